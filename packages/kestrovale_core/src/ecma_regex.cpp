@@ -1,0 +1,195 @@
+#include "kestrovale/core/ecma_regex.h"
+
+namespace kestrovale {
+namespace {
+
+// ECMAScript's WhiteSpace and LineTerminator productions, as class contents.
+const QString kSpaceClassBody = QStringLiteral(
+    "\\t\\n\\x{0B}\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}"
+    "\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}");
+const QString kLineTerminators = QStringLiteral("\\n\\r\\x{2028}\\x{2029}");
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+QRegularExpression::PatternOptions optionsFor(int flags)
+{
+    QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
+    if (flags & EcmaRegex::CaseInsensitive)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    return options;
+}
+
+} // namespace
+
+QString EcmaRegex::translate(QStringView pattern, int flags)
+{
+    const bool multiline = flags & Multiline;
+    QString out;
+    out.reserve(pattern.size() * 2);
+    bool inClass = false;
+    const qsizetype size = pattern.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = pattern[i];
+        if (c == u'\\' && i + 1 < size) {
+            const QChar next = pattern[i + 1];
+            if (next == u's') {
+                out += inClass ? kSpaceClassBody : u'[' + kSpaceClassBody + u']';
+                ++i;
+            } else if (next == u'S' && !inClass) {
+                out += QStringLiteral("[^") + kSpaceClassBody + u']';
+                ++i;
+            } else if (next == u'u' && i + 5 < size && isHexDigit(pattern[i + 2])
+                       && isHexDigit(pattern[i + 3]) && isHexDigit(pattern[i + 4])
+                       && isHexDigit(pattern[i + 5])) {
+                out += QStringLiteral("\\x{") + pattern.sliced(i + 2, 4) + u'}';
+                i += 5;
+            } else if (next == u'/') {
+                out += u'/';
+                ++i;
+            } else {
+                out += c;
+                out += next;
+                ++i;
+            }
+            continue;
+        }
+        if (inClass) {
+            if (c == u']')
+                inClass = false;
+            out += c;
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'[':
+            // "[]" and "[^]" are an empty class and "any unit" in ECMAScript;
+            // PCRE would read the "]" as a literal member instead.
+            if (i + 1 < size && pattern[i + 1] == u']') {
+                out += QStringLiteral("(?!)");
+                ++i;
+            } else if (i + 2 < size && pattern[i + 1] == u'^' && pattern[i + 2] == u']') {
+                out += QStringLiteral("(?s:.)");
+                i += 2;
+            } else {
+                inClass = true;
+                out += c;
+                if (i + 1 < size && pattern[i + 1] == u'^') {
+                    out += u'^';
+                    ++i;
+                }
+            }
+            break;
+        case u'.':
+            out += QStringLiteral("[^") + kLineTerminators + u']';
+            break;
+        case u'$':
+            out += multiline ? QStringLiteral("(?![^") + kLineTerminators + QStringLiteral("])")
+                             : QStringLiteral("\\z");
+            break;
+        case u'^':
+            out += multiline ? QStringLiteral("(?<![^") + kLineTerminators + QStringLiteral("])")
+                             : QStringLiteral("\\A");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+EcmaRegex::EcmaRegex(QStringView ecmaPattern, int flags)
+    : m_regex(translate(ecmaPattern, flags), optionsFor(flags))
+{
+    m_regex.optimize();
+}
+
+QString withLoneSurrogatesReplaced(const QString &subject)
+{
+    const qsizetype size = subject.size();
+    const QChar *units = subject.constData();
+    qsizetype firstBad = -1;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = units[i];
+        if (c.isHighSurrogate() && i + 1 < size && units[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            firstBad = i;
+            break;
+        }
+    }
+    if (firstBad < 0)
+        return subject;
+    QString copy = subject;
+    QChar *out = copy.data();
+    for (qsizetype i = firstBad; i < size; ++i) {
+        const QChar c = out[i];
+        if (c.isHighSurrogate() && i + 1 < size && out[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return copy;
+}
+
+QString EcmaRegex::Match::captured(int group) const
+{
+    if (!hasGroup(group))
+        return {};
+    return subject.sliced(start(group), length(group));
+}
+
+QStringView EcmaRegex::Match::capturedView(int group) const
+{
+    if (!hasGroup(group))
+        return {};
+    return QStringView(subject).sliced(start(group), length(group));
+}
+
+namespace {
+
+EcmaRegex::Match toMatch(const QString &subject, const QRegularExpressionMatch &m)
+{
+    EcmaRegex::Match result;
+    result.subject = subject;
+    const int count = m.lastCapturedIndex() + 1;
+    const int total = std::max(count, 1);
+    result.groups.resize(size_t(total));
+    result.matchedGroups.resize(size_t(total));
+    for (int g = 0; g < count; ++g) {
+        const qsizetype start = m.capturedStart(g);
+        if (start < 0)
+            continue;
+        result.groups[size_t(g)] = TextSpan{start, m.capturedEnd(g)};
+        result.matchedGroups[size_t(g)] = true;
+    }
+    return result;
+}
+
+} // namespace
+
+std::optional<EcmaRegex::Match> EcmaRegex::match(const QString &subject, qsizetype offset) const
+{
+    const QString safe = withLoneSurrogatesReplaced(subject);
+    const QRegularExpressionMatch m = m_regex.match(
+        safe, offset, QRegularExpression::NormalMatch,
+        QRegularExpression::DontCheckSubjectStringMatchOption);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return toMatch(subject, m);
+}
+
+std::vector<EcmaRegex::Match> EcmaRegex::matchAll(const QString &subject) const
+{
+    std::vector<Match> result;
+    const QString safe = withLoneSurrogatesReplaced(subject);
+    QRegularExpressionMatchIterator it = m_regex.globalMatch(
+        safe, 0, QRegularExpression::NormalMatch,
+        QRegularExpression::DontCheckSubjectStringMatchOption);
+    while (it.hasNext())
+        result.push_back(toMatch(subject, it.next()));
+    return result;
+}
+
+} // namespace kestrovale

@@ -1,0 +1,70 @@
+#include "kestrovale/core/date_time.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrovale;
+
+namespace {
+
+DateTime utc(int y, int mo, int d, int h, int mi, int s, int ms, int us)
+{
+    return *DateTime::fromFields({y, mo, d, h, mi, s, ms, us}, true);
+}
+
+} // namespace
+
+TEST(DateTime, IsoFormKeepsMicrosecondsOnlyWhenSet)
+{
+    EXPECT_EQ(utc(2024, 5, 1, 9, 30, 0, 0, 0).toIsoString(),
+              QStringLiteral("2024-05-01T09:30:00.000Z"));
+    EXPECT_EQ(utc(2024, 5, 1, 9, 30, 0, 12, 345).toIsoString(),
+              QStringLiteral("2024-05-01T09:30:00.012345Z"));
+    EXPECT_EQ(DateTime().toIsoString(), QStringLiteral("1970-01-01T00:00:00.000Z"));
+    EXPECT_EQ(utc(1969, 12, 31, 23, 59, 59, 999, 1).toIsoString(),
+              QStringLiteral("1969-12-31T23:59:59.999001Z"));
+}
+
+TEST(DateTime, LocalValuesRoundTripWithoutZoneMark)
+{
+    const DateTime local = *DateTime::fromFields({2023, 11, 2, 14, 5, 6, 7, 8}, false);
+    EXPECT_FALSE(local.isUtc());
+    EXPECT_EQ(local.toIsoString(), QStringLiteral("2023-11-02T14:05:06.007008"));
+    EXPECT_EQ(DateTime::parseIso(local.toIsoString()), local);
+    EXPECT_NE(local, local.toUtc());
+    EXPECT_EQ(local.compareInstant(local.toUtc()), std::strong_ordering::equal);
+}
+
+TEST(DateTime, ParsesIsoVariants)
+{
+    const struct {
+        const char16_t *text;
+        std::optional<QString> utcIso; // none: must not parse
+    } cases[] = {
+        {u"2024-05-01T09:30:00.000Z", QStringLiteral("2024-05-01T09:30:00.000Z")},
+        {u"2024-05-01T09:30:00.1234567Z", QStringLiteral("2024-05-01T09:30:00.123456Z")},
+        {u"2024-05-01 09:30:00,5Z", QStringLiteral("2024-05-01T09:30:00.500Z")},
+        {u"20240501T093000Z", QStringLiteral("2024-05-01T09:30:00.000Z")},
+        {u"2024-05-01T11:30:00+02:00", QStringLiteral("2024-05-01T09:30:00.000Z")},
+        {u"2024-05-01T09:30-0130", QStringLiteral("2024-05-01T11:00:00.000Z")},
+        {u"2024-02-30T00:00:00Z", std::nullopt},
+        {u"2024-05-01T25:00:00Z", std::nullopt},
+        {u"2024-05-01T09:30:00.Z", std::nullopt},
+        {u"yesterday", std::nullopt},
+        {u"", std::nullopt},
+        {u"2024-05-01T09:30:00Z trailing", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const std::optional<DateTime> parsed = DateTime::parseIso(QStringView(c.text));
+        if (!c.utcIso) {
+            EXPECT_FALSE(parsed) << QStringView(c.text).toString().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(parsed) << QStringView(c.text).toString().toStdString();
+        EXPECT_TRUE(parsed->isUtc());
+        EXPECT_EQ(parsed->toIsoString(), *c.utcIso);
+    }
+    const std::optional<DateTime> dateOnly = DateTime::parseIso(u"2024-05-01");
+    ASSERT_TRUE(dateOnly);
+    EXPECT_FALSE(dateOnly->isUtc());
+    EXPECT_EQ(dateOnly->toIsoString(), QStringLiteral("2024-05-01T00:00:00.000"));
+}

@@ -1,0 +1,73 @@
+#include "kestrovale/core/ecma_regex.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrovale;
+
+namespace {
+
+struct MatchCase {
+    const char16_t *pattern;
+    int flags;
+    QString subject;
+    bool matches;
+};
+
+} // namespace
+
+TEST(EcmaRegex, FollowsEcmaScriptWherePcreDiffers)
+{
+    const MatchCase cases[] = {
+        // "\s" is Unicode white space, but not U+0085.
+        {u"^\\s$", 0, QStringLiteral("\u00A0"), true},
+        {u"^\\s$", 0, QStringLiteral("\uFEFF"), true},
+        {u"^\\s$", 0, QStringLiteral("\u0085"), false},
+        {u"^\\S$", 0, QStringLiteral("\u0085"), true},
+        {u"^[\\s,]+$", 0, QStringLiteral(", \u3000"), true},
+        // "\d" stays ASCII.
+        {u"^\\d$", 0, QStringLiteral("\u0663"), false},
+        {u"^\\d$", 0, QStringLiteral("7"), true},
+        // "." matches no line terminator.
+        {u"^a.b$", 0, QStringLiteral("a\rb"), false},
+        {u"^a.b$", 0, QStringLiteral("a\u2028b"), false},
+        {u"^a.b$", 0, QStringLiteral("a\u0085b"), true},
+        // "$" does not match before a final line feed.
+        {u"^ab$", 0, QStringLiteral("ab\n"), false},
+        {u"^b$", EcmaRegex::Multiline, QStringLiteral("a\nb\nc"), true},
+        {u"^b$", EcmaRegex::Multiline, QStringLiteral("a\u2028b\rc"), true},
+        {u"^b$", 0, QStringLiteral("a\nb\nc"), false},
+        {u"^\\u00e9$", 0, QStringLiteral("\u00E9"), true},
+        {u"^ABC$", EcmaRegex::CaseInsensitive, QStringLiteral("abc"), true},
+        {u"a[]", 0, QStringLiteral("a]"), false},
+        {u"^a[^]b$", 0, QStringLiteral("a\nb"), true},
+    };
+    for (const MatchCase &c : cases) {
+        const EcmaRegex regex(QStringView(c.pattern), c.flags);
+        ASSERT_TRUE(regex.isValid()) << QStringView(c.pattern).toString().toStdString();
+        EXPECT_EQ(regex.test(c.subject), c.matches)
+            << QStringView(c.pattern).toString().toStdString();
+    }
+}
+
+TEST(EcmaRegex, MatchesAroundLoneSurrogatesWithOriginalOffsets)
+{
+    QString subject = QStringLiteral("ab ");
+    subject.append(QChar(0xD800));
+    subject.append(QStringLiteral(" cd"));
+    const EcmaRegex words(u"\\S+");
+    const std::vector<EcmaRegex::Match> matches = words.matchAll(subject);
+    ASSERT_EQ(matches.size(), 3u);
+    EXPECT_EQ(matches[1].start(), 3);
+    EXPECT_EQ(matches[1].captured(), QString(QChar(0xD800)));
+    EXPECT_EQ(matches[2].captured(), QStringLiteral("cd"));
+}
+
+TEST(EcmaRegex, GroupsThatDidNotTakePartAreAbsent)
+{
+    const EcmaRegex regex(u"^(a)?(b)$");
+    const auto match = regex.match(QStringLiteral("b"));
+    ASSERT_TRUE(match);
+    EXPECT_FALSE(match->hasGroup(1));
+    EXPECT_TRUE(match->captured(1).isNull());
+    EXPECT_EQ(match->captured(2), QStringLiteral("b"));
+}
