@@ -12,7 +12,10 @@
 #     DEPENDS kestrovale_domain)
 
 set(KESTROVALE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough -Werror)
+    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough -Werror
+    # Designated initializers stand for named arguments; omitted members
+    # take their defaults on purpose.
+    -Wno-missing-field-initializers)
 
 function(kestrovale_target_defaults target)
   target_compile_options(${target} PRIVATE ${KESTROVALE_WARNINGS})

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace kestrovale {
+
+/// JSON values whose key order is kept as inserted; every stored record of
+/// the system goes through this type.
+using OrderedJson = nlohmann::ordered_json;
+
+/// The one crossing between Qt's UTF-16 text and the UTF-8 strings of the
+/// JSON layer. Lone surrogates, which UTF-8 cannot carry, become U+FFFD.
+std::string toJsonString(const QString &text);
+QString fromJsonString(const std::string &utf8);
+
+/// The string of a JSON value, or none when it is not a string.
+std::optional<QString> jsonText(const OrderedJson &value);
+
+} // namespace kestrovale
