@@ -306,6 +306,10 @@ Json versionToMap(const ScriptVersion &version)
     if (version.engine)
         map["engine"] = toJsonString(*version.engine);
     Json blocks = Json::object();
+    // Block ids are distinct, so entries are appended without the linear
+    // key search of the ordered object's insert.
+    auto &entries = blocks.get_ref<Json::object_t &>();
+    entries.reserve(size_t(version.blocks.size()));
     for (const auto &[id, block] : version.blocks) {
         Json entry = Json::object();
         entry["text"] = toJsonString(block.text);
@@ -314,7 +318,7 @@ Json versionToMap(const ScriptVersion &version)
             entry["touched"] = true;
         if (block.engine)
             entry["engine"] = toJsonString(*block.engine);
-        blocks[toJsonString(id)] = std::move(entry);
+        entries.Container::emplace_back(toJsonString(id), std::move(entry));
     }
     map["blocks"] = std::move(blocks);
     return map;
