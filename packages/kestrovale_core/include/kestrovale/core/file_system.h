@@ -1,0 +1,81 @@
+#pragma once
+
+#include "kestrovale/core/result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <chrono>
+#include <memory>
+#include <system_error>
+
+namespace kestrovale {
+
+/// A failed file operation. `code` is the system's error: compare it with
+/// `std::errc` conditions (`code == std::errc::no_such_file_or_directory`),
+/// never with raw numbers, which differ between systems.
+struct FileError {
+    std::error_code code;
+    QString operation; ///< "read", "write", "flush", "rename", "remove", "list", "create folder"
+    QString path;
+
+    /// "rename /a/x.json.0.tmp: Device or resource busy"
+    QString message() const;
+    bool isMissing() const { return code == std::errc::no_such_file_or_directory; }
+    friend bool operator==(const FileError &, const FileError &) = default;
+};
+
+enum class EntryKind { file, folder, other };
+
+/// One direct entry of a folder; links count as what they point to.
+struct FolderEntry {
+    QString name;
+    EntryKind kind = EntryKind::other;
+    friend bool operator==(const FolderEntry &, const FolderEntry &) = default;
+};
+
+enum class RenameMode {
+    replace,      ///< the target, if any, is replaced in one step
+    keepExisting, ///< an existing target is left alone: the rename fails with file_exists
+};
+
+/// The file layer every store goes through, so that tests can make any
+/// operation fail (tests run as root, where permission bits stop nothing).
+/// Every operation is blocking and may be called from any thread at once;
+/// stores call it from background jobs, never on the event loop.
+class FileSystem
+{
+public:
+    virtual ~FileSystem() = default;
+
+    /// The folder and every missing parent; an existing folder is fine.
+    virtual Result<void, FileError> createFolders(const QString &path) = 0;
+    /// The direct entries of a folder, without "." and "..", in no set order.
+    virtual Result<QList<FolderEntry>, FileError> list(const QString &folder) = 0;
+    virtual Result<QByteArray, FileError> read(const QString &path) = 0;
+    /// Creates or truncates the file and writes every byte.
+    virtual Result<void, FileError> write(const QString &path, const QByteArray &bytes) = 0;
+    /// Forces the file's content onto the disk (fsync).
+    virtual Result<void, FileError> flushToDisk(const QString &path) = 0;
+    virtual Result<void, FileError> rename(const QString &from, const QString &to, RenameMode mode) = 0;
+    virtual Result<void, FileError> remove(const QString &path) = 0;
+
+    /// The wait between two attempts of a retried operation. A test layer
+    /// records it and returns at once.
+    virtual void pause(std::chrono::milliseconds duration);
+
+    /// The machine's own file system (POSIX calls).
+    static std::shared_ptr<FileSystem> system();
+};
+
+/// The file's bytes as UTF-8 text; bytes that are not valid UTF-8 fail the
+/// read with `std::errc::illegal_byte_sequence`.
+Result<QString, FileError> readUtf8(FileSystem &files, const QString &path);
+
+/// True when the name can stand as one file name inside a folder: not empty,
+/// neither "." nor "..", and without "/", "\" and NUL.
+bool isSafeFileName(QStringView name);
+
+} // namespace kestrovale

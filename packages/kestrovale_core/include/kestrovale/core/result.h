@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+
+namespace kestrovale {
+
+/// The value of an operation that can fail, or the failure as a value.
+/// Failures cross package borders this way, never as exceptions.
+///
+///     Result<QByteArray, FileError> bytes = files.read(path);
+///     if (!bytes) return bytes.error();
+template <typename T, typename E>
+class Result
+{
+public:
+    Result(T value) : m_value(std::move(value)) {}
+    Result(E error) : m_error(std::move(error)) {}
+
+    bool ok() const { return !m_error.has_value(); }
+    explicit operator bool() const { return ok(); }
+
+    const T &value() const & { return *m_value; }
+    T &&value() && { return std::move(*m_value); }
+    const T &operator*() const & { return *m_value; }
+    const T *operator->() const { return &*m_value; }
+    const E &error() const { return *m_error; }
+
+private:
+    std::optional<T> m_value;
+    std::optional<E> m_error;
+};
+
+/// Success without a value, or the failure. Default-constructed: success.
+template <typename E>
+class Result<void, E>
+{
+public:
+    Result() = default;
+    Result(E error) : m_error(std::move(error)) {}
+
+    bool ok() const { return !m_error.has_value(); }
+    explicit operator bool() const { return ok(); }
+    const E &error() const { return *m_error; }
+
+private:
+    std::optional<E> m_error;
+};
+
+} // namespace kestrovale

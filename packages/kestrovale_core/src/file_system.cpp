@@ -1,0 +1,268 @@
+#include "kestrovale/core/file_system.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cstdio>
+#include <thread>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrovale {
+namespace {
+
+FileError errorOf(int systemCode, const char *operation, const QString &path)
+{
+    return FileError{std::error_code(systemCode, std::generic_category()),
+                     QString::fromLatin1(operation), path};
+}
+
+FileError lastError(const char *operation, const QString &path)
+{
+    return errorOf(errno, operation, path);
+}
+
+// Closes on every path out, so an early error return leaks no descriptor.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    /// Closes now and reports the close's own error (a delayed write error
+    /// of some file systems surfaces only here).
+    int close()
+    {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+bool isFolder(const QByteArray &native)
+{
+    struct stat info {};
+    return ::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+class PosixFileSystem final : public FileSystem
+{
+public:
+    Result<void, FileError> createFolders(const QString &path) override
+    {
+        const QByteArray native = QFile::encodeName(path);
+        if (native.isEmpty())
+            return errorOf(ENOENT, "create folder", path);
+        // Walk the parents from the top; each one may already exist.
+        for (qsizetype end = 1; end <= native.size(); ++end) {
+            if (end < native.size() && native[end] != '/')
+                continue;
+            const QByteArray prefix = native.left(end);
+            if (::mkdir(prefix.constData(), 0777) == 0)
+                continue;
+            const int code = errno;
+            if (code == EEXIST && isFolder(prefix))
+                continue;
+            return errorOf(code == EEXIST ? ENOTDIR : code, "create folder", path);
+        }
+        return {};
+    }
+
+    Result<QList<FolderEntry>, FileError> list(const QString &folder) override
+    {
+        const QByteArray native = QFile::encodeName(folder);
+        DIR *directory = ::opendir(native.constData());
+        if (!directory)
+            return lastError("list", folder);
+        QList<FolderEntry> entries;
+        for (;;) {
+            errno = 0;
+            const dirent *entry = ::readdir(directory);
+            if (!entry) {
+                const int code = errno;
+                ::closedir(directory);
+                if (code != 0)
+                    return errorOf(code, "list", folder);
+                return entries;
+            }
+            const QByteArray name(entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            entries.append(FolderEntry{QFile::decodeName(name), kindOf(native, name, entry->d_type)});
+        }
+    }
+
+    Result<QByteArray, FileError> read(const QString &path) override
+    {
+        Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+        if (!file.isOpen())
+            return lastError("read", path);
+        struct stat info {};
+        if (::fstat(file.get(), &info) != 0)
+            return lastError("read", path);
+        if (S_ISDIR(info.st_mode))
+            return errorOf(EISDIR, "read", path);
+        QByteArray bytes;
+        bytes.reserve(qsizetype(info.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+            if (count < 0) {
+                if (errno == EINTR)
+                    continue;
+                return lastError("read", path);
+            }
+            if (count == 0)
+                return bytes;
+            bytes.append(buffer, qsizetype(count));
+        }
+    }
+
+    Result<void, FileError> write(const QString &path, const QByteArray &bytes) override
+    {
+        Descriptor file(::open(QFile::encodeName(path).constData(),
+                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        if (!file.isOpen())
+            return lastError("write", path);
+        const char *data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t count = ::write(file.get(), data, size_t(left));
+            if (count < 0) {
+                if (errno == EINTR)
+                    continue;
+                return lastError("write", path);
+            }
+            data += count;
+            left -= count;
+        }
+        if (file.close() != 0)
+            return lastError("write", path);
+        return {};
+    }
+
+    Result<void, FileError> flushToDisk(const QString &path) override
+    {
+        Descriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC));
+        if (!file.isOpen())
+            return lastError("flush", path);
+        if (::fsync(file.get()) != 0)
+            return lastError("flush", path);
+        if (file.close() != 0)
+            return lastError("flush", path);
+        return {};
+    }
+
+    Result<void, FileError> rename(const QString &from, const QString &to, RenameMode mode) override
+    {
+        const QByteArray source = QFile::encodeName(from);
+        const QByteArray target = QFile::encodeName(to);
+        if (mode == RenameMode::replace) {
+            // QFile::rename refuses to replace; POSIX rename swaps in one step.
+            if (::rename(source.constData(), target.constData()) != 0)
+                return lastError("rename", from);
+            return {};
+        }
+        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return {};
+        if (errno != EINVAL && errno != ENOSYS)
+            return lastError("rename", from);
+        // File systems without RENAME_NOREPLACE: a hard link fails on an
+        // existing target just as atomically.
+        if (::link(source.constData(), target.constData()) != 0)
+            return lastError("rename", from);
+        ::unlink(source.constData());
+        return {};
+    }
+
+    Result<void, FileError> remove(const QString &path) override
+    {
+        if (::unlink(QFile::encodeName(path).constData()) != 0)
+            return lastError("remove", path);
+        return {};
+    }
+
+private:
+    static EntryKind kindOf(const QByteArray &folder, const QByteArray &name, unsigned char type)
+    {
+        switch (type) {
+        case DT_REG:
+            return EntryKind::file;
+        case DT_DIR:
+            return EntryKind::folder;
+        case DT_LNK:
+        case DT_UNKNOWN:
+            break;
+        default:
+            return EntryKind::other;
+        }
+        struct stat info {};
+        const QByteArray path = folder + '/' + name;
+        if (::stat(path.constData(), &info) != 0)
+            return EntryKind::other;
+        if (S_ISREG(info.st_mode))
+            return EntryKind::file;
+        return S_ISDIR(info.st_mode) ? EntryKind::folder : EntryKind::other;
+    }
+};
+
+} // namespace
+
+QString FileError::message() const
+{
+    QString text = operation + u' ' + path;
+    if (code)
+        text += u": " + QString::fromLocal8Bit(code.message().c_str());
+    return text;
+}
+
+void FileSystem::pause(std::chrono::milliseconds duration)
+{
+    std::this_thread::sleep_for(duration);
+}
+
+std::shared_ptr<FileSystem> FileSystem::system()
+{
+    static const std::shared_ptr<FileSystem> instance = std::make_shared<PosixFileSystem>();
+    return instance;
+}
+
+Result<QString, FileError> readUtf8(FileSystem &files, const QString &path)
+{
+    Result<QByteArray, FileError> bytes = files.read(path);
+    if (!bytes)
+        return bytes.error();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(*bytes);
+    if (decoder.hasError())
+        return FileError{std::make_error_code(std::errc::illegal_byte_sequence), QStringLiteral("read"), path};
+    return text;
+}
+
+bool isSafeFileName(QStringView name)
+{
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    for (const QChar unit : name) {
+        if (unit == u'/' || unit == u'\\' || unit == u'\0')
+            return false;
+    }
+    return true;
+}
+
+} // namespace kestrovale

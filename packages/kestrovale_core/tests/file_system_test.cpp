@@ -1,0 +1,100 @@
+#include "kestrovale/core/file_system.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace kestrovale;
+
+namespace {
+
+void plant(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class FileSystemTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    FileSystem &files = *FileSystem::system();
+    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+};
+
+} // namespace
+
+TEST_F(FileSystemTest, ListsDirectEntriesWithTheirKinds)
+{
+    plant(path("a.json"), "{}");
+    QDir(dir.path()).mkpath(QStringLiteral("x.json/inner"));
+    ASSERT_TRUE(QFile::link(path("a.json"), path("link.json")));
+    auto entries = files.list(dir.path());
+    ASSERT_TRUE(entries);
+    QList<FolderEntry> sorted = *entries;
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+    EXPECT_THAT(sorted, ::testing::ElementsAre(FolderEntry{QStringLiteral("a.json"), EntryKind::file},
+                                               FolderEntry{QStringLiteral("link.json"), EntryKind::file},
+                                               FolderEntry{QStringLiteral("x.json"), EntryKind::folder}));
+
+    const auto missing = files.list(path("nowhere"));
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().isMissing());
+}
+
+TEST_F(FileSystemTest, CreatesMissingParentsAndRefusesAFileInTheWay)
+{
+    ASSERT_TRUE(files.createFolders(path("a/b/c")));
+    EXPECT_TRUE(QFileInfo(path("a/b/c")).isDir());
+    EXPECT_TRUE(files.createFolders(path("a/b/c"))); // already there
+
+    plant(path("blocker"), "");
+    const auto refused = files.createFolders(path("blocker/sub"));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, std::errc::not_a_directory);
+}
+
+TEST_F(FileSystemTest, WritesReadsRenamesAndRemoves)
+{
+    ASSERT_TRUE(files.write(path("t.tmp"), QByteArray("h\xC3\xA9llo")));
+    ASSERT_TRUE(files.flushToDisk(path("t.tmp")));
+    plant(path("t.json"), "old");
+    ASSERT_TRUE(files.rename(path("t.tmp"), path("t.json"), RenameMode::replace));
+    const auto text = readUtf8(files, path("t.json"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, QStringLiteral("h\u00E9llo"));
+    EXPECT_FALSE(QFile::exists(path("t.tmp")));
+
+    ASSERT_TRUE(files.remove(path("t.json")));
+    const auto gone = files.read(path("t.json"));
+    ASSERT_FALSE(gone);
+    EXPECT_TRUE(gone.error().isMissing());
+    EXPECT_TRUE(files.remove(path("t.json")).error().isMissing());
+}
+
+TEST_F(FileSystemTest, TextThatIsNotUtf8FailsToRead)
+{
+    plant(path("bad.json"), "{\"id\": \"\xFF\xFE\"}");
+    const auto text = readUtf8(files, path("bad.json"));
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error().code, std::errc::illegal_byte_sequence);
+
+    QDir(dir.path()).mkdir(QStringLiteral("folder.json"));
+    EXPECT_EQ(files.read(path("folder.json")).error().code, std::errc::is_a_directory);
+}
+
+TEST(SafeFileName, RefusesNamesThatLeaveTheFolder)
+{
+    for (const QString &name : QStringList{QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
+                                QStringLiteral("a\\b"), QString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"))})
+        EXPECT_FALSE(isSafeFileName(name)) << name.toStdString();
+    for (const QString &name : QStringList{QStringLiteral("s1abc"), QStringLiteral("..."), QStringLiteral(".hidden"),
+                                QStringLiteral("file_a b"), QStringLiteral("notion_\u00E9")})
+        EXPECT_TRUE(isSafeFileName(name)) << name.toStdString();
+}
