@@ -1,0 +1,386 @@
+#include "kestrovale/data/file_script_repository.h"
+
+#include "local_script_ids.h"
+#include "save_backstops.h"
+#include "script_folder.h"
+
+#include "kestrovale/data/script_json.h"
+#include "kestrovale/data/seed_scripts.h"
+
+#include <QCoroFuture>
+#include <QFuture>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+namespace kestrovale {
+namespace {
+
+/// One listener of the feed: the state of one listened `watchScripts` stream.
+struct Watch {
+    QPointer<ScriptStream> stream;
+    qint64 seen = 0;        ///< the newest change counter value delivered or known
+    bool delivered = false; ///< a list reached the stream
+    bool cancelled = false;
+};
+
+constexpr qint64 newScriptCoverColors[] = {0xFFFF375F, 0xFF0A84FF, 0xFF30D158, 0xFFFF9F0A, 0xFFBF5AF2, 0xFF64D2FF};
+
+bool keepsRemoteTime(ScriptSource source)
+{
+    return source == ScriptSource::notion || source == ScriptSource::googleDocs || source == ScriptSource::file;
+}
+
+// One listed file's slot, filled by the parallel read.
+struct ListedFile {
+    QString name;
+    std::optional<Script> script;
+};
+
+} // namespace
+
+struct FileScriptRepository::State {
+    State(QString path, FileScriptRepositorySettings chosen)
+        : folder(chosen.files ? chosen.files : FileSystem::system(), std::move(path))
+        , settings(std::move(chosen))
+    {
+    }
+
+    DateTime now() const { return settings.now ? settings.now() : DateTime::currentLocal(); }
+    std::optional<ScriptStamp> stamp() const { return settings.stamp ? settings.stamp() : std::nullopt; }
+    qint64 takeTemporary() { return temporaryCounter++; }
+
+    const ScriptFolder folder;
+    const FileScriptRepositorySettings settings;
+
+    qint64 changeCounter = 0;
+    qint64 temporaryCounter = 0;
+
+    std::optional<QFuture<FolderPreparation>> initialization;
+    bool initializationCounted = false;
+
+    QList<std::shared_ptr<Watch>> feed;
+    bool sharing = false;
+    bool shareAgain = false;
+};
+
+namespace {
+
+using StatePointer = std::shared_ptr<FileScriptRepository::State>;
+
+// Every coroutine below takes the state by value: it keeps the state alive
+// across its waits even when the repository is destroyed meanwhile.
+
+QCoro::Task<RepositoryResult<void>> ready(StatePointer state)
+{
+    if (!state->initialization) {
+        QList<Script> seeds;
+        if (state->settings.seedDemoContent) {
+            const std::optional<QString> language =
+                state->settings.seedLanguageCode ? state->settings.seedLanguageCode() : std::nullopt;
+            seeds = seedScripts(state->now(), state->settings.seedForComputer,
+                                language.value_or(QStringLiteral("en")));
+        }
+        for (Script &seed : seeds)
+            seed = seed.isolatedCopy();
+        state->initialization = QtConcurrent::run(
+            [folder = state->folder, seeds, first = state->temporaryCounter] { return folder.prepare(seeds, first); });
+    }
+    const QFuture<FolderPreparation> initialization = *state->initialization;
+    const FolderPreparation prepared = co_await initialization;
+    // No write can start before the first waiter gets here, so the seeds'
+    // temporary numbers are counted before anyone takes the next one.
+    if (!state->initializationCounted) {
+        state->initializationCounted = true;
+        state->temporaryCounter += prepared.temporariesUsed;
+    }
+    if (!prepared.result)
+        co_return RepositoryError::fromFile(prepared.result.error());
+    co_return {};
+}
+
+// The call point of the language warm-up of listed and read scripts; it
+// hands the list through until the language work is wired in.
+QCoro::Task<QList<Script>> warmUp(QList<Script> scripts)
+{
+    co_return scripts;
+}
+
+QCoro::Task<QList<Script>> readAll(StatePointer state)
+{
+    const ScriptFolder folder = state->folder;
+    const QFuture<QStringList> listing = QtConcurrent::run([folder] { return folder.scriptFileNames(); });
+    const QStringList names = co_await listing;
+
+    auto files = std::make_shared<QList<ListedFile>>();
+    files->reserve(names.size());
+    for (const QString &name : names)
+        files->append(ListedFile{name, std::nullopt});
+    const QFuture<void> reading =
+        QtConcurrent::map(*files, [folder](ListedFile &file) { file.script = folder.readListed(file.name); });
+    co_await reading;
+
+    QList<Script> scripts;
+    scripts.reserve(files->size());
+    for (const ListedFile &file : *files) {
+        if (file.script)
+            scripts.append(*file.script);
+    }
+    std::sort(scripts.begin(), scripts.end(),
+              [](const Script &a, const Script &b) { return a.updatedAt().isAfter(b.updatedAt()); });
+    QCoro::Task<QList<Script>> warming = warmUp(std::move(scripts));
+    co_return co_await warming;
+}
+
+void publish(FileScriptRepository::State &state, const QList<Script> &scripts, qint64 version)
+{
+    // A receiver may cancel its stream, or start another, while lists go out.
+    const QList<std::shared_ptr<Watch>> listeners = state.feed;
+    for (const std::shared_ptr<Watch> &watch : listeners) {
+        if (watch->cancelled || version <= watch->seen)
+            continue;
+        watch->seen = version;
+        watch->delivered = true;
+        if (watch->stream)
+            watch->stream->add(scripts);
+    }
+}
+
+QCoro::Task<> share(StatePointer state)
+{
+    do {
+        state->shareAgain = false;
+        const qint64 version = state->changeCounter;
+        QCoro::Task<QList<Script>> reading = readAll(state);
+        const QList<Script> scripts = co_await reading;
+        publish(*state, scripts, version);
+    } while (state->shareAgain && !state->feed.isEmpty());
+    state->sharing = false;
+}
+
+void changed(const StatePointer &state)
+{
+    ++state->changeCounter;
+    if (state->feed.isEmpty())
+        return;
+    if (state->sharing) {
+        state->shareAgain = true;
+        return;
+    }
+    state->sharing = true;
+    share(state);
+}
+
+QCoro::Task<> firstLoad(StatePointer state, std::shared_ptr<Watch> watch)
+{
+    QCoro::Task<RepositoryResult<void>> initializing = ready(state);
+    const RepositoryResult<void> initialized = co_await initializing;
+    if (!initialized) {
+        if (!watch->cancelled && watch->stream)
+            watch->stream->addError(initialized.error());
+        co_return;
+    }
+    QCoro::Task<QList<Script>> reading = readAll(state);
+    const QList<Script> scripts = co_await reading;
+    if (watch->cancelled || watch->delivered || !watch->stream)
+        co_return;
+    watch->delivered = true;
+    watch->stream->add(scripts);
+}
+
+Script newLocalScript(const QString &id, const DateTime &now, const std::optional<ScriptStamp> &stamp,
+                      ScriptFields fields)
+{
+    fields.id = id;
+    fields.source = ScriptSource::local;
+    fields.updatedAt = now;
+    fields.createdAt = now;
+    fields.pinned = false;
+    if (stamp) {
+        fields.home = stamp->home;
+        fields.createdBy = stamp->editor;
+        fields.lastEditedBy = stamp->editor;
+    }
+    return Script(std::move(fields));
+}
+
+} // namespace
+
+ScriptStamp ScriptStamp::forDevice(const QString &deviceId, const QString &deviceName)
+{
+    return ScriptStamp{ScriptHome::device(deviceId, deviceName), EditorRef{deviceId, deviceName}};
+}
+
+FileScriptRepositorySettings FileScriptRepositorySettings::library(std::function<std::optional<ScriptStamp>()> stamp)
+{
+    return {.seedDemoContent = true,
+            .seedForComputer = true,
+            .seedLanguageCode = systemSeedLanguage,
+            .stamp = std::move(stamp)};
+}
+
+FileScriptRepositorySettings FileScriptRepositorySettings::sourceCache(
+    std::function<std::optional<ScriptStamp>()> stamp)
+{
+    return {.seedDemoContent = false, .stamp = std::move(stamp)};
+}
+
+FileScriptRepository::FileScriptRepository(QString folder, FileScriptRepositorySettings settings)
+    : m_state(std::make_shared<State>(std::move(folder), std::move(settings)))
+{
+}
+
+FileScriptRepository::~FileScriptRepository() = default;
+
+const QString &FileScriptRepository::folder() const { return m_state->folder.path(); }
+
+QCoro::Task<RepositoryResult<std::optional<Script>>> FileScriptRepository::getScript(QString id)
+{
+    const StatePointer state = m_state;
+    QCoro::Task<RepositoryResult<void>> initializing = ready(state);
+    if (const auto initialized = co_await initializing; !initialized)
+        co_return initialized.error();
+    if (!isSafeFileName(id))
+        co_return std::optional<Script>();
+    const auto reading = QtConcurrent::run([folder = state->folder, id] { return folder.readScript(id); });
+    const auto read = co_await reading;
+    if (!read)
+        co_return RepositoryError::fromFile(read.error());
+    if (!read->has_value())
+        co_return std::optional<Script>();
+    QList<Script> found{**read};
+    QCoro::Task<QList<Script>> warming = warmUp(std::move(found));
+    const QList<Script> warmed = co_await warming;
+    co_return std::optional<Script>(warmed.first());
+}
+
+QCoro::Task<RepositoryResult<Script>> FileScriptRepository::createScript(QString languageCode, LanguageScope scope)
+{
+    const StatePointer state = m_state;
+    QCoro::Task<RepositoryResult<void>> initializing = ready(state);
+    if (const auto initialized = co_await initializing; !initialized)
+        co_return initialized.error();
+    const DateTime now = state->now();
+    const qint64 coverColor = newScriptCoverColors[QRandomGenerator::global()->bounded(6)];
+    const Script script = newLocalScript(newLocalScriptId(now.microsecondsSinceEpoch()), now, state->stamp(),
+                                         {.languageCode = languageCode, .coverColor = coverColor, .scope = scope});
+    const auto writing = QtConcurrent::run(
+        [folder = state->folder, script, temporary = state->takeTemporary()] { return folder.create(script, temporary); });
+    const auto written = co_await writing;
+    if (!written)
+        co_return RepositoryError::fromFile(written.error());
+    changed(state);
+    co_return *written;
+}
+
+QCoro::Task<RepositoryResult<void>> FileScriptRepository::saveScript(Script script)
+{
+    const StatePointer state = m_state;
+    QCoro::Task<RepositoryResult<void>> initializing = ready(state);
+    if (const auto initialized = co_await initializing; !initialized)
+        co_return initialized.error();
+    if (!isSafeFileName(script.id()))
+        co_return {};
+    const std::optional<ScriptStamp> stamp = state->stamp();
+    const DateTime time = keepsRemoteTime(script.source()) ? script.updatedAt() : state->now();
+    const auto saving = QtConcurrent::run(
+        [folder = state->folder, script = script.isolatedCopy(), stamp, time,
+         temporary = state->takeTemporary()]() -> Result<Script, FileError> {
+            std::optional<Script> stored;
+            if (needsStoredCopy(script, stamp)) {
+                auto read = folder.readStoredCopy(script.id());
+                if (!read)
+                    return read.error();
+                stored = *read;
+            }
+            const Script backed = withBlocksBackstop(withFormatBackstop(script, stored), stored);
+            return folder.write(stampedForSave(backed, stored, stamp, time), temporary, RenameMode::replace);
+        });
+    const auto saved = co_await saving;
+    if (!saved)
+        co_return RepositoryError::fromFile(saved.error());
+    changed(state);
+    co_return {};
+}
+
+QCoro::Task<RepositoryResult<void>> FileScriptRepository::deleteScript(QString id)
+{
+    const StatePointer state = m_state;
+    QCoro::Task<RepositoryResult<void>> initializing = ready(state);
+    if (const auto initialized = co_await initializing; !initialized)
+        co_return initialized.error();
+    if (!isSafeFileName(id))
+        co_return {};
+    const auto removing = QtConcurrent::run([folder = state->folder, id] { return folder.remove(id); });
+    const auto removed = co_await removing;
+    if (!removed)
+        co_return RepositoryError::fromFile(removed.error());
+    changed(state);
+    co_return {};
+}
+
+QCoro::Task<RepositoryResult<Script>> FileScriptRepository::importScriptJson(QString json)
+{
+    const StatePointer state = m_state;
+    QCoro::Task<RepositoryResult<void>> initializing = ready(state);
+    if (const auto initialized = co_await initializing; !initialized)
+        co_return initialized.error();
+    const DateTime now = state->now();
+    const std::optional<ScriptStamp> stamp = state->stamp();
+    const QString id = newLocalScriptId(now.microsecondsSinceEpoch());
+    const auto importing = QtConcurrent::run(
+        [folder = state->folder, json, now, stamp, id,
+         temporary = state->takeTemporary()]() -> Result<Script, RepositoryError> {
+            const std::optional<Script> decoded = ScriptJson::tryDecode(json);
+            if (!decoded)
+                return RepositoryError::format(QStringLiteral("unrecognised script payload"));
+            const Script script = newLocalScript(
+                id, now, stamp,
+                {.title = decoded->title(),
+                 .languageCode = decoded->languageCode(),
+                 .text = decoded->text(),
+                 .readers = decoded->readers(),
+                 .coverColor = decoded->coverColor(),
+                 .hasUnsupportedContent = decoded->hasUnsupportedContent(),
+                 .format = withFormatBackstop(*decoded, std::nullopt).format(),
+                 .blockIds = withBlocksBackstop(*decoded, std::nullopt).blockIds(),
+                 .versions = decoded->versions()});
+            auto written = folder.create(script, temporary);
+            if (!written)
+                return RepositoryError::fromFile(written.error());
+            return *written;
+        });
+    const auto imported = co_await importing;
+    if (!imported)
+        co_return imported.error();
+    changed(state);
+    co_return *imported;
+}
+
+std::unique_ptr<ScriptStream> FileScriptRepository::watchScripts()
+{
+    const std::weak_ptr<State> weakState = m_state;
+    auto watch = std::make_shared<Watch>();
+    return std::make_unique<ScriptStream>(ScriptStream::Producer{
+        .onListen =
+            [weakState, watch](ScriptStream &stream) {
+                const StatePointer state = weakState.lock();
+                if (!state)
+                    return;
+                watch->stream = &stream;
+                watch->seen = state->changeCounter;
+                state->feed.append(watch);
+                firstLoad(state, watch);
+            },
+        .onCancel =
+            [weakState, watch] {
+                watch->cancelled = true;
+                if (const StatePointer state = weakState.lock())
+                    state->feed.removeOne(watch);
+            },
+    });
+}
+
+} // namespace kestrovale

@@ -1,0 +1,225 @@
+#pragma once
+
+// Driving coroutines and streams from tests: no sleeps, only the event loop
+// and the thread pool, with a generous safety limit that fails the test
+// instead of hanging it.
+
+#include "kestrovale/core/file_system.h"
+#include "kestrovale/data/script_stream.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QMutex>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+namespace kestrovale::testing {
+
+constexpr int safetyLimitMs = 30000;
+
+/// Runs the event loop until the condition holds; false after the safety limit.
+inline bool spinUntil(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(safetyLimitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+/// Waits until no background job runs and no event is left to handle, so
+/// that whatever would still be delivered has been.
+inline void settle()
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    QDeadlineTimer deadline(safetyLimitMs);
+    for (int quietRounds = 0; quietRounds < 3 && !deadline.hasExpired();) {
+        QThreadPool::globalInstance()->waitForDone(safetyLimitMs);
+        const bool handled = dispatcher->processEvents(QEventLoop::AllEvents);
+        quietRounds = handled ? 0 : quietRounds + 1;
+    }
+}
+
+template <typename T>
+QCoro::Task<> storeResult(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> result)
+{
+    T value = co_await task;
+    result->emplace(std::move(value));
+}
+
+/// Starts a task; its result appears once the event loop has run it.
+template <typename T>
+class Started
+{
+public:
+    explicit Started(QCoro::Task<T> task) : m_result(std::make_shared<std::optional<T>>())
+    {
+        storeResult(std::move(task), m_result);
+    }
+    bool done() const { return m_result->has_value(); }
+    /// Runs the event loop until the task has finished.
+    const T &wait() const
+    {
+        EXPECT_TRUE(spinUntil([this] { return done(); })) << "the task never finished";
+        return **m_result;
+    }
+
+private:
+    std::shared_ptr<std::optional<T>> m_result;
+};
+
+/// The result of a task, running the event loop until it is there.
+template <typename T>
+T await(QCoro::Task<T> task)
+{
+    Started<T> started(std::move(task));
+    return started.wait();
+}
+
+/// Listens to a stream and keeps what it delivers.
+class StreamProbe
+{
+public:
+    explicit StreamProbe(std::unique_ptr<ScriptStream> stream) : m_stream(std::move(stream))
+    {
+        QObject::connect(m_stream.get(), &ScriptStream::scriptsChanged,
+                         [this](const QList<Script> &scripts) { lists.append(scripts); });
+        QObject::connect(m_stream.get(), &ScriptStream::failed,
+                         [this](const RepositoryError &error) { errors.append(error); });
+    }
+    ScriptStream &stream() { return *m_stream; }
+    void listen() { m_stream->listen(); }
+    /// Runs the event loop until `count` lists have arrived.
+    bool waitForLists(qsizetype count)
+    {
+        return spinUntil([&] { return lists.size() >= count; });
+    }
+    QStringList idsOf(qsizetype list) const
+    {
+        QStringList ids;
+        for (const Script &script : lists.at(list))
+            ids.append(script.id());
+        return ids;
+    }
+
+    QList<QList<Script>> lists;
+    QList<RepositoryError> errors;
+
+private:
+    std::unique_ptr<ScriptStream> m_stream;
+};
+
+/// The machine's file system with faults on demand and a gate that holds
+/// one folder listing until released. Called from background jobs: all
+/// state is guarded.
+class ScriptedFileSystem final : public FileSystem
+{
+public:
+    using Fault = std::function<std::optional<std::errc>(const QString &operation, const QString &path)>;
+
+    void setFault(Fault fault)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_fault = std::move(fault);
+    }
+    /// The next listing waits in `list` until `releaseListing`.
+    void holdNextListing()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holdNext = true;
+    }
+    /// A listing is waiting in `list` right now.
+    bool isListingHeld() const { return m_holding.loadAcquire() != 0; }
+    void releaseListing() { m_release.release(); }
+    std::vector<std::chrono::milliseconds> pauses() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_pauses;
+    }
+
+    Result<void, FileError> createFolders(const QString &path) override
+    {
+        return run("create folder", path, [&] { return m_real->createFolders(path); });
+    }
+    Result<QList<FolderEntry>, FileError> list(const QString &folder) override
+    {
+        bool hold = false;
+        {
+            QMutexLocker lock(&m_mutex);
+            std::swap(hold, m_holdNext);
+        }
+        if (hold) {
+            m_holding.storeRelease(1);
+            m_release.tryAcquire(1, safetyLimitMs);
+            m_holding.storeRelease(0);
+        }
+        return run("list", folder, [&] { return m_real->list(folder); });
+    }
+    Result<QByteArray, FileError> read(const QString &path) override
+    {
+        return run("read", path, [&] { return m_real->read(path); });
+    }
+    Result<void, FileError> write(const QString &path, const QByteArray &bytes) override
+    {
+        return run("write", path, [&] { return m_real->write(path, bytes); });
+    }
+    Result<void, FileError> flushToDisk(const QString &path) override
+    {
+        return run("flush", path, [&] { return m_real->flushToDisk(path); });
+    }
+    Result<void, FileError> rename(const QString &from, const QString &to, RenameMode mode) override
+    {
+        return run("rename", from, [&] { return m_real->rename(from, to, mode); });
+    }
+    Result<void, FileError> remove(const QString &path) override
+    {
+        return run("remove", path, [&] { return m_real->remove(path); });
+    }
+    void pause(std::chrono::milliseconds duration) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_pauses.push_back(duration);
+    }
+
+private:
+    template <typename Call>
+    auto run(const char *operation, const QString &path, Call &&call) -> decltype(call())
+    {
+        Fault fault;
+        {
+            QMutexLocker lock(&m_mutex);
+            fault = m_fault;
+        }
+        if (fault) {
+            const QString name = QString::fromLatin1(operation);
+            if (const auto code = fault(name, path))
+                return FileError{std::make_error_code(*code), name, path};
+        }
+        return call();
+    }
+
+    std::shared_ptr<FileSystem> m_real = FileSystem::system();
+    mutable QMutex m_mutex;
+    Fault m_fault;
+    bool m_holdNext = false;
+    QAtomicInt m_holding;
+    QSemaphore m_release;
+    std::vector<std::chrono::milliseconds> m_pauses;
+};
+
+} // namespace kestrovale::testing
