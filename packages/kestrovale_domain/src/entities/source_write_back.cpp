@@ -1,12 +1,16 @@
 // Writing an edited spoken text back into the source it was projected from.
 #include "kestrovale/domain/source_projection.h"
 
+#include "kestrovale/core/white_space.h"
+
 #include <vector>
 
 namespace kestrovale {
 namespace {
 
 constexpr bool isBreak(QChar unit) { return unit == u'\r' || unit == u'\n'; }
+// Spaces, tabs and line breaks, which stand between the units of a line in
+// the source and the projection.
 constexpr bool isLayoutSpace(QChar unit)
 {
     return unit == u' ' || unit == u'\t' || unit == u'\r' || unit == u'\n';
@@ -99,9 +103,12 @@ QString SourceProjection::sourceFor(const QString &edited) const
         }
         const bool afterText = a > 0 && spoken[a - 1] != u'\n';
         if (afterText && (a == p || spoken[a] == u'\n')) {
-            // At the end of a line: after the closing markup, such as "**".
+            // At the end of a line: after the closing markup, such as "**",
+            // but before trailing white space the projection trimmed (a
+            // no-break or wide space, a line separator), which would
+            // otherwise end up inside the line.
             qsizetype at = sourceOffsetOf(a - 1) + 1;
-            while (at < s && !isLayoutSpace(source[at]))
+            while (at < s && !isTrimSpace(source[at].unicode()))
                 ++at;
             return inserted(source, at, insertion);
         }
