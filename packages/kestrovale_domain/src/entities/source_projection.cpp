@@ -4,6 +4,8 @@
 #include "markdown_patterns.h"
 #include "tracked_text.h"
 
+#include "kestrovale/core/white_space.h"
+
 #include <algorithm>
 
 namespace kestrovale {
@@ -25,9 +27,37 @@ TrackedText stripMarkup(const TrackedText &tracked)
     return t.removing(findEmphasisUnits(t.text));
 }
 
-TrackedText collapseSpaces(const TrackedText &line)
+constexpr bool isSpaceOrTab(QChar unit) { return unit == u' ' || unit == u'\t'; }
+
+// One line, trimmed, each run of spaces and tabs made one space (the run's
+// first unit) except inside cue-mark prefixes, which are copied as written.
+// Trimming first gives the same units: a prefix ends with a unit that is
+// not white space, and collapsing keeps white space white.
+void putLine(const TrackedText &t, qsizetype lineStart, qsizetype lo, qsizetype hi,
+             const PatternMatches &markers, TrackedWriter &out)
 {
-    return line.substitute(findSpaceRuns(line.text), QStringLiteral(" "));
+    const QChar *units = t.text.constData() + lineStart;
+    const qsizetype *offsets = t.offsets.constData() + lineStart;
+    size_t marker = 0;
+    qsizetype i = lo;
+    while (i < hi) {
+        while (marker < markers.size() && markers[marker].end <= i)
+            ++marker;
+        const qsizetype nextMarker = marker < markers.size() ? markers[marker].start : hi;
+        if (nextMarker <= i) {
+            for (; i < markers[marker].end; ++i)
+                out.put(units[i], offsets[i]);
+            continue;
+        }
+        if (isSpaceOrTab(units[i])) {
+            out.put(u' ', offsets[i]);
+            while (i < hi && i < nextMarker && isSpaceOrTab(units[i]))
+                ++i;
+            continue;
+        }
+        out.put(units[i], offsets[i]);
+        ++i;
+    }
 }
 
 // Line feeds only; lines trimmed with single spaces; one line feed inside a
@@ -39,36 +69,41 @@ TrackedText normalize(const TrackedText &tracked)
     });
     t = t.substitute(findCarriageReturns(t.text), QStringLiteral("\n"));
 
-    TrackedText result;
-    result.text.reserve(t.text.size());
-    result.offsets.reserve(t.text.size());
+    const qsizetype size = t.text.size();
+    TrackedWriter out(size);
     qsizetype lineStart = 0;
     qsizetype blankLines = 0;
-    qsizetype previousLineEnd = -1;   // offset of the line feed after the last kept line
-    qsizetype lineFeedBefore = -1;    // offset of the line feed just before this line
-    while (lineStart <= t.text.size()) {
+    qsizetype previousLineEnd = -1; // offset of the line feed after the last kept line
+    qsizetype lineFeedBefore = -1;  // offset of the line feed just before this line
+    while (lineStart <= size) {
         qsizetype lineEnd = t.text.indexOf(u'\n', lineStart);
         if (lineEnd < 0)
-            lineEnd = t.text.size();
-        const TrackedText line = editOutsideMarkers(t.slice(lineStart, lineEnd), collapseSpaces).trimmed();
-        if (line.text.isEmpty()) {
+            lineEnd = size;
+        const QStringView line = QStringView(t.text).sliced(lineStart, lineEnd - lineStart);
+        qsizetype lo = 0;
+        qsizetype hi = line.size();
+        while (lo < hi && isTrimSpace(line[lo].unicode()))
+            ++lo;
+        while (hi > lo && isTrimSpace(line[hi - 1].unicode()))
+            --hi;
+        if (lo == hi) {
             ++blankLines;
         } else {
-            if (!result.text.isEmpty()) {
-                result.append(u'\n', previousLineEnd);
+            if (out.size() > 0) {
+                out.put(u'\n', previousLineEnd);
                 if (blankLines > 0)
-                    result.append(u'\n', lineFeedBefore);
+                    out.put(u'\n', lineFeedBefore);
             }
-            result.append(line, 0, line.text.size());
+            putLine(t, lineStart, lo, hi, findMarkerPrefixes(line), out);
             blankLines = 0;
-            if (lineEnd < t.text.size())
+            if (lineEnd < size)
                 previousLineEnd = t.offsets[lineEnd];
         }
-        if (lineEnd < t.text.size())
+        if (lineEnd < size)
             lineFeedBefore = t.offsets[lineEnd];
         lineStart = lineEnd + 1;
     }
-    return result.trimmed();
+    return out.finish().trimmed();
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "kestrovale/core/white_space.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace kestrovale {
 
 TrackedText TrackedText::of(const QString &text)
@@ -59,7 +62,9 @@ void TrackedText::append(const TrackedText &other, qsizetype start, qsizetype en
     if (end <= start)
         return;
     text.append(QStringView(other.text).sliced(start, end - start));
-    offsets.append(other.offsets.sliced(start, end - start));
+    const qsizetype at = offsets.size();
+    offsets.resize(at + end - start);
+    std::copy(other.offsets.cbegin() + start, other.offsets.cbegin() + end, offsets.begin() + at);
 }
 
 TrackedText TrackedText::rewrite(const PatternMatches &matches,
@@ -67,13 +72,22 @@ TrackedText TrackedText::rewrite(const PatternMatches &matches,
 {
     if (matches.empty())
         return *this;
-    TrackedText result;
-    result.text.reserve(text.size());
-    result.offsets.reserve(text.size());
-    qsizetype copied = 0;
+    std::vector<Replacement> replacements;
+    replacements.reserve(matches.size());
+    qsizetype size = text.size();
     for (const PatternMatch &match : matches) {
-        result.append(*this, copied, match.start);
-        const Replacement replacement = replacer(match);
+        Replacement replacement = replacer(match);
+        const qsizetype kept = replacement.text ? replacement.text->size()
+                                                : std::max<qsizetype>(replacement.keepEnd - replacement.keepStart, 0);
+        size += kept - (match.end - match.start);
+        replacements.push_back(std::move(replacement));
+    }
+    TrackedWriter out(size);
+    qsizetype copied = 0;
+    for (size_t m = 0; m < matches.size(); ++m) {
+        const PatternMatch &match = matches[m];
+        const Replacement &replacement = replacements[m];
+        out.put(*this, copied, match.start);
         if (replacement.text) {
             qsizetype offset = 0;
             if (match.start < offsets.size())
@@ -81,14 +95,14 @@ TrackedText TrackedText::rewrite(const PatternMatches &matches,
             else if (!offsets.isEmpty())
                 offset = offsets.last() + 1;
             for (const QChar unit : *replacement.text)
-                result.append(unit, offset);
+                out.put(unit, offset);
         } else {
-            result.append(*this, replacement.keepStart, replacement.keepEnd);
+            out.put(*this, replacement.keepStart, replacement.keepEnd);
         }
         copied = match.end;
     }
-    result.append(*this, copied, text.size());
-    return result;
+    out.put(*this, copied, text.size());
+    return out.finish();
 }
 
 TrackedText TrackedText::substitute(const PatternMatches &matches, const QString &replacement) const
@@ -130,6 +144,33 @@ TrackedText editOutsideMarkers(const TrackedText &tracked, const TrackedEdit &ed
     }
     pieces.append(editMidLine(tracked.slice(since, tracked.text.size()), edit));
     return TrackedText::join(pieces);
+}
+
+} // namespace kestrovale
+
+namespace kestrovale {
+
+TrackedWriter::TrackedWriter(qsizetype capacity)
+    : m_text(capacity, Qt::Uninitialized), m_offsets(capacity)
+{
+    m_textData = m_text.data();
+    m_offsetData = m_offsets.data();
+}
+
+void TrackedWriter::put(const TrackedText &from, qsizetype start, qsizetype end)
+{
+    if (end <= start)
+        return;
+    std::copy(from.text.cbegin() + start, from.text.cbegin() + end, m_textData + m_size);
+    std::copy(from.offsets.cbegin() + start, from.offsets.cbegin() + end, m_offsetData + m_size);
+    m_size += end - start;
+}
+
+TrackedText TrackedWriter::finish()
+{
+    m_text.truncate(m_size);
+    m_offsets.resize(m_size);
+    return TrackedText{std::move(m_text), std::move(m_offsets)};
 }
 
 } // namespace kestrovale

@@ -46,6 +46,31 @@ struct TrackedText {
     void append(const TrackedText &other, qsizetype start, qsizetype end);
 };
 
+/// Fills a tracked text of a size known up front with one allocation, for
+/// passes over long texts that would otherwise append unit by unit.
+class TrackedWriter
+{
+public:
+    explicit TrackedWriter(qsizetype capacity);
+    qsizetype size() const { return m_size; }
+    void put(QChar unit, qsizetype offset)
+    {
+        m_textData[m_size] = unit;
+        m_offsetData[m_size] = offset;
+        ++m_size;
+    }
+    /// The units [start, end) of another tracked text, with their offsets.
+    void put(const TrackedText &from, qsizetype start, qsizetype end);
+    TrackedText finish();
+
+private:
+    QString m_text;
+    QList<qsizetype> m_offsets;
+    QChar *m_textData = nullptr;
+    qsizetype *m_offsetData = nullptr;
+    qsizetype m_size = 0;
+};
+
 using TrackedEdit = std::function<TrackedText(const TrackedText &)>;
 
 /// The edit applied as if the text did not start a line, so that patterns
