@@ -1,0 +1,387 @@
+#include "kestrovale/rirurozari/script_follower.h"
+
+#include "kestrovale/rirurozari/number_forms.h"
+#include "kestrovale/rirurozari/word_matcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrovale {
+namespace {
+
+// Fixed by design whatever the configuration says.
+constexpr int recentWordCount = 10;
+constexpr double ambiguityFactor = 1.4;
+// How close to the place left an alignment must be to count as the old passage.
+constexpr int leftFromReach = 10;
+constexpr int restartBudget = 10;
+// Words past the top of the script after which a restart is settled.
+constexpr int restartSettled = 10;
+
+bool beginsWithDigit(const QString &word)
+{
+    return !word.isEmpty() && word[0] >= u'0' && word[0] <= u'9';
+}
+
+// The folded words of the last ten distinct heard words, in order.
+QStringList recentWindow(const QList<FoldedWord> &folded)
+{
+    qsizetype begin = folded.size();
+    int distinct = 0;
+    int lastWord = -1;
+    while (begin > 0) {
+        const int word = folded[begin - 1].word;
+        if (word != lastWord) {
+            if (distinct == recentWordCount)
+                break;
+            ++distinct;
+            lastWord = word;
+        }
+        --begin;
+    }
+    QStringList window;
+    window.reserve(folded.size() - begin);
+    for (qsizetype i = begin; i < folded.size(); ++i)
+        window.append(folded[i].text);
+    return window;
+}
+
+} // namespace
+
+/// The first script position at or after a start where a heard word of the
+/// window matches. Starts only grow while one window is laid, so an answer
+/// stays good until the start passes it.
+class ScriptFollower::FirstMatches
+{
+public:
+    FirstMatches(const ScriptFollower &follower, const QStringList &window, int end)
+        : m_follower(follower), m_window(window), m_end(end), m_entries(size_t(window.size()))
+    {
+    }
+
+    int find(qsizetype heard, int from)
+    {
+        Entry &entry = m_entries[size_t(heard)];
+        if (entry.from >= 0 && entry.from <= from && (entry.found < 0 || entry.found >= from))
+            return entry.found;
+        entry.from = from;
+        entry.found = search(m_window[heard], from);
+        return entry.found;
+    }
+
+private:
+    struct Entry {
+        int from = -1;
+        int found = -1;
+    };
+
+    int search(const QString &heardWord, int from) const
+    {
+        // Matching words always share their first unit.
+        const auto positions = m_follower.m_byFirstUnit.constFind(heardWord[0].unicode());
+        if (positions == m_follower.m_byFirstUnit.cend())
+            return -1;
+        for (auto at = std::lower_bound(positions->cbegin(), positions->cend(), from);
+             at != positions->cend() && *at < m_end; ++at) {
+            if (WordMatcher::matches(m_follower.m_words[*at], heardWord))
+                return *at;
+        }
+        return -1;
+    }
+
+    const ScriptFollower &m_follower;
+    const QStringList &m_window;
+    int m_end;
+    std::vector<Entry> m_entries;
+};
+
+ScriptFollower::ScriptFollower(const TokenizedScript &script,
+                               const FollowerConfiguration &configuration)
+    : m_config(configuration)
+{
+    NumberForms::ScriptWords scriptWords = NumberForms::ofScript(script);
+    m_words = std::move(scriptWords.words);
+    m_wordTokens.assign(scriptWords.tokens.cbegin(), scriptWords.tokens.cend());
+    const qsizetype count = m_words.size();
+
+    QHash<QString, int> frequency;
+    for (int position = 0; position < count; ++position) {
+        m_byFirstUnit[m_words[position][0].unicode()].push_back(position);
+        ++frequency[m_words[position]];
+    }
+    // Rare words weigh more than frequent ones.
+    m_idf.reserve(size_t(count));
+    for (const QString &word : std::as_const(m_words))
+        m_idf.push_back(std::log(double(count + 1) / double(frequency.value(word) + 1)) + 1);
+
+    // A phrase of three words that occurs twice cannot tell its places apart.
+    m_ambiguous.assign(size_t(count), false);
+    QHash<QString, int> triples;
+    auto tripleAt = [&](int position) {
+        return m_words[position] + QLatin1Char(' ') + m_words[position + 1] + QLatin1Char(' ')
+               + m_words[position + 2];
+    };
+    for (int position = 0; position + 2 < count; ++position)
+        ++triples[tripleAt(position)];
+    for (int position = 0; position + 2 < count; ++position) {
+        if (triples.value(tripleAt(position)) > 1) {
+            m_ambiguous[size_t(position)] = true;
+            m_ambiguous[size_t(position + 1)] = true;
+            m_ambiguous[size_t(position + 2)] = true;
+        }
+    }
+}
+
+std::optional<int> ScriptFollower::token() const
+{
+    if (!m_position)
+        return std::nullopt;
+    return m_wordTokens[size_t(*m_position)];
+}
+
+FollowerUpdate ScriptFollower::update() const
+{
+    return {token(), m_status};
+}
+
+int ScriptFollower::referencePlace() const
+{
+    return m_position.value_or(m_anchor - 1);
+}
+
+void ScriptFollower::reset(int token)
+{
+    m_anchor = int(std::lower_bound(m_wordTokens.cbegin(), m_wordTokens.cend(), token)
+                   - m_wordTokens.cbegin());
+    m_position = m_anchor > 0 ? std::optional<int>(m_anchor - 1) : std::nullopt;
+    m_misses = 0;
+    m_status = FollowerStatus::waitingForSpeech;
+    m_placed = false;
+    m_leftFrom.reset();
+    m_placementBudget.reset();
+    m_restartMark.reset();
+    m_restartOpen = false;
+    m_restartFirstWord.reset();
+    m_restartWordCount = 0;
+    m_partialLength = 0;
+}
+
+void ScriptFollower::placeAt(int token)
+{
+    const std::optional<int> leftFrom = m_position;
+    reset(token);
+    m_placed = true;
+    m_leftFrom = leftFrom;
+}
+
+void ScriptFollower::restartAt()
+{
+    placeAt(0);
+    m_placementBudget = restartBudget;
+    m_restartMark = m_anchor;
+    m_restartOpen = true;
+}
+
+void ScriptFollower::leavePlacement()
+{
+    m_placed = false;
+    m_placementBudget.reset();
+}
+
+// A recogniser that begins a new utterance sends a shorter result with
+// another first word; only then is the restart no longer the one being heard.
+void ScriptFollower::trackRestart(const QStringList &heardWords)
+{
+    if (!m_restartOpen || heardWords.isEmpty())
+        return;
+    const QString first = heardWords.first().toLower();
+    if (m_restartFirstWord && heardWords.size() < m_restartWordCount && first != *m_restartFirstWord) {
+        m_restartOpen = false;
+        return;
+    }
+    m_restartFirstWord = first;
+    m_restartWordCount = heardWords.size();
+}
+
+FollowerUpdate ScriptFollower::process(const TranscriptionResult &result)
+{
+    if (m_words.isEmpty())
+        return {std::nullopt, FollowerStatus::waitingForSpeech};
+
+    const QStringList window = recentWindow(NumberForms::fold(result.words));
+    const qsizetype previousPartialLength = m_partialLength;
+    m_partialLength = result.isFinal ? 0 : result.words.size();
+    trackRestart(result.words);
+    if (window.isEmpty())
+        return update();
+
+    const FollowerStatus statusBefore = m_status;
+    const std::optional<Alignment> alignment = findAlignment(window);
+    if (!alignment) {
+        ++m_misses;
+        if (m_placed && m_placementBudget) {
+            const qsizetype added = std::max<qsizetype>(0, result.words.size() - previousPartialLength);
+            *m_placementBudget -= int(added);
+            if (*m_placementBudget < 1)
+                leavePlacement();
+        } else if (m_misses >= m_config.missesBeforeLost) {
+            if (m_status == FollowerStatus::tracking)
+                m_status = FollowerStatus::lost;
+            leavePlacement();
+        }
+    } else {
+        m_misses = 0;
+        m_status = FollowerStatus::tracking;
+        leavePlacement();
+        if (statusBefore != FollowerStatus::tracking || !m_position || alignment->last < *m_position) {
+            m_position = alignment->last;
+            m_anchor = alignment->last + 1;
+        } else {
+            // Partial results move the place; only a final one commits the anchor.
+            m_position = alignment->last;
+            if (result.isFinal)
+                m_anchor = std::max(m_anchor, alignment->last + 1);
+        }
+    }
+    if (result.isFinal)
+        m_restartOpen = false;
+    if (m_restartMark && m_position.value_or(-1) >= *m_restartMark + restartSettled)
+        m_restartMark.reset();
+    return update();
+}
+
+std::optional<ScriptFollower::Alignment> ScriptFollower::findAlignment(const QStringList &window) const
+{
+    const int wordCount = int(m_words.size());
+    int rangeStart = 0;
+    int rangeEnd = wordCount;
+    if (m_status == FollowerStatus::tracking || m_placed) {
+        rangeStart = std::max(0, m_anchor - m_config.lookBack);
+        const int searchEnd = std::max(m_anchor + m_config.lookAhead,
+                                       m_position.value_or(-1) + m_config.lookAhead / 2 + 1);
+        rangeEnd = std::min(wordCount, searchEnd);
+    }
+    if (rangeStart >= rangeEnd)
+        return std::nullopt;
+
+    // Every heard list is a suffix of the window, given by where it starts.
+    const qsizetype windowSize = window.size();
+    qsizetype firstNonDigit = 0;
+    while (firstNonDigit < windowSize && beginsWithDigit(window[firstNonDigit]))
+        ++firstNonDigit;
+    std::vector<qsizetype> listStarts = {0};
+    if (firstNonDigit > 0 && firstNonDigit < windowSize)
+        listStarts.push_back(firstNonDigit);
+    if (m_restartMark) {
+        for (qsizetype from = firstNonDigit < windowSize ? firstNonDigit + 1 : 1; from < windowSize; ++from)
+            listStarts.push_back(from);
+    }
+
+    FirstMatches firstMatches(*this, window, rangeEnd);
+    std::optional<Alignment> best;
+    double bestValue = 0;
+    for (const qsizetype listStart : listStarts) {
+        int start = rangeStart;
+        while (start < rangeEnd) {
+            const std::optional<Alignment> candidate = lay(window, listStart, start, rangeEnd, firstMatches);
+            if (!candidate)
+                break;
+            start = candidate->first + 1;
+            if (leadsBack(*candidate))
+                continue;
+            const int distance = candidate->first - m_anchor;
+            const double penalty = distance >= 0 ? m_config.forwardPenalty * distance
+                                                 : m_config.backwardPenalty * -distance;
+            const double value = candidate->score - penalty;
+            if (!best || value > bestValue) {
+                best = candidate;
+                bestValue = value;
+            }
+        }
+    }
+    if (best && isReliable(*best, windowSize))
+        return best;
+    return std::nullopt;
+}
+
+// A greedy, monotone laying of the heard words onto the script from `start`.
+std::optional<ScriptFollower::Alignment> ScriptFollower::lay(const QStringList &window, qsizetype from,
+                                                            int start, int end,
+                                                            FirstMatches &firstMatches) const
+{
+    Alignment alignment;
+    bool insideNumber = false;
+    int next = start;
+    for (qsizetype heard = from; heard < window.size(); ++heard) {
+        const QString &heardWord = window[heard];
+        const bool digit = beginsWithDigit(heardWord);
+        if (!digit)
+            insideNumber = false;
+        int match = -1;
+        if (alignment.count == 0) {
+            match = firstMatches.find(heard, next);
+        } else {
+            const int limit = std::min(end, next + m_config.maxGap + 1);
+            for (int position = next; position < limit; ++position) {
+                // The tokens of one number are not split by other words.
+                if (insideNumber && !beginsWithDigit(m_words[position]))
+                    break;
+                if (WordMatcher::matches(m_words[position], heardWord)) {
+                    match = position;
+                    break;
+                }
+            }
+        }
+        if (match < 0)
+            continue;
+        ++alignment.count;
+        alignment.score += m_idf[size_t(match)];
+        if (alignment.first < 0)
+            alignment.first = match;
+        alignment.last = match;
+        alignment.ambiguous = alignment.ambiguous || m_ambiguous[size_t(match)];
+        if (digit)
+            insideNumber = true;
+        next = match + 1;
+    }
+    if (alignment.count == 0)
+        return std::nullopt;
+    return alignment;
+}
+
+// While a placement holds, words that still fit the passage the reader left
+// are the recogniser finishing the old utterance, not the reader.
+bool ScriptFollower::leadsBack(const Alignment &alignment) const
+{
+    if (!m_leftFrom || !(m_placed || (m_restartMark && m_restartOpen)))
+        return false;
+    if (std::abs(alignment.last - *m_leftFrom) > leftFromReach)
+        return false;
+    if (!m_placementBudget && !m_restartMark) {
+        const int reference = referencePlace();
+        return alignment.last < reference || alignment.last > reference + m_config.maxGap;
+    }
+    return alignment.first > m_anchor + m_config.maxGap;
+}
+
+bool ScriptFollower::isReliable(const Alignment &alignment, qsizetype windowLength) const
+{
+    const bool tracking = m_status == FollowerStatus::tracking;
+    const int reference = referencePlace();
+    const int distance = alignment.last - reference;
+    const int wordsNeeded = (tracking && distance < 0) || m_placed ? m_config.minWordsBack
+                                                                   : m_config.minWords;
+    const double threshold = m_config.minScore * (alignment.ambiguous ? ambiguityFactor : 1.0);
+
+    if ((tracking || m_placed) && distance >= 0 && distance <= m_config.maxGap) {
+        // Reading on close ahead: enough words, whatever they weigh.
+        return alignment.count >= 3 || (alignment.count == 2 && windowLength <= 6)
+               || (alignment.count == 1 && windowLength == 1);
+    }
+    if (!tracking && !m_placed && reference >= 0 && std::abs(distance) > m_config.farJump
+        && alignment.count < m_config.farJumpMinWords)
+        return false;
+    return alignment.count >= wordsNeeded && alignment.score >= threshold;
+}
+
+} // namespace kestrovale
