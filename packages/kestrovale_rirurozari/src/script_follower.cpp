@@ -117,7 +117,7 @@ ScriptFollower::ScriptFollower(const TokenizedScript &script,
     // A phrase of three words that occurs twice cannot tell its places apart.
     m_ambiguous.assign(size_t(count), false);
     QHash<QString, int> triples;
-    auto tripleAt = [&](int position) {
+    auto tripleAt = [&](int position) -> QString {
         return m_words[position] + QLatin1Char(' ') + m_words[position + 1] + QLatin1Char(' ')
                + m_words[position + 2];
     };
