@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace kestrovale {
 namespace {
@@ -48,53 +50,6 @@ QStringList recentWindow(const QList<FoldedWord> &folded)
 
 } // namespace
 
-/// The first script position at or after a start where a heard word of the
-/// window matches. Starts only grow while one window is laid, so an answer
-/// stays good until the start passes it.
-class ScriptFollower::FirstMatches
-{
-public:
-    FirstMatches(const ScriptFollower &follower, const QStringList &window, int end)
-        : m_follower(follower), m_window(window), m_end(end), m_entries(size_t(window.size()))
-    {
-    }
-
-    int find(qsizetype heard, int from)
-    {
-        Entry &entry = m_entries[size_t(heard)];
-        if (entry.from >= 0 && entry.from <= from && (entry.found < 0 || entry.found >= from))
-            return entry.found;
-        entry.from = from;
-        entry.found = search(m_window[heard], from);
-        return entry.found;
-    }
-
-private:
-    struct Entry {
-        int from = -1;
-        int found = -1;
-    };
-
-    int search(const QString &heardWord, int from) const
-    {
-        // Matching words always share their first unit.
-        const auto positions = m_follower.m_byFirstUnit.constFind(heardWord[0].unicode());
-        if (positions == m_follower.m_byFirstUnit.cend())
-            return -1;
-        for (auto at = std::lower_bound(positions->cbegin(), positions->cend(), from);
-             at != positions->cend() && *at < m_end; ++at) {
-            if (WordMatcher::matches(m_follower.m_words[*at], heardWord))
-                return *at;
-        }
-        return -1;
-    }
-
-    const ScriptFollower &m_follower;
-    const QStringList &m_window;
-    int m_end;
-    std::vector<Entry> m_entries;
-};
-
 ScriptFollower::ScriptFollower(const TokenizedScript &script,
                                const FollowerConfiguration &configuration)
     : m_config(configuration)
@@ -104,27 +59,46 @@ ScriptFollower::ScriptFollower(const TokenizedScript &script,
     m_wordTokens.assign(scriptWords.tokens.cbegin(), scriptWords.tokens.cend());
     const qsizetype count = m_words.size();
 
-    QHash<QString, int> frequency;
+    std::vector<int> distinctOf;
+    distinctOf.reserve(size_t(count));
+    QHash<QString, int> distinctIds;
     for (int position = 0; position < count; ++position) {
-        m_byFirstUnit[m_words[position][0].unicode()].push_back(position);
-        ++frequency[m_words[position]];
+        const QString &word = m_words[position];
+        const char16_t firstUnit = word[0].unicode();
+        m_byFirstUnit[firstUnit].push_back(position);
+        auto id = distinctIds.constFind(word);
+        if (id == distinctIds.cend()) {
+            id = distinctIds.insert(word, int(m_distinctWords.size()));
+            m_distinctByFirstUnit[firstUnit].push_back(int(m_distinctWords.size()));
+            m_distinctWords.append(word);
+            m_placesOfDistinct.emplace_back();
+        }
+        m_placesOfDistinct[size_t(*id)].push_back(position);
+        distinctOf.push_back(*id);
     }
+
     // Rare words weigh more than frequent ones.
     m_idf.reserve(size_t(count));
-    for (const QString &word : std::as_const(m_words))
-        m_idf.push_back(std::log(double(count + 1) / double(frequency.value(word) + 1)) + 1);
+    for (const int id : distinctOf) {
+        const double frequency = double(m_placesOfDistinct[size_t(id)].size());
+        m_idf.push_back(std::log(double(count + 1) / (frequency + 1)) + 1);
+    }
 
     // A phrase of three words that occurs twice cannot tell its places apart.
+    // Folded words hold no space, so equal triples are equal joined texts.
     m_ambiguous.assign(size_t(count), false);
-    QHash<QString, int> triples;
-    auto tripleAt = [&](int position) -> QString {
-        return m_words[position] + QLatin1Char(' ') + m_words[position + 1] + QLatin1Char(' ')
-               + m_words[position + 2];
+    const auto distinctCount = std::uint64_t(m_distinctWords.size());
+    auto tripleAt = [&](int position) {
+        return (std::uint64_t(distinctOf[size_t(position)]) * distinctCount
+                + std::uint64_t(distinctOf[size_t(position + 1)]))
+                   * distinctCount
+               + std::uint64_t(distinctOf[size_t(position + 2)]);
     };
+    std::unordered_map<std::uint64_t, int> triples;
     for (int position = 0; position + 2 < count; ++position)
         ++triples[tripleAt(position)];
     for (int position = 0; position + 2 < count; ++position) {
-        if (triples.value(tripleAt(position)) > 1) {
+        if (triples[tripleAt(position)] > 1) {
             m_ambiguous[size_t(position)] = true;
             m_ambiguous[size_t(position + 1)] = true;
             m_ambiguous[size_t(position + 2)] = true;
@@ -277,13 +251,13 @@ std::optional<ScriptFollower::Alignment> ScriptFollower::findAlignment(const QSt
             listStarts.push_back(from);
     }
 
-    FirstMatches firstMatches(*this, window, rangeEnd);
+    const WindowMatches matches = matchesInRange(window, rangeStart, rangeEnd);
     std::optional<Alignment> best;
     double bestValue = 0;
     for (const qsizetype listStart : listStarts) {
         int start = rangeStart;
         while (start < rangeEnd) {
-            const std::optional<Alignment> candidate = lay(window, listStart, start, rangeEnd, firstMatches);
+            const std::optional<Alignment> candidate = lay(window, matches, listStart, start, rangeEnd);
             if (!candidate)
                 break;
             start = candidate->first + 1;
@@ -304,29 +278,84 @@ std::optional<ScriptFollower::Alignment> ScriptFollower::findAlignment(const QSt
     return std::nullopt;
 }
 
+ScriptFollower::WindowMatches ScriptFollower::matchesInRange(const QStringList &window, int start,
+                                                            int end) const
+{
+    WindowMatches matches;
+    matches.rangeStart = start;
+    matches.slotOf.reserve(size_t(window.size()));
+    QHash<QString, size_t> slots;
+    for (const QString &heardWord : window) {
+        if (const auto same = slots.constFind(heardWord); same != slots.cend()) {
+            matches.slotOf.push_back(*same);
+            continue;
+        }
+        const size_t slot = matches.positions.size();
+        slots.insert(heardWord, slot);
+        matches.slotOf.push_back(slot);
+        std::vector<int> &found = matches.positions.emplace_back();
+        std::vector<bool> &at = matches.matchesAt.emplace_back(size_t(end - start), false);
+        // Matching words always share their first unit.
+        const char16_t firstUnit = heardWord[0].unicode();
+        const auto places = m_byFirstUnit.constFind(firstUnit);
+        if (places == m_byFirstUnit.cend())
+            continue;
+        const auto first = std::lower_bound(places->cbegin(), places->cend(), start);
+        const auto last = std::lower_bound(first, places->cend(), end);
+        const std::vector<int> &words = m_distinctByFirstUnit[firstUnit];
+        if (last - first <= qsizetype(words.size())) {
+            // A small range: compare at each place.
+            for (auto place = first; place != last; ++place) {
+                if (WordMatcher::matches(m_words[*place], heardWord))
+                    found.push_back(*place);
+            }
+        } else {
+            // A large one: compare with each different word, then take its places.
+            for (const int word : words) {
+                if (!WordMatcher::matches(m_distinctWords[word], heardWord))
+                    continue;
+                const std::vector<int> &wordPlaces = m_placesOfDistinct[size_t(word)];
+                for (auto place = std::lower_bound(wordPlaces.cbegin(), wordPlaces.cend(), start);
+                     place != wordPlaces.cend() && *place < end; ++place)
+                    found.push_back(*place);
+            }
+            std::sort(found.begin(), found.end());
+        }
+        for (const int place : found)
+            at[size_t(place - start)] = true;
+    }
+    return matches;
+}
+
 // A greedy, monotone laying of the heard words onto the script from `start`.
-std::optional<ScriptFollower::Alignment> ScriptFollower::lay(const QStringList &window, qsizetype from,
-                                                            int start, int end,
-                                                            FirstMatches &firstMatches) const
+std::optional<ScriptFollower::Alignment> ScriptFollower::lay(const QStringList &window,
+                                                            const WindowMatches &matches,
+                                                            qsizetype from, int start, int end) const
 {
     Alignment alignment;
     bool insideNumber = false;
     int next = start;
     for (qsizetype heard = from; heard < window.size(); ++heard) {
-        const QString &heardWord = window[heard];
-        const bool digit = beginsWithDigit(heardWord);
+        const bool digit = beginsWithDigit(window[heard]);
         if (!digit)
             insideNumber = false;
+        const size_t slot = matches.slotOf[size_t(heard)];
         int match = -1;
         if (alignment.count == 0) {
-            match = firstMatches.find(heard, next);
+            // Before the first match the word may match anywhere ahead.
+            const std::vector<int> &positions = matches.positions[slot];
+            const auto found = std::lower_bound(positions.cbegin(), positions.cend(), next);
+            if (found != positions.cend())
+                match = *found;
         } else {
+            // After a match only the next few words may follow.
+            const std::vector<bool> &at = matches.matchesAt[slot];
             const int limit = std::min(end, next + m_config.maxGap + 1);
             for (int position = next; position < limit; ++position) {
                 // The tokens of one number are not split by other words.
                 if (insideNumber && !beginsWithDigit(m_words[position]))
                     break;
-                if (WordMatcher::matches(m_words[position], heardWord)) {
+                if (at[size_t(position - matches.rangeStart)]) {
                     match = position;
                     break;
                 }

@@ -16,19 +16,18 @@ bool beginsWithDigit(QStringView word)
 
 bool WordMatcher::matches(QStringView scriptWord, QStringView heardWord)
 {
-    if (scriptWord == heardWord)
-        return true;
-    // Digit tokens stand for exact numbers.
-    if (beginsWithDigit(scriptWord) || beginsWithDigit(heardWord))
-        return false;
     const qsizetype shorter = std::min(scriptWord.size(), heardWord.size());
     const qsizetype longer = std::max(scriptWord.size(), heardWord.size());
-    if (shorter < 3 || longer < 4)
-        return false;
-
     qsizetype prefix = 0;
     while (prefix < shorter && scriptWord[prefix] == heardWord[prefix])
         ++prefix;
+    if (prefix == longer)
+        return true; // equal
+    // Digit tokens stand for exact numbers.
+    if (beginsWithDigit(scriptWord) || beginsWithDigit(heardWord))
+        return false;
+    if (shorter < 3 || longer < 4)
+        return false;
     if (prefix >= 4 && (prefix == shorter || double(prefix) / double(longer) >= 0.68))
         return true;
     if (scriptWord[0] != heardWord[0])

@@ -49,11 +49,18 @@ private:
         double score = 0;
         bool ambiguous = false;
     };
-    class FirstMatches;
+    /// Where in the search range each heard word of the window matches.
+    struct WindowMatches {
+        int rangeStart = 0;
+        std::vector<size_t> slotOf; ///< per heard word; equal words share a slot
+        std::vector<std::vector<int>> positions; ///< per slot, ascending
+        std::vector<std::vector<bool>> matchesAt; ///< per slot, by position - rangeStart
+    };
 
     std::optional<Alignment> findAlignment(const QStringList &window) const;
-    std::optional<Alignment> lay(const QStringList &window, qsizetype from, int start, int end,
-                                 FirstMatches &firstMatches) const;
+    WindowMatches matchesInRange(const QStringList &window, int start, int end) const;
+    std::optional<Alignment> lay(const QStringList &window, const WindowMatches &matches,
+                                 qsizetype from, int start, int end) const;
     bool leadsBack(const Alignment &alignment) const;
     bool isReliable(const Alignment &alignment, qsizetype windowLength) const;
     void trackRestart(const QStringList &heardWords);
@@ -65,6 +72,11 @@ private:
     QStringList m_words;
     std::vector<int> m_wordTokens;
     QHash<char16_t, std::vector<int>> m_byFirstUnit;
+    // The same words once each: a search of the whole script compares a
+    // heard word with each different script word once, not with every place.
+    QStringList m_distinctWords;
+    std::vector<std::vector<int>> m_placesOfDistinct;
+    QHash<char16_t, std::vector<int>> m_distinctByFirstUnit;
     std::vector<double> m_idf;
     std::vector<bool> m_ambiguous;
     FollowerConfiguration m_config;
