@@ -111,3 +111,15 @@ TEST(ScriptFormatRebase, LargeMiddleFallsBackToPrefixAndSuffix)
     const ScriptFormat rebased = format.rebase(before, after);
     EXPECT_EQ(styledPieces(rebased, after), (QStringList{QStringLiteral("1:Head"), QStringLiteral("2:Tail")}));
 }
+
+TEST(ScriptFormatRebase, RepeatedParagraphsPairWithTheirEqualTexts)
+{
+    // "Same" appears twice; the changed first paragraph must not steal the
+    // pairing of either copy.
+    const QString before = QStringLiteral("Same\n\nOne\n\nSame\n\nEnd x");
+    const QString after = QStringLiteral("Lead\n\nSame\n\nTwo\n\nSame\n\nEnd y");
+    const ScriptFormat format({run(0, 4, 1), run(11, 15, 2)}, {}, before);
+    const ScriptFormat rebased = format.rebase(before, after);
+    EXPECT_EQ(styledPieces(rebased, after), (QStringList{QStringLiteral("1:Same"), QStringLiteral("2:Same")}));
+    EXPECT_EQ(rebased.runs().first().start, 6);
+}

@@ -1,5 +1,7 @@
 #include "format_alignment.h"
 
+#include "sequence_alignment.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -46,37 +48,18 @@ QList<std::pair<qsizetype, qsizetype>> pairEqualParagraphs(const QList<QStringVi
         QHash<QStringView, int> ids;
         std::vector<int> oldIds(static_cast<size_t>(m));
         std::vector<int> newIds(static_cast<size_t>(n));
-        for (qsizetype x = 0; x < m; ++x)
-            oldIds[size_t(x)] = ids.insert(oldTexts[leading + x], int(ids.size())).value();
+        for (qsizetype x = 0; x < m; ++x) {
+            auto found = ids.constFind(oldTexts[leading + x]);
+            if (found == ids.constEnd())
+                found = ids.insert(oldTexts[leading + x], int(ids.size()));
+            oldIds[size_t(x)] = *found;
+        }
         for (qsizetype y = 0; y < n; ++y) {
             const auto found = ids.constFind(newTexts[leading + y]);
             newIds[size_t(y)] = found == ids.constEnd() ? -1 : *found;
         }
-        // The table holds at most 0x400000 cells, so a count never exceeds
-        // the shorter side, at most 2047: 16 bits are enough.
-        const size_t width = size_t(n + 1);
-        std::vector<quint16> table(size_t(m + 1) * width, 0);
-        auto at = [&](qsizetype x, qsizetype y) -> quint16 & { return table[size_t(x) * width + size_t(y)]; };
-        for (qsizetype x = m - 1; x >= 0; --x) {
-            for (qsizetype y = n - 1; y >= 0; --y) {
-                at(x, y) = oldIds[size_t(x)] == newIds[size_t(y)]
-                    ? quint16(at(x + 1, y + 1) + 1)
-                    : std::max(at(x + 1, y), at(x, y + 1));
-            }
-        }
-        qsizetype x = 0;
-        qsizetype y = 0;
-        while (x < m && y < n) {
-            if (oldIds[size_t(x)] == newIds[size_t(y)]) {
-                pairs.append({leading + x, leading + y});
-                ++x;
-                ++y;
-            } else if (at(x + 1, y) < at(x, y + 1)) {
-                ++y;
-            } else {
-                ++x;
-            }
-        }
+        for (const auto &[x, y] : longestCommonSubsequence(oldIds, newIds))
+            pairs.append({leading + x, leading + y});
     }
 
     for (qsizetype t = trailing; t > 0; --t)
