@@ -136,22 +136,30 @@ void BM_FollowerLocalStep(benchmark::State &state)
 }
 BENCHMARK(BM_FollowerLocalStep)->Unit(benchmark::kMicrosecond);
 
-// One step without a place: ten heard words searched in the whole script.
+// One step without a place: ten heard words searched in the whole script,
+// the reader a few hundred words past the place last known.
 void BM_FollowerWholeScriptFound(benchmark::State &state)
 {
     ScriptFollower follower(tokenizedScript());
     Random random(7);
     std::vector<TranscriptionResult> results;
-    for (int i = 0; i < 256; ++i)
-        results.push_back(resultOf(random.below(scriptWords - 10), 10, true));
+    std::vector<int> starts;
+    for (int i = 0; i < 256; ++i) {
+        starts.push_back(random.below(scriptWords - 10));
+        results.push_back(resultOf(starts.back(), 10, true));
+    }
     size_t next = 0;
     int found = 0;
+    int right = 0;
     for (auto _ : state) {
-        follower.reset(0);
-        found += follower.process(results[next]).token.has_value();
+        follower.reset(std::max(0, starts[next] - 300));
+        const auto update = follower.process(results[next]);
+        found += update.token.has_value();
+        right += update.token && *update.token >= starts[next] && *update.token < starts[next] + 10;
         next = (next + 1) % results.size();
     }
     state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+    state.counters["right"] = benchmark::Counter(right, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FollowerWholeScriptFound)->Unit(benchmark::kMicrosecond);
 

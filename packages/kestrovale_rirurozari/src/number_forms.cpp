@@ -252,29 +252,29 @@ public:
     }
 
 private:
-    void emit(const QString &text)
+    void yield(const QString &text)
     {
         m_out.append(FoldedWord{text, int(m_position)});
     }
-    void emitAll(const QStringList &texts)
+    void yieldAll(const QStringList &texts)
     {
         for (const QString &text : texts)
-            emit(text);
+            yield(text);
     }
-    /// Emits the table's tokens for a normalised word; false when it has none.
-    bool emitTable(const QString &normalized)
+    /// Yields the table's tokens for a normalised word; false when it has none.
+    bool yieldTable(const QString &normalized)
     {
         const auto found = m_table.constFind(normalized);
         if (found == m_table.cend())
             return false;
-        emitAll(*found);
+        yieldAll(*found);
         return true;
     }
-    void emitSigns(QStringView word)
+    void yieldSigns(QStringView word)
     {
         for (const QChar unit : word) {
             if (const char16_t *sign = signWordOf(unit.unicode()))
-                emit(QString::fromUtf16(sign));
+                yield(QString::fromUtf16(sign));
         }
     }
 
@@ -312,11 +312,11 @@ private:
         }
         for (qsizetype k = 0; k < size; ++k) {
             m_position = begin + k;
-            emitAll(lists[size_t(k)].isEmpty() ? expansion(values[size_t(k)]) : lists[size_t(k)]);
+            yieldAll(lists[size_t(k)].isEmpty() ? expansion(values[size_t(k)]) : lists[size_t(k)]);
         }
         m_position = end - 1;
         for (qsizetype k = begin; k < end; ++k)
-            emitSigns(m_words[k]);
+            yieldSigns(m_words[k]);
     }
 
     void foldSingle(qsizetype index)
@@ -333,8 +333,8 @@ private:
             hasSign = hasSign || signWordOf(unit.unicode()) != nullptr;
         }
         if (!hasDigit && !hasDash && !hasSign) {
-            if (normalized && !emitTable(*normalized))
-                emit(*normalized);
+            if (normalized && !yieldTable(*normalized))
+                yield(*normalized);
             return;
         }
 
@@ -353,16 +353,16 @@ private:
             const qsizetype stop = std::max(start, startOfTrailingSymbols(view));
             foldDigitSplit(view.sliced(start, stop - start));
         } else if (normalized) {
-            if (!emitTable(*normalized)) {
+            if (!yieldTable(*normalized)) {
                 const std::optional<QStringList> compound =
                     hasDash ? compoundForm(withoutSigns) : std::nullopt;
                 if (compound)
-                    emitAll(*compound);
+                    yieldAll(*compound);
                 else
-                    emit(*normalized);
+                    yield(*normalized);
             }
         }
-        emitSigns(word);
+        yieldSigns(word);
     }
 
     void foldDigitSplit(QStringView text)
@@ -372,16 +372,16 @@ private:
             const qsizetype numberLength = numberPrefixLength(piece);
             if (numberLength == 0) {
                 if (const auto normalized = TextNormalizer::normalize(piece)) {
-                    if (!emitTable(*normalized) && !(previousWasNumber && isEnding(*normalized)))
-                        emit(*normalized);
+                    if (!yieldTable(*normalized) && !(previousWasNumber && isEnding(*normalized)))
+                        yield(*normalized);
                 }
                 previousWasNumber = false;
                 continue;
             }
-            emitAll(numberTokens(QStringView(piece).first(numberLength)));
+            yieldAll(numberTokens(QStringView(piece).first(numberLength)));
             if (const auto rest = TextNormalizer::normalize(QStringView(piece).sliced(numberLength))) {
-                if (!emitTable(*rest) && !isEnding(*rest))
-                    emit(*rest);
+                if (!yieldTable(*rest) && !isEnding(*rest))
+                    yield(*rest);
             }
             previousWasNumber = true;
         }

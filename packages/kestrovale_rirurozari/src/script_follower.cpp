@@ -255,18 +255,29 @@ std::optional<ScriptFollower::Alignment> ScriptFollower::findAlignment(const QSt
     std::optional<Alignment> best;
     double bestValue = 0;
     for (const qsizetype listStart : listStarts) {
+        // No laying of this list can weigh more than its heaviest matches.
+        // Summed in the order a laying sums, this bound is never below a
+        // laying's score, so a laying it rules out could not have won.
+        double bound = 0;
+        for (qsizetype heard = listStart; heard < windowSize; ++heard)
+            bound += matches.heaviest[matches.slotOf[size_t(heard)]];
         int start = rangeStart;
         while (start < rangeEnd) {
-            const std::optional<Alignment> candidate = lay(window, matches, listStart, start, rangeEnd);
-            if (!candidate)
+            const std::optional<FirstMatch> first = firstMatch(matches, listStart, windowSize, start);
+            if (!first)
                 break;
-            start = candidate->first + 1;
-            if (leadsBack(*candidate))
+            start = first->position + 1;
+            const double penalty = distancePenalty(first->position);
+            if (best && bound - penalty <= bestValue) {
+                // Ahead of the anchor the penalty only grows.
+                if (first->position >= m_anchor && m_config.forwardPenalty >= 0)
+                    break;
                 continue;
-            const int distance = candidate->first - m_anchor;
-            const double penalty = distance >= 0 ? m_config.forwardPenalty * distance
-                                                 : m_config.backwardPenalty * -distance;
-            const double value = candidate->score - penalty;
+            }
+            const Alignment candidate = lay(window, matches, *first, rangeEnd);
+            if (leadsBack(candidate))
+                continue;
+            const double value = candidate.score - penalty;
             if (!best || value > bestValue) {
                 best = candidate;
                 bestValue = value;
@@ -294,7 +305,8 @@ ScriptFollower::WindowMatches ScriptFollower::matchesInRange(const QStringList &
         slots.insert(heardWord, slot);
         matches.slotOf.push_back(slot);
         std::vector<int> &found = matches.positions.emplace_back();
-        std::vector<bool> &at = matches.matchesAt.emplace_back(size_t(end - start), false);
+        std::vector<unsigned char> &at = matches.matchesAt.emplace_back(size_t(end - start), 0);
+        double &heaviest = matches.heaviest.emplace_back(0);
         // Matching words always share their first unit.
         const char16_t firstUnit = heardWord[0].unicode();
         const auto places = m_byFirstUnit.constFind(firstUnit);
@@ -311,46 +323,67 @@ ScriptFollower::WindowMatches ScriptFollower::matchesInRange(const QStringList &
             }
         } else {
             // A large one: compare with each different word, then take its places.
+            int matchingWords = 0;
             for (const int word : words) {
                 if (!WordMatcher::matches(m_distinctWords[word], heardWord))
                     continue;
+                ++matchingWords;
                 const std::vector<int> &wordPlaces = m_placesOfDistinct[size_t(word)];
                 for (auto place = std::lower_bound(wordPlaces.cbegin(), wordPlaces.cend(), start);
                      place != wordPlaces.cend() && *place < end; ++place)
                     found.push_back(*place);
             }
-            std::sort(found.begin(), found.end());
+            if (matchingWords > 1)
+                std::sort(found.begin(), found.end());
         }
-        for (const int place : found)
-            at[size_t(place - start)] = true;
+        for (const int place : found) {
+            at[size_t(place - start)] = 1;
+            heaviest = std::max(heaviest, m_idf[size_t(place)]);
+        }
     }
     return matches;
 }
 
-// A greedy, monotone laying of the heard words onto the script from `start`.
-std::optional<ScriptFollower::Alignment> ScriptFollower::lay(const QStringList &window,
-                                                            const WindowMatches &matches,
-                                                            qsizetype from, int start, int end) const
+double ScriptFollower::distancePenalty(int first) const
+{
+    const int distance = first - m_anchor;
+    return distance >= 0 ? m_config.forwardPenalty * distance : m_config.backwardPenalty * -distance;
+}
+
+// Before the first match a heard word may match anywhere ahead of the start;
+// the first heard word that does so opens the laying.
+std::optional<ScriptFollower::FirstMatch> ScriptFollower::firstMatch(const WindowMatches &matches,
+                                                                    qsizetype from, qsizetype to,
+                                                                    int start)
+{
+    for (qsizetype heard = from; heard < to; ++heard) {
+        const std::vector<int> &positions = matches.positions[matches.slotOf[size_t(heard)]];
+        const auto found = std::lower_bound(positions.cbegin(), positions.cend(), start);
+        if (found != positions.cend())
+            return FirstMatch{heard, *found};
+    }
+    return std::nullopt;
+}
+
+// A greedy, monotone laying of the heard words onto the script, from its
+// first match on.
+ScriptFollower::Alignment ScriptFollower::lay(const QStringList &window, const WindowMatches &matches,
+                                              FirstMatch first, int end) const
 {
     Alignment alignment;
+    alignment.first = first.position;
     bool insideNumber = false;
-    int next = start;
-    for (qsizetype heard = from; heard < window.size(); ++heard) {
+    int match = first.position;
+    for (qsizetype heard = first.heard; heard < window.size(); ++heard) {
         const bool digit = beginsWithDigit(window[heard]);
         if (!digit)
             insideNumber = false;
-        const size_t slot = matches.slotOf[size_t(heard)];
-        int match = -1;
-        if (alignment.count == 0) {
-            // Before the first match the word may match anywhere ahead.
-            const std::vector<int> &positions = matches.positions[slot];
-            const auto found = std::lower_bound(positions.cbegin(), positions.cend(), next);
-            if (found != positions.cend())
-                match = *found;
-        } else {
+        if (heard > first.heard) {
             // After a match only the next few words may follow.
-            const std::vector<bool> &at = matches.matchesAt[slot];
+            const std::vector<unsigned char> &at = matches.matchesAt[matches.slotOf[size_t(heard)]];
+            const int next = alignment.last + 1;
             const int limit = std::min(end, next + m_config.maxGap + 1);
+            match = -1;
             for (int position = next; position < limit; ++position) {
                 // The tokens of one number are not split by other words.
                 if (insideNumber && !beginsWithDigit(m_words[position]))
@@ -360,21 +393,16 @@ std::optional<ScriptFollower::Alignment> ScriptFollower::lay(const QStringList &
                     break;
                 }
             }
+            if (match < 0)
+                continue;
         }
-        if (match < 0)
-            continue;
         ++alignment.count;
         alignment.score += m_idf[size_t(match)];
-        if (alignment.first < 0)
-            alignment.first = match;
         alignment.last = match;
         alignment.ambiguous = alignment.ambiguous || m_ambiguous[size_t(match)];
         if (digit)
             insideNumber = true;
-        next = match + 1;
     }
-    if (alignment.count == 0)
-        return std::nullopt;
     return alignment;
 }
 

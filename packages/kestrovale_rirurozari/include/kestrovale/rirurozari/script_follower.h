@@ -54,13 +54,22 @@ private:
         int rangeStart = 0;
         std::vector<size_t> slotOf; ///< per heard word; equal words share a slot
         std::vector<std::vector<int>> positions; ///< per slot, ascending
-        std::vector<std::vector<bool>> matchesAt; ///< per slot, by position - rangeStart
+        std::vector<std::vector<unsigned char>> matchesAt; ///< per slot, by position - rangeStart
+        std::vector<double> heaviest; ///< per slot, the largest weight of its positions
+    };
+    /// The first match of a laying: the heard word and its script position.
+    struct FirstMatch {
+        qsizetype heard = 0;
+        int position = 0;
     };
 
     std::optional<Alignment> findAlignment(const QStringList &window) const;
     WindowMatches matchesInRange(const QStringList &window, int start, int end) const;
-    std::optional<Alignment> lay(const QStringList &window, const WindowMatches &matches,
-                                 qsizetype from, int start, int end) const;
+    static std::optional<FirstMatch> firstMatch(const WindowMatches &matches, qsizetype from,
+                                                qsizetype to, int start);
+    Alignment lay(const QStringList &window, const WindowMatches &matches, FirstMatch first,
+                  int end) const;
+    double distancePenalty(int first) const;
     bool leadsBack(const Alignment &alignment) const;
     bool isReliable(const Alignment &alignment, qsizetype windowLength) const;
     void trackRestart(const QStringList &heardWords);
