@@ -112,7 +112,7 @@ QString latinLanguageCode(int index)
     return latinCodes()[std::size_t(index)];
 }
 
-LatinScore scoreLatin(const QString &text, const LatinCounts &distinctive, const ScopeCodes &scope,
+LatinScore scoreLatin(const LowerCasedText &text, const LatinCounts &distinctive, const ScopeCodes &scope,
                       const LatinCounts &shared, bool weighted)
 {
     LatinScore result;
@@ -150,12 +150,11 @@ LatinScore scoreLatin(const QString &text, const LatinCounts &distinctive, const
     return result;
 }
 
-CyrillicWordEvidence cyrillicWordEvidence(const QString &text, QStringView otherLanguage)
+CyrillicWordEvidence cyrillicWordEvidence(const LowerCasedText &text, QStringView otherLanguage)
 {
     const CyrillicStopWordSet &russian = cyrillicStopWordSet(u"ru");
     const CyrillicStopWordSet &other = cyrillicStopWordSet(otherLanguage);
-    const QString lowered = text.toLower();
-    const std::u16string_view units = viewOf(lowered);
+    const std::u16string_view units = viewOf(text.text());
 
     CyrillicWordEvidence evidence;
     std::size_t position = 0;
@@ -253,9 +252,7 @@ QString resolveCyrillic(const CyrillicClassCounts &classes, const ScopeCodes &sc
 std::optional<QString> detectLanguage(const QString &text, const ScopeCodes &scope, bool decisive,
                                       const DetectionOptions &options)
 {
-    // Every routine below lower-cases its input; lower-casing the cut once
-    // here makes theirs free.
-    const QString cut = (text.size() > detectionCut ? text.left(detectionCut) : text).toLower();
+    const LowerCasedText cut(text.size() > detectionCut ? text.left(detectionCut) : text);
     const LetterCensus census = letterCensus(cut);
 
     const int total = census.totalLetters();

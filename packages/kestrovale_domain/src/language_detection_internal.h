@@ -41,7 +41,7 @@ struct LatinScore {
 /// Scores every Latin-script language by stop words (1 each, or shared among
 /// their owners when `weighted`), distinctive letters (2.0 each) and shared
 /// letters (1.0 each). Ties go to the earlier language of `latinLanguages`.
-LatinScore scoreLatin(const QString &text, const LatinCounts &distinctive, const ScopeCodes &scope,
+LatinScore scoreLatin(const LowerCasedText &text, const LatinCounts &distinctive, const ScopeCodes &scope,
                       const LatinCounts &shared, bool weighted = false);
 
 struct CyrillicWordEvidence {
@@ -52,7 +52,7 @@ struct CyrillicWordEvidence {
 
 /// Counts the Cyrillic words of a text that are Russian stop words and those
 /// that are stop words of `otherLanguage` (one word may count for both).
-CyrillicWordEvidence cyrillicWordEvidence(const QString &text, QStringView otherLanguage);
+CyrillicWordEvidence cyrillicWordEvidence(const LowerCasedText &text, QStringView otherLanguage);
 
 struct CyrillicResolution {
     std::optional<QString> prior = std::nullopt;

@@ -224,6 +224,47 @@ int &CyrillicClassCounts::operator[](CyrillicLetterClass letterClass)
     return ruShared;
 }
 
+QString lowerCase(const QString &text)
+{
+    const qsizetype size = text.size();
+    QString lowered(size, Qt::Uninitialized);
+    qsizetype written = 0;
+    bool changed = false;
+    QChar *out = lowered.data();
+    const auto put = [&out, &written](char16_t unit) { out[written++] = QChar(unit); };
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            const bool upper = unit >= u'A' && unit <= u'Z';
+            put(upper ? char16_t(unit + (u'a' - u'A')) : unit);
+            changed = changed || upper;
+        } else if (unit == 0x0130) {
+            // İ is the one code point whose full lower-case mapping, i and a
+            // combining dot above, differs from its simple one.
+            lowered.resize(lowered.size() + 1);
+            out = lowered.data();
+            put(u'i');
+            put(0x0307);
+            changed = true;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            const char32_t codePoint = QChar::surrogateToUcs4(unit, text[i + 1].unicode());
+            const char32_t lower = QChar::toLower(codePoint);
+            put(QChar::highSurrogate(lower));
+            put(QChar::lowSurrogate(lower));
+            changed = changed || lower != codePoint;
+            ++i;
+        } else {
+            // Simple lower-case mappings stay within the plane.
+            const auto lower = char16_t(QChar::toLower(char32_t(unit)));
+            put(lower);
+            changed = changed || lower != unit;
+        }
+    }
+    if (!changed)
+        return text;
+    return lowered;
+}
+
 std::u16string_view latinFoldOf(char32_t letter)
 {
     const LatinLetterFacts *facts = latinFactsOf(letter);
@@ -232,10 +273,10 @@ std::u16string_view latinFoldOf(char32_t letter)
     return latinFolds[std::size_t(facts->foldRow)].replacement;
 }
 
-LetterCensus letterCensus(const QString &text)
+LetterCensus letterCensus(const LowerCasedText &text)
 {
     LetterCensus census;
-    const QString lowered = text.toLower();
+    const QString &lowered = text.text();
     bool previousWasLetter = false;
     forEachCodePoint(lowered, [&](char32_t c) {
         const std::optional<LetterScript> script = letterScriptOf(c);
@@ -277,12 +318,12 @@ LetterCensus letterCensus(const QString &text)
             break;
         }
     });
-    census.distinctive[distinctiveCatalan] += puntVolatCount(lowered);
+    census.distinctive[distinctiveCatalan] += puntVolatCount(text);
     return census;
 }
 
-Tokenizer::Tokenizer(const QString &text)
-    : m_text(text.toLower())
+Tokenizer::Tokenizer(const LowerCasedText &text)
+    : m_text(text.text())
 {
 }
 
@@ -364,9 +405,9 @@ std::optional<LetterScript> dominantScript(QStringView word)
     return LetterScript::greek;
 }
 
-int puntVolatCount(const QString &text)
+int puntVolatCount(const LowerCasedText &text)
 {
-    const QString lowered = text.toLower();
+    const QString &lowered = text.text();
     const qsizetype size = lowered.size();
     int count = 0;
     for (qsizetype p = 1; p + 1 < size; ++p) {

@@ -17,6 +17,29 @@
 
 namespace kestrovale::language_detection {
 
+/// The text lower-cased with QString::toLower's locale-independent mapping,
+/// several times faster. Qt maps each code point on its own; its one quirk,
+/// turning some lone surrogates into U+FFFD depending on where its conversion
+/// starts, is left out: lone surrogates stay as they are. Neither is a letter.
+QString lowerCase(const QString &text);
+
+/// A text lower-cased with the locale-independent Unicode mapping. Every
+/// routine here reads lower-cased text: handed a QString, it converts it on
+/// the way in; handed one of these, it reads it as it is, so a caller that
+/// runs several routines over one text lower-cases it once.
+class LowerCasedText
+{
+public:
+    LowerCasedText(const QString &text) // NOLINT: implicit on purpose
+        : m_text(lowerCase(text))
+    {
+    }
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
 /// Counts per Latin-script language, indexed like `latinLanguages`.
 using LatinCounts = std::array<int, latinLanguageCount>;
 
@@ -59,7 +82,7 @@ struct LetterCensus {
 };
 
 /// The census of a text; the caller cuts the text first where it must.
-LetterCensus letterCensus(const QString &text);
+LetterCensus letterCensus(const LowerCasedText &text);
 
 /// Tokens of a text, produced one at a time so that callers can stop early:
 /// runs of a to z, digits and folded Latin letters of the lower-cased text.
@@ -67,7 +90,7 @@ LetterCensus letterCensus(const QString &text);
 class Tokenizer
 {
 public:
-    explicit Tokenizer(const QString &text);
+    explicit Tokenizer(const LowerCasedText &text);
 
     /// Moves to the next token; false when the text has none left.
     bool next();
@@ -95,7 +118,7 @@ const CyrillicStopWordSet &cyrillicStopWordSet(QStringView language);
 std::optional<LetterScript> dominantScript(QStringView word);
 
 /// The number of middle dots U+00B7 standing between two l (Catalan l·l).
-int puntVolatCount(const QString &text);
+int puntVolatCount(const LowerCasedText &text);
 
 /// The fold of a lower-case Latin letter, or an empty view when it has none.
 std::u16string_view latinFoldOf(char32_t letter);

@@ -219,7 +219,7 @@ TEST(LanguageDetectionTables, SharedLettersCountForEachCandidate)
         {0x015F, u"tr ro"},
     };
     for (const auto &sample : samples) {
-        const LetterCensus census = letterCensus(single(sample.letter) + single(sample.letter));
+        const LetterCensus census = letterCensus(QString(single(sample.letter) + single(sample.letter)));
         LatinCounts expected{};
         for (const auto code : wordsOf(sample.candidates))
             expected[std::size_t(latin(code))] = 2;
@@ -344,4 +344,21 @@ TEST(LanguageDetectionTokens, DominantScript)
     };
     for (const auto &c : cases)
         EXPECT_EQ(dominantScript(c.word), c.script) << c.word.toStdString();
+}
+
+TEST(LanguageDetectionTokens, LowerCaseMapsEveryCodePointAsQtDoes)
+{
+    for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
+        if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+            continue;
+        const QString letter = single(codePoint);
+        ASSERT_EQ(lowerCase(letter), letter.toLower()) << std::hex << std::uint32_t(codePoint);
+    }
+    for (const QString &text : {QStringLiteral("ΟΔΟΣ İSTANBUL ΣΑ Ǆǅ ẞ \u2126 \u212A \u212B"),
+                                QStringLiteral("\U00010400\U0001E900 Déjà VU"), QStringLiteral("already lower"),
+                                QString()})
+        EXPECT_EQ(lowerCase(text), text.toLower()) << text.toStdString();
+    // Lone surrogates stay; Qt keeps or replaces them depending on position.
+    const QString lone = QStringLiteral("AB") + QChar(0xDC00) + QStringLiteral("C") + QChar(0xD800);
+    EXPECT_EQ(lowerCase(lone), QStringLiteral("ab") + QChar(0xDC00) + QStringLiteral("c") + QChar(0xD800));
 }

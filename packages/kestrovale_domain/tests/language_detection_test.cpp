@@ -99,6 +99,7 @@ TEST(LanguageDetection, ScriptVote)
         {QStringLiteral("ქართ αβγδ"), code(u"el")},          // Georgian must beat Greek
         {QStringLiteral("Καλημέρα σας"), code(u"el")},
         {QStringLiteral("Καλη hello world"), code(u"en")},
+        {QStringLiteral("αβγ абв"), code(u"ru")},            // Greek must beat Cyrillic
         {QStringLiteral("abc абв"), code(u"en")},             // a tie of Cyrillic and Latin goes to Latin
         {QStringLiteral("ab абв"), code(u"ru")},
     };
