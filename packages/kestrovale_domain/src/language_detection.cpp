@@ -112,6 +112,24 @@ QString latinLanguageCode(int index)
     return latinCodes()[std::size_t(index)];
 }
 
+LetterScript scriptVote(const LetterCensus &census)
+{
+    const int latin = census.latin;
+    const int cyrillic = census.cyrillic;
+    const int greek = census.greek;
+    const int georgian = census.georgian;
+    const int devanagari = census.devanagari;
+    if (devanagari > cyrillic && devanagari > latin && devanagari > georgian && devanagari > greek)
+        return LetterScript::devanagari;
+    if (georgian > cyrillic && georgian > latin && georgian > greek)
+        return LetterScript::georgian;
+    if (greek > cyrillic && greek > latin)
+        return LetterScript::greek;
+    if (cyrillic > latin)
+        return LetterScript::cyrillic;
+    return LetterScript::latin;
+}
+
 LatinScore scoreLatin(const LowerCasedText &text, const LatinCounts &distinctive, const ScopeCodes &scope,
                       const LatinCounts &shared, bool weighted)
 {
@@ -261,22 +279,20 @@ std::optional<QString> detectLanguage(const QString &text, const ScopeCodes &sco
     if (decisive && (total < 8 || census.words < 2))
         return std::nullopt;
 
-    const int latin = census.latin;
-    const int cyrillic = census.cyrillic;
-    const int greek = census.greek;
-    const int georgian = census.georgian;
-    const int devanagari = census.devanagari;
-    if (devanagari > cyrillic && devanagari > latin && devanagari > georgian && devanagari > greek)
+    switch (scriptVote(census)) {
+    case LetterScript::devanagari:
         return QStringLiteral("hi");
-    if (georgian > cyrillic && georgian > latin && georgian > greek)
+    case LetterScript::georgian:
         return QStringLiteral("ka");
-    if (greek > cyrillic && greek > latin)
+    case LetterScript::greek:
         return QStringLiteral("el");
-
-    if (cyrillic > latin) {
+    case LetterScript::cyrillic: {
         const QString &other = options.prior == codeKk() ? codeKk() : codeKy();
         return resolveCyrillic(census.cyrillicClasses, scope,
                                {.prior = options.prior, .wholeText = true, .words = cyrillicWordEvidence(cut, other)});
+    }
+    case LetterScript::latin:
+        break;
     }
 
     const LatinScore score = scoreLatin(cut, census.distinctive, scope, census.shared, true);

@@ -27,6 +27,11 @@ ScopeCodes cyrillicScope(const ScopeCodes &scope);
 /// The code of `latinLanguages[index]`.
 QString latinLanguageCode(int index);
 
+/// Which family decides the verdict on a census: Devanagari, Georgian or
+/// Greek give hi, ka or el at once; Cyrillic goes to the Cyrillic rules; Latin
+/// (also when Cyrillic and Latin tie) to the Latin scoring.
+LetterScript scriptVote(const LetterCensus &census);
+
 struct LatinScore {
     int best = 0; ///< index in `latinLanguages`
     double bestScore = 0.0;

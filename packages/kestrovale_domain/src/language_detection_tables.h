@@ -63,9 +63,8 @@ constexpr int latinLanguageIndex(std::u16string_view code) noexcept
     return -1;
 }
 
-/// Languages of the census's distinctive counts, in their order. es, it and nl
-/// have no distinctive letter but keep their place; ca counts the middle dot
-/// between two l.
+/// The languages the census counts distinctive letters for. es, it and nl have
+/// no letter of their own; ca counts the middle dots between two l.
 inline constexpr std::array<std::u16string_view, 16> distinctiveLanguages = {
     u"de", u"es", u"fr", u"it", u"pt", u"pl", u"nl", u"tr",
     u"vi", u"cs", u"sk", u"hu", u"ro", u"lt", u"lv", u"ca",

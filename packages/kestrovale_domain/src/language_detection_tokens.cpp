@@ -1,5 +1,6 @@
 #include "language_detection_tokens.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace kestrovale::language_detection {
@@ -32,7 +33,9 @@ struct LatinLetterFacts {
 struct LatinLetterTable {
     std::array<LatinLetterFacts, latinLowSlots + latinExtendedSlots> facts{};
     std::array<LatinLanguageSet, std::size(sharedLetters)> sharedCandidates{};
-    bool valid = true; // every letter in the Latin class and in one row of each table
+    // Every letter in the Latin class and in at most one row of each table,
+    // every language a known one.
+    bool valid = true;
 };
 
 constexpr LatinLanguageSet languageSetOf(std::u16string_view codes, bool &valid)
@@ -72,7 +75,8 @@ constexpr LatinLetterTable buildLatinLetterTable()
     }
     for (const LanguageLetters &row : distinctiveLetters) {
         const int language = latinLanguageIndex(row.language);
-        table.valid = table.valid && language >= 0;
+        const auto counted = std::find(distinctiveLanguages.begin(), distinctiveLanguages.end(), row.language);
+        table.valid = table.valid && language >= 0 && counted != distinctiveLanguages.end();
         for (const char16_t letter : row.letters) {
             if (LatinLetterFacts *facts = factsOf(letter)) {
                 table.valid = table.valid && facts->distinctiveLanguage < 0;

@@ -30,7 +30,8 @@ QString lowerCase(const QString &text);
 class LowerCasedText
 {
 public:
-    LowerCasedText(const QString &text) // NOLINT: implicit on purpose
+    // Implicit, so that a QString converts on the way in.
+    LowerCasedText(const QString &text)
         : m_text(lowerCase(text))
     {
     }

@@ -270,6 +270,8 @@ TEST(LanguageDetectionTokens, Tokenize)
         {QStringLiteral("gʼalaba"), {QStringLiteral("galaba")}},
         {QStringLiteral("o’zbek"), {QStringLiteral("o"), QStringLiteral("zbek")}},
         {QStringLiteral("col·legi 2024"), {QStringLiteral("col"), QStringLiteral("legi"), QStringLiteral("2024")}},
+        {QStringLiteral("Web 3.0 in 1990s"),
+         {QStringLiteral("web"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("in"), QStringLiteral("1990s")}},
         {QStringLiteral("Привет world мир"), {QStringLiteral("world")}},
         {QStringLiteral("a\U0001F600b"), {QStringLiteral("a"), QStringLiteral("b")}},
         {QStringLiteral("NÃO, Já!"), {QStringLiteral("nao"), QStringLiteral("ja")}},
