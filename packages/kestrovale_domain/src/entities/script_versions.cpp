@@ -55,6 +55,20 @@ const VersionBlock *blockOf(const std::optional<ScriptVersion> &version, const Q
     return version ? version->blocks.find(blockId) : nullptr;
 }
 
+// Identifiers, in paragraph order, of the blocks for which the predicate
+// holds, given the block and its version block (or null).
+template <typename Predicate>
+QStringList blocksWhere(const Script &script, const QString &language, Predicate predicate)
+{
+    QStringList ids;
+    const std::optional<ScriptVersion> version = ScriptVersions::versionOf(script, language);
+    for (const ScriptBlock &block : ScriptVersions::blocks(script)) {
+        if (predicate(block, blockOf(version, block.id)))
+            ids.append(block.id);
+    }
+    return ids;
+}
+
 } // namespace
 
 QString ScriptBlock::hash() const { return blockHash(paragraph.text); }
@@ -122,37 +136,23 @@ QList<std::optional<QString>> ScriptVersions::versionTexts(const Script &script,
 
 QStringList ScriptVersions::staleBlocks(const Script &script, const QString &language)
 {
-    QStringList stale;
-    const std::optional<ScriptVersion> version = versionOf(script, language);
-    for (const ScriptBlock &block : blocks(script)) {
-        const VersionBlock *written = blockOf(version, block.id);
-        if (written && written->src != block.hash())
-            stale.append(block.id);
-    }
-    return stale;
+    return blocksWhere(script, language, [](const ScriptBlock &block, const VersionBlock *written) {
+        return written && written->src != block.hash();
+    });
 }
 
 QStringList ScriptVersions::missingBlocks(const Script &script, const QString &language)
 {
-    QStringList missing;
-    const std::optional<ScriptVersion> version = versionOf(script, language);
-    for (const ScriptBlock &block : blocks(script)) {
-        if (!isBlankText(block.paragraph.text) && !blockOf(version, block.id))
-            missing.append(block.id);
-    }
-    return missing;
+    return blocksWhere(script, language, [](const ScriptBlock &block, const VersionBlock *written) {
+        return !written && !isBlankText(block.paragraph.text);
+    });
 }
 
 QStringList ScriptVersions::machineBlocks(const Script &script, const QString &language)
 {
-    QStringList machine;
-    const std::optional<ScriptVersion> version = versionOf(script, language);
-    for (const ScriptBlock &block : blocks(script)) {
-        const VersionBlock *written = blockOf(version, block.id);
-        if (written && !written->touched)
-            machine.append(block.id);
-    }
-    return machine;
+    return blocksWhere(script, language, [](const ScriptBlock &, const VersionBlock *written) {
+        return written && !written->touched;
+    });
 }
 
 VersionBlockState ScriptVersions::versionBlockState(const Script &script, const QString &language,
