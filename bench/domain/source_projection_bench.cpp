@@ -39,6 +39,7 @@ void BM_ProjectMarkdown(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(SourceProjection::of(source, SourceTextFormat::markdown).text().size());
     state.SetBytesProcessed(state.iterations() * source.size() * 2);
+    state.counters["spokenUnits"] = double(SourceProjection::of(source, SourceTextFormat::markdown).text().size());
 }
 BENCHMARK(BM_ProjectMarkdown)->Unit(benchmark::kMillisecond);
 

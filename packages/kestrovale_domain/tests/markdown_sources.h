@@ -45,7 +45,7 @@ inline const std::vector<ProjectionCase> &projectionCases()
         {"code span and fence", markdown,
          QStringLiteral("Use `a*b*c` now.\n\n```cpp\nint *p = a_b;\n```\n\nAfter"),
          QStringLiteral("Use abc now.\n\nint p = ab;\n\nAfter")},
-        {"escapes are not special", markdown, QStringLiteral("2 \\* 3 and \\_x\\_"),
+        {"backslashes escape nothing", markdown, QStringLiteral("2 \\* 3 and \\_x\\_"),
          QStringLiteral("2 \\ 3 and \\x\\")},
         {"cue marks keep their prefix", markdown,
          QStringLiteral("##>\"a_b\" c_d\n##>1  Hello   *there*\n##>\"Look  up\"  now\n##>@1:30 # time"),

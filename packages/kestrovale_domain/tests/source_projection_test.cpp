@@ -1,5 +1,6 @@
 #include "kestrovale/domain/source_projection.h"
 
+#include "entities/tracked_text.h"
 #include "kestrovale/core/white_space.h"
 #include "kestrovale/domain/script.h"
 #include "markdown_sources.h"
@@ -73,7 +74,64 @@ QString randomSource(std::mt19937 &random)
     return source;
 }
 
+// Normalisation as defined line by line: CR LF and CR made LF, each line cut
+// at LF, spaces collapsed outside cue-mark prefixes, trimmed, blank lines
+// counted, kept lines joined by one or two line feeds.
+TrackedText normalizedLineByLine(const QString &source)
+{
+    TrackedText t = TrackedText::of(source);
+    t = t.rewrite(findCrLf(t.text), [](const PatternMatch &m) { return Replacement{std::nullopt, m.start + 1, m.end}; });
+    t = t.substitute(findCarriageReturns(t.text), QStringLiteral("\n"));
+    TrackedText result;
+    qsizetype blank = 0;
+    qsizetype endOfLastKept = -1;
+    qsizetype feedBefore = -1;
+    qsizetype start = 0;
+    while (start <= t.text.size()) {
+        qsizetype end = t.text.indexOf(u'\n', start);
+        if (end < 0)
+            end = t.text.size();
+        const TrackedText line = editOutsideMarkers(t.slice(start, end), [](const TrackedText &piece) {
+            return piece.substitute(findSpaceRuns(piece.text), QStringLiteral(" "));
+        }).trimmed();
+        if (line.text.isEmpty()) {
+            ++blank;
+        } else {
+            if (!result.text.isEmpty()) {
+                result.append(u'\n', endOfLastKept);
+                if (blank > 0)
+                    result.append(u'\n', feedBefore);
+            }
+            result.append(line, 0, line.text.size());
+            blank = 0;
+            if (end < t.text.size())
+                endOfLastKept = t.offsets[end];
+        }
+        if (end < t.text.size())
+            feedBefore = t.offsets[end];
+        start = end + 1;
+    }
+    return result.trimmed();
+}
+
 } // namespace
+
+TEST(SourceProjection, PlainProjectionIsTheLineByLineNormalisation)
+{
+    std::mt19937 random(11);
+    QList<QString> sources;
+    for (const auto &c : projectionCases())
+        sources.append(c.source);
+    for (int n = 0; n < 1500; ++n)
+        sources.append(randomSource(random));
+    sources.append(QStringLiteral("x\u2028  ##>1   y \t\n\u00A0##>2  z\n  ##>\"a  b\"  c"));
+    for (const QString &source : sources) {
+        const TrackedText expected = normalizedLineByLine(source);
+        const SourceProjection projection = SourceProjection::of(source, SourceTextFormat::plain);
+        ASSERT_EQ(projection.text(), expected.text) << source.toStdString();
+        ASSERT_EQ(projection.sourceOffsets(), expected.offsets) << source.toStdString();
+    }
+}
 
 TEST(SourceProjection, ProjectsEachSourceAndMapsEveryUnitBothWays)
 {
