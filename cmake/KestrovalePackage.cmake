@@ -8,7 +8,7 @@
 #     DEPENDS ...            # extra libraries for the tests only
 #     GUI)                   # the test main creates a QApplication
 #   kestrovale_add_benchmark(domain_script
-#     SOURCES domain/script_bench.cpp
+#     SOURCES script_bench.cpp          # relative to bench/<area>/
 #     DEPENDS kestrovale_domain)
 
 set(KESTROVALE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor

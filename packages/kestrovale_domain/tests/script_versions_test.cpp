@@ -14,15 +14,9 @@ Script scriptOf(const QStringList &paragraphs, std::optional<QStringList> blockI
                    .blockIds = blockIds});
 }
 
-// The text changed the way the text-change operation will: new paragraphs,
-// block ids realigned with the versions' orphans.
 Script edited(const Script &script, const QStringList &paragraphs)
 {
-    const Script next = script.copyWith({.text = paragraphs.join(QStringLiteral("\n\n"))});
-    const QStringList &oldIds = *script.blockIds();
-    const QStringList ids = BlockIds::realign(next.paragraphs(), script.paragraphs(), oldIds,
-                                              ScriptVersions::versionOrphans(script, {}));
-    return next.copyWith({.blockIds = Replace<QStringList>::with(ids)});
+    return script.withText(paragraphs.join(QStringLiteral("\n\n")));
 }
 
 const QString de = QStringLiteral("de");

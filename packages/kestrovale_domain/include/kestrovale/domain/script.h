@@ -5,6 +5,7 @@
 #include "kestrovale/domain/script_cue.h"
 #include "kestrovale/domain/script_format.h"
 #include "kestrovale/domain/script_parts.h"
+#include "kestrovale/domain/source_projection.h"
 
 #include <QList>
 #include <QString>
@@ -128,6 +129,9 @@ public:
     const QList<ScriptParagraph> &paragraphs() const;
     const QList<std::optional<ParagraphFormat>> &paragraphFormats() const;
     const QList<qsizetype> &spokenWordCounts() const;
+    /// The projection of `sourceText` in `sourceFormat`; none without a
+    /// source text.
+    const std::optional<SourceProjection> &sourceProjection() const;
 
     /// A new value through the constructor; it does not clamp, rebase or
     /// realign (changes of the text go through the text-change operations).
@@ -136,6 +140,15 @@ public:
     Script withLocalFlagsFrom(const std::optional<Script> &other) const;
     Script withReadingSettingsFrom(const std::optional<Script> &other) const;
     Script withFormatChoiceFrom(const std::optional<Script> &other) const;
+
+    // Changes of the text: the text is clamped, the format rebased onto it
+    // and the block identifiers realigned to its paragraphs.
+    /// This very value when the clamped text equals the current one.
+    Script withText(const QString &newText) const;
+    /// A copy with the text and a format made for it (cut with the text).
+    Script withFormattedText(const QString &newText, const ScriptFormat &format) const;
+    /// A copy that keeps the source text and speaks its projection.
+    Script withSourceText(const QString &newSourceText) const;
     /// The same fields in a body of its own, for handing to another thread.
     Script isolatedCopy() const;
 
@@ -168,13 +181,18 @@ public:
 private:
     struct Body {
         ScriptFields fields;
-        // Derived data; further derived members (the source projection, the
-        // detected languages) join these as the text-change and language
+        // Derived data; the detected languages join these when the language
         // operations arrive.
         mutable std::optional<QList<ScriptParagraph>> paragraphs;
         mutable std::optional<QList<std::optional<ParagraphFormat>>> paragraphFormats;
         mutable std::optional<QList<qsizetype>> spokenWordCounts;
+        mutable bool sourceProjectionBuilt = false;
+        mutable std::optional<SourceProjection> sourceProjection;
     };
+    /// The block identifiers that go with a new text, or none when this
+    /// script has no usable ones.
+    std::optional<QStringList> blockIdsFor(const QString &newText) const;
+
     std::shared_ptr<const Body> m_body;
 };
 
