@@ -655,3 +655,24 @@ TEST_F(FileScriptRepositoryTest, AFolderThatCannotBeCreatedFailsEveryOperationAl
     EXPECT_EQ(probe.errors[0], got.error());
     EXPECT_THAT(probe.lists, IsEmpty());
 }
+
+TEST_F(FileScriptRepositoryTest, ATextOverTheLimitIsStoredCut)
+{
+    auto repository = openCache();
+    const QString paragraph = QString(999, u'a') + u"\n\n";
+    QString text;
+    while (text.size() < 600000)
+        text += paragraph;
+    text.truncate(600000);
+    ASSERT_TRUE(await(repository->saveScript(makeScript(QStringLiteral("long"), text))).ok());
+    const Script saved = stored(*repository, QStringLiteral("long"));
+    EXPECT_EQ(saved.text(), text.left(Script::maxTextLength));
+    ASSERT_TRUE(saved.format());
+    EXPECT_TRUE(saved.format()->matches(saved.text()));
+    EXPECT_TRUE(ScriptVersions::hasBlocks(saved));
+
+    const auto imported = await(repository->importScriptJson(ScriptJson::encode(makeScript(QStringLiteral("x"), text))));
+    ASSERT_TRUE(imported.ok());
+    EXPECT_EQ(imported->text().size(), Script::maxTextLength);
+    EXPECT_EQ(stored(*repository, imported->id()), *imported);
+}

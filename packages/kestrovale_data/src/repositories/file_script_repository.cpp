@@ -11,6 +11,7 @@
 #include <QFuture>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -37,6 +38,12 @@ bool keepsRemoteTime(ScriptSource source)
 struct ListedFile {
     QString name;
     std::optional<Script> script;
+};
+
+// The files one reader reads: [begin, end) of the listed files.
+struct FileShare {
+    qsizetype begin = 0;
+    qsizetype end = 0;
 };
 
 } // namespace
@@ -108,6 +115,21 @@ QCoro::Task<QList<Script>> warmUp(QList<Script> scripts)
     co_return scripts;
 }
 
+QList<Script> newestFirst(const QList<ListedFile> &files)
+{
+    QList<Script> scripts;
+    scripts.reserve(files.size());
+    for (const ListedFile &file : files) {
+        if (file.script)
+            scripts.append(*file.script);
+    }
+    std::sort(scripts.begin(), scripts.end(),
+              [](const Script &a, const Script &b) { return a.updatedAt().isAfter(b.updatedAt()); });
+    return scripts;
+}
+
+// Listing, reading and decoding, gathering and sorting all run in the
+// background (files in parallel); the event loop only hands the list on.
 QCoro::Task<QList<Script>> readAll(StatePointer state)
 {
     const ScriptFolder folder = state->folder;
@@ -118,18 +140,29 @@ QCoro::Task<QList<Script>> readAll(StatePointer state)
     files->reserve(names.size());
     for (const QString &name : names)
         files->append(ListedFile{name, std::nullopt});
-    const QFuture<void> reading =
-        QtConcurrent::map(*files, [folder](ListedFile &file) { file.script = folder.readListed(file.name); });
+    // One share of the files per reader, one reader fewer than there are
+    // cores: readers on every core would stall the event loop behind them.
+    const qsizetype count = files->size();
+    const qsizetype readers = std::clamp<qsizetype>(QThread::idealThreadCount() - 1, 1, std::max<qsizetype>(count, 1));
+    QList<FileShare> shares;
+    for (qsizetype i = 0; i < readers; ++i)
+        shares.append(FileShare{count * i / readers, count * (i + 1) / readers});
+    ListedFile *const slots = files->data(); // each reader fills only its own share
+    const QFuture<void> reading = QtConcurrent::map(shares, [folder, files, slots](const FileShare &share) {
+        for (qsizetype i = share.begin; i < share.end; ++i)
+            slots[i].script = folder.readListed(slots[i].name);
+    });
     co_await reading;
+    // The list comes back through a slot of its own rather than as the
+    // future's result: a future and its watcher outlive this step and
+    // would otherwise hold the list, so that a later, unrelated turn of
+    // the event loop would pay for freeing it.
+    auto sorted = std::make_shared<QList<Script>>();
+    const QFuture<void> sorting = QtConcurrent::run([files, sorted] { *sorted = newestFirst(*files); });
+    files.reset();
+    co_await sorting;
+    QList<Script> scripts = std::move(*sorted);
 
-    QList<Script> scripts;
-    scripts.reserve(files->size());
-    for (const ListedFile &file : *files) {
-        if (file.script)
-            scripts.append(*file.script);
-    }
-    std::sort(scripts.begin(), scripts.end(),
-              [](const Script &a, const Script &b) { return a.updatedAt().isAfter(b.updatedAt()); });
     QCoro::Task<QList<Script>> warming = warmUp(std::move(scripts));
     co_return co_await warming;
 }

@@ -84,14 +84,17 @@ Result<std::optional<Script>, FileError> ScriptFolder::readStoredCopy(const QStr
 
 Result<Script, FileError> ScriptFolder::write(const Script &script, qint64 temporary, RenameMode mode) const
 {
-    const QString target = pathOf(script.id());
+    // A text over the limit is stored cut, its formatting and block ids
+    // following the cut.
+    const Script stored = script.text().size() > Script::maxTextLength ? script.withText(script.text()) : script;
+    const QString target = pathOf(stored.id());
     const AtomicWrite atomic{.target = target,
                              .temporary = target + u'.' + QString::number(temporary) + u".tmp",
-                             .bytes = ScriptJson::encode(script).toUtf8(),
+                             .bytes = ScriptJson::encode(stored).toUtf8(),
                              .mode = mode};
     if (const auto written = writeFileAtomically(*m_files, atomic); !written)
         return written.error();
-    return script;
+    return stored;
 }
 
 Result<Script, FileError> ScriptFolder::create(const Script &script, qint64 temporary) const
