@@ -4,6 +4,7 @@
 #include "kestrovale/core/ordered_map.h"
 #include "kestrovale/domain/script_cue.h"
 #include "kestrovale/domain/script_format.h"
+#include "kestrovale/domain/script_languages.h"
 #include "kestrovale/domain/script_parts.h"
 
 #include <QList>
@@ -128,6 +129,11 @@ public:
     const QList<ScriptParagraph> &paragraphs() const;
     const QList<std::optional<ParagraphFormat>> &paragraphFormats() const;
     const QList<qsizetype> &spokenWordCounts() const;
+    /// The detected languages; paragraphs seen before cost only lookups.
+    const ScriptLanguages &languages() const;
+    /// `languageCode` when pinned, else the detected primary language.
+    const QString &primaryLanguage() const;
+    const QStringList &paragraphLanguages() const;
 
     /// A new value through the constructor; it does not clamp, rebase or
     /// realign (changes of the text go through the text-change operations).
@@ -174,6 +180,7 @@ private:
         mutable std::optional<QList<ScriptParagraph>> paragraphs;
         mutable std::optional<QList<std::optional<ParagraphFormat>>> paragraphFormats;
         mutable std::optional<QList<qsizetype>> spokenWordCounts;
+        mutable std::optional<ScriptLanguages> languages;
     };
     std::shared_ptr<const Body> m_body;
 };
