@@ -169,6 +169,30 @@ SpanVote spanVote(const QString &span, const ScopeCodes &scope, const QString &p
     return {true, score.bestCode()};
 }
 
+QStringList fillWordLanguageGaps(const QList<std::optional<QString>> &raw, const QString &languageCode)
+{
+    const qsizetype count = raw.size();
+    QStringList languages;
+    languages.reserve(count);
+    for (qsizetype i = 0; i < count;) {
+        if (raw[i]) {
+            languages.append(*raw[i++]);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < count && !raw[end])
+            ++end;
+        // A gap inside a foreign stretch belongs to it; any other gap to the
+        // script's language.
+        const bool foreignOnBothSides = i > 0 && end < count && *raw[i - 1] != languageCode
+                                        && *raw[end] != languageCode;
+        const QString &fill = foreignOnBothSides ? *raw[i - 1] : languageCode;
+        for (; i < end; ++i)
+            languages.append(fill);
+    }
+    return languages;
+}
+
 namespace {
 
 /// The pieces of a split at ECMAScript "\s+": a leading or trailing
@@ -308,27 +332,7 @@ QList<std::optional<QString>> detectWordLanguages(const QStringList &words, cons
 
 QStringList resolveWordLanguages(const QStringList &words, const QString &languageCode)
 {
-    const QList<std::optional<QString>> raw = detectWordLanguages(words, languageCode);
-    const qsizetype count = raw.size();
-    QStringList languages;
-    languages.reserve(count);
-    for (qsizetype i = 0; i < count;) {
-        if (raw[i]) {
-            languages.append(*raw[i++]);
-            continue;
-        }
-        qsizetype end = i;
-        while (end < count && !raw[end])
-            ++end;
-        // A gap inside a foreign stretch belongs to it; any other gap to the
-        // script's language.
-        const bool foreignOnBothSides = i > 0 && end < count && *raw[i - 1] != languageCode
-                                        && *raw[end] != languageCode;
-        const QString &fill = foreignOnBothSides ? *raw[i - 1] : languageCode;
-        for (; i < end; ++i)
-            languages.append(fill);
-    }
-    return languages;
+    return fillWordLanguageGaps(detectWordLanguages(words, languageCode), languageCode);
 }
 
 QStringList resolveParagraphWords(const QString &paragraph, const QString &languageCode)

@@ -98,6 +98,11 @@ SpanVote spanVote(const QString &span, const ScopeCodes &scope, const QString &p
 /// The lead a Latin span of `words` words needs over the prior to leave it.
 double spanLeaveMargin(int words, bool pinned);
 
+/// One language per word from the raw word languages: a stretch without one
+/// between two foreign words takes the language before it, any other
+/// stretch `languageCode`.
+QStringList fillWordLanguageGaps(const QList<std::optional<QString>> &raw, const QString &languageCode);
+
 /// Sentence breaks of the paragraph detector: newline ! . : ; ? … danda,
 /// double danda and the dashes U+2012 to U+2015.
 constexpr bool isSentenceBreak(char16_t unit) noexcept
