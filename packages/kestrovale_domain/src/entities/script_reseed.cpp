@@ -173,12 +173,14 @@ QCoro::Task<> warmScriptLanguages(QList<Script> scripts)
         co_return;
 
     // A copy, so that a runner replaced meanwhile does not pull this one
-    // from under the job.
+    // from under the job. The job and its task are named: g++ 12 destroys a
+    // lambda temporary inside a co_await expression twice.
     const LanguagesOffThread runner = debugLanguagesOffThread();
+    LanguagesJob job = [items = std::move(items)] { return verdictsOf(items); };
     std::optional<ParagraphVerdictExport> verdicts;
     try {
-        verdicts = co_await runner(QStringLiteral("warmScriptLanguages"),
-                                   [items = std::move(items)] { return verdictsOf(items); });
+        auto running = runner(QStringLiteral("warmScriptLanguages"), std::move(job));
+        verdicts = co_await running;
     } catch (...) {
         // A failed job only means the languages are worked out on demand.
     }
@@ -214,14 +216,17 @@ QCoro::Task<std::optional<ParagraphVerdictExport>> runLanguagesJobOnWorker(QStri
     // The name labels the job for runners that trace; a pool thread has no
     // name of its own to give it.
     Q_UNUSED(jobName);
-    co_return co_await QtConcurrent::run([job = std::move(job)]() -> std::optional<ParagraphVerdictExport> {
+    const auto isolated = [job = std::move(job)]() -> std::optional<ParagraphVerdictExport> {
         const language_detection::ScopedParagraphMemos memos;
         try {
             return job();
         } catch (...) {
             return std::nullopt;
         }
-    });
+    };
+    // Named, not a temporary of the co_await (see warmScriptLanguages).
+    QFuture<std::optional<ParagraphVerdictExport>> running = QtConcurrent::run(isolated);
+    co_return co_await running;
 }
 
 } // namespace kestrovale
