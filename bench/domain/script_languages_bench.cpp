@@ -78,13 +78,21 @@ Script makeScript(int round, int index)
                    .updatedAt = *DateTime::parseIso(u"2024-05-01T10:00:00.000"), .coverColor = 0xFFFF375F});
 }
 
-QList<Script> makeBatch(int round)
+QList<Script> makeBatch(int round, int count = scriptCount)
 {
     QList<Script> scripts;
-    scripts.reserve(scriptCount);
-    for (int index = 0; index < scriptCount; ++index)
+    scripts.reserve(count);
+    for (int index = 0; index < count; ++index)
         scripts.append(makeScript(round, index));
     return scripts;
+}
+
+/// A round number never used before, also across repetitions, whose memos
+/// outlive them.
+int newRound()
+{
+    static int round = 0;
+    return round++;
 }
 
 void setCounters(benchmark::State &state, int scripts)
@@ -96,10 +104,9 @@ void setCounters(benchmark::State &state, int scripts)
 // import of its memos.
 void warmNewBatch(benchmark::State &state)
 {
-    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QList<Script> batch = makeBatch(round++);
+        const QList<Script> batch = makeBatch(newRound());
         state.ResumeTiming();
         QCoro::waitFor(warmScriptLanguages(batch));
     }
@@ -110,35 +117,37 @@ void warmNewBatch(benchmark::State &state)
 // more than the 8 Mi the verdict memo keeps, so part of it is new each time.
 void warmSameBatch(benchmark::State &state)
 {
-    const QList<Script> batch = makeBatch(-1);
+    const QList<Script> batch = makeBatch(newRound());
     QCoro::waitFor(warmScriptLanguages(batch));
     for (auto _ : state)
         QCoro::waitFor(warmScriptLanguages(batch));
     setCounters(state, scriptCount);
 }
 
-// The languages of the batch read afterwards, on this thread: fresh values
-// of scripts whose paragraphs the memos hold, or, past their capacity,
-// detected here.
+// Reading the languages of every script of a batch just warmed, on this
+// thread. What the memos dropped for lack of room is detected here; a batch
+// of 500 scripts (about 6 Mi units) fits.
 void readWarmedBatch(benchmark::State &state)
 {
-    const QList<Script> batch = makeBatch(-2);
-    QCoro::waitFor(warmScriptLanguages(batch));
+    const int count = int(state.range(0));
     for (auto _ : state) {
+        state.PauseTiming();
+        const QList<Script> batch = makeBatch(newRound(), count);
+        QCoro::waitFor(warmScriptLanguages(batch));
+        state.ResumeTiming();
         for (const Script &script : batch)
-            benchmark::DoNotOptimize(script.isolatedCopy().languages());
+            benchmark::DoNotOptimize(script.languages());
     }
-    setCounters(state, scriptCount);
+    setCounters(state, count);
 }
 
 // One new script of 2,000 words read inline: under the background
 // threshold, this is what the user-interface thread pays for it.
 void readOneNewScript(benchmark::State &state)
 {
-    int round = 1000000;
     for (auto _ : state) {
         state.PauseTiming();
-        const Script script = makeScript(round++, 1);
+        const Script script = makeScript(newRound(), 1);
         state.ResumeTiming();
         benchmark::DoNotOptimize(script.languages());
     }
@@ -149,7 +158,7 @@ void readOneNewScript(benchmark::State &state)
 
 BENCHMARK(warmNewBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(warmSameBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(readWarmedBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(readWarmedBatch)->Arg(scriptCount)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(readOneNewScript)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The background job reports back through the event loop, which needs an
