@@ -138,7 +138,6 @@ TEST_F(ScriptLanguagesTest, AnOnlyScopeLimitsTheParagraphLanguages)
 {
     ScriptFields scoped;
     scoped.scope = LanguageScope::fromJson({QStringLiteral("de"), QStringLiteral("en")});
-    scoped.primaryLanguagePinned = true;
     const QString verdict = makeScript({french}, QStringLiteral("de"), scoped).paragraphLanguages().constFirst();
     EXPECT_TRUE(verdict == u"de" || verdict == u"en") << verdict.toStdString();
     EXPECT_EQ(makeScript({french}, QStringLiteral("de")).paragraphLanguages(), texts({u"fr"}));
