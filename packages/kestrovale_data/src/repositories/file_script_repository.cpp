@@ -6,6 +6,7 @@
 
 #include "kestrovale/data/script_json.h"
 #include "kestrovale/data/seed_scripts.h"
+#include "kestrovale/domain/script_reseed.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -108,10 +109,12 @@ QCoro::Task<RepositoryResult<void>> ready(StatePointer state)
     co_return {};
 }
 
-// The call point of the language warm-up of listed and read scripts; it
-// hands the list through until the language work is wired in.
+// Scripts reach callers with their languages readied: heavy detection goes
+// to a background job before the list is handed on.
 QCoro::Task<QList<Script>> warmUp(QList<Script> scripts)
 {
+    QCoro::Task<> warming = warmScriptLanguages(scripts);
+    co_await warming;
     co_return scripts;
 }
 

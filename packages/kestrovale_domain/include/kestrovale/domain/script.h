@@ -4,6 +4,7 @@
 #include "kestrovale/core/ordered_map.h"
 #include "kestrovale/domain/script_cue.h"
 #include "kestrovale/domain/script_format.h"
+#include "kestrovale/domain/script_languages.h"
 #include "kestrovale/domain/script_parts.h"
 #include "kestrovale/domain/source_projection.h"
 
@@ -132,6 +133,11 @@ public:
     /// The projection of `sourceText` in `sourceFormat`; none without a
     /// source text.
     const std::optional<SourceProjection> &sourceProjection() const;
+    /// The detected languages; paragraphs seen before cost only lookups.
+    const ScriptLanguages &languages() const;
+    /// `languageCode` when pinned, else the detected primary language.
+    const QString &primaryLanguage() const;
+    const QStringList &paragraphLanguages() const;
 
     /// A new value through the constructor; it does not clamp, rebase or
     /// realign (changes of the text go through the text-change operations).
@@ -181,13 +187,13 @@ public:
 private:
     struct Body {
         ScriptFields fields;
-        // Derived data; the detected languages join these when the language
-        // operations arrive.
+        // Derived data, each filled on first use.
         mutable std::optional<QList<ScriptParagraph>> paragraphs;
         mutable std::optional<QList<std::optional<ParagraphFormat>>> paragraphFormats;
         mutable std::optional<QList<qsizetype>> spokenWordCounts;
         mutable bool sourceProjectionBuilt = false;
         mutable std::optional<SourceProjection> sourceProjection;
+        mutable std::optional<ScriptLanguages> languages;
     };
     /// The block identifiers that go with a new text, or none when this
     /// script has no usable ones.
