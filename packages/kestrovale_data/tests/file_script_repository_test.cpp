@@ -3,10 +3,12 @@
 #include "repository_test_support.h"
 
 #include "kestrovale/data/script_json.h"
+#include "kestrovale/domain/script_reseed.h"
 #include "kestrovale/domain/script_versions.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -36,7 +38,11 @@ qint64 microsOfLocalId(const QString &id) { return id.mid(1).toLongLong(nullptr,
 class FileScriptRepositoryTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { settle(); }
+    void TearDown() override
+    {
+        settle();
+        debugLanguagesOffThread() = runLanguagesJobOnWorker;
+    }
 
     QString folder() const { return dir.filePath(QStringLiteral("scripts")); }
     QString pathOf(const QString &name) const { return folder() + u'/' + name; }
@@ -675,4 +681,31 @@ TEST_F(FileScriptRepositoryTest, ATextOverTheLimitIsStoredCut)
     ASSERT_TRUE(imported.ok());
     EXPECT_EQ(imported->text().size(), Script::maxTextLength);
     EXPECT_EQ(stored(*repository, imported->id()), *imported);
+}
+
+TEST_F(FileScriptRepositoryTest, ListedAndReadScriptsArriveWithTheirLanguagesWarmed)
+{
+    QStringList jobs;
+    debugLanguagesOffThread() = [&jobs](QString jobName, LanguagesJob) -> QCoro::Task<std::optional<ParagraphVerdictExport>> {
+        jobs.append(jobName);
+        co_return std::nullopt; // a failed job is swallowed
+    };
+    // Text never seen by the detection memos, well over the work that goes
+    // to a background job.
+    QStringList paragraphs;
+    for (int p = 0; p < 8; ++p) {
+        QString paragraph;
+        for (int w = 0; paragraph.size() < 3000; ++w)
+            paragraph += QStringLiteral("wort%1x%2 ").arg(QRandomGenerator::global()->generate()).arg(w);
+        paragraphs.append(paragraph);
+    }
+    plant(makeScript(QStringLiteral("long"), paragraphs.join(QStringLiteral("\n\n"))));
+    auto repository = openCache();
+
+    StreamProbe probe(repository->watchScripts());
+    probe.listen();
+    ASSERT_TRUE(probe.waitForLists(1));
+    EXPECT_THAT(jobs, ElementsAre(u"warmScriptLanguages"));
+    EXPECT_EQ(stored(*repository, QStringLiteral("long")).id(), u"long");
+    EXPECT_THAT(jobs, ElementsAre(u"warmScriptLanguages", u"warmScriptLanguages"));
 }
