@@ -76,6 +76,8 @@ public:
     /// "unrecognised script payload".
     QCoro::Task<RepositoryResult<Script>> importScriptJson(QString json);
 
+    /// What the operations share; every running one keeps it alive, so a
+    /// repository may go while its work finishes. Defined in the source.
     struct State;
 
 private:
