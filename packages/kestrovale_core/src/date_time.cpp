@@ -1,11 +1,15 @@
 #include "kestrovale/core/date_time.h"
 
 #include <QDate>
+#include <QHash>
 #include <QHashFunctions>
 #include <QTime>
 #include <QTimeZone>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace kestrovale {
 namespace {
@@ -19,6 +23,113 @@ qint64 floorDiv(qint64 a, qint64 b)
 }
 
 qint64 floorMod(qint64 a, qint64 b) { return a - floorDiv(a, b) * b; }
+
+constexpr qint64 kMsPerHour = 3600 * 1000;
+constexpr qint64 kMsPerDay = 24 * kMsPerHour;
+constexpr qint64 kJulianDayOfEpoch = 2440588;
+
+// Milliseconds since the epoch of a date and time read as if they were UTC.
+qint64 wallMillisecondsOf(const QDate &date, const QTime &time)
+{
+    return (date.toJulianDay() - kJulianDayOfEpoch) * kMsPerDay + time.msecsSinceStartOfDay();
+}
+
+qint64 wallMillisecondsOf(const QDateTime &dateTime)
+{
+    return wallMillisecondsOf(dateTime.date(), dateTime.time());
+}
+
+// Qt's local-time conversions take a process-wide lock and re-read the
+// zone every time, and listing a large library converts thousands of
+// dates. This remembers the local offset per hour, for the hours that one
+// offset covers whole (an hour holding a change of offset always goes the
+// slow way). It starts afresh when the TZ setting changes, and after a
+// few seconds in any case, so that a change of the system's zone shows soon.
+class LocalOffsets
+{
+public:
+    // The UTC instant of a local wall time, as QDateTime reads it.
+    qint64 utcOfLocalWall(qint64 wallMs)
+    {
+        expireWhenOld();
+        const qint64 hour = floorDiv(wallMs, kMsPerHour);
+        auto found = m_byLocalHour.constFind(hour);
+        if (found == m_byLocalHour.cend()) {
+            const qint64 wallStart = hour * kMsPerHour;
+            const qint64 utcStart = slowUtcOfLocalWall(wallStart);
+            const qint64 offset = wallStart - utcStart;
+            // Valid only when the hour exists whole under that offset.
+            const bool whole = wallOfUtc(utcStart) == wallStart
+                && wallOfUtc(utcStart + kMsPerHour - 1) == wallStart + kMsPerHour - 1;
+            if (!whole)
+                return slowUtcOfLocalWall(wallMs);
+            found = remember(m_byLocalHour, hour, offset);
+        }
+        return wallMs - *found;
+    }
+
+    // The offset of local time from UTC at an instant, in milliseconds.
+    qint64 offsetAtUtc(qint64 utcMs)
+    {
+        expireWhenOld();
+        const qint64 hour = floorDiv(utcMs, kMsPerHour);
+        auto found = m_byUtcHour.constFind(hour);
+        if (found == m_byUtcHour.cend()) {
+            const qint64 start = hour * kMsPerHour;
+            const qint64 offset = wallOfUtc(start) - start;
+            const qint64 endOffset = wallOfUtc(start + kMsPerHour - 1) - (start + kMsPerHour - 1);
+            if (offset != endOffset)
+                return wallOfUtc(utcMs) - utcMs;
+            found = remember(m_byUtcHour, hour, offset);
+        }
+        return *found;
+    }
+
+private:
+    static constexpr auto kLifetime = std::chrono::seconds(5);
+    static constexpr qsizetype kMaxHours = 8192;
+
+    static qint64 slowUtcOfLocalWall(qint64 wallMs)
+    {
+        const QDate date = QDate::fromJulianDay(floorDiv(wallMs, kMsPerDay) + kJulianDayOfEpoch);
+        const QTime time = QTime::fromMSecsSinceStartOfDay(int(floorMod(wallMs, kMsPerDay)));
+        return QDateTime(date, time, Qt::LocalTime).toMSecsSinceEpoch();
+    }
+    static qint64 wallOfUtc(qint64 utcMs)
+    {
+        return wallMillisecondsOf(QDateTime::fromMSecsSinceEpoch(utcMs, Qt::LocalTime));
+    }
+    static QHash<qint64, qint64>::const_iterator remember(QHash<qint64, qint64> &map, qint64 hour,
+                                                          qint64 offset)
+    {
+        if (map.size() >= kMaxHours)
+            map.clear();
+        return map.insert(hour, offset);
+    }
+    void expireWhenOld()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const char *zone = std::getenv("TZ");
+        const std::string_view zoneName = zone ? zone : "";
+        if (now - m_filledAt < kLifetime && zoneName == m_zoneName)
+            return;
+        m_zoneName = zoneName;
+        m_byLocalHour.clear();
+        m_byUtcHour.clear();
+        m_filledAt = now;
+    }
+
+    QHash<qint64, qint64> m_byLocalHour; // local wall hour -> offset
+    QHash<qint64, qint64> m_byUtcHour;   // UTC hour -> offset
+    std::chrono::steady_clock::time_point m_filledAt;
+    std::string m_zoneName; // the TZ setting the offsets were read under
+};
+
+LocalOffsets &localOffsets()
+{
+    thread_local LocalOffsets offsets;
+    return offsets;
+}
 
 void appendPadded(QString &out, qint64 value, int width)
 {
@@ -93,8 +204,9 @@ std::optional<DateTime> DateTime::fromFields(const Fields &f, bool isUtc)
     const QTime time(f.hour, f.minute, f.second, f.millisecond);
     if (!date.isValid() || !time.isValid() || f.microsecond < 0 || f.microsecond > 999)
         return std::nullopt;
-    const QDateTime dateTime(date, time, isUtc ? Qt::UTC : Qt::LocalTime);
-    return fromMicrosecondsSinceEpoch(dateTime.toMSecsSinceEpoch() * 1000 + f.microsecond, isUtc);
+    const qint64 wallMs = wallMillisecondsOf(date, time);
+    const qint64 utcMs = isUtc ? wallMs : localOffsets().utcOfLocalWall(wallMs);
+    return fromMicrosecondsSinceEpoch(utcMs * 1000 + f.microsecond, isUtc);
 }
 
 DateTime DateTime::fromQDateTime(const QDateTime &dateTime)
@@ -120,9 +232,10 @@ QDateTime DateTime::toQDateTime() const
 
 DateTime::Fields DateTime::fields() const
 {
-    const QDateTime dateTime = toQDateTime();
-    const QDate date = dateTime.date();
-    const QTime time = dateTime.time();
+    const qint64 utcMs = millisecondsSinceEpoch();
+    const qint64 wallMs = m_isUtc ? utcMs : utcMs + localOffsets().offsetAtUtc(utcMs);
+    const QDate date = QDate::fromJulianDay(floorDiv(wallMs, kMsPerDay) + kJulianDayOfEpoch);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(floorMod(wallMs, kMsPerDay)));
     Fields f;
     f.year = date.year();
     f.month = date.month();

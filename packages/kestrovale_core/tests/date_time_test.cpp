@@ -1,6 +1,10 @@
 #include "kestrovale/core/date_time.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 using namespace kestrovale;
 
@@ -67,4 +71,62 @@ TEST(DateTime, ParsesIsoVariants)
     ASSERT_TRUE(dateOnly);
     EXPECT_FALSE(dateOnly->isUtc());
     EXPECT_EQ(dateOnly->toIsoString(), QStringLiteral("2024-05-01T00:00:00.000"));
+}
+
+namespace {
+
+// Runs the body with the process's local zone set to `zone`.
+class LocalZone
+{
+public:
+    explicit LocalZone(const char *zone) : m_saved(qgetenv("TZ")), m_hadZone(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_hadZone)
+            qputenv("TZ", m_saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_hadZone;
+};
+
+} // namespace
+
+TEST(DateTime, LocalConversionsAgreeWithQtAcrossOffsetChanges)
+{
+    // Zones with daylight saving, a half-hour zone and one whose clocks move
+    // by half an hour: every change of offset in a year, both directions.
+    for (const char *zone : {"Europe/Berlin", "America/St_Johns", "Australia/Lord_Howe"}) {
+        if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone)))
+            GTEST_SKIP() << "no time zone data";
+        const LocalZone local(zone);
+        const qint64 start = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        for (qint64 ms = start; ms < start + 366LL * 24 * 3600 * 1000; ms += 7 * 60 * 1000 + 1) {
+            const DateTime instant = DateTime::fromMillisecondsSinceEpoch(ms, false);
+            const QDateTime qt = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+            const DateTime::Fields f = instant.fields();
+            ASSERT_EQ(QDateTime(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second, f.millisecond),
+                                Qt::UTC),
+                      QDateTime(qt.date(), qt.time(), Qt::UTC))
+                << zone << " at " << ms;
+
+            // The same wall time read back, gaps and repeated hours included.
+            const QDateTime wall(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).date(),
+                                 QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).time(), Qt::LocalTime);
+            const QDateTime utcWall = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+            const DateTime::Fields wallFields{utcWall.date().year(), utcWall.date().month(), utcWall.date().day(),
+                                              utcWall.time().hour(), utcWall.time().minute(),
+                                              utcWall.time().second(), utcWall.time().msec(), 0};
+            ASSERT_EQ(DateTime::fromFields(wallFields, false)->millisecondsSinceEpoch(), wall.toMSecsSinceEpoch())
+                << zone << " wall " << utcWall.toString(Qt::ISODateWithMs).toStdString();
+        }
+    }
 }
