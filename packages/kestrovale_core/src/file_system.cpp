@@ -197,6 +197,16 @@ public:
         return {};
     }
 
+    Result<FileIdentity, FileError> identify(const QString &path) override
+    {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return lastError("identify", path);
+        return FileIdentity{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                            qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+    }
+
 private:
     static EntryKind kindOf(const QByteArray &folder, const QByteArray &name, unsigned char type)
     {
@@ -222,6 +232,11 @@ private:
 };
 
 } // namespace
+
+Result<FileIdentity, FileError> FileSystem::identify(const QString &path)
+{
+    return errorOf(ENOTSUP, "identify", path);
+}
 
 QString FileError::message() const
 {

@@ -709,3 +709,50 @@ TEST_F(FileScriptRepositoryTest, ListedAndReadScriptsArriveWithTheirLanguagesWar
     EXPECT_EQ(stored(*repository, QStringLiteral("long")).id(), u"long");
     EXPECT_THAT(jobs, ElementsAre(u"warmScriptLanguages", u"warmScriptLanguages"));
 }
+
+TEST_F(FileScriptRepositoryTest, AListingAfterASaveReadsOnlyTheFilesThatChanged)
+{
+    plant(makeScript(QStringLiteral("a"), QStringLiteral("First"), startTime.addMicroseconds(-3'000'000)));
+    plant(makeScript(QStringLiteral("b"), QStringLiteral("Second"), startTime.addMicroseconds(-2'000'000)));
+    plant(makeScript(QStringLiteral("c"), QStringLiteral("Third"), startTime.addMicroseconds(-1'000'000)));
+    for (int i = 0; i < 8; ++i)
+        plant(makeScript(QStringLiteral("keep%1").arg(i), QStringLiteral("Unchanged"), startTime.addMicroseconds(-9'000'000)));
+    auto repository = openCache();
+    StreamProbe probe(repository->watchScripts());
+    probe.listen();
+    ASSERT_TRUE(probe.waitForLists(1));
+    const QList<Script> first = probe.lists.at(0);
+    ASSERT_EQ(first.size(), 11);
+
+    auto reads = std::make_shared<QAtomicInt>();
+    files->setFault([reads](const QString &operation, const QString &) -> std::optional<std::errc> {
+        if (operation == u"read")
+            reads->ref();
+        return std::nullopt;
+    });
+    // "c" rewritten in place by someone else, "b" deleted, "a" saved here.
+    plant(makeScript(QStringLiteral("c"), QStringLiteral("Third, edited elsewhere"),
+                     startTime.addMicroseconds(-1'000'000)));
+    QFile::remove(pathOf(QStringLiteral("b.json")));
+    clock = clock.addMicroseconds(1000);
+    ASSERT_TRUE(await(repository->saveScript(first.at(2).copyWith({.text = QStringLiteral("First, again")}))).ok());
+    settle();
+
+    const QList<Script> latest = probe.lists.last();
+    ASSERT_EQ(latest.size(), 10);
+    EXPECT_EQ(probe.idsOf(probe.lists.size() - 1).mid(0, 2), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(latest.at(0).text(), QStringLiteral("First, again"));
+    EXPECT_EQ(latest.at(1).text(), QStringLiteral("Third, edited elsewhere"));
+    // The saved file and the rewritten one, once each for the listing, plus
+    // the stored copy the save consulted: the eight unchanged files were
+    // not read again.
+    EXPECT_LE(reads->loadAcquire(), 3);
+
+    // An unchanged file hands on the very same value, derived data and all.
+    ASSERT_TRUE(await(repository->saveScript(makeScript(QStringLiteral("d"), QStringLiteral("Fourth")))).ok());
+    settle();
+    const QList<Script> after = probe.lists.last();
+    const auto sameC = std::find_if(after.cbegin(), after.cend(), [](const Script &s) { return s.id() == u"c"; });
+    ASSERT_NE(sameC, after.cend());
+    EXPECT_TRUE(sameC->isSameValue(latest.at(1)));
+}

@@ -190,6 +190,10 @@ public:
     {
         return run("remove", path, [&] { return m_real->remove(path); });
     }
+    Result<FileIdentity, FileError> identify(const QString &path) override
+    {
+        return run("identify", path, [&] { return m_real->identify(path); });
+    }
     void pause(std::chrono::milliseconds duration) override
     {
         QMutexLocker lock(&m_mutex);

@@ -141,6 +141,44 @@ TEST_F(ScriptReseed, ABatchAtTheThresholdIsWorkedOutOnAWorker)
     EXPECT_EQ(languagesNewToRead(script), 0);
 }
 
+TEST_F(ScriptReseed, AValueThatHasItsLanguagesIsLeftOut)
+{
+    // The same value handed on again (a store's unchanged script) already
+    // knows its languages: nothing is counted or detected for it.
+    const Script known = makeScript(QStringLiteral("a"), paragraphsOf(10, english), u"en"_s);
+    EXPECT_EQ(known.primaryLanguage(), QStringLiteral("en"));
+    const language_detection::ScopedParagraphMemos freshMemos;
+    recordJobs();
+    QCoro::waitFor(warmScriptLanguages({known}));
+    EXPECT_TRUE(jobNames.isEmpty());
+    EXPECT_TRUE(exportParagraphVerdicts().verdicts.isEmpty());
+    // A copy starts without them and is warmed as before.
+    QCoro::waitFor(warmScriptLanguages({known.copyWith({.title = QStringLiteral("renamed")})}));
+    EXPECT_EQ(jobNames.size(), 1);
+}
+
+TEST_F(ScriptReseed, WarmedValuesTakeTheLanguagesTheJobWorkedOut)
+{
+    // However little of a large batch the memos keep, its scripts need no
+    // second detection: each value holds what the job found for it.
+    recordJobs();
+    ScriptFields pinned;
+    pinned.primaryLanguagePinned = true;
+    const QList<Script> batch = {
+        makeScript(QStringLiteral("a"), paragraphsOf(10, german), u"en"_s),
+        makeScript(QStringLiteral("b"), paragraphsOf(10, russian, 100), u"ru"_s, pinned),
+        makeScript(QStringLiteral("c"), paragraphsOf(3, english, 200) + paragraphsOf(3, german, 300), u"en"_s),
+    };
+    QCoro::waitFor(warmScriptLanguages(batch));
+    ASSERT_EQ(jobNames.size(), 1);
+    for (const Script &script : batch) {
+        ASSERT_TRUE(script.languagesReady()) << script.id().toStdString();
+        const language_detection::ScopedParagraphMemos inlineMemos;
+        EXPECT_EQ(script.languages(), script.isolatedCopy().languages()) << script.id().toStdString();
+    }
+    EXPECT_EQ(batch[0].primaryLanguage(), QStringLiteral("de"));
+}
+
 TEST_F(ScriptReseed, BackgroundAndInlineGiveTheSameLanguages)
 {
     const QList<Script> batch = mixedBatch();

@@ -62,6 +62,8 @@ struct FileScriptRepository::State {
 
     const ScriptFolder folder;
     const FileScriptRepositorySettings settings;
+    /// Shared with the background readers of every listing.
+    const std::shared_ptr<DecodedScriptCache> decoded = std::make_shared<DecodedScriptCache>();
 
     qint64 changeCounter = 0;
     qint64 temporaryCounter = 0;
@@ -118,6 +120,15 @@ QCoro::Task<QList<Script>> warmUp(QList<Script> scripts)
     co_return scripts;
 }
 
+QSet<QString> namesOf(const QList<ListedFile> &files)
+{
+    QSet<QString> names;
+    names.reserve(files.size());
+    for (const ListedFile &file : files)
+        names.insert(file.name);
+    return names;
+}
+
 QList<Script> newestFirst(const QList<ListedFile> &files)
 {
     QList<Script> scripts;
@@ -151,9 +162,10 @@ QCoro::Task<QList<Script>> readAll(StatePointer state)
     for (qsizetype i = 0; i < readers; ++i)
         shares.append(FileShare{count * i / readers, count * (i + 1) / readers});
     ListedFile *const slots = files->data(); // each reader fills only its own share
-    const QFuture<void> reading = QtConcurrent::map(shares, [folder, files, slots](const FileShare &share) {
+    const std::shared_ptr<DecodedScriptCache> decoded = state->decoded;
+    const QFuture<void> reading = QtConcurrent::map(shares, [folder, files, slots, decoded](const FileShare &share) {
         for (qsizetype i = share.begin; i < share.end; ++i)
-            slots[i].script = folder.readListed(slots[i].name);
+            slots[i].script = folder.readListed(slots[i].name, decoded.get());
     });
     co_await reading;
     // The list comes back through a slot of its own rather than as the
@@ -161,7 +173,10 @@ QCoro::Task<QList<Script>> readAll(StatePointer state)
     // would otherwise hold the list, so that a later, unrelated turn of
     // the event loop would pay for freeing it.
     auto sorted = std::make_shared<QList<Script>>();
-    const QFuture<void> sorting = QtConcurrent::run([files, sorted] { *sorted = newestFirst(*files); });
+    const QFuture<void> sorting = QtConcurrent::run([files, sorted, decoded] {
+        decoded->keepOnly(namesOf(*files));
+        *sorted = newestFirst(*files);
+    });
     files.reset();
     co_await sorting;
     QList<Script> scripts = std::move(*sorted);

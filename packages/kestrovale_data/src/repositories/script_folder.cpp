@@ -55,12 +55,30 @@ QStringList ScriptFolder::scriptFileNames() const
     return names;
 }
 
-std::optional<Script> ScriptFolder::readListed(const QString &fileName) const
+std::optional<Script> ScriptFolder::readListed(const QString &fileName, DecodedScriptCache *cache) const
 {
-    const auto text = readUtf8(*m_files, m_path + u'/' + fileName);
+    const QString path = m_path + u'/' + fileName;
+    // The identity is taken before the read: a file that changes in
+    // between is stored under its older identity and read again next time.
+    std::optional<FileIdentity> identity;
+    if (cache) {
+        if (const auto identified = m_files->identify(path)) {
+            identity = *identified;
+            if (const auto entry = cache->find(fileName, *identity))
+                return entry->script;
+        }
+    }
+    const auto text = readUtf8(*m_files, path);
     if (!text)
         return std::nullopt;
-    return ScriptJson::tryDecode(*text);
+    std::optional<Script> script = ScriptJson::tryDecode(*text);
+    // Split into paragraphs here, off the event loop, before anyone else
+    // holds the value: the language warm-up and every view need them.
+    if (script)
+        script->paragraphs();
+    if (identity)
+        cache->store(fileName, *identity, script);
+    return script;
 }
 
 Result<std::optional<Script>, FileError> ScriptFolder::readScript(const QString &id) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "decoded_script_cache.h"
+
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/result.h"
 #include "kestrovale/domain/script.h"
@@ -41,8 +43,9 @@ public:
     /// folder cannot be listed.
     QStringList scriptFileNames() const;
     /// The script of a listed file, or none when it cannot be read (not
-    /// UTF-8 included) or decoded.
-    std::optional<Script> readListed(const QString &fileName) const;
+    /// UTF-8 included) or decoded. With a cache, a file whose identity has
+    /// not changed since it was last decoded gives the same value again.
+    std::optional<Script> readListed(const QString &fileName, DecodedScriptCache *cache = nullptr) const;
 
     /// The stored script, none when there is no such file or it does not
     /// decode; other read failures are errors.

@@ -125,6 +125,12 @@ const ScriptLanguages &Script::languages() const
     return *m_body->languages;
 }
 
+void ScriptDerivedData::primeLanguages(const Script &script, ScriptLanguages languages)
+{
+    if (!script.m_body->languages)
+        script.m_body->languages = std::move(languages);
+}
+
 const QString &Script::primaryLanguage() const
 {
     if (primaryLanguagePinned())

@@ -124,7 +124,14 @@ struct LanguageWorkItem {
     QString languageCode;
     bool pinned = false;
     std::optional<QStringList> scope;
+    OrderedMap<QString> languageVariants;
+    /// The script in the batch whose own reading this is, or -1 for the
+    /// other readings of a script.
+    qsizetype scriptIndex = -1;
 };
+
+/// The languages the job worked out for scripts of the batch, by index.
+using WorkedOutLanguages = QList<std::pair<qsizetype, ScriptLanguages>>;
 
 /// Reads the word languages of the mixed paragraphs, as reading the script
 /// will ask for them.
@@ -136,15 +143,17 @@ void readWords(const QStringList &texts, const ScriptLanguages &languages)
     }
 }
 
-ParagraphVerdictExport verdictsOf(const QList<LanguageWorkItem> &items)
+ParagraphVerdictExport verdictsOf(const QList<LanguageWorkItem> &items, WorkedOutLanguages &workedOut)
 {
     setLanguageDetectionHints({});
     // Last to first: the memos list the least recently used first, so the
     // first scripts of the batch come out newest after the import.
     for (auto item = items.crbegin(); item != items.crend(); ++item) {
-        const ScriptLanguages languages = ScriptLanguages::detect(item->scope, item->texts, item->pinned,
-                                                                  item->languageCode);
+        ScriptLanguages languages = ScriptLanguages::detect(item->scope, item->texts, item->pinned,
+                                                            item->languageCode, item->languageVariants);
         readWords(item->texts, languages);
+        if (item->scriptIndex >= 0)
+            workedOut.append({item->scriptIndex, std::move(languages)});
     }
     return exportParagraphVerdicts();
 }
@@ -156,8 +165,17 @@ QCoro::Task<> warmScriptLanguages(QList<Script> scripts)
     using namespace script_languages;
 
     QList<ScriptReading> readings;
-    for (const Script &script : std::as_const(scripts))
-        readings.append(readingsOf(script));
+    QList<qsizetype> scriptOfReading; // for each reading: its script's index, or -1
+    for (qsizetype s = 0; s < scripts.size(); ++s) {
+        // A value that has its languages already (one a store handed on
+        // again unchanged) needs no detection.
+        if (scripts[s].languagesReady())
+            continue;
+        const QList<ScriptReading> ofScript = readingsOf(scripts[s]);
+        for (qsizetype r = 0; r < ofScript.size(); ++r)
+            scriptOfReading.append(r == 0 ? s : -1);
+        readings.append(ofScript);
+    }
     const QList<qsizetype> work = newCharsEach(readings, false);
 
     QList<LanguageWorkItem> items;
@@ -166,7 +184,8 @@ QCoro::Task<> warmScriptLanguages(QList<Script> scripts)
         if (work[i] <= 0)
             continue;
         const ScriptReading &reading = readings[i];
-        items.append({paragraphTexts(reading.script), reading.script.languageCode(), reading.pinned, reading.scope});
+        items.append({paragraphTexts(reading.script), reading.script.languageCode(), reading.pinned, reading.scope,
+                      reading.script.languageVariants(), scriptOfReading[i]});
         total += work[i];
     }
     if (total < languageWorkThreshold)
@@ -176,7 +195,9 @@ QCoro::Task<> warmScriptLanguages(QList<Script> scripts)
     // from under the job. The job and its task are named: g++ 12 destroys a
     // lambda temporary inside a co_await expression twice.
     const LanguagesOffThread runner = debugLanguagesOffThread();
-    LanguagesJob job = [items = std::move(items)] { return verdictsOf(items); };
+    // Written by the job on its thread, read here only after it has ended.
+    auto workedOut = std::make_shared<WorkedOutLanguages>();
+    LanguagesJob job = [items = std::move(items), workedOut] { return verdictsOf(items, *workedOut); };
     std::optional<ParagraphVerdictExport> verdicts;
     try {
         auto running = runner(QStringLiteral("warmScriptLanguages"), std::move(job));
@@ -184,8 +205,13 @@ QCoro::Task<> warmScriptLanguages(QList<Script> scripts)
     } catch (...) {
         // A failed job only means the languages are worked out on demand.
     }
-    if (verdicts)
-        importParagraphVerdicts(*verdicts);
+    if (!verdicts)
+        co_return;
+    importParagraphVerdicts(*verdicts);
+    // A batch larger than the memos keep would otherwise be detected again
+    // when its scripts are read: the values take what the job worked out.
+    for (auto &[index, languages] : *workedOut)
+        ScriptDerivedData::primeLanguages(scripts[index], std::move(languages));
 }
 
 qsizetype languagesNewToRead(const Script &script)

@@ -18,7 +18,7 @@ namespace kestrovale {
 /// never with raw numbers, which differ between systems.
 struct FileError {
     std::error_code code;
-    QString operation; ///< "read", "write", "flush", "rename", "remove", "list", "create folder"
+    QString operation; ///< "read", "write", "flush", "rename", "remove", "list", "create folder", "identify"
     QString path;
 
     /// "rename /a/x.json.0.tmp: Device or resource busy"
@@ -34,6 +34,18 @@ struct FolderEntry {
     QString name;
     EntryKind kind = EntryKind::other;
     friend bool operator==(const FolderEntry &, const FolderEntry &) = default;
+};
+
+/// What tells one version of a file from another. Every atomic write makes
+/// a new file (a new inode), and a rewrite in place changes the times, so an
+/// unchanged identity means unchanged bytes.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
 };
 
 enum class RenameMode {
@@ -61,6 +73,10 @@ public:
     virtual Result<void, FileError> flushToDisk(const QString &path) = 0;
     virtual Result<void, FileError> rename(const QString &from, const QString &to, RenameMode mode) = 0;
     virtual Result<void, FileError> remove(const QString &path) = 0;
+    /// The identity of the file as it is now. A layer that cannot tell
+    /// fails with `std::errc::not_supported`, and callers then
+    /// read the file every time.
+    virtual Result<FileIdentity, FileError> identify(const QString &path);
 
     /// The wait between two attempts of a retried operation. A test layer
     /// records it and returns at once.

@@ -138,6 +138,8 @@ public:
     /// `languageCode` when pinned, else the detected primary language.
     const QString &primaryLanguage() const;
     const QStringList &paragraphLanguages() const;
+    /// True once this value has worked out its languages.
+    bool languagesReady() const { return m_body->languages.has_value(); }
 
     /// A new value through the constructor; it does not clamp, rebase or
     /// realign (changes of the text go through the text-change operations).
@@ -185,6 +187,8 @@ public:
     }
 
 private:
+    friend struct ScriptDerivedData;
+
     struct Body {
         ScriptFields fields;
         // Derived data, each filled on first use.
