@@ -139,6 +139,11 @@ TEST(Script, PreviewIsOneLineOfAtMost160Units)
     const QString longer(161, u'x');
     EXPECT_EQ(makeScript(longer).preview(), QString(160, u'x') + QStringLiteral("\u2026"));
     EXPECT_EQ(makeScript(QStringLiteral("  a \n b\t\tc\n\nd ")).preview(), QStringLiteral("a b c d"));
+
+    // A cut that would fall between the halves of a surrogate pair keeps
+    // the pair out rather than showing half a character.
+    QString emoji = QString(159, u'x') + QStringLiteral("\U0001F600") + QStringLiteral("tail");
+    EXPECT_EQ(makeScript(emoji).preview(), QString(159, u'x') + QStringLiteral("\u2026"));
 }
 
 TEST(Script, TitleOrOpening)
