@@ -95,34 +95,36 @@ QList<TokenizerParagraph> PrompterScript::tokenizerParagraphs() const
     return result;
 }
 
-const ReaderTokenization &PrompterScript::readerTokenization() const
+const ReaderTokenization &readerTokenizationOf(const PrompterScript &script)
 {
-    if (!m_body->readerTokenization) {
+    const auto &body = script.m_body;
+    if (!body->readerTokenization) {
         QList<bool> optional;
         QList<std::optional<qint64>> readers;
-        for (const ParagraphMarks &mark : marks()) {
+        for (const ParagraphMarks &mark : script.marks()) {
             optional.append(mark.optional);
             readers.append(mark.reader);
         }
         QStringList displayWords;
-        displayWords.reserve(totalWords());
-        for (const QStringList &paragraphWords : words())
+        displayWords.reserve(script.totalWords());
+        for (const QStringList &paragraphWords : script.words())
             displayWords += paragraphWords;
-        m_body->readerTokenization.emplace(
-            TokenizedScript::fromParagraphs(tokenizerParagraphs(), formats(), optional, readers),
-            displayWords);
+        body->readerTokenization.emplace(TokenizedScript::fromParagraphs(script.tokenizerParagraphs(),
+                                                                         script.formats(), optional,
+                                                                         readers),
+                                         displayWords);
     }
-    return *m_body->readerTokenization;
+    return *body->readerTokenization;
 }
 
 int wirePositionOf(const PrompterScript &script, int word)
 {
-    return script.readerTokenization().wirePositionOf(word);
+    return readerTokenizationOf(script).wirePositionOf(word);
 }
 
 int wordOfWirePosition(const PrompterScript &script, int token)
 {
-    return script.readerTokenization().wordForToken(token);
+    return readerTokenizationOf(script).wordForToken(token);
 }
 
 } // namespace kestrovale

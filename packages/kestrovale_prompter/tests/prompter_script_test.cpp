@@ -88,7 +88,7 @@ TEST(PrompterScriptTest, WirePositionsConvertDisplayWordsAndTokens)
     // Display words: 0 "Hi," 1 "—" 2 "there" | 3 "(aside)" 4 "end" 5 "!"
     const PrompterScript script({u"Hi, — there"_s, u"(aside) end !"_s},
                                 {std::nullopt, ParagraphFormat{{{FormatStyle::note, 0, 7}}, false}});
-    const ReaderTokenization &reader = script.readerTokenization();
+    const ReaderTokenization &reader = readerTokenizationOf(script);
     EXPECT_EQ(reader.script().tokenCount(), 4);
     EXPECT_TRUE(reader.script().tokens()[2].silent);
     EXPECT_EQ(reader.tokenToWord(), (QList<int>{0, 2, 3, 4}));
@@ -103,7 +103,7 @@ TEST(PrompterScriptTest, WirePositionsConvertDisplayWordsAndTokens)
 
     // Built once per value; copies share it.
     const PrompterScript copy = script;
-    EXPECT_EQ(&copy.readerTokenization(), &reader);
+    EXPECT_EQ(&readerTokenizationOf(copy), &reader);
 }
 
 TEST(PrompterScriptTest, AScriptWithoutTokensMapsToZero)

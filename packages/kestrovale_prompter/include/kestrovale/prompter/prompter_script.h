@@ -58,11 +58,9 @@ public:
     /// break as it is, any other as its words joined by single spaces.
     QList<TokenizerParagraph> tokenizerParagraphs() const;
 
-    /// The display words and tokens of this script side by side, built on
-    /// first request and kept as long as the value.
-    const ReaderTokenization &readerTokenization() const;
-
     bool isSameValue(const PrompterScript &other) const { return m_body == other.m_body; }
+
+    friend const ReaderTokenization &readerTokenizationOf(const PrompterScript &script);
 
 private:
     struct Body {
@@ -78,6 +76,9 @@ private:
     std::shared_ptr<const Body> m_body;
 };
 
+/// The display words and tokens of a script side by side, built on first
+/// request and kept as long as the value.
+const ReaderTokenization &readerTokenizationOf(const PrompterScript &script);
 /// The token to send over the session wire for a display word.
 int wirePositionOf(const PrompterScript &script, int word);
 /// The display word of a token received over the session wire.
