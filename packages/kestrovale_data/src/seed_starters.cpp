@@ -319,7 +319,7 @@ constexpr LanguageText mixedLanguageAsides[] = {
     {u"uz", u"Kestrovale bir nechta tilda yozilgan matnga ham ergasha oladi. This sentence, for example, is in English. Hech narsani almashtirish shart emas — shunchaki oʻqishda davom eting."},
     {u"vi", u"Kestrovale có thể đi theo một văn bản viết bằng nhiều ngôn ngữ. This sentence, for example, is in English. Bạn không cần chuyển đổi gì cả, cứ tiếp tục đọc."},
     {u"cs", u"Kestrovale umí sledovat text napsaný ve více než jednom jazyce. This sentence, for example, is in English. Nic není třeba přepínat – prostě čtěte dál."},
-    {u"sk", u"Kestrovale dokáže sledovať text napísaný vo viacerých jazykoch. This sentence, for example, is in English. Nič netreba prepínať – jednoducho čítajte ďalej."},
+    {u"sk", u"Kestrovale dokáže sledovať aj text, ktorý je napísaný vo viacerých jazykoch. This sentence, for example, is in English. Nič netreba prepínať – jednoducho čítajte ďalej."},
     {u"hr", u"Kestrovale može pratiti tekst napisan na više jezika. This sentence, for example, is in English. Ništa ne trebate prebacivati – samo nastavite čitati."},
     {u"ka", u"Kestrovale-ს შეუძლია მიჰყვეს ტექსტს, რომელიც ერთზე მეტ ენაზეა დაწერილი. This sentence, for example, is in English. არაფრის გადართვა არ არის საჭირო — უბრალოდ განაგრძეთ კითხვა."},
     {u"kk", u"Kestrovale бірнеше тілде жазылған мәтінге де ілесе алады. This sentence, for example, is in English. Ештеңені ауыстырудың қажеті жоқ — жай ғана оқи беріңіз."},

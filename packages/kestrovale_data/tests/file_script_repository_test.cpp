@@ -640,6 +640,13 @@ TEST_F(FileScriptRepositoryTest, DeletingSignalsAChangeEvenWithoutAFile)
     EXPECT_THAT(probe.idsOf(0), ElementsAre(u"x"));
     EXPECT_THAT(probe.lists[2], IsEmpty());
     EXPECT_THAT(entries(), IsEmpty());
+
+    // A folder where the file would be is no script file either: nothing
+    // to delete, and the folder stays.
+    QDir(folder()).mkpath(QStringLiteral("folder.json"));
+    ASSERT_TRUE(await(repository->deleteScript(QStringLiteral("folder"))).ok());
+    ASSERT_TRUE(probe.waitForLists(4));
+    EXPECT_THAT(entries(), ElementsAre(u"folder.json"));
 }
 
 TEST_F(FileScriptRepositoryTest, AFolderThatCannotBeCreatedFailsEveryOperationAlike)

@@ -55,6 +55,10 @@ TEST(SeedScripts, EveryCatalogLanguageHasAWholeDemoWithEachKindOfCue)
             for (const ScriptParagraph &paragraph : paragraphs)
                 EXPECT_FALSE(paragraph.text.isEmpty());
             EXPECT_TRUE(paragraphs[1].text.contains(language == u"en" ? u"está en español" : u"is in English"));
+            // The aside is there to show a paragraph read as mixed; the demo
+            // itself reads in its own language.
+            EXPECT_EQ(demo.paragraphLanguages()[1], u"mul");
+            EXPECT_EQ(demo.primaryLanguage(), language);
             EXPECT_EQ(paragraphs[3].reader, 1);
             ASSERT_TRUE(paragraphs[4].hint);
             EXPECT_FALSE(paragraphs[4].hint->isEmpty());

@@ -134,7 +134,7 @@ Result<void, FileError> ScriptFolder::remove(const QString &id) const
 {
     const QString target = pathOf(id);
     auto removed = whileShared(*m_files, [&] { return m_files->remove(target); });
-    if (!removed && removed.error().isMissing())
+    if (!removed && isNoFile(removed.error()))
         return {};
     return removed;
 }

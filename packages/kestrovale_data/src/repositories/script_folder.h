@@ -59,7 +59,8 @@ public:
     /// Writes a new local script, never over an existing file: when the id
     /// is taken it moves on to the next local id.
     Result<Script, FileError> create(const Script &script, qint64 temporary) const;
-    /// Deletes the script's file, retried while shared; no file is fine.
+    /// Deletes the script's file, retried while shared; no file (or a
+    /// folder in its place) is fine.
     Result<void, FileError> remove(const QString &id) const;
 
 private:
