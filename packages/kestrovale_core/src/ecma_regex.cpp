@@ -99,8 +99,11 @@ QString EcmaRegex::translate(QStringView pattern, int flags)
     return out;
 }
 
+// PCRE's JIT (10.42) misses matches that backtrack into an alternation past a
+// starred item ("(?:ab|a)c*b" finds nothing in "ab") while its start-of-match
+// shortcuts are on; without them the JIT matches as ECMAScript does.
 EcmaRegex::EcmaRegex(QStringView ecmaPattern, int flags)
-    : m_regex(translate(ecmaPattern, flags), optionsFor(flags))
+    : m_regex(QStringLiteral("(*NO_START_OPT)") + translate(ecmaPattern, flags), optionsFor(flags))
 {
     m_regex.optimize();
 }

@@ -1,5 +1,7 @@
 #include "kestrovale/core/json.h"
 
+#include <QStringDecoder>
+
 namespace kestrovale {
 
 std::string toJsonString(const QString &text)
@@ -10,7 +12,10 @@ std::string toJsonString(const QString &text)
 
 QString fromJsonString(const std::string &utf8)
 {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    // QString::fromUtf8 drops a leading U+FEFF; inside a JSON string it is
+    // a character of the text and must survive.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
 }
 
 std::optional<QString> jsonText(const OrderedJson &value)

@@ -40,6 +40,11 @@ TEST(EcmaRegex, FollowsEcmaScriptWherePcreDiffers)
         {u"^ABC$", EcmaRegex::CaseInsensitive, QStringLiteral("abc"), true},
         {u"a[]", 0, QStringLiteral("a]"), false},
         {u"^a[^]b$", 0, QStringLiteral("a\nb"), true},
+        // Backtracking into an alternation after a starred item: PCRE's JIT
+        // start-of-match shortcuts miss these matches.
+        {u"(?:ab|a)c*b", 0, QStringLiteral("ab"), true},
+        {u"(ab|a)c*b", 0, QStringLiteral("xaby"), true},
+        {u"(?:\\r\\n|\\r|\\n)[ \\t]*(?:\\r\\n|\\r|\\n)+", 0, QStringLiteral("x\r\ny"), true},
     };
     for (const MatchCase &c : cases) {
         const EcmaRegex regex(QStringView(c.pattern), c.flags);

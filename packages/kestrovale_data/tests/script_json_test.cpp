@@ -72,6 +72,24 @@ TEST(ScriptJson, RoundTripOfAMinimalScriptFillsCreatedAtAndPlainFormat)
     EXPECT_EQ(back.copyWith({.sourceFormat = SourceTextFormat::markdown}).fields().format, script.format());
 }
 
+TEST(ScriptJson, RoundTripKeepsALeadingByteOrderMarkInEveryString)
+{
+    // U+FEFF at the start of a string is text here, not an encoding mark:
+    // dropping it would change the text under its format's fingerprint.
+    const QString text = QStringLiteral("\uFEFFHello");
+    const Script script({.id = QStringLiteral("\uFEFFs4"), .title = QStringLiteral("\uFEFFT"),
+                         .languageCode = QStringLiteral("en"), .text = text,
+                         .updatedAt = *DateTime::parseIso(u"2024-01-01T00:00:00.000Z"), .coverColor = 0xFF000000,
+                         .format = ScriptFormat({FormatRun{1, 6, FormatStyle{1}}}, {}, text)});
+    const Script back = *ScriptJson::tryDecode(ScriptJson::encode(script));
+    EXPECT_EQ(back.id(), script.id());
+    EXPECT_EQ(back.title(), script.title());
+    EXPECT_EQ(back.text(), text);
+    ASSERT_TRUE(back.format());
+    EXPECT_TRUE(back.format()->matches(back.text()));
+    EXPECT_EQ(back.format()->runs(), script.format()->runs());
+}
+
 TEST(ScriptJson, WritesKeysInOrderAndOptionalKeysOnlyWhenSet)
 {
     const Script script({.id = QStringLiteral("s3"), .title = QStringLiteral("T"), .languageCode = QStringLiteral("en"),

@@ -189,6 +189,31 @@ TEST(ScriptFormat, ParagraphsOfGivesNothingWhenFormatDoesNotFit)
     EXPECT_EQ(ScriptFormat::paragraphsOf(text, paragraphs, bold)[1], std::nullopt);
 }
 
+TEST(ScriptFormat, ParagraphSpansSplitAtTwoLineBreaks)
+{
+    const auto spans = [](const QString &text) {
+        QStringList pieces;
+        for (const TextSpan &span : ScriptFormat::paragraphSpans(text))
+            pieces.append(text.sliced(span.start, span.length()));
+        return pieces;
+    };
+    const struct {
+        QString text;
+        QStringList pieces;
+    } cases[] = {
+        {QStringLiteral("A\nB"), {QStringLiteral("A\nB")}},
+        {QStringLiteral(" A \n \t\n\nB\n"), {QStringLiteral("A"), QStringLiteral("B")}},
+        {QStringLiteral("A\r\rB"), {QStringLiteral("A"), QStringLiteral("B")}},
+        // A carriage return and a line feed are two line breaks to the
+        // separator, even side by side.
+        {QStringLiteral("A\r\nB"), {QStringLiteral("A"), QStringLiteral("B")}},
+        {QStringLiteral("A\r\n\r\nB"), {QStringLiteral("A"), QStringLiteral("B")}},
+        {QStringLiteral("\n\n \n"), {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(spans(c.text), c.pieces) << c.text.toStdString();
+}
+
 TEST(ScriptFormat, FromCharacterBitsCutsRunsAndTrimsBlankEdges)
 {
     const QString text = QStringLiteral(" ab \u00A0cd ef");
