@@ -18,6 +18,71 @@ QString fromJsonString(const std::string &utf8)
     return decoder.decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
 }
 
+namespace {
+
+bool isHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The code unit of a "\uXXXX" escape starting at `at`, or -1.
+int escapedUnit(const std::string &json, size_t at)
+{
+    if (at + 6 > json.size() || json[at] != '\\' || json[at + 1] != 'u')
+        return -1;
+    int unit = 0;
+    for (size_t i = at + 2; i < at + 6; ++i) {
+        if (!isHex(json[i]))
+            return -1;
+        unit = unit * 16 + (json[i] <= '9' ? json[i] - '0' : (json[i] | 0x20) - 'a' + 10);
+    }
+    return unit;
+}
+
+// The JSON parser refuses escapes of lone surrogates; they become U+FFFD,
+// as lone surrogates do everywhere else in this layer. Pairs stay as they are.
+void replaceLoneSurrogateEscapes(std::string &json)
+{
+    if (json.find("\\u") == std::string::npos)
+        return;
+    bool inString = false;
+    for (size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            inString = !inString;
+            continue;
+        }
+        if (!inString || c != '\\')
+            continue;
+        const int unit = escapedUnit(json, i);
+        if (unit < 0) {
+            ++i; // a two-character escape, a quote or a backslash for one
+            continue;
+        }
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high) {
+            const int next = escapedUnit(json, i + 6);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                i += 11; // the whole pair
+                continue;
+            }
+        }
+        if (high || low)
+            json.replace(i, 6, "\\ufffd");
+        i += 5;
+    }
+}
+
+} // namespace
+
+OrderedJson parseJson(const QString &text)
+{
+    std::string json = toJsonString(text);
+    replaceLoneSurrogateEscapes(json);
+    return OrderedJson::parse(json, nullptr, /*allow_exceptions=*/false);
+}
+
 std::optional<QString> jsonText(const OrderedJson &value)
 {
     if (!value.is_string())

@@ -264,3 +264,15 @@ TEST(ScriptJson, DecodeNeverThrowsOnMutatedRecords)
         EXPECT_NE(result.script.has_value(), result.fault.has_value());
     }
 }
+
+TEST(ScriptJson, LoneSurrogateEscapesFromOtherWritersReadAsReplacementCharacters)
+{
+    // Writers that keep lone surrogates escape them; such a record is read,
+    // not refused, and escaped pairs and escaped backslashes stay as they are.
+    const ScriptDecodeResult result = decodeJson(
+        R"({"id": "a", "title": "x\ud800y\udc00z", "text": "\ud83d\ude00 \\ud800 \"\ud83d\""})");
+    ASSERT_TRUE(result.script);
+    EXPECT_EQ(result.script->title(), QStringLiteral("x\uFFFDy\uFFFDz"));
+    EXPECT_EQ(result.script->text(), QStringLiteral("\U0001F600 \\ud800 \"\uFFFD\""));
+    EXPECT_EQ(decodeJson(R"({"id": "a", "title": "\u12"})").fault, ScriptDecodeFault::notJson);
+}

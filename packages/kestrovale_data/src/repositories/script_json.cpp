@@ -388,7 +388,7 @@ ScriptDecodeResult ScriptJson::decode(const QString &text)
 {
     if (isBlankText(text))
         return {std::nullopt, ScriptDecodeFault::empty, 0};
-    const Json record = Json::parse(toJsonString(text), nullptr, /*allow_exceptions=*/false);
+    const Json record = parseJson(text);
     if (record.is_discarded())
         return {std::nullopt, ScriptDecodeFault::notJson, 0};
     if (!record.is_object())

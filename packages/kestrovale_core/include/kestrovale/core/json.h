@@ -18,6 +18,12 @@ using OrderedJson = nlohmann::ordered_json;
 std::string toJsonString(const QString &text);
 QString fromJsonString(const std::string &utf8);
 
+/// Parses JSON text; a discarded value (`is_discarded()`) when it is not
+/// JSON. Never throws. A "\u" escape of a lone surrogate, which other
+/// writers produce for texts holding one, reads as U+FFFD instead of
+/// refusing the whole text.
+OrderedJson parseJson(const QString &text);
+
 /// The string of a JSON value, or none when it is not a string.
 std::optional<QString> jsonText(const OrderedJson &value);
 
