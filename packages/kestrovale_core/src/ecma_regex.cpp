@@ -185,13 +185,24 @@ std::optional<EcmaRegex::Match> EcmaRegex::match(const QString &subject, qsizety
 
 std::vector<EcmaRegex::Match> EcmaRegex::matchAll(const QString &subject) const
 {
+    // A global match as ECMAScript runs it: after an empty match the search
+    // moves on by one unit. (PCRE's own iteration would first retry the same
+    // place for a longer match.)
     std::vector<Match> result;
     const QString safe = withLoneSurrogatesReplaced(subject);
-    QRegularExpressionMatchIterator it = m_regex.globalMatch(
-        safe, 0, QRegularExpression::NormalMatch,
-        QRegularExpression::DontCheckSubjectStringMatchOption);
-    while (it.hasNext())
-        result.push_back(toMatch(subject, it.next()));
+    qsizetype offset = 0;
+    while (offset <= safe.size()) {
+        const QRegularExpressionMatch m = m_regex.match(
+            safe, offset, QRegularExpression::NormalMatch,
+            QRegularExpression::DontCheckSubjectStringMatchOption);
+        if (!m.hasMatch())
+            break;
+        result.push_back(toMatch(subject, m));
+        offset = m.capturedLength() == 0 ? m.capturedEnd() + 1 : m.capturedEnd();
+        // PCRE may not start inside a surrogate pair; step over its second half.
+        if (offset < safe.size() && safe[offset].isLowSurrogate() && safe[offset - 1].isHighSurrogate())
+            ++offset;
+    }
     return result;
 }
 

@@ -76,3 +76,24 @@ TEST(EcmaRegex, GroupsThatDidNotTakePartAreAbsent)
     EXPECT_TRUE(match->captured(1).isNull());
     EXPECT_EQ(match->captured(2), QStringLiteral("b"));
 }
+
+TEST(EcmaRegex, AGlobalMatchMovesOnAfterAnEmptyMatch)
+{
+    const auto starts = [](const char16_t *pattern, const QString &subject) {
+        std::vector<std::pair<qsizetype, qsizetype>> spans;
+        for (const EcmaRegex::Match &m : EcmaRegex(QStringView(pattern)).matchAll(subject))
+            spans.emplace_back(m.start(), m.end());
+        return spans;
+    };
+    // "a".match(/|a/g) is ["", ""]: the empty match wins at 0, and the
+    // search goes on at 1 rather than retrying 0 for "a".
+    EXPECT_EQ(starts(u"|a", QStringLiteral("a")),
+              (std::vector<std::pair<qsizetype, qsizetype>>{{0, 0}, {1, 1}}));
+    EXPECT_EQ(starts(u"\\b", QStringLiteral("ab cd")),
+              (std::vector<std::pair<qsizetype, qsizetype>>{{0, 0}, {2, 2}, {3, 3}, {5, 5}}));
+    EXPECT_EQ(starts(u"x*", QStringLiteral("axx")),
+              (std::vector<std::pair<qsizetype, qsizetype>>{{0, 0}, {1, 3}, {3, 3}}));
+    // An empty match before a surrogate pair steps over the whole pair.
+    EXPECT_EQ(starts(u"", QStringLiteral("\U0001F600")),
+              (std::vector<std::pair<qsizetype, qsizetype>>{{0, 0}, {2, 2}}));
+}
