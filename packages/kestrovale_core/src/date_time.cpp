@@ -1,6 +1,7 @@
 #include "kestrovale/core/date_time.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QHashFunctions>
 #include <QTime>
@@ -209,12 +210,6 @@ std::optional<DateTime> DateTime::fromFields(const Fields &f, bool isUtc)
     return fromMicrosecondsSinceEpoch(utcMs * 1000 + f.microsecond, isUtc);
 }
 
-DateTime DateTime::fromQDateTime(const QDateTime &dateTime)
-{
-    return fromMillisecondsSinceEpoch(dateTime.toMSecsSinceEpoch(),
-                                      dateTime.timeSpec() == Qt::UTC);
-}
-
 DateTime DateTime::currentUtc()
 {
     using namespace std::chrono;
@@ -223,12 +218,6 @@ DateTime DateTime::currentUtc()
 }
 
 DateTime DateTime::currentLocal() { return currentUtc().toLocal(); }
-
-QDateTime DateTime::toQDateTime() const
-{
-    return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(),
-                                          m_isUtc ? Qt::UTC : Qt::LocalTime);
-}
 
 DateTime::Fields DateTime::fields() const
 {

@@ -1,4 +1,5 @@
 #include "kestrovale/core/atomic_file.h"
+#include "kestrovale/core/testing/scripted_file_system.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,65 +14,11 @@
 #include <vector>
 
 using namespace kestrovale;
+using kestrovale::testing::ScriptedFileSystem;
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 
 namespace {
-
-// The machine's file system with a log of every call and a hook that makes
-// chosen calls fail before they reach the disk.
-class ScriptedFileSystem final : public FileSystem
-{
-public:
-    std::function<std::optional<std::errc>(const QString &operation, const QString &path)> fault;
-    QStringList log;
-    std::vector<std::chrono::milliseconds> pauses;
-
-    Result<void, FileError> createFolders(const QString &path) override
-    {
-        return run("create folder", path, [&] { return real->createFolders(path); });
-    }
-    Result<QList<FolderEntry>, FileError> list(const QString &folder) override
-    {
-        return run("list", folder, [&] { return real->list(folder); });
-    }
-    Result<QByteArray, FileError> read(const QString &path) override
-    {
-        return run("read", path, [&] { return real->read(path); });
-    }
-    Result<void, FileError> write(const QString &path, const QByteArray &bytes) override
-    {
-        return run("write", path, [&] { return real->write(path, bytes); });
-    }
-    Result<void, FileError> flushToDisk(const QString &path) override
-    {
-        return run("flush", path, [&] { return real->flushToDisk(path); });
-    }
-    Result<void, FileError> rename(const QString &from, const QString &to, RenameMode mode) override
-    {
-        return run("rename", from, [&] { return real->rename(from, to, mode); });
-    }
-    Result<void, FileError> remove(const QString &path) override
-    {
-        return run("remove", path, [&] { return real->remove(path); });
-    }
-    void pause(std::chrono::milliseconds duration) override { pauses.push_back(duration); }
-
-private:
-    template <typename Call>
-    auto run(const char *operation, const QString &path, Call &&call) -> decltype(call())
-    {
-        const QString name = QString::fromLatin1(operation);
-        log.append(name + u' ' + QFileInfo(path).fileName());
-        if (fault) {
-            if (const auto code = fault(name, path))
-                return FileError{std::make_error_code(*code), name, path};
-        }
-        return call();
-    }
-
-    std::shared_ptr<FileSystem> real = FileSystem::system();
-};
 
 QByteArray contentOf(const QString &path)
 {
@@ -105,7 +52,7 @@ TEST_F(AtomicFileTest, FlushesTheTemporaryBeforeRenamingItOverTheTarget)
 {
     plant(target(), "old");
     ASSERT_TRUE(writeFileAtomically(files, writeOf("new")));
-    EXPECT_THAT(files.log, ElementsAre(u"write a.json.0.tmp", u"flush a.json.0.tmp", u"rename a.json.0.tmp"));
+    EXPECT_THAT(files.log(), ElementsAre(u"write a.json.0.tmp", u"flush a.json.0.tmp", u"rename a.json.0.tmp"));
     EXPECT_EQ(contentOf(target()), "new");
     EXPECT_THAT(entries(), ElementsAre(u"a.json"));
 }
@@ -120,11 +67,11 @@ TEST_F(AtomicFileTest, AFailedStepKeepsThePreviousFileAndRemovesTheTemporary)
                           Case{"rename", std::errc::read_only_file_system}}) {
         SCOPED_TRACE(c.failing);
         plant(target(), "old");
-        files.fault = [&](const QString &operation, const QString &) -> std::optional<std::errc> {
+        files.setFault([&](const QString &operation, const QString &) -> std::optional<std::errc> {
             if (operation == QLatin1String(c.failing))
                 return c.code;
             return std::nullopt;
-        };
+        });
         const auto written = writeFileAtomically(files, writeOf("new"));
         ASSERT_FALSE(written);
         EXPECT_EQ(written.error().code, std::make_error_code(c.code));
@@ -153,34 +100,34 @@ TEST_F(AtomicFileTest, KeepExistingNeverReplacesATarget)
 TEST_F(AtomicFileTest, ARenameHeldTwiceSucceedsAfterWaiting5And10Ms)
 {
     int busy = 2;
-    files.fault = [&](const QString &operation, const QString &) -> std::optional<std::errc> {
+    files.setFault([&](const QString &operation, const QString &) -> std::optional<std::errc> {
         if (operation == u"rename" && busy-- > 0)
             return std::errc::device_or_resource_busy;
         return std::nullopt;
-    };
+    });
     ASSERT_TRUE(writeFileAtomically(files, writeOf("new")));
-    EXPECT_THAT(files.pauses, ElementsAre(5ms, 10ms));
+    EXPECT_THAT(files.pauses(), ElementsAre(5ms, 10ms));
     EXPECT_EQ(contentOf(target()), "new");
 }
 
 TEST_F(AtomicFileTest, ARenameHeldForGoodFailsAfter20AttemptsAnd950Ms)
 {
     int attempts = 0;
-    files.fault = [&](const QString &operation, const QString &) -> std::optional<std::errc> {
+    files.setFault([&](const QString &operation, const QString &) -> std::optional<std::errc> {
         if (operation != u"rename")
             return std::nullopt;
         ++attempts;
         return std::errc::text_file_busy;
-    };
+    });
     const auto written = writeFileAtomically(files, writeOf("new"));
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().code, std::errc::text_file_busy);
     EXPECT_EQ(attempts, 20);
     std::chrono::milliseconds waited{0};
-    for (const auto pause : files.pauses)
+    for (const auto pause : files.pauses())
         waited += pause;
-    EXPECT_EQ(files.pauses.size(), 19u);
-    EXPECT_EQ(files.pauses.back(), 95ms);
+    EXPECT_EQ(files.pauses().size(), 19u);
+    EXPECT_EQ(files.pauses().back(), 95ms);
     EXPECT_EQ(waited, 950ms);
     EXPECT_THAT(entries(), ::testing::IsEmpty());
 }
@@ -224,12 +171,12 @@ TEST_F(AtomicFileTest, SweepStopsQuietlyAtTheFirstError)
 {
     plant(dir.filePath(QStringLiteral("a.tmp")), "");
     plant(dir.filePath(QStringLiteral("b.tmp")), "");
-    files.fault = [](const QString &operation, const QString &) -> std::optional<std::errc> {
+    files.setFault([](const QString &operation, const QString &) -> std::optional<std::errc> {
         if (operation == u"remove")
             return std::errc::device_or_resource_busy;
         return std::nullopt;
-    };
+    });
     sweepTemporaries(files, dir.path());
-    EXPECT_EQ(files.log.count(QStringLiteral("remove a.tmp")) + files.log.count(QStringLiteral("remove b.tmp")), 1);
-    EXPECT_TRUE(files.pauses.empty());
+    EXPECT_EQ(files.log().count(QStringLiteral("remove a.tmp")) + files.log().count(QStringLiteral("remove b.tmp")), 1);
+    EXPECT_TRUE(files.pauses().empty());
 }

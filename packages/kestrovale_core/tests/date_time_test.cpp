@@ -1,5 +1,6 @@
 #include "kestrovale/core/date_time.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 // instead of hanging it.
 
 #include "kestrovale/core/file_system.h"
+#include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/data/script_stream.h"
 
 #include <QAbstractEventDispatcher>
@@ -122,108 +123,6 @@ public:
 
 private:
     std::unique_ptr<ScriptStream> m_stream;
-};
-
-/// The machine's file system with faults on demand and a gate that holds
-/// one folder listing until released. Called from background jobs: all
-/// state is guarded.
-class ScriptedFileSystem final : public FileSystem
-{
-public:
-    using Fault = std::function<std::optional<std::errc>(const QString &operation, const QString &path)>;
-
-    void setFault(Fault fault)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_fault = std::move(fault);
-    }
-    /// The next listing waits in `list` until `releaseListing`.
-    void holdNextListing()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_holdNext = true;
-    }
-    /// A listing is waiting in `list` right now.
-    bool isListingHeld() const { return m_holding.loadAcquire() != 0; }
-    void releaseListing() { m_release.release(); }
-    std::vector<std::chrono::milliseconds> pauses() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_pauses;
-    }
-
-    Result<void, FileError> createFolders(const QString &path) override
-    {
-        return run("create folder", path, [&] { return m_real->createFolders(path); });
-    }
-    Result<QList<FolderEntry>, FileError> list(const QString &folder) override
-    {
-        bool hold = false;
-        {
-            QMutexLocker lock(&m_mutex);
-            std::swap(hold, m_holdNext);
-        }
-        if (hold) {
-            m_holding.storeRelease(1);
-            m_release.tryAcquire(1, safetyLimitMs);
-            m_holding.storeRelease(0);
-        }
-        return run("list", folder, [&] { return m_real->list(folder); });
-    }
-    Result<QByteArray, FileError> read(const QString &path) override
-    {
-        return run("read", path, [&] { return m_real->read(path); });
-    }
-    Result<void, FileError> write(const QString &path, const QByteArray &bytes) override
-    {
-        return run("write", path, [&] { return m_real->write(path, bytes); });
-    }
-    Result<void, FileError> flushToDisk(const QString &path) override
-    {
-        return run("flush", path, [&] { return m_real->flushToDisk(path); });
-    }
-    Result<void, FileError> rename(const QString &from, const QString &to, RenameMode mode) override
-    {
-        return run("rename", from, [&] { return m_real->rename(from, to, mode); });
-    }
-    Result<void, FileError> remove(const QString &path) override
-    {
-        return run("remove", path, [&] { return m_real->remove(path); });
-    }
-    Result<FileIdentity, FileError> identify(const QString &path) override
-    {
-        return run("identify", path, [&] { return m_real->identify(path); });
-    }
-    void pause(std::chrono::milliseconds duration) override
-    {
-        QMutexLocker lock(&m_mutex);
-        m_pauses.push_back(duration);
-    }
-
-private:
-    template <typename Call>
-    auto run(const char *operation, const QString &path, Call &&call) -> decltype(call())
-    {
-        Fault fault;
-        {
-            QMutexLocker lock(&m_mutex);
-            fault = m_fault;
-        }
-        if (fault) {
-            const QString name = QString::fromLatin1(operation);
-            if (const auto code = fault(name, path))
-                return FileError{std::make_error_code(*code), name, path};
-        }
-        return call();
-    }
-
-    std::shared_ptr<FileSystem> m_real = FileSystem::system();
-    mutable QMutex m_mutex;
-    Fault m_fault;
-    bool m_holdNext = false;
-    QAtomicInt m_holding;
-    QSemaphore m_release;
-    std::vector<std::chrono::milliseconds> m_pauses;
 };
 
 } // namespace kestrovale::testing

@@ -2,6 +2,8 @@
 
 #include "kestrovale/core/white_space.h"
 
+#include <QSet>
+
 namespace kestrovale {
 namespace {
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
@@ -35,7 +34,6 @@ public:
     static DateTime fromMillisecondsSinceEpoch(qint64 milliseconds, bool isUtc);
     /// Broken-down fields read in UTC, or in the system's time zone.
     static std::optional<DateTime> fromFields(const Fields &fields, bool isUtc);
-    static DateTime fromQDateTime(const QDateTime &dateTime);
 
     /// The wall clock, local; with the precision the system clock offers.
     static DateTime currentLocal();
@@ -51,7 +49,6 @@ public:
 
     /// The fields in this value's own zone (UTC, or the system's local zone).
     Fields fields() const;
-    QDateTime toQDateTime() const;
 
     /// "2024-05-01T09:30:00.000", then three more digits when the
     /// microseconds are not zero, then "Z" for a UTC value.

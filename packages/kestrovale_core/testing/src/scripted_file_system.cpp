@@ -1,0 +1,108 @@
+#include "kestrovale/core/testing/scripted_file_system.h"
+
+#include <QFileInfo>
+
+namespace kestrovale::testing {
+
+namespace {
+constexpr int holdLimitMs = 30000;
+} // namespace
+
+void ScriptedFileSystem::setFault(Fault fault)
+{
+    QMutexLocker lock(&m_mutex);
+    m_fault = std::move(fault);
+}
+
+QStringList ScriptedFileSystem::log() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_log;
+}
+
+std::vector<std::chrono::milliseconds> ScriptedFileSystem::pauses() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pauses;
+}
+
+void ScriptedFileSystem::holdNextListing()
+{
+    QMutexLocker lock(&m_mutex);
+    m_holdNext = true;
+}
+
+template <typename Call>
+auto ScriptedFileSystem::run(const char *operation, const QString &path, Call &&call) -> decltype(call())
+{
+    const QString name = QString::fromLatin1(operation);
+    Fault fault;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_log.append(name + u' ' + QFileInfo(path).fileName());
+        fault = m_fault;
+    }
+    if (fault) {
+        if (const auto code = fault(name, path))
+            return FileError{std::make_error_code(*code), name, path};
+    }
+    return call();
+}
+
+Result<void, FileError> ScriptedFileSystem::createFolders(const QString &path)
+{
+    return run("create folder", path, [&] { return m_real->createFolders(path); });
+}
+
+Result<QList<FolderEntry>, FileError> ScriptedFileSystem::list(const QString &folder)
+{
+    bool hold = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        std::swap(hold, m_holdNext);
+    }
+    if (hold) {
+        m_holding.storeRelease(1);
+        m_release.tryAcquire(1, holdLimitMs);
+        m_holding.storeRelease(0);
+    }
+    return run("list", folder, [&] { return m_real->list(folder); });
+}
+
+Result<QByteArray, FileError> ScriptedFileSystem::read(const QString &path)
+{
+    return run("read", path, [&] { return m_real->read(path); });
+}
+
+Result<void, FileError> ScriptedFileSystem::write(const QString &path, const QByteArray &bytes)
+{
+    return run("write", path, [&] { return m_real->write(path, bytes); });
+}
+
+Result<void, FileError> ScriptedFileSystem::flushToDisk(const QString &path)
+{
+    return run("flush", path, [&] { return m_real->flushToDisk(path); });
+}
+
+Result<void, FileError> ScriptedFileSystem::rename(const QString &from, const QString &to, RenameMode mode)
+{
+    return run("rename", from, [&] { return m_real->rename(from, to, mode); });
+}
+
+Result<void, FileError> ScriptedFileSystem::remove(const QString &path)
+{
+    return run("remove", path, [&] { return m_real->remove(path); });
+}
+
+Result<FileIdentity, FileError> ScriptedFileSystem::identify(const QString &path)
+{
+    return run("identify", path, [&] { return m_real->identify(path); });
+}
+
+void ScriptedFileSystem::pause(std::chrono::milliseconds duration)
+{
+    QMutexLocker lock(&m_mutex);
+    m_pauses.push_back(duration);
+}
+
+} // namespace kestrovale::testing
