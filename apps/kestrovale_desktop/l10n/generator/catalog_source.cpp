@@ -148,7 +148,7 @@ private:
 
 bool isExactKey(const std::string &key)
 {
-    return key.size() >= 2 && key[0] == '=' && key.size() <= 19
+    return key.size() >= 2 && key[0] == '=' && key.size() <= 18
            && std::all_of(key.begin() + 1, key.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -558,6 +558,22 @@ std::optional<Catalog> readCatalog(const std::vector<std::string> &paths, std::v
         }
         catalog.locales.push_back(std::move(locale));
     }
+
+    // Arguments become C++ parameters of the message methods.
+    static const std::set<std::string> reserved = {
+        "localeName", "of", "auto", "bool", "break", "case", "char", "class", "const", "default", "delete", "do",
+        "double", "else", "enum", "explicit", "false", "float", "for", "if", "int", "long", "namespace", "new",
+        "operator", "private", "protected", "public", "return", "short", "signed", "sizeof", "static", "struct",
+        "switch", "template", "this", "true", "try", "typedef", "union", "unsigned", "using", "virtual", "void",
+        "while"};
+    for (const Declaration &declaration : catalog.declarations)
+        for (const Argument &argument : declaration.arguments)
+            if (reserved.count(argument.name) || catalog.find(argument.name))
+                baseReport(declaration.name, "argument name \"" + argument.name
+                                                 + "\" is a C++ keyword or the name of a member");
+    for (const Declaration &declaration : catalog.declarations)
+        if (reserved.count(declaration.name))
+            baseReport(declaration.name, "a message name must not be a C++ keyword or a member of the catalog");
 
     std::set<std::string> codes = {base.code};
     for (const LocaleCatalog &locale : catalog.locales)

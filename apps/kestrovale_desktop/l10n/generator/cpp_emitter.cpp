@@ -183,7 +183,7 @@ struct BodyWriter
         if (!exact.empty()) {
             out << "    static constexpr qint64 exact[] = {";
             for (std::size_t i = 0; i < exact.size(); ++i)
-                out << (i ? ", " : "") << exact[i]->key.substr(1) << "LL";
+                out << (i ? ", " : "") << std::stoll(exact[i]->key.substr(1)) << "LL";   // "=010" is ten
             out << "};\n";
         }
         out << "    const PluralChoice choice = selectPlural(" << count << ", " << locale << ", given"

@@ -4,7 +4,7 @@
 
 namespace kestrovale::l10n {
 
-/// How a window asks for its catalog. One instance, first in `deskDelegates()`.
+/// How a window asks for its catalog (LocalizationScope does); one instance.
 class AppLocalizationsDelegate
 {
 public:
