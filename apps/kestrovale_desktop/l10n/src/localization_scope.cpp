@@ -27,9 +27,19 @@ std::shared_ptr<const AppLocalizations> catalogOf(const DeskLocale &locale)
 
 } // namespace
 
-LocalizationScope::LocalizationScope(QWidget *root, DeskLocale locale, std::shared_ptr<const AppLocalizations> catalog)
-    : QObject(root), m_root(root), m_locale(std::move(locale)), m_catalog(std::move(catalog))
+LocalizationScope::LocalizationScope(QWidget *root, std::optional<DeskLocale> chosen, DeskLocale locale,
+                                     std::shared_ptr<const AppLocalizations> catalog)
+    : QObject(root), m_root(root), m_chosen(std::move(chosen)), m_locale(std::move(locale)),
+      m_catalog(std::move(catalog))
 {
+    root->installEventFilter(this);
+}
+
+bool LocalizationScope::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_root && event->type() == QEvent::LocaleChange)
+        update(m_chosen, systemPreferredLocales());
+    return QObject::eventFilter(watched, event);
 }
 
 LocalizationScope *LocalizationScope::install(QWidget *root, std::optional<DeskLocale> chosen,
@@ -41,7 +51,7 @@ LocalizationScope *LocalizationScope::install(QWidget *root, std::optional<DeskL
         return existing;
     }
     DeskLocale locale = resolveWindowLocale(chosen, systemPreferred, supportedLocales());
-    auto *scope = new LocalizationScope(root, locale, catalogOf(locale));
+    auto *scope = new LocalizationScope(root, std::move(chosen), locale, catalogOf(locale));
     loadQtControlTranslations(scope->m_catalog->localeName());
     return scope;
 }
@@ -57,6 +67,7 @@ LocalizationScope *LocalizationScope::of(const QWidget *widget)
 void LocalizationScope::update(std::optional<DeskLocale> chosen, QList<DeskLocale> systemPreferred)
 {
     DeskLocale locale = resolveWindowLocale(chosen, systemPreferred, supportedLocales());
+    m_chosen = std::move(chosen);
     if (locale == m_locale)
         return;
     m_locale = std::move(locale);

@@ -1,4 +1,5 @@
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/l10n/locale_resolution.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,24 @@ TEST(LocalizationScope, ALanguageChangeSwapsTheCatalogBeforeTellingTheWidgets)
     EXPECT_EQ(label->seenLocales.value(0), u"no");
     EXPECT_EQ(l10n(label).localeName(), u"no");
     EXPECT_EQ(changes.count(), 2);
+}
+
+TEST(LocalizationScope, ASystemLocaleChangeResolvesAgainAndKeepsTheChoice)
+{
+    const QList<DeskLocale> system = systemPreferredLocales();
+    const DeskLocale current = resolveDeskLocale(system, supportedLocales());
+    const DeskLocale other = language(current.language == u"de" ? u"fr" : u"de");
+
+    QWidget chosenRoot;
+    LocalizationScope::install(&chosenRoot, other, {});
+    QWidget systemRoot;
+    LocalizationScope::install(&systemRoot, std::nullopt, {other});
+    for (QWidget *root : {&chosenRoot, &systemRoot}) {
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(root, &change);
+    }
+    EXPECT_EQ(l10n(&chosenRoot).localeName(), other.language);
+    EXPECT_EQ(l10n(&systemRoot).localeName(), current.language);
 }
 
 TEST(LocalizationScope, InstallingTwiceUpdatesTheScopeInPlace)

@@ -39,16 +39,22 @@ public:
     /// Resolves again, when the user picks another language or the system's
     /// preferred locales change. A new resolved locale swaps the catalog, loads Qt's
     /// translations for it and sends QEvent::LanguageChange through the root's
-    /// subtree; the same locale changes nothing.
+    /// subtree; the same locale changes nothing. The root's QEvent::LocaleChange
+    /// (the system's locale changed) resolves again by itself, keeping the choice.
     void update(std::optional<DeskLocale> chosen, QList<DeskLocale> systemPreferred = systemPreferredLocales());
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     void localeChanged(const kestrovale::l10n::DeskLocale &locale);
 
 private:
-    LocalizationScope(QWidget *root, DeskLocale locale, std::shared_ptr<const AppLocalizations> catalog);
+    LocalizationScope(QWidget *root, std::optional<DeskLocale> chosen, DeskLocale locale,
+                      std::shared_ptr<const AppLocalizations> catalog);
 
     QWidget *m_root;
+    std::optional<DeskLocale> m_chosen;
     DeskLocale m_locale;
     std::shared_ptr<const AppLocalizations> m_catalog;
 };
