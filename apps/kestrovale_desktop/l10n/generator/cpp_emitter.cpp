@@ -86,12 +86,35 @@ std::string parameterType(ArgumentKind kind)
     return "";
 }
 
-std::string parameterList(const Declaration &declaration, bool named)
+/// Which arguments a value's code reads; the others are marked unused for the compiler.
+std::vector<bool> usedArguments(const Declaration &declaration, const MessageValue &value)
+{
+    std::vector<bool> used(declaration.arguments.size(), value.kind == MessageValue::Kind::alias);
+    auto mark = [&](const Pieces &pieces) {
+        for (const Piece &piece : pieces)
+            if (piece.argument >= 0)
+                used[static_cast<std::size_t>(piece.argument)] = true;
+    };
+    mark(value.text);
+    if (value.ifEmpty) {
+        mark(*value.ifEmpty);
+        used[0] = true;
+    }
+    for (const PluralForm &form : value.forms)
+        mark(form.pieces);
+    if (value.kind == MessageValue::Kind::plural)
+        used[static_cast<std::size_t>(*declaration.countArgument())] = true;
+    return used;
+}
+
+std::string parameterList(const Declaration &declaration, bool named, const std::vector<bool> &used = {})
 {
     std::string out;
     for (std::size_t a = 0; a < declaration.arguments.size(); ++a) {
         const Argument &argument = declaration.arguments[a];
-        out += (a ? ", " : "") + parameterType(argument.kind) + (named ? argument.name : "");
+        const bool unused = named && a < used.size() && !used[a];
+        out += (a ? ", " : "") + std::string(unused ? "[[maybe_unused]] " : "") + parameterType(argument.kind)
+               + (named ? argument.name : "");
         if (!named && out.back() == ' ')
             out.pop_back();
     }
@@ -384,8 +407,8 @@ class )" << name
         const MessageValue &value = own != locale.values.end() ? own->second : declaration.base;
         // A text borrowed from English keeps English plurals and numbers with it.
         BodyWriter writer{declaration, english ? "QStringView(u\"" + catalog.baseCode + "\")" : "localeName()"};
-        out << "QString " << name << "::" << declaration.name << "(" << parameterList(declaration, true)
-            << ") const\n{\n" << writer.body(value, locale.code) << "}\n\n";
+        out << "QString " << name << "::" << declaration.name << "("
+            << parameterList(declaration, true, usedArguments(declaration, value)) << ") const\n{\n" << writer.body(value, locale.code) << "}\n\n";
     }
     out << "std::unique_ptr<AppLocalizations> make" << name << "()\n{\n    return std::make_unique<" << name
         << ">();\n}\n\n} // namespace kestrovale::l10n\n";
@@ -394,7 +417,33 @@ class )" << name
 
 } // namespace
 
-std::map<std::string, std::string> emitCatalog(const Catalog &catalog)
+namespace {
+
+void replaceAll(std::string &text, const std::string &from, const std::string &to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+/// Moves a generated catalog into a namespace and header folder of its own, so
+/// that a test catalog can be linked beside the app's.
+std::map<std::string, std::string> nested(std::map<std::string, std::string> files, const std::string &name)
+{
+    std::map<std::string, std::string> moved;
+    for (auto &[path, content] : files) {
+        replaceAll(content, "namespace kestrovale::l10n {", "namespace kestrovale::l10n::" + name + " {");
+        replaceAll(content, "} // namespace kestrovale::l10n\n", "} // namespace kestrovale::l10n::" + name + "\n");
+        replaceAll(content, "\"kestrovale/l10n/app_localizations.h\"", "\"kestrovale/l10n/" + name + "/app_localizations.h\"");
+        std::string target = path;
+        replaceAll(target, "include/kestrovale/l10n/", "include/kestrovale/l10n/" + name + "/");
+        moved[target] = std::move(content);
+    }
+    return moved;
+}
+
+} // namespace
+
+std::map<std::string, std::string> emitCatalog(const Catalog &catalog, const std::string &nestedNamespace)
 {
     std::map<std::string, std::string> files;
     files["include/kestrovale/l10n/app_localizations.h"] = header(catalog);
@@ -410,7 +459,7 @@ std::map<std::string, std::string> emitCatalog(const Catalog &catalog)
         fallbacks += "\n";
     }
     files["english_fallbacks.txt"] = fallbacks;
-    return files;
+    return nestedNamespace.empty() ? files : nested(std::move(files), nestedNamespace);
 }
 
 } // namespace kestrovale::l10n::generator

@@ -4,6 +4,7 @@
 //
 //   kestrovale_l10n_generator --out <folder> <data/*.json>
 //   kestrovale_l10n_generator --check <data/*.json>
+//   kestrovale_l10n_generator --out <folder> --namespace <name> <files>   (a test catalog)
 
 #include "catalog_source.h"
 #include "cpp_emitter.h"
@@ -44,12 +45,15 @@ int main(int argc, char **argv)
 {
     using namespace kestrovale::l10n::generator;
     std::string outFolder;
+    std::string nestedNamespace;
     bool checkOnly = false;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--out" && i + 1 < argc)
             outFolder = argv[++i];
+        else if (argument == "--namespace" && i + 1 < argc)
+            nestedNamespace = argv[++i];
         else if (argument == "--check")
             checkOnly = true;
         else
@@ -84,7 +88,7 @@ int main(int argc, char **argv)
     if (checkOnly)
         return 0;
 
-    for (const auto &[path, content] : emitCatalog(*catalog))
+    for (const auto &[path, content] : emitCatalog(*catalog, nestedNamespace))
         if (!writeIfChanged(std::filesystem::path(outFolder) / path, content)) {
             std::cerr << "error: cannot write " << path << " in " << outFolder << "\n";
             return 1;
