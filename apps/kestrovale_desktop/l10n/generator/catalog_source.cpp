@@ -511,7 +511,9 @@ std::optional<Catalog> readCatalog(const std::vector<std::string> &paths, std::v
         locale.code = std::filesystem::path(path).stem().string();
         if (json.contains("locale") && json["locale"] != locale.code)
             report.file("\"locale\" must be \"" + locale.code + "\", the name of the file");
-        const std::string status = json.value("status", std::string("partial"));
+        const std::string status = !json.contains("status")       ? std::string("partial")
+                                   : json["status"].is_string() ? json["status"].get<std::string>()
+                                                                : std::string();
         if (status != "complete" && status != "partial")
             report.file("\"status\" must be \"complete\" or \"partial\"");
         locale.complete = status == "complete";

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -65,7 +66,13 @@ int main(int argc, char **argv)
     }
 
     std::vector<std::string> errors;
-    const auto catalog = readCatalog(paths, errors);
+    std::optional<Catalog> catalog;
+    try {
+        catalog = readCatalog(paths, errors);
+    } catch (const std::exception &e) {
+        // A value of the wrong type where the checks do not look yet.
+        errors.push_back(std::string("the data files are malformed: ") + e.what());
+    }
     if (!catalog) {
         for (const std::string &error : errors)
             std::cerr << "error: " << error << "\n";
