@@ -11,6 +11,10 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 
+# Message catalogs: ICU for the plural rules of the catalog generator and the
+# plural selection, and Qt's own translations of its standard controls.
+packages+=(libicu-dev qt6-translations-l10n)
+
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
