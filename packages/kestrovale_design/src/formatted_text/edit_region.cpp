@@ -90,7 +90,7 @@ EditRegion EditRegion::of(const TextEditingValue &before, const TextEditingValue
     if (before.selection.isValid())
         prefix = std::min(prefix, std::max<qsizetype>(before.selection.start(), 0));
     if (hasComposing(before))
-        prefix = std::min(prefix, before.composing.start);
+        prefix = std::min({prefix, before.composing.start, before.composing.end});
     const qsizetype suffix
         = commonSuffixLength(oldText, newText, std::min(oldLength, newLength) - prefix);
     return {prefix, oldLength - suffix, newLength - suffix};

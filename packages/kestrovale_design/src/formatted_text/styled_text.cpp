@@ -5,6 +5,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace kestrovale {
@@ -126,6 +127,7 @@ QList<QTextLayout::FormatRange> FormattedTextController::buildTextSpan(qreal tex
     const qreal spacing = absoluteLetterSpacing(style);
     QList<QTextLayout::FormatRange> pieces;
     pieces.reserve(qsizetype(cuts.size()));
+    std::array<std::optional<QTextCharFormat>, 32> looks;
     auto run = d->runs.cbegin();
     auto nextSpaced = spaced.cbegin();
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
@@ -143,21 +145,27 @@ QList<QTextLayout::FormatRange> FormattedTextController::buildTextSpan(qreal tex
             pieces.append(piece(x, y, style));
             continue;
         }
-        QTextCharFormat format = style;
-        const bool isNote = bits & kNoteBit;
-        if (isNote && d->noteColor)
-            format.setForeground(*d->noteColor);
-        if ((bits & kBoldBit) && !isNote)
-            format.setFontWeight(QFont::Bold);
-        if (isNote || (bits & kItalicBit))
-            format.setFontItalic(true);
-        if (isSpaced) {
-            format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-            format.setFontLetterSpacing(spacing + bracket);
+        // Thousands of pieces share a handful of looks: build each look once
+        // and let the pieces share it.
+        const int look = (bits & 7) | (isSpaced ? 8 : 0) | (isUnderlined ? 16 : 0);
+        std::optional<QTextCharFormat> &format = looks[size_t(look)];
+        if (!format) {
+            format = style;
+            const bool isNote = bits & kNoteBit;
+            if (isNote && d->noteColor)
+                format->setForeground(*d->noteColor);
+            if ((bits & kBoldBit) && !isNote)
+                format->setFontWeight(QFont::Bold);
+            if (isNote || (bits & kItalicBit))
+                format->setFontItalic(true);
+            if (isSpaced) {
+                format->setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                format->setFontLetterSpacing(spacing + bracket);
+            }
+            if (isUnderlined)
+                format->setFontUnderline(true);
         }
-        if (isUnderlined)
-            format.setFontUnderline(true);
-        pieces.append(piece(x, y, format));
+        pieces.append(piece(x, y, *format));
     }
     return pieces;
 }
