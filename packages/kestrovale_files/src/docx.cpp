@@ -5,8 +5,6 @@
 
 #include "kestrovale/core/white_space.h"
 
-using namespace Qt::StringLiterals;
-
 namespace kestrovale {
 namespace {
 
@@ -15,9 +13,9 @@ constexpr QChar kLineSeparator(0x2028);
 class WordReader
 {
 public:
-    WordReader(std::optional<QStringView> stylePart) : m_styles(WordStyles::parse(stylePart)) {}
+    explicit WordReader(const std::optional<QString> &stylePart) : m_styles(WordStyles::parse(stylePart)) {}
 
-    DocumentReading read(QStringView documentPart)
+    DocumentReading read(const QString &documentPart)
     {
         const XmlDocument document = parseXml(documentPart);
         const XmlElement *body = document.root().find(u"w:body");
@@ -46,7 +44,7 @@ private:
         if (tooDeep(depth))
             return;
         for (const XmlElement &element : container.elements()) {
-            const QString &name = element.name();
+            const QStringView name = element.name();
             if (name == u"w:p") {
                 paragraph(element, depth + 1);
             } else if (name == u"w:tbl") {
@@ -69,7 +67,7 @@ private:
     void paragraph(const XmlElement &p, int depth)
     {
         const XmlElement *paragraphProperties = p.child(u"w:pPr");
-        std::optional<QString> styleId;
+        std::optional<QStringView> styleId;
         std::optional<qint64> outlineLevel;
         bool pageBreakBefore = false;
         bool endsSection = false;
@@ -80,8 +78,8 @@ private:
             pageBreakBefore = breakBefore && isWordOn(*breakBefore);
             endsSection = paragraphProperties->child(u"w:sectPr") != nullptr;
         }
-        if (!styleId)
-            styleId = m_styles.defaultParagraphStyle();
+        if (!styleId && m_styles.defaultParagraphStyle())
+            styleId = *m_styles.defaultParagraphStyle();
         const bool heading = outlineLevel ? (*outlineLevel >= 0 && *outlineLevel <= 8) : m_styles.isHeading(styleId);
         if (heading || pageBreakBefore)
             m_builder.section();
@@ -102,7 +100,7 @@ private:
         if (tooDeep(depth))
             return;
         for (const XmlElement &element : container.elements()) {
-            const QString &name = element.name();
+            const QStringView name = element.name();
             if (name == u"w:r") {
                 run(element, props, link);
             } else if (name == u"w:hyperlink") {
@@ -120,44 +118,48 @@ private:
         }
     }
 
-    static bool isLostText(const XmlElement *runProperties, bool link)
+    static bool isLostText(const XmlElement *runProperties, const RunPropertyElements &elements, bool link)
     {
         if (!runProperties)
             return false;
-        const XmlElement *strike = runProperties->child(u"w:strike");
-        if (!strike)
-            strike = runProperties->child(u"w:dstrike");
+        const XmlElement *strike = elements.strike ? elements.strike : elements.doubleStrike;
         if (strike && isWordOn(*strike))
             return true;
         if (link)
             return false;
-        const std::optional<QString> colour = wordValue(runProperties->child(u"w:color"));
-        if (!colour)
-            return false;
-        const QString lower = colour->toLower();
-        return lower != u"auto" && lower != u"000000";
+        const std::optional<QStringView> colour = wordValue(elements.colour);
+        return colour && colour->compare(u"auto", Qt::CaseInsensitive) != 0 && *colour != u"000000";
+    }
+
+    // A "w:t" holds one text as a rule; that one is written as it stands.
+    void writeText(const XmlElement &textElement, FormatStyle style, bool lost)
+    {
+        const auto &children = textElement.children();
+        QString joined;
+        const QStringView text = children.size() == 1 && !children.front().element
+            ? children.front().text
+            : QStringView(joined = textElement.text());
+        m_builder.write(text, style);
+        if (lost && !isBlankText(text))
+            m_lossy = true;
     }
 
     void run(const XmlElement &r, const WordProps &paragraphProps, bool link)
     {
         const XmlElement *runProperties = r.child(u"w:rPr");
-        const std::optional<QString> characterStyle =
-            runProperties ? wordValue(runProperties->child(u"w:rStyle")) : std::nullopt;
-        const WordProps props = paragraphProps.under(m_styles.characterProps(characterStyle))
-                                    .under(WordProps::of(runProperties, link));
+        const RunPropertyElements elements = RunPropertyElements::of(runProperties);
+        const WordProps props = paragraphProps.under(m_styles.characterProps(wordValue(elements.style)))
+                                    .under(WordProps::of(elements, link));
         const FormatStyle style{props.styleBits()};
-        const bool lost = isLostText(runProperties, link);
+        const bool lost = isLostText(runProperties, elements, link);
         for (const XmlElement &element : r.elements()) {
-            const QString &name = element.name();
+            const QStringView name = element.name();
             if (name == u"w:t") {
-                const QString text = element.text();
-                m_builder.write(text, style);
-                if (lost && !isBlankText(text))
-                    m_lossy = true;
+                writeText(element, style, lost);
             } else if (name == u"w:tab" || name == u"w:ptab") {
                 m_builder.write(u"\t", style);
             } else if (name == u"w:br") {
-                if (element.attribute(u"w:type") == u"page"_s)
+                if (element.attribute(u"w:type") == u"page")
                     m_builder.section();
                 else
                     m_builder.write(QStringView(&kLineSeparator, 1));
@@ -180,7 +182,7 @@ private:
 
 } // namespace
 
-DocumentReading readWordDocument(QStringView document, std::optional<QStringView> styles)
+DocumentReading readWordDocument(const QString &document, const std::optional<QString> &styles)
 {
     return WordReader(styles).read(document);
 }

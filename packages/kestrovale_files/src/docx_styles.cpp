@@ -5,8 +5,6 @@
 
 #include <QSet>
 
-using namespace Qt::StringLiterals;
-
 namespace kestrovale {
 namespace {
 
@@ -27,11 +25,10 @@ bool matchesHeadingId(const QString &id)
     return pattern.test(id);
 }
 
-std::optional<bool> toggleOf(const XmlElement *runProperties, QStringView name, QStringView fallback)
+std::optional<bool> toggleOf(const XmlElement *toggle, const XmlElement *fallback)
 {
-    const XmlElement *toggle = runProperties->child(name);
     if (!toggle)
-        toggle = runProperties->child(fallback);
+        toggle = fallback;
     if (!toggle)
         return std::nullopt;
     return isWordOn(*toggle);
@@ -39,7 +36,7 @@ std::optional<bool> toggleOf(const XmlElement *runProperties, QStringView name, 
 
 } // namespace
 
-std::optional<QString> wordValue(const XmlElement *element)
+std::optional<QStringView> wordValue(const XmlElement *element)
 {
     if (!element)
         return std::nullopt;
@@ -48,11 +45,11 @@ std::optional<QString> wordValue(const XmlElement *element)
 
 bool isWordOn(const XmlElement &element)
 {
-    const std::optional<QString> value = element.attribute(u"w:val");
+    const std::optional<QStringView> value = element.attribute(u"w:val");
     return !value || (*value != u"0" && *value != u"false" && *value != u"off");
 }
 
-std::optional<qint64> parseWordInteger(const std::optional<QString> &text)
+std::optional<qint64> parseWordInteger(std::optional<QStringView> text)
 {
     if (!text || text->isEmpty())
         return std::nullopt;
@@ -71,17 +68,57 @@ std::optional<qint64> parseWordInteger(const std::optional<QString> &text)
     return negative ? -value : value;
 }
 
+RunPropertyElements RunPropertyElements::of(const XmlElement *runProperties)
+{
+    RunPropertyElements found;
+    if (!runProperties)
+        return found;
+    const auto keepFirst = [](const XmlElement *&slot, const XmlElement &element) {
+        if (!slot)
+            slot = &element;
+    };
+    for (const XmlElement &element : runProperties->elements()) {
+        const QStringView name = element.name();
+        if (name == u"w:rStyle")
+            keepFirst(found.style, element);
+        else if (name == u"w:b")
+            keepFirst(found.bold, element);
+        else if (name == u"w:bCs")
+            keepFirst(found.boldComplex, element);
+        else if (name == u"w:i")
+            keepFirst(found.italic, element);
+        else if (name == u"w:iCs")
+            keepFirst(found.italicComplex, element);
+        else if (name == u"w:u")
+            keepFirst(found.underline, element);
+        else if (name == u"w:highlight")
+            keepFirst(found.highlight, element);
+        else if (name == u"w:strike")
+            keepFirst(found.strike, element);
+        else if (name == u"w:dstrike")
+            keepFirst(found.doubleStrike, element);
+        else if (name == u"w:color")
+            keepFirst(found.colour, element);
+    }
+    return found;
+}
+
 WordProps WordProps::of(const XmlElement *runProperties, bool linkStyle)
 {
     if (!runProperties)
         return {};
+    return of(RunPropertyElements::of(runProperties), linkStyle);
+}
+
+WordProps WordProps::of(const RunPropertyElements &elements, bool linkStyle)
+{
     WordProps props;
-    props.bold = toggleOf(runProperties, u"w:b", u"w:bCs");
-    props.italic = toggleOf(runProperties, u"w:i", u"w:iCs");
-    if (const XmlElement *underline = runProperties->child(u"w:u"); underline && !linkStyle)
-        props.underline = wordValue(underline) != u"none"_s;
-    if (const XmlElement *highlight = runProperties->child(u"w:highlight"))
-        props.highlight = wordValue(highlight) != u"none"_s;
+    props.bold = toggleOf(elements.bold, elements.boldComplex);
+    props.italic = toggleOf(elements.italic, elements.italicComplex);
+    if (elements.underline && !linkStyle)
+        props.underline = wordValue(elements.underline) != u"none";
+    if (elements.highlight)
+        props.highlight = wordValue(elements.highlight) != u"none";
     return props;
 }
 
@@ -105,7 +142,7 @@ int WordProps::styleBits() const
     return bits;
 }
 
-WordStyles WordStyles::parse(std::optional<QStringView> stylePart)
+WordStyles WordStyles::parse(const std::optional<QString> &stylePart)
 {
     WordStyles styles;
     if (!stylePart)
@@ -115,21 +152,23 @@ WordStyles WordStyles::parse(std::optional<QStringView> stylePart)
     if (!container)
         container = &document.root();
     for (const XmlElement &element : container->childrenNamed(u"w:style")) {
-        const std::optional<QString> id = element.attribute(u"w:styleId");
-        if (!id)
+        const std::optional<QStringView> idView = element.attribute(u"w:styleId");
+        if (!idView)
             continue;
+        const QString id = idView->toString();
         Style style;
-        style.id = *id;
-        style.name = wordValue(element.child(u"w:name")).value_or(*id);
-        style.basedOn = wordValue(element.child(u"w:basedOn"));
+        style.id = id;
+        style.name = wordValue(element.child(u"w:name")).value_or(id).toString();
+        if (const std::optional<QStringView> basedOn = wordValue(element.child(u"w:basedOn")))
+            style.basedOn = basedOn->toString();
         if (const XmlElement *paragraphProperties = element.child(u"w:pPr"))
             style.outlineLevel = parseWordInteger(wordValue(paragraphProperties->child(u"w:outlineLvl")));
         style.props = WordProps::of(element.child(u"w:rPr"), style.name.toLower().contains(u"hyperlink"));
-        styles.m_byId.insert(*id, style);
-        const QString type = element.attribute(u"w:type").value_or(u"paragraph"_s);
-        const std::optional<QString> isDefault = element.attribute(u"w:default");
-        if (type == u"paragraph" && (isDefault == u"1"_s || isDefault == u"true"_s || isDefault == u"on"_s))
-            styles.m_defaultParagraphStyle = *id;
+        styles.m_byId.insert(id, style);
+        const QStringView type = element.attribute(u"w:type").value_or(u"paragraph");
+        const QStringView isDefault = element.attribute(u"w:default").value_or(QStringView());
+        if (type == u"paragraph" && (isDefault == u"1" || isDefault == u"true" || isDefault == u"on"))
+            styles.m_defaultParagraphStyle = id;
     }
     if (const XmlElement *documentDefaults = container->child(u"w:docDefaults")) {
         if (const XmlElement *runDefaults = documentDefaults->child(u"w:rPrDefault"))
@@ -154,10 +193,11 @@ QList<const WordStyles::Style *> WordStyles::chain(const QString &id) const
     return chain;
 }
 
-WordProps WordStyles::characterProps(const std::optional<QString> &id)
+WordProps WordStyles::characterProps(std::optional<QStringView> idView)
 {
-    if (!id)
+    if (!idView)
         return {};
+    const std::optional<QString> id = idView->toString();
     if (const auto known = m_characterProps.constFind(*id); known != m_characterProps.constEnd())
         return *known;
     WordProps props;
@@ -173,10 +213,11 @@ WordProps WordStyles::characterProps(const std::optional<QString> &id)
     return props;
 }
 
-WordProps WordStyles::paragraphProps(const std::optional<QString> &id)
+WordProps WordStyles::paragraphProps(std::optional<QStringView> idView)
 {
-    if (!id)
+    if (!idView)
         return m_defaults;
+    const std::optional<QString> id = idView->toString();
     if (const auto known = m_paragraphProps.constFind(*id); known != m_paragraphProps.constEnd())
         return *known;
     WordProps props = m_defaults;
@@ -186,10 +227,11 @@ WordProps WordStyles::paragraphProps(const std::optional<QString> &id)
     return props;
 }
 
-bool WordStyles::isHeading(const std::optional<QString> &id)
+bool WordStyles::isHeading(std::optional<QStringView> idView)
 {
-    if (!id)
+    if (!idView)
         return false;
+    const std::optional<QString> id = idView->toString();
     if (const auto known = m_headings.constFind(*id); known != m_headings.constEnd())
         return *known;
     const QList<const Style *> styles = chain(*id);

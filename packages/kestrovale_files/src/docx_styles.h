@@ -9,6 +9,23 @@
 
 namespace kestrovale {
 
+/// The children of a "w:rPr" element that the reader asks about: the first
+/// of each name, found in one pass.
+struct RunPropertyElements {
+    const XmlElement *style = nullptr;
+    const XmlElement *bold = nullptr;
+    const XmlElement *boldComplex = nullptr;
+    const XmlElement *italic = nullptr;
+    const XmlElement *italicComplex = nullptr;
+    const XmlElement *underline = nullptr;
+    const XmlElement *highlight = nullptr;
+    const XmlElement *strike = nullptr;
+    const XmlElement *doubleStrike = nullptr;
+    const XmlElement *colour = nullptr;
+
+    static RunPropertyElements of(const XmlElement *runProperties);
+};
+
 /// The run properties a Word document can set at any layer; each of the four
 /// is unset, on or off.
 struct WordProps {
@@ -20,6 +37,7 @@ struct WordProps {
     /// The properties of a "w:rPr" element (none: all unset). Underline never
     /// counts inside hyperlinks or hyperlink styles (`linkStyle`).
     static WordProps of(const XmlElement *runProperties, bool linkStyle = false);
+    static WordProps of(const RunPropertyElements &elements, bool linkStyle = false);
     /// These properties with each value that `top` sets taken from `top`.
     WordProps under(const WordProps &top) const;
     /// The builder's style bits: bold for bold, underline or highlight.
@@ -27,11 +45,11 @@ struct WordProps {
 };
 
 /// The "w:val" attribute of an element.
-std::optional<QString> wordValue(const XmlElement *element);
+std::optional<QStringView> wordValue(const XmlElement *element);
 /// A toggle: on without "w:val", off for "0", "false" and "off".
 bool isWordOn(const XmlElement &element);
 /// A decimal integer, optionally signed; none for anything else.
-std::optional<qint64> parseWordInteger(const std::optional<QString> &text);
+std::optional<qint64> parseWordInteger(std::optional<QStringView> text);
 
 /// The styles of a document and what the reader asks of them. Answers are
 /// remembered per style id, as every run asks again.
@@ -49,12 +67,12 @@ public:
     /// Style chains longer than this are cut, ancestors beyond it unread.
     static constexpr int maxChainLength = 32;
 
-    static WordStyles parse(std::optional<QStringView> stylePart);
+    static WordStyles parse(const std::optional<QString> &stylePart);
 
-    std::optional<QString> defaultParagraphStyle() const { return m_defaultParagraphStyle; }
-    WordProps characterProps(const std::optional<QString> &id);
-    WordProps paragraphProps(const std::optional<QString> &id);
-    bool isHeading(const std::optional<QString> &id);
+    const std::optional<QString> &defaultParagraphStyle() const { return m_defaultParagraphStyle; }
+    WordProps characterProps(std::optional<QStringView> id);
+    WordProps paragraphProps(std::optional<QStringView> id);
+    bool isHeading(std::optional<QStringView> id);
     /// The style and its ancestors, the most distant first; stops at a
     /// missing or unknown parent, a cycle, or `maxChainLength` styles.
     QList<const Style *> chain(const QString &id) const;

@@ -139,7 +139,7 @@ void XmlElementRange::Iterator::settle()
         ++m_at;
 }
 
-std::optional<QString> XmlElement::attribute(QStringView name) const
+std::optional<QStringView> XmlElement::attribute(QStringView name) const
 {
     for (const Attribute &attribute : m_attributes) {
         if (attribute.first == name)
@@ -217,9 +217,6 @@ const XmlElement *XmlElement::find(QStringView name) const
 
 QString XmlElement::text() const
 {
-    // The common case, one text directly inside ("w:t"), shares that text.
-    if (m_children.size() == 1 && !m_children.front().element)
-        return m_children.front().text;
     QString text;
     walkItems(*this, [&](const XmlItem &item) {
         if (!item.element)
@@ -229,16 +226,19 @@ QString XmlElement::text() const
     return text;
 }
 
-XmlDocument::XmlDocument()
+XmlDocument::XmlDocument(QString source)
+    : m_source(std::move(source)), m_memory(std::make_unique<std::pmr::monotonic_buffer_resource>())
 {
-    m_elements.emplace_back().m_name = QStringLiteral("#document");
+    m_elements.emplace_back(m_memory.get()).m_name = u"#document";
 }
+
+XmlDocument::~XmlDocument() = default;
 
 // One forward pass over the input with a stack of open elements.
 class XmlParser
 {
 public:
-    explicit XmlParser(QStringView input) : m_input(input)
+    explicit XmlParser(const QString &input) : m_document(input), m_input(m_document.m_source)
     {
         m_open.push_back(&m_document.m_elements.front());
     }
@@ -260,7 +260,7 @@ public:
             } else if (markup.startsWith(u"<![CDATA[")) {
                 const qsizetype start = lt + 9;
                 const qsizetype end = m_input.indexOf(u"]]>", start);
-                appendItem(XmlItem{.text = m_input.sliced(start, (end < 0 ? size : end) - start).toString()});
+                appendItem(XmlItem{.text = m_input.sliced(start, (end < 0 ? size : end) - start)});
                 p = after(end, 3);
             } else if (markup.startsWith(u"<?")) {
                 p = after(m_input.indexOf(u"?>", lt + 2), 2);
@@ -281,31 +281,23 @@ private:
 
     XmlElement &top() { return *m_open.back(); }
 
-    void appendItem(XmlItem item) { top().m_children.push_back(std::move(item)); }
+    void appendItem(XmlItem item) { top().m_children.push_back(item); }
+
+    // The text as it stands, or its decoded copy kept by the document.
+    QStringView decoded(QStringView raw)
+    {
+        if (!raw.contains(u'&'))
+            return raw;
+        QString &text = m_document.m_decoded.emplace_back();
+        text.reserve(raw.size());
+        appendDecodedXml(raw, text);
+        return text;
+    }
 
     void appendCharacterData(QStringView data)
     {
-        if (data.isEmpty())
-            return;
-        QString text;
-        if (data.contains(u'&')) {
-            text.reserve(data.size());
-            appendDecodedXml(data, text);
-        } else {
-            text = data.toString();
-        }
-        appendItem(XmlItem{.text = std::move(text)});
-    }
-
-    // Names and short values repeat throughout a document: one shared copy each.
-    QString intern(QStringView text)
-    {
-        const auto found = m_interned.constFind(text);
-        if (found != m_interned.constEnd())
-            return *found;
-        const QString copy = text.toString();
-        m_interned.insert(text, copy);
-        return copy;
+        if (!data.isEmpty())
+            appendItem(XmlItem{.text = decoded(data)});
     }
 
     // The tag at `lt`; returns where parsing goes on.
@@ -358,8 +350,8 @@ private:
         const std::optional<TextSpan> nameSpan = findXmlTagName(inner);
         if (!nameSpan)
             return;
-        XmlElement &element = m_document.m_elements.emplace_back();
-        element.m_name = intern(inner.sliced(nameSpan->start, nameSpan->length()));
+        XmlElement &element = m_document.m_elements.emplace_back(m_document.m_memory.get());
+        element.m_name = inner.sliced(nameSpan->start, nameSpan->length());
         readAttributes(inner.sliced(nameSpan->end), element.m_attributes);
         appendItem(XmlItem{.element = &element});
         if (!selfClosing) {
@@ -368,23 +360,17 @@ private:
         }
     }
 
-    void readAttributes(QStringView text, QList<XmlElement::Attribute> &attributes)
+    void readAttributes(QStringView text, XmlElement::List<XmlElement::Attribute> &attributes)
     {
         // Few attributes are looked up by a scan; many through an index, so
         // that a tag with a huge number of them stays linear.
-        constexpr qsizetype kScanLimit = 16;
-        QHash<QStringView, qsizetype> index;
+        constexpr size_t kScanLimit = 16;
+        QHash<QStringView, size_t> index;
         forEachXmlAttribute(text, [&](QStringView name, QStringView rawValue) {
-            QString value;
-            if (rawValue.contains(u'&')) {
-                value.reserve(rawValue.size());
-                appendDecodedXml(rawValue, value);
-            } else {
-                value = rawValue.size() <= 16 ? intern(rawValue) : rawValue.toString();
-            }
-            qsizetype existing = -1;
+            const QStringView value = decoded(rawValue);
+            std::optional<size_t> existing;
             if (attributes.size() < kScanLimit) {
-                for (qsizetype i = 0; i < attributes.size(); ++i) {
+                for (size_t i = 0; i < attributes.size(); ++i) {
                     if (attributes[i].first == name) {
                         existing = i;
                         break;
@@ -392,29 +378,29 @@ private:
                 }
             } else {
                 if (index.isEmpty()) {
-                    for (qsizetype i = 0; i < attributes.size(); ++i)
+                    for (size_t i = 0; i < attributes.size(); ++i)
                         index.insert(attributes[i].first, i);
                 }
-                existing = index.value(name, -1);
+                if (const auto found = index.constFind(name); found != index.constEnd())
+                    existing = *found;
             }
-            if (existing >= 0) {
-                attributes[existing].second = std::move(value);
+            if (existing) {
+                attributes[*existing].second = value;
                 return;
             }
-            attributes.append({intern(name), std::move(value)});
+            attributes.emplace_back(name, value);
             if (!index.isEmpty())
-                index.insert(attributes.back().first, attributes.size() - 1);
+                index.insert(name, attributes.size() - 1);
         });
     }
 
-    QStringView m_input;
     XmlDocument m_document;
+    QStringView m_input; ///< the document's own copy
     std::vector<XmlElement *> m_open;
-    QHash<QStringView, int> m_openCounts; ///< keys view interned names
-    QHash<QStringView, QString> m_interned; ///< keys view the input
+    QHash<QStringView, int> m_openCounts;
 };
 
-XmlDocument parseXml(QStringView text)
+XmlDocument parseXml(const QString &text)
 {
     return XmlParser(text).run();
 }

@@ -18,14 +18,13 @@ DocumentReading readDocx(const QByteArray &bytes)
 {
     const std::optional<ZipArchive> archive = ZipArchive::open(bytes);
     if (!archive)
-        return readWordDocument(QStringView());
+        return readWordDocument(QString());
     const auto document = archive->fileEntry(u"word/document.xml"_s);
     if (!document)
-        return readWordDocument(QStringView());
+        return readWordDocument(QString());
     const auto styles = archive->fileEntry(u"word/styles.xml"_s);
-    const QString stylesText = styles ? QString::fromUtf8(*styles) : QString();
     return readWordDocument(QString::fromUtf8(*document),
-                            styles ? std::optional<QStringView>(stylesText) : std::nullopt);
+                            styles ? std::optional<QString>(QString::fromUtf8(*styles)) : std::nullopt);
 }
 
 const QString kTalk = u"Welcome\n\n"

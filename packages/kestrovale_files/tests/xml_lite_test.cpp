@@ -11,18 +11,18 @@ namespace {
 // in quotes, so whole trees compare in one line.
 QString shape(const XmlElement &element)
 {
-    QString out = element.name();
-    if (!element.attributes().isEmpty()) {
+    QString out = element.name().toString();
+    if (!element.attributes().empty()) {
         out += u'[';
         QStringList pairs;
         for (const auto &[name, value] : element.attributes())
-            pairs.append(name + u'=' + value);
+            pairs.append(name.toString() + u'=' + value.toString());
         out += pairs.join(u',') + u']';
     }
     if (!element.children().empty()) {
         QStringList items;
         for (const XmlItem &item : element.children())
-            items.append(item.element ? shape(*item.element) : u'"' + item.text + u'"');
+            items.append(item.element ? shape(*item.element) : u'"' + item.text.toString() + u'"');
         out += u'(' + items.join(u' ') + u')';
     }
     return out;
@@ -113,7 +113,7 @@ TEST(XmlReader, LooksElementsUpByTheirExactNames)
     EXPECT_EQ(named, QStringList({u"2"_s}));
     QStringList all;
     for (const XmlElement &e : a->elements())
-        all.append(e.name());
+        all.append(e.name().toString());
     EXPECT_EQ(all, QStringList({u"b"_s, u"t"_s, u"w:t"_s}));
 }
 
@@ -170,8 +170,9 @@ TEST(XmlReader, KeepsTheLaterOfRepeatedAttributesAmongMany)
     const XmlDocument document = parseXml(tag);
     const XmlElement *a = document.root().child(u"a");
     ASSERT_NE(a, nullptr);
-    ASSERT_EQ(a->attributes().size(), 50'000);
+    ASSERT_EQ(a->attributes().size(), 50'000u);
     EXPECT_EQ(a->attributes()[0].first, u"n0"_s);
     EXPECT_EQ(a->attribute(u"n7"), u"again"_s);
-    EXPECT_EQ(a->attributes().back(), XmlElement::Attribute(u"n49999"_s, u"last"_s));
+    EXPECT_EQ(a->attributes().back().first, u"n49999"_s);
+    EXPECT_EQ(a->attributes().back().second, u"last"_s);
 }

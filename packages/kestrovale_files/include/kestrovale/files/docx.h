@@ -2,7 +2,7 @@
 
 #include "kestrovale/files/document_reading.h"
 
-#include <QStringView>
+#include <QString>
 
 #include <optional>
 
@@ -13,6 +13,6 @@ namespace kestrovale {
 /// ("word/styles.xml"). Paragraphs, sections (headings, page and section
 /// breaks, empty paragraphs), bold and italic come through; list numbers,
 /// headers, footers, notes, comments and text in drawings are not read.
-DocumentReading readWordDocument(QStringView document, std::optional<QStringView> styles = std::nullopt);
+DocumentReading readWordDocument(const QString &document, const std::optional<QString> &styles = std::nullopt);
 
 } // namespace kestrovale

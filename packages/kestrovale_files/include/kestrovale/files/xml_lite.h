@@ -5,6 +5,8 @@
 #include <QStringView>
 
 #include <deque>
+#include <memory>
+#include <memory_resource>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,10 +15,11 @@ namespace kestrovale {
 
 class XmlElement;
 
-/// One item of an element's content: a child element or a text.
+/// One item of an element's content: a child element or a text. Texts view
+/// memory of their `XmlDocument`.
 struct XmlItem {
     const XmlElement *element = nullptr; ///< the child element, or null for a text
-    QString text;                        ///< the text when `element` is null
+    QStringView text;                    ///< the text when `element` is null
 
     bool isElement() const { return element != nullptr; }
 };
@@ -71,20 +74,25 @@ private:
 };
 
 /// One element of a forgiving XML tree. Names stay exactly as written, prefix
-/// included ("w:p"); nothing is resolved against namespaces. Elements belong
-/// to their `XmlDocument` and live as long as it does.
+/// included ("w:p"); nothing is resolved against namespaces. Elements, their
+/// names, attributes and texts belong to their `XmlDocument` and live as long
+/// as it does.
 class XmlElement
 {
 public:
-    using Attribute = std::pair<QString, QString>;
+    using Attribute = std::pair<QStringView, QStringView>;
+    template <typename T>
+    using List = std::vector<T, std::pmr::polymorphic_allocator<T>>;
 
-    const QString &name() const { return m_name; }
+    explicit XmlElement(std::pmr::memory_resource *memory) : m_attributes(memory), m_children(memory) {}
+
+    QStringView name() const { return m_name; }
     /// In the order of each name's first appearance, values decoded; a name
     /// written twice keeps its later value.
-    const QList<Attribute> &attributes() const { return m_attributes; }
-    std::optional<QString> attribute(QStringView name) const;
+    const List<Attribute> &attributes() const { return m_attributes; }
+    std::optional<QStringView> attribute(QStringView name) const;
     /// Elements and texts in document order.
-    const std::vector<XmlItem> &children() const { return m_children; }
+    const List<XmlItem> &children() const { return m_children; }
 
     XmlElementRange elements() const;
     XmlElementRange childrenNamed(QStringView name) const;
@@ -100,29 +108,35 @@ private:
     friend class XmlParser;
     friend class XmlDocument;
 
-    QString m_name;
-    QList<Attribute> m_attributes;
-    std::vector<XmlItem> m_children;
+    QStringView m_name;
+    List<Attribute> m_attributes;
+    List<XmlItem> m_children;
 };
 
 /// The tree `parseXml` builds: a synthetic root named "#document" whose
-/// children are the input's top-level items. Owns every element of the tree,
-/// so deep trees cost no recursion to tear down.
+/// children are the input's top-level items. Owns every element of the tree
+/// and the text they view (a copy of the input, and the decoded texts), all
+/// in a few large blocks: deep trees cost no recursion to tear down, and big
+/// ones no allocation per element.
 class XmlDocument
 {
 public:
-    XmlDocument();
     XmlDocument(XmlDocument &&) = default;
     XmlDocument &operator=(XmlDocument &&) = default;
     XmlDocument(const XmlDocument &) = delete;
     XmlDocument &operator=(const XmlDocument &) = delete;
+    ~XmlDocument();
 
     const XmlElement &root() const { return m_elements.front(); }
 
 private:
     friend class XmlParser;
+    explicit XmlDocument(QString source);
 
-    std::deque<XmlElement> m_elements; ///< the root first; addresses stay put
+    QString m_source;                                        ///< names and undecoded texts view it
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> m_memory; ///< children and attribute lists
+    std::deque<QString> m_decoded;                           ///< texts that references changed
+    std::deque<XmlElement> m_elements;                       ///< the root first; addresses stay put
 };
 
 /// Parses any text into a tree, built as far as the markup allows; never
@@ -130,7 +144,7 @@ private:
 /// an end tag closes everything opened inside its element, unterminated
 /// comments, sections and tags run to the end. No document type, entity
 /// definition or external resource is ever read.
-XmlDocument parseXml(QStringView text);
+XmlDocument parseXml(const QString &text);
 
 /// Replaces the references "&#xHEX;", "&#DECIMAL;" and the five predefined
 /// entities in one left-to-right pass; anything else stays as written. A
