@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
 #include <vector>
 
 namespace kestrovale {
@@ -422,8 +423,8 @@ private:
     {
         if (!writesText())
             return;
-        const auto high = std::find_if(stretch.begin(), stretch.end(), [](QChar c) { return c.unicode() >= 128; });
-        if (high == stretch.end()) {
+        const auto isHigh = [](QChar c) { return c.unicode() >= 128; };
+        if (std::none_of(stretch.begin(), stretch.end(), isHigh)) {
             write(stretch);
             return;
         }
