@@ -176,3 +176,23 @@ TEST(XmlReader, KeepsTheLaterOfRepeatedAttributesAmongMany)
     EXPECT_EQ(a->attributes().back().first, u"n49999"_s);
     EXPECT_EQ(a->attributes().back().second, u"last"_s);
 }
+
+// Names, attributes and texts view the document's own copy of the input:
+// the caller's string may change or go away.
+TEST(XmlReader, TreesOutliveTheirInput)
+{
+    std::optional<XmlDocument> document;
+    {
+        QString xml = u"<a k=\"v&amp;w\">text &lt; more</a>"_s;
+        document.emplace(parseXml(xml));
+        xml.fill(u'x');
+    }
+    const XmlElement *a = document->root().child(u"a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->attribute(u"k"), u"v&w"_s);
+    EXPECT_EQ(a->text(), u"text < more"_s);
+
+    XmlDocument moved = std::move(*document);
+    document.reset();
+    EXPECT_EQ(moved.root().child(u"a")->text(), u"text < more"_s);
+}
