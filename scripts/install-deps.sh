@@ -10,6 +10,7 @@ packages=(
   qcoro-qt6-dev nlohmann-json3-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  libzip-dev
 )
 
 # Message catalogs: ICU for the plural rules of the catalog generator and the
