@@ -309,7 +309,7 @@ TEST_F(FileScriptRepositoryTest, MirroredScriptsKeepTheirUpdateTime)
                                                    {ScriptSource::file, true},   {ScriptSource::local, false},
                                                    {ScriptSource::icloud, false}};
     for (const auto &[source, keeps] : cases) {
-        const QString id = u"x" + scriptSourceName(source);
+        const QString id = u"x" + enumName(source);
         SCOPED_TRACE(id.toStdString());
         const Script script = makeScript(id, QStringLiteral("Text."), remoteTime).copyWith({.source = source});
         ASSERT_TRUE(await(repository->saveScript(script)).ok());

@@ -193,7 +193,7 @@ TEST(Script, ReadOnlyMirrors)
         if (c.hasSourceText)
             fields.sourceText = QStringLiteral("x");
         EXPECT_EQ(makeScript(QStringLiteral("x"), fields).isReadOnlyMirror(), c.readOnly)
-            << scriptSourceName(c.source).toStdString();
+            << enumName(c.source).toStdString();
     }
 }
 
