@@ -512,7 +512,7 @@ TEST_F(FileScriptRepositoryTest, EveryWatcherGetsEachChangeAndACancelledOneNothi
 TEST_F(FileScriptRepositoryTest, CreatesAnEmptyStampedLocalScript)
 {
     auto repository = openCache([this] { return std::optional<ScriptStamp>(laptop); });
-    const LanguageScope scope = LanguageScope::fromJson({QStringLiteral("de"), QStringLiteral("en")});
+    const LanguageScope scope = LanguageScope::only({QStringLiteral("de"), QStringLiteral("en")});
     const auto created = await(repository->createScript(QStringLiteral("de"), scope));
     ASSERT_TRUE(created.ok());
     const Script &script = *created;

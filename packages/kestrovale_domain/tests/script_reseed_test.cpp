@@ -102,7 +102,7 @@ ReadLanguages readLanguages(const Script &script)
 QList<Script> mixedBatch()
 {
     ScriptFields pinnedAndScoped{.primaryLanguagePinned = true,
-                                 .scope = LanguageScope::fromJson({QStringLiteral("de"), QStringLiteral("en")})};
+                                 .scope = LanguageScope::only({QStringLiteral("de"), QStringLiteral("en")})};
     QStringList first = paragraphsOf(4, english);
     first << english + u' ' + german << QString() << russian << paragraphOf(90, german);
     QStringList second = paragraphsOf(5, german, 10);

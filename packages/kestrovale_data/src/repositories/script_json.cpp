@@ -169,7 +169,7 @@ LanguageScope decodeScope(const Json &record)
     const Json *value = member(record, "scope");
     if (!value || !value->is_array())
         return LanguageScope::any();
-    return LanguageScope::fromJson(nonEmptyStrings(*value));
+    return LanguageScope::only(nonEmptyStrings(*value));
 }
 
 std::optional<ScriptFormat> decodeFormat(const Json &record, const QString &text)
@@ -362,7 +362,7 @@ OrderedJson ScriptJson::toMap(const Script &script)
     }
     if (script.primaryLanguagePinned())
         map["primaryLanguagePinned"] = true;
-    if (const std::optional<QStringList> scope = script.scope().toJson())
+    if (const std::optional<QStringList> scope = script.scope().onlyCodes())
         map["scope"] = stringList(*scope);
     if (script.sourceText()) {
         map["sourceText"] = toJsonString(*script.sourceText());

@@ -2,7 +2,7 @@
 
 namespace kestrovale {
 
-LanguageScope LanguageScope::fromJson(const QStringList &codes)
+LanguageScope LanguageScope::only(const QStringList &codes)
 {
     LanguageScope scope;
     scope.m_isAny = false;
@@ -13,7 +13,7 @@ LanguageScope LanguageScope::fromJson(const QStringList &codes)
     return scope;
 }
 
-std::optional<QStringList> LanguageScope::toJson() const
+std::optional<QStringList> LanguageScope::onlyCodes() const
 {
     if (m_isAny)
         return std::nullopt;

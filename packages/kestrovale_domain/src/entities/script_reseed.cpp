@@ -211,7 +211,7 @@ QCoro::Task<> warmScriptLanguages(QList<Script> scripts)
     // A batch larger than the memos keep would otherwise be detected again
     // when its scripts are read: the values take what the job worked out.
     for (auto &[index, languages] : *workedOut)
-        ScriptDerivedData::primeLanguages(scripts[index], std::move(languages));
+        scripts[index].adoptLanguages(std::move(languages));
 }
 
 qsizetype languagesNewToRead(const Script &script)

@@ -55,13 +55,13 @@ public:
     LanguageScope() = default;
     static LanguageScope any() { return LanguageScope(); }
     /// An only-scope of the distinct codes, in first-seen order; an empty
-    /// list gives an only-scope with no codes.
-    static LanguageScope fromJson(const QStringList &codes);
+    /// list gives an only-scope with no codes. Stored records hold the list.
+    static LanguageScope only(const QStringList &codes);
 
     bool isAny() const { return m_isAny; }
     const QStringList &codes() const { return m_codes; }
     /// The codes of an only-scope; none for the any-scope.
-    std::optional<QStringList> toJson() const;
+    std::optional<QStringList> onlyCodes() const;
 
     friend bool operator==(const LanguageScope &, const LanguageScope &) = default;
 
