@@ -38,11 +38,7 @@ qint64 microsOfLocalId(const QString &id) { return id.mid(1).toLongLong(nullptr,
 class FileScriptRepositoryTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        settle();
-        debugLanguagesOffThread() = runLanguagesJobOnWorker;
-    }
+    void TearDown() override { settle(); }
 
     QString folder() const { return dir.filePath(QStringLiteral("scripts")); }
     QString pathOf(const QString &name) const { return folder() + u'/' + name; }
@@ -693,7 +689,8 @@ TEST_F(FileScriptRepositoryTest, ATextOverTheLimitIsStoredCut)
 TEST_F(FileScriptRepositoryTest, ListedAndReadScriptsArriveWithTheirLanguagesWarmed)
 {
     QStringList jobs;
-    debugLanguagesOffThread() = [&jobs](QString jobName, LanguagesJob) -> QCoro::Task<std::optional<ParagraphVerdictExport>> {
+    FileScriptRepositorySettings settings = FileScriptRepositorySettings::sourceCache();
+    settings.languageWork.languagesOffThread = [&jobs](QString jobName, LanguagesJob) -> QCoro::Task<std::optional<ParagraphVerdictExport>> {
         jobs.append(jobName);
         co_return std::nullopt; // a failed job is swallowed
     };
@@ -707,7 +704,7 @@ TEST_F(FileScriptRepositoryTest, ListedAndReadScriptsArriveWithTheirLanguagesWar
         paragraphs.append(paragraph);
     }
     plant(makeScript(QStringLiteral("long"), paragraphs.join(QStringLiteral("\n\n"))));
-    auto repository = openCache();
+    auto repository = std::make_unique<FileScriptRepository>(folder(), withTestParts(std::move(settings)));
 
     StreamProbe probe(repository->watchScripts());
     probe.listen();

@@ -278,12 +278,11 @@ TEST_F(ParagraphLanguages, ExportAndImportKeepEntriesAndTheirOrder)
 
 TEST_F(ParagraphLanguages, ExportCarriesTheHintsAndImportLeavesThem)
 {
-    const QStringList held = languageDetectionHints();
-    setLanguageDetectionHints({QStringLiteral("de")});
-    ParagraphVerdictExport exported = exportParagraphVerdicts();
+    ParagraphVerdictExport exported = exportParagraphVerdicts({QStringLiteral("de")});
     EXPECT_EQ(exported.hints, QStringList{QStringLiteral("de")});
     exported.hints = {QStringLiteral("fr")};
     importParagraphVerdicts(exported);
-    EXPECT_EQ(languageDetectionHints(), QStringList{QStringLiteral("de")});
-    setLanguageDetectionHints(held);
+    // The imported hints were not applied: nothing holds hints between exports.
+    EXPECT_TRUE(exportParagraphVerdicts().hints.isEmpty());
+    EXPECT_EQ(exportParagraphVerdicts({QStringLiteral("de")}).hints, QStringList{QStringLiteral("de")});
 }
