@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+#include "kestrovale/core/testing/test_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -35,7 +37,7 @@ Script makeScript(const QString &id, const QString &text = QStringLiteral("Hello
 
 qint64 microsOfLocalId(const QString &id) { return id.mid(1).toLongLong(nullptr, 36); }
 
-class FileScriptRepositoryTest : public ::testing::Test
+class FileScriptRepositoryTest : public kestrovale::testing::TestFixture
 {
 protected:
     void TearDown() override { settle(); }

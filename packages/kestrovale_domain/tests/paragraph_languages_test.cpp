@@ -5,6 +5,8 @@
 #include "paragraph_languages_internal.h"
 #include "text_printers.h"
 
+#include "kestrovale/core/testing/test_fixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace kestrovale;
@@ -33,7 +35,7 @@ const QString norwegian = text(u"Jeg vet ikke hva du mener, men det er bare fint
 const QString russian = text(u"Мы очень рады, что вы все смогли прийти сегодня вечером.");
 
 // Every test starts from empty memos and leaves the thread's own untouched.
-class ParagraphLanguages : public ::testing::Test
+class ParagraphLanguages : public kestrovale::testing::TestFixture
 {
 protected:
     ScopedParagraphMemos memos;

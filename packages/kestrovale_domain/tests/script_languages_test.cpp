@@ -6,6 +6,8 @@
 #include "paragraph_languages_internal.h"
 #include "text_printers.h"
 
+#include "kestrovale/core/testing/test_fixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace kestrovale;
@@ -61,7 +63,7 @@ qsizetype verdictsHeld()
     return exportParagraphVerdicts().verdicts.size();
 }
 
-class ScriptLanguagesTest : public ::testing::Test
+class ScriptLanguagesTest : public kestrovale::testing::TestFixture
 {
 protected:
     language_detection::ScopedParagraphMemos memos;

@@ -5,6 +5,8 @@
 #include "paragraph_languages_internal.h"
 #include "text_printers.h"
 
+#include "kestrovale/core/testing/test_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QThread>
@@ -55,7 +57,7 @@ QStringList paragraphsOf(int count, const QString &sentence, int firstNumber = 0
 using RunnerTask = QCoro::Task<std::optional<ParagraphVerdictExport>>;
 
 /// Every test starts from empty memos and with the default runner.
-class ScriptReseed : public ::testing::Test
+class ScriptReseed : public kestrovale::testing::TestFixture
 {
 protected:
     /// Runs jobs through the default runner and notes each one.

@@ -1,6 +1,8 @@
 #include "kestrovale/rirurozari/script_follower.h"
 #include "kestrovale/rirurozari/word_matcher.h"
 
+#include "kestrovale/core/testing/test_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace kestrovale {
@@ -69,7 +71,7 @@ FollowerUpdate at(int token)
     return {token, tracking};
 }
 
-class ScriptFollowerTest : public ::testing::Test
+class ScriptFollowerTest : public kestrovale::testing::TestFixture
 {
 protected:
     static void SetUpTestSuite()
