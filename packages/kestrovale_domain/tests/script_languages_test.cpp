@@ -3,7 +3,7 @@
 #include "kestrovale/domain/script_reseed.h"
 
 #include "entities/script_languages_internal.h"
-#include "paragraph_languages_internal.h"
+#include "language/paragraph_languages_internal.h"
 #include "text_printers.h"
 
 #include "kestrovale/core/testing/test_fixture.h"

@@ -4,7 +4,7 @@
 #include "kestrovale/domain/paragraph_languages.h"
 #include "kestrovale/domain/script.h"
 
-#include "language_detection_internal.h"
+#include "language/language_detection_internal.h"
 #include "script_languages_internal.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "kestrovale/domain/language_detection.h"
 
-#include "paragraph_languages_internal.h"
+#include "language/paragraph_languages_internal.h"
 #include "script_languages_internal.h"
 
 #include <QCoroFuture>

@@ -2,7 +2,7 @@
 
 #include "kestrovale/domain/language_detection.h"
 
-#include "paragraph_languages_internal.h"
+#include "language/paragraph_languages_internal.h"
 #include "text_printers.h"
 
 #include "kestrovale/core/testing/test_fixture.h"

@@ -1,7 +1,7 @@
 #include "kestrovale/domain/language_detection.h"
 #include "kestrovale/domain/paragraph_languages.h"
 
-#include "language_detection_internal.h"
+#include "language/language_detection_internal.h"
 
 #include <gtest/gtest.h>
 
