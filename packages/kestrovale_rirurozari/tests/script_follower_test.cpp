@@ -354,5 +354,18 @@ TEST(ScriptFollowerNumberTest, TheTokensOfOneHeardNumberStayTogether)
     EXPECT_EQ(follower.process(partial(u"12 kitten 5"_s)), at(6));
 }
 
+TEST_F(ScriptFollowerTest, ACopyFollowsOnItsOwn)
+{
+    EXPECT_EQ(follower.process(final(words(0, 4))), at(4));
+    ScriptFollower copy = follower;
+    EXPECT_EQ(copy.process(final(words(5, 8))), at(8));
+    EXPECT_EQ(follower.token(), 4); // the original did not move with it
+    ScriptFollower moved = std::move(copy);
+    EXPECT_EQ(moved.token(), 8);
+    follower = moved;
+    EXPECT_EQ(follower.process(final(words(9, 11))), at(11));
+    EXPECT_EQ(moved.token(), 8);
+}
+
 } // namespace
 } // namespace kestrovale

@@ -21,6 +21,8 @@ class ScriptFollower
 public:
     explicit ScriptFollower(const TokenizedScript &script,
                             const FollowerConfiguration &configuration = {});
+    /// A copy follows on its own from the same place. A follower moved
+    /// from may only be assigned to or destroyed.
     ScriptFollower(const ScriptFollower &other);
     ScriptFollower(ScriptFollower &&other) noexcept;
     ScriptFollower &operator=(const ScriptFollower &other);
