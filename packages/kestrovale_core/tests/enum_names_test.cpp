@@ -8,6 +8,12 @@ using namespace Qt::StringLiterals;
 namespace {
 enum class Sample { plain, speechToText, x };
 constexpr auto enumNamesOf(Sample) { return enumNameList(u"Sample", {u"plain", u"speechToText", u"x"}); }
+enum class Unnamed { a, b };
+// Only an enum with names declared takes part; the others do not compile
+// against the name functions.
+static_assert(NamedEnum<Sample>);
+static_assert(!NamedEnum<Unnamed>);
+static_assert(!NamedEnum<int>);
 } // namespace
 
 TEST(EnumNames, NamesEveryMemberBothWays)

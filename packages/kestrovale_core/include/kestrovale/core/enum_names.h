@@ -34,7 +34,7 @@ constexpr EnumNameList<N> enumNameList(QStringView type, const QStringView (&mem
 ///     enum class SourceTextFormat { plain, markdown };
 ///     constexpr auto enumNamesOf(SourceTextFormat) { return enumNameList(u"SourceTextFormat", {u"plain", u"markdown"}); }
 template <typename Enum>
-concept NamedEnum = std::is_enum_v<Enum> && requires { enumNamesOf(Enum{}).members; };
+concept NamedEnum = std::is_enum_v<Enum> && std::is_class_v<decltype(enumNamesOf(Enum{}))>;
 
 /// The member's name: "markdown".
 template <NamedEnum Enum>
