@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, checks the formatting, builds everything and
+# runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+./scripts/format.sh --check
 
 build_dir=${KESTROVALE_BUILD_DIR:-build}
 jobs=$(nproc)

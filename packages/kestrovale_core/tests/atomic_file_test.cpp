@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+#include "kestrovale/core/testing/test_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -33,7 +35,7 @@ void plant(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-class AtomicFileTest : public ::testing::Test
+class AtomicFileTest : public kestrovale::testing::TestFixture
 {
 protected:
     QTemporaryDir dir;

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+#include "kestrovale/core/testing/test_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +22,7 @@ void plant(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-class FileSystemTest : public ::testing::Test
+class FileSystemTest : public kestrovale::testing::TestFixture
 {
 protected:
     QTemporaryDir dir;

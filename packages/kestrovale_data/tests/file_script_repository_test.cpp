@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+#include "kestrovale/core/testing/test_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -35,14 +37,10 @@ Script makeScript(const QString &id, const QString &text = QStringLiteral("Hello
 
 qint64 microsOfLocalId(const QString &id) { return id.mid(1).toLongLong(nullptr, 36); }
 
-class FileScriptRepositoryTest : public ::testing::Test
+class FileScriptRepositoryTest : public kestrovale::testing::TestFixture
 {
 protected:
-    void TearDown() override
-    {
-        settle();
-        debugLanguagesOffThread() = runLanguagesJobOnWorker;
-    }
+    void TearDown() override { settle(); }
 
     QString folder() const { return dir.filePath(QStringLiteral("scripts")); }
     QString pathOf(const QString &name) const { return folder() + u'/' + name; }
@@ -309,7 +307,7 @@ TEST_F(FileScriptRepositoryTest, MirroredScriptsKeepTheirUpdateTime)
                                                    {ScriptSource::file, true},   {ScriptSource::local, false},
                                                    {ScriptSource::icloud, false}};
     for (const auto &[source, keeps] : cases) {
-        const QString id = u"x" + scriptSourceName(source);
+        const QString id = u"x" + enumName(source);
         SCOPED_TRACE(id.toStdString());
         const Script script = makeScript(id, QStringLiteral("Text."), remoteTime).copyWith({.source = source});
         ASSERT_TRUE(await(repository->saveScript(script)).ok());
@@ -512,7 +510,7 @@ TEST_F(FileScriptRepositoryTest, EveryWatcherGetsEachChangeAndACancelledOneNothi
 TEST_F(FileScriptRepositoryTest, CreatesAnEmptyStampedLocalScript)
 {
     auto repository = openCache([this] { return std::optional<ScriptStamp>(laptop); });
-    const LanguageScope scope = LanguageScope::fromJson({QStringLiteral("de"), QStringLiteral("en")});
+    const LanguageScope scope = LanguageScope::only({QStringLiteral("de"), QStringLiteral("en")});
     const auto created = await(repository->createScript(QStringLiteral("de"), scope));
     ASSERT_TRUE(created.ok());
     const Script &script = *created;
@@ -693,7 +691,8 @@ TEST_F(FileScriptRepositoryTest, ATextOverTheLimitIsStoredCut)
 TEST_F(FileScriptRepositoryTest, ListedAndReadScriptsArriveWithTheirLanguagesWarmed)
 {
     QStringList jobs;
-    debugLanguagesOffThread() = [&jobs](QString jobName, LanguagesJob) -> QCoro::Task<std::optional<ParagraphVerdictExport>> {
+    FileScriptRepositorySettings settings = FileScriptRepositorySettings::sourceCache();
+    settings.languageWork.languagesOffThread = [&jobs](QString jobName, LanguagesJob) -> QCoro::Task<std::optional<ParagraphVerdictExport>> {
         jobs.append(jobName);
         co_return std::nullopt; // a failed job is swallowed
     };
@@ -707,7 +706,7 @@ TEST_F(FileScriptRepositoryTest, ListedAndReadScriptsArriveWithTheirLanguagesWar
         paragraphs.append(paragraph);
     }
     plant(makeScript(QStringLiteral("long"), paragraphs.join(QStringLiteral("\n\n"))));
-    auto repository = openCache();
+    auto repository = std::make_unique<FileScriptRepository>(folder(), withTestParts(std::move(settings)));
 
     StreamProbe probe(repository->watchScripts());
     probe.listen();

@@ -33,7 +33,7 @@ Script fullScript()
                           {QStringLiteral("de"), QStringLiteral("de_AT")}};
     f.primaryLanguagePinned = true;
     f.collectionIds = {QStringLiteral("c2"), QStringLiteral("c1")};
-    f.scope = LanguageScope::fromJson({QStringLiteral("de"), QStringLiteral("en")});
+    f.scope = LanguageScope::only({QStringLiteral("de"), QStringLiteral("en")});
     f.sourceText = QStringLiteral("# Hello *there*");
     f.sourceFormat = SourceTextFormat::markdown;
     f.format = ScriptFormat({FormatRun{11, 18, FormatStyle{3}}}, {5}, text, true);
@@ -111,7 +111,7 @@ TEST(ScriptJson, WritesKeysInOrderAndOptionalKeysOnlyWhenSet)
 })"));
     const Script unformatted = script.copyWith({.format = Replace<ScriptFormat>::none()});
     EXPECT_FALSE(ScriptJson::toMap(unformatted).contains("fmt"));
-    const Script emptyScope = script.copyWith({.scope = LanguageScope::fromJson({})});
+    const Script emptyScope = script.copyWith({.scope = LanguageScope::only({})});
     EXPECT_EQ(ScriptJson::toMap(emptyScope)["scope"].dump(), "[]");
 
     QStringList keys;

@@ -91,7 +91,7 @@ TEST(Script, EqualityCoversEveryFieldButNotDerivedData)
         base.copyWith({.title = QStringLiteral("x")}),
         base.copyWith({.readers = QStringList{QStringLiteral("Ann")}}),
         base.copyWith({.rev = 1}),
-        base.copyWith({.scope = LanguageScope::fromJson({})}),
+        base.copyWith({.scope = LanguageScope::only({})}),
         base.copyWith({.languageVariants = OrderedMap<QString>{{QStringLiteral("en"), QStringLiteral("en_GB")}}}),
         base.copyWith({.sourceText = Replace<QString>::with(QStringLiteral("A"))}),
         base.copyWith({.blockIds = Replace<QStringList>::with({QStringLiteral("a0000"), QStringLiteral("b0000")})}),
@@ -193,7 +193,7 @@ TEST(Script, ReadOnlyMirrors)
         if (c.hasSourceText)
             fields.sourceText = QStringLiteral("x");
         EXPECT_EQ(makeScript(QStringLiteral("x"), fields).isReadOnlyMirror(), c.readOnly)
-            << scriptSourceName(c.source).toStdString();
+            << enumName(c.source).toStdString();
     }
 }
 
@@ -203,7 +203,7 @@ TEST(Script, CopiesOfSettingsFromAnotherScript)
     otherFields.pinned = true;
     otherFields.collectionIds = {QStringLiteral("c1")};
     otherFields.readers = {QStringLiteral("Ann")};
-    otherFields.scope = LanguageScope::fromJson({QStringLiteral("de")});
+    otherFields.scope = LanguageScope::only({QStringLiteral("de")});
     Script other = makeScript(QStringLiteral("o"), otherFields).copyWith({.languageCode = QStringLiteral("de")});
     const Script mine = makeScript(QStringLiteral("m"));
 
@@ -235,10 +235,10 @@ TEST(Script, CopiesOfSettingsFromAnotherScript)
 TEST(LanguageScope, FromJsonKeepsDistinctCodesInOrder)
 {
     const LanguageScope scope =
-        LanguageScope::fromJson({QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("de")});
+        LanguageScope::only({QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("de")});
     EXPECT_FALSE(scope.isAny());
-    EXPECT_EQ(scope.toJson(), (QStringList{QStringLiteral("de"), QStringLiteral("en")}));
-    EXPECT_EQ(LanguageScope::fromJson({}).toJson(), QStringList());
-    EXPECT_FALSE(LanguageScope::any().toJson());
-    EXPECT_NE(LanguageScope::any(), LanguageScope::fromJson({}));
+    EXPECT_EQ(scope.onlyCodes(), (QStringList{QStringLiteral("de"), QStringLiteral("en")}));
+    EXPECT_EQ(LanguageScope::only({}).onlyCodes(), QStringList());
+    EXPECT_FALSE(LanguageScope::any().onlyCodes());
+    EXPECT_NE(LanguageScope::any(), LanguageScope::only({}));
 }

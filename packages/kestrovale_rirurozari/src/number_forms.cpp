@@ -459,7 +459,7 @@ NumberForms::ScriptWords NumberForms::ofScript(const TokenizedScript &script)
 {
     ScriptWords result;
     const QList<ScriptToken> &tokens = script.tokens();
-    for (const TokenizedScript::ScriptParagraph &paragraph : script.paragraphs()) {
+    for (const TokenizedScript::Paragraph &paragraph : script.paragraphs()) {
         if (paragraph.tokenCount == 0)
             continue;
         QStringList pieces;

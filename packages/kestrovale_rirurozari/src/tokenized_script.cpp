@@ -63,7 +63,7 @@ TokenizedScript TokenizedScript::fromParagraphs(const QList<TokenizerParagraph> 
                                       ? 0
                                       : trimmedView.data() - source.text.constData();
 
-        ScriptParagraph record;
+        Paragraph record;
         record.index = int(script.m_paragraphs.size());
         record.text = trimmedView.toString();
         record.inlineCue = source.inlineCue;

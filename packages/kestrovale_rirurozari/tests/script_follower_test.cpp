@@ -1,6 +1,8 @@
 #include "kestrovale/rirurozari/script_follower.h"
 #include "kestrovale/rirurozari/word_matcher.h"
 
+#include "kestrovale/core/testing/test_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace kestrovale {
@@ -69,7 +71,7 @@ FollowerUpdate at(int token)
     return {token, tracking};
 }
 
-class ScriptFollowerTest : public ::testing::Test
+class ScriptFollowerTest : public kestrovale::testing::TestFixture
 {
 protected:
     static void SetUpTestSuite()
@@ -350,6 +352,19 @@ TEST(ScriptFollowerNumberTest, TheTokensOfOneHeardNumberStayTogether)
     // Heard as one number, "12 5" does not reach over "kitten".
     EXPECT_EQ(follower.process(partial(u"12 5"_s)), at(3));
     EXPECT_EQ(follower.process(partial(u"12 kitten 5"_s)), at(6));
+}
+
+TEST_F(ScriptFollowerTest, ACopyFollowsOnItsOwn)
+{
+    EXPECT_EQ(follower.process(final(words(0, 4))), at(4));
+    ScriptFollower copy = follower;
+    EXPECT_EQ(copy.process(final(words(5, 8))), at(8));
+    EXPECT_EQ(follower.token(), 4); // the original did not move with it
+    ScriptFollower moved = std::move(copy);
+    EXPECT_EQ(moved.token(), 8);
+    follower = moved;
+    EXPECT_EQ(follower.process(final(words(9, 11))), at(11));
+    EXPECT_EQ(moved.token(), 8);
 }
 
 } // namespace

@@ -113,9 +113,9 @@ QCoro::Task<RepositoryResult<void>> ready(StatePointer state)
 
 // Scripts reach callers with their languages readied: heavy detection goes
 // to a background job before the list is handed on.
-QCoro::Task<QList<Script>> warmUp(QList<Script> scripts)
+QCoro::Task<QList<Script>> warmUp(QList<Script> scripts, LanguageWorkSettings settings)
 {
-    QCoro::Task<> warming = warmScriptLanguages(scripts);
+    QCoro::Task<> warming = warmScriptLanguages(scripts, std::move(settings));
     co_await warming;
     co_return scripts;
 }
@@ -181,7 +181,7 @@ QCoro::Task<QList<Script>> readAll(StatePointer state)
     co_await sorting;
     QList<Script> scripts = std::move(*sorted);
 
-    QCoro::Task<QList<Script>> warming = warmUp(std::move(scripts));
+    QCoro::Task<QList<Script>> warming = warmUp(std::move(scripts), state->settings.languageWork);
     co_return co_await warming;
 }
 
@@ -302,7 +302,7 @@ QCoro::Task<RepositoryResult<std::optional<Script>>> FileScriptRepository::getSc
     if (!read->has_value())
         co_return std::optional<Script>();
     QList<Script> found{**read};
-    QCoro::Task<QList<Script>> warming = warmUp(std::move(found));
+    QCoro::Task<QList<Script>> warming = warmUp(std::move(found), state->settings.languageWork);
     const QList<Script> warmed = co_await warming;
     co_return std::optional<Script>(warmed.first());
 }

@@ -62,6 +62,8 @@ const QList<qsizetype> &Script::spokenWordCounts() const
 Script Script::copyWith(const ScriptChanges &c) const
 {
     ScriptFields f = fields();
+    // One field to a line.
+    // clang-format off
     if (c.title) f.title = *c.title;
     if (c.source) f.source = *c.source;
     if (c.languageCode) f.languageCode = *c.languageCode;
@@ -82,6 +84,7 @@ Script Script::copyWith(const ScriptChanges &c) const
     if (c.sourceText) f.sourceText = c.sourceText->value;
     if (c.format) f.format = c.format->value;
     if (c.blockIds) f.blockIds = c.blockIds->value;
+    // clang-format on
     return Script(std::move(f));
 }
 

@@ -4,7 +4,7 @@
 #include "kestrovale/domain/paragraph_languages.h"
 #include "kestrovale/domain/script.h"
 
-#include "language_detection_internal.h"
+#include "language/language_detection_internal.h"
 #include "script_languages_internal.h"
 
 #include <algorithm>
@@ -125,10 +125,10 @@ const ScriptLanguages &Script::languages() const
     return *m_body->languages;
 }
 
-void ScriptDerivedData::primeLanguages(const Script &script, ScriptLanguages languages)
+void Script::adoptLanguages(ScriptLanguages languages) const
 {
-    if (!script.m_body->languages)
-        script.m_body->languages = std::move(languages);
+    if (!m_body->languages)
+        m_body->languages = std::move(languages);
 }
 
 const QString &Script::primaryLanguage() const

@@ -2,7 +2,7 @@
 
 #include "kestrovale/domain/language_detection.h"
 
-#include "paragraph_languages_internal.h"
+#include "language/paragraph_languages_internal.h"
 #include "script_languages_internal.h"
 
 #include <QCoroFuture>
@@ -145,7 +145,6 @@ void readWords(const QStringList &texts, const ScriptLanguages &languages)
 
 ParagraphVerdictExport verdictsOf(const QList<LanguageWorkItem> &items, WorkedOutLanguages &workedOut)
 {
-    setLanguageDetectionHints({});
     // Last to first: the memos list the least recently used first, so the
     // first scripts of the batch come out newest after the import.
     for (auto item = items.crbegin(); item != items.crend(); ++item) {
@@ -155,12 +154,13 @@ ParagraphVerdictExport verdictsOf(const QList<LanguageWorkItem> &items, WorkedOu
         if (item->scriptIndex >= 0)
             workedOut.append({item->scriptIndex, std::move(languages)});
     }
-    return exportParagraphVerdicts();
+    // The job gives the detection no hints, so its export carries none.
+    return exportParagraphVerdicts({});
 }
 
 } // namespace
 
-QCoro::Task<> warmScriptLanguages(QList<Script> scripts)
+QCoro::Task<> warmScriptLanguages(QList<Script> scripts, LanguageWorkSettings settings)
 {
     using namespace script_languages;
 
@@ -191,10 +191,9 @@ QCoro::Task<> warmScriptLanguages(QList<Script> scripts)
     if (total < languageWorkThreshold)
         co_return;
 
-    // A copy, so that a runner replaced meanwhile does not pull this one
-    // from under the job. The job and its task are named: g++ 12 destroys a
-    // lambda temporary inside a co_await expression twice.
-    const LanguagesOffThread runner = debugLanguagesOffThread();
+    // The job and its task are named: g++ 12 destroys a lambda temporary
+    // inside a co_await expression twice.
+    const LanguagesOffThread runner = std::move(settings.languagesOffThread);
     // Written by the job on its thread, read here only after it has ended.
     auto workedOut = std::make_shared<WorkedOutLanguages>();
     LanguagesJob job = [items = std::move(items), workedOut] { return verdictsOf(items, *workedOut); };
@@ -211,7 +210,7 @@ QCoro::Task<> warmScriptLanguages(QList<Script> scripts)
     // A batch larger than the memos keep would otherwise be detected again
     // when its scripts are read: the values take what the job worked out.
     for (auto &[index, languages] : *workedOut)
-        ScriptDerivedData::primeLanguages(scripts[index], std::move(languages));
+        scripts[index].adoptLanguages(std::move(languages));
 }
 
 qsizetype languagesNewToRead(const Script &script)
@@ -229,12 +228,6 @@ Script reseedFromDominant(const Script &script)
     if (dominant == script.languageCode())
         return script;
     return script.copyWith({.languageCode = dominant});
-}
-
-LanguagesOffThread &debugLanguagesOffThread()
-{
-    static LanguagesOffThread runner = runLanguagesJobOnWorker;
-    return runner;
 }
 
 QCoro::Task<std::optional<ParagraphVerdictExport>> runLanguagesJobOnWorker(QString jobName, LanguagesJob job)

@@ -3,6 +3,7 @@
 #include "kestrovale/core/date_time.h"
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/data/script_repository.h"
+#include "kestrovale/domain/script_reseed.h"
 
 #include <QString>
 
@@ -37,6 +38,9 @@ struct FileScriptRepositorySettings {
     std::function<DateTime()> now;
     /// The file layer; the machine's own when not given.
     std::shared_ptr<FileSystem> files;
+    /// How the languages of listed and read scripts are worked out in the
+    /// background before they are handed on.
+    LanguageWorkSettings languageWork;
 
     /// The user's library: the demo in the system's language, desktop
     /// wording, stamped by this device.

@@ -40,8 +40,15 @@ QString resolveLanguageVariant(const QString &language, const QStringList &prefe
 
 /// The platform's preferred locale tags, most preferred first.
 QStringList platformPreferredLocaleTags();
-/// Replaces where the preferred tags come from (tests); an empty function
-/// restores the platform's.
-void setPlatformPreferredLocaleTagsSource(std::function<QStringList()> source);
+
+/// Where the variant choice learns the preferred locales: the platform's by
+/// default; tests hand in their own.
+struct LanguageVariantSettings {
+    std::function<QStringList()> preferredLocaleTags = platformPreferredLocaleTags;
+};
+
+/// `resolveLanguageVariant` with the preferred tags that the settings give.
+QString resolveLanguageVariant(const QString &language, const std::optional<QString> &storedVariant,
+                               const LanguageVariantSettings &settings = {});
 
 } // namespace kestrovale

@@ -69,12 +69,15 @@ struct ParagraphWordsEntry {
 
 /// A copy of this thread's two memos, least recently used first.
 struct ParagraphVerdictExport {
-    QStringList hints; ///< `languageDetectionHints` at the time of the export
+    /// The language hints the detection was given. No verdict reads them
+    /// and the background language job gives none; the export carries them
+    /// so that the side that imports it sees what the verdicts were made with.
+    QStringList hints;
     QList<ParagraphVerdictEntry> verdicts;
     QList<ParagraphWordsEntry> words;
 };
 
-ParagraphVerdictExport exportParagraphVerdicts();
+ParagraphVerdictExport exportParagraphVerdicts(const QStringList &hints = {});
 
 /// Remembers every entry in list order, so the imported entries keep their
 /// recency order and become newer than what this thread held. The hints are

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/core/enum_names.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -12,8 +14,7 @@ namespace kestrovale {
 /// Where a recogniser that can do either settled to run.
 enum class RecognitionMode { onDevice, network };
 
-/// "RecognitionMode.onDevice".
-QString toString(RecognitionMode mode);
+constexpr auto enumNamesOf(RecognitionMode) { return enumNameList(u"RecognitionMode", {u"onDevice", u"network"}); }
 
 /// What the recogniser heard in the current utterance. A partial result
 /// repeats the whole utterance so far, not only the new words.

@@ -83,7 +83,8 @@ public:
     virtual QCoro::Task<> reset() = 0;
 };
 
-/// The backend an engine reports in fault reports. Only the platform's own
+/// The backend an engine reports, read by the fault reports of the voice
+/// engines that name an observation with it. Only the platform's own
 /// recogniser engine reports one, and the desktop builds none, so every
 /// desktop engine answers none.
 std::optional<QString> speechBackendOf(const SpeechRecognitionEngine &engine);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/enum_names.h"
 #include "kestrovale/rirurozari/listening_error.h"
 
 #include <QString>
@@ -23,10 +24,15 @@ enum class VoiceCause {
     deaf,
 };
 
+constexpr auto enumNamesOf(VoiceCause)
+{
+    return enumNameList(u"VoiceCause", {u"permission", u"speechPermission", u"dictationOff", u"microphoneBusy",
+                                        u"noConnection", u"servicePermission", u"languageUnavailable",
+                                        u"recogniserStopped", u"deaf"});
+}
+
 /// "permission", "speech_permission", ... as sent between devices.
 QString wireName(VoiceCause cause);
-/// "VoiceCause.permission".
-QString toString(VoiceCause cause);
 
 /// The member whose wire name equals the text, or none.
 std::optional<VoiceCause> voiceCauseFromWire(QStringView wire);

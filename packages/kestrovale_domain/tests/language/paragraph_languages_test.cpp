@@ -2,8 +2,10 @@
 
 #include "kestrovale/domain/language_detection.h"
 
-#include "paragraph_languages_internal.h"
+#include "language/paragraph_languages_internal.h"
 #include "text_printers.h"
+
+#include "kestrovale/core/testing/test_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,7 @@ const QString norwegian = text(u"Jeg vet ikke hva du mener, men det er bare fint
 const QString russian = text(u"Мы очень рады, что вы все смогли прийти сегодня вечером.");
 
 // Every test starts from empty memos and leaves the thread's own untouched.
-class ParagraphLanguages : public ::testing::Test
+class ParagraphLanguages : public kestrovale::testing::TestFixture
 {
 protected:
     ScopedParagraphMemos memos;
@@ -278,12 +280,11 @@ TEST_F(ParagraphLanguages, ExportAndImportKeepEntriesAndTheirOrder)
 
 TEST_F(ParagraphLanguages, ExportCarriesTheHintsAndImportLeavesThem)
 {
-    const QStringList held = languageDetectionHints();
-    setLanguageDetectionHints({QStringLiteral("de")});
-    ParagraphVerdictExport exported = exportParagraphVerdicts();
+    ParagraphVerdictExport exported = exportParagraphVerdicts({QStringLiteral("de")});
     EXPECT_EQ(exported.hints, QStringList{QStringLiteral("de")});
     exported.hints = {QStringLiteral("fr")};
     importParagraphVerdicts(exported);
-    EXPECT_EQ(languageDetectionHints(), QStringList{QStringLiteral("de")});
-    setLanguageDetectionHints(held);
+    // The imported hints were not applied: nothing holds hints between exports.
+    EXPECT_TRUE(exportParagraphVerdicts().hints.isEmpty());
+    EXPECT_EQ(exportParagraphVerdicts({QStringLiteral("de")}).hints, QStringList{QStringLiteral("de")});
 }

@@ -341,11 +341,11 @@ QStringList resolveParagraphWords(const QString &paragraph, const QString &langu
                                          [&] { return resolveWordLanguages(splitAtWhiteSpace(paragraph), languageCode); });
 }
 
-ParagraphVerdictExport exportParagraphVerdicts()
+ParagraphVerdictExport exportParagraphVerdicts(const QStringList &hints)
 {
     const ParagraphMemos &memos = paragraphMemos();
     ParagraphVerdictExport exported;
-    exported.hints = languageDetectionHints();
+    exported.hints = hints;
     exported.verdicts.reserve(memos.verdicts.size());
     for (const auto &entry : memos.verdicts.entries())
         exported.verdicts.append({entry.key, entry.weight, entry.value});

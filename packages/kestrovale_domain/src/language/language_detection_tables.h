@@ -42,6 +42,9 @@ constexpr bool isCyrillicCodePoint(char32_t c) noexcept
     return c >= 0x0400 && c <= 0x052F;
 }
 
+// The tables below are laid out by hand, one entry or group to a line.
+// clang-format off
+
 /// The Latin-script languages in score-table order; the order breaks ties.
 inline constexpr std::array<std::u16string_view, 26> latinLanguages = {
     u"en", u"de", u"fr", u"es", u"it", u"pt", u"nl", u"pl", u"tr", u"vi", u"sv", u"da", u"no",
@@ -470,5 +473,6 @@ inline constexpr StopWords cyrillicStopWords[] = {
      u"жерде жөнүндө боюнча сыяктуу азыр дароо канча эч эми эгер кийинки мурун ичинде "
      u"үстүндө астында бирге болбосо"},
 };
+// clang-format on
 
 } // namespace kestrovale::language_detection

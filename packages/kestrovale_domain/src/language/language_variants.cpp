@@ -3,8 +3,6 @@
 #include <QHash>
 #include <QLocale>
 
-#include <mutex>
-
 namespace kestrovale {
 namespace {
 
@@ -74,18 +72,6 @@ const QHash<QString, QHash<QString, QString>> &regionFallbacks()
     return table;
 }
 
-std::mutex &sourceMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::function<QStringList()> &preferredTagsSource()
-{
-    static std::function<QStringList()> source;
-    return source;
-}
-
 } // namespace
 
 bool isKnownVariant(const QString &language, const QString &variant)
@@ -126,18 +112,13 @@ QString resolveLanguageVariant(const QString &language, const QStringList &prefe
 
 QStringList platformPreferredLocaleTags()
 {
-    std::function<QStringList()> source;
-    {
-        const std::lock_guard lock(sourceMutex());
-        source = preferredTagsSource();
-    }
-    return source ? source() : QLocale::system().uiLanguages();
+    return QLocale::system().uiLanguages();
 }
 
-void setPlatformPreferredLocaleTagsSource(std::function<QStringList()> source)
+QString resolveLanguageVariant(const QString &language, const std::optional<QString> &storedVariant,
+                               const LanguageVariantSettings &settings)
 {
-    const std::lock_guard lock(sourceMutex());
-    preferredTagsSource() = std::move(source);
+    return resolveLanguageVariant(language, settings.preferredLocaleTags(), storedVariant);
 }
 
 } // namespace kestrovale

@@ -2,9 +2,6 @@
 
 #include "language_detection_internal.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
 #include <bit>
 
 namespace kestrovale {
@@ -336,35 +333,6 @@ bool readsAsOneLanguage(QStringView a, QStringView b)
     const auto isDanish = [](QStringView code) { return code == u"da"; };
     const auto isNorwegian = [](QStringView code) { return code == u"no"; };
     return (isDanish(a) && isNorwegian(b)) || (isNorwegian(a) && isDanish(b));
-}
-
-namespace {
-
-struct DetectionHints {
-    QMutex mutex;
-    QStringList codes;
-};
-
-DetectionHints &detectionHints()
-{
-    static DetectionHints hints;
-    return hints;
-}
-
-} // namespace
-
-QStringList languageDetectionHints()
-{
-    DetectionHints &hints = detectionHints();
-    const QMutexLocker lock(&hints.mutex);
-    return hints.codes;
-}
-
-void setLanguageDetectionHints(const QStringList &codes)
-{
-    DetectionHints &hints = detectionHints();
-    const QMutexLocker lock(&hints.mutex);
-    hints.codes = codes;
 }
 
 } // namespace kestrovale

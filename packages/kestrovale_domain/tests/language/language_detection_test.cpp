@@ -1,6 +1,7 @@
 #include "kestrovale/domain/language_detection.h"
+#include "kestrovale/domain/paragraph_languages.h"
 
-#include "language_detection_internal.h"
+#include "language/language_detection_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -324,10 +325,10 @@ TEST(LanguageDetection, ReadsAsOneLanguage)
 
 TEST(LanguageDetection, HintsAreKeptButNeverRead)
 {
-    EXPECT_TRUE(languageDetectionHints().isEmpty());
-    setLanguageDetectionHints({QStringLiteral("de")});
-    EXPECT_EQ(languageDetectionHints(), QStringList{QStringLiteral("de")});
+    // Hints are a value handed to the export, never state the detection reads.
+    EXPECT_TRUE(exportParagraphVerdicts().hints.isEmpty());
+    const QStringList hints{QStringLiteral("de")};
+    EXPECT_EQ(exportParagraphVerdicts(hints).hints, QStringList{QStringLiteral("de")});
     EXPECT_EQ(detectLanguageOrNull(QStringLiteral("This is what we have")), code(u"en"));
-    setLanguageDetectionHints({});
-    EXPECT_TRUE(languageDetectionHints().isEmpty());
+    EXPECT_TRUE(exportParagraphVerdicts().hints.isEmpty());
 }

@@ -1,4 +1,4 @@
-#include "language_detection_tokens.h"
+#include "language/language_detection_tokens.h"
 
 #include <gtest/gtest.h>
 

@@ -130,8 +130,9 @@ TEST(LanguageVariants, ResolveByStoredVariantTagsAndRegions)
 
 TEST(LanguageVariants, PreferredTagsSourceCanBeReplaced)
 {
-    setPlatformPreferredLocaleTagsSource([] { return QStringList{QStringLiteral("fr-CA")}; });
-    EXPECT_EQ(platformPreferredLocaleTags(), QStringList{QStringLiteral("fr-CA")});
-    setPlatformPreferredLocaleTagsSource({});
-    EXPECT_EQ(platformPreferredLocaleTags(), QLocale::system().uiLanguages());
+    const LanguageVariantSettings canadian{.preferredLocaleTags = [] { return QStringList{QStringLiteral("fr-CA")}; }};
+    EXPECT_EQ(canadian.preferredLocaleTags(), QStringList{QStringLiteral("fr-CA")});
+    EXPECT_EQ(resolveLanguageVariant(QStringLiteral("fr"), std::nullopt, canadian), QStringLiteral("fr_CA"));
+    EXPECT_EQ(resolveLanguageVariant(QStringLiteral("fr"), QStringLiteral("fr_BE"), canadian), QStringLiteral("fr_BE"));
+    EXPECT_EQ(LanguageVariantSettings{}.preferredLocaleTags(), QLocale::system().uiLanguages());
 }
