@@ -11,6 +11,10 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 
+# Fuzzing: clang and its runtime libraries (libFuzzer and the sanitizers,
+# only recommended by clang, so named here).
+packages+=(clang libclang-rt-dev)
+
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
