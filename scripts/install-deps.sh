@@ -17,6 +17,9 @@ packages=(
 # Message catalogs: ICU for the plural rules of the catalog generator and the
 # plural selection, and Qt's own translations of its standard controls.
 packages+=(libicu-dev qt6-translations-l10n)
+# Fuzzing: clang and its runtime libraries (libFuzzer and the sanitizers,
+# only recommended by clang, so named here).
+packages+=(clang libclang-rt-dev)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "kestrovale/core/atomic_file.h"
 
+#include <QFileInfo>
+
 namespace kestrovale {
 
 bool isSharingViolation(const FileError &error)
@@ -18,9 +20,13 @@ Result<void, FileError> writeFileAtomically(FileSystem &files, const AtomicWrite
         result = files.flushToDisk(write.temporary);
     if (result)
         result = whileShared(files, [&] { return files.rename(write.temporary, write.target, write.mode); });
-    if (!result)
+    if (!result) {
         files.remove(write.temporary); // best effort: a leftover is swept at the next start
-    return result;
+        return result;
+    }
+    // The rename lives in the folder's entries: until they reach the disk a
+    // power cut can bring back the old file.
+    return files.syncFolder(QFileInfo(write.target).path());
 }
 
 void sweepTemporaries(FileSystem &files, const QString &folder)

@@ -197,6 +197,17 @@ public:
         return {};
     }
 
+    Result<void, FileError> syncFolder(const QString &folder) override
+    {
+        Descriptor directory(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!directory.isOpen())
+            return lastError("sync folder", folder);
+        // Some file systems (and FUSE layers) refuse fsync on a folder.
+        if (::fsync(directory.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
+            return lastError("sync folder", folder);
+        return {};
+    }
+
     Result<FileIdentity, FileError> identify(const QString &path) override
     {
         struct stat info {};

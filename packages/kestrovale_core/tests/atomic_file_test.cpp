@@ -50,11 +50,32 @@ protected:
 
 } // namespace
 
-TEST_F(AtomicFileTest, FlushesTheTemporaryBeforeRenamingItOverTheTarget)
+TEST_F(AtomicFileTest, FlushesTheTemporaryRenamesItOverTheTargetThenSyncsTheFolder)
 {
     plant(target(), "old");
     ASSERT_TRUE(writeFileAtomically(files, writeOf("new")));
-    EXPECT_THAT(files.log(), ElementsAre(u"write a.json.0.tmp", u"flush a.json.0.tmp", u"rename a.json.0.tmp"));
+    const QString folderStep = u"sync folder " + QFileInfo(dir.path()).fileName();
+    EXPECT_THAT(files.log(),
+                ElementsAre(u"write a.json.0.tmp", u"flush a.json.0.tmp", u"rename a.json.0.tmp", folderStep));
+    EXPECT_EQ(contentOf(target()), "new");
+    EXPECT_THAT(entries(), ElementsAre(u"a.json"));
+}
+
+TEST_F(AtomicFileTest, AFailedFolderSyncIsReportedThoughTheNewFileIsInPlace)
+{
+    plant(target(), "old");
+    QString syncedFolder;
+    files.setFault([&](const QString &operation, const QString &path) -> std::optional<std::errc> {
+        if (operation != u"sync folder")
+            return std::nullopt;
+        syncedFolder = path;
+        return std::errc::io_error;
+    });
+    const auto written = writeFileAtomically(files, writeOf("new"));
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, std::errc::io_error);
+    EXPECT_EQ(written.error().operation, u"sync folder");
+    EXPECT_EQ(QFileInfo(syncedFolder).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
     EXPECT_EQ(contentOf(target()), "new");
     EXPECT_THAT(entries(), ElementsAre(u"a.json"));
 }

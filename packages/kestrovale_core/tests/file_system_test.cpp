@@ -80,6 +80,17 @@ TEST_F(FileSystemTest, WritesReadsRenamesAndRemoves)
     EXPECT_TRUE(files.remove(path("t.json")).error().isMissing());
 }
 
+TEST_F(FileSystemTest, SyncsAFolderAndFailsOnAMissingOne)
+{
+    EXPECT_TRUE(files.syncFolder(dir.path()));
+    const auto missing = files.syncFolder(path("missing"));
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().isMissing());
+    EXPECT_EQ(missing.error().operation, u"sync folder");
+    plant(path("plain"), "x");
+    EXPECT_EQ(files.syncFolder(path("plain")).error().code, std::errc::not_a_directory);
+}
+
 TEST_F(FileSystemTest, TextThatIsNotUtf8FailsToRead)
 {
     plant(path("bad.json"), "{\"id\": \"\xFF\xFE\"}");

@@ -202,6 +202,25 @@ TEST(ScriptJson, DecodeDefaultsAndTolerance)
     EXPECT_EQ(read(R"({"id": "a", "coverColor": 4294915935})").coverColor(), 4294915935LL);
 }
 
+TEST(ScriptJson, DatesBeyondFourDigitYearsSurviveTheNextLoad)
+{
+    // The wall time of the last year at -14:00 is year 10000 in UTC.
+    const Script read = *decodeJson(
+        R"({"id": "a", "updatedAt": "9999-12-31T23:59:59-14:00", "createdAt": "-010000-01-01T00:00:00Z"})").script;
+    EXPECT_EQ(read.updatedAt(), DateTime::parseIso(u"+010000-01-01T13:59:59Z"));
+    EXPECT_EQ(read.createdAt(), DateTime::parseIso(u"-010000-01-01T00:00:00Z"));
+    const Script again = *ScriptJson::decode(ScriptJson::encode(read)).script;
+    EXPECT_EQ(again.updatedAt(), read.updatedAt());
+    EXPECT_EQ(again.createdAt(), read.createdAt());
+    EXPECT_EQ(ScriptJson::encode(again), ScriptJson::encode(read));
+
+    // An instant beyond the range is no date: the record's defaults stand.
+    const Script beyond = *decodeJson(
+        R"({"id": "a", "updatedAt": "+999999-12-31T23:59:59Z", "createdAt": "-999999-01-01T00:00:00Z"})").script;
+    EXPECT_EQ(beyond.updatedAt(), DateTime());
+    EXPECT_EQ(beyond.createdAt(), DateTime());
+}
+
 TEST(ScriptJson, FormatIsDecodedAgainstTheText)
 {
     const Script empty = *decodeJson(R"({"id": "a", "text": "Hi", "fmt": ""})").script;

@@ -132,6 +132,50 @@ TEST(ScriptFormat, ConstructorNormalizesRuns)
     EXPECT_EQ(sections.sections(), (QList<qsizetype>{0, 2, 5}));
 }
 
+TEST(ScriptFormat, DecodeMovesRunsOffSurrogateHalvesAsTheConstructorDoes)
+{
+    QString text = QStringLiteral("ab");
+    text += QChar(0xD83D);
+    text += QChar(0xDE00); // a pair at 2..4
+    text += QStringLiteral("cd");
+    const QString fp = u'@' + ScriptFormat::fingerprint(text);
+    const struct {
+        const char *fmt;
+        QList<FormatRun> asRead;
+        QList<FormatRun> expected;
+    } cases[] = {
+        {" b3.2", {run(3, 5, 1)}, {run(4, 5, 1)}},
+        {" b0.3", {run(0, 3, 1)}, {run(0, 2, 1)}},
+        {" b3.1 s0", {run(3, 4, 1)}, {}},
+        {" b0.3 i3.3", {run(0, 3, 1), run(3, 6, 2)}, {run(0, 2, 1), run(4, 6, 2)}},
+        {" b0.2 i2.2 b4.2", {run(0, 2, 1), run(2, 4, 2), run(4, 6, 1)},
+         {run(0, 2, 1), run(2, 4, 2), run(4, 6, 1)}},
+    };
+    for (const auto &c : cases) {
+        const QString fmt = fp + QLatin1String(c.fmt);
+        const std::optional<ScriptFormat> decoded = ScriptFormat::decode(fmt, text);
+        ASSERT_TRUE(decoded) << c.fmt;
+        EXPECT_EQ(decoded->runs(), c.expected) << c.fmt;
+        const ScriptFormat constructed(c.asRead, decoded->sections(), text);
+        EXPECT_EQ(*decoded, constructed) << c.fmt;
+        EXPECT_EQ(decoded->encode(), constructed.encode()) << c.fmt;
+        EXPECT_EQ(ScriptFormat::decode(decoded->encode(), text), decoded) << c.fmt;
+    }
+}
+
+TEST(ScriptFormat, EqualityOfEmptyListsDoesNotDependOnTheirStorage)
+{
+    // Sections that all fall outside the text leave an allocated empty list;
+    // the empty format never allocates one.
+    const QString text = QStringLiteral("abc");
+    const ScriptFormat allocated({run(7, 9, 1)}, {99}, text);
+    ASSERT_TRUE(allocated.sections().isEmpty());
+    ASSERT_TRUE(allocated.runs().isEmpty());
+    EXPECT_EQ(allocated, ScriptFormat::empty(text));
+    EXPECT_EQ(ScriptFormat::empty(text), allocated);
+    EXPECT_NE(ScriptFormat({}, {99, 1}, text), ScriptFormat::empty(text));
+}
+
 TEST(ScriptFormat, ConstructorKeepsAtMostTwentyThousandRuns)
 {
     const QString text(50000, u'x');

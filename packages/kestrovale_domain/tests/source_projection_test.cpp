@@ -5,6 +5,7 @@
 #include "kestrovale/domain/script.h"
 #include "markdown_sources.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -129,7 +130,10 @@ TEST(SourceProjection, PlainProjectionIsTheLineByLineNormalisation)
         const TrackedText expected = normalizedLineByLine(source);
         const SourceProjection projection = SourceProjection::of(source, SourceTextFormat::plain);
         ASSERT_EQ(projection.text(), expected.text) << source.toStdString();
-        ASSERT_EQ(projection.sourceOffsets(), expected.offsets) << source.toStdString();
+        // Element by element: QList's own == hands memcmp a null pointer
+        // when one of two empty lists was never allocated.
+        ASSERT_THAT(projection.sourceOffsets(), ::testing::ElementsAreArray(expected.offsets))
+            << source.toStdString();
     }
 }
 

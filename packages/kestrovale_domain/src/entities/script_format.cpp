@@ -128,6 +128,29 @@ bool isLowerHex(QStringView text)
 
 } // namespace
 
+// A run that starts or ends between the halves of a surrogate pair is moved
+// to the whole character, as the constructor does, so that a format read
+// from its string and one built from the same runs are the same value.
+ScriptFormat ScriptFormat::movedOffSurrogateHalves(ScriptFormat format, const QString &text)
+{
+    const QList<FormatRun> &runs = format.runs();
+    const auto splits = [&](const FormatRun &run) { return splitsPair(text, run.start) || splitsPair(text, run.end); };
+    if (std::none_of(runs.cbegin(), runs.cend(), splits))
+        return format;
+    // Moving only shrinks runs, so they stay ordered, apart and unmerged.
+    QList<FormatRun> moved;
+    moved.reserve(runs.size());
+    for (FormatRun run : runs) {
+        if (splitsPair(text, run.start))
+            ++run.start;
+        if (splitsPair(text, run.end))
+            --run.end;
+        if (run.start < run.end)
+            moved.append(run);
+    }
+    return fromParts(std::move(moved), format.sections(), format.italicAsNotes(), format.textFingerprint());
+}
+
 // --- FormatStyle, FormatRun ----------------------------------------------
 
 std::optional<FormatStyle> FormatStyle::fromBits(int bits)
@@ -322,7 +345,7 @@ std::optional<ScriptFormat> ScriptFormat::decode(QStringView fmt, const QString 
         return std::nullopt;
     if (!format.sections().isEmpty() && format.sections().last() >= text.size())
         return std::nullopt;
-    return format;
+    return movedOffSurrogateHalves(std::move(format), text);
 }
 
 QList<TextSpan> ScriptFormat::paragraphSpans(const QString &text)
@@ -416,11 +439,22 @@ ScriptFormat ScriptFormat::italicsAsNotes() const
     return fromParts(std::move(result), m_data->sections, true, m_data->textFingerprint);
 }
 
+namespace {
+// Qt 6.4 compares lists of plain values with memcmp, which it hands a null
+// pointer when one list is empty but allocated and the other was never
+// allocated: undefined behaviour, even for a length of zero.
+template <typename T>
+bool sameElements(const QList<T> &a, const QList<T> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend());
+}
+} // namespace
+
 bool operator==(const ScriptFormat &a, const ScriptFormat &b)
 {
     if (a.isSameObject(b))
         return true;
-    return a.runs() == b.runs() && a.sections() == b.sections()
+    return sameElements(a.runs(), b.runs()) && sameElements(a.sections(), b.sections())
         && a.italicAsNotes() == b.italicAsNotes() && a.textFingerprint() == b.textFingerprint();
 }
 

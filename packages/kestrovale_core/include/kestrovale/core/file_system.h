@@ -18,7 +18,7 @@ namespace kestrovale {
 /// never with raw numbers, which differ between systems.
 struct FileError {
     std::error_code code;
-    QString operation; ///< "read", "write", "flush", "rename", "remove", "list", "create folder", "identify"
+    QString operation; ///< "read", "write", "flush", "rename", "remove", "list", "create folder", "identify", "sync folder"
     QString path;
 
     /// "rename /a/x.json.0.tmp: Device or resource busy"
@@ -73,6 +73,10 @@ public:
     virtual Result<void, FileError> flushToDisk(const QString &path) = 0;
     virtual Result<void, FileError> rename(const QString &from, const QString &to, RenameMode mode) = 0;
     virtual Result<void, FileError> remove(const QString &path) = 0;
+    /// Forces the folder's entries (the names renames and removals changed)
+    /// onto the disk: the folder opened read-only and fsync'd. File systems
+    /// that cannot sync a folder count as done.
+    virtual Result<void, FileError> syncFolder(const QString &folder) = 0;
     /// The identity of the file as it is now. A layer that cannot tell
     /// fails with `std::errc::not_supported`, and callers then
     /// read the file every time.

@@ -126,6 +126,7 @@ private:
     explicit ScriptFormat(std::shared_ptr<const Data> data) : m_data(std::move(data)) {}
     static ScriptFormat fromParts(QList<FormatRun> runs, QList<qsizetype> sections,
                                   bool italicAsNotes, QString textFingerprint);
+    static ScriptFormat movedOffSurrogateHalves(ScriptFormat format, const QString &text);
 
     std::shared_ptr<const Data> m_data;
 };
