@@ -83,6 +83,15 @@ bool VirtualClock::hasPendingTimerOf(std::chrono::microseconds delay) const
     return false;
 }
 
+std::vector<std::chrono::microseconds> VirtualClock::pendingDelays() const
+{
+    QMutexLocker lock(&m_mutex);
+    std::vector<std::chrono::microseconds> delays;
+    for (const auto &[id, timer] : m_timers)
+        delays.emplace_back(timer.delay);
+    return delays;
+}
+
 std::optional<qint64> VirtualClock::nextDueMicroseconds() const
 {
     QMutexLocker lock(&m_mutex);

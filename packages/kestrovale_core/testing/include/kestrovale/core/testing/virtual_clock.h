@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace kestrovale::testing {
 
@@ -35,8 +36,10 @@ public:
     bool advanceToNextTimer();
 
     int pendingTimerCount() const;
-    /// The delays with which the pending timers were started, by due time.
+    /// A pending timer was started with this delay.
     bool hasPendingTimerOf(std::chrono::microseconds delay) const;
+    /// The delays with which the pending timers were started.
+    std::vector<std::chrono::microseconds> pendingDelays() const;
     std::optional<qint64> nextDueMicroseconds() const;
 
 private:
