@@ -160,6 +160,19 @@ QCoro::Task<Attempt> appendBody(std::shared_ptr<FileTransfer> transfer, std::sha
     co_return Attempt::done();
 }
 
+/// Lets an answer whose body is not wanted end by itself (it is small), so
+/// that the connection is kept and the reply is not aborted halfway.
+QCoro::Task<void> discardBody(std::shared_ptr<ReplyWatch> watch, std::chrono::microseconds timeout)
+{
+    QNetworkReply *reply = watch->reply();
+    while (!reply->isFinished()) {
+        reply->readAll();
+        auto waiting = watch->wait(timeout);
+        if (!co_await waiting)
+            co_return;
+    }
+}
+
 /// One GET of the next range, following redirects.
 QCoro::Task<Attempt> requestOnce(std::shared_ptr<FileTransfer> transfer)
 {
@@ -179,6 +192,11 @@ QCoro::Task<Attempt> requestOnce(std::shared_ptr<FileTransfer> transfer)
         if (!statusValue.isValid())
             co_return Attempt::transient(); // the network failed before any answer
         const int status = statusValue.toInt();
+
+        if (status != 200 && status != 206) {
+            const auto discarding = discardBody(watch, store.settings.timeout);
+            co_await discarding;
+        }
 
         if (isRedirect(status)) {
             const auto target = redirectTarget(url, QString::fromLatin1(reply->rawHeader("Location")), hop + 1);

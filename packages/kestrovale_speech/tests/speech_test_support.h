@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 
 #include <QCoroTask>
@@ -106,6 +107,10 @@ T drive(QCoro::Task<T> &task, VirtualClock &clock, const std::function<int()> &h
         if (!moved) {
             ADD_FAILURE() << "the task neither ended nor waited on a timer";
             break;
+        }
+        // What is already queued runs before time moves.
+        QEventLoop settling;
+        for (int round = 0; round < 1000 && settling.processEvents(QEventLoop::AllEvents); ++round) {
         }
         if (collecting.isReady())
             break;
