@@ -4,6 +4,9 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
 
 #include <algorithm>
 
@@ -12,7 +15,11 @@ namespace kestrovale::speech_detail {
 namespace {
 
 constexpr qint64 mebibyte = 1048576;
-constexpr qint64 readBufferBytes = 8 * mebibyte;
+constexpr qint64 readBufferBytes = 4 * mebibyte;
+// Each piece is appended in a background job: a disk that holds a write
+// back (a busy disk throttles writers for tens of milliseconds) never
+// stalls the event loop. One job at a time keeps the pieces in order.
+constexpr qint64 pieceBytes = 2 * mebibyte;
 
 /// One file's transfer, shared by the requests that fetch it.
 struct FileTransfer {
@@ -128,16 +135,18 @@ QNetworkRequest rangeRequest(const QUrl &url, qint64 from, qint64 chunk)
 QCoro::Task<Attempt> appendBody(std::shared_ptr<FileTransfer> transfer, std::shared_ptr<ReplyWatch> watch,
                                 qint64 allowed)
 {
-    FileSystem &files = *transfer->store->files;
     QNetworkReply *reply = watch->reply();
     qint64 thisResponse = 0;
     for (;;) {
         if (reply->bytesAvailable() > 0) {
-            const QByteArray piece = reply->read(reply->bytesAvailable());
+            const QByteArray piece = reply->read(std::min(reply->bytesAvailable(), pieceBytes));
             if (thisResponse + piece.size() > allowed)
                 co_return Attempt::failed(
                     StoreFailure::state(transfer->file.name + u" exceeded allowed download size ceiling"));
-            if (const auto appended = files.append(transfer->staging, piece); !appended)
+            const auto appending = QtConcurrent::run(
+                [files = transfer->store->files, staging = transfer->staging, piece] { return files->append(staging, piece); });
+            const auto appended = co_await appending;
+            if (!appended)
                 co_return Attempt::failed(StoreFailure::fromFile(appended.error()));
             thisResponse += piece.size();
             transfer->received += piece.size();
