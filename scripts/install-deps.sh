@@ -4,6 +4,8 @@
 # entry point calls it.
 set -euo pipefail
 
+# qt6-base-dev also brings Qt Network (speech pack downloads); libssl-dev is
+# OpenSSL 3, for every digest (the SHA-256 of pack files among them).
 packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
