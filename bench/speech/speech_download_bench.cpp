@@ -19,7 +19,6 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
 #include <memory>
 
@@ -181,6 +180,7 @@ void BM_DownloadAndDigestOneGibibyte(benchmark::State &state)
     const quint16 port = server.start();
 
     double longestStallMs = 0;
+    double longestFileCallMs = 0; // file calls made on the event loop
     qint64 downloaded = 0;
     for (auto _ : state) {
         QTemporaryDir base;
@@ -216,12 +216,12 @@ void BM_DownloadAndDigestOneGibibyte(benchmark::State &state)
             return;
         }
         longestStallMs = std::max(longestStallMs, double(longest) / 1000.0);
-        std::fprintf(stderr, "longest stall %.1f ms, longest file call %.1f ms\n", double(longest) / 1000.0,
-                     double(files->longestMicroseconds.load()) / 1000.0);
+        longestFileCallMs = std::max(longestFileCallMs, double(files->longestMicroseconds.load()) / 1000.0);
         downloaded += fileBytes;
     }
     state.SetBytesProcessed(downloaded);
     state.counters["longest_stall_ms"] = longestStallMs;
+    state.counters["longest_loop_file_call_ms"] = longestFileCallMs;
     if (longestStallMs > 50)
         state.SkipWithError("the event loop stalled for more than 50 ms");
 }

@@ -412,6 +412,8 @@ QCoro::Task<void> SpeechModelManager::upgradeAll(QList<SpeechModelSpec> packs, L
                                                  DeleteFirstChoice deleteFirst)
 {
     const auto self = d;
+    // The run calls back into the manager after each wait: stop if it went meanwhile.
+    const QPointer<SpeechModelManager> alive(this);
     if (self->upgradingAll)
         co_return;
     self->upgradingAll = true;
@@ -426,6 +428,8 @@ QCoro::Task<void> SpeechModelManager::upgradeAll(QList<SpeechModelSpec> packs, L
             const auto asking = deleteFirst(pack);
             first = co_await asking;
         }
+        if (!alive)
+            break;
         const auto upgrading =
             upgrade(pack, UpgradeOptions{.deleteFirst = first, .languageCode = languageOf ? languageOf(pack) : std::nullopt});
         co_await upgrading;

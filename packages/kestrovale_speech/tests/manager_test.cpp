@@ -449,3 +449,24 @@ TEST(ModelDownloadEvents, NameTheLanguageByTheRule)
 
 } // namespace
 } // namespace kestrovale::testing
+
+namespace kestrovale::testing {
+namespace {
+
+TEST_F(ManagerTest, UpgradeAllEndsQuietlyWhenTheManagerGoesWhileTheUserChooses)
+{
+    installOutdated(alpha);
+    make();
+    auto all = manager->upgradeAll({alpha}, {}, [this](SpeechModelSpec) -> QCoro::Task<bool> {
+        auto thinking = delay(*clock, std::chrono::seconds(1));
+        co_await thinking;
+        co_return true;
+    });
+    manager.reset();
+    clock->advance(std::chrono::seconds(1));
+    EXPECT_TRUE(all.isReady());
+    EXPECT_TRUE(store->transfers.empty());
+}
+
+} // namespace
+} // namespace kestrovale::testing
