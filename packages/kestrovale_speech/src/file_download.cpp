@@ -253,6 +253,21 @@ QCoro::Task<Attempt> requestOnce(std::shared_ptr<FileTransfer> transfer)
                 co_return appended;
             if (const auto noted = transfer->noteTotal(transfer->received); !noted)
                 co_return Attempt::failed(noted.error());
+        } else if (status == 416 && transfer->received > 0) {
+            // Nothing left after the staged bytes: the staging file may hold
+            // the whole file (a stop after its last piece). Anything else
+            // cannot be resumed: start the file again.
+            const ContentRange range = parseContentRange(QString::fromLatin1(reply->rawHeader("Content-Range")));
+            if (range.total == transfer->received) {
+                if (const auto noted = transfer->noteTotal(transfer->received); !noted)
+                    co_return Attempt::failed(noted.error());
+            } else {
+                if (const auto emptied = store.files->write(transfer->staging, {}); !emptied)
+                    co_return Attempt::failed(StoreFailure::fromFile(emptied.error()));
+                transfer->received = 0;
+                transfer->lastReported = 0;
+                co_return Attempt::transient();
+            }
         } else if (isTransientStatus(status)) {
             co_return Attempt::transient();
         } else {

@@ -401,3 +401,34 @@ TEST_F(StoreDownload, DigestsAreComputedOffTheEventLoop)
 
 } // namespace
 } // namespace kestrovale::testing
+
+namespace kestrovale::testing {
+namespace {
+
+// Stopped after the last piece arrived, a transfer resumes with nothing left
+// to ask for; the server says so with 416, which must complete the file,
+// not fail it again on every attempt.
+TEST_F(StoreDownload, AStagingFileThatHoldsTheWholeFileCompletesOnTheNextAttempt)
+{
+    const SpeechModelSpec pack = onePack();
+    ASSERT_TRUE(QDir().mkpath(packFolder(pack)));
+    writeBytes(packFolder(pack) + u"/.partial", "2026-01-01");
+    writeBytes(modelPath(pack) + u".download", content);
+    ASSERT_TRUE(install(pack).ok());
+    EXPECT_EQ(readBytes(modelPath(pack)), content);
+    EXPECT_EQ(server.requests().first().rangeStart, 250);
+}
+
+TEST_F(StoreDownload, ARangeTheServerCannotSatisfyRestartsTheFile)
+{
+    const SpeechModelSpec pack = onePack();
+    ASSERT_TRUE(QDir().mkpath(packFolder(pack)));
+    writeBytes(packFolder(pack) + u"/.partial", "2026-01-01");
+    writeBytes(modelPath(pack) + u".download", patternBytes(260, 'w')); // longer than the file on the server
+    ASSERT_TRUE(install(pack).ok());
+    EXPECT_EQ(readBytes(modelPath(pack)), content);
+    EXPECT_THAT(rangeStarts(), ElementsAre(260, 0, 100, 200, 0));
+}
+
+} // namespace
+} // namespace kestrovale::testing
