@@ -103,7 +103,10 @@ T drive(QCoro::Task<T> &task, VirtualClock &clock, const std::function<int()> &h
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> out;
     const auto collecting = collectInto(task, out);
     while (!collecting.isReady()) {
-        const bool moved = spinUntil([&] { return collecting.isReady() || waitingOnTimer() || (hangs && hangs() > 0); });
+        // A held request times out only once the code under test waits for
+        // its answer (and not while, say, a piece is being appended).
+        const auto heldAndWaiting = [&] { return hangs && hangs() > 0 && clock.hasPendingTimerOf(timeout); };
+        const bool moved = spinUntil([&] { return collecting.isReady() || waitingOnTimer() || heldAndWaiting(); });
         if (!moved) {
             ADD_FAILURE() << "the task neither ended nor waited on a timer";
             break;
@@ -114,10 +117,10 @@ T drive(QCoro::Task<T> &task, VirtualClock &clock, const std::function<int()> &h
         }
         if (collecting.isReady())
             break;
-        if (hangs && hangs() > 0) {
+        if (heldAndWaiting()) {
             acknowledgeHangs();
             clock.advance(timeout);
-        } else {
+        } else if (waitingOnTimer()) {
             clock.advanceToNextTimer();
         }
     }
