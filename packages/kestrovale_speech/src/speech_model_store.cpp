@@ -230,7 +230,7 @@ bool SpeechModelStore::isOutdated(const SpeechModelSpec &original)
     if (!isValidModelVersion(release->version))
         return true;
     if (!isValidModelVersion(latest))
-        return false;
+        return true;
     return *compareModelVersion(release->version, latest) < 0;
 }
 

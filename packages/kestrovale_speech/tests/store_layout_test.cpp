@@ -151,6 +151,14 @@ TEST_F(StoreLayout, OutdatedFollowsTheVersionRule)
     // An installed version above the latest listed one is not outdated.
     pack.releases[0].version = u"2024-01-01"_qs;
     EXPECT_FALSE(store->isOutdated(pack));
+    // Versions outside the rule: an invalid one on either side is outdated.
+    pack.releases[0].version = u"latest"_qs;
+    EXPECT_TRUE(store->isOutdated(pack));
+    pack.releases[0].version = u"2026-01-01"_qs;
+    put(u".release"_qs, "nightly");
+    put(u".release.json"_qs,
+        R"({"version":"nightly","family":"toneCtc","files":[{"name":"model.onnx","minimumByteCount":200}]})");
+    EXPECT_TRUE(store->isOutdated(pack));
 }
 
 TEST_F(StoreLayout, PartialFractionCountsCompleteAndStagedBytesOfTheLatestRelease)
