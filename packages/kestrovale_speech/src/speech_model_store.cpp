@@ -289,7 +289,14 @@ namespace {
 
 /// Fetches a release's files into a folder; with `verifyStaged` a complete
 /// file whose digest is wrong fails the fetch instead of being fetched again.
-QCoro::Task<TransferResult> fetchRelease(SpeechModelStore *store, std::shared_ptr<SpeechModelStore::Private> d,
+/// The digest job; it holds the file layer, not the store.
+QCoro::Task<Result<FileDigest, FileError>> hashInJob(std::shared_ptr<FileSystem> files, QString path)
+{
+    const auto job = QtConcurrent::run([files, path] { return digestFile(*files, path); });
+    co_return co_await job;
+}
+
+QCoro::Task<TransferResult> fetchRelease(std::shared_ptr<SpeechModelStore::Private> d,
                                          ModelRelease release, QString folder, bool verifyStaged,
                                          TransferProgress progress, StopCheck stop)
 {
@@ -314,7 +321,7 @@ QCoro::Task<TransferResult> fetchRelease(SpeechModelStore *store, std::shared_pt
             if (file.sha256) {
                 if (stop && stop())
                     co_return StoreFailure::cancelled();
-                const auto hashing = store->hashOffUi(path);
+                const auto hashing = hashInJob(d->files, path);
                 const auto digest = co_await hashing;
                 if (!digest)
                     co_return StoreFailure::fromFile(digest.error());
@@ -342,7 +349,7 @@ QCoro::Task<TransferResult> fetchRelease(SpeechModelStore *store, std::shared_pt
         if (!downloaded)
             co_return downloaded;
         if (file.sha256) {
-            const auto hashing = store->hashOffUi(path);
+            const auto hashing = hashInJob(d->files, path);
             const auto digest = co_await hashing;
             if (!digest)
                 co_return StoreFailure::fromFile(digest.error());
@@ -397,7 +404,7 @@ QCoro::Task<TransferResult> SpeechModelStore::ensureInstalled(SpeechModelSpec or
             if (const auto claimed = writeMarker(*d->files, folder + u'/' + partialMarker, release.version); !claimed)
                 co_return StoreFailure::fromFile(claimed.error());
         }
-        const auto fetching = fetchRelease(this, d, release, folder, false, progress, stop);
+        const auto fetching = fetchRelease(d, release, folder, false, progress, stop);
         TransferResult fetched = co_await fetching;
         if (fetched) {
             if (const auto written = writeRecord(*d->files, folder, pack, release); !written)
@@ -447,7 +454,7 @@ QCoro::Task<TransferResult> SpeechModelStore::upgradeInstalled(SpeechModelSpec o
     if (const auto created = d->files->createFolders(versioned); !created) {
         result = StoreFailure::fromFile(created.error());
     } else {
-        const auto fetching = fetchRelease(this, d, latest, versioned, true, progress, stop);
+        const auto fetching = fetchRelease(d, latest, versioned, true, progress, stop);
         result = co_await fetching;
         if (result) {
             if (const auto written = writeRecord(*d->files, versioned, pack, latest); !written)
@@ -635,8 +642,7 @@ void SpeechModelStore::sweepStalePartials(const SpeechModelSpec &original)
 
 QCoro::Task<Result<FileDigest, FileError>> SpeechModelStore::hashOffUi(QString path)
 {
-    const auto job = QtConcurrent::run([files = d->files, path] { return digestFile(*files, path); });
-    co_return co_await job;
+    return hashInJob(d->files, std::move(path));
 }
 
 std::optional<BundledVerdict> SpeechModelStore::bundledVerdict(const SpeechModelSpec &original)

@@ -47,6 +47,9 @@ struct FileDigest {
 /// "identity" encoding, so that offsets stay the file's: Qt would ask for
 /// gzip). Redirects are followed only to https addresses, at most 5 in a
 /// row, keeping the range; certificates are always verified.
+///
+/// Lives on the event loop and must outlive its running transfers (the
+/// manager shares it with them).
 class SpeechModelStore final : public PackStore
 {
 public:
