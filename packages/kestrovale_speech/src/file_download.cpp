@@ -4,6 +4,7 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslSocket>
 #include <QtConcurrent>
 
 #include <QCoroFuture>
@@ -116,9 +117,15 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-QNetworkRequest rangeRequest(const QUrl &url, qint64 from, qint64 chunk)
+QNetworkRequest rangeRequest(const QUrl &url, qint64 from, qint64 chunk, const std::optional<QSslConfiguration> &tls)
 {
     QNetworkRequest request(url);
+    if (tls) {
+        QSslConfiguration configuration = *tls;
+        // Only whom to trust may change; that the peer is checked may not.
+        configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        request.setSslConfiguration(configuration);
+    }
     request.setRawHeader("Range", "bytes=" + QByteArray::number(from) + '-' + QByteArray::number(from + chunk - 1));
     // Qt asks for gzip unless told otherwise, and a compressed body's bytes
     // are not the file's: offsets and ranges would point elsewhere.
@@ -189,7 +196,7 @@ QCoro::Task<Attempt> requestOnce(std::shared_ptr<FileTransfer> transfer)
     QUrl url = transfer->file.uri();
     for (int hop = 0;; ++hop) {
         QNetworkReply *reply =
-            store.network->get(rangeRequest(url, transfer->received, store.settings.rangeChunkBytes));
+            store.network->get(rangeRequest(url, transfer->received, store.settings.rangeChunkBytes, store.settings.tls));
         reply->setReadBufferSize(readBufferBytes);
         auto watch = std::make_shared<ReplyWatch>(reply, store.timers);
         while (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && !reply->isFinished()) {

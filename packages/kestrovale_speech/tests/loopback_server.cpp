@@ -1,14 +1,22 @@
 #include "loopback_server.h"
 
 #include <QHostAddress>
+#include <QSslServer>
 
 namespace kestrovale::testing {
 
-LoopbackServer::LoopbackServer()
+LoopbackServer::LoopbackServer(std::optional<QSslConfiguration> tls) : m_tls(tls.has_value())
 {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    if (tls) {
+        auto server = std::make_unique<QSslServer>();
+        server->setSslConfiguration(*tls);
+        m_server = std::move(server);
+    } else {
+        m_server = std::make_unique<QTcpServer>();
+    }
+    m_server->listen(QHostAddress::LocalHost, 0);
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
                 m_buffers.remove(socket);
@@ -23,14 +31,17 @@ LoopbackServer::~LoopbackServer()
 {
     // The sockets go with the server object below; their last signals must
     // not reach members already destroyed.
-    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+    for (QTcpSocket *socket : m_server->findChildren<QTcpSocket *>())
         socket->disconnect(this);
-    m_server.close();
+    m_server->close();
 }
 
 QString LoopbackServer::urlOf(const QString &path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(m_server->serverPort())
+        .arg(path);
 }
 
 LoopbackServer::Answer LoopbackServer::serveWhole(const Request &request) const

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -43,7 +44,8 @@ public:
 
     using Script = std::function<Answer(const Request &, LoopbackServer &)>;
 
-    LoopbackServer();
+    /// With a TLS configuration (certificate and key) the server speaks https.
+    explicit LoopbackServer(std::optional<QSslConfiguration> tls = std::nullopt);
     ~LoopbackServer() override;
 
     QString urlOf(const QString &path) const;
@@ -72,7 +74,8 @@ private:
     void onReadable(QTcpSocket *socket);
     void respond(QTcpSocket *socket, const Answer &answer);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     QHash<QByteArray, QByteArray> m_files;
     std::deque<Script> m_scripts;
     QList<Request> m_requests;

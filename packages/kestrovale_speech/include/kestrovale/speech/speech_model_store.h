@@ -5,6 +5,7 @@
 #include "kestrovale/speech/pack_store.h"
 
 #include <QDateTime>
+#include <QSslConfiguration>
 
 #include <chrono>
 #include <functional>
@@ -26,6 +27,9 @@ struct SpeechModelStoreSettings {
     /// The wait before the n-th retry of a request (n from 1); by default
     /// 2^(n-1) seconds, at most 30.
     std::function<std::chrono::microseconds(int retry)> retryDelay;
+    /// The TLS settings of requests (trusted certificates); the system's
+    /// when not given. Peers are verified whatever this says.
+    std::optional<QSslConfiguration> tls;
     qint64 rangeChunkBytes = 104857600;
     int maxRetries = 6;
     std::chrono::microseconds timeout = std::chrono::seconds(60);
