@@ -470,3 +470,24 @@ TEST_F(ManagerTest, UpgradeAllEndsQuietlyWhenTheManagerGoesWhileTheUserChooses)
 
 } // namespace
 } // namespace kestrovale::testing
+
+namespace kestrovale::testing {
+namespace {
+
+// A removal deletes the folder under a running first download, whose next
+// write then fails: that failure is the removal's doing, not the pack's.
+TEST_F(ManagerTest, AFirstDownloadThatFailsBecauseItWasRemovedIsNoFailedPack)
+{
+    make();
+    auto downloading = manager->download(alpha);
+    const auto transfer = store->last();
+    auto removing = manager->remove(alpha);
+    drive(removing, *clock);
+    EXPECT_TRUE(transfer->stop());
+    store->finish(transfer, StoreFailure::fromFile(fileError(ENOENT)));
+    EXPECT_EQ(state(alpha), ModelState(ModelNotInstalled{}));
+    EXPECT_EQ(analytics->outcomes(), QStringList{u"started"_qs});
+}
+
+} // namespace
+} // namespace kestrovale::testing
