@@ -4,10 +4,12 @@
 # entry point calls it. Runs as root as it is, and through sudo otherwise.
 set -euo pipefail
 
+# qt6-base-dev also brings Qt Network (speech pack downloads); libssl-dev is
+# OpenSSL 3, for every digest (the SHA-256 of pack files among them).
 packages=(
   cmake ninja-build g++ ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  qcoro-qt6-dev nlohmann-json3-dev
+  qcoro-qt6-dev nlohmann-json3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
   fonts-dejavu-core
@@ -17,6 +19,7 @@ packages=(
 # Message catalogs: ICU for the plural rules of the catalog generator and the
 # plural selection, and Qt's own translations of its standard controls.
 packages+=(libicu-dev qt6-translations-l10n)
+
 # Fuzzing: clang and its runtime libraries (libFuzzer and the sanitizers,
 # only recommended by clang, so named here).
 packages+=(clang libclang-rt-dev)
