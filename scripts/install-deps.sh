@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qcoro-qt6-dev nlohmann-json3-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the interface font and the monospaced faces the screens and their screenshots use
+  fonts-noto-core fonts-jetbrains-mono fonts-dejavu-core
 )
 
 missing=()
