@@ -256,15 +256,6 @@ Specimen buildSpecimen(const DeskColors &colors)
     return specimen;
 }
 
-/// The tooltip's bubble, shown for real over its anchor, and its image.
-QImage tooltipImage(QWidget *anchor, DeskTooltip **out)
-{
-    auto *tooltip = DeskTooltip::attach(anchor, Kbd::forPlatform(u"Mirror for a teleprompter glass  ⌘⇧M"), {});
-    tooltip->showNow();
-    *out = tooltip;
-    return tooltip->bubble()->grab().toImage();
-}
-
 ::testing::AssertionResult nearColour(QRgb actual, QRgb expected)
 {
     if (std::abs(qRed(actual) - qRed(expected)) <= 1 && std::abs(qGreen(actual) - qGreen(expected)) <= 1
@@ -285,16 +276,55 @@ bool hasPixelNear(const QImage &image, QRgb wanted, int tolerance)
     return false;
 }
 
+/// A specimen on show, its tooltip open over the tooltip's control.
+struct ShownSpecimen {
+    Specimen specimen;
+    DeskTooltip *tooltip = nullptr;
+};
+
+ShownSpecimen showSpecimen(const DeskColors &colors)
+{
+    ShownSpecimen shown{.specimen = buildSpecimen(colors)};
+    Specimen &specimen = shown.specimen;
+    // The offscreen screen is smaller than the sheet: keep the tooltip's control
+    // high on it, so the bubble has room below as it would on a real desk.
+    specimen.root->move(0, 100 - specimen.tooltipAnchor->mapTo(specimen.root.get(), QPoint()).y());
+    specimen.root->show();
+    shown.tooltip = DeskTooltip::attach(specimen.tooltipAnchor,
+                                        Kbd::forPlatform(u"Mirror for a teleprompter glass  ⌘⇧M"), {});
+    shown.tooltip->showNow();
+    return shown;
+}
+
+/// The specimen with its tooltip where it really stands, at twice the pixels for legibility.
+QImage sheetHalf(const ShownSpecimen &shown)
+{
+    const Specimen &specimen = shown.specimen;
+    QWidget *bubble = shown.tooltip->bubble();
+    const double ratio = 2.0;
+    QImage panel(specimen.root->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    panel.setDevicePixelRatio(ratio);
+    panel.fill(Qt::transparent);
+    specimen.root->render(&panel);
+    QImage bubbleImage(bubble->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    bubbleImage.setDevicePixelRatio(ratio);
+    bubbleImage.fill(Qt::transparent);
+    bubble->render(&bubbleImage, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    QPainter painter(&panel);
+    const QPoint anchorInRoot = specimen.tooltipAnchor->mapTo(specimen.root.get(), QPoint());
+    const QPoint offset = bubble->pos() - specimen.tooltipAnchor->mapToGlobal(QPoint());
+    painter.drawImage(QRectF(anchorInRoot + offset, QSizeF(bubble->size())), bubbleImage);
+    return panel;
+}
+
 class ContactSheetTest : public ::testing::TestWithParam<Brightness> {};
 
 TEST_P(ContactSheetTest, KeyCapsTooltipAndTypeSpecimenDrawInThePalette)
 {
     const DeskColors colors = GetParam() == Brightness::dark ? DeskColors::dark() : DeskColors::light();
-    Specimen specimen = buildSpecimen(colors);
-    // The offscreen screen is smaller than the sheet: keep the tooltip's control
-    // high on it, so the bubble has room below as it would on a real desk.
-    specimen.root->move(0, 100 - specimen.tooltipAnchor->mapTo(specimen.root.get(), QPoint()).y());
-    specimen.root->show();
+    const ShownSpecimen shown = showSpecimen(colors);
+    const Specimen &specimen = shown.specimen;
 
     // Key caps: the fill2 box over the window, tertiary text, Windows wording.
     for (Kbd *cap : specimen.caps) {
@@ -308,15 +338,13 @@ TEST_P(ContactSheetTest, KeyCapsTooltipAndTypeSpecimenDrawInThePalette)
     }
 
     // The type specimen: the window ground, text in `text`.
-    const QImage type = specimen.typeBlock->grab().toImage();
     const QImage typeInWindow = specimen.root->grab(QRect(specimen.typeBlock->pos(), specimen.typeBlock->size())).toImage();
     EXPECT_EQ(typeInWindow.pixel(typeInWindow.width() - 1, 0), colors.window);
     EXPECT_TRUE(hasPixelNear(typeInWindow, colors.text, 4));
-    EXPECT_GT(type.height(), 250) << "eleven roles from 34 down to 12";
+    EXPECT_GT(typeInWindow.height(), 250) << "eleven roles from 34 down to 12";
 
-    // The tooltip: popover box with rounded corners, the pop-up shadow around it.
-    DeskTooltip *tooltip = nullptr;
-    const QImage bubble = tooltipImage(specimen.tooltipAnchor, &tooltip);
+    // The tooltip: popover box, the pop-up shadow around it, 18 below the control's centre.
+    const QImage bubble = shown.tooltip->bubble()->grab().toImage();
     EXPECT_EQ(qAlpha(bubble.pixel(0, 0)), 0) << "the window around the shadow stays clear";
     const QPoint centre(bubble.width() / 2, bubble.height() / 2);
     int boxTop = -1, boxBottom = -1;
@@ -330,32 +358,8 @@ TEST_P(ContactSheetTest, KeyCapsTooltipAndTypeSpecimenDrawInThePalette)
     EXPECT_LE(boxBottom - boxTop + 1, 27);
     EXPECT_GT(qAlpha(bubble.pixel(centre.x(), boxBottom + 8)), 0) << "the shadow falls below the box";
     const QPoint anchorCentre = specimen.tooltipAnchor->mapToGlobal(specimen.tooltipAnchor->rect().center());
-    EXPECT_NEAR(tooltip->bubble()->mapToGlobal(QPoint(0, boxTop)).y(), anchorCentre.y() + 18, 1);
+    EXPECT_NEAR(shown.tooltip->bubble()->mapToGlobal(QPoint(0, boxTop)).y(), anchorCentre.y() + 18, 1);
     EXPECT_TRUE(hasPixelNear(bubble, colors.text, 12));
-
-    // The sheet's half for this palette, at twice the pixels for legibility.
-    const double ratio = 2.0;
-    QImage panel(specimen.root->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    panel.setDevicePixelRatio(ratio);
-    panel.fill(Qt::transparent);
-    specimen.root->render(&panel);
-    QImage bubbleHiRes(tooltip->bubble()->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    bubbleHiRes.setDevicePixelRatio(ratio);
-    bubbleHiRes.fill(Qt::transparent);
-    tooltip->bubble()->render(&bubbleHiRes, QPoint(), QRegion(), QWidget::DrawChildren);
-    {
-        // Where the tooltip really stands relative to its control.
-        QPainter painter(&panel);
-        const QPoint anchorInRoot = specimen.tooltipAnchor->mapTo(specimen.root.get(), QPoint());
-        const QPoint offset = tooltip->bubble()->pos() - specimen.tooltipAnchor->mapToGlobal(QPoint());
-        painter.drawImage(QRectF(anchorInRoot + offset, QSizeF(tooltip->bubble()->size())), bubbleHiRes);
-    }
-    tooltip->hide();
-
-    const QString folder = QStringLiteral(KESTROVALE_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    const QString name = GetParam() == Brightness::dark ? u"dark"_s : u"light"_s;
-    ASSERT_TRUE(panel.save(folder + u"/specimen-"_s + name + u".png"_s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, ContactSheetTest, ::testing::Values(Brightness::light, Brightness::dark),
@@ -363,17 +367,22 @@ INSTANTIATE_TEST_SUITE_P(Palettes, ContactSheetTest, ::testing::Values(Brightnes
 
 TEST(ContactSheet, PutsBothPalettesSideBySide)
 {
-    const QString folder = QStringLiteral(KESTROVALE_SCREENSHOT_DIR);
-    const QImage light(folder + u"/specimen-light.png"_s);
-    const QImage dark(folder + u"/specimen-dark.png"_s);
-    if (light.isNull() || dark.isNull())
-        GTEST_SKIP() << "the palette screenshots run first in the same binary";
+    // Composed pixel for pixel: the halves are drawn at their full resolution.
+    QImage light = sheetHalf(showSpecimen(DeskColors::light()));
+    QImage dark = sheetHalf(showSpecimen(DeskColors::dark()));
+    light.setDevicePixelRatio(1.0);
+    dark.setDevicePixelRatio(1.0);
     QImage sheet(light.width() + dark.width(), std::max(light.height(), dark.height()), QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     painter.drawImage(0, 0, light);
     painter.drawImage(light.width(), 0, dark);
     painter.end();
+    EXPECT_EQ(sheet.pixel(10, 10), DeskColors::light().window);
+    EXPECT_EQ(sheet.pixel(light.width() + 10, 10), DeskColors::dark().window);
+
+    const QString folder = QStringLiteral(KESTROVALE_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(sheet.save(folder + u"/type-and-keycaps.png"_s));
 }
 
