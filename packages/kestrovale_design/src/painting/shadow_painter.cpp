@@ -3,7 +3,6 @@
 #include <QCache>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPaintDevice>
 
 #include <algorithm>
@@ -158,18 +157,18 @@ void paintBlurred(QPainter &painter, const QRectF &box, double cornerRadius, con
                         .color = shadow.color};
     const int margin = marginFor(key.sigmaQuarterPixels / 4.0);
 
-    QImage *image = shadowCache().object(key);
-    if (!image) {
-        image = new QImage(renderShadow(key, margin));
-        const auto cost = static_cast<qsizetype>(image->sizeInBytes());
-        if (!shadowCache().insert(key, image, cost)) {
-            // Larger than the whole cache: draw it once, uncached.
-            const QImage once = renderShadow(key, margin);
-            painter.drawImage(QRectF(shape.topLeft() - QPointF(margin, margin) / ratio, QSizeF(once.size()) / ratio), once);
-            return;
-        }
+    const QPointF origin = shape.topLeft() - QPointF(margin, margin) / ratio;
+    const auto draw = [&painter, origin, ratio](const QImage &image) {
+        painter.drawImage(QRectF(origin, QSizeF(image.size()) / ratio), image);
+    };
+    if (const QImage *cached = shadowCache().object(key)) {
+        draw(*cached);
+        return;
     }
-    painter.drawImage(QRectF(shape.topLeft() - QPointF(margin, margin) / ratio, QSizeF(image->size()) / ratio), *image);
+    const QImage image = renderShadow(key, margin);
+    draw(image);
+    // A shadow larger than the whole cache is simply not kept.
+    shadowCache().insert(key, new QImage(image), static_cast<qsizetype>(image.sizeInBytes()));
 }
 
 void paintRim(QPainter &painter, const QRectF &box, double cornerRadius, const BoxShadow &shadow)
