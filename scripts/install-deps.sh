@@ -12,8 +12,9 @@ packages=(
   qcoro-qt6-dev nlohmann-json3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
-  fonts-dejavu-core
   pkg-config libzip-dev
+  # the interface font and the monospaced faces the screens and their screenshots use
+  fonts-noto-core fonts-jetbrains-mono fonts-dejavu-core
 )
 
 # Message catalogs: ICU for the plural rules of the catalog generator and the
