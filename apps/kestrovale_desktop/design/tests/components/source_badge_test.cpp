@@ -9,7 +9,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace kestrovale;
-using namespace kestrovale;
 
 TEST(SourceBadge, EachSourceHasItsColourIconAndLabel)
 {
