@@ -89,6 +89,7 @@ public:
     Result<void, FileError> flushToDisk(const QString &path) override { return timed([&] { return real->flushToDisk(path); }); }
     Result<void, FileError> rename(const QString &from, const QString &to, RenameMode mode) override { return timed([&] { return real->rename(from, to, mode); }); }
     Result<void, FileError> remove(const QString &path) override { return timed([&] { return real->remove(path); }); }
+    Result<void, FileError> syncFolder(const QString &folder) override { return timed([&] { return real->syncFolder(folder); }); }
     Result<void, FileError> append(const QString &path, const QByteArray &bytes) override { return timed([&] { return real->append(path, bytes); }); }
     Result<qint64, FileError> length(const QString &path) override { return timed([&] { return real->length(path); }); }
     Result<QByteArray, FileError> readRange(const QString &path, qint64 offset, qint64 count) override { return real->readRange(path, offset, count); }

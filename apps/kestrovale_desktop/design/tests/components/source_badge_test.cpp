@@ -29,9 +29,9 @@ TEST(SourceBadge, EachSourceHasItsColourIconAndLabel)
     };
     for (const Case &c : cases) {
         const SourceBadge badge = sourceMeta(card, c.source);
-        EXPECT_EQ(badge.color, c.badge.color) << scriptSourceName(c.source).toStdString();
-        EXPECT_EQ(badge.icon, c.badge.icon) << scriptSourceName(c.source).toStdString();
-        EXPECT_EQ(badge.label, c.badge.label) << scriptSourceName(c.source).toStdString();
+        EXPECT_EQ(badge.color, c.badge.color) << enumName(c.source).toStdString();
+        EXPECT_EQ(badge.icon, c.badge.icon) << enumName(c.source).toStdString();
+        EXPECT_EQ(badge.label, c.badge.label) << enumName(c.source).toStdString();
         EXPECT_EQ(sourceLabel(card, c.source), c.badge.label);
     }
 }
