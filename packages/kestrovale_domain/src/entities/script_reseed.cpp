@@ -6,7 +6,12 @@
 #include "script_languages_internal.h"
 
 #include <QCoroFuture>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace kestrovale {
 
@@ -28,15 +33,33 @@ bool wordsKnown(const QString &text, const QString &languageCode)
 }
 
 /// The detection cost of the texts whose verdict under this prior, pin and
-/// scope is not remembered yet.
-qsizetype unknownCost(const QStringList &texts, const QString &languageCode, bool pinned, const QString &scope)
+/// scope is not known (to `known`).
+template <typename Known>
+qsizetype unknownCost(const QStringList &texts, const QString &languageCode, bool pinned, const QString &scope,
+                      const Known &known)
 {
     qsizetype cost = 0;
     for (const QString &text : texts) {
-        if (!verdictKnown({text, languageCode, pinned, scope}))
+        if (!known(ParagraphVerdictKey{text, languageCode, pinned, scope}))
             cost += detectionCost(text);
     }
     return cost;
+}
+
+qsizetype unknownCost(const QStringList &texts, const QString &languageCode, bool pinned, const QString &scope)
+{
+    return unknownCost(texts, languageCode, pinned, scope, verdictKnown);
+}
+
+/// What a reading with new work may need beyond its first pass, when the
+/// work is only counted: unpinned readings may need a second pass, and any
+/// paragraph may turn out mixed and need its word languages.
+qsizetype furtherWork(const QStringList &texts, bool pinned)
+{
+    qsizetype work = 0;
+    for (const QString &text : texts)
+        work += (pinned ? 0 : detectionCost(text)) + text.size();
+    return work;
 }
 
 qsizetype totalLength(const QStringList &texts)
@@ -81,10 +104,7 @@ QList<qsizetype> newCharsEach(const QList<ScriptReading> &readings, bool decide)
         const QStringList &paragraphs = texts[i];
         qsizetype &result = results[i];
         if (countOnly && result > 0) {
-            // Unpinned readings may need a second pass, and any paragraph
-            // may turn out mixed and need its word languages.
-            for (const QString &text : paragraphs)
-                result += (reading.pinned ? 0 : detectionCost(text)) + text.size();
+            result += furtherWork(paragraphs, reading.pinned);
             continue;
         }
 
@@ -118,7 +138,7 @@ QList<qsizetype> newCharsEach(const QList<ScriptReading> &readings, bool decide)
 
 namespace {
 
-/// What the background job works on: plain copies, no script values.
+/// What the background work works on: plain copies, no script values.
 struct LanguageWorkItem {
     QStringList texts;
     QString languageCode;
@@ -128,7 +148,62 @@ struct LanguageWorkItem {
     /// The script in the batch whose own reading this is, or -1 for the
     /// other readings of a script.
     qsizetype scriptIndex = -1;
+    qsizetype work = 0; ///< the characters of work it needs, once counted
 };
+
+/// The most characters of work a batch can need: every paragraph new to
+/// every reading.
+qsizetype mostWork(const QList<LanguageWorkItem> &items)
+{
+    using namespace script_languages;
+    qsizetype work = 0;
+    for (const LanguageWorkItem &item : items) {
+        for (const QString &text : item.texts)
+            work += detectionCost(text);
+        work += furtherWork(item.texts, item.pinned);
+    }
+    return work;
+}
+
+using VerdictKeys = std::unordered_set<ParagraphVerdictKey, language_detection::ParagraphVerdictKeyHash>;
+
+/// The readings with work to do, each with its count, as the warm-up counts
+/// them against the verdicts the calling thread knew (`known`).
+QList<LanguageWorkItem> itemsWithWork(QList<LanguageWorkItem> candidates, const QList<ParagraphVerdictKey> &known)
+{
+    using namespace script_languages;
+    const VerdictKeys knownKeys(known.cbegin(), known.cend());
+    const auto isKnown = [&knownKeys](const ParagraphVerdictKey &key) { return knownKeys.contains(key); };
+    QList<LanguageWorkItem> items;
+    for (LanguageWorkItem &item : candidates) {
+        item.work = unknownCost(item.texts, item.languageCode, item.pinned,
+                                language_detection::scopeKey(item.scope), isKnown);
+        if (item.work <= 0)
+            continue;
+        item.work += furtherWork(item.texts, item.pinned);
+        items.append(std::move(item));
+    }
+    return items;
+}
+
+qsizetype workOf(const QList<LanguageWorkItem> &items)
+{
+    qsizetype work = 0;
+    for (const LanguageWorkItem &item : items)
+        work += item.work;
+    return work;
+}
+
+/// The verdict keys the calling thread's memo holds.
+QList<ParagraphVerdictKey> knownVerdictKeys()
+{
+    const auto &entries = language_detection::paragraphMemos().verdicts.entries();
+    QList<ParagraphVerdictKey> keys;
+    keys.reserve(qsizetype(entries.size()));
+    for (const auto &entry : entries)
+        keys.append(entry.key);
+    return keys;
+}
 
 /// The languages the job worked out for scripts of the batch, by index.
 using WorkedOutLanguages = QList<std::pair<qsizetype, ScriptLanguages>>;
@@ -143,18 +218,87 @@ void readWords(const QStringList &texts, const ScriptLanguages &languages)
     }
 }
 
+/// One share of the items, [begin, end), worked out by one thread with memos
+/// of its own.
+struct ItemShare {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    ParagraphVerdictExport verdicts;
+    WorkedOutLanguages workedOut;
+};
+
+void workOut(const QList<LanguageWorkItem> &items, ItemShare &share)
+{
+    const language_detection::ScopedParagraphMemos memos;
+    // Last to first: the memos list the least recently used first, so the
+    // first scripts of the batch come out newest after the import.
+    for (qsizetype i = share.end - 1; i >= share.begin; --i) {
+        const LanguageWorkItem &item = items[i];
+        ScriptLanguages languages = ScriptLanguages::detect(item.scope, item.texts, item.pinned, item.languageCode,
+                                                            item.languageVariants);
+        readWords(item.texts, languages);
+        if (item.scriptIndex >= 0)
+            share.workedOut.append({item.scriptIndex, std::move(languages)});
+    }
+    share.verdicts = exportParagraphVerdicts();
+}
+
+/// Consecutive shares of about equal work, one a thread, one thread fewer
+/// than there are cores (the event loop keeps one), and none under the
+/// threshold's worth of work.
+QList<ItemShare> sharesOf(const QList<LanguageWorkItem> &items)
+{
+    const qsizetype total = workOf(items);
+    const qsizetype count = std::clamp<qsizetype>(total / languageWorkThreshold, 1,
+                                                  std::max(QThread::idealThreadCount() - 1, 1));
+    QList<ItemShare> shares;
+    qsizetype begin = 0;
+    qsizetype done = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        done += items[i].work;
+        if (done * count >= total * (shares.size() + 1) || i + 1 == items.size()) {
+            shares.append(ItemShare{begin, i + 1, {}, {}});
+            begin = i + 1;
+        }
+    }
+    return shares;
+}
+
+const std::optional<QString> &valueOf(const ParagraphVerdictEntry &entry) { return entry.verdict; }
+const QStringList &valueOf(const ParagraphWordsEntry &entry) { return entry.languages; }
+
+/// The shares' entries of one memo taken into `memo`, the last share first,
+/// so that the first share's come out newest; shares past those that fill
+/// the memo are left out, as their entries would be evicted again.
+template <typename Memo, typename Entries>
+void takeInto(Memo &memo, const QList<ItemShare> &shares, Entries ParagraphVerdictExport::*entries)
+{
+    qsizetype last = 0;
+    qsizetype weight = 0;
+    for (; last < shares.size(); ++last) {
+        for (const auto &entry : shares[last].verdicts.*entries)
+            weight += entry.weight;
+        if (weight >= memo.capacity())
+            break;
+    }
+    for (qsizetype i = std::min(last, shares.size() - 1); i >= 0; --i) {
+        for (const auto &entry : shares[i].verdicts.*entries)
+            memo.remember(entry.key, entry.weight, valueOf(entry));
+    }
+}
+
+/// The shares worked out in parallel, their memos then taken into this
+/// thread's as one job over the whole batch would have left them.
 ParagraphVerdictExport verdictsOf(const QList<LanguageWorkItem> &items, WorkedOutLanguages &workedOut)
 {
     setLanguageDetectionHints({});
-    // Last to first: the memos list the least recently used first, so the
-    // first scripts of the batch come out newest after the import.
-    for (auto item = items.crbegin(); item != items.crend(); ++item) {
-        ScriptLanguages languages = ScriptLanguages::detect(item->scope, item->texts, item->pinned,
-                                                            item->languageCode, item->languageVariants);
-        readWords(item->texts, languages);
-        if (item->scriptIndex >= 0)
-            workedOut.append({item->scriptIndex, std::move(languages)});
-    }
+    QList<ItemShare> shares = sharesOf(items);
+    QtConcurrent::blockingMap(shares, [&items](ItemShare &share) { workOut(items, share); });
+    language_detection::ParagraphMemos &memos = language_detection::paragraphMemos();
+    takeInto(memos.verdicts, shares, &ParagraphVerdictExport::verdicts);
+    takeInto(memos.words, shares, &ParagraphVerdictExport::words);
+    for (ItemShare &share : shares)
+        workedOut.append(std::move(share.workedOut));
     return exportParagraphVerdicts();
 }
 
@@ -164,31 +308,28 @@ QCoro::Task<> warmScriptLanguages(QList<Script> scripts)
 {
     using namespace script_languages;
 
-    QList<ScriptReading> readings;
-    QList<qsizetype> scriptOfReading; // for each reading: its script's index, or -1
+    // Here only the plain inputs are taken; counting the new work against
+    // this thread's memos is done in the background on a copy of their keys.
+    QList<LanguageWorkItem> candidates;
     for (qsizetype s = 0; s < scripts.size(); ++s) {
         // A value that has its languages already (one a store handed on
         // again unchanged) needs no detection.
         if (scripts[s].languagesReady())
             continue;
         const QList<ScriptReading> ofScript = readingsOf(scripts[s]);
-        for (qsizetype r = 0; r < ofScript.size(); ++r)
-            scriptOfReading.append(r == 0 ? s : -1);
-        readings.append(ofScript);
+        for (qsizetype r = 0; r < ofScript.size(); ++r) {
+            const ScriptReading &reading = ofScript[r];
+            candidates.append({paragraphTexts(reading.script), reading.script.languageCode(), reading.pinned,
+                               reading.scope, reading.script.languageVariants(), r == 0 ? s : -1});
+        }
     }
-    const QList<qsizetype> work = newCharsEach(readings, false);
-
-    QList<LanguageWorkItem> items;
-    qsizetype total = 0;
-    for (qsizetype i = 0; i < readings.size(); ++i) {
-        if (work[i] <= 0)
-            continue;
-        const ScriptReading &reading = readings[i];
-        items.append({paragraphTexts(reading.script), reading.script.languageCode(), reading.pinned, reading.scope,
-                      reading.script.languageVariants(), scriptOfReading[i]});
-        total += work[i];
-    }
-    if (total < languageWorkThreshold)
+    if (mostWork(candidates) < languageWorkThreshold)
+        co_return;
+    const auto counting = QtConcurrent::run([candidates = std::move(candidates), known = knownVerdictKeys()] {
+        return itemsWithWork(candidates, known);
+    });
+    QList<LanguageWorkItem> items = co_await counting;
+    if (workOf(items) < languageWorkThreshold)
         co_return;
 
     // A copy, so that a runner replaced meanwhile does not pull this one
