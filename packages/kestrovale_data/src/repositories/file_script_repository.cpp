@@ -4,6 +4,7 @@
 #include "save_backstops.h"
 #include "script_folder.h"
 
+#include "kestrovale/core/parallel.h"
 #include "kestrovale/data/script_json.h"
 #include "kestrovale/data/seed_scripts.h"
 #include "kestrovale/domain/script_reseed.h"
@@ -12,7 +13,6 @@
 #include <QFuture>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QThread>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -40,12 +40,6 @@ bool keepsRemoteTime(ScriptSource source)
 struct ListedFile {
     QString name;
     std::optional<Script> script;
-};
-
-// The files one reader reads: [begin, end) of the listed files.
-struct FileShare {
-    qsizetype begin = 0;
-    qsizetype end = 0;
 };
 
 } // namespace
@@ -156,18 +150,14 @@ QCoro::Task<QList<Script>> readAll(StatePointer state)
     files->reserve(names.size());
     for (const QString &name : names)
         files->append(ListedFile{name, std::nullopt});
-    // One share of the files per reader, one reader fewer than there are
-    // cores: readers on every core would stall the event loop behind them.
-    const qsizetype count = files->size();
-    const qsizetype readers = std::clamp<qsizetype>(QThread::idealThreadCount() - 1, 1, std::max<qsizetype>(count, 1));
-    QList<FileShare> shares;
-    for (qsizetype i = 0; i < readers; ++i)
-        shares.append(FileShare{count * i / readers, count * (i + 1) / readers});
-    ListedFile *const slots = files->data(); // each reader fills only its own share
+    // The files are read by the background threads of one kind of work,
+    // each taking the next file when done with one.
+    ListedFile *const slots = files->data(); // each file is read by one thread
     const std::shared_ptr<DecodedScriptCache> decoded = state->decoded;
-    const QFuture<void> reading = QtConcurrent::map(shares, [folder, files, slots, decoded](const FileShare &share) {
-        for (qsizetype i = share.begin; i < share.end; ++i)
+    const QFuture<void> reading = QtConcurrent::run([folder, files, slots, decoded] {
+        forEachIndexInParallel(files->size(), backgroundThreadCount(), [&](qsizetype i) {
             slots[i].script = folder.readListed(slots[i].name, decoded.get());
+        });
     });
     co_await reading;
     // The list comes back through a slot of its own rather than as the

@@ -1,16 +1,17 @@
 #include "kestrovale/domain/script_reseed.h"
 
+#include "kestrovale/core/parallel.h"
 #include "kestrovale/domain/language_detection.h"
 
 #include "paragraph_languages_internal.h"
 #include "script_languages_internal.h"
 
 #include <QCoroFuture>
-#include <QThread>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QCoroTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_set>
 
 namespace kestrovale {
@@ -168,20 +169,24 @@ qsizetype mostWork(const QList<LanguageWorkItem> &items)
 using VerdictKeys = std::unordered_set<ParagraphVerdictKey, language_detection::ParagraphVerdictKeyHash>;
 
 /// The readings with work to do, each with its count, as the warm-up counts
-/// them against the verdicts the calling thread knew (`known`).
+/// them against the verdicts the calling thread knew (`known`), in parallel.
 QList<LanguageWorkItem> itemsWithWork(QList<LanguageWorkItem> candidates, const QList<ParagraphVerdictKey> &known)
 {
     using namespace script_languages;
     const VerdictKeys knownKeys(known.cbegin(), known.cend());
     const auto isKnown = [&knownKeys](const ParagraphVerdictKey &key) { return knownKeys.contains(key); };
-    QList<LanguageWorkItem> items;
-    for (LanguageWorkItem &item : candidates) {
+    LanguageWorkItem *const slots = candidates.data(); // each index is counted by one thread
+    forEachIndexInParallel(candidates.size(), backgroundThreadCount(), [slots, &isKnown](qsizetype i) {
+        LanguageWorkItem &item = slots[i];
         item.work = unknownCost(item.texts, item.languageCode, item.pinned,
                                 language_detection::scopeKey(item.scope), isKnown);
-        if (item.work <= 0)
-            continue;
-        item.work += furtherWork(item.texts, item.pinned);
-        items.append(std::move(item));
+        if (item.work > 0)
+            item.work += furtherWork(item.texts, item.pinned);
+    });
+    QList<LanguageWorkItem> items;
+    for (LanguageWorkItem &item : candidates) {
+        if (item.work > 0)
+            items.append(std::move(item));
     }
     return items;
 }
@@ -243,14 +248,13 @@ void workOut(const QList<LanguageWorkItem> &items, ItemShare &share)
     share.verdicts = exportParagraphVerdicts();
 }
 
-/// Consecutive shares of about equal work, one a thread, one thread fewer
-/// than there are cores (the event loop keeps one), and none under the
-/// threshold's worth of work.
+/// Consecutive shares of about equal work, a few for each thread that works
+/// on them so that a thread held up does not hold up the job, and none
+/// under the threshold's worth of work.
 QList<ItemShare> sharesOf(const QList<LanguageWorkItem> &items)
 {
     const qsizetype total = workOf(items);
-    const qsizetype count = std::clamp<qsizetype>(total / languageWorkThreshold, 1,
-                                                  std::max(QThread::idealThreadCount() - 1, 1));
+    const qsizetype count = std::clamp<qsizetype>(total / languageWorkThreshold, 1, 4 * backgroundThreadCount());
     QList<ItemShare> shares;
     qsizetype begin = 0;
     qsizetype done = 0;
@@ -293,13 +297,50 @@ ParagraphVerdictExport verdictsOf(const QList<LanguageWorkItem> &items, WorkedOu
 {
     setLanguageDetectionHints({});
     QList<ItemShare> shares = sharesOf(items);
-    QtConcurrent::blockingMap(shares, [&items](ItemShare &share) { workOut(items, share); });
+    ItemShare *const slots = shares.data(); // each share is worked out by one thread
+    forEachIndexInParallel(shares.size(), backgroundThreadCount(),
+                           [&items, slots](qsizetype i) { workOut(items, slots[i]); });
     language_detection::ParagraphMemos &memos = language_detection::paragraphMemos();
     takeInto(memos.verdicts, shares, &ParagraphVerdictExport::verdicts);
     takeInto(memos.words, shares, &ParagraphVerdictExport::words);
     for (ItemShare &share : shares)
         workedOut.append(std::move(share.workedOut));
     return exportParagraphVerdicts();
+}
+
+/// The memo weight taken in one turn of the event loop: remembering an
+/// entry hashes its text, and a whole export of a large batch would hold
+/// the loop for tens of milliseconds.
+constexpr qsizetype importSliceWeight = 512 * 1024;
+
+/// `importParagraphVerdicts`, a slice at a time with a turn of the event
+/// loop after each.
+QCoro::Task<> importInSlices(ParagraphVerdictExport verdicts)
+{
+    using namespace std::chrono_literals;
+    language_detection::ParagraphMemos &memos = language_detection::paragraphMemos();
+    qsizetype sliceWeight = 0;
+    const auto sliceFull = [&sliceWeight](qsizetype weight) {
+        sliceWeight += weight;
+        if (sliceWeight < importSliceWeight)
+            return false;
+        sliceWeight = 0;
+        return true;
+    };
+    for (const ParagraphVerdictEntry &entry : verdicts.verdicts) {
+        memos.verdicts.remember(entry.key, entry.weight, entry.verdict);
+        if (sliceFull(entry.weight)) {
+            QCoro::Task<> turning = QCoro::sleepFor(0ms);
+            co_await turning;
+        }
+    }
+    for (const ParagraphWordsEntry &entry : verdicts.words) {
+        memos.words.remember(entry.key, entry.weight, entry.languages);
+        if (sliceFull(entry.weight)) {
+            QCoro::Task<> turning = QCoro::sleepFor(0ms);
+            co_await turning;
+        }
+    }
 }
 
 } // namespace
@@ -348,7 +389,8 @@ QCoro::Task<> warmScriptLanguages(QList<Script> scripts)
     }
     if (!verdicts)
         co_return;
-    importParagraphVerdicts(*verdicts);
+    QCoro::Task<> importing = importInSlices(std::move(*verdicts));
+    co_await importing;
     // A batch larger than the memos keep would otherwise be detected again
     // when its scripts are read: the values take what the job worked out.
     for (auto &[index, languages] : *workedOut)
