@@ -115,14 +115,31 @@ void warmNewBatch(benchmark::State &state)
     setCounters(state, scriptCount);
 }
 
-// The same batch again. The batch holds about 12 Mi units of paragraph text,
-// more than the 8 Mi the verdict memo keeps, so part of it is new each time.
+// The same batch again: its values took the languages the first warm-up
+// worked out, so nothing is left to do.
 void warmSameBatch(benchmark::State &state)
 {
     const QList<Script> batch = makeBatch(newRound());
     QCoro::waitFor(warmScriptLanguages(batch));
     for (auto _ : state)
         QCoro::waitFor(warmScriptLanguages(batch));
+    setCounters(state, scriptCount);
+}
+
+// New values of the texts of a batch warmed before, as a store that decoded
+// its files again would hand on. The batch holds about 12 Mi units of
+// paragraph text, more than the 8 Mi the verdict memo keeps, so part of it
+// is new each time.
+void warmSameTexts(benchmark::State &state)
+{
+    const int round = newRound();
+    QCoro::waitFor(warmScriptLanguages(makeBatch(round)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QList<Script> batch = makeBatch(round);
+        state.ResumeTiming();
+        QCoro::waitFor(warmScriptLanguages(batch));
+    }
     setCounters(state, scriptCount);
 }
 
@@ -163,6 +180,7 @@ void readOneNewScript(benchmark::State &state)
 
 BENCHMARK(warmNewBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(warmSameBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(warmSameTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(readWarmedBatch)->Arg(scriptCount)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(readOneNewScript)->Unit(benchmark::kMillisecond)->UseRealTime();
 
