@@ -75,13 +75,30 @@ TEST(ForEachIndexInParallel, RunsEverythingItselfWhenThePoolIsBusy)
 
 TEST(ForEachIndexInParallel, AThrownErrorStopsTheRestAndReachesTheCaller)
 {
-    std::atomic<int> calls = 0;
-    EXPECT_THROW(forEachIndexInParallel(100000, 4,
+    // On one thread nothing after the failing index runs.
+    std::vector<qsizetype> called;
+    EXPECT_THROW(forEachIndexInParallel(100, 1,
                                         [&](qsizetype i) {
-                                            ++calls;
+                                            called.push_back(i);
                                             if (i == 10)
                                                 throw std::runtime_error("lost");
                                         }),
                  std::runtime_error);
-    EXPECT_LT(calls.load(), 100000);
+    EXPECT_EQ(called.size(), 11u);
+
+    // On several, the error arrives once no call runs any more.
+    std::atomic<int> running = 0;
+    struct Running {
+        std::atomic<int> &count;
+        explicit Running(std::atomic<int> &c) : count(c) { ++count; }
+        ~Running() { --count; }
+    };
+    EXPECT_THROW(forEachIndexInParallel(10000, 4,
+                                        [&](qsizetype i) {
+                                            const Running guard(running);
+                                            if (i == 10)
+                                                throw std::runtime_error("lost");
+                                        }),
+                 std::runtime_error);
+    EXPECT_EQ(running.load(), 0);
 }
