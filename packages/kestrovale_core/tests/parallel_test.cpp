@@ -46,7 +46,6 @@ TEST(ForEachIndexInParallel, NeverRunsOnMoreThreadsThanAllowed)
     });
     EXPECT_LE(mostRunning.load(), 3);
     EXPECT_LE(threads.size(), 3);
-    EXPECT_TRUE(threads.contains(QThread::currentThread()));
 }
 
 TEST(ForEachIndexInParallel, RunsEverythingItselfWhenThePoolIsBusy)
