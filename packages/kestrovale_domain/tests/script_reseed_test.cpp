@@ -227,6 +227,8 @@ TEST_F(ScriptReseed, ABatchWorkedOutInSharesLeavesTheMemosAsOnePassWould)
     for (int s = 0; s < 12; ++s) {
         QStringList paragraphs = paragraphsOf(8, s % 3 == 0 ? german : english, 100 * s);
         paragraphs << english + u' ' + german << paragraphOf(100 * s + 50, russian);
+        if (s == 1 || s == 11) // the same paragraph under the same prior, in two shares
+            paragraphs << paragraphOf(7777, english);
         batch.append(makeScript(QString::number(s), paragraphs, s % 2 ? u"en"_s : u"de"_s));
     }
     recordJobs();

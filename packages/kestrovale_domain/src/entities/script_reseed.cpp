@@ -268,31 +268,39 @@ QList<ItemShare> sharesOf(const QList<LanguageWorkItem> &items)
     return shares;
 }
 
-const std::optional<QString> &valueOf(const ParagraphVerdictEntry &entry) { return entry.verdict; }
-const QStringList &valueOf(const ParagraphWordsEntry &entry) { return entry.languages; }
-
-/// The shares' entries of one memo taken into `memo`, the last share first,
-/// so that the first share's come out newest; shares past those that fill
-/// the memo are left out, as their entries would be evicted again.
-template <typename Memo, typename Entries>
-void takeInto(Memo &memo, const QList<ItemShare> &shares, Entries ParagraphVerdictExport::*entries)
+/// The newest entries of the shares' memos of one kind that fit a memo of
+/// `capacity`, oldest first: what one pass over the whole batch, last script
+/// first, would have left. The first share's entries are the newest, and a
+/// key that an earlier share holds too keeps only that share's entry.
+template <typename Entry>
+QList<Entry> newestThatFit(const QList<ItemShare> &shares, QList<Entry> ParagraphVerdictExport::*entries,
+                           qsizetype capacity)
 {
-    qsizetype last = 0;
+    VerdictKeys seen;
+    QList<const Entry *> kept; // newest first
     qsizetype weight = 0;
-    for (; last < shares.size(); ++last) {
-        for (const auto &entry : shares[last].verdicts.*entries)
-            weight += entry.weight;
-        if (weight >= memo.capacity())
+    for (const ItemShare &share : shares) {
+        const QList<Entry> &held = share.verdicts.*entries;
+        for (auto entry = held.crbegin(); entry != held.crend(); ++entry) {
+            if (!seen.insert(entry->key).second)
+                continue;
+            weight += entry->weight;
+            if (weight > capacity)
+                break;
+            kept.append(&*entry);
+        }
+        if (weight > capacity)
             break;
     }
-    for (qsizetype i = std::min(last, shares.size() - 1); i >= 0; --i) {
-        for (const auto &entry : shares[i].verdicts.*entries)
-            memo.remember(entry.key, entry.weight, valueOf(entry));
-    }
+    QList<Entry> oldestFirst;
+    oldestFirst.reserve(kept.size());
+    for (auto entry = kept.crbegin(); entry != kept.crend(); ++entry)
+        oldestFirst.append(**entry);
+    return oldestFirst;
 }
 
-/// The shares worked out in parallel, their memos then taken into this
-/// thread's as one job over the whole batch would have left them.
+/// The shares worked out in parallel; their memos are merged as one job
+/// over the whole batch would have left its own.
 ParagraphVerdictExport verdictsOf(const QList<LanguageWorkItem> &items, WorkedOutLanguages &workedOut)
 {
     setLanguageDetectionHints({});
@@ -300,12 +308,14 @@ ParagraphVerdictExport verdictsOf(const QList<LanguageWorkItem> &items, WorkedOu
     ItemShare *const slots = shares.data(); // each share is worked out by one thread
     forEachIndexInParallel(shares.size(), backgroundThreadCount(),
                            [&items, slots](qsizetype i) { workOut(items, slots[i]); });
-    language_detection::ParagraphMemos &memos = language_detection::paragraphMemos();
-    takeInto(memos.verdicts, shares, &ParagraphVerdictExport::verdicts);
-    takeInto(memos.words, shares, &ParagraphVerdictExport::words);
+    const language_detection::ParagraphMemos &memos = language_detection::paragraphMemos();
+    ParagraphVerdictExport merged;
+    merged.hints = languageDetectionHints();
+    merged.verdicts = newestThatFit(shares, &ParagraphVerdictExport::verdicts, memos.verdicts.capacity());
+    merged.words = newestThatFit(shares, &ParagraphVerdictExport::words, memos.words.capacity());
     for (ItemShare &share : shares)
         workedOut.append(std::move(share.workedOut));
-    return exportParagraphVerdicts();
+    return merged;
 }
 
 /// The memo weight taken in one turn of the event loop: remembering an
