@@ -7,6 +7,8 @@
 #include <QCoroTask>
 #include <QStringList>
 
+#include <chrono>
+
 using namespace kestrovale;
 
 namespace {
@@ -113,8 +115,8 @@ void warmNewBatch(benchmark::State &state)
     setCounters(state, scriptCount);
 }
 
-// The same batch again. The batch holds about 12 Mi units of paragraph text,
-// more than the 8 Mi the verdict memo keeps, so part of it is new each time.
+// The same batch again: its values took the languages the first warm-up
+// worked out, so nothing is left to do.
 void warmSameBatch(benchmark::State &state)
 {
     const QList<Script> batch = makeBatch(newRound());
@@ -124,19 +126,39 @@ void warmSameBatch(benchmark::State &state)
     setCounters(state, scriptCount);
 }
 
+// New values of the texts of a batch warmed before, as a store that decoded
+// its files again would hand on. The batch holds about 12 Mi units of
+// paragraph text, more than the 8 Mi the verdict memo keeps, so part of it
+// is new each time.
+void warmSameTexts(benchmark::State &state)
+{
+    const int round = newRound();
+    QCoro::waitFor(warmScriptLanguages(makeBatch(round)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QList<Script> batch = makeBatch(round);
+        state.ResumeTiming();
+        QCoro::waitFor(warmScriptLanguages(batch));
+    }
+    setCounters(state, scriptCount);
+}
+
 // Reading the languages of every script of a batch just warmed, on this
 // thread. What the memos dropped for lack of room is detected here; a batch
-// of 500 scripts (about 6 Mi units) fits.
+// of 500 scripts (about 6 Mi units) fits. Every iteration needs a batch
+// never seen before, warmed first (more than a second), so only the reading
+// is timed, by hand, over a fixed number of iterations: paused timing would
+// let the library run the warming as often as it needs readings to add up.
 void readWarmedBatch(benchmark::State &state)
 {
     const int count = int(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
         const QList<Script> batch = makeBatch(newRound(), count);
         QCoro::waitFor(warmScriptLanguages(batch));
-        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
         for (const Script &script : batch)
             benchmark::DoNotOptimize(script.languages());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
     setCounters(state, count);
 }
@@ -158,7 +180,8 @@ void readOneNewScript(benchmark::State &state)
 
 BENCHMARK(warmNewBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(warmSameBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(readWarmedBatch)->Arg(scriptCount)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(warmSameTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(readWarmedBatch)->Arg(scriptCount)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(readOneNewScript)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The background job reports back through the event loop, which needs an

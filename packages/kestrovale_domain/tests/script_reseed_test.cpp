@@ -220,6 +220,38 @@ TEST_F(ScriptReseed, TheFirstScriptsOfABatchEndUpNewest)
     EXPECT_TRUE(held.verdicts.constLast().key.text.startsWith(u"5 "));
 }
 
+TEST_F(ScriptReseed, ABatchWorkedOutInSharesLeavesTheMemosAsOnePassWould)
+{
+    // Enough work for many shares: each script is over the threshold alone.
+    QList<Script> batch;
+    for (int s = 0; s < 12; ++s) {
+        QStringList paragraphs = paragraphsOf(8, s % 3 == 0 ? german : english, 100 * s);
+        paragraphs << english + u' ' + german << paragraphOf(100 * s + 50, russian);
+        if (s == 1 || s == 11) // the same paragraph under the same prior, in two shares
+            paragraphs << paragraphOf(7777, english);
+        batch.append(makeScript(QString::number(s), paragraphs, s % 2 ? u"en"_s : u"de"_s));
+    }
+    recordJobs();
+    QCoro::waitFor(warmScriptLanguages(batch));
+    ASSERT_EQ(jobNames.size(), 1);
+    const ParagraphVerdictExport held = exportParagraphVerdicts();
+
+    // One pass over the batch, last script first, on this thread.
+    const language_detection::ScopedParagraphMemos inlineMemos;
+    QList<ReadLanguages> inlined;
+    for (auto script = batch.crbegin(); script != batch.crend(); ++script)
+        inlined.prepend(readLanguages(*script));
+    const ParagraphVerdictExport onePass = exportParagraphVerdicts();
+
+    EXPECT_EQ(held.verdicts, onePass.verdicts);
+    EXPECT_EQ(held.words, onePass.words);
+    EXPECT_FALSE(onePass.words.isEmpty());
+    for (qsizetype s = 0; s < batch.size(); ++s) {
+        ASSERT_TRUE(batch[s].languagesReady()) << s;
+        EXPECT_EQ(batch[s].languages(), inlined[s].languages) << s;
+    }
+}
+
 TEST_F(ScriptReseed, AFailedJobLeavesTheMemosAsTheyWere)
 {
     const Script script = makeScript(QStringLiteral("a"), paragraphsOf(10, english), u"en"_s);

@@ -13,6 +13,10 @@
 
 namespace kestrovale {
 
+/// What the operations of one `FileScriptRepository` share; defined in its
+/// source.
+struct FileScriptRepositoryState;
+
 /// Who saves: the device that holds the copy and edits it. Obtained afresh
 /// at each create, import and save.
 struct ScriptStamp {
@@ -80,12 +84,10 @@ public:
     /// "unrecognised script payload".
     QCoro::Task<RepositoryResult<Script>> importScriptJson(QString json);
 
-    /// What the operations share; every running one keeps it alive, so a
-    /// repository may go while its work finishes. Defined in the source.
-    struct State;
-
 private:
-    std::shared_ptr<State> m_state;
+    // Every running operation keeps it alive, so a repository may go while
+    // its work finishes.
+    std::shared_ptr<FileScriptRepositoryState> m_state;
 };
 
 } // namespace kestrovale
