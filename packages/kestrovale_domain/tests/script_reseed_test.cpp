@@ -232,7 +232,7 @@ TEST_F(ScriptReseed, ABatchWorkedOutInSharesLeavesTheMemosAsOnePassWould)
         batch.append(makeScript(QString::number(s), paragraphs, s % 2 ? u"en"_s : u"de"_s));
     }
     recordJobs();
-    QCoro::waitFor(warmScriptLanguages(batch));
+    QCoro::waitFor(warmScriptLanguages(batch, work));
     ASSERT_EQ(jobNames.size(), 1);
     const ParagraphVerdictExport held = exportParagraphVerdicts();
 

@@ -355,7 +355,7 @@ QCoro::Task<RepositoryResult<std::optional<Script>>> FileScriptRepository::getSc
     if (!read || !read->has_value())
         co_return read;
     QList<Script> found{**read};
-    QCoro::Task<QList<Script>> warming = warmUp(std::move(found), state->settings.languageWork);
+    QCoro::Task<QList<Script>> warming = warmUp(std::move(found), m_state->settings.languageWork);
     const QList<Script> warmed = co_await warming;
     co_return std::optional<Script>(warmed.first());
 }
