@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (read->matches(text)) {
         const ScriptFormat constructed(read->runs(), read->sections(), text, read->italicAsNotes());
         KESTROVALE_FUZZ_CHECK(constructed == *read,
-                              QStringLiteral("read: ") + encoded + QStringLiteral("\nbuilt: ") + constructed.encode());
+                              QStringLiteral("read: ") + encoded + QStringLiteral("\nbuilt: ")
+                                  + constructed.encode());
     }
     return 0;
 }

@@ -21,8 +21,8 @@ namespace kestrovale::fuzz {
 
 } // namespace kestrovale::fuzz
 
-#define KESTROVALE_FUZZ_CHECK(condition, detail)                                                              \
-    do {                                                                                                        \
-        if (!(condition))                                                                                       \
-            ::kestrovale::fuzz::propertyBroken(#condition, __FILE__, __LINE__, (detail));                      \
+#define KESTROVALE_FUZZ_CHECK(condition, detail)                                          \
+    do {                                                                                  \
+        if (!(condition))                                                                 \
+            ::kestrovale::fuzz::propertyBroken(#condition, __FILE__, __LINE__, (detail)); \
     } while (false)

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     KESTROVALE_FUZZ_CHECK(again.script.has_value(), first);
     KESTROVALE_FUZZ_CHECK(again.schemaVersion == ScriptJson::schemaVersion, first);
     const QString second = ScriptJson::encode(*again.script);
-    KESTROVALE_FUZZ_CHECK(second == first, QStringLiteral("first:\n") + first + QStringLiteral("\nsecond:\n") + second);
+    KESTROVALE_FUZZ_CHECK(second == first,
+                          QStringLiteral("first:\n") + first + QStringLiteral("\nsecond:\n") + second);
     return 0;
 }

@@ -29,7 +29,8 @@ const QList<Language> &languages()
         const std::pair<const char16_t *, const char16_t *> sentences[] = {
             {u"en", u"Thank you all for coming tonight, and welcome to the show we have prepared for you."},
             {u"de", u"Vielen Dank, dass Sie heute Abend hier sind, und willkommen zu unserer neuen Sendung."},
-            {u"fr", u"Merci à tous d'être venus ce soir, et bienvenue dans l'émission que nous avons préparée."},
+            {u"fr",
+             u"Merci à tous d'être venus ce soir, et bienvenue dans l'émission que nous avons préparée."},
             {u"es", u"Gracias a todos por venir esta noche y bienvenidos al programa que hemos preparado."},
             {u"pl", u"Dziękuję wszystkim za przybycie dziś wieczorem i witamy w naszym nowym programie."},
             {u"da", u"Tak til jer alle, fordi I kom i aften, og velkommen til det program, vi har lavet."},
@@ -75,9 +76,12 @@ Script makeScript(int round, int index)
     }
     // Every fourth script is filed under another language than its own.
     const QString code = index % 4 == 0 ? other.code : own.code;
-    return Script({.id = QString::number(index), .title = QString(), .languageCode = code,
+    return Script({.id = QString::number(index),
+                   .title = QString(),
+                   .languageCode = code,
                    .text = paragraphs.join(QStringLiteral("\n\n")),
-                   .updatedAt = *DateTime::parseIso(u"2024-05-01T10:00:00.000"), .coverColor = 0xFFFF375F});
+                   .updatedAt = *DateTime::parseIso(u"2024-05-01T10:00:00.000"),
+                   .coverColor = 0xFFFF375F});
 }
 
 QList<Script> makeBatch(int round, int count = scriptCount)
@@ -158,7 +162,8 @@ void readWarmedBatch(benchmark::State &state)
         const auto started = std::chrono::steady_clock::now();
         for (const Script &script : batch)
             benchmark::DoNotOptimize(script.languages());
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
     setCounters(state, count);
 }
@@ -181,7 +186,12 @@ void readOneNewScript(benchmark::State &state)
 BENCHMARK(warmNewBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(warmSameBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(warmSameTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(readWarmedBatch)->Arg(scriptCount)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(readWarmedBatch)
+    ->Arg(scriptCount)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(readOneNewScript)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The background job reports back through the event loop, which needs an

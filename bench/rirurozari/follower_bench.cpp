@@ -35,8 +35,8 @@ private:
 QStringList makeVocabulary(int size, Random &random)
 {
     QStringList words = {QStringLiteral("the"), QStringLiteral("and"), QStringLiteral("of"),
-                         QStringLiteral("to"), QStringLiteral("a"), QStringLiteral("in"),
-                         QStringLiteral("is"), QStringLiteral("that")};
+                         QStringLiteral("to"),  QStringLiteral("a"),   QStringLiteral("in"),
+                         QStringLiteral("is"),  QStringLiteral("that")};
     while (words.size() < size) {
         const int length = 2 + random.below(8);
         QString word;
@@ -226,8 +226,8 @@ void BM_FollowerSkipAhead(benchmark::State &state)
     }
     state.counters["stepsToFind"] = benchmark::Counter(double(steps), benchmark::Counter::kAvgIterations);
     state.counters["found"] = benchmark::Counter(double(foundAgain), benchmark::Counter::kAvgIterations);
-    state.counters["perStep"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate
-                                                                      | benchmark::Counter::kInvert);
+    state.counters["perStep"] = benchmark::Counter(double(steps),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FollowerSkipAhead)->Unit(benchmark::kMicrosecond);
 
@@ -259,9 +259,8 @@ void BM_FollowerReplay5000Results(benchmark::State &state)
     }
     state.counters["results"] = double(results.size());
     state.counters["tracked"] = tracked;
-    state.counters["perResult"] = benchmark::Counter(double(results.size()),
-                                                     benchmark::Counter::kIsIterationInvariantRate
-                                                         | benchmark::Counter::kInvert);
+    state.counters["perResult"] = benchmark::Counter(
+        double(results.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FollowerReplay5000Results)->Unit(benchmark::kMillisecond);
 

@@ -8,8 +8,7 @@ bool isSharingViolation(const FileError &error)
 {
     // Windows reports a file held open elsewhere as a sharing violation or
     // access denied; these are the POSIX conditions of the same moment.
-    return error.code == std::errc::device_or_resource_busy
-        || error.code == std::errc::text_file_busy
+    return error.code == std::errc::device_or_resource_busy || error.code == std::errc::text_file_busy
         || error.code == std::errc::interrupted;
 }
 

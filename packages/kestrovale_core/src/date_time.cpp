@@ -113,10 +113,10 @@ qint64 saturatingAdd(qint64 a, qint64 b)
 // they were UTC; none when a field is out of its range.
 std::optional<qint64> wallMillisecondsOf(const DateTime::Fields &f)
 {
-    if (f.year < -kMaxYearMagnitude || f.year > kMaxYearMagnitude || f.month < 1 || f.month > 12
-        || f.day < 1 || f.day > daysInMonth(f.year, f.month) || f.hour < 0 || f.hour > 23
-        || f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59 || f.millisecond < 0
-        || f.millisecond > 999 || f.microsecond < 0 || f.microsecond > 999)
+    if (f.year < -kMaxYearMagnitude || f.year > kMaxYearMagnitude || f.month < 1 || f.month > 12 || f.day < 1
+        || f.day > daysInMonth(f.year, f.month) || f.hour < 0 || f.hour > 23 || f.minute < 0 || f.minute > 59
+        || f.second < 0 || f.second > 59 || f.millisecond < 0 || f.millisecond > 999 || f.microsecond < 0
+        || f.microsecond > 999)
         return std::nullopt;
     const qint64 timeMs = ((qint64(f.hour) * 60 + f.minute) * 60 + f.second) * 1000 + f.millisecond;
     return daysFromCivil(f.year, f.month, f.day) * kMsPerDay + timeMs;
@@ -291,12 +291,14 @@ DateTime DateTime::fromMillisecondsSinceEpoch(qint64 milliseconds, bool isUtc)
 {
     if (const std::optional<qint64> micros = checkedMicroseconds(milliseconds, 0))
         return fromMicrosecondsSinceEpoch(*micros, isUtc);
-    return fromMicrosecondsSinceEpoch(milliseconds < 0 ? std::numeric_limits<qint64>::min()
-                                                       : std::numeric_limits<qint64>::max(),
-                                      isUtc);
+    return fromMicrosecondsSinceEpoch(
+        milliseconds < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max(), isUtc);
 }
 
-qint64 DateTime::millisecondsSinceEpoch() const { return floorDiv(m_microseconds, 1000); }
+qint64 DateTime::millisecondsSinceEpoch() const
+{
+    return floorDiv(m_microseconds, 1000);
+}
 
 DateTime DateTime::addMicroseconds(qint64 microseconds) const
 {
@@ -322,7 +324,10 @@ DateTime DateTime::currentUtc()
     return fromMicrosecondsSinceEpoch(now.count(), true);
 }
 
-DateTime DateTime::currentLocal() { return currentUtc().toLocal(); }
+DateTime DateTime::currentLocal()
+{
+    return currentUtc().toLocal();
+}
 
 DateTime::Fields DateTime::fields() const
 {

@@ -43,9 +43,14 @@ protected:
     QString target() const { return dir.filePath(QStringLiteral("a.json")); }
     AtomicWrite writeOf(const QByteArray &bytes) const
     {
-        return AtomicWrite{.target = target(), .temporary = target() + QStringLiteral(".0.tmp"), .bytes = bytes};
+        return AtomicWrite{.target = target(),
+                           .temporary = target() + QStringLiteral(".0.tmp"),
+                           .bytes = bytes};
     }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
 };
 
 } // namespace
@@ -56,7 +61,8 @@ TEST_F(AtomicFileTest, FlushesTheTemporaryRenamesItOverTheTargetThenSyncsTheFold
     ASSERT_TRUE(writeFileAtomically(files, writeOf("new")));
     const QString folderStep = u"sync folder " + QFileInfo(dir.path()).fileName();
     EXPECT_THAT(files.log(),
-                ElementsAre(u"write a.json.0.tmp", u"flush a.json.0.tmp", u"rename a.json.0.tmp", folderStep));
+                ElementsAre(u"write a.json.0.tmp", u"flush a.json.0.tmp", u"rename a.json.0.tmp",
+                            folderStep));
     EXPECT_EQ(contentOf(target()), "new");
     EXPECT_THAT(entries(), ElementsAre(u"a.json"));
 }
@@ -161,9 +167,10 @@ TEST(WhileShared, RetriesOnlyTheMomentaryErrors)
         std::errc code;
         int expectedAttempts;
     };
-    for (const Case &c : {Case{std::errc::device_or_resource_busy, 2}, Case{std::errc::text_file_busy, 2},
-                          Case{std::errc::interrupted, 2}, Case{std::errc::permission_denied, 1},
-                          Case{std::errc::no_such_file_or_directory, 1}, Case{std::errc::no_space_on_device, 1}}) {
+    for (const Case &c :
+         {Case{std::errc::device_or_resource_busy, 2}, Case{std::errc::text_file_busy, 2},
+          Case{std::errc::interrupted, 2}, Case{std::errc::permission_denied, 1},
+          Case{std::errc::no_such_file_or_directory, 1}, Case{std::errc::no_space_on_device, 1}}) {
         SCOPED_TRACE(std::make_error_code(c.code).message());
         ScriptedFileSystem files;
         int attempts = 0;
@@ -200,6 +207,8 @@ TEST_F(AtomicFileTest, SweepStopsQuietlyAtTheFirstError)
         return std::nullopt;
     });
     sweepTemporaries(files, dir.path());
-    EXPECT_EQ(files.log().count(QStringLiteral("remove a.tmp")) + files.log().count(QStringLiteral("remove b.tmp")), 1);
+    EXPECT_EQ(files.log().count(QStringLiteral("remove a.tmp"))
+                  + files.log().count(QStringLiteral("remove b.tmp")),
+              1);
     EXPECT_TRUE(files.pauses().empty());
 }

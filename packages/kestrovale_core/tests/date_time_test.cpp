@@ -21,8 +21,7 @@ DateTime utc(int y, int mo, int d, int h, int mi, int s, int ms, int us)
 
 TEST(DateTime, IsoFormKeepsMicrosecondsOnlyWhenSet)
 {
-    EXPECT_EQ(utc(2024, 5, 1, 9, 30, 0, 0, 0).toIsoString(),
-              QStringLiteral("2024-05-01T09:30:00.000Z"));
+    EXPECT_EQ(utc(2024, 5, 1, 9, 30, 0, 0, 0).toIsoString(), QStringLiteral("2024-05-01T09:30:00.000Z"));
     EXPECT_EQ(utc(2024, 5, 1, 9, 30, 0, 12, 345).toIsoString(),
               QStringLiteral("2024-05-01T09:30:00.012345Z"));
     EXPECT_EQ(DateTime().toIsoString(), QStringLiteral("1970-01-01T00:00:00.000Z"));
@@ -115,8 +114,8 @@ TEST(DateTime, LocalConversionsAgreeWithQtAcrossOffsetChanges)
             const DateTime instant = DateTime::fromMillisecondsSinceEpoch(ms, false);
             const QDateTime qt = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
             const DateTime::Fields f = instant.fields();
-            ASSERT_EQ(QDateTime(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second, f.millisecond),
-                                Qt::UTC),
+            ASSERT_EQ(QDateTime(QDate(f.year, f.month, f.day),
+                                QTime(f.hour, f.minute, f.second, f.millisecond), Qt::UTC),
                       QDateTime(qt.date(), qt.time(), Qt::UTC))
                 << zone << " at " << ms;
 
@@ -124,10 +123,12 @@ TEST(DateTime, LocalConversionsAgreeWithQtAcrossOffsetChanges)
             const QDateTime wall(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).date(),
                                  QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).time(), Qt::LocalTime);
             const QDateTime utcWall = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-            const DateTime::Fields wallFields{utcWall.date().year(), utcWall.date().month(), utcWall.date().day(),
-                                              utcWall.time().hour(), utcWall.time().minute(),
-                                              utcWall.time().second(), utcWall.time().msec(), 0};
-            ASSERT_EQ(DateTime::fromFields(wallFields, false)->millisecondsSinceEpoch(), wall.toMSecsSinceEpoch())
+            const DateTime::Fields wallFields{utcWall.date().year(),   utcWall.date().month(),
+                                              utcWall.date().day(),    utcWall.time().hour(),
+                                              utcWall.time().minute(), utcWall.time().second(),
+                                              utcWall.time().msec(),   0};
+            ASSERT_EQ(DateTime::fromFields(wallFields, false)->millisecondsSinceEpoch(),
+                      wall.toMSecsSinceEpoch())
                 << zone << " wall " << utcWall.toString(Qt::ISODateWithMs).toStdString();
         }
     }
@@ -177,8 +178,9 @@ TEST(DateTime, YearsOutsideFourDigitsTakeTheExpandedFormAndReadBack)
 TEST(DateTime, EveryInstantReadsBackFromWhatItWrites)
 {
     const LocalZone local("Europe/Berlin");
-    for (const qint64 micros : {kLastMicrosecond, kFirstMicrosecond, kLastMicrosecond - 999, kFirstMicrosecond + 1000,
-                                qint64(-62167219200000000) /* 0000-01-01 */, qint64(253402300800000000) - 1}) {
+    for (const qint64 micros :
+         {kLastMicrosecond, kFirstMicrosecond, kLastMicrosecond - 999, kFirstMicrosecond + 1000,
+          qint64(-62167219200000000) /* 0000-01-01 */, qint64(253402300800000000) - 1}) {
         for (const bool isUtc : {true, false}) {
             const DateTime value = DateTime::fromMicrosecondsSinceEpoch(micros, isUtc);
             EXPECT_EQ(DateTime::parseIso(value.toIsoString()), value) << value.toIsoString().toStdString();
@@ -189,8 +191,8 @@ TEST(DateTime, EveryInstantReadsBackFromWhatItWrites)
 TEST(DateTime, InstantsBeyondTheRangeReadAsNoDate)
 {
     for (const char16_t *text : {
-             u"+294247-01-10T04:00:54.775808Z", // one past the last microsecond
-             u"-290308-12-21T19:59:05.224191Z", // one before the first
+             u"+294247-01-10T04:00:54.775808Z",      // one past the last microsecond
+             u"-290308-12-21T19:59:05.224191Z",      // one before the first
              u"+294247-01-10T04:00:54.775807-00:01", // in range on the wall, not as an instant
              u"+999999-12-31T23:59:59.999999Z",
              u"-999999-01-01T00:00:00Z",

@@ -7,7 +7,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 enum class Sample { plain, speechToText, x };
-constexpr auto enumNamesOf(Sample) { return enumNameList(u"Sample", {u"plain", u"speechToText", u"x"}); }
+constexpr auto enumNamesOf(Sample)
+{
+    return enumNameList(u"Sample", {u"plain", u"speechToText", u"x"});
+}
 enum class Unnamed { a, b };
 // Only an enum with names declared takes part; the others do not compile
 // against the name functions.

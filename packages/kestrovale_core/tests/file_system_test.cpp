@@ -41,9 +41,10 @@ TEST_F(FileSystemTest, ListsDirectEntriesWithTheirKinds)
     ASSERT_TRUE(entries);
     QList<FolderEntry> sorted = *entries;
     std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
-    EXPECT_THAT(sorted, ::testing::ElementsAre(FolderEntry{QStringLiteral("a.json"), EntryKind::file},
-                                               FolderEntry{QStringLiteral("link.json"), EntryKind::file},
-                                               FolderEntry{QStringLiteral("x.json"), EntryKind::folder}));
+    EXPECT_THAT(sorted,
+                ::testing::ElementsAre(FolderEntry{QStringLiteral("a.json"), EntryKind::file},
+                                       FolderEntry{QStringLiteral("link.json"), EntryKind::file},
+                                       FolderEntry{QStringLiteral("x.json"), EntryKind::folder}));
 
     const auto missing = files.list(path("nowhere"));
     ASSERT_FALSE(missing);
@@ -104,10 +105,12 @@ TEST_F(FileSystemTest, TextThatIsNotUtf8FailsToRead)
 
 TEST(SafeFileName, RefusesNamesThatLeaveTheFolder)
 {
-    for (const QString &name : QStringList{QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
-                                QStringLiteral("a\\b"), QString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"))})
+    for (const QString &name : QStringList{QString(), QStringLiteral("."), QStringLiteral(".."),
+                                           QStringLiteral("a/b"), QStringLiteral("a\\b"),
+                                           QString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"))})
         EXPECT_FALSE(isSafeFileName(name)) << name.toStdString();
-    for (const QString &name : QStringList{QStringLiteral("s1abc"), QStringLiteral("..."), QStringLiteral(".hidden"),
-                                QStringLiteral("file_a b"), QStringLiteral("notion_\u00E9")})
+    for (const QString &name :
+         QStringList{QStringLiteral("s1abc"), QStringLiteral("..."), QStringLiteral(".hidden"),
+                     QStringLiteral("file_a b"), QStringLiteral("notion_\u00E9")})
         EXPECT_TRUE(isSafeFileName(name)) << name.toStdString();
 }

@@ -23,7 +23,8 @@ TEST(ForEachIndexInParallel, CallsEveryIndexOnceForAnyCountAndThreads)
         std::vector<std::atomic<int>> calls(size_t(c.count));
         forEachIndexInParallel(c.count, c.threads, [&](qsizetype i) { ++calls[size_t(i)]; });
         for (qsizetype i = 0; i < c.count; ++i)
-            EXPECT_EQ(calls[size_t(i)].load(), 1) << c.count << " items on " << c.threads << " threads, item " << i;
+            EXPECT_EQ(calls[size_t(i)].load(), 1)
+                << c.count << " items on " << c.threads << " threads, item " << i;
     }
 }
 
@@ -35,8 +36,7 @@ TEST(ForEachIndexInParallel, NeverRunsOnMoreThreadsThanAllowed)
     std::atomic<int> mostRunning = 0;
     forEachIndexInParallel(400, 3, [&](qsizetype) {
         const int now = ++running;
-        for (int seen = mostRunning.load(); now > seen && !mostRunning.compare_exchange_weak(seen, now);) {
-        }
+        for (int seen = mostRunning.load(); now > seen && !mostRunning.compare_exchange_weak(seen, now);) {}
         {
             const QMutexLocker lock(&mutex);
             threads.insert(QThread::currentThread());

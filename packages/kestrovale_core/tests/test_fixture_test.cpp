@@ -48,7 +48,8 @@ TEST(TestFixture, PutsBackWhatATestChangedForTheWholeProcess)
         ::tzset();
         ASSERT_NE(localOffsetSeconds(), offset);
         qputenv("KESTROVALE_FIXTURE_PROBE", "1");
-        QLocale::setDefault(QLocale(locale.language() == QLocale::German ? QLocale::French : QLocale::German));
+        QLocale::setDefault(QLocale(locale.language() == QLocale::German ? QLocale::French
+                                                                         : QLocale::German));
         QDir::setCurrent(elsewhere.path());
         QThreadPool::globalInstance()->setMaxThreadCount(poolSize + 3);
     }

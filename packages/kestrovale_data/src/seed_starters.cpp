@@ -347,8 +347,17 @@ const Entry *findByCode(const Entry (&table)[count], std::u16string_view code)
 
 } // namespace
 
-const Starter *findStarter(std::u16string_view code) { return findByCode(starters, code); }
-const LanguageText *findComputerReaderCue(std::u16string_view code) { return findByCode(computerReaderCues, code); }
-const LanguageText *findMixedLanguageAside(std::u16string_view code) { return findByCode(mixedLanguageAsides, code); }
+const Starter *findStarter(std::u16string_view code)
+{
+    return findByCode(starters, code);
+}
+const LanguageText *findComputerReaderCue(std::u16string_view code)
+{
+    return findByCode(computerReaderCues, code);
+}
+const LanguageText *findMixedLanguageAside(std::u16string_view code)
+{
+    return findByCode(mixedLanguageAsides, code);
+}
 
 } // namespace kestrovale::seeds

@@ -9,8 +9,9 @@ TEST(Collection, MapWritesOptionalKeysOnlyWhenSetAndReadsBack)
     Collection full{QStringLiteral("c1"), QStringLiteral("Talks"), 4294915935LL,
                     DateTime::parseIso(u"2024-01-02T03:04:05.000Z"), true};
     const OrderedJson map = full.toJson();
-    EXPECT_EQ(map.dump(),
-              R"({"id":"c1","name":"Talks","colorValue":4294915935,"createdAt":"2024-01-02T03:04:05.000Z","nameIsAuto":true})");
+    EXPECT_EQ(
+        map.dump(),
+        R"({"id":"c1","name":"Talks","colorValue":4294915935,"createdAt":"2024-01-02T03:04:05.000Z","nameIsAuto":true})");
     EXPECT_EQ(Collection::fromJson(map), full);
 
     const Collection plain{QStringLiteral("c2"), QStringLiteral("x")};

@@ -140,7 +140,8 @@ TEST_F(ScriptLanguagesTest, AnOnlyScopeLimitsTheParagraphLanguages)
 {
     ScriptFields scoped;
     scoped.scope = LanguageScope::only({QStringLiteral("de"), QStringLiteral("en")});
-    const QString verdict = makeScript({french}, QStringLiteral("de"), scoped).paragraphLanguages().constFirst();
+    const QString verdict
+        = makeScript({french}, QStringLiteral("de"), scoped).paragraphLanguages().constFirst();
     EXPECT_TRUE(verdict == u"de" || verdict == u"en") << verdict.toStdString();
     EXPECT_EQ(makeScript({french}, QStringLiteral("de")).paragraphLanguages(), texts({u"fr"}));
 }
@@ -197,7 +198,9 @@ TEST_F(ScriptLanguagesTest, CountedWorkOfABatch)
         {"ten new paragraphs", makeScript(paragraphsOf(10, english), QStringLiteral("en")), {30000}},
         {"three new paragraphs", makeScript(paragraphsOf(3, english), QStringLiteral("en")), {9000}},
         // A pinned reading has no second pass; its unpinned twin may.
-        {"a pinned script", makeScript(paragraphsOf(10, english), QStringLiteral("en"), pinned), {20000, 30000}},
+        {"a pinned script",
+         makeScript(paragraphsOf(10, english), QStringLiteral("en"), pinned),
+         {20000, 30000}},
         {"an empty paragraph costs one", makeScript({QStringLiteral("##>?")}, QStringLiteral("en")), {2}},
     };
     for (const auto &c : cases) {
@@ -246,9 +249,10 @@ TEST(ScriptLanguagesAdopted, AValueTakesLanguagesWorkedOutElsewhereUnlessItHasIt
 {
     const language_detection::ScopedParagraphMemos memos;
     const Script script = makeScript({english, german}, QStringLiteral("en"));
-    ScriptLanguages elsewhere = ScriptLanguages::detect(std::nullopt, {english, german}, false, QStringLiteral("en"));
+    ScriptLanguages elsewhere = ScriptLanguages::detect(std::nullopt, {english, german}, false,
+                                                        QStringLiteral("en"));
     elsewhere.dominant = QStringLiteral("marker"); // tells the adopted value from a detected one
-    const Script copy = script; // shares the body, so it sees the adoption
+    const Script copy = script;                    // shares the body, so it sees the adoption
     script.adoptLanguages(elsewhere);
     EXPECT_TRUE(copy.languagesReady());
     EXPECT_EQ(copy.languages(), elsewhere);

@@ -91,7 +91,8 @@ ReadLanguages readLanguages(const Script &script)
     ReadLanguages read{script.isolatedCopy().languages(), {}};
     for (qsizetype p = 0; p < script.paragraphs().size(); ++p) {
         if (read.languages.paragraphLanguages[p] == mixedLanguageCode)
-            read.mixedWords.append(resolveParagraphWords(script.paragraphs()[p].text, read.languages.primaryLanguage));
+            read.mixedWords.append(resolveParagraphWords(script.paragraphs()[p].text,
+                                                         read.languages.primaryLanguage));
     }
     return read;
 }
@@ -124,7 +125,8 @@ QList<Script> mixedBatch()
 TEST_F(ScriptReseed, ABatchUnderTheThresholdStartsNoJob)
 {
     recordJobs();
-    QCoro::waitFor(warmScriptLanguages({makeScript(QStringLiteral("a"), paragraphsOf(3, english), u"en"_s)}, work));
+    QCoro::waitFor(warmScriptLanguages({makeScript(QStringLiteral("a"), paragraphsOf(3, english), u"en"_s)},
+                                       work));
     EXPECT_TRUE(jobNames.isEmpty());
     EXPECT_TRUE(exportParagraphVerdicts().verdicts.isEmpty());
 }
@@ -167,7 +169,8 @@ TEST_F(ScriptReseed, WarmedValuesTakeTheLanguagesTheJobWorkedOut)
     const QList<Script> batch = {
         makeScript(QStringLiteral("a"), paragraphsOf(10, german), u"en"_s),
         makeScript(QStringLiteral("b"), paragraphsOf(10, russian, 100), u"ru"_s, pinned),
-        makeScript(QStringLiteral("c"), paragraphsOf(3, english, 200) + paragraphsOf(3, german, 300), u"en"_s),
+        makeScript(QStringLiteral("c"), paragraphsOf(3, english, 200) + paragraphsOf(3, german, 300),
+                   u"en"_s),
     };
     QCoro::waitFor(warmScriptLanguages(batch, work));
     ASSERT_EQ(jobNames.size(), 1);
@@ -260,16 +263,19 @@ TEST_F(ScriptReseed, AFailedJobLeavesTheMemosAsTheyWere)
         const char *name;
         LanguagesOffThread runner;
     } cases[] = {
-        {"no result", [&calls](QString, LanguagesJob) -> RunnerTask {
+        {"no result",
+         [&calls](QString, LanguagesJob) -> RunnerTask {
              ++calls;
              co_return std::nullopt;
          }},
-        {"a thrown error", [&calls](QString, LanguagesJob) -> RunnerTask {
+        {"a thrown error",
+         [&calls](QString, LanguagesJob) -> RunnerTask {
              ++calls;
              throw std::runtime_error("worker lost");
              co_return std::nullopt;
          }},
-        {"a job that throws", [&calls](QString name, LanguagesJob) {
+        {"a job that throws",
+         [&calls](QString name, LanguagesJob) {
              ++calls;
              return runLanguagesJobOnWorker(name, []() -> ParagraphVerdictExport { throw std::bad_alloc(); });
          }},
@@ -313,7 +319,8 @@ TEST_F(ScriptReseed, TheJobClearsTheDetectionHints)
             return *exported;
         });
     };
-    QCoro::waitFor(warmScriptLanguages({makeScript(QStringLiteral("a"), paragraphsOf(10, english), u"en"_s)}, work));
+    QCoro::waitFor(warmScriptLanguages({makeScript(QStringLiteral("a"), paragraphsOf(10, english), u"en"_s)},
+                                       work));
     ASSERT_TRUE(exported);
     EXPECT_TRUE(exported->hints.isEmpty());
 }

@@ -78,10 +78,10 @@ private:
     /// Where in the search range each heard word of the window matches.
     struct WindowMatches {
         int rangeStart = 0;
-        std::vector<size_t> slotOf; ///< per heard word; equal words share a slot
-        std::vector<std::vector<int>> positions; ///< per slot, ascending
+        std::vector<size_t> slotOf;                        ///< per heard word; equal words share a slot
+        std::vector<std::vector<int>> positions;           ///< per slot, ascending
         std::vector<std::vector<unsigned char>> matchesAt; ///< per slot, by position - rangeStart
-        std::vector<double> heaviest; ///< per slot, the largest weight of its positions
+        std::vector<double> heaviest;                      ///< per slot, the largest weight of its positions
     };
     /// The first match of a laying: the heard word and its script position.
     struct FirstMatch {
@@ -91,10 +91,9 @@ private:
 
     std::optional<Alignment> findAlignment(const QStringList &window) const;
     WindowMatches matchesInRange(const QStringList &window, int start, int end) const;
-    static std::optional<FirstMatch> firstMatch(const WindowMatches &matches, qsizetype from,
-                                                qsizetype to, int start);
-    Alignment lay(const QStringList &window, const WindowMatches &matches, FirstMatch first,
-                  int end) const;
+    static std::optional<FirstMatch> firstMatch(const WindowMatches &matches, qsizetype from, qsizetype to,
+                                                int start);
+    Alignment lay(const QStringList &window, const WindowMatches &matches, FirstMatch first, int end) const;
     double distancePenalty(int first) const;
     bool leadsBack(const Alignment &alignment) const;
     bool isReliable(const Alignment &alignment, qsizetype windowLength) const;
@@ -171,8 +170,8 @@ ScriptFollower::Private::Private(const TokenizedScript &script, const FollowerCo
     auto tripleAt = [&](int position) {
         return (std::uint64_t(distinctOf[size_t(position)]) * distinctCount
                 + std::uint64_t(distinctOf[size_t(position + 1)]))
-                   * distinctCount
-               + std::uint64_t(distinctOf[size_t(position + 2)]);
+            * distinctCount
+            + std::uint64_t(distinctOf[size_t(position + 2)]);
     };
     std::unordered_map<std::uint64_t, int> triples;
     for (int position = 0; position + 2 < count; ++position)
@@ -304,7 +303,8 @@ FollowerUpdate ScriptFollower::Private::process(const TranscriptionResult &resul
     return update();
 }
 
-std::optional<ScriptFollower::Private::Alignment> ScriptFollower::Private::findAlignment(const QStringList &window) const
+std::optional<ScriptFollower::Private::Alignment> ScriptFollower::Private::findAlignment(
+    const QStringList &window) const
 {
     const int wordCount = int(m_words.size());
     int rangeStart = 0;
@@ -369,8 +369,8 @@ std::optional<ScriptFollower::Private::Alignment> ScriptFollower::Private::findA
     return std::nullopt;
 }
 
-ScriptFollower::Private::WindowMatches ScriptFollower::Private::matchesInRange(const QStringList &window, int start,
-                                                            int end) const
+ScriptFollower::Private::WindowMatches ScriptFollower::Private::matchesInRange(const QStringList &window,
+                                                                               int start, int end) const
 {
     WindowMatches matches;
     matches.rangeStart = start;
@@ -432,9 +432,8 @@ double ScriptFollower::Private::distancePenalty(int first) const
 
 // Before the first match a heard word may match anywhere ahead of the start;
 // the first heard word that does so opens the laying.
-std::optional<ScriptFollower::Private::FirstMatch> ScriptFollower::Private::firstMatch(const WindowMatches &matches,
-                                                                    qsizetype from, qsizetype to,
-                                                                    int start)
+std::optional<ScriptFollower::Private::FirstMatch> ScriptFollower::Private::firstMatch(
+    const WindowMatches &matches, qsizetype from, qsizetype to, int start)
 {
     for (qsizetype heard = from; heard < to; ++heard) {
         const std::vector<int> &positions = matches.positions[matches.slotOf[size_t(heard)]];
@@ -447,8 +446,9 @@ std::optional<ScriptFollower::Private::FirstMatch> ScriptFollower::Private::firs
 
 // A greedy, monotone laying of the heard words onto the script, from its
 // first match on.
-ScriptFollower::Private::Alignment ScriptFollower::Private::lay(const QStringList &window, const WindowMatches &matches,
-                                              FirstMatch first, int end) const
+ScriptFollower::Private::Alignment ScriptFollower::Private::lay(const QStringList &window,
+                                                                const WindowMatches &matches,
+                                                                FirstMatch first, int end) const
 {
     Alignment alignment;
     alignment.first = first.position;
@@ -513,7 +513,7 @@ bool ScriptFollower::Private::isReliable(const Alignment &alignment, qsizetype w
     if ((tracking || m_placed) && distance >= 0 && distance <= m_config.maxGap) {
         // Reading on close ahead: enough words, whatever they weigh.
         return alignment.count >= 3 || (alignment.count == 2 && windowLength <= 6)
-               || (alignment.count == 1 && windowLength == 1);
+            || (alignment.count == 1 && windowLength == 1);
     }
     if (!tracking && !m_placed && reference >= 0 && std::abs(distance) > m_config.farJump
         && alignment.count < m_config.farJumpMinWords)
@@ -538,11 +538,29 @@ ScriptFollower &ScriptFollower::operator=(const ScriptFollower &other)
     return *this;
 }
 
-FollowerUpdate ScriptFollower::process(const TranscriptionResult &result) { return d->process(result); }
-void ScriptFollower::reset(int token) { d->reset(token); }
-void ScriptFollower::placeAt(int token) { d->placeAt(token); }
-void ScriptFollower::restartAt() { d->restartAt(); }
-FollowerStatus ScriptFollower::status() const { return d->status(); }
-std::optional<int> ScriptFollower::token() const { return d->token(); }
+FollowerUpdate ScriptFollower::process(const TranscriptionResult &result)
+{
+    return d->process(result);
+}
+void ScriptFollower::reset(int token)
+{
+    d->reset(token);
+}
+void ScriptFollower::placeAt(int token)
+{
+    d->placeAt(token);
+}
+void ScriptFollower::restartAt()
+{
+    d->restartAt();
+}
+FollowerStatus ScriptFollower::status() const
+{
+    return d->status();
+}
+std::optional<int> ScriptFollower::token() const
+{
+    return d->token();
+}
 
 } // namespace kestrovale

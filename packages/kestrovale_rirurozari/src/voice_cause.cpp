@@ -25,14 +25,15 @@ std::optional<VoiceCause> causeOfCodeAlone(const std::optional<QString> &code)
         return VoiceCause::dictationOff;
     if (*code == u"error_service_permission")
         return VoiceCause::servicePermission;
-    if (isOneOf(*code, {u"error_audio_capture_failed", u"error_audio_error", u"error_listen_failed",
-                        u"error_speech_recognizer_already_active"}))
+    if (isOneOf(*code,
+                {u"error_audio_capture_failed", u"error_audio_error", u"error_listen_failed",
+                 u"error_speech_recognizer_already_active"}))
         return VoiceCause::microphoneBusy;
     if (isOneOf(*code, {u"error_network", u"error_network_timeout"}))
         return VoiceCause::noConnection;
-    if (isOneOf(*code, {u"error_assets_not_installed", u"error_language_not_supported",
-                        u"error_language_unavailable", u"error_memory",
-                        u"error_recognizer_unavailable"}))
+    if (isOneOf(*code,
+                {u"error_assets_not_installed", u"error_language_not_supported",
+                 u"error_language_unavailable", u"error_memory", u"error_recognizer_unavailable"}))
         return VoiceCause::languageUnavailable;
     return std::nullopt;
 }

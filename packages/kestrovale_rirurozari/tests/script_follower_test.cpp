@@ -17,20 +17,20 @@ constexpr FollowerStatus lost = FollowerStatus::lost;
 // is found only at its own place.
 const QStringList &vocabulary()
 {
-    static const QStringList words = QStringLiteral(
-        "morning river silver garden window yellow basket candle forest hammer "
-        "island jacket kettle lemon marble needle orange pepper quilt rabbit "
-        "saddle tunnel umbrella velvet wagon zipper anchor bottle castle dragon "
-        "engine falcon guitar harbor insect jungle kitten ladder mirror napkin "
-        "oyster parrot rocket sunset tiger valley walrus beacon cactus dolphin "
-        "eagle feather glacier helmet igloo jigsaw koala lantern meadow nutmeg "
-        "orchid pillow quartz ribbon spider teapot violin walnut acorn blanket "
-        "compass desert emerald fountain goblet horizon ivory jasmine kayak lobster "
-        "magnet nectar olive pebble puzzle raven shovel thimble unicorn vortex "
-        "wizard yogurt zebra apricot bamboo cobalt daisy ember fjord gravel "
-        "hazel indigo juniper kernel lagoon mango nickel obelisk prairie quiver "
-        "radish sapphire tundra urchin vapor willow yarrow zenith almond breeze")
-        .split(u' ');
+    static const QStringList words
+        = QStringLiteral("morning river silver garden window yellow basket candle forest hammer "
+                         "island jacket kettle lemon marble needle orange pepper quilt rabbit "
+                         "saddle tunnel umbrella velvet wagon zipper anchor bottle castle dragon "
+                         "engine falcon guitar harbor insect jungle kitten ladder mirror napkin "
+                         "oyster parrot rocket sunset tiger valley walrus beacon cactus dolphin "
+                         "eagle feather glacier helmet igloo jigsaw koala lantern meadow nutmeg "
+                         "orchid pillow quartz ribbon spider teapot violin walnut acorn blanket "
+                         "compass desert emerald fountain goblet horizon ivory jasmine kayak lobster "
+                         "magnet nectar olive pebble puzzle raven shovel thimble unicorn vortex "
+                         "wizard yogurt zebra apricot bamboo cobalt daisy ember fjord gravel "
+                         "hazel indigo juniper kernel lagoon mango nickel obelisk prairie quiver "
+                         "radish sapphire tundra urchin vapor willow yarrow zenith almond breeze")
+              .split(u' ');
     return words;
 }
 
@@ -80,8 +80,8 @@ protected:
         ASSERT_EQ(all.size(), 120);
         for (qsizetype a = 0; a < all.size(); ++a) {
             for (qsizetype b = 0; b < all.size(); ++b)
-                ASSERT_TRUE(a == b || !WordMatcher::matches(all[a], all[b])) << all[a].toStdString()
-                                                                               << " " << all[b].toStdString();
+                ASSERT_TRUE(a == b || !WordMatcher::matches(all[a], all[b]))
+                    << all[a].toStdString() << " " << all[b].toStdString();
         }
     }
 
@@ -345,8 +345,8 @@ TEST(ScriptFollowerNumberTest, NumbersMeetAsDigitTokens)
 
 TEST(ScriptFollowerNumberTest, TheTokensOfOneHeardNumberStayTogether)
 {
-    const TokenizedScript script =
-        TokenizedScript::fromParagraphs({{std::nullopt, u"morning river silver garden 12 kitten 5 omega"_s}});
+    const TokenizedScript script = TokenizedScript::fromParagraphs(
+        {{std::nullopt, u"morning river silver garden 12 kitten 5 omega"_s}});
     ScriptFollower follower(script);
     EXPECT_EQ(follower.process(final(u"morning river silver garden"_s)), at(3));
     // Heard as one number, "12 5" does not reach over "kitten".

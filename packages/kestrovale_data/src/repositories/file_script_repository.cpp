@@ -29,11 +29,13 @@ struct Watch {
     bool cancelled = false;
 };
 
-constexpr qint64 newScriptCoverColors[] = {0xFFFF375F, 0xFF0A84FF, 0xFF30D158, 0xFFFF9F0A, 0xFFBF5AF2, 0xFF64D2FF};
+constexpr qint64 newScriptCoverColors[] = {0xFFFF375F, 0xFF0A84FF, 0xFF30D158,
+                                           0xFFFF9F0A, 0xFFBF5AF2, 0xFF64D2FF};
 
 bool keepsRemoteTime(ScriptSource source)
 {
-    return source == ScriptSource::notion || source == ScriptSource::googleDocs || source == ScriptSource::file;
+    return source == ScriptSource::notion || source == ScriptSource::googleDocs
+        || source == ScriptSource::file;
 }
 
 // One listed file's slot, filled by the parallel read.
@@ -46,8 +48,8 @@ struct ListedFile {
 
 struct FileScriptRepositoryState {
     FileScriptRepositoryState(QString path, FileScriptRepositorySettings chosen)
-        : folder(chosen.files ? chosen.files : FileSystem::system(), std::move(path))
-        , settings(std::move(chosen))
+        : folder(chosen.files ? chosen.files : FileSystem::system(), std::move(path)),
+          settings(std::move(chosen))
     {
     }
 
@@ -84,15 +86,18 @@ QCoro::Task<RepositoryResult<void>> ready(StatePointer state)
     if (!state->initialization) {
         QList<Script> seeds;
         if (state->settings.seedDemoContent) {
-            const std::optional<QString> language =
-                state->settings.seedLanguageCode ? state->settings.seedLanguageCode() : std::nullopt;
+            const std::optional<QString> language = state->settings.seedLanguageCode
+                ? state->settings.seedLanguageCode()
+                : std::nullopt;
             seeds = seedScripts(state->now(), state->settings.seedForComputer,
                                 language.value_or(QStringLiteral("en")));
         }
         for (Script &seed : seeds)
             seed = seed.isolatedCopy();
-        state->initialization = QtConcurrent::run(
-            [folder = state->folder, seeds, first = state->temporaryCounter] { return folder.prepare(seeds, first); });
+        state->initialization = QtConcurrent::run([folder = state->folder, seeds,
+                                                   first = state->temporaryCounter] {
+            return folder.prepare(seeds, first);
+        });
     }
     const QFuture<FolderPreparation> initialization = *state->initialization;
     const FolderPreparation prepared = co_await initialization;
@@ -320,7 +325,8 @@ ScriptStamp ScriptStamp::forDevice(const QString &deviceId, const QString &devic
     return ScriptStamp{ScriptHome::device(deviceId, deviceName), EditorRef{deviceId, deviceName}};
 }
 
-FileScriptRepositorySettings FileScriptRepositorySettings::library(std::function<std::optional<ScriptStamp>()> stamp)
+FileScriptRepositorySettings FileScriptRepositorySettings::library(
+    std::function<std::optional<ScriptStamp>()> stamp)
 {
     return {.seedDemoContent = true,
             .seedForComputer = true,
@@ -341,7 +347,10 @@ FileScriptRepository::FileScriptRepository(QString folder, FileScriptRepositoryS
 
 FileScriptRepository::~FileScriptRepository() = default;
 
-const QString &FileScriptRepository::folder() const { return m_state->folder.path(); }
+const QString &FileScriptRepository::folder() const
+{
+    return m_state->folder.path();
+}
 
 QCoro::Task<RepositoryResult<std::optional<Script>>> FileScriptRepository::getScript(QString id)
 {
@@ -349,7 +358,9 @@ QCoro::Task<RepositoryResult<std::optional<Script>>> FileScriptRepository::getSc
         m_state, Effect::reads, [id](State &state) -> OptionalFileJob<std::optional<Script>> {
             if (!isSafeFileName(id))
                 return std::nullopt;
-            return QtConcurrent::run([folder = state.folder, id] { return fromFiles(folder.readScript(id)); });
+            return QtConcurrent::run([folder = state.folder, id] {
+                return fromFiles(folder.readScript(id));
+            });
         });
     const RepositoryResult<std::optional<Script>> read = co_await reading;
     if (!read || !read->has_value())
@@ -360,13 +371,15 @@ QCoro::Task<RepositoryResult<std::optional<Script>>> FileScriptRepository::getSc
     co_return std::optional<Script>(warmed.first());
 }
 
-QCoro::Task<RepositoryResult<Script>> FileScriptRepository::createScript(QString languageCode, LanguageScope scope)
+QCoro::Task<RepositoryResult<Script>> FileScriptRepository::createScript(QString languageCode,
+                                                                         LanguageScope scope)
 {
     return inReadyFolder<Script>(m_state, Effect::changes, [languageCode, scope](State &state) {
         const DateTime now = state.now();
         const qint64 coverColor = newScriptCoverColors[QRandomGenerator::global()->bounded(6)];
-        const Script script = newLocalScript(newLocalScriptId(now.microsecondsSinceEpoch()), now, state.stamp(),
-                                             {.languageCode = languageCode, .coverColor = coverColor, .scope = scope});
+        const Script script = newLocalScript(
+            newLocalScriptId(now.microsecondsSinceEpoch()), now, state.stamp(),
+            {.languageCode = languageCode, .coverColor = coverColor, .scope = scope});
         return QtConcurrent::run([folder = state.folder, script, temporary = state.takeTemporary()] {
             return fromFiles(folder.create(script, temporary));
         });
@@ -390,7 +403,8 @@ QCoro::Task<RepositoryResult<void>> FileScriptRepository::saveScript(Script scri
                 stored = *read;
             }
             const Script backed = withBlocksBackstop(withFormatBackstop(script, stored), stored);
-            const auto written = folder.write(stampedForSave(backed, stored, stamp, time), temporary, RenameMode::replace);
+            const auto written = folder.write(stampedForSave(backed, stored, stamp, time), temporary,
+                                              RenameMode::replace);
             if (!written)
                 return RepositoryError::fromFile(written.error());
             return {};

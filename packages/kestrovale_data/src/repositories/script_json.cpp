@@ -221,11 +221,10 @@ QList<ScriptVersion> decodeVersions(const Json &record)
                 if (!blockText || !blockText->is_string() || !src || !src->is_string())
                     continue;
                 const Json *touched = member(block, "touched");
-                version.blocks.insert(
-                    fromJsonString(id),
-                    VersionBlock{*jsonText(*blockText), *jsonText(*src),
-                                 touched && touched->is_boolean() && touched->get<bool>(),
-                                 nonEmptyText(block, "engine")});
+                version.blocks.insert(fromJsonString(id),
+                                      VersionBlock{*jsonText(*blockText), *jsonText(*src),
+                                                   touched && touched->is_boolean() && touched->get<bool>(),
+                                                   nonEmptyText(block, "engine")});
             }
         }
         versions.append(std::move(version));
@@ -408,6 +407,9 @@ ScriptDecodeResult ScriptJson::decode(const QString &text)
     }
 }
 
-std::optional<Script> ScriptJson::tryDecode(const QString &text) { return decode(text).script; }
+std::optional<Script> ScriptJson::tryDecode(const QString &text)
+{
+    return decode(text).script;
+}
 
 } // namespace kestrovale

@@ -94,7 +94,9 @@ HslColor HslColor::fromRgb(QRgb color)
     const double saturation = lightness == 1.0
         ? 0.0
         : std::clamp(delta / (1.0 - std::abs(2.0 * lightness - 1.0)), 0.0, 1.0);
-    return {.alpha = qAlpha(color) / 255.0, .hue = hue, .saturation = std::isnan(saturation) ? 0.0 : saturation,
+    return {.alpha = qAlpha(color) / 255.0,
+            .hue = hue,
+            .saturation = std::isnan(saturation) ? 0.0 : saturation,
             .lightness = lightness};
 }
 

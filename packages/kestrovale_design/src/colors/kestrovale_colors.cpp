@@ -76,15 +76,18 @@ QRgb KestrovaleColors::accentInk() const
     const QRgb ground = compositeOver(accentSoft(), surface);
     const double delta = relativeLuminance(surface) > 0.5 ? -0.04 : 0.04;
     bool found = false;
-    const QRgb ink = LightnessWalk(accent(), delta).firstOr(
-        12, [ground](QRgb candidate) { return contrastRatio(candidate, ground) >= 4.5; }, &found);
+    const QRgb ink = LightnessWalk(accent(), delta)
+                         .firstOr(
+                             12, [ground](QRgb candidate) { return contrastRatio(candidate, ground) >= 4.5; },
+                             &found);
     return found ? ink : label;
 }
 
 QRgb KestrovaleColors::accentFill() const
 {
-    return LightnessWalk(accent(), -0.04).firstOr(
-        16, [](QRgb candidate) { return contrastRatio(white, candidate) >= 4.5; });
+    return LightnessWalk(accent(), -0.04).firstOr(16, [](QRgb candidate) {
+        return contrastRatio(white, candidate) >= 4.5;
+    });
 }
 
 QRgb KestrovaleColors::warning() const

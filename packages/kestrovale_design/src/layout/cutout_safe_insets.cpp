@@ -11,8 +11,8 @@ QMarginsF safeAreaInsets(const QWidget *)
 
 QMarginsF clearOfCutout(const QMarginsF &insets, const QMarginsF &safeArea)
 {
-    return {std::max(insets.left(), safeArea.left()), insets.top(), std::max(insets.right(), safeArea.right()),
-            insets.bottom()};
+    return {std::max(insets.left(), safeArea.left()), insets.top(),
+            std::max(insets.right(), safeArea.right()), insets.bottom()};
 }
 
 } // namespace kestrovale

@@ -27,7 +27,8 @@ struct ShadowKey {
 
 size_t qHash(const ShadowKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.width, key.height, key.radiusQuarterPixels, key.sigmaQuarterPixels, key.color);
+    return qHashMulti(seed, key.width, key.height, key.radiusQuarterPixels, key.sigmaQuarterPixels,
+                      key.color);
 }
 
 /// Shadow images are a few hundred kilobytes at most; 24 MB holds every size a
@@ -47,7 +48,8 @@ std::array<int, 3> boxSizes(double sigma)
     if (lower % 2 == 0)
         --lower;
     const int upper = lower + 2;
-    const double idealCount = (12.0 * sigma * sigma - passes * lower * lower - 4.0 * passes * lower - 3.0 * passes)
+    const double idealCount = (12.0 * sigma * sigma - passes * lower * lower - 4.0 * passes * lower
+                               - 3.0 * passes)
         / (-4.0 * lower - 4.0);
     const int count = static_cast<int>(std::lround(idealCount));
     std::array<int, 3> sizes{};

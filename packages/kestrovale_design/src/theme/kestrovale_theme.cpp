@@ -83,7 +83,9 @@ KestrovaleTheme KestrovaleTheme::build(const KestrovaleColors &colors, Brightnes
         .palette = paletteOf(colors, accent),
         .divider = {.color = colors.separator, .thickness = 0.5, .space = 0.5},
         .modalBarrier = colors.scrim,
-        .dialog = {.background = colors.sheet, .cornerRadius = 14, .borderWidth = 0.75,
+        .dialog = {.background = colors.sheet,
+                   .cornerRadius = 14,
+                   .borderWidth = 0.75,
                    .borderColor = colors.hairline},
         .colors = colors,
     };

@@ -15,16 +15,35 @@ bool isGreek(char16_t unit)
 std::optional<char16_t> displayCapital(char16_t unit)
 {
     switch (unit) {
-    case u'ά': case u'Ά': return u'Α';
-    case u'έ': case u'Έ': return u'Ε';
-    case u'ή': case u'Ή': return u'Η';
-    case u'ί': case u'Ί': return u'Ι';
-    case u'ό': case u'Ό': return u'Ο';
-    case u'ύ': case u'Ύ': return u'Υ';
-    case u'ώ': case u'Ώ': return u'Ω';
-    case u'ΐ': case u'ϊ': return u'Ϊ';
-    case u'ΰ': case u'ϋ': return u'Ϋ';
-    default: return std::nullopt;
+    case u'ά':
+    case u'Ά':
+        return u'Α';
+    case u'έ':
+    case u'Έ':
+        return u'Ε';
+    case u'ή':
+    case u'Ή':
+        return u'Η';
+    case u'ί':
+    case u'Ί':
+        return u'Ι';
+    case u'ό':
+    case u'Ό':
+        return u'Ο';
+    case u'ύ':
+    case u'Ύ':
+        return u'Υ';
+    case u'ώ':
+    case u'Ώ':
+        return u'Ω';
+    case u'ΐ':
+    case u'ϊ':
+        return u'Ϊ';
+    case u'ΰ':
+    case u'ϋ':
+        return u'Ϋ';
+    default:
+        return std::nullopt;
     }
 }
 
@@ -32,8 +51,16 @@ std::optional<char16_t> displayCapital(char16_t unit)
 bool isDiphthongOpener(char16_t unit)
 {
     switch (unit) {
-    case u'ά': case u'έ': case u'ί': case u'ό': case u'ύ':
-    case u'Ά': case u'Έ': case u'Ί': case u'Ό': case u'Ύ':
+    case u'ά':
+    case u'έ':
+    case u'ί':
+    case u'ό':
+    case u'ύ':
+    case u'Ά':
+    case u'Έ':
+    case u'Ί':
+    case u'Ό':
+    case u'Ύ':
         return true;
     default:
         return false;
@@ -44,9 +71,14 @@ bool isDiphthongOpener(char16_t unit)
 std::optional<char16_t> dialytikaForm(char16_t unit)
 {
     switch (unit) {
-    case u'ι': case u'Ι': return u'Ϊ';
-    case u'υ': case u'Υ': return u'Ϋ';
-    default: return std::nullopt;
+    case u'ι':
+    case u'Ι':
+        return u'Ϊ';
+    case u'υ':
+    case u'Υ':
+        return u'Ϋ';
+    default:
+        return std::nullopt;
     }
 }
 

@@ -64,15 +64,16 @@ struct PaletteCase {
     const KestrovaleColors *palette;
 };
 
-class KestrovalePaletteTest : public ::testing::TestWithParam<PaletteCase> {};
+class KestrovalePaletteTest : public ::testing::TestWithParam<PaletteCase>
+{};
 
 TEST_P(KestrovalePaletteTest, AccentFillCarriesWhiteTextAtFourAndAHalf)
 {
     for (const QRgb accent : accentTable) {
         const KestrovaleColors colors = GetParam().palette->copyWith({.accentOverride = accent});
-        expectFirstReadingStep(accent, -0.04, 16,
-                               [](QRgb c) { return contrastRatio(white, c) >= 4.5; }, colors.accentFill(),
-                               std::nullopt);
+        expectFirstReadingStep(
+            accent, -0.04, 16, [](QRgb c) { return contrastRatio(white, c) >= 4.5; }, colors.accentFill(),
+            std::nullopt);
     }
 }
 
@@ -82,14 +83,16 @@ TEST_P(KestrovalePaletteTest, AccentInkReadsOnTheAccentWash)
         const KestrovaleColors colors = GetParam().palette->copyWith({.accentOverride = accent});
         const QRgb ground = compositeOver(withOpacity(accent, 0.14), colors.surface);
         const double delta = relativeLuminance(colors.surface) > 0.5 ? -0.04 : 0.04;
-        expectFirstReadingStep(accent, delta, 12, [ground](QRgb c) { return contrastRatio(c, ground) >= 4.5; },
-                               colors.accentInk(), colors.label);
+        expectFirstReadingStep(
+            accent, delta, 12, [ground](QRgb c) { return contrastRatio(c, ground) >= 4.5; },
+            colors.accentInk(), colors.label);
     }
 }
 
 TEST_P(KestrovalePaletteTest, WarningReachesThreeToOneOnTheLightGrounds)
 {
-    for (const QRgb surface : {0xFFFFFFFFu, 0xFFF2F2F7u, 0xFFD8D8D8u, 0xFFC8C8C8u, 0xFF1C1C1Eu, 0xFF808080u}) {
+    for (const QRgb surface :
+         {0xFFFFFFFFu, 0xFFF2F2F7u, 0xFFD8D8D8u, 0xFFC8C8C8u, 0xFF1C1C1Eu, 0xFF808080u}) {
         const KestrovaleColors colors = GetParam().palette->copyWith({.surface = surface});
         if (relativeLuminance(surface) <= 0.5) {
             EXPECT_EQ(colors.warning(), 0xFFFF9F0Au);
@@ -138,10 +141,14 @@ TEST(KestrovaleColors, CopyWithoutArgumentsIsEqualAndKeepsTheAccentAbsent)
 TEST(KestrovaleColors, CopyWithChangesOnlyTheNamedFields)
 {
     const KestrovaleColors &light = KestrovaleColors::light();
-    const KestrovaleColors copy = light.copyWith({.accentOverride = 0xFF0A84FF, .bg = 0xFF111111,
-                                                  .label = 0xFF222222, .label2 = 0xFF333333,
-                                                  .label3 = 0xFF444444, .separator = 0xFF555555,
-                                                  .surface = 0xFF666666, .surface2 = 0xFF777777});
+    const KestrovaleColors copy = light.copyWith({.accentOverride = 0xFF0A84FF,
+                                                  .bg = 0xFF111111,
+                                                  .label = 0xFF222222,
+                                                  .label2 = 0xFF333333,
+                                                  .label3 = 0xFF444444,
+                                                  .separator = 0xFF555555,
+                                                  .surface = 0xFF666666,
+                                                  .surface2 = 0xFF777777});
     EXPECT_EQ(copy.accentOverride, std::optional<QRgb>(0xFF0A84FF));
     EXPECT_EQ(copy.bg, 0xFF111111u);
     EXPECT_EQ(copy.label, 0xFF222222u);

@@ -19,13 +19,14 @@ struct RoleCase {
     std::optional<double> lineHeight;
 };
 
-class ThemeTextRoleTest : public ::testing::TestWithParam<RoleCase> {};
+class ThemeTextRoleTest : public ::testing::TestWithParam<RoleCase>
+{};
 
 TEST_P(ThemeTextRoleTest, HasItsSizeWeightSpacingAndLabelColour)
 {
     const RoleCase c = GetParam();
     for (const auto &[palette, brightness] : {std::pair{&KestrovaleColors::light(), Brightness::light},
-                                             std::pair{&KestrovaleColors::dark(), Brightness::dark}}) {
+                                              std::pair{&KestrovaleColors::dark(), Brightness::dark}}) {
         const KestrovaleTheme theme = KestrovaleTheme::build(*palette, brightness);
         const TextStyle &style = theme.style(c.role);
         EXPECT_DOUBLE_EQ(logicalPixelSize(style.font), c.size);
@@ -40,18 +41,18 @@ TEST_P(ThemeTextRoleTest, HasItsSizeWeightSpacingAndLabelColour)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ThemeTextRoleTest, ::testing::Values(
-    RoleCase{TextRole::displayLarge, 34, 700, -0.68, 1.05},
-    RoleCase{TextRole::headlineMedium, 28, 700, -0.56, std::nullopt},
-    RoleCase{TextRole::titleLarge, 22, 600, 0, std::nullopt},
-    RoleCase{TextRole::titleMedium, 20, 600, 0, std::nullopt},
-    RoleCase{TextRole::titleSmall, 17, 600, 0, std::nullopt},
-    RoleCase{TextRole::bodyLarge, 17, 400, 0, std::nullopt},
-    RoleCase{TextRole::bodyMedium, 16, 400, 0, std::nullopt},
-    RoleCase{TextRole::bodySmall, 13, 400, 0, std::nullopt},
-    RoleCase{TextRole::labelLarge, 17, 600, 0, std::nullopt},
-    RoleCase{TextRole::labelMedium, 15, 400, 0, std::nullopt},
-    RoleCase{TextRole::labelSmall, 12, 400, 0, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Table, ThemeTextRoleTest,
+                         ::testing::Values(RoleCase{TextRole::displayLarge, 34, 700, -0.68, 1.05},
+                                           RoleCase{TextRole::headlineMedium, 28, 700, -0.56, std::nullopt},
+                                           RoleCase{TextRole::titleLarge, 22, 600, 0, std::nullopt},
+                                           RoleCase{TextRole::titleMedium, 20, 600, 0, std::nullopt},
+                                           RoleCase{TextRole::titleSmall, 17, 600, 0, std::nullopt},
+                                           RoleCase{TextRole::bodyLarge, 17, 400, 0, std::nullopt},
+                                           RoleCase{TextRole::bodyMedium, 16, 400, 0, std::nullopt},
+                                           RoleCase{TextRole::bodySmall, 13, 400, 0, std::nullopt},
+                                           RoleCase{TextRole::labelLarge, 17, 600, 0, std::nullopt},
+                                           RoleCase{TextRole::labelMedium, 15, 400, 0, std::nullopt},
+                                           RoleCase{TextRole::labelSmall, 12, 400, 0, std::nullopt}));
 
 TEST(KestrovaleTheme, TakesItsColoursFromThePalette)
 {
@@ -82,7 +83,8 @@ TEST(KestrovaleThemeScope, IsFoundThroughNestedWidgetsAndASubtreeMayCarryItsOwn)
     auto *panel = new QWidget(&root);
     auto *row = new QWidget(panel);
     auto *label = new QWidget(row);
-    KestrovaleThemeScope::install(&root, KestrovaleTheme::build(KestrovaleColors::light(), Brightness::light));
+    KestrovaleThemeScope::install(&root,
+                                  KestrovaleTheme::build(KestrovaleColors::light(), Brightness::light));
 
     EXPECT_EQ(&KestrovaleColors::of(label), &KestrovaleThemeScope::of(&root)->theme().colors);
     EXPECT_EQ(KestrovaleColors::of(label), KestrovaleColors::light());
@@ -97,10 +99,12 @@ TEST(KestrovaleThemeScope, InstallingAgainSwapsTheThemeAndTellsListeners)
 {
     QWidget root;
     auto *child = new QWidget(&root);
-    auto *scope = KestrovaleThemeScope::install(&root, KestrovaleTheme::build(KestrovaleColors::light(), Brightness::light));
+    auto *scope = KestrovaleThemeScope::install(
+        &root, KestrovaleTheme::build(KestrovaleColors::light(), Brightness::light));
     QSignalSpy changed(scope, &KestrovaleThemeScope::themeChanged);
 
-    EXPECT_EQ(KestrovaleThemeScope::install(&root, KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark)),
+    EXPECT_EQ(KestrovaleThemeScope::install(
+                  &root, KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark)),
               scope);
     EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(KestrovaleColors::of(child), KestrovaleColors::dark());

@@ -90,7 +90,10 @@ thread_local FingerprintCache fingerprintCache;
 
 // --- "fmt" reading -------------------------------------------------------
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // One to seven ASCII digits, the whole view.
 std::optional<qsizetype> parseNumber(QStringView digits)
@@ -134,7 +137,9 @@ bool isLowerHex(QStringView text)
 ScriptFormat ScriptFormat::movedOffSurrogateHalves(ScriptFormat format, const QString &text)
 {
     const QList<FormatRun> &runs = format.runs();
-    const auto splits = [&](const FormatRun &run) { return splitsPair(text, run.start) || splitsPair(text, run.end); };
+    const auto splits = [&](const FormatRun &run) {
+        return splitsPair(text, run.start) || splitsPair(text, run.end);
+    };
     if (std::none_of(runs.cbegin(), runs.cend(), splits))
         return format;
     // Moving only shrinks runs, so they stay ordered, apart and unmerged.
@@ -179,14 +184,14 @@ QString FormatStyle::toString() const
 
 QString FormatRun::toString() const
 {
-    return QStringLiteral("FormatRun(") + QString::number(start) + QStringLiteral(", ")
-        + QString::number(end) + QStringLiteral(", ") + style.toString() + u')';
+    return QStringLiteral("FormatRun(") + QString::number(start) + QStringLiteral(", ") + QString::number(end)
+        + QStringLiteral(", ") + style.toString() + u')';
 }
 
 // --- ScriptFormat ----------------------------------------------------------
 
-ScriptFormat ScriptFormat::fromParts(QList<FormatRun> runs, QList<qsizetype> sections,
-                                     bool italicAsNotes, QString textFingerprint)
+ScriptFormat ScriptFormat::fromParts(QList<FormatRun> runs, QList<qsizetype> sections, bool italicAsNotes,
+                                     QString textFingerprint)
 {
     auto data = std::make_shared<Data>();
     data->runs = std::move(runs);
@@ -222,8 +227,7 @@ bool ScriptFormat::isNotGivenMarker() const
 QString ScriptFormat::fingerprint(const QString &text)
 {
     FingerprintCache &cache = fingerprintCache;
-    if (cache.filled && cache.text.constData() == text.constData()
-        && cache.text.size() == text.size())
+    if (cache.filled && cache.text.constData() == text.constData() && cache.text.size() == text.size())
         return cache.fingerprint;
     Fnv1a64 hash;
     hash.feedUtf16LowByteFirst(text);
@@ -379,9 +383,9 @@ ScriptFormat ScriptFormat::rebase(const QString &oldText, const QString &newText
     return ScriptFormat(mapped.runs, mapped.sections, newText, italicAsNotes());
 }
 
-QList<std::optional<ParagraphFormat>> ScriptFormat::paragraphsOf(
-    const QString &text, const QList<ScriptParagraph> &paragraphs,
-    const std::optional<ScriptFormat> &format)
+QList<std::optional<ParagraphFormat>> ScriptFormat::paragraphsOf(const QString &text,
+                                                                 const QList<ScriptParagraph> &paragraphs,
+                                                                 const std::optional<ScriptFormat> &format)
 {
     QList<std::optional<ParagraphFormat>> result(paragraphs.size());
     if (!format || format->isEmpty() || !format->matches(text))
@@ -462,8 +466,8 @@ size_t qHash(const ScriptFormat &format, size_t seed) noexcept
 {
     // Runs and sections are left to equality; the fingerprint and counts
     // spread formats well enough.
-    return qHashMulti(seed, format.textFingerprint(), format.runs().size(),
-                      format.sections().size(), format.italicAsNotes());
+    return qHashMulti(seed, format.textFingerprint(), format.runs().size(), format.sections().size(),
+                      format.italicAsNotes());
 }
 
 // --- formatFromCharacterBits ----------------------------------------------
@@ -477,8 +481,7 @@ bool isBlankUnit(QChar c)
 }
 } // namespace
 
-ScriptFormat formatFromCharacterBits(const QString &text,
-                                     const std::function<int(qsizetype)> &bitsAt,
+ScriptFormat formatFromCharacterBits(const QString &text, const std::function<int(qsizetype)> &bitsAt,
                                      const QList<qsizetype> &sections)
 {
     QList<FormatRun> runs;

@@ -36,8 +36,8 @@ bool wordsKnown(const QString &text, const QString &languageCode)
 /// The detection cost of the texts whose verdict under this prior, pin and
 /// scope is not known (to `known`).
 template <typename Known>
-qsizetype unknownCost(const QStringList &texts, const QString &languageCode, bool pinned, const QString &scope,
-                      const Known &known)
+qsizetype unknownCost(const QStringList &texts, const QString &languageCode, bool pinned,
+                      const QString &scope, const Known &known)
 {
     qsizetype cost = 0;
     for (const QString &text : texts) {
@@ -47,7 +47,8 @@ qsizetype unknownCost(const QStringList &texts, const QString &languageCode, boo
     return cost;
 }
 
-qsizetype unknownCost(const QStringList &texts, const QString &languageCode, bool pinned, const QString &scope)
+qsizetype unknownCost(const QStringList &texts, const QString &languageCode, bool pinned,
+                      const QString &scope)
 {
     return unknownCost(texts, languageCode, pinned, scope, verdictKnown);
 }
@@ -94,7 +95,8 @@ QList<qsizetype> newCharsEach(const QList<ScriptReading> &readings, bool decide)
     for (const ScriptReading &reading : readings) {
         texts.append(paragraphTexts(reading.script));
         scopes.append(scopeKey(reading.scope));
-        results.append(unknownCost(texts.last(), reading.script.languageCode(), reading.pinned, scopes.last()));
+        results.append(unknownCost(texts.last(), reading.script.languageCode(), reading.pinned,
+                                   scopes.last()));
         total += results.last();
     }
 
@@ -110,7 +112,8 @@ QList<qsizetype> newCharsEach(const QList<ScriptReading> &readings, bool decide)
         }
 
         const QString &languageCode = reading.script.languageCode();
-        const QStringList verdicts = detectParagraphLanguages(paragraphs, reading.scope, languageCode, reading.pinned);
+        const QStringList verdicts = detectParagraphLanguages(paragraphs, reading.scope, languageCode,
+                                                              reading.pinned);
         if (!reading.pinned) {
             const QString dominant = dominantLanguage(verdicts, languageCode);
             if (dominant != languageCode) {
@@ -170,7 +173,8 @@ using VerdictKeys = std::unordered_set<ParagraphVerdictKey, language_detection::
 
 /// The readings with work to do, each with its count, as the warm-up counts
 /// them against the verdicts the calling thread knew (`known`), in parallel.
-QList<LanguageWorkItem> itemsWithWork(QList<LanguageWorkItem> candidates, const QList<ParagraphVerdictKey> &known)
+QList<LanguageWorkItem> itemsWithWork(QList<LanguageWorkItem> candidates,
+                                      const QList<ParagraphVerdictKey> &known)
 {
     using namespace script_languages;
     const VerdictKeys knownKeys(known.cbegin(), known.cend());
@@ -239,8 +243,8 @@ void workOut(const QList<LanguageWorkItem> &items, ItemShare &share)
     // first scripts of the batch come out newest after the import.
     for (qsizetype i = share.end - 1; i >= share.begin; --i) {
         const LanguageWorkItem &item = items[i];
-        ScriptLanguages languages = ScriptLanguages::detect(item.scope, item.texts, item.pinned, item.languageCode,
-                                                            item.languageVariants);
+        ScriptLanguages languages = ScriptLanguages::detect(item.scope, item.texts, item.pinned,
+                                                            item.languageCode, item.languageVariants);
         readWords(item.texts, languages);
         if (item.scriptIndex >= 0)
             share.workedOut.append({item.scriptIndex, std::move(languages)});
@@ -254,7 +258,8 @@ void workOut(const QList<LanguageWorkItem> &items, ItemShare &share)
 QList<ItemShare> sharesOf(const QList<LanguageWorkItem> &items)
 {
     const qsizetype total = workOf(items);
-    const qsizetype count = std::clamp<qsizetype>(total / languageWorkThreshold, 1, 4 * backgroundThreadCount());
+    const qsizetype count = std::clamp<qsizetype>(total / languageWorkThreshold, 1,
+                                                  4 * backgroundThreadCount());
     QList<ItemShare> shares;
     qsizetype begin = 0;
     qsizetype done = 0;

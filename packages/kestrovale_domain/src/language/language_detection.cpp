@@ -152,7 +152,8 @@ LatinScore scoreLatin(const LowerCasedText &text, const LatinCounts &distinctive
     const LatinLanguageSet candidates = latinCandidates(scope);
     result.best = std::countr_zero(candidates);
     for (int language = result.best + 1; language < latinLanguageCount; ++language) {
-        if (holdsLatinLanguage(candidates, language) && scores[std::size_t(language)] > scores[std::size_t(result.best)])
+        if (holdsLatinLanguage(candidates, language)
+            && scores[std::size_t(language)] > scores[std::size_t(result.best)])
             result.best = language;
     }
     result.bestScore = scores[std::size_t(result.best)];
@@ -285,8 +286,9 @@ std::optional<QString> detectLanguage(const QString &text, const ScopeCodes &sco
         return QStringLiteral("el");
     case LetterScript::cyrillic: {
         const QString &other = options.prior == codeKk() ? codeKk() : codeKy();
-        return resolveCyrillic(census.cyrillicClasses, scope,
-                               {.prior = options.prior, .wholeText = true, .words = cyrillicWordEvidence(cut, other)});
+        return resolveCyrillic(
+            census.cyrillicClasses, scope,
+            {.prior = options.prior, .wholeText = true, .words = cyrillicWordEvidence(cut, other)});
     }
     case LetterScript::latin:
         break;

@@ -21,16 +21,14 @@ enum class LetterScript { latin, cyrillic, greek, georgian, devanagari };
 /// punctuation, spaces, upper-case A to Z and other scripts.
 constexpr std::optional<LetterScript> letterScriptOf(char32_t c) noexcept
 {
-    if ((c >= 0x0061 && c <= 0x007A) || (c >= 0x00C0 && c <= 0x00D6)
-        || (c >= 0x00D8 && c <= 0x00F6) || (c >= 0x00F8 && c <= 0x024F)
-        || (c >= 0x1E00 && c <= 0x1EFF))
+    if ((c >= 0x0061 && c <= 0x007A) || (c >= 0x00C0 && c <= 0x00D6) || (c >= 0x00D8 && c <= 0x00F6)
+        || (c >= 0x00F8 && c <= 0x024F) || (c >= 0x1E00 && c <= 0x1EFF))
         return LetterScript::latin;
     if (c >= 0x0400 && c <= 0x052F)
         return LetterScript::cyrillic;
     if ((c >= 0x0370 && c <= 0x03FF) || (c >= 0x1F00 && c <= 0x1FFF))
         return LetterScript::greek;
-    if ((c >= 0x10A0 && c <= 0x10FF) || (c >= 0x1C90 && c <= 0x1CBF)
-        || (c >= 0x2D00 && c <= 0x2D2F))
+    if ((c >= 0x10A0 && c <= 0x10FF) || (c >= 0x1C90 && c <= 0x1CBF) || (c >= 0x2D00 && c <= 0x2D2F))
         return LetterScript::georgian;
     if ((c >= 0x0900 && c <= 0x097F) || (c >= 0xA8E0 && c <= 0xA8FF))
         return LetterScript::devanagari;

@@ -10,8 +10,8 @@ namespace {
 // Per-letter facts of the Latin letters beyond a to z, derived from the
 // readable rows at compile time. The two slot ranges cover every Latin-class
 // letter that any row names.
-constexpr int latinLowSlots = 0x250 - 0xC0;   // U+00C0..U+024F
-constexpr int latinExtendedSlots = 0x100;     // U+1E00..U+1EFF
+constexpr int latinLowSlots = 0x250 - 0xC0; // U+00C0..U+024F
+constexpr int latinExtendedSlots = 0x100;   // U+1E00..U+1EFF
 
 constexpr int latinSlotOf(char32_t letter) noexcept
 {
@@ -75,7 +75,8 @@ constexpr LatinLetterTable buildLatinLetterTable()
     }
     for (const LanguageLetters &row : distinctiveLetters) {
         const int language = latinLanguageIndex(row.language);
-        const auto counted = std::find(distinctiveLanguages.begin(), distinctiveLanguages.end(), row.language);
+        const auto counted = std::find(distinctiveLanguages.begin(), distinctiveLanguages.end(),
+                                       row.language);
         table.valid = table.valid && language >= 0 && counted != distinctiveLanguages.end();
         for (const char16_t letter : row.letters) {
             if (LatinLetterFacts *facts = factsOf(letter)) {
@@ -219,11 +220,16 @@ std::optional<char32_t> loweredForScriptOf(char32_t c)
 int &CyrillicClassCounts::operator[](CyrillicLetterClass letterClass)
 {
     switch (letterClass) {
-    case CyrillicLetterClass::kkOnly: return kkOnly;
-    case CyrillicLetterClass::ukOnly: return ukOnly;
-    case CyrillicLetterClass::turkic: return turkic;
-    case CyrillicLetterClass::i: return i;
-    case CyrillicLetterClass::ruShared: break;
+    case CyrillicLetterClass::kkOnly:
+        return kkOnly;
+    case CyrillicLetterClass::ukOnly:
+        return ukOnly;
+    case CyrillicLetterClass::turkic:
+        return turkic;
+    case CyrillicLetterClass::i:
+        return i;
+    case CyrillicLetterClass::ruShared:
+        break;
     }
     return ruShared;
 }
@@ -250,7 +256,8 @@ QString lowerCase(const QString &text)
             put(u'i');
             put(0x0307);
             changed = true;
-        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < size
+                   && QChar::isLowSurrogate(text[i + 1].unicode())) {
             const char32_t codePoint = QChar::surrogateToUcs4(unit, text[i + 1].unicode());
             const char32_t lower = QChar::toLower(codePoint);
             put(QChar::highSurrogate(lower));
@@ -298,7 +305,8 @@ LetterCensus letterCensus(const LowerCasedText &text)
                 if (facts->distinctiveLanguage >= 0)
                     ++census.distinctive[std::size_t(facts->distinctiveLanguage)];
                 if (facts->sharedRow >= 0) {
-                    const LatinLanguageSet candidates = latinLetterTable.sharedCandidates[std::size_t(facts->sharedRow)];
+                    const LatinLanguageSet candidates
+                        = latinLetterTable.sharedCandidates[std::size_t(facts->sharedRow)];
                     for (int language = 0; language < latinLanguageCount; ++language) {
                         if (holdsLatinLanguage(candidates, language))
                             ++census.shared[std::size_t(language)];
@@ -326,10 +334,7 @@ LetterCensus letterCensus(const LowerCasedText &text)
     return census;
 }
 
-Tokenizer::Tokenizer(const LowerCasedText &text)
-    : m_text(text.text())
-{
-}
+Tokenizer::Tokenizer(const LowerCasedText &text) : m_text(text.text()) {}
 
 bool Tokenizer::next()
 {
@@ -391,11 +396,21 @@ std::optional<LetterScript> dominantScript(QStringView word)
         if (!script)
             return;
         switch (*script) {
-        case LetterScript::latin: ++latin; break;
-        case LetterScript::cyrillic: ++cyrillic; break;
-        case LetterScript::greek: ++greek; break;
-        case LetterScript::georgian: ++georgian; break;
-        case LetterScript::devanagari: ++devanagari; break;
+        case LetterScript::latin:
+            ++latin;
+            break;
+        case LetterScript::cyrillic:
+            ++cyrillic;
+            break;
+        case LetterScript::greek:
+            ++greek;
+            break;
+        case LetterScript::georgian:
+            ++georgian;
+            break;
+        case LetterScript::devanagari:
+            ++devanagari;
+            break;
         }
     });
     if (latin == 0 && cyrillic == 0 && greek == 0 && georgian == 0 && devanagari == 0)

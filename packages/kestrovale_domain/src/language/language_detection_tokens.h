@@ -31,10 +31,7 @@ class LowerCasedText
 {
 public:
     // Implicit, so that a QString converts on the way in.
-    LowerCasedText(const QString &text)
-        : m_text(lowerCase(text))
-    {
-    }
+    LowerCasedText(const QString &text) : m_text(lowerCase(text)) {}
     const QString &text() const { return m_text; }
 
 private:

@@ -10,14 +10,17 @@ namespace {
 const QHash<QString, QStringList> &knownVariants()
 {
     static const QHash<QString, QStringList> table = {
-        {QStringLiteral("en"), {QStringLiteral("en_US"), QStringLiteral("en_GB"), QStringLiteral("en_AU"),
-                                QStringLiteral("en_CA"), QStringLiteral("en_IN")}},
-        {QStringLiteral("es"), {QStringLiteral("es_ES"), QStringLiteral("es_MX"), QStringLiteral("es_US"),
-                                QStringLiteral("es_AR"), QStringLiteral("es_CO")}},
+        {QStringLiteral("en"),
+         {QStringLiteral("en_US"), QStringLiteral("en_GB"), QStringLiteral("en_AU"), QStringLiteral("en_CA"),
+          QStringLiteral("en_IN")}},
+        {QStringLiteral("es"),
+         {QStringLiteral("es_ES"), QStringLiteral("es_MX"), QStringLiteral("es_US"), QStringLiteral("es_AR"),
+          QStringLiteral("es_CO")}},
         {QStringLiteral("pt"), {QStringLiteral("pt_BR"), QStringLiteral("pt_PT")}},
         {QStringLiteral("de"), {QStringLiteral("de_DE"), QStringLiteral("de_AT"), QStringLiteral("de_CH")}},
-        {QStringLiteral("fr"), {QStringLiteral("fr_FR"), QStringLiteral("fr_CA"), QStringLiteral("fr_BE"),
-                                QStringLiteral("fr_CH")}},
+        {QStringLiteral("fr"),
+         {QStringLiteral("fr_FR"), QStringLiteral("fr_CA"), QStringLiteral("fr_BE"),
+          QStringLiteral("fr_CH")}},
         {QStringLiteral("it"), {QStringLiteral("it_IT"), QStringLiteral("it_CH")}},
         {QStringLiteral("nl"), {QStringLiteral("nl_NL"), QStringLiteral("nl_BE")}},
         {QStringLiteral("pl"), {QStringLiteral("pl_PL")}},

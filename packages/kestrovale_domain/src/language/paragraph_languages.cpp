@@ -32,8 +32,7 @@ ParagraphMemos &paragraphMemos()
     return own;
 }
 
-ScopedParagraphMemos::ScopedParagraphMemos()
-    : m_previous(installedMemos)
+ScopedParagraphMemos::ScopedParagraphMemos() : m_previous(installedMemos)
 {
     installedMemos = &m_memos;
 }
@@ -52,10 +51,7 @@ QString scopeKey(const ScopeCodes &scope)
     return codes.join(u',');
 }
 
-EvidenceSpans::EvidenceSpans(QStringView text)
-    : m_text(text)
-{
-}
+EvidenceSpans::EvidenceSpans(QStringView text) : m_text(text) {}
 
 bool EvidenceSpans::next()
 {
@@ -130,7 +126,8 @@ SpanVote spanVote(const QString &span, const ScopeCodes &scope, const QString &p
         return {true, QStringLiteral("el")};
     case LetterScript::cyrillic:
         if (isCyrillicLanguage(prior))
-            return {true, resolveCyrillic(census.cyrillicClasses, scope, {.prior = prior, .wholeText = false})};
+            return {true,
+                    resolveCyrillic(census.cyrillicClasses, scope, {.prior = prior, .wholeText = false})};
         return {true, resolveCyrillic(census.cyrillicClasses, scope)};
     case LetterScript::latin:
         break;
@@ -151,7 +148,8 @@ SpanVote spanVote(const QString &span, const ScopeCodes &scope, const QString &p
     const bool marginHolds = score.bestScore - score.runnerUpScore >= 1.0;
 
     std::optional<double> priorScore;
-    if (const int priorIndex = latinLanguageIndex({QStringView(prior).utf16(), std::size_t(prior.size())}); priorIndex >= 0) {
+    if (const int priorIndex = latinLanguageIndex({QStringView(prior).utf16(), std::size_t(prior.size())});
+        priorIndex >= 0) {
         const ScopeCodes latin = latinScope(scope);
         if (!latin || latin->contains(prior))
             priorScore = score.scores[std::size_t(priorIndex)];
@@ -185,7 +183,7 @@ QStringList fillWordLanguageGaps(const QList<std::optional<QString>> &raw, const
         // A gap inside a foreign stretch belongs to it; any other gap to the
         // script's language.
         const bool foreignOnBothSides = i > 0 && end < count && *raw[i - 1] != languageCode
-                                        && *raw[end] != languageCode;
+            && *raw[end] != languageCode;
         const QString &fill = foreignOnBothSides ? *raw[i - 1] : languageCode;
         for (; i < end; ++i)
             languages.append(fill);
@@ -219,7 +217,8 @@ QStringList splitAtWhiteSpace(const QString &text)
 
 bool holdsSentenceBreak(const QString &word)
 {
-    return std::any_of(word.cbegin(), word.cend(), [](QChar unit) { return isSentenceBreak(unit.unicode()); });
+    return std::any_of(word.cbegin(), word.cend(),
+                       [](QChar unit) { return isSentenceBreak(unit.unicode()); });
 }
 
 /// The script of a word by its lower-cased Cyrillic and Latin letters, or
@@ -256,15 +255,17 @@ QStringList detectParagraphLanguages(const QStringList &paragraphs, const std::o
     QList<std::optional<QString>> verdicts;
     verdicts.reserve(paragraphs.size());
     for (const QString &text : paragraphs) {
-        verdicts.append(memo.recall({text, languageCode, pinned, key}, text.size(), [&]() -> std::optional<QString> {
-            if (detectMixedParagraph(text, scope, languageCode, pinned))
-                return mixedLanguageCode.toString();
-            return detectLanguage(text, scope, true, {.pinned = pinned, .prior = languageCode});
-        }));
+        verdicts.append(
+            memo.recall({text, languageCode, pinned, key}, text.size(), [&]() -> std::optional<QString> {
+                if (detectMixedParagraph(text, scope, languageCode, pinned))
+                    return mixedLanguageCode.toString();
+                return detectLanguage(text, scope, true, {.pinned = pinned, .prior = languageCode});
+            }));
     }
 
     QString current = languageCode;
-    if (const auto first = std::find_if(verdicts.cbegin(), verdicts.cend(), [](const auto &v) { return v.has_value(); });
+    if (const auto first = std::find_if(verdicts.cbegin(), verdicts.cend(),
+                                        [](const auto &v) { return v.has_value(); });
         first != verdicts.cend())
         current = **first;
     QStringList languages;
@@ -277,8 +278,8 @@ QStringList detectParagraphLanguages(const QStringList &paragraphs, const std::o
     return languages;
 }
 
-bool detectMixedParagraph(const QString &paragraph, const std::optional<QStringList> &scope, const QString &prior,
-                          bool pinned)
+bool detectMixedParagraph(const QString &paragraph, const std::optional<QStringList> &scope,
+                          const QString &prior, bool pinned)
 {
     EvidenceSpans spans(QStringView(paragraph).first(std::min(paragraph.size(), detectionCut)));
     std::optional<QString> seen;
@@ -337,8 +338,9 @@ QStringList resolveWordLanguages(const QStringList &words, const QString &langua
 
 QStringList resolveParagraphWords(const QString &paragraph, const QString &languageCode)
 {
-    return paragraphMemos().words.recall({paragraph, languageCode, false, QStringLiteral("*")}, paragraph.size(),
-                                         [&] { return resolveWordLanguages(splitAtWhiteSpace(paragraph), languageCode); });
+    return paragraphMemos().words.recall(
+        {paragraph, languageCode, false, QStringLiteral("*")}, paragraph.size(),
+        [&] { return resolveWordLanguages(splitAtWhiteSpace(paragraph), languageCode); });
 }
 
 ParagraphVerdictExport exportParagraphVerdicts(const QStringList &hints)

@@ -108,8 +108,15 @@ QStringList fillWordLanguageGaps(const QList<std::optional<QString>> &raw, const
 constexpr bool isSentenceBreak(char16_t unit) noexcept
 {
     switch (unit) {
-    case u'\n': case u'!': case u'.': case u':': case u';': case u'?':
-    case 0x0964: case 0x0965: case 0x2026:
+    case u'\n':
+    case u'!':
+    case u'.':
+    case u':':
+    case u';':
+    case u'?':
+    case 0x0964:
+    case 0x0965:
+    case 0x2026:
         return true;
     default:
         return unit >= 0x2012 && unit <= 0x2015;

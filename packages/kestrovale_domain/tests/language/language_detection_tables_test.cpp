@@ -64,8 +64,9 @@ TEST(LanguageDetectionTables, LanguageListsInTheirOrder)
     QStringList latinCodes;
     for (const auto code : latinLanguages)
         latinCodes.append(text(code));
-    EXPECT_EQ(latinCodes.join(u' '),
-              QStringLiteral("en de fr es it pt nl pl tr vi sv da no fi cs sk hu ro hr sl et lt lv uz eu ca"));
+    EXPECT_EQ(
+        latinCodes.join(u' '),
+        QStringLiteral("en de fr es it pt nl pl tr vi sv da no fi cs sk hu ro hr sl et lt lv uz eu ca"));
     QStringList cyrillicCodes;
     for (const auto code : cyrillicLanguages)
         cyrillicCodes.append(text(code));
@@ -109,11 +110,10 @@ TEST(LanguageDetectionTables, DistinctiveLettersPerLanguage)
 TEST(LanguageDetectionTables, StopWordSetSizes)
 {
     const std::pair<std::u16string_view, std::size_t> expectedLatin[] = {
-        {u"en", 104}, {u"de", 127}, {u"fr", 110}, {u"es", 129}, {u"it", 161}, {u"pt", 136},
-        {u"nl", 106}, {u"pl", 112}, {u"tr", 88},  {u"vi", 50},  {u"sv", 125}, {u"da", 114},
-        {u"no", 142}, {u"uz", 136}, {u"fi", 164}, {u"cs", 108}, {u"sk", 165}, {u"hu", 89},
-        {u"ro", 94},  {u"hr", 146}, {u"sl", 72},  {u"et", 72},  {u"lt", 80},  {u"lv", 78},
-        {u"eu", 132}, {u"ca", 141},
+        {u"en", 104}, {u"de", 127}, {u"fr", 110}, {u"es", 129}, {u"it", 161}, {u"pt", 136}, {u"nl", 106},
+        {u"pl", 112}, {u"tr", 88},  {u"vi", 50},  {u"sv", 125}, {u"da", 114}, {u"no", 142}, {u"uz", 136},
+        {u"fi", 164}, {u"cs", 108}, {u"sk", 165}, {u"hu", 89},  {u"ro", 94},  {u"hr", 146}, {u"sl", 72},
+        {u"et", 72},  {u"lt", 80},  {u"lv", 78},  {u"eu", 132}, {u"ca", 141},
     };
     ASSERT_EQ(std::size(latinStopWords), std::size(expectedLatin));
     std::size_t total = 0;
@@ -127,8 +127,9 @@ TEST(LanguageDetectionTables, StopWordSetSizes)
     }
     EXPECT_EQ(total, 2981u);
 
-    const std::pair<std::u16string_view, std::size_t> expectedCyrillic[] = {
-        {u"ru", 104}, {u"kk", 60}, {u"ky", 64}};
+    const std::pair<std::u16string_view, std::size_t> expectedCyrillic[] = {{u"ru", 104},
+                                                                            {u"kk", 60},
+                                                                            {u"ky", 64}};
     ASSERT_EQ(std::size(cyrillicStopWords), std::size(expectedCyrillic));
     for (std::size_t row = 0; row < std::size(expectedCyrillic); ++row) {
         EXPECT_EQ(cyrillicStopWords[row].language, expectedCyrillic[row].first);
@@ -145,14 +146,14 @@ TEST(LanguageDetectionTables, StopWordSamplesOfEachLanguage)
         std::u16string_view first;
         std::u16string_view last;
     } samples[] = {
-        {u"en", u"the", u"once"},    {u"de", u"der", u"macht"},     {u"fr", u"le", u"partir"},
-        {u"es", u"el", u"dentro"},   {u"it", u"il", u"contro"},     {u"pt", u"os", u"vez"},
-        {u"nl", u"het", u"alle"},    {u"pl", u"i", u"ile"},         {u"tr", u"bir", u"ilk"},
-        {u"vi", u"khong", u"hon"},   {u"sv", u"och", u"da"},        {u"da", u"af", u"fordi"},
-        {u"no", u"hva", u"spraket"}, {u"uz", u"va", u"til"},        {u"fi", u"on", u"olla"},
-        {u"cs", u"jsem", u"vymaze"}, {u"sk", u"sme", u"zapnite"},   {u"hu", u"hogy", u"kozben"},
-        {u"ro", u"sunt", u"ori"},    {u"hr", u"u", u"jedno"},       {u"sl", u"v", u"sam"},
-        {u"et", u"kui", u"sellega"}, {u"lt", u"kaip", u"kitas"},    {u"lv", u"ka", u"esat"},
+        {u"en", u"the", u"once"},    {u"de", u"der", u"macht"},   {u"fr", u"le", u"partir"},
+        {u"es", u"el", u"dentro"},   {u"it", u"il", u"contro"},   {u"pt", u"os", u"vez"},
+        {u"nl", u"het", u"alle"},    {u"pl", u"i", u"ile"},       {u"tr", u"bir", u"ilk"},
+        {u"vi", u"khong", u"hon"},   {u"sv", u"och", u"da"},      {u"da", u"af", u"fordi"},
+        {u"no", u"hva", u"spraket"}, {u"uz", u"va", u"til"},      {u"fi", u"on", u"olla"},
+        {u"cs", u"jsem", u"vymaze"}, {u"sk", u"sme", u"zapnite"}, {u"hu", u"hogy", u"kozben"},
+        {u"ro", u"sunt", u"ori"},    {u"hr", u"u", u"jedno"},     {u"sl", u"v", u"sam"},
+        {u"et", u"kui", u"sellega"}, {u"lt", u"kaip", u"kitas"},  {u"lv", u"ka", u"esat"},
         {u"eu", u"eta", u"batzuen"}, {u"ca", u"de", u"anem"},
     };
     for (const auto &sample : samples) {
@@ -177,8 +178,7 @@ TEST(LanguageDetectionTables, StopWordSamplesOfEachLanguage)
 
 TEST(LanguageDetectionTables, OwnersOfASharedWord)
 {
-    EXPECT_EQ(ownersOf(u"de"),
-              QStringLiteral("fr es pt nl tr vi sv da no hu ro ca").split(u' '));
+    EXPECT_EQ(ownersOf(u"de"), QStringLiteral("fr es pt nl tr vi sv da no hu ro ca").split(u' '));
     EXPECT_EQ(ownersOf(u"the"), QStringList{QStringLiteral("en")});
     EXPECT_TRUE(ownersOf(u"xyzzy").isEmpty());
 }
@@ -189,11 +189,10 @@ TEST(LanguageDetectionTables, DistinctiveLettersCountForTheirLanguage)
         char32_t letter;
         std::u16string_view language;
     } samples[] = {
-        {0x01B0, u"vi"}, {0x1EF1, u"vi"}, {0x0159, u"cs"}, {0x016F, u"cs"}, {0x013E, u"sk"},
-        {0x0155, u"sk"}, {0x0151, u"hu"}, {0x0171, u"hu"}, {0x0219, u"ro"}, {0x0163, u"ro"},
-        {0x0117, u"lt"}, {0x0173, u"lt"}, {0x0101, u"lv"}, {0x0146, u"lv"}, {0x00DF, u"de"},
-        {0x00E3, u"pt"}, {0x0142, u"pl"}, {0x0144, u"pl"}, {0x0153, u"fr"}, {0x0131, u"tr"},
-        {0x011F, u"tr"},
+        {0x01B0, u"vi"}, {0x1EF1, u"vi"}, {0x0159, u"cs"}, {0x016F, u"cs"}, {0x013E, u"sk"}, {0x0155, u"sk"},
+        {0x0151, u"hu"}, {0x0171, u"hu"}, {0x0219, u"ro"}, {0x0163, u"ro"}, {0x0117, u"lt"}, {0x0173, u"lt"},
+        {0x0101, u"lv"}, {0x0146, u"lv"}, {0x00DF, u"de"}, {0x00E3, u"pt"}, {0x0142, u"pl"}, {0x0144, u"pl"},
+        {0x0153, u"fr"}, {0x0131, u"tr"}, {0x011F, u"tr"},
     };
     for (const auto &sample : samples) {
         const LetterCensus census = letterCensus(single(sample.letter));
@@ -213,10 +212,9 @@ TEST(LanguageDetectionTables, SharedLettersCountForEachCandidate)
         char32_t letter;
         std::u16string_view candidates;
     } samples[] = {
-        {0x00E4, u"de fi et sv"}, {0x00E5, u"sv da no fi"}, {0x00F8, u"da no"},
-        {0x00E6, u"da no"},       {0x00F6, u"de fi hu sv tr"}, {0x00FC, u"de et hu tr"},
-        {0x00E2, u"fr pt ro vi"}, {0x00F1, u"es eu"},       {0x0107, u"pl hr"},
-        {0x015F, u"tr ro"},
+        {0x00E4, u"de fi et sv"},    {0x00E5, u"sv da no fi"}, {0x00F8, u"da no"},       {0x00E6, u"da no"},
+        {0x00F6, u"de fi hu sv tr"}, {0x00FC, u"de et hu tr"}, {0x00E2, u"fr pt ro vi"}, {0x00F1, u"es eu"},
+        {0x0107, u"pl hr"},          {0x015F, u"tr ro"},
     };
     for (const auto &sample : samples) {
         const LetterCensus census = letterCensus(QString(single(sample.letter) + single(sample.letter)));
@@ -246,13 +244,33 @@ TEST(LanguageDetectionTables, FoldsAndLettersThatPassUnchanged)
         char32_t letter;
         std::u16string_view fold;
     } samples[] = {
-        {0x00E0, u"a"},  {0x1EB7, u"a"}, {0x00E6, u"ae"}, {0x010D, u"c"}, {0x0111, u"d"},
-        {0x1EC7, u"e"},  {0x0123, u"g"}, {0x0131, u"i"},  {0x0137, u"k"}, {0x0142, u"l"},
-        {0x0148, u"n"},  {0x00F8, u"o"}, {0x1EE3, u"o"},  {0x0153, u"oe"}, {0x0159, u"r"},
-        {0x0219, u"s"},  {0x00DF, u"ss"}, {0x0165, u"t"}, {0x01B0, u"u"}, {0x1EF9, u"y"},
+        {0x00E0, u"a"},
+        {0x1EB7, u"a"},
+        {0x00E6, u"ae"},
+        {0x010D, u"c"},
+        {0x0111, u"d"},
+        {0x1EC7, u"e"},
+        {0x0123, u"g"},
+        {0x0131, u"i"},
+        {0x0137, u"k"},
+        {0x0142, u"l"},
+        {0x0148, u"n"},
+        {0x00F8, u"o"},
+        {0x1EE3, u"o"},
+        {0x0153, u"oe"},
+        {0x0159, u"r"},
+        {0x0219, u"s"},
+        {0x00DF, u"ss"},
+        {0x0165, u"t"},
+        {0x01B0, u"u"},
+        {0x1EF9, u"y"},
         {0x017E, u"z"},
         // Latin-class letters without a fold.
-        {0x00F0, u""},   {0x00FE, u""},  {0x014B, u""},   {0x014D, u""},  {0x015D, u""},
+        {0x00F0, u""},
+        {0x00FE, u""},
+        {0x014B, u""},
+        {0x014D, u""},
+        {0x015D, u""},
     };
     for (const auto &sample : samples)
         EXPECT_EQ(latinFoldOf(sample.letter), sample.fold) << std::hex << std::uint32_t(sample.letter);
@@ -269,9 +287,11 @@ TEST(LanguageDetectionTokens, Tokenize)
         {QStringLiteral("oʻzbek"), {QStringLiteral("ozbek")}},
         {QStringLiteral("gʼalaba"), {QStringLiteral("galaba")}},
         {QStringLiteral("o’zbek"), {QStringLiteral("o"), QStringLiteral("zbek")}},
-        {QStringLiteral("col·legi 2024"), {QStringLiteral("col"), QStringLiteral("legi"), QStringLiteral("2024")}},
+        {QStringLiteral("col·legi 2024"),
+         {QStringLiteral("col"), QStringLiteral("legi"), QStringLiteral("2024")}},
         {QStringLiteral("Web 3.0 in 1990s"),
-         {QStringLiteral("web"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("in"), QStringLiteral("1990s")}},
+         {QStringLiteral("web"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("in"),
+          QStringLiteral("1990s")}},
         {QStringLiteral("Привет world мир"), {QStringLiteral("world")}},
         {QStringLiteral("a\U0001F600b"), {QStringLiteral("a"), QStringLiteral("b")}},
         {QStringLiteral("NÃO, Já!"), {QStringLiteral("nao"), QStringLiteral("ja")}},
@@ -327,10 +347,10 @@ TEST(LanguageDetectionTokens, DominantScript)
     } cases[] = {
         {QStringLiteral("12,5 %"), std::nullopt},
         {QStringLiteral("ΚΩ"), LetterScript::greek},
-        {QStringLiteral("\u212Am"), LetterScript::latin},      // Kelvin sign, m
-        {QStringLiteral("\u2126"), LetterScript::greek},       // ohm sign
-        {QStringLiteral("\u212B"), LetterScript::latin},       // angstrom sign
-        {QStringLiteral("abвг"), LetterScript::cyrillic},       // a tie goes to Cyrillic
+        {QStringLiteral("\u212Am"), LetterScript::latin}, // Kelvin sign, m
+        {QStringLiteral("\u2126"), LetterScript::greek},  // ohm sign
+        {QStringLiteral("\u212B"), LetterScript::latin},  // angstrom sign
+        {QStringLiteral("abвг"), LetterScript::cyrillic}, // a tie goes to Cyrillic
         {QStringLiteral("abcг"), LetterScript::latin},
         {QStringLiteral("Ɛ"), std::nullopt},
         {QStringLiteral("ɛ"), std::nullopt},
@@ -338,11 +358,11 @@ TEST(LanguageDetectionTokens, DominantScript)
         {QStringLiteral("WORD"), LetterScript::latin},
         {QStringLiteral("ПРИВЕТ"), LetterScript::cyrillic},
         {QStringLiteral("नमabc"), LetterScript::latin},
-        {QStringLiteral("नमab"), LetterScript::devanagari},    // Devanagari wins its ties
+        {QStringLiteral("नमab"), LetterScript::devanagari}, // Devanagari wins its ties
         {QStringLiteral("ქაab"), LetterScript::georgian},
-        {QStringLiteral("αβab"), LetterScript::greek},         // Greek wins its ties
+        {QStringLiteral("αβab"), LetterScript::greek}, // Greek wins its ties
         {QStringLiteral("αβabc"), LetterScript::latin},
-        {QStringLiteral("Ⴀ"), LetterScript::georgian},         // Georgian capital
+        {QStringLiteral("Ⴀ"), LetterScript::georgian}, // Georgian capital
     };
     for (const auto &c : cases)
         EXPECT_EQ(dominantScript(c.word), c.script) << c.word.toStdString();
@@ -356,9 +376,9 @@ TEST(LanguageDetectionTokens, LowerCaseMapsEveryCodePointAsQtDoes)
         const QString letter = single(codePoint);
         ASSERT_EQ(lowerCase(letter), letter.toLower()) << std::hex << std::uint32_t(codePoint);
     }
-    for (const QString &text : {QStringLiteral("ΟΔΟΣ İSTANBUL ΣΑ Ǆǅ ẞ \u2126 \u212A \u212B"),
-                                QStringLiteral("\U00010400\U0001E900 Déjà VU"), QStringLiteral("already lower"),
-                                QString()})
+    for (const QString &text :
+         {QStringLiteral("ΟΔΟΣ İSTANBUL ΣΑ Ǆǅ ẞ \u2126 \u212A \u212B"),
+          QStringLiteral("\U00010400\U0001E900 Déjà VU"), QStringLiteral("already lower"), QString()})
         EXPECT_EQ(lowerCase(text), text.toLower()) << text.toStdString();
     // Lone surrogates stay; Qt keeps or replaces them depending on position.
     const QString lone = QStringLiteral("AB") + QChar(0xDC00) + QStringLiteral("C") + QChar(0xD800);

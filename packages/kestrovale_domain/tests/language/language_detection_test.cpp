@@ -63,9 +63,9 @@ TEST(LanguageDetection, DecisiveModeNeedsEightLettersAndTwoWords)
         std::optional<QString> orNull;
         std::optional<QString> decisive;
     } cases[] = {
-        {QStringLiteral("the and i"), code(u"en"), std::nullopt},   // 7 letters
-        {QStringLiteral("the and is"), code(u"en"), code(u"en")},   // 8 letters
-        {QStringLiteral("Grüßgott"), code(u"de"), std::nullopt},    // 8 letters, one word
+        {QStringLiteral("the and i"), code(u"en"), std::nullopt}, // 7 letters
+        {QStringLiteral("the and is"), code(u"en"), code(u"en")}, // 8 letters
+        {QStringLiteral("Grüßgott"), code(u"de"), std::nullopt},  // 8 letters, one word
         {QStringLiteral("die Straße"), code(u"de"), code(u"de")},
         {QStringLiteral("Привет"), code(u"ru"), std::nullopt},
     };
@@ -77,9 +77,11 @@ TEST(LanguageDetection, DecisiveModeNeedsEightLettersAndTwoWords)
 
 TEST(LanguageDetection, OnlyTheFirst4000UnitsCount)
 {
-    const QString german = repeatedUntil(QStringLiteral("Wir sind nicht immer so, aber heute ist es sehr schön."), detectionCut);
-    const QString french = repeatedUntil(QStringLiteral("Nous ne sommes pas toujours comme ça, mais aujourd'hui c'est très beau."),
-                                         3 * detectionCut);
+    const QString german = repeatedUntil(
+        QStringLiteral("Wir sind nicht immer so, aber heute ist es sehr schön."), detectionCut);
+    const QString french = repeatedUntil(
+        QStringLiteral("Nous ne sommes pas toujours comme ça, mais aujourd'hui c'est très beau."),
+        3 * detectionCut);
     EXPECT_EQ(detectDecisiveLanguage(german + french), code(u"de"));
     EXPECT_EQ(detectDecisiveLanguage(french + german), code(u"fr"));
 
@@ -95,13 +97,13 @@ TEST(LanguageDetection, ScriptVote)
         std::optional<QString> verdict;
     } cases[] = {
         {QStringLiteral("नमस्ते दुनिया"), code(u"hi")},
-        {QStringLiteral("नमस्ते friend"), code(u"en")},       // a tie of Devanagari and Latin is no hi
+        {QStringLiteral("नमस्ते friend"), code(u"en")}, // a tie of Devanagari and Latin is no hi
         {QStringLiteral("ქართული ენა"), code(u"ka")},
-        {QStringLiteral("ქართ αβγδ"), code(u"el")},          // Georgian must beat Greek
+        {QStringLiteral("ქართ αβγδ"), code(u"el")}, // Georgian must beat Greek
         {QStringLiteral("Καλημέρα σας"), code(u"el")},
         {QStringLiteral("Καλη hello world"), code(u"en")},
-        {QStringLiteral("αβγ абв"), code(u"ru")},            // Greek must beat Cyrillic
-        {QStringLiteral("abc абв"), code(u"en")},             // a tie of Cyrillic and Latin goes to Latin
+        {QStringLiteral("αβγ абв"), code(u"ru")}, // Greek must beat Cyrillic
+        {QStringLiteral("abc абв"), code(u"en")}, // a tie of Cyrillic and Latin goes to Latin
         {QStringLiteral("ab абв"), code(u"ru")},
     };
     for (const auto &c : cases)
@@ -137,8 +139,10 @@ TEST(LanguageDetection, CyrillicWordEvidenceFollowsThePrior)
     EXPECT_EQ(cyrillicWordEvidence(text, u"kk"), (CyrillicWordEvidence{.ruHits = 2, .otherHits = 3}));
     EXPECT_EQ(cyrillicWordEvidence(text, u"ky"), (CyrillicWordEvidence{.ruHits = 2, .otherHits = 1}));
     // Lower-cased first; one word may count for both; no set for uk.
-    EXPECT_EQ(cyrillicWordEvidence(QStringLiteral("ДА, да-да"), u"kk"), (CyrillicWordEvidence{.ruHits = 3, .otherHits = 3}));
-    EXPECT_EQ(cyrillicWordEvidence(QStringLiteral("да"), u"uk"), (CyrillicWordEvidence{.ruHits = 1, .otherHits = 0}));
+    EXPECT_EQ(cyrillicWordEvidence(QStringLiteral("ДА, да-да"), u"kk"),
+              (CyrillicWordEvidence{.ruHits = 3, .otherHits = 3}));
+    EXPECT_EQ(cyrillicWordEvidence(QStringLiteral("да"), u"uk"),
+              (CyrillicWordEvidence{.ruHits = 1, .otherHits = 0}));
 }
 
 TEST(LanguageDetection, ResolveCyrillicRulesInOrder)
@@ -159,19 +163,47 @@ TEST(LanguageDetection, ResolveCyrillicRulesInOrder)
         {"2 i alone is no Kazakh evidence", {.i = 2}, {}, {}, QStringLiteral("uk")},
         {"2 i with a Turkic letter", {.turkic = 1, .i = 1}, {}, {}, QStringLiteral("uk")},
         {"3 ky", {.turkic = 1}, {}, {}, QStringLiteral("ky")},
-        {"3 kk in a span", {.turkic = 1}, {}, {.prior = QStringLiteral("kk"), .wholeText = false}, QStringLiteral("kk")},
+        {"3 kk in a span",
+         {.turkic = 1},
+         {},
+         {.prior = QStringLiteral("kk"), .wholeText = false},
+         QStringLiteral("kk")},
         {"3 ky in a whole text", {.turkic = 1}, {}, {.prior = QStringLiteral("kk")}, QStringLiteral("ky")},
         {"3 ky not allowed", {.turkic = 1}, scope({u"kk"}), {}, QStringLiteral("kk")},
-        {"4.1 prior in a span", {}, {}, {.prior = QStringLiteral("ky"), .wholeText = false}, QStringLiteral("ky")},
-        {"4.1 prior not allowed", {}, scope({u"ru", u"kk"}), {.prior = QStringLiteral("ky"), .wholeText = false}, QStringLiteral("ru")},
+        {"4.1 prior in a span",
+         {},
+         {},
+         {.prior = QStringLiteral("ky"), .wholeText = false},
+         QStringLiteral("ky")},
+        {"4.1 prior not allowed",
+         {},
+         scope({u"ru", u"kk"}),
+         {.prior = QStringLiteral("ky"), .wholeText = false},
+         QStringLiteral("ru")},
         {"4.2 prior", {}, {}, {.prior = QStringLiteral("kk")}, QStringLiteral("kk")},
         {"4.2 uk by i", {.i = 2}, {}, {.prior = QStringLiteral("kk")}, QStringLiteral("uk")},
         {"4.3 ru without words", {.ruShared = 2}, {}, {.prior = QStringLiteral("kk")}, QStringLiteral("ru")},
-        {"4.3 ru by words", {.ruShared = 2}, {}, {.prior = QStringLiteral("kk"), .words = CyrillicWordEvidence{3, 1}}, QStringLiteral("ru")},
-        {"4.3 prior by words", {.ruShared = 2}, {}, {.prior = QStringLiteral("kk"), .words = CyrillicWordEvidence{2, 2}}, QStringLiteral("kk")},
+        {"4.3 ru by words",
+         {.ruShared = 2},
+         {},
+         {.prior = QStringLiteral("kk"), .words = CyrillicWordEvidence{3, 1}},
+         QStringLiteral("ru")},
+        {"4.3 prior by words",
+         {.ruShared = 2},
+         {},
+         {.prior = QStringLiteral("kk"), .words = CyrillicWordEvidence{2, 2}},
+         QStringLiteral("kk")},
         {"5 ru stays", {.i = 1}, {}, {.prior = QStringLiteral("ru")}, QStringLiteral("ru")},
-        {"5 ru leaves for uk", {.ukOnly = 1, .i = 1}, {}, {.prior = QStringLiteral("ru")}, QStringLiteral("uk")},
-        {"5 ru leaves for ky", {}, {}, {.prior = QStringLiteral("ru"), .words = CyrillicWordEvidence{0, 1}}, QStringLiteral("ky")},
+        {"5 ru leaves for uk",
+         {.ukOnly = 1, .i = 1},
+         {},
+         {.prior = QStringLiteral("ru")},
+         QStringLiteral("uk")},
+        {"5 ru leaves for ky",
+         {},
+         {},
+         {.prior = QStringLiteral("ru"), .words = CyrillicWordEvidence{0, 1}},
+         QStringLiteral("ky")},
         {"5 uk stays", {.ruShared = 1}, {}, {.prior = QStringLiteral("uk")}, QStringLiteral("uk")},
         {"5 uk leaves for ru", {.ruShared = 3}, {}, {.prior = QStringLiteral("uk")}, QStringLiteral("ru")},
         {"6 uk", {.ruShared = 1, .ukOnly = 1, .i = 1}, {}, {}, QStringLiteral("uk")},
@@ -254,7 +286,8 @@ TEST(LanguageDetection, ScopesLimitOnlyTheirFamily)
     EXPECT_EQ(cyrillicScope(scope({u"de", u"en"})), std::nullopt);
     EXPECT_EQ(cyrillicScope(scope({u"kk", u"en"})), scope({u"kk", u"en"}));
 
-    const QString french = QStringLiteral("Nous partons demain avec les enfants, et nous serons chez vous avant midi.");
+    const QString french = QStringLiteral(
+        "Nous partons demain avec les enfants, et nous serons chez vous avant midi.");
     EXPECT_EQ(detectLanguage(french, std::nullopt, true), code(u"fr"));
     EXPECT_EQ(detectLanguage(french, scope({u"de", u"en"}), false), code(u"en"));
     EXPECT_EQ(detectLanguage(french, scope({u"de", u"en"}), true), std::nullopt);
@@ -272,15 +305,19 @@ TEST(LanguageDetection, PriorMarginsForDanishAndNorwegian)
     } cases[] = {
         {QStringLiteral("Jeg ved ikke, hvor hun er."), QStringLiteral("no"), QStringLiteral("no")},
         {QStringLiteral("Jeg ved ikke, hvor meget det koster."), QStringLiteral("no"), QStringLiteral("no")},
-        {QStringLiteral("Jeg ved ikke, hvad det koster, men det er meget dyrt."), QStringLiteral("da"), QStringLiteral("no")},
-        {QStringLiteral("Jeg ved ikke, hvad det koster, men det er altid meget dyrt, og vi havde ikke nogle penge."),
+        {QStringLiteral("Jeg ved ikke, hvad det koster, men det er meget dyrt."), QStringLiteral("da"),
+         QStringLiteral("no")},
+        {QStringLiteral(
+             "Jeg ved ikke, hvad det koster, men det er altid meget dyrt, og vi havde ikke nogle penge."),
          QStringLiteral("da"), QStringLiteral("da")},
     };
     for (const auto &c : cases) {
         for (const bool decisive : {false, true}) {
-            EXPECT_EQ(detectLanguage(c.text, std::nullopt, decisive, {.prior = QStringLiteral("no")}), c.unpinned)
+            EXPECT_EQ(detectLanguage(c.text, std::nullopt, decisive, {.prior = QStringLiteral("no")}),
+                      c.unpinned)
                 << c.text.toStdString();
-            EXPECT_EQ(detectLanguage(c.text, std::nullopt, decisive, {.pinned = true, .prior = QStringLiteral("no")}),
+            EXPECT_EQ(detectLanguage(c.text, std::nullopt, decisive,
+                                     {.pinned = true, .prior = QStringLiteral("no")}),
                       c.pinned)
                 << c.text.toStdString();
         }
@@ -292,12 +329,19 @@ TEST(LanguageDetection, PriorMarginsForDanishAndNorwegian)
 TEST(LanguageDetection, PriorAppliesOnlyWhereItCan)
 {
     // With no evidence at all the prior holds, decisive or not.
-    EXPECT_EQ(detectLanguage(QStringLiteral("Xyzzy qwrt"), std::nullopt, true, {.prior = QStringLiteral("de")}), code(u"de"));
+    EXPECT_EQ(detectLanguage(QStringLiteral("Xyzzy qwrt"), std::nullopt, true,
+                             {.prior = QStringLiteral("de")}),
+              code(u"de"));
     // A prior outside the Latin scope, or not a Latin-script code, is ignored.
     const QString danish = QStringLiteral("Jeg ved ikke, hvor hun er.");
-    EXPECT_EQ(detectLanguage(danish, scope({u"da", u"de"}), false, {.prior = QStringLiteral("no")}), code(u"da"));
-    EXPECT_EQ(detectLanguage(QStringLiteral("Xyzzy qwrt"), std::nullopt, true, {.prior = QStringLiteral("ru")}), std::nullopt);
-    EXPECT_EQ(detectLanguage(QStringLiteral("Xyzzy qwrt"), std::nullopt, false, {.prior = QStringLiteral("el")}), code(u"en"));
+    EXPECT_EQ(detectLanguage(danish, scope({u"da", u"de"}), false, {.prior = QStringLiteral("no")}),
+              code(u"da"));
+    EXPECT_EQ(detectLanguage(QStringLiteral("Xyzzy qwrt"), std::nullopt, true,
+                             {.prior = QStringLiteral("ru")}),
+              std::nullopt);
+    EXPECT_EQ(detectLanguage(QStringLiteral("Xyzzy qwrt"), std::nullopt, false,
+                             {.prior = QStringLiteral("el")}),
+              code(u"en"));
 }
 
 TEST(LanguageDetection, DecisiveNeedsALeadOfOne)
@@ -305,8 +349,10 @@ TEST(LanguageDetection, DecisiveNeedsALeadOfOne)
     // "schon" is German only; ö adds 1.0 to de, fi, hu, sv and tr: de leads by 1.0.
     EXPECT_EQ(detectDecisiveLanguage(QStringLiteral("Danke schön")), code(u"de"));
     // "o", "z" and "nad" are shared by Polish, Czech, Slovak and others: no clear lead.
-    EXPECT_EQ(detectDecisiveLanguage(QStringLiteral("Jutro o 10 jedziemy z rodzicami nad morze.")), std::nullopt);
-    EXPECT_EQ(detectLanguageOrNull(QStringLiteral("Jutro o 10 jedziemy z rodzicami nad morze.")), code(u"pl"));
+    EXPECT_EQ(detectDecisiveLanguage(QStringLiteral("Jutro o 10 jedziemy z rodzicami nad morze.")),
+              std::nullopt);
+    EXPECT_EQ(detectLanguageOrNull(QStringLiteral("Jutro o 10 jedziemy z rodzicami nad morze.")),
+              code(u"pl"));
 }
 
 TEST(LanguageDetection, ReadsAsOneLanguage)
@@ -316,7 +362,7 @@ TEST(LanguageDetection, ReadsAsOneLanguage)
         const char16_t *b;
         bool same;
     } cases[] = {
-        {u"de", u"de", true}, {u"da", u"no", true}, {u"no", u"da", true}, {u"da", u"sv", false},
+        {u"de", u"de", true},  {u"da", u"no", true},  {u"no", u"da", true}, {u"da", u"sv", false},
         {u"nb", u"no", false}, {u"de", u"en", false}, {u"", u"", true},
     };
     for (const auto &c : cases)

@@ -31,24 +31,31 @@ const LanguageRegistryEntry kExpectedRows[] = {
     {QStringLiteral("kk"), QStringLiteral("Қазақша"), QStringLiteral("Kazakh"), QStringLiteral("Cyrl")},
     {QStringLiteral("ko"), QStringLiteral("한국어"), QStringLiteral("Korean"), QStringLiteral("Hang")},
     {QStringLiteral("ky"), QStringLiteral("Кыргызча"), QStringLiteral("Kyrgyz"), QStringLiteral("Cyrl")},
-    {QStringLiteral("lt"), QStringLiteral("Lietuvių kalba"), QStringLiteral("Lithuanian"), QStringLiteral("Latn")},
-    {QStringLiteral("lv"), QStringLiteral("Latviešu valoda"), QStringLiteral("Latvian"), QStringLiteral("Latn")},
-    {QStringLiteral("nb"), QStringLiteral("Norsk bokmål"), QStringLiteral("Norwegian Bokmål"), QStringLiteral("Latn")},
+    {QStringLiteral("lt"), QStringLiteral("Lietuvių kalba"), QStringLiteral("Lithuanian"),
+     QStringLiteral("Latn")},
+    {QStringLiteral("lv"), QStringLiteral("Latviešu valoda"), QStringLiteral("Latvian"),
+     QStringLiteral("Latn")},
+    {QStringLiteral("nb"), QStringLiteral("Norsk bokmål"), QStringLiteral("Norwegian Bokmål"),
+     QStringLiteral("Latn")},
     {QStringLiteral("nl"), QStringLiteral("Nederlands"), QStringLiteral("Dutch"), QStringLiteral("Latn")},
-    {QStringLiteral("nn"), QStringLiteral("Norsk nynorsk"), QStringLiteral("Norwegian Nynorsk"), QStringLiteral("Latn")},
-    {QStringLiteral("no"), QStringLiteral("Norsk bokmål"), QStringLiteral("Norwegian Bokmål"), QStringLiteral("Latn")},
+    {QStringLiteral("nn"), QStringLiteral("Norsk nynorsk"), QStringLiteral("Norwegian Nynorsk"),
+     QStringLiteral("Latn")},
+    {QStringLiteral("no"), QStringLiteral("Norsk bokmål"), QStringLiteral("Norwegian Bokmål"),
+     QStringLiteral("Latn")},
     {QStringLiteral("pl"), QStringLiteral("Polski"), QStringLiteral("Polish"), QStringLiteral("Latn")},
     {QStringLiteral("pt"), QStringLiteral("Português"), QStringLiteral("Portuguese"), QStringLiteral("Latn")},
     {QStringLiteral("ro"), QStringLiteral("Română"), QStringLiteral("Romanian"), QStringLiteral("Latn")},
     {QStringLiteral("ru"), QStringLiteral("Русский"), QStringLiteral("Russian"), QStringLiteral("Cyrl")},
     {QStringLiteral("sk"), QStringLiteral("Slovenčina"), QStringLiteral("Slovak"), QStringLiteral("Latn")},
-    {QStringLiteral("sl"), QStringLiteral("Slovenščina"), QStringLiteral("Slovenian"), QStringLiteral("Latn")},
+    {QStringLiteral("sl"), QStringLiteral("Slovenščina"), QStringLiteral("Slovenian"),
+     QStringLiteral("Latn")},
     {QStringLiteral("sr"), QStringLiteral("Српски"), QStringLiteral("Serbian"), QStringLiteral("Cyrl")},
     {QStringLiteral("sv"), QStringLiteral("Svenska"), QStringLiteral("Swedish"), QStringLiteral("Latn")},
     {QStringLiteral("tr"), QStringLiteral("Türkçe"), QStringLiteral("Turkish"), QStringLiteral("Latn")},
     {QStringLiteral("uk"), QStringLiteral("Українська"), QStringLiteral("Ukrainian"), QStringLiteral("Cyrl")},
     {QStringLiteral("uz"), QStringLiteral("Oʻzbekcha"), QStringLiteral("Uzbek"), QStringLiteral("Latn")},
-    {QStringLiteral("vi"), QStringLiteral("Tiếng Việt"), QStringLiteral("Vietnamese"), QStringLiteral("Latn")},
+    {QStringLiteral("vi"), QStringLiteral("Tiếng Việt"), QStringLiteral("Vietnamese"),
+     QStringLiteral("Latn")},
     {QStringLiteral("zh"), QStringLiteral("中文"), QStringLiteral("Chinese"), QStringLiteral("Hans")},
 };
 
@@ -130,9 +137,11 @@ TEST(LanguageVariants, ResolveByStoredVariantTagsAndRegions)
 
 TEST(LanguageVariants, PreferredTagsSourceCanBeReplaced)
 {
-    const LanguageVariantSettings canadian{.preferredLocaleTags = [] { return QStringList{QStringLiteral("fr-CA")}; }};
+    const LanguageVariantSettings canadian{
+        .preferredLocaleTags = [] { return QStringList{QStringLiteral("fr-CA")}; }};
     EXPECT_EQ(canadian.preferredLocaleTags(), QStringList{QStringLiteral("fr-CA")});
     EXPECT_EQ(resolveLanguageVariant(QStringLiteral("fr"), std::nullopt, canadian), QStringLiteral("fr_CA"));
-    EXPECT_EQ(resolveLanguageVariant(QStringLiteral("fr"), QStringLiteral("fr_BE"), canadian), QStringLiteral("fr_BE"));
+    EXPECT_EQ(resolveLanguageVariant(QStringLiteral("fr"), QStringLiteral("fr_BE"), canadian),
+              QStringLiteral("fr_BE"));
     EXPECT_EQ(LanguageVariantSettings{}.preferredLocaleTags(), QLocale::system().uiLanguages());
 }

@@ -65,11 +65,14 @@ TEST_F(ParagraphLanguages, ParagraphsWithoutVerdictTakeTheirNeighbours)
         QStringList expected;
     } cases[] = {
         {"between two paragraphs", {english, empty, german}, texts({u"en", u"en", u"de"})},
-        {"leading ones take the first verdict after them", {empty, digits, german, english}, texts({u"de", u"de", u"de", u"en"})},
+        {"leading ones take the first verdict after them",
+         {empty, digits, german, english},
+         texts({u"de", u"de", u"de", u"en"})},
         {"none has one", {empty, digits}, texts({u"fr", u"fr"})},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(detectParagraphLanguages(c.paragraphs, std::nullopt, QStringLiteral("fr")), c.expected) << c.name;
+        EXPECT_EQ(detectParagraphLanguages(c.paragraphs, std::nullopt, QStringLiteral("fr")), c.expected)
+            << c.name;
 }
 
 TEST_F(ParagraphLanguages, MixedParagraphs)
@@ -90,7 +93,8 @@ TEST_F(ParagraphLanguages, MixedParagraphs)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(detectMixedParagraph(c.paragraph, std::nullopt, code, false), c.mixed) << c.name;
-        EXPECT_EQ(detectParagraphLanguages({c.paragraph}, std::nullopt, code).constFirst() == mixedLanguageCode,
+        EXPECT_EQ(detectParagraphLanguages({c.paragraph}, std::nullopt, code).constFirst()
+                      == mixedLanguageCode,
                   c.mixed)
             << c.name;
     }
@@ -176,12 +180,19 @@ TEST_F(ParagraphLanguages, SpanVotes)
         {"a tie with the prior at a score of 1", text(u"in qwrtzxyk"), en, false, {false, en}},
         {"a tie with the prior at a score of 2", text(u"in the qwrtzxyk"), en, false, {true, en}},
         {"a clear lead leaves the prior", german, en, false, {true, QStringLiteral("de")}},
-        {"no prior among the Latin languages", german, QStringLiteral("ru"), false, {true, QStringLiteral("de")}},
+        {"no prior among the Latin languages",
+         german,
+         QStringLiteral("ru"),
+         false,
+         {true, QStringLiteral("de")}},
         {"Greek", text(u"Καλησπέρα σας και καλώς ήρθατε"), en, false, {true, QStringLiteral("el")}},
         // ң and ө without Kazakh letters: Kyrgyz, unless a Kazakh prior
         // holds for a short span.
         {"Turkic letters", text(u"Мен сөңгү жолу"), en, false, {true, QStringLiteral("ky")}},
-        {"Turkic letters with a Kazakh prior", text(u"Мен сөңгү жолу"), QStringLiteral("kk"), false,
+        {"Turkic letters with a Kazakh prior",
+         text(u"Мен сөңгү жолу"),
+         QStringLiteral("kk"),
+         false,
          {true, QStringLiteral("kk")}},
     };
     for (const auto &c : cases)
@@ -194,7 +205,8 @@ TEST_F(ParagraphLanguages, SpanLeaveMargin)
         int words;
         bool pinned;
         double margin;
-    } cases[] = {{5, false, 2.0}, {20, false, 4.0}, {5, true, 2.5}, {12, true, 2.5}, {20, true, 4.0}, {0, false, 2.0}};
+    } cases[] = {{5, false, 2.0}, {20, false, 4.0}, {5, true, 2.5},
+                 {12, true, 2.5}, {20, true, 4.0},  {0, false, 2.0}};
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(spanLeaveMargin(c.words, c.pinned), c.margin) << c.words << " " << c.pinned;
 }
@@ -221,8 +233,8 @@ TEST_F(ParagraphLanguages, WordLanguageGapsAreFilled)
 
 TEST_F(ParagraphLanguages, WordRunsEndAtScriptChangesAndSentenceEnds)
 {
-    const QStringList words = texts({u"Wir", u"sind", u"heute", u"hier.", u"the", u"end", u"of", u"the", u"show",
-                                     u"is", u"near", u"очень", u"рады", u"вам", u"всем"});
+    const QStringList words = texts({u"Wir", u"sind", u"heute", u"hier.", u"the", u"end", u"of", u"the",
+                                     u"show", u"is", u"near", u"очень", u"рады", u"вам", u"всем"});
     QList<std::optional<QString>> expected;
     for (int i = 0; i < 4; ++i)
         expected.append(QStringLiteral("de"));
@@ -260,7 +272,8 @@ TEST_F(ParagraphLanguages, ExportAndImportKeepEntriesAndTheirOrder)
     ParagraphVerdictExport exported;
     {
         ScopedParagraphMemos worker;
-        detectParagraphLanguages({english, german, english + u' ' + german}, std::nullopt, QStringLiteral("en"));
+        detectParagraphLanguages({english, german, english + u' ' + german}, std::nullopt,
+                                 QStringLiteral("en"));
         resolveParagraphWords(english + u' ' + german, QStringLiteral("en"));
         detectParagraphLanguages({english}, std::nullopt, QStringLiteral("en")); // english becomes the newest
         exported = exportParagraphVerdicts();

@@ -83,7 +83,8 @@ void DeskTooltip::showNow()
     bubble->setMessage(m_message);
     const QRect anchor(m_child->mapToGlobal(QPoint(0, 0)), m_child->size());
     const QScreen *screen = m_child->screen() ? m_child->screen() : QGuiApplication::primaryScreen();
-    bubble->placeAt(anchor, screen ? screen->availableGeometry() : QRect(anchor.topLeft(), QSize(1 << 14, 1 << 14)));
+    bubble->placeAt(anchor,
+                    screen ? screen->availableGeometry() : QRect(anchor.topLeft(), QSize(1 << 14, 1 << 14)));
     bubble->show();
 }
 

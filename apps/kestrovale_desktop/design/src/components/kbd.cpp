@@ -15,7 +15,7 @@ namespace kestrovale {
 
 namespace {
 
-constexpr QRgb whiteWash = 0x24FFFFFF;   // white at opacity 0.14
+constexpr QRgb whiteWash = 0x24FFFFFF; // white at opacity 0.14
 
 } // namespace
 
@@ -65,7 +65,8 @@ void Kbd::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.setFont(capFont());
     painter.setPen(QColor::fromRgba(ink));
-    painter.drawText(QRectF(rect()).adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset),
+    painter.drawText(QRectF(rect()).adjusted(horizontalInset, verticalInset, -horizontalInset,
+                                             -verticalInset),
                      Qt::AlignCenter | Qt::TextSingleLine, shownText());
 }
 

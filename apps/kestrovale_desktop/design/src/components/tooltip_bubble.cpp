@@ -23,8 +23,8 @@ constexpr double minimumBoxHeight = 24.0;
 } // namespace
 
 TooltipBubble::TooltipBubble(const QWidget *anchor, QString message)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
-      m_anchor(anchor), m_message(std::move(message))
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_anchor(anchor),
+      m_message(std::move(message))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -55,15 +55,16 @@ void TooltipBubble::relayout()
     // never clips the shadow.
     const QMarginsF light = shadowReach(DeskColors::light().popShadow());
     const QMarginsF dark = shadowReach(DeskColors::dark().popShadow());
-    m_reach = QMarginsF(std::ceil(std::max(light.left(), dark.left())), std::ceil(std::max(light.top(), dark.top())),
+    m_reach = QMarginsF(std::ceil(std::max(light.left(), dark.left())),
+                        std::ceil(std::max(light.top(), dark.top())),
                         std::ceil(std::max(light.right(), dark.right())),
                         std::ceil(std::max(light.bottom(), dark.bottom())));
     const QFontMetricsF metrics(messageFont());
     const double width = std::ceil(metrics.horizontalAdvance(m_message) + 2 * horizontalPadding);
     const double height = std::max(minimumBoxHeight, std::ceil(metrics.height() + 2 * verticalPadding));
     m_boxSize = QSizeF(width, height);
-    setFixedSize(QSizeF(width + m_reach.left() + m_reach.right(), height + m_reach.top() + m_reach.bottom())
-                     .toSize());
+    setFixedSize(
+        QSizeF(width + m_reach.left() + m_reach.right(), height + m_reach.top() + m_reach.bottom()).toSize());
 }
 
 QRectF TooltipBubble::boxRect() const
@@ -75,8 +76,8 @@ void TooltipBubble::placeAt(const QRect &anchorGlobal, const QRect &screen)
 {
     const QPointF centre = QRectF(anchorGlobal).center();
     double boxLeft = centre.x() - m_boxSize.width() / 2.0;
-    boxLeft = std::clamp(boxLeft, double(screen.left()), std::max(double(screen.left()),
-                                                                  screen.right() + 1.0 - m_boxSize.width()));
+    boxLeft = std::clamp(boxLeft, double(screen.left()),
+                         std::max(double(screen.left()), screen.right() + 1.0 - m_boxSize.width()));
     double boxTop = centre.y() + DeskTooltip::verticalOffset;
     if (boxTop + m_boxSize.height() > screen.bottom() + 1.0)
         boxTop = centre.y() - DeskTooltip::verticalOffset - m_boxSize.height();

@@ -108,8 +108,9 @@ QRgb DeskColors::accentSoft() const
 
 QRgb DeskColors::accentFill() const
 {
-    return LightnessWalk(accent, -0.04).firstOr(
-        16, [](QRgb candidate) { return contrast(white, candidate) >= readableRatio; });
+    return LightnessWalk(accent, -0.04).firstOr(16, [](QRgb candidate) {
+        return contrast(white, candidate) >= readableRatio;
+    });
 }
 
 std::array<QRgb, 8> DeskColors::textGrounds() const
@@ -165,7 +166,8 @@ double DeskColors::minContrast(QRgb color) const
 
 QRgb DeskColors::ink(QRgb color) const
 {
-    Q_ASSERT_X(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread(),
+    Q_ASSERT_X(!QCoreApplication::instance()
+                   || QThread::currentThread() == QCoreApplication::instance()->thread(),
                "DeskColors::ink", "the ink cache is the UI thread's");
     const QRgb opaque = qAlpha(color) == 255 ? color : compositeOver(color, window);
     const InkKey key{.grounds = groundsKey(), .color = opaque};
@@ -217,8 +219,8 @@ std::uint64_t DeskColors::groundsKey() const
 
 KestrovaleColors kestrovaleColorsFor(const DeskColors &desk, std::optional<QRgb> bg)
 {
-    const KestrovaleColors &base =
-        desk.brightness == Brightness::dark ? KestrovaleColors::dark() : KestrovaleColors::light();
+    const KestrovaleColors &base = desk.brightness == Brightness::dark ? KestrovaleColors::dark()
+                                                                       : KestrovaleColors::light();
     return base.copyWith({.accentOverride = desk.accent,
                           .bg = bg.value_or(desk.panel),
                           .label = desk.text,

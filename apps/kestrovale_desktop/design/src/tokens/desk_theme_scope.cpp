@@ -86,7 +86,8 @@ const DeskColors &desk(const QWidget *widget)
 void installPackageColors(QWidget *host, std::optional<QRgb> bg)
 {
     const DeskColors &colors = desk(host);
-    KestrovaleThemeScope::install(host, KestrovaleTheme::build(kestrovaleColorsFor(colors, bg), colors.brightness));
+    KestrovaleThemeScope::install(host,
+                                  KestrovaleTheme::build(kestrovaleColorsFor(colors, bg), colors.brightness));
 }
 
 } // namespace kestrovale

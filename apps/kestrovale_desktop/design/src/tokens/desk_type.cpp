@@ -8,7 +8,8 @@ namespace kestrovale {
 
 QStringList DeskType::monoFamilies()
 {
-    return {u"SF Mono"_s, u"Menlo"_s, u"JetBrains Mono"_s, u"Consolas"_s, u"DejaVu Sans Mono"_s, u"monospace"_s};
+    return {u"SF Mono"_s,          u"Menlo"_s,    u"JetBrains Mono"_s, u"Consolas"_s,
+            u"DejaVu Sans Mono"_s, u"monospace"_s};
 }
 
 TextStyle DeskType::mono(QRgb color, double size, MonoOptions options)

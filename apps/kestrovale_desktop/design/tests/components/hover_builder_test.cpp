@@ -28,7 +28,8 @@ TEST(HoverBuilder, FollowsThePointerInAndOut)
 {
     QWidget control;
     QList<bool> built;
-    auto *hover = new HoverBuilder(&control, Qt::PointingHandCursor, [&built](bool hovered) { built.append(hovered); });
+    auto *hover = new HoverBuilder(&control, Qt::PointingHandCursor,
+                                   [&built](bool hovered) { built.append(hovered); });
     QSignalSpy changed(hover, &HoverBuilder::hoveredChanged);
     EXPECT_FALSE(hover->hovered());
 

@@ -24,21 +24,19 @@ struct ShortcutRow {
     const char16_t *expected;
 };
 
-class ForPlatformTest : public ::testing::TestWithParam<ShortcutRow> {};
+class ForPlatformTest : public ::testing::TestWithParam<ShortcutRow>
+{};
 
 TEST_P(ForPlatformTest, WritesKeySymbolsAsWords)
 {
     EXPECT_EQ(Kbd::forPlatform(QString::fromUtf16(GetParam().text)), QString::fromUtf16(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ForPlatformTest, ::testing::Values(
-    ShortcutRow{u"⌘⇧S", u"Ctrl+Shift+S"},
-    ShortcutRow{u"⌥↵", u"Alt+Enter"},
-    ShortcutRow{u"⌃⌥Space", u"Ctrl+Alt+Space"},
-    ShortcutRow{u"⌘↵", u"Ctrl+Enter"},
-    ShortcutRow{u"Esc", u"Esc"},
-    ShortcutRow{u"Ctrl+B", u"Ctrl+B"},
-    ShortcutRow{u"", u""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ForPlatformTest,
+    ::testing::Values(ShortcutRow{u"⌘⇧S", u"Ctrl+Shift+S"}, ShortcutRow{u"⌥↵", u"Alt+Enter"},
+                      ShortcutRow{u"⌃⌥Space", u"Ctrl+Alt+Space"}, ShortcutRow{u"⌘↵", u"Ctrl+Enter"},
+                      ShortcutRow{u"Esc", u"Esc"}, ShortcutRow{u"Ctrl+B", u"Ctrl+B"}, ShortcutRow{u"", u""}));
 
 struct HeldRow {
     const char *name;
@@ -46,22 +44,22 @@ struct HeldRow {
     bool primary;
 };
 
-class PrimaryModifierTest : public ::testing::TestWithParam<HeldRow> {};
+class PrimaryModifierTest : public ::testing::TestWithParam<HeldRow>
+{};
 
 TEST_P(PrimaryModifierTest, IsControlOrMetaOnEitherSide)
 {
     EXPECT_EQ(isPrimaryModifierPressed(GetParam().held), GetParam().primary);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PrimaryModifierTest, ::testing::Values(
-    // Qt reports the right Control key as Key_Control, like the left one.
-    HeldRow{"rightControlAlone", {Qt::Key_Control}, true},
-    HeldRow{"meta", {Qt::Key_Meta}, true},
-    HeldRow{"controlShiftS", {Qt::Key_Control, Qt::Key_Shift, Qt::Key_S}, true},
-    HeldRow{"shift", {Qt::Key_Shift}, false},
-    HeldRow{"altSpace", {Qt::Key_Alt, Qt::Key_Space}, false},
-    HeldRow{"letters", {Qt::Key_C, Qt::Key_M}, false},
-    HeldRow{"nothing", {}, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrimaryModifierTest,
+    ::testing::Values(
+        // Qt reports the right Control key as Key_Control, like the left one.
+        HeldRow{"rightControlAlone", {Qt::Key_Control}, true}, HeldRow{"meta", {Qt::Key_Meta}, true},
+        HeldRow{"controlShiftS", {Qt::Key_Control, Qt::Key_Shift, Qt::Key_S}, true},
+        HeldRow{"shift", {Qt::Key_Shift}, false}, HeldRow{"altSpace", {Qt::Key_Alt, Qt::Key_Space}, false},
+        HeldRow{"letters", {Qt::Key_C, Qt::Key_M}, false}, HeldRow{"nothing", {}, false}),
     [](const auto &row) { return std::string(row.param.name); });
 
 class KbdPaintTest : public ::testing::Test
@@ -89,7 +87,8 @@ TEST_F(KbdPaintTest, APlainCapIsFill2WithTertiaryText)
         EXPECT_EQ(cap.focusPolicy(), Qt::NoFocus);
         const QImage image = capOn(colors, &cap);
         // A corner pixel inside the box, clear of the rounding and the text.
-        EXPECT_TRUE(nearColour(image.pixel(image.width() / 2, 1), compositeOver(colors.fill2, colors.window)));
+        EXPECT_TRUE(nearColour(image.pixel(image.width() / 2, 1),
+                               compositeOver(colors.fill2, colors.window)));
         // The darkest (light) or brightest (dark) pixel is the text, in text3.
         const QRgb textColour = compositeOver(colors.text3, compositeOver(colors.fill2, colors.window));
         int best = colors.brightness == Brightness::light ? 255 : 0;

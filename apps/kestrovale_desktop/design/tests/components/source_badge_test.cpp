@@ -15,8 +15,7 @@ TEST(SourceBadge, EachSourceHasItsColourIconAndLabel)
     QWidget window;
     auto *card = new QWidget(&window);
     l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"en"));
-    struct Case
-    {
+    struct Case {
         ScriptSource source;
         SourceBadge badge;
     };

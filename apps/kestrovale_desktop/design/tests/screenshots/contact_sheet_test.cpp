@@ -85,8 +85,8 @@ protected:
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
         const QList<std::pair<QString, QRgb>> tags = {{u"Accent"_s, colors.accent}, {u"Blue"_s, 0xFF0A84FF},
-                                                      {u"Green"_s, 0xFF34C759}, {u"Yellow"_s, 0xFFFFD60A},
-                                                      {u"Teal"_s, 0xFF30B0C7}, {u"Grey"_s, 0xFF8E8E93}};
+                                                      {u"Green"_s, 0xFF34C759},     {u"Yellow"_s, 0xFFFFD60A},
+                                                      {u"Teal"_s, 0xFF30B0C7},      {u"Grey"_s, 0xFF8E8E93}};
         double x = 0;
         for (const auto &[name, color] : tags) {
             const QRgb ink = colors.ink(color);
@@ -129,7 +129,8 @@ protected:
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
         painter.setPen(Qt::white);
-        painter.drawText(QRectF(rect()).adjusted(14, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, u"Start reading"_s);
+        painter.drawText(QRectF(rect()).adjusted(14, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         u"Start reading"_s);
     }
 };
 
@@ -191,11 +192,16 @@ Specimen buildSpecimen(const DeskColors &colors)
 
     const KestrovaleTheme theme = KestrovaleTheme::build(kestrovaleColorsFor(colors), colors.brightness);
     const QList<std::pair<TextRole, QString>> roles = {
-        {TextRole::displayLarge, u"Display large 34"_s},   {TextRole::headlineMedium, u"Headline medium 28"_s},
-        {TextRole::titleLarge, u"Title large 22"_s},       {TextRole::titleMedium, u"Title medium 20"_s},
-        {TextRole::titleSmall, u"Title small 17"_s},       {TextRole::bodyLarge, u"Body large 17 — the reading line"_s},
-        {TextRole::bodyMedium, u"Body medium 16"_s},       {TextRole::bodySmall, u"Body small 13"_s},
-        {TextRole::labelLarge, u"Label large 17"_s},       {TextRole::labelMedium, u"Label medium 15"_s},
+        {TextRole::displayLarge, u"Display large 34"_s},
+        {TextRole::headlineMedium, u"Headline medium 28"_s},
+        {TextRole::titleLarge, u"Title large 22"_s},
+        {TextRole::titleMedium, u"Title medium 20"_s},
+        {TextRole::titleSmall, u"Title small 17"_s},
+        {TextRole::bodyLarge, u"Body large 17 — the reading line"_s},
+        {TextRole::bodyMedium, u"Body medium 16"_s},
+        {TextRole::bodySmall, u"Body small 13"_s},
+        {TextRole::labelLarge, u"Label large 17"_s},
+        {TextRole::labelMedium, u"Label medium 15"_s},
         {TextRole::labelSmall, u"Label small 12"_s},
     };
     QList<SpecimenText::Line> typeLines;
@@ -217,8 +223,10 @@ Specimen buildSpecimen(const DeskColors &colors)
     column->addWidget(new SpecimenText(
         {{u"el  Αποθηκεύτηκε → "_s + upperCaseFor(u"Αποθηκεύτηκε", u"el"), body, colors.text},
          {u"el  ρολόι → "_s + DisplayCase::toDisplayUpperCase(u"ρολόι") + u" (display)   "_s
-              + upperCaseFor(u"ρολόι", u"el") + u" (el)"_s, body, colors.text},
-         {u"tr  istanbul → "_s + upperCaseFor(u"istanbul", u"tr") + u"   en  "_s + upperCaseFor(u"istanbul", u"en"),
+              + upperCaseFor(u"ρολόι", u"el") + u" (el)"_s,
+          body, colors.text},
+         {u"tr  istanbul → "_s + upperCaseFor(u"istanbul", u"tr") + u"   en  "_s
+              + upperCaseFor(u"istanbul", u"en"),
           body, colors.text},
          {u"ca  Cancel·la → "_s + upperCaseFor(u"Cancel·la", u"ca"), body, colors.text}},
         root));
@@ -269,7 +277,8 @@ bool hasPixelNear(const QImage &image, QRgb wanted, int tolerance)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = image.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(wanted)) <= tolerance && std::abs(qGreen(p) - qGreen(wanted)) <= tolerance
+            if (std::abs(qRed(p) - qRed(wanted)) <= tolerance
+                && std::abs(qGreen(p) - qGreen(wanted)) <= tolerance
                 && std::abs(qBlue(p) - qBlue(wanted)) <= tolerance)
                 return true;
         }
@@ -318,7 +327,8 @@ QImage sheetHalf(const ShownSpecimen &shown)
     return panel;
 }
 
-class ContactSheetTest : public ::testing::TestWithParam<Brightness> {};
+class ContactSheetTest : public ::testing::TestWithParam<Brightness>
+{};
 
 TEST_P(ContactSheetTest, KeyCapsTooltipAndTypeSpecimenDrawInThePalette)
 {
@@ -329,16 +339,20 @@ TEST_P(ContactSheetTest, KeyCapsTooltipAndTypeSpecimenDrawInThePalette)
     // Key caps: the fill2 box over the window, tertiary text, Windows wording.
     for (Kbd *cap : specimen.caps) {
         EXPECT_EQ(cap->size(), cap->sizeHint());
-        const QImage inWindow = specimen.root->grab(QRect(cap->mapTo(specimen.root.get(), QPoint()), cap->size())).toImage();
-        EXPECT_TRUE(nearColour(inWindow.pixel(inWindow.width() / 2, 1), compositeOver(colors.fill2, colors.window)))
+        const QImage inWindow
+            = specimen.root->grab(QRect(cap->mapTo(specimen.root.get(), QPoint()), cap->size())).toImage();
+        EXPECT_TRUE(nearColour(inWindow.pixel(inWindow.width() / 2, 1),
+                               compositeOver(colors.fill2, colors.window)))
             << qPrintable(cap->shownText());
-        EXPECT_TRUE(hasPixelNear(inWindow, compositeOver(colors.text3, compositeOver(colors.fill2, colors.window)), 8))
+        EXPECT_TRUE(hasPixelNear(inWindow,
+                                 compositeOver(colors.text3, compositeOver(colors.fill2, colors.window)), 8))
             << qPrintable(cap->shownText());
         EXPECT_FALSE(cap->shownText().contains(u"⌘"));
     }
 
     // The type specimen: the window ground, text in `text`.
-    const QImage typeInWindow = specimen.root->grab(QRect(specimen.typeBlock->pos(), specimen.typeBlock->size())).toImage();
+    const QImage typeInWindow
+        = specimen.root->grab(QRect(specimen.typeBlock->pos(), specimen.typeBlock->size())).toImage();
     EXPECT_EQ(typeInWindow.pixel(typeInWindow.width() - 1, 0), colors.window);
     EXPECT_TRUE(hasPixelNear(typeInWindow, colors.text, 4));
     EXPECT_GT(typeInWindow.height(), 250) << "eleven roles from 34 down to 12";

@@ -15,9 +15,9 @@ constexpr QRgb white = 0xFFFFFFFF;
 
 /// Tag, device and accent colours across the hue circle, greys and the extremes.
 const QRgb colorTable[] = {
-    0xFFFF375F, 0xFF0A84FF, 0xFF34C759, 0xFFFFD60A, 0xFFAF52DE, 0xFFFF9500, 0xFF00C7BE, 0xFF5856D6,
-    0xFF8E8E93, 0xFF1C1C1E, 0xFFF5F5F7, 0xFF000000, 0xFFFFFFFF, 0xFF7FFF00, 0xFF003366, 0xFFFFCC00,
-    0xFF30B0C7, 0xFFA2845E,
+    0xFFFF375F, 0xFF0A84FF, 0xFF34C759, 0xFFFFD60A, 0xFFAF52DE, 0xFFFF9500,
+    0xFF00C7BE, 0xFF5856D6, 0xFF8E8E93, 0xFF1C1C1E, 0xFFF5F5F7, 0xFF000000,
+    0xFFFFFFFF, 0xFF7FFF00, 0xFF003366, 0xFFFFCC00, 0xFF30B0C7, 0xFFA2845E,
 };
 
 double hueDistance(double a, double b)
@@ -75,8 +75,9 @@ TEST_P(DeskPaletteTest, InkReachesFourAndAHalfOnEveryGroundWithTheHueKept)
     const DeskColors &colors = GetParam().colors;
     const double delta = colors.brightness == Brightness::dark ? 0.01 : -0.01;
     for (const QRgb color : colorTable)
-        expectFirstReadingStep(color, delta, 102, [&colors](QRgb c) { return colors.minContrast(c) >= 4.5; },
-                               colors.ink(color), colors.text);
+        expectFirstReadingStep(
+            color, delta, 102, [&colors](QRgb c) { return colors.minContrast(c) >= 4.5; }, colors.ink(color),
+            colors.text);
 }
 
 TEST_P(DeskPaletteTest, AccentFillCarriesWhiteText)
@@ -84,8 +85,9 @@ TEST_P(DeskPaletteTest, AccentFillCarriesWhiteText)
     for (const QRgb accent : colorTable) {
         DeskColors colors = GetParam().colors;
         colors.accent = accent;
-        expectFirstReadingStep(accent, -0.04, 16, [](QRgb c) { return DeskColors::contrast(white, c) >= 4.5; },
-                               colors.accentFill(), std::nullopt);
+        expectFirstReadingStep(
+            accent, -0.04, 16, [](QRgb c) { return DeskColors::contrast(white, c) >= 4.5; },
+            colors.accentFill(), std::nullopt);
     }
 }
 
@@ -172,7 +174,8 @@ TEST(DeskColorsMinContrast, LeavesOutTheWashedControl)
     DeskColors colors = DeskColors::light();
     colors.control = 0xFF000000;
     const QRgb grey = 0xFF606060;
-    const double washedControl = DeskColors::contrast(grey, compositeOver(withOpacity(grey, 0.16), colors.control));
+    const double washedControl = DeskColors::contrast(grey,
+                                                      compositeOver(withOpacity(grey, 0.16), colors.control));
     ASSERT_LT(washedControl, DeskColors::contrast(grey, colors.control));
     EXPECT_GT(colors.minContrast(grey), washedControl);
     EXPECT_LE(colors.minContrast(grey), DeskColors::contrast(grey, colors.control));
@@ -182,7 +185,8 @@ TEST(DeskColorsMinContrast, CountsSelectedRowsAndWashedChips)
 {
     const DeskColors colors = DeskColors::light();
     const QRgb color = 0xFF0A84FF;
-    EXPECT_LE(colors.minContrast(color), DeskColors::contrast(color, compositeOver(colors.selected, colors.window)));
+    EXPECT_LE(colors.minContrast(color),
+              DeskColors::contrast(color, compositeOver(colors.selected, colors.window)));
     EXPECT_LE(colors.minContrast(color),
               DeskColors::contrast(color, compositeOver(withOpacity(color, 0.16), colors.panel)));
     EXPECT_LE(colors.minContrast(color), DeskColors::contrast(color, colors.control));
@@ -212,7 +216,8 @@ struct WindowCase {
     QRgb window;
 };
 
-class ForWindowTest : public ::testing::TestWithParam<WindowCase> {};
+class ForWindowTest : public ::testing::TestWithParam<WindowCase>
+{};
 
 TEST_P(ForWindowTest, PicksTheVariantAndTheAccent)
 {
@@ -223,18 +228,20 @@ TEST_P(ForWindowTest, PicksTheVariantAndTheAccent)
     EXPECT_EQ(colors.window, c.window);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ForWindowTest, ::testing::Values(
-    WindowCase{false, std::nullopt, Brightness::light, 0xFFFF375F, 0xFFF7F7F9},
-    WindowCase{true, std::nullopt, Brightness::dark, 0xFFFF375F, 0xFF1C1C1E},
-    WindowCase{false, 0xFF0A84FF, Brightness::light, 0xFF0A84FF, 0xFFF7F7F9},
-    WindowCase{true, 0xFF34C759, Brightness::dark, 0xFF34C759, 0xFF1C1C1E}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ForWindowTest,
+    ::testing::Values(WindowCase{false, std::nullopt, Brightness::light, 0xFFFF375F, 0xFFF7F7F9},
+                      WindowCase{true, std::nullopt, Brightness::dark, 0xFFFF375F, 0xFF1C1C1E},
+                      WindowCase{false, 0xFF0A84FF, Brightness::light, 0xFF0A84FF, 0xFFF7F7F9},
+                      WindowCase{true, 0xFF34C759, Brightness::dark, 0xFF34C759, 0xFF1C1C1E}));
 
 TEST(DeskColors, DerivedMembers)
 {
     const DeskColors light = DeskColors::light();
     EXPECT_EQ(light.accentSoft(), 0x26FF375Fu); // 0.15 · 255 = 38.25 → 38
-    EXPECT_EQ(light.textGrounds(), (std::array<QRgb, 8>{0xFFF7F7F9, 0xFFF2F2F5, 0xFFFFFFFF, 0xFFF4F4F6, 0xFFE8E8EC,
-                                                        0xFFFFFFFF, 0xFFEDEDF0, 0xFFEDEDF0}));
+    EXPECT_EQ(light.textGrounds(),
+              (std::array<QRgb, 8>{0xFFF7F7F9, 0xFFF2F2F5, 0xFFFFFFFF, 0xFFF4F4F6, 0xFFE8E8EC, 0xFFFFFFFF,
+                                   0xFFEDEDF0, 0xFFEDEDF0}));
     EXPECT_EQ(light.selectableGrounds(),
               (std::array<QRgb, 5>{0xFFF7F7F9, 0xFFF2F2F5, 0xFFFFFFFF, 0xFFEDEDF0, 0xFFEDEDF0}));
     EXPECT_EQ(light.popShadow().first(), (BoxShadow{0x0F000000, 0, 0, 0, 0.5}));

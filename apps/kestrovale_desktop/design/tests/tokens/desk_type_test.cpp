@@ -14,9 +14,9 @@ TEST(DeskType, MonoAsksForTheFamiliesInOrder)
 {
     const TextStyle style = DeskType::mono(0xFF112233, 12);
     EXPECT_EQ(style.font.families(),
-              (QStringList{QStringLiteral("SF Mono"), QStringLiteral("Menlo"), QStringLiteral("JetBrains Mono"),
-                           QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"),
-                           QStringLiteral("monospace")}));
+              (QStringList{QStringLiteral("SF Mono"), QStringLiteral("Menlo"),
+                           QStringLiteral("JetBrains Mono"), QStringLiteral("Consolas"),
+                           QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")}));
     EXPECT_EQ(style.color, 0xFF112233u);
     EXPECT_DOUBLE_EQ(logicalPixelSize(style.font), 12.0);
 }
@@ -43,7 +43,8 @@ TEST(DeskType, TheFirstInstalledFamilyDrawsWithEqualDigits)
     EXPECT_EQ(info.family(), QStringLiteral("JetBrains Mono"));
     EXPECT_TRUE(info.fixedPitch());
     const QFontMetricsF metrics(font);
-    EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("1111")), metrics.horizontalAdvance(QStringLiteral("8888")));
+    EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("1111")),
+                     metrics.horizontalAdvance(QStringLiteral("8888")));
 }
 
 } // namespace

@@ -18,7 +18,8 @@ namespace kestrovale {
 /// never with raw numbers, which differ between systems.
 struct FileError {
     std::error_code code;
-    QString operation; ///< "read", "write", "append", "length", "flush", "rename", "remove", "remove folder", "list", "create folder", "identify", "sync folder"
+    QString
+        operation; ///< "read", "write", "append", "length", "flush", "rename", "remove", "remove folder", "list", "create folder", "identify", "sync folder"
     QString path;
 
     /// "rename /a/x.json.0.tmp: Device or resource busy"

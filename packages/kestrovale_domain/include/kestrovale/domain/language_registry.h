@@ -10,10 +10,10 @@ namespace kestrovale {
 
 /// One language of ISO 639-1.
 struct LanguageRegistryEntry {
-    QString code;        ///< two lower-case letters
-    QString nativeName;  ///< the language's own name for itself
+    QString code;       ///< two lower-case letters
+    QString nativeName; ///< the language's own name for itself
     QString englishName;
-    QString script;      ///< ISO 15924 code of its usual script ("Latn", "Cyrl", ...)
+    QString script; ///< ISO 15924 code of its usual script ("Latn", "Cyrl", ...)
     friend bool operator==(const LanguageRegistryEntry &, const LanguageRegistryEntry &) = default;
 };
 

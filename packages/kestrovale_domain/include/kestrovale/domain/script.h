@@ -71,7 +71,7 @@ struct ScriptChanges {
     std::optional<QStringList> collectionIds;
     std::optional<bool> pinned;
     std::optional<bool> hasUnsupportedContent;
-    std::optional<ScriptHome> home;       ///< can be replaced, not cleared
+    std::optional<ScriptHome> home; ///< can be replaced, not cleared
     std::optional<qint64> rev;
     std::optional<EditorRef> lastEditedBy; ///< can be replaced, not cleared
     std::optional<OrderedMap<QString>> languageVariants;

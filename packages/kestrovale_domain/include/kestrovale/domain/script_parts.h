@@ -14,17 +14,26 @@ namespace kestrovale {
 /// Where a script comes from. Stored by member name (`enumName`).
 enum class ScriptSource { local, file, notion, icloud, googleDocs };
 
-constexpr auto enumNamesOf(ScriptSource) { return enumNameList(u"ScriptSource", {u"local", u"file", u"notion", u"icloud", u"googleDocs"}); }
+constexpr auto enumNamesOf(ScriptSource)
+{
+    return enumNameList(u"ScriptSource", {u"local", u"file", u"notion", u"icloud", u"googleDocs"});
+}
 
 /// The format of a script's source text. Stored by member name.
 enum class SourceTextFormat { plain, markdown };
 
-constexpr auto enumNamesOf(SourceTextFormat) { return enumNameList(u"SourceTextFormat", {u"plain", u"markdown"}); }
+constexpr auto enumNamesOf(SourceTextFormat)
+{
+    return enumNameList(u"SourceTextFormat", {u"plain", u"markdown"});
+}
 
 /// Stored by member name.
 enum class ScriptHomeKind { device, cloud };
 
-constexpr auto enumNamesOf(ScriptHomeKind) { return enumNameList(u"ScriptHomeKind", {u"device", u"cloud"}); }
+constexpr auto enumNamesOf(ScriptHomeKind)
+{
+    return enumNameList(u"ScriptHomeKind", {u"device", u"cloud"});
+}
 
 /// The place that holds a script's master copy.
 struct ScriptHome {

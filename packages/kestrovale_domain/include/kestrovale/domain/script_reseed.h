@@ -18,8 +18,8 @@ inline constexpr qsizetype languageWorkThreshold = 16384;
 using LanguagesJob = std::function<ParagraphVerdictExport()>;
 /// Runs a job elsewhere and hands back a copy of its result, or none when it
 /// failed.
-using LanguagesOffThread =
-    std::function<QCoro::Task<std::optional<ParagraphVerdictExport>>(QString jobName, LanguagesJob job)>;
+using LanguagesOffThread
+    = std::function<QCoro::Task<std::optional<ParagraphVerdictExport>>(QString jobName, LanguagesJob job)>;
 
 /// Runs the job on a pool thread with empty memos of its own, which end with
 /// the job; a job that throws gives none.

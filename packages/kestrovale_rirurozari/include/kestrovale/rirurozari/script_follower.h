@@ -19,8 +19,7 @@ namespace kestrovale {
 class ScriptFollower
 {
 public:
-    explicit ScriptFollower(const TokenizedScript &script,
-                            const FollowerConfiguration &configuration = {});
+    explicit ScriptFollower(const TokenizedScript &script, const FollowerConfiguration &configuration = {});
     /// A copy follows on its own from the same place. A follower moved
     /// from may only be assigned to or destroyed.
     ScriptFollower(const ScriptFollower &other);

@@ -12,7 +12,10 @@ namespace kestrovale {
 /// The kind of recogniser, as fault reports name it.
 enum class SpeechBackend { speechAnalyzer, segmented, speechToText, other };
 
-constexpr auto enumNamesOf(SpeechBackend) { return enumNameList(u"SpeechBackend", {u"speechAnalyzer", u"segmented", u"speechToText", u"other"}); }
+constexpr auto enumNamesOf(SpeechBackend)
+{
+    return enumNameList(u"SpeechBackend", {u"speechAnalyzer", u"segmented", u"speechToText", u"other"});
+}
 
 /// "speech_analyzer", "segmented", "speech_to_text", "other".
 QString reportedName(SpeechBackend backend);

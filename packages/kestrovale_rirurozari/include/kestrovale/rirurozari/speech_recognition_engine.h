@@ -74,7 +74,8 @@ public:
     /// Starts one listening session in `language`. An engine that cannot
     /// serve the language still returns a stream, which fails at once.
     virtual std::unique_ptr<RecognitionStream> start(const QString &language,
-                                                     PcmAudioSource *audioSource = nullptr) = 0;
+                                                     PcmAudioSource *audioSource = nullptr)
+        = 0;
     /// Completes when the engine has let go of its microphone and
     /// recogniser; calling it again is harmless.
     virtual QCoro::Task<> stop() = 0;

@@ -35,7 +35,7 @@ public:
         int index = 0;                  ///< position in `paragraphs`
         QList<ParagraphFormatRun> runs; ///< relative to `text`
         bool section = false;
-        QString text;                   ///< trimmed
+        QString text; ///< trimmed
         int firstToken = 0;
         int tokenCount = 0;
         std::optional<QString> inlineCue;

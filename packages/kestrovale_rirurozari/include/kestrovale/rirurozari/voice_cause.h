@@ -26,9 +26,10 @@ enum class VoiceCause {
 
 constexpr auto enumNamesOf(VoiceCause)
 {
-    return enumNameList(u"VoiceCause", {u"permission", u"speechPermission", u"dictationOff", u"microphoneBusy",
-                                        u"noConnection", u"servicePermission", u"languageUnavailable",
-                                        u"recogniserStopped", u"deaf"});
+    return enumNameList(u"VoiceCause",
+                        {u"permission", u"speechPermission", u"dictationOff", u"microphoneBusy",
+                         u"noConnection", u"servicePermission", u"languageUnavailable", u"recogniserStopped",
+                         u"deaf"});
 }
 
 /// "permission", "speech_permission", ... as sent between devices.
@@ -40,7 +41,7 @@ std::optional<VoiceCause> voiceCauseFromWire(QStringView wire);
 /// What a linked device reports about its microphone: its cause when it
 /// names one, else the refusal "permission" or "busy", else none.
 std::optional<VoiceCause> voiceCauseOfPeer(const std::optional<QString> &causeWire,
-                                          const std::optional<QString> &refusal);
+                                           const std::optional<QString> &refusal);
 
 /// Sorts a failure code (none when the error had none). `heard` is whether
 /// the session had already recognised words: a language cannot be

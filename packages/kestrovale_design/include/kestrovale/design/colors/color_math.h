@@ -52,7 +52,7 @@ public:
 
     /// The first of the colours at steps 0 … tests − 1 that satisfies `reads`, or
     /// the colour at step `tests` (one step beyond the last one tested) when none does.
-    template<typename Predicate>
+    template <typename Predicate>
     QRgb firstOr(int tests, Predicate reads, bool *found = nullptr) const
     {
         for (int step = 0; step < tests; ++step) {

@@ -7,7 +7,7 @@ namespace kestrovale {
 
 /// The nearest scope object of type `Scope` held by `widget` or one of its parents
 /// (a scope is a direct QObject child of the widget it covers), or null.
-template<typename Scope>
+template <typename Scope>
 Scope *nearestScope(const QWidget *widget)
 {
     for (const QWidget *at = widget; at; at = at->parentWidget())

@@ -15,8 +15,7 @@ namespace kestrovale {
 
 /// How a script's source is marked on cards and rails: its colour, the name of
 /// its desk icon and its label in the window's language.
-struct SourceBadge
-{
+struct SourceBadge {
     QRgb color = 0;
     QString icon;
     QString label;

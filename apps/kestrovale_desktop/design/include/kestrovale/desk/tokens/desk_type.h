@@ -11,7 +11,7 @@ namespace kestrovale {
 
 struct MonoOptions {
     int weight = 500;
-    std::optional<double> letterSpacing;   ///< logical pixels
+    std::optional<double> letterSpacing; ///< logical pixels
 };
 
 /// The desktop's monospaced text: time codes, counters, key caps, codes.
