@@ -97,7 +97,7 @@ bool scalarsInRange(const BIGNUM *r, const BIGNUM *s)
     const Curve &c = curve();
     // OpenSSL itself accepts both s and n − s; only the low one is ours.
     return !BN_is_zero(r) && !BN_is_negative(r) && BN_cmp(r, c.order.get()) < 0 && !BN_is_zero(s)
-           && !BN_is_negative(s) && BN_cmp(s, c.halfOrder.get()) <= 0;
+        && !BN_is_negative(s) && BN_cmp(s, c.halfOrder.get()) <= 0;
 }
 
 bool pointOnCurve(const QByteArray &keyBytes)
@@ -109,22 +109,24 @@ bool pointOnCurve(const QByteArray &keyBytes)
         return false;
     const Point point(EC_POINT_new(c.group.get()));
     if (!point
-        || EC_POINT_oct2point(c.group.get(), point.get(), reinterpret_cast<const unsigned char *>(keyBytes.constData()),
+        || EC_POINT_oct2point(c.group.get(), point.get(),
+                              reinterpret_cast<const unsigned char *>(keyBytes.constData()),
                               size_t(keyBytes.size()), nullptr)
-               != 1)
+            != 1)
         return false;
     return EC_POINT_is_at_infinity(c.group.get(), point.get()) == 0
-           && EC_POINT_is_on_curve(c.group.get(), point.get(), nullptr) == 1;
+        && EC_POINT_is_on_curve(c.group.get(), point.get(), nullptr) == 1;
 }
 
 Key publicKeyOf(const QByteArray &keyBytes)
 {
     const ParamBuilder builder(OSSL_PARAM_BLD_new());
     if (!builder
-        || OSSL_PARAM_BLD_push_utf8_string(builder.get(), OSSL_PKEY_PARAM_GROUP_NAME, SN_X9_62_prime256v1, 0) != 1
+        || OSSL_PARAM_BLD_push_utf8_string(builder.get(), OSSL_PKEY_PARAM_GROUP_NAME, SN_X9_62_prime256v1, 0)
+            != 1
         || OSSL_PARAM_BLD_push_octet_string(builder.get(), OSSL_PKEY_PARAM_PUB_KEY, keyBytes.constData(),
                                             size_t(keyBytes.size()))
-               != 1)
+            != 1)
         return nullptr;
     const Params params(OSSL_PARAM_BLD_to_param(builder.get()));
     const KeyContext context(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
@@ -176,8 +178,9 @@ bool verifyEnvelopeSignature(const QString &payload, const QString &keyHex, cons
     if (!digest || EVP_DigestVerifyInit(digest.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1)
         return false;
     return EVP_DigestVerify(digest.get(), der, size_t(derLength),
-                            reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
-           == 1;
+                            reinterpret_cast<const unsigned char *>(message.constData()),
+                            size_t(message.size()))
+        == 1;
 }
 
 } // namespace kestrovale

@@ -58,7 +58,8 @@ bool isAllowedFileUrl(const QString &url, const ManifestUrlRule &rule)
     if (!onServer && !onHub)
         return false;
 
-    static const QRegularExpression encodedSeparator(u"%(2e|2f|5c)"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression encodedSeparator(u"%(2e|2f|5c)"_s,
+                                                     QRegularExpression::CaseInsensitiveOption);
     if (url.contains(u'?') || url.contains(u'#') || url.contains(u'\\') || url.contains(u"..")
         || encodedSeparator.match(url).hasMatch())
         return false;
@@ -81,7 +82,7 @@ bool isAllowedFileUrl(const QString &url, const ManifestUrlRule &rule)
         return true;
     // The hub serves anyone's files: only commits pinned by the owners we trust.
     return segments.size() >= 5 && rule.hubOwners.contains(segments[0]) && segments[2] == u"resolve"
-           && isLowerHexCommit(segments[3]);
+        && isLowerHexCommit(segments[3]);
 }
 
 } // namespace kestrovale

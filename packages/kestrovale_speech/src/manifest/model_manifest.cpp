@@ -52,7 +52,7 @@ bool isFileName(const QString &name)
 {
     static const QRegularExpression form(u"^[a-zA-Z0-9][a-zA-Z0-9._-]{0,127}$"_s);
     return form.match(name).hasMatch() && !name.contains(u"..") && !name.endsWith(u".download")
-           && !name.endsWith(u".tmp");
+        && !name.endsWith(u".tmp");
 }
 
 bool isLowerHexDigest(const QString &text)
@@ -81,8 +81,11 @@ std::optional<RemoteModelFile> fileOf(const OrderedJson &item, const ManifestUrl
     if (!nameText || !isFileName(*nameText) || !urlText || !isAllowedFileUrl(*urlText, urls) || !size
         || *size < 1 || *size > maxFileBytes || !digest || !isLowerHexDigest(*digest))
         return std::nullopt;
-    return RemoteModelFile{
-        .name = *nameText, .url = *urlText, .bytes = *size, .sha256 = *digest, .exactBytes = *size};
+    return RemoteModelFile{.name = *nameText,
+                           .url = *urlText,
+                           .bytes = *size,
+                           .sha256 = *digest,
+                           .exactBytes = *size};
 }
 
 bool coversRoles(SpeechModelFamily family, const QList<RemoteModelFile> &files)
@@ -99,7 +102,7 @@ bool coversRoles(SpeechModelFamily family, const QList<RemoteModelFile> &files)
     case SpeechModelFamily::nemoTransducer:
     case SpeechModelFamily::nemoOfflineTransducer:
         return onnxStarting(u"encoder") && onnxStarting(u"decoder") && onnxStarting(u"joiner")
-               && named(u"tokens.txt");
+            && named(u"tokens.txt");
     case SpeechModelFamily::tessMere:
         return onnxStarting(u"enroll") && onnxStarting(u"chunk");
     }
@@ -184,7 +187,8 @@ std::optional<ModelRelease> releaseOf(const OrderedJson &item, const SpeechModel
     }
     if (!coversRoles(pack.family, release.files))
         return std::nullopt;
-    if (const auto known = pack.releaseNamed(release.version); known && !matchesCatalogFiles(*known, release.files))
+    if (const auto known = pack.releaseNamed(release.version);
+        known && !matchesCatalogFiles(*known, release.files))
         return std::nullopt;
     return release;
 }
@@ -298,7 +302,8 @@ QMap<QString, SpeechModelSpec> ModelManifest::buildOverlay(const QList<SpeechMod
             continue;
         std::stable_sort(merged.begin(), merged.end(), isNewer);
 
-        auto current = std::find_if(merged.begin(), merged.end(), [](const auto &r) { return !r.superseded; });
+        auto current = std::find_if(merged.begin(), merged.end(),
+                                    [](const auto &r) { return !r.superseded; });
         if (current == merged.end()) {
             current = merged.begin();
             current->superseded = false;
@@ -314,9 +319,11 @@ QMap<QString, SpeechModelSpec> ModelManifest::buildOverlay(const QList<SpeechMod
         merged.erase(currentAt);
         merged.prepend(front);
 
-        effective.insert(pack.id, pack.withReleases(merged, {.loadPeakMb = front.loadPeakMb,
-                                                             .residentMb = front.residentMb,
-                                                             .writesPunctuation = front.writesPunctuation}));
+        effective.insert(pack.id,
+                         pack.withReleases(merged,
+                                           {.loadPeakMb = front.loadPeakMb,
+                                            .residentMb = front.residentMb,
+                                            .writesPunctuation = front.writesPunctuation}));
     }
     return effective;
 }

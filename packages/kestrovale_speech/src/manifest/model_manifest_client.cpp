@@ -119,7 +119,8 @@ QCoro::Task<ManifestFetchResult> fetchOnce(std::shared_ptr<ModelManifestClient::
         if (!co_await waiting)
             co_return ManifestFetchFailed{};
     }
-    if (reply->error() != QNetworkReply::NoError && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+    if (reply->error() != QNetworkReply::NoError
+        && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         co_return ManifestFetchFailed{};
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

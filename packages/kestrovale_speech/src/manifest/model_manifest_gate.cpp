@@ -168,8 +168,8 @@ QCoro::Task<bool> refreshGate(std::shared_ptr<ModelManifestGate::Private> self, 
     const auto clearing = qScopeGuard([self] { self->refreshing = false; });
     self->lastAttemptMs = now;
 
-    const auto fetching
-        = self->settings.client->fetch(hasValidCacheOf(*self) ? self->storedEtag : std::optional<QString>());
+    const auto fetching = self->settings.client->fetch(hasValidCacheOf(*self) ? self->storedEtag
+                                                                              : std::optional<QString>());
     const ManifestFetchResult result = co_await fetching;
 
     if (std::holds_alternative<ManifestFetchFailed>(result))
@@ -183,13 +183,13 @@ QCoro::Task<bool> refreshGate(std::shared_ptr<ModelManifestGate::Private> self, 
     }
 
     const auto &fetched = std::get<ManifestFetched>(result);
-    const auto manifest = ModelManifest::parseAndVerify(fetched.body, self->settings.catalog, *self->buildNumber,
-                                                        self->settings.trust);
+    const auto manifest = ModelManifest::parseAndVerify(fetched.body, self->settings.catalog,
+                                                        *self->buildNumber, self->settings.trust);
     if (!manifest)
         co_return false;
     if (manifest->sequence < self->storedSequence) {
-        self->log(u"model manifest: rejected rollback sequence "_s + QString::number(manifest->sequence) + u" < "
-                  + QString::number(self->storedSequence));
+        self->log(u"model manifest: rejected rollback sequence "_s + QString::number(manifest->sequence)
+                  + u" < " + QString::number(self->storedSequence));
         co_return false;
     }
     // Two signed payloads of one sequence must not replace each other, or
@@ -201,7 +201,7 @@ QCoro::Task<bool> refreshGate(std::shared_ptr<ModelManifestGate::Private> self, 
         co_return false;
     }
     const bool changed = !self->current || manifest->sequence != self->current->sequence
-                         || manifest->payload != self->current->payload;
+        || manifest->payload != self->current->payload;
 
     if (const auto written = self->writeFile(self->envelopePath, fetched.body.toUtf8()); !written) {
         self->log(u"model manifest: failed to write the manifest — "_s + written.error().message());
@@ -256,8 +256,7 @@ void ModelManifestGate::start(std::shared_ptr<ForegroundCadence> cadence)
         return;
     d->cadence = cadence;
     cadence->addListener([weak = std::weak_ptr<Private>(d)] {
-        if (const auto self = weak.lock())
-            [[maybe_unused]]
+        if (const auto self = weak.lock()) [[maybe_unused]]
             const auto refreshing = refreshGate(self, false); // runs on by itself
     });
 }

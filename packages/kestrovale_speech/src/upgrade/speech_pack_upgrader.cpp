@@ -51,7 +51,8 @@ QCoro::Task<bool> hasRoom(Self self, SpeechModelSpec pack)
     const std::optional<qint64> free = co_await asking;
     if (!free || !self->manager)
         co_return false;
-    co_return *free >= self->manager->effectiveSpec(pack).totalByteCount() + SpeechPackUpgrader::headroomBytes;
+    co_return *free
+        >= self->manager->effectiveSpec(pack).totalByteCount() + SpeechPackUpgrader::headroomBytes;
 }
 
 QCoro::Task<void> recheck(Self self, SpeechModelSpec pack)
@@ -78,8 +79,7 @@ QCoro::Task<void> upgradeWatched(Self self, SpeechModelSpec pack)
     TimerSource &timers = *self->settings.timers;
     const TimerId watching = timers.periodic(SpeechPackUpgrader::recheckPeriod,
                                              [weak = std::weak_ptr(self), pack] {
-                                                 if (const auto alive = weak.lock())
-                                                     [[maybe_unused]]
+                                                 if (const auto alive = weak.lock()) [[maybe_unused]]
                                                      const auto checking = recheck(alive, pack);
                                              });
     const auto cancelling = qScopeGuard([&timers, watching] { timers.cancel(watching); });
@@ -99,7 +99,8 @@ QCoro::Task<void> pass(Self self)
     self->passRunning = true;
     const auto clearing = qScopeGuard([self] { self->passRunning = false; });
     try {
-        const QList<SpeechModelSpec> outdated = self->manager ? self->manager->outdated() : QList<SpeechModelSpec>();
+        const QList<SpeechModelSpec> outdated = self->manager ? self->manager->outdated()
+                                                              : QList<SpeechModelSpec>();
         for (const SpeechModelSpec &pack : outdated) {
             if (!self->mayStart(pack))
                 continue;

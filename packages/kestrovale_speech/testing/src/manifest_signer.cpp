@@ -52,7 +52,8 @@ QString ManifestSigner::publicKeyHex() const
 {
     unsigned char point[65];
     size_t length = 0;
-    EVP_PKEY_get_octet_string_param(m_key->key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, point, sizeof point, &length);
+    EVP_PKEY_get_octet_string_param(m_key->key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, point, sizeof point,
+                                    &length);
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(point), qsizetype(length)).toHex());
 }
 

@@ -47,29 +47,30 @@ inline QList<SpeechModelSpec> manifestCatalog()
                         .family = SpeechModelFamily::nemoOfflineCtc,
                         .residentMb = 100,
                         .languages = {u"de"_qs},
-                        .releases = {ModelRelease{
-                            .version = u"2025-01-01"_qs,
-                            .files = {fileOf(u"model.onnx"_qs, 1000, 'a'), fileOf(u"tokens.txt"_qs, 10, 'b')}}}};
+                        .releases = {ModelRelease{.version = u"2025-01-01"_qs,
+                                                  .files = {fileOf(u"model.onnx"_qs, 1000, 'a'),
+                                                            fileOf(u"tokens.txt"_qs, 10, 'b')}}}};
     SpeechModelSpec transducer = ctc;
     transducer.id = u"transducer"_qs;
     transducer.family = SpeechModelFamily::nemoTransducer;
-    transducer.releases = {ModelRelease{.version = u"2025-01-01"_qs,
-                                        .files = {fileOf(u"encoder.onnx"_qs, 100, 'c'),
-                                                  fileOf(u"decoder.onnx"_qs, 100, 'd'),
-                                                  fileOf(u"joiner.onnx"_qs, 100, 'e'),
-                                                  fileOf(u"tokens.txt"_qs, 10, 'f')}}};
+    transducer.releases = {
+        ModelRelease{.version = u"2025-01-01"_qs,
+                     .files = {fileOf(u"encoder.onnx"_qs, 100, 'c'), fileOf(u"decoder.onnx"_qs, 100, 'd'),
+                               fileOf(u"joiner.onnx"_qs, 100, 'e'), fileOf(u"tokens.txt"_qs, 10, 'f')}}};
     return {ctc, transducer};
 }
 
 /// A new release of the CTC pack that every rule accepts.
 inline OrderedJson ctcRelease(const QString &version = u"2025-06-01"_qs)
 {
-    return {{"version", toJsonString(version)},
-            {"family", "nemoOfflineCtc"},
-            {"minAppBuild", 10},
-            {"residentMb", 120},
-            {"loadPeakMb", 200},
-            {"files", OrderedJson::array({fileJson(u"model.onnx"_qs, 2000, '1'), fileJson(u"tokens.txt"_qs, 10, '2')})}};
+    return {
+        {"version", toJsonString(version)},
+        {"family", "nemoOfflineCtc"},
+        {"minAppBuild", 10},
+        {"residentMb", 120},
+        {"loadPeakMb", 200},
+        {"files",
+         OrderedJson::array({fileJson(u"model.onnx"_qs, 2000, '1'), fileJson(u"tokens.txt"_qs, 10, '2')})}};
 }
 
 inline OrderedJson payloadJson(OrderedJson packs, qint64 sequence = 3)

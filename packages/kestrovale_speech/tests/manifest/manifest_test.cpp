@@ -49,7 +49,8 @@ TEST_F(ManifestTest, UntrustedEnvelopesGiveNoManifest)
     const QString payload = ctcPayload({{"releases", OrderedJson::array({ctcRelease()})}});
     const QString sig = signer.sign(payload);
     const auto envelope = [](const QString &p, const QString &keyId, const QString &s) {
-        return textOf({{"payload", toJsonString(p)}, {"keyId", toJsonString(keyId)}, {"sig", toJsonString(s)}});
+        return textOf(
+            {{"payload", toJsonString(p)}, {"keyId", toJsonString(keyId)}, {"sig", toJsonString(s)}});
     };
     const auto signedPayload = [&](OrderedJson json) {
         const QString text = textOf(json);
@@ -73,7 +74,8 @@ TEST_F(ManifestTest, UntrustedEnvelopesGiveNoManifest)
         {"unknown key id", envelope(payload, u"k2"_qs, sig)},
         {"truncated signature", envelope(payload, u"k1"_qs, sig.left(84))},
         {"signature with a plus", envelope(payload, u"k1"_qs, u'+' + sig.mid(1))},
-        {"other context line", envelope(payload, u"k1"_qs, signer.sign(payload, "kestrovale other thing ctx...\n"))},
+        {"other context line",
+         envelope(payload, u"k1"_qs, signer.sign(payload, "kestrovale other thing ctx...\n"))},
         {"schema version 2", signedPayload(schema2)},
         {"sequence 0", signedPayload(sequence0)},
         {"sequence not an integer", signedPayload(floatSequence)},
@@ -96,7 +98,8 @@ TEST_F(ManifestTest, HighSIsRefusedWhereItsLowTwinVerifies)
 {
     const QString payload = u"{}"_qs;
     const QString low = signer.sign(payload);
-    EXPECT_TRUE(verifyEnvelopeSignature(payload, signer.publicKeyHex(), low, ManifestSigner::testContextLine));
+    EXPECT_TRUE(verifyEnvelopeSignature(payload, signer.publicKeyHex(), low,
+                                        ManifestSigner::testContextLine));
     EXPECT_FALSE(verifyEnvelopeSignature(payload, signer.publicKeyHex(), ManifestSigner::withHighS(low),
                                          ManifestSigner::testContextLine));
     EXPECT_TRUE(verifyEnvelopeSignature(payload, signer.publicKeyHex().toUpper(), low,
@@ -107,13 +110,16 @@ TEST_F(ManifestTest, HighSIsRefusedWhereItsLowTwinVerifies)
     EXPECT_FALSE(verifyEnvelopeSignature(payload, u"02"_qs + signer.publicKeyHex().mid(2), low,
                                          ManifestSigner::testContextLine));
     const QString zeros = QString::fromLatin1(QByteArray(64, '\0').toBase64(QByteArray::Base64UrlEncoding));
-    EXPECT_FALSE(verifyEnvelopeSignature(payload, signer.publicKeyHex(), zeros, ManifestSigner::testContextLine));
+    EXPECT_FALSE(verifyEnvelopeSignature(payload, signer.publicKeyHex(), zeros,
+                                         ManifestSigner::testContextLine));
 }
 
 TEST_F(ManifestTest, ReleasesBreakingARuleAreSkippedWhole)
 {
     using Edit = std::function<void(OrderedJson &)>;
-    const auto fileAt = [](OrderedJson &release, int index) -> OrderedJson & { return release["files"][index]; };
+    const auto fileAt = [](OrderedJson &release, int index) -> OrderedJson & {
+        return release["files"][index];
+    };
     const struct {
         const char *why;
         Edit edit;
@@ -131,7 +137,11 @@ TEST_F(ManifestTest, ReleasesBreakingARuleAreSkippedWhole)
         {"unknown family", [&](auto &r) { r["family"] = "NemoOfflineCtc"; }},
         {"invalid version", [&](auto &r) { r["version"] = "2025-13-01"; }},
         {"no minAppBuild", [&](auto &r) { r.erase("minAppBuild"); }},
-        {"maxAppBuild below minAppBuild", [&](auto &r) { r["minAppBuild"] = 100; r["maxAppBuild"] = 90; }},
+        {"maxAppBuild below minAppBuild",
+         [&](auto &r) {
+             r["minAppBuild"] = 100;
+             r["maxAppBuild"] = 90;
+         }},
         {"minAppBuild above the build", [&](auto &r) { r["minAppBuild"] = testBuild + 1; }},
         {"maxAppBuild below the build", [&](auto &r) { r["maxAppBuild"] = testBuild - 1; }},
         {"residentMb 15", [&](auto &r) { r["residentMb"] = 15; }},
@@ -141,7 +151,8 @@ TEST_F(ManifestTest, ReleasesBreakingARuleAreSkippedWhole)
         {"catalog version, other digest",
          [&](auto &r) {
              r["version"] = "2025-01-01";
-             r["files"] = OrderedJson::array({fileJson(u"model.onnx"_qs, 1000, 'a'), fileJson(u"tokens.txt"_qs, 10, 'c')});
+             r["files"] = OrderedJson::array({fileJson(u"model.onnx"_qs, 1000, 'a'),
+                                              fileJson(u"tokens.txt"_qs, 10, 'c')});
          }},
     };
     for (const auto &c : cases) {
@@ -154,11 +165,18 @@ TEST_F(ManifestTest, ReleasesBreakingARuleAreSkippedWhole)
 
     // Within the window, and a catalog version repeated with its very files.
     const Edit accepted[] = {
-        [](auto &r) { r["minAppBuild"] = testBuild; r["maxAppBuild"] = testBuild; },
-        [](auto &r) { r.erase("residentMb"); r["loadPeakMb"] = 16; },
+        [](auto &r) {
+            r["minAppBuild"] = testBuild;
+            r["maxAppBuild"] = testBuild;
+        },
+        [](auto &r) {
+            r.erase("residentMb");
+            r["loadPeakMb"] = 16;
+        },
         [](auto &r) {
             r["version"] = "2025-01-01";
-            r["files"] = OrderedJson::array({fileJson(u"tokens.txt"_qs, 10, 'b'), fileJson(u"model.onnx"_qs, 1000, 'a')});
+            r["files"] = OrderedJson::array({fileJson(u"tokens.txt"_qs, 10, 'b'),
+                                             fileJson(u"model.onnx"_qs, 1000, 'a')});
         },
     };
     for (const auto &edit : accepted) {
@@ -178,7 +196,10 @@ TEST_F(ManifestTest, TransducerNeedsEveryRoleAndTheTokens)
                                                 fileJson(u"joiner.onnx"_qs, 100, '3')});
         if (withTokens)
             files.push_back(fileJson(u"tokens.txt"_qs, 10, '4'));
-        return OrderedJson{{"version", "2025-06-01"}, {"family", "nemoTransducer"}, {"minAppBuild", 0}, {"files", files}};
+        return OrderedJson{{"version", "2025-06-01"},
+                           {"family", "nemoTransducer"},
+                           {"minAppBuild", 0},
+                           {"files", files}};
     };
     for (const bool withTokens : {false, true}) {
         const QString payload = textOf(payloadJson(
@@ -214,7 +235,8 @@ TEST_F(ManifestTest, FirstReleaseOfAVersionWins)
     OrderedJson second = ctcRelease();
     second["residentMb"] = 300;
     second["loadPeakMb"] = 300;
-    const auto manifest = checkPayload(ctcPayload({{"releases", OrderedJson::array({ctcRelease(), second})}}));
+    const auto manifest = checkPayload(
+        ctcPayload({{"releases", OrderedJson::array({ctcRelease(), second})}}));
     ASSERT_TRUE(manifest);
     ASSERT_EQ(manifest->overlays[u"ctc"_qs].releases.size(), 1);
     EXPECT_EQ(manifest->overlays[u"ctc"_qs].releases.first().residentMb, 120);
@@ -252,9 +274,11 @@ TEST_F(ManifestTest, SupersedeRulesOfTheEffectivePack)
     // Every release superseded: the newest is current after all.
     OrderedJson catalogWithdrawn = ctcRelease(u"2025-01-01"_qs);
     catalogWithdrawn["superseded"] = true;
-    catalogWithdrawn["files"] = OrderedJson::array({fileJson(u"model.onnx"_qs, 1000, 'a'), fileJson(u"tokens.txt"_qs, 10, 'b')});
-    EXPECT_EQ(versionsAndFlags(effectiveOf({{"releases", OrderedJson::array({withdrawn, catalogWithdrawn})}})),
-              (QStringList{u"2025-06-01"_qs, u"2025-01-01 superseded"_qs}));
+    catalogWithdrawn["files"] = OrderedJson::array({fileJson(u"model.onnx"_qs, 1000, 'a'),
+                                                    fileJson(u"tokens.txt"_qs, 10, 'b')});
+    EXPECT_EQ(
+        versionsAndFlags(effectiveOf({{"releases", OrderedJson::array({withdrawn, catalogWithdrawn})}})),
+        (QStringList{u"2025-06-01"_qs, u"2025-01-01 superseded"_qs}));
 
     // A supersede of a version newer than the current release changes nothing.
     OrderedJson older = ctcRelease(u"2024-06-01"_qs);

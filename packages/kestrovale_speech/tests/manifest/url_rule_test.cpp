@@ -14,7 +14,8 @@ TEST(FileUrlRule, AllowsOnlyCleanAddressesOnTheTwoHosts)
     } cases[] = {
         {u"https://models.kestrovale.app/ctc/2025-06-01/model.onnx"_qs, true},
         {u"https://huggingface.co/kestrovale/ctc-de/resolve/"_qs + commit + u"/model.onnx"_qs, true},
-        {u"https://huggingface.co/kestrovale-models/ctc-de/resolve/"_qs + commit + u"/sub/tokens.txt"_qs, true},
+        {u"https://huggingface.co/kestrovale-models/ctc-de/resolve/"_qs + commit + u"/sub/tokens.txt"_qs,
+         true},
         {u""_qs, false},
         {u"http://models.kestrovale.app/model.onnx"_qs, false},
         {u"https://models.kestrovale.app.evil.com/model.onnx"_qs, false},
@@ -34,7 +35,8 @@ TEST(FileUrlRule, AllowsOnlyCleanAddressesOnTheTwoHosts)
         {u"https://example.com/model.onnx"_qs, false},
         {u"https://huggingface.co/someone/ctc-de/resolve/"_qs + commit + u"/model.onnx"_qs, false},
         {u"https://huggingface.co/kestrovale/ctc-de/resolve/main/model.onnx"_qs, false},
-        {u"https://huggingface.co/kestrovale/ctc-de/resolve/"_qs + QString(40, u'A') + u"/model.onnx"_qs, false},
+        {u"https://huggingface.co/kestrovale/ctc-de/resolve/"_qs + QString(40, u'A') + u"/model.onnx"_qs,
+         false},
         {u"https://huggingface.co/kestrovale/ctc-de/blob/"_qs + commit + u"/model.onnx"_qs, false},
         {u"https://huggingface.co/kestrovale/ctc-de/resolve/"_qs + commit, false},
     };
@@ -51,7 +53,8 @@ TEST(FileUrlRule, HostsAndOwnersComeFromTheRule)
     EXPECT_TRUE(isAllowedFileUrl(u"https://packs.example.org/x.onnx"_qs, rule));
     EXPECT_FALSE(isAllowedFileUrl(u"https://models.kestrovale.app/x.onnx"_qs, rule));
     EXPECT_TRUE(isAllowedFileUrl(u"https://hub.example.org/team/r/resolve/"_qs + commit + u"/x"_qs, rule));
-    EXPECT_FALSE(isAllowedFileUrl(u"https://hub.example.org/kestrovale/r/resolve/"_qs + commit + u"/x"_qs, rule));
+    EXPECT_FALSE(isAllowedFileUrl(u"https://hub.example.org/kestrovale/r/resolve/"_qs + commit + u"/x"_qs,
+                                  rule));
 }
 
 } // namespace

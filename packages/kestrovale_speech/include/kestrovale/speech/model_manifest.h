@@ -58,8 +58,8 @@ struct ModelManifest {
     /// None when the envelope or the payload cannot be trusted; a bad
     /// entry, release or file drops only itself. Never throws.
     static std::optional<ModelManifest> parseAndVerify(const QString &envelope,
-                                                       const QList<SpeechModelSpec> &catalog,
-                                                       qint64 appBuild, const ManifestTrust &trust);
+                                                       const QList<SpeechModelSpec> &catalog, qint64 appBuild,
+                                                       const ManifestTrust &trust);
 };
 
 /// ECDSA P-256 / SHA-256 over the context line and the payload; the
