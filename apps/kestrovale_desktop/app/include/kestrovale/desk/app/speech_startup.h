@@ -1,0 +1,109 @@
+#pragma once
+
+#include "kestrovale/analytics/analytics.h"
+#include "kestrovale/desk/app/service_locator.h"
+#include "kestrovale/speech/model_manifest_gate.h"
+#include "kestrovale/speech/pack_store.h"
+#include "kestrovale/speech/speech_model_manager.h"
+#include "kestrovale/speech/speech_pack_upgrader.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestrovale::desk {
+
+/// How many recognisers the desktop keeps resident at most.
+struct HostPolicy {
+    int maxResidents = 2;
+};
+
+/// The engine's one speech model host. A stand-in interface until the host
+/// itself lands; start-up only creates and registers it.
+class ModelHostService
+{
+public:
+    virtual ~ModelHostService() = default;
+};
+
+/// What the speech start-up reads of the voice preference store.
+class VoiceSettingsService
+{
+public:
+    virtual ~VoiceSettingsService() = default;
+    /// "desk.voiceEngine.autoUpdatePacks", true when absent.
+    virtual bool autoUpdatePacks() const = 0;
+};
+
+/// The voice-lock core of the main engine (one per engine).
+class VoiceFocusCoreService
+{
+public:
+    virtual ~VoiceFocusCoreService() = default;
+};
+
+/// A current prompter session exists: a read is open.
+class PrompterSessionState
+{
+public:
+    virtual ~PrompterSessionState() = default;
+    virtual bool hasCurrentSession() const = 0;
+};
+
+/// What the speech start-up is given. The factories make the services
+/// whose types live in other areas; the rest have working defaults.
+struct SpeechStartupInputs {
+    QString supportFolder;
+    /// The folder `bundledModelsRoot` finds, if any.
+    std::optional<QString> bundledRoot;
+    /// The analytics gate; events are dropped when not given.
+    std::shared_ptr<Analytics> analytics;
+
+    std::function<std::shared_ptr<ModelHostService>(HostPolicy)> createHost;
+    std::function<std::shared_ptr<VoiceSettingsService>()> createVoiceSettings;
+    std::function<std::shared_ptr<VoiceFocusCoreService>(SpeechModelManager &, VoiceSettingsService &,
+                                                         const QString &supportFolder)>
+        createVoiceFocusCore;
+    /// Starts writing the voice-activity model file; not waited for.
+    std::function<void()> startPresenceModel;
+
+    /// A `SpeechModelStore` of the support folder when not given.
+    std::function<std::shared_ptr<PackStore>(const QString &supportFolder, std::optional<QString> bundledRoot)>
+        createStore;
+    /// The build-number source; `applicationBuildNumber` when not given.
+    std::function<QCoro::Task<std::optional<qint64>>()> buildNumber;
+    /// The default client when not given.
+    std::shared_ptr<ManifestSource> manifestClient;
+    /// The verification key, context line and download rules of manifests.
+    ManifestTrust manifestTrust = ManifestTrust::standard();
+    /// `desktopFreeDiskBytes` of the support folder in a background job when not given.
+    std::function<QCoro::Task<std::optional<qint64>>()> freeBytes;
+    std::function<QCoro::Task<bool>()> unmetered;
+    std::shared_ptr<TimerSource> timers;
+    /// The debug log of the gate and the upgrader.
+    std::function<void(const QString &)> debugLog;
+};
+
+/// The build number of the running program: the part after "+" of the
+/// application version ("1.4.0+812"), else its last dotted part; none when
+/// that is no integer.
+QCoro::Task<std::optional<qint64>> applicationBuildNumber();
+
+/// The speech part of the main engine's service set-up, in this order: the
+/// model host (desktop policy), the pack store, the pack manager (its
+/// start-up clean-up held back), the pack upgrader, the manifest gate, whose
+/// stored manifest is restored before the manager's clean-up runs; then the
+/// voice settings and, right after them, the voice-lock core. Starts the
+/// voice-activity model file first, without waiting for it.
+QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartupInputs inputs);
+
+/// The root state's first start: with a registered foreground cadence, starts
+/// the upgrader and the gate on it (each when registered) and then refreshes
+/// the manifest at once.
+void startSpeechServices(ServiceLocator &services);
+
+} // namespace kestrovale::desk
