@@ -49,11 +49,10 @@ QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartu
     if (inputs.createHost)
         services.registerService<ModelHostService>(inputs.createHost(HostPolicy{.maxResidents = 2}));
 
-    std::shared_ptr<PackStore> store
-        = inputs.createStore
-              ? inputs.createStore(inputs.supportFolder, inputs.bundledRoot)
-              : std::make_shared<SpeechModelStore>(inputs.supportFolder,
-                                                   SpeechModelStoreSettings{.bundledRoot = inputs.bundledRoot});
+    std::shared_ptr<PackStore> store = inputs.createStore
+        ? inputs.createStore(inputs.supportFolder, inputs.bundledRoot)
+        : std::make_shared<SpeechModelStore>(inputs.supportFolder,
+                                             SpeechModelStoreSettings{.bundledRoot = inputs.bundledRoot});
     services.registerService<PackStore>(store);
 
     auto manager = std::make_shared<SpeechModelManager>(
@@ -64,32 +63,33 @@ QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartu
     const QString supportFolder = inputs.supportFolder;
     auto upgrader = std::make_shared<SpeechPackUpgrader>(
         *manager,
-        SpeechPackUpgraderSettings{
-            .enabled =
-                [&services] {
-                    const auto settings = services.find<VoiceSettingsService>();
-                    return settings && settings->autoUpdatePacks();
-                },
-            .freeBytes = inputs.freeBytes ? inputs.freeBytes : [supportFolder] { return freeBytesOf(supportFolder); },
-            .busy =
-                [&services] {
-                    const auto prompter = services.find<PrompterSessionState>();
-                    return prompter && prompter->hasCurrentSession();
-                },
-            .unmetered = inputs.unmetered,
-            .log = inputs.debugLog,
-            .timers = inputs.timers});
+        SpeechPackUpgraderSettings{.enabled =
+                                       [&services] {
+                                           const auto settings = services.find<VoiceSettingsService>();
+                                           return settings && settings->autoUpdatePacks();
+                                       },
+                                   .freeBytes = inputs.freeBytes
+                                       ? inputs.freeBytes
+                                       : [supportFolder] { return freeBytesOf(supportFolder); },
+                                   .busy =
+                                       [&services] {
+                                           const auto prompter = services.find<PrompterSessionState>();
+                                           return prompter && prompter->hasCurrentSession();
+                                       },
+                                   .unmetered = inputs.unmetered,
+                                   .log = inputs.debugLog,
+                                   .timers = inputs.timers});
     services.registerService<SpeechPackUpgrader>(upgrader);
 
     auto gate = std::make_shared<ModelManifestGate>(ModelManifestGateSettings{
         .supportFolder = inputs.supportFolder,
         .client = inputs.manifestClient,
         .buildNumber = inputs.buildNumber ? inputs.buildNumber : [] { return applicationBuildNumber(); },
-        .applyOverlay = [weak = std::weak_ptr(manager)](
-                            QMap<QString, SpeechModelSpec> overlay) {
-            if (const auto alive = weak.lock())
-                alive->applyOverlay(std::move(overlay));
-        },
+        .applyOverlay =
+            [weak = std::weak_ptr(manager)](QMap<QString, SpeechModelSpec> overlay) {
+                if (const auto alive = weak.lock())
+                    alive->applyOverlay(std::move(overlay));
+            },
         .overlayChanged =
             [weak = std::weak_ptr(upgrader)] {
                 if (const auto alive = weak.lock())

@@ -94,8 +94,8 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
     const QString pack = SpeechModelCatalog::desktopCatalog().first().id;
     OrderedJson packs = OrderedJson::object();
     packs[toJsonString(pack)] = {{"supersede", OrderedJson::array({"2020-01-01"})}};
-    const OrderedJson payload = {
-        {"schemaVersion", 1}, {"sequence", 2}, {"publishedAt", "2025-06-02T10:00:00Z"}, {"packs", packs}};
+    const OrderedJson payload
+        = {{"schemaVersion", 1}, {"sequence", 2}, {"publishedAt", "2025-06-02T10:00:00Z"}, {"packs", packs}};
     QDir(folder.path()).mkpath(u"SpeechModels"_qs);
     QFile stored(folder.path() + u"/SpeechModels/.manifest.json"_qs);
     ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
@@ -104,11 +104,14 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
 
     ServiceLocator services;
     QStringList log;
-    const std::map<std::type_index, QString> names = {
-        {typeid(ModelHostService), u"host"_qs},         {typeid(PackStore), u"store"_qs},
-        {typeid(SpeechModelManager), u"manager"_qs},    {typeid(SpeechPackUpgrader), u"upgrader"_qs},
-        {typeid(ModelManifestGate), u"gate"_qs},        {typeid(VoiceSettingsService), u"voice settings"_qs},
-        {typeid(VoiceFocusCoreService), u"voice lock"_qs}, {typeid(ForegroundCadence), u"cadence"_qs}};
+    const std::map<std::type_index, QString> names = {{typeid(ModelHostService), u"host"_qs},
+                                                      {typeid(PackStore), u"store"_qs},
+                                                      {typeid(SpeechModelManager), u"manager"_qs},
+                                                      {typeid(SpeechPackUpgrader), u"upgrader"_qs},
+                                                      {typeid(ModelManifestGate), u"gate"_qs},
+                                                      {typeid(VoiceSettingsService), u"voice settings"_qs},
+                                                      {typeid(VoiceFocusCoreService), u"voice lock"_qs},
+                                                      {typeid(ForegroundCadence), u"cadence"_qs}};
     services.setObserver([&](std::type_index type) { log.append(names.at(type)); });
 
     auto store = std::make_shared<FakePackStore>();
@@ -118,36 +121,38 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
     std::optional<HostPolicy> policy;
     const auto configuring = configureSpeechServices(
         services,
-        SpeechStartupInputs{
-            .supportFolder = folder.path(),
-            .createHost =
-                [&](HostPolicy given) {
-                    policy = given;
-                    return std::make_shared<Host>();
-                },
-            .createVoiceSettings = [] { return std::make_shared<Settings>(); },
-            .createVoiceFocusCore =
-                [&](SpeechModelManager &manager, VoiceSettingsService &, const QString &supportFolder) {
-                    EXPECT_EQ(&manager, services.find<SpeechModelManager>().get());
-                    EXPECT_EQ(supportFolder, folder.path());
-                    return std::make_shared<FocusCore>();
-                },
-            .startPresenceModel = [&] { log.append(u"presence model"_qs); },
-            .createStore = [&](const QString &, std::optional<QString>) { return store; },
-            .buildNumber = [&] { return heldBuild(build); },
-            .manifestClient = source,
-            .manifestTrust = signer.trust(),
-            .freeBytes = [] { return noFreeBytes(); },
-            .unmetered = [] { return metered(); },
-            .timers = clock});
+        SpeechStartupInputs{.supportFolder = folder.path(),
+                            .createHost =
+                                [&](HostPolicy given) {
+                                    policy = given;
+                                    return std::make_shared<Host>();
+                                },
+                            .createVoiceSettings = [] { return std::make_shared<Settings>(); },
+                            .createVoiceFocusCore =
+                                [&](SpeechModelManager &manager, VoiceSettingsService &,
+                                    const QString &supportFolder) {
+                                    EXPECT_EQ(&manager, services.find<SpeechModelManager>().get());
+                                    EXPECT_EQ(supportFolder, folder.path());
+                                    return std::make_shared<FocusCore>();
+                                },
+                            .startPresenceModel = [&] { log.append(u"presence model"_qs); },
+                            .createStore = [&](const QString &, std::optional<QString>) { return store; },
+                            .buildNumber = [&] { return heldBuild(build); },
+                            .manifestClient = source,
+                            .manifestTrust = signer.trust(),
+                            .freeBytes = [] { return noFreeBytes(); },
+                            .unmetered = [] { return metered(); },
+                            .timers = clock});
 
     // The restore waits for the build number: nothing is cleaned up yet.
     EXPECT_FALSE(configuring.isReady());
-    EXPECT_EQ(log, (QStringList{u"presence model"_qs, u"host"_qs, u"store"_qs, u"manager"_qs, u"upgrader"_qs,
-                                u"gate"_qs}));
+    EXPECT_EQ(log,
+              (QStringList{u"presence model"_qs, u"host"_qs, u"store"_qs, u"manager"_qs, u"upgrader"_qs,
+                           u"gate"_qs}));
     ASSERT_TRUE(policy);
     EXPECT_EQ(policy->maxResidents, 2);
-    EXPECT_TRUE(store->calls.filter(u"sweepStalePartials"_qs).isEmpty()) << "the manager's clean-up is held back";
+    EXPECT_TRUE(store->calls.filter(u"sweepStalePartials"_qs).isEmpty())
+        << "the manager's clean-up is held back";
 
     build.release();
     for (int round = 0; round < 100 && !configuring.isReady(); ++round)

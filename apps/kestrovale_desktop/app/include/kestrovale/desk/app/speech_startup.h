@@ -72,7 +72,8 @@ struct SpeechStartupInputs {
     std::function<void()> startPresenceModel;
 
     /// A `SpeechModelStore` of the support folder when not given.
-    std::function<std::shared_ptr<PackStore>(const QString &supportFolder, std::optional<QString> bundledRoot)>
+    std::function<std::shared_ptr<PackStore>(const QString &supportFolder,
+                                             std::optional<QString> bundledRoot)>
         createStore;
     /// The build-number source; `applicationBuildNumber` when not given.
     std::function<QCoro::Task<std::optional<qint64>>()> buildNumber;
