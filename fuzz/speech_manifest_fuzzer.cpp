@@ -70,7 +70,8 @@ void checkRelease(const SpeechModelSpec &pack, const ModelRelease &release, cons
     if (release.residentMb)
         KESTROVALE_FUZZ_CHECK(*release.residentMb >= 16 && *release.residentMb <= 8192, release.version);
     if (release.loadPeakMb)
-        KESTROVALE_FUZZ_CHECK(*release.loadPeakMb >= release.residentMb.value_or(16) && *release.loadPeakMb <= 16384,
+        KESTROVALE_FUZZ_CHECK(*release.loadPeakMb >= release.residentMb.value_or(16)
+                                  && *release.loadPeakMb <= 16384,
                               release.version);
 }
 
@@ -107,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                               pack.id);
         KESTROVALE_FUZZ_CHECK(!pack.releases.isEmpty() && !pack.releases.first().superseded, pack.id);
         for (qsizetype index = 2; index < pack.releases.size(); ++index) {
-            const auto order = compareModelVersion(pack.releases[index - 1].version, pack.releases[index].version);
+            const auto order = compareModelVersion(pack.releases[index - 1].version,
+                                                   pack.releases[index].version);
             KESTROVALE_FUZZ_CHECK(order.ok() && order.value() > 0, pack.id);
         }
     }

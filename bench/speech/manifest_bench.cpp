@@ -26,8 +26,9 @@ SpeechModelSpec benchPack()
         .displayName = QStringLiteral("ctc"),
         .family = SpeechModelFamily::nemoOfflineCtc,
         .languages = {QStringLiteral("de")},
-        .releases = {ModelRelease{.version = QStringLiteral("2020-01-01"),
-                                  .files = {RemoteModelFile{.name = QStringLiteral("model.onnx"), .bytes = 1}}}}};
+        .releases = {
+            ModelRelease{.version = QStringLiteral("2020-01-01"),
+                         .files = {RemoteModelFile{.name = QStringLiteral("model.onnx"), .bytes = 1}}}}};
 }
 
 OrderedJson release(int index)
@@ -43,7 +44,8 @@ OrderedJson release(int index)
             {"minAppBuild", 1},
             {"residentMb", 100},
             {"loadPeakMb", 200},
-            {"files", OrderedJson::array({file("model.onnx", 2 * index), file("tokens.txt", 2 * index + 1)})}};
+            {"files",
+             OrderedJson::array({file("model.onnx", 2 * index), file("tokens.txt", 2 * index + 1)})}};
 }
 
 /// The largest envelope of whole releases within the limit.
