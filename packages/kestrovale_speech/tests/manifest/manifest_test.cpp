@@ -29,7 +29,7 @@ TEST_F(ManifestTest, ValidManifestBecomesTheOverlayOfItsPack)
     EXPECT_EQ(manifest->sequence, 7);
     EXPECT_EQ(manifest->payload, payload);
     ASSERT_EQ(manifest->overlays.keys(), QStringList{u"ctc"_qs});
-    const ModelRelease &release = manifest->overlays[u"ctc"_qs].releases.first();
+    const ModelRelease release = manifest->overlays.value(u"ctc"_qs).releases.first();
     EXPECT_EQ(release.files.first(), fileOf(u"model.onnx"_qs, 2000, '1'));
     EXPECT_EQ(release.family, SpeechModelFamily::nemoOfflineCtc);
 
