@@ -159,6 +159,11 @@ TEST_F(UpgraderTest, EachConditionHoldsBackTheUpgrade)
             finishLast(TransferResult{}, Pack{.installed = true, .version = u"2026-01-01"_qs});
         }
         EXPECT_TRUE(pass->isReady()) << c.why;
+        // Transfers a case left running end before its store goes.
+        for (const auto &transfer : store->transfers) {
+            if (!transfer->result)
+                store->finish(transfer, StoreFailure::cancelled());
+        }
     }
 }
 
