@@ -160,7 +160,8 @@ TEST_F(UpgraderTest, EachConditionHoldsBackTheUpgrade)
         }
         EXPECT_TRUE(pass->isReady()) << c.why;
         // Transfers a case left running end before its store goes.
-        for (const auto &transfer : store->transfers) {
+        const auto running = store->transfers; // finishing one may start another
+        for (const auto &transfer : running) {
             if (!transfer->result)
                 store->finish(transfer, StoreFailure::cancelled());
         }
