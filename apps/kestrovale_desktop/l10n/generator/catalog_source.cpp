@@ -545,8 +545,9 @@ std::optional<std::string> settingFault(const std::string &name, const std::stri
         return std::nullopt;
     // Only a plain address: the value is shown as it stands, inside a sentence.
     const std::size_t at = value.find('@');
+    static const std::string refused = "{}\"<>()[]\\,;:";
     const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
-        return c > ' ' && c < 0x7F && c != '{' && c != '}' && c != '"' && c != '<' && c != '>';
+        return c > ' ' && c < 0x7F && refused.find(c) == std::string::npos;
     });
     if (!plain || at == std::string::npos || at == 0 || at + 1 >= value.size() || value.find('@', at + 1) != std::string::npos
         || value.find('.', at) == std::string::npos)
