@@ -15,8 +15,7 @@ const AppLocalizations &english()
     return *catalog;
 }
 
-struct GroupCounts
-{
+struct GroupCounts {
     int messages = 0;
     int withArguments = 0;
     int plurals = 0;
@@ -44,8 +43,8 @@ TEST(CatalogEditorLibraryDevices, CountsPerGroupMatchTheDeclaredSets)
     // After the "+": messages other screens name beyond the base lists, and the
     // assistant's Linux wording of its keys notice.
     const QMap<QString, GroupCounts> expected = {
-        {u"editor"_s, {80, 13, 1}},      {u"assistant"_s, {90 + 1, 4, 0}},      {u"library"_s, {122, 24, 0}},
-        {u"media"_s, {73 + 1, 5, 0}},    {u"devices"_s, {151 + 2, 38 + 1, 1}},
+        {u"editor"_s, {80, 13, 1}},   {u"assistant"_s, {90 + 1, 4, 0}},     {u"library"_s, {122, 24, 0}},
+        {u"media"_s, {73 + 1, 5, 0}}, {u"devices"_s, {151 + 2, 38 + 1, 1}},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(groups.value(it.key()), it.value()) << it.key().toStdString();
@@ -54,8 +53,7 @@ TEST(CatalogEditorLibraryDevices, CountsPerGroupMatchTheDeclaredSets)
 TEST(CatalogEditorLibraryDevices, EnglishTextsAndInsertedValues)
 {
     const AppLocalizations &en = english();
-    struct Case
-    {
+    struct Case {
         QString actual;
         QString expected;
     };
@@ -80,8 +78,10 @@ TEST(CatalogEditorLibraryDevices, EnglishTextsAndInsertedValues)
         {en.stationBackTo(3), u"Back to \u00A73"_s},
         {en.mediaPlayLoading(42), u"Loading\u2026 42%"_s},
         {en.cardWordsDuration(250, u"2 min"_s), u"250 words \u00B7 2 min"_s},
-        {en.editorCombineBody(3, u"1:20"_s), u"3 clips (1:20) will be glued together in order, each using its own trim."_s},
-        {en.transferSentTo(u"Evening news"_s, u"Studio iPad"_s), u"Sent \u201CEvening news\u201D to Studio iPad"_s},
+        {en.editorCombineBody(3, u"1:20"_s),
+         u"3 clips (1:20) will be glued together in order, each using its own trim."_s},
+        {en.transferSentTo(u"Evening news"_s, u"Studio iPad"_s),
+         u"Sent \u201CEvening news\u201D to Studio iPad"_s},
         {en.noResults(u"storm"_s), u"Nothing found for \u201Cstorm\u201D"_s},
         // An empty text leaves the fixed parts as they are.
         {en.handoffImport(QString()), u"Import "_s},
@@ -104,11 +104,11 @@ TEST(CatalogEditorLibraryDevices, EnglishTextsAndInsertedValues)
 TEST(CatalogEditorLibraryDevices, TheDownloadSizeIsADecimalOfTheLocale)
 {
     const AppLocalizations &en = english();
-    const QString lead = u"This assistant runs on this computer, privately and offline. It names your texts and "
-                         u"collections, corrects or rewrites the words you select, and drafts new texts from what "
-                         u"you ask. "_s;
-    struct Case
-    {
+    const QString lead
+        = u"This assistant runs on this computer, privately and offline. It names your texts and "
+          u"collections, corrects or rewrites the words you select, and drafts new texts from what "
+          u"you ask. "_s;
+    struct Case {
         double gigabytes;
         QString ending;
     };
@@ -125,10 +125,9 @@ TEST(CatalogEditorLibraryDevices, TheDownloadSizeIsADecimalOfTheLocale)
 TEST(CatalogEditorLibraryDevices, WrittenSentencesJoinTheGivenParts)
 {
     const AppLocalizations &en = english();
-    struct Case
-    {
+    struct Case {
         QString actual;
-        QString start;   // empty: the message's own sentence comes first
+        QString start; // empty: the message's own sentence comes first
         QString end;
     };
     const QString nothingElse = u" Kestrovale's server only. Nothing else."_s;
@@ -141,12 +140,14 @@ TEST(CatalogEditorLibraryDevices, WrittenSentencesJoinTheGivenParts)
          u"What is sent: the whole text, or the words you picked with a little of the text around them, or the "
          u"draft \u2014 and what you asked for. "_s,
          nothingElse},
-        {en.aiHelpBody(), u"Kestrovale can translate your texts on this device or in the cloud. "_s, u" accurate."_s},
+        {en.aiHelpBody(), u"Kestrovale can translate your texts on this device or in the cloud. "_s,
+         u" accurate."_s},
         {en.deviceLinkExplainer(), {}, u". Only link devices you own."_s},
         {en.deviceMakeNewBody(), {}, u". Close and reopen Kestrovale to finish."_s},
         {en.linkRequestBody(), {}, u". Only accept from a device you own."_s},
         {en.sessionMakeMyDeviceSub(), {}, u". Both devices have to agree."_s},
-        {en.stationHelpBody(u"Read here"_s), {},
+        {en.stationHelpBody(u"Read here"_s),
+         {},
          u". A band marks the block the screens are on. A click on a block moves only your view; Read from here, "
          u"To top and the arrows move the show. Tick Read here to read here yourself \u2014 the show keeps "
          u"running."_s},

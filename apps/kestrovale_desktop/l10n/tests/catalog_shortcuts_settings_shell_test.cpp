@@ -23,8 +23,7 @@ const AppLocalizations &english()
     return *catalog;
 }
 
-struct GroupCounts
-{
+struct GroupCounts {
     int messages = 0;
     int withArguments = 0;
     int plurals = 0;
@@ -41,10 +40,21 @@ void PrintTo(const GroupCounts &counts, std::ostream *out)
 // Messages the screens name beyond the base lists, and the Linux wording of the two
 // texts that name Windows.
 const QSet<QString> beyondTheBaseLists = {
-    u"prompterModeAuto"_s,   u"prompterSpeed"_s,         u"prompterModeKaraoke"_s, u"engineFooterOffline"_s,
-    u"vezizAvorCardTitle"_s, u"voicePackPause"_s,        u"voicePackRemove"_s,     u"editorExportSelection"_s,
-    u"deviceCopyNotice"_s,   u"handoffLinkedDevicesNote"_s, u"shortcutsCancel"_s,   u"internetCardTitle"_s,
-    u"measurement"_s,        u"tipRestoreWindow"_s,      u"prompterOpenSystemSettingsLinux"_s,
+    u"prompterModeAuto"_s,
+    u"prompterSpeed"_s,
+    u"prompterModeKaraoke"_s,
+    u"engineFooterOffline"_s,
+    u"vezizAvorCardTitle"_s,
+    u"voicePackPause"_s,
+    u"voicePackRemove"_s,
+    u"editorExportSelection"_s,
+    u"deviceCopyNotice"_s,
+    u"handoffLinkedDevicesNote"_s,
+    u"shortcutsCancel"_s,
+    u"internetCardTitle"_s,
+    u"measurement"_s,
+    u"tipRestoreWindow"_s,
+    u"prompterOpenSystemSettingsLinux"_s,
     u"aiSettingsNoticeLinux"_s,
 };
 
@@ -62,7 +72,9 @@ TEST(CatalogShortcutsSettingsShell, CountsPerGroupAndTheBaseLists)
         names.insert(message.name.toString());
     }
     const QMap<QString, GroupCounts> expected = {
-        {u"shortcuts"_s, {73 + 1, 1, 0}}, {u"settings"_s, {92 + 2, 1, 0}}, {u"shell"_s, {30 + 1, 4, 3}},
+        {u"shortcuts"_s, {73 + 1, 1, 0}},
+        {u"settings"_s, {92 + 2, 1, 0}},
+        {u"shell"_s, {30 + 1, 4, 3}},
         {u"shared"_s, {64, 2, 0}},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it)
@@ -77,8 +89,7 @@ TEST(CatalogShortcutsSettingsShell, CountsPerGroupAndTheBaseLists)
 TEST(CatalogShortcutsSettingsShell, EnglishTextsAndInsertedValues)
 {
     const AppLocalizations &en = english();
-    struct Case
-    {
+    struct Case {
         QString actual;
         QString expected;
     };
@@ -86,7 +97,8 @@ TEST(CatalogShortcutsSettingsShell, EnglishTextsAndInsertedValues)
         // The key combination first, the current action between curly quotes.
         {en.shortcutsConflictBody(u"Ctrl+Alt+P"_s, u"Play / Pause"_s),
          u"Ctrl+Alt+P is bound to \u201CPlay / Pause\u201D. Reassign it to this action?"_s},
-        {en.shortcutsConflictBody(QString(), QString()), u" is bound to \u201C\u201D. Reassign it to this action?"_s},
+        {en.shortcutsConflictBody(QString(), QString()),
+         u" is bound to \u201C\u201D. Reassign it to this action?"_s},
         {en.aboutVersion(u"2.4.1"_s), u"Version 2.4.1"_s},
         {en.aboutVersion(QString()), u"Version "_s},
         {en.appUpdateInstalled(u"2.4.1 (812)"_s), u"Installed: 2.4.1 (812)"_s},
@@ -129,9 +141,10 @@ TEST(CatalogShortcutsSettingsShell, TheProcessorTextNamesOnlyTheConfiguredSuppor
 {
     const QString text = english().measurementProcessor();
     const QString address = QStringLiteral(KESTROVALE_TEST_SUPPORT_EMAIL);
-    EXPECT_TRUE(text.startsWith(u"They are stored for us by Amplitude, on its European servers, and each one asks "
-                                u"Amplitude to work nothing out from your address. How long they are kept is in our "
-                                u"privacy policy"))
+    EXPECT_TRUE(
+        text.startsWith(u"They are stored for us by Amplitude, on its European servers, and each one asks "
+                        u"Amplitude to work nothing out from your address. How long they are kept is in our "
+                        u"privacy policy"))
         << text.toStdString();
     if (address.isEmpty()) {
         // No address is made up: the clause that would name one is left out.
@@ -139,15 +152,15 @@ TEST(CatalogShortcutsSettingsShell, TheProcessorTextNamesOnlyTheConfiguredSuppor
         EXPECT_FALSE(text.contains(u'@'));
         EXPECT_FALSE(text.contains(u"write to"));
     } else {
-        EXPECT_TRUE(text.endsWith(u"; write to " + address + u" and yours are deleted sooner.")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(u"; write to " + address + u" and yours are deleted sooner."))
+            << text.toStdString();
     }
 }
 
 TEST(CatalogSharedLabels, EveryLabelGivesItsEnglishText)
 {
     const AppLocalizations &en = english();
-    struct Case
-    {
+    struct Case {
         QString name;
         QString actual;
         QString expected;
@@ -225,12 +238,11 @@ TEST(CatalogSharedLabels, EveryLabelGivesItsEnglishText)
 TEST(CatalogSharedLabels, AnAliasFollowsItsTargetOrItsLanguagesException)
 {
     using Getter = QString (AppLocalizations::*)() const;
-    struct Case
-    {
+    struct Case {
         QString language;
         Getter alias;
         Getter target;
-        QString expected;   // the text while that language borrows English
+        QString expected; // the text while that language borrows English
     };
     const Case cases[] = {
         {u"en"_s, &AppLocalizations::updateWindowAction, &AppLocalizations::appUpdateAction, u"Update"_s},
@@ -245,13 +257,16 @@ TEST(CatalogSharedLabels, AnAliasFollowsItsTargetOrItsLanguagesException)
         {u"ca"_s, &AppLocalizations::actionDone, &AppLocalizations::sourcePickerDone, u"Done"_s},
         {u"en"_s, &AppLocalizations::mediaRevealInFolder, &AppLocalizations::mediaRevealInFinder,
          u"Reveal in folder"_s},
-        {u"fr"_s, &AppLocalizations::mediaRevealInFolder, &AppLocalizations::clipShowInFinder, u"Show in folder"_s},
+        {u"fr"_s, &AppLocalizations::mediaRevealInFolder, &AppLocalizations::clipShowInFinder,
+         u"Show in folder"_s},
         {u"fi"_s, &AppLocalizations::packRemove, &AppLocalizations::deleteAction, u"Delete"_s},
         {u"fi"_s, &AppLocalizations::voicePackRemove, &AppLocalizations::deleteAction, u"Delete"_s},
         {u"sv"_s, &AppLocalizations::voicePackRemove, &AppLocalizations::deviceRemove, u"Remove"_s},
         {u"ru"_s, &AppLocalizations::shortcutsCancel, &AppLocalizations::cancel, u"Cancel"_s},
-        {u"pl"_s, &AppLocalizations::editorExportSelection, &AppLocalizations::aiScopeSelection, u"Selection"_s},
-        {u"en"_s, &AppLocalizations::measurement, &AppLocalizations::measurementAccept, u"Share usage data"_s},
+        {u"pl"_s, &AppLocalizations::editorExportSelection, &AppLocalizations::aiScopeSelection,
+         u"Selection"_s},
+        {u"en"_s, &AppLocalizations::measurement, &AppLocalizations::measurementAccept,
+         u"Share usage data"_s},
         {u"en"_s, &AppLocalizations::prompterModeAuto, &AppLocalizations::aiModelAuto, u"Auto"_s},
         {u"da"_s, &AppLocalizations::dictateAction, &AppLocalizations::dictateAction, u"Dikt\u00E9r"_s},
         {u"de"_s, &AppLocalizations::dictateAction, &AppLocalizations::newScriptDictate, u"Dictate"_s},
@@ -283,7 +298,8 @@ TEST(CatalogSharedLabels, MethodLabelsInsertLikeTheirTargets)
     for (const QString &code : supportedLanguageCodes()) {
         const auto catalog = catalogFor(code);
         for (const qint64 count : {0, 1, 2, 5, 21})
-            EXPECT_EQ(catalog->dictationWordsCount(count), catalog->editorWordsCount(count)) << code.toStdString();
+            EXPECT_EQ(catalog->dictationWordsCount(count), catalog->editorWordsCount(count))
+                << code.toStdString();
         EXPECT_EQ(catalog->micPreparing(42), catalog->mediaPlayPreparing(42)) << code.toStdString();
     }
 }

@@ -34,12 +34,12 @@ TEST(GeneratedCatalog, BothPlaceholderNotationsInsertTheSameArguments)
 TEST(GeneratedCatalog, ExactFormsComeBeforeCategories)
 {
     const auto de = catalogFor(u"de");
-    struct Case
-    {
+    struct Case {
         qint64 count;
         QString expected;
     };
-    const Case cases[] = {{1, u"eine Sprache"_s}, {0, u"0 Sprachen"_s}, {2, u"2 Sprachen"_s}, {21, u"21 Sprachen"_s}};
+    const Case cases[]
+        = {{1, u"eine Sprache"_s}, {0, u"0 Sprachen"_s}, {2, u"2 Sprachen"_s}, {21, u"21 Sprachen"_s}};
     for (const Case &c : cases)
         EXPECT_EQ(de->voicePackLanguages(c.count), c.expected);
 }
@@ -52,7 +52,7 @@ TEST(GeneratedCatalog, MissingTextsBorrowEnglishWithEnglishRules)
     EXPECT_EQ(fr->voicePackLanguages(0), u"0 languages");
     EXPECT_EQ(fr->voicePackLanguages(1), u"1 language");
     EXPECT_EQ(fr->statusTracking(), u"Tracking");
-    EXPECT_EQ(fixture::englishFallbackCount(u"fr"), 9);   // eleven texts (aliases have none), two given
+    EXPECT_EQ(fixture::englishFallbackCount(u"fr"), 9); // eleven texts (aliases have none), two given
     EXPECT_EQ(fixture::englishFallbackCount(u"en"), 0);
 }
 
@@ -76,15 +76,14 @@ TEST(GeneratedCatalog, AMethodAliasTakesTheTargetsFormsInEachLanguage)
     const auto en = catalogFor(u"en");
     const auto de = catalogFor(u"de");
     const auto fr = catalogFor(u"fr");
-    struct Case
-    {
+    struct Case {
         const fixture::AppLocalizations &catalog;
         qint64 count;
         QString expected;
     };
     const Case cases[] = {
-        {*en, 1, u"1 words"_s},   {*en, 7, u"7 words"_s},   {*de, 1, u"1 Wort"_s},
-        {*de, 7, u"7 Wörter"_s},  {*de, 0, u"0 Wörter"_s},  {*fr, 1, u"1 words"_s},
+        {*en, 1, u"1 words"_s},  {*en, 7, u"7 words"_s},  {*de, 1, u"1 Wort"_s},
+        {*de, 7, u"7 Wörter"_s}, {*de, 0, u"0 Wörter"_s}, {*fr, 1, u"1 words"_s},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.catalog.dictationWordsCount(c.count), c.expected) << c.count;

@@ -14,8 +14,7 @@ std::unique_ptr<AppLocalizations> catalogFor(const QString &code)
     return std::move(lookupAppLocalizations(DeskLocale::parse(code))).value();
 }
 
-struct Member
-{
+struct Member {
     const char *name;
     std::function<QString(const PlatformStrings &)> text;
 };
@@ -74,18 +73,20 @@ TEST(PlatformStrings, InsertedValuesStandWhereTheMessagePutsThem)
 {
     const auto en = catalogFor(u"en"_s);
     const PlatformStrings strings(*en);
-    struct Case
-    {
+    struct Case {
         QString actual;
         QString expected;
     };
     const Case cases[] = {
         {strings.platformRemoteMirrorBanner(u"Studio iPad"_s),
          u"Mirrors Studio iPad \u2014 read-only here. Copy to this computer to edit."_s},
-        {strings.platformRemoteMirrorBanner(u" {1} "_s), u"Mirrors  {1}  \u2014 read-only here. Copy to this computer to edit."_s},
-        {strings.platformRemoteMirrorBanner(QString()), u"Mirrors  \u2014 read-only here. Copy to this computer to edit."_s},
+        {strings.platformRemoteMirrorBanner(u" {1} "_s),
+         u"Mirrors  {1}  \u2014 read-only here. Copy to this computer to edit."_s},
+        {strings.platformRemoteMirrorBanner(QString()),
+         u"Mirrors  \u2014 read-only here. Copy to this computer to edit."_s},
         // A value of any kind is shown by its text form, between curly quotes.
-        {strings.platformTransferCopiedHere(u"Evening news"_s), u"Copied \u201CEvening news\u201D to this computer"_s},
+        {strings.platformTransferCopiedHere(u"Evening news"_s),
+         u"Copied \u201CEvening news\u201D to this computer"_s},
         {strings.platformTransferCopiedHere(42), u"Copied \u201C42\u201D to this computer"_s},
         {strings.platformTransferCopiedHere(QVariant()), u"Copied \u201C\u201D to this computer"_s},
     };
@@ -117,7 +118,8 @@ TEST(PlatformStrings, EveryMemberNamesOnlyThePlatformItIsBuiltFor)
         for (const Member &member : members()) {
             const QString text = member.text(strings);
             EXPECT_FALSE(text.isEmpty()) << code.toStdString() << " " << member.name;
-            EXPECT_FALSE(text.contains(otherPlatform, Qt::CaseInsensitive)) << code.toStdString() << " " << member.name;
+            EXPECT_FALSE(text.contains(otherPlatform, Qt::CaseInsensitive))
+                << code.toStdString() << " " << member.name;
         }
     }
 }
