@@ -104,6 +104,20 @@ TEST(FileTextExtractor, ReadsRealDocumentsWithTheirFormatAndLoss)
     }
 }
 
+// An empty document is read, not lost: its text is empty and only the
+// reader's own flag is carried.
+TEST(FileTextExtractor, EmptyDocuments)
+{
+    for (const char *name : {"no_text.docx", "no_text.rtf"}) {
+        const FileExtraction extraction = extractFileText(fixtureBytes(u"real/"_s + QString::fromLatin1(name)),
+                                                          QString::fromLatin1(name));
+        EXPECT_EQ(describe(extraction), (ExtractionDescription{.stored = true})) << name;
+    }
+    EXPECT_EQ(describe(extractFileText({}, u"empty.docx"_s)), kEmpty);
+    EXPECT_EQ(describe(extractFileText({}, u"empty.rtf"_s)), (ExtractionDescription{.stored = true}));
+    EXPECT_EQ(describe(extractFileText({}, u"empty.pages"_s)), kEmpty);
+}
+
 // The extension decides; bytes of another kind give the empty extraction, or
 // their text when read as text.
 TEST(FileTextExtractor, FilesWhoseExtensionLies)
@@ -136,10 +150,12 @@ TEST(FileTextExtractor, FilesWhoseExtensionLies)
 // limit and reads as nothing, flagged.
 TEST(FileTextExtractor, ZipBombByRatioGivesTheEmptyExtraction)
 {
-    const QByteArray bomb = fixtureBytes(u"zip/ratio_bomb.docx"_s);
-    ASSERT_LT(bomb.size(), 64 * 1024);
-    EXPECT_EQ(describe(extractFileText(bomb, u"bomb.docx"_s)), kEmpty);
-    EXPECT_EQ(describe(awaitTask(extractFileTextAsync(bomb, u"bomb.docx"_s))), kEmpty);
+    for (const QString &fixture : {u"zip/ratio_bomb.docx"_s, u"zip/lying_bomb.docx"_s}) {
+        const QByteArray bomb = fixtureBytes(fixture);
+        ASSERT_LT(bomb.size(), 64 * 1024);
+        EXPECT_EQ(describe(extractFileText(bomb, u"bomb.docx"_s)), kEmpty) << fixture.toStdString();
+        EXPECT_EQ(describe(awaitTask(extractFileTextAsync(bomb, u"bomb.docx"_s))), kEmpty) << fixture.toStdString();
+    }
 }
 
 TEST(FileTextExtractor, TitleFromTheFileName)
