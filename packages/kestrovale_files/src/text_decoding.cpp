@@ -1,5 +1,7 @@
 #include "text_decoding.h"
 
+#include <cstring>
+
 namespace kestrovale {
 
 std::optional<QString> decodeStrictUtf8(QByteArrayView bytes)
@@ -11,6 +13,19 @@ std::optional<QString> decodeStrictUtf8(QByteArrayView bytes)
     qsizetype written = 0;
     qsizetype i = 0;
     while (i < size) {
+        // Documents are mostly ASCII: eight bytes at a time while no high bit is set.
+        while (size - i >= 8) {
+            quint64 block;
+            std::memcpy(&block, in + i, 8);
+            if (block & 0x8080808080808080ULL)
+                break;
+            for (int k = 0; k < 8; ++k)
+                out[written + k] = in[i + k];
+            written += 8;
+            i += 8;
+        }
+        if (i >= size)
+            break;
         const unsigned char lead = in[i];
         if (lead < 0x80) {
             out[written++] = lead;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace kestrovale;
 using namespace Qt::StringLiterals;
 
@@ -54,4 +56,23 @@ TEST(TextDecoding, LatinWidensEveryByte)
     ASSERT_EQ(wide.size(), 256);
     for (int b = 0; b < 256; ++b)
         EXPECT_EQ(wide[b].unicode(), b);
+}
+
+// The eight-byte ASCII path against Qt's decoder on valid text, at every
+// alignment; one bad byte anywhere refuses the whole input.
+TEST(TextDecoding, FastPathMatchesQtOnRandomText)
+{
+    const char *const pieces[] = {"a", "plain words ", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x8e\xa4", "\n", "12345678"};
+    const char *const bad[] = {"\xff", "\xc3", "\x80", "\xed\xa0\x80", "\xc0\x80"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes;
+        const int count = int(random() % 24);
+        for (int i = 0; i < count; ++i)
+            bytes += pieces[random() % std::size(pieces)];
+        EXPECT_EQ(decodeStrictUtf8(bytes), QString::fromUtf8(bytes)) << bytes.toStdString();
+        QByteArray broken = bytes;
+        broken.insert(qsizetype(random() % (bytes.size() + 1)), bad[random() % std::size(bad)]);
+        EXPECT_FALSE(decodeStrictUtf8(broken)) << broken.toHex().toStdString();
+    }
 }
