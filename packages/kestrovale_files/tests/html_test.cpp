@@ -144,3 +144,19 @@ TEST(HtmlReader, CharacterReferences)
         {"astral", u"&#x1F3A4;"_s, {.text = u"\U0001F3A4"_s}},
     });
 }
+
+// Clipboards as a word processor and a browser fill them.
+TEST(HtmlReader, RealClipboards)
+{
+    EXPECT_EQ(readHtmlText(QString::fromUtf8(fixtureBytes(u"html/word_clipboard.html"_s))),
+              (ReadingDescription{.text = u"Opening talk\n\nGood evening, and thank you.\n\nListen first.\n\n"
+                                          u"Read aloud.\n\nHighlighted \u2013 the end\u2026"_s,
+                                  .runs = {u"1:Opening talk"_s, u"1:and"_s, u"1:Highlighted"_s, u"2:the end"_s},
+                                  .sections = {u"Highlighted \u2013 the end\u2026"_s}}))
+        << "header, style sheet, list labels and the empty paragraph";
+    EXPECT_EQ(readHtmlText(QString::fromUtf8(fixtureBytes(u"html/browser_clipboard.html"_s))),
+              (ReadingDescription{.text = u"Why we started\n\nIt began in a small kitchen\nin Z\u00fcrich.\n\n"
+                                          u"a link underlined\n\ntwo\nlines\n\none\n\ntwo\n\nnested"_s,
+                                  .runs = {u"1:Why we started"_s, u"1:small"_s, u"1:underlined"_s},
+                                  .sections = {u"a link underlined"_s}}));
+}
