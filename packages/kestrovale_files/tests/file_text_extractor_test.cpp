@@ -201,6 +201,14 @@ TEST(FileTextExtractor, AsyncGivesWhatTheSynchronousEntryGives)
             << name.toStdString();
 }
 
+// Every kind but PDF is read in a background job: nothing is done before
+// the event loop runs again.
+TEST(FileTextExtractor, AsyncReadsOffTheCallingThread)
+{
+    for (const char *name : {"a.txt", "a.md", "a.rtf", "a.docx", "a.pages", "a.html", "a"})
+        EXPECT_FALSE(finishesAtOnce(extractFileTextAsync("text", QString::fromLatin1(name)))) << name;
+}
+
 TEST(FileTextExtractor, PdfThroughTheExtractor)
 {
     const QByteArray pdf = fixtureBytes(u"real/two_pages.pdf"_s);

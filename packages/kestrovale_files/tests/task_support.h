@@ -23,6 +23,20 @@ QCoro::Task<> keepResult(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> 
     result->emplace(std::move(value));
 }
 
+/// Starts a task and tells whether it finished before the event loop ran:
+/// work handed to a background job cannot have.
+template <typename T>
+bool finishesAtOnce(QCoro::Task<T> task)
+{
+    auto result = std::make_shared<std::optional<T>>();
+    keepResult(std::move(task), result);
+    const bool atOnce = result->has_value();
+    QDeadlineTimer deadline(30000);
+    while (!result->has_value() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return atOnce;
+}
+
 /// The task's result, the event loop run until it is there.
 template <typename T>
 T awaitTask(QCoro::Task<T> task)

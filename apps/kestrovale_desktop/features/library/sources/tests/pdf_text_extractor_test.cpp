@@ -55,6 +55,19 @@ TEST(PdfTextExtractor, JoinsPagesWithABlankLine)
     EXPECT_EQ(awaitTask(extractPdfText(fixture(u"real/two_pages.pdf"_s))), u"A\n\nB"_s);
 }
 
+// Poppler runs in a background job: nothing is read before the event loop
+// runs again.
+TEST(PdfTextExtractor, NeverReadsOnTheEventLoop)
+{
+    auto result = std::make_shared<std::optional<std::optional<QString>>>();
+    keep(extractPdfText(fixture(u"real/two_pages.pdf"_s)), result);
+    EXPECT_FALSE(result->has_value());
+    QDeadlineTimer deadline(30000);
+    while (!result->has_value() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(result->value_or(std::nullopt), u"A\n\nB"_s);
+}
+
 TEST(PdfTextExtractor, ReadsARealDocument)
 {
     const std::optional<QString> text = readPdfText(fixture(u"real/libreoffice.pdf"_s));
