@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         const auto styles = archive->fileEntry(QStringLiteral("word/styles.xml"));
         checkReading(readWordDocument(QString::fromUtf8(*document),
-                                      styles ? std::optional<QString>(QString::fromUtf8(*styles)) : std::nullopt));
+                                      styles ? std::optional<QString>(QString::fromUtf8(*styles))
+                                             : std::nullopt));
         return 0;
     }
     const qsizetype split = bytes.indexOf('\0');
@@ -47,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checkReading(readWordDocument(QString::fromUtf8(bytes)));
         return 0;
     }
-    checkReading(readWordDocument(QString::fromUtf8(bytes.first(split)), QString::fromUtf8(bytes.sliced(split + 1))));
+    checkReading(readWordDocument(QString::fromUtf8(bytes.first(split)),
+                                  QString::fromUtf8(bytes.sliced(split + 1))));
     return 0;
 }

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those that
 # are missing, without questions. Quick when everything is present, so every
-# entry point calls it.
+# entry point calls it. Runs as root as it is, and through sudo otherwise.
 set -euo pipefail
 
+# qt6-base-dev also brings Qt Network (speech pack downloads); libssl-dev is
+# OpenSSL 3, for every digest (the SHA-256 of pack files among them).
 packages=(
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qcoro-qt6-dev nlohmann-json3-dev libssl-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
-  libzip-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang-format
+  pkg-config libzip-dev
+  # the interface font and the monospaced faces the screens and their screenshots use
+  fonts-noto-core fonts-jetbrains-mono fonts-dejavu-core
 )
 
 # Document import: PDF text through poppler; LibreOffice only remakes the
@@ -22,6 +26,10 @@ packages+=(libpoppler-qt6-dev)
 # plural selection, and Qt's own translations of its standard controls.
 packages+=(libicu-dev qt6-translations-l10n)
 
+# Fuzzing: clang and its runtime libraries (libFuzzer and the sanitizers,
+# only recommended by clang, so named here).
+packages+=(clang libclang-rt-dev)
+
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
@@ -31,10 +39,16 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "[install-deps] installing: ${missing[*]}"
-sudo=""
+as_root=()
 if [[ $(id -u) -ne 0 ]]; then
-  sudo="sudo"
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "[install-deps] not root and no sudo: install them by hand" >&2
+    exit 1
+  fi
+  as_root=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Other installs may hold the package lock for a while: wait for it rather
+# than fail. The variable is passed as an argument so that sudo keeps it.
+apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

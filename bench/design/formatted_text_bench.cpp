@@ -44,7 +44,8 @@ LongBlock longBlock()
 
 FormattedTextController *controllerOver(const LongBlock &block)
 {
-    return new FormattedTextController(true, {.text = block.text, .runs = block.runs, .sections = block.sections});
+    return new FormattedTextController(true,
+                                       {.text = block.text, .runs = block.runs, .sections = block.sections});
 }
 
 void BM_KeystrokeInTheMiddle(benchmark::State &state)
@@ -125,8 +126,9 @@ void BM_ReplaceStretchNearTheBound(benchmark::State &state)
     const QString second = lineOfWords(998, true);
     const QString prefix = QStringLiteral("Before the line.\n\n");
     FormattedTextController controller(
-        true, {.text = prefix + first + QStringLiteral("\n\nAfter it."),
-               .runs = {FormatRun{prefix.size() + 10, prefix.size() + 900, FormatStyle{FormatStyle::bold}}}});
+        true,
+        {.text = prefix + first + QStringLiteral("\n\nAfter it."),
+         .runs = {FormatRun{prefix.size() + 10, prefix.size() + 900, FormatStyle{FormatStyle::bold}}}});
     bool forth = true;
     for (auto _ : state) {
         const QString &now = forth ? second : first;

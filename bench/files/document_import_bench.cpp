@@ -50,9 +50,10 @@ QByteArray pdfString(const QByteArray &text)
 QByteArray pdfOfPages(int pages)
 {
     std::mt19937 random(3);
-    const char *const latinWords[] = {"the", "reader", "follows", "voice", "script", "line", "slowly",
-                                      "camera", "studio", "light", "moment", "question", "answer", "tonight",
-                                      "welcome", "story", "begins", "with", "small", "kitchen", "and", "of"};
+    const char *const latinWords[] = {"the",    "reader",  "follows", "voice", "script", "line",
+                                      "slowly", "camera",  "studio",  "light", "moment", "question",
+                                      "answer", "tonight", "welcome", "story", "begins", "with",
+                                      "small",  "kitchen", "and",     "of"};
     std::uniform_int_distribution<size_t> pick(0, std::size(latinWords) - 1);
     QList<QByteArray> objects;
     objects.append("<< /Type /Catalog /Pages 2 0 R >>");
@@ -75,9 +76,10 @@ QByteArray pdfOfPages(int pages)
         objects.append("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
                        + "\nendstream");
         const int pageNumber = int(objects.size()) + 1;
-        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
-                       "/Contents "
-                       + QByteArray::number(contentNumber) + " 0 R >>");
+        objects.append(
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
+            "/Contents "
+            + QByteArray::number(contentNumber) + " 0 R >>");
         kids += QByteArray::number(pageNumber) + " 0 R ";
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
@@ -93,7 +95,7 @@ QByteArray pdfOfPages(int pages)
     for (const qsizetype offset : offsets)
         pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
+        + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
 }
 
@@ -111,10 +113,11 @@ const QByteArray &pdf300()
     return bytes;
 }
 
-QCoro::Task<> importInto(QByteArray bytes, QString name, PdfTextExtractor pdf, std::shared_ptr<FileExtraction> out,
-                         std::shared_ptr<bool> done)
+QCoro::Task<> importInto(QByteArray bytes, QString name, PdfTextExtractor pdf,
+                         std::shared_ptr<FileExtraction> out, std::shared_ptr<bool> done)
 {
-    const QCoro::Task<FileExtraction> importing = extractFileTextAsync(std::move(bytes), std::move(name), std::move(pdf));
+    const QCoro::Task<FileExtraction> importing = extractFileTextAsync(std::move(bytes), std::move(name),
+                                                                       std::move(pdf));
     *out = co_await importing;
     *done = true;
 }
@@ -135,9 +138,7 @@ Imported importOnLoop(const QByteArray &bytes, const QString &name, const PdfTex
     qint64 longest = 0;
     QTimer ticks;
     ticks.setInterval(1);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longest = qMax(longest, sinceTick.restart());
-    });
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longest = qMax(longest, sinceTick.restart()); });
     sinceTick.start();
     ticks.start();
     importInto(bytes, name, pdf, out, done);

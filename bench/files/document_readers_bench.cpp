@@ -30,7 +30,7 @@ const QString &rtf()
         for (int p = 0; rtf.size() < kTargetBytes; ++p) {
             if (p % 40 == 0) {
                 rtf += QStringLiteral("\\pard\\s1\\outlinelevel0\\sb240\\sa120\\f0\\fs32 ") + words(random, 4)
-                       + QStringLiteral("\\par\n");
+                    + QStringLiteral("\\par\n");
                 continue;
             }
             rtf += QStringLiteral("\\pard\\sa120\\f0\\fs24 ");
@@ -52,13 +52,15 @@ const QString &rtf()
                 else
                     rtf += escaped + u' ';
                 if (r == 4) {
-                    rtf += QStringLiteral("{\\field{\\*\\fldinst{HYPERLINK \"https://example.com/%1\"}}{\\fldrslt{"
-                                          "\\ul link}}} ")
+                    rtf += QStringLiteral(
+                               "{\\field{\\*\\fldinst{HYPERLINK \"https://example.com/%1\"}}{\\fldrslt{"
+                               "\\ul link}}} ")
                                .arg(p);
                 }
             }
             if (p % 97 == 0)
-                rtf += QStringLiteral("{\\*\\shppict{\\pict\\pngblip\\picw10\\pich10 89504e470d0a1a0a0000000d}}");
+                rtf += QStringLiteral(
+                    "{\\*\\shppict{\\pict\\pngblip\\picw10\\pich10 89504e470d0a1a0a0000000d}}");
             rtf += QStringLiteral("\\par\n");
         }
         return rtf + u'}';

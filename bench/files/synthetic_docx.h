@@ -15,9 +15,34 @@ namespace kestrovale::bench {
 inline constexpr qsizetype kTargetBytes = 1024 * 1024;
 
 inline const char *const kWords[] = {
-    "the", "reader", "follows", "voice", "script", "line", "slowly", "camera", "studio", "light", "moment",
-    "question", "answer", "tonight", "welcome", "story", "begins", "with", "small", "kitchen", "caf\xc3\xa9",
-    "Z\xc3\xbcrich", "na\xc3\xafve", "\xc5\x81\xc3\xb3" "d\xc5\xba", "\xd0\xbc\xd0\xb8\xd1\x80", "and", "of",
+    "the",
+    "reader",
+    "follows",
+    "voice",
+    "script",
+    "line",
+    "slowly",
+    "camera",
+    "studio",
+    "light",
+    "moment",
+    "question",
+    "answer",
+    "tonight",
+    "welcome",
+    "story",
+    "begins",
+    "with",
+    "small",
+    "kitchen",
+    "caf\xc3\xa9",
+    "Z\xc3\xbcrich",
+    "na\xc3\xafve",
+    "\xc5\x81\xc3\xb3"
+    "d\xc5\xba",
+    "\xd0\xbc\xd0\xb8\xd1\x80",
+    "and",
+    "of",
 };
 
 inline QString words(std::mt19937 &random, int count)
@@ -37,18 +62,19 @@ inline QString words(std::mt19937 &random, int count)
 inline QString documentXml(qsizetype units)
 {
     std::mt19937 random(1);
-    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document "
-                                 "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>");
+    QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document "
+        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>");
     for (int p = 0; xml.size() < units; ++p) {
         if (p % 40 == 0) {
-            xml += QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>") + words(random, 4)
-                   + QStringLiteral("</w:t></w:r></w:p>");
+            xml += QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>")
+                + words(random, 4) + QStringLiteral("</w:t></w:r></w:p>");
             continue;
         }
         if (p % 97 == 0) {
             xml += QStringLiteral("<w:tbl><w:tr><w:tc><w:p><w:r><w:t>") + words(random, 3)
-                   + QStringLiteral("</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>") + words(random, 3)
-                   + QStringLiteral("</w:t></w:r></w:p></w:tc></w:tr></w:tbl>");
+                + QStringLiteral("</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>") + words(random, 3)
+                + QStringLiteral("</w:t></w:r></w:p></w:tc></w:tr></w:tbl>");
         }
         xml += QStringLiteral("<w:p w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00A1B2C3\"><w:pPr><w:spacing "
                               "w:after=\"120\"/></w:pPr><w:bookmarkStart w:id=\"%1\" w:name=\"_p%1\"/>")
@@ -59,13 +85,14 @@ inline QString documentXml(qsizetype units)
                 properties = QStringLiteral("<w:b/><w:bCs/>");
             else if (r == 3)
                 properties = QStringLiteral("<w:i/><w:iCs/><w:lang w:val=\"en-GB\"/>");
-            xml += QStringLiteral("<w:r><w:rPr><w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\"/>") + properties
-                   + QStringLiteral("<w:sz w:val=\"24\"/></w:rPr><w:t xml:space=\"preserve\">") + words(random, 5)
-                   + QStringLiteral(" </w:t></w:r>");
+            xml += QStringLiteral("<w:r><w:rPr><w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\"/>")
+                + properties + QStringLiteral("<w:sz w:val=\"24\"/></w:rPr><w:t xml:space=\"preserve\">")
+                + words(random, 5) + QStringLiteral(" </w:t></w:r>");
             if (r == 4) {
-                xml += QStringLiteral("<w:proofErr w:type=\"spellStart\"/><w:hyperlink r:id=\"rId9\"><w:r><w:rPr>"
-                                      "<w:rStyle w:val=\"Hyperlink\"/></w:rPr><w:t>link &amp; more</w:t></w:r>"
-                                      "</w:hyperlink><w:proofErr w:type=\"spellEnd\"/>");
+                xml += QStringLiteral(
+                    "<w:proofErr w:type=\"spellStart\"/><w:hyperlink r:id=\"rId9\"><w:r><w:rPr>"
+                    "<w:rStyle w:val=\"Hyperlink\"/></w:rPr><w:t>link &amp; more</w:t></w:r>"
+                    "</w:hyperlink><w:proofErr w:type=\"spellEnd\"/>");
             }
         }
         xml += QStringLiteral("<w:bookmarkEnd w:id=\"%1\"/></w:p>").arg(p);
@@ -92,8 +119,8 @@ inline QByteArray zipOf(const QByteArray &document, const QByteArray &styles)
     zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
     zip_source_keep(buffer);
     zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    zip_file_add(archive, "word/document.xml", zip_source_buffer(archive, document.constData(), document.size(), 0),
-                 ZIP_FL_ENC_UTF_8);
+    zip_file_add(archive, "word/document.xml",
+                 zip_source_buffer(archive, document.constData(), document.size(), 0), ZIP_FL_ENC_UTF_8);
     zip_file_add(archive, "word/styles.xml", zip_source_buffer(archive, styles.constData(), styles.size(), 0),
                  ZIP_FL_ENC_UTF_8);
     zip_close(archive);

@@ -17,8 +17,8 @@ namespace {
 
 FileError errorOf(int systemCode, const char *operation, const QString &path)
 {
-    return FileError{std::error_code(systemCode, std::generic_category()),
-                     QString::fromLatin1(operation), path};
+    return FileError{std::error_code(systemCode, std::generic_category()), QString::fromLatin1(operation),
+                     path};
 }
 
 FileError lastError(const char *operation, const QString &path)
@@ -135,8 +135,8 @@ public:
 
     Result<void, FileError> write(const QString &path, const QByteArray &bytes) override
     {
-        Descriptor file(::open(QFile::encodeName(path).constData(),
-                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        Descriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                               0666));
         if (!file.isOpen())
             return lastError("write", path);
         const char *data = bytes.constData();
@@ -197,6 +197,81 @@ public:
         return {};
     }
 
+    Result<void, FileError> syncFolder(const QString &folder) override
+    {
+        Descriptor directory(::open(QFile::encodeName(folder).constData(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!directory.isOpen())
+            return lastError("sync folder", folder);
+        // Some file systems (and FUSE layers) refuse fsync on a folder.
+        if (::fsync(directory.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
+            return lastError("sync folder", folder);
+        return {};
+    }
+
+    Result<void, FileError> append(const QString &path, const QByteArray &bytes) override
+    {
+        Descriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                               0666));
+        if (!file.isOpen())
+            return lastError("append", path);
+        const char *data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t count = ::write(file.get(), data, size_t(left));
+            if (count < 0) {
+                if (errno == EINTR)
+                    continue;
+                return lastError("append", path);
+            }
+            data += count;
+            left -= count;
+        }
+        if (file.close() != 0)
+            return lastError("append", path);
+        return {};
+    }
+
+    Result<qint64, FileError> length(const QString &path) override
+    {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return lastError("length", path);
+        if (S_ISDIR(info.st_mode))
+            return errorOf(EISDIR, "length", path);
+        return qint64(info.st_size);
+    }
+
+    Result<QByteArray, FileError> readRange(const QString &path, qint64 offset, qint64 count) override
+    {
+        Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+        if (!file.isOpen())
+            return lastError("read", path);
+        QByteArray bytes(qsizetype(qMax<qint64>(count, 0)), Qt::Uninitialized);
+        qsizetype filled = 0;
+        while (filled < bytes.size()) {
+            const ssize_t got = ::pread(file.get(), bytes.data() + filled, size_t(bytes.size() - filled),
+                                        off_t(offset + filled));
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return lastError("read", path);
+            }
+            if (got == 0)
+                break;
+            filled += got;
+        }
+        bytes.truncate(filled);
+        return bytes;
+    }
+
+    Result<void, FileError> removeFolder(const QString &path) override
+    {
+        if (::rmdir(QFile::encodeName(path).constData()) != 0)
+            return lastError("remove folder", path);
+        return {};
+    }
+
     Result<FileIdentity, FileError> identify(const QString &path) override
     {
         struct stat info {};
@@ -238,6 +313,26 @@ Result<FileIdentity, FileError> FileSystem::identify(const QString &path)
     return errorOf(ENOTSUP, "identify", path);
 }
 
+Result<void, FileError> FileSystem::append(const QString &path, const QByteArray &)
+{
+    return errorOf(ENOTSUP, "append", path);
+}
+
+Result<qint64, FileError> FileSystem::length(const QString &path)
+{
+    return errorOf(ENOTSUP, "length", path);
+}
+
+Result<QByteArray, FileError> FileSystem::readRange(const QString &path, qint64, qint64)
+{
+    return errorOf(ENOTSUP, "read", path);
+}
+
+Result<void, FileError> FileSystem::removeFolder(const QString &path)
+{
+    return errorOf(ENOTSUP, "remove folder", path);
+}
+
 QString FileError::message() const
 {
     QString text = operation + u' ' + path;
@@ -265,7 +360,8 @@ Result<QString, FileError> readUtf8(FileSystem &files, const QString &path)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(*bytes);
     if (decoder.hasError())
-        return FileError{std::make_error_code(std::errc::illegal_byte_sequence), QStringLiteral("read"), path};
+        return FileError{std::make_error_code(std::errc::illegal_byte_sequence), QStringLiteral("read"),
+                         path};
     return text;
 }
 

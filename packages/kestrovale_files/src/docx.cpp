@@ -80,8 +80,8 @@ private:
         }
         if (!styleId && m_styles.defaultParagraphStyle())
             styleId = *m_styles.defaultParagraphStyle();
-        const bool heading =
-            outlineLevel ? (*outlineLevel >= 0 && *outlineLevel <= 8) : m_styles.isHeading(styleId);
+        const bool heading = outlineLevel ? (*outlineLevel >= 0 && *outlineLevel <= 8)
+                                          : m_styles.isHeading(styleId);
         if (heading || pageBreakBefore)
             m_builder.section();
         WordProps props = m_styles.paragraphProps(styleId);
@@ -107,7 +107,8 @@ private:
             } else if (name == u"w:hyperlink") {
                 inlineContent(element, props, true, depth + 1);
             } else if (name == u"w:smartTag" || name == u"w:fldSimple" || name == u"w:ins"
-                       || name == u"w:moveTo" || name == u"w:customXml" || name == u"w:dir" || name == u"w:bdo") {
+                       || name == u"w:moveTo" || name == u"w:customXml" || name == u"w:dir"
+                       || name == u"w:bdo") {
                 inlineContent(element, props, link, depth + 1);
             } else if (name == u"w:sdt") {
                 if (const XmlElement *content = element.child(u"w:sdtContent"))

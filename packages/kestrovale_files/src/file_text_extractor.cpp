@@ -28,7 +28,9 @@ FileExtraction fromReading(const DocumentReading &reading)
 FileExtraction fromProjection(const QByteArray &bytes, SourceTextFormat format)
 {
     const SourceProjection projection = SourceProjection::of(decodeDocumentText(bytes), format);
-    return FileExtraction{.text = projection.text(), .emptyOrLossy = false, .storedFormat = projection.format()};
+    return FileExtraction{.text = projection.text(),
+                          .emptyOrLossy = false,
+                          .storedFormat = projection.format()};
 }
 
 FileExtraction extractDocx(const QByteArray &bytes)
@@ -39,7 +41,8 @@ FileExtraction extractDocx(const QByteArray &bytes)
     const std::optional<QString> document = zipEntryText(*archive, QStringLiteral("word/document.xml"));
     if (!document)
         return FileExtraction::empty();
-    return fromReading(readWordDocument(*document, zipEntryText(*archive, QStringLiteral("word/styles.xml"))));
+    return fromReading(readWordDocument(*document,
+                                        zipEntryText(*archive, QStringLiteral("word/styles.xml"))));
 }
 
 FileExtraction extractOther(const QByteArray &bytes)
@@ -148,8 +151,9 @@ QCoro::Task<FileExtraction> extractFileTextAsync(QByteArray bytes, QString fileN
         const QCoro::Task<FileExtraction> reading = extractPagesAsync(std::move(bytes), std::move(pdf));
         co_return co_await reading;
     }
-    const QFuture<FileExtraction> job =
-        QtConcurrent::run([bytes, fileName] { return extractFileText(bytes, fileName); });
+    const QFuture<FileExtraction> job = QtConcurrent::run([bytes, fileName] {
+        return extractFileText(bytes, fileName);
+    });
     co_return co_await job;
 }
 

@@ -17,28 +17,28 @@ using Names = QSet<QStringView>;
 
 const Names &rawTextElements()
 {
-    static const Names names{u"script", u"style", u"title",  u"textarea", u"template", u"noscript",
+    static const Names names{u"script", u"style",  u"title",  u"textarea", u"template", u"noscript",
                              u"xml",    u"iframe", u"object", u"svg",      u"math"};
     return names;
 }
 
 const Names &voidElements()
 {
-    static const Names names{u"area", u"base",  u"col",    u"embed", u"img",      u"input",
-                             u"link", u"meta",  u"param",  u"source", u"track",   u"wbr",
-                             u"basefont", u"frame", u"keygen"};
+    static const Names names{u"area",  u"base", u"col",      u"embed", u"img",
+                             u"input", u"link", u"meta",     u"param", u"source",
+                             u"track", u"wbr",  u"basefont", u"frame", u"keygen"};
     return names;
 }
 
 const Names &blockElements()
 {
-    static const Names names{
-        u"p",       u"div",        u"li",      u"ul",      u"ol",     u"dl",      u"dt",     u"dd",
-        u"blockquote", u"pre",     u"table",   u"thead",   u"tbody",  u"tfoot",   u"tr",     u"td",
-        u"th",      u"caption",    u"section", u"article", u"header", u"footer",  u"nav",    u"aside",
-        u"main",    u"figure",     u"figcaption", u"address", u"center", u"form", u"fieldset", u"details",
-        u"summary", u"body",       u"html",    u"h1",      u"h2",     u"h3",      u"h4",     u"h5",
-        u"h6"};
+    static const Names names{u"p",        u"div",     u"li",         u"ul",      u"ol",     u"dl",
+                             u"dt",       u"dd",      u"blockquote", u"pre",     u"table",  u"thead",
+                             u"tbody",    u"tfoot",   u"tr",         u"td",      u"th",     u"caption",
+                             u"section",  u"article", u"header",     u"footer",  u"nav",    u"aside",
+                             u"main",     u"figure",  u"figcaption", u"address", u"center", u"form",
+                             u"fieldset", u"details", u"summary",    u"body",    u"html",   u"h1",
+                             u"h2",       u"h3",      u"h4",         u"h5",      u"h6"};
     return names;
 }
 
@@ -321,7 +321,7 @@ private:
         frame.link = name == u"a" || parent.link;
         frame.bold = parent.bold || name == u"b" || name == u"strong";
         frame.italic = parent.italic || name == u"i" || name == u"em" || name == u"cite" || name == u"var"
-                       || name == u"dfn";
+            || name == u"dfn";
         frame.underline = parent.underline || name == u"u" || name == u"ins" || name == u"mark";
         frame.note = parent.note;
 
@@ -355,18 +355,20 @@ private:
             decoration = style.constFind(QStringLiteral("text-decoration-line"));
         if (decoration != style.cend() && decoration->toLower().contains(u"underline"))
             frame.underline = true;
-        if (const auto highlight = style.constFind(QStringLiteral("mso-highlight")); highlight != style.cend()) {
+        if (const auto highlight = style.constFind(QStringLiteral("mso-highlight"));
+            highlight != style.cend()) {
             if (trimText(highlight->toLower()) != u"none")
                 frame.underline = true;
         }
-        if (const auto note = attributes.constFind(QStringLiteral("data-kv-note")); note != attributes.cend()) {
+        if (const auto note = attributes.constFind(QStringLiteral("data-kv-note"));
+            note != attributes.cend()) {
             frame.note = true;
             frame.italic = parent.italic || note->contains(u'i');
         }
         if (frame.heading)
             frame.bold = true;
         frame.skip = parent.skip || attributes.contains(QStringLiteral("data-kv-bracket"))
-                     || trimText(style.value(QStringLiteral("mso-list")).toLower()) == u"ignore";
+            || trimText(style.value(QStringLiteral("mso-list")).toLower()) == u"ignore";
 
         if (selfClosing)
             return;

@@ -15,35 +15,35 @@ struct NamedReference {
 // The names clipboards use; "shy", "lrm" and "rlm" are invisible and
 // would only disturb the spoken text.
 constexpr std::array<NamedReference, 114> kNamedReferences{{
-    {u"amp", u"&"}, {u"lt", u"<"}, {u"gt", u">"}, {u"quot", u"\""}, {u"apos", u"'"},
-    {u"nbsp", u"\u00A0"}, {u"ensp", u"\u2002"}, {u"emsp", u"\u2003"}, {u"thinsp", u"\u2009"},
-    {u"shy", u""}, {u"zwnj", u"\u200C"}, {u"zwj", u"\u200D"}, {u"lrm", u""}, {u"rlm", u""},
-    {u"ndash", u"\u2013"}, {u"mdash", u"\u2014"}, {u"hellip", u"\u2026"}, {u"lsquo", u"\u2018"},
-    {u"rsquo", u"\u2019"}, {u"sbquo", u"\u201A"}, {u"ldquo", u"\u201C"}, {u"rdquo", u"\u201D"},
-    {u"bdquo", u"\u201E"}, {u"laquo", u"\u00AB"}, {u"raquo", u"\u00BB"}, {u"lsaquo", u"\u2039"},
-    {u"rsaquo", u"\u203A"}, {u"bull", u"\u2022"}, {u"middot", u"\u00B7"}, {u"copy", u"\u00A9"},
-    {u"reg", u"\u00AE"}, {u"trade", u"\u2122"}, {u"deg", u"\u00B0"}, {u"para", u"\u00B6"},
-    {u"sect", u"\u00A7"}, {u"dagger", u"\u2020"}, {u"Dagger", u"\u2021"}, {u"prime", u"\u2032"},
-    {u"Prime", u"\u2033"}, {u"times", u"\u00D7"}, {u"divide", u"\u00F7"}, {u"minus", u"\u2212"},
-    {u"plusmn", u"\u00B1"}, {u"frac12", u"\u00BD"}, {u"frac14", u"\u00BC"}, {u"frac34", u"\u00BE"},
-    {u"euro", u"\u20AC"}, {u"pound", u"\u00A3"}, {u"yen", u"\u00A5"}, {u"cent", u"\u00A2"},
-    {u"iexcl", u"\u00A1"}, {u"iquest", u"\u00BF"},
-    {u"agrave", u"\u00E0"}, {u"aacute", u"\u00E1"}, {u"acirc", u"\u00E2"}, {u"atilde", u"\u00E3"},
-    {u"auml", u"\u00E4"}, {u"aring", u"\u00E5"}, {u"aelig", u"\u00E6"}, {u"ccedil", u"\u00E7"},
-    {u"egrave", u"\u00E8"}, {u"eacute", u"\u00E9"}, {u"ecirc", u"\u00EA"}, {u"euml", u"\u00EB"},
-    {u"igrave", u"\u00EC"}, {u"iacute", u"\u00ED"}, {u"icirc", u"\u00EE"}, {u"iuml", u"\u00EF"},
+    {u"amp", u"&"},         {u"lt", u"<"},          {u"gt", u">"},          {u"quot", u"\""},
+    {u"apos", u"'"},        {u"nbsp", u"\u00A0"},   {u"ensp", u"\u2002"},   {u"emsp", u"\u2003"},
+    {u"thinsp", u"\u2009"}, {u"shy", u""},          {u"zwnj", u"\u200C"},   {u"zwj", u"\u200D"},
+    {u"lrm", u""},          {u"rlm", u""},          {u"ndash", u"\u2013"},  {u"mdash", u"\u2014"},
+    {u"hellip", u"\u2026"}, {u"lsquo", u"\u2018"},  {u"rsquo", u"\u2019"},  {u"sbquo", u"\u201A"},
+    {u"ldquo", u"\u201C"},  {u"rdquo", u"\u201D"},  {u"bdquo", u"\u201E"},  {u"laquo", u"\u00AB"},
+    {u"raquo", u"\u00BB"},  {u"lsaquo", u"\u2039"}, {u"rsaquo", u"\u203A"}, {u"bull", u"\u2022"},
+    {u"middot", u"\u00B7"}, {u"copy", u"\u00A9"},   {u"reg", u"\u00AE"},    {u"trade", u"\u2122"},
+    {u"deg", u"\u00B0"},    {u"para", u"\u00B6"},   {u"sect", u"\u00A7"},   {u"dagger", u"\u2020"},
+    {u"Dagger", u"\u2021"}, {u"prime", u"\u2032"},  {u"Prime", u"\u2033"},  {u"times", u"\u00D7"},
+    {u"divide", u"\u00F7"}, {u"minus", u"\u2212"},  {u"plusmn", u"\u00B1"}, {u"frac12", u"\u00BD"},
+    {u"frac14", u"\u00BC"}, {u"frac34", u"\u00BE"}, {u"euro", u"\u20AC"},   {u"pound", u"\u00A3"},
+    {u"yen", u"\u00A5"},    {u"cent", u"\u00A2"},   {u"iexcl", u"\u00A1"},  {u"iquest", u"\u00BF"},
+    {u"agrave", u"\u00E0"}, {u"aacute", u"\u00E1"}, {u"acirc", u"\u00E2"},  {u"atilde", u"\u00E3"},
+    {u"auml", u"\u00E4"},   {u"aring", u"\u00E5"},  {u"aelig", u"\u00E6"},  {u"ccedil", u"\u00E7"},
+    {u"egrave", u"\u00E8"}, {u"eacute", u"\u00E9"}, {u"ecirc", u"\u00EA"},  {u"euml", u"\u00EB"},
+    {u"igrave", u"\u00EC"}, {u"iacute", u"\u00ED"}, {u"icirc", u"\u00EE"},  {u"iuml", u"\u00EF"},
     {u"ntilde", u"\u00F1"}, {u"ograve", u"\u00F2"}, {u"oacute", u"\u00F3"}, {u"ocirc", u"\u00F4"},
-    {u"otilde", u"\u00F5"}, {u"ouml", u"\u00F6"}, {u"oslash", u"\u00F8"}, {u"ugrave", u"\u00F9"},
-    {u"uacute", u"\u00FA"}, {u"ucirc", u"\u00FB"}, {u"uuml", u"\u00FC"}, {u"yacute", u"\u00FD"},
-    {u"yuml", u"\u00FF"}, {u"szlig", u"\u00DF"},
-    {u"Agrave", u"\u00C0"}, {u"Aacute", u"\u00C1"}, {u"Acirc", u"\u00C2"}, {u"Atilde", u"\u00C3"},
-    {u"Auml", u"\u00C4"}, {u"Aring", u"\u00C5"}, {u"AElig", u"\u00C6"}, {u"Ccedil", u"\u00C7"},
-    {u"Egrave", u"\u00C8"}, {u"Eacute", u"\u00C9"}, {u"Ecirc", u"\u00CA"}, {u"Euml", u"\u00CB"},
-    {u"Igrave", u"\u00CC"}, {u"Iacute", u"\u00CD"}, {u"Icirc", u"\u00CE"}, {u"Iuml", u"\u00CF"},
-    {u"Ntilde", u"\u00D1"}, {u"Ograve", u"\u00D2"}, {u"Oacute", u"\u00D3"}, {u"Ocirc", u"\u00D4"},
-    {u"Otilde", u"\u00D5"}, {u"Ouml", u"\u00D6"}, {u"Oslash", u"\u00D8"}, {u"Ugrave", u"\u00D9"},
-    {u"Uacute", u"\u00DA"}, {u"Ucirc", u"\u00DB"}, {u"Uuml", u"\u00DC"}, {u"Yacute", u"\u00DD"},
-    {u"oelig", u"\u0153"}, {u"OElig", u"\u0152"}, {u"scaron", u"\u0161"}, {u"Scaron", u"\u0160"},
+    {u"otilde", u"\u00F5"}, {u"ouml", u"\u00F6"},   {u"oslash", u"\u00F8"}, {u"ugrave", u"\u00F9"},
+    {u"uacute", u"\u00FA"}, {u"ucirc", u"\u00FB"},  {u"uuml", u"\u00FC"},   {u"yacute", u"\u00FD"},
+    {u"yuml", u"\u00FF"},   {u"szlig", u"\u00DF"},  {u"Agrave", u"\u00C0"}, {u"Aacute", u"\u00C1"},
+    {u"Acirc", u"\u00C2"},  {u"Atilde", u"\u00C3"}, {u"Auml", u"\u00C4"},   {u"Aring", u"\u00C5"},
+    {u"AElig", u"\u00C6"},  {u"Ccedil", u"\u00C7"}, {u"Egrave", u"\u00C8"}, {u"Eacute", u"\u00C9"},
+    {u"Ecirc", u"\u00CA"},  {u"Euml", u"\u00CB"},   {u"Igrave", u"\u00CC"}, {u"Iacute", u"\u00CD"},
+    {u"Icirc", u"\u00CE"},  {u"Iuml", u"\u00CF"},   {u"Ntilde", u"\u00D1"}, {u"Ograve", u"\u00D2"},
+    {u"Oacute", u"\u00D3"}, {u"Ocirc", u"\u00D4"},  {u"Otilde", u"\u00D5"}, {u"Ouml", u"\u00D6"},
+    {u"Oslash", u"\u00D8"}, {u"Ugrave", u"\u00D9"}, {u"Uacute", u"\u00DA"}, {u"Ucirc", u"\u00DB"},
+    {u"Uuml", u"\u00DC"},   {u"Yacute", u"\u00DD"}, {u"oelig", u"\u0153"},  {u"OElig", u"\u0152"},
+    {u"scaron", u"\u0161"}, {u"Scaron", u"\u0160"},
 }};
 
 const QHash<QStringView, QStringView> &namedReferences()
@@ -70,7 +70,10 @@ bool isAsciiLetter(QChar c)
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
 }
-bool isAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
 bool isHexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -89,7 +92,8 @@ Reference numericReference(QStringView text, qsizetype at)
 {
     const qsizetype size = text.size();
     qsizetype i = at + 2;
-    const bool hex = i < size && (text[i] == u'x' || text[i] == u'X') && i + 1 < size && isHexDigit(text[i + 1]);
+    const bool hex = i < size && (text[i] == u'x' || text[i] == u'X') && i + 1 < size
+        && isHexDigit(text[i + 1]);
     const int maxDigits = hex ? 6 : 7;
     if (hex)
         ++i;

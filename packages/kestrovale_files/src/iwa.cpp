@@ -34,14 +34,14 @@ std::optional<IwaDecompressed> decompressIwaChunks(QByteArrayView iwa, IwaLimits
     qsizetype at = 0;
     while (size - at >= 4 && iwa[at] == 0) {
         const qint64 declared = qint64(quint8(iwa[at + 1])) | (qint64(quint8(iwa[at + 2])) << 8)
-                                | (qint64(quint8(iwa[at + 3])) << 16);
+            | (qint64(quint8(iwa[at + 3])) << 16);
         const qsizetype chunkStart = at + 4;
         const qsizetype chunkEnd = qsizetype(qMin<qint64>(chunkStart + declared, size));
         const QByteArrayView chunk = iwa.first(chunkEnd);
         qsizetype block = chunkStart;
         while (block < chunkEnd) {
-            const std::optional<SnappyBlock> decoded =
-                decodeSnappyBlock(chunk, block, limits.maxDecompressedBytes - result.bytes.size());
+            const std::optional<SnappyBlock> decoded = decodeSnappyBlock(
+                chunk, block, limits.maxDecompressedBytes - result.bytes.size());
             if (!decoded)
                 return std::nullopt;
             if (!decoded->complete)
@@ -88,8 +88,8 @@ std::optional<IwaText> iwaToText(QByteArrayView iwa, IwaLimits limits)
         bool broken = false;
         for (const QByteArrayView infoBytes : header->bytesField(2)) {
             const qsizetype infoStart = infoBytes.data() - data.data();
-            const std::optional<WireMessage> info =
-                WireMessage::parse(data, infoStart, infoStart + infoBytes.size());
+            const std::optional<WireMessage> info = WireMessage::parse(data, infoStart,
+                                                                       infoStart + infoBytes.size());
             if (!info) {
                 broken = true;
                 break;

@@ -160,7 +160,9 @@ FileExtraction extractPages(const QByteArray &bytes)
         return FileExtraction::empty();
     if (const std::optional<QString> xml = zipEntryText(*archive, kIndexXml)) {
         const FormattedText read = pagesXml(*xml);
-        return FileExtraction{.text = read.text, .emptyOrLossy = read.text.isEmpty(), .storedFormat = read.format};
+        return FileExtraction{.text = read.text,
+                              .emptyOrLossy = read.text.isEmpty(),
+                              .storedFormat = read.format};
     }
     const std::optional<QByteArray> iwa = zipEntryBytes(*archive, kDocumentIwa);
     if (!iwa)

@@ -114,8 +114,9 @@ public:
     RichClipboardForms write(const QList<qsizetype> &sections)
     {
         m_forms.html = QStringLiteral("<meta charset=\"utf-8\">");
-        m_forms.rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}\n"
-                                     "\\pard\\sa240\\f0\\fs24 ");
+        m_forms.rtf = QStringLiteral(
+            "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}\n"
+            "\\pard\\sa240\\f0\\fs24 ");
         bool first = true;
         for (const TextSpan &paragraph : paragraphsOf(m_text)) {
             if (!first) {
@@ -150,7 +151,10 @@ public:
     }
 
 private:
-    QStringView slice(qsizetype start, qsizetype end) const { return QStringView(m_text).sliced(start, end - start); }
+    QStringView slice(qsizetype start, qsizetype end) const
+    {
+        return QStringView(m_text).sliced(start, end - start);
+    }
 
     void line(qsizetype start, qsizetype end)
     {
@@ -178,7 +182,7 @@ private:
     void note(qsizetype start, qsizetype end, bool allItalic)
     {
         m_forms.html += u"<i data-kv-note=\"" % QString(allItalic ? QStringLiteral("i") : QString())
-                        % u"\"><span data-kv-bracket=\"\">[</span>";
+            % u"\"><span data-kv-bracket=\"\">[</span>";
         m_forms.rtf += QStringLiteral("{\\i [");
         m_forms.plain += u'[';
         qsizetype i = start;

@@ -28,13 +28,45 @@ const QHash<QStringView, DestinationWord> &destinationWords()
         QHash<QStringView, DestinationWord> w;
         w.insert(u"fonttbl", {Destination::fonts, false});
         w.insert(u"colortbl", {Destination::colors, false});
-        for (const QStringView skipped :
-             {u"stylesheet", u"info", u"header", u"headerl", u"headerr", u"headerf", u"footer", u"footerl",
-              u"footerr", u"footerf", u"filetbl", u"listtable", u"listoverridetable", u"revtbl", u"rsidtbl",
-              u"generator", u"datastore", u"themedata", u"colorschememapping", u"latentstyles", u"xmlnstbl",
-              u"listtext", u"pntext", u"pntxta", u"pntxtb", u"pn", u"fldinst", u"xe", u"tc", u"bkmkstart",
-              u"bkmkend", u"nonshppict", u"private", u"docvar", u"userprops", u"template", u"pgdsctbl",
-              u"mmathPr", u"expandedcolortbl"})
+        for (const QStringView skipped : {u"stylesheet",
+                                          u"info",
+                                          u"header",
+                                          u"headerl",
+                                          u"headerr",
+                                          u"headerf",
+                                          u"footer",
+                                          u"footerl",
+                                          u"footerr",
+                                          u"footerf",
+                                          u"filetbl",
+                                          u"listtable",
+                                          u"listoverridetable",
+                                          u"revtbl",
+                                          u"rsidtbl",
+                                          u"generator",
+                                          u"datastore",
+                                          u"themedata",
+                                          u"colorschememapping",
+                                          u"latentstyles",
+                                          u"xmlnstbl",
+                                          u"listtext",
+                                          u"pntext",
+                                          u"pntxta",
+                                          u"pntxtb",
+                                          u"pn",
+                                          u"fldinst",
+                                          u"xe",
+                                          u"tc",
+                                          u"bkmkstart",
+                                          u"bkmkend",
+                                          u"nonshppict",
+                                          u"private",
+                                          u"docvar",
+                                          u"userprops",
+                                          u"template",
+                                          u"pgdsctbl",
+                                          u"mmathPr",
+                                          u"expandedcolortbl"})
             w.insert(skipped, {Destination::skip, false});
         for (const QStringView lost :
              {u"pict", u"object", u"shp", u"shppict", u"footnote", u"annotation", u"atnid", u"atnauthor"})
@@ -46,30 +78,85 @@ const QHash<QStringView, DestinationWord> &destinationWords()
 
 // What a control word does in the body.
 enum class BodyWord {
-    ansiCodePage, mac, defaultFont, font, unicodeSkip, unicode, par, section, line, tab, cell, table,
-    paragraphDefaults, outlineLevel, plain, bold, italic, underlineNone, underline, highlight, hidden, deleted,
-    strike, colour, footnoteMark, emDash, enDash, bullet, leftQuote, rightQuote, leftDoubleQuote,
-    rightDoubleQuote, space,
+    ansiCodePage,
+    mac,
+    defaultFont,
+    font,
+    unicodeSkip,
+    unicode,
+    par,
+    section,
+    line,
+    tab,
+    cell,
+    table,
+    paragraphDefaults,
+    outlineLevel,
+    plain,
+    bold,
+    italic,
+    underlineNone,
+    underline,
+    highlight,
+    hidden,
+    deleted,
+    strike,
+    colour,
+    footnoteMark,
+    emDash,
+    enDash,
+    bullet,
+    leftQuote,
+    rightQuote,
+    leftDoubleQuote,
+    rightDoubleQuote,
+    space,
 };
 
 const QHash<QStringView, BodyWord> &bodyWords()
 {
     static const QHash<QStringView, BodyWord> words = [] {
         QHash<QStringView, BodyWord> w{
-            {u"ansicpg", BodyWord::ansiCodePage}, {u"mac", BodyWord::mac}, {u"deff", BodyWord::defaultFont},
-            {u"f", BodyWord::font}, {u"uc", BodyWord::unicodeSkip}, {u"u", BodyWord::unicode},
-            {u"par", BodyWord::par}, {u"sect", BodyWord::section}, {u"page", BodyWord::section},
-            {u"line", BodyWord::line}, {u"tab", BodyWord::tab}, {u"cell", BodyWord::cell},
-            {u"row", BodyWord::cell}, {u"nestcell", BodyWord::cell}, {u"nestrow", BodyWord::cell},
-            {u"trowd", BodyWord::table}, {u"intbl", BodyWord::table}, {u"pard", BodyWord::paragraphDefaults},
-            {u"outlinelevel", BodyWord::outlineLevel}, {u"plain", BodyWord::plain}, {u"b", BodyWord::bold},
-            {u"i", BodyWord::italic}, {u"ulnone", BodyWord::underlineNone}, {u"highlight", BodyWord::highlight},
-            {u"v", BodyWord::hidden}, {u"deleted", BodyWord::deleted}, {u"strike", BodyWord::strike},
-            {u"striked", BodyWord::strike}, {u"cf", BodyWord::colour}, {u"chftn", BodyWord::footnoteMark},
-            {u"emdash", BodyWord::emDash}, {u"endash", BodyWord::enDash}, {u"bullet", BodyWord::bullet},
-            {u"lquote", BodyWord::leftQuote}, {u"rquote", BodyWord::rightQuote},
-            {u"ldblquote", BodyWord::leftDoubleQuote}, {u"rdblquote", BodyWord::rightDoubleQuote},
-            {u"emspace", BodyWord::space}, {u"enspace", BodyWord::space}, {u"qmspace", BodyWord::space},
+            {u"ansicpg", BodyWord::ansiCodePage},
+            {u"mac", BodyWord::mac},
+            {u"deff", BodyWord::defaultFont},
+            {u"f", BodyWord::font},
+            {u"uc", BodyWord::unicodeSkip},
+            {u"u", BodyWord::unicode},
+            {u"par", BodyWord::par},
+            {u"sect", BodyWord::section},
+            {u"page", BodyWord::section},
+            {u"line", BodyWord::line},
+            {u"tab", BodyWord::tab},
+            {u"cell", BodyWord::cell},
+            {u"row", BodyWord::cell},
+            {u"nestcell", BodyWord::cell},
+            {u"nestrow", BodyWord::cell},
+            {u"trowd", BodyWord::table},
+            {u"intbl", BodyWord::table},
+            {u"pard", BodyWord::paragraphDefaults},
+            {u"outlinelevel", BodyWord::outlineLevel},
+            {u"plain", BodyWord::plain},
+            {u"b", BodyWord::bold},
+            {u"i", BodyWord::italic},
+            {u"ulnone", BodyWord::underlineNone},
+            {u"highlight", BodyWord::highlight},
+            {u"v", BodyWord::hidden},
+            {u"deleted", BodyWord::deleted},
+            {u"strike", BodyWord::strike},
+            {u"striked", BodyWord::strike},
+            {u"cf", BodyWord::colour},
+            {u"chftn", BodyWord::footnoteMark},
+            {u"emdash", BodyWord::emDash},
+            {u"endash", BodyWord::enDash},
+            {u"bullet", BodyWord::bullet},
+            {u"lquote", BodyWord::leftQuote},
+            {u"rquote", BodyWord::rightQuote},
+            {u"ldblquote", BodyWord::leftDoubleQuote},
+            {u"rdblquote", BodyWord::rightDoubleQuote},
+            {u"emspace", BodyWord::space},
+            {u"enspace", BodyWord::space},
+            {u"qmspace", BodyWord::space},
         };
         for (const QStringView underline :
              {u"ul", u"uld", u"uldash", u"uldashd", u"uldashdd", u"uldb", u"ulhwave", u"ulldash", u"ulth",
@@ -85,13 +172,20 @@ const QHash<QStringView, BodyWord> &bodyWords()
 std::optional<int> codePageOfCharset(qint64 charset)
 {
     switch (charset) {
-    case 77: return 10000;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 238: return 1250;
-    default: return std::nullopt;
+    case 77:
+        return 10000;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 238:
+        return 1250;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -310,9 +404,15 @@ private:
             if (n)
                 m_defaultCodePage = *n;
             break;
-        case BodyWord::mac: m_defaultCodePage = 10000; break;
-        case BodyWord::defaultFont: m_defaultFont = n; break;
-        case BodyWord::font: m_state.font = n; break;
+        case BodyWord::mac:
+            m_defaultCodePage = 10000;
+            break;
+        case BodyWord::defaultFont:
+            m_defaultFont = n;
+            break;
+        case BodyWord::font:
+            m_state.font = n;
+            break;
         case BodyWord::unicodeSkip:
             if (n && *n >= 0)
                 m_state.unicodeSkip = *n;
@@ -323,25 +423,55 @@ private:
                 m_pendingSkip = m_state.unicodeSkip;
             }
             break;
-        case BodyWord::par: paragraph(); break;
-        case BodyWord::section: m_builder.section(); break;
-        case BodyWord::line: write(QStringView(&kLineSeparator, 1)); break;
-        case BodyWord::tab: write(u"\t"); break;
-        case BodyWord::cell: m_builder.paragraph(); break;
-        case BodyWord::table: m_lossy = true; break;
-        case BodyWord::paragraphDefaults: m_state.heading = false; break;
-        case BodyWord::outlineLevel: m_state.heading = n && *n >= 0 && *n <= 8; break;
+        case BodyWord::par:
+            paragraph();
+            break;
+        case BodyWord::section:
+            m_builder.section();
+            break;
+        case BodyWord::line:
+            write(QStringView(&kLineSeparator, 1));
+            break;
+        case BodyWord::tab:
+            write(u"\t");
+            break;
+        case BodyWord::cell:
+            m_builder.paragraph();
+            break;
+        case BodyWord::table:
+            m_lossy = true;
+            break;
+        case BodyWord::paragraphDefaults:
+            m_state.heading = false;
+            break;
+        case BodyWord::outlineLevel:
+            m_state.heading = n && *n >= 0 && *n <= 8;
+            break;
         case BodyWord::plain:
             m_state.plain();
             m_state.font = m_defaultFont;
             break;
-        case BodyWord::bold: m_state.bold = on; break;
-        case BodyWord::italic: m_state.italic = on; break;
-        case BodyWord::underlineNone: m_state.underline = false; break;
-        case BodyWord::underline: m_state.underline = on; break;
-        case BodyWord::highlight: m_state.highlight = on; break;
-        case BodyWord::hidden: m_state.hidden = on; break;
-        case BodyWord::deleted: m_state.deleted = on; break;
+        case BodyWord::bold:
+            m_state.bold = on;
+            break;
+        case BodyWord::italic:
+            m_state.italic = on;
+            break;
+        case BodyWord::underlineNone:
+            m_state.underline = false;
+            break;
+        case BodyWord::underline:
+            m_state.underline = on;
+            break;
+        case BodyWord::highlight:
+            m_state.highlight = on;
+            break;
+        case BodyWord::hidden:
+            m_state.hidden = on;
+            break;
+        case BodyWord::deleted:
+            m_state.deleted = on;
+            break;
         case BodyWord::strike:
             if (on)
                 m_lossy = true;
@@ -350,15 +480,33 @@ private:
             if (n && *n >= 1 && !(*n < m_colours.size() && m_colours[*n]))
                 m_lossy = true;
             break;
-        case BodyWord::footnoteMark: m_lossy = true; break;
-        case BodyWord::emDash: write(u"\u2014"); break;
-        case BodyWord::enDash: write(u"\u2013"); break;
-        case BodyWord::bullet: write(u"\u2022"); break;
-        case BodyWord::leftQuote: write(u"\u2018"); break;
-        case BodyWord::rightQuote: write(u"\u2019"); break;
-        case BodyWord::leftDoubleQuote: write(u"\u201C"); break;
-        case BodyWord::rightDoubleQuote: write(u"\u201D"); break;
-        case BodyWord::space: write(u" "); break;
+        case BodyWord::footnoteMark:
+            m_lossy = true;
+            break;
+        case BodyWord::emDash:
+            write(u"\u2014");
+            break;
+        case BodyWord::enDash:
+            write(u"\u2013");
+            break;
+        case BodyWord::bullet:
+            write(u"\u2022");
+            break;
+        case BodyWord::leftQuote:
+            write(u"\u2018");
+            break;
+        case BodyWord::rightQuote:
+            write(u"\u2019");
+            break;
+        case BodyWord::leftDoubleQuote:
+            write(u"\u201C");
+            break;
+        case BodyWord::rightDoubleQuote:
+            write(u"\u201D");
+            break;
+        case BodyWord::space:
+            write(u" ");
+            break;
         }
     }
 

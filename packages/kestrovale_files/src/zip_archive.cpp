@@ -31,8 +31,8 @@ std::optional<ZipArchive> ZipArchive::open(QByteArray bytes, ZipLimits limits)
     data->limits = limits;
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *source =
-        zip_source_buffer_create(data->bytes.constData(), zip_uint64_t(data->bytes.size()), 0, &error);
+    zip_source_t *source = zip_source_buffer_create(data->bytes.constData(), zip_uint64_t(data->bytes.size()),
+                                                    0, &error);
     if (!source) {
         zip_error_fini(&error);
         return std::nullopt;

@@ -43,24 +43,31 @@ TEST(DocxReader, ReadsTheFixtures)
         bool withStyles;
         ReadingDescription expected;
     } cases[] = {
-        {u"headings"_s, true,
-         {.text = u"Intro\n\nChapter one\n\nBody one\n\nQuiet title\n\nCustom head\n\nOwn level\n\nLevel nine\n\n"
-                  u"Not bold"_s,
+        {u"headings"_s,
+         true,
+         {.text
+          = u"Intro\n\nChapter one\n\nBody one\n\nQuiet title\n\nCustom head\n\nOwn level\n\nLevel nine\n\n"
+            u"Not bold"_s,
           .runs = {u"1:Chapter one"_s, u"1:Custom head"_s, u"1:Own level"_s},
           .sections = {u"Chapter one"_s, u"Custom head"_s, u"Own level"_s, u"Not bold"_s}}},
-        {u"layering"_s, true,
+        {u"layering"_s,
+         true,
          {.text = u"loud default\n\nloud upright\n\nrun wins\n\nall off\n\nunderlined\n\nno underline\n\n"
                   u"highlighted\n\nlink\n\nlink style\n\nstrong\n\ncomplex bold"_s,
           .runs = {u"3:loud default"_s, u"1:loud upright"_s, u"3:run wins"_s, u"3:underlined"_s,
                    u"2:no underline"_s, u"3:highlighted"_s, u"2:link"_s, u"2:link style"_s, u"3:strong"_s,
                    u"3:complex bold"_s}}},
-        {u"table"_s, false,
+        {u"table"_s,
+         false,
          {.text = u"Before\n\nA1\n\nB1\n\nB2\n\nB2 again\n\nAfter"_s,
           .sections = {u"B2"_s}, // the empty cell's paragraph marks a boundary
           .lossy = true}},
-        {u"fields"_s, false,
-         {.text = u"Page 7\n\n1 May 2024\n\nVisit us\n\nControl text\n\nKept inserted\n\nOslo tabbed\nnext line-x"_s}},
-        {u"breaks"_s, false,
+        {u"fields"_s,
+         false,
+         {.text
+          = u"Page 7\n\n1 May 2024\n\nVisit us\n\nControl text\n\nKept inserted\n\nOslo tabbed\nnext line-x"_s}},
+        {u"breaks"_s,
+         false,
          {.text = u"One\n\nTwo\n\nThree\n\nFour\n\nFive\n\nSix\n\nSeven"_s,
           .sections = {u"Two"_s, u"Three"_s, u"Five"_s, u"Six"_s}}},
         {u"notes"_s, false, {.text = u"Claim stands."_s, .lossy = true}},
@@ -71,10 +78,11 @@ TEST(DocxReader, ReadsTheFixtures)
 
 TEST(DocxReader, HeadingsWithoutAStylePartGoByTheirIds)
 {
-    const QString document = body({u"<w:r><w:t>Lead</w:t></w:r>"_s,
-                                   u"<w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Head</w:t></w:r>"_s,
-                                   u"<w:pPr><w:pStyle w:val=\"heading1\"/></w:pPr><w:r><w:t>Lower</w:t></w:r>"_s,
-                                   u"<w:pPr><w:pStyle w:val=\"Title\"/></w:pPr><w:r><w:t>Title</w:t></w:r>"_s});
+    const QString document = body(
+        {u"<w:r><w:t>Lead</w:t></w:r>"_s,
+         u"<w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Head</w:t></w:r>"_s,
+         u"<w:pPr><w:pStyle w:val=\"heading1\"/></w:pPr><w:r><w:t>Lower</w:t></w:r>"_s,
+         u"<w:pPr><w:pStyle w:val=\"Title\"/></w:pPr><w:r><w:t>Title</w:t></w:r>"_s});
     EXPECT_EQ(describe(readWordDocument(document)),
               (ReadingDescription{.text = u"Lead\n\nHead\n\nLower\n\nTitle"_s,
                                   .runs = {u"1:Head"_s, u"1:Title"_s},
@@ -92,7 +100,8 @@ TEST(DocxReader, LostTextSetsTheFlag)
         bool lossy;
     } cases[] = {
         {"red", u"<w:color w:val=\"FF0000\"/>"_s, {}, {}, u"x"_s, true},
-        {"red in a link", u"<w:color w:val=\"FF0000\"/>"_s, u"<w:hyperlink>"_s, u"</w:hyperlink>"_s, u"x"_s, false},
+        {"red in a link", u"<w:color w:val=\"FF0000\"/>"_s, u"<w:hyperlink>"_s, u"</w:hyperlink>"_s, u"x"_s,
+         false},
         {"automatic", u"<w:color w:val=\"AUTO\"/>"_s, {}, {}, u"x"_s, false},
         {"black", u"<w:color w:val=\"000000\"/>"_s, {}, {}, u"x"_s, false},
         {"struck", u"<w:strike/>"_s, {}, {}, u"x"_s, true},
@@ -104,7 +113,8 @@ TEST(DocxReader, LostTextSetsTheFlag)
         {"alternate content", {}, u"<mc:AlternateContent/>"_s, {}, u"x"_s, true},
     };
     for (const auto &c : cases) {
-        const QString run = u"<w:r><w:rPr>"_s + c.runProperties + u"</w:rPr><w:t>"_s + c.text + u"</w:t></w:r>"_s;
+        const QString run = u"<w:r><w:rPr>"_s + c.runProperties + u"</w:rPr><w:t>"_s + c.text
+            + u"</w:t></w:r>"_s;
         const QString document = body({c.wrapperStart + run + c.wrapperEnd});
         EXPECT_EQ(readWordDocument(document).lossy, c.lossy) << c.why;
     }
@@ -118,16 +128,20 @@ TEST(DocxReader, DroppedContentSetsTheFlagAndAddsNothing)
         QString text;
         bool lossy;
     } cases[] = {
-        {"drawing", body({u"<w:r><w:t>a</w:t><w:drawing><w:t>in drawing</w:t></w:drawing></w:r>"_s}), u"a"_s, true},
+        {"drawing", body({u"<w:r><w:t>a</w:t><w:drawing><w:t>in drawing</w:t></w:drawing></w:r>"_s}), u"a"_s,
+         true},
         {"endnote", body({u"<w:r><w:t>a</w:t><w:endnoteReference w:id=\"2\"/></w:r>"_s}), u"a"_s, true},
-        {"alt chunk", u"<w:body><w:altChunk r:id=\"x\"/><w:p><w:r><w:t>a</w:t></w:r></w:p></w:body>"_s, u"a"_s,
+        {"alt chunk", u"<w:body><w:altChunk r:id=\"x\"/><w:p><w:r><w:t>a</w:t></w:r></w:p></w:body>"_s,
+         u"a"_s, true},
+        {"table inside skipped content", body({u"<w:r><w:t>a</w:t></w:r><w:del><w:tbl/></w:del>"_s}), u"a"_s,
          true},
-        {"table inside skipped content", body({u"<w:r><w:t>a</w:t></w:r><w:del><w:tbl/></w:del>"_s}), u"a"_s, true},
-        {"picture blip", body({u"<w:r><w:t>a</w:t></w:r><w:bookmarkStart><a:blip/></w:bookmarkStart>"_s}), u"a"_s,
-         true},
-        {"deleted block", u"<w:body><w:del><w:p><w:r><w:t>gone</w:t></w:r></w:p></w:del></w:body>"_s, u""_s, false},
-        {"moved", u"<w:body><w:moveFrom><w:p><w:r><w:t>from</w:t></w:r></w:p></w:moveFrom>"
-                  u"<w:moveTo><w:p><w:r><w:t>to</w:t></w:r></w:p></w:moveTo></w:body>"_s,
+        {"picture blip", body({u"<w:r><w:t>a</w:t></w:r><w:bookmarkStart><a:blip/></w:bookmarkStart>"_s}),
+         u"a"_s, true},
+        {"deleted block", u"<w:body><w:del><w:p><w:r><w:t>gone</w:t></w:r></w:p></w:del></w:body>"_s, u""_s,
+         false},
+        {"moved",
+         u"<w:body><w:moveFrom><w:p><w:r><w:t>from</w:t></w:r></w:p></w:moveFrom>"
+         u"<w:moveTo><w:p><w:r><w:t>to</w:t></w:r></w:p></w:moveTo></w:body>"_s,
          u"to"_s, false},
         {"no body", u"<w:p><w:r><w:t>loose</w:t></w:r></w:p>"_s, u"loose"_s, false},
     };
@@ -152,8 +166,9 @@ TEST(DocxReader, UnknownCharacterStylesFallBackToStrongAndEmphasis)
 
 TEST(DocxReader, DefaultParagraphStyleAppliesToUnstyledParagraphs)
 {
-    const QString part = styles(u"<w:style w:styleId=\"Body\" w:default=\"true\"><w:rPr><w:i/></w:rPr></w:style>"
-                                u"<w:style w:type=\"character\" w:styleId=\"Other\" w:default=\"1\"/>"_s);
+    const QString part = styles(
+        u"<w:style w:styleId=\"Body\" w:default=\"true\"><w:rPr><w:i/></w:rPr></w:style>"
+        u"<w:style w:type=\"character\" w:styleId=\"Other\" w:default=\"1\"/>"_s);
     EXPECT_EQ(describe(readWordDocument(body({u"<w:r><w:t>text</w:t></w:r>"_s}), part)).runs,
               QStringList({u"2:text"_s}));
 }
@@ -162,9 +177,9 @@ TEST(DocxReader, DefaultParagraphStyleAppliesToUnstyledParagraphs)
 // part can neither loop the reader nor make it walk without end.
 TEST(DocxStyles, ChainsStopAtCyclesAndAfterThirtyTwoStyles)
 {
-    WordStyles cyclic = WordStyles::parse(styles(
-        u"<w:style w:styleId=\"A\"><w:basedOn w:val=\"B\"/><w:rPr><w:b/></w:rPr></w:style>"
-        u"<w:style w:styleId=\"B\"><w:basedOn w:val=\"A\"/><w:rPr><w:i/></w:rPr></w:style>"_s));
+    WordStyles cyclic = WordStyles::parse(
+        styles(u"<w:style w:styleId=\"A\"><w:basedOn w:val=\"B\"/><w:rPr><w:b/></w:rPr></w:style>"
+               u"<w:style w:styleId=\"B\"><w:basedOn w:val=\"A\"/><w:rPr><w:i/></w:rPr></w:style>"_s));
     QStringList ids;
     for (const WordStyles::Style *style : cyclic.chain(u"A"_s))
         ids.append(style->id);
@@ -176,7 +191,7 @@ TEST(DocxStyles, ChainsStopAtCyclesAndAfterThirtyTwoStyles)
     QString chainPart;
     for (int i = 0; i < 40; ++i) {
         chainPart += u"<w:style w:styleId=\"S"_s + QString::number(i) + u"\"><w:name w:val=\""_s
-                     + (i == 39 ? u"heading 1"_s : u"s"_s + QString::number(i)) + u"\"/>"_s;
+            + (i == 39 ? u"heading 1"_s : u"s"_s + QString::number(i)) + u"\"/>"_s;
         if (i < 39)
             chainPart += u"<w:basedOn w:val=\"S"_s + QString::number(i + 1) + u"\"/>"_s;
         if (i == 31)
@@ -208,7 +223,7 @@ TEST(DocxStyles, OutlineLevelsAndNamesDecideHeadings)
         QString id;
         bool heading;
     } cases[] = {
-        {u"Big"_s, true}, {u"Derived"_s, true}, {u"Muted"_s, false}, {u"Odd"_s, true},
+        {u"Big"_s, true},   {u"Derived"_s, true},   {u"Muted"_s, false},   {u"Odd"_s, true},
         {u"Plain"_s, true}, {u"Heading3"_s, false}, {u"Heading4"_s, true}, {u"Heading"_s, false},
         {u"Title"_s, true}, {u"Subtitle"_s, false},
     };

@@ -35,9 +35,9 @@ void PrintTo(const ExtractionDescription &d, std::ostream *out)
 
 ExtractionDescription describe(const FileExtraction &extraction)
 {
-    const DocumentReading reading{
-        .lossy = extraction.emptyOrLossy,
-        .formatted = FormattedText{.format = extraction.format(), .text = extraction.text}};
+    const DocumentReading reading{.lossy = extraction.emptyOrLossy,
+                                  .formatted = FormattedText{.format = extraction.format(),
+                                                             .text = extraction.text}};
     const ReadingDescription d = kestrovale::testing::describe(reading);
     EXPECT_TRUE(extraction.format().matches(extraction.text)) << "the format belongs to the text";
     return {d.text, d.runs, d.sections, extraction.emptyOrLossy, extraction.storedFormat.has_value()};
@@ -62,7 +62,8 @@ TEST(FileTextExtractor, ChoosesTheReaderByTheExtensionAlone)
     const Case cases[] = {
         {"Report.TXT", "  Hello   world \r\n\n\n\n\tBye ", {.text = u"Hello world\n\nBye"_s, .stored = true}},
         {"notes.text", "one\ttwo", {.text = u"one two"_s, .stored = true}},
-        {"talk.md", "# Title\n\nSome **bold** words",
+        {"talk.md",
+         "# Title\n\nSome **bold** words",
          {.text = u"Title\n\nSome bold words"_s, .runs = {u"1:Title"_s, u"1:bold"_s}, .stored = true}},
         {"talk.Markdown", "*lean*", {.text = u"lean"_s, .runs = {u"2:lean"_s}, .stored = true}},
         {"empty.md", "", {.stored = true}},
@@ -73,7 +74,9 @@ TEST(FileTextExtractor, ChoosesTheReaderByTheExtensionAlone)
         {"page.html", "<p>Hi <b>there</b></p>", {.text = u"<p>Hi <b>there</b></p>"_s}},
         {"clip.htm", "   \n ", kEmpty},
         {"no name", "", kEmpty},
-        {"dir.v2/notes", "the last dot counts, even before a slash", {.text = u"the last dot counts, even before a slash"_s}},
+        {"dir.v2/notes",
+         "the last dot counts, even before a slash",
+         {.text = u"the last dot counts, even before a slash"_s}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(describe(extractFileText(c.bytes, QString::fromUtf8(c.name))), c.expected) << c.name;
@@ -85,17 +88,21 @@ TEST(FileTextExtractor, DecodesUtf8StrictlyAndElseLatin1)
     EXPECT_EQ(extractFileText("\xef\xbb\xbf# Hi", u"bom.md"_s).format().runs().size(), 1)
         << "without the mark the heading is seen";
     // Windows-1252 is not UTF-8: the whole file is Latin-1, and 0x93 stays a control.
-    EXPECT_EQ(extractFileText("caf\xe9 \x93quoted\x94", u"letter.txt"_s).text, u"caf\u00e9 \u0093quoted\u0094"_s);
+    EXPECT_EQ(extractFileText("caf\xe9 \x93quoted\x94", u"letter.txt"_s).text,
+              u"caf\u00e9 \u0093quoted\u0094"_s);
     EXPECT_EQ(extractFileText("caf\xc3\xa9 \xc3", u"cut.log"_s).text, u"caf\u00c3\u00a9 \u00c3"_s)
         << "a truncated tail makes the whole file Latin-1";
 }
 
 TEST(FileTextExtractor, ReadsRealDocumentsWithTheirFormatAndLoss)
 {
-    const ExtractionDescription docx = describe(extractFileText(fixtureBytes(u"real/libreoffice.docx"_s), u"Talk.docx"_s));
-    const ExtractionDescription rtf = describe(extractFileText(fixtureBytes(u"real/libreoffice.rtf"_s), u"Talk.rtf"_s));
+    const ExtractionDescription docx = describe(extractFileText(fixtureBytes(u"real/libreoffice.docx"_s),
+                                                                u"Talk.docx"_s));
+    const ExtractionDescription rtf = describe(extractFileText(fixtureBytes(u"real/libreoffice.rtf"_s),
+                                                               u"Talk.rtf"_s));
     for (const ExtractionDescription &d : {docx, rtf}) {
-        EXPECT_TRUE(d.text.startsWith(u"Welcome\n\nGood evening, and thank you for coming."_s)) << d.text.toStdString();
+        EXPECT_TRUE(d.text.startsWith(u"Welcome\n\nGood evening, and thank you for coming."_s))
+            << d.text.toStdString();
         EXPECT_TRUE(d.runs.contains(u"1:three"_s));
         EXPECT_TRUE(d.runs.contains(u"3:learned"_s));
         EXPECT_TRUE(d.sections.contains(u"Why we started"_s));
@@ -109,8 +116,8 @@ TEST(FileTextExtractor, ReadsRealDocumentsWithTheirFormatAndLoss)
 TEST(FileTextExtractor, EmptyDocuments)
 {
     for (const char *name : {"no_text.docx", "no_text.rtf"}) {
-        const FileExtraction extraction = extractFileText(fixtureBytes(u"real/"_s + QString::fromLatin1(name)),
-                                                          QString::fromLatin1(name));
+        const FileExtraction extraction = extractFileText(
+            fixtureBytes(u"real/"_s + QString::fromLatin1(name)), QString::fromLatin1(name));
         EXPECT_EQ(describe(extraction), (ExtractionDescription{.stored = true})) << name;
     }
     EXPECT_EQ(describe(extractFileText({}, u"empty.docx"_s)), kEmpty);
@@ -154,7 +161,8 @@ TEST(FileTextExtractor, ZipBombByRatioGivesTheEmptyExtraction)
         const QByteArray bomb = fixtureBytes(fixture);
         ASSERT_LT(bomb.size(), 64 * 1024);
         EXPECT_EQ(describe(extractFileText(bomb, u"bomb.docx"_s)), kEmpty) << fixture.toStdString();
-        EXPECT_EQ(describe(awaitTask(extractFileTextAsync(bomb, u"bomb.docx"_s))), kEmpty) << fixture.toStdString();
+        EXPECT_EQ(describe(awaitTask(extractFileTextAsync(bomb, u"bomb.docx"_s))), kEmpty)
+            << fixture.toStdString();
     }
 }
 
@@ -197,7 +205,8 @@ TEST(FileTextExtractor, AsyncGivesWhatTheSynchronousEntryGives)
         {fixtureBytes(u"pages/new_layout.pages"_s), u"Story.pages"_s},
     };
     for (const auto &[bytes, name] : cases)
-        EXPECT_EQ(describe(awaitTask(extractFileTextAsync(bytes, name))), describe(extractFileText(bytes, name)))
+        EXPECT_EQ(describe(awaitTask(extractFileTextAsync(bytes, name))),
+                  describe(extractFileText(bytes, name)))
             << name.toStdString();
 }
 
@@ -256,7 +265,8 @@ TEST(FileTextExtractor, PagesWithoutTextFallBackToThePreview)
         return answer(u"Preview text"_s);
     };
     const QByteArray preview = fixtureBytes(u"real/two_pages.pdf"_s);
-    for (const QString &fixture : {u"pages/truncated_with_preview.pages"_s, u"pages/no_text_with_preview.pages"_s}) {
+    for (const QString &fixture :
+         {u"pages/truncated_with_preview.pages"_s, u"pages/no_text_with_preview.pages"_s}) {
         previews.clear();
         const QByteArray bytes = fixtureBytes(fixture);
         EXPECT_EQ(describe(extractFileText(bytes, u"Story.pages"_s)), kEmpty) << "never the preview";
@@ -264,7 +274,8 @@ TEST(FileTextExtractor, PagesWithoutTextFallBackToThePreview)
                   (ExtractionDescription{.text = u"Preview text"_s}))
             << fixture.toStdString();
         EXPECT_EQ(previews, QList<QByteArray>{preview});
-        EXPECT_EQ(describe(awaitTask(extractFileTextAsync(bytes, u"Story.pages"_s))), kEmpty) << "no extractor";
+        EXPECT_EQ(describe(awaitTask(extractFileTextAsync(bytes, u"Story.pages"_s))), kEmpty)
+            << "no extractor";
     }
 
     // A document with text never asks for its preview; one without a preview has nothing to ask.

@@ -53,7 +53,7 @@ QByteArray varintField(int number, quint64 value)
 QByteArray segment(quint64 type, const QByteArray &payload)
 {
     const QByteArray info = varintField(1, 1)
-                            + lengthField(2, varintField(1, type) + varintField(3, quint64(payload.size())));
+        + lengthField(2, varintField(1, type) + varintField(3, quint64(payload.size())));
     return varint(quint64(info.size())) + info + payload;
 }
 
@@ -74,8 +74,8 @@ TEST(SnappyBlock, LiteralsAndBackReferences)
 {
     // "ab", then a 2-byte-offset copy of 6 that overlaps itself, a 1-byte-offset
     // copy of 4 and a 4-byte-offset copy of 3.
-    const QByteArray block = varint(15) + literal("ab") + QByteArray("\x16\x02\x00", 3) + QByteArray("\x01\x08", 2)
-                             + QByteArray("\x0b\x0a\x00\x00\x00", 5) + QByteArray(2, 'x');
+    const QByteArray block = varint(15) + literal("ab") + QByteArray("\x16\x02\x00", 3)
+        + QByteArray("\x01\x08", 2) + QByteArray("\x0b\x0a\x00\x00\x00", 5) + QByteArray(2, 'x');
     const std::optional<SnappyBlock> decoded = decodeSnappyBlock(block, 0, 1024);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->output, "abababababababa");
@@ -113,10 +113,12 @@ TEST(SnappyBlock, NeverAllocatesWhatTheLengthClaims)
 {
     const QByteArray terabyte = varint(quint64(1) << 40) + literal("hello world");
     EXPECT_FALSE(decodeSnappyBlock(terabyte, 0, IwaLimits().maxDecompressedBytes));
-    EXPECT_FALSE(decodeSnappyBlock(QByteArray(varint(~quint64(0)) + literal("x")), 0, IwaLimits().maxDecompressedBytes));
+    EXPECT_FALSE(decodeSnappyBlock(QByteArray(varint(~quint64(0)) + literal("x")), 0,
+                                   IwaLimits().maxDecompressedBytes));
 
     const QByteArray claimsMuch = varint(60 * 1024 * 1024) + literal("hello world");
-    const std::optional<SnappyBlock> short_ = decodeSnappyBlock(claimsMuch, 0, IwaLimits().maxDecompressedBytes);
+    const std::optional<SnappyBlock> short_ = decodeSnappyBlock(claimsMuch, 0,
+                                                                IwaLimits().maxDecompressedBytes);
     ASSERT_TRUE(short_);
     EXPECT_EQ(short_->output, "hello world");
     EXPECT_FALSE(short_->complete);
@@ -140,8 +142,8 @@ TEST(IwaChunks, BlocksBackToBackAndWhatIsLeftOver)
     EXPECT_EQ(shortBlock->bytes, "ab");
     EXPECT_TRUE(shortBlock->lossy);
 
-    const auto otherType = decompressIwaChunks(
-        QByteArray(chunk(varint(1) + literal("a")) + QByteArray("\x01\x00\x00\x00zz", 6)));
+    const auto otherType = decompressIwaChunks(QByteArray(chunk(varint(1) + literal("a"))
+                                                          + QByteArray("\x01\x00\x00\x00zz", 6)));
     ASSERT_TRUE(otherType);
     EXPECT_EQ(otherType->bytes, "a");
     EXPECT_TRUE(otherType->lossy) << "reading stops at a chunk of another type";
@@ -165,8 +167,9 @@ TEST(ProtobufWire, VarintsAndFields)
     EXPECT_EQ(huge.end, 11);
     EXPECT_EQ(readVarint("\x80\x80", 0).end, 2) << "stops at the end of the data";
 
-    const QByteArray message = varintField(1, 2001) + QByteArray("\x11", 1) + QByteArray(8, 'x') + lengthField(3, "one")
-                               + QByteArray("\x1d", 1) + QByteArray(4, 'y') + lengthField(3, "two") + varintField(3, 7);
+    const QByteArray message = varintField(1, 2001) + QByteArray("\x11", 1) + QByteArray(8, 'x')
+        + lengthField(3, "one") + QByteArray("\x1d", 1) + QByteArray(4, 'y') + lengthField(3, "two")
+        + varintField(3, 7);
     const std::optional<WireMessage> parsed = WireMessage::parse(message, 0, message.size());
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->firstInteger(1), 2001u);
@@ -188,8 +191,9 @@ TEST(IwaText, TextStoragesInArchiveOrder)
     EXPECT_TRUE(story->paragraphs[1].endsWith(u"\nThank you."_s));
     EXPECT_FALSE(story->lossy);
 
-    const QByteArray latin = segment(2001, lengthField(3, "caf\xe9") + lengthField(3, " \xef\xbf\xbc ")
-                                               + lengthField(3, "\xc3\xa9t\xc3\xa9"));
+    const QByteArray latin = segment(2001,
+                                     lengthField(3, "caf\xe9") + lengthField(3, " \xef\xbf\xbc ")
+                                         + lengthField(3, "\xc3\xa9t\xc3\xa9"));
     const std::optional<IwaText> decoded = iwaToText(stream(segment(1, "ignored") + latin));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->paragraphs, (QStringList{u"caf\u00e9"_s, u"\u00e9t\u00e9"_s}));
@@ -209,8 +213,7 @@ TEST(IwaText, DamageKeepsWhatCameBefore)
 
     const QByteArray first = segment(2001, lengthField(3, "first"));
     const QByteArray cases[] = {
-        first + varint(200) + "short header",
-        first + segment(2001, lengthField(3, "second")).chopped(3),
+        first + varint(200) + "short header", first + segment(2001, lengthField(3, "second")).chopped(3),
         first + varint(4) + QByteArray("\x12\x09\x08\x01", 4), // a message info beyond the data
     };
     for (const QByteArray &data : cases) {

@@ -114,7 +114,8 @@ TEST(MalformedInput, RtfReaderKeepsWhatItCanRead)
         {"binary junk", QString::fromLatin1(randomBytes(3, 64 * 1024)), Outcome::kept, {}},
         {"deep groups", QString(200'000, u'{') + u"x"_s, Outcome::kept, u"x"_s},
         {"many closing", QString(200'000, u'}') + u"x"_s, Outcome::kept, u"x"_s},
-        {"endless skip count", u"{\\rtf1 \\uc9999999999\\u65 never shown}after"_s, Outcome::kept, u"Aafter"_s},
+        {"endless skip count", u"{\\rtf1 \\uc9999999999\\u65 never shown}after"_s, Outcome::kept,
+         u"Aafter"_s},
         // Parameters are cut after ten digits; the rest is text.
         {"huge parameters", u"{\\rtf1\\f99999999999\\ansicpg-99999999999\\'e9}"_s, Outcome::kept,
          u"99\u00E9"_s},

@@ -34,11 +34,13 @@ QString second()
 
 TEST(PagesDocuments, OldLayoutKeepsParagraphsBreaksAndSections)
 {
-    EXPECT_EQ(readPages(u"pages/old_layout.pages"_s),
-              (ReadingDescription{
-                  .text = u"Welcome\n\nGood evening, and thank you.\n\nOne line\nand the next after a tab.\n\n"
-                          u"After an empty paragraph.\n\nBefore a page break\n\nCaf\u00e9 cr\u00e8me & questions."_s,
-                  .sections = {u"After an empty paragraph."_s, u"Caf\u00e9 cr\u00e8me & questions."_s}}))
+    EXPECT_EQ(
+        readPages(u"pages/old_layout.pages"_s),
+        (ReadingDescription{
+            .text
+            = u"Welcome\n\nGood evening, and thank you.\n\nOne line\nand the next after a tab.\n\n"
+              u"After an empty paragraph.\n\nBefore a page break\n\nCaf\u00e9 cr\u00e8me & questions."_s,
+            .sections = {u"After an empty paragraph."_s, u"Caf\u00e9 cr\u00e8me & questions."_s}}))
         << "no bold, nothing outside paragraphs";
 }
 
@@ -65,7 +67,8 @@ TEST(PagesDocuments, DamagedDocuments)
 {
     const ReadingDescription empty{.lossy = true};
     EXPECT_EQ(readPages(u"pages/truncated.pages"_s), empty) << "a chunk cut off in a block";
-    EXPECT_EQ(readPages(u"pages/truncated_with_preview.pages"_s), empty) << "the synchronous path never reads it";
+    EXPECT_EQ(readPages(u"pages/truncated_with_preview.pages"_s), empty)
+        << "the synchronous path never reads it";
     EXPECT_EQ(readPages(u"pages/oversized_length.pages"_s), empty) << "a block claiming a terabyte";
     EXPECT_EQ(readPages(u"pages/no_text_with_preview.pages"_s), empty);
     EXPECT_EQ(readPages(u"pages/damaged_second_segment.pages"_s),

@@ -27,15 +27,16 @@ DocumentReading readDocx(const QByteArray &bytes)
                             styles ? std::optional<QString>(QString::fromUtf8(*styles)) : std::nullopt);
 }
 
-const QString kTalk = u"Welcome\n\n"
-                      u"Good evening, and thank you for coming. Tonight is about three things.\n\n"
-                      u"First, why we started; second, what we learned; third, where we go next.\n\n"
-                      u"Why we started\n\n"
-                      u"It began in a small kitchen in Z\u00FCrich, with a caf\u00E9 cr\u00E8me and a question.\n\n"
-                      u"Listen first.\n\nRead aloud.\n\n"
-                      u"The rest is history.\n\n"
-                      u"Year\n\nReaders\n\n2024\n\n12\n\n"
-                      u"Thank you."_s;
+const QString kTalk
+    = u"Welcome\n\n"
+      u"Good evening, and thank you for coming. Tonight is about three things.\n\n"
+      u"First, why we started; second, what we learned; third, where we go next.\n\n"
+      u"Why we started\n\n"
+      u"It began in a small kitchen in Z\u00FCrich, with a caf\u00E9 cr\u00E8me and a question.\n\n"
+      u"Listen first.\n\nRead aloud.\n\n"
+      u"The rest is history.\n\n"
+      u"Year\n\nReaders\n\n2024\n\n12\n\n"
+      u"Thank you."_s;
 
 } // namespace
 
@@ -53,8 +54,8 @@ TEST(RealDocuments, LibreOfficeDocx)
 
 TEST(RealDocuments, LibreOfficeRtf)
 {
-    const ReadingDescription reading =
-        describe(readRtf(QString::fromLatin1(fixtureBytes(u"real/libreoffice.rtf"_s))));
+    const ReadingDescription reading = describe(
+        readRtf(QString::fromLatin1(fixtureBytes(u"real/libreoffice.rtf"_s))));
     EXPECT_EQ(reading.text, kTalk);
     EXPECT_TRUE(reading.lossy);
     EXPECT_EQ(reading.sections, QStringList({u"Why we started"_s}));

@@ -38,10 +38,12 @@ TEST(RtfReader, ReadsTheFixtures)
          {.text = u"Preface.\n\nOpening\n\nPlain text after the heading.\n\nAfter an empty paragraph.\n\n"
                   u"Before a page.\n\nAfter a page.\n\nAfter a section.\n\nLevel nine is body."_s,
           .runs = {u"1:Opening"_s},
-          .sections = {u"Opening"_s, u"After an empty paragraph."_s, u"After a page."_s, u"After a section."_s}}},
+          .sections = {u"Opening"_s, u"After an empty paragraph."_s, u"After a page."_s,
+                       u"After a section."_s}}},
         {u"code_pages"_s,
-         {.text = u"\u0439\u0442\u043E\n\n\u00E9\u010D\u017E\n\n\u0439\u0403\n\n\u00E9\u20AC\n\n\u03B1\uFFFD\n\n"
-                  u"\u0105\uFFFD\n\n\u20AC\u20AC\uF0B7 after"_s}},
+         {.text
+          = u"\u0439\u0442\u043E\n\n\u00E9\u010D\u017E\n\n\u0439\u0403\n\n\u00E9\u20AC\n\n\u03B1\uFFFD\n\n"
+            u"\u0105\uFFFD\n\n\u20AC\u20AC\uF0B7 after"_s}},
         {u"destinations"_s, {.text = u"First item\n\nVisible text stays.\n\nShown."_s}},
         {u"colour_table"_s, {.text = u"Black is fine. Auto too.\n\nRed is not."_s, .lossy = true}},
         {u"colour_plain"_s, {.text = u"Black only. Auto only."_s}},
@@ -66,12 +68,12 @@ TEST(RtfReader, UnicodeEscapesSkipTheirFallback)
         {u"\\u8364?x"_s, u"\u20ACx"_s},
         {u"\\uc0\\u8364?x"_s, u"\u20AC?x"_s},
         {u"\\uc2\\u8364??x"_s, u"\u20ACx"_s},
-        {u"\\uc1\\u8364\\'80x"_s, u"\u20ACx"_s},        // a byte escape is one fallback character
-        {u"\\uc1\\u8364\\emdash x"_s, u"\u20ACx"_s},    // so is a whole control word
-        {u"\\uc3\\u8364?}x"_s, u"\u20ACx"_s},           // a group end stops the skipping
+        {u"\\uc1\\u8364\\'80x"_s, u"\u20ACx"_s},     // a byte escape is one fallback character
+        {u"\\uc1\\u8364\\emdash x"_s, u"\u20ACx"_s}, // so is a whole control word
+        {u"\\uc3\\u8364?}x"_s, u"\u20ACx"_s},        // a group end stops the skipping
         {u"\\u-3913?x"_s, u"\uF0B7x"_s},
-        {u"\\u-10179?\\u-8704?"_s, u"\U0001F600"_s},    // a surrogate pair in two escapes
-        {u"\\u-9999999999?x"_s, u"\uFFFDx"_s},          // out of range
+        {u"\\u-10179?\\u-8704?"_s, u"\U0001F600"_s}, // a surrogate pair in two escapes
+        {u"\\u-9999999999?x"_s, u"\uFFFDx"_s},       // out of range
         {u"\\u128512?x"_s, u"\U0001F600x"_s},
         {u"{\\uc0 \\u8364?}\\u8364?x"_s, u"\u20AC?\u20ACx"_s}, // the skip count is scoped to its group
     };
@@ -93,7 +95,7 @@ TEST(RtfReader, BytesGoThroughTheDocumentsCodePage)
         {u"{\\rtf1\\ansi\\deff1{\\fonttbl{\\f1\\fcharset238 CE;}}\\'e8\\plain\\'e8}"_s, u"\u010D\u010D"_s},
         {u"{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset238 CE;}}{\\f1 \\'e8}\\'e8}"_s, u"\u010D\u00E8"_s},
         {u"{\\rtf1\\ansi\\ansicpg1253 \u00E1}"_s, u"\u03B1"_s}, // unescaped high bytes too
-        {u"{\\rtf1\\ansi \\'4a\\'zz}"_s, u"Jzz"_s},           // a broken escape drops the apostrophe
+        {u"{\\rtf1\\ansi \\'4a\\'zz}"_s, u"Jzz"_s},             // a broken escape drops the apostrophe
     };
     for (const auto &c : cases)
         EXPECT_EQ(readRtf(c.rtf).formatted.text, c.text) << c.rtf.toStdString();
@@ -108,8 +110,9 @@ TEST(RtfCodePages, UndefinedBytesAreReplacementCharacters)
         {1252, {0x81, 0x8D, 0x8F, 0x90, 0x9D}},
         {1250, {0x81, 0x83, 0x88, 0x90, 0x98}},
         {1251, {0x98}},
-        {1253, {0x81, 0x88, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x98, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F, 0xAA, 0xD2,
-                0xFF}},
+        {1253,
+         {0x81, 0x88, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x98, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F, 0xAA, 0xD2,
+          0xFF}},
         {1254, {0x81, 0x8D, 0x8E, 0x8F, 0x90, 0x9D, 0x9E}},
         {1257, {0x81, 0x83, 0x88, 0x8A, 0x8C, 0x90, 0x98, 0x9A, 0x9C, 0x9F, 0xA1, 0xA5}},
         {10000, {}},
@@ -136,24 +139,18 @@ TEST(RtfReader, HiddenAndDeletedTextStaysOutUntilTurnedOff)
 
 TEST(RtfReader, ColourAndStrikeMarkTheReadingLossy)
 {
-    const QString table = u"{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red0\\green0\\blue0}"_s;
+    const QString table
+        = u"{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red0\\green0\\blue0}"_s;
     const struct {
         QString body;
         bool lossy;
     } cases[] = {
-        {u"\\cf1 black"_s, false},
-        {u"\\cf2 red"_s, true},
-        {u"\\cf0 auto"_s, false},
+        {u"\\cf1 black"_s, false},           {u"\\cf2 red"_s, true},       {u"\\cf0 auto"_s, false},
         {u"\\cf3 unfinished entry"_s, true}, // an entry without ";" never joined the table
-        {u"\\cf9 beyond the table"_s, true},
-        {u"\\strike x"_s, true},
-        {u"\\strike0 x"_s, false},
-        {u"\\striked1 x"_s, true},
-        {u"x\\chftn"_s, true},
-        {u"{\\footnote note}x"_s, true},
+        {u"\\cf9 beyond the table"_s, true}, {u"\\strike x"_s, true},      {u"\\strike0 x"_s, false},
+        {u"\\striked1 x"_s, true},           {u"x\\chftn"_s, true},        {u"{\\footnote note}x"_s, true},
         {u"{\\*\\footnote note}x"_s, false}, // only a destination first in its group counts
-        {u"{\\annotation c}x"_s, true},
-        {u"\\highlight2 x"_s, false},
+        {u"{\\annotation c}x"_s, true},      {u"\\highlight2 x"_s, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(readRtf(document(table + c.body)).lossy, c.lossy) << c.body.toStdString();
@@ -181,6 +178,7 @@ TEST(RtfReader, UnbalancedGroupsKeepWhatWasRead)
 TEST(RtfReader, GroupsNestedAHundredThousandDeep)
 {
     constexpr int depth = 100'000;
-    const QString rtf = u"{\\rtf1 "_s + QString(depth, u'{') + u"\\b deep"_s + QString(depth, u'}') + u" flat}"_s;
+    const QString rtf = u"{\\rtf1 "_s + QString(depth, u'{') + u"\\b deep"_s + QString(depth, u'}')
+        + u" flat}"_s;
     EXPECT_EQ(read(rtf), (ReadingDescription{.text = u"deep flat"_s, .runs = {u"1:deep"_s}}));
 }

@@ -43,7 +43,8 @@ TEST(TextDecoding, StrictUtf8OrLatin1ForTheWholeInput)
         EXPECT_EQ(decodeDocumentText(c.bytes), c.document) << c.name;
         EXPECT_EQ(decodeStrictUtf8(c.bytes).has_value(), c.utf8) << c.name;
     }
-    EXPECT_EQ(decodeStrictUtf8(QByteArray("\xef\xbb\xbfX")), u"\ufeffX"_s) << "the strict decoder keeps the mark";
+    EXPECT_EQ(decodeStrictUtf8(QByteArray("\xef\xbb\xbfX")), u"\ufeffX"_s)
+        << "the strict decoder keeps the mark";
     EXPECT_EQ(decodeStrictUtf8(QByteArray("a\0b", 3)), QString(u"a\0b"_s)) << "NUL is valid UTF-8";
 }
 
@@ -62,7 +63,8 @@ TEST(TextDecoding, LatinWidensEveryByte)
 // alignment; one bad byte anywhere refuses the whole input.
 TEST(TextDecoding, FastPathMatchesQtOnRandomText)
 {
-    const char *const pieces[] = {"a", "plain words ", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x8e\xa4", "\n", "12345678"};
+    const char *const pieces[] = {"a",  "plain words ", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x8e\xa4",
+                                  "\n", "12345678"};
     const char *const bad[] = {"\xff", "\xc3", "\x80", "\xed\xa0\x80", "\xc0\x80"};
     std::mt19937 random(7);
     for (int round = 0; round < 2000; ++round) {

@@ -58,8 +58,11 @@ QString decodeByPattern(const QString &text)
                                                   : QString::fromUcs4(&codePoint, 1);
             }
         } else {
-            static const QHash<QString, QString> names{{u"lt"_s, u"<"_s}, {u"gt"_s, u">"_s}, {u"amp"_s, u"&"_s},
-                                                       {u"quot"_s, u"\""_s}, {u"apos"_s, u"'"_s}};
+            static const QHash<QString, QString> names{{u"lt"_s, u"<"_s},
+                                                       {u"gt"_s, u">"_s},
+                                                       {u"amp"_s, u"&"_s},
+                                                       {u"quot"_s, u"\""_s},
+                                                       {u"apos"_s, u"'"_s}};
             replacement = names.value(body, replacement);
         }
         out += replacement;
@@ -91,8 +94,8 @@ TEST(XmlScanning, AttributeScannerMatchesItsPattern)
 {
     const QString space = xmlSpaceClass();
     const QString spaces = u'[' + space + u"]*"_s;
-    const EcmaRegex pattern(
-        QString(u"([^"_s + space + u"=]+)"_s + spaces + u'=' + spaces + u"(\"[^\"]*\"|'[^']*')"_s));
+    const EcmaRegex pattern(QString(u"([^"_s + space + u"=]+)"_s + spaces + u'=' + spaces
+                                    + u"(\"[^\"]*\"|'[^']*')"_s));
     ASSERT_TRUE(pattern.isValid()) << pattern.errorString().toStdString();
     std::mt19937 random(7);
     const QString alphabet = u"ab= \t\"'\u0085\u3000x"_s;

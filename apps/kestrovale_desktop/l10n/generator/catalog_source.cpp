@@ -28,7 +28,9 @@ const std::set<std::string> declarationKeys = {"group", "args", "text", "ifEmpty
 class Reporter
 {
 public:
-    Reporter(std::vector<std::string> &errors, std::string file) : m_errors(errors), m_file(std::move(file)) {}
+    Reporter(std::vector<std::string> &errors, std::string file) : m_errors(errors), m_file(std::move(file))
+    {
+    }
 
     void operator()(const std::string &message, const std::string &what) const
     {
@@ -55,8 +57,14 @@ std::string utf8Of(const std::u16string &utf16)
     return out;
 }
 
-bool isIdentifierStart(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; }
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isIdentifierStart(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 /// Splits a text into literal pieces and argument slots. Both notations name a
 /// declared argument: "{1}" by its place, "{name}" by its name. A brace that
@@ -74,7 +82,8 @@ std::optional<Pieces> piecesOf(const std::string &utf8, const std::vector<Argume
             std::size_t j = i + 1;
             const bool numeric = j < text.size() && isDigit(text[j]);
             const bool named = j < text.size() && isIdentifierStart(text[j]);
-            while (j < text.size() && (numeric ? isDigit(text[j]) : (isIdentifierStart(text[j]) || isDigit(text[j]))))
+            while (j < text.size()
+                   && (numeric ? isDigit(text[j]) : (isIdentifierStart(text[j]) || isDigit(text[j]))))
                 ++j;
             if ((numeric || named) && j < text.size() && text[j] == u'}') {
                 const std::u16string inside = text.substr(i + 1, j - i - 1);
@@ -128,7 +137,8 @@ public:
             return found->second;
         std::set<std::string> keywords;
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(code.c_str()), status));
+        std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(code.c_str()),
+                                                                            status));
         if (U_SUCCESS(status) && rules) {
             std::unique_ptr<icu::StringEnumeration> names(rules->getKeywords(status));
             while (U_SUCCESS(status) && names) {
@@ -149,7 +159,7 @@ private:
 bool isExactKey(const std::string &key)
 {
     return key.size() >= 2 && key[0] == '=' && key.size() <= 18
-           && std::all_of(key.begin() + 1, key.end(), [](char c) { return c >= '0' && c <= '9'; });
+        && std::all_of(key.begin() + 1, key.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool isPluralKey(const std::string &key)
@@ -168,13 +178,13 @@ bool looksLikePluralForms(const Json &value)
     return true;
 }
 
-struct ValueReader
-{
+struct ValueReader {
     const Reporter &report;
     PluralKeywords &keywords;
     const std::string &localeCode;
 
-    std::optional<MessageValue> read(const std::string &message, const Json &value, const Declaration &declaration)
+    std::optional<MessageValue> read(const std::string &message, const Json &value,
+                                     const Declaration &declaration)
     {
         // Shorthands of the locale files: a bare text, or bare plural forms.
         if (value.is_string())
@@ -182,7 +192,8 @@ struct ValueReader
         if (looksLikePluralForms(value))
             return plural(message, value, declaration);
         if (!value.is_object()) {
-            report(message, "a text must be a string, plural forms, or an object with \"text\" or \"sameAs\"");
+            report(message,
+                   "a text must be a string, plural forms, or an object with \"text\" or \"sameAs\"");
             return std::nullopt;
         }
         for (const auto &[key, item] : value.items())
@@ -230,8 +241,9 @@ struct ValueReader
         if (!unusedArgumentAllowed.count(message)) {
             for (std::size_t a = 0; a < declaration.arguments.size(); ++a)
                 if (!uses(result.text, static_cast<int>(a))) {
-                    report(message, "argument " + std::to_string(a + 1) + " (\"" + declaration.arguments[a].name
-                                        + "\") is not used");
+                    report(message,
+                           "argument " + std::to_string(a + 1) + " (\"" + declaration.arguments[a].name
+                               + "\") is not used");
                     ok = false;
                 }
         }
@@ -254,7 +266,8 @@ struct ValueReader
         return result;
     }
 
-    std::optional<MessageValue> plural(const std::string &message, const Json &forms, const Declaration &declaration)
+    std::optional<MessageValue> plural(const std::string &message, const Json &forms,
+                                       const Declaration &declaration)
     {
         if (!declaration.countArgument()) {
             report(message, "plural forms need an argument of kind int");
@@ -267,7 +280,7 @@ struct ValueReader
             // zero, one and two are also taken for exactly 0, 1 and 2, so every
             // language may give them; few and many only where its rules have them.
             const bool valid = key == "zero" || key == "one" || key == "two" || isExactKey(key)
-                               || ((key == "few" || key == "many" || key == "other") && categories.count(key));
+                || ((key == "few" || key == "many" || key == "other") && categories.count(key));
             if (!valid) {
                 report(message, "plural key \"" + key + "\" is not valid for locale \"" + localeCode + "\"");
                 ok = false;
@@ -375,7 +388,8 @@ std::optional<Declaration> readDeclaration(const std::string &name, const Json &
         return std::nullopt;
     }
     Declaration declaration{.name = name};
-    if (!entry.contains("group") || !entry["group"].is_string() || entry["group"].get<std::string>().empty()) {
+    if (!entry.contains("group") || !entry["group"].is_string()
+        || entry["group"].get<std::string>().empty()) {
         report(name, "has no \"group\"");
         return std::nullopt;
     }
@@ -386,8 +400,8 @@ std::optional<Declaration> readDeclaration(const std::string &name, const Json &
             return std::nullopt;
         }
         for (const Json &argument : entry["args"]) {
-            const bool shaped = argument.is_object() && argument.contains("name") && argument["name"].is_string()
-                                && argument.contains("kind") && argument["kind"].is_string();
+            const bool shaped = argument.is_object() && argument.contains("name")
+                && argument["name"].is_string() && argument.contains("kind") && argument["kind"].is_string();
             const auto kind = shaped ? kindOf(argument["kind"].get<std::string>()) : std::nullopt;
             if (!kind) {
                 report(name, "an argument needs a \"name\" and a \"kind\" of text, any, int or double");
@@ -441,7 +455,8 @@ void checkAliasTarget(const Catalog &catalog, const Declaration &declaration, co
     const std::string mine = signatureOf(declaration);
     const std::string theirs = signatureOf(*found);
     if (mine != theirs)
-        report(declaration.name, "sameAs target \"" + target + "\" takes " + theirs + ", this message takes " + mine);
+        report(declaration.name,
+               "sameAs target \"" + target + "\" takes " + theirs + ", this message takes " + mine);
 }
 
 /// The message an alias forwards to in a locale.
@@ -451,7 +466,8 @@ const std::string &aliasTarget(const MessageValue &value, const std::string &cod
     return exception != value.exceptions.end() ? exception->second : value.sameAs;
 }
 
-const MessageValue &valueIn(const Catalog &catalog, const LocaleCatalog &locale, const Declaration &declaration)
+const MessageValue &valueIn(const Catalog &catalog, const LocaleCatalog &locale,
+                            const Declaration &declaration)
 {
     const auto own = locale.values.find(declaration.name);
     if (own != locale.values.end())
@@ -500,7 +516,9 @@ std::optional<Catalog> readCatalog(const std::vector<std::string> &paths, std::v
     std::string basePath;
     std::vector<std::string> others;
     for (const std::string &path : paths)
-        (std::filesystem::path(path).filename() == catalog.baseCode + ".json" ? basePath : others.emplace_back()) = path;
+        (std::filesystem::path(path).filename() == catalog.baseCode + ".json" ? basePath
+                                                                              : others.emplace_back())
+            = path;
     if (basePath.empty()) {
         errors.push_back("the base file " + catalog.baseCode + ".json is not among the data files");
         return std::nullopt;
@@ -511,9 +529,9 @@ std::optional<Catalog> readCatalog(const std::vector<std::string> &paths, std::v
         locale.code = std::filesystem::path(path).stem().string();
         if (json.contains("locale") && json["locale"] != locale.code)
             report.file("\"locale\" must be \"" + locale.code + "\", the name of the file");
-        const std::string status = !json.contains("status")       ? std::string("partial")
-                                   : json["status"].is_string() ? json["status"].get<std::string>()
-                                                                : std::string();
+        const std::string status = !json.contains("status") ? std::string("partial")
+            : json["status"].is_string()                    ? json["status"].get<std::string>()
+                                                            : std::string();
         if (status != "complete" && status != "partial")
             report.file("\"status\" must be \"complete\" or \"partial\"");
         locale.complete = status == "complete";
@@ -563,19 +581,22 @@ std::optional<Catalog> readCatalog(const std::vector<std::string> &paths, std::v
 
     // Arguments become C++ parameters of the message methods.
     static const std::set<std::string> reserved = {
-        "localeName", "of", "auto", "bool", "break", "case", "char", "class", "const", "default", "delete", "do",
-        "double", "else", "enum", "explicit", "false", "float", "for", "if", "int", "long", "namespace", "new",
-        "operator", "private", "protected", "public", "return", "short", "signed", "sizeof", "static", "struct",
-        "switch", "template", "this", "true", "try", "typedef", "union", "unsigned", "using", "virtual", "void",
-        "while"};
+        "localeName", "of",       "auto",      "bool",     "break",  "case",  "char",      "class",
+        "const",      "default",  "delete",    "do",       "double", "else",  "enum",      "explicit",
+        "false",      "float",    "for",       "if",       "int",    "long",  "namespace", "new",
+        "operator",   "private",  "protected", "public",   "return", "short", "signed",    "sizeof",
+        "static",     "struct",   "switch",    "template", "this",   "true",  "try",       "typedef",
+        "union",      "unsigned", "using",     "virtual",  "void",   "while"};
     for (const Declaration &declaration : catalog.declarations)
         for (const Argument &argument : declaration.arguments)
             if (reserved.count(argument.name) || catalog.find(argument.name))
-                baseReport(declaration.name, "argument name \"" + argument.name
-                                                 + "\" is a C++ keyword or the name of a member");
+                baseReport(declaration.name,
+                           "argument name \"" + argument.name
+                               + "\" is a C++ keyword or the name of a member");
     for (const Declaration &declaration : catalog.declarations)
         if (reserved.count(declaration.name))
-            baseReport(declaration.name, "a message name must not be a C++ keyword or a member of the catalog");
+            baseReport(declaration.name,
+                       "a message name must not be a C++ keyword or a member of the catalog");
 
     std::set<std::string> codes = {base.code};
     for (const LocaleCatalog &locale : catalog.locales)

@@ -83,13 +83,14 @@ int main(int argc, char **argv)
     std::string partial;
     for (const LocaleCatalog &locale : catalog->locales)
         if (!locale.missing.empty())
-            partial += (partial.empty() ? "" : ", ") + locale.code + " " + std::to_string(locale.missing.size());
+            partial += (partial.empty() ? "" : ", ") + locale.code + " "
+                + std::to_string(locale.missing.size());
     if (!partial.empty()) {
-        std::cout << "[l10n] of " << catalog->declarations.size() << " messages, these locales answer some in English: "
-                  << partial;
+        std::cout << "[l10n] of " << catalog->declarations.size()
+                  << " messages, these locales answer some in English: " << partial;
         if (!checkOnly)
-            std::cout << " (listed in " << (std::filesystem::path(outFolder) / "english_fallbacks.txt").string()
-                      << ")";
+            std::cout << " (listed in "
+                      << (std::filesystem::path(outFolder) / "english_fallbacks.txt").string() << ")";
         std::cout << "\n";
     }
     if (checkOnly)

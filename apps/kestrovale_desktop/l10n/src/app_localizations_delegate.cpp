@@ -13,8 +13,8 @@ bool AppLocalizationsDelegate::isSupported(const DeskLocale &locale) const
     return supportedLanguageCodes().contains(canonicalLanguageCode(locale.language));
 }
 
-Result<std::shared_ptr<const AppLocalizations>, UnsupportedLocale>
-AppLocalizationsDelegate::load(const DeskLocale &locale) const
+Result<std::shared_ptr<const AppLocalizations>, UnsupportedLocale> AppLocalizationsDelegate::load(
+    const DeskLocale &locale) const
 {
     auto catalog = lookupAppLocalizations(locale);
     if (!catalog)

@@ -9,13 +9,12 @@ namespace kestrovale::l10n {
 
 namespace {
 
-struct DecimalSymbols
-{
+struct DecimalSymbols {
     QStringView language;
     char16_t decimal;
     char16_t group;
     char16_t minus;
-    int secondaryGrouping;   // digits per group above the first group of three
+    int secondaryGrouping; // digits per group above the first group of three
 };
 
 // From the CLDR number symbols of each language (latn digits, "#,##0.###").
@@ -24,16 +23,16 @@ constexpr char16_t narrowNbsp = u'\u202F';
 constexpr char16_t minusSign = u'\u2212';
 
 constexpr std::array<DecimalSymbols, 29> symbolTable{{
-    {u"ca", u',', u'.', u'-', 3},      {u"cs", u',', nbsp, u'-', 3},       {u"da", u',', u'.', u'-', 3},
-    {u"de", u',', u'.', u'-', 3},      {u"el", u',', u'.', u'-', 3},       {u"en", u'.', u',', u'-', 3},
-    {u"es", u',', u'.', u'-', 3},      {u"eu", u',', u'.', minusSign, 3},  {u"fi", u',', nbsp, minusSign, 3},
+    {u"ca", u',', u'.', u'-', 3},       {u"cs", u',', nbsp, u'-', 3},      {u"da", u',', u'.', u'-', 3},
+    {u"de", u',', u'.', u'-', 3},       {u"el", u',', u'.', u'-', 3},      {u"en", u'.', u',', u'-', 3},
+    {u"es", u',', u'.', u'-', 3},       {u"eu", u',', u'.', minusSign, 3}, {u"fi", u',', nbsp, minusSign, 3},
     {u"fr", u',', narrowNbsp, u'-', 3}, {u"hi", u'.', u',', u'-', 2},      {u"hr", u',', u'.', minusSign, 3},
-    {u"hu", u',', nbsp, u'-', 3},      {u"it", u',', u'.', u'-', 3},       {u"ka", u',', nbsp, u'-', 3},
-    {u"kk", u',', nbsp, u'-', 3},      {u"ky", u',', nbsp, u'-', 3},       {u"nl", u',', u'.', u'-', 3},
-    {u"no", u',', nbsp, minusSign, 3}, {u"pl", u',', nbsp, u'-', 3},       {u"pt", u',', u'.', u'-', 3},
-    {u"ro", u',', u'.', u'-', 3},      {u"ru", u',', nbsp, u'-', 3},       {u"sk", u',', nbsp, u'-', 3},
-    {u"sv", u',', nbsp, minusSign, 3}, {u"tr", u',', u'.', u'-', 3},       {u"uk", u',', nbsp, u'-', 3},
-    {u"uz", u',', nbsp, u'-', 3},      {u"vi", u',', u'.', u'-', 3},
+    {u"hu", u',', nbsp, u'-', 3},       {u"it", u',', u'.', u'-', 3},      {u"ka", u',', nbsp, u'-', 3},
+    {u"kk", u',', nbsp, u'-', 3},       {u"ky", u',', nbsp, u'-', 3},      {u"nl", u',', u'.', u'-', 3},
+    {u"no", u',', nbsp, minusSign, 3},  {u"pl", u',', nbsp, u'-', 3},      {u"pt", u',', u'.', u'-', 3},
+    {u"ro", u',', u'.', u'-', 3},       {u"ru", u',', nbsp, u'-', 3},      {u"sk", u',', nbsp, u'-', 3},
+    {u"sv", u',', nbsp, minusSign, 3},  {u"tr", u',', u'.', u'-', 3},      {u"uk", u',', nbsp, u'-', 3},
+    {u"uz", u',', nbsp, u'-', 3},       {u"vi", u',', u'.', u'-', 3},
 }};
 
 const DecimalSymbols &symbolsOf(QStringView localeName)
@@ -41,7 +40,7 @@ const DecimalSymbols &symbolsOf(QStringView localeName)
     for (const DecimalSymbols &row : symbolTable)
         if (row.language == localeName)
             return row;
-    return symbolTable[5];   // en
+    return symbolTable[5]; // en
 }
 
 /// Rounds the digits of a decimal (integer part, fraction part) to three fraction
@@ -84,7 +83,8 @@ QString formatDecimal(double value, QStringView localeName)
         return out + QChar(u'\u221E');
 
     char buffer[400];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::fixed);
     const std::string shortest(buffer, written.ptr);
     const std::size_t point = shortest.find('.');
     std::string integer = point == std::string::npos ? shortest : shortest.substr(0, point);
@@ -96,7 +96,7 @@ QString formatDecimal(double value, QStringView localeName)
     const int length = static_cast<int>(integer.size());
     for (int i = 0; i < length; ++i) {
         out += QChar(char16_t(integer[static_cast<std::size_t>(i)]));
-        const int left = length - 1 - i;   // digits still to come
+        const int left = length - 1 - i; // digits still to come
         const bool groupEnds = left == 3 || (left > 3 && (left - 3) % symbols.secondaryGrouping == 0);
         if (left > 0 && groupEnds)
             out += QChar(symbols.group);

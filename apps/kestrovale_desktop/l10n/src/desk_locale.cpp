@@ -6,8 +6,7 @@ namespace kestrovale::l10n {
 
 namespace {
 
-struct Replacement
-{
+struct Replacement {
     QStringView retired;
     QStringView current;
 };
@@ -66,10 +65,12 @@ DeskLocale DeskLocale::parse(QStringView code)
         if (first) {
             locale.language = part.toString().toLower();
             first = false;
-        } else if (locale.script.isEmpty() && locale.country.isEmpty() && part.size() == 4 && isAsciiLetters(part)) {
+        } else if (locale.script.isEmpty() && locale.country.isEmpty() && part.size() == 4
+                   && isAsciiLetters(part)) {
             locale.script = part.left(1).toString().toUpper() + part.mid(1).toString().toLower();
         } else if (locale.country.isEmpty()
-                   && ((part.size() == 2 && isAsciiLetters(part)) || (part.size() == 3 && isAsciiDigits(part)))) {
+                   && ((part.size() == 2 && isAsciiLetters(part))
+                       || (part.size() == 3 && isAsciiDigits(part)))) {
             locale.country = part.toString().toUpper();
         }
     }

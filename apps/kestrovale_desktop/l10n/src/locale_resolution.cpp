@@ -53,8 +53,8 @@ std::optional<DeskLocale> startArgumentLocale(const QStringList &keyValueItems)
     return std::nullopt;
 }
 
-DeskLocale resolveWindowLocale(const std::optional<DeskLocale> &chosen, const QList<DeskLocale> &systemPreferred,
-                               const QList<DeskLocale> &supported)
+DeskLocale resolveWindowLocale(const std::optional<DeskLocale> &chosen,
+                               const QList<DeskLocale> &systemPreferred, const QList<DeskLocale> &supported)
 {
     return resolveDeskLocale(chosen ? QList<DeskLocale>{*chosen} : systemPreferred, supported);
 }

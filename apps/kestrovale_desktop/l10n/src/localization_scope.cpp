@@ -89,9 +89,10 @@ const AppLocalizations &l10n(const QWidget *widget)
 {
     const AppLocalizations *catalog = AppLocalizations::of(widget);
     if (!catalog)
-        qFatal("[l10n] no catalog above %s \"%s\": build screens below a window whose root has a LocalizationScope",
-               widget ? widget->metaObject()->className() : "a null widget",
-               widget ? qPrintable(widget->objectName()) : "");
+        qFatal(
+            "[l10n] no catalog above %s \"%s\": build screens below a window whose root has a LocalizationScope",
+            widget ? widget->metaObject()->className() : "a null widget",
+            widget ? qPrintable(widget->objectName()) : "");
     return *catalog;
 }
 

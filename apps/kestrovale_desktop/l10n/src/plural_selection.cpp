@@ -27,7 +27,8 @@ public:
                 return rules.get();
         UErrorCode status = U_ZERO_ERROR;
         const QByteArray name = localeName.toLatin1();
-        std::shared_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(name.constData()), status));
+        std::shared_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(name.constData()),
+                                                                            status));
         if (U_FAILURE(status))
             rules.reset();
         m_rules.emplace_back(localeName.toString(), rules);
@@ -90,7 +91,8 @@ bool PluralForms::gives(PluralCategory category) const
     return false;
 }
 
-PluralChoice selectPlural(qint64 count, QStringView localeName, PluralForms given, std::span<const qint64> exactValues)
+PluralChoice selectPlural(qint64 count, QStringView localeName, PluralForms given,
+                          std::span<const qint64> exactValues)
 {
     for (std::size_t i = 0; i < exactValues.size(); ++i)
         if (exactValues[i] == count)

@@ -13,8 +13,7 @@ namespace kestrovale::l10n {
 
 namespace {
 
-struct LoadedTranslations
-{
+struct LoadedTranslations {
     QString language;
     std::unique_ptr<QTranslator> translator;
 };
@@ -38,7 +37,7 @@ bool loadQtControlTranslations(const QString &languageCode)
         state.translator.reset();
     }
     if (languageCode == u"en")
-        return false;   // Qt's source texts are English
+        return false; // Qt's source texts are English
     auto translator = std::make_unique<QTranslator>();
     // "qt_<language>" pulls in the translations of every Qt module; QLocale's UI
     // languages find the files Qt names by region ("pt_BR") or by Bokmål ("nb").

@@ -30,9 +30,10 @@ const AppLocalizations &english()
 TEST(CatalogLookup, SupportsTheTwentyNineLanguagesInTheirFixedOrder)
 {
     EXPECT_EQ(supportedLanguageCodes(),
-              (QList<QString>{u"ca"_s, u"cs"_s, u"da"_s, u"de"_s, u"el"_s, u"en"_s, u"es"_s, u"eu"_s, u"fi"_s, u"fr"_s,
-                              u"hi"_s, u"hr"_s, u"hu"_s, u"it"_s, u"ka"_s, u"kk"_s, u"ky"_s, u"nl"_s, u"no"_s, u"pl"_s,
-                              u"pt"_s, u"ro"_s, u"ru"_s, u"sk"_s, u"sv"_s, u"tr"_s, u"uk"_s, u"uz"_s, u"vi"_s}));
+              (QList<QString>{u"ca"_s, u"cs"_s, u"da"_s, u"de"_s, u"el"_s, u"en"_s, u"es"_s, u"eu"_s,
+                              u"fi"_s, u"fr"_s, u"hi"_s, u"hr"_s, u"hu"_s, u"it"_s, u"ka"_s, u"kk"_s,
+                              u"ky"_s, u"nl"_s, u"no"_s, u"pl"_s, u"pt"_s, u"ro"_s, u"ru"_s, u"sk"_s,
+                              u"sv"_s, u"tr"_s, u"uk"_s, u"uz"_s, u"vi"_s}));
     for (const DeskLocale &locale : supportedLocales()) {
         EXPECT_TRUE(locale.script.isEmpty() && locale.country.isEmpty());
         const auto catalog = catalogFor(locale.language);
@@ -43,15 +44,14 @@ TEST(CatalogLookup, SupportsTheTwentyNineLanguagesInTheirFixedOrder)
 
 TEST(CatalogLookup, UsesTheCanonicalLanguageAndIgnoresScriptAndCountry)
 {
-    struct Case
-    {
+    struct Case {
         QString locale;
-        QString localeName;   // empty: unsupported
+        QString localeName; // empty: unsupported
     };
     const Case cases[] = {
-        {u"fr_CA"_s, u"fr"_s}, {u"fr_FR"_s, u"fr"_s}, {u"pt_BR"_s, u"pt"_s}, {u"mo"_s, u"ro"_s},
-        {u"no_NO"_s, u"no"_s}, {u"sr_Latn_RS"_s, {}},  {u"iw"_s, {}},         {u"in"_s, {}},
-        {u"nb"_s, {}},         {u"nn"_s, {}},          {u"zh"_s, {}},         {u"ja"_s, {}},
+        {u"fr_CA"_s, u"fr"_s},   {u"fr_FR"_s, u"fr"_s}, {u"pt_BR"_s, u"pt"_s}, {u"mo"_s, u"ro"_s},
+        {u"no_NO"_s, u"no"_s},   {u"sr_Latn_RS"_s, {}}, {u"iw"_s, {}},         {u"in"_s, {}},
+        {u"nb"_s, {}},           {u"nn"_s, {}},         {u"zh"_s, {}},         {u"ja"_s, {}},
         {u"uz_Cyrl"_s, u"uz"_s},
     };
     const AppLocalizationsDelegate &delegate = AppLocalizationsDelegate::instance();
@@ -71,8 +71,9 @@ TEST(CatalogLookup, RefusesAnUnsupportedLocaleWithTheGeneratorHint)
     const auto found = lookupAppLocalizations(DeskLocale::parse(u"zh-Hant-TW"));
     ASSERT_FALSE(found.ok());
     const QString message = found.error().message;
-    EXPECT_TRUE(message.startsWith(u"AppLocalizations.delegate failed to load unsupported locale \"zh_Hant_TW\". "
-                                   u"This is likely an issue with the localizations generation tool. "))
+    EXPECT_TRUE(
+        message.startsWith(u"AppLocalizations.delegate failed to load unsupported locale \"zh_Hant_TW\". "
+                           u"This is likely an issue with the localizations generation tool. "))
         << message.toStdString();
     EXPECT_TRUE(message.endsWith(u"configuration of the catalog generator."));
 }
@@ -89,8 +90,7 @@ TEST(CatalogDelegate, LoadsAtOnceAndNeverReloads)
 
 TEST(CatalogMessages, CountsPerGroupMatchTheDeclaredSets)
 {
-    struct Counts
-    {
+    struct Counts {
         int messages = 0;
         int withArguments = 0;
         int plurals = 0;
@@ -113,8 +113,7 @@ TEST(CatalogMessages, CountsPerGroupMatchTheDeclaredSets)
 TEST(CatalogMessages, EnglishTextsAndInsertedValues)
 {
     const AppLocalizations &en = english();
-    struct Case
-    {
+    struct Case {
         QString actual;
         QString expected;
     };
@@ -158,8 +157,8 @@ TEST(CatalogMessages, EnglishTextsAndInsertedValues)
 TEST(CatalogMessages, AMethodBoundToItsCatalogGivesTheSameText)
 {
     const auto catalog = catalogFor(u"en"_s);
-    const std::function<QString(const QVariant &)> readerLabel =
-        std::bind_front(&AppLocalizations::editorReaderN, catalog.get());
+    const std::function<QString(const QVariant &)> readerLabel = std::bind_front(
+        &AppLocalizations::editorReaderN, catalog.get());
     EXPECT_EQ(readerLabel(7), catalog->editorReaderN(7));
 }
 

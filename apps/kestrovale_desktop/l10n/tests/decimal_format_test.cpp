@@ -13,8 +13,7 @@ using namespace kestrovale::l10n;
 
 TEST(DecimalFormat, FormatsSizesWithTheLocaleSeparators)
 {
-    struct Case
-    {
+    struct Case {
         const char16_t *locale;
         double value;
         QString expected;
@@ -59,10 +58,12 @@ TEST(DecimalFormat, AgreesWithIcuWithGroupingAlways)
     std::uniform_real_distribution<double> mantissa(0.0, 10.0);
     std::vector<double> values = {0.5, 1.0005, 1.0015, 123456.7895, 0.0004999, 9999.9995};
     for (int i = 0; i < 400; ++i)
-        values.push_back((digits(random) < 2 ? -1 : 1) * mantissa(random) * std::pow(10.0, magnitude(random)));
+        values.push_back((digits(random) < 2 ? -1 : 1) * mantissa(random)
+                         * std::pow(10.0, magnitude(random)));
     for (const QString &code : supportedLanguageCodes()) {
         UErrorCode status = U_ZERO_ERROR;
-        const auto icuFormatter = icu::number::NumberFormatter::withLocale(icu::Locale(code.toLatin1().constData()))
+        const auto icuFormatter = icu::number::NumberFormatter::withLocale(
+                                      icu::Locale(code.toLatin1().constData()))
                                       .precision(icu::number::Precision::maxFraction(3))
                                       .roundingMode(UNUM_ROUND_HALFEVEN)
                                       .grouping(UNUM_GROUPING_ON_ALIGNED);

@@ -34,12 +34,12 @@ TEST(GeneratedCatalog, BothPlaceholderNotationsInsertTheSameArguments)
 TEST(GeneratedCatalog, ExactFormsComeBeforeCategories)
 {
     const auto de = catalogFor(u"de");
-    struct Case
-    {
+    struct Case {
         qint64 count;
         QString expected;
     };
-    const Case cases[] = {{1, u"eine Sprache"_s}, {0, u"0 Sprachen"_s}, {2, u"2 Sprachen"_s}, {21, u"21 Sprachen"_s}};
+    const Case cases[]
+        = {{1, u"eine Sprache"_s}, {0, u"0 Sprachen"_s}, {2, u"2 Sprachen"_s}, {21, u"21 Sprachen"_s}};
     for (const Case &c : cases)
         EXPECT_EQ(de->voicePackLanguages(c.count), c.expected);
 }
@@ -52,7 +52,7 @@ TEST(GeneratedCatalog, MissingTextsBorrowEnglishWithEnglishRules)
     EXPECT_EQ(fr->voicePackLanguages(0), u"0 languages");
     EXPECT_EQ(fr->voicePackLanguages(1), u"1 language");
     EXPECT_EQ(fr->statusTracking(), u"Tracking");
-    EXPECT_EQ(fixture::englishFallbackCount(u"fr"), 7);   // nine texts (the alias has none), two given
+    EXPECT_EQ(fixture::englishFallbackCount(u"fr"), 7); // nine texts (the alias has none), two given
     EXPECT_EQ(fixture::englishFallbackCount(u"en"), 0);
 }
 

@@ -20,8 +20,7 @@ QList<DeskLocale> localesOf(std::initializer_list<const char16_t *> codes)
 
 TEST(DeskLocale, ReadsCodesByTheShapeOfTheirParts)
 {
-    struct Case
-    {
+    struct Case {
         const char16_t *code;
         DeskLocale expected;
     };
@@ -46,12 +45,14 @@ TEST(DeskLocale, ReadsCodesByTheShapeOfTheirParts)
 TEST(DeskLocale, ReplacesRetiredCodes)
 {
     const std::pair<const char16_t *, const char16_t *> languages[] = {
-        {u"iw", u"he"}, {u"in", u"id"}, {u"ji", u"yi"}, {u"jw", u"jv"}, {u"mo", u"ro"}, {u"FR", u"fr"}, {u"no", u"no"},
+        {u"iw", u"he"}, {u"in", u"id"}, {u"ji", u"yi"}, {u"jw", u"jv"},
+        {u"mo", u"ro"}, {u"FR", u"fr"}, {u"no", u"no"},
     };
     for (const auto &[retired, current] : languages)
         EXPECT_EQ(canonicalLanguageCode(retired), QString::fromUtf16(current));
     const std::pair<const char16_t *, const char16_t *> countries[] = {
-        {u"BU", u"MM"}, {u"DD", u"DE"}, {u"FX", u"FR"}, {u"TP", u"TL"}, {u"YD", u"YE"}, {u"zr", u"CD"}, {u"DE", u"DE"},
+        {u"BU", u"MM"}, {u"DD", u"DE"}, {u"FX", u"FR"}, {u"TP", u"TL"},
+        {u"YD", u"YE"}, {u"zr", u"CD"}, {u"DE", u"DE"},
     };
     for (const auto &[retired, current] : countries)
         EXPECT_EQ(canonicalCountryCode(retired), QString::fromUtf16(current));
@@ -59,8 +60,7 @@ TEST(DeskLocale, ReplacesRetiredCodes)
 
 TEST(ResolveDeskLocale, PicksTheFirstPreferredLanguageTheCatalogSpeaks)
 {
-    struct Case
-    {
+    struct Case {
         QList<DeskLocale> preferred;
         QString expected;
     };
@@ -82,9 +82,9 @@ TEST(ResolveDeskLocale, PicksTheFirstPreferredLanguageTheCatalogSpeaks)
 
 TEST(ResolveDeskLocale, MatchesCountriesAfterReplacingRetiredCodes)
 {
-    const QList<DeskLocale> supported = localesOf({u"fr", u"en", u"en_MM", u"de", u"de_DE", u"fr_FR", u"sr_CD"});
-    struct Case
-    {
+    const QList<DeskLocale> supported = localesOf({u"fr", u"en", u"en_MM", u"de", u"de_DE", u"fr_FR",
+                                                   u"sr_CD"});
+    struct Case {
         const char16_t *preferred;
         const char16_t *expected;
     };
@@ -105,8 +105,7 @@ TEST(ResolveDeskLocale, FallsBackToEnglishThenToTheFirstSupported)
 
 TEST(StartArgumentLocale, TakesTheLanguageOfANonEmptyLocaleItem)
 {
-    struct Case
-    {
+    struct Case {
         QStringList items;
         std::optional<DeskLocale> expected;
     };
@@ -125,8 +124,10 @@ TEST(StartArgumentLocale, TakesTheLanguageOfANonEmptyLocaleItem)
 TEST(ResolveWindowLocale, AChosenLanguageReplacesTheSystemsLocales)
 {
     const QList<DeskLocale> system = localesOf({u"fr_FR"});
-    EXPECT_EQ(resolveWindowLocale(DeskLocale{.language = u"de"_s}, system, supportedLocales()).language, u"de");
+    EXPECT_EQ(resolveWindowLocale(DeskLocale{.language = u"de"_s}, system, supportedLocales()).language,
+              u"de");
     EXPECT_EQ(resolveWindowLocale(std::nullopt, system, supportedLocales()).language, u"fr");
     // A chosen language the catalog does not speak resolves like any other.
-    EXPECT_EQ(resolveWindowLocale(DeskLocale{.language = u"ja"_s}, system, supportedLocales()).language, u"en");
+    EXPECT_EQ(resolveWindowLocale(DeskLocale{.language = u"ja"_s}, system, supportedLocales()).language,
+              u"en");
 }

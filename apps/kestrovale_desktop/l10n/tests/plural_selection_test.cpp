@@ -31,22 +31,21 @@ const char *nameOf(PluralCategory category)
 
 TEST(PluralCategory, FollowsTheCldrRulesOfEachLocale)
 {
-    struct Case
-    {
+    struct Case {
         const char16_t *locale;
         qint64 count;
         PluralCategory expected;
     };
     const Case cases[] = {
-        {u"en", 1, PluralCategory::one},         {u"en", 0, PluralCategory::other},
-        {u"fr", 0, PluralCategory::one},         {u"fr", 1000000, PluralCategory::many},
-        {u"fr", 2, PluralCategory::other},       {u"ru", 21, PluralCategory::one},
-        {u"ru", 22, PluralCategory::few},        {u"ru", 11, PluralCategory::many},
-        {u"ru", 25, PluralCategory::many},       {u"cs", 3, PluralCategory::few},
-        {u"cs", 5, PluralCategory::other},       {u"pl", 22, PluralCategory::few},
-        {u"pl", 12, PluralCategory::many},       {u"vi", 1, PluralCategory::other},
-        {u"hi", 0, PluralCategory::one},         {u"ru", 1000000000001, PluralCategory::one},
-        {u"sl", 102, PluralCategory::two},       {u"xx", 1, PluralCategory::other},
+        {u"en", 1, PluralCategory::one},   {u"en", 0, PluralCategory::other},
+        {u"fr", 0, PluralCategory::one},   {u"fr", 1000000, PluralCategory::many},
+        {u"fr", 2, PluralCategory::other}, {u"ru", 21, PluralCategory::one},
+        {u"ru", 22, PluralCategory::few},  {u"ru", 11, PluralCategory::many},
+        {u"ru", 25, PluralCategory::many}, {u"cs", 3, PluralCategory::few},
+        {u"cs", 5, PluralCategory::other}, {u"pl", 22, PluralCategory::few},
+        {u"pl", 12, PluralCategory::many}, {u"vi", 1, PluralCategory::other},
+        {u"hi", 0, PluralCategory::one},   {u"ru", 1000000000001, PluralCategory::one},
+        {u"sl", 102, PluralCategory::two}, {u"xx", 1, PluralCategory::other},
     };
     for (const Case &c : cases)
         EXPECT_STREQ(nameOf(pluralCategoryOf(c.count, c.locale)), nameOf(c.expected))
@@ -55,8 +54,7 @@ TEST(PluralCategory, FollowsTheCldrRulesOfEachLocale)
 
 TEST(PluralSelection, ExactValuesThenZeroOneTwoThenTheCategory)
 {
-    struct Case
-    {
+    struct Case {
         const char16_t *locale;
         qint64 count;
         PluralForms given;

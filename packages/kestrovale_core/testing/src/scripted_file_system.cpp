@@ -94,9 +94,34 @@ Result<void, FileError> ScriptedFileSystem::remove(const QString &path)
     return run("remove", path, [&] { return m_real->remove(path); });
 }
 
+Result<void, FileError> ScriptedFileSystem::syncFolder(const QString &folder)
+{
+    return run("sync folder", folder, [&] { return m_real->syncFolder(folder); });
+}
+
 Result<FileIdentity, FileError> ScriptedFileSystem::identify(const QString &path)
 {
     return run("identify", path, [&] { return m_real->identify(path); });
+}
+
+Result<void, FileError> ScriptedFileSystem::append(const QString &path, const QByteArray &bytes)
+{
+    return run("append", path, [&] { return m_real->append(path, bytes); });
+}
+
+Result<qint64, FileError> ScriptedFileSystem::length(const QString &path)
+{
+    return run("length", path, [&] { return m_real->length(path); });
+}
+
+Result<QByteArray, FileError> ScriptedFileSystem::readRange(const QString &path, qint64 offset, qint64 count)
+{
+    return run("read", path, [&] { return m_real->readRange(path, offset, count); });
+}
+
+Result<void, FileError> ScriptedFileSystem::removeFolder(const QString &path)
+{
+    return run("remove folder", path, [&] { return m_real->removeFolder(path); });
 }
 
 void ScriptedFileSystem::pause(std::chrono::milliseconds duration)

@@ -37,8 +37,7 @@ qsizetype commonSuffixLength(QStringView a, QStringView b, qsizetype limit)
     const QChar *x = a.data() + a.size();
     const QChar *y = b.data() + b.size();
     qsizetype i = 0;
-    while (i + kBlock <= limit
-           && std::memcmp(x - i - kBlock, y - i - kBlock, kBlock * sizeof(QChar)) == 0)
+    while (i + kBlock <= limit && std::memcmp(x - i - kBlock, y - i - kBlock, kBlock * sizeof(QChar)) == 0)
         i += kBlock;
     while (i < limit && x[-i - 1] == y[-i - 1])
         ++i;
@@ -47,11 +46,10 @@ qsizetype commonSuffixLength(QStringView a, QStringView b, qsizetype limit)
 
 bool EditRegion::explains(QStringView before, QStringView after) const
 {
-    if (start < 0 || start > oldEnd || oldEnd > before.size() || start > newEnd
-        || newEnd > after.size() || before.size() - oldEnd != after.size() - newEnd)
+    if (start < 0 || start > oldEnd || oldEnd > before.size() || start > newEnd || newEnd > after.size()
+        || before.size() - oldEnd != after.size() - newEnd)
         return false;
-    return before.first(start) == after.first(start)
-        && before.sliced(oldEnd) == after.sliced(newEnd);
+    return before.first(start) == after.first(start) && before.sliced(oldEnd) == after.sliced(newEnd);
 }
 
 EditRegion EditRegion::of(const TextEditingValue &before, const TextEditingValue &after)
@@ -91,8 +89,7 @@ EditRegion EditRegion::of(const TextEditingValue &before, const TextEditingValue
         prefix = std::min(prefix, std::max<qsizetype>(before.selection.start(), 0));
     if (hasComposing(before))
         prefix = std::min({prefix, before.composing.start, before.composing.end});
-    const qsizetype suffix
-        = commonSuffixLength(oldText, newText, std::min(oldLength, newLength) - prefix);
+    const qsizetype suffix = commonSuffixLength(oldText, newText, std::min(oldLength, newLength) - prefix);
     return {prefix, oldLength - suffix, newLength - suffix};
 }
 

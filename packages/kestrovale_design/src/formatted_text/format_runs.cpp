@@ -9,12 +9,10 @@ bool isNormal(const QList<FormatRun> &runs, std::optional<qsizetype> length)
 {
     const FormatRun *previous = nullptr;
     for (const FormatRun &run : runs) {
-        if (run.start < 0 || run.start >= run.end || run.style.bits == 0
-            || (length && run.end > *length))
+        if (run.start < 0 || run.start >= run.end || run.style.bits == 0 || (length && run.end > *length))
             return false;
         if (previous
-            && (run.start < previous->end
-                || (run.start == previous->end && run.style == previous->style)))
+            && (run.start < previous->end || (run.start == previous->end && run.style == previous->style)))
             return false;
         previous = &run;
     }

@@ -57,8 +57,7 @@ QList<FormatRun> movedRuns(const QList<FormatRun> &runs, const EditRegion &regio
 /// Every character of [start, end) set to `change(bits)` (characters in no
 /// run count as 0); runs outside are kept. No upper clamp.
 template <typename Change>
-QList<FormatRun> appliedRuns(const QList<FormatRun> &runs, qsizetype start, qsizetype end,
-                             Change change)
+QList<FormatRun> appliedRuns(const QList<FormatRun> &runs, qsizetype start, qsizetype end, Change change)
 {
     QList<FormatRun> out;
     out.reserve(runs.size() + 2);

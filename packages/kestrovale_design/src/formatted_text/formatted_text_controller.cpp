@@ -152,17 +152,50 @@ FormattedTextController::FormattedTextController(bool formatting, const Formatte
 
 FormattedTextController::~FormattedTextController() = default;
 
-bool FormattedTextController::formatting() const { return d->formatting; }
-const TextEditingValue &FormattedTextController::value() const { return d->value; }
-const QString &FormattedTextController::text() const { return d->value.text; }
-TextSelection FormattedTextController::selection() const { return d->value.selection; }
-TextRange FormattedTextController::composing() const { return d->value.composing; }
-void FormattedTextController::setValue(const TextEditingValue &value) { d->intake(value); }
-const QList<FormatRun> &FormattedTextController::runs() const { return d->runs; }
-const QList<qsizetype> &FormattedTextController::sections() const { return d->sections; }
-std::optional<int> FormattedTextController::pendingBits() const { return d->pendingBits; }
-std::optional<QColor> FormattedTextController::noteColor() const { return d->noteColor; }
-void FormattedTextController::setNoteColor(std::optional<QColor> color) { d->noteColor = color; }
+bool FormattedTextController::formatting() const
+{
+    return d->formatting;
+}
+const TextEditingValue &FormattedTextController::value() const
+{
+    return d->value;
+}
+const QString &FormattedTextController::text() const
+{
+    return d->value.text;
+}
+TextSelection FormattedTextController::selection() const
+{
+    return d->value.selection;
+}
+TextRange FormattedTextController::composing() const
+{
+    return d->value.composing;
+}
+void FormattedTextController::setValue(const TextEditingValue &value)
+{
+    d->intake(value);
+}
+const QList<FormatRun> &FormattedTextController::runs() const
+{
+    return d->runs;
+}
+const QList<qsizetype> &FormattedTextController::sections() const
+{
+    return d->sections;
+}
+std::optional<int> FormattedTextController::pendingBits() const
+{
+    return d->pendingBits;
+}
+std::optional<QColor> FormattedTextController::noteColor() const
+{
+    return d->noteColor;
+}
+void FormattedTextController::setNoteColor(std::optional<QColor> color)
+{
+    d->noteColor = color;
+}
 
 const std::function<void()> &FormattedTextController::onHistoryChanged() const
 {
@@ -275,8 +308,8 @@ std::optional<FormattedFragment> FormattedTextController::fragmentOf(TextSelecti
     FormattedFragment fragment{.text = d->value.text.sliced(start, end - start)};
     for (const FormatRun &run : std::as_const(d->runs)) {
         if (run.end > start && run.start < end)
-            fragment.runs.append(makeRun(std::max(run.start, start) - start,
-                                         std::min(run.end, end) - start, run.style.bits));
+            fragment.runs.append(makeRun(std::max(run.start, start) - start, std::min(run.end, end) - start,
+                                         run.style.bits));
     }
     for (const qsizetype offset : std::as_const(d->sections)) {
         if (offset > start && offset < end)

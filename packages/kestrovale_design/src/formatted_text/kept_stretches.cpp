@@ -95,9 +95,9 @@ MiddleIds middleIds(QStringView lineA, const std::vector<TextSpan> &tokensA, QSt
     return out;
 }
 
-void keepMiddle(QStringView lineA, qsizetype a, const std::vector<TextSpan> &tokensA,
-                QStringView lineB, qsizetype b, const std::vector<TextSpan> &tokensB,
-                qsizetype first, qsizetype m, qsizetype n, StretchList &kept)
+void keepMiddle(QStringView lineA, qsizetype a, const std::vector<TextSpan> &tokensA, QStringView lineB,
+                qsizetype b, const std::vector<TextSpan> &tokensB, qsizetype first, qsizetype m, qsizetype n,
+                StretchList &kept)
 {
     const MiddleIds ids = middleIds(lineA, tokensA, lineB, tokensB, first, m, n);
     const qsizetype width = n + 1;
@@ -108,9 +108,8 @@ void keepMiddle(QStringView lineA, qsizetype a, const std::vector<TextSpan> &tok
     };
     for (qsizetype k = m - 1; k >= 0; --k) {
         for (qsizetype l = n - 1; l >= 0; --l) {
-            at(k, l) = ids.a[size_t(k)] == ids.b[size_t(l)]
-                ? quint16(at(k + 1, l + 1) + 1)
-                : std::max(at(k + 1, l), at(k, l + 1));
+            at(k, l) = ids.a[size_t(k)] == ids.b[size_t(l)] ? quint16(at(k + 1, l + 1) + 1)
+                                                            : std::max(at(k + 1, l), at(k, l + 1));
         }
     }
 
@@ -119,8 +118,7 @@ void keepMiddle(QStringView lineA, qsizetype a, const std::vector<TextSpan> &tok
     // unrelated words' spacing together.
     const auto besideKept = [&](qsizetype k, qsizetype l) {
         const bool before = (k == 0 && l == 0) || (k > 0 && l > 0 && sameId(k - 1, l - 1));
-        const bool after = (k == m - 1 && l == n - 1)
-            || (k < m - 1 && l < n - 1 && sameId(k + 1, l + 1));
+        const bool after = (k == m - 1 && l == n - 1) || (k < m - 1 && l < n - 1 && sameId(k + 1, l + 1));
         return before || after;
     };
     qsizetype k = 0;

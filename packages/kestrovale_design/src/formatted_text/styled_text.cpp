@@ -139,8 +139,7 @@ QList<QTextLayout::FormatRange> FormattedTextController::buildTextSpan(qreal tex
         while (nextSpaced != spaced.cend() && *nextSpaced < x)
             ++nextSpaced;
         const bool isSpaced = y == x + 1 && nextSpaced != spaced.cend() && *nextSpaced == x;
-        const bool isUnderlined
-            = shownComposing && shownComposing->start <= x && y <= shownComposing->end;
+        const bool isUnderlined = shownComposing && shownComposing->start <= x && y <= shownComposing->end;
         if (bits == 0 && !isSpaced && !isUnderlined) {
             pieces.append(piece(x, y, style));
             continue;

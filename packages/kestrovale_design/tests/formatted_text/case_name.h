@@ -14,7 +14,8 @@ struct CaseName {
     std::string operator()(const testing::TestParamInfo<Case> &row) const
     {
         std::string out = row.param.name;
-        std::replace_if(out.begin(), out.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
+        std::replace_if(
+            out.begin(), out.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
         return out;
     }
 };

@@ -52,7 +52,9 @@ public:
     void act(FormattedTextController &controller, Keyboard &keys)
     {
         switch (pick(11)) {
-        case 0: case 1: case 2:
+        case 0:
+        case 1:
+        case 2:
             keys.type(someText());
             break;
         case 3:
@@ -111,10 +113,10 @@ TEST(ControllerWalkTest, InvariantsHoldAndUndoReturnsToTheStart)
 {
     for (unsigned seed = 1; seed <= 300; ++seed) {
         SCOPED_TRACE(seed);
-        FormattedTextController controller(
-            true, {.text = u"Title\n\nFirst words here.\n\nSecond part"_s,
-                   .runs = {run(0, 5, 1), run(14, 19, 4), run(27, 33, 2)},
-                   .sections = {7, 27}});
+        FormattedTextController controller(true,
+                                           {.text = u"Title\n\nFirst words here.\n\nSecond part"_s,
+                                            .runs = {run(0, 5, 1), run(14, 19, 4), run(27, 33, 2)},
+                                            .sections = {7, 27}});
         Keyboard keys(controller);
         keys.moveCaret(5);
         Session session(seed);

@@ -22,7 +22,8 @@ struct NormalizeCase {
     Runs expected;
 };
 
-class NormalizeTest : public testing::TestWithParam<NormalizeCase> {};
+class NormalizeTest : public testing::TestWithParam<NormalizeCase>
+{};
 
 TEST_P(NormalizeTest, BringsRunsToNormalForm)
 {
@@ -41,13 +42,20 @@ INSTANTIATE_TEST_SUITE_P(
         NormalizeCase{"negative start", {run(-3, 2, 1)}, 10, {run(0, 2, 1)}},
         NormalizeCase{"bits 0 and empty runs vanish", {run(0, 2, 0), run(3, 3, 1), run(5, 4, 2)}, 10, {}},
         NormalizeCase{"touching equal bits merge", {run(0, 2, 1), run(2, 4, 1)}, 10, {run(0, 4, 1)}},
-        NormalizeCase{"touching other bits stay", {run(0, 2, 1), run(2, 4, 3)}, 10, {run(0, 2, 1), run(2, 4, 3)}},
+        NormalizeCase{"touching other bits stay",
+                      {run(0, 2, 1), run(2, 4, 3)},
+                      10,
+                      {run(0, 2, 1), run(2, 4, 3)}},
         NormalizeCase{"sorted by start", {run(5, 7, 2), run(0, 2, 1)}, 10, {run(0, 2, 1), run(5, 7, 2)}},
         NormalizeCase{"no length, no upper clamp", {run(0, 100, 1)}, std::nullopt, {run(0, 100, 1)}},
-        NormalizeCase{"equal starts: the first given wins", {run(0, 4, 1), run(0, 6, 2)}, 10,
+        NormalizeCase{"equal starts: the first given wins",
+                      {run(0, 4, 1), run(0, 6, 2)},
+                      10,
                       {run(0, 4, 1), run(4, 6, 2)}},
         NormalizeCase{"overlap of equal bits merges", {run(0, 4, 1), run(2, 6, 1)}, 10, {run(0, 6, 1)}},
-        NormalizeCase{"cut run merges into an equal neighbour", {run(0, 4, 1), run(2, 8, 1), run(8, 9, 1)}, 10,
+        NormalizeCase{"cut run merges into an equal neighbour",
+                      {run(0, 4, 1), run(2, 8, 1), run(8, 9, 1)},
+                      10,
                       {run(0, 9, 1)}}),
     CaseName());
 
@@ -65,7 +73,8 @@ struct ParagraphStartCase {
     bool expected;
 };
 
-class ParagraphStartTest : public testing::TestWithParam<ParagraphStartCase> {};
+class ParagraphStartTest : public testing::TestWithParam<ParagraphStartCase>
+{};
 
 TEST_P(ParagraphStartTest, Decides)
 {
@@ -74,21 +83,16 @@ TEST_P(ParagraphStartTest, Decides)
         << QString::fromUtf16(c.text).toStdString() << " at " << c.offset;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ParagraphStartTest,
-                         testing::Values(ParagraphStartCase{u"abc", 0, true},
-                                         ParagraphStartCase{u" abc", 0, false},
-                                         ParagraphStartCase{u" abc", 1, false},
-                                         ParagraphStartCase{u"\n\nabc", 2, false},
-                                         ParagraphStartCase{u"a\n\nb", 3, true},
-                                         ParagraphStartCase{u"a\nb", 2, false},
-                                         ParagraphStartCase{u"a\n \n b", 5, true},
-                                         ParagraphStartCase{u"a\n\u00A0\nb", 4, true},
-                                         ParagraphStartCase{u"a\r\n\r\nb", 5, true},
-                                         ParagraphStartCase{u"a\n\n", 3, false},
-                                         ParagraphStartCase{u"a\n\n b", 3, false},
-                                         ParagraphStartCase{u"a\n\nb", -1, false},
-                                         ParagraphStartCase{u"a\u2028\u2028b", 3, false},
-                                         ParagraphStartCase{u"a\n\nbc", 4, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParagraphStartTest,
+    testing::Values(ParagraphStartCase{u"abc", 0, true}, ParagraphStartCase{u" abc", 0, false},
+                    ParagraphStartCase{u" abc", 1, false}, ParagraphStartCase{u"\n\nabc", 2, false},
+                    ParagraphStartCase{u"a\n\nb", 3, true}, ParagraphStartCase{u"a\nb", 2, false},
+                    ParagraphStartCase{u"a\n \n b", 5, true}, ParagraphStartCase{u"a\n\u00A0\nb", 4, true},
+                    ParagraphStartCase{u"a\r\n\r\nb", 5, true}, ParagraphStartCase{u"a\n\n", 3, false},
+                    ParagraphStartCase{u"a\n\n b", 3, false}, ParagraphStartCase{u"a\n\nb", -1, false},
+                    ParagraphStartCase{u"a\u2028\u2028b", 3, false},
+                    ParagraphStartCase{u"a\n\nbc", 4, false}));
 
 TEST(SectionsTest, FilterKeepsSortedParagraphStartsOnce)
 {
@@ -105,7 +109,8 @@ struct MovedSectionsCase {
     Sections expected;
 };
 
-class MovedSectionsTest : public testing::TestWithParam<MovedSectionsCase> {};
+class MovedSectionsTest : public testing::TestWithParam<MovedSectionsCase>
+{};
 
 // The old text is "ab\n\ncd\n\nef" with sections at "cd" and "ef".
 TEST_P(MovedSectionsTest, CarriesSectionsOverTheEdit)
@@ -156,7 +161,8 @@ struct TypingBitsCase {
     int expected;
 };
 
-class TypingBitsTest : public testing::TestWithParam<TypingBitsCase> {};
+class TypingBitsTest : public testing::TestWithParam<TypingBitsCase>
+{};
 
 TEST_P(TypingBitsTest, TakesTheBitsOfTheNeighbour)
 {
@@ -184,7 +190,8 @@ struct MovedRunsCase {
     Runs expected;
 };
 
-class MovedRunsTest : public testing::TestWithParam<MovedRunsCase> {};
+class MovedRunsTest : public testing::TestWithParam<MovedRunsCase>
+{};
 
 TEST_P(MovedRunsTest, CarriesRunsOverTheEdit)
 {
@@ -196,14 +203,31 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MovedRunsTest,
     testing::Values(
         MovedRunsCase{"typed inside, same bits", {run(0, 4, 1)}, {2, 2, 3}, 1, u"abxcd", {run(0, 5, 1)}},
-        MovedRunsCase{"typed inside, plain", {run(0, 4, 1)}, {2, 2, 3}, 0, u"abxcd", {run(0, 2, 1), run(3, 5, 1)}},
+        MovedRunsCase{"typed inside, plain",
+                      {run(0, 4, 1)},
+                      {2, 2, 3},
+                      0,
+                      u"abxcd",
+                      {run(0, 2, 1), run(3, 5, 1)}},
         MovedRunsCase{"deleted inside", {run(0, 4, 1)}, {1, 3, 1}, 0, u"ad", {run(0, 2, 1)}},
-        MovedRunsCase{"replaced inside", {run(0, 4, 1)}, {1, 3, 4}, 2, u"axyzd",
+        MovedRunsCase{"replaced inside",
+                      {run(0, 4, 1)},
+                      {1, 3, 4},
+                      2,
+                      u"axyzd",
                       {run(0, 1, 1), run(1, 4, 2), run(4, 5, 1)}},
         MovedRunsCase{"a run inside a deletion vanishes", {run(2, 3, 1)}, {1, 4, 1}, 0, u"aef", {}},
-        MovedRunsCase{"a line feed typed into a note splits it", {run(0, 4, 4)}, {2, 2, 3}, 4, u"ab\ncd",
+        MovedRunsCase{"a line feed typed into a note splits it",
+                      {run(0, 4, 4)},
+                      {2, 2, 3},
+                      4,
+                      u"ab\ncd",
                       {run(0, 2, 4), run(3, 5, 4)}},
-        MovedRunsCase{"a note stops at the first typed line feed", {run(0, 2, 5)}, {1, 1, 4}, 5, u"ax\nyb",
+        MovedRunsCase{"a note stops at the first typed line feed",
+                      {run(0, 2, 5)},
+                      {1, 1, 4},
+                      5,
+                      u"ax\nyb",
                       {run(0, 2, 5), run(2, 4, 1), run(4, 5, 5)}},
         MovedRunsCase{"runs after shift", {run(3, 5, 2)}, {0, 1, 3}, 0, u"xyzbcde", {run(5, 7, 2)}}),
     CaseName());

@@ -17,10 +17,11 @@ using Sections = QList<qsizetype>;
 
 TEST(ControllerTest, ConstructionBringsRunsAndSectionsToNormalForm)
 {
-    const FormattedTextController controller(
-        true, {.text = u"ab\n\ncd ef"_s,
-               .runs = {run(0, 3, 1), run(2, 5, 1), run(6, 40, 2), run(1, 2, 0)},
-               .sections = {4, 0, 5, 4}});
+    const FormattedTextController controller(true,
+                                             {.text = u"ab\n\ncd ef"_s,
+                                              .runs = {run(0, 3, 1), run(2, 5, 1), run(6, 40, 2),
+                                                       run(1, 2, 0)},
+                                              .sections = {4, 0, 5, 4}});
     EXPECT_EQ(controller.runs(), (Runs{run(0, 5, 1), run(6, 9, 2)}));
     EXPECT_EQ(controller.sections(), (Sections{0, 4}));
     EXPECT_FALSE(controller.pendingBits());
@@ -128,7 +129,8 @@ struct ToggleCase {
     Runs expected;
 };
 
-class ToggleTest : public testing::TestWithParam<ToggleCase> {};
+class ToggleTest : public testing::TestWithParam<ToggleCase>
+{};
 
 // Over "alpha beta gamma".
 TEST_P(ToggleTest, SetsOrClearsTheBit)
@@ -148,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ToggleCase{"partly italic becomes italic", {run(0, 3, 2)}, {0, 10}, 2, true, {run(0, 10, 2)}},
         ToggleCase{"all italic loses italic", {run(0, 10, 2)}, {0, 10}, 2, true, {}},
-        ToggleCase{"other bits are kept", {run(0, 5, 1), run(5, 10, 3)}, {0, 10}, 2, true,
-                   {run(0, 10, 3)}},
+        ToggleCase{"other bits are kept", {run(0, 5, 1), run(5, 10, 3)}, {0, 10}, 2, true, {run(0, 10, 3)}},
         ToggleCase{"reversed selection", {}, {10, 6}, 4, true, {run(6, 10, 4)}},
         ToggleCase{"selection past the end is clamped", {}, {11, 99}, 1, true, {run(11, 16, 1)}},
         ToggleCase{"collapsed caret changes nothing", {run(0, 5, 1)}, {5, 5}, 1, false, {run(0, 5, 1)}}),
@@ -174,8 +175,8 @@ TEST(ToggleTest, TwoTogglesOverAPartlyItalicStretch)
 
 TEST(BitsOverTest, CommonBitsOfAStretch)
 {
-    FormattedTextController controller(true, {.text = u"abcdefgh"_s,
-                                              .runs = {run(0, 3, 3), run(3, 5, 1), run(6, 8, 1)}});
+    FormattedTextController controller(
+        true, {.text = u"abcdefgh"_s, .runs = {run(0, 3, 3), run(3, 5, 1), run(6, 8, 1)}});
     EXPECT_EQ(controller.bitsOver(0, 3), 3);
     EXPECT_EQ(controller.bitsOver(1, 5), 1);
     EXPECT_EQ(controller.bitsOver(4, 7), 0) << "one unformatted character";
@@ -195,7 +196,8 @@ struct FragmentCase {
     std::optional<FormattedFragment> expected;
 };
 
-class FragmentTest : public testing::TestWithParam<FragmentCase> {};
+class FragmentTest : public testing::TestWithParam<FragmentCase>
+{};
 
 // Over "ab\n\ncd ef" with "b\n" bold, "cd e" italic and sections at "cd".
 TEST_P(FragmentTest, CutsTheSelection)
@@ -209,15 +211,18 @@ TEST_P(FragmentTest, CutsTheSelection)
 INSTANTIATE_TEST_SUITE_P(
     Table, FragmentTest,
     testing::Values(
-        FragmentCase{"whole text", {0, 9},
+        FragmentCase{"whole text",
+                     {0, 9},
                      FormattedFragment{u"ab\n\ncd ef"_s, {run(1, 3, 1), run(4, 8, 2)}, {4}}},
-        FragmentCase{"runs clipped and shifted", {2, 6},
+        FragmentCase{"runs clipped and shifted",
+                     {2, 6},
                      FormattedFragment{u"\n\ncd"_s, {run(0, 1, 1), run(2, 4, 2)}, {2}}},
-        FragmentCase{"a section at the start is not inside", {4, 9}, FormattedFragment{u"cd ef"_s, {run(0, 4, 2)}, {}}},
+        FragmentCase{"a section at the start is not inside",
+                     {4, 9},
+                     FormattedFragment{u"cd ef"_s, {run(0, 4, 2)}, {}}},
         FragmentCase{"reversed", {6, 2}, FormattedFragment{u"\n\ncd"_s, {run(0, 1, 1), run(2, 4, 2)}, {2}}},
         FragmentCase{"clamped to the text", {7, 40}, FormattedFragment{u"ef"_s, {run(0, 1, 2)}, {}}},
-        FragmentCase{"collapsed", {3, 3}, std::nullopt},
-        FragmentCase{"invalid", {-1, 3}, std::nullopt},
+        FragmentCase{"collapsed", {3, 3}, std::nullopt}, FragmentCase{"invalid", {-1, 3}, std::nullopt},
         FragmentCase{"beyond the text", {20, 30}, std::nullopt}),
     CaseName());
 
@@ -282,7 +287,8 @@ struct ReplaceCase {
     Sections expectedSections;
 };
 
-class ReplaceStretchTest : public testing::TestWithParam<ReplaceCase> {};
+class ReplaceStretchTest : public testing::TestWithParam<ReplaceCase>
+{};
 
 TEST_P(ReplaceStretchTest, KeepsTheFormattingOfWhatSurvives)
 {
@@ -300,27 +306,88 @@ TEST_P(ReplaceStretchTest, KeepsTheFormattingOfWhatSurvives)
     EXPECT_EQ(controller.runs(), FormattedTextController::normalize(c.runs, controller.text().size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReplaceStretchTest,
-    testing::Values(
-        ReplaceCase{"a replaced word of one formatting passes it on", u"one two three", {run(4, 13, 1)}, {},
-                    0, 13, u"one deux three", u"one deux three", {run(4, 14, 1)}, {}},
-        ReplaceCase{"a replaced word of mixed formatting passes none", u"one two three",
-                    {run(4, 5, 1), run(7, 13, 1)}, {}, 0, 13, u"one deux three", u"one deux three",
-                    {run(8, 14, 1)}, {}},
-        ReplaceCase{"runs outside the stretch stay or shift", u"aa bb cc", {run(0, 2, 1), run(6, 8, 2)}, {}, 3,
-                    5, u"xyz", u"aa xyz cc", {run(0, 2, 1), run(7, 9, 2)}, {}},
-        ReplaceCase{"an insertion inside one formatting takes it", u"abcd", {run(0, 4, 1)}, {}, 2, 2, u"XY",
-                    u"abXYcd", {run(0, 6, 1)}, {}},
-        ReplaceCase{"an insertion at a formatting's edge stays plain", u"ab cd", {run(0, 2, 1)}, {}, 2, 2,
-                    u"XY", u"abXY cd", {run(0, 2, 1)}, {}},
-        ReplaceCase{"a section in a kept stretch moves with it", u"ab\n\ncd\n\nef", {}, {4, 8}, 0, 10,
-                    u"xab\n\ncd\n\nXY", u"xab\n\ncd\n\nXY", {}, {5}},
-        ReplaceCase{"sections before and after stay and shift", u"aa\n\nbb cc\n\ndd", {}, {4, 11}, 7, 9,
-                    u"c", u"aa\n\nbb c\n\ndd", {}, {4, 10}},
-        ReplaceCase{"bold kept inside a reworded line", u"say the big word", {run(8, 11, 1)}, {}, 0, 16,
-                    u"say a big word", u"say a big word", {run(6, 9, 1)}, {}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, ReplaceStretchTest,
+                         testing::Values(ReplaceCase{"a replaced word of one formatting passes it on",
+                                                     u"one two three",
+                                                     {run(4, 13, 1)},
+                                                     {},
+                                                     0,
+                                                     13,
+                                                     u"one deux three",
+                                                     u"one deux three",
+                                                     {run(4, 14, 1)},
+                                                     {}},
+                                         ReplaceCase{"a replaced word of mixed formatting passes none",
+                                                     u"one two three",
+                                                     {run(4, 5, 1), run(7, 13, 1)},
+                                                     {},
+                                                     0,
+                                                     13,
+                                                     u"one deux three",
+                                                     u"one deux three",
+                                                     {run(8, 14, 1)},
+                                                     {}},
+                                         ReplaceCase{"runs outside the stretch stay or shift",
+                                                     u"aa bb cc",
+                                                     {run(0, 2, 1), run(6, 8, 2)},
+                                                     {},
+                                                     3,
+                                                     5,
+                                                     u"xyz",
+                                                     u"aa xyz cc",
+                                                     {run(0, 2, 1), run(7, 9, 2)},
+                                                     {}},
+                                         ReplaceCase{"an insertion inside one formatting takes it",
+                                                     u"abcd",
+                                                     {run(0, 4, 1)},
+                                                     {},
+                                                     2,
+                                                     2,
+                                                     u"XY",
+                                                     u"abXYcd",
+                                                     {run(0, 6, 1)},
+                                                     {}},
+                                         ReplaceCase{"an insertion at a formatting's edge stays plain",
+                                                     u"ab cd",
+                                                     {run(0, 2, 1)},
+                                                     {},
+                                                     2,
+                                                     2,
+                                                     u"XY",
+                                                     u"abXY cd",
+                                                     {run(0, 2, 1)},
+                                                     {}},
+                                         ReplaceCase{"a section in a kept stretch moves with it",
+                                                     u"ab\n\ncd\n\nef",
+                                                     {},
+                                                     {4, 8},
+                                                     0,
+                                                     10,
+                                                     u"xab\n\ncd\n\nXY",
+                                                     u"xab\n\ncd\n\nXY",
+                                                     {},
+                                                     {5}},
+                                         ReplaceCase{"sections before and after stay and shift",
+                                                     u"aa\n\nbb cc\n\ndd",
+                                                     {},
+                                                     {4, 11},
+                                                     7,
+                                                     9,
+                                                     u"c",
+                                                     u"aa\n\nbb c\n\ndd",
+                                                     {},
+                                                     {4, 10}},
+                                         ReplaceCase{"bold kept inside a reworded line",
+                                                     u"say the big word",
+                                                     {run(8, 11, 1)},
+                                                     {},
+                                                     0,
+                                                     16,
+                                                     u"say a big word",
+                                                     u"say a big word",
+                                                     {run(6, 9, 1)},
+                                                     {}}),
+                         CaseName());
 
 TEST(ReplaceStretchTest, BadRangesAreRefused)
 {

@@ -57,7 +57,8 @@ struct StepsCase {
     QStringList textsWhileUndoing; // after each undo, newest first
 };
 
-class HistoryStepsTest : public testing::TestWithParam<StepsCase> {};
+class HistoryStepsTest : public testing::TestWithParam<StepsCase>
+{};
 
 TEST_P(HistoryStepsTest, GroupsEditsIntoSteps)
 {
@@ -72,65 +73,66 @@ TEST_P(HistoryStepsTest, GroupsEditsIntoSteps)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HistoryStepsTest,
-    testing::Values(
-        StepsCase{"a space after a space continues the step", [](Keyboard &k) { k.type(u"a  b"); },
-                  {u"a"_s, u""_s}},
-        StepsCase{"a line feed starts a step like a space", [](Keyboard &k) { k.type(u"a\nb c"); },
-                  {u"a\nb"_s, u"a"_s, u""_s}},
-        StepsCase{"backspaces are one step",
-                  [](Keyboard &k) {
-                      k.type(u"hello world");
-                      k.backspace(3);
-                  },
-                  {u"hello world"_s, u"hello"_s, u""_s}},
-        StepsCase{"typing after backspaces is a new step",
-                  [](Keyboard &k) {
-                      k.type(u"abc");
-                      k.backspace(1);
-                      k.type(u"d");
-                  },
-                  {u"ab"_s, u"abc"_s, u""_s}},
-        StepsCase{"each forward deletion is a step",
-                  [](Keyboard &k) {
-                      k.type(u"abc");
-                      k.moveCaret(0);
-                      k.deleteForward();
-                      k.deleteForward();
-                  },
-                  {u"bc"_s, u"abc"_s, u""_s}},
-        StepsCase{"replacing a selection is a step",
-                  [](Keyboard &k) {
-                      k.type(u"one two");
-                      k.select(4, 7);
-                      k.type(u"six");
-                  },
-                  // The replacement is no insertion: the letters after it start anew.
-                  {u"one s"_s, u"one two"_s, u"one"_s, u""_s}},
-        StepsCase{"a caret move before typing starts a step",
-                  [](Keyboard &k) {
-                      k.type(u"ab");
-                      k.moveCaret(1);
-                      k.type(u"x");
-                  },
-                  {u"ab"_s, u""_s}},
-        StepsCase{"a composition is one step",
-                  [](Keyboard &k) {
-                      k.type(u"ab");
-                      k.moveCaret(0);
-                      k.moveCaret(2);
-                      k.compose(u"n"_s);
-                      k.compose(u"ni"_s);
-                      k.compose(u"ni h"_s);
-                      k.commit(u"\u4F60\u597D"_s);
-                  },
-                  {u"ab"_s, u""_s}},
-        StepsCase{"a composition that deletes joins its step",
-                  [](Keyboard &k) {
-                      k.compose(u"ab"_s);
-                      k.compose(u"a"_s);
-                      k.commit(u"A"_s);
-                  },
-                  {u""_s}}),
+    testing::Values(StepsCase{"a space after a space continues the step",
+                              [](Keyboard &k) { k.type(u"a  b"); },
+                              {u"a"_s, u""_s}},
+                    StepsCase{"a line feed starts a step like a space",
+                              [](Keyboard &k) { k.type(u"a\nb c"); },
+                              {u"a\nb"_s, u"a"_s, u""_s}},
+                    StepsCase{"backspaces are one step",
+                              [](Keyboard &k) {
+                                  k.type(u"hello world");
+                                  k.backspace(3);
+                              },
+                              {u"hello world"_s, u"hello"_s, u""_s}},
+                    StepsCase{"typing after backspaces is a new step",
+                              [](Keyboard &k) {
+                                  k.type(u"abc");
+                                  k.backspace(1);
+                                  k.type(u"d");
+                              },
+                              {u"ab"_s, u"abc"_s, u""_s}},
+                    StepsCase{"each forward deletion is a step",
+                              [](Keyboard &k) {
+                                  k.type(u"abc");
+                                  k.moveCaret(0);
+                                  k.deleteForward();
+                                  k.deleteForward();
+                              },
+                              {u"bc"_s, u"abc"_s, u""_s}},
+                    StepsCase{"replacing a selection is a step",
+                              [](Keyboard &k) {
+                                  k.type(u"one two");
+                                  k.select(4, 7);
+                                  k.type(u"six");
+                              },
+                              // The replacement is no insertion: the letters after it start anew.
+                              {u"one s"_s, u"one two"_s, u"one"_s, u""_s}},
+                    StepsCase{"a caret move before typing starts a step",
+                              [](Keyboard &k) {
+                                  k.type(u"ab");
+                                  k.moveCaret(1);
+                                  k.type(u"x");
+                              },
+                              {u"ab"_s, u""_s}},
+                    StepsCase{"a composition is one step",
+                              [](Keyboard &k) {
+                                  k.type(u"ab");
+                                  k.moveCaret(0);
+                                  k.moveCaret(2);
+                                  k.compose(u"n"_s);
+                                  k.compose(u"ni"_s);
+                                  k.compose(u"ni h"_s);
+                                  k.commit(u"\u4F60\u597D"_s);
+                              },
+                              {u"ab"_s, u""_s}},
+                    StepsCase{"a composition that deletes joins its step",
+                              [](Keyboard &k) {
+                                  k.compose(u"ab"_s);
+                                  k.compose(u"a"_s);
+                                  k.commit(u"A"_s);
+                              },
+                              {u""_s}}),
     CaseName());
 
 TEST_F(HistoryTest, KeepsAHundredSteps)
@@ -269,7 +271,8 @@ TEST_F(ThrowingListenerTest, DuringSetFormatted)
 
 TEST_F(ThrowingListenerTest, DuringReplaceStretch)
 {
-    controller.setFormatted({.text = u"ab cd"_s, .selection = TextSelection::collapsed(5)}, {run(3, 5, 1)}, {});
+    controller.setFormatted({.text = u"ab cd"_s, .selection = TextSelection::collapsed(5)}, {run(3, 5, 1)},
+                            {});
     thrower.armed = true;
     EXPECT_THROW(controller.replaceStretch(0, 2, u"xy"_s), std::runtime_error);
     expectEditsRecordedAgain();

@@ -30,7 +30,8 @@ struct KeptCase {
     Kept expected;
 };
 
-class KeptStretchesTest : public testing::TestWithParam<KeptCase> {};
+class KeptStretchesTest : public testing::TestWithParam<KeptCase>
+{};
 
 TEST_P(KeptStretchesTest, KeepsWhatSurvives)
 {
@@ -41,8 +42,7 @@ TEST_P(KeptStretchesTest, KeepsWhatSurvives)
 INSTANTIATE_TEST_SUITE_P(
     Table, KeptStretchesTest,
     testing::Values(
-        KeptCase{"equal texts", u"abc", u"abc", {{0, 0, 3}}},
-        KeptCase{"both empty", u"", u"", {}},
+        KeptCase{"equal texts", u"abc", u"abc", {{0, 0, 3}}}, KeptCase{"both empty", u"", u"", {}},
         KeptCase{"one word changed", u"the quick fox", u"the slow fox", {{0, 0, 4}, {9, 8, 4}}},
         KeptCase{"nothing in common", u"abc", u"xyz", {}},
         KeptCase{"line by line, line feeds kept", u"a\nb", u"a\nc", {{0, 0, 2}}},
@@ -76,7 +76,9 @@ TEST(StretchTokensTest, SplitsLettersDigitsMarksSpacesAndSingleCharacters)
         << "supplementary letters are one word";
     EXPECT_EQ(stretchTokens(u"\U0001F600\U0001F600"), (std::vector<TextSpan>{{0, 2}, {2, 4}}))
         << "each symbol outside the BMP is one token";
-    EXPECT_EQ(stretchTokens(u"\xD800" u"a"), (std::vector<TextSpan>{{0, 1}, {1, 2}}));
+    EXPECT_EQ(stretchTokens(u"\xD800"
+                            u"a"),
+              (std::vector<TextSpan>{{0, 1}, {1, 2}}));
 }
 
 TEST(StretchTokensTest, FindsWhatThePatternFinds)
@@ -85,11 +87,39 @@ TEST(StretchTokensTest, FindsWhatThePatternFinds)
     // combining marks, every kind of ECMAScript space, NEL (no space there),
     // punctuation, surrogate pairs and lone surrogates.
     const QList<QString> pieces = {
-        u"a"_s,      u"Z"_s,      u"\u00E9"_s, u"\u0416"_s, u"\u05D0"_s, u"\u4E2D"_s, u"7"_s,
-        u"\u0663"_s, u"\u00B2"_s, u"\u2167"_s, u"\u0301"_s, u"\u0903"_s, u"\u20DD"_s, u" "_s,
-        u"\t"_s,     u"\n"_s,     u"\r"_s,     u"\u000B"_s, u"\u00A0"_s, u"\u2003"_s, u"\u3000"_s,
-        u"\uFEFF"_s, u"\u2028"_s, u"\u0085"_s, u","_s,      u"-"_s,      u"\u2014"_s, u"_"_s,
-        u"\U0001D400"_s, u"\U0001F600"_s, u"\U00010400"_s, QString(QChar(0xD83D)), QString(QChar(0xDE00)),
+        u"a"_s,
+        u"Z"_s,
+        u"\u00E9"_s,
+        u"\u0416"_s,
+        u"\u05D0"_s,
+        u"\u4E2D"_s,
+        u"7"_s,
+        u"\u0663"_s,
+        u"\u00B2"_s,
+        u"\u2167"_s,
+        u"\u0301"_s,
+        u"\u0903"_s,
+        u"\u20DD"_s,
+        u" "_s,
+        u"\t"_s,
+        u"\n"_s,
+        u"\r"_s,
+        u"\u000B"_s,
+        u"\u00A0"_s,
+        u"\u2003"_s,
+        u"\u3000"_s,
+        u"\uFEFF"_s,
+        u"\u2028"_s,
+        u"\u0085"_s,
+        u","_s,
+        u"-"_s,
+        u"\u2014"_s,
+        u"_"_s,
+        u"\U0001D400"_s,
+        u"\U0001F600"_s,
+        u"\U00010400"_s,
+        QString(QChar(0xD83D)),
+        QString(QChar(0xDE00)),
     };
     std::mt19937 random(20261219);
     std::uniform_int_distribution<qsizetype> pick(0, pieces.size() - 1);

@@ -61,7 +61,8 @@ TEST(PlainStyledTextTest, TheComposingRangeUnderlined)
 {
     for (const bool formatting : {false, true}) {
         FormattedTextController controller(formatting);
-        controller.setValue({.text = u"abcdef"_s, .selection = TextSelection::collapsed(4), .composing = {2, 4}});
+        controller.setValue(
+            {.text = u"abcdef"_s, .selection = TextSelection::collapsed(4), .composing = {2, 4}});
         const Pieces pieces = controller.buildTextSpan(1.0, baseStyle(), true);
         ASSERT_EQ(spansOf(pieces), (std::vector<std::pair<int, int>>{{0, 2}, {2, 4}, {4, 6}})) << formatting;
         EXPECT_FALSE(pieces[0].format.fontUnderline());
@@ -85,13 +86,16 @@ struct StyledCase {
 
 // "ab note cd\nnote2": "ab" bold, " note " … (3, 7) a bold note, "cd" italic,
 // (11, 16) a note at a line start; composing over (1, 4).
-class StyledTextTest : public testing::Test {
+class StyledTextTest : public testing::Test
+{
 protected:
     static FormattedTextController &controller()
     {
         static FormattedTextController *instance = [] {
-            auto *c = new FormattedTextController(
-                true, {.text = u"ab note cd\nnote2"_s, .runs = {run(0, 2, 1), run(3, 7, 5), run(8, 10, 2), run(11, 16, 4)}});
+            auto *c = new FormattedTextController(true,
+                                                  {.text = u"ab note cd\nnote2"_s,
+                                                   .runs = {run(0, 2, 1), run(3, 7, 5), run(8, 10, 2),
+                                                            run(11, 16, 4)}});
             c->setNoteColor(kNoteColor);
             c->setValue({.text = c->text(), .selection = TextSelection::collapsed(4), .composing = {1, 4}});
             return c;
@@ -100,7 +104,8 @@ protected:
     }
 };
 
-class StyledPieceTest : public StyledTextTest, public testing::WithParamInterface<StyledCase> {};
+class StyledPieceTest : public StyledTextTest, public testing::WithParamInterface<StyledCase>
+{};
 
 TEST_P(StyledPieceTest, EachPieceHasItsStyle)
 {
@@ -130,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StyledCase{"room at a note's end", 6, 7, false, true, true, true, false},
                     StyledCase{"plain", 7, 8, false, false, false, false, false},
                     StyledCase{"italic", 8, 10, false, true, false, false, false},
-                    StyledCase{"no room before a line's first note", 10, 11, false, false, false, false, false},
+                    StyledCase{"no room before a line's first note", 10, 11, false, false, false, false,
+                               false},
                     StyledCase{"a note at a line start", 11, 15, false, true, true, false, false},
                     StyledCase{"its last character", 15, 16, false, true, true, true, false}),
     CaseName());
@@ -238,7 +244,8 @@ TEST(BracketWidthTest, OneCacheForAllControllersEmptiedPastItsLimit)
     QTextCharFormat spaced = style;
     spaced.setFontLetterSpacingType(QFont::AbsoluteSpacing);
     spaced.setFontLetterSpacing(3);
-    EXPECT_GT(FormattedTextController::bracketWidth(spaced, 1.0), FormattedTextController::bracketWidth(style, 1.0));
+    EXPECT_GT(FormattedTextController::bracketWidth(spaced, 1.0),
+              FormattedTextController::bracketWidth(style, 1.0));
     EXPECT_EQ(bracketWidthCacheSize(), 2) << "letter spacing is part of the style";
 
     clearBracketWidthCache();

@@ -46,7 +46,8 @@ FileExtraction extractFileText(const QByteArray &bytes, const QString &fileName)
 /// PDF files read through the extractor (none: a PDF gives the empty
 /// extraction) and Pages documents without text falling back to their
 /// preview PDF.
-QCoro::Task<FileExtraction> extractFileTextAsync(QByteArray bytes, QString fileName, PdfTextExtractor pdf = {});
+QCoro::Task<FileExtraction> extractFileTextAsync(QByteArray bytes, QString fileName,
+                                                 PdfTextExtractor pdf = {});
 
 /// `plain` for "txt" and "text", `markdown` for "md" and "markdown"; none for
 /// any other extension.

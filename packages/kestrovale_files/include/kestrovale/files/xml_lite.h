@@ -133,10 +133,10 @@ private:
     friend class XmlParser;
     explicit XmlDocument(QString source);
 
-    QString m_source;                                        ///< names and undecoded texts view it
+    QString m_source;                                              ///< names and undecoded texts view it
     std::unique_ptr<std::pmr::monotonic_buffer_resource> m_memory; ///< children and attribute lists
-    std::deque<QString> m_decoded;                           ///< texts that references changed
-    std::deque<XmlElement> m_elements;                       ///< the root first; addresses stay put
+    std::deque<QString> m_decoded;                                 ///< texts that references changed
+    std::deque<XmlElement> m_elements;                             ///< the root first; addresses stay put
 };
 
 /// Parses any text into a tree, built as far as the markup allows; never

@@ -101,8 +101,8 @@ TEST(PdfTextExtractor, ServesDocumentImport)
     EXPECT_FALSE(pdf.emptyOrLossy);
     EXPECT_FALSE(pdf.storedFormat);
 
-    const FileExtraction scanned = awaitTask(extractFileTextAsync(fixture(u"real/no_text.pdf"_s), u"Scan.pdf"_s,
-                                                                  extractPdfText));
+    const FileExtraction scanned = awaitTask(extractFileTextAsync(fixture(u"real/no_text.pdf"_s),
+                                                                  u"Scan.pdf"_s, extractPdfText));
     EXPECT_EQ(scanned.text, QString());
     EXPECT_TRUE(scanned.emptyOrLossy);
 

@@ -8,11 +8,10 @@ namespace kestrovale::l10n {
 /// A locale as the catalog sees it: a language code, and optional script and
 /// country codes. Locales are read from their codes ("nb_NO", "zh-Hans-CN"),
 /// never through QLocale::name(), which turns "no" into "nb_NO".
-struct DeskLocale
-{
-    QString language;   ///< lower case: "fr"
-    QString script;     ///< title case or empty: "Hans"
-    QString country;    ///< upper case or empty: "CA", "419"
+struct DeskLocale {
+    QString language; ///< lower case: "fr"
+    QString script;   ///< title case or empty: "Hans"
+    QString country;  ///< upper case or empty: "CA", "419"
 
     /// Reads "language[_-]Script[_-]COUNTRY"; the parts are told apart by their
     /// shape (four letters: script; two letters or three digits: country).

@@ -24,8 +24,8 @@ std::optional<DeskLocale> startArgumentLocale(const QStringList &keyValueItems);
 /// The locale a window loads: the user's chosen language when there is one,
 /// otherwise the system's preferred locales, each resolved against `supported`
 /// (an unsupported choice resolves like any preferred locale that matches nothing).
-DeskLocale resolveWindowLocale(const std::optional<DeskLocale> &chosen, const QList<DeskLocale> &systemPreferred,
-                               const QList<DeskLocale> &supported);
+DeskLocale resolveWindowLocale(const std::optional<DeskLocale> &chosen,
+                               const QList<DeskLocale> &systemPreferred, const QList<DeskLocale> &supported);
 
 /// The system's preferred locales, read from the UI languages of the system locale.
 QList<DeskLocale> systemPreferredLocales();

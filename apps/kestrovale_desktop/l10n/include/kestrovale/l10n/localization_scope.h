@@ -41,7 +41,8 @@ public:
     /// translations for it and sends QEvent::LanguageChange through the root's
     /// subtree; the same locale changes nothing. The root's QEvent::LocaleChange
     /// (the system's locale changed) resolves again by itself, keeping the choice.
-    void update(std::optional<DeskLocale> chosen, QList<DeskLocale> systemPreferred = systemPreferredLocales());
+    void update(std::optional<DeskLocale> chosen,
+                QList<DeskLocale> systemPreferred = systemPreferredLocales());
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -13,8 +13,7 @@ enum class PluralCategory { zero, one, two, few, many, other };
 PluralCategory pluralCategoryOf(qint64 count, QStringView localeName);
 
 /// Which forms a plural message gives besides `other`, which it always gives.
-struct PluralForms
-{
+struct PluralForms {
     bool zero = false;
     bool one = false;
     bool two = false;
@@ -26,8 +25,7 @@ struct PluralForms
 
 /// The form a count takes: `exact` is the index of the matching exact value
 /// ("=5"), or -1; otherwise `category` is one of the given forms or `other`.
-struct PluralChoice
-{
+struct PluralChoice {
     int exact = -1;
     PluralCategory category = PluralCategory::other;
 };

@@ -47,7 +47,13 @@ public:
     Result<void, FileError> flushToDisk(const QString &path) override;
     Result<void, FileError> rename(const QString &from, const QString &to, RenameMode mode) override;
     Result<void, FileError> remove(const QString &path) override;
+    Result<void, FileError> syncFolder(const QString &folder) override;
     Result<FileIdentity, FileError> identify(const QString &path) override;
+    Result<void, FileError> append(const QString &path, const QByteArray &bytes) override;
+    Result<qint64, FileError> length(const QString &path) override;
+    /// Logged as "read".
+    Result<QByteArray, FileError> readRange(const QString &path, qint64 offset, qint64 count) override;
+    Result<void, FileError> removeFolder(const QString &path) override;
     void pause(std::chrono::milliseconds duration) override;
 
 private:

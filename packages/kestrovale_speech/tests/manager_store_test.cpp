@@ -1,0 +1,113 @@
+#include "kestrovale/speech/speech_model_manager.h"
+#include "store_test_fixture.h"
+
+namespace kestrovale::testing {
+namespace {
+
+/// The manager over the real store: what a full disk leaves behind.
+class ManagerOverStore : public StoreFixture
+{
+protected:
+    const QByteArray oldModel = patternBytes(200, 'o');
+    const QByteArray newModel = patternBytes(300, 'n');
+
+    std::shared_ptr<SpeechModelStore> sharedStore;
+    std::unique_ptr<SpeechModelManager> manager;
+
+    void SetUp() override { sharedStore = makeStore({}); }
+
+    void makeManager(const SpeechModelSpec &pack)
+    {
+        manager = std::make_unique<SpeechModelManager>(QList<SpeechModelSpec>{pack}, sharedStore,
+                                                       SpeechModelManagerSettings{.timers = clock});
+    }
+
+    void run(QCoro::Task<void> task)
+    {
+        drive(
+            task, *clock, [this] { return server.unacknowledgedHangs(); },
+            [this] { server.acknowledgeHangs(); });
+    }
+
+    void fillTheDisk()
+    {
+        files->setFault([](const QString &operation, const QString &) -> std::optional<std::errc> {
+            if (operation == u"append")
+                return std::errc::no_space_on_device;
+            return std::nullopt;
+        });
+    }
+};
+
+TEST_F(ManagerOverStore, AFullDiskInAFirstInstallationIsASpaceFailure)
+{
+    const SpeechModelSpec pack = testPack(
+        u"pack"_qs,
+        {ModelRelease{.version = u"2026-01-01"_qs,
+                      .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, newModel)}}});
+    makeManager(pack);
+    fillTheDisk();
+    run(manager->download(pack));
+    EXPECT_EQ(manager->stateOf(pack), ModelState(ModelFailed{ModelFailureKind::space}));
+    EXPECT_EQ(SpeechPackFailure::of(manager->stateOf(pack))->text(), u"SpeechPackFailure(space)");
+
+    files->setFault({});
+    run(manager->download(pack));
+    EXPECT_EQ(manager->stateOf(pack), ModelState(ModelInstalled{.version = u"2026-01-01"_qs}));
+    EXPECT_EQ(readBytes(manager->pathOf(u"model.onnx"_qs, pack)), newModel);
+}
+
+TEST_F(ManagerOverStore, AFullDiskInAnUpgradeKeepsTheInstalledReleaseUsable)
+{
+    const ModelRelease older{.version = u"2025-01-01"_qs,
+                             .files = {served(u"2025-01-01"_qs, u"model.onnx"_qs, oldModel)}};
+    const SpeechModelSpec before = testPack(u"pack"_qs, {older});
+    makeManager(before);
+    run(manager->download(before));
+    ASSERT_TRUE(manager->isInstalled(before));
+
+    const ModelRelease newer{.version = u"2026-01-01"_qs,
+                             .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, newModel)}};
+    const SpeechModelSpec after = testPack(u"pack"_qs, {newer, older});
+    makeManager(after);
+    EXPECT_EQ(manager->stateOf(after),
+              ModelState(ModelInstalled{.version = u"2025-01-01"_qs, .outdated = true}));
+
+    fillTheDisk();
+    run(manager->upgrade(after));
+    EXPECT_EQ(manager->stateOf(after),
+              ModelState(ModelInstalled{.version = u"2025-01-01"_qs,
+                                        .outdated = true,
+                                        .upgradeFailure = ModelFailureKind::space}));
+    EXPECT_EQ(manager->installedRelease(after)->version, u"2025-01-01");
+    EXPECT_EQ(readBytes(manager->pathOf(u"model.onnx"_qs, after)), oldModel);
+    EXPECT_FALSE(QFileInfo::exists(sharedStore->directoryFor(after) + u"/2026-01-01"));
+}
+
+TEST_F(ManagerOverStore, APausedDownloadResumesWhereItStopped)
+{
+    QByteArray big = patternBytes(300, 'b');
+    const SpeechModelSpec pack = testPack(
+        u"pack"_qs,
+        {ModelRelease{.version = u"2026-01-01"_qs,
+                      .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, big)}}});
+    sharedStore = makeStore({.rangeChunkBytes = 100});
+    makeManager(pack);
+    server.script([this, &pack](const LoopbackServer::Request &request, LoopbackServer &self) {
+        manager->pause(pack);
+        return self.serve(request);
+    });
+    run(manager->download(pack));
+    const ModelState paused = manager->stateOf(pack);
+    ASSERT_TRUE(std::holds_alternative<ModelNotInstalled>(paused));
+    EXPECT_NEAR(*std::get<ModelNotInstalled>(paused).partialFraction, 100.0 / 300.0, 1e-9);
+
+    run(manager->download(pack));
+    EXPECT_TRUE(manager->isInstalled(pack));
+    EXPECT_EQ(server.requests().last().rangeStart, 200);
+    EXPECT_EQ(server.requests().size(), 3);
+    EXPECT_EQ(readBytes(manager->pathOf(u"model.onnx"_qs, pack)), big);
+}
+
+} // namespace
+} // namespace kestrovale::testing
