@@ -17,6 +17,11 @@ packages=(
   fonts-noto-core fonts-jetbrains-mono fonts-dejavu-core
 )
 
+# Document import: PDF text through poppler; LibreOffice only remakes the
+# real-document fixtures (packages/kestrovale_files/tests/fixtures), so it
+# is not installed here.
+packages+=(libpoppler-qt6-dev)
+
 # Message catalogs: ICU for the plural rules of the catalog generator and the
 # plural selection, and Qt's own translations of its standard controls.
 packages+=(libicu-dev qt6-translations-l10n)
