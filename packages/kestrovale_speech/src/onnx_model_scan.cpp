@@ -1,4 +1,4 @@
-#include "onnx_model_scan.h"
+#include "kestrovale/speech/onnx_model_scan.h"
 
 #include <QBuffer>
 #include <QFile>

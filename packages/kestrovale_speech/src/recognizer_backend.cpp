@@ -24,6 +24,8 @@ RecognizerBackend::~RecognizerBackend()
 
 Result<void, SpeechError> RecognizerBackend::load(const ToneLoad &load)
 {
+    // A worker makes its backend on its own thread; everything after runs there.
+    m_thread = std::this_thread::get_id();
     if (m_streaming || m_windowed)
         return SpeechError{QStringLiteral("the worker has loaded its recogniser already")};
     m_padsFinalFrame = load.padsFinalFrame;
@@ -59,6 +61,7 @@ Result<void, SpeechError> RecognizerBackend::load(const ToneLoad &load)
 
 Result<void, SpeechError> RecognizerBackend::begin(const ToneBegin &begin)
 {
+    Q_ASSERT(std::this_thread::get_id() == m_thread);
     if (m_windowed)
         m_window = OfflineWindow::forProfile(begin.window);
     if (m_streaming) {
@@ -149,6 +152,7 @@ Result<void, SpeechError> RecognizerBackend::decodeWindowAsFinal()
 
 Result<void, SpeechError> RecognizerBackend::hear(const std::optional<FocusAudio> &audio)
 {
+    Q_ASSERT(std::this_thread::get_id() == m_thread);
     if (!audio || audio->samples.empty())
         return {};
     if (m_windowed && m_window) {
@@ -199,6 +203,7 @@ Result<void, SpeechError> RecognizerBackend::absorb(const std::optional<FocusAud
 
 Result<void, SpeechError> RecognizerBackend::flush(const std::optional<FocusAudio> &held)
 {
+    Q_ASSERT(std::this_thread::get_id() == m_thread);
     if (held && !held->samples.empty()) {
         if (m_window)
             m_window->add(held->samples, rmsOf(held->samples));
@@ -247,6 +252,7 @@ void RecognizerBackend::end()
 
 void RecognizerBackend::release()
 {
+    Q_ASSERT(std::this_thread::get_id() == m_thread);
     m_stream.reset();
     m_streaming.reset();
     m_windowed.reset();

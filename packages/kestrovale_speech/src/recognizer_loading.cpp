@@ -1,6 +1,6 @@
 #include "kestrovale/speech/recognizer_backend.h"
 
-#include "onnx_model_scan.h"
+#include "kestrovale/speech/onnx_model_scan.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -142,6 +143,8 @@ private:
     std::unique_ptr<SpeechPresence> m_presence;
     std::optional<std::optional<QString>> m_presencePath;
     int m_focusChunk = 3200;
+    /// The library's objects never leave the thread that made them.
+    std::thread::id m_thread = std::this_thread::get_id();
 };
 
 } // namespace kestrovale
