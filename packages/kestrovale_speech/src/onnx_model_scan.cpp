@@ -67,13 +67,12 @@ Result<OnnxModelScan, QString> scanOnnxModel(QIODevice &device)
                 return QStringLiteral("a number is cut off");
             break;
         case 1:
-            if (!device.seek(device.pos() + 8) || device.pos() > size)
+        case 5: {
+            const qint64 width = (*tag & 7) == 1 ? 8 : 4;
+            if (size - device.pos() < width || !device.seek(device.pos() + width))
                 return QStringLiteral("a number is cut off");
             break;
-        case 5:
-            if (!device.seek(device.pos() + 4) || device.pos() > size)
-                return QStringLiteral("a number is cut off");
-            break;
+        }
         case 2: {
             const auto length = readVarint(device);
             if (!length || *length > quint64(size - device.pos()))
