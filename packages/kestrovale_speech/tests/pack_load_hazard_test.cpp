@@ -155,6 +155,24 @@ TEST_F(HazardTest, WithoutTheProbeProgramAnUntrustedPackDoesNotLoad)
     EXPECT_FALSE(backend.load(testing::syntheticPackLoad(pack, false)));
 }
 
+TEST_F(HazardTest, AProbeThatFailsOrDiesIsALoadFailure)
+{
+    struct Case {
+        const char *script;
+        const char *error;
+    };
+    for (const Case c : {Case{"exit 3", "exit code 3"}, Case{"kill -ABRT $$", "crashed"}}) {
+        const QString probe = temporary.path() + QStringLiteral("/probe.sh");
+        QFile::remove(probe);
+        writeAll(probe, QByteArray("#!/bin/sh\n") + c.script + "\n");
+        QFile::setPermissions(probe, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const auto probed = probeInChildProcess(testing::syntheticPackLoad(pack, false), QStringLiteral("cpu"),
+                                                probe, 30'000);
+        ASSERT_FALSE(probed) << c.script;
+        EXPECT_THAT(probed.error().message.toStdString(), ::testing::HasSubstr(c.error)) << c.script;
+    }
+}
+
 TEST_F(HazardTest, AProviderFileRemovedOrSwappedBetweenLoadsIsWrittenAgain)
 {
     ASSERT_TRUE(load(testing::syntheticPackLoad(pack, true), 2));
