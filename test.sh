@@ -1,13 +1,110 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, checks the formatting, builds everything and runs
+# every test: the normal tree, then the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target for a minute.
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# --- stage times: each stage_done records the time since the last one;
+# the table is printed at the end, also when a stage fails. ---
+stage_started=$SECONDS
+stage_times=()
+stage_done() {
+  stage_times+=("$(printf '  %-24s %6ds' "$1" $((SECONDS - stage_started)))")
+  stage_started=$SECONDS
+}
+print_stage_times() {
+  local status=$?
+  echo
+  echo "== stage times"
+  printf '%s\n' "${stage_times[@]}"
+  printf '  %-24s %6ds\n' "total" "$SECONDS"
+  return $status
+}
+trap print_stage_times EXIT
+# --- end of stage times ---
+
 ./scripts/install-deps.sh
+stage_done "install dependencies"
+./scripts/format.sh --check
+stage_done "format check"
 
 build_dir=${KESTROVALE_BUILD_DIR:-build}
 jobs=$(nproc)
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build_dir" -j "$jobs"
+stage_done "build"
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300
+stage_done "tests"
+
+# --- sanitized tree: the whole suite again under AddressSanitizer (with
+# leak detection) and UndefinedBehaviorSanitizer; any report fails its test.
+# No benchmarks here: they are not run and only cost build time. ---
+asan_dir=${KESTROVALE_ASAN_BUILD_DIR:-build-asan}
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVALE_BUILD_BENCHMARKS=OFF \
+  -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer" \
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
+cmake --build "$asan_dir" -j "$jobs"
+stage_done "sanitized build"
+ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" --timeout 600
+stage_done "sanitized tests"
+# --- end of sanitized tree ---
+
+# --- fuzzing: the targets under fuzz/, built with clang in their own tree
+# and run side by side for KESTROVALE_FUZZ_SECONDS (60) each. A crash, an
+# input that takes over a second or a broken property fails the run; the
+# input is printed (base64) with the command that replays it. ---
+fuzz_dir=${KESTROVALE_FUZZ_BUILD_DIR:-build-fuzz}
+fuzz_seconds=${KESTROVALE_FUZZ_SECONDS:-60}
+if command -v clang++ >/dev/null; then
+  cmake -S . -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DKESTROVALE_BUILD_FUZZERS=ON -DKESTROVALE_BUILD_TESTS=OFF -DKESTROVALE_BUILD_BENCHMARKS=OFF
+  cmake --build "$fuzz_dir" -j "$jobs" --target kestrovale_fuzzers
+  stage_done "fuzz build"
+
+  fuzz_targets=()
+  for source in fuzz/*_fuzzer.cpp; do
+    name=$(basename "$source" _fuzzer.cpp)
+    fuzz_targets+=("$name")
+    corpus="$fuzz_dir/corpus/$name"
+    artifacts="$fuzz_dir/artifacts/$name"
+    rm -rf "$artifacts"
+    mkdir -p "$corpus" "$artifacts"
+    dict=()
+    [[ -f "fuzz/$name.dict" ]] && dict=(-dict="fuzz/$name.dict")
+    # New inputs go to the tree's own corpus; the committed seeds stay as they are.
+    "$fuzz_dir/fuzz/kestrovale_${name}_fuzzer" -max_total_time="$fuzz_seconds" -timeout=1 -rss_limit_mb=2048 \
+      -print_final_stats=1 "${dict[@]}" -artifact_prefix="$artifacts/" "$corpus" "fuzz/corpus/$name" \
+      > "$fuzz_dir/$name.log" 2>&1 &
+    eval "fuzz_pid_$name=$!"
+  done
+  fuzz_failed=()
+  for name in "${fuzz_targets[@]}"; do
+    pid_var="fuzz_pid_$name"
+    if wait "${!pid_var}"; then
+      echo "[fuzz] $name: $(grep -E '^stat::number_of_executed_units' "$fuzz_dir/$name.log" | awk '{print $2}') runs, no finding"
+      continue
+    fi
+    fuzz_failed+=("$name")
+    echo "[fuzz] $name FAILED; the end of its log ($fuzz_dir/$name.log):"
+    tail -n 60 "$fuzz_dir/$name.log"
+    for artifact in "$fuzz_dir/artifacts/$name"/*; do
+      [[ -f "$artifact" ]] || continue
+      echo "[fuzz] reproducer $artifact ($(stat -c %s "$artifact") bytes), base64:"
+      head -c 65536 "$artifact" | base64 -w 100
+      echo "[fuzz] replay: $fuzz_dir/fuzz/kestrovale_${name}_fuzzer $artifact"
+    done
+  done
+  stage_done "fuzz runs"
+  if [[ ${#fuzz_failed[@]} -gt 0 ]]; then
+    echo "[fuzz] findings in: ${fuzz_failed[*]}"
+    exit 1
+  fi
+else
+  echo "[fuzz] clang++ not found: fuzz targets not built"
+fi
+# --- end of fuzzing ---

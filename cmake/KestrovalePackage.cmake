@@ -7,6 +7,7 @@
 #     SOURCES tests/script_test.cpp ...
 #     DEPENDS ...            # extra libraries for the tests only
 #     GUI)                   # the test main creates a QApplication
+#   kestrovale_add_public_headers_test()  # once, after every package
 #   kestrovale_add_benchmark(domain_script
 #     SOURCES script_bench.cpp          # relative to bench/<area>/
 #     DEPENDS kestrovale_domain)
@@ -17,11 +18,24 @@ set(KESTROVALE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     # take their defaults on purpose.
     -Wno-missing-field-initializers)
 
+# Definitions the public headers rely on travel with a library to whatever
+# links it: a header may name a member `emit`, which Qt's keywords would
+# turn into a macro.
+set(KESTROVALE_PUBLIC_DEFINITIONS QT_NO_KEYWORDS)
+
+# The stricter definitions only our own sources are held to.
+set(KESTROVALE_PRIVATE_DEFINITIONS QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_USE_QSTRINGBUILDER)
+
 function(kestrovale_target_defaults target)
   target_compile_options(${target} PRIVATE ${KESTROVALE_WARNINGS})
-  target_compile_definitions(${target} PRIVATE
-    QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
-    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_USE_QSTRINGBUILDER)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_compile_definitions(${target} PRIVATE ${KESTROVALE_PUBLIC_DEFINITIONS})
+  else()
+    target_compile_definitions(${target} PUBLIC ${KESTROVALE_PUBLIC_DEFINITIONS})
+  endif()
+  target_compile_definitions(${target} PRIVATE ${KESTROVALE_PRIVATE_DEFINITIONS})
 endfunction()
 
 function(kestrovale_add_package area)
@@ -69,4 +83,43 @@ function(kestrovale_add_benchmark name)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} benchmark::benchmark_main)
   kestrovale_target_defaults(${target})
+endfunction()
+
+# One translation unit per public header of every package (the testing
+# libraries' included), compiled with none of the project's own options or
+# definitions: what a header needs must come with the libraries it belongs
+# to. Building the target is the test.
+function(kestrovale_add_public_headers_test)
+  if(NOT KESTROVALE_BUILD_TESTS)
+    return()
+  endif()
+  set(root "${PROJECT_SOURCE_DIR}/packages")
+  file(GLOB package_dirs LIST_DIRECTORIES true "${root}/*")
+  set(sources)
+  set(libraries)
+  foreach(package_dir IN LISTS package_dirs)
+    if(NOT EXISTS "${package_dir}/CMakeLists.txt")
+      continue()
+    endif()
+    get_filename_component(package "${package_dir}" NAME)
+    list(APPEND libraries ${package})
+    if(TARGET ${package}_testing)
+      list(APPEND libraries ${package}_testing)
+    endif()
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS
+      "${package_dir}/include/*.h" "${package_dir}/testing/include/*.h")
+    foreach(header IN LISTS headers)
+      string(REGEX REPLACE "^.*/include/" "" included "${header}")
+      string(MAKE_C_IDENTIFIER "${included}" name)
+      set(source "${CMAKE_CURRENT_BINARY_DIR}/public_headers/${name}.cpp")
+      file(CONFIGURE OUTPUT "${source}" CONTENT "#include \"${included}\"\n")
+      list(APPEND sources "${source}")
+    endforeach()
+  endforeach()
+  set(main "${CMAKE_CURRENT_BINARY_DIR}/public_headers/main.cpp")
+  file(CONFIGURE OUTPUT "${main}" CONTENT "int main() { return 0; }\n")
+  add_executable(kestrovale_public_headers_test ${sources} "${main}")
+  set_target_properties(kestrovale_public_headers_test PROPERTIES AUTOMOC OFF)
+  target_link_libraries(kestrovale_public_headers_test PRIVATE ${libraries})
+  add_test(NAME kestrovale_public_headers_test COMMAND kestrovale_public_headers_test)
 endfunction()

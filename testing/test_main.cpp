@@ -1,22 +1,18 @@
-#include <gtest/gtest.h>
-
-#include <QtGlobal>
+#include "kestrovale/core/testing/test_fixture.h"
 
 #ifdef KESTROVALE_TEST_GUI
 #include <QApplication>
-using TestApplication = QApplication;
-#else
-#include <QCoreApplication>
-using TestApplication = QCoreApplication;
 #endif
 
 int main(int argc, char **argv)
 {
-    // Test discovery runs this binary at build time, often with no display:
-    // default to the offscreen platform unless the caller chose one.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ::testing::InitGoogleTest(&argc, argv);
-    TestApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    using kestrovale::testing::TestFixture;
+#ifdef KESTROVALE_TEST_GUI
+    return TestFixture::runAllTests(argc, argv,
+                                    [](int &count, char **arguments) -> std::unique_ptr<QCoreApplication> {
+                                        return std::make_unique<QApplication>(count, arguments);
+                                    });
+#else
+    return TestFixture::runAllTests(argc, argv);
+#endif
 }

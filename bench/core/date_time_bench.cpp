@@ -1,9 +1,15 @@
-// Reading and writing the local date-times that every stored script carries.
+// Reading and writing the local date-times that every stored script carries,
+// under a zone with daylight saving time: under UTC (the zone a server or a
+// container often runs in) local time needs no offset and Qt takes a shorter
+// path.
 #include "kestrovale/core/date_time.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
+
+#include <cstdlib>
+#include <ctime>
 
 using namespace kestrovale;
 
@@ -57,3 +63,16 @@ void BM_WriteLocalIso(benchmark::State &state)
 BENCHMARK(BM_WriteLocalIso);
 
 } // namespace
+
+// The zone is set before Qt reads it for the first time.
+int main(int argc, char **argv)
+{
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

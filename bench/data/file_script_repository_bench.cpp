@@ -92,17 +92,17 @@ Script sampleScript(int index)
             paragraph += QStringLiteral(" steady spoken words");
         paragraphs.append(paragraph);
     }
-    const DateTime updatedAt = DateTime::fromMicrosecondsSinceEpoch(1'700'000'000'000'000 + index * 1'000'000LL, false);
-    return ScriptVersions::withBlocks(
-        Script({.id = u"s" + QString::number(1'700'000'000'000'000 + index, 36),
-                .title = QStringLiteral("Script %1").arg(index),
-                .languageCode = QStringLiteral("en"),
-                .text = paragraphs.join(QStringLiteral("\n\n")),
-                .readers = {QStringLiteral("Host")},
-                .updatedAt = updatedAt,
-                .coverColor = 0xFF0A84FF,
-                .createdAt = updatedAt,
-                .collectionIds = {QStringLiteral("c1")}}));
+    const DateTime updatedAt = DateTime::fromMicrosecondsSinceEpoch(
+        1'700'000'000'000'000 + index * 1'000'000LL, false);
+    return ScriptVersions::withBlocks(Script({.id = u"s" + QString::number(1'700'000'000'000'000 + index, 36),
+                                              .title = QStringLiteral("Script %1").arg(index),
+                                              .languageCode = QStringLiteral("en"),
+                                              .text = paragraphs.join(QStringLiteral("\n\n")),
+                                              .readers = {QStringLiteral("Host")},
+                                              .updatedAt = updatedAt,
+                                              .coverColor = 0xFF0A84FF,
+                                              .createdAt = updatedAt,
+                                              .collectionIds = {QStringLiteral("c1")}}));
 }
 
 /// The folder of 10,000 files, written once per run and flushed, so that
@@ -255,10 +255,16 @@ void saveWithWatcher(benchmark::State &state, bool untilListed)
     state.counters["longestStallMs"] = longestStallMs;
 }
 
-void BM_SaveWithWatcher(benchmark::State &state) { saveWithWatcher(state, false); }
+void BM_SaveWithWatcher(benchmark::State &state)
+{
+    saveWithWatcher(state, false);
+}
 BENCHMARK(BM_SaveWithWatcher)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
-void BM_SaveWithWatcherUntilListed(benchmark::State &state) { saveWithWatcher(state, true); }
+void BM_SaveWithWatcherUntilListed(benchmark::State &state)
+{
+    saveWithWatcher(state, true);
+}
 BENCHMARK(BM_SaveWithWatcherUntilListed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace

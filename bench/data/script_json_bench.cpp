@@ -19,15 +19,17 @@ Script longScript()
         paragraphs.append(paragraph.trimmed());
     }
     const QString text = paragraphs.join(QStringLiteral("\n\n")).left(Script::maxTextLength);
-    Script script = ScriptVersions::withBlocks(
-        Script({.id = QStringLiteral("s1bench"), .title = QStringLiteral("Bench"),
-                .languageCode = QStringLiteral("en"), .text = text,
-                .updatedAt = DateTime::currentLocal(), .coverColor = 0xFFFF375F}));
+    Script script = ScriptVersions::withBlocks(Script({.id = QStringLiteral("s1bench"),
+                                                       .title = QStringLiteral("Bench"),
+                                                       .languageCode = QStringLiteral("en"),
+                                                       .text = text,
+                                                       .updatedAt = DateTime::currentLocal(),
+                                                       .coverColor = 0xFFFF375F}));
     for (const QString &language : {QStringLiteral("de"), QStringLiteral("fr")}) {
         ScriptVersion version{language, QStringLiteral("engine"), {}};
         for (const ScriptBlock &block : ScriptVersions::blocks(script))
-            version.blocks.insert(block.id, VersionBlock{block.paragraph.text, block.hash(), false,
-                                                         QStringLiteral("engine")});
+            version.blocks.insert(
+                block.id, VersionBlock{block.paragraph.text, block.hash(), false, QStringLiteral("engine")});
         script = ScriptVersions::withVersion(script, version);
     }
     return script;

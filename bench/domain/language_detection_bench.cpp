@@ -24,15 +24,22 @@ using VerdictMemo = ContentMemo<QString, std::optional<QString>>;
 const QStringList &sentences()
 {
     static const QStringList list = {
-        QStringLiteral("Thank you all for coming tonight, and welcome to the show we have prepared for you. "),
-        QStringLiteral("Vielen Dank, dass Sie heute Abend hier sind, und willkommen zu unserer neuen Sendung. "),
-        QStringLiteral("Merci à tous d'être venus ce soir, et bienvenue dans l'émission que nous avons préparée. "),
-        QStringLiteral("Gracias a todos por venir esta noche y bienvenidos al programa que hemos preparado. "),
+        QStringLiteral(
+            "Thank you all for coming tonight, and welcome to the show we have prepared for you. "),
+        QStringLiteral(
+            "Vielen Dank, dass Sie heute Abend hier sind, und willkommen zu unserer neuen Sendung. "),
+        QStringLiteral(
+            "Merci à tous d'être venus ce soir, et bienvenue dans l'émission que nous avons préparée. "),
+        QStringLiteral(
+            "Gracias a todos por venir esta noche y bienvenidos al programa que hemos preparado. "),
         QStringLiteral("Dziękuję wszystkim za przybycie dziś wieczorem i witamy w naszym nowym programie. "),
         QStringLiteral("Tak til jer alle, fordi I kom i aften, og velkommen til det program, vi har lavet. "),
-        QStringLiteral("Cảm ơn tất cả các bạn đã đến tối nay và chào mừng đến với chương trình của chúng tôi. "),
-        QStringLiteral("Спасибо всем, что пришли сегодня вечером, и добро пожаловать на нашу новую передачу. "),
-        QStringLiteral("Дякуємо всім, що прийшли сьогодні ввечері, і ласкаво просимо на нашу нову програму. "),
+        QStringLiteral(
+            "Cảm ơn tất cả các bạn đã đến tối nay và chào mừng đến với chương trình của chúng tôi. "),
+        QStringLiteral(
+            "Спасибо всем, что пришли сегодня вечером, и добро пожаловать на нашу новую передачу. "),
+        QStringLiteral(
+            "Дякуємо всім, що прийшли сьогодні ввечері, і ласкаво просимо на нашу нову програму. "),
         QStringLiteral("Σας ευχαριστούμε όλους που ήρθατε απόψε και καλώς ήρθατε στη νέα μας εκπομπή. "),
     };
     return list;
@@ -86,7 +93,8 @@ void detectEachTextDecisively(benchmark::State &state)
 void recallEachText(VerdictMemo &memo)
 {
     for (const QString &text : texts())
-        benchmark::DoNotOptimize(memo.recall(text, text.size(), [&text] { return detectLanguageOrNull(text); }));
+        benchmark::DoNotOptimize(memo.recall(text, text.size(),
+                                             [&text] { return detectLanguageOrNull(text); }));
 }
 
 void memoCold(benchmark::State &state)

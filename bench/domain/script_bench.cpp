@@ -27,8 +27,10 @@ QString longText()
 
 Script scriptOver(const QString &text)
 {
-    return Script({.id = QStringLiteral("s1"), .title = QStringLiteral("Bench"),
-                   .languageCode = QStringLiteral("en"), .text = text,
+    return Script({.id = QStringLiteral("s1"),
+                   .title = QStringLiteral("Bench"),
+                   .languageCode = QStringLiteral("en"),
+                   .text = text,
                    .coverColor = 0xFFFF375F});
 }
 

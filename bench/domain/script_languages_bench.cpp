@@ -7,6 +7,8 @@
 #include <QCoroTask>
 #include <QStringList>
 
+#include <chrono>
+
 using namespace kestrovale;
 
 namespace {
@@ -27,7 +29,8 @@ const QList<Language> &languages()
         const std::pair<const char16_t *, const char16_t *> sentences[] = {
             {u"en", u"Thank you all for coming tonight, and welcome to the show we have prepared for you."},
             {u"de", u"Vielen Dank, dass Sie heute Abend hier sind, und willkommen zu unserer neuen Sendung."},
-            {u"fr", u"Merci à tous d'être venus ce soir, et bienvenue dans l'émission que nous avons préparée."},
+            {u"fr",
+             u"Merci à tous d'être venus ce soir, et bienvenue dans l'émission que nous avons préparée."},
             {u"es", u"Gracias a todos por venir esta noche y bienvenidos al programa que hemos preparado."},
             {u"pl", u"Dziękuję wszystkim za przybycie dziś wieczorem i witamy w naszym nowym programie."},
             {u"da", u"Tak til jer alle, fordi I kom i aften, og velkommen til det program, vi har lavet."},
@@ -73,9 +76,12 @@ Script makeScript(int round, int index)
     }
     // Every fourth script is filed under another language than its own.
     const QString code = index % 4 == 0 ? other.code : own.code;
-    return Script({.id = QString::number(index), .title = QString(), .languageCode = code,
+    return Script({.id = QString::number(index),
+                   .title = QString(),
+                   .languageCode = code,
                    .text = paragraphs.join(QStringLiteral("\n\n")),
-                   .updatedAt = *DateTime::parseIso(u"2024-05-01T10:00:00.000"), .coverColor = 0xFFFF375F});
+                   .updatedAt = *DateTime::parseIso(u"2024-05-01T10:00:00.000"),
+                   .coverColor = 0xFFFF375F});
 }
 
 QList<Script> makeBatch(int round, int count = scriptCount)
@@ -113,8 +119,8 @@ void warmNewBatch(benchmark::State &state)
     setCounters(state, scriptCount);
 }
 
-// The same batch again. The batch holds about 12 Mi units of paragraph text,
-// more than the 8 Mi the verdict memo keeps, so part of it is new each time.
+// The same batch again: its values took the languages the first warm-up
+// worked out, so nothing is left to do.
 void warmSameBatch(benchmark::State &state)
 {
     const QList<Script> batch = makeBatch(newRound());
@@ -124,19 +130,40 @@ void warmSameBatch(benchmark::State &state)
     setCounters(state, scriptCount);
 }
 
+// New values of the texts of a batch warmed before, as a store that decoded
+// its files again would hand on. The batch holds about 12 Mi units of
+// paragraph text, more than the 8 Mi the verdict memo keeps, so part of it
+// is new each time.
+void warmSameTexts(benchmark::State &state)
+{
+    const int round = newRound();
+    QCoro::waitFor(warmScriptLanguages(makeBatch(round)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QList<Script> batch = makeBatch(round);
+        state.ResumeTiming();
+        QCoro::waitFor(warmScriptLanguages(batch));
+    }
+    setCounters(state, scriptCount);
+}
+
 // Reading the languages of every script of a batch just warmed, on this
 // thread. What the memos dropped for lack of room is detected here; a batch
-// of 500 scripts (about 6 Mi units) fits.
+// of 500 scripts (about 6 Mi units) fits. Every iteration needs a batch
+// never seen before, warmed first (more than a second), so only the reading
+// is timed, by hand, over a fixed number of iterations: paused timing would
+// let the library run the warming as often as it needs readings to add up.
 void readWarmedBatch(benchmark::State &state)
 {
     const int count = int(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
         const QList<Script> batch = makeBatch(newRound(), count);
         QCoro::waitFor(warmScriptLanguages(batch));
-        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
         for (const Script &script : batch)
             benchmark::DoNotOptimize(script.languages());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
     setCounters(state, count);
 }
@@ -158,7 +185,13 @@ void readOneNewScript(benchmark::State &state)
 
 BENCHMARK(warmNewBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(warmSameBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(readWarmedBatch)->Arg(scriptCount)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(warmSameTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(readWarmedBatch)
+    ->Arg(scriptCount)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(readOneNewScript)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The background job reports back through the event loop, which needs an

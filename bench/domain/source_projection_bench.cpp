@@ -19,10 +19,13 @@ QString markdownSource()
 {
     const QString blocks[] = {
         QStringLiteral("## Part %1 of the talk\n\n"),
-        QStringLiteral("Some **bold words** and _a little_ emphasis, with `code` and a [link](https://example.com/page_%1).\n"
-                       "A second line   with  extra   spaces and ~~struck~~ text.\n\n"),
-        QStringLiteral("- first point %1\n- second point with *stress*\n  * nested ![image](pic_%1.png) item\n\n\n"),
-        QStringLiteral("##>2 \"Look up\" then read\n##>@1:30\nA cue-marked paragraph %1 about snake_case names.\n\n"),
+        QStringLiteral(
+            "Some **bold words** and _a little_ emphasis, with `code` and a [link](https://example.com/page_%1).\n"
+            "A second line   with  extra   spaces and ~~struck~~ text.\n\n"),
+        QStringLiteral(
+            "- first point %1\n- second point with *stress*\n  * nested ![image](pic_%1.png) item\n\n\n"),
+        QStringLiteral(
+            "##>2 \"Look up\" then read\n##>@1:30\nA cue-marked paragraph %1 about snake_case names.\n\n"),
         QStringLiteral("> A quoted thought, number %1.\n\n```\nlet x = a * b_c;\n```\n\n"),
     };
     QString source;
@@ -39,7 +42,8 @@ void BM_ProjectMarkdown(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(SourceProjection::of(source, SourceTextFormat::markdown).text().size());
     state.SetBytesProcessed(state.iterations() * source.size() * 2);
-    state.counters["spokenUnits"] = double(SourceProjection::of(source, SourceTextFormat::markdown).text().size());
+    state.counters["spokenUnits"] = double(
+        SourceProjection::of(source, SourceTextFormat::markdown).text().size());
 }
 BENCHMARK(BM_ProjectMarkdown)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
@@ -34,8 +35,8 @@ private:
 QStringList makeVocabulary(int size, Random &random)
 {
     QStringList words = {QStringLiteral("the"), QStringLiteral("and"), QStringLiteral("of"),
-                         QStringLiteral("to"), QStringLiteral("a"), QStringLiteral("in"),
-                         QStringLiteral("is"), QStringLiteral("that")};
+                         QStringLiteral("to"),  QStringLiteral("a"),   QStringLiteral("in"),
+                         QStringLiteral("is"),  QStringLiteral("that")};
     while (words.size() < size) {
         const int length = 2 + random.below(8);
         QString word;
@@ -60,7 +61,8 @@ QStringList makeScriptWords()
     QStringList words;
     words.reserve(scriptWords);
     for (int i = 0; i < scriptWords; ++i) {
-        const double pick = total * (random.next() / 4294967296.0);
+        // `next` draws 31 bits.
+        const double pick = total * (random.next() / 2147483648.0);
         const auto found = std::lower_bound(cumulative.cbegin(), cumulative.cend(), pick);
         words.append(vocabulary[int(found - cumulative.cbegin())]);
     }
@@ -113,6 +115,7 @@ void BM_FollowerBuild(benchmark::State &state)
         ScriptFollower follower(tokenized);
         benchmark::DoNotOptimize(follower);
     }
+    state.counters["distinctWords"] = double(QSet<QString>(script().cbegin(), script().cend()).size());
 }
 BENCHMARK(BM_FollowerBuild)->Unit(benchmark::kMillisecond);
 
@@ -181,6 +184,53 @@ void BM_FollowerWholeScriptMiss(benchmark::State &state)
 }
 BENCHMARK(BM_FollowerWholeScriptMiss)->Unit(benchmark::kMicrosecond);
 
+// A reader who skips 3,000 words ahead and reads on from there: the steps
+// from the jump until the follower has the reader's place again (tracking,
+// on a word being heard), and what the steps of that stretch cost.
+void BM_FollowerSkipAhead(benchmark::State &state)
+{
+    constexpr int skip = 3000;
+    constexpr int utterance = 12;
+    constexpr int resultsPerUtterance = utterance + 1; // growing partials, then the final
+    constexpr int maxSteps = 40 * resultsPerUtterance;
+    ScriptFollower follower(tokenizedScript());
+    Random random(5);
+    std::vector<int> starts;
+    for (int i = 0; i < 32; ++i)
+        starts.push_back(1000 + random.below(scriptWords - skip - 2 * maxSteps - 2000));
+    size_t next = 0;
+    qint64 steps = 0;
+    qint64 foundAgain = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int start = starts[next];
+        next = (next + 1) % starts.size();
+        // Three utterances read in place, so the follower is tracking.
+        follower.reset(start);
+        for (const TranscriptionResult &result : readingFrom(start, 3 * resultsPerUtterance, utterance))
+            follower.process(result);
+        const int resumeAt = start + 3 * utterance + skip;
+        const std::vector<TranscriptionResult> after = readingFrom(resumeAt, maxSteps, utterance);
+        state.ResumeTiming();
+        for (int i = 0; i < int(after.size()); ++i) {
+            ++steps;
+            const FollowerUpdate update = follower.process(after[size_t(i)]);
+            const int heardFirst = resumeAt + i / resultsPerUtterance * utterance;
+            const int heardLast = heardFirst + int(after[size_t(i)].words.size());
+            if (update.status == FollowerStatus::tracking && update.token && *update.token >= heardFirst
+                && *update.token <= heardLast) {
+                ++foundAgain;
+                break;
+            }
+        }
+    }
+    state.counters["stepsToFind"] = benchmark::Counter(double(steps), benchmark::Counter::kAvgIterations);
+    state.counters["found"] = benchmark::Counter(double(foundAgain), benchmark::Counter::kAvgIterations);
+    state.counters["perStep"] = benchmark::Counter(double(steps),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FollowerSkipAhead)->Unit(benchmark::kMicrosecond);
+
 // A recorded read of 5,000 results replayed: mostly partial results, with a
 // final at each utterance end, a skipped passage and an ad-libbed stretch.
 std::vector<TranscriptionResult> recordedRead()
@@ -209,9 +259,8 @@ void BM_FollowerReplay5000Results(benchmark::State &state)
     }
     state.counters["results"] = double(results.size());
     state.counters["tracked"] = tracked;
-    state.counters["perResult"] = benchmark::Counter(double(results.size()),
-                                                     benchmark::Counter::kIsIterationInvariantRate
-                                                         | benchmark::Counter::kInvert);
+    state.counters["perResult"] = benchmark::Counter(
+        double(results.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FollowerReplay5000Results)->Unit(benchmark::kMillisecond);
 

@@ -82,18 +82,58 @@ public:
         return result;
     }
 
-    Result<void, FileError> createFolders(const QString &path) override { return timed([&] { return real->createFolders(path); }); }
-    Result<QList<FolderEntry>, FileError> list(const QString &folder) override { return timed([&] { return real->list(folder); }); }
-    Result<QByteArray, FileError> read(const QString &path) override { return timed([&] { return real->read(path); }); }
-    Result<void, FileError> write(const QString &path, const QByteArray &bytes) override { return timed([&] { return real->write(path, bytes); }); }
-    Result<void, FileError> flushToDisk(const QString &path) override { return timed([&] { return real->flushToDisk(path); }); }
-    Result<void, FileError> rename(const QString &from, const QString &to, RenameMode mode) override { return timed([&] { return real->rename(from, to, mode); }); }
-    Result<void, FileError> remove(const QString &path) override { return timed([&] { return real->remove(path); }); }
-    Result<void, FileError> append(const QString &path, const QByteArray &bytes) override { return timed([&] { return real->append(path, bytes); }); }
-    Result<qint64, FileError> length(const QString &path) override { return timed([&] { return real->length(path); }); }
-    Result<QByteArray, FileError> readRange(const QString &path, qint64 offset, qint64 count) override { return real->readRange(path, offset, count); }
-    Result<void, FileError> removeFolder(const QString &path) override { return timed([&] { return real->removeFolder(path); }); }
-    Result<FileIdentity, FileError> identify(const QString &path) override { return timed([&] { return real->identify(path); }); }
+    Result<void, FileError> createFolders(const QString &path) override
+    {
+        return timed([&] { return real->createFolders(path); });
+    }
+    Result<QList<FolderEntry>, FileError> list(const QString &folder) override
+    {
+        return timed([&] { return real->list(folder); });
+    }
+    Result<QByteArray, FileError> read(const QString &path) override
+    {
+        return timed([&] { return real->read(path); });
+    }
+    Result<void, FileError> write(const QString &path, const QByteArray &bytes) override
+    {
+        return timed([&] { return real->write(path, bytes); });
+    }
+    Result<void, FileError> flushToDisk(const QString &path) override
+    {
+        return timed([&] { return real->flushToDisk(path); });
+    }
+    Result<void, FileError> rename(const QString &from, const QString &to, RenameMode mode) override
+    {
+        return timed([&] { return real->rename(from, to, mode); });
+    }
+    Result<void, FileError> remove(const QString &path) override
+    {
+        return timed([&] { return real->remove(path); });
+    }
+    Result<void, FileError> syncFolder(const QString &folder) override
+    {
+        return timed([&] { return real->syncFolder(folder); });
+    }
+    Result<void, FileError> append(const QString &path, const QByteArray &bytes) override
+    {
+        return timed([&] { return real->append(path, bytes); });
+    }
+    Result<qint64, FileError> length(const QString &path) override
+    {
+        return timed([&] { return real->length(path); });
+    }
+    Result<QByteArray, FileError> readRange(const QString &path, qint64 offset, qint64 count) override
+    {
+        return real->readRange(path, offset, count);
+    }
+    Result<void, FileError> removeFolder(const QString &path) override
+    {
+        return timed([&] { return real->removeFolder(path); });
+    }
+    Result<FileIdentity, FileError> identify(const QString &path) override
+    {
+        return timed([&] { return real->identify(path); });
+    }
 };
 
 /// A range server in a thread of its own, so that its writing does not
@@ -106,21 +146,25 @@ public:
         m_thread.start();
         moveToThread(&m_thread);
         std::atomic<quint16> port = 0;
-        QMetaObject::invokeMethod(this, [this, &port] {
-            m_server = new QTcpServer(this);
-            m_server->listen(QHostAddress::LocalHost, 0);
-            connect(m_server, &QTcpServer::newConnection, this, [this] {
-                while (QTcpSocket *socket = m_server->nextPendingConnection())
-                    serve(socket);
-            });
-            port = m_server->serverPort();
-        }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, &port] {
+                m_server = new QTcpServer(this);
+                m_server->listen(QHostAddress::LocalHost, 0);
+                connect(m_server, &QTcpServer::newConnection, this, [this] {
+                    while (QTcpSocket *socket = m_server->nextPendingConnection())
+                        serve(socket);
+                });
+                port = m_server->serverPort();
+            },
+            Qt::BlockingQueuedConnection);
         return port;
     }
 
     ~RangeServer() override
     {
-        QMetaObject::invokeMethod(this, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
@@ -160,8 +204,8 @@ private:
             }
             sending->next = from;
             sending->end = to + 1;
-            socket->write("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(from) + '-'
-                          + QByteArray::number(to) + '/' + QByteArray::number(fileBytes)
+            socket->write("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(from)
+                          + '-' + QByteArray::number(to) + '/' + QByteArray::number(fileBytes)
                           + "\r\nContent-Length: " + QByteArray::number(to - from + 1) + "\r\n\r\n");
             pump();
         });

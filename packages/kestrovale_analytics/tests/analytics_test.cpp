@@ -11,21 +11,21 @@ struct TagCase {
 };
 
 class CanonicalLanguageTag : public ::testing::TestWithParam<TagCase>
-{
-};
+{};
 
 TEST_P(CanonicalLanguageTag, Canonicalises)
 {
-    EXPECT_EQ(canonicalLanguageTag(QString::fromUtf8(GetParam().tag)), QString::fromUtf8(GetParam().canonical));
+    EXPECT_EQ(canonicalLanguageTag(QString::fromUtf8(GetParam().tag)),
+              QString::fromUtf8(GetParam().canonical));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, CanonicalLanguageTag,
-                         ::testing::Values(TagCase{"de", "de"}, TagCase{"DE", "de"}, TagCase{"pt_br", "pt-BR"},
-                                           TagCase{"zh-hant-tw", "zh-Hant-TW"}, TagCase{"es-419", "es-419"},
-                                           TagCase{" en-us ", "en-US"}, TagCase{"", "unknown"},
-                                           TagCase{"e", "unknown"}, TagCase{"en--us", "unknown"},
-                                           TagCase{"en-", "unknown"}, TagCase{"1a", "unknown"},
-                                           TagCase{"en-ü", "unknown"}));
+                         ::testing::Values(TagCase{"de", "de"}, TagCase{"DE", "de"},
+                                           TagCase{"pt_br", "pt-BR"}, TagCase{"zh-hant-tw", "zh-Hant-TW"},
+                                           TagCase{"es-419", "es-419"}, TagCase{" en-us ", "en-US"},
+                                           TagCase{"", "unknown"}, TagCase{"e", "unknown"},
+                                           TagCase{"en--us", "unknown"}, TagCase{"en-", "unknown"},
+                                           TagCase{"1a", "unknown"}, TagCase{"en-ü", "unknown"}));
 
 TEST(AnalyticsEvent, OnComputerFormKeepsTheNameAndOnlyItsOwnProperties)
 {

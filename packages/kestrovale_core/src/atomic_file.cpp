@@ -1,13 +1,14 @@
 #include "kestrovale/core/atomic_file.h"
 
+#include <QFileInfo>
+
 namespace kestrovale {
 
 bool isSharingViolation(const FileError &error)
 {
     // Windows reports a file held open elsewhere as a sharing violation or
     // access denied; these are the POSIX conditions of the same moment.
-    return error.code == std::errc::device_or_resource_busy
-        || error.code == std::errc::text_file_busy
+    return error.code == std::errc::device_or_resource_busy || error.code == std::errc::text_file_busy
         || error.code == std::errc::interrupted;
 }
 
@@ -18,9 +19,13 @@ Result<void, FileError> writeFileAtomically(FileSystem &files, const AtomicWrite
         result = files.flushToDisk(write.temporary);
     if (result)
         result = whileShared(files, [&] { return files.rename(write.temporary, write.target, write.mode); });
-    if (!result)
+    if (!result) {
         files.remove(write.temporary); // best effort: a leftover is swept at the next start
-    return result;
+        return result;
+    }
+    // The rename lives in the folder's entries: until they reach the disk a
+    // power cut can bring back the old file.
+    return files.syncFolder(QFileInfo(write.target).path());
 }
 
 void sweepTemporaries(FileSystem &files, const QString &folder)

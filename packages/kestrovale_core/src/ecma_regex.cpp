@@ -175,9 +175,8 @@ EcmaRegex::Match toMatch(const QString &subject, const QRegularExpressionMatch &
 std::optional<EcmaRegex::Match> EcmaRegex::match(const QString &subject, qsizetype offset) const
 {
     const QString safe = withLoneSurrogatesReplaced(subject);
-    const QRegularExpressionMatch m = m_regex.match(
-        safe, offset, QRegularExpression::NormalMatch,
-        QRegularExpression::DontCheckSubjectStringMatchOption);
+    const QRegularExpressionMatch m = m_regex.match(safe, offset, QRegularExpression::NormalMatch,
+                                                    QRegularExpression::DontCheckSubjectStringMatchOption);
     if (!m.hasMatch())
         return std::nullopt;
     return toMatch(subject, m);

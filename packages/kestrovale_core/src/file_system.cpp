@@ -17,8 +17,8 @@ namespace {
 
 FileError errorOf(int systemCode, const char *operation, const QString &path)
 {
-    return FileError{std::error_code(systemCode, std::generic_category()),
-                     QString::fromLatin1(operation), path};
+    return FileError{std::error_code(systemCode, std::generic_category()), QString::fromLatin1(operation),
+                     path};
 }
 
 FileError lastError(const char *operation, const QString &path)
@@ -135,8 +135,8 @@ public:
 
     Result<void, FileError> write(const QString &path, const QByteArray &bytes) override
     {
-        Descriptor file(::open(QFile::encodeName(path).constData(),
-                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        Descriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                               0666));
         if (!file.isOpen())
             return lastError("write", path);
         const char *data = bytes.constData();
@@ -197,10 +197,22 @@ public:
         return {};
     }
 
+    Result<void, FileError> syncFolder(const QString &folder) override
+    {
+        Descriptor directory(::open(QFile::encodeName(folder).constData(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!directory.isOpen())
+            return lastError("sync folder", folder);
+        // Some file systems (and FUSE layers) refuse fsync on a folder.
+        if (::fsync(directory.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
+            return lastError("sync folder", folder);
+        return {};
+    }
+
     Result<void, FileError> append(const QString &path, const QByteArray &bytes) override
     {
-        Descriptor file(::open(QFile::encodeName(path).constData(),
-                               O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+        Descriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                               0666));
         if (!file.isOpen())
             return lastError("append", path);
         const char *data = bytes.constData();
@@ -348,7 +360,8 @@ Result<QString, FileError> readUtf8(FileSystem &files, const QString &path)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(*bytes);
     if (decoder.hasError())
-        return FileError{std::make_error_code(std::errc::illegal_byte_sequence), QStringLiteral("read"), path};
+        return FileError{std::make_error_code(std::errc::illegal_byte_sequence), QStringLiteral("read"),
+                         path};
     return text;
 }
 

@@ -65,18 +65,19 @@ private:
             id = ++m_lastId;
             m_timers.insert(id, Entry{timer, cancelled});
         }
-        QObject::connect(timer, &QTimer::timeout, timer, [this, id, once, cancelled, timer, callback = std::move(callback)] {
-            if (cancelled->load())
-                return;
-            if (once) {
-                {
-                    QMutexLocker lock(&m_mutex);
-                    m_timers.remove(id);
-                }
-                timer->deleteLater();
-            }
-            callback();
-        });
+        QObject::connect(timer, &QTimer::timeout, timer,
+                         [this, id, once, cancelled, timer, callback = std::move(callback)] {
+                             if (cancelled->load())
+                                 return;
+                             if (once) {
+                                 {
+                                     QMutexLocker lock(&m_mutex);
+                                     m_timers.remove(id);
+                                 }
+                                 timer->deleteLater();
+                             }
+                             callback();
+                         });
         timer->start();
         return id;
     }

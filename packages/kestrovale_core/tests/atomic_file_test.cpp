@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+#include "kestrovale/core/testing/test_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -33,7 +35,7 @@ void plant(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-class AtomicFileTest : public ::testing::Test
+class AtomicFileTest : public kestrovale::testing::TestFixture
 {
 protected:
     QTemporaryDir dir;
@@ -41,18 +43,45 @@ protected:
     QString target() const { return dir.filePath(QStringLiteral("a.json")); }
     AtomicWrite writeOf(const QByteArray &bytes) const
     {
-        return AtomicWrite{.target = target(), .temporary = target() + QStringLiteral(".0.tmp"), .bytes = bytes};
+        return AtomicWrite{.target = target(),
+                           .temporary = target() + QStringLiteral(".0.tmp"),
+                           .bytes = bytes};
     }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
 };
 
 } // namespace
 
-TEST_F(AtomicFileTest, FlushesTheTemporaryBeforeRenamingItOverTheTarget)
+TEST_F(AtomicFileTest, FlushesTheTemporaryRenamesItOverTheTargetThenSyncsTheFolder)
 {
     plant(target(), "old");
     ASSERT_TRUE(writeFileAtomically(files, writeOf("new")));
-    EXPECT_THAT(files.log(), ElementsAre(u"write a.json.0.tmp", u"flush a.json.0.tmp", u"rename a.json.0.tmp"));
+    const QString folderStep = u"sync folder " + QFileInfo(dir.path()).fileName();
+    EXPECT_THAT(files.log(),
+                ElementsAre(u"write a.json.0.tmp", u"flush a.json.0.tmp", u"rename a.json.0.tmp",
+                            folderStep));
+    EXPECT_EQ(contentOf(target()), "new");
+    EXPECT_THAT(entries(), ElementsAre(u"a.json"));
+}
+
+TEST_F(AtomicFileTest, AFailedFolderSyncIsReportedThoughTheNewFileIsInPlace)
+{
+    plant(target(), "old");
+    QString syncedFolder;
+    files.setFault([&](const QString &operation, const QString &path) -> std::optional<std::errc> {
+        if (operation != u"sync folder")
+            return std::nullopt;
+        syncedFolder = path;
+        return std::errc::io_error;
+    });
+    const auto written = writeFileAtomically(files, writeOf("new"));
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, std::errc::io_error);
+    EXPECT_EQ(written.error().operation, u"sync folder");
+    EXPECT_EQ(QFileInfo(syncedFolder).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
     EXPECT_EQ(contentOf(target()), "new");
     EXPECT_THAT(entries(), ElementsAre(u"a.json"));
 }
@@ -138,9 +167,10 @@ TEST(WhileShared, RetriesOnlyTheMomentaryErrors)
         std::errc code;
         int expectedAttempts;
     };
-    for (const Case &c : {Case{std::errc::device_or_resource_busy, 2}, Case{std::errc::text_file_busy, 2},
-                          Case{std::errc::interrupted, 2}, Case{std::errc::permission_denied, 1},
-                          Case{std::errc::no_such_file_or_directory, 1}, Case{std::errc::no_space_on_device, 1}}) {
+    for (const Case &c :
+         {Case{std::errc::device_or_resource_busy, 2}, Case{std::errc::text_file_busy, 2},
+          Case{std::errc::interrupted, 2}, Case{std::errc::permission_denied, 1},
+          Case{std::errc::no_such_file_or_directory, 1}, Case{std::errc::no_space_on_device, 1}}) {
         SCOPED_TRACE(std::make_error_code(c.code).message());
         ScriptedFileSystem files;
         int attempts = 0;
@@ -177,6 +207,8 @@ TEST_F(AtomicFileTest, SweepStopsQuietlyAtTheFirstError)
         return std::nullopt;
     });
     sweepTemporaries(files, dir.path());
-    EXPECT_EQ(files.log().count(QStringLiteral("remove a.tmp")) + files.log().count(QStringLiteral("remove b.tmp")), 1);
+    EXPECT_EQ(files.log().count(QStringLiteral("remove a.tmp"))
+                  + files.log().count(QStringLiteral("remove b.tmp")),
+              1);
     EXPECT_TRUE(files.pauses().empty());
 }

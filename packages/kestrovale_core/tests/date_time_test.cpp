@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <limits>
 
 using namespace kestrovale;
 
@@ -20,8 +21,7 @@ DateTime utc(int y, int mo, int d, int h, int mi, int s, int ms, int us)
 
 TEST(DateTime, IsoFormKeepsMicrosecondsOnlyWhenSet)
 {
-    EXPECT_EQ(utc(2024, 5, 1, 9, 30, 0, 0, 0).toIsoString(),
-              QStringLiteral("2024-05-01T09:30:00.000Z"));
+    EXPECT_EQ(utc(2024, 5, 1, 9, 30, 0, 0, 0).toIsoString(), QStringLiteral("2024-05-01T09:30:00.000Z"));
     EXPECT_EQ(utc(2024, 5, 1, 9, 30, 0, 12, 345).toIsoString(),
               QStringLiteral("2024-05-01T09:30:00.012345Z"));
     EXPECT_EQ(DateTime().toIsoString(), QStringLiteral("1970-01-01T00:00:00.000Z"));
@@ -114,8 +114,8 @@ TEST(DateTime, LocalConversionsAgreeWithQtAcrossOffsetChanges)
             const DateTime instant = DateTime::fromMillisecondsSinceEpoch(ms, false);
             const QDateTime qt = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
             const DateTime::Fields f = instant.fields();
-            ASSERT_EQ(QDateTime(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second, f.millisecond),
-                                Qt::UTC),
+            ASSERT_EQ(QDateTime(QDate(f.year, f.month, f.day),
+                                QTime(f.hour, f.minute, f.second, f.millisecond), Qt::UTC),
                       QDateTime(qt.date(), qt.time(), Qt::UTC))
                 << zone << " at " << ms;
 
@@ -123,11 +123,103 @@ TEST(DateTime, LocalConversionsAgreeWithQtAcrossOffsetChanges)
             const QDateTime wall(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).date(),
                                  QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).time(), Qt::LocalTime);
             const QDateTime utcWall = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-            const DateTime::Fields wallFields{utcWall.date().year(), utcWall.date().month(), utcWall.date().day(),
-                                              utcWall.time().hour(), utcWall.time().minute(),
-                                              utcWall.time().second(), utcWall.time().msec(), 0};
-            ASSERT_EQ(DateTime::fromFields(wallFields, false)->millisecondsSinceEpoch(), wall.toMSecsSinceEpoch())
+            const DateTime::Fields wallFields{utcWall.date().year(),   utcWall.date().month(),
+                                              utcWall.date().day(),    utcWall.time().hour(),
+                                              utcWall.time().minute(), utcWall.time().second(),
+                                              utcWall.time().msec(),   0};
+            ASSERT_EQ(DateTime::fromFields(wallFields, false)->millisecondsSinceEpoch(),
+                      wall.toMSecsSinceEpoch())
                 << zone << " wall " << utcWall.toString(Qt::ISODateWithMs).toStdString();
         }
     }
+}
+
+namespace {
+
+constexpr qint64 kLastMicrosecond = std::numeric_limits<qint64>::max();
+constexpr qint64 kFirstMicrosecond = std::numeric_limits<qint64>::min();
+
+} // namespace
+
+TEST(DateTime, YearsOutsideFourDigitsTakeTheExpandedFormAndReadBack)
+{
+    const struct {
+        const char16_t *read;
+        const char16_t *written; // in UTC
+    } cases[] = {
+        // A wall time in the last year that becomes year 10000 in UTC.
+        {u"9999-12-31T23:59:59-14:00", u"+010000-01-01T13:59:59.000Z"},
+        {u"-010000-01-01T00:00:00Z", u"-010000-01-01T00:00:00.000Z"},
+        // Year 0 is 1 BC and keeps four digits; the year before it is -1.
+        {u"0000-01-01T00:00:00Z", u"0000-01-01T00:00:00.000Z"},
+        {u"0000-01-01T00:00:00+00:01", u"-000001-12-31T23:59:00.000Z"},
+        {u"-0044-03-15T12:00:00Z", u"-000044-03-15T12:00:00.000Z"},
+        // The bare five-digit years an earlier writer left in stored records.
+        {u"10000-01-01T13:59:59.000Z", u"+010000-01-01T13:59:59.000Z"},
+        {u"-10000-01-01T00:00:00.000Z", u"-010000-01-01T00:00:00.000Z"},
+        {u"+0100000101T000000Z", u"+010000-01-01T00:00:00.000Z"},
+        // The two ends of the microsecond range.
+        {u"+294247-01-10T04:00:54.775807Z", u"+294247-01-10T04:00:54.775807Z"},
+        {u"-290308-12-21T19:59:05.224192Z", u"-290308-12-21T19:59:05.224192Z"},
+    };
+    for (const auto &c : cases) {
+        const std::string name = QStringView(c.read).toString().toStdString();
+        const std::optional<DateTime> parsed = DateTime::parseIso(QStringView(c.read));
+        ASSERT_TRUE(parsed) << name;
+        EXPECT_EQ(parsed->toIsoString(), QStringView(c.written).toString()) << name;
+        EXPECT_EQ(DateTime::parseIso(parsed->toIsoString()), parsed) << name;
+    }
+    // Leap years follow the proleptic Gregorian rule across year 0.
+    EXPECT_TRUE(DateTime::parseIso(u"0000-02-29T00:00:00Z"));
+    EXPECT_TRUE(DateTime::parseIso(u"-000400-02-29T00:00:00Z"));
+    EXPECT_FALSE(DateTime::parseIso(u"-000100-02-29T00:00:00Z"));
+}
+
+TEST(DateTime, EveryInstantReadsBackFromWhatItWrites)
+{
+    const LocalZone local("Europe/Berlin");
+    for (const qint64 micros :
+         {kLastMicrosecond, kFirstMicrosecond, kLastMicrosecond - 999, kFirstMicrosecond + 1000,
+          qint64(-62167219200000000) /* 0000-01-01 */, qint64(253402300800000000) - 1}) {
+        for (const bool isUtc : {true, false}) {
+            const DateTime value = DateTime::fromMicrosecondsSinceEpoch(micros, isUtc);
+            EXPECT_EQ(DateTime::parseIso(value.toIsoString()), value) << value.toIsoString().toStdString();
+        }
+    }
+}
+
+TEST(DateTime, InstantsBeyondTheRangeReadAsNoDate)
+{
+    for (const char16_t *text : {
+             u"+294247-01-10T04:00:54.775808Z",      // one past the last microsecond
+             u"-290308-12-21T19:59:05.224191Z",      // one before the first
+             u"+294247-01-10T04:00:54.775807-00:01", // in range on the wall, not as an instant
+             u"+999999-12-31T23:59:59.999999Z",
+             u"-999999-01-01T00:00:00Z",
+             u"+294300-01-01",
+             u"999999999-01-01T00:00:00Z",
+             u"1000000000-01-01T00:00:00Z",
+             u"+00-01-01",
+         }) {
+        EXPECT_FALSE(DateTime::parseIso(QStringView(text))) << QStringView(text).toString().toStdString();
+    }
+    EXPECT_FALSE(DateTime::fromFields({.year = 300000}, true));
+    EXPECT_FALSE(DateTime::fromFields({.year = std::numeric_limits<int>::min()}, false));
+    EXPECT_FALSE(DateTime::fromFields({.year = 2024, .month = 2, .day = 30}, true));
+}
+
+TEST(DateTime, ArithmeticStopsAtTheEndsOfTheRange)
+{
+    const DateTime last = DateTime::fromMicrosecondsSinceEpoch(kLastMicrosecond, true);
+    const DateTime first = DateTime::fromMicrosecondsSinceEpoch(kFirstMicrosecond, false);
+    EXPECT_EQ(last.addMicroseconds(1), last);
+    EXPECT_EQ(last.addMicroseconds(kLastMicrosecond), last);
+    EXPECT_EQ(first.addMicroseconds(-1), first);
+    EXPECT_EQ(last.addMicroseconds(-1).microsecondsSinceEpoch(), kLastMicrosecond - 1);
+    EXPECT_EQ(DateTime::fromMillisecondsSinceEpoch(std::numeric_limits<qint64>::max(), true), last);
+    EXPECT_EQ(DateTime::fromMillisecondsSinceEpoch(std::numeric_limits<qint64>::min(), false), first);
+    EXPECT_EQ(DateTime::fromMillisecondsSinceEpoch(-9223372036854775LL, true).microsecondsSinceEpoch(),
+              -9223372036854775000LL);
+    EXPECT_EQ(first.millisecondsSinceEpoch(), -9223372036854776LL);
+    EXPECT_EQ(first.fields().microsecond, 192);
 }

@@ -49,8 +49,7 @@ TEST(EcmaRegex, FollowsEcmaScriptWherePcreDiffers)
     for (const MatchCase &c : cases) {
         const EcmaRegex regex(QStringView(c.pattern), c.flags);
         ASSERT_TRUE(regex.isValid()) << QStringView(c.pattern).toString().toStdString();
-        EXPECT_EQ(regex.test(c.subject), c.matches)
-            << QStringView(c.pattern).toString().toStdString();
+        EXPECT_EQ(regex.test(c.subject), c.matches) << QStringView(c.pattern).toString().toStdString();
     }
 }
 

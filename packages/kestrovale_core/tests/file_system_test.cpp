@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+#include "kestrovale/core/testing/test_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +22,7 @@ void plant(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-class FileSystemTest : public ::testing::Test
+class FileSystemTest : public kestrovale::testing::TestFixture
 {
 protected:
     QTemporaryDir dir;
@@ -39,9 +41,10 @@ TEST_F(FileSystemTest, ListsDirectEntriesWithTheirKinds)
     ASSERT_TRUE(entries);
     QList<FolderEntry> sorted = *entries;
     std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
-    EXPECT_THAT(sorted, ::testing::ElementsAre(FolderEntry{QStringLiteral("a.json"), EntryKind::file},
-                                               FolderEntry{QStringLiteral("link.json"), EntryKind::file},
-                                               FolderEntry{QStringLiteral("x.json"), EntryKind::folder}));
+    EXPECT_THAT(sorted,
+                ::testing::ElementsAre(FolderEntry{QStringLiteral("a.json"), EntryKind::file},
+                                       FolderEntry{QStringLiteral("link.json"), EntryKind::file},
+                                       FolderEntry{QStringLiteral("x.json"), EntryKind::folder}));
 
     const auto missing = files.list(path("nowhere"));
     ASSERT_FALSE(missing);
@@ -78,6 +81,17 @@ TEST_F(FileSystemTest, WritesReadsRenamesAndRemoves)
     EXPECT_TRUE(files.remove(path("t.json")).error().isMissing());
 }
 
+TEST_F(FileSystemTest, SyncsAFolderAndFailsOnAMissingOne)
+{
+    EXPECT_TRUE(files.syncFolder(dir.path()));
+    const auto missing = files.syncFolder(path("missing"));
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().isMissing());
+    EXPECT_EQ(missing.error().operation, u"sync folder");
+    plant(path("plain"), "x");
+    EXPECT_EQ(files.syncFolder(path("plain")).error().code, std::errc::not_a_directory);
+}
+
 TEST_F(FileSystemTest, TextThatIsNotUtf8FailsToRead)
 {
     plant(path("bad.json"), "{\"id\": \"\xFF\xFE\"}");
@@ -91,10 +105,12 @@ TEST_F(FileSystemTest, TextThatIsNotUtf8FailsToRead)
 
 TEST(SafeFileName, RefusesNamesThatLeaveTheFolder)
 {
-    for (const QString &name : QStringList{QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
-                                QStringLiteral("a\\b"), QString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"))})
+    for (const QString &name : QStringList{QString(), QStringLiteral("."), QStringLiteral(".."),
+                                           QStringLiteral("a/b"), QStringLiteral("a\\b"),
+                                           QString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"))})
         EXPECT_FALSE(isSafeFileName(name)) << name.toStdString();
-    for (const QString &name : QStringList{QStringLiteral("s1abc"), QStringLiteral("..."), QStringLiteral(".hidden"),
-                                QStringLiteral("file_a b"), QStringLiteral("notion_\u00E9")})
+    for (const QString &name :
+         QStringList{QStringLiteral("s1abc"), QStringLiteral("..."), QStringLiteral(".hidden"),
+                     QStringLiteral("file_a b"), QStringLiteral("notion_\u00E9")})
         EXPECT_TRUE(isSafeFileName(name)) << name.toStdString();
 }

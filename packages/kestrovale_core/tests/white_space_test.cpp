@@ -15,13 +15,11 @@ struct SetCase {
 // The two sets differ only in U+0085; both differ from QChar::isSpace and
 // from QString::trimmed (which keeps U+FEFF and drops U+0085 differently).
 const SetCase kSetCases[] = {
-    {0x09, true, true},    {0x0B, true, true},  {0x0D, true, true},
-    {0x20, true, true},    {0x85, true, false}, {0xA0, true, true},
-    {0x1680, true, true},  {0x2000, true, true}, {0x200A, true, true},
-    {0x200B, false, false}, {0x2028, true, true}, {0x202F, true, true},
-    {0x205F, true, true},  {0x3000, true, true}, {0xFEFF, true, true},
-    {0x08, false, false},  {0x0E, false, false}, {0x1C, false, false},
-    {u'a', false, false},  {0x180E, false, false},
+    {0x09, true, true},   {0x0B, true, true},     {0x0D, true, true},   {0x20, true, true},
+    {0x85, true, false},  {0xA0, true, true},     {0x1680, true, true}, {0x2000, true, true},
+    {0x200A, true, true}, {0x200B, false, false}, {0x2028, true, true}, {0x202F, true, true},
+    {0x205F, true, true}, {0x3000, true, true},   {0xFEFF, true, true}, {0x08, false, false},
+    {0x0E, false, false}, {0x1C, false, false},   {u'a', false, false}, {0x180E, false, false},
 };
 
 } // namespace

@@ -22,13 +22,15 @@ QList<Script> seedScripts(const DateTime &now, bool forComputer, const QString &
     if (!starter)
         starter = seeds::findStarter(u"en");
 
-    const seeds::LanguageText *computerCue = forComputer ? seeds::findComputerReaderCue(starter->code) : nullptr;
+    const seeds::LanguageText *computerCue = forComputer ? seeds::findComputerReaderCue(starter->code)
+                                                         : nullptr;
     QStringList paragraphs{textOf(starter->paragraphs[0])};
     if (const seeds::LanguageText *aside = seeds::findMixedLanguageAside(starter->code))
         paragraphs.append(textOf(aside->text));
     for (size_t i = 1; i < starter->paragraphs.size(); ++i) {
         const std::u16string_view paragraph = starter->paragraphs[i];
-        paragraphs.append(textOf(computerCue && paragraph.starts_with(u"##>1\n") ? computerCue->text : paragraph));
+        paragraphs.append(textOf(computerCue && paragraph.starts_with(u"##>1\n") ? computerCue->text
+                                                                                 : paragraph));
     }
 
     return {Script({.id = QStringLiteral("demo-welcome"),

@@ -8,6 +8,8 @@
 namespace kestrovale::seeds {
 namespace {
 
+// The tables keep one language to a row, laid out by hand.
+// clang-format off
 constexpr Starter starters[] = {
     {u"en", 0xFF0A84FF, u"Welcome to Kestrovale",
      {u"Thank you for trying Kestrovale. Read this sample aloud at your normal pace and watch the text follow your voice, line by line.",
@@ -333,6 +335,7 @@ constexpr LanguageText mixedLanguageAsides[] = {
     {u"da", u"Kestrovale kan følge en tekst, der er skrevet på mere end ét sprog. This sentence, for example, is in English. Du behøver ikke at skifte noget – bare læs videre."},
     {u"hu", u"A Kestrovale olyan szöveget is tud követni, amely több nyelven íródott. This sentence, for example, is in English. Semmit sem kell átkapcsolnod, csak olvass tovább."},
 };
+// clang-format on
 
 template <typename Entry, size_t count>
 const Entry *findByCode(const Entry (&table)[count], std::u16string_view code)
@@ -344,8 +347,17 @@ const Entry *findByCode(const Entry (&table)[count], std::u16string_view code)
 
 } // namespace
 
-const Starter *findStarter(std::u16string_view code) { return findByCode(starters, code); }
-const LanguageText *findComputerReaderCue(std::u16string_view code) { return findByCode(computerReaderCues, code); }
-const LanguageText *findMixedLanguageAside(std::u16string_view code) { return findByCode(mixedLanguageAsides, code); }
+const Starter *findStarter(std::u16string_view code)
+{
+    return findByCode(starters, code);
+}
+const LanguageText *findComputerReaderCue(std::u16string_view code)
+{
+    return findByCode(computerReaderCues, code);
+}
+const LanguageText *findMixedLanguageAside(std::u16string_view code)
+{
+    return findByCode(mixedLanguageAsides, code);
+}
 
 } // namespace kestrovale::seeds

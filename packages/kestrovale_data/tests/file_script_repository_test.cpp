@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+#include "kestrovale/core/testing/test_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -29,20 +31,23 @@ const DateTime startTime = DateTime::fromMicrosecondsSinceEpoch(1'750'000'000'00
 Script makeScript(const QString &id, const QString &text = QStringLiteral("Hello there."),
                   const DateTime &updatedAt = startTime)
 {
-    return Script({.id = id, .title = id, .languageCode = QStringLiteral("en"), .text = text,
-                   .updatedAt = updatedAt, .coverColor = 0xFF0A84FF});
+    return Script({.id = id,
+                   .title = id,
+                   .languageCode = QStringLiteral("en"),
+                   .text = text,
+                   .updatedAt = updatedAt,
+                   .coverColor = 0xFF0A84FF});
 }
 
-qint64 microsOfLocalId(const QString &id) { return id.mid(1).toLongLong(nullptr, 36); }
+qint64 microsOfLocalId(const QString &id)
+{
+    return id.mid(1).toLongLong(nullptr, 36);
+}
 
-class FileScriptRepositoryTest : public ::testing::Test
+class FileScriptRepositoryTest : public kestrovale::testing::TestFixture
 {
 protected:
-    void TearDown() override
-    {
-        settle();
-        debugLanguagesOffThread() = runLanguagesJobOnWorker;
-    }
+    void TearDown() override { settle(); }
 
     QString folder() const { return dir.filePath(QStringLiteral("scripts")); }
     QString pathOf(const QString &name) const { return folder() + u'/' + name; }
@@ -73,7 +78,10 @@ protected:
         QFile file(pathOf(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    QStringList entries() const { return QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name); }
+    QStringList entries() const
+    {
+        return QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    }
     Script stored(FileScriptRepository &repository, const QString &id)
     {
         const auto got = await(repository.getScript(id));
@@ -185,7 +193,8 @@ TEST_F(FileScriptRepositoryTest, AnInterruptedWriteLeavesATemporaryThatTheNextSt
                 return std::errc::io_error;
             return std::nullopt;
         });
-        EXPECT_FALSE(await(repository->saveScript(makeScript(QStringLiteral("x"), QStringLiteral("Newer.")))).ok());
+        EXPECT_FALSE(
+            await(repository->saveScript(makeScript(QStringLiteral("x"), QStringLiteral("Newer.")))).ok());
         files->setFault({});
         EXPECT_THAT(entries(), ElementsAre(u"x.json", u"x.json.1.tmp"));
         StreamProbe probe(repository->watchScripts());
@@ -204,7 +213,8 @@ TEST_F(FileScriptRepositoryTest, ListsOnlyReadableScriptFilesNewestFirst)
     plant(makeScript(QStringLiteral("older"), QStringLiteral("A"), startTime.addMicroseconds(-5'000'000)));
     plant(makeScript(QStringLiteral("newer"), QStringLiteral("B"), startTime));
     plant(makeScript(QStringLiteral("middle"), QStringLiteral("C"), startTime.addMicroseconds(-1'000'000)));
-    plant(QStringLiteral("wrong-case.JSON"), ScriptJson::encode(makeScript(QStringLiteral("wrong-case"))).toUtf8());
+    plant(QStringLiteral("wrong-case.JSON"),
+          ScriptJson::encode(makeScript(QStringLiteral("wrong-case"))).toUtf8());
     plant(QStringLiteral("plain.txt"), ScriptJson::encode(makeScript(QStringLiteral("plain"))).toUtf8());
     plant(QStringLiteral("latin1.json"), "{\"id\": \"latin1\", \"title\": \"caf\xE9\"}");
     plant(QStringLiteral("empty-object.json"), "{}");
@@ -219,8 +229,9 @@ TEST_F(FileScriptRepositoryTest, ListsOnlyReadableScriptFilesNewestFirst)
 
 TEST_F(FileScriptRepositoryTest, ReadingOneScript)
 {
-    const Script kept = makeScript(QStringLiteral("kept")).copyWith({.home = ScriptHome::device(
-        QStringLiteral("dev-2"), QStringLiteral("Phone"))});
+    const Script kept = makeScript(QStringLiteral("kept"))
+                            .copyWith({.home = ScriptHome::device(QStringLiteral("dev-2"),
+                                                                  QStringLiteral("Phone"))});
     plant(kept);
     plant(QStringLiteral("broken.json"), "{\"id\": ");
     plant(QStringLiteral("latin1.json"), "{\"id\": \"latin1\", \"title\": \"caf\xE9\"}");
@@ -246,8 +257,12 @@ TEST_F(FileScriptRepositoryTest, UnsafeIdsWriteNothingAndNotifyNobody)
     StreamProbe probe(repository->watchScripts());
     probe.listen();
     ASSERT_TRUE(probe.waitForLists(1));
-    const QStringList unsafe = {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
-                                QStringLiteral("../escape"), QStringLiteral("a\\b"),
+    const QStringList unsafe = {QString(),
+                                QStringLiteral("."),
+                                QStringLiteral(".."),
+                                QStringLiteral("a/b"),
+                                QStringLiteral("../escape"),
+                                QStringLiteral("a\\b"),
                                 QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")};
     for (const QString &id : unsafe) {
         EXPECT_TRUE(await(repository->saveScript(makeScript(id))).ok());
@@ -296,7 +311,8 @@ TEST_F(FileScriptRepositoryTest, SavesStampTheRevisionTheEditorAndAHome)
 
     stamped = true;
     const ScriptHome cloud{ScriptHomeKind::cloud, QStringLiteral("drive"), QStringLiteral("Drive")};
-    ASSERT_TRUE(await(repository->saveScript(makeScript(QStringLiteral("homed")).copyWith({.home = cloud}))).ok());
+    ASSERT_TRUE(
+        await(repository->saveScript(makeScript(QStringLiteral("homed")).copyWith({.home = cloud}))).ok());
     EXPECT_EQ(stored(*repository, QStringLiteral("homed")).home(), cloud);
 }
 
@@ -305,13 +321,16 @@ TEST_F(FileScriptRepositoryTest, MirroredScriptsKeepTheirUpdateTime)
     const DateTime remoteTime = startTime.addMicroseconds(-86'400'000'000);
     clock = startTime.addMicroseconds(7'000'000);
     auto repository = openCache();
-    const std::pair<ScriptSource, bool> cases[] = {{ScriptSource::notion, true}, {ScriptSource::googleDocs, true},
-                                                   {ScriptSource::file, true},   {ScriptSource::local, false},
+    const std::pair<ScriptSource, bool> cases[] = {{ScriptSource::notion, true},
+                                                   {ScriptSource::googleDocs, true},
+                                                   {ScriptSource::file, true},
+                                                   {ScriptSource::local, false},
                                                    {ScriptSource::icloud, false}};
     for (const auto &[source, keeps] : cases) {
-        const QString id = u"x" + scriptSourceName(source);
+        const QString id = u"x" + enumName(source);
         SCOPED_TRACE(id.toStdString());
-        const Script script = makeScript(id, QStringLiteral("Text."), remoteTime).copyWith({.source = source});
+        const Script script
+            = makeScript(id, QStringLiteral("Text."), remoteTime).copyWith({.source = source});
         ASSERT_TRUE(await(repository->saveScript(script)).ok());
         EXPECT_EQ(stored(*repository, id).updatedAt(), keeps ? remoteTime : clock);
     }
@@ -322,14 +341,15 @@ TEST_F(FileScriptRepositoryTest, TheBlockBackstopKeepsIdsAndVersionsOfUnchangedP
     auto repository = openCache();
     const QString first = QStringLiteral("The first paragraph stays as it is.");
     const QString third = QStringLiteral("The third paragraph stays too.");
-    ASSERT_TRUE(await(repository->saveScript(makeScript(
-                    QStringLiteral("doc"), first + u"\n\nA second paragraph about the weather.\n\n" + third)))
+    ASSERT_TRUE(await(repository->saveScript(
+                          makeScript(QStringLiteral("doc"),
+                                     first + u"\n\nA second paragraph about the weather.\n\n" + third)))
                     .ok());
     const Script original = stored(*repository, QStringLiteral("doc"));
     ASSERT_TRUE(ScriptVersions::hasBlocks(original));
     const QStringList ids = *original.blockIds();
-    const Script translated =
-        ScriptVersions::withVersionBlock(original, QStringLiteral("de"), ids[0], QStringLiteral("Der erste Absatz."));
+    const Script translated = ScriptVersions::withVersionBlock(original, QStringLiteral("de"), ids[0],
+                                                               QStringLiteral("Der erste Absatz."));
     ASSERT_TRUE(await(repository->saveScript(translated)).ok());
 
     // A caller that knows nothing of block ids or versions replaces the middle.
@@ -341,7 +361,8 @@ TEST_F(FileScriptRepositoryTest, TheBlockBackstopKeepsIdsAndVersionsOfUnchangedP
     EXPECT_EQ(saved.blockIds()->at(0), ids[0]);
     EXPECT_EQ(saved.blockIds()->at(2), ids[2]);
     EXPECT_EQ(saved.versions(), translated.versions());
-    EXPECT_EQ(ScriptVersions::versionBlockState(saved, QStringLiteral("de"), ids[0]), VersionBlockState::fine);
+    EXPECT_EQ(ScriptVersions::versionBlockState(saved, QStringLiteral("de"), ids[0]),
+              VersionBlockState::fine);
 }
 
 TEST_F(FileScriptRepositoryTest, TheFormatBackstopRebasesTheStoredFormatting)
@@ -349,14 +370,14 @@ TEST_F(FileScriptRepositoryTest, TheFormatBackstopRebasesTheStoredFormatting)
     auto repository = openCache();
     const QString text = QStringLiteral("Bold start.\n\nPlain second.");
     const ScriptFormat bold({FormatRun{0, 4, FormatStyle{FormatStyle::bold}}}, {}, text);
-    ASSERT_TRUE(await(repository->saveScript(makeScript(QStringLiteral("doc"), text).copyWith(
-                    {.format = Replace<ScriptFormat>::with(bold)})))
+    ASSERT_TRUE(await(repository->saveScript(makeScript(QStringLiteral("doc"), text)
+                                                 .copyWith({.format = Replace<ScriptFormat>::with(bold)})))
                     .ok());
 
     // The editor sends a longer text still carrying the format of the old one.
     const QString longer = QStringLiteral("Bold start.\n\nPlain second, now longer.");
-    ASSERT_TRUE(await(repository->saveScript(makeScript(QStringLiteral("doc"), longer).copyWith(
-                    {.format = Replace<ScriptFormat>::with(bold)})))
+    ASSERT_TRUE(await(repository->saveScript(makeScript(QStringLiteral("doc"), longer)
+                                                 .copyWith({.format = Replace<ScriptFormat>::with(bold)})))
                     .ok());
     const Script saved = stored(*repository, QStringLiteral("doc"));
     ASSERT_TRUE(saved.format());
@@ -364,8 +385,8 @@ TEST_F(FileScriptRepositoryTest, TheFormatBackstopRebasesTheStoredFormatting)
     EXPECT_THAT(saved.format()->runs(), ElementsAre(FormatRun{0, 4, FormatStyle{FormatStyle::bold}}));
 
     // Nothing to take it from: the empty formatting of the text.
-    ASSERT_TRUE(await(repository->saveScript(makeScript(QStringLiteral("fresh"), longer).copyWith(
-                    {.format = Replace<ScriptFormat>::none()})))
+    ASSERT_TRUE(await(repository->saveScript(makeScript(QStringLiteral("fresh"), longer)
+                                                 .copyWith({.format = Replace<ScriptFormat>::none()})))
                     .ok());
     EXPECT_EQ(stored(*repository, QStringLiteral("fresh")).format(), ScriptFormat::empty(longer));
 }
@@ -389,13 +410,15 @@ TEST_F(FileScriptRepositoryTest, AFailedWriteKeepsThePreviousFileAndSignalsNoCha
                 return code;
             return std::nullopt;
         });
-        const auto saved = await(repository->saveScript(makeScript(QStringLiteral("x"), QStringLiteral("Lost?"))));
+        const auto saved = await(repository->saveScript(makeScript(QStringLiteral("x"),
+                                                                   QStringLiteral("Lost?"))));
         ASSERT_FALSE(saved.ok());
         EXPECT_EQ(saved.error().kind, RepositoryError::Kind::file);
         EXPECT_EQ(saved.error().file->code, std::make_error_code(code));
         const auto created = await(repository->createScript(QStringLiteral("en")));
         EXPECT_FALSE(created.ok());
-        const auto imported = await(repository->importScriptJson(ScriptJson::encode(makeScript(QStringLiteral("y")))));
+        const auto imported = await(
+            repository->importScriptJson(ScriptJson::encode(makeScript(QStringLiteral("y")))));
         EXPECT_FALSE(imported.ok());
         EXPECT_EQ(contentOf(QStringLiteral("x.json")), before);
         EXPECT_THAT(entries(), ElementsAre(u"x.json"));
@@ -512,7 +535,7 @@ TEST_F(FileScriptRepositoryTest, EveryWatcherGetsEachChangeAndACancelledOneNothi
 TEST_F(FileScriptRepositoryTest, CreatesAnEmptyStampedLocalScript)
 {
     auto repository = openCache([this] { return std::optional<ScriptStamp>(laptop); });
-    const LanguageScope scope = LanguageScope::fromJson({QStringLiteral("de"), QStringLiteral("en")});
+    const LanguageScope scope = LanguageScope::only({QStringLiteral("de"), QStringLiteral("en")});
     const auto created = await(repository->createScript(QStringLiteral("de"), scope));
     ASSERT_TRUE(created.ok());
     const Script &script = *created;
@@ -684,7 +707,8 @@ TEST_F(FileScriptRepositoryTest, ATextOverTheLimitIsStoredCut)
     EXPECT_TRUE(saved.format()->matches(saved.text()));
     EXPECT_TRUE(ScriptVersions::hasBlocks(saved));
 
-    const auto imported = await(repository->importScriptJson(ScriptJson::encode(makeScript(QStringLiteral("x"), text))));
+    const auto imported = await(
+        repository->importScriptJson(ScriptJson::encode(makeScript(QStringLiteral("x"), text))));
     ASSERT_TRUE(imported.ok());
     EXPECT_EQ(imported->text().size(), Script::maxTextLength);
     EXPECT_EQ(stored(*repository, imported->id()), *imported);
@@ -693,7 +717,9 @@ TEST_F(FileScriptRepositoryTest, ATextOverTheLimitIsStoredCut)
 TEST_F(FileScriptRepositoryTest, ListedAndReadScriptsArriveWithTheirLanguagesWarmed)
 {
     QStringList jobs;
-    debugLanguagesOffThread() = [&jobs](QString jobName, LanguagesJob) -> QCoro::Task<std::optional<ParagraphVerdictExport>> {
+    FileScriptRepositorySettings settings = FileScriptRepositorySettings::sourceCache();
+    settings.languageWork.languagesOffThread =
+        [&jobs](QString jobName, LanguagesJob) -> QCoro::Task<std::optional<ParagraphVerdictExport>> {
         jobs.append(jobName);
         co_return std::nullopt; // a failed job is swallowed
     };
@@ -707,7 +733,7 @@ TEST_F(FileScriptRepositoryTest, ListedAndReadScriptsArriveWithTheirLanguagesWar
         paragraphs.append(paragraph);
     }
     plant(makeScript(QStringLiteral("long"), paragraphs.join(QStringLiteral("\n\n"))));
-    auto repository = openCache();
+    auto repository = std::make_unique<FileScriptRepository>(folder(), withTestParts(std::move(settings)));
 
     StreamProbe probe(repository->watchScripts());
     probe.listen();
@@ -723,7 +749,8 @@ TEST_F(FileScriptRepositoryTest, AListingAfterASaveReadsOnlyTheFilesThatChanged)
     plant(makeScript(QStringLiteral("b"), QStringLiteral("Second"), startTime.addMicroseconds(-2'000'000)));
     plant(makeScript(QStringLiteral("c"), QStringLiteral("Third"), startTime.addMicroseconds(-1'000'000)));
     for (int i = 0; i < 8; ++i)
-        plant(makeScript(QStringLiteral("keep%1").arg(i), QStringLiteral("Unchanged"), startTime.addMicroseconds(-9'000'000)));
+        plant(makeScript(QStringLiteral("keep%1").arg(i), QStringLiteral("Unchanged"),
+                         startTime.addMicroseconds(-9'000'000)));
     auto repository = openCache();
     StreamProbe probe(repository->watchScripts());
     probe.listen();
@@ -742,12 +769,14 @@ TEST_F(FileScriptRepositoryTest, AListingAfterASaveReadsOnlyTheFilesThatChanged)
                      startTime.addMicroseconds(-1'000'000)));
     QFile::remove(pathOf(QStringLiteral("b.json")));
     clock = clock.addMicroseconds(1000);
-    ASSERT_TRUE(await(repository->saveScript(first.at(2).copyWith({.text = QStringLiteral("First, again")}))).ok());
+    ASSERT_TRUE(
+        await(repository->saveScript(first.at(2).copyWith({.text = QStringLiteral("First, again")}))).ok());
     settle();
 
     const QList<Script> latest = probe.lists.last();
     ASSERT_EQ(latest.size(), 10);
-    EXPECT_EQ(probe.idsOf(probe.lists.size() - 1).mid(0, 2), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(probe.idsOf(probe.lists.size() - 1).mid(0, 2),
+              (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
     EXPECT_EQ(latest.at(0).text(), QStringLiteral("First, again"));
     EXPECT_EQ(latest.at(1).text(), QStringLiteral("Third, edited elsewhere"));
     // The saved file and the rewritten one, once each for the listing, plus
@@ -756,10 +785,12 @@ TEST_F(FileScriptRepositoryTest, AListingAfterASaveReadsOnlyTheFilesThatChanged)
     EXPECT_LE(reads->loadAcquire(), 3);
 
     // An unchanged file hands on the very same value, derived data and all.
-    ASSERT_TRUE(await(repository->saveScript(makeScript(QStringLiteral("d"), QStringLiteral("Fourth")))).ok());
+    ASSERT_TRUE(
+        await(repository->saveScript(makeScript(QStringLiteral("d"), QStringLiteral("Fourth")))).ok());
     settle();
     const QList<Script> after = probe.lists.last();
-    const auto sameC = std::find_if(after.cbegin(), after.cend(), [](const Script &s) { return s.id() == u"c"; });
+    const auto sameC = std::find_if(after.cbegin(), after.cend(),
+                                    [](const Script &s) { return s.id() == u"c"; });
     ASSERT_NE(sameC, after.cend());
     EXPECT_TRUE(sameC->isSameValue(latest.at(1)));
 }

@@ -8,7 +8,10 @@ using namespace kestrovale;
 
 namespace {
 
-ScriptDecodeResult decodeJson(const char *json) { return ScriptJson::decode(QString::fromUtf8(json)); }
+ScriptDecodeResult decodeJson(const char *json)
+{
+    return ScriptJson::decode(QString::fromUtf8(json));
+}
 
 Script fullScript()
 {
@@ -33,7 +36,7 @@ Script fullScript()
                           {QStringLiteral("de"), QStringLiteral("de_AT")}};
     f.primaryLanguagePinned = true;
     f.collectionIds = {QStringLiteral("c2"), QStringLiteral("c1")};
-    f.scope = LanguageScope::fromJson({QStringLiteral("de"), QStringLiteral("en")});
+    f.scope = LanguageScope::only({QStringLiteral("de"), QStringLiteral("en")});
     f.sourceText = QStringLiteral("# Hello *there*");
     f.sourceFormat = SourceTextFormat::markdown;
     f.format = ScriptFormat({FormatRun{11, 18, FormatStyle{3}}}, {5}, text, true);
@@ -43,7 +46,8 @@ Script fullScript()
                           VersionBlock{QStringLiteral("Second"), QStringLiteral("0123456789abcdef"), false,
                                        QStringLiteral("deepl")});
     english.blocks.insert(QStringLiteral("a1b2c"),
-                          VersionBlock{QStringLiteral("Hi"), QStringLiteral("fedcba9876543210"), true, std::nullopt});
+                          VersionBlock{QStringLiteral("Hi"), QStringLiteral("fedcba9876543210"), true,
+                                       std::nullopt});
     f.versions = {english, ScriptVersion{QStringLiteral("fr"), std::nullopt, {}}};
     return Script(std::move(f));
 }
@@ -63,9 +67,13 @@ TEST(ScriptJson, RoundTripKeepsEveryField)
 
 TEST(ScriptJson, RoundTripOfAMinimalScriptFillsCreatedAtAndPlainFormat)
 {
-    const Script script({.id = QStringLiteral("s2"), .title = QString(), .languageCode = QStringLiteral("en"),
-                         .text = QStringLiteral("Hi"), .updatedAt = *DateTime::parseIso(u"2024-01-01T00:00:00.000Z"),
-                         .coverColor = 0xFF000000, .sourceFormat = SourceTextFormat::markdown});
+    const Script script({.id = QStringLiteral("s2"),
+                         .title = QString(),
+                         .languageCode = QStringLiteral("en"),
+                         .text = QStringLiteral("Hi"),
+                         .updatedAt = *DateTime::parseIso(u"2024-01-01T00:00:00.000Z"),
+                         .coverColor = 0xFF000000,
+                         .sourceFormat = SourceTextFormat::markdown});
     const Script back = *ScriptJson::tryDecode(ScriptJson::encode(script));
     EXPECT_EQ(back.createdAt(), script.updatedAt());
     EXPECT_EQ(back.sourceFormat(), SourceTextFormat::plain);
@@ -77,9 +85,12 @@ TEST(ScriptJson, RoundTripKeepsALeadingByteOrderMarkInEveryString)
     // U+FEFF at the start of a string is text here, not an encoding mark:
     // dropping it would change the text under its format's fingerprint.
     const QString text = QStringLiteral("\uFEFFHello");
-    const Script script({.id = QStringLiteral("\uFEFFs4"), .title = QStringLiteral("\uFEFFT"),
-                         .languageCode = QStringLiteral("en"), .text = text,
-                         .updatedAt = *DateTime::parseIso(u"2024-01-01T00:00:00.000Z"), .coverColor = 0xFF000000,
+    const Script script({.id = QStringLiteral("\uFEFFs4"),
+                         .title = QStringLiteral("\uFEFFT"),
+                         .languageCode = QStringLiteral("en"),
+                         .text = text,
+                         .updatedAt = *DateTime::parseIso(u"2024-01-01T00:00:00.000Z"),
+                         .coverColor = 0xFF000000,
                          .format = ScriptFormat({FormatRun{1, 6, FormatStyle{1}}}, {}, text)});
     const Script back = *ScriptJson::tryDecode(ScriptJson::encode(script));
     EXPECT_EQ(back.id(), script.id());
@@ -92,8 +103,11 @@ TEST(ScriptJson, RoundTripKeepsALeadingByteOrderMarkInEveryString)
 
 TEST(ScriptJson, WritesKeysInOrderAndOptionalKeysOnlyWhenSet)
 {
-    const Script script({.id = QStringLiteral("s3"), .title = QStringLiteral("T"), .languageCode = QStringLiteral("en"),
-                         .text = QStringLiteral("Hi"), .updatedAt = *DateTime::parseIso(u"2024-01-01T00:00:00.000Z"),
+    const Script script({.id = QStringLiteral("s3"),
+                         .title = QStringLiteral("T"),
+                         .languageCode = QStringLiteral("en"),
+                         .text = QStringLiteral("Hi"),
+                         .updatedAt = *DateTime::parseIso(u"2024-01-01T00:00:00.000Z"),
                          .coverColor = 4294915935LL});
     EXPECT_EQ(ScriptJson::encode(script), QStringLiteral(R"({
   "schemaVersion": 9,
@@ -111,7 +125,7 @@ TEST(ScriptJson, WritesKeysInOrderAndOptionalKeysOnlyWhenSet)
 })"));
     const Script unformatted = script.copyWith({.format = Replace<ScriptFormat>::none()});
     EXPECT_FALSE(ScriptJson::toMap(unformatted).contains("fmt"));
-    const Script emptyScope = script.copyWith({.scope = LanguageScope::fromJson({})});
+    const Script emptyScope = script.copyWith({.scope = LanguageScope::only({})});
     EXPECT_EQ(ScriptJson::toMap(emptyScope)["scope"].dump(), "[]");
 
     QStringList keys;
@@ -202,6 +216,29 @@ TEST(ScriptJson, DecodeDefaultsAndTolerance)
     EXPECT_EQ(read(R"({"id": "a", "coverColor": 4294915935})").coverColor(), 4294915935LL);
 }
 
+TEST(ScriptJson, DatesBeyondFourDigitYearsSurviveTheNextLoad)
+{
+    // The wall time of the last year at -14:00 is year 10000 in UTC.
+    const Script read
+        = *decodeJson(
+               R"({"id": "a", "updatedAt": "9999-12-31T23:59:59-14:00", "createdAt": "-010000-01-01T00:00:00Z"})")
+               .script;
+    EXPECT_EQ(read.updatedAt(), DateTime::parseIso(u"+010000-01-01T13:59:59Z"));
+    EXPECT_EQ(read.createdAt(), DateTime::parseIso(u"-010000-01-01T00:00:00Z"));
+    const Script again = *ScriptJson::decode(ScriptJson::encode(read)).script;
+    EXPECT_EQ(again.updatedAt(), read.updatedAt());
+    EXPECT_EQ(again.createdAt(), read.createdAt());
+    EXPECT_EQ(ScriptJson::encode(again), ScriptJson::encode(read));
+
+    // An instant beyond the range is no date: the record's defaults stand.
+    const Script beyond
+        = *decodeJson(
+               R"({"id": "a", "updatedAt": "+999999-12-31T23:59:59Z", "createdAt": "-999999-01-01T00:00:00Z"})")
+               .script;
+    EXPECT_EQ(beyond.updatedAt(), DateTime());
+    EXPECT_EQ(beyond.createdAt(), DateTime());
+}
+
 TEST(ScriptJson, FormatIsDecodedAgainstTheText)
 {
     const Script empty = *decodeJson(R"({"id": "a", "text": "Hi", "fmt": ""})").script;
@@ -227,7 +264,8 @@ TEST(ScriptJson, VersionsAreReadTolerantly)
             "ok002": {"text": "Welt", "src": "1", "touched": "yes"}}},
         {"lang": "de", "blocks": {}},
         {"lang": "fr", "blocks": []}
-    ]})").script;
+    ]})")
+                               .script;
     ASSERT_EQ(script.versions().size(), 2);
     const ScriptVersion &german = script.versions()[0];
     EXPECT_EQ(german.lang, QStringLiteral("de"));
@@ -254,9 +292,15 @@ TEST(ScriptJson, DecodeNeverThrowsOnMutatedRecords)
                 const size_t at = random() % mutated.size();
                 const char c = alphabet[random() % (sizeof(alphabet) - 1)];
                 switch (random() % 3) {
-                case 0: mutated[at] = c; break;
-                case 1: mutated.insert(mutated.begin() + long(at), c); break;
-                default: mutated.erase(at, 1 + random() % 4); break;
+                case 0:
+                    mutated[at] = c;
+                    break;
+                case 1:
+                    mutated.insert(mutated.begin() + long(at), c);
+                    break;
+                default:
+                    mutated.erase(at, 1 + random() % 4);
+                    break;
                 }
             }
         }

@@ -9,7 +9,10 @@ namespace {
 
 Script named(const char *id)
 {
-    return Script({.id = QString::fromUtf8(id), .title = {}, .languageCode = QStringLiteral("en"), .text = {},
+    return Script({.id = QString::fromUtf8(id),
+                   .title = {},
+                   .languageCode = QStringLiteral("en"),
+                   .text = {},
                    .coverColor = 0});
 }
 
@@ -45,7 +48,8 @@ TEST(ScriptStream, NothingHappensUntilListenedTo)
     EXPECT_EQ(cancels, 1);
     EXPECT_THAT(recorder.events, ::testing::ElementsAre(u"list a"));
 
-    ScriptStream neverListened({.onListen = [&](ScriptStream &) { ++listens; }, .onCancel = [&] { ++cancels; }});
+    ScriptStream neverListened({.onListen = [&](ScriptStream &) { ++listens; },
+                                .onCancel = [&] { ++cancels; }});
     neverListened.cancel();
     EXPECT_EQ(cancels, 1);
 }

@@ -15,13 +15,16 @@ namespace {
 const DateTime now = DateTime::fromMicrosecondsSinceEpoch(1'750'000'000'000'000, false);
 
 // The languages of the message catalog, and those without a desktop wording.
-const QStringList catalogLanguages = {
-    QStringLiteral("en"), QStringLiteral("ru"), QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("fr"),
-    QStringLiteral("it"), QStringLiteral("nl"), QStringLiteral("pl"), QStringLiteral("pt"), QStringLiteral("uk"),
-    QStringLiteral("tr"), QStringLiteral("sv"), QStringLiteral("fi"), QStringLiteral("uz"), QStringLiteral("vi"),
-    QStringLiteral("cs"), QStringLiteral("sk"), QStringLiteral("hr"), QStringLiteral("ka"), QStringLiteral("kk"),
-    QStringLiteral("ky"), QStringLiteral("no"), QStringLiteral("ro"), QStringLiteral("el"), QStringLiteral("hi"),
-    QStringLiteral("eu"), QStringLiteral("ca"), QStringLiteral("da"), QStringLiteral("hu")};
+const QStringList catalogLanguages = {QStringLiteral("en"), QStringLiteral("ru"), QStringLiteral("de"),
+                                      QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("it"),
+                                      QStringLiteral("nl"), QStringLiteral("pl"), QStringLiteral("pt"),
+                                      QStringLiteral("uk"), QStringLiteral("tr"), QStringLiteral("sv"),
+                                      QStringLiteral("fi"), QStringLiteral("uz"), QStringLiteral("vi"),
+                                      QStringLiteral("cs"), QStringLiteral("sk"), QStringLiteral("hr"),
+                                      QStringLiteral("ka"), QStringLiteral("kk"), QStringLiteral("ky"),
+                                      QStringLiteral("no"), QStringLiteral("ro"), QStringLiteral("el"),
+                                      QStringLiteral("hi"), QStringLiteral("eu"), QStringLiteral("ca"),
+                                      QStringLiteral("da"), QStringLiteral("hu")};
 const QStringList withoutComputerWording = {QStringLiteral("ka"), QStringLiteral("kk"), QStringLiteral("ky"),
                                             QStringLiteral("uz"), QStringLiteral("eu")};
 
@@ -34,10 +37,11 @@ Script seedFor(const QString &language, bool forComputer)
 
 QString phoneReaderCue(const QString &language)
 {
-    const auto *starter = seeds::findStarter(std::u16string_view(reinterpret_cast<const char16_t *>(language.utf16()),
-                                                                 size_t(language.size())));
-    return starter ? QStringView(starter->paragraphs[2].data(), qsizetype(starter->paragraphs[2].size())).toString()
-                   : QString();
+    const auto *starter = seeds::findStarter(
+        std::u16string_view(reinterpret_cast<const char16_t *>(language.utf16()), size_t(language.size())));
+    return starter
+        ? QStringView(starter->paragraphs[2].data(), qsizetype(starter->paragraphs[2].size())).toString()
+        : QString();
 }
 
 } // namespace
@@ -54,7 +58,8 @@ TEST(SeedScripts, EveryCatalogLanguageHasAWholeDemoWithEachKindOfCue)
             ASSERT_EQ(paragraphs.size(), 8);
             for (const ScriptParagraph &paragraph : paragraphs)
                 EXPECT_FALSE(paragraph.text.isEmpty());
-            EXPECT_TRUE(paragraphs[1].text.contains(language == u"en" ? u"está en español" : u"is in English"));
+            EXPECT_TRUE(paragraphs[1].text.contains(language == u"en" ? u"está en español"
+                                                                      : u"is in English"));
             // The aside is there to show a paragraph read as mixed; the demo
             // itself reads in its own language.
             EXPECT_EQ(demo.paragraphLanguages()[1], u"mul");
@@ -115,9 +120,10 @@ TEST(SeedScripts, TheDemoIsPinnedAndDatedTwoMinutesEarly)
 TEST(SeedLanguage, TakesTheLanguagePartOfTheLocaleName)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"de_DE", "de"}, {"pt-BR", "pt"}, {"nb_NO", "no"}, {"nn", "no"}, {"no_NO", "no"},
-        {"sr_Latn_RS", "sr"}, {"C", "C"}, {"", ""},
+        {"de_DE", "de"}, {"pt-BR", "pt"},      {"nb_NO", "no"}, {"nn", "no"},
+        {"no_NO", "no"}, {"sr_Latn_RS", "sr"}, {"C", "C"},      {"", ""},
     };
     for (const auto &[locale, language] : cases)
-        EXPECT_EQ(seedLanguageFromLocaleName(QString::fromUtf8(locale)), QString::fromUtf8(language)) << locale;
+        EXPECT_EQ(seedLanguageFromLocaleName(QString::fromUtf8(locale)), QString::fromUtf8(language))
+            << locale;
 }

@@ -8,13 +8,14 @@ TEST(Collection, MapWritesOptionalKeysOnlyWhenSetAndReadsBack)
 {
     Collection full{QStringLiteral("c1"), QStringLiteral("Talks"), 4294915935LL,
                     DateTime::parseIso(u"2024-01-02T03:04:05.000Z"), true};
-    const OrderedJson map = full.toMap();
-    EXPECT_EQ(map.dump(),
-              R"({"id":"c1","name":"Talks","colorValue":4294915935,"createdAt":"2024-01-02T03:04:05.000Z","nameIsAuto":true})");
-    EXPECT_EQ(Collection::fromMap(map), full);
+    const OrderedJson map = full.toJson();
+    EXPECT_EQ(
+        map.dump(),
+        R"({"id":"c1","name":"Talks","colorValue":4294915935,"createdAt":"2024-01-02T03:04:05.000Z","nameIsAuto":true})");
+    EXPECT_EQ(Collection::fromJson(map), full);
 
     const Collection plain{QStringLiteral("c2"), QStringLiteral("x")};
-    EXPECT_EQ(plain.toMap().dump(), R"({"id":"c2","name":"x"})");
+    EXPECT_EQ(plain.toJson().dump(), R"({"id":"c2","name":"x"})");
 }
 
 TEST(Collection, FromMapRefusesOrDropsIllTypedValues)
@@ -30,9 +31,9 @@ TEST(Collection, FromMapRefusesOrDropsIllTypedValues)
         {R"({"id":"a","name":"x","colorValue":1.5,"createdAt":"soon","nameIsAuto":"true"})", true},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Collection::fromMap(OrderedJson::parse(c.json)).has_value(), c.accepted) << c.json;
+        EXPECT_EQ(Collection::fromJson(OrderedJson::parse(c.json)).has_value(), c.accepted) << c.json;
 
-    const auto lenient = Collection::fromMap(OrderedJson::parse(
+    const auto lenient = Collection::fromJson(OrderedJson::parse(
         R"({"id":"a","name":"x","colorValue":1.5,"createdAt":"soon","nameIsAuto":"true"})"));
     EXPECT_FALSE(lenient->colorValue);
     EXPECT_FALSE(lenient->createdAt);

@@ -19,7 +19,8 @@ std::vector<std::string> listed(const Memo &memo)
 {
     std::vector<std::string> entries;
     for (const Memo::Entry &entry : memo.entries())
-        entries.push_back(entry.key.toStdString() + ":" + std::to_string(entry.weight) + "=" + std::to_string(entry.value));
+        entries.push_back(entry.key.toStdString() + ":" + std::to_string(entry.weight) + "="
+                          + std::to_string(entry.value));
     return entries;
 }
 
@@ -90,8 +91,18 @@ TEST(ContentMemo, TooHeavyValueIsReturnedButNotStored)
     EXPECT_EQ(listed(memo), (std::vector<std::string>{"A:4=1"}));
 
     int computed = 0;
-    EXPECT_EQ(memo.recall(B, 11, [&] { ++computed; return 7; }), 7);
-    EXPECT_EQ(memo.recall(B, 11, [&] { ++computed; return 7; }), 7);
+    EXPECT_EQ(memo.recall(B, 11,
+                          [&] {
+                              ++computed;
+                              return 7;
+                          }),
+              7);
+    EXPECT_EQ(memo.recall(B, 11,
+                          [&] {
+                              ++computed;
+                              return 7;
+                          }),
+              7);
     EXPECT_EQ(computed, 2);
     EXPECT_FALSE(memo.knows(B));
     expectConsistent(memo);

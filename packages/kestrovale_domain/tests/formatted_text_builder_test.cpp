@@ -13,7 +13,8 @@ QStringList styledPieces(const FormattedText &built)
 {
     QStringList pieces;
     for (const FormatRun &run : built.format.runs())
-        pieces.append(QString::number(run.style.bits) + u':' + built.text.sliced(run.start, run.end - run.start));
+        pieces.append(QString::number(run.style.bits) + u':'
+                      + built.text.sliced(run.start, run.end - run.start));
     return pieces;
 }
 
@@ -44,10 +45,10 @@ TEST(FormattedTextBuilder, LeadingBulletBecomesSpace)
         {QStringLiteral(" \u25E6\tItem"), QStringLiteral("Item")},
         {QStringLiteral("\uF0B7\u00A0Item"), QStringLiteral("Item")},
         {QStringLiteral("\u00B7 Item"), QStringLiteral("Item")},
-        {QStringLiteral("\u2022Item"), QStringLiteral("\u2022Item")},  // no blank after it
-        {QStringLiteral("\u2022"), QStringLiteral("\u2022")},          // a bullet alone stays
-        {QStringLiteral("- Item"), QStringLiteral("- Item")},          // not one of the bullets
-        {QStringLiteral("a \u2022 b"), QStringLiteral("a \u2022 b")},  // only at the start
+        {QStringLiteral("\u2022Item"), QStringLiteral("\u2022Item")}, // no blank after it
+        {QStringLiteral("\u2022"), QStringLiteral("\u2022")},         // a bullet alone stays
+        {QStringLiteral("- Item"), QStringLiteral("- Item")},         // not one of the bullets
+        {QStringLiteral("a \u2022 b"), QStringLiteral("a \u2022 b")}, // only at the start
     };
     for (const auto &c : cases) {
         FormattedTextBuilder builder;
@@ -71,10 +72,11 @@ TEST(FormattedTextBuilder, RunsFollowTheStylesOnTheProjectedText)
     builder.write(QStringLiteral(" odd"), FormatStyle{8});
     const FormattedText built = builder.build();
     EXPECT_EQ(built.text, QStringLiteral("bold rest both\n\nitem odd"));
-    EXPECT_EQ(built.format.runs(), (QList<FormatRun>{FormatRun{0, 4, kBold}, FormatRun{10, 14, FormatStyle{3}},
-                                                     FormatRun{16, 20, kItalic}}));
-    EXPECT_EQ(styledPieces(built), (QStringList{QStringLiteral("1:bold"), QStringLiteral("3:both"),
-                                                QStringLiteral("2:item")}));
+    EXPECT_EQ(built.format.runs(),
+              (QList<FormatRun>{FormatRun{0, 4, kBold}, FormatRun{10, 14, FormatStyle{3}},
+                                FormatRun{16, 20, kItalic}}));
+    EXPECT_EQ(styledPieces(built),
+              (QStringList{QStringLiteral("1:bold"), QStringLiteral("3:both"), QStringLiteral("2:item")}));
 }
 
 TEST(FormattedTextBuilder, SectionsStartParagraphsAfterABlankLine)
@@ -102,6 +104,6 @@ TEST(FormattedTextBuilder, SeparatorsBreakLinesAndParagraphs)
     const FormattedText built = builder.build();
     EXPECT_EQ(built.text, QStringLiteral("a\nb\n\nc\nd e"));
     // The line feeds the builder puts in carry no style; written ones do.
-    EXPECT_EQ(styledPieces(built), (QStringList{QStringLiteral("1:a"), QStringLiteral("1:b"),
-                                                QStringLiteral("1:c\nd e")}));
+    EXPECT_EQ(styledPieces(built),
+              (QStringList{QStringLiteral("1:a"), QStringLiteral("1:b"), QStringLiteral("1:c\nd e")}));
 }

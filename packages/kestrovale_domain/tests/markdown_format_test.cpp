@@ -13,7 +13,8 @@ QStringList styledPieces(const SourceProjection &projection)
 {
     QStringList pieces;
     for (const FormatRun &run : projection.format().runs())
-        pieces.append(QString::number(run.style.bits) + u':' + projection.text().sliced(run.start, run.end - run.start));
+        pieces.append(QString::number(run.style.bits) + u':'
+                      + projection.text().sliced(run.start, run.end - run.start));
     return pieces;
 }
 
@@ -38,7 +39,8 @@ TEST(MarkdownFormat, EmphasisFollowsTheFlankingRules)
     } cases[] = {
         {QStringLiteral("**bold**"), {QStringLiteral("1:bold")}},
         {QStringLiteral("***x***"), {QStringLiteral("3:x")}},
-        {QStringLiteral("*a **b** c*"), {QStringLiteral("2:a"), QStringLiteral("3:b"), QStringLiteral("2:c")}},
+        {QStringLiteral("*a **b** c*"),
+         {QStringLiteral("2:a"), QStringLiteral("3:b"), QStringLiteral("2:c")}},
         {QStringLiteral("_a_ and __b__"), {QStringLiteral("2:a"), QStringLiteral("1:b")}},
         // An underscore between letters neither opens nor closes; "*" does.
         {QStringLiteral("snake_case_name"), {}},
@@ -73,17 +75,26 @@ TEST(MarkdownFormat, HeadingsAreBoldAndStartSectionsAfterABlankLine)
     } cases[] = {
         {"no heading without a space", QStringLiteral("#hashtag"), {}, {}},
         {"first line: bold, no section", QStringLiteral("# Title"), {QStringLiteral("1:Title")}, {}},
-        {"after a blank line", QStringLiteral("Intro\n\n## Part two"), {QStringLiteral("1:Part two")},
+        {"after a blank line",
+         QStringLiteral("Intro\n\n## Part two"),
+         {QStringLiteral("1:Part two")},
          {QStringLiteral("Part two")}},
         {"right after a paragraph", QStringLiteral("Intro\n## Part two"), {QStringLiteral("1:Part two")}, {}},
-        {"many headings", QStringLiteral("# One\n\ntext\n\n\n### Two\n\n   # Three"),
+        {"many headings",
+         QStringLiteral("# One\n\ntext\n\n\n### Two\n\n   # Three"),
          {QStringLiteral("1:One"), QStringLiteral("1:Two"), QStringLiteral("1:Three")},
          {QStringLiteral("Two"), QStringLiteral("Three")}},
-        {"emphasis inside a heading", QStringLiteral("# A *b*"), {QStringLiteral("1:A"), QStringLiteral("3:b")}, {}},
+        {"emphasis inside a heading",
+         QStringLiteral("# A *b*"),
+         {QStringLiteral("1:A"), QStringLiteral("3:b")},
+         {}},
         // The heading's first unit is markup that the projection removes.
         {"heading opened by markup", QStringLiteral("x\n\n# **Big**"), {QStringLiteral("1:Big")}, {}},
         {"seven hashes", QStringLiteral("x\n\n####### no"), {}, {}},
-        {"cue mark is never a heading", QStringLiteral("x\n\n##>2 **cue** text"), {QStringLiteral("1:cue")}, {}},
+        {"cue mark is never a heading",
+         QStringLiteral("x\n\n##>2 **cue** text"),
+         {QStringLiteral("1:cue")},
+         {}},
         {"cue label is not scanned", QStringLiteral("##>\"*a*\" *b*"), {QStringLiteral("2:b")}, {}},
         {"crlf lines", QStringLiteral("x\r\n\r\n# A\r\nb"), {QStringLiteral("1:A")}, {QStringLiteral("A")}},
         // A lone carriage return does not end a line here: the heading's

@@ -29,8 +29,8 @@ struct ScannerCase {
 };
 
 const ScannerCase kScanners[] = {
-    {"marker prefix", findMarkerPrefixes,
-     u"^[ \\t]*##>(?:\"[^\"\\n\\r]*\"|\\d+|\\?|@\\d{1,2}:[0-5]\\d)", EcmaRegex::Multiline, false},
+    {"marker prefix", findMarkerPrefixes, u"^[ \\t]*##>(?:\"[^\"\\n\\r]*\"|\\d+|\\?|@\\d{1,2}:[0-5]\\d)",
+     EcmaRegex::Multiline, false},
     {"spaces", findSpaceRuns, u"[ \\t]+", 0, false},
     {"carriage return", findCarriageReturns, u"\\r", 0, false},
     {"crlf", findCrLf, u"\\r\\n", 0, false},

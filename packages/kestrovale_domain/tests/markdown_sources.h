@@ -40,7 +40,8 @@ inline const std::vector<ProjectionCase> &projectionCases()
         {"block quotes", markdown, QStringLiteral("> quoted line\n>> nested\n   > indented"),
          QStringLiteral("quoted line\n> nested\nindented")},
         {"links and images", markdown,
-         QStringLiteral("See [docs](http://x.y/a_b) and here. ![alt text](img.png)\n[**bold link**](u) [no] (link)"),
+         QStringLiteral(
+             "See [docs](http://x.y/a_b) and here. ![alt text](img.png)\n[**bold link**](u) [no] (link)"),
          QStringLiteral("See docs and here.\nbold link [no] (link)")},
         {"code span and fence", markdown,
          QStringLiteral("Use `a*b*c` now.\n\n```cpp\nint *p = a_b;\n```\n\nAfter"),

@@ -65,9 +65,11 @@ TEST(BlockIds, RealignKeepsIdentifiersThroughEdits)
         {"insert in the middle", {old[0], QStringLiteral("Inserted"), old[1], old[2]}, {0, -1, 1, 2}},
         {"delete the middle", {old[0], old[2]}, {0, 2}},
         {"swap two", {old[1], old[0], old[2]}, {1, 0, 2}},
-        {"spacing and line breaks", {QStringLiteral("The quick  brown\nfox jumps over the lazy dog today"), old[1], old[2]},
+        {"spacing and line breaks",
+         {QStringLiteral("The quick  brown\nfox jumps over the lazy dog today"), old[1], old[2]},
          {0, 1, 2}},
-        {"one word of ten edited", {QStringLiteral("The quick brown cat jumps over the lazy dog today"), old[1], old[2]},
+        {"one word of ten edited",
+         {QStringLiteral("The quick brown cat jumps over the lazy dog today"), old[1], old[2]},
          {0, 1, 2}},
         {"paragraph rewritten", {QStringLiteral("Entirely different words now"), old[1], old[2]}, {-1, 1, 2}},
         {"duplicated paragraph", {old[0], old[0], old[1], old[2]}, {0, -1, 1, 2}},
@@ -89,14 +91,15 @@ TEST(BlockIds, RewrittenParagraphTakesBackAnOrphanOfItsText)
 {
     const QString restored = QStringLiteral("Entirely different words now");
     const QHash<QString, QString> orphans{{blockHash(restored), QStringLiteral("orph1")}};
-    const QStringList result =
-        BlockIds::realign(paragraphs({restored, kTen[1], kTen[2]}), paragraphs(kTen), ids(3), orphans);
-    EXPECT_EQ(result, (QStringList{QStringLiteral("orph1"), QStringLiteral("old01"), QStringLiteral("old02")}));
+    const QStringList result = BlockIds::realign(paragraphs({restored, kTen[1], kTen[2]}), paragraphs(kTen),
+                                                 ids(3), orphans);
+    EXPECT_EQ(result,
+              (QStringList{QStringLiteral("orph1"), QStringLiteral("old01"), QStringLiteral("old02")}));
 
     // From nothing: orphans where a paragraph's text matches, fresh ones elsewhere,
     // and an orphan is handed out once only.
-    const QStringList fromNothing =
-        BlockIds::realign(paragraphs({restored, QStringLiteral("Other"), restored}), {}, {}, orphans);
+    const QStringList fromNothing = BlockIds::realign(
+        paragraphs({restored, QStringLiteral("Other"), restored}), {}, {}, orphans);
     EXPECT_EQ(fromNothing[0], QStringLiteral("orph1"));
     EXPECT_TRUE(isFresh(fromNothing[1], {QStringLiteral("orph1")}));
     EXPECT_TRUE(isFresh(fromNothing[2], {QStringLiteral("orph1")}));

@@ -37,8 +37,8 @@ TEST(ScriptParagraph, ParsesEveryMarkerAndEmitsThemBackInOrder)
     EXPECT_TRUE(paragraph.optional);
     EXPECT_EQ(paragraph.text, QStringLiteral("Hello"));
     EXPECT_EQ(paragraph.raw, raw);
-    EXPECT_EQ(ScriptParagraph::emit(paragraph.text, paragraph.reader, paragraph.hint,
-                                    paragraph.optional, paragraph.anchor),
+    EXPECT_EQ(ScriptParagraph::emit(paragraph.text, paragraph.reader, paragraph.hint, paragraph.optional,
+                                    paragraph.anchor),
               raw);
 }
 
@@ -60,7 +60,8 @@ TEST(ScriptParagraph, MarkersCountOnlyAtTheTopOfAParagraph)
         {QStringLiteral("##>@1:75"), std::nullopt, std::nullopt, false, QStringLiteral("##>@1:75")},
         {QStringLiteral("##>@5:7"), std::nullopt, std::nullopt, false, QStringLiteral("##>@5:7")},
         {QStringLiteral("##>?"), std::nullopt, std::nullopt, true, QString()},
-        {QStringLiteral("##>\"\"\nText"), std::nullopt, std::optional<QString>(QString()), false, QStringLiteral("Text")},
+        {QStringLiteral("##>\"\"\nText"), std::nullopt, std::optional<QString>(QString()), false,
+         QStringLiteral("Text")},
         // A quote ends the hint; what follows becomes the text.
         {QStringLiteral("##>\"say \"hi\"\""), std::nullopt, QStringLiteral("say "), false,
          QStringLiteral("hi\"\"")},
@@ -83,17 +84,16 @@ TEST(ScriptParagraph, MarkersCountOnlyAtTheTopOfAParagraph)
 
 TEST(ScriptParagraph, EmitLeavesOutBlankHintsAndWritesLongAnchors)
 {
-    EXPECT_EQ(ScriptParagraph::emit(QStringLiteral(" Hi "), std::nullopt, QStringLiteral("  "),
-                                    false, std::nullopt),
+    EXPECT_EQ(ScriptParagraph::emit(QStringLiteral(" Hi "), std::nullopt, QStringLiteral("  "), false,
+                                    std::nullopt),
               QStringLiteral("Hi"));
-    EXPECT_EQ(ScriptParagraph::emit(QString(), std::nullopt, std::nullopt, false, std::nullopt),
-              QString());
+    EXPECT_EQ(ScriptParagraph::emit(QString(), std::nullopt, std::nullopt, false, std::nullopt), QString());
     EXPECT_EQ(ScriptParagraph::formatAnchor(45s), QStringLiteral("0:45"));
     EXPECT_EQ(ScriptParagraph::formatAnchor(61min + 5s), QStringLiteral("61:05"));
 
     // 100 minutes is written whole, but reads back as text (two minute digits at most).
-    const QString raw = ScriptParagraph::emit(QStringLiteral("Go"), std::nullopt, std::nullopt,
-                                              false, 100min);
+    const QString raw = ScriptParagraph::emit(QStringLiteral("Go"), std::nullopt, std::nullopt, false,
+                                              100min);
     EXPECT_EQ(raw, QStringLiteral("##>@100:00\nGo"));
     const ScriptParagraph back = ScriptParagraph::parse(raw);
     EXPECT_FALSE(back.anchor);

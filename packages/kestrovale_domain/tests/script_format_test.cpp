@@ -6,12 +6,18 @@
 using namespace kestrovale;
 
 namespace kestrovale {
-void PrintTo(const FormatRun &run, std::ostream *out) { *out << run.toString().toStdString(); }
+void PrintTo(const FormatRun &run, std::ostream *out)
+{
+    *out << run.toString().toStdString();
+}
 } // namespace kestrovale
 
 namespace {
 
-FormatRun run(qsizetype start, qsizetype end, int bits) { return FormatRun{start, end, FormatStyle{bits}}; }
+FormatRun run(qsizetype start, qsizetype end, int bits)
+{
+    return FormatRun{start, end, FormatStyle{bits}};
+}
 
 } // namespace
 
@@ -54,13 +60,13 @@ TEST(ScriptFormat, DecodeFollowsTheGrammar)
         {u'@' + fp + QStringLiteral(" bin0.10 s0 s9 !"), true},
         {u'@' + fp + QStringLiteral(" b0000000.0000002"), true},
         {u'@' + fp + QStringLiteral(" !"), true},
-        {u'@' + fp, false},                                  // fingerprint alone
-        {u'@' + fp + QStringLiteral(" b0.0"), false},        // zero length
-        {u'@' + fp + QStringLiteral("  b0.2"), false},       // two spaces
-        {u'@' + fp + QStringLiteral(" b0.2 "), false},       // trailing space
+        {u'@' + fp, false},                            // fingerprint alone
+        {u'@' + fp + QStringLiteral(" b0.0"), false},  // zero length
+        {u'@' + fp + QStringLiteral("  b0.2"), false}, // two spaces
+        {u'@' + fp + QStringLiteral(" b0.2 "), false}, // trailing space
         {u'@' + fp.toUpper() + QStringLiteral(" b0.2"), false},
-        {u'@' + fp + QStringLiteral(" s0 b0.2"), false},     // run after a section
-        {u'@' + fp + QStringLiteral(" ! s0"), false},        // token after "!"
+        {u'@' + fp + QStringLiteral(" s0 b0.2"), false}, // run after a section
+        {u'@' + fp + QStringLiteral(" ! s0"), false},    // token after "!"
         {u'@' + fp + QStringLiteral(" ! !"), false},
         {u'@' + fp + QStringLiteral(" b0.2 b2.1"), false},   // touching, same letters
         {u'@' + fp + QStringLiteral(" b0.2 i2.1"), true},    // touching, other letters
@@ -121,7 +127,8 @@ TEST(ScriptFormat, ConstructorNormalizesRuns)
         {"end inside a pair moves back", {run(0, 3, 1)}, {run(0, 2, 1)}},
         {"only the low half: nothing left", {run(3, 4, 1)}, {}},
         {"sorted, overlap cut, touching same merged",
-         {run(4, 6, 1), run(0, 3, 1), run(1, 5, 2)}, {run(0, 2, 1), run(2, 5, 2), run(5, 6, 1)}},
+         {run(4, 6, 1), run(0, 3, 1), run(1, 5, 2)},
+         {run(0, 2, 1), run(2, 5, 2), run(5, 6, 1)}},
         {"touching same style merges", {run(0, 1, 3), run(1, 2, 3)}, {run(0, 2, 3)}},
         {"an overlapped run left empty is dropped", {run(0, 4, 1), run(2, 4, 2)}, {run(0, 4, 1)}},
     };
@@ -130,6 +137,51 @@ TEST(ScriptFormat, ConstructorNormalizesRuns)
 
     const ScriptFormat sections({}, {5, -1, 2, 6, 2, 0}, text);
     EXPECT_EQ(sections.sections(), (QList<qsizetype>{0, 2, 5}));
+}
+
+TEST(ScriptFormat, DecodeMovesRunsOffSurrogateHalvesAsTheConstructorDoes)
+{
+    QString text = QStringLiteral("ab");
+    text += QChar(0xD83D);
+    text += QChar(0xDE00); // a pair at 2..4
+    text += QStringLiteral("cd");
+    const QString fp = u'@' + ScriptFormat::fingerprint(text);
+    const struct {
+        const char *fmt;
+        QList<FormatRun> asRead;
+        QList<FormatRun> expected;
+    } cases[] = {
+        {" b3.2", {run(3, 5, 1)}, {run(4, 5, 1)}},
+        {" b0.3", {run(0, 3, 1)}, {run(0, 2, 1)}},
+        {" b3.1 s0", {run(3, 4, 1)}, {}},
+        {" b0.3 i3.3", {run(0, 3, 1), run(3, 6, 2)}, {run(0, 2, 1), run(4, 6, 2)}},
+        {" b0.2 i2.2 b4.2",
+         {run(0, 2, 1), run(2, 4, 2), run(4, 6, 1)},
+         {run(0, 2, 1), run(2, 4, 2), run(4, 6, 1)}},
+    };
+    for (const auto &c : cases) {
+        const QString fmt = fp + QLatin1String(c.fmt);
+        const std::optional<ScriptFormat> decoded = ScriptFormat::decode(fmt, text);
+        ASSERT_TRUE(decoded) << c.fmt;
+        EXPECT_EQ(decoded->runs(), c.expected) << c.fmt;
+        const ScriptFormat constructed(c.asRead, decoded->sections(), text);
+        EXPECT_EQ(*decoded, constructed) << c.fmt;
+        EXPECT_EQ(decoded->encode(), constructed.encode()) << c.fmt;
+        EXPECT_EQ(ScriptFormat::decode(decoded->encode(), text), decoded) << c.fmt;
+    }
+}
+
+TEST(ScriptFormat, EqualityOfEmptyListsDoesNotDependOnTheirStorage)
+{
+    // Sections that all fall outside the text leave an allocated empty list;
+    // the empty format never allocates one.
+    const QString text = QStringLiteral("abc");
+    const ScriptFormat allocated({run(7, 9, 1)}, {99}, text);
+    ASSERT_TRUE(allocated.sections().isEmpty());
+    ASSERT_TRUE(allocated.runs().isEmpty());
+    EXPECT_EQ(allocated, ScriptFormat::empty(text));
+    EXPECT_EQ(ScriptFormat::empty(text), allocated);
+    EXPECT_NE(ScriptFormat({}, {99, 1}, text), ScriptFormat::empty(text));
 }
 
 TEST(ScriptFormat, ConstructorKeepsAtMostTwentyThousandRuns)
@@ -185,7 +237,8 @@ TEST(ScriptFormat, ParagraphsOfGivesNothingWhenFormatDoesNotFit)
     const auto stale = ScriptFormat::decode(u"@0123456789abcdef b0.3", text);
     EXPECT_TRUE(none(ScriptFormat::paragraphsOf(text, paragraphs, stale)));
     // A paragraph list that does not line up with the text's blank lines.
-    EXPECT_TRUE(none(ScriptFormat::paragraphsOf(text, ScriptParagraph::parseAll(QStringLiteral("One")), bold)));
+    EXPECT_TRUE(none(ScriptFormat::paragraphsOf(text, ScriptParagraph::parseAll(QStringLiteral("One")),
+                                                bold)));
     EXPECT_EQ(ScriptFormat::paragraphsOf(text, paragraphs, bold)[1], std::nullopt);
 }
 

@@ -3,8 +3,10 @@
 #include "kestrovale/domain/script_reseed.h"
 
 #include "entities/script_languages_internal.h"
-#include "paragraph_languages_internal.h"
+#include "language/paragraph_languages_internal.h"
 #include "text_printers.h"
+
+#include "kestrovale/core/testing/test_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +63,7 @@ qsizetype verdictsHeld()
     return exportParagraphVerdicts().verdicts.size();
 }
 
-class ScriptLanguagesTest : public ::testing::Test
+class ScriptLanguagesTest : public kestrovale::testing::TestFixture
 {
 protected:
     language_detection::ScopedParagraphMemos memos;
@@ -137,8 +139,9 @@ TEST_F(ScriptLanguagesTest, DominantLanguage)
 TEST_F(ScriptLanguagesTest, AnOnlyScopeLimitsTheParagraphLanguages)
 {
     ScriptFields scoped;
-    scoped.scope = LanguageScope::fromJson({QStringLiteral("de"), QStringLiteral("en")});
-    const QString verdict = makeScript({french}, QStringLiteral("de"), scoped).paragraphLanguages().constFirst();
+    scoped.scope = LanguageScope::only({QStringLiteral("de"), QStringLiteral("en")});
+    const QString verdict
+        = makeScript({french}, QStringLiteral("de"), scoped).paragraphLanguages().constFirst();
     EXPECT_TRUE(verdict == u"de" || verdict == u"en") << verdict.toStdString();
     EXPECT_EQ(makeScript({french}, QStringLiteral("de")).paragraphLanguages(), texts({u"fr"}));
 }
@@ -171,8 +174,8 @@ TEST_F(ScriptLanguagesTest, ReadingsOfAScript)
     };
     const QStringList only{QStringLiteral("de")};
     ScriptFields pinned{.primaryLanguagePinned = true};
-    ScriptFields scoped{.scope = LanguageScope::fromJson(only)};
-    ScriptFields both{.primaryLanguagePinned = true, .scope = LanguageScope::fromJson(only)};
+    ScriptFields scoped{.scope = LanguageScope::only(only)};
+    ScriptFields both{.primaryLanguagePinned = true, .scope = LanguageScope::only(only)};
     using Readings = std::vector<std::pair<bool, std::optional<QStringList>>>;
     EXPECT_EQ(readings(makeScript({english}, QStringLiteral("en"))), (Readings{{false, std::nullopt}}));
     EXPECT_EQ(readings(makeScript({english}, QStringLiteral("en"), pinned)),
@@ -195,7 +198,9 @@ TEST_F(ScriptLanguagesTest, CountedWorkOfABatch)
         {"ten new paragraphs", makeScript(paragraphsOf(10, english), QStringLiteral("en")), {30000}},
         {"three new paragraphs", makeScript(paragraphsOf(3, english), QStringLiteral("en")), {9000}},
         // A pinned reading has no second pass; its unpinned twin may.
-        {"a pinned script", makeScript(paragraphsOf(10, english), QStringLiteral("en"), pinned), {20000, 30000}},
+        {"a pinned script",
+         makeScript(paragraphsOf(10, english), QStringLiteral("en"), pinned),
+         {20000, 30000}},
         {"an empty paragraph costs one", makeScript({QStringLiteral("##>?")}, QStringLiteral("en")), {2}},
     };
     for (const auto &c : cases) {
@@ -238,4 +243,23 @@ TEST_F(ScriptLanguagesTest, ReadingWorkOverTheThresholdIsOnlyCounted)
     const Script script = makeScript(paragraphsOf(20, english), QStringLiteral("en"));
     EXPECT_EQ(languagesNewToRead(script), 60000);
     EXPECT_EQ(verdictsHeld(), 0);
+}
+
+TEST(ScriptLanguagesAdopted, AValueTakesLanguagesWorkedOutElsewhereUnlessItHasItsOwn)
+{
+    const language_detection::ScopedParagraphMemos memos;
+    const Script script = makeScript({english, german}, QStringLiteral("en"));
+    ScriptLanguages elsewhere = ScriptLanguages::detect(std::nullopt, {english, german}, false,
+                                                        QStringLiteral("en"));
+    elsewhere.dominant = QStringLiteral("marker"); // tells the adopted value from a detected one
+    const Script copy = script;                    // shares the body, so it sees the adoption
+    script.adoptLanguages(elsewhere);
+    EXPECT_TRUE(copy.languagesReady());
+    EXPECT_EQ(copy.languages(), elsewhere);
+    EXPECT_EQ(exportParagraphVerdicts().verdicts.size(), 2); // only the detection above
+
+    ScriptLanguages other = elsewhere;
+    other.dominant = QStringLiteral("second");
+    script.adoptLanguages(other);
+    EXPECT_EQ(script.languages().dominant, QStringLiteral("marker"));
 }

@@ -6,7 +6,10 @@ using namespace kestrovale;
 
 namespace {
 
-FormatRun run(qsizetype start, qsizetype end, int bits) { return FormatRun{start, end, FormatStyle{bits}}; }
+FormatRun run(qsizetype start, qsizetype end, int bits)
+{
+    return FormatRun{start, end, FormatStyle{bits}};
+}
 
 // The formatted pieces of a text, as "bits:text" strings: what a reader sees.
 QStringList styledPieces(const ScriptFormat &format, const QString &text)
@@ -48,14 +51,20 @@ TEST(ScriptFormatRebase, FollowsParagraphEdits)
         QStringList pieces;
         QStringList sections;
     } cases[] = {
-        {"delete the middle paragraph", QStringLiteral("Alpha bold\n\nGamma note"),
-         {QStringLiteral("1:bold"), QStringLiteral("4:note")}, {QStringLiteral("Alp"), QStringLiteral("Gam")}},
-        {"insert a paragraph at the top", QStringLiteral("New\n\nAlpha bold\n\nBeta gone\n\nGamma note"),
+        {"delete the middle paragraph",
+         QStringLiteral("Alpha bold\n\nGamma note"),
+         {QStringLiteral("1:bold"), QStringLiteral("4:note")},
+         {QStringLiteral("Alp"), QStringLiteral("Gam")}},
+        {"insert a paragraph at the top",
+         QStringLiteral("New\n\nAlpha bold\n\nBeta gone\n\nGamma note"),
          {QStringLiteral("1:bold"), QStringLiteral("2:gone"), QStringLiteral("4:note")},
          {QStringLiteral("Alp"), QStringLiteral("Bet"), QStringLiteral("Gam")}},
-        {"swap two paragraphs", QStringLiteral("Gamma note\n\nAlpha bold\n\nBeta gone"),
-         {QStringLiteral("1:bold"), QStringLiteral("2:gone")}, {QStringLiteral("Alp"), QStringLiteral("Bet")}},
-        {"rewrite the middle paragraph", QStringLiteral("Alpha bold\n\nBeta kept\n\nGamma note"),
+        {"swap two paragraphs",
+         QStringLiteral("Gamma note\n\nAlpha bold\n\nBeta gone"),
+         {QStringLiteral("1:bold"), QStringLiteral("2:gone")},
+         {QStringLiteral("Alp"), QStringLiteral("Bet")}},
+        {"rewrite the middle paragraph",
+         QStringLiteral("Alpha bold\n\nBeta kept\n\nGamma note"),
          {QStringLiteral("1:bold"), QStringLiteral("4:note")},
          {QStringLiteral("Alp"), QStringLiteral("Bet"), QStringLiteral("Gam")}},
         {"everything replaced", QStringLiteral("Other"), {}, {}},
@@ -109,7 +118,8 @@ TEST(ScriptFormatRebase, LargeMiddleFallsBackToPrefixAndSuffix)
     after += QStringLiteral("Tail");
     const ScriptFormat format({run(0, 4, 1), run(before.size() - 4, before.size(), 2)}, {}, before);
     const ScriptFormat rebased = format.rebase(before, after);
-    EXPECT_EQ(styledPieces(rebased, after), (QStringList{QStringLiteral("1:Head"), QStringLiteral("2:Tail")}));
+    EXPECT_EQ(styledPieces(rebased, after),
+              (QStringList{QStringLiteral("1:Head"), QStringLiteral("2:Tail")}));
 }
 
 TEST(ScriptFormatRebase, RepeatedParagraphsPairWithTheirEqualTexts)
@@ -120,6 +130,7 @@ TEST(ScriptFormatRebase, RepeatedParagraphsPairWithTheirEqualTexts)
     const QString after = QStringLiteral("Lead\n\nSame\n\nTwo\n\nSame\n\nEnd y");
     const ScriptFormat format({run(0, 4, 1), run(11, 15, 2)}, {}, before);
     const ScriptFormat rebased = format.rebase(before, after);
-    EXPECT_EQ(styledPieces(rebased, after), (QStringList{QStringLiteral("1:Same"), QStringLiteral("2:Same")}));
+    EXPECT_EQ(styledPieces(rebased, after),
+              (QStringList{QStringLiteral("1:Same"), QStringLiteral("2:Same")}));
     EXPECT_EQ(rebased.runs().first().start, 6);
 }

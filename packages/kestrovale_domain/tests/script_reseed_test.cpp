@@ -2,8 +2,10 @@
 
 #include "kestrovale/domain/language_detection.h"
 
-#include "paragraph_languages_internal.h"
+#include "language/paragraph_languages_internal.h"
 #include "text_printers.h"
+
+#include "kestrovale/core/testing/test_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -54,17 +56,14 @@ QStringList paragraphsOf(int count, const QString &sentence, int firstNumber = 0
 
 using RunnerTask = QCoro::Task<std::optional<ParagraphVerdictExport>>;
 
-/// Every test starts from empty memos and with the default runner, and puts
-/// the runner back after.
-class ScriptReseed : public ::testing::Test
+/// Every test starts from empty memos and with the default runner.
+class ScriptReseed : public kestrovale::testing::TestFixture
 {
 protected:
-    ~ScriptReseed() override { debugLanguagesOffThread() = runLanguagesJobOnWorker; }
-
     /// Runs jobs through the default runner and notes each one.
     void recordJobs()
     {
-        debugLanguagesOffThread() = [this](QString jobName, LanguagesJob job) {
+        work.languagesOffThread = [this](QString jobName, LanguagesJob job) {
             jobNames.append(jobName);
             return runLanguagesJobOnWorker(jobName, [this, job = std::move(job)] {
                 workerThread = QThread::currentThread();
@@ -74,6 +73,7 @@ protected:
     }
 
     language_detection::ScopedParagraphMemos memos;
+    LanguageWorkSettings work;
     QStringList jobNames;
     QThread *workerThread = nullptr;
 };
@@ -91,7 +91,8 @@ ReadLanguages readLanguages(const Script &script)
     ReadLanguages read{script.isolatedCopy().languages(), {}};
     for (qsizetype p = 0; p < script.paragraphs().size(); ++p) {
         if (read.languages.paragraphLanguages[p] == mixedLanguageCode)
-            read.mixedWords.append(resolveParagraphWords(script.paragraphs()[p].text, read.languages.primaryLanguage));
+            read.mixedWords.append(resolveParagraphWords(script.paragraphs()[p].text,
+                                                         read.languages.primaryLanguage));
     }
     return read;
 }
@@ -102,7 +103,7 @@ ReadLanguages readLanguages(const Script &script)
 QList<Script> mixedBatch()
 {
     ScriptFields pinnedAndScoped{.primaryLanguagePinned = true,
-                                 .scope = LanguageScope::fromJson({QStringLiteral("de"), QStringLiteral("en")})};
+                                 .scope = LanguageScope::only({QStringLiteral("de"), QStringLiteral("en")})};
     QStringList first = paragraphsOf(4, english);
     first << english + u' ' + german << QString() << russian << paragraphOf(90, german);
     QStringList second = paragraphsOf(5, german, 10);
@@ -124,7 +125,8 @@ QList<Script> mixedBatch()
 TEST_F(ScriptReseed, ABatchUnderTheThresholdStartsNoJob)
 {
     recordJobs();
-    QCoro::waitFor(warmScriptLanguages({makeScript(QStringLiteral("a"), paragraphsOf(3, english), u"en"_s)}));
+    QCoro::waitFor(warmScriptLanguages({makeScript(QStringLiteral("a"), paragraphsOf(3, english), u"en"_s)},
+                                       work));
     EXPECT_TRUE(jobNames.isEmpty());
     EXPECT_TRUE(exportParagraphVerdicts().verdicts.isEmpty());
 }
@@ -133,7 +135,7 @@ TEST_F(ScriptReseed, ABatchAtTheThresholdIsWorkedOutOnAWorker)
 {
     recordJobs();
     const Script script = makeScript(QStringLiteral("a"), paragraphsOf(10, english), u"en"_s);
-    QCoro::waitFor(warmScriptLanguages({script}));
+    QCoro::waitFor(warmScriptLanguages({script}, work));
     EXPECT_EQ(jobNames, QStringList{QStringLiteral("warmScriptLanguages")});
     ASSERT_NE(workerThread, nullptr);
     EXPECT_NE(workerThread, QThread::currentThread());
@@ -149,11 +151,11 @@ TEST_F(ScriptReseed, AValueThatHasItsLanguagesIsLeftOut)
     EXPECT_EQ(known.primaryLanguage(), QStringLiteral("en"));
     const language_detection::ScopedParagraphMemos freshMemos;
     recordJobs();
-    QCoro::waitFor(warmScriptLanguages({known}));
+    QCoro::waitFor(warmScriptLanguages({known}, work));
     EXPECT_TRUE(jobNames.isEmpty());
     EXPECT_TRUE(exportParagraphVerdicts().verdicts.isEmpty());
     // A copy starts without them and is warmed as before.
-    QCoro::waitFor(warmScriptLanguages({known.copyWith({.title = QStringLiteral("renamed")})}));
+    QCoro::waitFor(warmScriptLanguages({known.copyWith({.title = QStringLiteral("renamed")})}, work));
     EXPECT_EQ(jobNames.size(), 1);
 }
 
@@ -167,9 +169,10 @@ TEST_F(ScriptReseed, WarmedValuesTakeTheLanguagesTheJobWorkedOut)
     const QList<Script> batch = {
         makeScript(QStringLiteral("a"), paragraphsOf(10, german), u"en"_s),
         makeScript(QStringLiteral("b"), paragraphsOf(10, russian, 100), u"ru"_s, pinned),
-        makeScript(QStringLiteral("c"), paragraphsOf(3, english, 200) + paragraphsOf(3, german, 300), u"en"_s),
+        makeScript(QStringLiteral("c"), paragraphsOf(3, english, 200) + paragraphsOf(3, german, 300),
+                   u"en"_s),
     };
-    QCoro::waitFor(warmScriptLanguages(batch));
+    QCoro::waitFor(warmScriptLanguages(batch, work));
     ASSERT_EQ(jobNames.size(), 1);
     for (const Script &script : batch) {
         ASSERT_TRUE(script.languagesReady()) << script.id().toStdString();
@@ -184,7 +187,7 @@ TEST_F(ScriptReseed, BackgroundAndInlineGiveTheSameLanguages)
     const QList<Script> batch = mixedBatch();
 
     recordJobs();
-    QCoro::waitFor(warmScriptLanguages(batch));
+    QCoro::waitFor(warmScriptLanguages(batch, work));
     ASSERT_EQ(jobNames.size(), 1);
     const ParagraphVerdictExport imported = exportParagraphVerdicts();
     QList<ReadLanguages> background;
@@ -213,11 +216,43 @@ TEST_F(ScriptReseed, TheFirstScriptsOfABatchEndUpNewest)
 {
     const Script first = makeScript(QStringLiteral("first"), paragraphsOf(6, english), u"en"_s);
     const Script second = makeScript(QStringLiteral("second"), paragraphsOf(6, english, 10), u"en"_s);
-    QCoro::waitFor(warmScriptLanguages({first, second}));
+    QCoro::waitFor(warmScriptLanguages({first, second}, work));
     const ParagraphVerdictExport held = exportParagraphVerdicts();
     ASSERT_EQ(held.verdicts.size(), 12);
     EXPECT_TRUE(held.verdicts.constFirst().key.text.startsWith(u"10 "));
     EXPECT_TRUE(held.verdicts.constLast().key.text.startsWith(u"5 "));
+}
+
+TEST_F(ScriptReseed, ABatchWorkedOutInSharesLeavesTheMemosAsOnePassWould)
+{
+    // Enough work for many shares: each script is over the threshold alone.
+    QList<Script> batch;
+    for (int s = 0; s < 12; ++s) {
+        QStringList paragraphs = paragraphsOf(8, s % 3 == 0 ? german : english, 100 * s);
+        paragraphs << english + u' ' + german << paragraphOf(100 * s + 50, russian);
+        if (s == 1 || s == 11) // the same paragraph under the same prior, in two shares
+            paragraphs << paragraphOf(7777, english);
+        batch.append(makeScript(QString::number(s), paragraphs, s % 2 ? u"en"_s : u"de"_s));
+    }
+    recordJobs();
+    QCoro::waitFor(warmScriptLanguages(batch, work));
+    ASSERT_EQ(jobNames.size(), 1);
+    const ParagraphVerdictExport held = exportParagraphVerdicts();
+
+    // One pass over the batch, last script first, on this thread.
+    const language_detection::ScopedParagraphMemos inlineMemos;
+    QList<ReadLanguages> inlined;
+    for (auto script = batch.crbegin(); script != batch.crend(); ++script)
+        inlined.prepend(readLanguages(*script));
+    const ParagraphVerdictExport onePass = exportParagraphVerdicts();
+
+    EXPECT_EQ(held.verdicts, onePass.verdicts);
+    EXPECT_EQ(held.words, onePass.words);
+    EXPECT_FALSE(onePass.words.isEmpty());
+    for (qsizetype s = 0; s < batch.size(); ++s) {
+        ASSERT_TRUE(batch[s].languagesReady()) << s;
+        EXPECT_EQ(batch[s].languages(), inlined[s].languages) << s;
+    }
 }
 
 TEST_F(ScriptReseed, AFailedJobLeavesTheMemosAsTheyWere)
@@ -228,23 +263,26 @@ TEST_F(ScriptReseed, AFailedJobLeavesTheMemosAsTheyWere)
         const char *name;
         LanguagesOffThread runner;
     } cases[] = {
-        {"no result", [&calls](QString, LanguagesJob) -> RunnerTask {
+        {"no result",
+         [&calls](QString, LanguagesJob) -> RunnerTask {
              ++calls;
              co_return std::nullopt;
          }},
-        {"a thrown error", [&calls](QString, LanguagesJob) -> RunnerTask {
+        {"a thrown error",
+         [&calls](QString, LanguagesJob) -> RunnerTask {
              ++calls;
              throw std::runtime_error("worker lost");
              co_return std::nullopt;
          }},
-        {"a job that throws", [&calls](QString name, LanguagesJob) {
+        {"a job that throws",
+         [&calls](QString name, LanguagesJob) {
              ++calls;
              return runLanguagesJobOnWorker(name, []() -> ParagraphVerdictExport { throw std::bad_alloc(); });
          }},
     };
     for (const auto &c : cases) {
-        debugLanguagesOffThread() = c.runner;
-        QCoro::waitFor(warmScriptLanguages({script}));
+        work.languagesOffThread = c.runner;
+        QCoro::waitFor(warmScriptLanguages({script}, work));
         EXPECT_TRUE(exportParagraphVerdicts().verdicts.isEmpty()) << c.name;
     }
     EXPECT_EQ(calls, 3);
@@ -273,9 +311,16 @@ TEST_F(ScriptReseed, EveryJobStartsWithEmptyMemosAndLeavesNoneBehind)
 
 TEST_F(ScriptReseed, TheJobClearsTheDetectionHints)
 {
-    const QStringList held = languageDetectionHints();
-    setLanguageDetectionHints({QStringLiteral("de")});
-    QCoro::waitFor(warmScriptLanguages({makeScript(QStringLiteral("a"), paragraphsOf(10, english), u"en"_s)}));
-    EXPECT_TRUE(languageDetectionHints().isEmpty());
-    setLanguageDetectionHints(held);
+    // Written by the job on its worker, read only after it has ended.
+    std::optional<ParagraphVerdictExport> exported;
+    work.languagesOffThread = [&exported](QString jobName, LanguagesJob job) {
+        return runLanguagesJobOnWorker(jobName, [&exported, job = std::move(job)] {
+            exported = job();
+            return *exported;
+        });
+    };
+    QCoro::waitFor(warmScriptLanguages({makeScript(QStringLiteral("a"), paragraphsOf(10, english), u"en"_s)},
+                                       work));
+    ASSERT_TRUE(exported);
+    EXPECT_TRUE(exported->hints.isEmpty());
 }

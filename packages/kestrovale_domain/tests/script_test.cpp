@@ -91,11 +91,14 @@ TEST(Script, EqualityCoversEveryFieldButNotDerivedData)
         base.copyWith({.title = QStringLiteral("x")}),
         base.copyWith({.readers = QStringList{QStringLiteral("Ann")}}),
         base.copyWith({.rev = 1}),
-        base.copyWith({.scope = LanguageScope::fromJson({})}),
-        base.copyWith({.languageVariants = OrderedMap<QString>{{QStringLiteral("en"), QStringLiteral("en_GB")}}}),
+        base.copyWith({.scope = LanguageScope::only({})}),
+        base.copyWith(
+            {.languageVariants = OrderedMap<QString>{{QStringLiteral("en"), QStringLiteral("en_GB")}}}),
         base.copyWith({.sourceText = Replace<QString>::with(QStringLiteral("A"))}),
-        base.copyWith({.blockIds = Replace<QStringList>::with({QStringLiteral("a0000"), QStringLiteral("b0000")})}),
-        base.copyWith({.versions = QList<ScriptVersion>{ScriptVersion{QStringLiteral("de"), std::nullopt, {}}}}),
+        base.copyWith(
+            {.blockIds = Replace<QStringList>::with({QStringLiteral("a0000"), QStringLiteral("b0000")})}),
+        base.copyWith(
+            {.versions = QList<ScriptVersion>{ScriptVersion{QStringLiteral("de"), std::nullopt, {}}}}),
         base.copyWith({.updatedAt = base.updatedAt().toUtc()}),
     };
     for (const Script &other : changed)
@@ -161,7 +164,8 @@ TEST(Script, TitleOrOpening)
         {QStringLiteral("a b c d e f g, h"), QStringLiteral("a b c d e f g\u2026")},
         {QStringLiteral("a b c d e f g \u2014 h"), QStringLiteral("a b c d e f g\u2026")},
         // Seven long words pass 60 units: cut there, trimmed, marked.
-        {words(7, QStringLiteral("abcdefghi")), QStringLiteral("abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi\u2026")},
+        {words(7, QStringLiteral("abcdefghi")),
+         QStringLiteral("abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi\u2026")},
         {QStringLiteral(" \n\n "), QString()},
     };
     for (const auto &c : cases)
@@ -183,9 +187,9 @@ TEST(Script, ReadOnlyMirrors)
         bool hasSourceText;
         bool readOnly;
     } cases[] = {
-        {ScriptSource::local, false, false},  {ScriptSource::icloud, false, false},
-        {ScriptSource::file, true, false},    {ScriptSource::file, false, true},
-        {ScriptSource::notion, true, true},   {ScriptSource::googleDocs, false, true},
+        {ScriptSource::local, false, false}, {ScriptSource::icloud, false, false},
+        {ScriptSource::file, true, false},   {ScriptSource::file, false, true},
+        {ScriptSource::notion, true, true},  {ScriptSource::googleDocs, false, true},
     };
     for (const auto &c : cases) {
         ScriptFields fields;
@@ -193,7 +197,7 @@ TEST(Script, ReadOnlyMirrors)
         if (c.hasSourceText)
             fields.sourceText = QStringLiteral("x");
         EXPECT_EQ(makeScript(QStringLiteral("x"), fields).isReadOnlyMirror(), c.readOnly)
-            << scriptSourceName(c.source).toStdString();
+            << enumName(c.source).toStdString();
     }
 }
 
@@ -203,8 +207,9 @@ TEST(Script, CopiesOfSettingsFromAnotherScript)
     otherFields.pinned = true;
     otherFields.collectionIds = {QStringLiteral("c1")};
     otherFields.readers = {QStringLiteral("Ann")};
-    otherFields.scope = LanguageScope::fromJson({QStringLiteral("de")});
-    Script other = makeScript(QStringLiteral("o"), otherFields).copyWith({.languageCode = QStringLiteral("de")});
+    otherFields.scope = LanguageScope::only({QStringLiteral("de")});
+    Script other
+        = makeScript(QStringLiteral("o"), otherFields).copyWith({.languageCode = QStringLiteral("de")});
     const Script mine = makeScript(QStringLiteral("m"));
 
     EXPECT_TRUE(mine.withLocalFlagsFrom(std::nullopt).isSameValue(mine));
@@ -234,11 +239,11 @@ TEST(Script, CopiesOfSettingsFromAnotherScript)
 
 TEST(LanguageScope, FromJsonKeepsDistinctCodesInOrder)
 {
-    const LanguageScope scope =
-        LanguageScope::fromJson({QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("de")});
+    const LanguageScope scope = LanguageScope::only({QStringLiteral("de"), QStringLiteral("en"),
+                                                     QStringLiteral("de")});
     EXPECT_FALSE(scope.isAny());
-    EXPECT_EQ(scope.toJson(), (QStringList{QStringLiteral("de"), QStringLiteral("en")}));
-    EXPECT_EQ(LanguageScope::fromJson({}).toJson(), QStringList());
-    EXPECT_FALSE(LanguageScope::any().toJson());
-    EXPECT_NE(LanguageScope::any(), LanguageScope::fromJson({}));
+    EXPECT_EQ(scope.onlyCodes(), (QStringList{QStringLiteral("de"), QStringLiteral("en")}));
+    EXPECT_EQ(LanguageScope::only({}).onlyCodes(), QStringList());
+    EXPECT_FALSE(LanguageScope::any().onlyCodes());
+    EXPECT_NE(LanguageScope::any(), LanguageScope::only({}));
 }

@@ -19,7 +19,10 @@ Script scriptOf(const QString &text, ScriptFields extra = {})
     return Script(std::move(extra));
 }
 
-QString joined(const QStringList &paragraphs) { return paragraphs.join(QStringLiteral("\n\n")); }
+QString joined(const QStringList &paragraphs)
+{
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
 
 // The first word at each section start.
 QStringList sectionWords(const Script &script)
@@ -34,7 +37,8 @@ QStringList styledPieces(const Script &script)
 {
     QStringList pieces;
     for (const FormatRun &run : script.format()->runs())
-        pieces.append(QString::number(run.style.bits) + u':' + script.text().sliced(run.start, run.end - run.start));
+        pieces.append(QString::number(run.style.bits) + u':'
+                      + script.text().sliced(run.start, run.end - run.start));
     return pieces;
 }
 
@@ -72,7 +76,8 @@ TEST(ScriptTextChanges, ClampsAtTheLimitWithoutSplittingASurrogatePair)
     const Script cut = scriptOf(QStringLiteral("old")).withFormattedText(over, overFormat);
     EXPECT_EQ(cut.text(), over.first(limit - 1));
     EXPECT_TRUE(cut.format()->matches(cut.text()));
-    EXPECT_EQ(cut.format()->runs(), (QList<FormatRun>{FormatRun{0, 4, kBold}, FormatRun{limit - 2, limit - 1, kBold}}));
+    EXPECT_EQ(cut.format()->runs(),
+              (QList<FormatRun>{FormatRun{0, 4, kBold}, FormatRun{limit - 2, limit - 1, kBold}}));
 
     const Script viaText = scriptOf(over, {.format = overFormat}).withText(over + QStringLiteral("more"));
     EXPECT_EQ(viaText.text(), over.first(limit - 1));
@@ -82,7 +87,8 @@ TEST(ScriptTextChanges, ClampsAtTheLimitWithoutSplittingASurrogatePair)
 
 TEST(ScriptTextChanges, FormattingFollowsInsertionsDeletionsAndRewrites)
 {
-    const QString text = joined({QStringLiteral("Alpha bold"), QStringLiteral("Beta gone"), QStringLiteral("Gamma note")});
+    const QString text = joined({QStringLiteral("Alpha bold"), QStringLiteral("Beta gone"),
+                                 QStringLiteral("Gamma note")});
     const ScriptFormat format({FormatRun{6, 10, kBold}, FormatRun{17, 21, FormatStyle{FormatStyle::italic}},
                                FormatRun{29, 33, FormatStyle{FormatStyle::note}}},
                               {0, 12, 23}, text);
@@ -93,16 +99,21 @@ TEST(ScriptTextChanges, FormattingFollowsInsertionsDeletionsAndRewrites)
         QStringList pieces;
         QStringList sections;
     } cases[] = {
-        {"insert a paragraph", joined({QStringLiteral("Alpha bold"), QStringLiteral("New"), QStringLiteral("Beta gone"),
-                                       QStringLiteral("Gamma note")}),
+        {"insert a paragraph",
+         joined({QStringLiteral("Alpha bold"), QStringLiteral("New"), QStringLiteral("Beta gone"),
+                 QStringLiteral("Gamma note")}),
          {QStringLiteral("1:bold"), QStringLiteral("2:gone"), QStringLiteral("4:note")},
          {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}},
-        {"type inside a run", joined({QStringLiteral("Alpha boXld"), QStringLiteral("Beta gone"), QStringLiteral("Gamma note")}),
+        {"type inside a run",
+         joined({QStringLiteral("Alpha boXld"), QStringLiteral("Beta gone"), QStringLiteral("Gamma note")}),
          {QStringLiteral("1:bo"), QStringLiteral("1:ld"), QStringLiteral("2:gone"), QStringLiteral("4:note")},
          {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}},
-        {"delete a paragraph", joined({QStringLiteral("Alpha bold"), QStringLiteral("Gamma note")}),
-         {QStringLiteral("1:bold"), QStringLiteral("4:note")}, {QStringLiteral("Alpha"), QStringLiteral("Gamma")}},
-        {"rewrite a paragraph", joined({QStringLiteral("Alpha bold"), QStringLiteral("Other words"), QStringLiteral("Gamma note")}),
+        {"delete a paragraph",
+         joined({QStringLiteral("Alpha bold"), QStringLiteral("Gamma note")}),
+         {QStringLiteral("1:bold"), QStringLiteral("4:note")},
+         {QStringLiteral("Alpha"), QStringLiteral("Gamma")}},
+        {"rewrite a paragraph",
+         joined({QStringLiteral("Alpha bold"), QStringLiteral("Other words"), QStringLiteral("Gamma note")}),
          {QStringLiteral("1:bold"), QStringLiteral("4:note")},
          {QStringLiteral("Alpha"), QStringLiteral("Other"), QStringLiteral("Gamma")}},
     };
@@ -113,7 +124,8 @@ TEST(ScriptTextChanges, FormattingFollowsInsertionsDeletionsAndRewrites)
         EXPECT_EQ(styledPieces(changed), c.pieces) << c.name;
         EXPECT_EQ(sectionWords(changed), c.sections) << c.name;
     }
-    EXPECT_FALSE(script.copyWith({.format = Replace<ScriptFormat>::none()}).withText(QStringLiteral("x")).format());
+    EXPECT_FALSE(
+        script.copyWith({.format = Replace<ScriptFormat>::none()}).withText(QStringLiteral("x")).format());
 }
 
 TEST(ScriptTextChanges, BlockIdsFollowTheParagraphs)
@@ -124,7 +136,8 @@ TEST(ScriptTextChanges, BlockIdsFollowTheParagraphs)
     const Script script = ScriptVersions::withBlocks(scriptOf(joined(original)));
     const QStringList ids = *script.blockIds();
 
-    const Script inserted = script.withText(joined({original[0], QStringLiteral("Brand new"), original[1], original[2]}));
+    const Script inserted = script.withText(joined({original[0], QStringLiteral("Brand new"), original[1],
+                                                    original[2]}));
     ASSERT_TRUE(inserted.blockIds());
     EXPECT_EQ(inserted.blockIds()->at(0), ids[0]);
     EXPECT_EQ(inserted.blockIds()->at(2), ids[1]);
@@ -147,7 +160,8 @@ TEST(ScriptTextChanges, TranslatedBlocksGoStaleAndComeBackWithTheirText)
     script = ScriptVersions::withVersionBlock(script, de, ids[0], QStringLiteral("Guten Morgen"));
     script = ScriptVersions::withVersionBlock(script, de, ids[2], QStringLiteral("Ein dritter"));
 
-    const Script edited = script.withText(joined({QStringLiteral("Good morning everyone here tonight"), original[1], original[2]}));
+    const Script edited = script.withText(joined({QStringLiteral("Good morning everyone here tonight"),
+                                                  original[1], original[2]}));
     EXPECT_EQ(*edited.blockIds(), ids);
     EXPECT_EQ(ScriptVersions::versionBlockState(edited, de, ids[0]), VersionBlockState::stale);
     EXPECT_EQ(ScriptVersions::versionBlockState(edited, de, ids[2]), VersionBlockState::fine);
@@ -163,8 +177,8 @@ TEST(ScriptTextChanges, TranslatedBlocksGoStaleAndComeBackWithTheirText)
 
 TEST(ScriptTextChanges, SourceTextSpeaksItsProjection)
 {
-    const Script linked = scriptOf(QStringLiteral("Old"), {.source = ScriptSource::file,
-                                                           .sourceFormat = SourceTextFormat::markdown});
+    const Script linked = scriptOf(
+        QStringLiteral("Old"), {.source = ScriptSource::file, .sourceFormat = SourceTextFormat::markdown});
     const QString source = QStringLiteral("# Title\r\n\r\nSome **bold** and [a link](page.md)\r\n");
     const Script changed = linked.withSourceText(source);
     EXPECT_EQ(changed.text(), QStringLiteral("Title\n\nSome bold and a link"));
@@ -175,7 +189,8 @@ TEST(ScriptTextChanges, SourceTextSpeaksItsProjection)
     EXPECT_TRUE(changed.format()->matches(changed.text()));
 
     // The same spoken text from another source still records the source.
-    const Script again = changed.withSourceText(QStringLiteral("# Title\n\nSome *bold* and [a link](other.md)"));
+    const Script again = changed.withSourceText(
+        QStringLiteral("# Title\n\nSome *bold* and [a link](other.md)"));
     EXPECT_EQ(again.text(), changed.text());
     EXPECT_EQ(again.sourceText(), QStringLiteral("# Title\n\nSome *bold* and [a link](other.md)"));
 

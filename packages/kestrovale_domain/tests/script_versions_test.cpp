@@ -9,8 +9,10 @@ namespace {
 
 Script scriptOf(const QStringList &paragraphs, std::optional<QStringList> blockIds = std::nullopt)
 {
-    return Script({.id = QStringLiteral("s1"), .languageCode = QStringLiteral("en"),
-                   .text = paragraphs.join(QStringLiteral("\n\n")), .coverColor = 0xFF000000,
+    return Script({.id = QStringLiteral("s1"),
+                   .languageCode = QStringLiteral("en"),
+                   .text = paragraphs.join(QStringLiteral("\n\n")),
+                   .coverColor = 0xFF000000,
                    .blockIds = blockIds});
 }
 
@@ -31,14 +33,16 @@ TEST(ScriptVersions, BlockTextIsOneParagraph)
 
 TEST(ScriptVersions, EditingAParagraphMakesItsBlockStaleAndRevertingMakesItFine)
 {
-    const QStringList original = {QStringLiteral("Good morning everyone here today"), QStringLiteral("Second")};
+    const QStringList original = {QStringLiteral("Good morning everyone here today"),
+                                  QStringLiteral("Second")};
     Script script = ScriptVersions::withBlocks(scriptOf(original));
     const QString first = script.blockIds()->at(0);
     script = ScriptVersions::withVersionBlock(script, de, first, QStringLiteral("Guten Morgen"));
     EXPECT_EQ(ScriptVersions::versionBlockState(script, de, first), VersionBlockState::fine);
     EXPECT_EQ(ScriptVersions::missingBlocks(script, de), QStringList{script.blockIds()->at(1)});
 
-    const Script changed = edited(script, {QStringLiteral("Good morning everyone here tonight"), original[1]});
+    const Script changed = edited(script,
+                                  {QStringLiteral("Good morning everyone here tonight"), original[1]});
     EXPECT_EQ(changed.blockIds()->at(0), first);
     EXPECT_EQ(ScriptVersions::versionBlockState(changed, de, first), VersionBlockState::stale);
     EXPECT_EQ(ScriptVersions::staleBlocks(changed, de), QStringList{first});
@@ -80,7 +84,8 @@ TEST(ScriptVersions, MachineOutputNeverReplacesAPersonsBlock)
     const VersionBlockWrite machine{QStringLiteral("deepl"), std::nullopt, false};
 
     script = ScriptVersions::withVersionBlock(script, de, hello, QStringLiteral("Hallo"));
-    const Script ignored = ScriptVersions::withVersionBlock(script, de, hello, QStringLiteral("Servus"), machine);
+    const Script ignored = ScriptVersions::withVersionBlock(script, de, hello, QStringLiteral("Servus"),
+                                                            machine);
     EXPECT_EQ(ScriptVersions::versionTexts(ignored, de)[0], QStringLiteral("Hallo"));
 
     script = ScriptVersions::withVersionBlock(script, de, world, QStringLiteral("Welt?"), machine);
@@ -100,7 +105,8 @@ TEST(ScriptVersions, MachineOutputNeverReplacesAPersonsBlock)
 
 TEST(ScriptVersions, WithBlocksTakesBackOrphanIdentifiersOfTheSameText)
 {
-    Script script = ScriptVersions::withBlocks(scriptOf({QStringLiteral("Keep me"), QStringLiteral("Other")}));
+    Script script = ScriptVersions::withBlocks(scriptOf({QStringLiteral("Keep me"),
+                                                         QStringLiteral("Other")}));
     const QString keep = script.blockIds()->at(0);
     script = ScriptVersions::withVersionBlock(script, de, keep, QStringLiteral("Behalte mich"));
     // A caller that knew nothing of block ids dropped them.
@@ -114,18 +120,24 @@ TEST(ScriptVersions, WithBlocksTakesBackOrphanIdentifiersOfTheSameText)
 TEST(ScriptVersions, OrphansAndStructure)
 {
     ScriptVersion first{QStringLiteral("de"), std::nullopt, {}};
-    first.blocks.insert(QStringLiteral("aaaaa"), VersionBlock{QStringLiteral("x"), QStringLiteral("h1"), true, {}});
-    first.blocks.insert(QStringLiteral("bbbbb"), VersionBlock{QStringLiteral("y"), QStringLiteral("h2"), true, {}});
+    first.blocks.insert(QStringLiteral("aaaaa"),
+                        VersionBlock{QStringLiteral("x"), QStringLiteral("h1"), true, {}});
+    first.blocks.insert(QStringLiteral("bbbbb"),
+                        VersionBlock{QStringLiteral("y"), QStringLiteral("h2"), true, {}});
     ScriptVersion second{QStringLiteral("fr"), std::nullopt, {}};
-    second.blocks.insert(QStringLiteral("ccccc"), VersionBlock{QStringLiteral("z"), QStringLiteral("h1"), true, {}});
+    second.blocks.insert(QStringLiteral("ccccc"),
+                         VersionBlock{QStringLiteral("z"), QStringLiteral("h1"), true, {}});
     const Script script = scriptOf({QStringLiteral("a")}, QStringList{QStringLiteral("aaaaa")})
                               .copyWith({.versions = QList<ScriptVersion>{first, second}});
     const QHash<QString, QString> orphans = ScriptVersions::versionOrphans(script, {QStringLiteral("bbbbb")});
     EXPECT_EQ(orphans, (QHash<QString, QString>{{QStringLiteral("h1"), QStringLiteral("ccccc")}}));
 
-    const Script a = scriptOf({QStringLiteral("1"), QStringLiteral("2")}, QStringList{QStringLiteral("aaaaa"), QStringLiteral("bbbbb")});
-    const Script fresh = scriptOf({QStringLiteral("1"), QStringLiteral("3")}, QStringList{QStringLiteral("aaaaa"), QStringLiteral("zzzzz")});
-    const Script swapped = scriptOf({QStringLiteral("2"), QStringLiteral("1")}, QStringList{QStringLiteral("bbbbb"), QStringLiteral("aaaaa")});
+    const Script a = scriptOf({QStringLiteral("1"), QStringLiteral("2")},
+                              QStringList{QStringLiteral("aaaaa"), QStringLiteral("bbbbb")});
+    const Script fresh = scriptOf({QStringLiteral("1"), QStringLiteral("3")},
+                                  QStringList{QStringLiteral("aaaaa"), QStringLiteral("zzzzz")});
+    const Script swapped = scriptOf({QStringLiteral("2"), QStringLiteral("1")},
+                                    QStringList{QStringLiteral("bbbbb"), QStringLiteral("aaaaa")});
     EXPECT_TRUE(ScriptVersions::sameBlockStructure(a, fresh));
     EXPECT_FALSE(ScriptVersions::sameBlockStructure(a, swapped));
     EXPECT_FALSE(ScriptVersions::sameBlockStructure(a, scriptOf({QStringLiteral("1")})));
@@ -146,21 +158,48 @@ TEST(ScriptVersions, PastePlacesPiecesByNumberOrPosition)
         bool numbered;
         QStringList unplaced;
     } cases[] = {
-        {"numbers meet numbers", numberedTargets, QStringLiteral("1. Erste\n\n2. Zweite\n\n3) Dritte"),
-         {QStringLiteral("2. Zweite"), QStringLiteral("1. Erste"), QStringLiteral("3) Dritte")}, true, {}},
-        {"numbers meet unmarked paragraphs", plainTargets, QStringLiteral("\u00A7 2 Zwei\n\n\u00A71 Eins"),
-         {QStringLiteral("\u00A71 Eins"), std::nullopt, QStringLiteral("\u00A7 2 Zwei"), std::nullopt}, true, {}},
-        {"a repeated number falls back to position", plainTargets, QStringLiteral("1. Eins\n\n1. Zwei"),
-         {QStringLiteral("1. Eins"), std::nullopt, QStringLiteral("1. Zwei"), std::nullopt}, false, {}},
-        {"a single piece is never numbered", plainTargets, QStringLiteral("3. Drei"),
-         {QStringLiteral("3. Drei"), std::nullopt, std::nullopt, std::nullopt}, false, {}},
-        {"more pieces than blocks", plainTargets, QStringLiteral("a\n\nb\n\nc\n\nd"),
-         {QStringLiteral("a"), std::nullopt, QStringLiteral("b"), QStringLiteral("c")}, false,
+        {"numbers meet numbers",
+         numberedTargets,
+         QStringLiteral("1. Erste\n\n2. Zweite\n\n3) Dritte"),
+         {QStringLiteral("2. Zweite"), QStringLiteral("1. Erste"), QStringLiteral("3) Dritte")},
+         true,
+         {}},
+        {"numbers meet unmarked paragraphs",
+         plainTargets,
+         QStringLiteral("\u00A7 2 Zwei\n\n\u00A71 Eins"),
+         {QStringLiteral("\u00A71 Eins"), std::nullopt, QStringLiteral("\u00A7 2 Zwei"), std::nullopt},
+         true,
+         {}},
+        {"a repeated number falls back to position",
+         plainTargets,
+         QStringLiteral("1. Eins\n\n1. Zwei"),
+         {QStringLiteral("1. Eins"), std::nullopt, QStringLiteral("1. Zwei"), std::nullopt},
+         false,
+         {}},
+        {"a single piece is never numbered",
+         plainTargets,
+         QStringLiteral("3. Drei"),
+         {QStringLiteral("3. Drei"), std::nullopt, std::nullopt, std::nullopt},
+         false,
+         {}},
+        {"more pieces than blocks",
+         plainTargets,
+         QStringLiteral("a\n\nb\n\nc\n\nd"),
+         {QStringLiteral("a"), std::nullopt, QStringLiteral("b"), QStringLiteral("c")},
+         false,
          {QStringLiteral("d")}},
-        {"a number with no block", numberedTargets, QStringLiteral("1. Erste\n\n9. Neun"),
-         {std::nullopt, QStringLiteral("1. Erste"), std::nullopt}, true, {QStringLiteral("9. Neun")}},
-        {"marker lines and blank lines in pieces", plainTargets, QStringLiteral("##>2\nEins\nmehr\n\n\n\nZwei"),
-         {QStringLiteral("Eins\nmehr"), std::nullopt, QStringLiteral("Zwei"), std::nullopt}, false, {}},
+        {"a number with no block",
+         numberedTargets,
+         QStringLiteral("1. Erste\n\n9. Neun"),
+         {std::nullopt, QStringLiteral("1. Erste"), std::nullopt},
+         true,
+         {QStringLiteral("9. Neun")}},
+        {"marker lines and blank lines in pieces",
+         plainTargets,
+         QStringLiteral("##>2\nEins\nmehr\n\n\n\nZwei"),
+         {QStringLiteral("Eins\nmehr"), std::nullopt, QStringLiteral("Zwei"), std::nullopt},
+         false,
+         {}},
     };
     for (const auto &c : cases) {
         const VersionPasteResult result = ScriptVersions::pasteVersion(scriptOf(c.targets), de, c.pasted);
@@ -168,7 +207,8 @@ TEST(ScriptVersions, PastePlacesPiecesByNumberOrPosition)
         EXPECT_EQ(result.report.numbered, c.numbered) << c.name;
         EXPECT_EQ(result.report.unplaced, c.unplaced) << c.name;
         EXPECT_EQ(result.report.placedCount,
-                  std::count_if(c.texts.cbegin(), c.texts.cend(), [](const auto &t) { return t.has_value(); }))
+                  std::count_if(c.texts.cbegin(), c.texts.cend(),
+                                [](const auto &t) { return t.has_value(); }))
             << c.name;
     }
     const VersionPasteResult five = ScriptVersions::pasteVersion(scriptOf(plainTargets), de,

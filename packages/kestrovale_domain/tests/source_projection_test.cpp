@@ -5,6 +5,7 @@
 #include "kestrovale/domain/script.h"
 #include "markdown_sources.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -53,7 +54,8 @@ void expectOffsetMapHolds(const SourceProjection &projection, const std::string 
     if (projection.sourceFormat() == SourceTextFormat::plain) {
         for (qsizetype o = 0; o < source.size(); ++o) {
             if (!isTrimSpace(source[o].unicode())) {
-                ASSERT_TRUE(std::binary_search(offsets.cbegin(), offsets.cend(), o)) << label << " lost " << o;
+                ASSERT_TRUE(std::binary_search(offsets.cbegin(), offsets.cend(), o))
+                    << label << " lost " << o;
             }
         }
     }
@@ -80,7 +82,9 @@ QString randomSource(std::mt19937 &random)
 TrackedText normalizedLineByLine(const QString &source)
 {
     TrackedText t = TrackedText::of(source);
-    t = t.rewrite(findCrLf(t.text), [](const PatternMatch &m) { return Replacement{std::nullopt, m.start + 1, m.end}; });
+    t = t.rewrite(findCrLf(t.text), [](const PatternMatch &m) {
+        return Replacement{std::nullopt, m.start + 1, m.end};
+    });
     t = t.substitute(findCarriageReturns(t.text), QStringLiteral("\n"));
     TrackedText result;
     qsizetype blank = 0;
@@ -92,8 +96,8 @@ TrackedText normalizedLineByLine(const QString &source)
         if (end < 0)
             end = t.text.size();
         const TrackedText line = editOutsideMarkers(t.slice(start, end), [](const TrackedText &piece) {
-            return piece.substitute(findSpaceRuns(piece.text), QStringLiteral(" "));
-        }).trimmed();
+                                     return piece.substitute(findSpaceRuns(piece.text), QStringLiteral(" "));
+                                 }).trimmed();
         if (line.text.isEmpty()) {
             ++blank;
         } else {
@@ -129,7 +133,10 @@ TEST(SourceProjection, PlainProjectionIsTheLineByLineNormalisation)
         const TrackedText expected = normalizedLineByLine(source);
         const SourceProjection projection = SourceProjection::of(source, SourceTextFormat::plain);
         ASSERT_EQ(projection.text(), expected.text) << source.toStdString();
-        ASSERT_EQ(projection.sourceOffsets(), expected.offsets) << source.toStdString();
+        // Element by element: QList's own == hands memcmp a null pointer
+        // when one of two empty lists was never allocated.
+        ASSERT_THAT(projection.sourceOffsets(), ::testing::ElementsAreArray(expected.offsets))
+            << source.toStdString();
     }
 }
 
@@ -182,10 +189,11 @@ TEST(SourceProjection, ReplacedUnitsCarryTheOffsetsOfWhatTheyReplace)
 
 TEST(SourceProjection, OffsetsInsideRemovedMarkupMapToTheNextSurvivingUnit)
 {
-    const SourceProjection projection = SourceProjection::of(QStringLiteral("**Hello**"), SourceTextFormat::markdown);
+    const SourceProjection projection = SourceProjection::of(QStringLiteral("**Hello**"),
+                                                             SourceTextFormat::markdown);
     ASSERT_EQ(projection.text(), QStringLiteral("Hello"));
-    EXPECT_EQ(projection.projectionOffsetOf(1), 0);  // inside the opening "**"
-    EXPECT_EQ(projection.projectionOffsetOf(8), 5);  // inside the closing one: the end
+    EXPECT_EQ(projection.projectionOffsetOf(1), 0); // inside the opening "**"
+    EXPECT_EQ(projection.projectionOffsetOf(8), 5); // inside the closing one: the end
     EXPECT_EQ(projection.sourceOffsetOf(5), 9);
     EXPECT_EQ(projection.sourceOffsetOf(-1), 2);
 }
@@ -205,7 +213,8 @@ TEST(SourceProjection, FormatIsComputedOnceAndOnlyMarkdownCarriesOne)
     EXPECT_TRUE(plain.format().isEmpty());
     EXPECT_TRUE(plain.format().matches(plain.text()));
 
-    const SourceProjection markdown = SourceProjection::of(QStringLiteral("x **a**"), SourceTextFormat::markdown);
+    const SourceProjection markdown = SourceProjection::of(QStringLiteral("x **a**"),
+                                                           SourceTextFormat::markdown);
     const ScriptFormat &first = markdown.format();
     EXPECT_EQ(first.runs(), (QList<FormatRun>{FormatRun{2, 3, FormatStyle{FormatStyle::bold}}}));
     EXPECT_TRUE(first.matches(markdown.text()));
@@ -215,13 +224,19 @@ TEST(SourceProjection, FormatIsComputedOnceAndOnlyMarkdownCarriesOne)
 
 TEST(SourceProjection, ScriptBuildsItsProjectionOnceFromItsSourceText)
 {
-    const Script local({.id = QStringLiteral("a"), .title = QString(), .languageCode = QStringLiteral("en"),
+    const Script local({.id = QStringLiteral("a"),
+                        .title = QString(),
+                        .languageCode = QStringLiteral("en"),
                         .text = QStringLiteral("Hi")});
     EXPECT_FALSE(local.sourceProjection().has_value());
 
-    const Script linked({.id = QStringLiteral("b"), .title = QString(), .source = ScriptSource::file,
-                         .languageCode = QStringLiteral("en"), .text = QStringLiteral("Title"),
-                         .sourceText = QStringLiteral("# Title"), .sourceFormat = SourceTextFormat::markdown});
+    const Script linked({.id = QStringLiteral("b"),
+                         .title = QString(),
+                         .source = ScriptSource::file,
+                         .languageCode = QStringLiteral("en"),
+                         .text = QStringLiteral("Title"),
+                         .sourceText = QStringLiteral("# Title"),
+                         .sourceFormat = SourceTextFormat::markdown});
     const std::optional<SourceProjection> &projection = linked.sourceProjection();
     ASSERT_TRUE(projection.has_value());
     EXPECT_EQ(projection->text(), QStringLiteral("Title"));

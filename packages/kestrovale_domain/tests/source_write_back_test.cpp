@@ -13,7 +13,10 @@ namespace {
 constexpr auto md = SourceTextFormat::markdown;
 constexpr auto plain = SourceTextFormat::plain;
 
-bool isBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+bool isBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
 
 qsizetype lineStartIn(const QString &source, qsizetype offset)
 {
@@ -120,35 +123,49 @@ TEST(SourceWriteBack, WritesEditsBackKeepingTheMarkup)
         QString edited;
         QString expected;
     } cases[] = {
-        {"append after closing markup", md, QStringLiteral("**Hello**"), QStringLiteral("Hello!"), QStringLiteral("**Hello**!")},
-        {"rewrite inside markup", md, QStringLiteral("**Hello**"), QStringLiteral("Hi"), QStringLiteral("**Hi**")},
-        {"new line before a heading", md, QStringLiteral("# Title"), QStringLiteral("Intro\nTitle"), QStringLiteral("Intro\n# Title")},
-        {"words before a heading's text", md, QStringLiteral("# Title"), QStringLiteral("Big Title"), QStringLiteral("# Big Title")},
-        {"delete a middle list item", md, QStringLiteral("- a\n- b\n- c"), QStringLiteral("a\nc"), QStringLiteral("- a\n- c")},
-        {"delete the first list item", md, QStringLiteral("- a\n- b\n- c"), QStringLiteral("b\nc"), QStringLiteral("- b\n- c")},
-        {"delete the last list item", md, QStringLiteral("- a\n- b\n- c"), QStringLiteral("a\nb"), QStringLiteral("- a\n- b")},
-        {"a replaced space takes its run", plain, QStringLiteral("one  two"), QStringLiteral("three"), QStringLiteral("three")},
+        {"append after closing markup", md, QStringLiteral("**Hello**"), QStringLiteral("Hello!"),
+         QStringLiteral("**Hello**!")},
+        {"rewrite inside markup", md, QStringLiteral("**Hello**"), QStringLiteral("Hi"),
+         QStringLiteral("**Hi**")},
+        {"new line before a heading", md, QStringLiteral("# Title"), QStringLiteral("Intro\nTitle"),
+         QStringLiteral("Intro\n# Title")},
+        {"words before a heading's text", md, QStringLiteral("# Title"), QStringLiteral("Big Title"),
+         QStringLiteral("# Big Title")},
+        {"delete a middle list item", md, QStringLiteral("- a\n- b\n- c"), QStringLiteral("a\nc"),
+         QStringLiteral("- a\n- c")},
+        {"delete the first list item", md, QStringLiteral("- a\n- b\n- c"), QStringLiteral("b\nc"),
+         QStringLiteral("- b\n- c")},
+        {"delete the last list item", md, QStringLiteral("- a\n- b\n- c"), QStringLiteral("a\nb"),
+         QStringLiteral("- a\n- b")},
+        {"a replaced space takes its run", plain, QStringLiteral("one  two"), QStringLiteral("three"),
+         QStringLiteral("three")},
         {"a replaced paragraph break takes its blank lines", plain, QStringLiteral("a\n\n \n\nb"),
          QStringLiteral("a b"), QStringLiteral("a b")},
-        {"new paragraph between paragraphs", md, QStringLiteral("# A\n\n- b"), QStringLiteral("A\n\nNew\n\nb"),
-         QStringLiteral("# A\n\nNew\n\n- b")},
-        {"new paragraph at the end", md, QStringLiteral("# T\r\n"), QStringLiteral("T\n\nMore"), QStringLiteral("# T\n\nMore\r\n")},
-        {"crlf line ends stay", plain, QStringLiteral("a\r\nb\r\nc"), QStringLiteral("a\nB\nc"), QStringLiteral("a\r\nB\r\nc")},
-        {"crlf line removed whole", plain, QStringLiteral("a\r\nb\r\nc"), QStringLiteral("a\nc"), QStringLiteral("a\r\nc")},
-        {"cue prefix keeps its spacing", plain, QStringLiteral("##>1  Hello"), QStringLiteral("##>1 Hi"), QStringLiteral("##>1  Hi")},
-        {"text added to an empty projection", plain, QStringLiteral("   "), QStringLiteral("Hi"), QStringLiteral("   \nHi")},
-        {"after a source that ends a line", md, QStringLiteral("**\n"), QStringLiteral("Hi"), QStringLiteral("**\nHi")},
+        {"new paragraph between paragraphs", md, QStringLiteral("# A\n\n- b"),
+         QStringLiteral("A\n\nNew\n\nb"), QStringLiteral("# A\n\nNew\n\n- b")},
+        {"new paragraph at the end", md, QStringLiteral("# T\r\n"), QStringLiteral("T\n\nMore"),
+         QStringLiteral("# T\n\nMore\r\n")},
+        {"crlf line ends stay", plain, QStringLiteral("a\r\nb\r\nc"), QStringLiteral("a\nB\nc"),
+         QStringLiteral("a\r\nB\r\nc")},
+        {"crlf line removed whole", plain, QStringLiteral("a\r\nb\r\nc"), QStringLiteral("a\nc"),
+         QStringLiteral("a\r\nc")},
+        {"cue prefix keeps its spacing", plain, QStringLiteral("##>1  Hello"), QStringLiteral("##>1 Hi"),
+         QStringLiteral("##>1  Hi")},
+        {"text added to an empty projection", plain, QStringLiteral("   "), QStringLiteral("Hi"),
+         QStringLiteral("   \nHi")},
+        {"after a source that ends a line", md, QStringLiteral("**\n"), QStringLiteral("Hi"),
+         QStringLiteral("**\nHi")},
         {"into an empty source", plain, QString(), QStringLiteral("Hi"), QStringLiteral("Hi")},
-        {"edit ending inside a surrogate pair", md, QStringLiteral("**x\U0001F600**"), QStringLiteral("x\U0001F603"),
-         QStringLiteral("**x\U0001F603**")},
+        {"edit ending inside a surrogate pair", md, QStringLiteral("**x\U0001F600**"),
+         QStringLiteral("x\U0001F603"), QStringLiteral("**x\U0001F603**")},
         {"edit starting inside a surrogate pair", plain, QStringLiteral("a\U0001F600b"),
          QStringLiteral("a\U0001F600\U0001F600b"), QStringLiteral("a\U0001F600\U0001F600b")},
         // Trailing white space the projection trimmed (here U+3000) stays at
         // the end of the line, after the added words.
         {"append before trailing wide space", plain, QStringLiteral("Hello\u3000\nNext"),
          QStringLiteral("Hello new\nNext"), QStringLiteral("Hello new\u3000\nNext")},
-        {"append before a trailing line separator", md, QStringLiteral("**Hi**\u2028"), QStringLiteral("Hi there"),
-         QStringLiteral("**Hi** there\u2028")},
+        {"append before a trailing line separator", md, QStringLiteral("**Hi**\u2028"),
+         QStringLiteral("Hi there"), QStringLiteral("**Hi** there\u2028")},
     };
     for (const auto &c : cases) {
         const SourceProjection projection = SourceProjection::of(c.source, c.format);

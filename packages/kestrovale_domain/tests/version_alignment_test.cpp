@@ -10,7 +10,8 @@ using Cells = QList<std::optional<QString>>;
 
 Script scriptOf(const QStringList &paragraphs)
 {
-    return ScriptVersions::withBlocks(Script({.id = QStringLiteral("s1"), .languageCode = QStringLiteral("en"),
+    return ScriptVersions::withBlocks(Script({.id = QStringLiteral("s1"),
+                                              .languageCode = QStringLiteral("en"),
                                               .text = paragraphs.join(QStringLiteral("\n\n")),
                                               .coverColor = 0xFF000000}));
 }
@@ -47,7 +48,8 @@ TEST(VersionAlignment, FewerPiecesThanBlocksOpenAnAlignmentAtTheLastFilledCell)
                                     QStringLiteral("Four")});
     const auto result = VersionAlignment::paste(script, QStringLiteral("de"), QStringLiteral("1\n\n2\n\n3"));
     ASSERT_TRUE(result.alignment);
-    EXPECT_EQ(result.alignment->cells, (Cells{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), std::nullopt}));
+    EXPECT_EQ(result.alignment->cells,
+              (Cells{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), std::nullopt}));
     EXPECT_EQ(result.alignment->seam, 2);
     EXPECT_EQ(result.alignment->filled(), 3);
     EXPECT_FALSE(result.alignment->lined());
@@ -114,7 +116,8 @@ TEST(VersionAlignment, SplitKeepsTheCellCount)
     const VersionAlignment start = alignmentOf({QStringLiteral("One  Two"), b});
     EXPECT_EQ(start.split(0, 0), start);
     EXPECT_EQ(start.split(0, 8), start);
-    EXPECT_EQ(alignmentOf({QStringLiteral("ab   "), b}).split(0, 2), alignmentOf({QStringLiteral("ab   "), b}));
+    EXPECT_EQ(alignmentOf({QStringLiteral("ab   "), b}).split(0, 2),
+              alignmentOf({QStringLiteral("ab   "), b}));
 }
 
 TEST(VersionAlignment, SplitPoint)
@@ -137,9 +140,8 @@ TEST(VersionAlignment, ApplyDropsCellsOfDeletedParagraphsAndEditsNormalize)
 
     // The user deleted the second paragraph meanwhile.
     const QStringList ids = *pasted.script.blockIds();
-    const Script shorter = pasted.script.copyWith(
-        {.text = QStringLiteral("One\n\nThree"),
-         .blockIds = Replace<QStringList>::with({ids[0], ids[2]})});
+    const Script shorter = pasted.script.copyWith({.text = QStringLiteral("One\n\nThree"),
+                                                   .blockIds = Replace<QStringList>::with({ids[0], ids[2]})});
     const Script applied = edited.apply(shorter);
     EXPECT_EQ(ScriptVersions::versionTexts(applied, QStringLiteral("de")),
               (Cells{QStringLiteral("Eins"), QStringLiteral("Drei")}));
@@ -149,9 +151,9 @@ TEST(VersionAlignment, ApplyDropsCellsOfDeletedParagraphsAndEditsNormalize)
 TEST(VersionAlignment, CancelRestoresThePreviousVersion)
 {
     Script script = scriptOf({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
-    script = ScriptVersions::withVersionBlock(script, QStringLiteral("de"), script.blockIds()->at(0),
-                                              QStringLiteral("Alt"),
-                                              VersionBlockWrite{QStringLiteral("engine"), std::nullopt, false});
+    script = ScriptVersions::withVersionBlock(
+        script, QStringLiteral("de"), script.blockIds()->at(0), QStringLiteral("Alt"),
+        VersionBlockWrite{QStringLiteral("engine"), std::nullopt, false});
     const auto pasted = VersionAlignment::paste(script, QStringLiteral("de"), QStringLiteral("Neu"));
     ASSERT_TRUE(pasted.alignment);
     const Script cancelled = pasted.alignment->cancel(pasted.script);

@@ -9,9 +9,8 @@ namespace {
 QStringList wordsOf(const QString &paragraph)
 {
     QStringList words;
-    forEachEcmaWord(paragraph, [&](TextSpan span) {
-        words.append(paragraph.sliced(span.start, span.length()));
-    });
+    forEachEcmaWord(paragraph,
+                    [&](TextSpan span) { words.append(paragraph.sliced(span.start, span.length())); });
     return words;
 }
 
@@ -25,11 +24,10 @@ PrompterScript::PrompterScript(const QStringList &paragraphs,
 {
     auto body = std::make_shared<Body>();
     body->paragraphs = paragraphs;
-    body->marks = marks.size() == paragraphs.size() ? marks
-                                                    : QList<ParagraphMarks>(paragraphs.size());
+    body->marks = marks.size() == paragraphs.size() ? marks : QList<ParagraphMarks>(paragraphs.size());
     body->formats = formats.size() == paragraphs.size()
-                        ? formats
-                        : QList<std::optional<ParagraphFormat>>(paragraphs.size());
+        ? formats
+        : QList<std::optional<ParagraphFormat>>(paragraphs.size());
     body->readers = readers;
     body->words.reserve(paragraphs.size());
     body->paragraphStarts.reserve(paragraphs.size());
@@ -110,8 +108,7 @@ const ReaderTokenization &readerTokenizationOf(const PrompterScript &script)
         for (const QStringList &paragraphWords : script.words())
             displayWords += paragraphWords;
         body->readerTokenization.emplace(TokenizedScript::fromParagraphs(script.tokenizerParagraphs(),
-                                                                         script.formats(), optional,
-                                                                         readers),
+                                                                         script.formats(), optional, readers),
                                          displayWords);
     }
     return *body->readerTokenization;

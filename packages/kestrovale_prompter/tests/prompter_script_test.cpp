@@ -60,11 +60,13 @@ TEST(PrompterScriptTest, OfAScriptKeepsItsMarksFormatsAndReaders)
     const QString text = u"##>2\n##>\"Smile\"\nHello bold world\n\n##>?\nSecond  one"_s;
     // "bold" in the text: after the marker lines.
     const qsizetype boldStart = text.indexOf(u"bold"_s);
-    const ScriptFormat format({FormatRun{boldStart, boldStart + 4, FormatStyle{FormatStyle::bold}}}, {}, text);
+    const ScriptFormat format({FormatRun{boldStart, boldStart + 4, FormatStyle{FormatStyle::bold}}}, {},
+                              text);
     const PrompterScript script = PrompterScript::of(scriptWithText(text, format, {u"Ann"_s, u"Bo"_s}));
 
     EXPECT_EQ(script.paragraphs(), (QStringList{u"Hello bold world"_s, u"Second  one"_s}));
-    EXPECT_EQ(script.marks(), (QList<ParagraphMarks>{{2, u"Smile"_s, false}, {std::nullopt, std::nullopt, true}}));
+    EXPECT_EQ(script.marks(),
+              (QList<ParagraphMarks>{{2, u"Smile"_s, false}, {std::nullopt, std::nullopt, true}}));
     EXPECT_EQ(script.formats(),
               (QList<std::optional<ParagraphFormat>>{ParagraphFormat{{{FormatStyle::bold, 6, 10}}, false},
                                                      std::nullopt}));

@@ -56,7 +56,7 @@ std::optional<BlockProgress> BlockFollower::follow(std::optional<int> token)
         const BlockRange &current = m_ranges[*m_current];
         const int left = current.first + current.count - m_lastSpoken;
         const bool steppingOn = spoken >= m_lastSpoken && spoken - m_lastSpoken <= stepReach
-                                && left <= stepReach && (current.count + 1) / 2 >= left;
+            && left <= stepReach && (current.count + 1) / 2 >= left;
         if (steppingOn) {
             for (int block = *m_current + 1; block < blockCount; ++block) {
                 const BlockRange &next = m_ranges[block];

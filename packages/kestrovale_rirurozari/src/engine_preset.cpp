@@ -17,8 +17,7 @@ double clampAxis(double value)
 
 PresetAxes clamped(const PresetAxes &axes)
 {
-    return {clampAxis(axes.searchRange), clampAxis(axes.rewindEagerness),
-            clampAxis(axes.offScriptPatience)};
+    return {clampAxis(axes.searchRange), clampAxis(axes.rewindEagerness), clampAxis(axes.offScriptPatience)};
 }
 
 // std::round rounds halves away from zero.
@@ -41,8 +40,7 @@ EnginePreset EnginePreset::byId(const std::optional<QString> &id)
 EnginePreset EnginePreset::custom(const PresetAxes &axes)
 {
     const PresetAxes within = clamped(axes);
-    return {QStringLiteral("custom"), within.searchRange, within.rewindEagerness,
-            within.offScriptPatience};
+    return {QStringLiteral("custom"), within.searchRange, within.rewindEagerness, within.offScriptPatience};
 }
 
 FollowerConfiguration EnginePreset::fromAxes(const PresetAxes &axes)

@@ -155,7 +155,7 @@ bool isEnding(const QString &normalized)
     if (normalized.size() <= 3 && normalized[0].unicode() >= 0x0400 && normalized[0].unicode() <= 0x04FF)
         return true;
     return normalized == u"st" || normalized == u"nd" || normalized == u"rd" || normalized == u"th"
-           || normalized == u"s";
+        || normalized == u"s";
 }
 
 QStringList splitAtDashes(QStringView text)
@@ -252,10 +252,7 @@ public:
     }
 
 private:
-    void yield(const QString &text)
-    {
-        m_out.append(FoldedWord{text, int(m_position)});
-    }
+    void yield(const QString &text) { m_out.append(FoldedWord{text, int(m_position)}); }
     void yieldAll(const QStringList &texts)
     {
         for (const QString &text : texts)
@@ -346,7 +343,7 @@ private:
         }
         const qsizetype firstLetterOrDigit = endOfLeadingSymbols(word);
         const bool startsWithDigit = firstLetterOrDigit < word.size()
-                                     && isAsciiDigit(word[firstLetterOrDigit].unicode());
+            && isAsciiDigit(word[firstLetterOrDigit].unicode());
         if (startsWithDigit) {
             const QStringView view(withoutSigns);
             const qsizetype start = endOfLeadingSymbols(view);
@@ -354,8 +351,8 @@ private:
             foldDigitSplit(view.sliced(start, stop - start));
         } else if (normalized) {
             if (!yieldTable(*normalized)) {
-                const std::optional<QStringList> compound =
-                    hasDash ? compoundForm(withoutSigns) : std::nullopt;
+                const std::optional<QStringList> compound = hasDash ? compoundForm(withoutSigns)
+                                                                    : std::nullopt;
                 if (compound)
                     yieldAll(*compound);
                 else
@@ -459,7 +456,7 @@ NumberForms::ScriptWords NumberForms::ofScript(const TokenizedScript &script)
 {
     ScriptWords result;
     const QList<ScriptToken> &tokens = script.tokens();
-    for (const TokenizedScript::ScriptParagraph &paragraph : script.paragraphs()) {
+    for (const TokenizedScript::Paragraph &paragraph : script.paragraphs()) {
         if (paragraph.tokenCount == 0)
             continue;
         QStringList pieces;

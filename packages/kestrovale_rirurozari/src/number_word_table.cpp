@@ -8,7 +8,7 @@ namespace {
 // The 26 adjective endings that turn a stem into the forms of an ordinal.
 constexpr const char16_t *ordinalEndings[] = {
     u"ый", u"ий", u"ой", u"ая", u"яя", u"ое", u"ее", u"ые", u"ие", u"ого", u"его", u"ому", u"ему",
-    u"ым", u"им", u"ом", u"ем", u"ую", u"юю", u"ей", u"ых", u"их", u"ыми", u"ими", u"ою", u"ею",
+    u"ым", u"им", u"ом", u"ем", u"ую", u"юю", u"ей", u"ых", u"их", u"ыми", u"ими", u"ою",  u"ею",
 };
 
 class TableBuilder
@@ -27,7 +27,10 @@ public:
         for (const char16_t *ending : ordinalEndings)
             m_table.insert(stem + QString::fromUtf16(ending), tokens);
     }
-    void stem(const char16_t *stemText, const QStringList &tokens) { stem(QString::fromUtf16(stemText), tokens); }
+    void stem(const char16_t *stemText, const QStringList &tokens)
+    {
+        stem(QString::fromUtf16(stemText), tokens);
+    }
 
     QHash<QString, QStringList> take() { return std::move(m_table); }
 
@@ -54,7 +57,8 @@ QHash<QString, QStringList> buildTable()
 
     table.forms(u"ноль нуль ноля нуля нолю нулю нолем нулем ноле нуле", tokens({u"0"}));
     table.stem(u"нулев", tokens({u"0"}));
-    table.forms(u"один одна одно одни одного одной одному одним одном одну одною одними одних", tokens({u"1"}));
+    table.forms(u"один одна одно одни одного одной одному одним одном одну одною одними одних",
+                tokens({u"1"}));
     table.stem(u"перв", tokens({u"1"}));
     table.forms(u"два две двух двум двумя", tokens({u"2"}));
     table.stem(u"втор", tokens({u"2"}));
@@ -68,13 +72,12 @@ QHash<QString, QStringList> buildTable()
         const char16_t *stem;
         const char16_t *value;
     };
-    for (const Stem &entry : {Stem{u"пят", u"5"}, Stem{u"шест", u"6"}, Stem{u"девят", u"9"},
-                              Stem{u"десят", u"10"}, Stem{u"одиннадцат", u"11"},
-                              Stem{u"двенадцат", u"12"}, Stem{u"тринадцат", u"13"},
-                              Stem{u"четырнадцат", u"14"}, Stem{u"пятнадцат", u"15"},
-                              Stem{u"шестнадцат", u"16"}, Stem{u"семнадцат", u"17"},
-                              Stem{u"восемнадцат", u"18"}, Stem{u"девятнадцат", u"19"},
-                              Stem{u"двадцат", u"20"}, Stem{u"тридцат", u"30"}}) {
+    for (const Stem &entry :
+         {Stem{u"пят", u"5"}, Stem{u"шест", u"6"}, Stem{u"девят", u"9"}, Stem{u"десят", u"10"},
+          Stem{u"одиннадцат", u"11"}, Stem{u"двенадцат", u"12"}, Stem{u"тринадцат", u"13"},
+          Stem{u"четырнадцат", u"14"}, Stem{u"пятнадцат", u"15"}, Stem{u"шестнадцат", u"16"},
+          Stem{u"семнадцат", u"17"}, Stem{u"восемнадцат", u"18"}, Stem{u"девятнадцат", u"19"},
+          Stem{u"двадцат", u"20"}, Stem{u"тридцат", u"30"}}) {
         const QString stem = text(entry.stem);
         const QStringList value = tokens({entry.value});
         table.forms(stem + u"ь " + stem + u"и " + stem + u"ью", value);
@@ -123,9 +126,9 @@ QHash<QString, QStringList> buildTable()
     table.forms(u"тысяча тысячи тысяч тысяче тысячу тысячей тысячею тысячам тысячами тысячах тыс",
                 tokens({u"1000"}));
     table.stem(u"тысячн", tokens({u"1000"}));
-    for (const Stem &entry : {Stem{u"двух", u"2"}, Stem{u"трех", u"3"}, Stem{u"четырех", u"4"},
-                              Stem{u"пяти", u"5"}, Stem{u"шести", u"6"}, Stem{u"семи", u"7"},
-                              Stem{u"восьми", u"8"}, Stem{u"девяти", u"9"}})
+    for (const Stem &entry :
+         {Stem{u"двух", u"2"}, Stem{u"трех", u"3"}, Stem{u"четырех", u"4"}, Stem{u"пяти", u"5"},
+          Stem{u"шести", u"6"}, Stem{u"семи", u"7"}, Stem{u"восьми", u"8"}, Stem{u"девяти", u"9"}})
         table.stem(text(entry.stem) + u"тысячн", tokens({entry.value, u"1000"}));
 
     struct Large {
@@ -133,8 +136,8 @@ QHash<QString, QStringList> buildTable()
         const char16_t *value;
         const char16_t *abbreviation;
     };
-    for (const Large &entry : {Large{u"миллион", u"1000000", u"млн"},
-                               Large{u"миллиард", u"1000000000", u"млрд"}}) {
+    for (const Large &entry :
+         {Large{u"миллион", u"1000000", u"млн"}, Large{u"миллиард", u"1000000000", u"млрд"}}) {
         const QString word = text(entry.word);
         const QStringList value = tokens({entry.value});
         for (const char16_t *suffix : {u"", u"а", u"ов", u"у", u"ом", u"е", u"ы", u"ам", u"ами", u"ах"})

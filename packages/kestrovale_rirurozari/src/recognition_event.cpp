@@ -4,17 +4,6 @@
 
 namespace kestrovale {
 
-QString toString(RecognitionMode mode)
-{
-    switch (mode) {
-    case RecognitionMode::onDevice:
-        return QStringLiteral("RecognitionMode.onDevice");
-    case RecognitionMode::network:
-        return QStringLiteral("RecognitionMode.network");
-    }
-    return {};
-}
-
 TranscriptionResult TranscriptionResult::fromText(QStringView text, bool isFinal)
 {
     TranscriptionResult result;

@@ -3,10 +3,15 @@
 #include "kestrovale/rirurozari/number_forms.h"
 #include "kestrovale/rirurozari/word_matcher.h"
 
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace kestrovale {
 namespace {
@@ -50,8 +55,82 @@ QStringList recentWindow(const QList<FoldedWord> &folded)
 
 } // namespace
 
-ScriptFollower::ScriptFollower(const TokenizedScript &script,
-                               const FollowerConfiguration &configuration)
+class ScriptFollower::Private
+{
+public:
+    Private(const TokenizedScript &script, const FollowerConfiguration &configuration);
+
+    FollowerUpdate process(const TranscriptionResult &result);
+    void reset(int token);
+    void placeAt(int token);
+    void restartAt();
+    FollowerStatus status() const { return m_status; }
+    std::optional<int> token() const;
+
+private:
+    struct Alignment {
+        int first = -1;
+        int last = -1;
+        int count = 0;
+        double score = 0;
+        bool ambiguous = false;
+    };
+    /// Where in the search range each heard word of the window matches.
+    struct WindowMatches {
+        int rangeStart = 0;
+        std::vector<size_t> slotOf;                        ///< per heard word; equal words share a slot
+        std::vector<std::vector<int>> positions;           ///< per slot, ascending
+        std::vector<std::vector<unsigned char>> matchesAt; ///< per slot, by position - rangeStart
+        std::vector<double> heaviest;                      ///< per slot, the largest weight of its positions
+    };
+    /// The first match of a laying: the heard word and its script position.
+    struct FirstMatch {
+        qsizetype heard = 0;
+        int position = 0;
+    };
+
+    std::optional<Alignment> findAlignment(const QStringList &window) const;
+    WindowMatches matchesInRange(const QStringList &window, int start, int end) const;
+    static std::optional<FirstMatch> firstMatch(const WindowMatches &matches, qsizetype from, qsizetype to,
+                                                int start);
+    Alignment lay(const QStringList &window, const WindowMatches &matches, FirstMatch first, int end) const;
+    double distancePenalty(int first) const;
+    bool leadsBack(const Alignment &alignment) const;
+    bool isReliable(const Alignment &alignment, qsizetype windowLength) const;
+    void trackRestart(const QStringList &heardWords);
+    void leavePlacement();
+    int referencePlace() const;
+    FollowerUpdate update() const;
+
+    // Fixed at construction.
+    QStringList m_words;
+    std::vector<int> m_wordTokens;
+    QHash<char16_t, std::vector<int>> m_byFirstUnit;
+    // The same words once each: a search of the whole script compares a
+    // heard word with each different script word once, not with every place.
+    QStringList m_distinctWords;
+    std::vector<std::vector<int>> m_placesOfDistinct;
+    QHash<char16_t, std::vector<int>> m_distinctByFirstUnit;
+    std::vector<double> m_idf;
+    std::vector<bool> m_ambiguous;
+    FollowerConfiguration m_config;
+
+    // The reading state.
+    int m_anchor = 0;
+    std::optional<int> m_position;
+    int m_misses = 0;
+    FollowerStatus m_status = FollowerStatus::waitingForSpeech;
+    bool m_placed = false;
+    std::optional<int> m_leftFrom;
+    std::optional<int> m_placementBudget;
+    std::optional<int> m_restartMark;
+    bool m_restartOpen = false;
+    std::optional<QString> m_restartFirstWord;
+    qsizetype m_restartWordCount = 0;
+    qsizetype m_partialLength = 0;
+};
+
+ScriptFollower::Private::Private(const TokenizedScript &script, const FollowerConfiguration &configuration)
     : m_config(configuration)
 {
     NumberForms::ScriptWords scriptWords = NumberForms::ofScript(script);
@@ -91,8 +170,8 @@ ScriptFollower::ScriptFollower(const TokenizedScript &script,
     auto tripleAt = [&](int position) {
         return (std::uint64_t(distinctOf[size_t(position)]) * distinctCount
                 + std::uint64_t(distinctOf[size_t(position + 1)]))
-                   * distinctCount
-               + std::uint64_t(distinctOf[size_t(position + 2)]);
+            * distinctCount
+            + std::uint64_t(distinctOf[size_t(position + 2)]);
     };
     std::unordered_map<std::uint64_t, int> triples;
     for (int position = 0; position + 2 < count; ++position)
@@ -106,24 +185,24 @@ ScriptFollower::ScriptFollower(const TokenizedScript &script,
     }
 }
 
-std::optional<int> ScriptFollower::token() const
+std::optional<int> ScriptFollower::Private::token() const
 {
     if (!m_position)
         return std::nullopt;
     return m_wordTokens[size_t(*m_position)];
 }
 
-FollowerUpdate ScriptFollower::update() const
+FollowerUpdate ScriptFollower::Private::update() const
 {
     return {token(), m_status};
 }
 
-int ScriptFollower::referencePlace() const
+int ScriptFollower::Private::referencePlace() const
 {
     return m_position.value_or(m_anchor - 1);
 }
 
-void ScriptFollower::reset(int token)
+void ScriptFollower::Private::reset(int token)
 {
     m_anchor = int(std::lower_bound(m_wordTokens.cbegin(), m_wordTokens.cend(), token)
                    - m_wordTokens.cbegin());
@@ -140,7 +219,7 @@ void ScriptFollower::reset(int token)
     m_partialLength = 0;
 }
 
-void ScriptFollower::placeAt(int token)
+void ScriptFollower::Private::placeAt(int token)
 {
     const std::optional<int> leftFrom = m_position;
     reset(token);
@@ -148,7 +227,7 @@ void ScriptFollower::placeAt(int token)
     m_leftFrom = leftFrom;
 }
 
-void ScriptFollower::restartAt()
+void ScriptFollower::Private::restartAt()
 {
     placeAt(0);
     m_placementBudget = restartBudget;
@@ -156,7 +235,7 @@ void ScriptFollower::restartAt()
     m_restartOpen = true;
 }
 
-void ScriptFollower::leavePlacement()
+void ScriptFollower::Private::leavePlacement()
 {
     m_placed = false;
     m_placementBudget.reset();
@@ -164,7 +243,7 @@ void ScriptFollower::leavePlacement()
 
 // A recogniser that begins a new utterance sends a shorter result with
 // another first word; only then is the restart no longer the one being heard.
-void ScriptFollower::trackRestart(const QStringList &heardWords)
+void ScriptFollower::Private::trackRestart(const QStringList &heardWords)
 {
     if (!m_restartOpen || heardWords.isEmpty())
         return;
@@ -177,7 +256,7 @@ void ScriptFollower::trackRestart(const QStringList &heardWords)
     m_restartWordCount = heardWords.size();
 }
 
-FollowerUpdate ScriptFollower::process(const TranscriptionResult &result)
+FollowerUpdate ScriptFollower::Private::process(const TranscriptionResult &result)
 {
     if (m_words.isEmpty())
         return {std::nullopt, FollowerStatus::waitingForSpeech};
@@ -224,7 +303,8 @@ FollowerUpdate ScriptFollower::process(const TranscriptionResult &result)
     return update();
 }
 
-std::optional<ScriptFollower::Alignment> ScriptFollower::findAlignment(const QStringList &window) const
+std::optional<ScriptFollower::Private::Alignment> ScriptFollower::Private::findAlignment(
+    const QStringList &window) const
 {
     const int wordCount = int(m_words.size());
     int rangeStart = 0;
@@ -289,8 +369,8 @@ std::optional<ScriptFollower::Alignment> ScriptFollower::findAlignment(const QSt
     return std::nullopt;
 }
 
-ScriptFollower::WindowMatches ScriptFollower::matchesInRange(const QStringList &window, int start,
-                                                            int end) const
+ScriptFollower::Private::WindowMatches ScriptFollower::Private::matchesInRange(const QStringList &window,
+                                                                               int start, int end) const
 {
     WindowMatches matches;
     matches.rangeStart = start;
@@ -344,7 +424,7 @@ ScriptFollower::WindowMatches ScriptFollower::matchesInRange(const QStringList &
     return matches;
 }
 
-double ScriptFollower::distancePenalty(int first) const
+double ScriptFollower::Private::distancePenalty(int first) const
 {
     const int distance = first - m_anchor;
     return distance >= 0 ? m_config.forwardPenalty * distance : m_config.backwardPenalty * -distance;
@@ -352,9 +432,8 @@ double ScriptFollower::distancePenalty(int first) const
 
 // Before the first match a heard word may match anywhere ahead of the start;
 // the first heard word that does so opens the laying.
-std::optional<ScriptFollower::FirstMatch> ScriptFollower::firstMatch(const WindowMatches &matches,
-                                                                    qsizetype from, qsizetype to,
-                                                                    int start)
+std::optional<ScriptFollower::Private::FirstMatch> ScriptFollower::Private::firstMatch(
+    const WindowMatches &matches, qsizetype from, qsizetype to, int start)
 {
     for (qsizetype heard = from; heard < to; ++heard) {
         const std::vector<int> &positions = matches.positions[matches.slotOf[size_t(heard)]];
@@ -367,8 +446,9 @@ std::optional<ScriptFollower::FirstMatch> ScriptFollower::firstMatch(const Windo
 
 // A greedy, monotone laying of the heard words onto the script, from its
 // first match on.
-ScriptFollower::Alignment ScriptFollower::lay(const QStringList &window, const WindowMatches &matches,
-                                              FirstMatch first, int end) const
+ScriptFollower::Private::Alignment ScriptFollower::Private::lay(const QStringList &window,
+                                                                const WindowMatches &matches,
+                                                                FirstMatch first, int end) const
 {
     Alignment alignment;
     alignment.first = first.position;
@@ -408,7 +488,7 @@ ScriptFollower::Alignment ScriptFollower::lay(const QStringList &window, const W
 
 // While a placement holds, words that still fit the passage the reader left
 // are the recogniser finishing the old utterance, not the reader.
-bool ScriptFollower::leadsBack(const Alignment &alignment) const
+bool ScriptFollower::Private::leadsBack(const Alignment &alignment) const
 {
     if (!m_leftFrom || !(m_placed || (m_restartMark && m_restartOpen)))
         return false;
@@ -421,7 +501,7 @@ bool ScriptFollower::leadsBack(const Alignment &alignment) const
     return alignment.first > m_anchor + m_config.maxGap;
 }
 
-bool ScriptFollower::isReliable(const Alignment &alignment, qsizetype windowLength) const
+bool ScriptFollower::Private::isReliable(const Alignment &alignment, qsizetype windowLength) const
 {
     const bool tracking = m_status == FollowerStatus::tracking;
     const int reference = referencePlace();
@@ -433,12 +513,54 @@ bool ScriptFollower::isReliable(const Alignment &alignment, qsizetype windowLeng
     if ((tracking || m_placed) && distance >= 0 && distance <= m_config.maxGap) {
         // Reading on close ahead: enough words, whatever they weigh.
         return alignment.count >= 3 || (alignment.count == 2 && windowLength <= 6)
-               || (alignment.count == 1 && windowLength == 1);
+            || (alignment.count == 1 && windowLength == 1);
     }
     if (!tracking && !m_placed && reference >= 0 && std::abs(distance) > m_config.farJump
         && alignment.count < m_config.farJumpMinWords)
         return false;
     return alignment.count >= wordsNeeded && alignment.score >= threshold;
+}
+
+ScriptFollower::ScriptFollower(const TokenizedScript &script, const FollowerConfiguration &configuration)
+    : d(std::make_unique<Private>(script, configuration))
+{
+}
+
+ScriptFollower::ScriptFollower(const ScriptFollower &other) : d(std::make_unique<Private>(*other.d)) {}
+ScriptFollower::ScriptFollower(ScriptFollower &&other) noexcept = default;
+ScriptFollower &ScriptFollower::operator=(ScriptFollower &&other) noexcept = default;
+ScriptFollower::~ScriptFollower() = default;
+
+ScriptFollower &ScriptFollower::operator=(const ScriptFollower &other)
+{
+    if (this != &other)
+        d = std::make_unique<Private>(*other.d);
+    return *this;
+}
+
+FollowerUpdate ScriptFollower::process(const TranscriptionResult &result)
+{
+    return d->process(result);
+}
+void ScriptFollower::reset(int token)
+{
+    d->reset(token);
+}
+void ScriptFollower::placeAt(int token)
+{
+    d->placeAt(token);
+}
+void ScriptFollower::restartAt()
+{
+    d->restartAt();
+}
+FollowerStatus ScriptFollower::status() const
+{
+    return d->status();
+}
+std::optional<int> ScriptFollower::token() const
+{
+    return d->token();
 }
 
 } // namespace kestrovale

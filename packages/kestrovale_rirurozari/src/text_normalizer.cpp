@@ -12,25 +12,10 @@ struct Fold {
 
 // Latin letters with marks and the ligatures, by the letters they stand for.
 constexpr Fold folds[] = {
-    {u"a", u"àáâãäåāăą"},
-    {u"ae", u"æ"},
-    {u"c", u"çćĉċč"},
-    {u"d", u"ďđð"},
-    {u"e", u"èéêëēĕėęě"},
-    {u"g", u"ğġģ"},
-    {u"i", u"ìíîïĩīįı"},
-    {u"l", u"ĺļľł"},
-    {u"n", u"ñńņň"},
-    {u"o", u"òóôõöøōŏő"},
-    {u"oe", u"œ"},
-    {u"r", u"ŕř"},
-    {u"s", u"śşšș"},
-    {u"t", u"ţťț"},
-    {u"u", u"ùúûüũūŭůűų"},
-    {u"y", u"ýÿ"},
-    {u"z", u"źżž"},
-    {u"ss", u"ß"},
-    {u"th", u"þ"},
+    {u"a", u"àáâãäåāăą"}, {u"ae", u"æ"},       {u"c", u"çćĉċč"}, {u"d", u"ďđð"},  {u"e", u"èéêëēĕėęě"},
+    {u"g", u"ğġģ"},       {u"i", u"ìíîïĩīįı"}, {u"l", u"ĺļľł"},  {u"n", u"ñńņň"}, {u"o", u"òóôõöøōŏő"},
+    {u"oe", u"œ"},        {u"r", u"ŕř"},       {u"s", u"śşšș"},  {u"t", u"ţťț"},  {u"u", u"ùúûüũūŭůűų"},
+    {u"y", u"ýÿ"},        {u"z", u"źżž"},      {u"ss", u"ß"},    {u"th", u"þ"},
 };
 
 void appendCodePoint(QString &text, char32_t codePoint)

@@ -59,11 +59,9 @@ TokenizedScript TokenizedScript::fromParagraphs(const QList<TokenizerParagraph> 
         const QStringView trimmedView = trimTextView(source.text);
         if (trimmedView.isEmpty() && !source.inlineCue)
             continue;
-        const qsizetype leading = trimmedView.isEmpty()
-                                      ? 0
-                                      : trimmedView.data() - source.text.constData();
+        const qsizetype leading = trimmedView.isEmpty() ? 0 : trimmedView.data() - source.text.constData();
 
-        ScriptParagraph record;
+        Paragraph record;
         record.index = int(script.m_paragraphs.size());
         record.text = trimmedView.toString();
         record.inlineCue = source.inlineCue;
@@ -81,8 +79,7 @@ TokenizedScript TokenizedScript::fromParagraphs(const QList<TokenizerParagraph> 
         forEachEcmaWord(record.text, [&](TextSpan span) {
             if (!TextNormalizer::normalize(QStringView(record.text).sliced(span.start, span.length())))
                 return;
-            const bool silent = !record.runs.isEmpty()
-                                && isCoveredByNotes(record.runs, span.start, span.end);
+            const bool silent = !record.runs.isEmpty() && isCoveredByNotes(record.runs, span.start, span.end);
             script.m_tokens.append(ScriptToken{silent, int(script.m_tokens.size()), record.index});
         });
         record.tokenCount = int(script.m_tokens.size()) - record.firstToken;

@@ -1,32 +1,7 @@
 #include "kestrovale/rirurozari/voice_cause.h"
 
-#include <array>
-
 namespace kestrovale {
 namespace {
-
-struct CauseName {
-    VoiceCause cause;
-    const char16_t *wire;
-    const char16_t *member;
-};
-
-constexpr std::array<CauseName, 9> causeNames = {{
-    {VoiceCause::permission, u"permission", u"permission"},
-    {VoiceCause::speechPermission, u"speech_permission", u"speechPermission"},
-    {VoiceCause::dictationOff, u"dictation_off", u"dictationOff"},
-    {VoiceCause::microphoneBusy, u"microphone_busy", u"microphoneBusy"},
-    {VoiceCause::noConnection, u"no_connection", u"noConnection"},
-    {VoiceCause::servicePermission, u"service_permission", u"servicePermission"},
-    {VoiceCause::languageUnavailable, u"language_unavailable", u"languageUnavailable"},
-    {VoiceCause::recogniserStopped, u"recogniser_stopped", u"recogniserStopped"},
-    {VoiceCause::deaf, u"deaf", u"deaf"},
-}};
-
-const CauseName &nameOf(VoiceCause cause)
-{
-    return causeNames[size_t(cause)];
-}
 
 bool isOneOf(const QString &code, std::initializer_list<const char16_t *> codes)
 {
@@ -50,14 +25,15 @@ std::optional<VoiceCause> causeOfCodeAlone(const std::optional<QString> &code)
         return VoiceCause::dictationOff;
     if (*code == u"error_service_permission")
         return VoiceCause::servicePermission;
-    if (isOneOf(*code, {u"error_audio_capture_failed", u"error_audio_error", u"error_listen_failed",
-                        u"error_speech_recognizer_already_active"}))
+    if (isOneOf(*code,
+                {u"error_audio_capture_failed", u"error_audio_error", u"error_listen_failed",
+                 u"error_speech_recognizer_already_active"}))
         return VoiceCause::microphoneBusy;
     if (isOneOf(*code, {u"error_network", u"error_network_timeout"}))
         return VoiceCause::noConnection;
-    if (isOneOf(*code, {u"error_assets_not_installed", u"error_language_not_supported",
-                        u"error_language_unavailable", u"error_memory",
-                        u"error_recognizer_unavailable"}))
+    if (isOneOf(*code,
+                {u"error_assets_not_installed", u"error_language_not_supported",
+                 u"error_language_unavailable", u"error_memory", u"error_recognizer_unavailable"}))
         return VoiceCause::languageUnavailable;
     return std::nullopt;
 }
@@ -85,21 +61,12 @@ std::optional<VoiceCause> causeOfDetail(const std::optional<QString> &detail)
 
 QString wireName(VoiceCause cause)
 {
-    return QString::fromUtf16(nameOf(cause).wire);
-}
-
-QString toString(VoiceCause cause)
-{
-    return QStringLiteral("VoiceCause.") + QString::fromUtf16(nameOf(cause).member);
+    return snakeCaseEnumName(cause);
 }
 
 std::optional<VoiceCause> voiceCauseFromWire(QStringView wire)
 {
-    for (const CauseName &name : causeNames) {
-        if (wire == QStringView(name.wire))
-            return name.cause;
-    }
-    return std::nullopt;
+    return enumFromSnakeCaseName<VoiceCause>(wire);
 }
 
 std::optional<VoiceCause> voiceCauseOfPeer(const std::optional<QString> &causeWire,

@@ -92,8 +92,8 @@ TEST(EnginePresetTest, CustomPresetClampsItsAxes)
     EXPECT_EQ(EnginePreset::custom({-1, 0.3, 2}), (EnginePreset{u"custom"_s, 0, 0.3, 1}));
     const double notANumber = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(EnginePreset::custom({notANumber, 0.3, 0.2}), (EnginePreset{u"custom"_s, 0.5, 0.3, 0.2}));
-    expectConfiguration(EnginePreset::fromAxes({notANumber, notANumber, notANumber}),
-                        FollowerConfiguration{}, "not a number");
+    expectConfiguration(EnginePreset::fromAxes({notANumber, notANumber, notANumber}), FollowerConfiguration{},
+                        "not a number");
 }
 
 TEST(VoicePresetPreferencesTest, ReadsThePresetFromStoredValues)

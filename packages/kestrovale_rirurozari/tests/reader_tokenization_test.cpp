@@ -64,9 +64,8 @@ TEST(ReaderTokenizationTest, ScriptsWithoutTokensOrWordsMapToZero)
 TokenizedScript threeParagraphs()
 {
     // Tokens 0..4, 5..7 and 8..11.
-    return TokenizedScript::fromParagraphs({{std::nullopt, u"a b c d e"_s},
-                                            {std::nullopt, u"f g h"_s},
-                                            {std::nullopt, u"i j k l"_s}});
+    return TokenizedScript::fromParagraphs(
+        {{std::nullopt, u"a b c d e"_s}, {std::nullopt, u"f g h"_s}, {std::nullopt, u"i j k l"_s}});
 }
 
 TEST(BlockRangesTest, PairsBlocksWithParagraphsInOrder)

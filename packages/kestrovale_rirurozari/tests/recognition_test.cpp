@@ -58,9 +58,9 @@ TEST(RecognitionFailureTest, DetailIsKeptOnlyInItsThreePartForm)
         {u"speech/kLSRErrorDomain/102"_s, true},
         {u"a.b_c-d/NSURLErrorDomain/-1009"_s, true},
         {long48 + u"/" + long48 + u"/1234567890", true},
-        {u"a/b/c/1"_s, false},                // four parts
-        {long49 + u"/dom/1", false},           // a part longer than 48
-        {u"src/dom/12345678901"_s, false},    // a code of 11 digits
+        {u"a/b/c/1"_s, false},             // four parts
+        {long49 + u"/dom/1", false},       // a part longer than 48
+        {u"src/dom/12345678901"_s, false}, // a code of 11 digits
         {u"src/dom/"_s, false},
         {u"src/do m/1"_s, false},
         {u"src/dom/1\n"_s, false},
@@ -148,8 +148,8 @@ TEST(VoiceCauseTest, CodesSortIntoCauses)
     };
     for (const auto &testCase : cases) {
         EXPECT_EQ(voiceCauseOfCode(testCase.code, testCase.heard, testCase.detail), testCase.expected)
-            << testCase.code.value_or(u"(none)"_s).toStdString() << " heard " << testCase.heard
-            << " " << testCase.detail.value_or(QString()).toStdString();
+            << testCase.code.value_or(u"(none)"_s).toStdString() << " heard " << testCase.heard << " "
+            << testCase.detail.value_or(QString()).toStdString();
     }
 }
 
@@ -235,7 +235,8 @@ TEST(RecognitionStreamTest, ErrorsKeepItOpenAndClosingDoesNotStopTheEngineAgain)
         RecognitionStream stream([&] { ++stops; });
         QObject::connect(&stream, &RecognitionStream::eventArrived,
                          [&](const RecognitionEvent &event) { events.push_back(event); });
-        QObject::connect(&stream, &RecognitionStream::errorArrived, [&](const ListeningError &) { ++errors; });
+        QObject::connect(&stream, &RecognitionStream::errorArrived,
+                         [&](const ListeningError &) { ++errors; });
         QObject::connect(&stream, &RecognitionStream::closed, [&] { ++closes; });
         stream.addError(MicrophoneStartFailure{u"gone"_s, MicrophoneFault::noDevice});
         stream.add(RecognitionResult{TranscriptionResult::fromText(u"hello there", false)});
@@ -252,7 +253,9 @@ TEST(RecognitionStreamTest, ErrorsKeepItOpenAndClosingDoesNotStopTheEngineAgain)
 TEST(RecognitionStreamTest, DestroyingAnOpenStreamStopsTheEngine)
 {
     int stops = 0;
-    { RecognitionStream stream([&] { ++stops; }); }
+    {
+        RecognitionStream stream([&] { ++stops; });
+    }
     EXPECT_EQ(stops, 1);
 }
 

@@ -1,6 +1,8 @@
 #include "kestrovale/rirurozari/script_follower.h"
 #include "kestrovale/rirurozari/word_matcher.h"
 
+#include "kestrovale/core/testing/test_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace kestrovale {
@@ -15,20 +17,20 @@ constexpr FollowerStatus lost = FollowerStatus::lost;
 // is found only at its own place.
 const QStringList &vocabulary()
 {
-    static const QStringList words = QStringLiteral(
-        "morning river silver garden window yellow basket candle forest hammer "
-        "island jacket kettle lemon marble needle orange pepper quilt rabbit "
-        "saddle tunnel umbrella velvet wagon zipper anchor bottle castle dragon "
-        "engine falcon guitar harbor insect jungle kitten ladder mirror napkin "
-        "oyster parrot rocket sunset tiger valley walrus beacon cactus dolphin "
-        "eagle feather glacier helmet igloo jigsaw koala lantern meadow nutmeg "
-        "orchid pillow quartz ribbon spider teapot violin walnut acorn blanket "
-        "compass desert emerald fountain goblet horizon ivory jasmine kayak lobster "
-        "magnet nectar olive pebble puzzle raven shovel thimble unicorn vortex "
-        "wizard yogurt zebra apricot bamboo cobalt daisy ember fjord gravel "
-        "hazel indigo juniper kernel lagoon mango nickel obelisk prairie quiver "
-        "radish sapphire tundra urchin vapor willow yarrow zenith almond breeze")
-        .split(u' ');
+    static const QStringList words
+        = QStringLiteral("morning river silver garden window yellow basket candle forest hammer "
+                         "island jacket kettle lemon marble needle orange pepper quilt rabbit "
+                         "saddle tunnel umbrella velvet wagon zipper anchor bottle castle dragon "
+                         "engine falcon guitar harbor insect jungle kitten ladder mirror napkin "
+                         "oyster parrot rocket sunset tiger valley walrus beacon cactus dolphin "
+                         "eagle feather glacier helmet igloo jigsaw koala lantern meadow nutmeg "
+                         "orchid pillow quartz ribbon spider teapot violin walnut acorn blanket "
+                         "compass desert emerald fountain goblet horizon ivory jasmine kayak lobster "
+                         "magnet nectar olive pebble puzzle raven shovel thimble unicorn vortex "
+                         "wizard yogurt zebra apricot bamboo cobalt daisy ember fjord gravel "
+                         "hazel indigo juniper kernel lagoon mango nickel obelisk prairie quiver "
+                         "radish sapphire tundra urchin vapor willow yarrow zenith almond breeze")
+              .split(u' ');
     return words;
 }
 
@@ -69,7 +71,7 @@ FollowerUpdate at(int token)
     return {token, tracking};
 }
 
-class ScriptFollowerTest : public ::testing::Test
+class ScriptFollowerTest : public kestrovale::testing::TestFixture
 {
 protected:
     static void SetUpTestSuite()
@@ -78,8 +80,8 @@ protected:
         ASSERT_EQ(all.size(), 120);
         for (qsizetype a = 0; a < all.size(); ++a) {
             for (qsizetype b = 0; b < all.size(); ++b)
-                ASSERT_TRUE(a == b || !WordMatcher::matches(all[a], all[b])) << all[a].toStdString()
-                                                                               << " " << all[b].toStdString();
+                ASSERT_TRUE(a == b || !WordMatcher::matches(all[a], all[b]))
+                    << all[a].toStdString() << " " << all[b].toStdString();
         }
     }
 
@@ -343,13 +345,26 @@ TEST(ScriptFollowerNumberTest, NumbersMeetAsDigitTokens)
 
 TEST(ScriptFollowerNumberTest, TheTokensOfOneHeardNumberStayTogether)
 {
-    const TokenizedScript script =
-        TokenizedScript::fromParagraphs({{std::nullopt, u"morning river silver garden 12 kitten 5 omega"_s}});
+    const TokenizedScript script = TokenizedScript::fromParagraphs(
+        {{std::nullopt, u"morning river silver garden 12 kitten 5 omega"_s}});
     ScriptFollower follower(script);
     EXPECT_EQ(follower.process(final(u"morning river silver garden"_s)), at(3));
     // Heard as one number, "12 5" does not reach over "kitten".
     EXPECT_EQ(follower.process(partial(u"12 5"_s)), at(3));
     EXPECT_EQ(follower.process(partial(u"12 kitten 5"_s)), at(6));
+}
+
+TEST_F(ScriptFollowerTest, ACopyFollowsOnItsOwn)
+{
+    EXPECT_EQ(follower.process(final(words(0, 4))), at(4));
+    ScriptFollower copy = follower;
+    EXPECT_EQ(copy.process(final(words(5, 8))), at(8));
+    EXPECT_EQ(follower.token(), 4); // the original did not move with it
+    ScriptFollower moved = std::move(copy);
+    EXPECT_EQ(moved.token(), 8);
+    follower = moved;
+    EXPECT_EQ(follower.process(final(words(9, 11))), at(11));
+    EXPECT_EQ(moved.token(), 8);
 }
 
 } // namespace

@@ -20,23 +20,23 @@ TEST(TextNormalizerTest, NormalizesWords)
         {u"Straße"_s, u"strasse"_s},
         {u"Ёлка"_s, u"елка"_s},
         {u"ПРИВЕТ!"_s, u"привет"_s},
-        {u"Ωμέγα"_s, u"ωμέγα"_s},           // Greek keeps its letters, in lower case
+        {u"Ωμέγα"_s, u"ωμέγα"_s}, // Greek keeps its letters, in lower case
         {u"Crème"_s, u"creme"_s},
         {u"ŒUVRE"_s, u"oeuvre"_s},
         {u"Þórr"_s, u"thorr"_s},
         {u"Łódź"_s, u"lodz"_s},
         {u"Ærø"_s, u"aero"_s},
         {u"ȘȚ"_s, u"st"_s},
-        {u"İstanbul"_s, u"istanbul"_s},       // the combining dot of full lower-casing drops
+        {u"İstanbul"_s, u"istanbul"_s}, // the combining dot of full lower-casing drops
         {u"東京"_s, u"東京"_s},
-        {u"٣٤"_s, u"٣٤"_s},                    // other decimal digits stay
-        {u"Ⅻ"_s, none},                        // a letter-like number is no decimal digit
-        {u"\U0001D400x"_s, u"\U0001D400x"_s},  // letters outside the BMP are kept whole
+        {u"٣٤"_s, u"٣٤"_s},                   // other decimal digits stay
+        {u"Ⅻ"_s, none},                       // a letter-like number is no decimal digit
+        {u"\U0001D400x"_s, u"\U0001D400x"_s}, // letters outside the BMP are kept whole
         {u"..."_s, none},
         {u"—"_s, none},
         {u""_s, none},
         {u"$%&"_s, none},
-        {u"e\u0301"_s, u"e"_s},                // combining marks drop
+        {u"e\u0301"_s, u"e"_s},                      // combining marks drop
         {QString(QChar(0xD800)) + u"ab"_s, u"ab"_s}, // a lone surrogate drops
     };
     for (const auto &testCase : cases)

@@ -28,8 +28,7 @@ TEST(TokenizedScriptTest, BuildsRecordsAndNumbersTokensAcrossParagraphs)
          {std::nullopt, u" \t\u00A0\uFEFF"_s},
          {u"Smile"_s, u"   "_s},
          {std::nullopt, u"— and ... done"_s}},
-        {std::nullopt, std::nullopt, std::nullopt, ParagraphFormat{{}, true}},
-        {false, true, true},
+        {std::nullopt, std::nullopt, std::nullopt, ParagraphFormat{{}, true}}, {false, true, true},
         {std::nullopt, 7, 2});
 
     ASSERT_EQ(script.paragraphs().size(), 3);
@@ -71,8 +70,7 @@ TEST(TokenizedScriptTest, BuildsRecordsAndNumbersTokensAcrossParagraphs)
 TEST(TokenizedScriptTest, MovesRunsOntoTheTrimmedText)
 {
     const TokenizedScript script = oneParagraph(
-        u"   Hello world  "_s,
-        {{note, 3, 8}, {0, 9, 14}, {1, 8, 30}, {2, 40, 50}, {note, 1, 2}});
+        u"   Hello world  "_s, {{note, 3, 8}, {0, 9, 14}, {1, 8, 30}, {2, 40, 50}, {note, 1, 2}});
     const auto &paragraph = script.paragraphs()[0];
     // Shifted by the three trimmed units, clamped, unstyled and empty runs dropped.
     EXPECT_EQ(paragraph.runs, (QList<ParagraphFormatRun>{{note, 0, 5}, {1, 5, 11}}));

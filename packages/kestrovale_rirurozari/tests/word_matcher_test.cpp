@@ -46,8 +46,7 @@ TEST(WordMatcherTest, MatchesByItsRules)
         {u"молоко", u"малоко", true, "Cyrillic, one wrong letter"},
     };
     for (const auto &testCase : cases) {
-        EXPECT_EQ(WordMatcher::matches(testCase.script, testCase.heard), testCase.matches)
-            << testCase.why;
+        EXPECT_EQ(WordMatcher::matches(testCase.script, testCase.heard), testCase.matches) << testCase.why;
     }
 }
 

@@ -155,7 +155,7 @@ bool folderIsPrivate(const QByteArray &folder)
 {
     struct stat info {};
     return ::lstat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
-           && (info.st_mode & 0077) == 0;
+        && (info.st_mode & 0077) == 0;
 }
 
 /// Reads the file without following a link; nullopt when it is not a
@@ -187,9 +187,8 @@ std::optional<QByteArray> readOwnRegularFile(const QByteArray &path)
 bool writeProviderFile(const QByteArray &folder, const QByteArray &path)
 {
     std::random_device random;
-    const QByteArray temporary
-        = folder + "/." + kNoSpinProviderFileName + "." + QByteArray::number(qint64(::getpid())) + "-"
-          + QByteArray::number(quint32(random())) + ".tmp";
+    const QByteArray temporary = folder + "/." + kNoSpinProviderFileName + "."
+        + QByteArray::number(qint64(::getpid())) + "-" + QByteArray::number(quint32(random())) + ".tmp";
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;

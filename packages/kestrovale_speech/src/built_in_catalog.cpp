@@ -48,7 +48,8 @@ RemoteModelFile file(const char *packId, const char *version, const char *name, 
     const QString id = QString::fromLatin1(packId);
     const QString release = QString::fromLatin1(version);
     const QString fileName = QString::fromLatin1(name);
-    QString url = u"https://" + QString::fromLatin1(placeholderHost) + u'/' + id + u'/' + release + u'/' + fileName;
+    QString url = u"https://" + QString::fromLatin1(placeholderHost) + u'/' + id + u'/' + release + u'/'
+        + fileName;
     QString digest = QString::fromLatin1(placeholderDigestText);
     for (const PinnedSource &pinned : pinnedSources) {
         if (!pinned.packId || id != QLatin1String(pinned.packId) || release != QLatin1String(pinned.version)
@@ -101,55 +102,71 @@ QList<SpeechModelSpec> makeRecognisers()
 {
     using F = SpeechModelFamily;
     using W = ModelWeightClass;
-    ModelRelease olderGigaam = release("gigaam-v3-ctc", "2025-12-16", {{"model.int8.onnx", 224721476}, {"tokens.txt", 196}});
+    ModelRelease olderGigaam = release("gigaam-v3-ctc", "2025-12-16",
+                                       {{"model.int8.onnx", 224721476}, {"tokens.txt", 196}});
     olderGigaam.superseded = true;
     olderGigaam.writesPunctuation = false;
     return {
         pack(W::regular, "t-one-streaming", "T-one", F::toneCtc, {u"ru"_s}, 419, 447, false,
              {release("t-one-streaming", "2025-09-08", {{"model.onnx", 144193702}, {"tokens.txt", 202}})}),
         pack(W::regular, "gigaam-v3-ctc", "GigaAM v3", F::nemoOfflineCtc, {u"ru"_s}, 279, 279, true,
-             {release("gigaam-v3-ctc", "2025-12-16-2", {{"model.int8.onnx", 224893661}, {"tokens.txt", 2007}}),
+             {release("gigaam-v3-ctc", "2025-12-16-2",
+                      {{"model.int8.onnx", 224893661}, {"tokens.txt", 2007}}),
               olderGigaam}),
-        pack(W::regular, "nemotron-3.5-streaming", "Nemotron 3.5", F::nemoTransducer, nemotronLanguages(), 798, 809,
-             true,
+        pack(W::regular, "nemotron-3.5-streaming", "Nemotron 3.5", F::nemoTransducer, nemotronLanguages(),
+             798, 809, true,
              {release("nemotron-3.5-streaming", "2026-06-11",
-                      {{"encoder.int8.onnx", 657601518}, {"decoder.int8.onnx", 14978075},
-                       {"joiner.int8.onnx", 9504438}, {"tokens.txt", 131440}})}),
-        pack(W::regular, "nemotron-3.5-streaming-max", "Nemotron 3.5 (fp32)", F::nemoTransducer, nemotronLanguages(),
-             2361, 2361, true,
+                      {{"encoder.int8.onnx", 657601518},
+                       {"decoder.int8.onnx", 14978075},
+                       {"joiner.int8.onnx", 9504438},
+                       {"tokens.txt", 131440}})}),
+        pack(W::regular, "nemotron-3.5-streaming-max", "Nemotron 3.5 (fp32)", F::nemoTransducer,
+             nemotronLanguages(), 2361, 2361, true,
              {release("nemotron-3.5-streaming-max", "2026-06-11",
-                      {{"encoder.onnx", 42247580}, {"encoder.data", 2454405120}, {"decoder.onnx", 59764944},
-                       {"joiner.onnx", 37824291}, {"tokens.txt", 131440}})}),
-        pack(W::regular, "ka-fastconformer-streaming", "FastConformer ka", F::nemoTransducer, {u"ka"_s}, 209, 209,
-             true,
+                      {{"encoder.onnx", 42247580},
+                       {"encoder.data", 2454405120},
+                       {"decoder.onnx", 59764944},
+                       {"joiner.onnx", 37824291},
+                       {"tokens.txt", 131440}})}),
+        pack(W::regular, "ka-fastconformer-streaming", "FastConformer ka", F::nemoTransducer, {u"ka"_s}, 209,
+             209, true,
              {release("ka-fastconformer-streaming", "2026-09-03",
-                      {{"encoder.int8.onnx", 131507562}, {"decoder.int8.onnx", 3955864},
-                       {"joiner.int8.onnx", 1408181}, {"tokens.txt", 23455}})}),
-        pack(W::regular, "gigaam-multilingual-ctc", "GigaAM ML", F::nemoOfflineCtc, {u"kk"_s, u"ky"_s, u"uz"_s},
-             295, 295, false,
-             {release("gigaam-multilingual-ctc", "2026-09-04", {{"model.int8.onnx", 224762541}, {"tokens.txt", 391}})}),
+                      {{"encoder.int8.onnx", 131507562},
+                       {"decoder.int8.onnx", 3955864},
+                       {"joiner.int8.onnx", 1408181},
+                       {"tokens.txt", 23455}})}),
+        pack(W::regular, "gigaam-multilingual-ctc", "GigaAM ML", F::nemoOfflineCtc,
+             {u"kk"_s, u"ky"_s, u"uz"_s}, 295, 295, false,
+             {release("gigaam-multilingual-ctc", "2026-09-04",
+                      {{"model.int8.onnx", 224762541}, {"tokens.txt", 391}})}),
         pack(W::regular, "gigaam-multilingual-large-ctc", "GigaAM ML (large)", F::nemoOfflineCtc,
              {u"kk"_s, u"ky"_s, u"uz"_s}, 679, 681, false,
              {release("gigaam-multilingual-large-ctc", "2026-09-04",
                       {{"model.int8.onnx", 591645092}, {"tokens.txt", 391}})}),
         pack(W::regular, "eu-conformer-ctc", "Conformer eu", F::nemoOfflineCtc, {u"eu"_s}, 435, 435, false,
-             {release("eu-conformer-ctc", "2026-09-10", {{"model.int8.onnx", 143991175}, {"tokens.txt", 2360}})}),
-        pack(W::regular, "ca-conformer-transducer", "Conformer ca", F::nemoOfflineTransducer, {u"ca"_s}, 434, 434,
-             false,
+             {release("eu-conformer-ctc", "2026-09-10",
+                      {{"model.int8.onnx", 143991175}, {"tokens.txt", 2360}})}),
+        pack(W::regular, "ca-conformer-transducer", "Conformer ca", F::nemoOfflineTransducer, {u"ca"_s}, 434,
+             434, false,
              {release("ca-conformer-transducer", "2026-09-10",
-                      {{"encoder.int8.onnx", 137421241}, {"decoder.int8.onnx", 3955863},
-                       {"joiner.int8.onnx", 1408182}, {"tokens.txt", 11252}})}),
+                      {{"encoder.int8.onnx", 137421241},
+                       {"decoder.int8.onnx", 3955863},
+                       {"joiner.int8.onnx", 1408182},
+                       {"tokens.txt", 11252}})}),
         pack(W::light, "tr-zipformer-streaming", "Zipformer tr", F::nemoTransducer, {u"tr"_s}, 82, 82, false,
              {release("tr-zipformer-streaming", "2026-11-10",
-                      {{"encoder.int8.onnx", 23083956}, {"decoder.int8.onnx", 278030},
-                       {"joiner.int8.onnx", 163417}, {"tokens.txt", 5739}})}),
+                      {{"encoder.int8.onnx", 23083956},
+                       {"decoder.int8.onnx", 278030},
+                       {"joiner.int8.onnx", 163417},
+                       {"tokens.txt", 5739}})}),
     };
 }
 
 SpeechModelSpec makeTessmere()
 {
-    return pack(ModelWeightClass::regular, "tessmere", "Tessmere", SpeechModelFamily::tessMere, {}, 190, 190, false,
-                {release("tessmere", "2026-10-26", {{"enroll.onnx", 12476014}, {"chunk_int8.onnx", 66608910}})});
+    return pack(
+        ModelWeightClass::regular, "tessmere", "Tessmere", SpeechModelFamily::tessMere, {}, 190, 190, false,
+        {release("tessmere", "2026-10-26", {{"enroll.onnx", 12476014}, {"chunk_int8.onnx", 66608910}})});
 }
 
 } // namespace
@@ -168,10 +185,10 @@ const QList<SpeechModelSpec> &desktopCatalog()
 
 const SpeechModelSpec &languageModelEntry()
 {
-    static const SpeechModelSpec entry =
-        pack(ModelWeightClass::regular, "gemma-3-4b-it", "Gemma 3 4B", SpeechModelFamily::toneCtc, {}, std::nullopt,
-             std::nullopt, false,
-             {release("gemma-3-4b-it", "2026-11-13", {{"gemma-3-4b-it-Q4_K_M.gguf", 2489894016}})});
+    static const SpeechModelSpec entry = pack(
+        ModelWeightClass::regular, "gemma-3-4b-it", "Gemma 3 4B", SpeechModelFamily::toneCtc, {},
+        std::nullopt, std::nullopt, false,
+        {release("gemma-3-4b-it", "2026-11-13", {{"gemma-3-4b-it-Q4_K_M.gguf", 2489894016}})});
     return entry;
 }
 

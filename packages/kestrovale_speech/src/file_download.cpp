@@ -39,11 +39,15 @@ struct FileTransfer {
     {
         if (announced > ceiling) {
             return StoreFailure::state(QStringLiteral("%1 exceeds allowed size (%2 > %3)")
-                                           .arg(file.name).arg(announced).arg(ceiling));
+                                           .arg(file.name)
+                                           .arg(announced)
+                                           .arg(ceiling));
         }
         if (file.exactBytes && *file.exactBytes != announced) {
             return StoreFailure::state(QStringLiteral("%1 size mismatch (expected %2, got %3)")
-                                           .arg(file.name).arg(*file.exactBytes).arg(announced));
+                                           .arg(file.name)
+                                           .arg(*file.exactBytes)
+                                           .arg(announced));
         }
         total = announced;
         reportStep = std::max(announced / 200, mebibyte);
@@ -73,7 +77,8 @@ struct Attempt {
 class ReplyWatch
 {
 public:
-    ReplyWatch(QNetworkReply *reply, std::shared_ptr<TimerSource> timers) : m_reply(reply), m_wakeup(std::move(timers))
+    ReplyWatch(QNetworkReply *reply, std::shared_ptr<TimerSource> timers)
+        : m_reply(reply), m_wakeup(std::move(timers))
     {
         // Calls already queued may arrive after the watch is gone.
         const auto wake = [this, alive = std::weak_ptr<bool>(m_alive)] {
@@ -117,7 +122,8 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-QNetworkRequest rangeRequest(const QUrl &url, qint64 from, qint64 chunk, const std::optional<QSslConfiguration> &tls)
+QNetworkRequest rangeRequest(const QUrl &url, qint64 from, qint64 chunk,
+                             const std::optional<QSslConfiguration> &tls)
 {
     QNetworkRequest request(url);
     if (tls) {
@@ -126,7 +132,8 @@ QNetworkRequest rangeRequest(const QUrl &url, qint64 from, qint64 chunk, const s
         configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
         request.setSslConfiguration(configuration);
     }
-    request.setRawHeader("Range", "bytes=" + QByteArray::number(from) + '-' + QByteArray::number(from + chunk - 1));
+    request.setRawHeader("Range",
+                         "bytes=" + QByteArray::number(from) + '-' + QByteArray::number(from + chunk - 1));
     // Qt asks for gzip unless told otherwise, and a compressed body's bytes
     // are not the file's: offsets and ranges would point elsewhere.
     request.setRawHeader("Accept-Encoding", "identity");
@@ -148,10 +155,11 @@ QCoro::Task<Attempt> appendBody(std::shared_ptr<FileTransfer> transfer, std::sha
         if (reply->bytesAvailable() > 0) {
             const QByteArray piece = reply->read(std::min(reply->bytesAvailable(), pieceBytes));
             if (thisResponse + piece.size() > allowed)
-                co_return Attempt::failed(
-                    StoreFailure::state(transfer->file.name + u" exceeded allowed download size ceiling"));
-            const auto appending = QtConcurrent::run(
-                [files = transfer->store->files, staging = transfer->staging, piece] { return files->append(staging, piece); });
+                co_return Attempt::failed(StoreFailure::state(transfer->file.name
+                                                              + u" exceeded allowed download size ceiling"));
+            const auto appending = QtConcurrent::run([files = transfer->store->files,
+                                                      staging = transfer->staging,
+                                                      piece] { return files->append(staging, piece); });
             const auto appended = co_await appending;
             if (!appended)
                 co_return Attempt::failed(StoreFailure::fromFile(appended.error()));
@@ -195,11 +203,12 @@ QCoro::Task<Attempt> requestOnce(std::shared_ptr<FileTransfer> transfer)
     SpeechModelStore::Private &store = *transfer->store;
     QUrl url = transfer->file.uri();
     for (int hop = 0;; ++hop) {
-        QNetworkReply *reply =
-            store.network->get(rangeRequest(url, transfer->received, store.settings.rangeChunkBytes, store.settings.tls));
+        QNetworkReply *reply = store.network->get(
+            rangeRequest(url, transfer->received, store.settings.rangeChunkBytes, store.settings.tls));
         reply->setReadBufferSize(readBufferBytes);
         auto watch = std::make_shared<ReplyWatch>(reply, store.timers);
-        while (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && !reply->isFinished()) {
+        while (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
+               && !reply->isFinished()) {
             auto waiting = watch->wait(store.settings.timeout);
             if (!co_await waiting)
                 co_return Attempt::transient(); // no answer in time
@@ -215,7 +224,8 @@ QCoro::Task<Attempt> requestOnce(std::shared_ptr<FileTransfer> transfer)
         }
 
         if (isRedirect(status)) {
-            const auto target = redirectTarget(url, QString::fromLatin1(reply->rawHeader("Location")), hop + 1);
+            const auto target = redirectTarget(url, QString::fromLatin1(reply->rawHeader("Location")),
+                                               hop + 1);
             if (!target)
                 co_return Attempt::failed(StoreFailure::downloadFailed(
                     QStringLiteral("HTTP %1: %2").arg(status).arg(target.error()), false));
@@ -224,13 +234,15 @@ QCoro::Task<Attempt> requestOnce(std::shared_ptr<FileTransfer> transfer)
         }
 
         if (status == 206) {
-            const ContentRange range = parseContentRange(QString::fromLatin1(reply->rawHeader("Content-Range")));
+            const ContentRange range = parseContentRange(
+                QString::fromLatin1(reply->rawHeader("Content-Range")));
             // Bytes from elsewhere in the file must never be appended here:
             // ask again for the range wanted.
             if (reply->hasRawHeader("Content-Range") && range.start != transfer->received)
                 co_return Attempt::transient();
             if (!transfer->total) {
-                if (const auto noted = transfer->noteTotal(range.total.value_or(transfer->file.bytes)); !noted)
+                if (const auto noted = transfer->noteTotal(range.total.value_or(transfer->file.bytes));
+                    !noted)
                     co_return Attempt::failed(noted.error());
             }
             const qint64 before = transfer->received;
@@ -264,7 +276,8 @@ QCoro::Task<Attempt> requestOnce(std::shared_ptr<FileTransfer> transfer)
             // Nothing left after the staged bytes: the staging file may hold
             // the whole file (a stop after its last piece). Anything else
             // cannot be resumed: start the file again.
-            const ContentRange range = parseContentRange(QString::fromLatin1(reply->rawHeader("Content-Range")));
+            const ContentRange range = parseContentRange(
+                QString::fromLatin1(reply->rawHeader("Content-Range")));
             if (range.total == transfer->received) {
                 if (const auto noted = transfer->noteTotal(transfer->received); !noted)
                     co_return Attempt::failed(noted.error());
@@ -278,7 +291,8 @@ QCoro::Task<Attempt> requestOnce(std::shared_ptr<FileTransfer> transfer)
         } else if (isTransientStatus(status)) {
             co_return Attempt::transient();
         } else {
-            co_return Attempt::failed(StoreFailure::downloadFailed(QStringLiteral("HTTP %1").arg(status), false));
+            co_return Attempt::failed(StoreFailure::downloadFailed(QStringLiteral("HTTP %1").arg(status),
+                                                                   false));
         }
 
         transfer->report(transfer->received >= *transfer->total
@@ -296,8 +310,9 @@ std::chrono::microseconds defaultRetryDelay(int retry)
 
 } // namespace
 
-QCoro::Task<TransferResult> downloadFile(std::shared_ptr<SpeechModelStore::Private> store, RemoteModelFile file,
-                                         QString finalPath, TransferProgress progress, StopCheck stop)
+QCoro::Task<TransferResult> downloadFile(std::shared_ptr<SpeechModelStore::Private> store,
+                                         RemoteModelFile file, QString finalPath, TransferProgress progress,
+                                         StopCheck stop)
 {
     FileSystem &files = *store->files;
     auto transfer = std::make_shared<FileTransfer>();
@@ -350,7 +365,8 @@ QCoro::Task<TransferResult> downloadFile(std::shared_ptr<SpeechModelStore::Priva
         co_await pause;
     }
 
-    if (transfer->received <= transfer->ceiling && (!file.exactBytes || transfer->received == *file.exactBytes)) {
+    if (transfer->received <= transfer->ceiling
+        && (!file.exactBytes || transfer->received == *file.exactBytes)) {
         if (const auto removed = files.remove(finalPath); !removed && !removed.error().isMissing())
             co_return StoreFailure::fromFile(removed.error());
         if (const auto renamed = files.rename(transfer->staging, finalPath, RenameMode::replace); !renamed)
@@ -359,7 +375,9 @@ QCoro::Task<TransferResult> downloadFile(std::shared_ptr<SpeechModelStore::Priva
     }
     files.remove(transfer->staging);
     co_return StoreFailure::state(QStringLiteral("%1 final byte count %2 exceeds allowed ceiling %3")
-                                      .arg(file.name).arg(transfer->received).arg(transfer->ceiling));
+                                      .arg(file.name)
+                                      .arg(transfer->received)
+                                      .arg(transfer->ceiling));
 }
 
 } // namespace kestrovale::speech_detail

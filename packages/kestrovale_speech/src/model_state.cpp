@@ -87,7 +87,8 @@ ModelFailureKind ofTransfer(const StoreFailure &failure)
     if (failure.kind == StoreFailure::Kind::file && failure.fileError) {
         const std::error_code &code = failure.fileError->code;
         // A full disk, or a full quota, which std::errc has no name for.
-        if (code == std::errc::no_space_on_device || code == std::error_condition(EDQUOT, std::generic_category()))
+        if (code == std::errc::no_space_on_device
+            || code == std::error_condition(EDQUOT, std::generic_category()))
             return ModelFailureKind::space;
     }
     return ModelFailureKind::server;

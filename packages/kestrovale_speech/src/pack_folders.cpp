@@ -80,7 +80,8 @@ std::optional<QString> readMarker(FileSystem &files, const QString &path)
 
 Result<void, FileError> writeMarker(FileSystem &files, const QString &path, const QString &text)
 {
-    return writeFileAtomically(files, AtomicWrite{.target = path, .temporary = path + u".tmp", .bytes = text.toUtf8()});
+    return writeFileAtomically(
+        files, AtomicWrite{.target = path, .temporary = path + u".tmp", .bytes = text.toUtf8()});
 }
 
 } // namespace kestrovale::speech_detail

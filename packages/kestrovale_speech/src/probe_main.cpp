@@ -16,8 +16,9 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() != 8) {
-        std::fprintf(stderr, "usage: kestrovale_speech_probe FAMILY TOKENS MODEL ENCODER DECODER JOINER "
-                             "PROVIDER\n");
+        std::fprintf(stderr,
+                     "usage: kestrovale_speech_probe FAMILY TOKENS MODEL ENCODER DECODER JOINER "
+                     "PROVIDER\n");
         return 2;
     }
     const auto optional = [](const QString &text) -> std::optional<QString> {
@@ -36,7 +37,7 @@ int main(int argc, char **argv)
 
     const auto library = kestrovale::sherpaRecognizerLibrary();
     const bool windowed = load.family == QLatin1String("nemoOfflineCtc")
-                          || load.family == QLatin1String("nemoOfflineTransducer");
+        || load.family == QLatin1String("nemoOfflineTransducer");
     if (windowed) {
         auto recognizer = library->createWindowed(load, provider);
         if (!recognizer)

@@ -54,7 +54,8 @@ Result<void, SpeechError> RecognizerBackend::load(const ToneLoad &load)
             return created.error();
         m_streaming = std::move(created).value();
         if (!m_streaming)
-            return SpeechError{QStringLiteral("the speech library could not create the streaming recogniser")};
+            return SpeechError{
+                QStringLiteral("the speech library could not create the streaming recogniser")};
     }
     return {};
 }

@@ -60,8 +60,8 @@ Result<void, SpeechError> checkTokens(const QString &path)
 Result<QList<QString>, SpeechError> modelFilesOf(const ToneLoad &load)
 {
     if (isTransducerFamily(load.family)) {
-        if (!load.encoder || !load.decoder || !load.joiner || load.encoder->isEmpty() || load.decoder->isEmpty()
-            || load.joiner->isEmpty())
+        if (!load.encoder || !load.decoder || !load.joiner || load.encoder->isEmpty()
+            || load.decoder->isEmpty() || load.joiner->isEmpty())
             return failure(QStringLiteral("the pack lacks its encoder, decoder or joiner"));
         return QList<QString>{*load.encoder, *load.decoder, *load.joiner};
     }
@@ -115,12 +115,14 @@ Result<void, SpeechError> probeInChildProcess(const ToneLoad &load, const QStrin
     if (!probe.waitForFinished(timeoutMs)) {
         probe.kill();
         probe.waitForFinished(5000);
-        return failure(QStringLiteral("the pack did not load in the probe within %1 s").arg(timeoutMs / 1000));
+        return failure(
+            QStringLiteral("the pack did not load in the probe within %1 s").arg(timeoutMs / 1000));
     }
     if (probe.exitStatus() != QProcess::NormalExit)
         return failure(QStringLiteral("the pack crashed the load probe"));
     if (probe.exitCode() != 0)
-        return failure(QStringLiteral("the pack failed to load in the probe (exit code %1)").arg(probe.exitCode()));
+        return failure(
+            QStringLiteral("the pack failed to load in the probe (exit code %1)").arg(probe.exitCode()));
     return {};
 }
 

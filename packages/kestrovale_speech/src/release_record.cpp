@@ -69,7 +69,8 @@ std::optional<ModelRelease> decodeReleaseRecord(const QString &text, const QStri
             return std::nullopt;
         release.writesPunctuation = punctuation->get<bool>();
     }
-    for (const auto &[key, target] : {std::pair{"residentMb", &release.residentMb}, std::pair{"loadPeakMb", &release.loadPeakMb}}) {
+    for (const auto &[key, target] :
+         {std::pair{"residentMb", &release.residentMb}, std::pair{"loadPeakMb", &release.loadPeakMb}}) {
         if (const auto value = found(key); value != record.end()) {
             if (!value->is_number_integer())
                 return std::nullopt;

@@ -134,12 +134,12 @@ private:
 class SherpaLibrary final : public RecognizerLibrary
 {
 public:
-    Result<std::unique_ptr<StreamingRecognizer>, SpeechError> createStreaming(const ToneLoad &load,
-                                                                              const QString &provider) override
+    Result<std::unique_ptr<StreamingRecognizer>, SpeechError> createStreaming(
+        const ToneLoad &load, const QString &provider) override
     {
-        const QByteArray tokens = load.tokens.toUtf8(), model = utf8(load.model), encoder = utf8(load.encoder),
-                         decoder = utf8(load.decoder), joiner = utf8(load.joiner),
-                         providerText = provider.toUtf8();
+        const QByteArray tokens = load.tokens.toUtf8(), model = utf8(load.model),
+                         encoder = utf8(load.encoder), decoder = utf8(load.decoder),
+                         joiner = utf8(load.joiner), providerText = provider.toUtf8();
         ZeroFilledConfig<SoOnlineRecognizerConfig> config;
         config->feat = {16000, 80};
         SoOnlineModelConfig &m = config->model;
@@ -173,16 +173,17 @@ public:
         config->blankPenalty = 0;
         const SoOnlineRecognizer *recognizer = SherpaOnnxCreateOnlineRecognizer(config.get());
         if (!recognizer)
-            return SpeechError{QStringLiteral("the speech library could not create the streaming recogniser")};
+            return SpeechError{
+                QStringLiteral("the speech library could not create the streaming recogniser")};
         return std::unique_ptr<StreamingRecognizer>(new SherpaStreamingRecognizer(recognizer));
     }
 
     Result<std::unique_ptr<WindowedRecognizer>, SpeechError> createWindowed(const ToneLoad &load,
                                                                             const QString &provider) override
     {
-        const QByteArray tokens = load.tokens.toUtf8(), model = utf8(load.model), encoder = utf8(load.encoder),
-                         decoder = utf8(load.decoder), joiner = utf8(load.joiner),
-                         providerText = provider.toUtf8();
+        const QByteArray tokens = load.tokens.toUtf8(), model = utf8(load.model),
+                         encoder = utf8(load.encoder), decoder = utf8(load.decoder),
+                         joiner = utf8(load.joiner), providerText = provider.toUtf8();
         ZeroFilledConfig<SoOfflineRecognizerConfig> config;
         config->feat = {16000, 80};
         SoOfflineModelConfig &m = config->model;
@@ -223,7 +224,8 @@ public:
         config->tenVad = {"", 0, 0, 0, 0, 0};
         const SoVoiceActivityDetector *detector = SherpaOnnxCreateVoiceActivityDetector(config.get(), 30.0f);
         if (!detector)
-            return SpeechError{QStringLiteral("the speech library could not create the voice-activity detector")};
+            return SpeechError{
+                QStringLiteral("the speech library could not create the voice-activity detector")};
         return std::unique_ptr<FrameJudge>(new SherpaFrameJudge(detector));
     }
 };

@@ -330,8 +330,8 @@ void SherpaOnnxVoiceActivityDetectorFlush(const SoVoiceActivityDetector *detecto
 
 const SoOnlineDenoiser *SherpaOnnxCreateOnlineSpeechDenoiser(const SoOnlineDenoiserConfig *config);
 void SherpaOnnxDestroyOnlineSpeechDenoiser(const SoOnlineDenoiser *denoiser);
-const SoDenoisedAudio *SherpaOnnxOnlineSpeechDenoiserRun(const SoOnlineDenoiser *denoiser, const float *samples,
-                                                         int32_t n, int32_t sampleRate);
+const SoDenoisedAudio *SherpaOnnxOnlineSpeechDenoiserRun(const SoOnlineDenoiser *denoiser,
+                                                         const float *samples, int32_t n, int32_t sampleRate);
 const SoDenoisedAudio *SherpaOnnxOnlineSpeechDenoiserFlush(const SoOnlineDenoiser *denoiser);
 void SherpaOnnxOnlineSpeechDenoiserReset(const SoOnlineDenoiser *denoiser);
 int32_t SherpaOnnxOnlineSpeechDenoiserGetSampleRate(const SoOnlineDenoiser *denoiser);
@@ -360,7 +360,7 @@ class ZeroFilledConfig
 {
     static_assert(alignof(Config) <= alignof(std::max_align_t));
     static constexpr std::size_t kUnits = (4 * sizeof(Config) + sizeof(std::max_align_t) - 1)
-                                          / sizeof(std::max_align_t);
+        / sizeof(std::max_align_t);
 
 public:
     ZeroFilledConfig() : m_storage(std::make_unique<std::max_align_t[]>(kUnits))

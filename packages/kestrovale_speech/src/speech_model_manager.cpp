@@ -52,7 +52,8 @@ struct SpeechModelManager::Private {
     ModelState initialStateOf(const SpeechModelSpec &pack) const
     {
         if (store->isInstalled(pack))
-            return ModelInstalled{.version = store->installedVersion(pack), .outdated = store->isOutdated(pack)};
+            return ModelInstalled{.version = store->installedVersion(pack),
+                                  .outdated = store->isOutdated(pack)};
         return ModelNotInstalled{store->partialDownloadFraction(pack)};
     }
 
@@ -70,7 +71,8 @@ struct SpeechModelManager::Private {
 
     void restoreInitial(const SpeechModelSpec &pack) { setState(pack.id, initialStateOf(pack)); }
 
-    void report(const SpeechModelSpec &pack, const std::optional<QString> &languageCode, ModelDownloadOutcome outcome)
+    void report(const SpeechModelSpec &pack, const std::optional<QString> &languageCode,
+                ModelDownloadOutcome outcome)
     {
         const SpeechModelSpec effective = store->effectiveSpec(pack);
         QString language = QStringLiteral("mul");
@@ -119,7 +121,8 @@ void SpeechModelManager::Private::startBundledChecks(std::shared_ptr<Private> se
 {
     for (const SpeechModelSpec &pack : catalog) {
         if (store->isBundled(pack) && !store->bundledVerdict(pack) && !verifying.contains(pack.id))
-            [[maybe_unused]] const auto checking = verifyBundledPack(self, pack); // runs on by itself
+            [[maybe_unused]]
+            const auto checking = verifyBundledPack(self, pack); // runs on by itself
     }
 }
 
@@ -243,7 +246,8 @@ bool SpeechModelManager::transferring() const
         const ModelState state = stateOf(pack);
         if (std::holds_alternative<ModelDownloading>(state))
             return true;
-        if (const auto *installed = std::get_if<ModelInstalled>(&state); installed && installed->upgradeProgress)
+        if (const auto *installed = std::get_if<ModelInstalled>(&state);
+            installed && installed->upgradeProgress)
             return true;
     }
     return false;
@@ -390,7 +394,8 @@ QCoro::Task<void> SpeechModelManager::upgrade(SpeechModelSpec pack, UpgradeOptio
     const QString id = pack.id;
     const ModelState state = self->stateOf(id);
     const auto *installed = std::get_if<ModelInstalled>(&state);
-    if (!installed || !installed->outdated || installed->upgradeProgress || self->runningUpgrades.contains(id))
+    if (!installed || !installed->outdated || installed->upgradeProgress
+        || self->runningUpgrades.contains(id))
         co_return;
     auto run = std::make_shared<Private::UpgradeRun>();
     self->runningUpgrades.insert(id, run);
@@ -430,8 +435,10 @@ QCoro::Task<void> SpeechModelManager::upgradeAll(QList<SpeechModelSpec> packs, L
         }
         if (!alive)
             break;
-        const auto upgrading =
-            upgrade(pack, UpgradeOptions{.deleteFirst = first, .languageCode = languageOf ? languageOf(pack) : std::nullopt});
+        const auto upgrading = upgrade(pack,
+                                       UpgradeOptions{.deleteFirst = first,
+                                                      .languageCode = languageOf ? languageOf(pack)
+                                                                                 : std::nullopt});
         co_await upgrading;
         const ModelState after = self->stateOf(pack.id);
         const auto *now = std::get_if<ModelInstalled>(&after);
@@ -449,13 +456,17 @@ QCoro::Task<void> SpeechModelManager::remove(SpeechModelSpec pack)
     self->stopSet.insert(pack.id);
     if (const auto run = self->runningUpgrades.value(pack.id); run && !run->done) {
         auto wakeup = std::make_shared<Wakeup>(self->timers);
-        run->onDone.push_back([weak = std::weak_ptr<Wakeup>(wakeup), context = QPointer<SpeechModelManager>(this)] {
+        run->onDone.push_back([weak = std::weak_ptr<Wakeup>(wakeup),
+                               context = QPointer<SpeechModelManager>(this)] {
             // Resumed from the event loop, not from inside the ending upgrade.
             if (context)
-                QMetaObject::invokeMethod(context, [weak] {
-                    if (const auto held = weak.lock())
-                        held->wake();
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    context,
+                    [weak] {
+                        if (const auto held = weak.lock())
+                            held->wake();
+                    },
+                    Qt::QueuedConnection);
         });
         auto waiting = wakeup->wait(removeWaitForUpgrade);
         co_await waiting;
@@ -481,8 +492,9 @@ QCoro::Task<void> SpeechModelManager::reverify(SpeechModelSpec pack)
     if (!std::holds_alternative<ModelFailed>(self->stateOf(pack.id)))
         co_return;
     const QString id = pack.id;
-    const auto discarding = self->store->discardDamaged(
-        pack, [self, id] { return std::holds_alternative<ModelFailed>(self->stateOf(id)); });
+    const auto discarding = self->store->discardDamaged(pack, [self, id] {
+        return std::holds_alternative<ModelFailed>(self->stateOf(id));
+    });
     co_await discarding; // a file error leaves the pack failed, as it is
     self->emitChange();
 }

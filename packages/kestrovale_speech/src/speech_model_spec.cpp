@@ -55,9 +55,9 @@ QString wireNameOf(SpeechModelFamily family)
 
 std::optional<SpeechModelFamily> tryParseSpeechModelFamily(const QString &wireName)
 {
-    for (const auto family : {SpeechModelFamily::toneCtc, SpeechModelFamily::nemoTransducer,
-                              SpeechModelFamily::nemoOfflineCtc, SpeechModelFamily::nemoOfflineTransducer,
-                              SpeechModelFamily::tessMere}) {
+    for (const auto family :
+         {SpeechModelFamily::toneCtc, SpeechModelFamily::nemoTransducer, SpeechModelFamily::nemoOfflineCtc,
+          SpeechModelFamily::nemoOfflineTransducer, SpeechModelFamily::tessMere}) {
         if (wireNameOf(family) == wireName)
             return family;
     }
@@ -137,7 +137,8 @@ qint64 SpeechModelSpec::admissionPeakBytes() const
     return (total * 7 + 1) / 2;
 }
 
-SpeechModelSpec SpeechModelSpec::withReleases(QList<ModelRelease> newReleases, SpecReplacements replacements) const
+SpeechModelSpec SpeechModelSpec::withReleases(QList<ModelRelease> newReleases,
+                                              SpecReplacements replacements) const
 {
     SpeechModelSpec copy = *this;
     if (replacements.writesPunctuation && *replacements.writesPunctuation != writesPunctuation) {

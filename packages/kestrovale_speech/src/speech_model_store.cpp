@@ -52,8 +52,8 @@ Result<FileDigest, FileError> digestFile(FileSystem &files, const QString &path)
     QString worker = QThread::currentThread()->objectName();
     if (worker.isEmpty())
         worker = QStringLiteral("digest-") + QString::number(quintptr(QThread::currentThreadId()), 16);
-    return FileDigest{QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex()),
-                      worker};
+    return FileDigest{
+        QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex()), worker};
 }
 
 /// Deletion in the clean-ups: whatever stands in the way stays.
@@ -71,7 +71,7 @@ QString digestMismatch(const RemoteModelFile &file, const QString &got)
 bool isPlaceholderFile(const RemoteModelFile &file)
 {
     return SpeechModelCatalog::isPlaceholderAddress(file.url)
-           || (file.sha256 && SpeechModelCatalog::isPlaceholderDigest(*file.sha256));
+        || (file.sha256 && SpeechModelCatalog::isPlaceholderDigest(*file.sha256));
 }
 
 } // namespace
@@ -82,7 +82,8 @@ bool SpeechModelStore::Private::isComplete(const QString &folder, const RemoteMo
     return length && *length >= file.bytes;
 }
 
-QString SpeechModelStore::Private::releaseFolder(const SpeechModelSpec &pack, const ModelRelease &release) const
+QString SpeechModelStore::Private::releaseFolder(const SpeechModelSpec &pack,
+                                                 const ModelRelease &release) const
 {
     const QString versioned = versionFolder(pack, release.version);
     if (isSafeSegment(release.version) && folderExists(*files, versioned))
@@ -90,7 +91,8 @@ QString SpeechModelStore::Private::releaseFolder(const SpeechModelSpec &pack, co
     return packFolder(pack);
 }
 
-bool SpeechModelStore::Private::isReleaseComplete(const SpeechModelSpec &pack, const ModelRelease &release) const
+bool SpeechModelStore::Private::isReleaseComplete(const SpeechModelSpec &pack,
+                                                  const ModelRelease &release) const
 {
     const QString folder = releaseFolder(pack, release);
     for (const RemoteModelFile &file : release.files) {
@@ -100,7 +102,8 @@ bool SpeechModelStore::Private::isReleaseComplete(const SpeechModelSpec &pack, c
     return !release.files.isEmpty();
 }
 
-std::optional<QList<FileIdentity>> SpeechModelStore::Private::bundledIdentities(const SpeechModelSpec &pack) const
+std::optional<QList<FileIdentity>> SpeechModelStore::Private::bundledIdentities(
+    const SpeechModelSpec &pack) const
 {
     QList<FileIdentity> identities;
     for (const RemoteModelFile &file : pack.files()) {
@@ -252,9 +255,9 @@ std::optional<double> SpeechModelStore::partialDownloadFraction(const SpeechMode
         folder = versioned;
     } else {
         const auto partial = readMarker(*d->files, packFolder + u'/' + partialMarker);
-        const bool counts = partial ? *partial == latest.version
-                                    : pack.releases.size() == 1
-                                          && !fileExists(*d->files, packFolder + u'/' + releaseMarker);
+        const bool counts = partial
+            ? *partial == latest.version
+            : pack.releases.size() == 1 && !fileExists(*d->files, packFolder + u'/' + releaseMarker);
         if (!counts)
             return std::nullopt;
         folder = packFolder;
@@ -296,9 +299,9 @@ QCoro::Task<Result<FileDigest, FileError>> hashInJob(std::shared_ptr<FileSystem>
     co_return co_await job;
 }
 
-QCoro::Task<TransferResult> fetchRelease(std::shared_ptr<SpeechModelStore::Private> d,
-                                         ModelRelease release, QString folder, bool verifyStaged,
-                                         TransferProgress progress, StopCheck stop)
+QCoro::Task<TransferResult> fetchRelease(std::shared_ptr<SpeechModelStore::Private> d, ModelRelease release,
+                                         QString folder, bool verifyStaged, TransferProgress progress,
+                                         StopCheck stop)
 {
     for (const RemoteModelFile &file : release.files) {
         // Not pinned yet: nothing to download and nothing to check it against.
@@ -342,9 +345,9 @@ QCoro::Task<TransferResult> fetchRelease(std::shared_ptr<SpeechModelStore::Priva
         }
         const double before = done;
         const double bytes = double(file.bytes);
-        const auto downloading = downloadFile(d, file, path, [report, before, bytes](double fraction) {
-            report(before + fraction * bytes);
-        }, stop);
+        const auto downloading = downloadFile(
+            d, file, path, [report, before, bytes](double fraction) { report(before + fraction * bytes); },
+            stop);
         const TransferResult downloaded = co_await downloading;
         if (!downloaded)
             co_return downloaded;
@@ -368,15 +371,16 @@ Result<void, FileError> writeRecord(FileSystem &files, const QString &folder, co
                                     const ModelRelease &release)
 {
     const QString path = folder + u'/' + releaseRecord;
-    return writeFileAtomically(files, AtomicWrite{.target = path,
-                                                  .temporary = path + u".tmp",
-                                                  .bytes = encodeReleaseRecord(pack, release)});
+    return writeFileAtomically(files,
+                               AtomicWrite{.target = path,
+                                           .temporary = path + u".tmp",
+                                           .bytes = encodeReleaseRecord(pack, release)});
 }
 
 } // namespace
 
-QCoro::Task<TransferResult> SpeechModelStore::ensureInstalled(SpeechModelSpec original, TransferProgress progress,
-                                                             StopCheck stop)
+QCoro::Task<TransferResult> SpeechModelStore::ensureInstalled(SpeechModelSpec original,
+                                                              TransferProgress progress, StopCheck stop)
 {
     const SpeechModelSpec pack = effectiveSpec(original);
     if (isInstalled(pack))
@@ -401,7 +405,8 @@ QCoro::Task<TransferResult> SpeechModelStore::ensureInstalled(SpeechModelSpec or
                     }
                 }
             }
-            if (const auto claimed = writeMarker(*d->files, folder + u'/' + partialMarker, release.version); !claimed)
+            if (const auto claimed = writeMarker(*d->files, folder + u'/' + partialMarker, release.version);
+                !claimed)
                 co_return StoreFailure::fromFile(claimed.error());
         }
         const auto fetching = fetchRelease(d, release, folder, false, progress, stop);
@@ -409,7 +414,9 @@ QCoro::Task<TransferResult> SpeechModelStore::ensureInstalled(SpeechModelSpec or
         if (fetched) {
             if (const auto written = writeRecord(*d->files, folder, pack, release); !written)
                 fetched = StoreFailure::fromFile(written.error());
-            else if (const auto marked = writeMarker(*d->files, folder + u'/' + releaseMarker, release.version); !marked)
+            else if (const auto marked = writeMarker(*d->files, folder + u'/' + releaseMarker,
+                                                     release.version);
+                     !marked)
                 fetched = StoreFailure::fromFile(marked.error());
         }
         if (fetched) {
@@ -432,8 +439,8 @@ QCoro::Task<TransferResult> SpeechModelStore::ensureInstalled(SpeechModelSpec or
     co_return StoreFailure::state(pack.id + u" lists no releases");
 }
 
-QCoro::Task<TransferResult> SpeechModelStore::upgradeInstalled(SpeechModelSpec original, TransferProgress progress,
-                                                              StopCheck stop)
+QCoro::Task<TransferResult> SpeechModelStore::upgradeInstalled(SpeechModelSpec original,
+                                                               TransferProgress progress, StopCheck stop)
 {
     const SpeechModelSpec pack = effectiveSpec(original);
     if (!isOutdated(pack))
@@ -459,7 +466,8 @@ QCoro::Task<TransferResult> SpeechModelStore::upgradeInstalled(SpeechModelSpec o
         if (result) {
             if (const auto written = writeRecord(*d->files, versioned, pack, latest); !written)
                 result = StoreFailure::fromFile(written.error());
-            else if (const auto marked = writeMarker(*d->files, folder + u'/' + releaseMarker, latest.version);
+            else if (const auto marked = writeMarker(*d->files, folder + u'/' + releaseMarker,
+                                                     latest.version);
                      !marked)
                 result = StoreFailure::fromFile(marked.error());
         }
@@ -477,8 +485,8 @@ QCoro::Task<TransferResult> SpeechModelStore::upgradeInstalled(SpeechModelSpec o
     co_return TransferResult{};
 }
 
-QCoro::Task<TransferResult> SpeechModelStore::replaceInstalled(SpeechModelSpec original, TransferProgress progress,
-                                                              StopCheck stop)
+QCoro::Task<TransferResult> SpeechModelStore::replaceInstalled(SpeechModelSpec original,
+                                                               TransferProgress progress, StopCheck stop)
 {
     const SpeechModelSpec pack = effectiveSpec(original);
     if (isBundled(pack))
@@ -495,7 +503,7 @@ Result<void, FileError> SpeechModelStore::remove(const SpeechModelSpec &original
 }
 
 QCoro::Task<Result<bool, FileError>> SpeechModelStore::discardDamaged(SpeechModelSpec original,
-                                                                     std::function<bool()> stillFailed)
+                                                                      std::function<bool()> stillFailed)
 {
     const SpeechModelSpec pack = effectiveSpec(original);
     if (isBundled(pack))
@@ -584,7 +592,8 @@ void SpeechModelStore::removeSuperseded(const SpeechModelSpec &original)
         if (livesInVersionFolder) {
             if (entry.name != releaseMarker)
                 removeQuietly(files, path);
-        } else if (entry.name == partialMarker || entry.name.endsWith(u".download") || entry.name.endsWith(u".tmp")) {
+        } else if (entry.name == partialMarker || entry.name.endsWith(u".download")
+                   || entry.name.endsWith(u".tmp")) {
             removeQuietly(files, path);
         }
     }
@@ -671,7 +680,8 @@ QCoro::Task<BundledVerdict> SpeechModelStore::verifyBundled(SpeechModelSpec orig
         bool matches = !release.files.isEmpty();
         for (const RemoteModelFile &file : release.files) {
             // A file without a pinned digest cannot vouch for the pack.
-            if (!file.sha256 || SpeechModelCatalog::isPlaceholderDigest(*file.sha256) || !d->isComplete(folder, file)) {
+            if (!file.sha256 || SpeechModelCatalog::isPlaceholderDigest(*file.sha256)
+                || !d->isComplete(folder, file)) {
                 matches = false;
                 break;
             }
@@ -700,7 +710,8 @@ Result<std::optional<QString>, FileError> bundledModelsRoot()
     return bundledModelsRoot(*FileSystem::system(), QCoreApplication::applicationDirPath());
 }
 
-Result<std::optional<QString>, FileError> bundledModelsRoot(FileSystem &files, const QString &executableFolder)
+Result<std::optional<QString>, FileError> bundledModelsRoot(FileSystem &files,
+                                                            const QString &executableFolder)
 {
     const QString candidate = executableFolder + u"/assets/models";
     const auto entries = files.list(candidate);

@@ -20,8 +20,8 @@ std::unique_ptr<SpeechPresence> SpeechPresence::silero(std::optional<QString> pa
                                                        std::shared_ptr<RecognizerLibrary> library,
                                                        std::shared_ptr<MonotonicClock> clock)
 {
-    Opener opener = [path = std::move(path), library = std::move(library)]()
-        -> Result<std::unique_ptr<FrameJudge>, SpeechError> {
+    Opener opener = [path = std::move(path),
+                     library = std::move(library)]() -> Result<std::unique_ptr<FrameJudge>, SpeechError> {
         if (!path)
             return SpeechError{QStringLiteral("no model file")};
         if (!QFileInfo(*path).isFile())
@@ -192,10 +192,10 @@ std::optional<QString> SpeechPresenceModel::materializeShared(Shared &shared)
             return std::nullopt;
         std::random_device random;
         const QString part = file + QLatin1Char('.') + QString::number(qint64(::getpid())) + QLatin1Char('-')
-                             + QString::number(++shared.counter) + QLatin1Char('-')
-                             + QString::number(quint32(random()) % 2147483647u) + QStringLiteral(".part");
+            + QString::number(++shared.counter) + QLatin1Char('-')
+            + QString::number(quint32(random()) % 2147483647u) + QStringLiteral(".part");
         const bool written = files.write(part, asset) && files.flushToDisk(part)
-                             && files.rename(part, file, RenameMode::replace);
+            && files.rename(part, file, RenameMode::replace);
         if (!written) {
             (void)files.remove(part);
             // Another engine may have written it meanwhile.

@@ -7,17 +7,19 @@
 #endif
 
 #define KESTROVALE_STRINGIFY_(x) #x
-#define KESTROVALE_STRINGIFY(x) KESTROVALE_STRINGIFY_(x)
+#define KESTROVALE_STRINGIFY(x)  KESTROVALE_STRINGIFY_(x)
 
-__asm__(".section .rodata\n"
-        ".balign 16\n"
-        "kestrovale_speech_presence_asset_begin:\n"
-        ".incbin \"" KESTROVALE_STRINGIFY(KESTROVALE_SPEECH_PRESENCE_ASSET) "\"\n"
-        "kestrovale_speech_presence_asset_end:\n"
-        ".balign 8\n"
-        "kestrovale_speech_presence_asset_size:\n"
-        ".quad kestrovale_speech_presence_asset_end - kestrovale_speech_presence_asset_begin\n"
-        ".previous\n");
+__asm__(
+    ".section .rodata\n"
+    ".balign 16\n"
+    "kestrovale_speech_presence_asset_begin:\n"
+    ".incbin \"" KESTROVALE_STRINGIFY(
+        KESTROVALE_SPEECH_PRESENCE_ASSET) "\"\n"
+                                          "kestrovale_speech_presence_asset_end:\n"
+                                          ".balign 8\n"
+                                          "kestrovale_speech_presence_asset_size:\n"
+                                          ".quad kestrovale_speech_presence_asset_end - kestrovale_speech_presence_asset_begin\n"
+                                          ".previous\n");
 
 extern "C" const char kestrovale_speech_presence_asset_begin[];
 extern "C" const quint64 kestrovale_speech_presence_asset_size;

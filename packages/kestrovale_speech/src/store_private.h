@@ -30,7 +30,10 @@ struct SpeechModelStore::Private {
     {
         return packFolder(pack) + u'/' + version;
     }
-    QString bundledFolder(const SpeechModelSpec &pack) const { return *settings.bundledRoot + u'/' + pack.id; }
+    QString bundledFolder(const SpeechModelSpec &pack) const
+    {
+        return *settings.bundledRoot + u'/' + pack.id;
+    }
 
     bool isComplete(const QString &folder, const RemoteModelFile &file) const;
     QString releaseFolder(const SpeechModelSpec &pack, const ModelRelease &release) const;
@@ -42,8 +45,9 @@ namespace speech_detail {
 
 /// Downloads one file to its final path through its ".download" staging
 /// file, resuming at the staged length.
-QCoro::Task<TransferResult> downloadFile(std::shared_ptr<SpeechModelStore::Private> store, RemoteModelFile file,
-                                         QString finalPath, TransferProgress progress, StopCheck stop);
+QCoro::Task<TransferResult> downloadFile(std::shared_ptr<SpeechModelStore::Private> store,
+                                         RemoteModelFile file, QString finalPath, TransferProgress progress,
+                                         StopCheck stop);
 
 } // namespace speech_detail
 

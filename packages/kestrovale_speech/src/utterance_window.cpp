@@ -64,7 +64,8 @@ bool NoiseFloor::isSpeech(qint64 count, double rms)
 
 OfflineWindow OfflineWindow::forProfile(const OfflineWindowProfile &profile)
 {
-    return OfflineWindow(samplesOfDuration(profile.maxWindowUs), 9600, samplesOfDuration(profile.finalSilenceUs));
+    return OfflineWindow(samplesOfDuration(profile.maxWindowUs), 9600,
+                         samplesOfDuration(profile.finalSilenceUs));
 }
 
 OfflineWindow::OfflineWindow(qint64 maxSamples, qint64 partialSamples, qint64 finalSamples)

@@ -9,7 +9,10 @@ struct Wakeup::State {
     TimerId timer = 0;
 };
 
-Wakeup::Wakeup(std::shared_ptr<TimerSource> timers) : m_timers(std::move(timers)), m_state(std::make_shared<State>()) {}
+Wakeup::Wakeup(std::shared_ptr<TimerSource> timers)
+    : m_timers(std::move(timers)), m_state(std::make_shared<State>())
+{
+}
 
 Wakeup::~Wakeup()
 {

@@ -25,7 +25,10 @@ public:
     class Awaiter
     {
     public:
-        explicit Awaiter(Wakeup &owner, std::chrono::microseconds timeout) : m_owner(owner), m_timeout(timeout) {}
+        explicit Awaiter(Wakeup &owner, std::chrono::microseconds timeout)
+            : m_owner(owner), m_timeout(timeout)
+        {
+        }
         bool await_ready() const noexcept;
         void await_suspend(std::coroutine_handle<> waiting);
         /// True when woken by an event, false when the time-out ran out.

@@ -19,11 +19,13 @@ std::vector<float> sine(qsizetype count, double frequency, double rate)
 {
     std::vector<float> samples(static_cast<size_t>(count));
     for (qsizetype i = 0; i < count; ++i)
-        samples[static_cast<size_t>(i)] = float(0.5 * std::sin(2 * std::numbers::pi * frequency * double(i) / rate));
+        samples[static_cast<size_t>(i)] = float(
+            0.5 * std::sin(2 * std::numbers::pi * frequency * double(i) / rate));
     return samples;
 }
 
-std::vector<float> resampleInChunks(qint64 rate, const std::vector<float> &signal, const std::vector<int> &sizes)
+std::vector<float> resampleInChunks(qint64 rate, const std::vector<float> &signal,
+                                    const std::vector<int> &sizes)
 {
     LinearResampler resampler(rate);
     std::vector<float> out;

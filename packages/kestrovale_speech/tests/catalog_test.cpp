@@ -7,8 +7,8 @@ namespace {
 
 const SpeechModelSpec &builtIn(const char *id)
 {
-    static const QList<SpeechModelSpec> all =
-        SpeechModelCatalog::desktopCatalog() + QList<SpeechModelSpec>{SpeechModelCatalog::languageModelEntry()};
+    static const QList<SpeechModelSpec> all = SpeechModelCatalog::desktopCatalog()
+        + QList<SpeechModelSpec>{SpeechModelCatalog::languageModelEntry()};
     for (const SpeechModelSpec &spec : all) {
         if (spec.id == QLatin1String(id))
             return spec;
@@ -21,10 +21,12 @@ TEST(SpeechModelCatalog, ListsTheRecognisersInOrderAndTheDesktopAddsTheVoiceLock
     QStringList ids;
     for (const SpeechModelSpec &spec : SpeechModelCatalog::builtInRecognisers())
         ids.append(spec.id);
-    EXPECT_EQ(ids, (QStringList{u"t-one-streaming"_qs, u"gigaam-v3-ctc"_qs, u"nemotron-3.5-streaming"_qs,
-                                u"nemotron-3.5-streaming-max"_qs, u"ka-fastconformer-streaming"_qs,
-                                u"gigaam-multilingual-ctc"_qs, u"gigaam-multilingual-large-ctc"_qs,
-                                u"eu-conformer-ctc"_qs, u"ca-conformer-transducer"_qs, u"tr-zipformer-streaming"_qs}));
+    EXPECT_EQ(ids,
+              (QStringList{u"t-one-streaming"_qs, u"gigaam-v3-ctc"_qs, u"nemotron-3.5-streaming"_qs,
+                           u"nemotron-3.5-streaming-max"_qs, u"ka-fastconformer-streaming"_qs,
+                           u"gigaam-multilingual-ctc"_qs, u"gigaam-multilingual-large-ctc"_qs,
+                           u"eu-conformer-ctc"_qs, u"ca-conformer-transducer"_qs,
+                           u"tr-zipformer-streaming"_qs}));
     ASSERT_EQ(SpeechModelCatalog::desktopCatalog().size(), 11);
     EXPECT_EQ(SpeechModelCatalog::desktopCatalog().last().id, u"tessmere");
     EXPECT_EQ(builtIn("nemotron-3.5-streaming").languages.size(), 23);
@@ -56,21 +58,22 @@ struct VersionCase {
 };
 
 class ModelVersionRule : public ::testing::TestWithParam<VersionCase>
-{
-};
+{};
 
 TEST_P(ModelVersionRule, AcceptsOnlyDatesWithAPositiveSuffix)
 {
-    EXPECT_EQ(isValidModelVersion(QString::fromLatin1(GetParam().version)), GetParam().valid) << GetParam().version;
+    EXPECT_EQ(isValidModelVersion(QString::fromLatin1(GetParam().version)), GetParam().valid)
+        << GetParam().version;
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, ModelVersionRule,
-                         ::testing::Values(VersionCase{"2025-12-16", true}, VersionCase{"2025-12-16-2", true},
-                                           VersionCase{"2025-12-31-999999", true}, VersionCase{"2025-13-01", false},
-                                           VersionCase{"2025-12-00", false}, VersionCase{"2025-12-16-0", false},
-                                           VersionCase{"2025-12-16-1234567", false}, VersionCase{"2025-00-10", false},
-                                           VersionCase{"2025-12-32", false}, VersionCase{"25-12-16", false},
-                                           VersionCase{"2025-12-16-", false}, VersionCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Versions, ModelVersionRule,
+    ::testing::Values(VersionCase{"2025-12-16", true}, VersionCase{"2025-12-16-2", true},
+                      VersionCase{"2025-12-31-999999", true}, VersionCase{"2025-13-01", false},
+                      VersionCase{"2025-12-00", false}, VersionCase{"2025-12-16-0", false},
+                      VersionCase{"2025-12-16-1234567", false}, VersionCase{"2025-00-10", false},
+                      VersionCase{"2025-12-32", false}, VersionCase{"25-12-16", false},
+                      VersionCase{"2025-12-16-", false}, VersionCase{"", false}));
 
 TEST(ModelVersionRule, ComparesFieldByFieldAndNamesTheFirstInvalidArgument)
 {
@@ -87,13 +90,15 @@ TEST(ModelVersionRule, ComparesFieldByFieldAndNamesTheFirstInvalidArgument)
         EXPECT_EQ((*compared > 0) - (*compared < 0), c.sign) << c.left << " vs " << c.right;
     }
     EXPECT_EQ(compareModelVersion(u"bad"_qs, u"worse"_qs).error().message, u"Invalid model version: bad");
-    EXPECT_EQ(compareModelVersion(u"2025-12-16"_qs, u"worse"_qs).error().message, u"Invalid model version: worse");
+    EXPECT_EQ(compareModelVersion(u"2025-12-16"_qs, u"worse"_qs).error().message,
+              u"Invalid model version: worse");
 }
 
 TEST(SpeechModelCatalog, BaseLanguageOf)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"pt_BR", "pt"}, {"nb-NO", "no"}, {"nn", "no"}, {"EN-us", "EN"}, {"de", "de"}, {"", ""}, {"zh-Hant-TW", "zh"}};
+    const std::pair<const char *, const char *> cases[] = {{"pt_BR", "pt"},     {"nb-NO", "no"}, {"nn", "no"},
+                                                           {"EN-us", "EN"},     {"de", "de"},    {"", ""},
+                                                           {"zh-Hant-TW", "zh"}};
     for (const auto &[tag, base] : cases)
         EXPECT_EQ(baseLanguageOf(QString::fromLatin1(tag)), QString::fromLatin1(base)) << tag;
 }
@@ -124,7 +129,8 @@ TEST(SpeechModelSpec, AdmissionPeakBytesTakesTheFirstFigureOrThreeAndAHalfTimesT
     EXPECT_EQ(builtIn("t-one-streaming").admissionPeakBytes(), 468713472);
     EXPECT_EQ(builtIn("gemma-3-4b-it").admissionPeakBytes(), 8714629056);
 
-    SpeechModelSpec pack{.residentMb = 10, .loadPeakMb = 20,
+    SpeechModelSpec pack{.residentMb = 10,
+                         .loadPeakMb = 20,
                          .releases = {ModelRelease{.version = u"2025-01-01"_qs,
                                                    .files = {RemoteModelFile{.name = u"f"_qs, .bytes = 3}}}}};
     EXPECT_EQ(pack.admissionPeakBytes(), 20 * 1048576);
@@ -172,12 +178,13 @@ TEST(SpeechModelSpec, WithReleasesKeepsKnownReleasesPunctuationWhenThePackFlagCh
     const SpeechModelSpec &gigaam = builtIn("gigaam-v3-ctc");
     const ModelRelease newer{.version = u"2026-01-01"_qs, .files = gigaam.files()};
     ModelRelease known = gigaam.releases.first(); // "2025-12-16-2", no flag of its own
-    const SpeechModelSpec copy = gigaam.withReleases({newer, known}, {.residentMb = 300, .writesPunctuation = false});
+    const SpeechModelSpec copy = gigaam.withReleases({newer, known},
+                                                     {.residentMb = 300, .writesPunctuation = false});
     EXPECT_FALSE(copy.writesPunctuation);
     EXPECT_EQ(copy.residentMb, 300);
     EXPECT_EQ(copy.loadPeakMb, 279);
     EXPECT_EQ(copy.id, gigaam.id);
-    EXPECT_FALSE(copy.writesPunctuationIn(u"2026-01-01"_qs)); // new: follows the new flag
+    EXPECT_FALSE(copy.writesPunctuationIn(u"2026-01-01"_qs));  // new: follows the new flag
     EXPECT_TRUE(copy.writesPunctuationIn(u"2025-12-16-2"_qs)); // known: keeps its behaviour
     EXPECT_EQ(copy.releases[1].writesPunctuation, true);
 
@@ -187,9 +194,9 @@ TEST(SpeechModelSpec, WithReleasesKeepsKnownReleasesPunctuationWhenThePackFlagCh
 
 TEST(SpeechModelFamily, WireNamesRoundTripAndUnknownNamesGiveNone)
 {
-    for (const auto family : {SpeechModelFamily::toneCtc, SpeechModelFamily::nemoTransducer,
-                              SpeechModelFamily::nemoOfflineCtc, SpeechModelFamily::nemoOfflineTransducer,
-                              SpeechModelFamily::tessMere})
+    for (const auto family :
+         {SpeechModelFamily::toneCtc, SpeechModelFamily::nemoTransducer, SpeechModelFamily::nemoOfflineCtc,
+          SpeechModelFamily::nemoOfflineTransducer, SpeechModelFamily::tessMere})
         EXPECT_EQ(tryParseSpeechModelFamily(wireNameOf(family)), family);
     EXPECT_EQ(wireNameOf(SpeechModelFamily::tessMere), u"tessMere");
     EXPECT_FALSE(tryParseSpeechModelFamily(u"whisper"_qs));

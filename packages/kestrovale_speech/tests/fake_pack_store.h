@@ -44,7 +44,8 @@ public:
     std::shared_ptr<Transfer> last() const { return transfers.empty() ? nullptr : transfers.back(); }
 
     /// Ends a transfer; on success the pack looks as `after` from then on.
-    void finish(const std::shared_ptr<Transfer> &transfer, TransferResult result, std::optional<Pack> after = {})
+    void finish(const std::shared_ptr<Transfer> &transfer, TransferResult result,
+                std::optional<Pack> after = {})
     {
         if (after)
             packs[transfer->id] = *after;
@@ -58,10 +59,16 @@ public:
         calls.append(u"setOverlay"_qs);
         overlay = std::move(replacement);
     }
-    SpeechModelSpec effectiveSpec(const SpeechModelSpec &pack) const override { return overlay.value(pack.id, pack); }
+    SpeechModelSpec effectiveSpec(const SpeechModelSpec &pack) const override
+    {
+        return overlay.value(pack.id, pack);
+    }
     bool isBundled(const SpeechModelSpec &pack) override { return packs.value(pack.id).bundled; }
     bool isInstalled(const SpeechModelSpec &pack) override { return packs.value(pack.id).installed; }
-    std::optional<QString> installedVersion(const SpeechModelSpec &pack) override { return packs.value(pack.id).version; }
+    std::optional<QString> installedVersion(const SpeechModelSpec &pack) override
+    {
+        return packs.value(pack.id).version;
+    }
     std::optional<ModelRelease> installedRelease(const SpeechModelSpec &pack) override
     {
         const Pack state = packs.value(pack.id);
@@ -74,17 +81,23 @@ public:
     {
         return packs.value(pack.id).partial;
     }
-    QString pathOf(const QString &fileName, const SpeechModelSpec &pack) override { return pack.id + u'/' + fileName; }
+    QString pathOf(const QString &fileName, const SpeechModelSpec &pack) override
+    {
+        return pack.id + u'/' + fileName;
+    }
 
-    QCoro::Task<TransferResult> ensureInstalled(SpeechModelSpec pack, TransferProgress progress, StopCheck stop) override
+    QCoro::Task<TransferResult> ensureInstalled(SpeechModelSpec pack, TransferProgress progress,
+                                                StopCheck stop) override
     {
         return start(u"ensureInstalled"_qs, pack, std::move(progress), std::move(stop));
     }
-    QCoro::Task<TransferResult> upgradeInstalled(SpeechModelSpec pack, TransferProgress progress, StopCheck stop) override
+    QCoro::Task<TransferResult> upgradeInstalled(SpeechModelSpec pack, TransferProgress progress,
+                                                 StopCheck stop) override
     {
         return start(u"upgradeInstalled"_qs, pack, std::move(progress), std::move(stop));
     }
-    QCoro::Task<TransferResult> replaceInstalled(SpeechModelSpec pack, TransferProgress progress, StopCheck stop) override
+    QCoro::Task<TransferResult> replaceInstalled(SpeechModelSpec pack, TransferProgress progress,
+                                                 StopCheck stop) override
     {
         return start(u"replaceInstalled"_qs, pack, std::move(progress), std::move(stop));
     }
@@ -95,14 +108,21 @@ public:
         packs[pack.id] = Pack{};
         return {};
     }
-    QCoro::Task<Result<bool, FileError>> discardDamaged(SpeechModelSpec pack, std::function<bool()> stillFailed) override
+    QCoro::Task<Result<bool, FileError>> discardDamaged(SpeechModelSpec pack,
+                                                        std::function<bool()> stillFailed) override
     {
         calls.append(u"discardDamaged "_qs + pack.id);
         lastStillFailed = stillFailed;
         co_return FileError{std::make_error_code(std::errc::io_error), u"read"_qs, pack.id};
     }
-    void removeSuperseded(const SpeechModelSpec &pack) override { calls.append(u"removeSuperseded "_qs + pack.id); }
-    void sweepStalePartials(const SpeechModelSpec &pack) override { calls.append(u"sweepStalePartials "_qs + pack.id); }
+    void removeSuperseded(const SpeechModelSpec &pack) override
+    {
+        calls.append(u"removeSuperseded "_qs + pack.id);
+    }
+    void sweepStalePartials(const SpeechModelSpec &pack) override
+    {
+        calls.append(u"sweepStalePartials "_qs + pack.id);
+    }
     QCoro::Task<BundledVerdict> verifyBundled(SpeechModelSpec pack) override
     {
         calls.append(u"verifyBundled "_qs + pack.id);
@@ -123,7 +143,8 @@ private:
         void await_resume() const noexcept {}
     };
 
-    QCoro::Task<TransferResult> start(QString kind, SpeechModelSpec pack, TransferProgress progress, StopCheck stop)
+    QCoro::Task<TransferResult> start(QString kind, SpeechModelSpec pack, TransferProgress progress,
+                                      StopCheck stop)
     {
         auto transfer = std::make_shared<Transfer>();
         transfer->kind = kind;

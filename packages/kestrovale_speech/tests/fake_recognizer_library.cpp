@@ -80,8 +80,8 @@ private:
 
 } // namespace
 
-Result<std::unique_ptr<StreamingRecognizer>, SpeechError>
-FakeRecognizerLibrary::createStreaming(const ToneLoad &, const QString &provider)
+Result<std::unique_ptr<StreamingRecognizer>, SpeechError> FakeRecognizerLibrary::createStreaming(
+    const ToneLoad &, const QString &provider)
 {
     providers.push_back(provider);
     if (createFails)
@@ -92,8 +92,8 @@ FakeRecognizerLibrary::createStreaming(const ToneLoad &, const QString &provider
     return std::unique_ptr<StreamingRecognizer>(new FakeStreaming(*this));
 }
 
-Result<std::unique_ptr<WindowedRecognizer>, SpeechError>
-FakeRecognizerLibrary::createWindowed(const ToneLoad &, const QString &provider)
+Result<std::unique_ptr<WindowedRecognizer>, SpeechError> FakeRecognizerLibrary::createWindowed(
+    const ToneLoad &, const QString &provider)
 {
     providers.push_back(provider);
     if (createFails)

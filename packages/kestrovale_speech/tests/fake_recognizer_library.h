@@ -31,7 +31,9 @@ public:
     bool streamCreationFails = false;
 
     // Windowed: the text of a decode of these samples.
-    std::function<QString(std::span<const float>)> windowText = [](std::span<const float>) { return QString(); };
+    std::function<QString(std::span<const float>)> windowText = [](std::span<const float>) {
+        return QString();
+    };
     std::vector<qsizetype> decodedLengths;
 
     // Creation outcomes.
@@ -43,8 +45,8 @@ public:
     int judgeResets = 0;
     std::vector<QString> providers;
 
-    Result<std::unique_ptr<StreamingRecognizer>, SpeechError> createStreaming(const ToneLoad &load,
-                                                                              const QString &provider) override;
+    Result<std::unique_ptr<StreamingRecognizer>, SpeechError> createStreaming(
+        const ToneLoad &load, const QString &provider) override;
     Result<std::unique_ptr<WindowedRecognizer>, SpeechError> createWindowed(const ToneLoad &load,
                                                                             const QString &provider) override;
     Result<std::unique_ptr<FrameJudge>, SpeechError> createFrameJudge(const QString &path) override;

@@ -65,8 +65,9 @@ LoopbackServer::Answer LoopbackServer::serve(const Request &request) const
         return Answer{.status = 416, .headers = {{"Content-Range", "bytes */" + QByteArray::number(size)}}};
     const qint64 end = std::min(request.rangeEnd.value_or(size - 1), size - 1);
     return Answer{.status = 206,
-                  .headers = {{"Content-Range", "bytes " + QByteArray::number(start) + '-' + QByteArray::number(end)
-                                                    + '/' + QByteArray::number(size)}},
+                  .headers = {{"Content-Range",
+                               "bytes " + QByteArray::number(start) + '-' + QByteArray::number(end) + '/'
+                                   + QByteArray::number(size)}},
                   .body = found->mid(start, end - start + 1)};
 }
 
@@ -127,8 +128,8 @@ void LoopbackServer::respond(QTcpSocket *socket, const Answer &answer)
         head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n";
     const qint64 sent = answer.cutAfter ? *answer.cutAfter
-                        : answer.stallAfter ? *answer.stallAfter
-                                            : answer.body.size();
+        : answer.stallAfter             ? *answer.stallAfter
+                                        : answer.body.size();
     socket->write(head + answer.body.left(sent));
     if (answer.cutAfter) {
         socket->flush();

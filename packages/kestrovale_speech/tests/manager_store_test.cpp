@@ -24,7 +24,9 @@ protected:
 
     void run(QCoro::Task<void> task)
     {
-        drive(task, *clock, [this] { return server.unacknowledgedHangs(); }, [this] { server.acknowledgeHangs(); });
+        drive(
+            task, *clock, [this] { return server.unacknowledgedHangs(); },
+            [this] { server.acknowledgeHangs(); });
     }
 
     void fillTheDisk()
@@ -39,9 +41,10 @@ protected:
 
 TEST_F(ManagerOverStore, AFullDiskInAFirstInstallationIsASpaceFailure)
 {
-    const SpeechModelSpec pack =
-        testPack(u"pack"_qs, {ModelRelease{.version = u"2026-01-01"_qs,
-                                           .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, newModel)}}});
+    const SpeechModelSpec pack = testPack(
+        u"pack"_qs,
+        {ModelRelease{.version = u"2026-01-01"_qs,
+                      .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, newModel)}}});
     makeManager(pack);
     fillTheDisk();
     run(manager->download(pack));
@@ -56,21 +59,26 @@ TEST_F(ManagerOverStore, AFullDiskInAFirstInstallationIsASpaceFailure)
 
 TEST_F(ManagerOverStore, AFullDiskInAnUpgradeKeepsTheInstalledReleaseUsable)
 {
-    const ModelRelease older{.version = u"2025-01-01"_qs, .files = {served(u"2025-01-01"_qs, u"model.onnx"_qs, oldModel)}};
+    const ModelRelease older{.version = u"2025-01-01"_qs,
+                             .files = {served(u"2025-01-01"_qs, u"model.onnx"_qs, oldModel)}};
     const SpeechModelSpec before = testPack(u"pack"_qs, {older});
     makeManager(before);
     run(manager->download(before));
     ASSERT_TRUE(manager->isInstalled(before));
 
-    const ModelRelease newer{.version = u"2026-01-01"_qs, .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, newModel)}};
+    const ModelRelease newer{.version = u"2026-01-01"_qs,
+                             .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, newModel)}};
     const SpeechModelSpec after = testPack(u"pack"_qs, {newer, older});
     makeManager(after);
-    EXPECT_EQ(manager->stateOf(after), ModelState(ModelInstalled{.version = u"2025-01-01"_qs, .outdated = true}));
+    EXPECT_EQ(manager->stateOf(after),
+              ModelState(ModelInstalled{.version = u"2025-01-01"_qs, .outdated = true}));
 
     fillTheDisk();
     run(manager->upgrade(after));
-    EXPECT_EQ(manager->stateOf(after), ModelState(ModelInstalled{.version = u"2025-01-01"_qs, .outdated = true,
-                                                                 .upgradeFailure = ModelFailureKind::space}));
+    EXPECT_EQ(manager->stateOf(after),
+              ModelState(ModelInstalled{.version = u"2025-01-01"_qs,
+                                        .outdated = true,
+                                        .upgradeFailure = ModelFailureKind::space}));
     EXPECT_EQ(manager->installedRelease(after)->version, u"2025-01-01");
     EXPECT_EQ(readBytes(manager->pathOf(u"model.onnx"_qs, after)), oldModel);
     EXPECT_FALSE(QFileInfo::exists(sharedStore->directoryFor(after) + u"/2026-01-01"));
@@ -79,9 +87,10 @@ TEST_F(ManagerOverStore, AFullDiskInAnUpgradeKeepsTheInstalledReleaseUsable)
 TEST_F(ManagerOverStore, APausedDownloadResumesWhereItStopped)
 {
     QByteArray big = patternBytes(300, 'b');
-    const SpeechModelSpec pack =
-        testPack(u"pack"_qs, {ModelRelease{.version = u"2026-01-01"_qs,
-                                           .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, big)}}});
+    const SpeechModelSpec pack = testPack(
+        u"pack"_qs,
+        {ModelRelease{.version = u"2026-01-01"_qs,
+                      .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, big)}}});
     sharedStore = makeStore({.rangeChunkBytes = 100});
     makeManager(pack);
     server.script([this, &pack](const LoopbackServer::Request &request, LoopbackServer &self) {

@@ -35,8 +35,10 @@ protected:
     std::shared_ptr<FakePackStore> store = std::make_shared<FakePackStore>();
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    const ModelRelease newer{.version = u"2026-01-01"_qs, .files = {RemoteModelFile{.name = u"m"_qs, .bytes = 1000}}};
-    const ModelRelease older{.version = u"2025-01-01"_qs, .files = {RemoteModelFile{.name = u"m"_qs, .bytes = 900}}};
+    const ModelRelease newer{.version = u"2026-01-01"_qs,
+                             .files = {RemoteModelFile{.name = u"m"_qs, .bytes = 1000}}};
+    const ModelRelease older{.version = u"2025-01-01"_qs,
+                             .files = {RemoteModelFile{.name = u"m"_qs, .bytes = 900}}};
     const SpeechModelSpec alpha = testPack(u"alpha"_qs, {newer, older});
     const SpeechModelSpec beta = testPack(u"beta"_qs, {newer, older}, {u"eu"_qs, u"es"_qs});
     std::unique_ptr<SpeechModelManager> manager;
@@ -47,7 +49,9 @@ protected:
     {
         manager = std::make_unique<SpeechModelManager>(
             QList<SpeechModelSpec>{alpha, beta}, store,
-            SpeechModelManagerSettings{.analytics = analytics, .runStartupCleanup = startupCleanup, .timers = clock});
+            SpeechModelManagerSettings{.analytics = analytics,
+                                       .runStartupCleanup = startupCleanup,
+                                       .timers = clock});
         QObject::connect(manager.get(), &SpeechModelManager::changes, [this] { ++changes; });
         QObject::connect(manager.get(), &SpeechModelManager::landed, [this] { ++landings; });
     }
@@ -104,7 +108,9 @@ TEST_F(ManagerTest, DownloadOfAnInstalledPackChangesNothingAndOfAnOutdatedOneUpg
     auto upgrading = manager->download(beta);
     ASSERT_TRUE(store->last());
     EXPECT_EQ(store->last()->kind, u"upgradeInstalled");
-    EXPECT_EQ(state(beta), ModelState(ModelInstalled{.version = u"2025-01-01"_qs, .outdated = true, .upgradeProgress = 0.0}));
+    EXPECT_EQ(
+        state(beta),
+        ModelState(ModelInstalled{.version = u"2025-01-01"_qs, .outdated = true, .upgradeProgress = 0.0}));
     store->finish(store->last(), TransferResult{}, installed("2026-01-01"));
     EXPECT_EQ(state(beta), ModelState(ModelInstalled{.version = u"2026-01-01"_qs}));
 }
@@ -158,7 +164,8 @@ FileError fileError(int code)
 TEST_F(ManagerTest, TransferFailuresBecomeFailedStatesOfTheirKind)
 {
     const FailureCase cases[] = {
-        {"network", StoreFailure::downloadFailed(u"network-interrupted"_qs, true), ModelFailureKind::connection},
+        {"network", StoreFailure::downloadFailed(u"network-interrupted"_qs, true),
+         ModelFailureKind::connection},
         {"status", StoreFailure::downloadFailed(u"HTTP 404"_qs, false), ModelFailureKind::server},
         {"full disk", StoreFailure::fromFile(fileError(ENOSPC)), ModelFailureKind::space},
         {"quota", StoreFailure::fromFile(fileError(EDQUOT)), ModelFailureKind::space},
@@ -183,7 +190,9 @@ TEST_F(ManagerTest, ASideBySideUpgradeShowsItsProgressAndAFailureLeavesTheReleas
     make();
     EXPECT_THAT(manager->outdated(), ElementsAre(alpha));
     auto upgrading = manager->upgrade(alpha);
-    EXPECT_EQ(state(alpha), ModelState(ModelInstalled{.version = u"2025-01-01"_qs, .outdated = true, .upgradeProgress = 0.1}));
+    EXPECT_EQ(
+        state(alpha),
+        ModelState(ModelInstalled{.version = u"2025-01-01"_qs, .outdated = true, .upgradeProgress = 0.1}));
     EXPECT_TRUE(manager->transferring());
     store->last()->progress(0.6);
     EXPECT_EQ(std::get<ModelInstalled>(state(alpha)).upgradeProgress, 0.6);
@@ -194,8 +203,10 @@ TEST_F(ManagerTest, ASideBySideUpgradeShowsItsProgressAndAFailureLeavesTheReleas
     EXPECT_EQ(store->transfers.size(), 1u);
 
     store->finish(store->last(), StoreFailure::state(u"m does not match its pinned hash"_qs));
-    EXPECT_EQ(state(alpha), ModelState(ModelInstalled{.version = u"2025-01-01"_qs, .outdated = true,
-                                                      .upgradeFailure = ModelFailureKind::server}));
+    EXPECT_EQ(state(alpha),
+              ModelState(ModelInstalled{.version = u"2025-01-01"_qs,
+                                        .outdated = true,
+                                        .upgradeFailure = ModelFailureKind::server}));
     EXPECT_EQ(analytics->outcomes(), (QStringList{u"started"_qs, u"failed"_qs}));
     EXPECT_FALSE(manager->upgradePaused(alpha));
 }
@@ -340,8 +351,9 @@ TEST_F(ManagerTest, TheStartUpCleanUpSweepsEveryPackInOrderAndSignalsOnlyARealCh
     make(false);
     EXPECT_TRUE(store->calls.isEmpty());
     manager->runStartupCleanup();
-    EXPECT_EQ(store->calls, (QStringList{u"removeSuperseded alpha"_qs, u"sweepStalePartials alpha"_qs,
-                                         u"removeSuperseded beta"_qs, u"sweepStalePartials beta"_qs}));
+    EXPECT_EQ(store->calls,
+              (QStringList{u"removeSuperseded alpha"_qs, u"sweepStalePartials alpha"_qs,
+                           u"removeSuperseded beta"_qs, u"sweepStalePartials beta"_qs}));
     EXPECT_EQ(changes, 0);
     store->packs[beta.id] = Pack{.partial = 0.5};
     manager->runStartupCleanup();
@@ -356,7 +368,9 @@ TEST_F(ManagerTest, TheStartUpCleanUpSweepsEveryPackInOrderAndSignalsOnlyARealCh
 
 TEST_F(ManagerTest, BundledPacksAreCheckingUntilTheirDigestsAreKnown)
 {
-    store->packs[alpha.id] = Pack{.installed = true, .version = u"2026-01-01"_qs, .bundled = true,
+    store->packs[alpha.id] = Pack{.installed = true,
+                                  .version = u"2026-01-01"_qs,
+                                  .bundled = true,
                                   .checkGives = BundledVerdict{u"2026-01-01"_qs}};
     store->packs[beta.id] = Pack{.installed = true, .version = u"2026-01-01"_qs, .bundled = true};
     make(false);
@@ -375,7 +389,10 @@ TEST_F(ManagerTest, UpgradeAllStopsAtThePackTheUserPaused)
     make();
     QStringList asked;
     auto all = manager->upgradeAll(
-        {alpha, beta}, [](const SpeechModelSpec &pack) { return std::optional<QString>(pack.id == u"beta" ? u"eu"_qs : u"de"_qs); },
+        {alpha, beta},
+        [](const SpeechModelSpec &pack) {
+            return std::optional<QString>(pack.id == u"beta" ? u"eu"_qs : u"de"_qs);
+        },
         [&asked](SpeechModelSpec pack) -> QCoro::Task<bool> {
             asked.append(pack.id);
             co_return false;
@@ -436,12 +453,14 @@ TEST(ModelDownloadEvents, NameTheLanguageByTheRule)
         auto store = std::make_shared<FakePackStore>();
         auto analytics = std::make_shared<RecordingAnalytics>();
         SpeechModelManager manager(SpeechModelCatalog::desktopCatalog(), store,
-                                   SpeechModelManagerSettings{.analytics = analytics, .runStartupCleanup = false});
+                                   SpeechModelManagerSettings{.analytics = analytics,
+                                                              .runStartupCleanup = false});
         SpeechModelSpec pack = *manager.effectiveSpecById(QString::fromLatin1(c.pack));
         auto downloading = manager.download(pack, c.language);
         ASSERT_EQ(analytics->events.size(), 1);
         EXPECT_EQ(analytics->events[0].name, u"model_download");
-        EXPECT_EQ(analytics->events[0].properties.value(u"lang"_qs).toString(), QString::fromLatin1(c.lang)) << c.pack;
+        EXPECT_EQ(analytics->events[0].properties.value(u"lang"_qs).toString(), QString::fromLatin1(c.lang))
+            << c.pack;
         EXPECT_EQ(analytics->events[0].properties.value(u"bytes"_qs).toLongLong(), pack.totalByteCount());
         store->finish(store->last(), StoreFailure::cancelled());
     }

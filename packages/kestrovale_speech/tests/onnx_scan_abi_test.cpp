@@ -20,7 +20,9 @@ TEST(OnnxModelScan, ReadsTheTopLevelAndRefusesWhatIsCutOrMalformed)
 {
     // ir_version 7, a 2-byte graph, metadata vocab_size=3.
     const QByteArray model = QByteArray("\x08\x07", 2) + QByteArray("\x3a\x02\x0a\x00", 4)
-                             + QByteArray("\x72\x0f\x0a\x0avocab_size\x12\x01" "3", 17);
+        + QByteArray("\x72\x0f\x0a\x0avocab_size\x12\x01"
+                     "3",
+                     17);
     const auto scan = scanBytes(model);
     ASSERT_TRUE(scan) << scan.error().toStdString();
     EXPECT_TRUE(scan->hasGraph);

@@ -111,13 +111,18 @@ TEST_F(HazardTest, BadFilesFailTheLoadBeforeTheLibrarySeesThem)
         const char *error;
     };
     const std::vector<Case> cases{
-        {"tokens without a blank", [&] { writeAll(tokens(), "\u2581kestrel 0\n\u2581quiet 1\n"); }, "blank token"},
+        {"tokens without a blank", [&] { writeAll(tokens(), "\u2581kestrel 0\n\u2581quiet 1\n"); },
+         "blank token"},
         {"empty tokens", [&] { writeAll(tokens(), ""); }, "tokens file is empty"},
         {"missing tokens", [&] { QFile::remove(tokens()); }, "tokens file is missing"},
         {"missing model", [&] { QFile::remove(model()); }, "model file is missing"},
-        {"model is a folder", [&] { QFile::remove(model()); QDir().mkpath(model()); }, "not a file"},
-        {"model without metadata",
-         [&] { writeAll(model(), rewriteTopLevel(readAll(model()), 14, true)); },
+        {"model is a folder",
+         [&] {
+             QFile::remove(model());
+             QDir().mkpath(model());
+         },
+         "not a file"},
+        {"model without metadata", [&] { writeAll(model(), rewriteTopLevel(readAll(model()), 14, true)); },
          "lacks the metadata \"vocab_size\""},
         {"truncated model", [&] { writeAll(model(), readAll(model()).left(200)); }, "not a readable model"},
         {"text instead of a model", [&] { writeAll(model(), "this is not a model at all\n"); },
@@ -165,9 +170,10 @@ TEST_F(HazardTest, AProbeThatFailsOrDiesIsALoadFailure)
         const QString probe = temporary.path() + QStringLiteral("/probe.sh");
         QFile::remove(probe);
         writeAll(probe, QByteArray("#!/bin/sh\n") + c.script + "\n");
-        QFile::setPermissions(probe, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const auto probed = probeInChildProcess(testing::syntheticPackLoad(pack, false), QStringLiteral("cpu"),
-                                                probe, 30'000);
+        QFile::setPermissions(probe,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const auto probed = probeInChildProcess(testing::syntheticPackLoad(pack, false),
+                                                QStringLiteral("cpu"), probe, 30'000);
         ASSERT_FALSE(probed) << c.script;
         EXPECT_THAT(probed.error().message.toStdString(), ::testing::HasSubstr(c.error)) << c.script;
     }

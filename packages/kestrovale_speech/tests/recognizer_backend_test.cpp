@@ -17,7 +17,8 @@ TEST(AudioHelpers, PadForFinalFrame)
     struct Case {
         qsizetype in, out;
     };
-    for (const Case c : {Case{16000, 16000}, Case{16100, 16560}, Case{0, 0}, Case{1, 1}, Case{400, 560}, Case{560, 560}}) {
+    for (const Case c :
+         {Case{16000, 16000}, Case{16100, 16560}, Case{0, 0}, Case{1, 1}, Case{400, 560}, Case{560, 560}}) {
         const auto padded = padForFinalFrame(std::vector<float>(size_t(c.in), 1.0f));
         EXPECT_EQ(qsizetype(padded.size()), c.out) << c.in;
         if (c.out > c.in) {
@@ -54,7 +55,8 @@ TEST(AudioHelpers, DecodeLittleEndianPcm)
 }
 
 struct BackendTest : ::testing::Test {
-    std::shared_ptr<testing::FakeRecognizerLibrary> library = std::make_shared<testing::FakeRecognizerLibrary>();
+    std::shared_ptr<testing::FakeRecognizerLibrary> library
+        = std::make_shared<testing::FakeRecognizerLibrary>();
     std::shared_ptr<testing::VirtualClock> clock = std::make_shared<testing::VirtualClock>();
     std::vector<ToneReply> replies;
     int guardCalls = 0;
@@ -83,16 +85,21 @@ struct BackendTest : ::testing::Test {
 
     static ToneLoad streamingLoad()
     {
-        return {.family = QStringLiteral("toneCtc"), .tokens = QStringLiteral("t"), .model = QStringLiteral("m")};
+        return {.family = QStringLiteral("toneCtc"),
+                .tokens = QStringLiteral("t"),
+                .model = QStringLiteral("m")};
     }
     static ToneLoad windowedLoad()
     {
-        return {.family = QStringLiteral("nemoOfflineCtc"), .tokens = QStringLiteral("t"),
+        return {.family = QStringLiteral("nemoOfflineCtc"),
+                .tokens = QStringLiteral("t"),
                 .model = QStringLiteral("m")};
     }
     ToneBegin beginMessage(std::optional<QString> language = std::nullopt)
     {
-        return {.session = 1, .language = language, .window = OfflineWindowProfile::reading(),
+        return {.session = 1,
+                .language = language,
+                .window = OfflineWindowProfile::reading(),
                 .presenceModel = presenceModel};
     }
     static FocusAudio audio(qsizetype samples, float value)
@@ -123,8 +130,10 @@ TEST_F(BackendTest, LoadingChecksFirstAndANullRecogniserIsALoadFailure)
     EXPECT_FALSE(backend->isStreaming());
 
     library->createReturnsNull = false;
-    ToneLoad transducer{.family = QStringLiteral("nemoTransducer"), .tokens = QStringLiteral("t"),
-                        .encoder = QStringLiteral("e"), .decoder = QStringLiteral("d")};
+    ToneLoad transducer{.family = QStringLiteral("nemoTransducer"),
+                        .tokens = QStringLiteral("t"),
+                        .encoder = QStringLiteral("e"),
+                        .decoder = QStringLiteral("d")};
     const int calls = guardCalls;
     EXPECT_FALSE(backend->load(transducer)); // no joiner
     EXPECT_EQ(guardCalls, calls);
@@ -157,7 +166,8 @@ TEST_F(BackendTest, TheFirstLevelAlwaysGoesOutThenOnChangeOrEverySecond)
 TEST_F(BackendTest, WindowedPartialsAndTheFinalText)
 {
     library->windowText = [lib = library.get()](std::span<const float>) {
-        return lib->decodedLengths.size() <= 1 ? QStringLiteral(" kestrel ") : QStringLiteral("kestrel quiet");
+        return lib->decodedLengths.size() <= 1 ? QStringLiteral(" kestrel ")
+                                               : QStringLiteral("kestrel quiet");
     };
     ASSERT_TRUE(backend->load(windowedLoad()));
     ASSERT_TRUE(backend->begin(beginMessage()));

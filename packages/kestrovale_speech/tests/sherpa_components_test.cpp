@@ -155,15 +155,15 @@ Session runSession(const std::vector<QByteArray> &chunks, const std::optional<QS
 {
     Session session;
     QTemporaryDir provider;
-    RecognizerBackend backend({.link = [&](ToneReply reply) { session.replies.push_back(std::move(reply)); },
-                               .library = sherpaRecognizerLibrary(),
-                               .guard = standardLoadGuard(
-                                   {.provider = {provider.path() + QStringLiteral("/p"), 8},
-                                    .probeProgram = QStringLiteral(KESTROVALE_SPEECH_PROBE)})});
+    RecognizerBackend backend(
+        {.link = [&](ToneReply reply) { session.replies.push_back(std::move(reply)); },
+         .library = sherpaRecognizerLibrary(),
+         .guard = standardLoadGuard({.provider = {provider.path() + QStringLiteral("/p"), 8},
+                                     .probeProgram = QStringLiteral(KESTROVALE_SPEECH_PROBE)})});
     const auto loaded = backend.load(testing::syntheticPackLoad());
     EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error().message.toStdString());
-    EXPECT_TRUE(backend.begin({.session = 1, .window = OfflineWindowProfile::reading(),
-                               .presenceModel = presenceModel}));
+    EXPECT_TRUE(backend.begin(
+        {.session = 1, .window = OfflineWindowProfile::reading(), .presenceModel = presenceModel}));
     backend.input({48000, 2});
     ToneAudioLedger ledger;
     for (QByteArray pcm : chunks) {

@@ -132,7 +132,10 @@ struct PresenceModelTest : ::testing::Test {
                                     .loadAsset = [this] { return asset; },
                                     .nowMs = [this] { return nowMs; }});
     }
-    QString file() const { return support.path() + QStringLiteral("/SpeechModels/") + speechPresenceFileName(asset); }
+    QString file() const
+    {
+        return support.path() + QStringLiteral("/SpeechModels/") + speechPresenceFileName(asset);
+    }
     QByteArray contents() const
     {
         QFile f(file());
@@ -147,7 +150,9 @@ struct PresenceModelTest : ::testing::Test {
         f.close();
         if (ageSeconds) {
             const qint64 when = nowMs / 1000 - ageSeconds;
-            const struct utimbuf times {time_t(when), time_t(when)};
+            const struct utimbuf times {
+                time_t(when), time_t(when)
+            };
             ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
         }
     }
@@ -155,8 +160,10 @@ struct PresenceModelTest : ::testing::Test {
 
 TEST_F(PresenceModelTest, TheFileNameAndLengthComeFromTheAsset)
 {
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(asset, QCryptographicHash::Sha256).toHex());
-    EXPECT_EQ(speechPresenceFileName(asset), QStringLiteral("silero_vad-") + digest.left(8) + QStringLiteral(".onnx"));
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(asset, QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(speechPresenceFileName(asset),
+              QStringLiteral("silero_vad-") + digest.left(8) + QStringLiteral(".onnx"));
     auto m = model();
     EXPECT_EQ(m.materialize(), file());
     EXPECT_EQ(contents(), asset);
@@ -199,7 +206,8 @@ TEST_F(PresenceModelTest, AFailedWriteGivesNoneAndLeavesNoPart)
     });
     auto m = model();
     EXPECT_EQ(m.materialize(), std::nullopt);
-    EXPECT_THAT(QDir(support.path() + QStringLiteral("/SpeechModels")).entryList(QDir::Files), ::testing::IsEmpty());
+    EXPECT_THAT(QDir(support.path() + QStringLiteral("/SpeechModels")).entryList(QDir::Files),
+                ::testing::IsEmpty());
     // A rename that loses to another engine's finished file is accepted.
     files->setFault([this](const QString &operation, const QString &) -> std::optional<std::errc> {
         if (operation == QLatin1String("rename")) {

@@ -64,7 +64,8 @@ inline bool exists(const QString &path)
     return QFile::exists(path);
 }
 
-inline SpeechModelSpec testPack(const QString &id, QList<ModelRelease> releases, QStringList languages = {u"de"_qs})
+inline SpeechModelSpec testPack(const QString &id, QList<ModelRelease> releases,
+                                QStringList languages = {u"de"_qs})
 {
     return SpeechModelSpec{.id = id,
                            .displayName = id,
@@ -91,7 +92,8 @@ inline QCoro::Task<void> collectInto(QCoro::Task<void> &task, std::optional<bool
 /// answer, the clock moves on to the next timer.
 template <typename T>
 T drive(QCoro::Task<T> &task, VirtualClock &clock, const std::function<int()> &hangs = {},
-        const std::function<void()> &acknowledgeHangs = {}, std::chrono::microseconds timeout = std::chrono::seconds(60))
+        const std::function<void()> &acknowledgeHangs = {},
+        std::chrono::microseconds timeout = std::chrono::seconds(60))
 {
     const auto waitingOnTimer = [&] {
         for (const auto delay : clock.pendingDelays()) {
@@ -106,15 +108,16 @@ T drive(QCoro::Task<T> &task, VirtualClock &clock, const std::function<int()> &h
         // A held request times out only once the code under test waits for
         // its answer (and not while, say, a piece is being appended).
         const auto heldAndWaiting = [&] { return hangs && hangs() > 0 && clock.hasPendingTimerOf(timeout); };
-        const bool moved = spinUntil([&] { return collecting.isReady() || waitingOnTimer() || heldAndWaiting(); });
+        const bool moved = spinUntil([&] {
+            return collecting.isReady() || waitingOnTimer() || heldAndWaiting();
+        });
         if (!moved) {
             ADD_FAILURE() << "the task neither ended nor waited on a timer";
             break;
         }
         // What is already queued runs before time moves.
         QEventLoop settling;
-        for (int round = 0; round < 1000 && settling.processEvents(QEventLoop::AllEvents); ++round) {
-        }
+        for (int round = 0; round < 1000 && settling.processEvents(QEventLoop::AllEvents); ++round) {}
         if (collecting.isReady())
             break;
         if (heldAndWaiting()) {

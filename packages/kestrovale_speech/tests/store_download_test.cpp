@@ -25,8 +25,9 @@ protected:
     {
         RemoteModelFile model = served(u"2026-01-01"_qs, u"model.onnx"_qs, content);
         model.exactBytes = exactBytes;
-        return testPack(u"pack"_qs, {ModelRelease{.version = u"2026-01-01"_qs,
-                                                  .files = {model, served(u"2026-01-01"_qs, u"tokens.txt"_qs, tokens)}}});
+        return testPack(u"pack"_qs,
+                        {ModelRelease{.version = u"2026-01-01"_qs,
+                                      .files = {model, served(u"2026-01-01"_qs, u"tokens.txt"_qs, tokens)}}});
     }
 
     QString modelPath(const SpeechModelSpec &pack) const { return packFolder(pack) + u"/model.onnx"; }
@@ -99,7 +100,9 @@ TEST_F(StoreDownload, APartialAnswerFromTheWrongOffsetIsNeverAppended)
     writeBytes(packFolder(pack) + u"/.partial", "2026-01-01");
     writeBytes(modelPath(pack) + u".download", content.left(100));
     server.script([this](const Request &, LoopbackServer &) {
-        return Answer{.status = 206, .headers = {{"Content-Range", "bytes 0-99/250"}}, .body = content.left(100)};
+        return Answer{.status = 206,
+                      .headers = {{"Content-Range", "bytes 0-99/250"}},
+                      .body = content.left(100)};
     });
 
     const qint64 started = clock->nowMicroseconds();
@@ -162,7 +165,9 @@ TEST_F(StoreDownload, SevenFailuresInARowAreANetworkInterruptionThatKeepsTheStag
 {
     const SpeechModelSpec pack = onePack();
     server.script([this](const Request &, LoopbackServer &) {
-        return Answer{.status = 206, .headers = {{"Content-Range", "bytes 0-99/250"}}, .body = content.left(100)};
+        return Answer{.status = 206,
+                      .headers = {{"Content-Range", "bytes 0-99/250"}},
+                      .body = content.left(100)};
     });
     server.scriptTimes(7, [](const Request &, LoopbackServer &) { return Answer{.status = 503}; });
     const TransferResult result = install(pack);
@@ -237,7 +242,8 @@ TEST(RedirectRule, FollowsHttpsTargetsOnlyAndAtMostFiveInARow)
     EXPECT_EQ(*speech_detail::redirectTarget(from, u"/other/model.onnx"_qs, 2),
               QUrl(u"https://models.example/other/model.onnx"_qs));
     EXPECT_TRUE(speech_detail::redirectTarget(from, u"https://cdn.example/m"_qs, 5).ok());
-    EXPECT_EQ(speech_detail::redirectTarget(from, u"https://cdn.example/m"_qs, 6).error(), u"more than 5 redirects");
+    EXPECT_EQ(speech_detail::redirectTarget(from, u"https://cdn.example/m"_qs, 6).error(),
+              u"more than 5 redirects");
     EXPECT_FALSE(speech_detail::redirectTarget(from, u"http://cdn.example/m"_qs, 1).ok());
     EXPECT_FALSE(speech_detail::redirectTarget(from, u"ftp://cdn.example/m"_qs, 1).ok());
     EXPECT_FALSE(speech_detail::redirectTarget(QUrl(u"http://127.0.0.1/a"_qs), u"/b"_qs, 1).ok());
@@ -260,8 +266,9 @@ TEST_F(StoreDownload, AWrongDigestOfADownloadedFileDeletesItAndFails)
     pack.releases[0].files[0].sha256 = sha256Of("something else");
     const TransferResult result = install(pack);
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message, u"model.onnx does not match its pinned hash (expected " + sha256Of("something else")
-                                          + u", got " + sha256Of(content) + u")");
+    EXPECT_EQ(result.error().message,
+              u"model.onnx does not match its pinned hash (expected " + sha256Of("something else") + u", got "
+                  + sha256Of(content) + u")");
     EXPECT_FALSE(exists(modelPath(pack)));
     EXPECT_FALSE(store->isInstalled(pack));
 }
@@ -279,11 +286,13 @@ TEST_F(StoreDownload, ACompleteFileWithAWrongDigestIsFetchedAgainInAFirstInstall
 TEST_F(StoreDownload, ACompleteFileWithAWrongDigestFailsAnUpgradeAndTheInstalledReleaseStays)
 {
     const QByteArray old = patternBytes(200, 'o');
-    const ModelRelease older{.version = u"2025-01-01"_qs, .files = {served(u"2025-01-01"_qs, u"model.onnx"_qs, old)}};
+    const ModelRelease older{.version = u"2025-01-01"_qs,
+                             .files = {served(u"2025-01-01"_qs, u"model.onnx"_qs, old)}};
     const SpeechModelSpec before = testPack(u"pack"_qs, {older});
     ASSERT_TRUE(install(before).ok());
 
-    const ModelRelease newer{.version = u"2026-01-01"_qs, .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, content)}};
+    const ModelRelease newer{.version = u"2026-01-01"_qs,
+                             .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, content)}};
     const SpeechModelSpec after = testPack(u"pack"_qs, {newer, older});
     ASSERT_TRUE(store->isOutdated(after));
     const QString versionFolder = packFolder(after) + u"/2026-01-01";
@@ -304,9 +313,11 @@ TEST_F(StoreDownload, ACompleteFileWithAWrongDigestFailsAnUpgradeAndTheInstalled
 TEST_F(StoreDownload, AnUpgradeInstallsBesideTheRunningRelease)
 {
     const QByteArray old = patternBytes(200, 'o');
-    const ModelRelease older{.version = u"2025-01-01"_qs, .files = {served(u"2025-01-01"_qs, u"model.onnx"_qs, old)}};
+    const ModelRelease older{.version = u"2025-01-01"_qs,
+                             .files = {served(u"2025-01-01"_qs, u"model.onnx"_qs, old)}};
     ASSERT_TRUE(install(testPack(u"pack"_qs, {older})).ok());
-    const ModelRelease newer{.version = u"2026-01-01"_qs, .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, content)}};
+    const ModelRelease newer{.version = u"2026-01-01"_qs,
+                             .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, content)}};
     const SpeechModelSpec after = testPack(u"pack"_qs, {newer, older});
 
     ASSERT_TRUE(upgrade(after).ok());

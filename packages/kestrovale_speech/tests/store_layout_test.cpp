@@ -29,7 +29,8 @@ protected:
 
     SpeechModelSpec twoReleases()
     {
-        return testPack(u"pack"_qs, {releaseOf(u"2026-01-01"_qs, newModel), releaseOf(u"2025-01-01"_qs, oldModel)});
+        return testPack(u"pack"_qs,
+                        {releaseOf(u"2026-01-01"_qs, newModel), releaseOf(u"2025-01-01"_qs, oldModel)});
     }
 
     QString folder() { return packFolder(twoReleases()); }
@@ -131,7 +132,8 @@ TEST(ReleaseRecord, RefusesEveryRecordThatIsNotOneOfItsVersion)
     for (const char *text : bad)
         EXPECT_FALSE(speech_detail::decodeReleaseRecord(QString::fromUtf8(text), u"2024-06-01"_qs)) << text;
     const auto good = speech_detail::decodeReleaseRecord(
-        QString::fromUtf8(R"({"version":"2024-06-01","family":"toneCtc","files":[{"name":"m","minimumByteCount":1}],"writesPunctuation":true,"loadPeakMb":7})"),
+        QString::fromUtf8(
+            R"({"version":"2024-06-01","family":"toneCtc","files":[{"name":"m","minimumByteCount":1}],"writesPunctuation":true,"loadPeakMb":7})"),
         u"2024-06-01"_qs);
     ASSERT_TRUE(good);
     EXPECT_EQ(good->writesPunctuation, true);

@@ -25,18 +25,20 @@ protected:
 
     SpeechModelSpec packAt(const QString &url)
     {
-        return testPack(u"pack"_qs, {ModelRelease{.version = u"2026-01-01"_qs,
-                                                  .files = {RemoteModelFile{.name = u"model.onnx"_qs,
-                                                                            .url = url,
-                                                                            .bytes = content.size(),
-                                                                            .sha256 = sha256Of(content)}}}});
+        return testPack(u"pack"_qs,
+                        {ModelRelease{.version = u"2026-01-01"_qs,
+                                      .files = {RemoteModelFile{.name = u"model.onnx"_qs,
+                                                                .url = url,
+                                                                .bytes = content.size(),
+                                                                .sha256 = sha256Of(content)}}}});
     }
 
     /// Hops 1 to `count` answer with a redirect to the next; the last leads to the file.
     void chain(int count)
     {
         for (int hop = 1; hop <= count; ++hop) {
-            const QByteArray next = hop == count ? QByteArray("/final/model.onnx") : "/hop" + QByteArray::number(hop + 1);
+            const QByteArray next = hop == count ? QByteArray("/final/model.onnx")
+                                                 : "/hop" + QByteArray::number(hop + 1);
             secure.script([next](const Request &, LoopbackServer &) {
                 return Answer{.status = 302, .headers = {{"Location", next}}};
             });

@@ -42,28 +42,35 @@ protected:
         return RemoteModelFile{.name = name,
                                .url = server.urlOf(QString::fromUtf8(path)),
                                .bytes = content.size(),
-                               .sha256 = withDigest ? std::optional<QString>(sha256Of(content)) : std::nullopt};
+                               .sha256 = withDigest ? std::optional<QString>(sha256Of(content))
+                                                    : std::nullopt};
     }
 
     QString packFolder(const SpeechModelSpec &pack) const { return store->directoryFor(pack); }
 
     TransferResult run(QCoro::Task<TransferResult> task)
     {
-        return drive(task, *clock, [this] { return server.unacknowledgedHangs(); },
-                     [this] { server.acknowledgeHangs(); });
+        return drive(
+            task, *clock, [this] { return server.unacknowledgedHangs(); },
+            [this] { server.acknowledgeHangs(); });
     }
 
-    TransferResult install(const SpeechModelSpec &pack, StopCheck stop = {}, std::vector<double> *progress = nullptr)
+    TransferResult install(const SpeechModelSpec &pack, StopCheck stop = {},
+                           std::vector<double> *progress = nullptr)
     {
-        return run(store->ensureInstalled(pack, [progress](double value) {
-            if (progress)
-                progress->push_back(value);
-        }, stop ? stop : [] { return false; }));
+        return run(store->ensureInstalled(
+            pack,
+            [progress](double value) {
+                if (progress)
+                    progress->push_back(value);
+            },
+            stop ? stop : [] { return false; }));
     }
 
     TransferResult upgrade(const SpeechModelSpec &pack, StopCheck stop = {})
     {
-        return run(store->upgradeInstalled(pack, {}, stop ? stop : [] { return false; }));
+        return run(store->upgradeInstalled(
+            pack, {}, stop ? stop : [] { return false; }));
     }
 
     QList<qint64> rangeStarts() const

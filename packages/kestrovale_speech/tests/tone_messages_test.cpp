@@ -58,8 +58,10 @@ TEST(ToneSessionPlan, StaleLimitAndWindowAtGrant)
 
 TEST(ToneLoad, EqualityCoversWhatIsLoadedNotTheTrust)
 {
-    const ToneLoad base{.family = QStringLiteral("nemoOfflineCtc"), .tokens = QStringLiteral("/p/tokens.txt"),
-                        .model = QStringLiteral("/p/model.onnx"), .version = QStringLiteral("2")};
+    const ToneLoad base{.family = QStringLiteral("nemoOfflineCtc"),
+                        .tokens = QStringLiteral("/p/tokens.txt"),
+                        .model = QStringLiteral("/p/model.onnx"),
+                        .version = QStringLiteral("2")};
     ToneLoad trusted = base;
     trusted.trusted = true;
     EXPECT_EQ(base, trusted);
@@ -91,7 +93,9 @@ TEST(ToneMessages, ReceiversDispatchOnTheType)
             },
             command);
     }
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("input 48000"), QStringLiteral("audio 1"), QStringLiteral("quit")}));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("input 48000"), QStringLiteral("audio 1"),
+                           QStringLiteral("quit")}));
     EXPECT_EQ(stereoMixText(StereoMix::right), QStringLiteral("StereoMix.right"));
 }
 
@@ -115,8 +119,10 @@ TEST(VoiceFocusReport, SameAndTheFilter)
     const std::vector<Case> cases{
         {VoiceFocusApplying{true}, VoiceFocusApplying{true}, true},
         {VoiceFocusApplying{true}, VoiceFocusApplying{false}, false},
-        {VoiceFocusFailed{QStringLiteral("cannot keep up")}, VoiceFocusFailed{QStringLiteral("cannot keep up")}, true},
-        {VoiceFocusFailed{QStringLiteral("cannot keep up")}, VoiceFocusFailed{QStringLiteral("other")}, false},
+        {VoiceFocusFailed{QStringLiteral("cannot keep up")},
+         VoiceFocusFailed{QStringLiteral("cannot keep up")}, true},
+        {VoiceFocusFailed{QStringLiteral("cannot keep up")}, VoiceFocusFailed{QStringLiteral("other")},
+         false},
         {VoiceFocusRunning{}, VoiceFocusRunning{}, true},
         {VoiceFocusOff{}, VoiceFocusRunning{}, false},
     };

@@ -94,6 +94,11 @@ Result<void, FileError> ScriptedFileSystem::remove(const QString &path)
     return run("remove", path, [&] { return m_real->remove(path); });
 }
 
+Result<void, FileError> ScriptedFileSystem::syncFolder(const QString &folder)
+{
+    return run("sync folder", folder, [&] { return m_real->syncFolder(folder); });
+}
+
 Result<FileIdentity, FileError> ScriptedFileSystem::identify(const QString &path)
 {
     return run("identify", path, [&] { return m_real->identify(path); });

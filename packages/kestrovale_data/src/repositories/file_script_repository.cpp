@@ -4,6 +4,7 @@
 #include "save_backstops.h"
 #include "script_folder.h"
 
+#include "kestrovale/core/parallel.h"
 #include "kestrovale/data/script_json.h"
 #include "kestrovale/data/seed_scripts.h"
 #include "kestrovale/domain/script_reseed.h"
@@ -12,10 +13,10 @@
 #include <QFuture>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QThread>
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace kestrovale {
 namespace {
@@ -28,11 +29,13 @@ struct Watch {
     bool cancelled = false;
 };
 
-constexpr qint64 newScriptCoverColors[] = {0xFFFF375F, 0xFF0A84FF, 0xFF30D158, 0xFFFF9F0A, 0xFFBF5AF2, 0xFF64D2FF};
+constexpr qint64 newScriptCoverColors[] = {0xFFFF375F, 0xFF0A84FF, 0xFF30D158,
+                                           0xFFFF9F0A, 0xFFBF5AF2, 0xFF64D2FF};
 
 bool keepsRemoteTime(ScriptSource source)
 {
-    return source == ScriptSource::notion || source == ScriptSource::googleDocs || source == ScriptSource::file;
+    return source == ScriptSource::notion || source == ScriptSource::googleDocs
+        || source == ScriptSource::file;
 }
 
 // One listed file's slot, filled by the parallel read.
@@ -41,18 +44,12 @@ struct ListedFile {
     std::optional<Script> script;
 };
 
-// The files one reader reads: [begin, end) of the listed files.
-struct FileShare {
-    qsizetype begin = 0;
-    qsizetype end = 0;
-};
-
 } // namespace
 
-struct FileScriptRepository::State {
-    State(QString path, FileScriptRepositorySettings chosen)
-        : folder(chosen.files ? chosen.files : FileSystem::system(), std::move(path))
-        , settings(std::move(chosen))
+struct FileScriptRepositoryState {
+    FileScriptRepositoryState(QString path, FileScriptRepositorySettings chosen)
+        : folder(chosen.files ? chosen.files : FileSystem::system(), std::move(path)),
+          settings(std::move(chosen))
     {
     }
 
@@ -78,7 +75,8 @@ struct FileScriptRepository::State {
 
 namespace {
 
-using StatePointer = std::shared_ptr<FileScriptRepository::State>;
+using State = FileScriptRepositoryState;
+using StatePointer = std::shared_ptr<State>;
 
 // Every coroutine below takes the state by value: it keeps the state alive
 // across its waits even when the repository is destroyed meanwhile.
@@ -88,15 +86,18 @@ QCoro::Task<RepositoryResult<void>> ready(StatePointer state)
     if (!state->initialization) {
         QList<Script> seeds;
         if (state->settings.seedDemoContent) {
-            const std::optional<QString> language =
-                state->settings.seedLanguageCode ? state->settings.seedLanguageCode() : std::nullopt;
+            const std::optional<QString> language = state->settings.seedLanguageCode
+                ? state->settings.seedLanguageCode()
+                : std::nullopt;
             seeds = seedScripts(state->now(), state->settings.seedForComputer,
                                 language.value_or(QStringLiteral("en")));
         }
         for (Script &seed : seeds)
             seed = seed.isolatedCopy();
-        state->initialization = QtConcurrent::run(
-            [folder = state->folder, seeds, first = state->temporaryCounter] { return folder.prepare(seeds, first); });
+        state->initialization = QtConcurrent::run([folder = state->folder, seeds,
+                                                   first = state->temporaryCounter] {
+            return folder.prepare(seeds, first);
+        });
     }
     const QFuture<FolderPreparation> initialization = *state->initialization;
     const FolderPreparation prepared = co_await initialization;
@@ -113,9 +114,9 @@ QCoro::Task<RepositoryResult<void>> ready(StatePointer state)
 
 // Scripts reach callers with their languages readied: heavy detection goes
 // to a background job before the list is handed on.
-QCoro::Task<QList<Script>> warmUp(QList<Script> scripts)
+QCoro::Task<QList<Script>> warmUp(QList<Script> scripts, LanguageWorkSettings settings)
 {
-    QCoro::Task<> warming = warmScriptLanguages(scripts);
+    QCoro::Task<> warming = warmScriptLanguages(scripts, std::move(settings));
     co_await warming;
     co_return scripts;
 }
@@ -154,18 +155,14 @@ QCoro::Task<QList<Script>> readAll(StatePointer state)
     files->reserve(names.size());
     for (const QString &name : names)
         files->append(ListedFile{name, std::nullopt});
-    // One share of the files per reader, one reader fewer than there are
-    // cores: readers on every core would stall the event loop behind them.
-    const qsizetype count = files->size();
-    const qsizetype readers = std::clamp<qsizetype>(QThread::idealThreadCount() - 1, 1, std::max<qsizetype>(count, 1));
-    QList<FileShare> shares;
-    for (qsizetype i = 0; i < readers; ++i)
-        shares.append(FileShare{count * i / readers, count * (i + 1) / readers});
-    ListedFile *const slots = files->data(); // each reader fills only its own share
+    // The files are read by the background threads of one kind of work,
+    // each taking the next file when done with one.
+    ListedFile *const slots = files->data(); // each file is read by one thread
     const std::shared_ptr<DecodedScriptCache> decoded = state->decoded;
-    const QFuture<void> reading = QtConcurrent::map(shares, [folder, files, slots, decoded](const FileShare &share) {
-        for (qsizetype i = share.begin; i < share.end; ++i)
+    const QFuture<void> reading = QtConcurrent::run([folder, files, slots, decoded] {
+        forEachIndexInParallel(files->size(), backgroundThreadCount(), [&](qsizetype i) {
             slots[i].script = folder.readListed(slots[i].name, decoded.get());
+        });
     });
     co_await reading;
     // The list comes back through a slot of its own rather than as the
@@ -181,11 +178,11 @@ QCoro::Task<QList<Script>> readAll(StatePointer state)
     co_await sorting;
     QList<Script> scripts = std::move(*sorted);
 
-    QCoro::Task<QList<Script>> warming = warmUp(std::move(scripts));
+    QCoro::Task<QList<Script>> warming = warmUp(std::move(scripts), state->settings.languageWork);
     co_return co_await warming;
 }
 
-void publish(FileScriptRepository::State &state, const QList<Script> &scripts, qint64 version)
+void publish(State &state, const QList<Script> &scripts, qint64 version)
 {
     // A receiver may cancel its stream, or start another, while lists go out.
     const QList<std::shared_ptr<Watch>> listeners = state.feed;
@@ -257,6 +254,70 @@ Script newLocalScript(const QString &id, const DateTime &now, const std::optiona
     return Script(std::move(fields));
 }
 
+// What a background file job hands back: its result, a file failure as the
+// repository's.
+template <typename T>
+RepositoryResult<T> fromFiles(Result<T, FileError> result)
+{
+    if (!result)
+        return RepositoryError::fromFile(result.error());
+    if constexpr (std::is_void_v<T>)
+        return {};
+    else
+        return std::move(result).value();
+}
+
+// The background job of an operation that may have nothing to do (an
+// unsafe id): none then, which succeeds with an empty value.
+template <typename T>
+using OptionalFileJob = std::optional<QFuture<RepositoryResult<T>>>;
+
+template <typename T>
+RepositoryResult<T> nothingDone()
+{
+    if constexpr (std::is_void_v<T>)
+        return {};
+    else
+        return T();
+}
+
+template <typename R>
+QFuture<R> runningOf(QFuture<R> job)
+{
+    return job;
+}
+
+template <typename R>
+QFuture<R> runningOf(std::optional<QFuture<R>> job)
+{
+    return *job;
+}
+
+// Whether an operation changes the folder, so that every watcher gets a new list.
+enum class Effect { reads, changes };
+
+// The one course of every operation: wait until the folder is ready, then
+// start the operation's job on the event loop (so that its temporary number
+// is taken only after the seeds took theirs) and wait for it; a change that
+// succeeded goes out to the watchers.
+template <typename T, typename Start>
+QCoro::Task<RepositoryResult<T>> inReadyFolder(StatePointer state, Effect effect, Start start)
+{
+    QCoro::Task<RepositoryResult<void>> initializing = ready(state);
+    if (const auto initialized = co_await initializing; !initialized)
+        co_return initialized.error();
+    auto job = start(*state);
+    if constexpr (std::is_same_v<decltype(job), OptionalFileJob<T>>) {
+        if (!job)
+            co_return nothingDone<T>();
+    }
+    const QFuture<RepositoryResult<T>> running = runningOf(std::move(job));
+    RepositoryResult<T> result = co_await running;
+    if (result && effect == Effect::changes)
+        changed(state);
+    co_return result;
+}
+
 } // namespace
 
 ScriptStamp ScriptStamp::forDevice(const QString &deviceId, const QString &deviceName)
@@ -264,7 +325,8 @@ ScriptStamp ScriptStamp::forDevice(const QString &deviceId, const QString &devic
     return ScriptStamp{ScriptHome::device(deviceId, deviceName), EditorRef{deviceId, deviceName}};
 }
 
-FileScriptRepositorySettings FileScriptRepositorySettings::library(std::function<std::optional<ScriptStamp>()> stamp)
+FileScriptRepositorySettings FileScriptRepositorySettings::library(
+    std::function<std::optional<ScriptStamp>()> stamp)
 {
     return {.seedDemoContent = true,
             .seedForComputer = true,
@@ -279,111 +341,94 @@ FileScriptRepositorySettings FileScriptRepositorySettings::sourceCache(
 }
 
 FileScriptRepository::FileScriptRepository(QString folder, FileScriptRepositorySettings settings)
-    : m_state(std::make_shared<State>(std::move(folder), std::move(settings)))
+    : m_state(std::make_shared<FileScriptRepositoryState>(std::move(folder), std::move(settings)))
 {
 }
 
 FileScriptRepository::~FileScriptRepository() = default;
 
-const QString &FileScriptRepository::folder() const { return m_state->folder.path(); }
+const QString &FileScriptRepository::folder() const
+{
+    return m_state->folder.path();
+}
 
 QCoro::Task<RepositoryResult<std::optional<Script>>> FileScriptRepository::getScript(QString id)
 {
-    const StatePointer state = m_state;
-    QCoro::Task<RepositoryResult<void>> initializing = ready(state);
-    if (const auto initialized = co_await initializing; !initialized)
-        co_return initialized.error();
-    if (!isSafeFileName(id))
-        co_return std::optional<Script>();
-    const auto reading = QtConcurrent::run([folder = state->folder, id] { return folder.readScript(id); });
-    const auto read = co_await reading;
-    if (!read)
-        co_return RepositoryError::fromFile(read.error());
-    if (!read->has_value())
-        co_return std::optional<Script>();
+    QCoro::Task<RepositoryResult<std::optional<Script>>> reading = inReadyFolder<std::optional<Script>>(
+        m_state, Effect::reads, [id](State &state) -> OptionalFileJob<std::optional<Script>> {
+            if (!isSafeFileName(id))
+                return std::nullopt;
+            return QtConcurrent::run([folder = state.folder, id] {
+                return fromFiles(folder.readScript(id));
+            });
+        });
+    const RepositoryResult<std::optional<Script>> read = co_await reading;
+    if (!read || !read->has_value())
+        co_return read;
     QList<Script> found{**read};
-    QCoro::Task<QList<Script>> warming = warmUp(std::move(found));
+    QCoro::Task<QList<Script>> warming = warmUp(std::move(found), m_state->settings.languageWork);
     const QList<Script> warmed = co_await warming;
     co_return std::optional<Script>(warmed.first());
 }
 
-QCoro::Task<RepositoryResult<Script>> FileScriptRepository::createScript(QString languageCode, LanguageScope scope)
+QCoro::Task<RepositoryResult<Script>> FileScriptRepository::createScript(QString languageCode,
+                                                                         LanguageScope scope)
 {
-    const StatePointer state = m_state;
-    QCoro::Task<RepositoryResult<void>> initializing = ready(state);
-    if (const auto initialized = co_await initializing; !initialized)
-        co_return initialized.error();
-    const DateTime now = state->now();
-    const qint64 coverColor = newScriptCoverColors[QRandomGenerator::global()->bounded(6)];
-    const Script script = newLocalScript(newLocalScriptId(now.microsecondsSinceEpoch()), now, state->stamp(),
-                                         {.languageCode = languageCode, .coverColor = coverColor, .scope = scope});
-    const auto writing = QtConcurrent::run(
-        [folder = state->folder, script, temporary = state->takeTemporary()] { return folder.create(script, temporary); });
-    const auto written = co_await writing;
-    if (!written)
-        co_return RepositoryError::fromFile(written.error());
-    changed(state);
-    co_return *written;
+    return inReadyFolder<Script>(m_state, Effect::changes, [languageCode, scope](State &state) {
+        const DateTime now = state.now();
+        const qint64 coverColor = newScriptCoverColors[QRandomGenerator::global()->bounded(6)];
+        const Script script = newLocalScript(
+            newLocalScriptId(now.microsecondsSinceEpoch()), now, state.stamp(),
+            {.languageCode = languageCode, .coverColor = coverColor, .scope = scope});
+        return QtConcurrent::run([folder = state.folder, script, temporary = state.takeTemporary()] {
+            return fromFiles(folder.create(script, temporary));
+        });
+    });
 }
 
 QCoro::Task<RepositoryResult<void>> FileScriptRepository::saveScript(Script script)
 {
-    const StatePointer state = m_state;
-    QCoro::Task<RepositoryResult<void>> initializing = ready(state);
-    if (const auto initialized = co_await initializing; !initialized)
-        co_return initialized.error();
-    if (!isSafeFileName(script.id()))
-        co_return {};
-    const std::optional<ScriptStamp> stamp = state->stamp();
-    const DateTime time = keepsRemoteTime(script.source()) ? script.updatedAt() : state->now();
-    const auto saving = QtConcurrent::run(
-        [folder = state->folder, script = script.isolatedCopy(), stamp, time,
-         temporary = state->takeTemporary()]() -> Result<Script, FileError> {
+    return inReadyFolder<void>(m_state, Effect::changes, [script](State &state) -> OptionalFileJob<void> {
+        if (!isSafeFileName(script.id()))
+            return std::nullopt;
+        const std::optional<ScriptStamp> stamp = state.stamp();
+        const DateTime time = keepsRemoteTime(script.source()) ? script.updatedAt() : state.now();
+        return QtConcurrent::run([folder = state.folder, script = script.isolatedCopy(), stamp, time,
+                                  temporary = state.takeTemporary()]() -> RepositoryResult<void> {
             std::optional<Script> stored;
             if (needsStoredCopy(script, stamp)) {
                 auto read = folder.readStoredCopy(script.id());
                 if (!read)
-                    return read.error();
+                    return RepositoryError::fromFile(read.error());
                 stored = *read;
             }
             const Script backed = withBlocksBackstop(withFormatBackstop(script, stored), stored);
-            return folder.write(stampedForSave(backed, stored, stamp, time), temporary, RenameMode::replace);
+            const auto written = folder.write(stampedForSave(backed, stored, stamp, time), temporary,
+                                              RenameMode::replace);
+            if (!written)
+                return RepositoryError::fromFile(written.error());
+            return {};
         });
-    const auto saved = co_await saving;
-    if (!saved)
-        co_return RepositoryError::fromFile(saved.error());
-    changed(state);
-    co_return {};
+    });
 }
 
 QCoro::Task<RepositoryResult<void>> FileScriptRepository::deleteScript(QString id)
 {
-    const StatePointer state = m_state;
-    QCoro::Task<RepositoryResult<void>> initializing = ready(state);
-    if (const auto initialized = co_await initializing; !initialized)
-        co_return initialized.error();
-    if (!isSafeFileName(id))
-        co_return {};
-    const auto removing = QtConcurrent::run([folder = state->folder, id] { return folder.remove(id); });
-    const auto removed = co_await removing;
-    if (!removed)
-        co_return RepositoryError::fromFile(removed.error());
-    changed(state);
-    co_return {};
+    return inReadyFolder<void>(m_state, Effect::changes, [id](State &state) -> OptionalFileJob<void> {
+        if (!isSafeFileName(id))
+            return std::nullopt;
+        return QtConcurrent::run([folder = state.folder, id] { return fromFiles(folder.remove(id)); });
+    });
 }
 
 QCoro::Task<RepositoryResult<Script>> FileScriptRepository::importScriptJson(QString json)
 {
-    const StatePointer state = m_state;
-    QCoro::Task<RepositoryResult<void>> initializing = ready(state);
-    if (const auto initialized = co_await initializing; !initialized)
-        co_return initialized.error();
-    const DateTime now = state->now();
-    const std::optional<ScriptStamp> stamp = state->stamp();
-    const QString id = newLocalScriptId(now.microsecondsSinceEpoch());
-    const auto importing = QtConcurrent::run(
-        [folder = state->folder, json, now, stamp, id,
-         temporary = state->takeTemporary()]() -> Result<Script, RepositoryError> {
+    return inReadyFolder<Script>(m_state, Effect::changes, [json](State &state) {
+        const DateTime now = state.now();
+        const std::optional<ScriptStamp> stamp = state.stamp();
+        const QString id = newLocalScriptId(now.microsecondsSinceEpoch());
+        return QtConcurrent::run([folder = state.folder, json, now, stamp, id,
+                                  temporary = state.takeTemporary()]() -> RepositoryResult<Script> {
             const std::optional<Script> decoded = ScriptJson::tryDecode(json);
             if (!decoded)
                 return RepositoryError::format(QStringLiteral("unrecognised script payload"));
@@ -398,21 +443,14 @@ QCoro::Task<RepositoryResult<Script>> FileScriptRepository::importScriptJson(QSt
                  .format = withFormatBackstop(*decoded, std::nullopt).format(),
                  .blockIds = withBlocksBackstop(*decoded, std::nullopt).blockIds(),
                  .versions = decoded->versions()});
-            auto written = folder.create(script, temporary);
-            if (!written)
-                return RepositoryError::fromFile(written.error());
-            return *written;
+            return fromFiles(folder.create(script, temporary));
         });
-    const auto imported = co_await importing;
-    if (!imported)
-        co_return imported.error();
-    changed(state);
-    co_return *imported;
+    });
 }
 
 std::unique_ptr<ScriptStream> FileScriptRepository::watchScripts()
 {
-    const std::weak_ptr<State> weakState = m_state;
+    const std::weak_ptr<FileScriptRepositoryState> weakState = m_state;
     auto watch = std::make_shared<Watch>();
     return std::make_unique<ScriptStream>(ScriptStream::Producer{
         .onListen =

@@ -18,11 +18,17 @@ qint64 claim(qint64 atLeast)
     }
 }
 
-QString idOf(qint64 microseconds) { return u's' + QString::number(microseconds, 36); }
+QString idOf(qint64 microseconds)
+{
+    return u's' + QString::number(microseconds, 36);
+}
 
 } // namespace
 
-QString newLocalScriptId(qint64 clockMicroseconds) { return idOf(claim(clockMicroseconds)); }
+QString newLocalScriptId(qint64 clockMicroseconds)
+{
+    return idOf(claim(clockMicroseconds));
+}
 
 QString localScriptIdAfter(const QString &taken)
 {

@@ -36,8 +36,9 @@ Script withBlocksBackstop(const Script &script, const std::optional<Script> &sto
     if (ScriptVersions::hasBlocks(script))
         return script;
     const bool knowsNothingOfBlocks = !script.blockIds() && script.versions().isEmpty();
-    const QList<ScriptVersion> versions =
-        knowsNothingOfBlocks ? (stored ? stored->versions() : QList<ScriptVersion>()) : script.versions();
+    const QList<ScriptVersion> versions = knowsNothingOfBlocks
+        ? (stored ? stored->versions() : QList<ScriptVersion>())
+        : script.versions();
     const Script cleared = script.copyWith({.versions = versions, .blockIds = Replace<QStringList>::none()});
 
     if (stored && ScriptVersions::hasBlocks(*stored)) {

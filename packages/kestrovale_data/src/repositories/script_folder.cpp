@@ -17,12 +17,14 @@ bool isNoFile(const FileError &error)
 } // namespace
 
 ScriptFolder::ScriptFolder(std::shared_ptr<FileSystem> files, QString path)
-    : m_files(std::move(files))
-    , m_path(std::move(path))
+    : m_files(std::move(files)), m_path(std::move(path))
 {
 }
 
-QString ScriptFolder::pathOf(const QString &id) const { return m_path + u'/' + id + u".json"; }
+QString ScriptFolder::pathOf(const QString &id) const
+{
+    return m_path + u'/' + id + u".json";
+}
 
 FolderPreparation ScriptFolder::prepare(const QList<Script> &seeds, qint64 firstTemporary) const
 {
@@ -104,7 +106,8 @@ Result<Script, FileError> ScriptFolder::write(const Script &script, qint64 tempo
 {
     // A text over the limit is stored cut, its formatting and block ids
     // following the cut.
-    const Script stored = script.text().size() > Script::maxTextLength ? script.withText(script.text()) : script;
+    const Script stored = script.text().size() > Script::maxTextLength ? script.withText(script.text())
+                                                                       : script;
     const QString target = pathOf(stored.id());
     const AtomicWrite atomic{.target = target,
                              .temporary = target + u'.' + QString::number(temporary) + u".tmp",

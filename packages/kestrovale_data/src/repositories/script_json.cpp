@@ -136,7 +136,7 @@ std::optional<ScriptHome> decodeHome(const Json &record)
     ScriptHome home;
     const Json *kind = member(*value, "kind");
     const std::optional<QString> kindName = kind ? jsonText(*kind) : std::nullopt;
-    home.kind = kindName ? scriptHomeKindFromName(*kindName).value_or(ScriptHomeKind::device)
+    home.kind = kindName ? enumFromName<ScriptHomeKind>(*kindName).value_or(ScriptHomeKind::device)
                          : ScriptHomeKind::device;
     home.id = readString(*value, "id", QString());
     home.label = readString(*value, "label", QString());
@@ -169,7 +169,7 @@ LanguageScope decodeScope(const Json &record)
     const Json *value = member(record, "scope");
     if (!value || !value->is_array())
         return LanguageScope::any();
-    return LanguageScope::fromJson(nonEmptyStrings(*value));
+    return LanguageScope::only(nonEmptyStrings(*value));
 }
 
 std::optional<ScriptFormat> decodeFormat(const Json &record, const QString &text)
@@ -221,11 +221,10 @@ QList<ScriptVersion> decodeVersions(const Json &record)
                 if (!blockText || !blockText->is_string() || !src || !src->is_string())
                     continue;
                 const Json *touched = member(block, "touched");
-                version.blocks.insert(
-                    fromJsonString(id),
-                    VersionBlock{*jsonText(*blockText), *jsonText(*src),
-                                 touched && touched->is_boolean() && touched->get<bool>(),
-                                 nonEmptyText(block, "engine")});
+                version.blocks.insert(fromJsonString(id),
+                                      VersionBlock{*jsonText(*blockText), *jsonText(*src),
+                                                   touched && touched->is_boolean() && touched->get<bool>(),
+                                                   nonEmptyText(block, "engine")});
             }
         }
         versions.append(std::move(version));
@@ -248,7 +247,7 @@ Script fromMap(const Json &record)
     f.title = readString(record, "title", QString());
     if (const Json *source = member(record, "source")) {
         if (const std::optional<QString> name = jsonText(*source))
-            f.source = scriptSourceFromName(*name).value_or(ScriptSource::local);
+            f.source = enumFromName<ScriptSource>(*name).value_or(ScriptSource::local);
     }
     f.languageCode = readString(record, "languageCode", QStringLiteral("en"));
     f.readers = readStringList(record, "readers");
@@ -268,7 +267,7 @@ Script fromMap(const Json &record)
         f.sourceText = jsonText(*sourceText);
     if (const Json *sourceFormat = member(record, "sourceFormat")) {
         if (const std::optional<QString> name = jsonText(*sourceFormat))
-            f.sourceFormat = sourceTextFormatFromName(*name).value_or(SourceTextFormat::plain);
+            f.sourceFormat = enumFromName<SourceTextFormat>(*name).value_or(SourceTextFormat::plain);
     }
     f.format = decodeFormat(record, text);
     f.blockIds = decodeBlockIds(record);
@@ -279,7 +278,7 @@ Script fromMap(const Json &record)
 Json homeToMap(const ScriptHome &home)
 {
     Json map = Json::object();
-    map["kind"] = toJsonString(scriptHomeKindName(home.kind));
+    map["kind"] = toJsonString(enumName(home.kind));
     map["id"] = toJsonString(home.id);
     map["label"] = toJsonString(home.label);
     return map;
@@ -334,7 +333,7 @@ OrderedJson ScriptJson::toMap(const Script &script)
     map["schemaVersion"] = schemaVersion;
     map["id"] = toJsonString(script.id());
     map["title"] = toJsonString(script.title());
-    map["source"] = toJsonString(scriptSourceName(script.source()));
+    map["source"] = toJsonString(enumName(script.source()));
     map["languageCode"] = toJsonString(script.languageCode());
     map["coverColor"] = script.coverColor();
     map["pinned"] = script.pinned();
@@ -362,11 +361,11 @@ OrderedJson ScriptJson::toMap(const Script &script)
     }
     if (script.primaryLanguagePinned())
         map["primaryLanguagePinned"] = true;
-    if (const std::optional<QStringList> scope = script.scope().toJson())
+    if (const std::optional<QStringList> scope = script.scope().onlyCodes())
         map["scope"] = stringList(*scope);
     if (script.sourceText()) {
         map["sourceText"] = toJsonString(*script.sourceText());
-        map["sourceFormat"] = toJsonString(sourceTextFormatName(script.sourceFormat()));
+        map["sourceFormat"] = toJsonString(enumName(script.sourceFormat()));
     }
     if (script.format())
         map["fmt"] = toJsonString(script.format()->encode());
@@ -408,6 +407,9 @@ ScriptDecodeResult ScriptJson::decode(const QString &text)
     }
 }
 
-std::optional<Script> ScriptJson::tryDecode(const QString &text) { return decode(text).script; }
+std::optional<Script> ScriptJson::tryDecode(const QString &text)
+{
+    return decode(text).script;
+}
 
 } // namespace kestrovale

@@ -3,12 +3,14 @@
 namespace kestrovale {
 
 ScriptStream::ScriptStream(Producer producer, QObject *parent)
-    : QObject(parent)
-    , m_producer(std::move(producer))
+    : QObject(parent), m_producer(std::move(producer))
 {
 }
 
-ScriptStream::~ScriptStream() { cancel(); }
+ScriptStream::~ScriptStream()
+{
+    cancel();
+}
 
 void ScriptStream::listen()
 {
@@ -19,7 +21,10 @@ void ScriptStream::listen()
         m_producer.onListen(*this);
 }
 
-void ScriptStream::pause() { m_paused = true; }
+void ScriptStream::pause()
+{
+    m_paused = true;
+}
 
 void ScriptStream::resume()
 {

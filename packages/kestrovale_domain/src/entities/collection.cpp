@@ -2,7 +2,7 @@
 
 namespace kestrovale {
 
-OrderedJson Collection::toMap() const
+OrderedJson Collection::toJson() const
 {
     OrderedJson map = OrderedJson::object();
     map["id"] = toJsonString(id);
@@ -16,7 +16,7 @@ OrderedJson Collection::toMap() const
     return map;
 }
 
-std::optional<Collection> Collection::fromMap(const OrderedJson &map)
+std::optional<Collection> Collection::fromJson(const OrderedJson &map)
 {
     if (!map.is_object())
         return std::nullopt;

@@ -67,8 +67,7 @@ QList<std::pair<qsizetype, qsizetype>> pairEqualParagraphs(const QList<QStringVi
     return pairs;
 }
 
-RebasedFormatting mapFormatting(const ScriptFormat &format, const QString &oldText,
-                                const QString &newText)
+RebasedFormatting mapFormatting(const ScriptFormat &format, const QString &oldText, const QString &newText)
 {
     const QList<TextSpan> oldSpans = ScriptFormat::paragraphSpans(oldText);
     const QList<TextSpan> newSpans = ScriptFormat::paragraphSpans(newText);
@@ -98,8 +97,7 @@ RebasedFormatting mapFormatting(const ScriptFormat &format, const QString &oldTe
         if (prefix > 0 && oldText[oldStart + prefix - 1].isHighSurrogate())
             --prefix;
         qsizetype suffix = 0;
-        while (suffix < shorter - prefix
-               && oldText[oldEnd - 1 - suffix] == newText[newEnd - 1 - suffix])
+        while (suffix < shorter - prefix && oldText[oldEnd - 1 - suffix] == newText[newEnd - 1 - suffix])
             ++suffix;
         if (suffix > 0 && oldText[oldEnd - suffix].isLowSurrogate())
             --suffix;
@@ -155,7 +153,9 @@ RebasedFormatting mapFormatting(const ScriptFormat &format, const QString &oldTe
             continue;
         }
         const auto segment = std::upper_bound(segments.cbegin(), segments.cend(), section,
-            [](qsizetype offset, const Segment &s) { return offset < s.oldEnd(); });
+                                              [](qsizetype offset, const Segment &s) {
+                                                  return offset < s.oldEnd();
+                                              });
         if (segment == segments.cend() || segment->oldStart > section)
             continue;
         const qsizetype shifted = section + segment->newStart - segment->oldStart;

@@ -17,13 +17,12 @@ QList<std::pair<qsizetype, qsizetype>> pairEqualParagraphs(const QList<QStringVi
                                                            qsizetype maxCells);
 
 struct RebasedFormatting {
-    QList<FormatRun> runs;       ///< not yet normalized for the new text
-    QList<qsizetype> sections;   ///< not yet normalized either
+    QList<FormatRun> runs;     ///< not yet normalized for the new text
+    QList<qsizetype> sections; ///< not yet normalized either
 };
 
 /// Carries the runs and sections of a format for the old text over to the
 /// new text through the stretches that the two texts share.
-RebasedFormatting mapFormatting(const ScriptFormat &format, const QString &oldText,
-                                const QString &newText);
+RebasedFormatting mapFormatting(const ScriptFormat &format, const QString &oldText, const QString &newText);
 
 } // namespace kestrovale

@@ -17,8 +17,19 @@ constexpr bool isBlankUnit(char16_t unit)
 constexpr bool isBulletCharacter(char16_t unit)
 {
     switch (unit) {
-    case 0x2022: case 0x25E6: case 0x25AA: case 0x25AB: case 0x2023: case 0x2043: case 0x25CF:
-    case 0x25CB: case 0x25A0: case 0x25A1: case 0x2219: case 0x00B7: case 0xF0B7:
+    case 0x2022:
+    case 0x25E6:
+    case 0x25AA:
+    case 0x25AB:
+    case 0x2023:
+    case 0x2043:
+    case 0x25CF:
+    case 0x25CB:
+    case 0x25A0:
+    case 0x25A1:
+    case 0x2219:
+    case 0x00B7:
+    case 0xF0B7:
         return true;
     default:
         return false;

@@ -10,12 +10,15 @@ namespace {
 
 // The two classes the flanking rules of emphasis look at; both are this
 // formatter's own, narrower than the trim set.
-constexpr bool isFlankingWhite(char16_t unit) { return unit == 0x09 || unit == 0x20 || unit == 0xA0; }
+constexpr bool isFlankingWhite(char16_t unit)
+{
+    return unit == 0x09 || unit == 0x20 || unit == 0xA0;
+}
 constexpr bool isFlankingPunctuation(char16_t unit)
 {
-    return (unit >= 0x21 && unit <= 0x2F) || (unit >= 0x3A && unit <= 0x40)
-        || (unit >= 0x5B && unit <= 0x60) || (unit >= 0x7B && unit <= 0x7E)
-        || (unit >= 0x2010 && unit <= 0x2027) || (unit >= 0x3000 && unit <= 0x303F);
+    return (unit >= 0x21 && unit <= 0x2F) || (unit >= 0x3A && unit <= 0x40) || (unit >= 0x5B && unit <= 0x60)
+        || (unit >= 0x7B && unit <= 0x7E) || (unit >= 0x2010 && unit <= 0x2027)
+        || (unit >= 0x3000 && unit <= 0x303F);
 }
 
 struct Delimiter {
@@ -23,8 +26,8 @@ struct Delimiter {
     qsizetype position = 0; ///< within the line
     bool canOpen = false;
     bool canClose = false;
-    qsizetype count = 0;    ///< units not yet matched
-    qsizetype used = 0;     ///< units already matched as a closer
+    qsizetype count = 0; ///< units not yet matched
+    qsizetype used = 0;  ///< units already matched as a closer
 };
 
 std::vector<Delimiter> delimiterRuns(QStringView line, qsizetype start)
@@ -85,9 +88,8 @@ void markEmphasis(QStringView line, qsizetype start, qsizetype lineOffset, std::
     for (size_t r = 0; r < runs.size(); ++r) {
         Delimiter &closer = runs[r];
         while (closer.canClose && closer.count > 0) {
-            auto opener = std::find_if(openers.rbegin(), openers.rend(), [&](size_t o) {
-                return runs[o].character == closer.character;
-            });
+            auto opener = std::find_if(openers.rbegin(), openers.rend(),
+                                       [&](size_t o) { return runs[o].character == closer.character; });
             if (opener == openers.rend())
                 break;
             Delimiter &open = runs[*opener];

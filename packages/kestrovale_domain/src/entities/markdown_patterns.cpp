@@ -3,8 +3,14 @@
 namespace kestrovale {
 namespace {
 
-constexpr bool isSpaceOrTab(char16_t unit) noexcept { return unit == u' ' || unit == u'\t'; }
-constexpr bool isAsciiDigit(char16_t unit) noexcept { return unit >= u'0' && unit <= u'9'; }
+constexpr bool isSpaceOrTab(char16_t unit) noexcept
+{
+    return unit == u' ' || unit == u'\t';
+}
+constexpr bool isAsciiDigit(char16_t unit) noexcept
+{
+    return unit >= u'0' && unit <= u'9';
+}
 
 template <typename EndAt>
 PatternMatches findAtLineStarts(QStringView text, EndAt endAt)
@@ -60,8 +66,7 @@ PatternMatches findBracketed(QStringView text, bool image)
     qsizetype i = 0;
     while (i < size) {
         const qsizetype open = image ? i + 1 : i;
-        const bool opens = open < size && text[open] == u'['
-            && (!image || text[i] == u'!');
+        const bool opens = open < size && text[open] == u'[' && (!image || text[i] == u'!');
         if (!opens) {
             ++i;
             continue;
@@ -119,9 +124,8 @@ qsizetype markerPrefixEndAt(QStringView text, qsizetype at)
             ++digits;
         // One or two minute digits, then ":", a seconds tens digit 0-5 and a digit.
         const qsizetype colon = i + 1 + digits;
-        if (digits >= 1 && digits <= 2 && colon + 2 < size && text[colon] == u':'
-            && text[colon + 1] >= u'0' && text[colon + 1] <= u'5'
-            && isAsciiDigit(text[colon + 2].unicode()))
+        if (digits >= 1 && digits <= 2 && colon + 2 < size && text[colon] == u':' && text[colon + 1] >= u'0'
+            && text[colon + 1] <= u'5' && isAsciiDigit(text[colon + 2].unicode()))
             return colon + 3;
     }
     return -1;
@@ -203,9 +207,15 @@ PatternMatches findFenceLines(QStringView text)
     });
 }
 
-PatternMatches findImages(QStringView text) { return findBracketed(text, true); }
+PatternMatches findImages(QStringView text)
+{
+    return findBracketed(text, true);
+}
 
-PatternMatches findLinks(QStringView text) { return findBracketed(text, false); }
+PatternMatches findLinks(QStringView text)
+{
+    return findBracketed(text, false);
+}
 
 PatternMatches findHeadingMarkers(QStringView text)
 {

@@ -41,16 +41,16 @@ qsizetype headingMarkerEndAt(QStringView text, qsizetype at, LineEnd lineEnd);
 
 // Every match, left to right and without overlaps, as a global match finds
 // them. The multi-line ones match only at line starts.
-PatternMatches findMarkerPrefixes(QStringView text); ///< multi-line ^ + markerPrefixEndAt
-PatternMatches findSpaceRuns(QStringView text);      ///< [ \t]+
+PatternMatches findMarkerPrefixes(QStringView text);  ///< multi-line ^ + markerPrefixEndAt
+PatternMatches findSpaceRuns(QStringView text);       ///< [ \t]+
 PatternMatches findCarriageReturns(QStringView text); ///< \r
-PatternMatches findCrLf(QStringView text);           ///< \r\n
-PatternMatches findFenceLines(QStringView text);     ///< multi-line ^```.*$
-PatternMatches findImages(QStringView text);         ///< !\[[^\]]*\]\([^)]*\)
-PatternMatches findLinks(QStringView text);          ///< \[([^\]]*)\]\([^)]*\), group 1 the link text
-PatternMatches findHeadingMarkers(QStringView text); ///< multi-line ^[ \t]{0,3}#{1,6}(?:[ \t]+|$)
-PatternMatches findQuoteMarkers(QStringView text);   ///< multi-line ^[ \t]{0,3}>[ \t]?
-PatternMatches findBullets(QStringView text);        ///< multi-line ^[ \t]*[-*+](?:[ \t]+|$)
-PatternMatches findEmphasisUnits(QStringView text);  ///< [*_`~]
+PatternMatches findCrLf(QStringView text);            ///< \r\n
+PatternMatches findFenceLines(QStringView text);      ///< multi-line ^```.*$
+PatternMatches findImages(QStringView text);          ///< !\[[^\]]*\]\([^)]*\)
+PatternMatches findLinks(QStringView text);           ///< \[([^\]]*)\]\([^)]*\), group 1 the link text
+PatternMatches findHeadingMarkers(QStringView text);  ///< multi-line ^[ \t]{0,3}#{1,6}(?:[ \t]+|$)
+PatternMatches findQuoteMarkers(QStringView text);    ///< multi-line ^[ \t]{0,3}>[ \t]?
+PatternMatches findBullets(QStringView text);         ///< multi-line ^[ \t]*[-*+](?:[ \t]+|$)
+PatternMatches findEmphasisUnits(QStringView text);   ///< [*_`~]
 
 } // namespace kestrovale

@@ -62,6 +62,8 @@ const QList<qsizetype> &Script::spokenWordCounts() const
 Script Script::copyWith(const ScriptChanges &c) const
 {
     ScriptFields f = fields();
+    // One field to a line.
+    // clang-format off
     if (c.title) f.title = *c.title;
     if (c.source) f.source = *c.source;
     if (c.languageCode) f.languageCode = *c.languageCode;
@@ -82,6 +84,7 @@ Script Script::copyWith(const ScriptChanges &c) const
     if (c.sourceText) f.sourceText = c.sourceText->value;
     if (c.format) f.format = c.format->value;
     if (c.blockIds) f.blockIds = c.blockIds->value;
+    // clang-format on
     return Script(std::move(f));
 }
 
@@ -92,7 +95,10 @@ Script Script::withId(const QString &newId) const
     return Script(std::move(f));
 }
 
-Script Script::isolatedCopy() const { return Script(fields()); }
+Script Script::isolatedCopy() const
+{
+    return Script(fields());
+}
 
 Script Script::withLocalFlagsFrom(const std::optional<Script> &other) const
 {
@@ -125,7 +131,10 @@ Script Script::withFormatChoiceFrom(const std::optional<Script> &other) const
     return copyWith({.format = Replace<ScriptFormat>::with(chosen)});
 }
 
-QString Script::clampText(const QString &text) { return cutAt(text, maxTextLength); }
+QString Script::clampText(const QString &text)
+{
+    return cutAt(text, maxTextLength);
+}
 
 qsizetype Script::spokenWordsIn(const QString &paragraphText,
                                 const std::optional<ParagraphFormat> &paragraphFormat)
@@ -249,9 +258,8 @@ bool Script::isReadOnlyMirror() const
 size_t qHash(const Script &script, size_t seed) noexcept
 {
     const ScriptFields &f = script.fields();
-    return qHashMulti(seed, f.id, f.title, int(f.source), f.languageCode, f.text, f.updatedAt,
-                      f.coverColor, f.pinned, f.rev, f.sourceText.value_or(QString()),
-                      f.format ? qHash(*f.format) : 0);
+    return qHashMulti(seed, f.id, f.title, int(f.source), f.languageCode, f.text, f.updatedAt, f.coverColor,
+                      f.pinned, f.rev, f.sourceText.value_or(QString()), f.format ? qHash(*f.format) : 0);
 }
 
 } // namespace kestrovale

@@ -135,9 +135,9 @@ class Realignment
 public:
     Realignment(const QList<ScriptParagraph> &newParagraphs, const QList<ScriptParagraph> &oldParagraphs,
                 const QStringList &oldIds)
-        : m_new(newParagraphs), m_old(oldParagraphs), m_oldIds(oldIds),
-          m_given(size_t(newParagraphs.size())), m_oldFree(size_t(oldParagraphs.size()), true),
-          m_oldOneSpaced(size_t(oldParagraphs.size())), m_newOneSpaced(size_t(newParagraphs.size()))
+        : m_new(newParagraphs), m_old(oldParagraphs), m_oldIds(oldIds), m_given(size_t(newParagraphs.size())),
+          m_oldFree(size_t(oldParagraphs.size()), true), m_oldOneSpaced(size_t(oldParagraphs.size())),
+          m_newOneSpaced(size_t(newParagraphs.size()))
     {
     }
 

@@ -100,8 +100,8 @@ QList<QString> ScriptParagraph::splitRaw(const QString &raw)
     qsizetype paragraphEnd = -1;
     auto closeParagraph = [&] {
         if (paragraphStart >= 0) {
-            const QStringView trimmed =
-                trimTextView(QStringView(text).sliced(paragraphStart, paragraphEnd - paragraphStart));
+            const QStringView trimmed = trimTextView(QStringView(text).sliced(paragraphStart,
+                                                                              paragraphEnd - paragraphStart));
             if (!trimmed.isEmpty())
                 paragraphs.append(trimmed.toString());
         }

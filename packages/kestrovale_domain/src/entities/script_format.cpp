@@ -90,7 +90,10 @@ thread_local FingerprintCache fingerprintCache;
 
 // --- "fmt" reading -------------------------------------------------------
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // One to seven ASCII digits, the whole view.
 std::optional<qsizetype> parseNumber(QStringView digits)
@@ -128,6 +131,31 @@ bool isLowerHex(QStringView text)
 
 } // namespace
 
+// A run that starts or ends between the halves of a surrogate pair is moved
+// to the whole character, as the constructor does, so that a format read
+// from its string and one built from the same runs are the same value.
+ScriptFormat ScriptFormat::movedOffSurrogateHalves(ScriptFormat format, const QString &text)
+{
+    const QList<FormatRun> &runs = format.runs();
+    const auto splits = [&](const FormatRun &run) {
+        return splitsPair(text, run.start) || splitsPair(text, run.end);
+    };
+    if (std::none_of(runs.cbegin(), runs.cend(), splits))
+        return format;
+    // Moving only shrinks runs, so they stay ordered, apart and unmerged.
+    QList<FormatRun> moved;
+    moved.reserve(runs.size());
+    for (FormatRun run : runs) {
+        if (splitsPair(text, run.start))
+            ++run.start;
+        if (splitsPair(text, run.end))
+            --run.end;
+        if (run.start < run.end)
+            moved.append(run);
+    }
+    return fromParts(std::move(moved), format.sections(), format.italicAsNotes(), format.textFingerprint());
+}
+
 // --- FormatStyle, FormatRun ----------------------------------------------
 
 std::optional<FormatStyle> FormatStyle::fromBits(int bits)
@@ -156,14 +184,14 @@ QString FormatStyle::toString() const
 
 QString FormatRun::toString() const
 {
-    return QStringLiteral("FormatRun(") + QString::number(start) + QStringLiteral(", ")
-        + QString::number(end) + QStringLiteral(", ") + style.toString() + u')';
+    return QStringLiteral("FormatRun(") + QString::number(start) + QStringLiteral(", ") + QString::number(end)
+        + QStringLiteral(", ") + style.toString() + u')';
 }
 
 // --- ScriptFormat ----------------------------------------------------------
 
-ScriptFormat ScriptFormat::fromParts(QList<FormatRun> runs, QList<qsizetype> sections,
-                                     bool italicAsNotes, QString textFingerprint)
+ScriptFormat ScriptFormat::fromParts(QList<FormatRun> runs, QList<qsizetype> sections, bool italicAsNotes,
+                                     QString textFingerprint)
 {
     auto data = std::make_shared<Data>();
     data->runs = std::move(runs);
@@ -199,8 +227,7 @@ bool ScriptFormat::isNotGivenMarker() const
 QString ScriptFormat::fingerprint(const QString &text)
 {
     FingerprintCache &cache = fingerprintCache;
-    if (cache.filled && cache.text.constData() == text.constData()
-        && cache.text.size() == text.size())
+    if (cache.filled && cache.text.constData() == text.constData() && cache.text.size() == text.size())
         return cache.fingerprint;
     Fnv1a64 hash;
     hash.feedUtf16LowByteFirst(text);
@@ -322,7 +349,7 @@ std::optional<ScriptFormat> ScriptFormat::decode(QStringView fmt, const QString 
         return std::nullopt;
     if (!format.sections().isEmpty() && format.sections().last() >= text.size())
         return std::nullopt;
-    return format;
+    return movedOffSurrogateHalves(std::move(format), text);
 }
 
 QList<TextSpan> ScriptFormat::paragraphSpans(const QString &text)
@@ -356,9 +383,9 @@ ScriptFormat ScriptFormat::rebase(const QString &oldText, const QString &newText
     return ScriptFormat(mapped.runs, mapped.sections, newText, italicAsNotes());
 }
 
-QList<std::optional<ParagraphFormat>> ScriptFormat::paragraphsOf(
-    const QString &text, const QList<ScriptParagraph> &paragraphs,
-    const std::optional<ScriptFormat> &format)
+QList<std::optional<ParagraphFormat>> ScriptFormat::paragraphsOf(const QString &text,
+                                                                 const QList<ScriptParagraph> &paragraphs,
+                                                                 const std::optional<ScriptFormat> &format)
 {
     QList<std::optional<ParagraphFormat>> result(paragraphs.size());
     if (!format || format->isEmpty() || !format->matches(text))
@@ -416,11 +443,22 @@ ScriptFormat ScriptFormat::italicsAsNotes() const
     return fromParts(std::move(result), m_data->sections, true, m_data->textFingerprint);
 }
 
+namespace {
+// Qt 6.4 compares lists of plain values with memcmp, which it hands a null
+// pointer when one list is empty but allocated and the other was never
+// allocated: undefined behaviour, even for a length of zero.
+template <typename T>
+bool sameElements(const QList<T> &a, const QList<T> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend());
+}
+} // namespace
+
 bool operator==(const ScriptFormat &a, const ScriptFormat &b)
 {
     if (a.isSameObject(b))
         return true;
-    return a.runs() == b.runs() && a.sections() == b.sections()
+    return sameElements(a.runs(), b.runs()) && sameElements(a.sections(), b.sections())
         && a.italicAsNotes() == b.italicAsNotes() && a.textFingerprint() == b.textFingerprint();
 }
 
@@ -428,8 +466,8 @@ size_t qHash(const ScriptFormat &format, size_t seed) noexcept
 {
     // Runs and sections are left to equality; the fingerprint and counts
     // spread formats well enough.
-    return qHashMulti(seed, format.textFingerprint(), format.runs().size(),
-                      format.sections().size(), format.italicAsNotes());
+    return qHashMulti(seed, format.textFingerprint(), format.runs().size(), format.sections().size(),
+                      format.italicAsNotes());
 }
 
 // --- formatFromCharacterBits ----------------------------------------------
@@ -443,8 +481,7 @@ bool isBlankUnit(QChar c)
 }
 } // namespace
 
-ScriptFormat formatFromCharacterBits(const QString &text,
-                                     const std::function<int(qsizetype)> &bitsAt,
+ScriptFormat formatFromCharacterBits(const QString &text, const std::function<int(qsizetype)> &bitsAt,
                                      const QList<qsizetype> &sections)
 {
     QList<FormatRun> runs;

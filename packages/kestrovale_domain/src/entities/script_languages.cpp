@@ -4,7 +4,7 @@
 #include "kestrovale/domain/paragraph_languages.h"
 #include "kestrovale/domain/script.h"
 
-#include "language_detection_internal.h"
+#include "language/language_detection_internal.h"
 #include "script_languages_internal.h"
 
 #include <algorithm>
@@ -57,7 +57,8 @@ QString dominantLanguage(const QStringList &verdicts, const QString &fallback)
     int bestPooled = pooled(0);
     for (qsizetype candidate = 1; candidate < languages.size(); ++candidate) {
         const int candidatePooled = pooled(candidate);
-        if (candidatePooled > bestPooled || (candidatePooled == bestPooled && counts[candidate] > counts[best])) {
+        if (candidatePooled > bestPooled
+            || (candidatePooled == bestPooled && counts[candidate] > counts[best])) {
             best = candidate;
             bestPooled = candidatePooled;
         }
@@ -91,7 +92,8 @@ qsizetype detectionCost(const QString &paragraph)
 } // namespace script_languages
 
 ScriptLanguages ScriptLanguages::detect(const std::optional<QStringList> &scopeLanguages,
-                                        const QStringList &paragraphTexts, bool pinned, const QString &languageCode,
+                                        const QStringList &paragraphTexts, bool pinned,
+                                        const QString &languageCode,
                                         const OrderedMap<QString> &languageVariants)
 {
     using script_languages::dominantLanguage;
@@ -119,16 +121,17 @@ const ScriptLanguages &Script::languages() const
 {
     if (!m_body->languages) {
         m_body->languages = ScriptLanguages::detect(script_languages::onlyScopeLanguages(scope()),
-                                                    script_languages::paragraphTexts(*this), primaryLanguagePinned(),
-                                                    languageCode(), languageVariants());
+                                                    script_languages::paragraphTexts(*this),
+                                                    primaryLanguagePinned(), languageCode(),
+                                                    languageVariants());
     }
     return *m_body->languages;
 }
 
-void ScriptDerivedData::primeLanguages(const Script &script, ScriptLanguages languages)
+void Script::adoptLanguages(ScriptLanguages languages) const
 {
-    if (!script.m_body->languages)
-        script.m_body->languages = std::move(languages);
+    if (!m_body->languages)
+        m_body->languages = std::move(languages);
 }
 
 const QString &Script::primaryLanguage() const

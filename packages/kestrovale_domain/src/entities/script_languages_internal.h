@@ -49,13 +49,3 @@ QList<ScriptReading> readingsOf(const Script &script);
 QList<qsizetype> newCharsEach(const QList<ScriptReading> &readings, bool decide = true);
 
 } // namespace kestrovale::script_languages
-
-namespace kestrovale {
-
-/// Hands a value derived data worked out elsewhere from the same fields.
-struct ScriptDerivedData {
-    /// Takes the languages unless the value has its own already.
-    static void primeLanguages(const Script &script, ScriptLanguages languages);
-};
-
-} // namespace kestrovale

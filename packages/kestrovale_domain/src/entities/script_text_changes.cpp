@@ -27,7 +27,8 @@ std::optional<QStringList> Script::blockIdsFor(const QString &newText) const
     // carries them: a paragraph that gets its old text back takes its own.
     QHash<QString, QString> orphans;
     if (!versions().isEmpty())
-        orphans = ScriptVersions::versionOrphans(*this, QSet<QString>(blockIds()->cbegin(), blockIds()->cend()));
+        orphans = ScriptVersions::versionOrphans(*this,
+                                                 QSet<QString>(blockIds()->cbegin(), blockIds()->cend()));
     return BlockIds::realign(ScriptParagraph::parseAll(newText), paragraphs(), *blockIds(), orphans);
 }
 

@@ -71,7 +71,10 @@ QStringList blocksWhere(const Script &script, const QString &language, Predicate
 
 } // namespace
 
-QString ScriptBlock::hash() const { return blockHash(paragraph.text); }
+QString ScriptBlock::hash() const
+{
+    return blockHash(paragraph.text);
+}
 
 QString versionBlockText(const QString &text)
 {
@@ -166,7 +169,7 @@ VersionBlockState ScriptVersions::versionBlockState(const Script &script, const 
     if (paragraph == index.cend())
         return VersionBlockState::missing;
     return written->src == blockHash(script.paragraphs()[*paragraph].text) ? VersionBlockState::fine
-                                                                            : VersionBlockState::stale;
+                                                                           : VersionBlockState::stale;
 }
 
 QHash<QString, QString> ScriptVersions::versionOrphans(const Script &script, const QSet<QString> &carried)
@@ -201,8 +204,7 @@ Script ScriptVersions::withBlocks(const Script &script)
 {
     if (hasBlocks(script))
         return script;
-    const QStringList ids =
-        BlockIds::realign(script.paragraphs(), {}, {}, versionOrphans(script, {}));
+    const QStringList ids = BlockIds::realign(script.paragraphs(), {}, {}, versionOrphans(script, {}));
     return script.copyWith({.blockIds = Replace<QStringList>::with(ids)});
 }
 
@@ -230,9 +232,8 @@ Script ScriptVersions::withoutVersion(const Script &script, const QString &langu
     return script.copyWith({.versions = versions});
 }
 
-Script ScriptVersions::withVersionBlock(const Script &script, const QString &language,
-                                        const QString &blockId, const QString &text,
-                                        const VersionBlockWrite &write)
+Script ScriptVersions::withVersionBlock(const Script &script, const QString &language, const QString &blockId,
+                                        const QString &text, const VersionBlockWrite &write)
 {
     const Script s = withBlocks(script);
     const QHash<QString, qsizetype> index = indexOfBlocks(s);
@@ -248,9 +249,10 @@ Script ScriptVersions::withVersionBlock(const Script &script, const QString &lan
     if (!write.touched && existing && existing->touched)
         return s; // machine output never replaces a person's block
     const std::optional<QString> engine = write.touched ? std::nullopt : write.engine;
-    version.blocks.insert(blockId, VersionBlock{blockText,
-                                                write.src.value_or(blockHash(s.paragraphs()[*paragraph].text)),
-                                                write.touched, engine});
+    version.blocks.insert(blockId,
+                          VersionBlock{blockText,
+                                       write.src.value_or(blockHash(s.paragraphs()[*paragraph].text)),
+                                       write.touched, engine});
     if (engine)
         version.engine = engine;
     return withVersion(s, version);
@@ -266,8 +268,7 @@ Script ScriptVersions::withoutVersionBlock(const Script &script, const QString &
     return withVersion(script, *version);
 }
 
-Script ScriptVersions::withBlockCurrent(const Script &script, const QString &language,
-                                        const QString &blockId)
+Script ScriptVersions::withBlockCurrent(const Script &script, const QString &language, const QString &blockId)
 {
     std::optional<ScriptVersion> version = versionOf(script, language);
     const VersionBlock *block = blockOf(version, blockId);
@@ -307,15 +308,15 @@ VersionPasteResult ScriptVersions::pasteVersion(const Script &script, const QStr
     VersionPasteReport report;
     report.blockCount = targets.size();
     report.pieceCount = pieces.size();
-    const std::optional<QList<qint64>> pieceNumbers =
-        pieces.size() >= 2 ? distinctNumbers(pieces) : std::nullopt;
+    const std::optional<QList<qint64>> pieceNumbers = pieces.size() >= 2 ? distinctNumbers(pieces)
+                                                                         : std::nullopt;
     report.numbered = pieceNumbers.has_value();
 
     // Target position for each piece, or -1 when it finds none.
     QList<qsizetype> placement(pieces.size(), -1);
     if (pieceNumbers) {
-        const std::optional<QList<qint64>> targetNumbers =
-            targets.isEmpty() ? std::nullopt : distinctNumbers(targetTexts);
+        const std::optional<QList<qint64>> targetNumbers = targets.isEmpty() ? std::nullopt
+                                                                             : distinctNumbers(targetTexts);
         QHash<qint64, qsizetype> byKey;
         for (qsizetype t = 0; t < targets.size(); ++t)
             byKey.insert(targetNumbers ? (*targetNumbers)[t] : t + 1, t);

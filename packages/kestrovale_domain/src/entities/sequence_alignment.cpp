@@ -17,9 +17,7 @@ QList<std::pair<qsizetype, qsizetype>> longestCommonSubsequence(const std::vecto
     // Counts never exceed the shorter side, which the callers keep small.
     const size_t width = size_t(n + 1);
     std::vector<quint16> table(size_t(m + 1) * width, 0);
-    auto at = [&](qsizetype x, qsizetype y) -> quint16 & {
-        return table[size_t(x) * width + size_t(y)];
-    };
+    auto at = [&](qsizetype x, qsizetype y) -> quint16 & { return table[size_t(x) * width + size_t(y)]; };
     for (qsizetype x = m - 1; x >= 0; --x) {
         for (qsizetype y = n - 1; y >= 0; --y) {
             at(x, y) = a[size_t(x)] == b[size_t(y)] ? quint16(at(x + 1, y + 1) + 1)

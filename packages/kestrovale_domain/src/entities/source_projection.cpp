@@ -27,7 +27,10 @@ TrackedText stripMarkup(const TrackedText &tracked)
     return t.removing(findEmphasisUnits(t.text));
 }
 
-constexpr bool isSpaceOrTab(QChar unit) { return unit == u' ' || unit == u'\t'; }
+constexpr bool isSpaceOrTab(QChar unit)
+{
+    return unit == u' ' || unit == u'\t';
+}
 
 // One line, trimmed, each run of spaces and tabs made one space (the run's
 // first unit) except inside cue-mark prefixes, which are copied as written.

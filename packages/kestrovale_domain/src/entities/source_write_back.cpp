@@ -8,7 +8,10 @@
 namespace kestrovale {
 namespace {
 
-constexpr bool isBreak(QChar unit) { return unit == u'\r' || unit == u'\n'; }
+constexpr bool isBreak(QChar unit)
+{
+    return unit == u'\r' || unit == u'\n';
+}
 // Spaces, tabs and line breaks, which stand between the units of a line in
 // the source and the projection.
 constexpr bool isLayoutSpace(QChar unit)

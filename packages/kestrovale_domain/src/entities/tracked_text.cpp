@@ -77,8 +77,9 @@ TrackedText TrackedText::rewrite(const PatternMatches &matches,
     qsizetype size = text.size();
     for (const PatternMatch &match : matches) {
         Replacement replacement = replacer(match);
-        const qsizetype kept = replacement.text ? replacement.text->size()
-                                                : std::max<qsizetype>(replacement.keepEnd - replacement.keepStart, 0);
+        const qsizetype kept = replacement.text
+            ? replacement.text->size()
+            : std::max<qsizetype>(replacement.keepEnd - replacement.keepStart, 0);
         size += kept - (match.end - match.start);
         replacements.push_back(std::move(replacement));
     }
@@ -150,8 +151,7 @@ TrackedText editOutsideMarkers(const TrackedText &tracked, const TrackedEdit &ed
 
 namespace kestrovale {
 
-TrackedWriter::TrackedWriter(qsizetype capacity)
-    : m_text(capacity, Qt::Uninitialized), m_offsets(capacity)
+TrackedWriter::TrackedWriter(qsizetype capacity) : m_text(capacity, Qt::Uninitialized), m_offsets(capacity)
 {
     m_textData = m_text.data();
     m_offsetData = m_offsets.data();

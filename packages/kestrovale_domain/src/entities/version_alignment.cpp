@@ -9,7 +9,10 @@
 namespace kestrovale {
 namespace {
 
-bool holdsText(const std::optional<QString> &cell) { return cell.has_value(); }
+bool holdsText(const std::optional<QString> &cell)
+{
+    return cell.has_value();
+}
 
 // The candidate nearest the middle (the earlier on a tie), when it lies
 // strictly inside the text.
@@ -72,11 +75,13 @@ VersionAlignmentPaste VersionAlignment::paste(const Script &script, const QStrin
     alignment.unplaced = report.unplaced;
     alignment.pieceCount = report.pieceCount;
     alignment.numbered = report.numbered;
-    alignment = alignment.changed(std::nullopt, suspectSeam(alignment.cells, alignment.sources), std::nullopt);
+    alignment = alignment.changed(std::nullopt, suspectSeam(alignment.cells, alignment.sources),
+                                  std::nullopt);
     return {alignment, report, pasted.script};
 }
 
-qsizetype VersionAlignment::suspectSeam(const QList<std::optional<QString>> &cells, const QStringList &sources)
+qsizetype VersionAlignment::suspectSeam(const QList<std::optional<QString>> &cells,
+                                        const QStringList &sources)
 {
     const qsizetype n = cells.size();
     if (n < 2)
@@ -191,9 +196,15 @@ VersionAlignment VersionAlignment::edit(qsizetype index, const QString &text) co
     return changed(next, std::nullopt, std::nullopt);
 }
 
-qsizetype VersionAlignment::filled() const { return std::count_if(cells.cbegin(), cells.cend(), holdsText); }
+qsizetype VersionAlignment::filled() const
+{
+    return std::count_if(cells.cbegin(), cells.cend(), holdsText);
+}
 
-bool VersionAlignment::lined() const { return filled() == cells.size() && unplaced.isEmpty(); }
+bool VersionAlignment::lined() const
+{
+    return filled() == cells.size() && unplaced.isEmpty();
+}
 
 Script VersionAlignment::apply(const Script &script) const
 {

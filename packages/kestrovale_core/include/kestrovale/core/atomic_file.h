@@ -42,8 +42,11 @@ struct AtomicWrite {
 /// The system's one way to write a file: the bytes go to the temporary file,
 /// which is flushed to the disk (so a power loss leaves the old file or the
 /// whole new one, never an empty one) and renamed over the target, retried
-/// while shared. On any failure the temporary is removed, the target stays
-/// as it was and the error comes back.
+/// while shared; then the folder is synced, so that the rename itself is on
+/// the disk when the call returns. On a failure before the rename the
+/// temporary is removed, the target stays as it was and the error comes
+/// back; a failed folder sync comes back as an error too, though the target
+/// already holds the new bytes.
 ///
 ///     const AtomicWrite write{.target = path, .temporary = path + u".tmp"_s,
 ///                             .bytes = json.toUtf8()};

@@ -18,7 +18,8 @@ namespace kestrovale {
 /// never with raw numbers, which differ between systems.
 struct FileError {
     std::error_code code;
-    QString operation; ///< "read", "write", "append", "length", "flush", "rename", "remove", "remove folder", "list", "create folder", "identify"
+    QString
+        operation; ///< "read", "write", "append", "length", "flush", "rename", "remove", "remove folder", "list", "create folder", "identify", "sync folder"
     QString path;
 
     /// "rename /a/x.json.0.tmp: Device or resource busy"
@@ -73,6 +74,10 @@ public:
     virtual Result<void, FileError> flushToDisk(const QString &path) = 0;
     virtual Result<void, FileError> rename(const QString &from, const QString &to, RenameMode mode) = 0;
     virtual Result<void, FileError> remove(const QString &path) = 0;
+    /// Forces the folder's entries (the names renames and removals changed)
+    /// onto the disk: the folder opened read-only and fsync'd. File systems
+    /// that cannot sync a folder count as done.
+    virtual Result<void, FileError> syncFolder(const QString &folder) = 0;
     /// Adds the bytes at the end of the file, creating it when missing.
     virtual Result<void, FileError> append(const QString &path, const QByteArray &bytes);
     /// The file's length in bytes.

@@ -16,15 +16,9 @@ public:
     static constexpr std::uint64_t offsetBasis = 0xcbf29ce484222325ULL;
     static constexpr std::uint64_t prime = 0x100000001b3ULL;
 
-    constexpr void feedByte(std::uint8_t byte) noexcept
-    {
-        m_state = (m_state ^ byte) * prime;
-    }
+    constexpr void feedByte(std::uint8_t byte) noexcept { m_state = (m_state ^ byte) * prime; }
     /// XORs a whole value (for example a UTF-16 unit) before one multiply.
-    constexpr void feedWord(std::uint64_t word) noexcept
-    {
-        m_state = (m_state ^ word) * prime;
-    }
+    constexpr void feedWord(std::uint64_t word) noexcept { m_state = (m_state ^ word) * prime; }
     /// Each unit as two bytes, low byte first; the high byte even when zero.
     void feedUtf16LowByteFirst(QStringView text) noexcept;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <optional>
 #include <utility>
 
@@ -7,6 +8,8 @@ namespace kestrovale {
 
 /// The value of an operation that can fail, or the failure as a value.
 /// Failures cross package borders this way, never as exceptions.
+/// Reading the value of a failure, or the failure of a value, is a bug:
+/// debug builds stop there with an assertion.
 ///
 ///     Result<QByteArray, FileError> bytes = files.read(path);
 ///     if (!bytes) return bytes.error();
@@ -20,11 +23,11 @@ public:
     bool ok() const { return !m_error.has_value(); }
     explicit operator bool() const { return ok(); }
 
-    const T &value() const & { return *m_value; }
-    T &&value() && { return std::move(*m_value); }
-    const T &operator*() const & { return *m_value; }
-    const T *operator->() const { return &*m_value; }
-    const E &error() const { return *m_error; }
+    const T &value() const & { return (assert(m_value.has_value()), *m_value); }
+    T &&value() && { return (assert(m_value.has_value()), std::move(*m_value)); }
+    const T &operator*() const & { return value(); }
+    const T *operator->() const { return &value(); }
+    const E &error() const { return (assert(m_error.has_value()), *m_error); }
 
 private:
     std::optional<T> m_value;
@@ -41,7 +44,7 @@ public:
 
     bool ok() const { return !m_error.has_value(); }
     explicit operator bool() const { return ok(); }
-    const E &error() const { return *m_error; }
+    const E &error() const { return (assert(m_error.has_value()), *m_error); }
 
 private:
     std::optional<E> m_error;

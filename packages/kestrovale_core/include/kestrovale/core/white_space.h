@@ -17,8 +17,15 @@ constexpr bool isTrimSpace(char16_t unit) noexcept
     if (unit <= 0x20)
         return unit == 0x20 || (unit >= 0x09 && unit <= 0x0D);
     switch (unit) {
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-    case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
         return true;
     default:
         return unit >= 0x2000 && unit <= 0x200A;

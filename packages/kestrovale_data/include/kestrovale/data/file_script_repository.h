@@ -3,6 +3,7 @@
 #include "kestrovale/core/date_time.h"
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/data/script_repository.h"
+#include "kestrovale/domain/script_reseed.h"
 
 #include <QString>
 
@@ -11,6 +12,10 @@
 #include <optional>
 
 namespace kestrovale {
+
+/// What the operations of one `FileScriptRepository` share; defined in its
+/// source.
+struct FileScriptRepositoryState;
 
 /// Who saves: the device that holds the copy and edits it. Obtained afresh
 /// at each create, import and save.
@@ -37,6 +42,9 @@ struct FileScriptRepositorySettings {
     std::function<DateTime()> now;
     /// The file layer; the machine's own when not given.
     std::shared_ptr<FileSystem> files;
+    /// How the languages of listed and read scripts are worked out in the
+    /// background before they are handed on.
+    LanguageWorkSettings languageWork;
 
     /// The user's library: the demo in the system's language, desktop
     /// wording, stamped by this device.
@@ -76,12 +84,10 @@ public:
     /// "unrecognised script payload".
     QCoro::Task<RepositoryResult<Script>> importScriptJson(QString json);
 
-    /// What the operations share; every running one keeps it alive, so a
-    /// repository may go while its work finishes. Defined in the source.
-    struct State;
-
 private:
-    std::shared_ptr<State> m_state;
+    // Every running operation keeps it alive, so a repository may go while
+    // its work finishes.
+    std::shared_ptr<FileScriptRepositoryState> m_state;
 };
 
 } // namespace kestrovale

@@ -23,7 +23,10 @@ struct RepositoryError {
     {
         return RepositoryError{Kind::file, error.message(), error};
     }
-    static RepositoryError format(const QString &message) { return RepositoryError{Kind::format, message, {}}; }
+    static RepositoryError format(const QString &message)
+    {
+        return RepositoryError{Kind::format, message, {}};
+    }
     friend bool operator==(const RepositoryError &, const RepositoryError &) = default;
 };
 

@@ -25,7 +25,8 @@ public:
     virtual QCoro::Task<RepositoryResult<std::optional<Script>>> getScript(QString id) = 0;
     /// A new, empty local script, already stored.
     virtual QCoro::Task<RepositoryResult<Script>> createScript(QString languageCode,
-                                                               LanguageScope scope = LanguageScope::any()) = 0;
+                                                               LanguageScope scope = LanguageScope::any())
+        = 0;
     /// Completes when the script is stored.
     virtual QCoro::Task<RepositoryResult<void>> saveScript(Script script) = 0;
     /// Completes when the script is gone.

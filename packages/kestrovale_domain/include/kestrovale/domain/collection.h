@@ -19,10 +19,10 @@ struct Collection {
 
     /// "id", "name", then "colorValue" and "createdAt" when set and
     /// "nameIsAuto": true when true, in this order.
-    OrderedJson toMap() const;
+    OrderedJson toJson() const;
     /// None unless the value is an object with a non-empty text "id" and a
     /// text "name"; other keys are taken only when well-typed.
-    static std::optional<Collection> fromMap(const OrderedJson &map);
+    static std::optional<Collection> fromJson(const OrderedJson &map);
 
     /// Renamed by the user: the name is no longer automatic.
     Collection copyWith(const QString &newName) const;

@@ -20,7 +20,8 @@ namespace kestrovale {
 /// A memo belongs to one thread and takes no locks. Values move between
 /// threads as copies: one side lists its `entries`, the other `remember`s them
 /// in that order, which keeps their recency order.
-template <typename Key, typename Value, typename Hash = std::hash<Key>, typename KeyEqual = std::equal_to<Key>>
+template <typename Key, typename Value, typename Hash = std::hash<Key>,
+          typename KeyEqual = std::equal_to<Key>>
 class ContentMemo
 {
 public:
@@ -32,10 +33,7 @@ public:
     /// From the least to the most recently used.
     using Entries = std::list<Entry>;
 
-    explicit ContentMemo(qsizetype capacity)
-        : m_capacity(capacity)
-    {
-    }
+    explicit ContentMemo(qsizetype capacity) : m_capacity(capacity) {}
     // The index holds positions in this memo's own list.
     ContentMemo(const ContentMemo &) = delete;
     ContentMemo &operator=(const ContentMemo &) = delete;

@@ -33,6 +33,9 @@ public:
     void paragraph();
     /// Ends the current paragraph; a section begins at the next content.
     void section();
+    /// True when the current paragraph has received a unit that is not
+    /// blank; readers ask it to tell an empty paragraph from a real one.
+    bool hasContent() const { return m_hasContent; }
     FormattedText build();
 
 private:

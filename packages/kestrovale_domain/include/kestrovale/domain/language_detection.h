@@ -31,9 +31,4 @@ std::optional<QString> detectDecisiveLanguage(const QString &text);
 /// True when two codes name one language: equal codes, or da and no.
 bool readsAsOneLanguage(QStringView a, QStringView b);
 
-/// The process-wide hint codes. No verdict reads them; the background
-/// language job clears them and verdict exports carry them.
-QStringList languageDetectionHints();
-void setLanguageDetectionHints(const QStringList &hints);
-
 } // namespace kestrovale

@@ -10,10 +10,10 @@ namespace kestrovale {
 
 /// One language of ISO 639-1.
 struct LanguageRegistryEntry {
-    QString code;        ///< two lower-case letters
-    QString nativeName;  ///< the language's own name for itself
+    QString code;       ///< two lower-case letters
+    QString nativeName; ///< the language's own name for itself
     QString englishName;
-    QString script;      ///< ISO 15924 code of its usual script ("Latn", "Cyrl", ...)
+    QString script; ///< ISO 15924 code of its usual script ("Latn", "Cyrl", ...)
     friend bool operator==(const LanguageRegistryEntry &, const LanguageRegistryEntry &) = default;
 };
 
@@ -40,8 +40,15 @@ QString resolveLanguageVariant(const QString &language, const QStringList &prefe
 
 /// The platform's preferred locale tags, most preferred first.
 QStringList platformPreferredLocaleTags();
-/// Replaces where the preferred tags come from (tests); an empty function
-/// restores the platform's.
-void setPlatformPreferredLocaleTagsSource(std::function<QStringList()> source);
+
+/// Where the variant choice learns the preferred locales: the platform's by
+/// default; tests hand in their own.
+struct LanguageVariantSettings {
+    std::function<QStringList()> preferredLocaleTags = platformPreferredLocaleTags;
+};
+
+/// `resolveLanguageVariant` with the preferred tags that the settings give.
+QString resolveLanguageVariant(const QString &language, const std::optional<QString> &storedVariant,
+                               const LanguageVariantSettings &settings = {});
 
 } // namespace kestrovale

@@ -28,8 +28,8 @@ QStringList detectParagraphLanguages(const QStringList &paragraphs, const std::o
 
 /// True when the paragraph's first 4000 code units carry clear evidence of
 /// two languages that do not read as one.
-bool detectMixedParagraph(const QString &paragraph, const std::optional<QStringList> &scope, const QString &prior,
-                          bool pinned);
+bool detectMixedParagraph(const QString &paragraph, const std::optional<QStringList> &scope,
+                          const QString &prior, bool pinned);
 
 /// One language per word, or none where a run of words carries too little
 /// evidence. A run is a stretch of words of one script within one sentence.
@@ -49,7 +49,7 @@ struct ParagraphVerdictKey {
     QString text;
     QString languageCode; ///< the prior
     bool pinned = false;
-    QString scopeKey;     ///< "*" for any language, else the sorted codes joined by ","
+    QString scopeKey; ///< "*" for any language, else the sorted codes joined by ","
     friend bool operator==(const ParagraphVerdictKey &, const ParagraphVerdictKey &) = default;
 };
 
@@ -69,12 +69,15 @@ struct ParagraphWordsEntry {
 
 /// A copy of this thread's two memos, least recently used first.
 struct ParagraphVerdictExport {
-    QStringList hints; ///< `languageDetectionHints` at the time of the export
+    /// The language hints the detection was given. No verdict reads them
+    /// and the background language job gives none; the export carries them
+    /// so that the side that imports it sees what the verdicts were made with.
+    QStringList hints;
     QList<ParagraphVerdictEntry> verdicts;
     QList<ParagraphWordsEntry> words;
 };
 
-ParagraphVerdictExport exportParagraphVerdicts();
+ParagraphVerdictExport exportParagraphVerdicts(const QStringList &hints = {});
 
 /// Remembers every entry in list order, so the imported entries keep their
 /// recency order and become newer than what this thread held. The hints are

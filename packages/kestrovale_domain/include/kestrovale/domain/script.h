@@ -71,7 +71,7 @@ struct ScriptChanges {
     std::optional<QStringList> collectionIds;
     std::optional<bool> pinned;
     std::optional<bool> hasUnsupportedContent;
-    std::optional<ScriptHome> home;       ///< can be replaced, not cleared
+    std::optional<ScriptHome> home; ///< can be replaced, not cleared
     std::optional<qint64> rev;
     std::optional<EditorRef> lastEditedBy; ///< can be replaced, not cleared
     std::optional<OrderedMap<QString>> languageVariants;
@@ -140,6 +140,12 @@ public:
     const QStringList &paragraphLanguages() const;
     /// True once this value has worked out its languages.
     bool languagesReady() const { return m_body->languages.has_value(); }
+    /// Takes languages worked out elsewhere from these same fields, as a
+    /// background job does on an `isolatedCopy`, so that `languages` need not
+    /// detect them again; a value that has its own already keeps them. Like
+    /// all derived data it is filled without a lock: call it on the thread
+    /// the value belongs to, before handing the value on.
+    void adoptLanguages(ScriptLanguages languages) const;
 
     /// A new value through the constructor; it does not clamp, rebase or
     /// realign (changes of the text go through the text-change operations).
@@ -187,8 +193,6 @@ public:
     }
 
 private:
-    friend struct ScriptDerivedData;
-
     struct Body {
         ScriptFields fields;
         // Derived data, each filled on first use.

@@ -33,8 +33,7 @@ public:
     /// still knows (`orphans`: block hash to identifier) takes that one back.
     /// `oldIds` has one distinct identifier per old paragraph.
     static QStringList realign(const QList<ScriptParagraph> &newParagraphs,
-                               const QList<ScriptParagraph> &oldParagraphs,
-                               const QStringList &oldIds,
+                               const QList<ScriptParagraph> &oldParagraphs, const QStringList &oldIds,
                                const QHash<QString, QString> &orphans);
 };
 

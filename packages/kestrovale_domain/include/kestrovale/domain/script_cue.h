@@ -11,11 +11,11 @@ namespace kestrovale {
 /// One paragraph of a script's raw text: its cue marks (the "##>" lines that
 /// open it) and its spoken text. Marker lines are shown as cues, never read.
 struct ScriptParagraph {
-    QString raw;                          ///< the paragraph as given to parse
-    QString text;                         ///< spoken text: no marker lines, trimmed
-    std::optional<qint64> reader;         ///< "##>2"
-    std::optional<QString> hint;          ///< "##>"Look up""
-    bool optional = false;                ///< "##>?": may be skipped
+    QString raw;                                ///< the paragraph as given to parse
+    QString text;                               ///< spoken text: no marker lines, trimmed
+    std::optional<qint64> reader;               ///< "##>2"
+    std::optional<QString> hint;                ///< "##>"Look up""
+    bool optional = false;                      ///< "##>?": may be skipped
     std::optional<std::chrono::seconds> anchor; ///< "##>@1:30"
 
     friend bool operator==(const ScriptParagraph &, const ScriptParagraph &) = default;

@@ -66,8 +66,8 @@ public:
     static constexpr qsizetype maxRuns = 20000;
 
     /// Normalizes runs and sections for the text and takes its fingerprint.
-    ScriptFormat(const QList<FormatRun> &runs, const QList<qsizetype> &sections,
-                 const QString &text, bool italicAsNotes = false);
+    ScriptFormat(const QList<FormatRun> &runs, const QList<qsizetype> &sections, const QString &text,
+                 bool italicAsNotes = false);
 
     /// No runs, no sections, italics not read as notes, fingerprint of the text.
     static ScriptFormat empty(const QString &text);
@@ -100,9 +100,9 @@ public:
 
     /// One entry per paragraph, or none for each when the format is missing,
     /// empty or stale, or the paragraphs do not line up with the text.
-    static QList<std::optional<ParagraphFormat>> paragraphsOf(
-        const QString &text, const QList<ScriptParagraph> &paragraphs,
-        const std::optional<ScriptFormat> &format);
+    static QList<std::optional<ParagraphFormat>> paragraphsOf(const QString &text,
+                                                              const QList<ScriptParagraph> &paragraphs,
+                                                              const std::optional<ScriptFormat> &format);
 
     /// This format with italics read as notes when the other does; else this very format.
     ScriptFormat notesLike(const std::optional<ScriptFormat> &other) const;
@@ -124,8 +124,9 @@ private:
         QString textFingerprint;
     };
     explicit ScriptFormat(std::shared_ptr<const Data> data) : m_data(std::move(data)) {}
-    static ScriptFormat fromParts(QList<FormatRun> runs, QList<qsizetype> sections,
-                                  bool italicAsNotes, QString textFingerprint);
+    static ScriptFormat fromParts(QList<FormatRun> runs, QList<qsizetype> sections, bool italicAsNotes,
+                                  QString textFingerprint);
+    static ScriptFormat movedOffSurrogateHalves(ScriptFormat format, const QString &text);
 
     std::shared_ptr<const Data> m_data;
 };
@@ -135,8 +136,7 @@ size_t qHash(const ScriptFormat &format, size_t seed = 0) noexcept;
 /// Cuts runs where the style bits of the units change, leaving blank units
 /// (tab, line feed, carriage return, space, no-break space) out of the edges
 /// of each run. Bits outside 1 to 7 give no run.
-ScriptFormat formatFromCharacterBits(const QString &text,
-                                     const std::function<int(qsizetype)> &bitsAt,
+ScriptFormat formatFromCharacterBits(const QString &text, const std::function<int(qsizetype)> &bitsAt,
                                      const QList<qsizetype> &sections);
 
 } // namespace kestrovale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/enum_names.h"
 #include "kestrovale/core/ordered_map.h"
 
 #include <QList>
@@ -10,19 +11,29 @@
 
 namespace kestrovale {
 
-/// Where a script comes from. Stored by member name.
+/// Where a script comes from. Stored by member name (`enumName`).
 enum class ScriptSource { local, file, notion, icloud, googleDocs };
-QString scriptSourceName(ScriptSource source);
-std::optional<ScriptSource> scriptSourceFromName(QStringView name);
+
+constexpr auto enumNamesOf(ScriptSource)
+{
+    return enumNameList(u"ScriptSource", {u"local", u"file", u"notion", u"icloud", u"googleDocs"});
+}
 
 /// The format of a script's source text. Stored by member name.
 enum class SourceTextFormat { plain, markdown };
-QString sourceTextFormatName(SourceTextFormat format);
-std::optional<SourceTextFormat> sourceTextFormatFromName(QStringView name);
 
+constexpr auto enumNamesOf(SourceTextFormat)
+{
+    return enumNameList(u"SourceTextFormat", {u"plain", u"markdown"});
+}
+
+/// Stored by member name.
 enum class ScriptHomeKind { device, cloud };
-QString scriptHomeKindName(ScriptHomeKind kind);
-std::optional<ScriptHomeKind> scriptHomeKindFromName(QStringView name);
+
+constexpr auto enumNamesOf(ScriptHomeKind)
+{
+    return enumNameList(u"ScriptHomeKind", {u"device", u"cloud"});
+}
 
 /// The place that holds a script's master copy.
 struct ScriptHome {
@@ -53,13 +64,13 @@ public:
     LanguageScope() = default;
     static LanguageScope any() { return LanguageScope(); }
     /// An only-scope of the distinct codes, in first-seen order; an empty
-    /// list gives an only-scope with no codes.
-    static LanguageScope fromJson(const QStringList &codes);
+    /// list gives an only-scope with no codes. Stored records hold the list.
+    static LanguageScope only(const QStringList &codes);
 
     bool isAny() const { return m_isAny; }
     const QStringList &codes() const { return m_codes; }
     /// The codes of an only-scope; none for the any-scope.
-    std::optional<QStringList> toJson() const;
+    std::optional<QStringList> onlyCodes() const;
 
     friend bool operator==(const LanguageScope &, const LanguageScope &) = default;
 

@@ -76,8 +76,7 @@ public:
     static Script withoutVersion(const Script &script, const QString &language);
     static Script withVersionBlock(const Script &script, const QString &language, const QString &blockId,
                                    const QString &text, const VersionBlockWrite &write = {});
-    static Script withoutVersionBlock(const Script &script, const QString &language,
-                                      const QString &blockId);
+    static Script withoutVersionBlock(const Script &script, const QString &language, const QString &blockId);
     static Script withBlockCurrent(const Script &script, const QString &language, const QString &blockId);
     static VersionPasteResult pasteVersion(const Script &script, const QString &language,
                                            const QString &pasted);

@@ -53,8 +53,7 @@ public:
 
 private:
     VersionAlignment changed(std::optional<QList<std::optional<QString>>> newCells,
-                             std::optional<qsizetype> newSeam,
-                             std::optional<QStringList> newUnplaced) const;
+                             std::optional<qsizetype> newSeam, std::optional<QStringList> newUnplaced) const;
 };
 
 struct VersionAlignmentPaste {

@@ -36,8 +36,7 @@ public:
     /// Marks and formats are kept only when there is one per paragraph.
     explicit PrompterScript(const QStringList &paragraphs,
                             const QList<std::optional<ParagraphFormat>> &formats = {},
-                            const QList<ParagraphMarks> &marks = {},
-                            const QStringList &readers = {});
+                            const QList<ParagraphMarks> &marks = {}, const QStringList &readers = {});
 
     /// The text cut at blank lines, each piece trimmed, empty ones dropped.
     static PrompterScript fromText(const QString &text);

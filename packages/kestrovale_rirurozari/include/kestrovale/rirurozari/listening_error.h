@@ -32,7 +32,7 @@ struct OtherListeningError {
 };
 
 /// The error a listening session ended with, as a value.
-using ListeningError =
-    std::variant<RecognitionFailure, MicrophoneStartFailure, ListeningTimeOut, OtherListeningError>;
+using ListeningError
+    = std::variant<RecognitionFailure, MicrophoneStartFailure, ListeningTimeOut, OtherListeningError>;
 
 } // namespace kestrovale

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/core/enum_names.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -12,8 +14,10 @@ namespace kestrovale {
 /// Where a recogniser that can do either settled to run.
 enum class RecognitionMode { onDevice, network };
 
-/// "RecognitionMode.onDevice".
-QString toString(RecognitionMode mode);
+constexpr auto enumNamesOf(RecognitionMode)
+{
+    return enumNameList(u"RecognitionMode", {u"onDevice", u"network"});
+}
 
 /// What the recogniser heard in the current utterance. A partial result
 /// repeats the whole utterance so far, not only the new words.
@@ -61,12 +65,13 @@ struct RecognitionModeResolved {
 /// The engine waits for its speech pack; the first event carries 0.
 struct RecognitionModelDownloading {
     double progress = 0; ///< 0 to 1
-    friend bool operator==(const RecognitionModelDownloading &, const RecognitionModelDownloading &) = default;
+    friend bool operator==(const RecognitionModelDownloading &, const RecognitionModelDownloading &)
+        = default;
 };
 
 /// Everything a speech engine emits while it listens.
-using RecognitionEvent = std::variant<RecognitionListening, RecognitionAudioLevel, RecognitionResult,
-                                      RecognitionReloading, RecognitionModeResolved,
-                                      RecognitionModelDownloading>;
+using RecognitionEvent
+    = std::variant<RecognitionListening, RecognitionAudioLevel, RecognitionResult, RecognitionReloading,
+                   RecognitionModeResolved, RecognitionModelDownloading>;
 
 } // namespace kestrovale

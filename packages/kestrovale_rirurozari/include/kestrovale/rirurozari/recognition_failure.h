@@ -20,7 +20,8 @@ public:
     /// True only for "error_audio_error" raised when the microphone stream an
     /// engine owns ends while it listens: a lost input that may be reopened.
     bool inputEnded() const { return m_inputEnded; }
-    /// Always 0 for failures this system raises; nothing reads it.
+    /// Always 0 for failures this system raises, and no area reads it; it is
+    /// kept as part of the failure's value, which equality compares.
     int count() const { return m_count; }
     /// The platform recogniser's detail when it has the form source/domain/code
     /// ("^[A-Za-z0-9._-]{1,48}/[A-Za-z0-9._-]{1,48}/-?\d{1,10}$"), else none.

@@ -74,7 +74,8 @@ public:
     /// Starts one listening session in `language`. An engine that cannot
     /// serve the language still returns a stream, which fails at once.
     virtual std::unique_ptr<RecognitionStream> start(const QString &language,
-                                                     PcmAudioSource *audioSource = nullptr) = 0;
+                                                     PcmAudioSource *audioSource = nullptr)
+        = 0;
     /// Completes when the engine has let go of its microphone and
     /// recogniser; calling it again is harmless.
     virtual QCoro::Task<> stop() = 0;
@@ -83,7 +84,8 @@ public:
     virtual QCoro::Task<> reset() = 0;
 };
 
-/// The backend an engine reports in fault reports. Only the platform's own
+/// The backend an engine reports, read by the fault reports of the voice
+/// engines that name an observation with it. Only the platform's own
 /// recogniser engine reports one, and the desktop builds none, so every
 /// desktop engine answers none.
 std::optional<QString> speechBackendOf(const SpeechRecognitionEngine &engine);

@@ -29,18 +29,19 @@ struct ScriptToken {
 class TokenizedScript
 {
 public:
-    /// The tokenizer's own paragraph record (not the script domain's).
-    struct ScriptParagraph {
+    /// The tokenizer's own paragraph record, not the script domain's
+    /// `ScriptParagraph`.
+    struct Paragraph {
         int index = 0;                  ///< position in `paragraphs`
         QList<ParagraphFormatRun> runs; ///< relative to `text`
         bool section = false;
-        QString text;                   ///< trimmed
+        QString text; ///< trimmed
         int firstToken = 0;
         int tokenCount = 0;
         std::optional<QString> inlineCue;
         std::optional<qint64> reader;
         bool optional = false;
-        friend bool operator==(const ScriptParagraph &, const ScriptParagraph &) = default;
+        friend bool operator==(const Paragraph &, const Paragraph &) = default;
     };
 
     TokenizedScript() = default;
@@ -53,7 +54,7 @@ public:
                                           const QList<bool> &optional = {},
                                           const QList<std::optional<qint64>> &readers = {});
 
-    const QList<ScriptParagraph> &paragraphs() const { return m_paragraphs; }
+    const QList<Paragraph> &paragraphs() const { return m_paragraphs; }
     const QList<ScriptToken> &tokens() const { return m_tokens; }
     int tokenCount() const { return int(m_tokens.size()); }
 
@@ -68,7 +69,7 @@ public:
     friend bool operator==(const TokenizedScript &, const TokenizedScript &) = default;
 
 private:
-    QList<ScriptParagraph> m_paragraphs;
+    QList<Paragraph> m_paragraphs;
     QList<ScriptToken> m_tokens;
     /// Empty when no token is silent; else N + 1 entries, entry t the number
     /// of spoken tokens before token t.

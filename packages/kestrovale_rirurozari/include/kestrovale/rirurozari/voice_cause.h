@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/enum_names.h"
 #include "kestrovale/rirurozari/listening_error.h"
 
 #include <QString>
@@ -23,10 +24,16 @@ enum class VoiceCause {
     deaf,
 };
 
+constexpr auto enumNamesOf(VoiceCause)
+{
+    return enumNameList(u"VoiceCause",
+                        {u"permission", u"speechPermission", u"dictationOff", u"microphoneBusy",
+                         u"noConnection", u"servicePermission", u"languageUnavailable", u"recogniserStopped",
+                         u"deaf"});
+}
+
 /// "permission", "speech_permission", ... as sent between devices.
 QString wireName(VoiceCause cause);
-/// "VoiceCause.permission".
-QString toString(VoiceCause cause);
 
 /// The member whose wire name equals the text, or none.
 std::optional<VoiceCause> voiceCauseFromWire(QStringView wire);
@@ -34,7 +41,7 @@ std::optional<VoiceCause> voiceCauseFromWire(QStringView wire);
 /// What a linked device reports about its microphone: its cause when it
 /// names one, else the refusal "permission" or "busy", else none.
 std::optional<VoiceCause> voiceCauseOfPeer(const std::optional<QString> &causeWire,
-                                          const std::optional<QString> &refusal);
+                                           const std::optional<QString> &refusal);
 
 /// Sorts a failure code (none when the error had none). `heard` is whether
 /// the session had already recognised words: a language cannot be

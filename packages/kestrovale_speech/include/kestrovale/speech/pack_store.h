@@ -53,20 +53,24 @@ public:
 
     /// First installation into the pack folder.
     virtual QCoro::Task<TransferResult> ensureInstalled(SpeechModelSpec pack, TransferProgress progress,
-                                                        StopCheck stop) = 0;
+                                                        StopCheck stop)
+        = 0;
     /// The latest release beside the installed one, which stays usable.
     virtual QCoro::Task<TransferResult> upgradeInstalled(SpeechModelSpec pack, TransferProgress progress,
-                                                         StopCheck stop) = 0;
+                                                         StopCheck stop)
+        = 0;
     /// Removes the pack, then installs the latest release.
     virtual QCoro::Task<TransferResult> replaceInstalled(SpeechModelSpec pack, TransferProgress progress,
-                                                         StopCheck stop) = 0;
+                                                         StopCheck stop)
+        = 0;
 
     /// Deletes the pack folder and everything in it.
     virtual Result<void, FileError> remove(const SpeechModelSpec &pack) = 0;
     /// Deletes installed files whose digest no listed release has, while
     /// `stillFailed` holds; true when something was deleted.
     virtual QCoro::Task<Result<bool, FileError>> discardDamaged(SpeechModelSpec pack,
-                                                                std::function<bool()> stillFailed) = 0;
+                                                                std::function<bool()> stillFailed)
+        = 0;
     virtual void removeSuperseded(const SpeechModelSpec &pack) = 0;
     virtual void sweepStalePartials(const SpeechModelSpec &pack) = 0;
 

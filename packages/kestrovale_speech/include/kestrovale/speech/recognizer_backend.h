@@ -71,7 +71,7 @@ RecognizerLoadGuard standardLoadGuard(RecognizerLoadGuardSettings settings);
 
 /// Runs the probe helper for `load`; an error text when it did not load.
 Result<void, SpeechError> probeInChildProcess(const ToneLoad &load, const QString &provider,
-                                          const QString &probeProgram, int timeoutMs);
+                                              const QString &probeProgram, int timeoutMs);
 
 // ---- The backend ------------------------------------------------------------
 

@@ -76,10 +76,10 @@ class RecognizerLibrary
 public:
     virtual ~RecognizerLibrary() = default;
     virtual Result<std::unique_ptr<StreamingRecognizer>, SpeechError> createStreaming(const ToneLoad &load,
-                                                                                  const QString &provider)
+                                                                                      const QString &provider)
         = 0;
     virtual Result<std::unique_ptr<WindowedRecognizer>, SpeechError> createWindowed(const ToneLoad &load,
-                                                                                const QString &provider)
+                                                                                    const QString &provider)
         = 0;
     /// The Silero detector for the model at `path` (threshold 0.6, 0.25 s
     /// minimum silence and speech, 5 s maximum speech, 1 thread, "cpu").

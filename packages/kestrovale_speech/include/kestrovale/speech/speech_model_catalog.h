@@ -16,7 +16,8 @@ const SpeechModelSpec &languageModelEntry();
 
 /// The first light recogniser of the built-in list for the tag's base language.
 std::optional<SpeechModelSpec> lightFor(const QString &languageTag);
-std::optional<SpeechModelSpec> lightFor(const QString &languageTag, const QList<SpeechModelSpec> &recognisers);
+std::optional<SpeechModelSpec> lightFor(const QString &languageTag,
+                                        const QList<SpeechModelSpec> &recognisers);
 
 /// The computer has at most 4 logical processors (`deviceProcessors`).
 bool lightHardware();

@@ -87,7 +87,8 @@ public:
     using DeleteFirstChoice = std::function<QCoro::Task<bool>(SpeechModelSpec)>;
     /// Upgrades the outdated packs among these in order; stops at the first
     /// one paused, stopped or failed.
-    QCoro::Task<void> upgradeAll(QList<SpeechModelSpec> packs, LanguageOf languageOf, DeleteFirstChoice deleteFirst);
+    QCoro::Task<void> upgradeAll(QList<SpeechModelSpec> packs, LanguageOf languageOf,
+                                 DeleteFirstChoice deleteFirst);
     void clearFailure(const SpeechModelSpec &pack);
     /// The speech engine could not load the installed pack.
     void markFailed(const SpeechModelSpec &pack);

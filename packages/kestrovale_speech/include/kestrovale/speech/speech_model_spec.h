@@ -70,7 +70,7 @@ struct SpeechModelSpec {
     std::optional<int> residentMb; ///< MiB kept while loaded
     std::optional<int> loadPeakMb; ///< MiB at the peak of loading
     bool writesPunctuation = false;
-    QStringList languages; ///< base language codes
+    QStringList languages;        ///< base language codes
     QList<ModelRelease> releases; ///< newest first; never empty
 
     bool supports(const QString &languageTag) const;

@@ -102,7 +102,8 @@ private:
 /// executable, when it exists. A folder that cannot be tested fails with
 /// the operation "exists".
 Result<std::optional<QString>, FileError> bundledModelsRoot();
-Result<std::optional<QString>, FileError> bundledModelsRoot(FileSystem &files, const QString &executableFolder);
+Result<std::optional<QString>, FileError> bundledModelsRoot(FileSystem &files,
+                                                            const QString &executableFolder);
 
 /// The form of a model path handed to the speech library. It takes UTF-8
 /// paths here, so every path is returned as it is.

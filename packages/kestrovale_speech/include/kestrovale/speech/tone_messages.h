@@ -62,8 +62,8 @@ struct ToneLoad {
     friend bool operator==(const ToneLoad &a, const ToneLoad &b)
     {
         return a.family == b.family && a.tokens == b.tokens && a.model == b.model && a.encoder == b.encoder
-               && a.decoder == b.decoder && a.joiner == b.joiner && a.padsFinalFrame == b.padsFinalFrame
-               && a.version == b.version;
+            && a.decoder == b.decoder && a.joiner == b.joiner && a.padsFinalFrame == b.padsFinalFrame
+            && a.version == b.version;
     }
 };
 
@@ -165,8 +165,8 @@ struct FocusApplied {
     qint64 denoisers = 0;
 };
 
-using ToneReply = std::variant<ToneReady, ToneBegun, ToneText, ToneLevel, ToneConsumed, ToneSkipped, ToneFlushed,
-                               ToneEnded, ToneError, FocusApplied>;
+using ToneReply = std::variant<ToneReady, ToneBegun, ToneText, ToneLevel, ToneConsumed, ToneSkipped,
+                               ToneFlushed, ToneEnded, ToneError, FocusApplied>;
 
 // ---- Events the lease derives for the speech engine -----------------------
 

@@ -40,8 +40,8 @@ struct VoiceFocusOff {};
 /// The engine let go of its worker.
 struct VoiceFocusDetached {};
 
-using VoiceFocusReport
-    = std::variant<VoiceFocusApplying, VoiceFocusRunning, VoiceFocusFailed, VoiceFocusOff, VoiceFocusDetached>;
+using VoiceFocusReport = std::variant<VoiceFocusApplying, VoiceFocusRunning, VoiceFocusFailed, VoiceFocusOff,
+                                      VoiceFocusDetached>;
 
 /// Whether a report says nothing new after another: the same kind, with the
 /// same `on` or the same reason where the kind carries one.

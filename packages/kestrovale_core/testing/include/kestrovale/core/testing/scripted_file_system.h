@@ -47,6 +47,7 @@ public:
     Result<void, FileError> flushToDisk(const QString &path) override;
     Result<void, FileError> rename(const QString &from, const QString &to, RenameMode mode) override;
     Result<void, FileError> remove(const QString &path) override;
+    Result<void, FileError> syncFolder(const QString &folder) override;
     Result<FileIdentity, FileError> identify(const QString &path) override;
     Result<void, FileError> append(const QString &path, const QByteArray &bytes) override;
     Result<qint64, FileError> length(const QString &path) override;

@@ -1,0 +1,98 @@
+#include "kestrovale/design/tokens/display_case.h"
+#include "kestrovale/desk/tokens/upper_case.h"
+
+#include "kestrovale/l10n/localization_scope.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace kestrovale;
+
+namespace {
+
+struct UpperCaseRow {
+    const char16_t *text;
+    const char16_t *language;
+    const char16_t *expected;
+};
+
+class UpperCaseForTest : public ::testing::TestWithParam<UpperCaseRow>
+{};
+
+TEST_P(UpperCaseForTest, FollowsTheLanguage)
+{
+    const UpperCaseRow row = GetParam();
+    EXPECT_EQ(upperCaseFor(QString::fromUtf16(row.text), QString::fromUtf16(row.language)),
+              QString::fromUtf16(row.expected))
+        << qPrintable(QString::fromUtf16(row.text)) << " in " << qPrintable(QString::fromUtf16(row.language));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UpperCaseForTest,
+    ::testing::Values(UpperCaseRow{u"istanbul", u"tr", u"İSTANBUL"},
+                      UpperCaseRow{u"istanbul", u"en", u"ISTANBUL"},
+                      UpperCaseRow{u"istanbul", u"", u"ISTANBUL"},
+                      UpperCaseRow{u"ılık kış", u"tr", u"ILIK KIŞ"}, UpperCaseRow{u"bilgi", u"az", u"BİLGİ"},
+                      UpperCaseRow{u"Ώρα", u"el", u"ΩΡΑ"},
+                      UpperCaseRow{u"Αποθηκεύτηκε", u"el", u"ΑΠΟΘΗΚΕΥΤΗΚΕ"},
+                      UpperCaseRow{u"ρολόι", u"el", u"ΡΟΛΟΙ"}, // the language rule keeps no diaeresis
+                      UpperCaseRow{u"ΐ ΰ", u"el", u"Ϊ Ϋ"},
+                      UpperCaseRow{u"Ώρα", u"en", u"ΏΡΑ"}, // only Greek drops the tonos
+                      UpperCaseRow{u"Cancel·la", u"ca", u"CANCEL·LA"},
+                      UpperCaseRow{u"Straße", u"de", u"STRASSE"}, UpperCaseRow{u"", u"tr", u""}));
+
+struct DisplayRow {
+    const char16_t *text;
+    const char16_t *expected;
+};
+
+class DisplayCaseExamplesTest : public ::testing::TestWithParam<DisplayRow>
+{};
+
+TEST_P(DisplayCaseExamplesTest, DiffersFromTheLanguageRuleOnlyWhereItShould)
+{
+    EXPECT_EQ(DisplayCase::toDisplayUpperCase(QString::fromUtf16(GetParam().text)),
+              QString::fromUtf16(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DisplayCaseExamplesTest,
+                         ::testing::Values(DisplayRow{u"ρολόι", u"ΡΟΛΟΪ"},
+                                           DisplayRow{u"Αποθηκεύτηκε", u"ΑΠΟΘΗΚΕΥΤΗΚΕ"},
+                                           DisplayRow{u"Ώρα", u"ΩΡΑ"}, DisplayRow{u"Cancel·la", u"CANCEL·LA"},
+                                           DisplayRow{u"istanbul", u"ISTANBUL"}));
+
+TEST(UpperCaseIn, OutsideACatalogScopeThePlainRuleApplies)
+{
+    QWidget orphan;
+    EXPECT_EQ(displayLanguageOf(&orphan), QString());
+    EXPECT_EQ(upperCaseIn(&orphan, u"istanbul"), QStringLiteral("ISTANBUL"));
+}
+
+struct ScopeRow {
+    const char16_t *language;
+    const char16_t *text;
+    const char16_t *expected;
+};
+
+class UpperCaseInScopeTest : public ::testing::TestWithParam<ScopeRow>
+{};
+
+TEST_P(UpperCaseInScopeTest, ReadsTheWindowsLanguageThroughNestedWidgets)
+{
+    QWidget root;
+    auto *page = new QWidget(&root);
+    auto *label = new QWidget(page);
+    l10n::LocalizationScope::install(&root,
+                                     l10n::DeskLocale{.language = QString::fromUtf16(GetParam().language)});
+    EXPECT_EQ(upperCaseIn(label, QString::fromUtf16(GetParam().text)),
+              QString::fromUtf16(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UpperCaseInScopeTest,
+                         ::testing::Values(ScopeRow{u"tr", u"istanbul", u"İSTANBUL"},
+                                           ScopeRow{u"el", u"Αποθηκεύτηκε", u"ΑΠΟΘΗΚΕΥΤΗΚΕ"},
+                                           ScopeRow{u"ca", u"Cancel·la", u"CANCEL·LA"},
+                                           ScopeRow{u"en", u"istanbul", u"ISTANBUL"}));
+
+} // namespace
