@@ -215,7 +215,9 @@ TEST(FileTextExtractor, AsyncGivesWhatTheSynchronousEntryGives)
 TEST(FileTextExtractor, AsyncReadsOffTheCallingThread)
 {
     for (const char *name : {"a.txt", "a.md", "a.rtf", "a.docx", "a.pages", "a.html", "a"})
-        EXPECT_FALSE(finishesAtOnce(extractFileTextAsync("text", QString::fromLatin1(name)))) << name;
+        EXPECT_FALSE(finishesAtOnce([name] {
+            return extractFileTextAsync("text", QString::fromLatin1(name));
+        })) << name;
 }
 
 TEST(FileTextExtractor, PdfThroughTheExtractor)
