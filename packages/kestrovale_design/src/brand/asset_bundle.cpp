@@ -14,8 +14,8 @@ AssetBundle::AssetBundle(QString folder, QString keyPrefix)
 
 std::shared_ptr<const AssetBundle> AssetBundle::designPackage()
 {
-    static const auto bundle
-        = std::make_shared<const AssetBundle>(u":/kestrovale_design/assets"_s, u"packages/kestrovale_design/assets/"_s);
+    static const auto bundle = std::make_shared<const AssetBundle>(u":/kestrovale_design/assets"_s,
+                                                                   u"packages/kestrovale_design/assets/"_s);
     return bundle;
 }
 

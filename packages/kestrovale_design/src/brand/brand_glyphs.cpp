@@ -31,7 +31,10 @@ class LogoPicture : public QWidget
 {
 public:
     LogoPicture(QImage image, QSizeF box) : m_image(std::move(image)), m_box(box) { setUp(); }
-    LogoPicture(std::shared_ptr<QSvgRenderer> svg, QSizeF box) : m_svg(std::move(svg)), m_box(box) { setUp(); }
+    LogoPicture(std::shared_ptr<QSvgRenderer> svg, QSizeF box) : m_svg(std::move(svg)), m_box(box)
+    {
+        setUp();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -41,7 +44,8 @@ protected:
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QSizeF natural = m_svg ? QSizeF(m_svg->defaultSize()) : QSizeF(m_image.size());
         const QSizeF fitted = natural.scaled(m_box, Qt::KeepAspectRatio);
-        const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
+                            fitted);
         if (m_svg)
             m_svg->render(&painter, target);
         else
@@ -123,9 +127,9 @@ KestrovaleBrandGlyph::KestrovaleBrandGlyph(KestrovaleBrand brand, QWidget *fallb
             auto svg = std::make_shared<QSvgRenderer>(file);
             if (svg->isValid()) {
                 const QSizeF natural = svg->defaultSize();
-                logo = new LogoPicture(std::move(svg), natural.scaled(QSizeF(plateSize, plateSize),
-                                                                       Qt::KeepAspectRatio)
-                                                           .boundedTo(natural));
+                logo = new LogoPicture(
+                    std::move(svg),
+                    natural.scaled(QSizeF(plateSize, plateSize), Qt::KeepAspectRatio).boundedTo(natural));
             }
         } else if (QImage image = decodeBitmap(file); !image.isNull()) {
             logo = new LogoPicture(std::move(image), QSizeF(plateSize, plateSize));
@@ -158,8 +162,8 @@ KestrovaleICloudGlyph::KestrovaleICloudGlyph(double size, QWidget *fallback, QWi
     if (!image.isNull()) {
         // 10.64 of a 14 plate: the cloud keeps its margin at every plate size.
         const double box = size * 0.76;
-        m_plate = new KestrovaleGlyphPlate(size, new LogoPicture(std::move(image), QSizeF(box, box)), cloudBlue,
-                                           this);
+        m_plate = new KestrovaleGlyphPlate(size, new LogoPicture(std::move(image), QSizeF(box, box)),
+                                           cloudBlue, this);
         showOnly(this, m_plate, m_fallback);
         if (m_fallback)
             m_fallback->setParent(this), m_fallback->hide();
@@ -176,7 +180,8 @@ bool KestrovaleICloudGlyph::showsFallback() const
 KestrovaleSystemCloudGlyph::KestrovaleSystemCloudGlyph(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_plate = new KestrovaleGlyphPlate(plateSize, new StandardGlyphIcon(StandardGlyph::cloudFilled, 11.2, cloudBlue),
+    m_plate = new KestrovaleGlyphPlate(plateSize,
+                                       new StandardGlyphIcon(StandardGlyph::cloudFilled, 11.2, cloudBlue),
                                        plateWhite, this);
     showOnly(this, m_plate, nullptr);
 }

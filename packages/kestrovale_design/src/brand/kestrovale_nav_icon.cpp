@@ -12,7 +12,8 @@
 
 namespace kestrovale {
 
-NavIconTooltipSide::NavIconTooltipSide(QWidget *widget, ShowTooltip show) : QObject(widget), m_show(std::move(show))
+NavIconTooltipSide::NavIconTooltipSide(QWidget *widget, ShowTooltip show)
+    : QObject(widget), m_show(std::move(show))
 {
 }
 

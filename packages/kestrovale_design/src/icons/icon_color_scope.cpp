@@ -6,7 +6,8 @@
 
 namespace kestrovale {
 
-IconColorScope::IconColorScope(QWidget *widget, QRgb color) : QObject(widget), m_widget(widget), m_color(color)
+IconColorScope::IconColorScope(QWidget *widget, QRgb color)
+    : QObject(widget), m_widget(widget), m_color(color)
 {
 }
 

@@ -8,6 +8,7 @@ IconPathTable::IconPathTable(std::initializer_list<IconPathEntry> entries) : m_e
 {
     for (qsizetype i = 0; i < m_entries.size(); ++i)
         m_index.insert(m_entries[i].name, i);
+    m_parsed.resize(m_entries.size());
 }
 
 QList<QString> IconPathTable::names() const
@@ -38,11 +39,10 @@ const QPainterPath &IconPathTable::path(QStringView name) const
     const auto found = m_index.constFind(name);
     if (found == m_index.cend())
         return empty;
-    const IconPathEntry &entry = m_entries[*found];
-    auto cached = m_parsed.find(entry.name.toString());
-    if (cached == m_parsed.end()) {
+    std::optional<QPainterPath> &cached = m_parsed[*found];
+    if (!cached) {
         ++m_parses;
-        cached = m_parsed.insert(entry.name.toString(), parseSvgPath(entry.pathData).path);
+        cached = parseSvgPath(m_entries[*found].pathData).path;
     }
     return *cached;
 }

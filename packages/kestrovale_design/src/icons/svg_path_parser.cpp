@@ -172,7 +172,8 @@ void arcTo(QPainterPath &path, QPointF from, double rx, double ry, double rotati
     else if (sweep && delta < 0)
         delta += 2 * std::numbers::pi;
 
-    const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(delta) / (std::numbers::pi / 2) - 1e-9)));
+    const int pieces = std::max(1,
+                                static_cast<int>(std::ceil(std::abs(delta) / (std::numbers::pi / 2) - 1e-9)));
     const double step = delta / pieces;
     const double handle = 4.0 / 3.0 * std::tan(step / 4);
     const auto onEllipse = [&](double angle) {
@@ -300,8 +301,7 @@ void appendPath(SvgPathParse &result, QStringView data)
             break;
         }
         case u'S': {
-            const QPointF first
-                = previous == u'C' || previous == u'S' ? 2 * current - lastControl : current;
+            const QPointF first = previous == u'C' || previous == u'S' ? 2 * current - lastControl : current;
             const QPointF end = point(2);
             lastControl = point(0);
             path.cubicTo(first, lastControl, end);

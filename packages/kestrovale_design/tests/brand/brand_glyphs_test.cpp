@@ -18,7 +18,8 @@ TEST(KestrovaleBrand, DerivesItsPathsFromItsFile)
     EXPECT_EQ(brandFile(KestrovaleBrand::dropbox), u"dropbox.svg"_s);
     EXPECT_EQ(brandAssetPath(KestrovaleBrand::dropbox), u"assets/brand/dropbox.svg"_s);
     EXPECT_TRUE(brandIsVector(KestrovaleBrand::dropbox));
-    EXPECT_EQ(brandBundleKey(KestrovaleBrand::dropbox), u"packages/kestrovale_design/assets/brand/dropbox.svg"_s);
+    EXPECT_EQ(brandBundleKey(KestrovaleBrand::dropbox),
+              u"packages/kestrovale_design/assets/brand/dropbox.svg"_s);
     EXPECT_EQ(brandFile(KestrovaleBrand::googleDrive), u"googleDrive.png"_s);
     EXPECT_FALSE(brandIsVector(KestrovaleBrand::googleDrive));
     EXPECT_EQ(brandBundleKey(KestrovaleBrand::googleDrive),
@@ -102,7 +103,8 @@ TEST(KestrovaleBrandGlyph, ShowsTheFallbackWhenAListedLogoDoesNotDecode)
     DiskBundle disk({{u"dropbox.svg"_s, "<svg not really"}, {u"googleDrive.png"_s, "not a png"}});
     EXPECT_TRUE(KestrovaleBrandGlyph(KestrovaleBrand::dropbox, new QWidget, nullptr, {.bundle = disk.bundle})
                     .showsFallback());
-    EXPECT_TRUE(KestrovaleBrandGlyph(KestrovaleBrand::googleDrive, new QWidget, nullptr, {.bundle = disk.bundle})
+    EXPECT_TRUE(KestrovaleBrandGlyph(KestrovaleBrand::googleDrive, new QWidget, nullptr,
+                                     {.bundle = disk.bundle})
                     .showsFallback());
 }
 
@@ -111,8 +113,8 @@ TEST(KestrovaleBrandGlyph, AnUnreadableManifestShowsTheFallback)
     const auto missing = std::make_shared<const AssetBundle>(u"/nonexistent/assets"_s,
                                                              u"packages/kestrovale_design/assets/"_s);
     EXPECT_TRUE(missing->manifest().isEmpty());
-    EXPECT_TRUE(
-        KestrovaleBrandGlyph(KestrovaleBrand::dropbox, new QWidget, nullptr, {.bundle = missing}).showsFallback());
+    EXPECT_TRUE(KestrovaleBrandGlyph(KestrovaleBrand::dropbox, new QWidget, nullptr, {.bundle = missing})
+                    .showsFallback());
 }
 
 TEST(KestrovaleGlyphPlate, IsARoundedBoxWithItsChildCentred)

@@ -18,7 +18,8 @@ namespace {
 TEST(KestrovaleNavIcon, IsA38SquareThatRunsItsActionOnAClick)
 {
     int presses = 0;
-    KestrovaleNavIcon icon(StandardGlyph::close, [&] { ++presses; }, 0xFF000000, u"Close"_s);
+    KestrovaleNavIcon icon(
+        StandardGlyph::close, [&] { ++presses; }, 0xFF000000, u"Close"_s);
     EXPECT_EQ(icon.size(), QSize(38, 38));
     QTest::mouseClick(&icon, Qt::LeftButton, {}, QPoint(19, 19));
     EXPECT_EQ(presses, 1);
@@ -30,7 +31,8 @@ TEST(KestrovaleNavIcon, IsA38SquareThatRunsItsActionOnAClick)
 TEST(KestrovaleNavIcon, HighlightsInFill3WhileHovered)
 {
     QWidget screen;
-    KestrovaleThemeScope::install(&screen, KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
+    KestrovaleThemeScope::install(&screen,
+                                  KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
     auto *icon = new KestrovaleNavIcon(StandardGlyph::close, {}, 0xFFFFFFFF, u"Close"_s, 18, &screen);
     QImage image = icon->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(qAlpha(image.pixel(19, 4)), 0);

@@ -16,10 +16,10 @@ TEST(StandardGlyphs, EveryGlyphParsesWhollyAndFitsTheGrid)
 {
     const IconPathTable &table = standardGlyphTable();
     ASSERT_EQ(table.names().size(), static_cast<qsizetype>(enumNamesOf(StandardGlyph{}).members.size()));
-    for (const auto glyph : {StandardGlyph::helpOutline, StandardGlyph::plus, StandardGlyph::chevronRight,
-                             StandardGlyph::close, StandardGlyph::cloudFilled, StandardGlyph::checkCircle,
-                             StandardGlyph::errorOutline, StandardGlyph::warningRounded,
-                             StandardGlyph::infoOutline}) {
+    for (const auto glyph :
+         {StandardGlyph::helpOutline, StandardGlyph::plus, StandardGlyph::chevronRight, StandardGlyph::close,
+          StandardGlyph::cloudFilled, StandardGlyph::checkCircle, StandardGlyph::errorOutline,
+          StandardGlyph::warningRounded, StandardGlyph::infoOutline}) {
         const auto data = table.pathData(enumName(glyph));
         ASSERT_TRUE(data) << qPrintable(enumName(glyph));
         EXPECT_TRUE(parseSvgPath(*data).ok()) << qPrintable(enumName(glyph));

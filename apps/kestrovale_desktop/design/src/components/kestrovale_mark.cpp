@@ -18,8 +18,8 @@ namespace kestrovale {
 namespace {
 
 constexpr double defaultTextSize = 16;
-constexpr double markShare = 1.12;   // 17.92 at 16
-constexpr double gapShare = 0.4;     // 6.4 at 16
+constexpr double markShare = 1.12;     // 17.92 at 16
+constexpr double gapShare = 0.4;       // 6.4 at 16
 constexpr double spacingShare = -0.02; // -0.32 at 16
 constexpr double rimWidth = 0.5;
 
@@ -69,7 +69,8 @@ void KestrovaleMark::paintEvent(QPaintEvent *)
     if (logoAvailable()) {
         // Cover: the square logo fills the square, cropping a non-square one evenly.
         const QSizeF covered = QSizeF(logo().size()).scaled(square.size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF(QPointF((m_size - covered.width()) / 2, (m_size - covered.height()) / 2), covered),
+        painter.drawImage(QRectF(QPointF((m_size - covered.width()) / 2, (m_size - covered.height()) / 2),
+                                 covered),
                           logo());
     } else {
         painter.fillRect(square, QColor::fromRgba(colors.accent));
@@ -131,8 +132,8 @@ void Wordmark::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(nameFont());
     painter.setPen(QColor::fromRgba(colors.text));
-    painter.drawText(QRectF(textStart(), 0, width() - textStart(), height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     name());
+    painter.drawText(QRectF(textStart(), 0, width() - textStart(), height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, name());
 }
 
 } // namespace kestrovale

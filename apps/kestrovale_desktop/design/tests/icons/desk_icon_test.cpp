@@ -77,7 +77,8 @@ TEST(DeskIconTable, EveryDrawingParsesWhollyAndStaysOnTheGrid)
         EXPECT_TRUE(parsed.ok()) << qPrintable(name) << " at " << parsed.faultAt.value_or(-1);
         EXPECT_FALSE(parsed.path.isEmpty()) << qPrintable(name);
         const QRectF bounds = parsed.path.boundingRect();
-        EXPECT_TRUE(bounds.left() >= 0.5 && bounds.top() >= 0.5 && bounds.right() <= 23.5 && bounds.bottom() <= 23.5)
+        EXPECT_TRUE(bounds.left() >= 0.5 && bounds.top() >= 0.5 && bounds.right() <= 23.5
+                    && bounds.bottom() <= 23.5)
             << qPrintable(name) << " reaches the grid's edge";
     }
 }
@@ -121,7 +122,8 @@ TEST_P(FilledDiscs, AreFilledCirclesOfTheirRadius)
     const double r = GetParam().radius * 2;
     EXPECT_EQ(qAlpha(image.pixel(24, 24)), 255);
     for (const auto &[dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-        EXPECT_EQ(qAlpha(image.pixel(static_cast<int>(24 + dx * (r - 1.5)), static_cast<int>(24 + dy * (r - 1.5)))),
+        EXPECT_EQ(qAlpha(image.pixel(static_cast<int>(24 + dx * (r - 1.5)),
+                                     static_cast<int>(24 + dy * (r - 1.5)))),
                   255);
         const int outsideX = static_cast<int>(std::floor(24 + dx * (r + 1.0)));
         const int outsideY = static_cast<int>(std::floor(24 + dy * (r + 1.0)));
@@ -129,7 +131,8 @@ TEST_P(FilledDiscs, AreFilledCirclesOfTheirRadius)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordAndDot, FilledDiscs, ::testing::Values(DiscCase{"record", 7}, DiscCase{"dot", 4}),
+INSTANTIATE_TEST_SUITE_P(RecordAndDot, FilledDiscs,
+                         ::testing::Values(DiscCase{"record", 7}, DiscCase{"dot", 4}),
                          [](const auto &row) { return std::string(row.param.name); });
 
 TEST(DeskIcon, AnUnknownNameTakesItsSquareAndDrawsNothing)

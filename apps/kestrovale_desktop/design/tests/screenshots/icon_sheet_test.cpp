@@ -80,7 +80,8 @@ std::unique_ptr<QWidget> buildSheet(const DeskColors &colors)
 {
     auto root = std::make_unique<QWidget>();
     // The package theme first, for the nav icon's highlight; the desk palette then sets the window's ground.
-    KestrovaleThemeScope::install(root.get(), KestrovaleTheme::build(kestrovaleColorsFor(colors), colors.brightness));
+    KestrovaleThemeScope::install(root.get(),
+                                  KestrovaleTheme::build(kestrovaleColorsFor(colors), colors.brightness));
     DeskThemeScope::install(root.get(), colors);
     root->setAutoFillBackground(true);
     auto *page = new QVBoxLayout(root.get());
@@ -101,20 +102,22 @@ std::unique_ptr<QWidget> buildSheet(const DeskColors &colors)
     auto *glyphs = new QHBoxLayout;
     for (const QStringView name : enumNamesOf(StandardGlyph{}).members) {
         const auto glyph = enumFromName<StandardGlyph>(name);
-        glyphs->addWidget(
-            labelled(new StandardGlyphIcon(*glyph, 18, colors.text), name.toString(), colors, root.get()));
+        glyphs->addWidget(labelled(new StandardGlyphIcon(*glyph, 18, colors.text), name.toString(), colors,
+                                   root.get()));
     }
     glyphs->addStretch(1);
     page->addLayout(glyphs);
 
     page->addWidget(caption(u"Brand marks"_s, colors, root.get(), 12));
     auto *brands = new QHBoxLayout;
-    brands->addWidget(labelled(new KestrovaleBrandGlyph(KestrovaleBrand::dropbox, new DeskIcon(u"cloud"_s, 14)),
+    brands->addWidget(labelled(new KestrovaleBrandGlyph(KestrovaleBrand::dropbox,
+                                                        new DeskIcon(u"cloud"_s, 14)),
                                u"dropbox"_s, colors, root.get()));
-    brands->addWidget(labelled(new KestrovaleBrandGlyph(KestrovaleBrand::googleDrive, new DeskIcon(u"cloud"_s, 14)),
+    brands->addWidget(labelled(new KestrovaleBrandGlyph(KestrovaleBrand::googleDrive,
+                                                        new DeskIcon(u"cloud"_s, 14)),
                                u"googleDrive"_s, colors, root.get()));
-    brands->addWidget(
-        labelled(new KestrovaleICloudGlyph(14, new DeskIcon(u"cloud"_s, 14)), u"iCloud"_s, colors, root.get()));
+    brands->addWidget(labelled(new KestrovaleICloudGlyph(14, new DeskIcon(u"cloud"_s, 14)), u"iCloud"_s,
+                               colors, root.get()));
     brands->addWidget(labelled(new KestrovaleSystemCloudGlyph, u"system cloud"_s, colors, root.get()));
     brands->addWidget(labelled(new KestrovaleNavIcon(StandardGlyph::close, {}, colors.text, u"Close"_s),
                                u"nav icon"_s, colors, root.get()));

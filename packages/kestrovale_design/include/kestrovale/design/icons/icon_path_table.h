@@ -42,7 +42,7 @@ public:
 private:
     QList<IconPathEntry> m_entries;
     QHash<QStringView, qsizetype> m_index;
-    mutable QHash<QString, QPainterPath> m_parsed;
+    mutable QList<std::optional<QPainterPath>> m_parsed; // by entry, filled on first use
     mutable int m_parses = 0;
 };
 

@@ -16,7 +16,7 @@ class IconPathTable;
 /// grouped-list rows, sheet close buttons, the system cloud, the notice tones),
 /// drawn from a path table of our own on the icon grid.
 enum class StandardGlyph {
-    helpOutline,    ///< a question mark in a circle outline
+    helpOutline, ///< a question mark in a circle outline
     plus,
     chevronRight,
     close,
@@ -28,8 +28,9 @@ enum class StandardGlyph {
 };
 constexpr auto enumNamesOf(StandardGlyph)
 {
-    return enumNameList(u"StandardGlyph", {u"helpOutline", u"plus", u"chevronRight", u"close", u"cloudFilled",
-                                           u"checkCircle", u"errorOutline", u"warningRounded", u"infoOutline"});
+    return enumNameList(u"StandardGlyph",
+                        {u"helpOutline", u"plus", u"chevronRight", u"close", u"cloudFilled", u"checkCircle",
+                         u"errorOutline", u"warningRounded", u"infoOutline"});
 }
 
 /// The table of the standard glyphs, named as `enumName` names the members.

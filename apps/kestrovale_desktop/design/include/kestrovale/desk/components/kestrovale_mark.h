@@ -17,7 +17,8 @@ class KestrovaleMark : public QWidget
 public:
     static constexpr double defaultRadiusShare = 0.27;
 
-    explicit KestrovaleMark(double size, std::optional<double> radius = std::nullopt, QWidget *parent = nullptr);
+    explicit KestrovaleMark(double size, std::optional<double> radius = std::nullopt,
+                            QWidget *parent = nullptr);
 
     double markSize() const { return m_size; }
     double radius() const { return m_radius.value_or(defaultRadiusShare * m_size); }

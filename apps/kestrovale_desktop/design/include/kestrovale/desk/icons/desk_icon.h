@@ -10,11 +10,11 @@ namespace kestrovale {
 
 /// What a desk icon shows.
 struct DeskIconSpec {
-    QString name;                ///< a name of the desk icon table
-    double size = 16;            ///< edge of the square icon in logical pixels
-    std::optional<QRgb> color;   ///< without it the ambient icon colour, else `deskIconFallback`
-    double stroke = 1.7;         ///< stroke width in units of the 24-unit grid
-    std::optional<bool> fill;    ///< without it "play", "pause", "record", "stop" and "dot" fill
+    QString name;              ///< a name of the desk icon table
+    double size = 16;          ///< edge of the square icon in logical pixels
+    std::optional<QRgb> color; ///< without it the ambient icon colour, else `deskIconFallback`
+    double stroke = 1.7;       ///< stroke width in units of the 24-unit grid
+    std::optional<bool> fill;  ///< without it "play", "pause", "record", "stop" and "dot" fill
 };
 
 /// One desk icon: a drawing of the desk icon table scaled into a square of `size`,
