@@ -70,11 +70,14 @@ QImage decodeBitmap(const QString &file)
     return reader.read();
 }
 
-/// Shows `shown` as the only content of `host`, sized to it.
+/// Shows `shown` as the only content of `host`, sized to it; `hidden`, when
+/// there is one, stays with the host out of sight.
 void showOnly(QWidget *host, QWidget *shown, QWidget *hidden)
 {
-    if (hidden)
+    if (hidden) {
+        hidden->setParent(host);
         hidden->hide();
+    }
     shown->setParent(host);
     shown->move(0, 0);
     shown->show();
@@ -138,8 +141,6 @@ KestrovaleBrandGlyph::KestrovaleBrandGlyph(KestrovaleBrand brand, QWidget *fallb
     if (logo) {
         m_plate = new KestrovaleGlyphPlate(plateSize, logo, plateWhite, this);
         showOnly(this, m_plate, m_fallback);
-        if (m_fallback)
-            m_fallback->setParent(this), m_fallback->hide();
     } else if (m_fallback) {
         showOnly(this, m_fallback, nullptr);
     }
@@ -165,8 +166,6 @@ KestrovaleICloudGlyph::KestrovaleICloudGlyph(double size, QWidget *fallback, QWi
         m_plate = new KestrovaleGlyphPlate(size, new LogoPicture(std::move(image), QSizeF(box, box)),
                                            cloudBlue, this);
         showOnly(this, m_plate, m_fallback);
-        if (m_fallback)
-            m_fallback->setParent(this), m_fallback->hide();
     } else if (m_fallback) {
         showOnly(this, m_fallback, nullptr);
     }
