@@ -32,6 +32,10 @@ packages+=(libpoppler-qt6-dev)
 # plural selection, and Qt's own translations of its standard controls.
 packages+=(libicu-dev qt6-translations-l10n)
 
+# Icons and brand logos: QtSvg draws the vector logos and renders the desk
+# icons' drawings in the test that holds our path parser against it.
+packages+=(qt6-svg-dev)
+
 # Fuzzing: clang and its runtime libraries (libFuzzer and the sanitizers,
 # only recommended by clang, so named here).
 packages+=(clang libclang-rt-dev)
