@@ -111,7 +111,8 @@ NoticeCapsuleLayout KestrovaleNotice::capsuleLayout() const
                              .hasClose = entry->sticky,
                              .rightToLeft = layoutDirection() == Qt::RightToLeft};
     if (entry->actionLabel) {
-        double labelWidth = std::ceil(QFontMetricsF(style.actionStyle.font(scale)).horizontalAdvance(*entry->actionLabel));
+        double labelWidth = std::ceil(
+            QFontMetricsF(style.actionStyle.font(scale)).horizontalAdvance(*entry->actionLabel));
         if (m_widthLimit)
             labelWidth = std::min(labelWidth, std::max(*m_widthLimit - 14.0 - 6.0 - 24.0, 0.0));
         input.actionLabelWidth = labelWidth;
@@ -192,13 +193,13 @@ void KestrovaleNotice::paintEvent(QPaintEvent *)
     const double scale = textScale();
     const QFont messageFont = style.messageStyle.font(scale);
     const double lineHeight = style.messageStyle.lineHeight(scale);
-    const MessageLines lines
-        = breakMessage(entry->text, messageFont, lineHeight, layout.message.width() + 0.5, layout.allowedLines);
+    const MessageLines lines = breakMessage(entry->text, messageFont, lineHeight,
+                                            layout.message.width() + 0.5, layout.allowedLines);
     painter.setFont(messageFont);
     painter.setPen(QColor::fromRgba(style.textColor));
     for (int i = 0; i < lines.lines.size(); ++i) {
-        const QRectF line(layout.message.left(), layout.message.top() + i * lineHeight, layout.message.width() + 1,
-                          lineHeight);
+        const QRectF line(layout.message.left(), layout.message.top() + i * lineHeight,
+                          layout.message.width() + 1, lineHeight);
         painter.drawText(line, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), lines.lines[i]);
     }
 
@@ -213,17 +214,18 @@ void KestrovaleNotice::paintEvent(QPaintEvent *)
         painter.setFont(actionFont);
         painter.setPen(QColor::fromRgba(style.actionInk));
         const QRectF label = pill.adjusted(12, 0, -12, 0);
-        painter.drawText(label.adjusted(0, 0, 1, 0), Qt::AlignCenter,
-                         QFontMetricsF(actionFont).elidedText(*entry->actionLabel, Qt::ElideRight, label.width() + 1));
+        painter.drawText(
+            label.adjusted(0, 0, 1, 0), Qt::AlignCenter,
+            QFontMetricsF(actionFont).elidedText(*entry->actionLabel, Qt::ElideRight, label.width() + 1));
         painter.restore();
     }
 
     if (layout.close) {
         const QRectF box = *layout.close;
-        const QRectF icon(box.center().x() - closeIconSize / 2, box.center().y() - closeIconSize / 2, closeIconSize,
-                          closeIconSize);
-        QPen pen(QColor::fromRgba(style.secondaryColor), 1.7 * closeIconSize / 24.0, Qt::SolidLine, Qt::RoundCap,
-                 Qt::RoundJoin);
+        const QRectF icon(box.center().x() - closeIconSize / 2, box.center().y() - closeIconSize / 2,
+                          closeIconSize, closeIconSize);
+        QPen pen(QColor::fromRgba(style.secondaryColor), 1.7 * closeIconSize / 24.0, Qt::SolidLine,
+                 Qt::RoundCap, Qt::RoundJoin);
         painter.setPen(pen);
         const double unit = closeIconSize / 24.0;
         painter.drawLine(QPointF(icon.left() + 6 * unit, icon.top() + 6 * unit),
@@ -234,8 +236,8 @@ void KestrovaleNotice::paintEvent(QPaintEvent *)
 
     if (!entry->sticky && frame.life > 0.0) {
         const double length = frame.life * layout.size.width();
-        const QRectF bar(rtl ? layout.size.width() - length : 0.0, layout.size.height() - lifeBarHeight, length,
-                         lifeBarHeight);
+        const QRectF bar(rtl ? layout.size.width() - length : 0.0, layout.size.height() - lifeBarHeight,
+                         length, lifeBarHeight);
         QColor barColour = tone;
         barColour.setAlphaF(tone.alphaF() * 0.6);
         painter.fillRect(bar, barColour);
@@ -275,7 +277,8 @@ void KestrovaleNotice::mouseMoveEvent(QMouseEvent *event)
     }
     const QPointF travelled = event->position() - m_pressPosition;
     if (!m_dragging) {
-        if (std::abs(travelled.y()) < QApplication::startDragDistance() || std::abs(travelled.y()) < std::abs(travelled.x()))
+        if (std::abs(travelled.y()) < QApplication::startDragDistance()
+            || std::abs(travelled.y()) < std::abs(travelled.x()))
             return;
         m_dragging = true;
         if (m_pressedTarget == Target::action)

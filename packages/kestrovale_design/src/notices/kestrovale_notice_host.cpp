@@ -46,8 +46,8 @@ void reportNoHost(const QString &text, NoticeTone tone)
 {
     // The text may hold titles and file names: it stays out of logs and reports.
     qCWarning(designLog).noquote().nospace()
-        << "[kestrovale_design] while showing a notice: a notice (tone " << enumName(tone) << ", " << text.size()
-        << " characters) found no KestrovaleNoticeHost to show it.\n"
+        << "[kestrovale_design] while showing a notice: a notice (tone " << enumName(tone) << ", "
+        << text.size() << " characters) found no KestrovaleNoticeHost to show it.\n"
         << "Create a KestrovaleNoticeHost over the main window's content when the app builds its window.";
 }
 

@@ -73,8 +73,8 @@ QVariantAnimation *makeAnimation(QObject *owner, int ms)
 } // namespace
 
 KestrovaleSheetNotice::KestrovaleSheetNotice(QWidget *parent, std::function<void()> hapticTap)
-    : QWidget(parent), m_hapticTap(hapticTap ? std::move(hapticTap) : [] {}), m_pulse(makeAnimation(this, 280)),
-      m_size(new QVariantAnimation(this))
+    : QWidget(parent), m_hapticTap(hapticTap ? std::move(hapticTap) : [] {}),
+      m_pulse(makeAnimation(this, 280)), m_size(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(0);
@@ -126,8 +126,8 @@ void KestrovaleSheetNotice::announce()
 double KestrovaleSheetNotice::pulseScale() const
 {
     const double f = m_pulse->state() == QAbstractAnimation::Running || m_pulse->currentTime() > 0
-                         ? double(m_pulse->currentTime()) / double(m_pulse->duration())
-                         : 0.0;
+        ? double(m_pulse->currentTime()) / double(m_pulse->duration())
+        : 0.0;
     if (f <= 0.0 || f >= 1.0)
         return 1.0;
     if (f < 0.4)
@@ -145,8 +145,8 @@ double KestrovaleSheetNotice::messageHeight(int width) const
     if (!m_message)
         return 0.0;
     const double scale = TextScale::factor();
-    return breakMessage(*m_message, messageStyle.font(scale), messageStyle.lineHeight(scale), messageWidth(width),
-                        std::numeric_limits<int>::max())
+    return breakMessage(*m_message, messageStyle.font(scale), messageStyle.lineHeight(scale),
+                        messageWidth(width), std::numeric_limits<int>::max())
         .size.height();
 }
 
@@ -232,18 +232,22 @@ void KestrovaleSheetNotice::paintEvent(QPaintEvent *)
 
     const double iconX = rtl ? box.right() - padX - iconSize : box.left() + padX;
     const double iconTop = box.top() + padY + std::max(0.0, (lineHeight - iconSize) / 2.0);
-    paintNoticeToneGlyph(painter, m_tone, QRectF(iconX, iconTop, iconSize, iconSize), QColor::fromRgba(tone.ink));
+    paintNoticeToneGlyph(painter, m_tone, QRectF(iconX, iconTop, iconSize, iconSize),
+                         QColor::fromRgba(tone.ink));
 
     const double textWidth = messageWidth(width());
-    const double textLeft = rtl ? box.right() - padX - iconSize - iconGap - textWidth : box.left() + padX + iconSize + iconGap;
+    const double textLeft = rtl ? box.right() - padX - iconSize - iconGap - textWidth
+                                : box.left() + padX + iconSize + iconGap;
     const QRectF viewport(textLeft, box.top() + padY, textWidth, messageViewportHeight());
-    const MessageLines lines = breakMessage(*m_message, font, lineHeight, textWidth, std::numeric_limits<int>::max());
+    const MessageLines lines = breakMessage(*m_message, font, lineHeight, textWidth,
+                                            std::numeric_limits<int>::max());
     painter.save();
     painter.setClipRect(viewport);
     painter.setFont(font);
     painter.setPen(QColor::fromRgba(tone.ink));
     for (int i = 0; i < lines.lines.size(); ++i) {
-        const QRectF line(viewport.left(), viewport.top() + i * lineHeight - m_scroll, textWidth + 1, lineHeight);
+        const QRectF line(viewport.left(), viewport.top() + i * lineHeight - m_scroll, textWidth + 1,
+                          lineHeight);
         if (line.bottom() < viewport.top() || line.top() > viewport.bottom())
             continue;
         painter.drawText(line, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), lines.lines[i]);
@@ -269,8 +273,9 @@ void KestrovaleSheetNotice::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    const double step = event->pixelDelta().isNull() ? event->angleDelta().y() / 120.0 * 3 * messageStyle.lineHeight(TextScale::factor())
-                                                     : event->pixelDelta().y();
+    const double step = event->pixelDelta().isNull()
+        ? event->angleDelta().y() / 120.0 * 3 * messageStyle.lineHeight(TextScale::factor())
+        : event->pixelDelta().y();
     setScrollPosition(m_scroll - step);
     event->accept();
 }

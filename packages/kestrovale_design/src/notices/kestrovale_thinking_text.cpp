@@ -15,7 +15,8 @@ namespace kestrovale {
 
 KestrovaleThinkingText::KestrovaleThinkingText(QString text, QFont font, QRgb baseColor, QRgb shineColor,
                                                QWidget *parent)
-    : QWidget(parent), m_text(std::move(text)), m_font(std::move(font)), m_base(baseColor), m_shine(shineColor)
+    : QWidget(parent), m_text(std::move(text)), m_font(std::move(font)), m_base(baseColor),
+      m_shine(shineColor)
 {
     setObjectName(QStringLiteral("kestrovale-thinking"));
     setAccessibleName(m_text);
@@ -76,8 +77,8 @@ void KestrovaleThinkingText::paintEvent(QPaintEvent *)
 {
     const QFontMetricsF metrics(m_font);
     const QString shown = metrics.elidedText(m_text, Qt::ElideRight, width());
-    const Qt::Alignment align
-        = Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment align = Qt::AlignVCenter
+        | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (!m_sweep) {
@@ -97,8 +98,9 @@ void KestrovaleThinkingText::paintEvent(QPaintEvent *)
     masked.setPen(Qt::white);
     masked.drawText(rect(), align, shown);
     masked.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    masked.fillRect(rect(), bandGradient(QRectF(rect()), m_sweep->currentValue().toDouble(),
-                                         layoutDirection() == Qt::RightToLeft, m_base, m_shine));
+    masked.fillRect(rect(),
+                    bandGradient(QRectF(rect()), m_sweep->currentValue().toDouble(),
+                                 layoutDirection() == Qt::RightToLeft, m_base, m_shine));
     masked.end();
     painter.drawImage(QPointF(0, 0), label);
 }

@@ -15,7 +15,10 @@ MessageLines breakMessage(const QString &text, const QFont &font, double lineHei
     MessageLines result;
     const QFontMetricsF metrics(font);
     const double width = std::isfinite(maxWidth) ? maxWidth : std::numeric_limits<double>::max() / 4;
-    QTextLayout layout(text, font);
+    // QTextLayout breaks at line separators, not at line feeds.
+    QString laid = text;
+    laid.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laid, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -26,15 +29,15 @@ MessageLines breakMessage(const QString &text, const QFont &font, double lineHei
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        if (result.lines.size() + 1 == maxLines && line.textStart() + line.textLength() < text.size()) {
-            const QString rest = text.mid(line.textStart()).simplified();
+        if (result.lines.size() + 1 == maxLines && line.textStart() + line.textLength() < laid.size()) {
+            const QString rest = laid.mid(line.textStart()).simplified();
             const QString cut = metrics.elidedText(rest, Qt::ElideRight, width);
             result.lines.append(cut);
             widest = std::max(widest, metrics.horizontalAdvance(cut));
             result.cut = true;
             break;
         }
-        const QString piece = text.mid(line.textStart(), line.textLength()).trimmed();
+        const QString piece = laid.mid(line.textStart(), line.textLength()).trimmed();
         result.lines.append(piece);
         widest = std::max(widest, line.naturalTextWidth());
     }

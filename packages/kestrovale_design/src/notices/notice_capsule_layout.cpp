@@ -33,7 +33,7 @@ bool noticeButtonsBeside(std::optional<double> width, double iconSize, std::opti
     if (!actionLabelWidth || !width)
         return true;
     const double taken = iconSize + startPad + iconGap + messageButtonGap + *actionLabelWidth + 2 * pillPadX
-                         + endPadWithButtons + (hasClose ? closeWidth : 0.0);
+        + endPadWithButtons + (hasClose ? closeWidth : 0.0);
     return *width - taken >= leastMessageWidth;
 }
 
@@ -46,13 +46,14 @@ int allowedNoticeLines(std::optional<double> heightLimit, bool buttonsBesideOrNo
     return std::clamp(lines, 1, 6);
 }
 
-NoticeCapsuleLayout layoutNoticeCapsule(const NoticeCapsuleInput &input,
-                                        const std::function<QSizeF(double maxWidth, int maxLines)> &layMessage)
+NoticeCapsuleLayout layoutNoticeCapsule(
+    const NoticeCapsuleInput &input, const std::function<QSizeF(double maxWidth, int maxLines)> &layMessage)
 {
     NoticeCapsuleLayout layout;
     const bool hasAction = input.actionLabelWidth.has_value();
     const bool hasButtons = hasAction || input.hasClose;
-    layout.buttonsBeside = noticeButtonsBeside(input.widthLimit, input.iconSize, input.actionLabelWidth, input.hasClose);
+    layout.buttonsBeside = noticeButtonsBeside(input.widthLimit, input.iconSize, input.actionLabelWidth,
+                                               input.hasClose);
     layout.allowedLines = allowedNoticeLines(input.heightLimit, layout.buttonsBeside, input.lineHeight);
 
     const double actionWidth = hasAction ? std::max(touch, *input.actionLabelWidth + 2 * pillPadX) : 0.0;
@@ -66,15 +67,16 @@ NoticeCapsuleLayout layoutNoticeCapsule(const NoticeCapsuleInput &input,
     double buttonsRowHeight = touch;
     if (layout.buttonsBeside) {
         const double endPad = hasButtons ? endPadWithButtons : endPadAlone;
-        const double around
-            = startPad + input.iconSize + iconGap + (hasButtons ? messageButtonGap + buttonsWidth : 0.0) + endPad;
+        const double around = startPad + input.iconSize + iconGap
+            + (hasButtons ? messageButtonGap + buttonsWidth : 0.0) + endPad;
         const double maxMessage = input.widthLimit ? std::max(*input.widthLimit - around, 0.0) : unbounded;
         const QSizeF message = layMessage(maxMessage, layout.allowedLines);
         const double messageBlock = std::max(message.height(), iconBoxHeight);
         width = around + message.width();
         height = std::max(touch, verticalPad + messageBlock + verticalPad);
         const double blockTop = (height - messageBlock) / 2.0;
-        layout.message = QRectF(startPad + input.iconSize + iconGap, blockTop, message.width(), message.height());
+        layout.message = QRectF(startPad + input.iconSize + iconGap, blockTop, message.width(),
+                                message.height());
         layout.icon = QRectF(startPad, blockTop + (iconBoxHeight - input.iconSize) / 2.0, input.iconSize,
                              input.iconSize);
         buttonsTop = (height - touch) / 2.0;
@@ -84,7 +86,8 @@ NoticeCapsuleLayout layoutNoticeCapsule(const NoticeCapsuleInput &input,
         const QSizeF message = layMessage(maxMessage, layout.allowedLines);
         const double messageBlock = std::max(message.height(), iconBoxHeight);
         width = std::max(around + message.width(), startPad + buttonsWidth + endPadWithButtons);
-        layout.message = QRectF(startPad + input.iconSize + iconGap, verticalPad, message.width(), message.height());
+        layout.message = QRectF(startPad + input.iconSize + iconGap, verticalPad, message.width(),
+                                message.height());
         layout.icon = QRectF(startPad, verticalPad + (iconBoxHeight - input.iconSize) / 2.0, input.iconSize,
                              input.iconSize);
         buttonsTop = verticalPad + messageBlock;

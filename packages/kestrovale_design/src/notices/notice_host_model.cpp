@@ -305,10 +305,10 @@ void NoticeHostModel::handOver(NoticeRequest request)
 {
     if (request.handle.isOver())
         return;
-    const std::optional<QString> label
-        = request.action ? std::optional<QString>(request.action->label) : std::nullopt;
+    const std::optional<QString> label = request.action ? std::optional<QString>(request.action->label)
+                                                        : std::nullopt;
     if (const EntryPtr current = d->current; current && !current->leaving && current->text == request.text
-                                             && current->tone == request.tone && current->actionLabel() == label) {
+        && current->tone == request.tone && current->actionLabel() == label) {
         const KestrovaleNoticeHandle replaced = std::exchange(current->handle, request.handle);
         current->action = std::move(request.action);
         d->restart(current);
@@ -380,9 +380,9 @@ NoticeMotionFrame NoticeHostModel::frame(NoticeId id) const
                               : d->leaveCurve.valueForProgress(frame.presence);
     const bool reduced = d->settings.reducedMotion();
     frame.opacity = entering ? std::min(1.0, t * 1.6) : t;
-    frame.scale = reduced ? 1.0
-                          : (entering ? 0.94 + 0.06 * t : 0.97 + 0.03 * t)
-                                + 0.035 * std::sin(std::numbers::pi * frame.pulse);
+    frame.scale = reduced
+        ? 1.0
+        : (entering ? 0.94 + 0.06 * t : 0.97 + 0.03 * t) + 0.035 * std::sin(std::numbers::pi * frame.pulse);
     frame.shift = reduced ? 0.0 : (1.0 - t) * (entering ? 18.0 : 10.0);
     frame.shift += entry->springing ? entry->offset * entry->spring.value(now) : entry->offset;
     return frame;

@@ -1,6 +1,5 @@
 #include "kestrovale/design/notices/notice_lifetime.h"
 
-
 #include <algorithm>
 
 namespace kestrovale {

@@ -24,8 +24,8 @@ NoticePlacement placeNotices(const NoticePlacementInput &input)
     double left = std::max(input.safePadding.left(), 0.0) + input.sideMargin;
     double right = width - (std::max(input.safePadding.right(), 0.0) + input.sideMargin);
     double topLimit = std::max(input.safePadding.top() + input.sideMargin, 0.0);
-    double bottomLine
-        = height - (std::max({input.viewPadding.bottom(), input.viewInsets.bottom(), 0.0}) + input.bottomGap);
+    double bottomLine = height
+        - (std::max({input.viewPadding.bottom(), input.viewInsets.bottom(), 0.0}) + input.bottomGap);
 
     for (const QRectF &feature : input.splittingFeatures) {
         if (feature.width() >= feature.height()) {

@@ -65,7 +65,8 @@ KestrovaleNoticeStyle KestrovaleNoticeStyle::of(const QWidget *widget)
 {
     if (const KestrovaleThemeScope *scope = KestrovaleThemeScope::of(widget))
         return from(scope->theme().colors);
-    const QColor window = widget ? widget->palette().color(QPalette::Window) : QApplication::palette().window().color();
+    const QColor window = widget ? widget->palette().color(QPalette::Window)
+                                 : QApplication::palette().window().color();
     return from(window.lightnessF() < 0.5 ? KestrovaleColors::dark() : KestrovaleColors::light());
 }
 

@@ -31,11 +31,13 @@ protected:
     {
         NoticeRequest request{.text = text, .tone = tone};
         if (action)
-            request.action = KestrovaleNoticeAction{*action, [this, label = *action] { pressed.append(label); }};
+            request.action = KestrovaleNoticeAction{*action,
+                                                    [this, label = *action] { pressed.append(label); }};
         return request;
     }
 
-    KestrovaleNoticeHandle post(NoticeHostModel &model, const QString &text, NoticeTone tone = NoticeTone::info,
+    KestrovaleNoticeHandle post(NoticeHostModel &model, const QString &text,
+                                NoticeTone tone = NoticeTone::info,
                                 std::optional<QString> action = std::nullopt)
     {
         NoticeRequest posted = request(text, tone, std::move(action));

@@ -166,10 +166,15 @@ QSizeF oneLine(double width, double lineHeight, double maxWidth)
 
 TEST(NoticeCapsuleLayout, BesideTheMessageTheButtonsEndTheRow)
 {
-    const NoticeCapsuleInput input{.widthLimit = 460, .heightLimit = 788, .iconSize = 17, .lineHeight = 17.94,
-                                   .actionLabelWidth = 40, .actionLineHeight = 17.94};
-    const NoticeCapsuleLayout layout
-        = layoutNoticeCapsule(input, [](double maxWidth, int) { return oneLine(120, 17.94, maxWidth); });
+    const NoticeCapsuleInput input{.widthLimit = 460,
+                                   .heightLimit = 788,
+                                   .iconSize = 17,
+                                   .lineHeight = 17.94,
+                                   .actionLabelWidth = 40,
+                                   .actionLineHeight = 17.94};
+    const NoticeCapsuleLayout layout = layoutNoticeCapsule(input, [](double maxWidth, int) {
+        return oneLine(120, 17.94, maxWidth);
+    });
     EXPECT_TRUE(layout.buttonsBeside);
     EXPECT_EQ(layout.allowedLines, 6);
     // 14 + 17 + 10 + 120 + 8 + 64 (40 + 24) + 6
@@ -186,15 +191,21 @@ TEST(NoticeCapsuleLayout, BesideTheMessageTheButtonsEndTheRow)
 TEST(NoticeCapsuleLayout, WithoutButtonsTheEndPaddingIs14)
 {
     const NoticeCapsuleInput input{.widthLimit = 460, .iconSize = 17, .lineHeight = 17.94};
-    const NoticeCapsuleLayout layout
-        = layoutNoticeCapsule(input, [](double maxWidth, int) { return oneLine(100, 17.94, maxWidth); });
+    const NoticeCapsuleLayout layout = layoutNoticeCapsule(input, [](double maxWidth, int) {
+        return oneLine(100, 17.94, maxWidth);
+    });
     EXPECT_DOUBLE_EQ(layout.size.width(), 14 + 17 + 10 + 100 + 14);
 }
 
 TEST(NoticeCapsuleLayout, ANarrowCapsulePutsTheButtonsBelowAtTheEnd)
 {
-    const NoticeCapsuleInput input{.widthLimit = 250, .heightLimit = 788, .iconSize = 17, .lineHeight = 17.94,
-                                   .actionLabelWidth = 90, .actionLineHeight = 17.94, .hasClose = true};
+    const NoticeCapsuleInput input{.widthLimit = 250,
+                                   .heightLimit = 788,
+                                   .iconSize = 17,
+                                   .lineHeight = 17.94,
+                                   .actionLabelWidth = 90,
+                                   .actionLineHeight = 17.94,
+                                   .hasClose = true};
     double askedWidth = 0;
     const NoticeCapsuleLayout layout = layoutNoticeCapsule(input, [&](double maxWidth, int) {
         askedWidth = maxWidth;
@@ -211,10 +222,15 @@ TEST(NoticeCapsuleLayout, ANarrowCapsulePutsTheButtonsBelowAtTheEnd)
 
 TEST(NoticeCapsuleLayout, RightToLeftMirrorsEverything)
 {
-    const NoticeCapsuleInput input{.widthLimit = 460, .iconSize = 17, .lineHeight = 17.94, .actionLabelWidth = 40,
-                                   .actionLineHeight = 17.94, .rightToLeft = true};
-    const NoticeCapsuleLayout layout
-        = layoutNoticeCapsule(input, [](double maxWidth, int) { return oneLine(120, 17.94, maxWidth); });
+    const NoticeCapsuleInput input{.widthLimit = 460,
+                                   .iconSize = 17,
+                                   .lineHeight = 17.94,
+                                   .actionLabelWidth = 40,
+                                   .actionLineHeight = 17.94,
+                                   .rightToLeft = true};
+    const NoticeCapsuleLayout layout = layoutNoticeCapsule(input, [](double maxWidth, int) {
+        return oneLine(120, 17.94, maxWidth);
+    });
     EXPECT_DOUBLE_EQ(layout.icon.right(), layout.size.width() - 14);
     EXPECT_DOUBLE_EQ(layout.actionTouch->left(), 6);
 }

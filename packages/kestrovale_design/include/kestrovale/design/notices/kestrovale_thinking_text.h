@@ -21,7 +21,8 @@ class KestrovaleThinkingText : public QWidget
     Q_OBJECT
 
 public:
-    KestrovaleThinkingText(QString text, QFont font, QRgb baseColor, QRgb shineColor, QWidget *parent = nullptr);
+    KestrovaleThinkingText(QString text, QFont font, QRgb baseColor, QRgb shineColor,
+                           QWidget *parent = nullptr);
     ~KestrovaleThinkingText() override;
 
     void setOnTap(std::function<void()> onTap);

@@ -35,8 +35,8 @@ struct NoticeCapsuleLayout {
     QSizeF size;
     bool buttonsBeside = true;
     int allowedLines = 6;
-    QRectF icon;    ///< the icon's box (`iconSize` square, centred on the first line)
-    QRectF message; ///< the laid-out message
+    QRectF icon;                       ///< the icon's box (`iconSize` square, centred on the first line)
+    QRectF message;                    ///< the laid-out message
     std::optional<QRectF> actionTouch; ///< the action's touch area, at least 44 by 44
     std::optional<QRectF> actionPill;  ///< the action's pill inside it
     std::optional<QRectF> close;       ///< the close button's 36 by 44 box
@@ -45,7 +45,7 @@ struct NoticeCapsuleLayout {
 /// Lays a capsule out. `layMessage(maxWidth, maxLines)` answers the size of the
 /// message laid out at most that wide and cut after that many lines (an infinite
 /// width when unbounded).
-NoticeCapsuleLayout layoutNoticeCapsule(const NoticeCapsuleInput &input,
-                                        const std::function<QSizeF(double maxWidth, int maxLines)> &layMessage);
+NoticeCapsuleLayout layoutNoticeCapsule(
+    const NoticeCapsuleInput &input, const std::function<QSizeF(double maxWidth, int maxLines)> &layMessage);
 
 } // namespace kestrovale

@@ -11,9 +11,9 @@ namespace kestrovale {
 /// insets and features are all empty; phones and folding screens would fill them.
 struct NoticePlacementInput {
     QSizeF hostSize;
-    QMarginsF safePadding;  ///< the window's safe area
-    QMarginsF viewPadding;  ///< parts of the view the system draws over
-    QMarginsF viewInsets;   ///< the on-screen keyboard (bottom)
+    QMarginsF safePadding; ///< the window's safe area
+    QMarginsF viewPadding; ///< parts of the view the system draws over
+    QMarginsF viewInsets;  ///< the on-screen keyboard (bottom)
     /// Display features that split the screen (hinges, folds that are not flat), in host coordinates.
     QList<QRectF> splittingFeatures;
     double sideMargin = 16.0;
@@ -23,9 +23,9 @@ struct NoticePlacementInput {
 
 /// The area notices sit in, bottom-centred.
 struct NoticePlacement {
-    double left = 0.0;      ///< the area's left edge
-    double right = 0.0;     ///< the area's right edge
-    double topLimit = 0.0;  ///< the highest a notice may reach
+    double left = 0.0;       ///< the area's left edge
+    double right = 0.0;      ///< the area's right edge
+    double topLimit = 0.0;   ///< the highest a notice may reach
     double bottomLine = 0.0; ///< where the notices' bottom edges rest
     double heightLimit = 0.0;
     double widthLimit = 0.0;
