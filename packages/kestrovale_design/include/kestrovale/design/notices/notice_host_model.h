@@ -5,6 +5,7 @@
 #include "kestrovale/design/notices/notice_handle.h"
 #include "kestrovale/design/notices/notice_style.h"
 #include "kestrovale/design/notices/notice_tone.h"
+#include "kestrovale/design/tokens/motion.h"
 
 #include <QList>
 #include <QObject>
@@ -26,7 +27,7 @@ struct NoticeHostSettings {
     std::shared_ptr<MonotonicClock> clock = MonotonicClock::system();
     std::shared_ptr<TimerSource> timers = TimerSource::system();
     std::function<bool()> screenReaderActive = platformScreenReaderActive;
-    std::function<bool()> reducedMotion = [] { return false; };
+    std::function<bool()> reducedMotion = &KestrovaleMotion::reduced;
     /// A light tap for error notices; desktops have no haptics, so nothing by default.
     std::function<void()> hapticTap = [] {};
     /// How often a moving notice is redrawn.
