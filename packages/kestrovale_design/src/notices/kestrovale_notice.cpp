@@ -7,6 +7,7 @@
 #include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/design/tokens/text_scale.h"
 #include "notices/message_lines.h"
+#include "notices/notice_accessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -65,6 +66,7 @@ KestrovaleNotice::KestrovaleNotice(NoticeHostModel *model, NoticeId id, QWidget 
     : QWidget(parent), m_model(model), m_id(id), m_press(makePressAnimation(this)),
       m_buttonPress(makePressAnimation(this))
 {
+    installNoticeAccessibility();
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
@@ -144,6 +146,18 @@ void KestrovaleNotice::announce()
         return;
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+}
+
+void KestrovaleNotice::dismiss()
+{
+    if (m_model)
+        m_model->dismiss(m_id);
+}
+
+bool KestrovaleNotice::isLeaving() const
+{
+    const auto entry = m_model ? m_model->entry(m_id) : std::nullopt;
+    return !entry || entry->leaving;
 }
 
 KestrovaleNotice::Target KestrovaleNotice::targetAt(QPointF position) const

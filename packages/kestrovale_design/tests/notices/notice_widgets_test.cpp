@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
@@ -276,6 +277,22 @@ TEST_F(CapsuleInputTest, HoveringTheCapsuleHoldsItsTimer)
     QCoreApplication::sendEvent(capsule(), &leave);
     clock->advance(3000ms);
     EXPECT_EQ(handle.end(), NoticeEnd::timedOut);
+}
+
+TEST_F(CapsuleInputTest, ScreenReadersGetAnAlertWithADismissActionWhileItIsNotLeaving)
+{
+    const KestrovaleNoticeHandle handle = showKestrovaleNotice(&content, u"Copied"_s);
+    KestrovaleNotice *notice = capsule();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(notice);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(accessible->text(QAccessible::Name), u"Copied"_s);
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    ASSERT_TRUE(actions);
+    ASSERT_EQ(actions->actionNames(), QStringList{u"dismiss"_s});
+    actions->doAction(u"dismiss"_s);
+    EXPECT_EQ(handle.end(), NoticeEnd::dismissed);
+    EXPECT_TRUE(actions->actionNames().isEmpty());
 }
 
 TEST_F(CapsuleInputTest, APressScalesTheCapsuleUnlessMotionIsReduced)

@@ -23,10 +23,10 @@ KestrovaleNoticeStyle deskNoticeStyle(const DeskColors &colors)
         .warningColor = 0xFFFF9F0A,
         .actionInk = colors.ink(colors.accent),
         .actionFill = colors.accentSoft(),
-        .messageStyle = {.size = deskTextSize, .weight = 500, .letterSpacing = deskLetterSpacing,
-                         .height = deskLineHeight},
-        .actionStyle = {.size = deskTextSize, .weight = 600, .letterSpacing = deskLetterSpacing,
-                        .height = deskLineHeight},
+        .messageStyle
+        = {.size = deskTextSize, .weight = 500, .letterSpacing = deskLetterSpacing, .height = deskLineHeight},
+        .actionStyle
+        = {.size = deskTextSize, .weight = 600, .letterSpacing = deskLetterSpacing, .height = deskLineHeight},
         .radius = 12.0,
         .maxWidth = 460.0,
         .sideMargin = 16.0,

@@ -29,8 +29,10 @@ TEST_P(DeskNoticeStyleTest, TakesItsColoursFromTheDeskPalette)
     EXPECT_EQ(style.warningColor, 0xFFFF9F0Au);
     EXPECT_EQ(style.actionInk, colors.ink(0xFF0A84FF));
     EXPECT_EQ(style.actionFill, colors.accentSoft());
-    EXPECT_EQ(style.messageStyle, (NoticeTextStyle{.size = 13, .weight = 500, .letterSpacing = -0.07, .height = 1.38}));
-    EXPECT_EQ(style.actionStyle, (NoticeTextStyle{.size = 13, .weight = 600, .letterSpacing = -0.07, .height = 1.38}));
+    EXPECT_EQ(style.messageStyle,
+              (NoticeTextStyle{.size = 13, .weight = 500, .letterSpacing = -0.07, .height = 1.38}));
+    EXPECT_EQ(style.actionStyle,
+              (NoticeTextStyle{.size = 13, .weight = 600, .letterSpacing = -0.07, .height = 1.38}));
     EXPECT_EQ(style.radius, 12);
     EXPECT_EQ(style.maxWidth, 460);
     EXPECT_EQ(style.sideMargin, 16);
@@ -52,9 +54,11 @@ TEST(DeskNoticeStyle, InsideADeskWindowTheDeskFlavourElseTheGenericOne)
     QWidget panel;
     KestrovaleThemeScope::install(&panel, KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
     EXPECT_EQ(deskNoticeStyle(&panel), KestrovaleNoticeStyle::from(KestrovaleColors::dark()));
-    EXPECT_EQ(KestrovaleNoticeStyle::from(KestrovaleColors::dark()).capsuleColor, KestrovaleColors::dark().surface2)
+    EXPECT_EQ(KestrovaleNoticeStyle::from(KestrovaleColors::dark()).capsuleColor,
+              KestrovaleColors::dark().surface2)
         << "a dark sheet takes the raised surface";
-    EXPECT_EQ(KestrovaleNoticeStyle::from(KestrovaleColors::light()).capsuleColor, KestrovaleColors::light().surface);
+    EXPECT_EQ(KestrovaleNoticeStyle::from(KestrovaleColors::light()).capsuleColor,
+              KestrovaleColors::light().surface);
 }
 
 TEST(DeskNoticeStyle, ADeskHostGivesPostedNoticesTheDeskFlavour)

@@ -54,10 +54,7 @@ struct Stage {
     /// The capsule in the root's coordinates.
     QRectF capsuleRect() const { return capsule()->capsuleRect().translated(capsule()->pos()); }
     NoticeCapsuleLayout layout() const { return capsule()->capsuleLayout(); }
-    KestrovaleNoticeStyle style() const
-    {
-        return host->model()->entry(*host->model()->current())->style;
-    }
+    KestrovaleNoticeStyle style() const { return host->model()->entry(*host->model()->current())->style; }
 };
 
 Stage noticeStage(const DeskColors &colors, const NoticeShot &shot)
@@ -69,10 +66,11 @@ Stage noticeStage(const DeskColors &colors, const NoticeShot &shot)
     stage.root->setAutoFillBackground(true);
     stage.root->resize(shot.width, shot.height);
     const bool screenReader = shot.screenReader;
-    stage.host = installDeskNoticeHost(stage.root.get(), {.clock = stage.clock,
-                                                          .timers = stage.clock,
-                                                          .screenReaderActive = [screenReader] { return screenReader; },
-                                                          .reducedMotion = [] { return false; }});
+    stage.host = installDeskNoticeHost(stage.root.get(),
+                                       {.clock = stage.clock,
+                                        .timers = stage.clock,
+                                        .screenReaderActive = [screenReader] { return screenReader; },
+                                        .reducedMotion = [] { return false; }});
     std::optional<KestrovaleNoticeAction> action;
     if (shot.action)
         action = KestrovaleNoticeAction{*shot.action, [] {}};
@@ -98,7 +96,8 @@ QRgb pixelAt(const QImage &image, QPointF logical)
 
 ::testing::AssertionResult near(QRgb actual, QRgb expected, int tolerance = 2)
 {
-    if (std::abs(qRed(actual) - qRed(expected)) <= tolerance && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance
+    if (std::abs(qRed(actual) - qRed(expected)) <= tolerance
+        && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance
         && std::abs(qBlue(actual) - qBlue(expected)) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << std::hex << actual << " is not " << expected;
@@ -106,7 +105,8 @@ QRgb pixelAt(const QImage &image, QPointF logical)
 
 bool hasPixelNear(const QImage &image, const QRectF &logical, QRgb wanted, int tolerance)
 {
-    const QRect box = QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect() & image.rect();
+    const QRect box = QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect()
+        & image.rect();
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x)
             if (near(image.pixel(x, y), wanted, tolerance))
@@ -136,10 +136,16 @@ QList<NoticeShot> noticeShots()
 {
     return {
         {.caption = u"Success"_s, .text = u"Script saved"_s, .tone = NoticeTone::success},
-        {.caption = u"Error"_s, .text = u"Could not open “Quarterly update.docx”"_s, .tone = NoticeTone::error},
-        {.caption = u"Warning"_s, .text = u"The microphone is in use by another app"_s, .tone = NoticeTone::warning},
+        {.caption = u"Error"_s,
+         .text = u"Could not open “Quarterly update.docx”"_s,
+         .tone = NoticeTone::error},
+        {.caption = u"Warning"_s,
+         .text = u"The microphone is in use by another app"_s,
+         .tone = NoticeTone::warning},
         {.caption = u"Info"_s, .text = u"Voice following paused"_s, .tone = NoticeTone::info},
-        {.caption = u"Action beside the message"_s, .text = u"Moved “Keynote” to the trash"_s, .action = u"Undo"_s},
+        {.caption = u"Action beside the message"_s,
+         .text = u"Moved “Keynote” to the trash"_s,
+         .action = u"Undo"_s},
         {.caption = u"Action below the message"_s,
          .width = 270,
          .height = 140,
@@ -228,7 +234,8 @@ TEST_P(NoticeScreenshotTest, EachToneDrawsItsIconOnThePopoverCapsule)
         EXPECT_NEAR(capsule.bottom(), shot.height - 16, 1.0);
         const QRectF icon = stage.layout().icon.translated(capsule.topLeft());
         EXPECT_EQ(icon.width(), 17);
-        EXPECT_TRUE(hasPixelNear(image, icon, compositeOver(stage.style().toneColor(shot.tone), colors.popover), 12))
+        EXPECT_TRUE(hasPixelNear(image, icon,
+                                 compositeOver(stage.style().toneColor(shot.tone), colors.popover), 12))
             << qPrintable(shot.caption);
         const QRectF message = stage.layout().message.translated(capsule.topLeft());
         EXPECT_TRUE(hasPixelNear(image, message, colors.text, 40)) << qPrintable(shot.caption);
@@ -249,7 +256,8 @@ TEST_P(NoticeScreenshotTest, TheActionSitsBesideOrBelowTheMessageOnAnAccentPill)
         const QRectF onScreen = layout.actionPill->translated(stage->capsuleRect().topLeft());
         EXPECT_TRUE(near(pixelAt(image, {onScreen.left() + 4, onScreen.center().y()}), pill))
             << qPrintable(stage->caption);
-        EXPECT_TRUE(hasPixelNear(image, onScreen, colors.ink(colors.accent), 30)) << qPrintable(stage->caption);
+        EXPECT_TRUE(hasPixelNear(image, onScreen, colors.ink(colors.accent), 30))
+            << qPrintable(stage->caption);
     }
     EXPECT_TRUE(beside.layout().buttonsBeside);
     EXPECT_FALSE(below.layout().buttonsBeside);
@@ -277,7 +285,8 @@ TEST_P(NoticeScreenshotTest, TheLifeBarShrinksFromTheStartEdge)
     EXPECT_NEAR(lifeBarShare(stage, image), 0.5, 0.03);
     const QRectF capsule = stage.capsuleRect();
     const QRgb barColour = compositeOver(withOpacity(0xFF30D158, 0.6), colors.popover);
-    EXPECT_TRUE(near(pixelAt(image, {capsule.left() + capsule.width() * 0.25, capsule.bottom() - 1.75}), barColour, 8));
+    EXPECT_TRUE(near(pixelAt(image, {capsule.left() + capsule.width() * 0.25, capsule.bottom() - 1.75}),
+                     barColour, 8));
 }
 
 TEST_P(NoticeScreenshotTest, TheSheetNoticeScrollsAfterFourLines)
@@ -291,7 +300,8 @@ TEST_P(NoticeScreenshotTest, TheSheetNoticeScrollsAfterFourLines)
     EXPECT_NEAR(stage.notice->messageViewportHeight(), 4 * 15 * 1.3, 0.01);
     EXPECT_GT(stage.notice->maxScroll(), 0);
     const QRectF thumbColumn(16 + 488 - 8, 10, 6, stage.notice->height() - 10);
-    EXPECT_TRUE(hasPixelNear(image, thumbColumn, compositeOver(withOpacity(package.warning(), 0.45), ground), 10));
+    EXPECT_TRUE(hasPixelNear(image, thumbColumn, compositeOver(withOpacity(package.warning(), 0.45), ground),
+                             10));
 }
 
 TEST_P(NoticeScreenshotTest, TheThinkingTextShinesWhereTheBandIs)
@@ -301,13 +311,16 @@ TEST_P(NoticeScreenshotTest, TheThinkingTextShinesWhereTheBandIs)
     const QImage image = render(stage.root.get());
     const QRectF text = QRectF(stage.text->geometry());
     const QRgb shine = colors.ink(colors.accent);
-    EXPECT_TRUE(hasPixelNear(image, QRectF(text.left() + text.width() * 0.45, text.top(), text.width() * 0.1, text.height()),
-                             shine, 24));
-    EXPECT_FALSE(hasPixelNear(image, QRectF(text.left(), text.top(), text.width() * 0.15, text.height()), shine, 24))
+    EXPECT_TRUE(hasPixelNear(
+        image, QRectF(text.left() + text.width() * 0.45, text.top(), text.width() * 0.1, text.height()),
+        shine, 24));
+    EXPECT_FALSE(hasPixelNear(image, QRectF(text.left(), text.top(), text.width() * 0.15, text.height()),
+                              shine, 24))
         << "away from the band the label keeps its base colour";
 }
 
-INSTANTIATE_TEST_SUITE_P(Palettes, NoticeScreenshotTest, ::testing::Values(Brightness::light, Brightness::dark),
+INSTANTIATE_TEST_SUITE_P(Palettes, NoticeScreenshotTest,
+                         ::testing::Values(Brightness::light, Brightness::dark),
                          [](const auto &row) { return row.param == Brightness::dark ? "dark" : "light"; });
 
 /// One palette's column of captioned screenshots.

@@ -46,6 +46,9 @@ public:
 
     /// Tells screen readers about the notice (a live region's alert).
     void announce();
+    /// The accessibility dismiss action: ends the notice with `dismissed`.
+    void dismiss();
+    bool isLeaving() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
