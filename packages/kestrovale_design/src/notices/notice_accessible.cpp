@@ -11,7 +11,9 @@ namespace {
 class NoticeAccessible : public QAccessibleWidget
 {
 public:
-    explicit NoticeAccessible(KestrovaleNotice *notice) : QAccessibleWidget(notice, QAccessible::AlertMessage) {}
+    explicit NoticeAccessible(KestrovaleNotice *notice) : QAccessibleWidget(notice, QAccessible::AlertMessage)
+    {
+    }
 
     QStringList actionNames() const override
     {
