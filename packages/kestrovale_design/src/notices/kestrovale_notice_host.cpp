@@ -206,6 +206,9 @@ void KestrovaleNoticeHost::syncCapsules()
     setVisible(!onScreen.isEmpty());
     if (!onScreen.isEmpty())
         raise();
+    // The area follows the style of the current notice.
+    if (m_placed && !onScreen.isEmpty())
+        placementChanged();
     positionCapsules();
 }
 

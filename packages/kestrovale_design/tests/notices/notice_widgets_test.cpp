@@ -120,6 +120,20 @@ TEST_F(NoticeWidgetsTest, AResizedWindowMovesTheNoticesOver260Ms)
     EXPECT_DOUBLE_EQ(host.placement().bottomLine, 390);
 }
 
+TEST_F(NoticeWidgetsTest, TheAreaFollowsTheStyleOfTheCurrentNotice)
+{
+    QWidget content;
+    content.resize(800, 600);
+    KestrovaleNoticeHost host(&content, settings());
+    content.show();
+    content.resize(800, 500);
+    KestrovaleNoticeStyle roomy = host.styleFor(&content);
+    roomy.bottomGap = 40;
+    host.handOver({.text = u"Copied"_s, .style = roomy});
+    host.placementAnimation()->setCurrentTime(260);
+    EXPECT_DOUBLE_EQ(host.placement().bottomLine, 460);
+}
+
 TEST_F(NoticeWidgetsTest, UnderReducedMotionTheNoticesJump)
 {
     QWidget content;
