@@ -86,7 +86,8 @@ QCoro::Task<std::optional<QByteArray>> ChannelEndpoint::send(QString channel, QB
         pending->answer(std::nullopt);
     } else {
         QTimer::singleShot(0, peer.get(),
-                           [weakPeer = std::weak_ptr<ChannelEndpoint>(peer), channel, message, pending]() mutable {
+                           [weakPeer = std::weak_ptr<ChannelEndpoint>(peer), channel, message,
+                            pending]() mutable {
                                const auto receiver = weakPeer.lock();
                                Reply reply = [pending](std::optional<QByteArray> bytes) {
                                    pending->answer(std::move(bytes));

@@ -16,7 +16,7 @@ void logDetachedFailure(const QString &what, std::exception_ptr failure)
     } catch (...) {
     }
     qWarning().noquote() << QStringLiteral("[engine] detached task failed: ")
-                                + (what.isEmpty() ? reason : what + QStringLiteral(": ") + reason);
+            + (what.isEmpty() ? reason : what + QStringLiteral(": ") + reason);
 }
 
 } // namespace kestrovale::detail

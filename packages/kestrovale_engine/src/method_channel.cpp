@@ -85,8 +85,8 @@ std::optional<QByteArray> encodeResult(const MethodResult &result)
         return std::nullopt;
     case MethodResult::Kind::platformError:
     case MethodResult::Kind::failed:
-        return StandardCodec::encode(
-            Value::list({qint64(1), result.code(), result.message(), result.details()}));
+        return StandardCodec::encode(Value::list({qint64(1), result.code(), result.message(),
+                                                  result.details()}));
     }
     return std::nullopt;
 }
@@ -164,16 +164,16 @@ void MethodChannel::setMethodCallHandler(Handler handler) const
         m_endpoint->setMessageHandler(m_name, {});
         return;
     }
-    m_endpoint->setMessageHandler(m_name, [handler = std::move(handler)](const QByteArray &message,
-                                                                          ChannelEndpoint::Reply reply) {
-        auto call = MethodEnvelope::decodeCall(message);
-        if (!call) {
-            reply(MethodEnvelope::encodeResult(
-                MethodResult::platformError(u"bad-call"_s, u"the call does not decode"_s)));
-            return;
-        }
-        detach(answerCall(handler, std::move(*call), std::move(reply)), u"method handler"_s);
-    });
+    m_endpoint->setMessageHandler(
+        m_name, [handler = std::move(handler)](const QByteArray &message, ChannelEndpoint::Reply reply) {
+            auto call = MethodEnvelope::decodeCall(message);
+            if (!call) {
+                reply(MethodEnvelope::encodeResult(
+                    MethodResult::platformError(u"bad-call"_s, u"the call does not decode"_s)));
+                return;
+            }
+            detach(answerCall(handler, std::move(*call), std::move(reply)), u"method handler"_s);
+        });
 }
 
 } // namespace kestrovale

@@ -75,7 +75,9 @@ void Navigator::showOverlay(QWidget *overlay)
 void Navigator::dismissOverlay(QWidget *overlay)
 {
     const auto before = m_overlays.size();
-    m_overlays.removeIf([overlay](const QPointer<QWidget> &held) { return held.isNull() || held == overlay; });
+    m_overlays.removeIf([overlay](const QPointer<QWidget> &held) {
+        return held.isNull() || held == overlay;
+    });
     if (m_overlays.size() != before)
         Q_EMIT overlaysChanged();
 }

@@ -83,7 +83,7 @@ bool isStorable(const PreferenceValue &value)
 QString defaultPreferenceFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + u"/Kestrovale/preferences.json"_s;
+        + u"/Kestrovale/preferences.json"_s;
 }
 
 struct PreferenceBackend::Private {
@@ -208,8 +208,7 @@ QCoro::Task<PreferenceWrite> PreferenceBackend::apply(PreferenceBatch batch)
         const std::string name = toJsonString(key);
         if (value) {
             const OrderedJson json = toJson(*value);
-            if (d->values.contains(name) && d->values[name] == json
-                && d->values[name].type() == json.type())
+            if (d->values.contains(name) && d->values[name] == json && d->values[name].type() == json.type())
                 continue;
             d->values[name] = json;
         } else {
@@ -238,7 +237,9 @@ QCoro::Task<PreferenceWrite> PreferenceBackend::apply(PreferenceBatch batch)
     co_return outcome;
 }
 
-PreferenceStore::PreferenceStore(std::shared_ptr<PreferenceBackend> backend) : m_backend(std::move(backend)) {}
+PreferenceStore::PreferenceStore(std::shared_ptr<PreferenceBackend> backend) : m_backend(std::move(backend))
+{
+}
 
 namespace {
 

@@ -208,9 +208,10 @@ private:
         QSet<QString> keys;
         while (m_reader.lastError() == QCborError::NoError && m_reader.hasNext()) {
             if (m_reader.type() != QCborStreamReader::String)
-                return m_reader.lastError() != QCborError::NoError || m_reader.type() == QCborStreamReader::Invalid
-                           ? faultOf(m_reader)
-                           : CodecFault::unsupported;
+                return m_reader.lastError() != QCborError::NoError
+                        || m_reader.type() == QCborStreamReader::Invalid
+                    ? faultOf(m_reader)
+                    : CodecFault::unsupported;
             auto key = readText();
             if (!key)
                 return key;
@@ -219,7 +220,8 @@ private:
                 return CodecFault::duplicateKey;
             keys.insert(name);
             if (m_reader.lastError() != QCborError::NoError || !m_reader.hasNext())
-                return m_reader.lastError() != QCborError::NoError ? faultOf(m_reader) : CodecFault::malformed;
+                return m_reader.lastError() != QCborError::NoError ? faultOf(m_reader)
+                                                                   : CodecFault::malformed;
             auto value = read(depth + 1);
             if (!value)
                 return value;

@@ -37,7 +37,8 @@ TEST_F(MethodChannelTest, TheHandlerNeverRunsInsideInvoke)
 TEST_F(MethodChannelTest, ArgumentsArriveAsTheirOwnCopyWithTypesKept)
 {
     host.accept(u"kestrovale/test"_s, u"put"_s);
-    const Value sent = Value::map({{u"x"_s, Value(1.0)}, {u"n"_s, Value(1)}, {u"b"_s, Value(QByteArray("\x01"))}});
+    const Value sent = Value::map(
+        {{u"x"_s, Value(1.0)}, {u"n"_s, Value(1)}, {u"b"_s, Value(QByteArray("\x01"))}});
     resultOf(channel.invoke(u"put"_s, sent));
     ASSERT_EQ(host.calls(u"kestrovale/test"_s).size(), 1);
     EXPECT_EQ(host.calls(u"kestrovale/test"_s).first().arguments, sent);
@@ -71,7 +72,8 @@ TEST_F(MethodChannelTest, AnUnservedMethodOnAServedChannelAnswersMissing)
 
 TEST_F(MethodChannelTest, AReplyDroppedUnansweredAnswersMissing)
 {
-    host.hostEnd()->setMessageHandler(u"kestrovale/test"_s, [](const QByteArray &, ChannelEndpoint::Reply) {});
+    host.hostEnd()->setMessageHandler(u"kestrovale/test"_s,
+                                      [](const QByteArray &, ChannelEndpoint::Reply) {});
     EXPECT_EQ(resultOf(channel.invoke(u"ping"_s)).kind(), MethodResult::Kind::missing);
 }
 
@@ -84,7 +86,7 @@ TEST_F(MethodChannelTest, AnEngineServesCallsFromTheHost)
         co_return MethodResult::ok(call.arguments[u"id"]);
     });
     const MethodResult pressed = resultOf(host.invoke(u"kestrovale/hotkeys"_s, u"hotKeyPressed"_s,
-                                                            Value::map({{u"id"_s, Value(u"play"_s)}})));
+                                                      Value::map({{u"id"_s, Value(u"play"_s)}})));
     EXPECT_EQ(pressed.value(), Value(u"play"_s));
     engineSide.setMethodCallHandler({});
     EXPECT_EQ(resultOf(host.invoke(u"kestrovale/hotkeys"_s, u"hotKeyPressed"_s)).kind(),
@@ -122,8 +124,9 @@ TEST_F(MethodChannelTest, TolerantAndStrictCallsTellOutcomesApart)
             fresh.fail(name, u"m"_s, u"E_FAIL"_s, u"no window"_s);
             break;
         case HostDoes::garble:
-            fresh.hostEnd()->setMessageHandler(
-                name, [](const QByteArray &, ChannelEndpoint::Reply reply) { reply(QByteArray("\x82\x00", 2)); });
+            fresh.hostEnd()->setMessageHandler(name, [](const QByteArray &, ChannelEndpoint::Reply reply) {
+                reply(QByteArray("\x82\x00", 2));
+            });
             break;
         }
         const MethodChannel client(fresh.engineEnd(), name);
@@ -143,10 +146,10 @@ TEST_F(MethodChannelTest, TolerantAndStrictCallsTellOutcomesApart)
 TEST_F(MethodChannelTest, ByteMessagesTravelAsTheyAre)
 {
     const QByteArray frame("\x00\x01relay\xff", 9);
-    host.hostEnd()->setMessageHandler(u"kestrovale/relay"_s, [](const QByteArray &message,
-                                                               ChannelEndpoint::Reply reply) {
-        reply(message + message);
-    });
+    host.hostEnd()->setMessageHandler(u"kestrovale/relay"_s,
+                                      [](const QByteArray &message, ChannelEndpoint::Reply reply) {
+                                          reply(message + message);
+                                      });
     const auto answer = resultOf(host.engineEnd()->send(u"kestrovale/relay"_s, frame));
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, frame + frame);

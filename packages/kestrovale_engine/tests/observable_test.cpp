@@ -19,8 +19,7 @@ using namespace kestrovale::testing;
 namespace {
 
 class ObservableTest : public TestFixture
-{
-};
+{};
 
 TEST_F(ObservableTest, ALiveValueNotifiesOnlyRealChangesWhileTheConnectionLives)
 {

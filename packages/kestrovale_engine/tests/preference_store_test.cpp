@@ -22,13 +22,10 @@ class PreferenceStoreTest : public TestFixture
 protected:
     PreferenceStore open() const
     {
-        return PreferenceStore(std::make_shared<PreferenceBackend>(
-            PreferenceBackendSettings{.file = file, .files = files}));
+        return PreferenceStore(
+            std::make_shared<PreferenceBackend>(PreferenceBackendSettings{.file = file, .files = files}));
     }
-    qsizetype renames() const
-    {
-        return files->log().filter(QRegularExpression(u"^rename "_s)).size();
-    }
+    qsizetype renames() const { return files->log().filter(QRegularExpression(u"^rename "_s)).size(); }
     QByteArray onDisk() const
     {
         QFile read(file);
@@ -131,8 +128,8 @@ TEST_F(PreferenceStoreTest, ChangesDuringAWriteGoInTheNextOneInOrder)
 TEST_F(PreferenceStoreTest, NumbersJsonCannotHoldAreRefused)
 {
     PreferenceStore store = open();
-    const PreferenceWrite refused
-        = resultOf(store.setDouble(u"k"_s, std::numeric_limits<double>::quiet_NaN()));
+    const PreferenceWrite refused = resultOf(store.setDouble(u"k"_s,
+                                                             std::numeric_limits<double>::quiet_NaN()));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, std::errc::invalid_argument);
     EXPECT_FALSE(store.contains(u"k"_s));
@@ -142,9 +139,8 @@ TEST_F(PreferenceStoreTest, TellsListenersWhichKeyChanged)
 {
     PreferenceStore store = open();
     QStringList changed;
-    QObject::connect(&store.backend(), &PreferenceBackend::changed, [&](const QString &key) {
-        changed.append(key);
-    });
+    QObject::connect(&store.backend(), &PreferenceBackend::changed,
+                     [&](const QString &key) { changed.append(key); });
     resultOf(store.setInt(u"a"_s, 1));
     resultOf(store.setInt(u"a"_s, 1));
     resultOf(store.remove(u"a"_s));

@@ -9,8 +9,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class ServiceLocatorTest : public kestrovale::testing::TestFixture
-{
-};
+{};
 
 struct Clock {
     static constexpr QStringView serviceKey = u"Clock";

@@ -12,8 +12,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class StandardCodecTest : public kestrovale::testing::TestFixture
-{
-};
+{};
 
 QByteArray hex(const char *digits)
 {

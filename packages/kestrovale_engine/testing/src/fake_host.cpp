@@ -85,7 +85,8 @@ void FakeHost::accept(const QString &channel, const QString &method)
     answer(channel, method, [](const Value &) { return MethodResult::ok(); });
 }
 
-void FakeHost::fail(const QString &channel, const QString &method, const QString &code, const QString &message)
+void FakeHost::fail(const QString &channel, const QString &method, const QString &code,
+                    const QString &message)
 {
     answer(channel, method,
            [code, message](const Value &) { return MethodResult::platformError(code, message); });

@@ -15,7 +15,9 @@ class ScopedConnection
 public:
     ScopedConnection() = default;
     ScopedConnection(QMetaObject::Connection connection) : m_connection(std::move(connection)) {}
-    ScopedConnection(ScopedConnection &&other) noexcept : m_connection(std::exchange(other.m_connection, {})) {}
+    ScopedConnection(ScopedConnection &&other) noexcept : m_connection(std::exchange(other.m_connection, {}))
+    {
+    }
     ScopedConnection &operator=(ScopedConnection &&other) noexcept
     {
         if (this != &other) {
@@ -73,7 +75,10 @@ public:
         m_value = std::move(value);
         Q_EMIT m_notifier.changed();
     }
-    ScopedConnection observe(std::function<void()> listener) { return m_notifier.observe(std::move(listener)); }
+    ScopedConnection observe(std::function<void()> listener)
+    {
+        return m_notifier.observe(std::move(listener));
+    }
     /// For connecting with Qt directly.
     Observable &notifier() { return m_notifier; }
 

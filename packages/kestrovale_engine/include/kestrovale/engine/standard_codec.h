@@ -9,9 +9,9 @@
 namespace kestrovale {
 
 enum class CodecFault {
-    truncated,    ///< the bytes end inside a value
-    trailing,     ///< bytes follow the value
-    unsupported,  ///< a tag, an undefined or other simple value, a key that is no text, an integer beyond 64 bits
+    truncated, ///< the bytes end inside a value
+    trailing,  ///< bytes follow the value
+    unsupported, ///< a tag, an undefined or other simple value, a key that is no text, an integer beyond 64 bits
     duplicateKey, ///< a map names one key twice
     tooDeep,      ///< containers nested deeper than `StandardCodec::maxDepth`
     malformed,    ///< not CBOR, or text that is not UTF-8
