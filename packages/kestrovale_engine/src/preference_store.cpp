@@ -116,7 +116,11 @@ struct PreferenceBackend::Private {
         }
         const OrderedJson record = parseJson(QString::fromUtf8(*bytes));
         if (!record.is_object() || !record.contains("values") || !record["values"].is_object()) {
-            qWarning().noquote() << u"[preferences] not a preference file, starting empty: "_s + file;
+            // Kept aside rather than overwritten by the next change.
+            const QString aside = file + u".unreadable"_s;
+            const auto moved = files->rename(file, aside, RenameMode::replace);
+            qWarning().noquote() << u"[preferences] not a preference file, starting empty: "_s + file
+                    + (moved ? u" (kept as "_s + aside + u')' : QString());
             return;
         }
         for (const auto &[key, json] : record["values"].items()) {

@@ -147,14 +147,20 @@ TEST_F(PreferenceStoreTest, TellsListenersWhichKeyChanged)
     EXPECT_EQ(changed, (QStringList{u"a"_s, u"a"_s}));
 }
 
-TEST_F(PreferenceStoreTest, AnUnreadableFileStartsEmpty)
+TEST_F(PreferenceStoreTest, AnUnreadableFileStartsEmptyAndIsKeptAside)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile write(file);
     ASSERT_TRUE(write.open(QIODevice::WriteOnly));
     write.write("{not json");
     write.close();
-    EXPECT_TRUE(open().keys().isEmpty());
+    PreferenceStore store = open();
+    EXPECT_TRUE(store.keys().isEmpty());
+    // The unreadable file is kept aside, not overwritten by the next change.
+    ASSERT_TRUE(resultOf(store.setBool(u"k"_s, true)).ok());
+    QFile aside(file + u".unreadable"_s);
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), QByteArray("{not json"));
 }
 
 TEST_F(PreferenceStoreTest, TheFileLivesInTheUsersConfigurationFolder)

@@ -29,8 +29,8 @@ void post(AppEngine &engine, const QString &method, Value arguments, const QStri
         if (alive)
             alive->diagnostic(line);
     };
-    detach(ask(engine.channel(ReadPriorityGuard::channelName.toString()), method, std::move(arguments), diagnostic,
-               what),
+    detach(ask(engine.channel(ReadPriorityGuard::channelName.toString()), method, std::move(arguments),
+               diagnostic, what),
            u"read priority"_s);
 }
 

@@ -18,8 +18,8 @@ struct TestEngine {
     QStringList lines;
     std::shared_ptr<EngineScope> scope = std::make_shared<EngineScope>();
     AppEngine engine{EngineInit{.endpoint = host.engineEnd()}, scope,
-                     std::make_shared<PreferenceBackend>(
-                         PreferenceBackendSettings{.file = folder.filePath(QStringLiteral("preferences.json"))}),
+                     std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                         .file = folder.filePath(QStringLiteral("preferences.json"))}),
                      AppEngineSettings{.diagnostics = [this](const QString &line) { lines.append(line); }}};
 };
 

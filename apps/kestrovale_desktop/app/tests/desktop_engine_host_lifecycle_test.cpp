@@ -22,9 +22,9 @@ protected:
     DesktopEngineHostLifecycleTest()
     {
         store->packs[alpha.id] = Pack{.installed = true, .version = older.version, .outdated = true};
-        manager = std::make_shared<SpeechModelManager>(
-            QList<SpeechModelSpec>{alpha, beta}, store,
-            SpeechModelManagerSettings{.runStartupCleanup = false, .timers = clock});
+        manager = std::make_shared<SpeechModelManager>(QList<SpeechModelSpec>{alpha, beta}, store,
+                                                       SpeechModelManagerSettings{.runStartupCleanup = false,
+                                                                                  .timers = clock});
         lifecycle = std::make_unique<DesktopEngineHostLifecycle>(manager, scope);
     }
 
@@ -36,11 +36,17 @@ protected:
     }
     qsizetype cleanups(const QString &id) const { return store->calls.count(u"removeSuperseded "_s + id); }
 
-    const ModelRelease newer{.version = u"2026-01-01"_s, .files = {RemoteModelFile{.name = u"m"_s, .bytes = 1000}}};
-    const ModelRelease older{.version = u"2025-01-01"_s, .files = {RemoteModelFile{.name = u"m"_s, .bytes = 900}}};
-    const SpeechModelSpec alpha{.id = u"alpha"_s, .displayName = u"alpha"_s, .languages = {u"de"_s},
+    const ModelRelease newer{.version = u"2026-01-01"_s,
+                             .files = {RemoteModelFile{.name = u"m"_s, .bytes = 1000}}};
+    const ModelRelease older{.version = u"2025-01-01"_s,
+                             .files = {RemoteModelFile{.name = u"m"_s, .bytes = 900}}};
+    const SpeechModelSpec alpha{.id = u"alpha"_s,
+                                .displayName = u"alpha"_s,
+                                .languages = {u"de"_s},
                                 .releases = {newer, older}};
-    const SpeechModelSpec beta{.id = u"beta"_s, .displayName = u"beta"_s, .languages = {u"eu"_s},
+    const SpeechModelSpec beta{.id = u"beta"_s,
+                               .displayName = u"beta"_s,
+                               .languages = {u"eu"_s},
                                .releases = {newer, older}};
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     std::shared_ptr<LifecyclePackStore> store = std::make_shared<LifecyclePackStore>();

@@ -16,8 +16,7 @@ namespace {
 const QString device = u"kestrovale/device"_s;
 
 class DeviceChannelTest : public TestFixture
-{
-};
+{};
 
 enum class HostDoes { answerTrue, answerFalse, answerText, lack, fail };
 
@@ -44,10 +43,12 @@ TEST_F(DeviceChannelTest, TruthQuestionsAnswerFalseOnAnyFailure)
                 test.host.answer(device, method, [](const Value &) { return MethodResult::ok(Value(true)); });
                 break;
             case HostDoes::answerFalse:
-                test.host.answer(device, method, [](const Value &) { return MethodResult::ok(Value(false)); });
+                test.host.answer(device, method,
+                                 [](const Value &) { return MethodResult::ok(Value(false)); });
                 break;
             case HostDoes::answerText:
-                test.host.answer(device, method, [](const Value &) { return MethodResult::ok(Value(u"yes"_s)); });
+                test.host.answer(device, method,
+                                 [](const Value &) { return MethodResult::ok(Value(u"yes"_s)); });
                 break;
             case HostDoes::lack:
                 break;
@@ -55,8 +56,9 @@ TEST_F(DeviceChannelTest, TruthQuestionsAnswerFalseOnAnyFailure)
                 test.host.fail(device, method, u"E"_s, u"no store"_s);
                 break;
             }
-            const bool answered = method == u"isPackaged" ? resultOf(DeviceChannel::isPackaged(test.engine))
-                                                          : resultOf(DeviceChannel::requestReview(test.engine));
+            const bool answered = method == u"isPackaged"
+                ? resultOf(DeviceChannel::isPackaged(test.engine))
+                : resultOf(DeviceChannel::requestReview(test.engine));
             EXPECT_EQ(answered, row.expected) << row.name << " " << method.toStdString();
         }
     }
@@ -68,7 +70,8 @@ TEST_F(DeviceChannelTest, TheNameFallsBackToTheHostName)
     EXPECT_EQ(resultOf(DeviceChannel::name(lacking.engine)), QSysInfo::machineHostName());
 
     TestEngine naming;
-    naming.host.answer(device, u"name"_s, [](const Value &) { return MethodResult::ok(Value(u"Stage PC"_s)); });
+    naming.host.answer(device, u"name"_s,
+                       [](const Value &) { return MethodResult::ok(Value(u"Stage PC"_s)); });
     EXPECT_EQ(resultOf(DeviceChannel::name(naming.engine)), u"Stage PC"_s);
 }
 

@@ -74,7 +74,10 @@ public:
     {
         co_return false;
     }
-    void removeSuperseded(const SpeechModelSpec &pack) override { calls.append(u"removeSuperseded "_qs + pack.id); }
+    void removeSuperseded(const SpeechModelSpec &pack) override
+    {
+        calls.append(u"removeSuperseded "_qs + pack.id);
+    }
     void sweepStalePartials(const SpeechModelSpec &) override {}
     QCoro::Task<BundledVerdict> verifyBundled(SpeechModelSpec) override { co_return BundledVerdict{}; }
     std::optional<BundledVerdict> bundledVerdict(const SpeechModelSpec &) override { return std::nullopt; }

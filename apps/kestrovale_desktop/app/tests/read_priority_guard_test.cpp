@@ -18,7 +18,8 @@ class ReadPriorityGuardTest : public TestFixture
 protected:
     ReadPriorityGuardTest()
     {
-        for (const QString &method : {u"beginReadActivity"_s, u"endReadActivity"_s, u"endAllReadActivities"_s})
+        for (const QString &method :
+             {u"beginReadActivity"_s, u"endReadActivity"_s, u"endAllReadActivities"_s})
             test.host.accept(device, method);
     }
     QStringList sent()
@@ -63,8 +64,9 @@ TEST_F(ReadPriorityGuardTest, ReleaseAllDropsEverythingAndAsksTheHostEvenWithNot
     ReadPriorityGuard::begin(test.engine, u"b"_s);
     ReadPriorityGuard::releaseAll(test.engine);
     ReadPriorityGuard::end(test.engine, u"a"_s);
-    EXPECT_EQ(sent(), (QStringList{u"endAllReadActivities"_s, u"beginReadActivity"_s, u"beginReadActivity"_s,
-                                   u"endAllReadActivities"_s}));
+    EXPECT_EQ(sent(),
+              (QStringList{u"endAllReadActivities"_s, u"beginReadActivity"_s, u"beginReadActivity"_s,
+                           u"endAllReadActivities"_s}));
     EXPECT_EQ(test.host.calls(device).first().arguments, Value());
 }
 
@@ -113,8 +115,10 @@ TEST_F(ReadPriorityGuardTest, OnlyFailuresOtherThanAMissingHandlerAreWritten)
             engine.host.fail(device, u"beginReadActivity"_s, u"E"_s, u"denied"_s);
             break;
         case HostDoes::garble:
-            engine.host.hostEnd()->setMessageHandler(
-                device, [](const QByteArray &, ChannelEndpoint::Reply reply) { reply(QByteArray("\x82", 1)); });
+            engine.host.hostEnd()->setMessageHandler(device,
+                                                     [](const QByteArray &, ChannelEndpoint::Reply reply) {
+                                                         reply(QByteArray("\x82", 1));
+                                                     });
             break;
         }
         ReadPriorityGuard::begin(engine.engine, u"r"_s);
@@ -138,8 +142,9 @@ TEST_F(ReadPriorityGuardTest, EndAndEndAllWriteTheirOwnLines)
     ReadPriorityGuard::end(failing.engine, u"r"_s);
     ReadPriorityGuard::releaseAll(failing.engine);
     drainEvents();
-    EXPECT_EQ(failing.lines, (QStringList{u"[read-priority] end(r) failed: PlatformError(E, x)"_s,
-                                          u"[read-priority] endAll failed: PlatformError(E, y)"_s}));
+    EXPECT_EQ(failing.lines,
+              (QStringList{u"[read-priority] end(r) failed: PlatformError(E, x)"_s,
+                           u"[read-priority] endAll failed: PlatformError(E, y)"_s}));
 }
 
 } // namespace

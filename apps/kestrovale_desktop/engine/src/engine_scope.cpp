@@ -2,7 +2,8 @@
 
 namespace kestrovale {
 
-EngineScope::EngineScope(ResidentHostFactory makeResidentHost) : m_makeResidentHost(std::move(makeResidentHost))
+EngineScope::EngineScope(ResidentHostFactory makeResidentHost)
+    : m_makeResidentHost(std::move(makeResidentHost))
 {
 }
 

@@ -18,8 +18,8 @@ class AppEngineTest : public TestFixture
 protected:
     std::shared_ptr<PreferenceBackend> preferences()
     {
-        return std::make_shared<PreferenceBackend>(
-            PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)});
+        return std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+            .file = folder.filePath(u"preferences.json"_s)});
     }
 
     QTemporaryDir folder;
@@ -33,9 +33,9 @@ TEST_F(AppEngineTest, WidgetsFindTheEngineOfTheirWindow)
     auto *button = new QWidget(panel);
     QWidget stray;
     {
-        AppEngine engine(EngineInit{.arguments = {u"w1"_s, u"overlay"_s}, .endpoint = host.engineEnd(),
-                                    .window = &window},
-                         std::make_shared<EngineScope>(), preferences());
+        AppEngine engine(
+            EngineInit{.arguments = {u"w1"_s, u"overlay"_s}, .endpoint = host.engineEnd(), .window = &window},
+            std::make_shared<EngineScope>(), preferences());
         EXPECT_EQ(AppEngine::of(button), &engine);
         EXPECT_EQ(AppEngine::of(&window), &engine);
         EXPECT_EQ(AppEngine::of(&engine), &engine);
@@ -48,7 +48,8 @@ TEST_F(AppEngineTest, WidgetsFindTheEngineOfTheirWindow)
 
 TEST_F(AppEngineTest, RegistersItsPreferencesAndNavigatorFirst)
 {
-    AppEngine engine(EngineInit{.endpoint = host.engineEnd()}, std::make_shared<EngineScope>(), preferences());
+    AppEngine engine(EngineInit{.endpoint = host.engineEnd()}, std::make_shared<EngineScope>(),
+                     preferences());
     EXPECT_EQ(engine.services().order(), (QStringList{u"PreferenceStore"_s, u"Navigator"_s}));
     EXPECT_EQ(&engine.services().get<PreferenceStore>(), &engine.preferences());
 }

@@ -30,14 +30,14 @@ void OverlayControlChannel::listen(const Endpoint &endpoint, const QString &wind
         channel.setMethodCallHandler({});
         return;
     }
-    channel.setMethodCallHandler(
-        [onControl = std::move(onControl), onCall = std::move(onCall)](MethodCall call) -> QCoro::Task<MethodResult> {
-            if (onCall && call.arguments.isMap())
-                onCall(call.method, call.arguments);
-            else
-                onControl(call.method);
-            co_return MethodResult::ok();
-        });
+    channel.setMethodCallHandler([onControl = std::move(onControl),
+                                  onCall = std::move(onCall)](MethodCall call) -> QCoro::Task<MethodResult> {
+        if (onCall && call.arguments.isMap())
+            onCall(call.method, call.arguments);
+        else
+            onControl(call.method);
+        co_return MethodResult::ok();
+    });
 }
 
 Value OverlayControlChannel::lookArgs(std::optional<Value> look, std::optional<bool> overlay)

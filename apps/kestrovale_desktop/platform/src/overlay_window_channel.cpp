@@ -24,12 +24,14 @@ QCoro::Task<OverlayWindowChannel::Outcome> invoke(OverlayWindowChannel::Endpoint
 
 } // namespace
 
-QCoro::Task<OverlayWindowChannel::Outcome> OverlayWindowChannel::enterOverlayMode(Endpoint endpoint, QString id)
+QCoro::Task<OverlayWindowChannel::Outcome> OverlayWindowChannel::enterOverlayMode(Endpoint endpoint,
+                                                                                  QString id)
 {
     return invoke(std::move(endpoint), u"enterOverlayMode"_s, idArgs(id));
 }
 
-QCoro::Task<OverlayWindowChannel::Outcome> OverlayWindowChannel::exitOverlayMode(Endpoint endpoint, QString id)
+QCoro::Task<OverlayWindowChannel::Outcome> OverlayWindowChannel::exitOverlayMode(Endpoint endpoint,
+                                                                                 QString id)
 {
     return invoke(std::move(endpoint), u"exitOverlayMode"_s, idArgs(id));
 }
@@ -46,11 +48,12 @@ QCoro::Task<OverlayWindowChannel::Outcome> OverlayWindowChannel::setGroundKey(En
                   Value::map({{u"id"_s, Value(id)}, {u"enabled"_s, Value(true)}}));
 }
 
-QCoro::Task<OverlayWindowChannel::Outcome> OverlayWindowChannel::setClickThrough(Endpoint endpoint, bool enabled,
-                                                                                 QString id)
+QCoro::Task<OverlayWindowChannel::Outcome> OverlayWindowChannel::setClickThrough(Endpoint endpoint,
+                                                                                 bool enabled, QString id)
 {
-    return invoke(std::move(endpoint), u"setClickThrough"_s,
-                  Value::map({{u"id"_s, Value(id)}, {u"enabled"_s, Value(enabled)}, {u"regions"_s, ValueList()}}));
+    return invoke(
+        std::move(endpoint), u"setClickThrough"_s,
+        Value::map({{u"id"_s, Value(id)}, {u"enabled"_s, Value(enabled)}, {u"regions"_s, ValueList()}}));
 }
 
 QCoro::Task<OverlayWindowChannel::Outcome> OverlayWindowChannel::beginDragMove(Endpoint endpoint, QString id)
@@ -58,8 +61,9 @@ QCoro::Task<OverlayWindowChannel::Outcome> OverlayWindowChannel::beginDragMove(E
     return invoke(std::move(endpoint), u"beginDragMove"_s, idArgs(id));
 }
 
-QCoro::Task<OverlayWindowChannel::Outcome> OverlayWindowChannel::resizeOverlayBy(Endpoint endpoint, QString id,
-                                                                                 double dx, double dy)
+QCoro::Task<OverlayWindowChannel::Outcome> OverlayWindowChannel::resizeOverlayBy(Endpoint endpoint,
+                                                                                 QString id, double dx,
+                                                                                 double dy)
 {
     return invoke(std::move(endpoint), u"resizeOverlayBy"_s,
                   Value::map({{u"id"_s, Value(id)}, {u"dx"_s, Value(dx)}, {u"dy"_s, Value(dy)}}));
@@ -74,7 +78,8 @@ QCoro::Task<OverlayWindowChannel::Outcome> OverlayWindowChannel::setStripPlaceme
     return invoke(std::move(endpoint), u"setStripPlacement"_s, Value(std::move(arguments)));
 }
 
-QCoro::Task<std::optional<StripPlacement>> OverlayWindowChannel::getStripPlacement(Endpoint endpoint, QString id)
+QCoro::Task<std::optional<StripPlacement>> OverlayWindowChannel::getStripPlacement(Endpoint endpoint,
+                                                                                   QString id)
 {
     const MethodChannel channel(std::move(endpoint), channelName.toString());
     const auto calling = channel.invoke(u"getStripPlacement"_s, idArgs(id));

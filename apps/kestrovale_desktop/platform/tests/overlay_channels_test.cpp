@@ -22,9 +22,9 @@ protected:
 
 TEST_F(OverlayChannelsTest, EveryCallNamesTheStripWindowWithItsArguments)
 {
-    for (const QString &method : {u"enterOverlayMode"_s, u"exitOverlayMode"_s, u"setOpacity"_s, u"setGroundKey"_s,
-                                  u"setClickThrough"_s, u"beginDragMove"_s, u"resizeOverlayBy"_s,
-                                  u"setStripPlacement"_s})
+    for (const QString &method :
+         {u"enterOverlayMode"_s, u"exitOverlayMode"_s, u"setOpacity"_s, u"setGroundKey"_s,
+          u"setClickThrough"_s, u"beginDragMove"_s, u"resizeOverlayBy"_s, u"setStripPlacement"_s})
         host.accept(overlay, method);
     const auto end = host.engineEnd();
     const QString id = u"prompter:s1:1/overlay1"_s;
@@ -35,8 +35,9 @@ TEST_F(OverlayChannelsTest, EveryCallNamesTheStripWindowWithItsArguments)
     EXPECT_TRUE(resultOf(OverlayWindowChannel::setClickThrough(end, false, id)).ok());
     EXPECT_TRUE(resultOf(OverlayWindowChannel::beginDragMove(end, id)).ok());
     EXPECT_TRUE(resultOf(OverlayWindowChannel::resizeOverlayBy(end, id, 4, -2.5)).ok());
-    EXPECT_TRUE(
-        resultOf(OverlayWindowChannel::setStripPlacement(end, StripPlacement{u"d1"_s, 0, 0, 100, 50}, id)).ok());
+    EXPECT_TRUE(resultOf(OverlayWindowChannel::setStripPlacement(end, StripPlacement{u"d1"_s, 0, 0, 100, 50},
+                                                                 id))
+                    .ok());
 
     const QList<MethodCall> calls = host.calls(overlay);
     ASSERT_EQ(calls.size(), 8);
@@ -57,8 +58,8 @@ TEST_F(OverlayChannelsTest, EveryCallNamesTheStripWindowWithItsArguments)
                     {u"height"_s, Value(50.0)}}),
     };
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(calls[i].arguments, expected[i]) << calls[i].method.toStdString() << ": "
-                                                   << calls[i].arguments.debugText().toStdString();
+        EXPECT_EQ(calls[i].arguments, expected[i])
+            << calls[i].method.toStdString() << ": " << calls[i].arguments.debugText().toStdString();
 }
 
 TEST_F(OverlayChannelsTest, ADragMoveEndsWhenTheHostsMoveEnds)
@@ -86,8 +87,9 @@ void arrange(FakeHost &host, HostDoes does, const QString &channel, const QStrin
         host.fail(channel, method, u"E_FAIL"_s, u"gone"_s);
         break;
     case HostDoes::garble:
-        host.hostEnd()->setMessageHandler(
-            channel, [](const QByteArray &, ChannelEndpoint::Reply reply) { reply(QByteArray("\xff\xff", 2)); });
+        host.hostEnd()->setMessageHandler(channel, [](const QByteArray &, ChannelEndpoint::Reply reply) {
+            reply(QByteArray("\xff\xff", 2));
+        });
         break;
     }
 }
@@ -121,8 +123,9 @@ TEST_F(OverlayChannelsTest, AHostWithoutTheServiceLeavesAnOrdinaryWindow)
 
 TEST_F(OverlayChannelsTest, APlacementThatDoesNotDecodeReadsAsNone)
 {
-    host.answer(overlay, u"getStripPlacement"_s,
-                [](const Value &) { return MethodResult::ok(Value::map({{u"display"_s, Value(u"d"_s)}})); });
+    host.answer(overlay, u"getStripPlacement"_s, [](const Value &) {
+        return MethodResult::ok(Value::map({{u"display"_s, Value(u"d"_s)}}));
+    });
     EXPECT_EQ(resultOf(OverlayWindowChannel::getStripPlacement(host.engineEnd(), u"w"_s)), std::nullopt);
 }
 
@@ -136,15 +139,15 @@ struct RelayedStrip {
     RelayedStrip()
     {
         const QString channel = OverlayControlChannel::channelName(windowId);
-        main.hostEnd()->setMessageHandler(channel, [this, channel](const QByteArray &message,
-                                                                   ChannelEndpoint::Reply reply) {
-            detach([](std::shared_ptr<ChannelEndpoint> to, QString name, QByteArray bytes,
-                      ChannelEndpoint::Reply answer) -> QCoro::Task<void> {
-                const auto relaying = to->send(name, bytes);
-                auto answered = co_await relaying;
-                answer(std::move(answered));
-            }(strip.hostEnd(), channel, message, std::move(reply)));
-        });
+        main.hostEnd()->setMessageHandler(
+            channel, [this, channel](const QByteArray &message, ChannelEndpoint::Reply reply) {
+                detach([](std::shared_ptr<ChannelEndpoint> to, QString name, QByteArray bytes,
+                          ChannelEndpoint::Reply answer) -> QCoro::Task<void> {
+                    const auto relaying = to->send(name, bytes);
+                    auto answered = co_await relaying;
+                    answer(std::move(answered));
+                }(strip.hostEnd(), channel, message, std::move(reply)));
+            });
     }
 };
 
@@ -155,7 +158,9 @@ TEST_F(OverlayChannelsTest, CommandsReachTheStripInTheOrderSent)
     QList<std::pair<QString, Value>> calls;
     OverlayControlChannel::listen(
         rig.strip.engineEnd(), rig.windowId, [&](const QString &method) { controls.append(method); },
-        [&](const QString &method, const Value &arguments) { calls.append({method, arguments}); });
+        [&](const QString &method, const Value &arguments) {
+            calls.append({method, arguments});
+        });
 
     const auto main = rig.main.engineEnd();
     const Value place = StripPlacement{u"d"_s, 0, 0, 10, 10}.encode();
@@ -182,7 +187,7 @@ TEST_F(OverlayChannelsTest, WithoutOnCallEveryCommandGoesToOnControl)
     OverlayControlChannel::listen(rig.strip.engineEnd(), rig.windowId,
                                   [&](const QString &method) { controls.append(method); });
     resultOf(OverlayControlChannel::send(rig.main.engineEnd(), rig.windowId, u"place"_s,
-                                               StripPlacement{u"d"_s, 0, 0, 1, 1}.encode()));
+                                         StripPlacement{u"d"_s, 0, 0, 1, 1}.encode()));
     EXPECT_EQ(controls, QStringList{u"place"_s});
 }
 
@@ -204,7 +209,8 @@ TEST_F(OverlayChannelsTest, LookArgumentsCarryOnlyWhatIsGiven)
 {
     EXPECT_EQ(OverlayControlChannel::lookArgs(), Value(ValueMap()));
     EXPECT_EQ(OverlayControlChannel::lookArgs(Value::map({{u"theme"_s, Value(u"night"_s)}}), false),
-              Value::map({{u"look"_s, Value::map({{u"theme"_s, Value(u"night"_s)}})}, {u"overlay"_s, Value(false)}}));
+              Value::map({{u"look"_s, Value::map({{u"theme"_s, Value(u"night"_s)}})},
+                          {u"overlay"_s, Value(false)}}));
     EXPECT_EQ(OverlayControlChannel::channelName(u"w7"_s), u"kestrovale/overlayctl/w7"_s);
 }
 

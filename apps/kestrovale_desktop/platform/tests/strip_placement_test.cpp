@@ -9,14 +9,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class StripPlacementTest : public kestrovale::testing::TestFixture
-{
-};
+{};
 
 Value mapOf(Value display, Value x, Value y, Value width, Value height)
 {
     ValueMap entries;
-    const std::pair<const char16_t *, Value *> keys[] = {
-        {u"display", &display}, {u"x", &x}, {u"y", &y}, {u"width", &width}, {u"height", &height}};
+    const std::pair<const char16_t *, Value *> keys[]
+        = {{u"display", &display}, {u"x", &x}, {u"y", &y}, {u"width", &width}, {u"height", &height}};
     for (const auto &[key, value] : keys) {
         if (value->type() != Value::Type::bytes) // bytes stand for "left out"
             entries.append({QString::fromUtf16(key), *value});
@@ -28,19 +27,21 @@ TEST_F(StripPlacementTest, EncodesAsItsMapFormAndBack)
 {
     const StripPlacement placement{u"\\\\.\\DISPLAY2"_s, 10.5, 20, 810.5, 140};
     const Value map = placement.encode();
-    EXPECT_EQ(map, Value::map({{u"display"_s, Value(u"\\\\.\\DISPLAY2"_s)},
-                               {u"x"_s, Value(10.5)},
-                               {u"y"_s, Value(20.0)},
-                               {u"width"_s, Value(800.0)},
-                               {u"height"_s, Value(120.0)}}));
+    EXPECT_EQ(map,
+              Value::map({{u"display"_s, Value(u"\\\\.\\DISPLAY2"_s)},
+                          {u"x"_s, Value(10.5)},
+                          {u"y"_s, Value(20.0)},
+                          {u"width"_s, Value(800.0)},
+                          {u"height"_s, Value(120.0)}}));
     EXPECT_EQ(StripPlacement::decode(map), placement);
 }
 
 TEST_F(StripPlacementTest, IntegerCoordinatesDecodeAsTheSamePlacement)
 {
-    const auto fromIntegers = StripPlacement::decode(mapOf(Value(u"d"_s), Value(1), Value(2), Value(300), Value(40)));
-    const auto fromDoubles
-        = StripPlacement::decode(mapOf(Value(u"d"_s), Value(1.0), Value(2.0), Value(300.0), Value(40.0)));
+    const auto fromIntegers = StripPlacement::decode(mapOf(Value(u"d"_s), Value(1), Value(2), Value(300),
+                                                           Value(40)));
+    const auto fromDoubles = StripPlacement::decode(mapOf(Value(u"d"_s), Value(1.0), Value(2.0), Value(300.0),
+                                                          Value(40.0)));
     ASSERT_TRUE(fromIntegers.has_value());
     EXPECT_EQ(fromIntegers, fromDoubles);
     EXPECT_EQ(fromIntegers->right, 301.0);

@@ -13,8 +13,7 @@ namespace {
 const QString windowHost = u"kestrovale/windowhost"_s;
 
 class WindowHostChannelTest : public TestFixture
-{
-};
+{};
 
 enum class HostDoes { serve, lack, fail, garble };
 
@@ -37,7 +36,8 @@ TEST_F(WindowHostChannelTest, CloseNeverFailsAndFullScreenPassesEveryFailureOn)
         switch (row.host) {
         case HostDoes::serve:
             host.accept(windowHost, u"close"_s);
-            host.answer(windowHost, u"setFullScreen"_s, [](const Value &) { return MethodResult::ok(Value(true)); });
+            host.answer(windowHost, u"setFullScreen"_s,
+                        [](const Value &) { return MethodResult::ok(Value(true)); });
             break;
         case HostDoes::lack:
             break;
@@ -46,8 +46,10 @@ TEST_F(WindowHostChannelTest, CloseNeverFailsAndFullScreenPassesEveryFailureOn)
             host.fail(windowHost, u"setFullScreen"_s, u"E"_s, u"no"_s);
             break;
         case HostDoes::garble:
-            host.hostEnd()->setMessageHandler(
-                windowHost, [](const QByteArray &, ChannelEndpoint::Reply reply) { reply(QByteArray("\x1c", 1)); });
+            host.hostEnd()->setMessageHandler(windowHost,
+                                              [](const QByteArray &, ChannelEndpoint::Reply reply) {
+                                                  reply(QByteArray("\x1c", 1));
+                                              });
             break;
         }
         resultOf(WindowHostChannel::closeSelf(host.engineEnd()));

@@ -35,8 +35,8 @@ class AppEngine final : public QObject
     Q_OBJECT
 
 public:
-    AppEngine(EngineInit init, std::shared_ptr<EngineScope> scope, std::shared_ptr<PreferenceBackend> preferences,
-              AppEngineSettings settings = {});
+    AppEngine(EngineInit init, std::shared_ptr<EngineScope> scope,
+              std::shared_ptr<PreferenceBackend> preferences, AppEngineSettings settings = {});
     ~AppEngine() override;
 
     /// The engine of the window the object belongs to: the nearest engine

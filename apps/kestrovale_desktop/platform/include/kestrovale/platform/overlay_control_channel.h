@@ -39,7 +39,8 @@ public:
                        OnCall onCall = {});
 
     /// The arguments of "reloadLook": "look" and "overlay", each only when given.
-    static Value lookArgs(std::optional<Value> look = std::nullopt, std::optional<bool> overlay = std::nullopt);
+    static Value lookArgs(std::optional<Value> look = std::nullopt,
+                          std::optional<bool> overlay = std::nullopt);
 };
 
 } // namespace kestrovale
