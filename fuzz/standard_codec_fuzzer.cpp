@@ -21,11 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     const QByteArray canonical = StandardCodec::encode(*decoded);
-    KESTROVALE_FUZZ_CHECK(canonical.size() <= input.size() * 8 + 9,
-                          QStringLiteral("canonical form grew from %1 to %2 bytes").arg(input.size()).arg(canonical.size()));
+    KESTROVALE_FUZZ_CHECK(
+        canonical.size() <= input.size() * 8 + 9,
+        QStringLiteral("canonical form grew from %1 to %2 bytes").arg(input.size()).arg(canonical.size()));
     const auto again = StandardCodec::decode(canonical);
     KESTROVALE_FUZZ_CHECK(again.ok(), QString::fromLatin1(canonical.toHex()));
-    KESTROVALE_FUZZ_CHECK(*again == *decoded, decoded->debugText() + QStringLiteral(" became ") + again->debugText());
+    KESTROVALE_FUZZ_CHECK(*again == *decoded,
+                          decoded->debugText() + QStringLiteral(" became ") + again->debugText());
     KESTROVALE_FUZZ_CHECK(StandardCodec::encode(*again) == canonical, QString::fromLatin1(canonical.toHex()));
     return 0;
 }

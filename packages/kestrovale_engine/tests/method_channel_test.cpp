@@ -53,6 +53,7 @@ TEST_F(MethodChannelTest, CallsArriveInTheOrderSent)
     detach(channel.invoke(u"a"_s));
     ASSERT_TRUE(spinUntil([&] { return host.calls(u"kestrovale/test"_s).size() == 3; }));
     EXPECT_EQ(host.methods(u"kestrovale/test"_s), (QStringList{u"a"_s, u"b"_s, u"a"_s}));
+    drainEvents(); // the answers, so that no call is left waiting
 }
 
 TEST_F(MethodChannelTest, ARemovedHandlerAnswersMissing)

@@ -47,6 +47,7 @@ TEST_F(ReadPriorityGuardTest, NothingWaitsForTheHost)
     ReadPriorityGuard::begin(test.engine, u"a"_s);
     EXPECT_TRUE(test.host.methods(device).isEmpty());
     EXPECT_TRUE(test.scope->heldReadActivities().contains(u"a"_s));
+    drainEvents();
 }
 
 TEST_F(ReadPriorityGuardTest, TheEmptyIdSendsAndHoldsNothing)

@@ -178,6 +178,7 @@ TEST_F(OverlayChannelsTest, CommandsReachTheStripInTheOrderSent)
     EXPECT_EQ(StripPlacement::decode(calls[0].second), (StripPlacement{u"d"_s, 0, 0, 10, 10}));
     // Only the overlay flag: the strip switches click-through, the look stays.
     EXPECT_EQ(calls[1].second, Value::map({{u"overlay"_s, Value(true)}}));
+    drainEvents(); // the answers, so that no command is left waiting
 }
 
 TEST_F(OverlayChannelsTest, WithoutOnCallEveryCommandGoesToOnControl)
