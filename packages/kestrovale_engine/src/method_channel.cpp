@@ -125,26 +125,24 @@ QCoro::Task<MethodResult> MethodChannel::invoke(QString method, Value arguments)
 QCoro::Task<Result<Value, MethodResult>> MethodChannel::invokeTolerant(QString method, Value arguments) const
 {
     const auto calling = invoke(std::move(method), std::move(arguments));
-    MethodResult result = co_await calling;
-    switch (result.kind()) {
-    case MethodResult::Kind::ok:
-        co_return result.value();
-    case MethodResult::Kind::missing:
-    case MethodResult::Kind::platformError:
-        co_return Value();
-    case MethodResult::Kind::failed:
-        break;
-    }
-    co_return result;
+    const MethodResult result = co_await calling;
+    if (result.kind() == MethodResult::Kind::failed)
+        co_return result;
+    // A missing handler and a platform error answer null.
+    Value answer;
+    if (result.isOk())
+        answer = result.value();
+    co_return answer;
 }
 
 QCoro::Task<Result<Value, MethodResult>> MethodChannel::invokeStrict(QString method, Value arguments) const
 {
     const auto calling = invoke(std::move(method), std::move(arguments));
-    MethodResult result = co_await calling;
-    if (result.isOk())
-        co_return result.value();
-    co_return result;
+    const MethodResult result = co_await calling;
+    if (!result.isOk())
+        co_return result;
+    const Value answer = result.value();
+    co_return answer;
 }
 
 namespace {

@@ -96,7 +96,8 @@ private:
     {
         auto running = std::make_shared<Transfer>();
         m_transfers.insert(id, running);
-        co_await Awaiter{running};
+        Awaiter waiting{running};
+        co_await waiting;
         co_return TransferResult();
     }
     QHash<QString, std::shared_ptr<Transfer>> m_transfers;
