@@ -84,7 +84,8 @@ void FormattingField::setRichEditing(bool on)
 
 QKeySequence FormattingField::activator(Qt::Key key, bool shift)
 {
-    return QKeySequence(QKeyCombination(shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier, key));
+    return QKeySequence(QKeyCombination(shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier,
+                                        key));
 }
 
 QList<std::pair<QKeySequence, int>> FormattingField::shortcuts()
@@ -127,7 +128,8 @@ void FormattingField::showController()
     if (selection.isValid()) {
         const auto clamp = [&text](qsizetype offset) { return int(std::min(offset, text.size())); };
         QTextCursor cursor = textCursor();
-        if (cursor.anchor() != clamp(selection.baseOffset) || cursor.position() != clamp(selection.extentOffset)) {
+        if (cursor.anchor() != clamp(selection.baseOffset)
+            || cursor.position() != clamp(selection.extentOffset)) {
             cursor.setPosition(clamp(selection.baseOffset));
             cursor.setPosition(clamp(selection.extentOffset), QTextCursor::KeepAnchor);
             setTextCursor(cursor);
@@ -278,8 +280,8 @@ void FormattingField::copySelection(SelectionChangeCause cause, bool cut)
     QTextCursor cursor = textCursor();
     if (!m_controller || !cursor.hasSelection() || (cut && isReadOnly()))
         return;
-    const std::optional<FormattedFragment> fragment =
-        m_controller->fragmentOf({cursor.anchor(), cursor.position()});
+    const std::optional<FormattedFragment> fragment = m_controller->fragmentOf({cursor.anchor(),
+                                                                                cursor.position()});
     if (!fragment)
         return;
     std::optional<QString> html;
@@ -321,7 +323,8 @@ void FormattingField::pasteClipboard(SelectionChangeCause cause, bool plain, std
             self->paste();
             return done(true);
         }
-        const bool empty = !read.content || (!read.content->html && !read.content->rtf && !read.content->plain);
+        const bool empty = !read.content
+            || (!read.content->html && !read.content->rtf && !read.content->plain);
         if (empty) {
             self->paste();
             return done(true);
@@ -400,13 +403,14 @@ QMenu *FormattingField::createFormattingMenu(const QPoint &position)
         return menu;
     const qsizetype at = lastEditing ? actions.indexOf(lastEditing) + 1 : 0;
     QAction *before = at < actions.size() ? actions.at(at) : nullptr;
-    const std::pair<QString, int> items[] = {
-        {m_labels.bold, FormatStyle::bold}, {m_labels.italic, FormatStyle::italic}, {m_labels.note, FormatStyle::note}};
+    const std::pair<QString, int> items[] = {{m_labels.bold, FormatStyle::bold},
+                                             {m_labels.italic, FormatStyle::italic},
+                                             {m_labels.note, FormatStyle::note}};
     for (const auto &[label, bit] : items) {
         auto *action = new QAction(label, menu);
-        action->setObjectName(bit == FormatStyle::bold     ? QStringLiteral("format-bold")
-                              : bit == FormatStyle::italic ? QStringLiteral("format-italic")
-                                                           : QStringLiteral("format-note"));
+        action->setObjectName(bit == FormatStyle::bold         ? QStringLiteral("format-bold")
+                                  : bit == FormatStyle::italic ? QStringLiteral("format-italic")
+                                                               : QStringLiteral("format-note"));
         connect(action, &QAction::triggered, this, [this, bit = bit] { toggleFormat(bit); });
         menu->insertAction(before, action);
     }
@@ -456,8 +460,9 @@ void FormattingField::paintBrackets()
         if (from == to)
             return std::nullopt;
         const QPointF origin = layout->position() - scroll;
-        return CharBox{QRectF(origin.x() + std::min(from, to), origin.y() + line.y(), std::abs(to - from), line.height()),
-                   to < from};
+        return CharBox{QRectF(origin.x() + std::min(from, to), origin.y() + line.y(), std::abs(to - from),
+                              line.height()),
+                       to < from};
     };
     const QTextCharFormat noteStyle = m_controller->noteStyle(baseStyle());
     QPainter painter(viewport());

@@ -41,7 +41,8 @@ class MethodChannel
 public:
     virtual ~MethodChannel() = default;
     virtual void invokeMethod(const QString &method, const QVariant &arguments,
-                              std::function<void(MethodChannelReply)> reply) = 0;
+                              std::function<void(MethodChannelReply)> reply)
+        = 0;
 };
 
 /// A channel no host serves: every call is answered at once with
@@ -74,7 +75,8 @@ public:
     /// other failure, none on success.
     virtual void write(const std::optional<QString> &html, const QString &plain,
                        const std::optional<QString> &rtf,
-                       std::function<void(std::optional<QString> error)> done) = 0;
+                       std::function<void(std::optional<QString> error)> done)
+        = 0;
 };
 
 /// The rich clipboard over the method channel "kestrovale/rich_clipboard".
