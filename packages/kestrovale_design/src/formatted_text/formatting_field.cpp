@@ -161,12 +161,50 @@ void FormattingField::applyFormats()
         cursor.setPosition(piece.start + piece.length, QTextCursor::KeepAnchor);
         cursor.setCharFormat(piece.format);
     }
+    moveBracketRoomInRightToLeftBlocks(cursor);
     cursor.endEditBlock();
     // Room for the "[" of a note that starts a line.
     const qreal bracket = FormattedTextController::bracketWidth(m_controller->noteStyle(baseStyle()));
     const qreal margin = std::max<qreal>(4, std::ceil(bracket) + 2);
     if (document()->documentMargin() != margin)
         document()->setDocumentMargin(margin);
+}
+
+// Qt puts a glyph's extra letter spacing on its right, which in right-to-left
+// text lies inside the note for its last character and away from it for the
+// character before it. There the room goes to the note's first character and
+// to the character after the note, so both brackets sit outside the note.
+void FormattingField::moveBracketRoomInRightToLeftBlocks(QTextCursor &cursor)
+{
+    const QString &text = m_controller->text();
+    const QTextCharFormat style = baseStyle();
+    const qreal room = FormattedTextController::bracketWidth(m_controller->noteStyle(style));
+    const qreal base = font().letterSpacingType() == QFont::AbsoluteSpacing ? font().letterSpacing() : 0;
+    const auto spacing = [&cursor](qsizetype offset, qreal extra) {
+        cursor.setPosition(int(offset));
+        cursor.setPosition(int(offset) + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat format = cursor.charFormat();
+        format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        format.setFontLetterSpacing(extra);
+        cursor.mergeCharFormat(format);
+    };
+    QList<qsizetype> taken;
+    QList<qsizetype> given;
+    for (const TextSpan &note : m_controller->notes()) {
+        if (note.start >= note.end || note.end > text.size()
+            || document()->findBlock(int(note.start)).textDirection() != Qt::RightToLeft)
+            continue;
+        if (note.start > 0 && text[note.start - 1] != u'\n')
+            taken.append(note.start - 1);
+        taken.append(note.end - 1);
+        given.append(note.start);
+        if (note.end < text.size() && text[note.end] != u'\n')
+            given.append(note.end);
+    }
+    for (const qsizetype offset : std::as_const(taken))
+        spacing(offset, base);
+    for (const qsizetype offset : std::as_const(given))
+        spacing(offset, base + room);
 }
 
 void FormattingField::changeEvent(QEvent *event)
@@ -476,11 +514,14 @@ void FormattingField::paintBrackets()
         QTextLine line = layout.createLine();
         layout.endLayout();
         const qreal width = line.naturalTextWidth();
+        // Left to right, the room is at the right of the note's last
+        // character and of the character before the note; right to left at
+        // the right of the note's first character and of the one after it.
         qreal x = 0;
         if (opening)
-            x = box.rightToLeft ? box.rect.right() : box.rect.left() - width;
+            x = box.rightToLeft ? box.rect.right() - width : box.rect.left() - width;
         else
-            x = box.rightToLeft ? box.rect.left() : box.rect.right() - width;
+            x = box.rightToLeft ? box.rect.left() - width : box.rect.right() - width;
         const qreal y = box.rect.top() + (box.rect.height() - line.height()) / 2;
         // A right-to-left layout starts its line at the right of its width.
         layout.draw(&painter, QPointF(x - line.x(), y));

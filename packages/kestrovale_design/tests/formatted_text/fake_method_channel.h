@@ -34,7 +34,8 @@ public:
                       std::function<void(MethodChannelReply)> reply) override
     {
         calls.append({method, arguments});
-        MethodChannelReply answer = answers.value(method, {.status = MethodChannelReply::Status::missingHandler});
+        MethodChannelReply answer = answers.value(method,
+                                                  {.status = MethodChannelReply::Status::missingHandler});
         if (holdReplies)
             heldReplies.append([reply = std::move(reply), answer] { reply(answer); });
         else
@@ -67,7 +68,8 @@ public:
     DesignLogCapture()
     {
         s_lines = &m_lines;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context,
+                                               const QString &text) {
             if (context.category && QByteArrayView(context.category) == "kestrovale.design")
                 s_lines->append(text);
         });

@@ -40,16 +40,18 @@ struct FormattingFieldTest : testing::Test {
     FormattedClipboard clipboard()
     {
         return {.clipboard = std::make_shared<MethodChannelRichClipboard>(channel),
-                .reader = [this](const std::optional<QString> &, const std::optional<QByteArray> &) {
-                    ++readerCalls;
-                    return readerAnswer;
-                },
-                .writer = [this](const FormattedFragment &fragment) {
-                    written.append(fragment);
-                    return ClipboardForms{.html = u"<b>"_s + fragment.text + u"</b>"_s,
-                                          .plain = fragment.text,
-                                          .rtf = u"{\\rtf1}"_s};
-                }};
+                .reader =
+                    [this](const std::optional<QString> &, const std::optional<QByteArray> &) {
+                        ++readerCalls;
+                        return readerAnswer;
+                    },
+                .writer =
+                    [this](const FormattedFragment &fragment) {
+                        written.append(fragment);
+                        return ClipboardForms{.html = u"<b>"_s + fragment.text + u"</b>"_s,
+                                              .plain = fragment.text,
+                                              .rtf = u"{\\rtf1}"_s};
+                    }};
     }
 
     void make(const QString &text = {}, const Runs &runs = {}, bool formatting = true)
@@ -211,8 +213,8 @@ TEST_F(FormattingFieldTest, PlainPasteInsertsTheClipboardTextWithoutReadingTheRi
 TEST_F(FormattingFieldTest, RichPasteInsertsTheFragmentWithItsFormattingAsOneStep)
 {
     make(u"one two"_s);
-    channel->answers[u"read"_s] =
-        answer(QVariantMap{{u"html"_s, u"<b>BIG</b> x"_s}, {u"plain"_s, u"ignored"_s}});
+    channel->answers[u"read"_s] = answer(QVariantMap{{u"html"_s, u"<b>BIG</b> x"_s},
+                                                     {u"plain"_s, u"ignored"_s}});
     readerAnswer = FormattedFragment{u"BIG x"_s, {run(0, 3, 1)}, {}};
     select(4, 7);
     press(Qt::Key_V, Qt::ControlModifier);
@@ -255,7 +257,8 @@ TEST_P(FormattingFieldFallback, PastesWhatTheClipboardCanGive)
     }
     EXPECT_EQ(log.lines().size(), GetParam().logged ? 1 : 0);
     if (GetParam().logged) {
-        EXPECT_TRUE(log.lines().value(0).contains(u"while reading the rich clipboard"_s)) << log.lines().value(0).toStdString();
+        EXPECT_TRUE(log.lines().value(0).contains(u"while reading the rich clipboard"_s))
+            << log.lines().value(0).toStdString();
     }
 }
 
@@ -401,7 +404,8 @@ TEST_F(FormattingFieldTest, TheMenuOffersFormattingOnlyWithASelectionAfterSelect
     }
     const qsizetype selectAll = names.indexOf(u"select-all"_s);
     ASSERT_GE(selectAll, 0);
-    EXPECT_EQ(names.mid(selectAll + 1, 3), (QStringList{u"format-bold"_s, u"format-italic"_s, u"format-note"_s}));
+    EXPECT_EQ(names.mid(selectAll + 1, 3),
+              (QStringList{u"format-bold"_s, u"format-italic"_s, u"format-note"_s}));
     EXPECT_EQ(texts.mid(selectAll + 1, 3), (QStringList{u"Fett"_s, u"Kursiv"_s, u"Notiz"_s}));
     menuAction(menu.get(), u"format-note"_s)->trigger();
     EXPECT_EQ(controller->runs(), (Runs{run(0, 3, 4)}));
@@ -470,7 +474,8 @@ TEST_F(FormattingFieldTest, APreEditIsNotInTheTextAndItsCommitIsOneInsertion)
 TEST_F(FormattingFieldTest, ACallerChangingTheControllerIsShown)
 {
     make(u"old"_s);
-    controller->setFormatted({.text = u"new text"_s, .selection = TextSelection::collapsed(3)}, {run(4, 8, 1)}, {});
+    controller->setFormatted({.text = u"new text"_s, .selection = TextSelection::collapsed(3)},
+                             {run(4, 8, 1)}, {});
     EXPECT_EQ(field->toPlainText(), u"new text"_s);
     EXPECT_EQ(field->textCursor().position(), 3);
     EXPECT_TRUE(boldInDocument(5));

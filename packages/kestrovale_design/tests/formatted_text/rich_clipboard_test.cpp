@@ -26,7 +26,8 @@ struct RichClipboardTest : testing::Test {
         return result.value_or(ClipboardRead{});
     }
 
-    std::optional<QString> write(std::optional<QString> html, const QString &plain, std::optional<QString> rtf)
+    std::optional<QString> write(std::optional<QString> html, const QString &plain,
+                                 std::optional<QString> rtf)
     {
         std::optional<QString> error = u"not called"_s;
         clipboard.write(html, plain, rtf, [&error](std::optional<QString> e) { error = std::move(e); });

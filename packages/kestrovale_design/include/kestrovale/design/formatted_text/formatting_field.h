@@ -104,6 +104,7 @@ private:
     void takeDocumentChange();
     void showController();
     void applyFormats();
+    void moveBracketRoomInRightToLeftBlocks(QTextCursor &cursor);
     QTextCharFormat baseStyle() const;
     void paintBrackets();
 
