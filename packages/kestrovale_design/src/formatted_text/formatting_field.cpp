@@ -431,6 +431,14 @@ QMenu *FormattingField::createFormattingMenu(const QPoint &position)
             connect(action, &QAction::triggered, this,
                     [this, cut] { copySelection(SelectionChangeCause::menu, cut); });
         }
+        // The document keeps no undo stack; the menu's Undo and Redo are the
+        // controller's steps, as the keys are.
+        const bool undo = name == u"edit-undo";
+        if ((undo || name == u"edit-redo") && routesRichKeys()) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            action->setEnabled(undo ? m_controller->canUndo() : m_controller->canRedo());
+            connect(action, &QAction::triggered, this, [this, undo] { undo ? undoStep() : redoStep(); });
+        }
         if (paste && routesRichKeys()) {
             disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this,

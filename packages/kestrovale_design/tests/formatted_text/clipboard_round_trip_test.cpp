@@ -33,10 +33,12 @@ FormattedClipboard filesClipboard(std::shared_ptr<MethodChannel> channel)
                     return std::nullopt;
                 return FormattedFragment{fragment->text, fragment->runs, fragment->sections};
             },
-            .writer = [](const FormattedFragment &fragment) {
-                const RichClipboardForms forms = writeRichClipboard(fragment.text, fragment.runs, fragment.sections);
-                return ClipboardForms{.html = forms.html, .plain = forms.plain, .rtf = forms.rtf};
-            }};
+            .writer =
+                [](const FormattedFragment &fragment) {
+                    const RichClipboardForms forms = writeRichClipboard(fragment.text, fragment.runs,
+                                                                        fragment.sections);
+                    return ClipboardForms{.html = forms.html, .plain = forms.plain, .rtf = forms.rtf};
+                }};
 }
 
 /// Keeps the last write and answers reads with it, as a host with a rich
@@ -73,7 +75,8 @@ Field makeField(const FormattedFragment &content, std::shared_ptr<MethodChannel>
 {
     Field field;
     field.controller = std::make_unique<FormattedTextController>(true, content);
-    field.widget = std::make_unique<FormattingField>(field.controller.get(), filesClipboard(std::move(channel)));
+    field.widget = std::make_unique<FormattingField>(field.controller.get(),
+                                                     filesClipboard(std::move(channel)));
     return field;
 }
 

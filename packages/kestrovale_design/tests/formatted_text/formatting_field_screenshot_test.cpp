@@ -32,7 +32,8 @@ struct Scene {
 
 Scene makeField(Brightness brightness, const FormattedFragment &content, int height)
 {
-    const KestrovaleColors &colors = brightness == Brightness::dark ? KestrovaleColors::dark() : KestrovaleColors::light();
+    const KestrovaleColors &colors = brightness == Brightness::dark ? KestrovaleColors::dark()
+                                                                    : KestrovaleColors::light();
     const KestrovaleTheme theme = KestrovaleTheme::build(colors, brightness);
     Scene scene;
     scene.controller = std::make_unique<FormattedTextController>(true, content);
@@ -75,8 +76,8 @@ FormattedFragment hebrewContent()
 bool isInk(QRgb pixel, QRgb ground)
 {
     return std::abs(qRed(pixel) - qRed(ground)) + std::abs(qGreen(pixel) - qGreen(ground))
-               + std::abs(qBlue(pixel) - qBlue(ground))
-           > 90;
+        + std::abs(qBlue(pixel) - qBlue(ground))
+        > 90;
 }
 
 /// How many pixels of the image's rectangle differ clearly from the ground.
@@ -105,7 +106,8 @@ QRect roomBefore(FormattingField &field, qsizetype noteStart)
     const QRect caret = caretAt(field, noteStart);
     QTextCharFormat style;
     style.setFont(field.font());
-    const int width = int(std::ceil(FormattedTextController::bracketWidth(field.controller()->noteStyle(style))));
+    const int width = int(
+        std::ceil(FormattedTextController::bracketWidth(field.controller()->noteStyle(style))));
     return QRect(caret.left() - width - 1, caret.top(), width + 1, caret.height());
 }
 
@@ -123,8 +125,9 @@ struct Shots {
 Shots shoot(Brightness brightness)
 {
     Shots shots;
-    const QRgb ground = QColor(KestrovaleTheme::build(brightness == Brightness::dark ? KestrovaleColors::dark()
-                                                                                     : KestrovaleColors::light(),
+    const QRgb ground = QColor(KestrovaleTheme::build(brightness == Brightness::dark
+                                                          ? KestrovaleColors::dark()
+                                                          : KestrovaleColors::light(),
                                                       brightness)
                                    .palette.color(QPalette::Base))
                             .rgb();
@@ -137,7 +140,8 @@ Shots shoot(Brightness brightness)
         EXPECT_GT(inkIn(shots.field, margin, ground), 8) << "no bracket before the line start";
         // The note inside the first paragraph has room and a bracket before it.
         const qsizetype note = english.indexOf(u"the note"_s);
-        EXPECT_GT(inkIn(shots.field, roomBefore(*scene.field, note), ground), 3) << "no bracket before the note";
+        EXPECT_GT(inkIn(shots.field, roomBefore(*scene.field, note), ground), 3)
+            << "no bracket before the note";
         EXPECT_EQ(QColor(shots.field.pixel(fieldWidth - 2, 140)).rgb(), ground);
     }
     {

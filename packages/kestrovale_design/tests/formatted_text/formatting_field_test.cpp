@@ -416,6 +416,27 @@ TEST_F(FormattingFieldTest, TheMenuOffersFormattingOnlyWithASelectionAfterSelect
     EXPECT_EQ(menuAction(withoutRich.get(), u"format-bold"_s), nullptr);
 }
 
+TEST_F(FormattingFieldTest, TheMenusUndoAndRedoAreTheControllersSteps)
+{
+    make();
+    const auto item = [this](const QString &name) {
+        std::unique_ptr<QMenu> menu(field->createFormattingMenu({1, 1}));
+        QAction *action = menuAction(menu.get(), name);
+        const bool enabled = action->isEnabled();
+        if (enabled)
+            action->trigger();
+        return enabled;
+    };
+    EXPECT_FALSE(item(u"edit-undo"_s));
+    QTest::keyClicks(field.get(), u"one two"_s);
+    EXPECT_FALSE(item(u"edit-redo"_s));
+    EXPECT_TRUE(item(u"edit-undo"_s));
+    EXPECT_EQ(controller->text(), u"one"_s);
+    EXPECT_TRUE(item(u"edit-redo"_s));
+    EXPECT_EQ(controller->text(), u"one two"_s);
+    EXPECT_EQ(changes, 2);
+}
+
 TEST_F(FormattingFieldTest, PasteFromTheMenuReadsTheRichClipboard)
 {
     make(u"x"_s);
