@@ -107,9 +107,13 @@ void FormattingField::takeDocumentChange()
     if (m_showing || !m_controller)
         return;
     const QTextCursor cursor = textCursor();
-    m_controller->setValue({.text = documentText(document()),
-                            .selection = {cursor.anchor(), cursor.position()},
-                            .composing = TextRange::none()});
+    const QString text = documentText(document());
+    // Typed text takes its neighbour's format in the document, whatever the
+    // controller's pieces say.
+    if (text != m_controller->text())
+        m_formatsStale = true;
+    m_controller->setValue(
+        {.text = text, .selection = {cursor.anchor(), cursor.position()}, .composing = TextRange::none()});
     showController();
 }
 
@@ -123,6 +127,7 @@ void FormattingField::showController()
         QTextCursor all(document());
         all.select(QTextCursor::Document);
         all.insertText(text);
+        m_formatsStale = true;
     }
     const TextSelection selection = m_controller->selection();
     if (selection.isValid()) {
@@ -154,6 +159,12 @@ QTextCharFormat FormattingField::baseStyle() const
 void FormattingField::applyFormats()
 {
     const QList<QTextLayout::FormatRange> pieces = m_controller->buildTextSpan(1.0, baseStyle(), false);
+    // A caret move changes neither text nor formats: the document is left
+    // alone instead of being laid out again.
+    if (!m_formatsStale && pieces == m_appliedPieces)
+        return;
+    m_formatsStale = false;
+    m_appliedPieces = pieces;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     for (const QTextLayout::FormatRange &piece : pieces) {
@@ -210,8 +221,10 @@ void FormattingField::moveBracketRoomInRightToLeftBlocks(QTextCursor &cursor)
 void FormattingField::changeEvent(QEvent *event)
 {
     QTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        m_formatsStale = true;
         showController();
+    }
 }
 
 // ---- keys ----------------------------------------------------------------------

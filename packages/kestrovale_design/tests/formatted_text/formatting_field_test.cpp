@@ -441,6 +441,8 @@ TEST_F(FormattingFieldTest, PasteFromTheMenuReadsTheRichClipboard)
 {
     make(u"x"_s);
     channel->answers[u"read"_s] = answer(QVariantMap{{u"plain"_s, u"menu "_s}});
+    // Qt offers Paste only when the system clipboard holds text.
+    QGuiApplication::clipboard()->setText(u"system"_s);
     select(0, 0);
     std::unique_ptr<QMenu> menu(field->createFormattingMenu({1, 1}));
     menuAction(menu.get(), u"edit-paste"_s)->trigger();

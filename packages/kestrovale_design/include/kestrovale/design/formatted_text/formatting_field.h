@@ -117,6 +117,10 @@ private:
     /// Set while the field itself changes the document (showing the
     /// controller, re-applying formats), so the change is not taken as an edit.
     bool m_showing = false;
+    /// The formats last applied, and whether the document may have drifted
+    /// from them since (text typed, replaced, or a new base style).
+    QList<QTextLayout::FormatRange> m_appliedPieces;
+    bool m_formatsStale = true;
 };
 
 } // namespace kestrovale
