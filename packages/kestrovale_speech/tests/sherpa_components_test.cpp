@@ -6,7 +6,6 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gmock/gmock.h>
 
@@ -63,7 +62,10 @@ Wave speak(const QString &sentence)
     if (wav.size() < 44 || !wav.startsWith("RIFF"))
         return {};
     Wave wave;
-    wave.rate = qFromLittleEndian<quint32>(wav.constData() + 24);
+    // The sample rate is the little-endian word at offset 24 of the header,
+    // read byte by byte (the size check above guards it).
+    const auto byteAt = [&wav](qsizetype i) { return quint32(quint8(wav.at(i))); };
+    wave.rate = byteAt(24) | byteAt(25) << 8 | byteAt(26) << 16 | byteAt(27) << 24;
     // The data chunk follows "fmt "; espeak writes a streaming header whose
     // sizes may be unset, so the samples run to the end of the output.
     const qsizetype data = wav.indexOf("data");

@@ -17,8 +17,6 @@
 
 namespace kestrovale {
 
-Q_LOGGING_CATEGORY(designLog, "kestrovale.design")
-
 namespace {
 
 // The document keeps paragraph and line separators where the controller has
