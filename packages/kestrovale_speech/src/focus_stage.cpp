@@ -80,7 +80,8 @@ DenoiserFocus::~DenoiserFocus()
 
 Result<FocusAudio, SpeechError> DenoiserFocus::run(const FocusAudio &audio)
 {
-    auto samples = m_feed.feed(audio.samples, [this](std::span<const float> s) { return m_denoiser->run(s); });
+    auto samples = m_feed.feed(audio.samples,
+                               [this](std::span<const float> s) { return m_denoiser->run(s); });
     if (!samples)
         return samples.error();
     FocusAudio focused{std::move(samples).value(), 0};
@@ -113,8 +114,7 @@ void DenoiserFocus::free()
 
 FocusDenoiserBuilder denoiserFocusWith(SpeechDenoiserFactory factory)
 {
-    return [factory = std::move(factory)](const VoiceFocusSetup &setup,
-                                          const FocusStageHints &hints)
+    return [factory = std::move(factory)](const VoiceFocusSetup &setup, const FocusStageHints &hints)
                -> Result<std::unique_ptr<DenoiserFocus>, SpeechError> {
         auto denoiser = factory(SpeechDenoiserConfig{.enrollModelPath = setup.enrollModelPath,
                                                      .chunkModelPath = setup.chunkModelPath,
@@ -158,8 +158,8 @@ struct FocusThreadBody {
             auto focused = denoiser->run(hear->audio);
             if (!focused)
                 return breakWith(focused.error());
-            worker.post(FocusStageReport(
-                StageRan{hear->seq, std::move(focused).value(), monotonicMicroseconds() - started}));
+            worker.post(FocusStageReport(StageRan{hear->seq, std::move(focused).value(),
+                                                  monotonicMicroseconds() - started}));
         } else if (std::holds_alternative<StageDrain>(command)) {
             if (!denoiser)
                 return;
@@ -167,8 +167,8 @@ struct FocusThreadBody {
             auto drained = denoiser->drain();
             if (!drained)
                 return breakWith(drained.error());
-            worker.post(
-                FocusStageReport(StageDrained{std::move(drained).value(), monotonicMicroseconds() - started}));
+            worker.post(FocusStageReport(StageDrained{std::move(drained).value(),
+                                                      monotonicMicroseconds() - started}));
         } else if (std::holds_alternative<StageReset>(command)) {
             if (!denoiser)
                 return;
@@ -191,7 +191,8 @@ std::shared_ptr<void> focusMain(Inbox<FocusStageReport> worker, FocusDenoiserBui
     auto body = std::make_shared<FocusThreadBody>();
     body->worker = worker;
     worker.post(FocusStageReport(body->inbox.address()));
-    Result<std::unique_ptr<DenoiserFocus>, SpeechError> built = SpeechError{QStringLiteral("no denoiser builder")};
+    Result<std::unique_ptr<DenoiserFocus>, SpeechError> built = SpeechError{
+        QStringLiteral("no denoiser builder")};
     try {
         if (builder)
             built = builder(setup, hints);
@@ -328,11 +329,11 @@ void IsolateStage::start()
         p->exit();
         return;
     }
-    p->thread = spawnWorker<FocusStageReport>(
-        p->settings.threadName, address,
-        [address, entry, builder = p->settings.builder, setup = p->setup, hints = p->hints] {
-            return entry(address, builder, setup, hints);
-        });
+    p->thread = spawnWorker<FocusStageReport>(p->settings.threadName, address,
+                                              [address, entry, builder = p->settings.builder,
+                                               setup = p->setup, hints = p->hints] {
+                                                  return entry(address, builder, setup, hints);
+                                              });
 }
 
 void IsolateStage::post(qint64 postId, FocusAudio audio)

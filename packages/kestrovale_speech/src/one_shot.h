@@ -30,7 +30,8 @@ public:
         if (!m_context)
             return;
         for (const auto waiter : waiters)
-            QMetaObject::invokeMethod(m_context, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_context, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     }
     bool isCompleted() const { return m_value.has_value(); }
 

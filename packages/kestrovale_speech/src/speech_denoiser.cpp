@@ -71,18 +71,22 @@ QVariantMap OfflineSpeechDenoiserTessmereModelConfig::toMap() const
 
 QString OfflineSpeechDenoiserModelConfig::toString() const
 {
-    return record("OfflineSpeechDenoiserModelConfig", {{"gtcrn", gtcrn.toString()},
-                                                       {"dpdfnet", dpdfnet.toString()},
-                                                       {"tessmere", tessmere.toString()},
-                                                       {"numThreads", QString::number(numThreads)},
-                                                       {"debug", boolText(debug)},
-                                                       {"provider", provider}});
+    return record("OfflineSpeechDenoiserModelConfig",
+                  {{"gtcrn", gtcrn.toString()},
+                   {"dpdfnet", dpdfnet.toString()},
+                   {"tessmere", tessmere.toString()},
+                   {"numThreads", QString::number(numThreads)},
+                   {"debug", boolText(debug)},
+                   {"provider", provider}});
 }
 QVariantMap OfflineSpeechDenoiserModelConfig::toMap() const
 {
-    return {{QStringLiteral("gtcrn"), gtcrn.toMap()},       {QStringLiteral("dpdfnet"), dpdfnet.toMap()},
-            {QStringLiteral("tessmere"), tessmere.toMap()}, {QStringLiteral("numThreads"), numThreads},
-            {QStringLiteral("debug"), debug},               {QStringLiteral("provider"), provider}};
+    return {{QStringLiteral("gtcrn"), gtcrn.toMap()},
+            {QStringLiteral("dpdfnet"), dpdfnet.toMap()},
+            {QStringLiteral("tessmere"), tessmere.toMap()},
+            {QStringLiteral("numThreads"), numThreads},
+            {QStringLiteral("debug"), debug},
+            {QStringLiteral("provider"), provider}};
 }
 
 QString OnlineSpeechDenoiserConfig::toString() const
@@ -165,10 +169,11 @@ Result<std::unique_ptr<OnlineSpeechDenoiser>, SpeechError> OnlineSpeechDenoiser:
     const OnlineSpeechDenoiserConfig &config)
 {
     const DenoiserConfigBlock block(config);
-    const auto *handle
-        = SherpaOnnxCreateOnlineSpeechDenoiser(static_cast<const SoOnlineDenoiserConfig *>(block.data()));
+    const auto *handle = SherpaOnnxCreateOnlineSpeechDenoiser(
+        static_cast<const SoOnlineDenoiserConfig *>(block.data()));
     if (!handle)
-        return SpeechError{QStringLiteral("Failed to create online speech denoiser. Please check your config")};
+        return SpeechError{
+            QStringLiteral("Failed to create online speech denoiser. Please check your config")};
     return std::unique_ptr<OnlineSpeechDenoiser>(new OnlineSpeechDenoiser(handle));
 }
 
@@ -183,8 +188,8 @@ Result<std::vector<float>, SpeechError> OnlineSpeechDenoiser::run(std::span<cons
         return std::vector<float>();
     // The library reads a buffer of its own kind; the caller's may be a view.
     const std::vector<float> copy(samples.begin(), samples.end());
-    return takeSamples(
-        SherpaOnnxOnlineSpeechDenoiserRun(native(m_handle), copy.data(), int32_t(copy.size()), 16000));
+    return takeSamples(SherpaOnnxOnlineSpeechDenoiserRun(native(m_handle), copy.data(), int32_t(copy.size()),
+                                                         16000));
 }
 
 Result<std::vector<float>, SpeechError> OnlineSpeechDenoiser::flush()

@@ -248,7 +248,8 @@ struct ToneWorkerLoop::Private {
         if (kicked || closed)
             return;
         kicked = true;
-        QMetaObject::invokeMethod(&context, [this] { step(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context, [this] { step(); }, Qt::QueuedConnection);
     }
 
     bool freshForStage(const ToneCommand &command) const
@@ -451,7 +452,8 @@ struct ToneWorkerLoop::Private {
         const qint64 charge = chunk.durationUs < 1 ? kZeroDurationChargeUs : chunk.durationUs;
         // The stage gets a copy; the loop keeps the unfocused audio in case
         // the stage breaks before answering.
-        posted.push_back(Posted{postCounter, chunk.seq, chunk.durationUs, charge, *prepared, now() - started});
+        posted.push_back(Posted{postCounter, chunk.seq, chunk.durationUs, charge, *prepared,
+                                now() - started});
         postedUs += charge;
         slot->stage->post(postCounter, std::move(*prepared));
     }
@@ -503,10 +505,11 @@ struct ToneWorkerLoop::Private {
             fresh->closed = std::make_shared<OneShot<bool>>(&context);
             slot = fresh;
             const std::weak_ptr<Slot> weak = fresh;
-            fresh->stage = settings.stageFactory(*setup, backend->focusConfig(), [this, weak](FocusEvent event) {
-                if (const auto target = weak.lock())
-                    stageEvent(target, std::move(event));
-            });
+            fresh->stage = settings.stageFactory(*setup, backend->focusConfig(),
+                                                 [this, weak](FocusEvent event) {
+                                                     if (const auto target = weak.lock())
+                                                         stageEvent(target, std::move(event));
+                                                 });
             if (!fresh->stage) {
                 if (slot == fresh)
                     slot.reset();
@@ -550,8 +553,8 @@ struct ToneWorkerLoop::Private {
 
     void applied(qint64 id, const std::optional<QString> &reason)
     {
-        send(FocusApplied{id, running(),
-                          reason, slotIs(FocusState::building) || slotIs(FocusState::running) ? 1 : 0});
+        send(FocusApplied{id, running(), reason,
+                          slotIs(FocusState::building) || slotIs(FocusState::running) ? 1 : 0});
     }
 
     void completeDrain(Slot &target, std::optional<FocusAudio> held)
@@ -571,8 +574,8 @@ struct ToneWorkerLoop::Private {
                 return;
             Posted done = std::move(posted.front());
             posted.pop_front();
-            ready.push_back(Ready{done.seq, done.durationUs, std::move(ran->audio), done.prepareUs, done.charge,
-                                  ran->micros, true});
+            ready.push_back(Ready{done.seq, done.durationUs, std::move(ran->audio), done.prepareUs,
+                                  done.charge, ran->micros, true});
             kick();
         } else if (auto *drained = std::get_if<FocusDrained>(&event)) {
             completeDrain(*s, std::move(drained->audio));
@@ -584,8 +587,8 @@ struct ToneWorkerLoop::Private {
                 s->state = FocusState::closing;
                 // What the stage still held is heard as it was captured.
                 for (Posted &entry : posted)
-                    ready.push_back(Ready{entry.seq, entry.durationUs, std::move(entry.audio), entry.prepareUs,
-                                          entry.charge, 0, false});
+                    ready.push_back(Ready{entry.seq, entry.durationUs, std::move(entry.audio),
+                                          entry.prepareUs, entry.charge, 0, false});
                 posted.clear();
                 s->stage->close();
                 applied(focusId, broke->reason);
@@ -599,7 +602,8 @@ struct ToneWorkerLoop::Private {
             s->built->complete(QStringLiteral("Tessmere closed"));
             if (s == slot) {
                 // The stage is inside its own call: let it go once that returns.
-                QMetaObject::invokeMethod(&context, [gone = std::move(slot)] {}, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    &context, [gone = std::move(slot)] {}, Qt::QueuedConnection);
                 slot.reset();
             }
             s->closed->complete(true);

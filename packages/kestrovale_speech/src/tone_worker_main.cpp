@@ -20,7 +20,10 @@ public:
         m_backend.input(input);
         return {};
     }
-    Result<FocusAudio, SpeechError> prepare(const ToneAudio &audio) override { return m_backend.prepare(audio); }
+    Result<FocusAudio, SpeechError> prepare(const ToneAudio &audio) override
+    {
+        return m_backend.prepare(audio);
+    }
     Result<void, SpeechError> hear(const FocusAudio &audio) override { return m_backend.hear(audio); }
     Result<void, SpeechError> absorb(const FocusAudio &held) override { return m_backend.absorb(held); }
     Result<void, SpeechError> flush(const std::optional<FocusAudio> &held) override
@@ -67,7 +70,9 @@ std::shared_ptr<void> toneWorkerMain(Inbox<ToneWorkerReport> replies, ToneWorker
     auto body = std::make_shared<ToneWorkerBody>();
     body->inbox = std::make_unique<InboxReceiver<ToneCommand>>();
     // The link only ever sends to the host's reply inbox.
-    const ToneWorkerLink link = [replies](ToneReply reply) { replies.post(ToneWorkerReport(std::move(reply))); };
+    const ToneWorkerLink link = [replies](ToneReply reply) {
+        replies.post(ToneWorkerReport(std::move(reply)));
+    };
     InboxReceiver<ToneCommand> *inbox = body->inbox.get();
     body->loop = std::make_unique<ToneWorkerLoop>(ToneWorkerLoopSettings{
         .link = link,
@@ -79,8 +84,10 @@ std::shared_ptr<void> toneWorkerMain(Inbox<ToneWorkerReport> replies, ToneWorker
                 WorkerThread::quitCurrent();
             },
     });
-    body->loop->setBackend(recognizerWorkerBackend(RecognizerBackendSettings{
-        .link = link, .library = environment.library, .guard = environment.guard, .clock = environment.clock}));
+    body->loop->setBackend(recognizerWorkerBackend(RecognizerBackendSettings{.link = link,
+                                                                             .library = environment.library,
+                                                                             .guard = environment.guard,
+                                                                             .clock = environment.clock}));
     ToneWorkerLoop *loop = body->loop.get();
     inbox->setHandler([loop](ToneCommand &&command) { loop->receive(std::move(command)); });
     replies.post(ToneWorkerReport(inbox->address()));
@@ -90,9 +97,10 @@ std::shared_ptr<void> toneWorkerMain(Inbox<ToneWorkerReport> replies, ToneWorker
 std::unique_ptr<WorkerThread> spawnToneWorker(const QString &modelId, Inbox<ToneWorkerReport> replies,
                                               ToneWorkerEnvironment environment)
 {
-    return spawnWorker<ToneWorkerReport>(
-        QStringLiteral("speech-") + modelId, replies,
-        [replies, environment = std::move(environment)] { return toneWorkerMain(replies, environment); });
+    return spawnWorker<ToneWorkerReport>(QStringLiteral("speech-") + modelId, replies,
+                                         [replies, environment = std::move(environment)] {
+                                             return toneWorkerMain(replies, environment);
+                                         });
 }
 
 } // namespace kestrovale

@@ -32,8 +32,8 @@ void reportFault(std::exception_ptr error)
 {
     const QString text = exceptionText(error);
     if (t_faultScope.onFault) {
-        (*t_faultScope.onFault)(WorkerFault{
-            text, QStringLiteral("in worker thread \"%1\"").arg(t_faultScope.threadName)});
+        (*t_faultScope.onFault)(
+            WorkerFault{text, QStringLiteral("in worker thread \"%1\"").arg(t_faultScope.threadName)});
         return;
     }
     qCritical().noquote() << "[speech] uncaught exception on a loop without a worker:" << text;

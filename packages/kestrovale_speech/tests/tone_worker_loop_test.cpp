@@ -48,10 +48,11 @@ struct LoopTest : ::testing::Test {
                     return std::make_unique<FakeStage>(record, journal);
                 },
             .clock = clock,
-            .closeInbox = [this] {
-                inboxClosed = true;
-                journal->lines << u"inbox closed"_qs;
-            }});
+            .closeInbox =
+                [this] {
+                    inboxClosed = true;
+                    journal->lines << u"inbox closed"_qs;
+                }});
         auto fake = std::make_unique<FakeWorkerBackend>(journal);
         backend = fake.get();
         loop->setBackend(std::move(fake));
@@ -102,8 +103,7 @@ struct PairCase {
 };
 
 class LoopPairs : public LoopTest, public ::testing::WithParamInterface<PairCase>
-{
-};
+{};
 
 // clang-format off
 const PairCase kPairCases[] = {
@@ -177,8 +177,9 @@ TEST_F(LoopTest, RepliesFollowCommandOrderWhileTheStageRunsInParallel)
     EXPECT_EQ(journal->take(), lines({"hear 101", "→ Consumed 1 focused"}));
     stages[0]->ran(2, 102);
     settle();
-    EXPECT_EQ(journal->take(), lines({"hear 102", "→ Consumed 2 focused", "reset", "stage1 reset",
-                                            "prepare 3", "stage1 post 3 (3)"}));
+    EXPECT_EQ(journal->take(),
+              lines({"hear 102", "→ Consumed 2 focused", "reset", "stage1 reset", "prepare 3",
+                     "stage1 post 3 (3)"}));
     // An answer for a chunk that is not the oldest posted one is ignored.
     stages[0]->ran(9, 109);
     settle();
@@ -223,8 +224,7 @@ struct BacklogCase {
 };
 
 class LoopBacklog : public LoopTest, public ::testing::WithParamInterface<BacklogCase>
-{
-};
+{};
 
 // clang-format off
 const BacklogCase kBacklogCases[] = {
@@ -262,8 +262,7 @@ struct StaleCase {
 };
 
 class LoopStale : public LoopTest, public ::testing::WithParamInterface<StaleCase>
-{
-};
+{};
 
 // clang-format off
 const StaleCase kStaleCases[] = {
@@ -312,8 +311,9 @@ TEST_F(LoopTest, StaleAudioIsSkippedBeforeItReachesTheStage)
     deliver(audio(1, 100'000, 1'600'000));
     deliver(audio(2, 100'000, 100'000));
     settle();
-    EXPECT_EQ(journal->take(), lines({"→ Consumed 1 zero", "reset", "stage1 reset", "→ Skipped 1600",
-                                            "prepare 2", "stage1 post 1 (2)"}));
+    EXPECT_EQ(journal->take(),
+              lines({"→ Consumed 1 zero", "reset", "stage1 reset", "→ Skipped 1600", "prepare 2",
+                     "stage1 post 1 (2)"}));
 }
 
 // ---- Epochs --------------------------------------------------------------------
@@ -374,8 +374,7 @@ TEST_F(LoopTest, AnEndThatKeepsFocusResetsTheRunningStageAndTheNextBeginReusesIt
     send(ToneEnd{1, true});
     EXPECT_EQ(journal->take(), lines({"end", "stage1 reset", "→ Ended 1 kept"}));
     send(begin(2, kSetup));
-    EXPECT_EQ(journal->take(),
-              lines({"begin 2", "stage1 reset", "→ Applied 0 running - 1", "→ Begun 2"}));
+    EXPECT_EQ(journal->take(), lines({"begin 2", "stage1 reset", "→ Applied 0 running - 1", "→ Begun 2"}));
     EXPECT_EQ(stages.size(), 1u);
 }
 
@@ -389,8 +388,9 @@ TEST_F(LoopTest, FocusOffJumpsQueuedAudio)
     deliver(audio(2));
     deliver(ToneSetFocus{1, std::nullopt});
     settle();
-    EXPECT_EQ(journal->take(), lines({"→ Applied 1 off - 0", "prepare 1", "hear 1", "→ Consumed 1",
-                                            "prepare 2", "hear 2", "→ Consumed 2"}));
+    EXPECT_EQ(journal->take(),
+              lines({"→ Applied 1 off - 0", "prepare 1", "hear 1", "→ Consumed 1", "prepare 2", "hear 2",
+                     "→ Consumed 2"}));
 }
 
 TEST_F(LoopTest, FocusOffWaitsBehindAQueuedBegin)
@@ -399,8 +399,9 @@ TEST_F(LoopTest, FocusOffWaitsBehindAQueuedBegin)
     deliver(begin(1));
     deliver(ToneSetFocus{1, std::nullopt});
     settle();
-    EXPECT_EQ(journal->take(), lines({"load", "→ Ready", "begin 1", "→ Applied 0 off - 0", "→ Begun 1",
-                                            "→ Applied 1 off - 0"}));
+    EXPECT_EQ(journal->take(),
+              lines({"load", "→ Ready", "begin 1", "→ Applied 0 off - 0", "→ Begun 1",
+                     "→ Applied 1 off - 0"}));
 }
 
 TEST_F(LoopTest, FocusOffWaitsForTheChunksInTheStageAndThenDrainsIt)
@@ -415,8 +416,9 @@ TEST_F(LoopTest, FocusOffWaitsForTheChunksInTheStageAndThenDrainsIt)
     stages[0]->ran(1, 101);
     stages[0]->ran(2, 102);
     settle();
-    EXPECT_EQ(journal->take(), lines({"hear 101", "→ Consumed 1 focused", "hear 102",
-                                            "→ Consumed 2 focused", "stage1 drain"}));
+    EXPECT_EQ(journal->take(),
+              lines({"hear 101", "→ Consumed 1 focused", "hear 102", "→ Consumed 2 focused",
+                     "stage1 drain"}));
     stages[0]->drained(55);
     settle();
     EXPECT_EQ(journal->take(), lines({"absorb 55", "stage1 close"}));
@@ -476,8 +478,9 @@ TEST_F(LoopTest, ABrokenStageHandsBackItsChunksToBeHeardUnfocused)
     journal->take();
     stages[0]->broke(u"denoiser failed"_qs);
     settle();
-    EXPECT_EQ(journal->take(), lines({"stage1 close", "→ Applied 0 off denoiser failed 0", "hear 2",
-                                            "→ Consumed 2", "hear 3", "→ Consumed 3"}));
+    EXPECT_EQ(journal->take(),
+              lines({"stage1 close", "→ Applied 0 off denoiser failed 0", "hear 2", "→ Consumed 2", "hear 3",
+                     "→ Consumed 3"}));
     stages[0]->closed();
     settle();
     send(audio(4));
@@ -520,8 +523,8 @@ TEST_F(LoopTest, QuitFreesEveryNativeResourceInOrderIgnoringFailures)
     send(ToneLoad{});
     journal->take();
     send(ToneQuit{});
-    EXPECT_EQ(journal->take(), lines({"free stream", "free streaming", "free windowed", "free presence",
-                                            "inbox closed"}));
+    EXPECT_EQ(journal->take(),
+              lines({"free stream", "free streaming", "free windowed", "free presence", "inbox closed"}));
     send(ToneLoad{});
     EXPECT_TRUE(journal->take().isEmpty()) << "a closed worker ignores what still arrives";
 }
@@ -540,8 +543,8 @@ TEST_F(LoopTest, QuitWithARunningStageReleasesOnlyAfterTheStageClosed)
     EXPECT_TRUE(journal->take().isEmpty()) << "a chunk inside the stage at quit gets no answer";
     stages[0]->closed();
     settle();
-    EXPECT_EQ(journal->take(), lines({"free stream", "free streaming", "free windowed", "free presence",
-                                            "inbox closed"}));
+    EXPECT_EQ(journal->take(),
+              lines({"free stream", "free streaming", "free windowed", "free presence", "inbox closed"}));
 }
 
 } // namespace

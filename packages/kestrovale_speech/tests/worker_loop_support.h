@@ -31,7 +31,8 @@ inline QString describe(const ToneReply &reply)
             else if constexpr (std::is_same_v<R, ToneBegun>)
                 return QStringLiteral("Begun %1").arg(r.session);
             else if constexpr (std::is_same_v<R, ToneText>)
-                return QStringLiteral("Text %1%2").arg(r.text, r.isFinal ? QStringLiteral(" final") : QString());
+                return QStringLiteral("Text %1%2")
+                    .arg(r.text, r.isFinal ? QStringLiteral(" final") : QString());
             else if constexpr (std::is_same_v<R, ToneLevel>)
                 return QStringLiteral("Level");
             else if constexpr (std::is_same_v<R, ToneConsumed>) {
@@ -46,8 +47,9 @@ inline QString describe(const ToneReply &reply)
             else if constexpr (std::is_same_v<R, ToneFlushed>)
                 return QStringLiteral("Flushed");
             else if constexpr (std::is_same_v<R, ToneEnded>)
-                return QStringLiteral("Ended %1%2").arg(r.session).arg(r.keptFocus ? QStringLiteral(" kept")
-                                                                                   : QString());
+                return QStringLiteral("Ended %1%2")
+                    .arg(r.session)
+                    .arg(r.keptFocus ? QStringLiteral(" kept") : QString());
             else if constexpr (std::is_same_v<R, ToneError>)
                 return QStringLiteral("Error %1").arg(r.message);
             else if constexpr (std::is_same_v<R, FocusApplied>)
@@ -69,7 +71,7 @@ struct Journal {
     QStringList take() { return std::exchange(lines, {}); }
 };
 
-/// A backend whose prepared audio is one sample holding the chunk's seq.
+/// A backend whose prepared audio holds the chunk's seq in every sample.
 class FakeWorkerBackend final : public ToneWorkerBackend
 {
 public:
@@ -92,7 +94,10 @@ public:
         return QString::number(double(audio.samples.front()));
     }
 
-    Result<void, SpeechError> load(const ToneLoad &) override { return note(QStringLiteral("load"), u"load"_qs); }
+    Result<void, SpeechError> load(const ToneLoad &) override
+    {
+        return note(QStringLiteral("load"), u"load"_qs);
+    }
     Result<void, SpeechError> begin(const ToneBegin &b) override
     {
         return note(QStringLiteral("begin %1").arg(b.session), u"begin"_qs);
@@ -105,7 +110,9 @@ public:
     {
         if (const auto failed = note(QStringLiteral("prepare %1").arg(a.seq), u"prepare"_qs); !failed)
             return failed.error();
-        return FocusAudio{{float(a.seq)}, 0.1};
+        // One 16 kHz sample per 16-bit byte pair, every one holding the seq.
+        return FocusAudio{std::vector<float>(size_t(std::max<qsizetype>(1, a.pcm.size() / 2)), float(a.seq)),
+                          0.1};
     }
     Result<void, SpeechError> hear(const FocusAudio &audio) override
     {
@@ -135,7 +142,10 @@ public:
         return actions;
     }
     FocusStageHints focusConfig() const override { return {QStringLiteral("cpu:/p.cfg"), 3200}; }
-    Result<void, SpeechError> focusBuilt() override { return note(QStringLiteral("focusBuilt"), u"focusBuilt"_qs); }
+    Result<void, SpeechError> focusBuilt() override
+    {
+        return note(QStringLiteral("focusBuilt"), u"focusBuilt"_qs);
+    }
 
 private:
     std::shared_ptr<Journal> m_journal;
@@ -182,7 +192,10 @@ public:
     }
 
 private:
-    void line(const QString &text) { m_journal->lines << QStringLiteral("stage%1 ").arg(m_record->number) + text; }
+    void line(const QString &text)
+    {
+        m_journal->lines << QStringLiteral("stage%1 ").arg(m_record->number) + text;
+    }
     std::shared_ptr<FakeStageRecord> m_record;
     std::shared_ptr<Journal> m_journal;
 };

@@ -93,7 +93,8 @@ public:
 
     /// What the denoiser made of the whole frames now held. A frame-aligned
     /// chunk with nothing held goes straight through, uncopied.
-    Result<std::vector<float>, SpeechError> feed(std::span<const float> samples, const DenoiseFunction &denoise);
+    Result<std::vector<float>, SpeechError> feed(std::span<const float> samples,
+                                                 const DenoiseFunction &denoise);
     /// Denoises the held partial frame as it is (no padding), then the
     /// flush output.
     Result<std::vector<float>, SpeechError> drain(const DenoiseFunction &denoise, const FlushFunction &flush);
@@ -167,8 +168,8 @@ struct StageBroke {
     QString reason;
 };
 /// The stage thread's reports, its inbox first; the facility adds its fault and its end.
-using FocusStageReport = std::variant<Inbox<FocusStageCommand>, StageBuilt, StageRan, StageDrained, StageBroke,
-                                      WorkerFault, WorkerEnded>;
+using FocusStageReport = std::variant<Inbox<FocusStageCommand>, StageBuilt, StageRan, StageDrained,
+                                      StageBroke, WorkerFault, WorkerEnded>;
 
 /// The stage thread's body: opens its inbox and sends it, builds the
 /// denoiser and answers, then serves chunks, drains and resets until the
@@ -177,8 +178,9 @@ std::shared_ptr<void> focusMain(Inbox<FocusStageReport> worker, FocusDenoiserBui
                                 VoiceFocusSetup setup, FocusStageHints hints);
 
 /// The body run in a stage thread (`focusMain` unless a test says otherwise).
-using FocusStageEntry = std::function<std::shared_ptr<void>(
-    Inbox<FocusStageReport> worker, FocusDenoiserBuilder builder, VoiceFocusSetup setup, FocusStageHints hints)>;
+using FocusStageEntry
+    = std::function<std::shared_ptr<void>(Inbox<FocusStageReport> worker, FocusDenoiserBuilder builder,
+                                          VoiceFocusSetup setup, FocusStageHints hints)>;
 
 /// The text a stage thread that ended without a word of its own reports.
 QString focusThreadExitReason();

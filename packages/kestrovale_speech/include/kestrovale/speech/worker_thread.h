@@ -85,8 +85,7 @@ public:
         QMutexLocker lock(&m_shared->mutex);
         if (!m_shared->receiver)
             return false;
-        QCoreApplication::postEvent(m_shared->receiver,
-                                    new detail::InboxEvent<Message>(std::move(message)));
+        QCoreApplication::postEvent(m_shared->receiver, new detail::InboxEvent<Message>(std::move(message)));
         return true;
     }
     bool isOpen() const
