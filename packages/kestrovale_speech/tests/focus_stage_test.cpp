@@ -106,8 +106,7 @@ struct FeedCase {
 };
 
 class FeedTable : public ::testing::TestWithParam<FeedCase>
-{
-};
+{};
 
 // clang-format off
 const FeedCase kFeedCases[] = {
@@ -174,7 +173,9 @@ TEST(Feed, ADrainDenoisesTheHeldPartialFrameUnpaddedThenAppendsTheFlush)
         denoised.push_back(s.size());
         return std::vector<float>(s.size(), 1.0f);
     };
-    const FlushFunction flush = [] { return Result<std::vector<float>, SpeechError>(std::vector<float>(2, 9.0f)); };
+    const FlushFunction flush = [] {
+        return Result<std::vector<float>, SpeechError>(std::vector<float>(2, 9.0f));
+    };
     ASSERT_TRUE(feed.feed(ramp(5000), denoise));
     const auto drained = feed.drain(denoise, flush);
     ASSERT_TRUE(drained);
@@ -287,7 +288,8 @@ TEST(DenoiserBinding, TheShippedLibraryHasNoSpeakerLockedModelSoCreationFails)
 {
     const auto created = OnlineSpeechDenoiser::create(stageConfig());
     ASSERT_FALSE(created);
-    EXPECT_EQ(created.error().message, u"Failed to create online speech denoiser. Please check your config"_qs);
+    EXPECT_EQ(created.error().message,
+              u"Failed to create online speech denoiser. Please check your config"_qs);
 }
 
 // ---- The stage on a thread of its own ---------------------------------------------
@@ -319,9 +321,9 @@ struct StageTest : ::testing::Test {
 
     void make(IsolateStageSettings settings)
     {
-        stage = std::make_unique<IsolateStage>(setup, FocusStageHints{}, [this](FocusEvent event) {
-            events << describeEvent(event);
-        }, std::move(settings));
+        stage = std::make_unique<IsolateStage>(
+            setup, FocusStageHints{}, [this](FocusEvent event) { events << describeEvent(event); },
+            std::move(settings));
     }
     void makeWithFake() { make({.builder = denoiserFocusWith(fakeFactory(record))}); }
     bool closedSeen() const { return events.contains(u"Closed"_qs); }
@@ -338,8 +340,9 @@ TEST_F(StageTest, MessagesSentBeforeTheStagesAddressArrivesKeepTheirOrder)
     stage->drain();
     stage->close();
     ASSERT_TRUE(spinUntil([&] { return closedSeen(); }));
-    EXPECT_EQ(events, (QStringList{u"Built -"_qs, u"Ran 1 0"_qs, u"Ran 2 3200"_qs, u"Ran 3 3200"_qs,
-                                   u"Drained 3"_qs, u"Closed"_qs}));
+    EXPECT_EQ(events,
+              (QStringList{u"Built -"_qs, u"Ran 1 0"_qs, u"Ran 2 3200"_qs, u"Ran 3 3200"_qs, u"Drained 3"_qs,
+                           u"Closed"_qs}));
     EXPECT_NE(record->thread, QThread::currentThread()) << "the denoiser runs on the stage's thread";
     EXPECT_EQ(record->frees, 1);
     // After the stage is gone, sends are dropped.
@@ -355,8 +358,9 @@ TEST_F(StageTest, AFailedBuildGivesBuiltWithTheErrorThenClosedAfterTheClose)
     ASSERT_TRUE(spinUntil([&] { return !events.isEmpty(); }));
     stage->close();
     ASSERT_TRUE(spinUntil([&] { return closedSeen(); }));
-    EXPECT_EQ(events, (QStringList{u"Built Failed to create online speech denoiser. Please check your config"_qs,
-                                   u"Closed"_qs}));
+    EXPECT_EQ(events,
+              (QStringList{u"Built Failed to create online speech denoiser. Please check your config"_qs,
+                           u"Closed"_qs}));
 }
 
 TEST_F(StageTest, AThreadThatEndsWithoutAnsweringGivesBuiltWithTheExitReasonAndClosed)
@@ -374,8 +378,8 @@ TEST_F(StageTest, AThreadThatEndsWithoutAnsweringGivesBuiltWithTheExitReasonAndC
 TEST_F(StageTest, AnUncaughtErrorBeforeTheAnswerIsTheBuildError)
 {
     make({.builder = denoiserFocusWith(fakeFactory(record)),
-          .entry = [](Inbox<FocusStageReport>, FocusDenoiserBuilder, VoiceFocusSetup,
-                      FocusStageHints) -> std::shared_ptr<void> { throw std::runtime_error("no model here"); }});
+          .entry = [](Inbox<FocusStageReport>, FocusDenoiserBuilder, VoiceFocusSetup, FocusStageHints)
+              -> std::shared_ptr<void> { throw std::runtime_error("no model here"); }});
     stage->start();
     ASSERT_TRUE(spinUntil([&] { return !events.isEmpty(); }));
     EXPECT_EQ(events.first(), u"Built no model here"_qs);
@@ -427,8 +431,9 @@ TEST(StageInLoop, ABreakHandsBackTheChunksInFlightWhichAreThenHeardUnfocused)
     ASSERT_TRUE(spinUntil([&] { return journal->lines.contains(u"Consumed 3"_qs); }))
         << journal->lines.join(u", "_qs).toStdString();
     const QStringList replies = journal->take().filter(QRegularExpression(u"^(Consumed|Applied)"_qs));
-    EXPECT_EQ(replies, (QStringList{u"Applied 0 off denoise failed 0"_qs, u"Consumed 1"_qs, u"Consumed 2"_qs,
-                                    u"Consumed 3"_qs}));
+    EXPECT_EQ(replies,
+              (QStringList{u"Applied 0 off denoise failed 0"_qs, u"Consumed 1"_qs, u"Consumed 2"_qs,
+                           u"Consumed 3"_qs}));
     // The stage goes; later audio is heard unfocused.
     loop.receive(ToneAudio(4, 100'000, monotonicMicroseconds(), QByteArray(3200, '\0')));
     ASSERT_TRUE(spinUntil([&] { return journal->lines.contains(u"Consumed 4"_qs); }));

@@ -27,8 +27,7 @@ struct NameCase {
 };
 
 class ThreadNames : public ::testing::TestWithParam<NameCase>
-{
-};
+{};
 
 // clang-format off
 const NameCase kNameCases[] = {
@@ -54,10 +53,7 @@ using Report = std::variant<Inbox<ToneCommand>, QString, WorkerFault, WorkerEnde
 
 struct Collected {
     std::vector<Report> reports;
-    bool ended() const
-    {
-        return !reports.empty() && std::holds_alternative<WorkerEnded>(reports.back());
-    }
+    bool ended() const { return !reports.empty() && std::holds_alternative<WorkerEnded>(reports.back()); }
 };
 
 TEST(WorkerFacility, AudioBytesAreMovedAFaultIsReportedAndTheEndIsTheLastReport)
@@ -90,11 +86,13 @@ TEST(WorkerFacility, AudioBytesAreMovedAFaultIsReportedAndTheEndIsTheLastReport)
     ASSERT_TRUE(commands.post(ToneFlush{}));
     ASSERT_TRUE(commands.post(ToneAudio(2, 100'000, 0, QByteArray(10, 'y'))));
     ASSERT_TRUE(spinUntil([&] { return collected.reports.size() >= 4; }));
-    EXPECT_EQ(std::get<QString>(collected.reports[1]), QString::number(sent)) << "the very buffer, not a copy";
+    EXPECT_EQ(std::get<QString>(collected.reports[1]), QString::number(sent))
+        << "the very buffer, not a copy";
     const auto &fault = std::get<WorkerFault>(collected.reports[2]);
     EXPECT_EQ(fault.error, u"flush exploded"_qs);
     EXPECT_TRUE(fault.stack.contains(u"speech-nemotron-3.5-streaming-max"_qs)) << fault.stack.toStdString();
-    EXPECT_TRUE(std::holds_alternative<QString>(collected.reports[3])) << "the worker carries on after a fault";
+    EXPECT_TRUE(std::holds_alternative<QString>(collected.reports[3]))
+        << "the worker carries on after a fault";
     EXPECT_EQ(thread->osName(), QByteArray("speech-nemotron"));
     EXPECT_EQ(thread->fullName(), u"speech-nemotron-3.5-streaming-max"_qs);
 
@@ -109,8 +107,9 @@ TEST(WorkerFacility, AudioBytesAreMovedAFaultIsReportedAndTheEndIsTheLastReport)
 TEST(ToneWorkerThread, AnswersEveryCommandWithItsReplyPairsOnTheSyntheticPack)
 {
     std::vector<ToneWorkerReport> reports;
-    InboxReceiver<ToneWorkerReport> replies(
-        [&](ToneWorkerReport &&report) { reports.push_back(std::move(report)); });
+    InboxReceiver<ToneWorkerReport> replies([&](ToneWorkerReport &&report) {
+        reports.push_back(std::move(report));
+    });
     auto worker = spawnToneWorker(u"synthetic-ctc"_qs, replies.address(),
                                   {.library = sherpaRecognizerLibrary(), .guard = {}});
     ASSERT_TRUE(spinUntil([&] { return !reports.empty(); }));

@@ -119,12 +119,16 @@ public:
             if (event->type() != detail::InboxEvent<Message>::type())
                 return false;
             auto *posted = static_cast<detail::InboxEvent<Message> *>(event);
-            if (m_handler)
+            if (m_handler && !m_closed)
                 detail::runGuarded([&] { m_handler(std::move(posted->message)); });
             return true;
         };
     }
-    ~InboxReceiver() { close(); }
+    ~InboxReceiver()
+    {
+        close();
+        m_handler = {};
+    }
     InboxReceiver(const InboxReceiver &) = delete;
     InboxReceiver &operator=(const InboxReceiver &) = delete;
 
@@ -138,7 +142,9 @@ public:
             QMutexLocker lock(&m_shared->mutex);
             m_shared->receiver = nullptr;
         }
-        m_handler = {};
+        // The handler may be the caller (a worker closing its own inbox), so
+        // it is kept until the receiver goes.
+        m_closed = true;
         if (m_object)
             QCoreApplication::removePostedEvents(m_object.get());
     }
@@ -148,6 +154,7 @@ private:
     std::unique_ptr<detail::InboxReceiverObject> m_object;
     std::shared_ptr<detail::InboxShared> m_shared;
     Handler m_handler;
+    bool m_closed = false;
 };
 
 /// The most of a thread's name Linux keeps (`pthread_setname_np` refuses
