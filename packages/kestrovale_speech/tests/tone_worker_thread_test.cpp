@@ -171,8 +171,23 @@ TEST(ToneWorkerThread, AnswersEveryCommandWithItsReplyPairsOnTheSyntheticPack)
     EXPECT_EQ(seen.last(), u"Flushed"_qs);
     seen.clear();
 
+    // Focus requests are answered with their own id; the shipped library
+    // has no speaker-locked model, so a real stage fails to build and audio
+    // goes on unfocused. A reset has no reply.
+    commands.post(
+        ToneSetFocus{1, VoiceFocusSetup{u"/m/enroll.onnx"_qs, u"/m/chunk.onnx"_qs, u"/v/voice.wav"_qs, 1}});
+    commands.post(ToneReset{});
+    commands.post(ToneSetFocus{2, std::nullopt});
+    ASSERT_TRUE(waitFor(u"Applied 2 off - 0"_qs)) << lines().join(u", "_qs).toStdString();
+    EXPECT_EQ(
+        seen,
+        (QStringList{u"Applied 1 off Failed to create online speech denoiser. Please check your config 0"_qs,
+                     u"Applied 2 off - 0"_qs}));
+    seen.clear();
+
     commands.post(ToneEnd{1, false});
     ASSERT_TRUE(waitFor(u"Ended 1"_qs));
+    commands.post(ToneDropFocus{});
     commands.post(ToneQuit{});
     ASSERT_TRUE(waitFor(u"ended"_qs));
     EXPECT_EQ(seen, (QStringList{u"Ended 1"_qs, u"ended"_qs}));
