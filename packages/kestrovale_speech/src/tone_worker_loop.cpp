@@ -350,6 +350,15 @@ struct ToneWorkerLoop::Private {
                     if (attemptStep([&] { return backend->begin(c); }))
                         return [this, session = c.session, focus = c.focus] { return begun(session, focus); };
                 } else if constexpr (std::is_same_v<C, ToneInput>) {
+                    // Skipped chunks are counted in this format: a zero rate
+                    // or channel count would divide by zero, so the worker
+                    // keeps the format it had.
+                    if (c.sampleRate <= 0 || c.channels <= 0) {
+                        send(ToneError{QStringLiteral("the audio format cannot be set up: %1 Hz, %2 channels")
+                                           .arg(c.sampleRate)
+                                           .arg(c.channels)});
+                        return {};
+                    }
                     sampleRate = c.sampleRate;
                     channels = c.channels;
                     attemptStep([&] { return backend->input(c); });

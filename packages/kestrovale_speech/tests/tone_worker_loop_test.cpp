@@ -273,6 +273,9 @@ const StaleCase kStaleCases[] = {
       "→ Consumed 3", "prepare 4", "hear 4", "→ Consumed 4"}},
     {"skippedSamplesCountAt16kHz", ToneInput{48000, 2}, {2'000'000, 0},
      {"input 48000/2", "→ Consumed 1 zero", "reset", "→ Skipped 266", "prepare 2", "hear 2", "→ Consumed 2"}},
+    {"anUnusableFormatKeepsThePreviousOne", ToneInput{0, 0}, {2'000'000, 0},
+     {"→ Error the audio format cannot be set up: 0 Hz, 0 channels", "→ Consumed 1 zero", "reset",
+      "→ Skipped 1600", "prepare 2", "hear 2", "→ Consumed 2"}},
 };
 // clang-format on
 
