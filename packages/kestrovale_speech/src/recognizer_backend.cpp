@@ -262,6 +262,16 @@ void RecognizerBackend::release()
     m_presence.reset();
 }
 
+std::vector<std::function<void()>> RecognizerBackend::releaseActions()
+{
+    return {[this] { m_stream.reset(); }, [this] { m_streaming.reset(); }, [this] { m_windowed.reset(); },
+            [this] {
+                if (m_presence)
+                    m_presence->close();
+                m_presence.reset();
+            }};
+}
+
 std::pair<QString, int> RecognizerBackend::focusConfig() const
 {
     return {m_provider, m_focusChunk};

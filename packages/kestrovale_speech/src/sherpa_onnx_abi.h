@@ -270,6 +270,25 @@ struct SoOnlineDenoiserConfig {
     SoDenoiserModelConfig model;
 };
 
+// The speaker-locked model's paths, appended after the library's own model
+// record (one word left unwritten between). A library without that model
+// reads only the first 32 bytes.
+struct SoTessmereModelConfig {
+    const char *enrollModel;
+    const char *chunkModel;
+    const char *voiceSample;
+};
+
+struct SoFocusDenoiserModelConfig {
+    SoDenoiserModelConfig base;
+    const void *reserved;
+    SoTessmereModelConfig tessmere;
+};
+
+struct SoFocusDenoiserConfig {
+    SoFocusDenoiserModelConfig model;
+};
+
 struct SoDenoisedAudio {
     const float *samples;
     int32_t n;
@@ -347,6 +366,14 @@ static_assert(sizeof(SoOfflineModelConfig) == 504);
 static_assert(sizeof(SoOfflineRecognizerConfig) == 608);
 static_assert(sizeof(SoVadModelConfig) == 88);
 static_assert(sizeof(SoDenoiserModelConfig) == 32);
+static_assert(sizeof(SoFocusDenoiserConfig) == 64);
+static_assert(offsetof(SoFocusDenoiserConfig, model.base.numThreads) == 8);
+static_assert(offsetof(SoFocusDenoiserConfig, model.base.debug) == 12);
+static_assert(offsetof(SoFocusDenoiserConfig, model.base.provider) == 16);
+static_assert(offsetof(SoFocusDenoiserConfig, model.base.dpdfnet) == 24);
+static_assert(offsetof(SoFocusDenoiserConfig, model.tessmere.enrollModel) == 40);
+static_assert(offsetof(SoFocusDenoiserConfig, model.tessmere.chunkModel) == 48);
+static_assert(offsetof(SoFocusDenoiserConfig, model.tessmere.voiceSample) == 56);
 static_assert(offsetof(SoOnlineRecognizerConfig, homophones) == 248);
 static_assert(offsetof(SoOfflineRecognizerConfig, lm) == 512);
 

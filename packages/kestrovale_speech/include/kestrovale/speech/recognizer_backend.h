@@ -111,6 +111,9 @@ public:
     /// Frees the stream, the streaming recogniser, the windowed recogniser
     /// and the presence, in this order.
     void release();
+    /// The same four releases as separate actions, in that order, so the
+    /// worker can go on with the next when one fails.
+    std::vector<std::function<void()>> releaseActions();
 
     /// The provider text and the chunk size a focus stage builds its
     /// denoiser with.
