@@ -5,6 +5,7 @@
 #include "synthetic_pack_support.h"
 
 #include <QProcess>
+#include <QtEndian>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
