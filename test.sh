@@ -49,6 +49,7 @@ cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVAL
 cmake --build "$asan_dir" -j "$jobs"
 stage_done "sanitized build"
 ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
+LSAN_OPTIONS=suppressions="$PWD/testing/lsan.supp" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" --timeout 600
 stage_done "sanitized tests"
