@@ -4,6 +4,9 @@
 # UndefinedBehaviorSanitizer, then each fuzz target for a minute.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Paths under the checkout reach the compiler cache as relative ones, so a
+# fresh clone elsewhere reuses what an earlier build compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 # --- stage times: each stage_done records the time since the last one;
 # the table is printed at the end, also when a stage fails. ---
