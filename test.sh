@@ -4,6 +4,9 @@
 # UndefinedBehaviorSanitizer, then each fuzz target for a minute.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Paths under the checkout reach the compiler cache as relative ones, so a
+# fresh clone elsewhere reuses what an earlier build compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 # --- stage times: each stage_done records the time since the last one;
 # the table is printed at the end, also when a stage fails. ---
@@ -49,6 +52,7 @@ cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVAL
 cmake --build "$asan_dir" -j "$jobs"
 stage_done "sanitized build"
 ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
+LSAN_OPTIONS=suppressions="$PWD/testing/lsan.supp" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" --timeout 600
 stage_done "sanitized tests"

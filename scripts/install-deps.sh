@@ -15,11 +15,26 @@ packages=(
   pkg-config libzip-dev
   # the interface font and the monospaced faces the screens and their screenshots use
   fonts-noto-core fonts-jetbrains-mono fonts-dejavu-core
+  # python3-onnx writes the synthetic recogniser pack at build time;
+  # espeak-ng speaks the test sentences the voice-activity tests hear.
+  python3 python3-onnx espeak-ng
 )
+# npm fetches the speech library and the voice-activity model (below);
+# Debian's npm only when no npm is installed at all.
+command -v npm >/dev/null || packages+=(npm)
+
+# Document import: PDF text through poppler; LibreOffice only remakes the
+# real-document fixtures (packages/kestrovale_files/tests/fixtures), so it
+# is not installed here.
+packages+=(libpoppler-qt6-dev)
 
 # Message catalogs: ICU for the plural rules of the catalog generator and the
 # plural selection, and Qt's own translations of its standard controls.
 packages+=(libicu-dev qt6-translations-l10n)
+
+# Icons and brand logos: QtSvg draws the vector logos and renders the desk
+# icons' drawings in the test that holds our path parser against it.
+packages+=(qt6-svg-dev)
 
 # Fuzzing: clang and its runtime libraries (libFuzzer and the sanitizers,
 # only recommended by clang, so named here).
@@ -31,19 +46,21 @@ for package in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
 
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "[install-deps] installing: ${missing[*]}"
-as_root=()
-if [[ $(id -u) -ne 0 ]]; then
-  if ! command -v sudo >/dev/null 2>&1; then
-    echo "[install-deps] not root and no sudo: install them by hand" >&2
-    exit 1
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "[install-deps] installing: ${missing[*]}"
+  as_root=()
+  if [[ $(id -u) -ne 0 ]]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "[install-deps] not root and no sudo: install them by hand" >&2
+      exit 1
+    fi
+    as_root=(sudo)
   fi
-  as_root=(sudo)
+  # Other installs may hold the package lock for a while: wait for it rather
+  # than fail. The variable is passed as an argument so that sudo keeps it.
+  apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+  "${apt[@]}" update -qq
+  "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# Other installs may hold the package lock for a while: wait for it rather
-# than fail. The variable is passed as an argument so that sudo keeps it.
-apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-"${apt[@]}" update -qq
-"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+
+"$(dirname "$0")/fetch-npm-deps.sh"

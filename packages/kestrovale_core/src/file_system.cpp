@@ -135,25 +135,7 @@ public:
 
     Result<void, FileError> write(const QString &path, const QByteArray &bytes) override
     {
-        Descriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                               0666));
-        if (!file.isOpen())
-            return lastError("write", path);
-        const char *data = bytes.constData();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t count = ::write(file.get(), data, size_t(left));
-            if (count < 0) {
-                if (errno == EINTR)
-                    continue;
-                return lastError("write", path);
-            }
-            data += count;
-            left -= count;
-        }
-        if (file.close() != 0)
-            return lastError("write", path);
-        return {};
+        return writeAll(path, bytes, O_TRUNC, "write");
     }
 
     Result<void, FileError> flushToDisk(const QString &path) override
@@ -211,25 +193,7 @@ public:
 
     Result<void, FileError> append(const QString &path, const QByteArray &bytes) override
     {
-        Descriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                               0666));
-        if (!file.isOpen())
-            return lastError("append", path);
-        const char *data = bytes.constData();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t count = ::write(file.get(), data, size_t(left));
-            if (count < 0) {
-                if (errno == EINTR)
-                    continue;
-                return lastError("append", path);
-            }
-            data += count;
-            left -= count;
-        }
-        if (file.close() != 0)
-            return lastError("append", path);
-        return {};
+        return writeAll(path, bytes, O_APPEND, "append");
     }
 
     Result<qint64, FileError> length(const QString &path) override
@@ -303,6 +267,33 @@ private:
         if (S_ISREG(info.st_mode))
             return EntryKind::file;
         return S_ISDIR(info.st_mode) ? EntryKind::folder : EntryKind::other;
+    }
+
+    /// Opens the file for writing (created when missing, `mode` says whether
+    /// it starts empty or grows) and writes every byte, going on after an
+    /// interrupted write.
+    static Result<void, FileError> writeAll(const QString &path, const QByteArray &bytes, int mode,
+                                            const char *operation)
+    {
+        Descriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | mode | O_CLOEXEC,
+                               0666));
+        if (!file.isOpen())
+            return lastError(operation, path);
+        const char *data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t count = ::write(file.get(), data, size_t(left));
+            if (count < 0) {
+                if (errno == EINTR)
+                    continue;
+                return lastError(operation, path);
+            }
+            data += count;
+            left -= count;
+        }
+        if (file.close() != 0)
+            return lastError(operation, path);
+        return {};
     }
 };
 

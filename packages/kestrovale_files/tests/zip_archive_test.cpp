@@ -51,6 +51,18 @@ TEST(ZipArchive, StopsInflatingAtTheLimit)
     EXPECT_EQ(entry->size(), 2 * 1024 * 1024 + 17);
 }
 
+// Headers that understate the size change nothing: inflation itself stops.
+TEST(ZipArchive, StatedSizesAreNotTrusted)
+{
+    const QByteArray lying = fixtureBytes(u"zip/lying_bomb.docx"_s);
+    ASSERT_LT(lying.size(), 64 * 1024);
+    const std::optional<ZipArchive> archive = ZipArchive::open(lying, {.maxEntryBytes = 1024 * 1024});
+    ASSERT_TRUE(archive);
+    const auto entry = archive->fileEntry(u"word/document.xml"_s);
+    ASSERT_FALSE(entry);
+    EXPECT_NE(entry.error(), ZipEntryFault::missing);
+}
+
 // A damaged stream fails the entry, not the process.
 TEST(ZipArchive, DamagedEntriesAreUnreadable)
 {

@@ -153,7 +153,9 @@ private:
         transfer->stop = std::move(stop);
         transfers.push_back(transfer);
         calls.append(kind + u' ' + pack.id);
-        co_await Awaiter{transfer};
+        // Named first: g++ 12 destroys a temporary inside co_await twice.
+        Awaiter awaiter{transfer};
+        co_await awaiter;
         co_return *transfer->result;
     }
 };

@@ -67,6 +67,30 @@ protected:
     }
 
     ModelState state(const SpeechModelSpec &pack) const { return manager->stateOf(pack); }
+
+    // The fake keeps every transfer for the test to inspect, and a transfer's
+    // callbacks hold the manager's shared state, which holds the store: let
+    // them go, or the two keep each other alive past the test.
+    // A transfer a test left running is ended first, so that no coroutine of
+    // the manager stays suspended on it.
+    void TearDown() override
+    {
+        for (int round = 0; round < 10; ++round) {
+            const auto running = store->transfers; // ending one may start another
+            bool ended = false;
+            for (const auto &transfer : running) {
+                if (!transfer->result) {
+                    store->finish(transfer, StoreFailure::cancelled());
+                    ended = true;
+                }
+            }
+            if (!ended)
+                break;
+        }
+        manager.reset();
+        store->transfers.clear();
+        store->lastStillFailed = {};
+    }
 };
 
 TEST_F(ManagerTest, ADownloadRunsFromNotInstalledThroughDownloadingToInstalled)
@@ -463,6 +487,7 @@ TEST(ModelDownloadEvents, NameTheLanguageByTheRule)
             << c.pack;
         EXPECT_EQ(analytics->events[0].properties.value(u"bytes"_qs).toLongLong(), pack.totalByteCount());
         store->finish(store->last(), StoreFailure::cancelled());
+        store->transfers.clear(); // see ManagerTest::TearDown
     }
 }
 

@@ -1,17 +1,18 @@
-#include "kestrovale/desk/app/speech_startup.h"
+#include "kestrovale/app/speech_startup.h"
 
 #include "kestrovale/core/support_folders.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_store.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace kestrovale::desk {
+namespace kestrovale {
 
 namespace {
 
@@ -32,6 +33,15 @@ QCoro::Task<std::optional<qint64>> freeBytesOf(QString folder)
     co_return co_await measuring;
 }
 
+/// A factory that made nothing registers nothing: consumers treat the
+/// service as not offered.
+template <typename T>
+void addWhenMade(ServiceLocator &services, std::shared_ptr<T> service)
+{
+    if (service)
+        services.add(std::move(service));
+}
+
 } // namespace
 
 QCoro::Task<std::optional<qint64>> applicationBuildNumber()
@@ -43,22 +53,26 @@ QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartu
 {
     // The voice-activity model file is usually written before the first
     // recognition session asks for it.
-    if (inputs.startPresenceModel)
-        inputs.startPresenceModel();
+    std::shared_ptr<SpeechPresenceModel> presence = inputs.presenceModel
+        ? inputs.presenceModel
+        : std::make_shared<SpeechPresenceModel>(SpeechPresenceModelSettings{
+            .supportFolder = inputs.supportFolder});
+    [[maybe_unused]] const auto materializing = presence->path(); // the model keeps the job
+    services.add(presence);
 
     if (inputs.createHost)
-        services.registerService<ModelHostService>(inputs.createHost(HostPolicy{.maxResidents = 2}));
+        addWhenMade(services, inputs.createHost(DesktopHostPolicy{.maxResidents = 2}));
 
     std::shared_ptr<PackStore> store = inputs.createStore
         ? inputs.createStore(inputs.supportFolder, inputs.bundledRoot)
         : std::make_shared<SpeechModelStore>(inputs.supportFolder,
                                              SpeechModelStoreSettings{.bundledRoot = inputs.bundledRoot});
-    services.registerService<PackStore>(store);
+    services.add(store);
 
     auto manager = std::make_shared<SpeechModelManager>(
         SpeechModelCatalog::desktopCatalog(), store,
         SpeechModelManagerSettings{.analytics = inputs.analytics, .runStartupCleanup = false});
-    services.registerService<SpeechModelManager>(manager);
+    services.add(manager);
 
     const QString supportFolder = inputs.supportFolder;
     auto upgrader = std::make_shared<SpeechPackUpgrader>(
@@ -72,14 +86,13 @@ QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartu
                                        ? inputs.freeBytes
                                        : [supportFolder] { return freeBytesOf(supportFolder); },
                                    .busy =
-                                       [&services] {
-                                           const auto prompter = services.find<PrompterSessionState>();
-                                           return prompter && prompter->hasCurrentSession();
+                                       [scope = QPointer<EngineScope>(inputs.scope)] {
+                                           return scope && scope->currentRead() != nullptr;
                                        },
                                    .unmetered = inputs.unmetered,
                                    .log = inputs.debugLog,
                                    .timers = inputs.timers});
-    services.registerService<SpeechPackUpgrader>(upgrader);
+    services.add(upgrader);
 
     auto gate = std::make_shared<ModelManifestGate>(ModelManifestGateSettings{
         .supportFolder = inputs.supportFolder,
@@ -97,7 +110,7 @@ QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartu
             },
         .trust = inputs.manifestTrust,
         .log = inputs.debugLog});
-    services.registerService<ModelManifestGate>(gate);
+    services.add(gate);
     // The overlay must be in place before the clean-up judges what is superseded.
     const auto restoring = gate->restore();
     co_await restoring;
@@ -105,10 +118,9 @@ QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartu
 
     if (inputs.createVoiceSettings) {
         const auto settings = inputs.createVoiceSettings();
-        services.registerService<VoiceSettingsService>(settings);
+        addWhenMade(services, settings);
         if (inputs.createVoiceFocusCore && settings)
-            services.registerService<VoiceFocusCoreService>(
-                inputs.createVoiceFocusCore(*manager, *settings, inputs.supportFolder));
+            addWhenMade(services, inputs.createVoiceFocusCore(*manager, *settings, inputs.supportFolder));
     }
 }
 
@@ -125,4 +137,4 @@ void startSpeechServices(ServiceLocator &services)
     }
 }
 
-} // namespace kestrovale::desk
+} // namespace kestrovale

@@ -1,4 +1,4 @@
-#include "kestrovale/desk/app/speech_startup.h"
+#include "kestrovale/app/speech_startup.h"
 
 #include "fake_pack_store.h"
 #include "kestrovale/core/json.h"
@@ -9,13 +9,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <coroutine>
 
-namespace kestrovale::desk {
+namespace kestrovale {
 namespace {
 
 using kestrovale::testing::FakePackStore;
@@ -57,9 +58,7 @@ QCoro::Task<bool> metered()
     co_return false;
 }
 
-struct Host final : ModelHostService {
-    HostPolicy policy;
-};
+struct Host final : ModelHostService {};
 struct Settings final : VoiceSettingsService {
     bool autoUpdatePacks() const override { return true; }
 };
@@ -103,27 +102,24 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
     stored.close();
 
     ServiceLocator services;
-    QStringList log;
-    const std::map<std::type_index, QString> names = {{typeid(ModelHostService), u"host"_qs},
-                                                      {typeid(PackStore), u"store"_qs},
-                                                      {typeid(SpeechModelManager), u"manager"_qs},
-                                                      {typeid(SpeechPackUpgrader), u"upgrader"_qs},
-                                                      {typeid(ModelManifestGate), u"gate"_qs},
-                                                      {typeid(VoiceSettingsService), u"voice settings"_qs},
-                                                      {typeid(VoiceFocusCoreService), u"voice lock"_qs},
-                                                      {typeid(ForegroundCadence), u"cadence"_qs}};
-    services.setObserver([&](std::type_index type) { log.append(names.at(type)); });
+    // Released by the background job that writes the voice-activity model.
+    auto presenceStarted = std::make_shared<QSemaphore>();
+    auto presence = std::make_shared<SpeechPresenceModel>(
+        SpeechPresenceModelSettings{.supportFolder = folder.path(), .loadAsset = [presenceStarted] {
+                                        presenceStarted->release();
+                                        return QByteArrayLiteral("voice-activity model");
+                                    }});
 
     auto store = std::make_shared<FakePackStore>();
     auto source = std::make_shared<Source>();
     auto clock = std::make_shared<VirtualClock>();
     Held build;
-    std::optional<HostPolicy> policy;
+    std::optional<DesktopHostPolicy> policy;
     const auto configuring = configureSpeechServices(
         services,
         SpeechStartupInputs{.supportFolder = folder.path(),
                             .createHost =
-                                [&](HostPolicy given) {
+                                [&](DesktopHostPolicy given) {
                                     policy = given;
                                     return std::make_shared<Host>();
                                 },
@@ -135,7 +131,7 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
                                     EXPECT_EQ(supportFolder, folder.path());
                                     return std::make_shared<FocusCore>();
                                 },
-                            .startPresenceModel = [&] { log.append(u"presence model"_qs); },
+                            .presenceModel = presence,
                             .createStore = [&](const QString &, std::optional<QString>) { return store; },
                             .buildNumber = [&] { return heldBuild(build); },
                             .manifestClient = source,
@@ -146,9 +142,10 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
 
     // The restore waits for the build number: nothing is cleaned up yet.
     EXPECT_FALSE(configuring.isReady());
-    EXPECT_EQ(log,
-              (QStringList{u"presence model"_qs, u"host"_qs, u"store"_qs, u"manager"_qs, u"upgrader"_qs,
-                           u"gate"_qs}));
+    EXPECT_TRUE(presenceStarted->tryAcquire(1, 30000)) << "the voice-activity model is written meanwhile";
+    EXPECT_EQ(services.order(),
+              (QStringList{u"SpeechPresenceModel"_qs, u"SpeechModelHost"_qs, u"PackStore"_qs,
+                           u"SpeechModelManager"_qs, u"SpeechPackUpgrader"_qs, u"ModelManifestGate"_qs}));
     ASSERT_TRUE(policy);
     EXPECT_EQ(policy->maxResidents, 2);
     EXPECT_TRUE(store->calls.filter(u"sweepStalePartials"_qs).isEmpty())
@@ -158,7 +155,7 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
     for (int round = 0; round < 100 && !configuring.isReady(); ++round)
         QCoreApplication::processEvents();
     ASSERT_TRUE(configuring.isReady());
-    EXPECT_EQ(log.mid(6), (QStringList{u"voice settings"_qs, u"voice lock"_qs}));
+    EXPECT_EQ(services.order().mid(6), (QStringList{u"DesktopVoiceSettings"_qs, u"VoiceFocusCore"_qs}));
     const qsizetype overlayAt = store->calls.indexOf(u"setOverlay"_qs);
     const qsizetype cleanupAt = store->calls.indexOf(u"removeSuperseded "_qs + pack);
     ASSERT_GE(overlayAt, 0);
@@ -169,10 +166,19 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
     EXPECT_TRUE(source->listenersAtFetch.empty()) << "no cadence registered: nothing starts";
     auto cadence = std::make_shared<Cadence>();
     source->cadence = cadence;
-    services.registerService<ForegroundCadence>(cadence);
+    services.add<ForegroundCadence>(cadence);
     startSpeechServices(services);
     EXPECT_EQ(cadence->listeners.size(), 2u);
     EXPECT_EQ(source->listenersAtFetch, std::vector<int>{2});
+
+    // The model started at first is the one registered; its file is written
+    // by the job already running.
+    EXPECT_EQ(services.find<SpeechPresenceModel>(), presence);
+    auto writing = presence->path();
+    writing.waitForFinished();
+    ASSERT_TRUE(writing.result());
+    EXPECT_TRUE(QFile::exists(*writing.result())) << writing.result()->toStdString();
+    EXPECT_FALSE(presenceStarted->tryAcquire()) << "no second job";
 }
 
 TEST(SpeechStartup, BuildNumberIsTheLastPartOfTheVersion)
@@ -193,4 +199,4 @@ TEST(SpeechStartup, BuildNumberIsTheLastPartOfTheVersion)
 }
 
 } // namespace
-} // namespace kestrovale::desk
+} // namespace kestrovale

@@ -23,7 +23,8 @@ namespace {
 // which screen shows the text, not what it says.
 const std::set<std::string> unusedArgumentAllowed = {"deviceLinkCapReached", "handoffLinkedDevicesNote"};
 
-const std::set<std::string> declarationKeys = {"group", "args", "text", "ifEmpty", "sameAs", "except"};
+const std::set<std::string> declarationKeys = {"group",   "args",   "text",  "ifEmpty",
+                                               "ifUnset", "sameAs", "except"};
 
 class Reporter
 {
@@ -121,6 +122,23 @@ std::optional<Pieces> piecesOf(const std::string &utf8, const std::vector<Argume
     return pieces;
 }
 
+/// The names of the build settings a text names as "{$name}", in order.
+std::vector<std::string> settingNamesIn(const std::string &utf8)
+{
+    std::vector<std::string> names;
+    for (std::size_t at = utf8.find("{$"); at != std::string::npos; at = utf8.find("{$", at + 2)) {
+        const std::size_t close = utf8.find('}', at + 2);
+        if (close == std::string::npos)
+            break;
+        const std::string name = utf8.substr(at + 2, close - at - 2);
+        if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+                return isIdentifierStart(static_cast<char16_t>(c)) || isDigit(static_cast<char16_t>(c));
+            }))
+            names.push_back(name);
+    }
+    return names;
+}
+
 bool uses(const Pieces &pieces, int argument)
 {
     return std::any_of(pieces.begin(), pieces.end(), [&](const Piece &p) { return p.argument == argument; });
@@ -182,13 +200,14 @@ struct ValueReader {
     const Reporter &report;
     PluralKeywords &keywords;
     const std::string &localeCode;
+    const std::map<std::string, std::string> &settings;
 
     std::optional<MessageValue> read(const std::string &message, const Json &value,
                                      const Declaration &declaration)
     {
         // Shorthands of the locale files: a bare text, or bare plural forms.
         if (value.is_string())
-            return plain(message, value, nullptr, declaration);
+            return plain(message, value, nullptr, nullptr, declaration);
         if (looksLikePluralForms(value))
             return plural(message, value, declaration);
         if (!value.is_object()) {
@@ -197,13 +216,13 @@ struct ValueReader {
             return std::nullopt;
         }
         for (const auto &[key, item] : value.items())
-            if (key != "text" && key != "ifEmpty" && key != "sameAs" && key != "except") {
+            if (key != "text" && key != "ifEmpty" && key != "ifUnset" && key != "sameAs" && key != "except") {
                 report(message, "unknown key \"" + key + "\"");
                 return std::nullopt;
             }
         if (value.contains("sameAs")) {
-            if (value.contains("text") || value.contains("ifEmpty")) {
-                report(message, "\"sameAs\" stands alone, without \"text\" or \"ifEmpty\"");
+            if (value.contains("text") || value.contains("ifEmpty") || value.contains("ifUnset")) {
+                report(message, "\"sameAs\" stands alone, without \"text\", \"ifEmpty\" or \"ifUnset\"");
                 return std::nullopt;
             }
             return alias(message, value);
@@ -218,9 +237,10 @@ struct ValueReader {
         }
         const Json &text = value["text"];
         if (text.is_string())
-            return plain(message, text, value.contains("ifEmpty") ? &value["ifEmpty"] : nullptr, declaration);
-        if (value.contains("ifEmpty")) {
-            report(message, "\"ifEmpty\" goes with a single text, not with plural forms");
+            return plain(message, text, value.contains("ifEmpty") ? &value["ifEmpty"] : nullptr,
+                         value.contains("ifUnset") ? &value["ifUnset"] : nullptr, declaration);
+        if (value.contains("ifEmpty") || value.contains("ifUnset")) {
+            report(message, "\"ifEmpty\" and \"ifUnset\" go with a single text, not with plural forms");
             return std::nullopt;
         }
         if (text.is_object())
@@ -229,11 +249,58 @@ struct ValueReader {
         return std::nullopt;
     }
 
+    /// Puts the build's settings into a text. A text that names a setting must give an
+    /// "ifUnset" variant, which stands while any setting it names is empty: a text
+    /// never shows a hole, nor a made-up value, where the setting would be.
+    std::optional<std::string> withSettings(const std::string &message, const std::string &text,
+                                            const Json *ifUnset)
+    {
+        const std::vector<std::string> names = settingNamesIn(text);
+        if (names.empty()) {
+            if (ifUnset) {
+                report(message, "\"ifUnset\" belongs to a text that names a setting");
+                return std::nullopt;
+            }
+            return text;
+        }
+        bool unset = false;
+        for (const std::string &name : names) {
+            const auto found = settings.find(name);
+            if (found == settings.end()) {
+                report(message, "setting \"{$" + name + "}\" is not a setting of the build");
+                return std::nullopt;
+            }
+            unset = unset || found->second.empty();
+        }
+        if (!ifUnset || !ifUnset->is_string()) {
+            report(message, "names a setting but gives no \"ifUnset\" text for a build without it");
+            return std::nullopt;
+        }
+        if (!settingNamesIn(ifUnset->get<std::string>()).empty()) {
+            report(message, "\"ifUnset\" must not name a setting");
+            return std::nullopt;
+        }
+        if (unset)
+            return ifUnset->get<std::string>();
+        std::string out = text;
+        for (const std::string &name : names) {
+            const std::string slot = "{$" + name + "}";
+            const std::string &value = settings.at(name);
+            for (std::size_t at = out.find(slot); at != std::string::npos;
+                 at = out.find(slot, at + value.size()))
+                out.replace(at, slot.size(), value);
+        }
+        return out;
+    }
+
     std::optional<MessageValue> plain(const std::string &message, const Json &text, const Json *ifEmpty,
-                                      const Declaration &declaration)
+                                      const Json *ifUnset, const Declaration &declaration)
     {
         MessageValue result;
-        auto pieces = piecesOf(text.get<std::string>(), declaration.arguments, message, report);
+        const auto filled = withSettings(message, text.get<std::string>(), ifUnset);
+        if (!filled)
+            return std::nullopt;
+        auto pieces = piecesOf(*filled, declaration.arguments, message, report);
         if (!pieces)
             return std::nullopt;
         result.text = std::move(*pieces);
@@ -288,6 +355,11 @@ struct ValueReader {
             }
             if (!form.is_string()) {
                 report(message, "plural form \"" + key + "\" must be a string");
+                ok = false;
+                continue;
+            }
+            if (!settingNamesIn(form.get<std::string>()).empty()) {
+                report(message, "a setting stands only in a single text, not in plural forms");
                 ok = false;
                 continue;
             }
@@ -478,6 +550,29 @@ const MessageValue &valueIn(const Catalog &catalog, const LocaleCatalog &locale,
 
 } // namespace
 
+std::map<std::string, std::string> defaultSettings()
+{
+    return {{"supportEmail", ""}};
+}
+
+std::optional<std::string> settingFault(const std::string &name, const std::string &value)
+{
+    if (!defaultSettings().count(name))
+        return "\"" + name + "\" is not a setting of the catalog";
+    if (value.empty())
+        return std::nullopt;
+    // Only a plain address: the value is shown as it stands, inside a sentence.
+    const std::size_t at = value.find('@');
+    static const std::string refused = "{}\"<>()[]\\,;:";
+    const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+        return c > ' ' && c < 0x7F && refused.find(c) == std::string::npos;
+    });
+    if (!plain || at == std::string::npos || at == 0 || at + 1 >= value.size()
+        || value.find('@', at + 1) != std::string::npos || value.find('.', at) == std::string::npos)
+        return "\"" + value + "\" is not an e-mail address";
+    return std::nullopt;
+}
+
 const char *kindName(ArgumentKind kind)
 {
     switch (kind) {
@@ -507,7 +602,9 @@ const Declaration *Catalog::find(const std::string &name) const
     return found == indexOf.end() ? nullptr : &declarations[found->second];
 }
 
-std::optional<Catalog> readCatalog(const std::vector<std::string> &paths, std::vector<std::string> &errors)
+std::optional<Catalog> readCatalog(const std::vector<std::string> &paths,
+                                   const std::map<std::string, std::string> &settings,
+                                   std::vector<std::string> &errors)
 {
     const std::size_t errorsBefore = errors.size();
     Catalog catalog;
@@ -544,7 +641,10 @@ std::optional<Catalog> readCatalog(const std::vector<std::string> &paths, std::v
     if (!baseJson)
         return std::nullopt;
     LocaleCatalog base = readHeader(basePath, *baseJson, baseReport);
-    ValueReader baseReader{.report = baseReport, .keywords = keywords, .localeCode = base.code};
+    ValueReader baseReader{.report = baseReport,
+                           .keywords = keywords,
+                           .localeCode = base.code,
+                           .settings = settings};
     for (const auto &[name, entry] : (*baseJson)["messages"].items()) {
         auto declaration = readDeclaration(name, entry, baseReader);
         if (!declaration)
@@ -561,7 +661,10 @@ std::optional<Catalog> readCatalog(const std::vector<std::string> &paths, std::v
         if (!json)
             continue;
         LocaleCatalog locale = readHeader(path, *json, report);
-        ValueReader reader{.report = report, .keywords = keywords, .localeCode = locale.code};
+        ValueReader reader{.report = report,
+                           .keywords = keywords,
+                           .localeCode = locale.code,
+                           .settings = settings};
         for (const auto &[name, value] : (*json)["messages"].items()) {
             const Declaration *declaration = catalog.find(name);
             if (!declaration) {

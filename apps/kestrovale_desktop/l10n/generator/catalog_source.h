@@ -70,7 +70,17 @@ struct Catalog {
 
 /// Reads the base file (the one whose name is `en.json`) and every other locale file,
 /// and checks them. Each fault is appended to `errors` as "file: message: what".
-std::optional<Catalog> readCatalog(const std::vector<std::string> &paths, std::vector<std::string> &errors);
+/// `settings` holds the product settings texts may name as "{$name}" (see
+/// `defaultSettings`), each with its value for this build; an empty value is unset.
+std::optional<Catalog> readCatalog(const std::vector<std::string> &paths,
+                                   const std::map<std::string, std::string> &settings,
+                                   std::vector<std::string> &errors);
+
+/// The product settings a text may name, all unset: the support e-mail address.
+std::map<std::string, std::string> defaultSettings();
+
+/// Why a setting's value cannot go into the texts, or nothing when it can.
+std::optional<std::string> settingFault(const std::string &name, const std::string &value);
 
 const char *kindName(ArgumentKind kind);
 

@@ -5,6 +5,7 @@
 //   kestrovale_l10n_generator --out <folder> <data/*.json>
 //   kestrovale_l10n_generator --check <data/*.json>
 //   kestrovale_l10n_generator --out <folder> --namespace <name> <files>   (a test catalog)
+//   --setting supportEmail=<address>   a product setting the texts name (empty: unset)
 
 #include "catalog_source.h"
 #include "cpp_emitter.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -49,26 +51,38 @@ int main(int argc, char **argv)
     std::string nestedNamespace;
     bool checkOnly = false;
     std::vector<std::string> paths;
+    std::map<std::string, std::string> settings = defaultSettings();
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--out" && i + 1 < argc)
             outFolder = argv[++i];
         else if (argument == "--namespace" && i + 1 < argc)
             nestedNamespace = argv[++i];
-        else if (argument == "--check")
+        else if (argument == "--setting" && i + 1 < argc) {
+            const std::string item = argv[++i];
+            const std::size_t equals = item.find('=');
+            const std::string name = item.substr(0, equals);
+            const std::string value = equals == std::string::npos ? std::string() : item.substr(equals + 1);
+            if (const auto fault = settingFault(name, value)) {
+                std::cerr << "error: --setting " << item << ": " << *fault << "\n";
+                return 2;
+            }
+            settings[name] = value;
+        } else if (argument == "--check")
             checkOnly = true;
         else
             paths.push_back(argument);
     }
     if ((outFolder.empty() && !checkOnly) || paths.empty()) {
-        std::cerr << "usage: kestrovale_l10n_generator (--out <folder> | --check) <locale files...>\n";
+        std::cerr
+            << "usage: kestrovale_l10n_generator (--out <folder> | --check) [--setting name=value] <locale files...>\n";
         return 2;
     }
 
     std::vector<std::string> errors;
     std::optional<Catalog> catalog;
     try {
-        catalog = readCatalog(paths, errors);
+        catalog = readCatalog(paths, settings, errors);
     } catch (const std::exception &e) {
         // A value of the wrong type where the checks do not look yet.
         errors.push_back(std::string("the data files are malformed: ") + e.what());

@@ -102,10 +102,12 @@ TEST(CatalogMessages, CountsPerGroupMatchTheDeclaredSets)
         counts.withArguments += message.argumentCount > 0;
         counts.plurals += message.plural;
     }
-    EXPECT_EQ(groups[u"prompter"_s].messages, 100);
+    // After the "+": messages other screens name beyond the base lists (and the
+    // Linux wording of the system settings button).
+    EXPECT_EQ(groups[u"prompter"_s].messages, 100 + 4);
     EXPECT_EQ(groups[u"prompter"_s].withArguments, 3);
     EXPECT_EQ(groups[u"prompter"_s].plurals, 0);
-    EXPECT_EQ(groups[u"voice"_s].messages, 113);
+    EXPECT_EQ(groups[u"voice"_s].messages, 113 + 4);
     EXPECT_EQ(groups[u"voice"_s].withArguments, 14);
     EXPECT_EQ(groups[u"voice"_s].plurals, 2);
 }

@@ -52,7 +52,7 @@ TEST(GeneratedCatalog, MissingTextsBorrowEnglishWithEnglishRules)
     EXPECT_EQ(fr->voicePackLanguages(0), u"0 languages");
     EXPECT_EQ(fr->voicePackLanguages(1), u"1 language");
     EXPECT_EQ(fr->statusTracking(), u"Tracking");
-    EXPECT_EQ(fixture::englishFallbackCount(u"fr"), 7); // nine texts (the alias has none), two given
+    EXPECT_EQ(fixture::englishFallbackCount(u"fr"), 9); // eleven texts (aliases have none), two given
     EXPECT_EQ(fixture::englishFallbackCount(u"en"), 0);
 }
 
@@ -61,6 +61,41 @@ TEST(GeneratedCatalog, AliasesFollowTheirTargetAndTheirExceptions)
     EXPECT_EQ(catalogFor(u"en")->deviceStatusReady(), u"Ready");
     EXPECT_EQ(catalogFor(u"fr")->deviceStatusReady(), u"Ready");
     EXPECT_EQ(catalogFor(u"de")->deviceStatusReady(), u"Tracking");
+}
+
+TEST(GeneratedCatalog, AnAliasOfAnAliasTakesTheExceptionOfTheLanguageOnTheWay)
+{
+    EXPECT_EQ(catalogFor(u"en")->readyLabel(), u"Ready");
+    EXPECT_EQ(catalogFor(u"de")->readyLabel(), u"Tracking");
+    // A language that gives the alias a text of its own is not sent to the target.
+    EXPECT_EQ(catalogFor(u"fr")->readyLabel(), u"Prêt à lire");
+}
+
+TEST(GeneratedCatalog, AMethodAliasTakesTheTargetsFormsInEachLanguage)
+{
+    const auto en = catalogFor(u"en");
+    const auto de = catalogFor(u"de");
+    const auto fr = catalogFor(u"fr");
+    struct Case {
+        const fixture::AppLocalizations &catalog;
+        qint64 count;
+        QString expected;
+    };
+    const Case cases[] = {
+        {*en, 1, u"1 words"_s},  {*en, 7, u"7 words"_s},  {*de, 1, u"1 Wort"_s},
+        {*de, 7, u"7 Wörter"_s}, {*de, 0, u"0 Wörter"_s}, {*fr, 1, u"1 words"_s},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.catalog.dictationWordsCount(c.count), c.expected) << c.count;
+        EXPECT_EQ(c.catalog.dictationWordsCount(c.count), c.catalog.wordsCount(c.count));
+    }
+}
+
+TEST(GeneratedCatalog, ABuildSettingStandsInTheTextWhereItIsGiven)
+{
+    // This catalog is generated with a support address; the fixture run without
+    // one checks the "ifUnset" text instead.
+    EXPECT_EQ(catalogFor(u"en")->privacyContact(), u"Write to privacy@example.org to have them deleted.");
 }
 
 TEST(GeneratedCatalog, EmptyVariantsAndSpecialCharacters)
@@ -77,7 +112,7 @@ TEST(GeneratedCatalog, EmptyVariantsAndSpecialCharacters)
 TEST(GeneratedCatalog, DescribesWhatItDeclares)
 {
     const QList<fixture::MessageDescription> messages = fixture::messageDescriptions();
-    ASSERT_EQ(messages.size(), 10);
+    ASSERT_EQ(messages.size(), 14);
     EXPECT_EQ(messages[0].name, u"statusReady");
     EXPECT_EQ(messages[4].name, u"voicePackLanguages");
     EXPECT_TRUE(messages[4].plural);

@@ -233,6 +233,16 @@ void FormattedTextController::clearHistory()
     d->tellHistoryChanged();
 }
 
+bool FormattedTextController::canUndo() const
+{
+    return !d->undoHistory.isEmpty();
+}
+
+bool FormattedTextController::canRedo() const
+{
+    return !d->redoHistory.isEmpty();
+}
+
 bool FormattedTextController::undo()
 {
     if (d->undoHistory.isEmpty())

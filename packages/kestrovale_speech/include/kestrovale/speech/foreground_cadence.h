@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringView>
 #include <QtGlobal>
 
 #include <functional>
@@ -12,6 +13,9 @@ namespace kestrovale {
 class ForegroundCadence
 {
 public:
+    /// The key of the engine's service locator.
+    static constexpr QStringView serviceKey = u"ForegroundCadence";
+
     using ListenerId = quint64;
 
     virtual ~ForegroundCadence() = default;

@@ -108,6 +108,9 @@ struct ModelManifestGateSettings {
 class ModelManifestGate
 {
 public:
+    /// The key of the engine's service locator.
+    static constexpr QStringView serviceKey = u"ModelManifestGate";
+
     static constexpr std::chrono::milliseconds refreshInterval = std::chrono::hours(6);
     static constexpr std::chrono::milliseconds attemptSpacing = std::chrono::minutes(15);
 

@@ -4,6 +4,8 @@
 #include "kestrovale/speech/foreground_cadence.h"
 #include "kestrovale/speech/speech_model_manager.h"
 
+#include <QStringView>
+
 #include <QCoroTask>
 
 #include <chrono>
@@ -42,6 +44,9 @@ struct SpeechPackUpgraderSettings {
 class SpeechPackUpgrader
 {
 public:
+    /// The key of the engine's service locator.
+    static constexpr QStringView serviceKey = u"SpeechPackUpgrader";
+
     static constexpr std::chrono::seconds firstPassDelay{30};
     static constexpr std::chrono::seconds recheckPeriod{5};
     static constexpr int maxFailedAttempts = 2;

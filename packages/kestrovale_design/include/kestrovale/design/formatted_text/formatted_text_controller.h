@@ -73,6 +73,9 @@ public:
     void setFormatted(const TextEditingValue &value, const QList<FormatRun> &runs,
                       const QList<qsizetype> &sections);
     void clearHistory();
+    /// Whether `undo` or `redo` has a step to restore (a menu offers them).
+    bool canUndo() const;
+    bool canRedo() const;
     /// True when a step was restored.
     bool undo();
     bool redo();

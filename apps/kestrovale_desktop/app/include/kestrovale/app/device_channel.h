@@ -1,0 +1,27 @@
+#pragma once
+
+#include "kestrovale/desktop_engine/app_engine.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+namespace kestrovale {
+
+/// The app's questions to the host on "kestrovale/device". Every failure,
+/// a missing handler included, answers the neutral value.
+class DeviceChannel
+{
+public:
+    static constexpr QStringView channelName = u"kestrovale/device";
+
+    /// The host runs with a package identity (a store or other packaged
+    /// install); false on any failure.
+    static QCoro::Task<bool> isPackaged(AppEngine &engine);
+    /// Asks the store to show its rate-and-review dialog; false on any failure.
+    static QCoro::Task<bool> requestReview(AppEngine &engine);
+    /// The device's name as the host gives it, else the machine's host name.
+    static QCoro::Task<QString> name(AppEngine &engine);
+};
+
+} // namespace kestrovale

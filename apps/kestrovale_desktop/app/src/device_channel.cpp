@@ -1,0 +1,41 @@
+#include "kestrovale/app/device_channel.h"
+
+#include <QSysInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale {
+
+namespace {
+
+QCoro::Task<bool> askTruth(MethodChannel channel, QString method)
+{
+    const auto calling = channel.invoke(std::move(method));
+    const MethodResult result = co_await calling;
+    co_return result.isOk() && result.value().asBool().value_or(false);
+}
+
+} // namespace
+
+QCoro::Task<bool> DeviceChannel::isPackaged(AppEngine &engine)
+{
+    return askTruth(engine.channel(channelName.toString()), u"isPackaged"_s);
+}
+
+QCoro::Task<bool> DeviceChannel::requestReview(AppEngine &engine)
+{
+    return askTruth(engine.channel(channelName.toString()), u"requestReview"_s);
+}
+
+QCoro::Task<QString> DeviceChannel::name(AppEngine &engine)
+{
+    const MethodChannel channel = engine.channel(channelName.toString());
+    const auto calling = channel.invoke(u"name"_s);
+    const MethodResult result = co_await calling;
+    const std::optional<QString> named = result.isOk() ? result.value().asText() : std::nullopt;
+    if (named && !named->trimmed().isEmpty())
+        co_return *named;
+    co_return QSysInfo::machineHostName();
+}
+
+} // namespace kestrovale

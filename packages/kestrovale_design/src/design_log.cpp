@@ -1,0 +1,7 @@
+#include "design_log.h"
+
+namespace kestrovale {
+
+Q_LOGGING_CATEGORY(designLog, "kestrovale.design")
+
+} // namespace kestrovale

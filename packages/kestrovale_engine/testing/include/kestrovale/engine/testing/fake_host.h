@@ -1,0 +1,89 @@
+#pragma once
+
+#include "kestrovale/engine/channel_endpoint.h"
+#include "kestrovale/engine/method_channel.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace kestrovale::testing {
+
+/// The host program's side of an engine's channel for tests: each method
+/// the test declares answers, fails or is held; a method it does not
+/// declare answers missing, and so does a channel it serves nothing on.
+/// Every call that reaches a served channel is recorded.
+class FakeHost
+{
+public:
+    using Answer = std::function<MethodResult(const Value &arguments)>;
+
+    FakeHost();
+    ~FakeHost();
+
+    /// The end to give the engine.
+    const std::shared_ptr<ChannelEndpoint> &engineEnd() const { return m_engineEnd; }
+    const std::shared_ptr<ChannelEndpoint> &hostEnd() const { return m_hostEnd; }
+
+    void answer(const QString &channel, const QString &method, Answer answer);
+    /// Answers null.
+    void accept(const QString &channel, const QString &method);
+    void fail(const QString &channel, const QString &method, const QString &code, const QString &message);
+    /// Calls of the method wait until `release`, then answer null.
+    void hold(const QString &channel, const QString &method);
+    /// Answers the held calls of the method; how many there were.
+    int release(const QString &channel, const QString &method);
+    /// The channel is served no more: its calls answer missing.
+    void removeChannel(const QString &channel);
+
+    QList<MethodCall> calls(const QString &channel) const;
+    /// The method names called on the channel, in order.
+    QStringList methods(const QString &channel) const;
+    void clearCalls();
+
+    /// A call from the host to the engine.
+    QCoro::Task<MethodResult> invoke(QString channel, QString method, Value arguments = {});
+
+    struct Private;
+
+private:
+    std::shared_ptr<ChannelEndpoint> m_engineEnd;
+    std::shared_ptr<ChannelEndpoint> m_hostEnd;
+    std::shared_ptr<Private> d;
+};
+
+/// Runs the event loop until the condition holds; false when it still
+/// does not after `rounds` turns (each waits at most 20 ms for events).
+bool spinUntil(const std::function<bool()> &condition, int rounds = 500);
+/// Lets everything already posted run, and what it posts in turn.
+void drainEvents();
+
+/// Runs the event loop until the task ends and gives its result; unlike
+/// `QCoro::waitFor` it takes results that have no default value.
+template <typename T>
+T resultOf(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    auto keep = [](QCoro::Task<T> running, std::optional<T> &into) -> QCoro::Task<void> {
+        T value = co_await running;
+        into.emplace(std::move(value));
+    };
+    auto waiting = keep(std::move(task), result);
+    QCoro::waitFor(waiting);
+    return std::move(*result);
+}
+
+inline void resultOf(QCoro::Task<void> task)
+{
+    QCoro::waitFor(task);
+}
+
+} // namespace kestrovale::testing

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <optional>
+#include <variant>
+
+namespace kestrovale {
+
+/// Everything a recogniser worker needs to start its speaker-focused
+/// denoiser. A plain value, copied into workers. All paths are ASCII-safe.
+struct VoiceFocusSetup {
+    QString enrollModelPath;
+    QString chunkModelPath;
+    QString voiceSamplePath;
+    /// Modification time in ms since the epoch XOR the length in bytes of
+    /// the voice sample, 0 when it cannot be read: a re-recorded sample at
+    /// the same path makes a different setup.
+    qint64 sampleStamp = 0;
+
+    friend bool operator==(const VoiceFocusSetup &, const VoiceFocusSetup &) = default;
+};
+
+std::size_t qHash(const VoiceFocusSetup &setup, std::size_t seed = 0) noexcept;
+
+/// A focus change was sent and is not answered yet; `on` when the target is a setup.
+struct VoiceFocusApplying {
+    bool on = false;
+};
+/// The worker's focus stage runs with the wanted setup.
+struct VoiceFocusRunning {};
+/// Focus could not be applied or was lost; the worker hears the unfocused room.
+struct VoiceFocusFailed {
+    QString reason;
+};
+/// Focus was wanted during the lease and is now off without a failure.
+struct VoiceFocusOff {};
+/// The engine let go of its worker.
+struct VoiceFocusDetached {};
+
+using VoiceFocusReport = std::variant<VoiceFocusApplying, VoiceFocusRunning, VoiceFocusFailed, VoiceFocusOff,
+                                      VoiceFocusDetached>;
+
+/// Whether a report says nothing new after another: the same kind, with the
+/// same `on` or the same reason where the kind carries one.
+bool same(const VoiceFocusReport &a, const VoiceFocusReport &b);
+
+/// Passes on only reports that differ from the last one passed on, and
+/// never a `VoiceFocusDetached` as the first.
+class VoiceFocusReportFilter
+{
+public:
+    /// True when `report` is to be passed on (and is remembered as the last).
+    bool admit(const VoiceFocusReport &report);
+
+private:
+    std::optional<VoiceFocusReport> m_last;
+};
+
+} // namespace kestrovale
