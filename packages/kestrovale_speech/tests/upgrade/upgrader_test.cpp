@@ -99,6 +99,32 @@ public:
         store->finish(store->last(), std::move(result), std::move(after));
     }
 
+    /// Ends every transfer still running (ending one may start another),
+    /// then lets go of the upgrader, the manager and the fake's callbacks,
+    /// which hold the manager's state and would keep it alive in a cycle.
+    void endEverything()
+    {
+        for (int round = 0; round < 10; ++round) {
+            const auto running = store->transfers;
+            bool ended = false;
+            for (const auto &transfer : running) {
+                if (!transfer->result) {
+                    store->finish(transfer, StoreFailure::cancelled());
+                    ended = true;
+                }
+            }
+            if (!ended)
+                break;
+        }
+        pass.reset();
+        upgrader.reset();
+        manager.reset();
+        store->transfers.clear();
+        store->lastStillFailed = {};
+    }
+
+    void TearDown() override { endEverything(); }
+
     std::unique_ptr<QCoro::Task<void>> pass;
 };
 
@@ -142,7 +168,10 @@ TEST_F(UpgraderTest, EachConditionHoldsBackTheUpgrade)
          false},
     };
     for (const auto &c : cases) {
+        // Each case on a store, manager and upgrader of its own.
+        endEverything();
         store = std::make_shared<FakePackStore>();
+        clock = std::make_shared<VirtualClock>();
         enabled = true;
         busy = false;
         unmetered = true;
@@ -159,12 +188,6 @@ TEST_F(UpgraderTest, EachConditionHoldsBackTheUpgrade)
             finishLast(TransferResult{}, Pack{.installed = true, .version = u"2026-01-01"_qs});
         }
         EXPECT_TRUE(pass->isReady()) << c.why;
-        // Transfers a case left running end before its store goes.
-        const auto running = store->transfers; // finishing one may start another
-        for (const auto &transfer : running) {
-            if (!transfer->result)
-                store->finish(transfer, StoreFailure::cancelled());
-        }
     }
 }
 
