@@ -7,6 +7,7 @@
 #include "kestrovale/speech/testing/manifest_signer.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
@@ -100,6 +101,13 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
     ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
     stored.write(signer.envelope(fromJsonString(payload.dump())).toUtf8());
     stored.close();
+    // Checked just now: only a forced refresh fetches.
+    QFile meta(folder.path() + u"/SpeechModels/.manifest.meta.json"_qs);
+    ASSERT_TRUE(meta.open(QIODevice::WriteOnly));
+    meta.write(QByteArray::fromStdString(
+        OrderedJson{{"sequence", 2}, {"etag", nullptr}, {"checkedAtMs", QDateTime::currentMSecsSinceEpoch()}}
+            .dump()));
+    meta.close();
 
     ServiceLocator services;
     // Released by the background job that writes the voice-activity model.
@@ -170,6 +178,9 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
     startSpeechServices(services);
     EXPECT_EQ(cadence->listeners.size(), 2u);
     EXPECT_EQ(source->listenersAtFetch, std::vector<int>{2});
+    for (const auto &tick : cadence->listeners)
+        tick();
+    EXPECT_EQ(source->listenersAtFetch.size(), 1u) << "the start's refresh was the forced one";
 
     // The model started at first is the one registered; its file is written
     // by the job already running.

@@ -8,6 +8,10 @@
 #include <QDateTime>
 #include <QScopeGuard>
 
+#include <coroutine>
+#include <utility>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kestrovale {
@@ -27,6 +31,8 @@ struct ModelManifestGate::Private {
     bool restored = false;
     bool restoring = false;
     bool refreshing = false;
+    /// Callers of `restore` that came while one was reading the build number.
+    std::vector<std::coroutine_handle<>> restoreWaiters;
     std::shared_ptr<ForegroundCadence> cadence;
 
     void log(const QString &line) const
@@ -112,17 +118,21 @@ QString namespaceOf(const QString &endpoint)
     return u'.' + QString::fromLatin1(digest.left(12));
 }
 
-QCoro::Task<void> restoreGate(std::shared_ptr<ModelManifestGate::Private> self)
+/// Suspends a caller until the restore that runs has ended.
+struct RestoreWaiter {
+    ModelManifestGate::Private *self;
+    bool await_ready() const noexcept { return !self->restoring; }
+    void await_suspend(std::coroutine_handle<> handle) { self->restoreWaiters.push_back(handle); }
+    void await_resume() const noexcept {}
+};
+
+QCoro::Task<void> restoreOnce(std::shared_ptr<ModelManifestGate::Private> self)
 {
-    if (self->restored || self->restoring)
-        co_return;
-    self->restoring = true;
     std::optional<qint64> build;
     if (self->settings.buildNumber) {
         const auto reading = self->settings.buildNumber();
         build = co_await reading;
     }
-    self->restoring = false;
     if (!build)
         co_return; // the next call tries again
     self->buildNumber = build;
@@ -147,6 +157,24 @@ QCoro::Task<void> restoreGate(std::shared_ptr<ModelManifestGate::Private> self)
     }
     self->storedSequence = manifest->sequence;
     self->apply(*manifest);
+}
+
+QCoro::Task<void> restoreGate(std::shared_ptr<ModelManifestGate::Private> self)
+{
+    if (self->restored)
+        co_return;
+    if (self->restoring) {
+        // The overlay must be in place when any caller's restore returns.
+        RestoreWaiter waiter{self.get()};
+        co_await waiter;
+        co_return;
+    }
+    self->restoring = true;
+    const auto restoring = restoreOnce(self);
+    co_await restoring;
+    self->restoring = false;
+    for (const auto waiting : std::exchange(self->restoreWaiters, {}))
+        waiting.resume();
 }
 
 bool hasValidCacheOf(const ModelManifestGate::Private &self)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <coroutine>
+
 namespace kestrovale::testing {
 namespace {
 
@@ -62,7 +64,12 @@ protected:
         return std::make_unique<ModelManifestGate>(ModelManifestGateSettings{
             .supportFolder = folder.path(),
             .client = source ? source : client,
-            .buildNumber = [this, build] { return buildOf(buildKnown ? build : std::nullopt); },
+            .buildNumber =
+                [this, build] {
+                    if (buildSource)
+                        return buildSource();
+                    return buildOf(buildKnown ? build : std::nullopt);
+                },
             .applyOverlay = [this](QMap<QString, SpeechModelSpec> overlay) { applied.append(overlay); },
             .overlayChanged = [this] { ++changes; },
             .catalog = manifestCatalog(),
@@ -108,6 +115,8 @@ protected:
     QTemporaryDir folder;
     qint64 nowMs = 1'750'000'000'000;
     bool buildKnown = true;
+    /// Replaces the immediate build number when set.
+    std::function<QCoro::Task<std::optional<qint64>>()> buildSource;
     QList<QMap<QString, SpeechModelSpec>> applied;
     int changes = 0;
     QStringList logLines;
@@ -352,6 +361,50 @@ TEST_F(ManifestGateTest, WithoutABuildNumberNothingIsRestoredOrFetched)
     auto restoring = blind->restore();
     runToEnd(restoring);
     EXPECT_EQ(blind->current()->sequence, 4);
+}
+
+/// A build number that arrives when the test says so.
+struct HeldBuild {
+    std::coroutine_handle<> waiting;
+    bool open = false;
+    struct Awaiter {
+        HeldBuild *held;
+        bool await_ready() const noexcept { return held->open; }
+        void await_suspend(std::coroutine_handle<> handle) { held->waiting = handle; }
+        void await_resume() const noexcept {}
+    };
+    void release()
+    {
+        open = true;
+        if (waiting)
+            std::exchange(waiting, {}).resume();
+    }
+};
+
+QCoro::Task<std::optional<qint64>> heldBuild(HeldBuild &held)
+{
+    HeldBuild::Awaiter awaiting{&held};
+    co_await awaiting;
+    co_return testBuild;
+}
+
+TEST_F(ManifestGateTest, RestoreAskedWhileOneRunsWaitsForItsOverlay)
+{
+    auto first = makeGate();
+    serve(manifestOf(4));
+    ASSERT_TRUE(refresh(*first, true));
+
+    HeldBuild held;
+    buildSource = [&held] { return heldBuild(held); };
+    auto gate = makeGate();
+    auto restoring = gate->restore();
+    auto again = gate->restore();
+    EXPECT_FALSE(again.isReady()) << "the stored manifest is not in place yet";
+    held.release();
+    EXPECT_TRUE(restoring.isReady());
+    EXPECT_TRUE(again.isReady());
+    ASSERT_EQ(applied.size(), 2) << "restored once";
+    EXPECT_EQ(gate->current()->sequence, 4);
 }
 
 TEST_F(ManifestGateTest, FailedMetaWriteIsOnlyLogged)
