@@ -91,8 +91,9 @@ TEST(ModelLeaseWatches, TwoSkipRunsWithinFifteenSecondsTripTheModel)
         steady.reply(ToneSkipped{16000});
         bench.advance(c.gap);
         steady.reply(ToneSkipped{8000});
-        const Lines expected = c.trips ? Lines{u"AudioSkipped 1000"_qs, u"AudioSkipped 500"_qs, u"ModelTooSlow"_qs}
-                                       : Lines{u"AudioSkipped 1000"_qs, u"AudioSkipped 500"_qs};
+        const Lines expected = c.trips
+            ? Lines{u"AudioSkipped 1000"_qs, u"AudioSkipped 500"_qs, u"ModelTooSlow"_qs}
+            : Lines{u"AudioSkipped 1000"_qs, u"AudioSkipped 500"_qs};
         EXPECT_EQ(bench.output(steady.lease), expected) << c.gap.count();
         EXPECT_EQ(bench.takeEvents().contains(u"modelTooSlow alpha skips"_qs), c.trips);
     }
@@ -154,7 +155,8 @@ TEST(ModelLeaseWatches, EverySecondOfConsumedAudioGivesALoadSampleFreshAfterARes
 
     steady.lease->send(ToneReset{});
     steady.reply(ToneConsumed{0, 50'000, 0, 500'000, false});
-    EXPECT_TRUE(bench.takeOutput(steady.lease).filter(u"WorkerLoad"_qs).isEmpty()) << "unsettled: not measured";
+    EXPECT_TRUE(bench.takeOutput(steady.lease).filter(u"WorkerLoad"_qs).isEmpty())
+        << "unsettled: not measured";
     bench.advance(2s);
     for (int chunk = 0; chunk < 2; ++chunk)
         steady.reply(ToneConsumed{0, 50'000, 0, 500'000, false});
