@@ -33,7 +33,8 @@ TEST(SpeechModelHostThreads, TwoRealWorkersAreLeasedReleasedAndEvictedAndNoThrea
         auto lease = request->outcome()->value();
         auto lines = std::make_shared<QStringList>();
         lease->listen([lines](const LeaseItem &item) { *lines << testing::describe(item); });
-        ASSERT_TRUE(spinUntil([&] { return lines->contains(u"Begun 1"_qs); })) << lines->join(u", "_qs).toStdString();
+        ASSERT_TRUE(spinUntil([&] { return lines->contains(u"Begun 1"_qs); }))
+            << lines->join(u", "_qs).toStdString();
         leases.push_back(lease);
         outputs.push_back(lines);
     }
