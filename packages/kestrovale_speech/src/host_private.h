@@ -51,6 +51,7 @@ struct ModelRequest::State {
     qint64 createdUs = 0;
     std::chrono::microseconds patience{0};
     std::optional<LeaseOutcome> outcome;
+    std::unique_ptr<QObject> context;
     std::shared_ptr<OneShot<LeaseOutcome>> shot;
     std::vector<std::function<void(const LeaseOutcome &)>> settled;
     std::optional<TimerId> patienceTimer;

@@ -133,12 +133,15 @@ void ModelRequest::cancel()
         lease->release(true);
         return;
     }
-    if (m_state->host)
+    if (m_state->done)
+        return;
+    if (m_state->host) {
         m_state->host->cancel(m_state);
-    else if (!m_state->done) {
-        m_state->done = true;
-        m_state->outcome = LeaseOutcome(LeaseFailure(RequestCancelled{}));
+        return;
     }
+    m_state->done = true;
+    m_state->outcome = LeaseOutcome(LeaseFailure(RequestCancelled{}));
+    m_state->shot->complete(*m_state->outcome);
 }
 
 bool ModelRequest::isDone() const
@@ -230,7 +233,10 @@ std::shared_ptr<ModelRequest> SpeechModelHost::request(const SpeechModelSpec &sp
     state->overdue = std::move(overdue);
     state->createdUs = d->now();
     state->patience = patience.value_or(d->policy.patience);
-    state->shot = std::make_shared<OneShot<LeaseOutcome>>(this);
+    // Waiters resume from a context of the request's own, so that an answer
+    // given while the host goes still reaches them.
+    state->context = std::make_unique<QObject>();
+    state->shot = std::make_shared<OneShot<LeaseOutcome>>(state->context.get());
     d->waiting.push_back(state);
     const std::weak_ptr<ModelRequest::State> weak = state;
     state->patienceTimer = d->timers->singleShot(state->patience, [this, weak] {

@@ -144,6 +144,26 @@ TEST(SpeechModelHost, AwaitingTheRequestGivesTheLease)
     EXPECT_EQ(seen->value()->modelId(), u"alpha"_qs);
 }
 
+TEST(SpeechModelHost, AWaiterIsAnsweredWhenTheHostGoesFirst)
+{
+    std::optional<LeaseOutcome> seen;
+    std::shared_ptr<ModelRequest> request;
+    std::optional<QCoro::Task<void>> task;
+    {
+        HostBench bench;
+        bench.workers.next.answersLoad = false;
+        request = bench.ask(u"alpha"_qs);
+        task.emplace([](std::shared_ptr<ModelRequest> asked,
+                        std::optional<LeaseOutcome> &into) -> QCoro::Task<void> {
+            const auto waiting = asked->lease();
+            into = co_await waiting;
+        }(request, seen));
+    }
+    ASSERT_TRUE(testing::spinUntil([&] { return seen.has_value(); }));
+    EXPECT_EQ(toString(seen->error()), u"RequestCancelled()"_qs);
+    request->cancel(); // the host is gone: nothing to do
+}
+
 TEST(SpeechModelHost, CancellingBeforeTheGrantFailsTheRequestAndTheUnwantedWorkerQuits)
 {
     HostBench bench;

@@ -76,7 +76,8 @@ TEST(RirurOzariingLoad, AnotherPackOrEngineStartsOverButKeepsTheHotPacks)
     EXPECT_FALSE(load.hot());
     EXPECT_EQ(load.reading()->specId, u"t-one-streaming"_qs);
     EXPECT_DOUBLE_EQ(load.reading()->busy, 0.2) << "only the new pack's sample";
-    EXPECT_EQ(load.level(), (LoadGlyphLevel{1, LoadAmber::none})) << "the first level of the new pack at once";
+    EXPECT_EQ(load.level(), (LoadGlyphLevel{1, LoadAmber::none}))
+        << "the first level of the new pack at once";
 
     bool newlyHot = false;
     for (int sample = 0; sample < 10; ++sample)
@@ -194,7 +195,7 @@ TEST(WorkerBusyWindow, PercentIsSpanWeightedAndRoundedHalfAwayFromZero)
     };
     const Case cases[] = {
         {{}, std::nullopt},
-        {{span(0.5, 1'000'000), span(1.0, 3'000'000)}, 88}, // 87.5
+        {{span(0.5, 1'000'000), span(1.0, 3'000'000)}, 88},  // 87.5
         {{span(0.125, 1'000'000), span(0.0, 1'000'000)}, 6}, // 6.25
         {{span(0.005, 1'000'000)}, 1},                       // 0.5
         {{span(0.7, 1'000'000), span(0.1, 0)}, 70},          // no audio: not kept
