@@ -493,7 +493,7 @@ void SpeechModelHost::Private::serve(const std::shared_ptr<ModelRequest::State> 
     }
     if (resident->state == ResidentState::idle) {
         if (resident->serves(request->load)) {
-            grant(resident, request);
+            grant(resident, request, true);
         } else {
             askQuit(resident, resident->broken ? QStringLiteral("broken") : QStringLiteral("reload"));
             request->blocker = RequestBlocker::holder;
@@ -688,8 +688,9 @@ void SpeechModelHost::Private::ready(Resident *resident)
             request.reset();
         if (!request)
             request = firstWaitingServedBy(resident);
+        // Loaded for this request (or while it waited): not a reuse.
         if (request)
-            grant(resident, request);
+            grant(resident, request, false);
         else
             becomeIdle(resident);
     }
@@ -711,9 +712,9 @@ void SpeechModelHost::Private::loadFailure(Resident *resident, const QString &me
     pump();
 }
 
-void SpeechModelHost::Private::grant(Resident *resident, const std::shared_ptr<ModelRequest::State> &request)
+void SpeechModelHost::Private::grant(Resident *resident, const std::shared_ptr<ModelRequest::State> &request,
+                                     bool reused)
 {
-    const bool reused = request->bound == nullptr;
     const qint64 waitedMs = (now() - request->createdUs) / 1000;
     resident->leaseCounter += 1;
     cancelTimer(resident);
@@ -759,7 +760,7 @@ void SpeechModelHost::Private::releaseLease(Resident *resident, HostLease *lease
          reusable ? QStringLiteral("reusable") : QStringLiteral("discard"));
     if (reusable && !resident->broken) {
         if (const auto next = firstWaitingServedBy(resident))
-            grant(resident, next);
+            grant(resident, next, true);
         else
             becomeIdle(resident);
     } else {
