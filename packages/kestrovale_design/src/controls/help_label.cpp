@@ -15,8 +15,8 @@
 
 namespace kestrovale {
 
-KestrovaleHelpGlyph::KestrovaleHelpGlyph(QString message, std::function<void()> onTap, std::optional<QRgb> color,
-                                         QWidget *parent)
+KestrovaleHelpGlyph::KestrovaleHelpGlyph(QString message, std::function<void()> onTap,
+                                         std::optional<QRgb> color, QWidget *parent)
     : QAbstractButton(parent), m_message(std::move(message)), m_color(color)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -32,7 +32,8 @@ QRgb KestrovaleHelpGlyph::effectiveColor() const
 {
     if (m_color)
         return *m_color;
-    return KestrovaleThemeScope::of(this) ? KestrovaleColors::of(this).label3 : KestrovaleColors::light().label3;
+    return KestrovaleThemeScope::of(this) ? KestrovaleColors::of(this).label3
+                                          : KestrovaleColors::light().label3;
 }
 
 QSize KestrovaleHelpGlyph::sizeHint() const

@@ -21,8 +21,9 @@ QSizeF laidOut(const QLayoutItem *item, double maxWidth, double minWidth = 0.0)
     const QSize hint = item->sizeHint();
     double width = std::max(minWidth, std::min<double>(hint.width(), maxWidth));
     width = std::max(0.0, width);
-    const double height = item->hasHeightForWidth() ? item->heightForWidth(static_cast<int>(std::floor(width)))
-                                                    : hint.height();
+    const double height = item->hasHeightForWidth()
+        ? item->heightForWidth(static_cast<int>(std::floor(width)))
+        : hint.height();
     return {width, height};
 }
 
@@ -30,7 +31,8 @@ int heightFor(const QLayoutItem *item, int width)
 {
     if (!item || item->isEmpty())
         return 0;
-    return item->hasHeightForWidth() ? item->heightForWidth(std::max(0, width)) : item->minimumSize().height();
+    return item->hasHeightForWidth() ? item->heightForWidth(std::max(0, width))
+                                     : item->minimumSize().height();
 }
 
 } // namespace
@@ -211,7 +213,7 @@ int HelpRowLayout::firstBaseline() const
             continue;
         auto *wrapping = dynamic_cast<WrappingText *>(text);
         const int baseline = text->geometry().top() - geometry().top()
-                             + (wrapping ? wrapping->firstBaseline() : text->fontMetrics().ascent());
+            + (wrapping ? wrapping->firstBaseline() : text->fontMetrics().ascent());
         best = best < 0 ? baseline : std::min(best, baseline);
     }
     return best;

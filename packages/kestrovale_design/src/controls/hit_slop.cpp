@@ -66,8 +66,8 @@ bool HitSlop::route(QEvent *event)
 {
     auto *mouse = static_cast<QMouseEvent *>(event);
     const QPointF inTarget = mouse->position() - QPointF(m_target->pos());
-    const bool press
-        = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    const bool press = event->type() == QEvent::MouseButtonPress
+        || event->type() == QEvent::MouseButtonDblClick;
     if (press) {
         m_routedTo = nullptr;
         if (QRectF(QPointF(0, 0), QSizeF(m_target->size())).contains(inTarget) || !reach().contains(inTarget))
@@ -81,7 +81,8 @@ bool HitSlop::route(QEvent *event)
     QWidget *receiver = press ? m_target->childAt(nearest.toPoint()) : m_routedTo.data();
     if (!receiver)
         receiver = m_target;
-    const QPointF local = receiver == m_target ? nearest : QPointF(receiver->mapFrom(m_target, nearest.toPoint()));
+    const QPointF local = receiver == m_target ? nearest
+                                               : QPointF(receiver->mapFrom(m_target, nearest.toPoint()));
     QMouseEvent routed(event->type(), local, receiver->mapToGlobal(local), mouse->button(), mouse->buttons(),
                        mouse->modifiers());
     routed.setTimestamp(mouse->timestamp());

@@ -109,11 +109,12 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(background()));
         painter.drawRoundedRect(QRectF(rect()), metrics.cornerRadius, metrics.cornerRadius);
-        const QRectF textBox = QRectF(rect()).adjusted(metrics.horizontalInset, 0, -metrics.horizontalInset, 0);
+        const QRectF textBox = QRectF(rect()).adjusted(metrics.horizontalInset, 0, -metrics.horizontalInset,
+                                                       0);
         painter.setFont(labelFont());
         painter.setPen(QColor::fromRgba(foreground()));
-        const QString shown
-            = QFontMetricsF(labelFont()).elidedText(label, Qt::ElideRight, textBox.width(), Qt::TextSingleLine);
+        const QString shown = QFontMetricsF(labelFont())
+                                  .elidedText(label, Qt::ElideRight, textBox.width(), Qt::TextSingleLine);
         painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
     }
 };
@@ -127,8 +128,8 @@ ButtonFace *faceOf(const Pressable *button)
 
 KestrovaleButton::KestrovaleButton(QString label, std::function<void()> onPressed, KestrovaleButtonKind kind,
                                    KestrovaleButtonSize size, QWidget *parent)
-    : Pressable(new ButtonFace(std::move(label), kind, size, nullptr), std::move(onPressed), pressedScaleValue,
-                parent)
+    : Pressable(new ButtonFace(std::move(label), kind, size, nullptr), std::move(onPressed),
+                pressedScaleValue, parent)
 {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }

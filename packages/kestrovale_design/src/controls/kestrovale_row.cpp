@@ -21,7 +21,8 @@ namespace {
 class RowTile : public QWidget
 {
 public:
-    RowTile(StandardGlyph glyph, QRgb color, QWidget *parent) : QWidget(parent), m_glyph(glyph), m_color(color)
+    RowTile(StandardGlyph glyph, QRgb color, QWidget *parent)
+        : QWidget(parent), m_glyph(glyph), m_color(color)
     {
         setFixedSize(static_cast<int>(KestrovaleRow::tileSize), static_cast<int>(KestrovaleRow::tileSize));
     }

@@ -99,7 +99,8 @@ void KestrovaleSwitchTile::mousePressEvent(QMouseEvent *event)
 
 void KestrovaleSwitchTile::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool tap = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool tap = m_pressed && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (tap && m_onChanged)
         m_onChanged(!value());

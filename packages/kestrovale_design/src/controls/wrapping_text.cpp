@@ -51,8 +51,9 @@ void WrappingText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(QColor::fromRgba(effectiveColor()));
-    painter.drawText(contentsRect(), static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment()))
-                                         | Qt::TextWordWrap,
+    painter.drawText(contentsRect(),
+                     static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment()))
+                         | Qt::TextWordWrap,
                      text());
 }
 

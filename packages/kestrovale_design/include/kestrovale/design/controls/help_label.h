@@ -23,8 +23,8 @@ class KestrovaleHelpGlyph : public QAbstractButton
 public:
     static constexpr double glyphSize = 18.0;
 
-    KestrovaleHelpGlyph(QString message, std::function<void()> onTap, std::optional<QRgb> color = std::nullopt,
-                        QWidget *parent = nullptr);
+    KestrovaleHelpGlyph(QString message, std::function<void()> onTap,
+                        std::optional<QRgb> color = std::nullopt, QWidget *parent = nullptr);
 
     QString message() const { return m_message; }
     QRgb effectiveColor() const;

@@ -13,7 +13,8 @@ namespace kestrovale {
 enum class KestrovaleButtonKind { filled, tinted, gray, plain, prominent, ghost };
 constexpr auto enumNamesOf(KestrovaleButtonKind)
 {
-    return enumNameList(u"KestrovaleButtonKind", {u"filled", u"tinted", u"gray", u"plain", u"prominent", u"ghost"});
+    return enumNameList(u"KestrovaleButtonKind",
+                        {u"filled", u"tinted", u"gray", u"plain", u"prominent", u"ghost"});
 }
 
 enum class KestrovaleButtonSize { lg, md, sm };

@@ -18,7 +18,8 @@ class WrappingText : public QLabel
 {
 public:
     explicit WrappingText(const QString &text, QWidget *parent = nullptr);
-    WrappingText(const QString &text, const QFont &font, std::optional<QRgb> color, QWidget *parent = nullptr);
+    WrappingText(const QString &text, const QFont &font, std::optional<QRgb> color,
+                 QWidget *parent = nullptr);
 
     using ColorSource = std::function<QRgb(const QWidget *)>;
 
