@@ -51,8 +51,8 @@ struct DeskButton::Content {
 DeskButton::DeskButton(QString label, std::function<void()> onPressed, DeskButtonOptions options,
                        QWidget *parent)
     : DeskControl(parent), m_label(std::move(label)), m_onPressed(std::move(onPressed)),
-      m_options(std::move(options)), m_background(new ColorTween(this, boxMs)), m_border(new ColorTween(this, boxMs)),
-      m_scale(new Tween(this, scaleMs))
+      m_options(std::move(options)), m_background(new ColorTween(this, boxMs)),
+      m_border(new ColorTween(this, boxMs)), m_scale(new Tween(this, scaleMs))
 {
     m_scale->setTarget(1.0);
     restyle();
@@ -166,10 +166,9 @@ DeskButton::Content DeskButton::contentFor(double width) const
                                                  Qt::AlignHCenter | Qt::TextWordWrap, m_label);
         labelHeight = std::max(font.height(), wrapped.height());
     }
-    const double height
-        = m_options.multiline
-              ? std::max(metrics.height, std::ceil(labelHeight + 2 * (multilineVerticalInset + border)))
-              : metrics.height;
+    const double height = m_options.multiline
+        ? std::max(metrics.height, std::ceil(labelHeight + 2 * (multilineVerticalInset + border)))
+        : metrics.height;
     const double rowWidth = iconWidth + labelWidth + capWidth;
     double x = (boxWidth - rowWidth) / 2.0;
     Content content;
@@ -188,13 +187,15 @@ DeskButton::Content DeskButton::contentFor(double width) const
 QSize DeskButton::sizeHint() const
 {
     const Content content = contentFor(std::numeric_limits<double>::infinity());
-    return QSize(static_cast<int>(std::ceil(content.box.width())), static_cast<int>(std::ceil(content.box.height())));
+    return QSize(static_cast<int>(std::ceil(content.box.width())),
+                 static_cast<int>(std::ceil(content.box.height())));
 }
 
 QSize DeskButton::minimumSizeHint() const
 {
     const DeskButtonMetrics metrics = deskButtonMetrics(m_options.size);
-    const int height = m_options.multiline ? heightForWidth(sizeHint().width()) : static_cast<int>(metrics.height);
+    const int height = m_options.multiline ? heightForWidth(sizeHint().width())
+                                           : static_cast<int>(metrics.height);
     return QSize(static_cast<int>(2 * (metrics.horizontalInset + borderWidth())), height);
 }
 
@@ -292,8 +293,8 @@ void DeskButton::paintEvent(QPaintEvent *)
     if (m_options.multiline) {
         painter.drawText(content.label, Qt::AlignCenter | Qt::TextWordWrap, m_label);
     } else {
-        const QString shown = QFontMetricsF(labelFont()).elidedText(m_label, Qt::ElideRight,
-                                                                    content.label.width() + 0.5);
+        const QString shown
+            = QFontMetricsF(labelFont()).elidedText(m_label, Qt::ElideRight, content.label.width() + 0.5);
         painter.drawText(content.label, Qt::AlignCenter | Qt::TextSingleLine, shown);
     }
     if (m_options.kbd)

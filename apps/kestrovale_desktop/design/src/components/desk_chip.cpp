@@ -85,13 +85,14 @@ void DeskChip::paintEvent(QPaintEvent *)
     const QColor ink = QColor::fromRgba(foreground());
     double x = inset;
     if (m_icon) {
-        paintVectorIcon(painter, deskIconPath(*m_icon), QPointF(x, (height() - iconSize) / 2), iconSize, ink, 2.0,
-                        isFilledByDefault(*m_icon));
+        paintVectorIcon(painter, deskIconPath(*m_icon), QPointF(x, (height() - iconSize) / 2), iconSize, ink,
+                        2.0, isFilledByDefault(*m_icon));
         x += iconSize + iconGap;
     }
     painter.setFont(labelFont());
     painter.setPen(ink);
-    painter.drawText(QRectF(x, 0, width() - x - inset + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
+    painter.drawText(QRectF(x, 0, width() - x - inset + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     m_label);
 }
 
 void DeskChip::setLabel(const QString &label)

@@ -37,7 +37,8 @@ public:
 
 } // namespace
 
-DeskTextController::DeskTextController(QString text, QObject *parent) : QObject(parent), m_text(std::move(text))
+DeskTextController::DeskTextController(QString text, QObject *parent)
+    : QObject(parent), m_text(std::move(text))
 {
 }
 
@@ -221,7 +222,8 @@ void DeskField::paintEvent(QPaintEvent *)
         painter.setPen(QPen(QColor::fromRgba(border), borderWidth));
         painter.setBrush(Qt::NoBrush);
         const double half = borderWidth / 2;
-        painter.drawRoundedRect(box.adjusted(half, half, -half, -half), cornerRadius - half, cornerRadius - half);
+        painter.drawRoundedRect(box.adjusted(half, half, -half, -half), cornerRadius - half,
+                                cornerRadius - half);
     }
 }
 

@@ -86,8 +86,8 @@ void DeskIconButton::paintEvent(QPaintEvent *)
         painter.setOpacity(disabledOpacity);
     const double size = m_options.iconSize;
     const QPointF topLeft((box.width() - size) / 2.0, (box.height() - size) / 2.0);
-    paintVectorIcon(painter, deskIconPath(m_icon), topLeft, size, QColor::fromRgba(iconColor()), iconGridStroke,
-                    isFilledByDefault(m_icon));
+    paintVectorIcon(painter, deskIconPath(m_icon), topLeft, size, QColor::fromRgba(iconColor()),
+                    iconGridStroke, isFilledByDefault(m_icon));
 }
 
 void DeskIconButton::setIcon(const QString &icon)

@@ -31,7 +31,8 @@ QMarginsF menuReach()
 {
     const QMarginsF light = shadowReach(DeskColors::light().popShadow());
     const QMarginsF dark = shadowReach(DeskColors::dark().popShadow());
-    return QMarginsF(std::ceil(std::max(light.left(), dark.left())), std::ceil(std::max(light.top(), dark.top())),
+    return QMarginsF(std::ceil(std::max(light.left(), dark.left())),
+                     std::ceil(std::max(light.top(), dark.top())),
                      std::ceil(std::max(light.right(), dark.right())),
                      std::ceil(std::max(light.bottom(), dark.bottom())));
 }
@@ -102,13 +103,14 @@ void DeskMenuRow::paintEvent(QPaintEvent *)
     const QRgb iconColor = m_action.color.value_or(colors.text2);
     const QRgb labelColor = m_action.color ? colors.ink(*m_action.color) : colors.text;
     double x = box.left() + innerInset;
-    paintVectorIcon(painter, deskIconPath(m_action.icon), QPointF(x, box.center().y() - iconSize / 2), iconSize,
-                    QColor::fromRgba(iconColor), 2.0, isFilledByDefault(m_action.icon));
+    paintVectorIcon(painter, deskIconPath(m_action.icon), QPointF(x, box.center().y() - iconSize / 2),
+                    iconSize, QColor::fromRgba(iconColor), 2.0, isFilledByDefault(m_action.icon));
     x += iconSize + iconGap;
     const QRectF text(x, box.top(), box.right() - innerInset - x, box.height());
     painter.setFont(labelFont());
     painter.setPen(QColor::fromRgba(labelColor));
-    const QString shown = QFontMetricsF(labelFont()).elidedText(m_action.label, Qt::ElideRight, text.width() + 0.5);
+    const QString shown
+        = QFontMetricsF(labelFont()).elidedText(m_action.label, Qt::ElideRight, text.width() + 0.5);
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }
 
@@ -128,14 +130,16 @@ DeskMenu::DeskMenu(QList<DeskMenuAction> actions, QWidget *context,
     column->setSpacing(0);
     double widest = minimumWidth;
     for (int index = 0; index < m_actions.size(); ++index) {
-        auto *row = new DeskMenuRow(m_actions[index], [this, index] { closeWith(index); }, this);
+        auto *row = new DeskMenuRow(
+            m_actions[index], [this, index] { closeWith(index); }, this);
         widest = std::max(widest, row->naturalWidth());
         m_rows.append(row);
         column->addWidget(row);
     }
     const double boxWidth = std::min(maximumWidth, widest);
     const double boxHeight = 2 * verticalPadding + DeskMenuRow::entryHeight * m_actions.size();
-    setFixedSize(QSizeF(boxWidth + m_reach.left() + m_reach.right(), boxHeight + m_reach.top() + m_reach.bottom())
+    setFixedSize(QSizeF(boxWidth + m_reach.left() + m_reach.right(),
+                        boxHeight + m_reach.top() + m_reach.bottom())
                      .toSize());
 }
 
@@ -149,8 +153,10 @@ void DeskMenu::placeAt(QPoint anchor, const QRect &available)
     const QSizeF box = boxRect().size();
     double left = anchor.x();
     double top = anchor.y();
-    left = std::clamp(left, double(available.left()), std::max(double(available.left()), available.right() + 1.0 - box.width()));
-    top = std::clamp(top, double(available.top()), std::max(double(available.top()), available.bottom() + 1.0 - box.height()));
+    left = std::clamp(left, double(available.left()),
+                      std::max(double(available.left()), available.right() + 1.0 - box.width()));
+    top = std::clamp(top, double(available.top()),
+                     std::max(double(available.top()), available.bottom() + 1.0 - box.height()));
     move(QPointF(left - m_reach.left(), top - m_reach.top()).toPoint());
 }
 

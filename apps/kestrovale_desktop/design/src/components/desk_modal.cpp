@@ -25,7 +25,8 @@ QMarginsF cardReach()
 {
     const QMarginsF light = shadowReach(DeskColors::light().winShadow());
     const QMarginsF dark = shadowReach(DeskColors::dark().winShadow());
-    return QMarginsF(std::ceil(std::max(light.left(), dark.left())), std::ceil(std::max(light.top(), dark.top())),
+    return QMarginsF(std::ceil(std::max(light.left(), dark.left())),
+                     std::ceil(std::max(light.top(), dark.top())),
                      std::ceil(std::max(light.right(), dark.right())),
                      std::ceil(std::max(light.bottom(), dark.bottom())));
 }
@@ -65,7 +66,8 @@ QSizeF DeskModalCard::cardSize() const
         height = std::clamp(*m_height, 0.0, 0.9 * host.height());
     } else if (m_content) {
         const int w = static_cast<int>(std::floor(width));
-        height = m_content->hasHeightForWidth() ? m_content->heightForWidth(w) : m_content->sizeHint().height();
+        height = m_content->hasHeightForWidth() ? m_content->heightForWidth(w)
+                                                : m_content->sizeHint().height();
         height = std::max(0.0, height);
     }
     return {width, height};
@@ -79,7 +81,8 @@ QRectF DeskModalCard::boxRect() const
 QSize DeskModalCard::sizeHint() const
 {
     const QSizeF box = cardSize();
-    return QSizeF(box.width() + m_reach.left() + m_reach.right(), box.height() + m_reach.top() + m_reach.bottom())
+    return QSizeF(box.width() + m_reach.left() + m_reach.right(),
+                  box.height() + m_reach.top() + m_reach.bottom())
         .toSize();
 }
 
@@ -112,7 +115,8 @@ void DeskModalCard::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(box, cornerRadius, cornerRadius);
 }
 
-DeskModalOverlay::DeskModalOverlay(QWidget *window, bool barrierDismissible, std::function<void(std::any)> onClosed)
+DeskModalOverlay::DeskModalOverlay(QWidget *window, bool barrierDismissible,
+                                   std::function<void(std::any)> onClosed)
     : QWidget(window), m_window(window), m_dismissible(barrierDismissible), m_onClosed(std::move(onClosed)),
       m_effect(new ScaleOpacityEffect(this)), m_transition(new Tween(this, transitionMs, settleCurve()))
 {
@@ -184,7 +188,8 @@ void DeskModalOverlay::closeWith(std::any result)
 void DeskModalOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(std::lround(255 * barrierOpacity * m_transition->value()))));
+    painter.fillRect(
+        rect(), QColor(0, 0, 0, static_cast<int>(std::lround(255 * barrierOpacity * m_transition->value()))));
 }
 
 void DeskModalOverlay::mousePressEvent(QMouseEvent *event)

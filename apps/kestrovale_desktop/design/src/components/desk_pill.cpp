@@ -95,7 +95,8 @@ QSize DeskPill::sizeHint() const
     const double iconWidth = m_options.icon ? iconSize() + iconGap : 0;
     const double textWidth = std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(m_label));
     return QSizeF(in.left() + iconWidth + textWidth + in.right(),
-                  std::ceil(in.top() + std::max(lineHeight(), m_options.icon ? iconSize() : 0.0) + in.bottom()))
+                  std::ceil(in.top() + std::max(lineHeight(), m_options.icon ? iconSize() : 0.0)
+                            + in.bottom()))
         .toSize();
 }
 
@@ -111,7 +112,8 @@ int DeskPill::heightForWidth(int width) const
     const QMarginsF in = insets();
     const double iconWidth = m_options.icon ? iconSize() + iconGap : 0;
     const double text = textHeightFor(width - in.left() - in.right() - iconWidth);
-    return static_cast<int>(std::ceil(in.top() + std::max(text, m_options.icon ? iconSize() : 0.0) + in.bottom()));
+    return static_cast<int>(std::ceil(in.top() + std::max(text, m_options.icon ? iconSize() : 0.0)
+                                      + in.bottom()));
 }
 
 void DeskPill::paintEvent(QPaintEvent *)
@@ -130,7 +132,8 @@ void DeskPill::paintEvent(QPaintEvent *)
     const QColor ink = QColor::fromRgba(tone.foreground);
     if (m_options.icon) {
         paintVectorIcon(painter, deskIconPath(*m_options.icon),
-                        QPointF(x, content.top() + (std::min(content.height(), lineHeight()) - iconSize()) / 2),
+                        QPointF(x,
+                                content.top() + (std::min(content.height(), lineHeight()) - iconSize()) / 2),
                         iconSize(), ink, 2.0, isFilledByDefault(*m_options.icon));
         x += iconSize() + iconGap;
     }
@@ -138,7 +141,8 @@ void DeskPill::paintEvent(QPaintEvent *)
     painter.setFont(labelFont());
     painter.setPen(ink);
     if (m_options.fit) {
-        const QString shown = QFontMetricsF(labelFont()).elidedText(m_label, Qt::ElideRight, text.width() + 0.5);
+        const QString shown
+            = QFontMetricsF(labelFont()).elidedText(m_label, Qt::ElideRight, text.width() + 0.5);
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     } else {
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_label);

@@ -29,8 +29,8 @@ const ShadowList faceShadow = {BoxShadow{.color = 0x2E000000, .offsetY = 1.0, .b
 } // namespace
 
 DeskSegmentedBase::DeskSegmentedBase(QList<Segment> segments, QVariant value,
-                                     std::function<void(const QVariant &)> onChanged, bool compact, bool expand,
-                                     QWidget *parent)
+                                     std::function<void(const QVariant &)> onChanged, bool compact,
+                                     bool expand, QWidget *parent)
     : DeskControl(parent), m_value(std::move(value)), m_onChanged(std::move(onChanged)), m_compact(compact),
       m_expand(expand)
 {
@@ -168,7 +168,7 @@ void DeskSegmentedBase::paintEvent(QPaintEvent *)
             // The shadow fades with the face.
             ShadowList shadow = faceShadow;
             shadow[0].color = (shadow[0].color & 0x00FFFFFF)
-                              | (static_cast<QRgb>(qAlpha(shadow[0].color) * qAlpha(face) / 255) << 24);
+                | (static_cast<QRgb>(qAlpha(shadow[0].color) * qAlpha(face) / 255) << 24);
             paintBoxShadows(painter, box, segmentRadius, shadow);
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor::fromRgba(face));
@@ -179,8 +179,8 @@ void DeskSegmentedBase::paintEvent(QPaintEvent *)
         const QColor ink = QColor::fromRgba(isSelected ? colors.text : colors.text2);
         const QFont font = labelFont(isSelected);
         const double icon = segment.icon ? iconSize + iconGap : 0;
-        const double labelWidth
-            = std::min(QFontMetricsF(font).horizontalAdvance(segment.label), box.width() - 2 * segmentInset - icon);
+        const double labelWidth = std::min(QFontMetricsF(font).horizontalAdvance(segment.label),
+                                           box.width() - 2 * segmentInset - icon);
         double x = box.left() + (box.width() - icon - labelWidth) / 2;
         if (segment.icon) {
             paintVectorIcon(painter, deskIconPath(*segment.icon), QPointF(x, box.center().y() - iconSize / 2),
@@ -189,8 +189,8 @@ void DeskSegmentedBase::paintEvent(QPaintEvent *)
         }
         painter.setFont(font);
         painter.setPen(ink);
-        const QString shown
-            = QFontMetricsF(font).elidedText(segment.label, Qt::ElideRight, std::max(0.0, labelWidth) + 0.5);
+        const QString shown = QFontMetricsF(font).elidedText(segment.label, Qt::ElideRight,
+                                                             std::max(0.0, labelWidth) + 0.5);
         painter.drawText(QRectF(x, box.top(), std::max(0.0, labelWidth) + 1, box.height()),
                          Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
     }

@@ -33,8 +33,9 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(valueFont());
-        return QSize(static_cast<int>(std::ceil(std::max(minimumValueWidth, metrics.horizontalAdvance(text)))),
-                     static_cast<int>(std::ceil(metrics.height())));
+        return QSize(
+            static_cast<int>(std::ceil(std::max(minimumValueWidth, metrics.horizontalAdvance(text)))),
+            static_cast<int>(std::ceil(metrics.height())));
     }
 
 protected:

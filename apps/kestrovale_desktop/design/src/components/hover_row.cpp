@@ -54,14 +54,15 @@ void paintDeskSelectionEdge(QPainter &painter, const QRectF &box, const DeskSele
     rounded.addRoundedRect(box, edge.radius, edge.radius);
     painter.setClipPath(rounded);
     const QRectF side = direction == Qt::RightToLeft
-                            ? QRectF(box.right() - edge.width, box.top(), edge.width, box.height())
-                            : QRectF(box.left(), box.top(), edge.width, box.height());
+        ? QRectF(box.right() - edge.width, box.top(), edge.width, box.height())
+        : QRectF(box.left(), box.top(), edge.width, box.height());
     painter.fillRect(side, QColor::fromRgba(edge.color));
     painter.restore();
 }
 
 HoverRow::HoverRow(QWidget *child, HoverRowOptions options, QWidget *parent)
-    : DeskControl(parent), m_child(child), m_options(std::move(options)), m_background(new ColorTween(this, 140))
+    : DeskControl(parent), m_child(child), m_options(std::move(options)),
+      m_background(new ColorTween(this, 140))
 {
     setFixedHeight(m_options.height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

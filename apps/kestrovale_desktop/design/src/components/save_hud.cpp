@@ -29,7 +29,8 @@ QMarginsF hudReach()
 {
     const QMarginsF light = shadowReach(DeskColors::light().popShadow());
     const QMarginsF dark = shadowReach(DeskColors::dark().popShadow());
-    return QMarginsF(std::ceil(std::max(light.left(), dark.left())), std::ceil(std::max(light.top(), dark.top())),
+    return QMarginsF(std::ceil(std::max(light.left(), dark.left())),
+                     std::ceil(std::max(light.top(), dark.top())),
                      std::ceil(std::max(light.right(), dark.right())),
                      std::ceil(std::max(light.bottom(), dark.bottom())));
 }
@@ -37,8 +38,8 @@ QMarginsF hudReach()
 } // namespace
 
 SaveHud::SaveHud(bool visible, QString caption, QString icon, QRgb color, QWidget *parent)
-    : QWidget(parent), m_visible(visible), m_caption(std::move(caption)), m_icon(std::move(icon)), m_color(color),
-      m_mounted(visible), m_reach(hudReach()), m_fade(new Tween(this, fadeMs, settleCurve()))
+    : QWidget(parent), m_visible(visible), m_caption(std::move(caption)), m_icon(std::move(icon)),
+      m_color(color), m_mounted(visible), m_reach(hudReach()), m_fade(new Tween(this, fadeMs, settleCurve()))
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -147,9 +148,11 @@ void SaveHud::paintEvent(QPaintEvent *)
                      Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, m_caption);
 }
 
-SaveShortcut::SaveShortcut(QWidget *child, std::function<void()> onSave) : QObject(child), m_onSave(std::move(onSave))
+SaveShortcut::SaveShortcut(QWidget *child, std::function<void()> onSave)
+    : QObject(child), m_onSave(std::move(onSave))
 {
-    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::META | Qt::Key_S)}) {
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::META | Qt::Key_S)}) {
         auto *shortcut = new QShortcut(keys, child);
         shortcut->setContext(Qt::WindowShortcut);
         // A held key repeats; one press is one save.

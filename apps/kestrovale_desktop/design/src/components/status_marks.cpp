@@ -24,7 +24,8 @@ Pulse::Pulse(QWidget *child, bool active)
     m_animation.setEndValue(1.0);
     m_animation.setDuration(2 * halfPeriodMs);
     m_animation.setLoopCount(-1);
-    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this] { m_effect->setOpacity(opacity()); });
+    connect(&m_animation, &QVariantAnimation::valueChanged, this,
+            [this] { m_effect->setOpacity(opacity()); });
     setActive(active);
 }
 

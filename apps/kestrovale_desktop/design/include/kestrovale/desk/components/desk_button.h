@@ -19,7 +19,8 @@ struct DeskColors;
 enum class DeskButtonKind { filled, tinted, gray, ghost, outline, bordered };
 constexpr auto enumNamesOf(DeskButtonKind)
 {
-    return enumNameList(u"DeskButtonKind", {u"filled", u"tinted", u"gray", u"ghost", u"outline", u"bordered"});
+    return enumNameList(u"DeskButtonKind",
+                        {u"filled", u"tinted", u"gray", u"ghost", u"outline", u"bordered"});
 }
 
 enum class DeskButtonSize { lg, md, sm };

@@ -19,8 +19,8 @@ class DeskChip : public DeskControl
     Q_OBJECT
 
 public:
-    DeskChip(QString label, bool selected, std::function<void()> onTap, std::optional<QString> icon = std::nullopt,
-             QWidget *parent = nullptr);
+    DeskChip(QString label, bool selected, std::function<void()> onTap,
+             std::optional<QString> icon = std::nullopt, QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
     bool selected() const { return m_selected; }

@@ -36,8 +36,8 @@ private:
 struct DeskFieldOptions {
     std::optional<QString> icon; ///< a leading desk icon in `text3`
     std::optional<QString> placeholder;
-    std::optional<QString> value; ///< the text the owner sets (ignored with a `controller`)
-    std::function<void(const QString &)> onChanged;   ///< every change the user makes
+    std::optional<QString> value;                   ///< the text the owner sets (ignored with a `controller`)
+    std::function<void(const QString &)> onChanged; ///< every change the user makes
     std::function<void(const QString &)> onSubmitted; ///< Enter
     std::optional<QString> kbd;                       ///< a key cap after the text
     QWidget *trailing = nullptr;                      ///< a control after the text (the field takes it)

@@ -69,7 +69,8 @@ public:
     static constexpr double maximumWidth = 280;
     static constexpr double verticalPadding = 8;
 
-    DeskMenu(QList<DeskMenuAction> actions, QWidget *context, std::function<void(std::optional<int>)> onClosed);
+    DeskMenu(QList<DeskMenuAction> actions, QWidget *context,
+             std::function<void(std::optional<int>)> onClosed);
 
     QList<DeskMenuRow *> rows() const { return m_rows; }
     /// The menu's box inside the window, clear of its shadow.

@@ -39,8 +39,9 @@ public:
         std::optional<QString> icon;
     };
 
-    DeskSegmentedBase(QList<Segment> segments, QVariant value, std::function<void(const QVariant &)> onChanged,
-                      bool compact, bool expand, QWidget *parent);
+    DeskSegmentedBase(QList<Segment> segments, QVariant value,
+                      std::function<void(const QVariant &)> onChanged, bool compact, bool expand,
+                      QWidget *parent);
 
     int count() const { return static_cast<int>(m_segments.size()); }
     /// The index of the selected segment, or -1 when no option has the value.
@@ -85,10 +86,10 @@ template <typename T>
 class DeskSegmented : public DeskSegmentedBase
 {
 public:
-    DeskSegmented(QList<SegmentOption<T>> options, T value, std::function<void(T)> onChanged, bool compact = false,
-                  bool expand = false, QWidget *parent = nullptr)
-        : DeskSegmentedBase(segmentsOf(options), QVariant::fromValue(value), wrap(std::move(onChanged)), compact,
-                            expand, parent),
+    DeskSegmented(QList<SegmentOption<T>> options, T value, std::function<void(T)> onChanged,
+                  bool compact = false, bool expand = false, QWidget *parent = nullptr)
+        : DeskSegmentedBase(segmentsOf(options), QVariant::fromValue(value), wrap(std::move(onChanged)),
+                            compact, expand, parent),
           m_options(std::move(options))
     {
     }
@@ -115,7 +116,9 @@ private:
     {
         if (!onChanged)
             return {};
-        return [onChanged = std::move(onChanged)](const QVariant &value) { onChanged(value.template value<T>()); };
+        return [onChanged = std::move(onChanged)](const QVariant &value) {
+            onChanged(value.template value<T>());
+        };
     }
 
     QList<SegmentOption<T>> m_options;

@@ -19,7 +19,8 @@ class DeskToggle : public DeskControl
     Q_OBJECT
 
 public:
-    DeskToggle(bool value, std::function<void(bool)> onChanged, bool compact = false, QWidget *parent = nullptr);
+    DeskToggle(bool value, std::function<void(bool)> onChanged, bool compact = false,
+               QWidget *parent = nullptr);
 
     bool value() const { return m_value; }
     bool compact() const { return m_compact; }
