@@ -75,9 +75,10 @@ bool HitSlop::route(QEvent *event)
     } else if (!m_routedTo) {
         return false;
     }
-    // The nearest point of the box, and the deepest widget under it.
-    const QPointF nearest(std::clamp(inTarget.x(), 0.0, m_target->width() - 0.01),
-                          std::clamp(inTarget.y(), 0.0, m_target->height() - 0.01));
+    // The nearest point of the box (its last whole pixel, as widgets hit-test
+    // rounded points), and the deepest widget under it.
+    const QPointF nearest(std::clamp(inTarget.x(), 0.0, std::max(0.0, m_target->width() - 1.0)),
+                          std::clamp(inTarget.y(), 0.0, std::max(0.0, m_target->height() - 1.0)));
     QWidget *receiver = press ? m_target->childAt(nearest.toPoint()) : m_routedTo.data();
     if (!receiver)
         receiver = m_target;

@@ -14,7 +14,9 @@ WrappingText::WrappingText(const QString &text, QWidget *parent) : QLabel(text, 
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::NoFocus);
     setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -64,14 +66,23 @@ int WrappingText::firstBaseline() const
 
 QSize WrappingText::sizeHint() const
 {
+    // Measured as the painter draws: the unwrapped text's own box.
     const QFontMetrics metrics(font());
-    int widest = 0;
-    const QStringList lines = text().split(u'\n');
-    for (const QString &line : lines)
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QRect natural = metrics.boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), Qt::AlignLeft,
+                                               text());
     const QMargins margins = contentsMargins();
-    const int width = widest + margins.left() + margins.right();
+    const int width = natural.width() + margins.left() + margins.right();
     return QSize(width, heightForWidth(std::max(width, 1)));
+}
+
+int WrappingText::heightForWidth(int width) const
+{
+    const QMargins margins = contentsMargins();
+    const int room = std::max(1, width - margins.left() - margins.right());
+    const QFontMetrics metrics(font());
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, room, QWIDGETSIZE_MAX),
+                                               Qt::AlignLeft | Qt::TextWordWrap, text());
+    return std::max(metrics.height(), wrapped.height()) + margins.top() + margins.bottom();
 }
 
 QSize WrappingText::minimumSizeHint() const

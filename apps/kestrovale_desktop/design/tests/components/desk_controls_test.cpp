@@ -41,7 +41,8 @@ TEST_P(DeskButtonKinds, DrawTheKindsColours)
 {
     const KindRow row = GetParam();
     DeskWindow window;
-    DeskButton button(u"Save"_s, [] {}, {.kind = row.kind}, window.get());
+    DeskButton button(
+        u"Save"_s, [] {}, {.kind = row.kind}, window.get());
     EXPECT_EQ(button.backgroundTarget(), row.background(window.colors()));
     EXPECT_EQ(button.foreground(), row.foreground(window.colors()));
     EXPECT_EQ(button.borderWidth(), row.border);
@@ -61,8 +62,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DeskButtonKinds, ::testing::Values(
 TEST(DeskButton, SizesGiveTheirHeights)
 {
     DeskWindow window;
-    for (const auto &[size, height] : {std::pair{DeskButtonSize::lg, 40}, {DeskButtonSize::md, 32}, {DeskButtonSize::sm, 26}}) {
-        DeskButton button(u"Go"_s, [] {}, {.size = size}, window.get());
+    for (const auto &[size, height] :
+         {std::pair{DeskButtonSize::lg, 40}, {DeskButtonSize::md, 32}, {DeskButtonSize::sm, 26}}) {
+        DeskButton button(
+            u"Go"_s, [] {}, {.size = size}, window.get());
         EXPECT_EQ(button.sizeHint().height(), height) << toString(size).toStdString();
     }
 }
@@ -70,7 +73,8 @@ TEST(DeskButton, SizesGiveTheirHeights)
 TEST(DeskButton, HoverDarkensAFilledButtonOverTheBoxTime)
 {
     DeskWindow window;
-    DeskButton button(u"Save"_s, [] {}, {.kind = DeskButtonKind::filled}, window.get());
+    DeskButton button(
+        u"Save"_s, [] {}, {.kind = DeskButtonKind::filled}, window.get());
     const QRgb accent = window.colors().accent;
     const QRgb darker = lerpColor(accent, 0xFF000000, 0.06);
 
@@ -94,7 +98,8 @@ TEST(DeskButton, APressShrinksTheButtonAndLeavingCancelsIt)
 {
     DeskWindow window;
     int taps = 0;
-    DeskButton button(u"Save"_s, [&taps] { ++taps; }, {}, window.get());
+    DeskButton button(
+        u"Save"_s, [&taps] { ++taps; }, {}, window.get());
     button.resize(button.sizeHint());
     enter(&button);
     press(&button);
@@ -118,8 +123,8 @@ TEST(DeskButton, DisabledAndHoveredFilledKeepsItsColourAndIgnoresPresses)
 {
     DeskWindow window;
     int taps = 0;
-    DeskButton button(u"Save"_s, [&taps] { ++taps; }, {.kind = DeskButtonKind::filled, .disabled = true},
-                      window.get());
+    DeskButton button(
+        u"Save"_s, [&taps] { ++taps; }, {.kind = DeskButtonKind::filled, .disabled = true}, window.get());
     button.resize(button.sizeHint());
     enter(&button);
     EXPECT_EQ(button.backgroundTarget(), window.colors().accent) << "no darkening";
@@ -146,8 +151,10 @@ TEST(DeskButton, EqualMultilinePairsOfFilledAndBorderedHaveOneOuterSize)
 {
     DeskWindow window;
     const QString text = u"Start reading from the top of the script"_s;
-    DeskButton filled(text, [] {}, {.kind = DeskButtonKind::filled, .multiline = true}, window.get());
-    DeskButton bordered(text, [] {}, {.kind = DeskButtonKind::bordered, .multiline = true}, window.get());
+    DeskButton filled(
+        text, [] {}, {.kind = DeskButtonKind::filled, .multiline = true}, window.get());
+    DeskButton bordered(
+        text, [] {}, {.kind = DeskButtonKind::bordered, .multiline = true}, window.get());
     EXPECT_EQ(filled.sizeHint(), bordered.sizeHint());
     for (const int width : {120, 180, 400}) {
         EXPECT_EQ(filled.heightForWidth(width), bordered.heightForWidth(width)) << width;
@@ -160,7 +167,8 @@ TEST(DeskButton, EqualMultilinePairsOfFilledAndBorderedHaveOneOuterSize)
 TEST(DeskButton, AKeyCapFollowsTheCaptionAndNoIconMeansNoLeadingGap)
 {
     DeskWindow window;
-    DeskButton button(u"Save"_s, [] {}, {.size = DeskButtonSize::md, .kbd = u"⌘S"_s}, window.get());
+    DeskButton button(
+        u"Save"_s, [] {}, {.size = DeskButtonSize::md, .kbd = u"⌘S"_s}, window.get());
     button.resize(button.sizeHint());
     const QRectF label = button.labelRect();
     const QRectF cap = button.kbdRect();
@@ -168,7 +176,8 @@ TEST(DeskButton, AKeyCapFollowsTheCaptionAndNoIconMeansNoLeadingGap)
     EXPECT_NEAR(cap.left() - label.right(), 7, 0.01) << "the icon gap before the cap";
     EXPECT_LE(cap.right(), button.width() - 14 + 0.5);
 
-    DeskButton withIcon(u"Save"_s, [] {}, {.size = DeskButtonSize::md, .icon = u"check"_s}, window.get());
+    DeskButton withIcon(
+        u"Save"_s, [] {}, {.size = DeskButtonSize::md, .icon = u"check"_s}, window.get());
     withIcon.resize(withIcon.sizeHint());
     EXPECT_DOUBLE_EQ(withIcon.labelRect().left(), 14 + 17 + 7);
 }
@@ -176,7 +185,8 @@ TEST(DeskButton, AKeyCapFollowsTheCaptionAndNoIconMeansNoLeadingGap)
 TEST(DeskButton, ASetterRepaintsTheSameWidget)
 {
     DeskWindow window;
-    DeskButton button(u"Save"_s, [] {}, {.kind = DeskButtonKind::gray}, window.get());
+    DeskButton button(
+        u"Save"_s, [] {}, {.kind = DeskButtonKind::gray}, window.get());
     button.setKind(DeskButtonKind::filled);
     button.setColor(0xFF0A84FF);
     EXPECT_EQ(button.backgroundTween()->target(), 0xFF0A84FF) << "the colour replaces the accent";
@@ -185,7 +195,8 @@ TEST(DeskButton, ASetterRepaintsTheSameWidget)
 TEST(DeskIconButton, OnAndDangerDrawsARedIconOnTheAccentWash)
 {
     DeskWindow window;
-    DeskIconButton button(u"trash"_s, [] {}, {.on = true, .danger = true}, window.get());
+    DeskIconButton button(
+        u"trash"_s, [] {}, {.on = true, .danger = true}, window.get());
     EXPECT_EQ(button.iconColor(), DeskIconButton::dangerColor);
     EXPECT_EQ(button.backgroundTarget(), withOpacity(window.colors().accent, 0.15));
     EXPECT_EQ(button.size(), QSize(28, 28));
@@ -195,17 +206,21 @@ TEST(DeskIconButton, IconColoursAndHoverFollowItsFlags)
 {
     DeskWindow window;
     const DeskColors &colors = window.colors();
-    DeskIconButton plain(u"gear"_s, [] {}, {}, window.get());
+    DeskIconButton plain(
+        u"gear"_s, [] {}, {}, window.get());
     EXPECT_EQ(plain.iconColor(), colors.text);
     enter(&plain);
     EXPECT_EQ(plain.backgroundTarget(), colors.hover);
-    DeskIconButton accented(u"gear"_s, [] {}, {.accented = true}, window.get());
+    DeskIconButton accented(
+        u"gear"_s, [] {}, {.accented = true}, window.get());
     EXPECT_EQ(accented.iconColor(), colors.accent);
-    DeskIconButton tinted(u"gear"_s, [] {}, {.color = 0xFF30D158}, window.get());
+    DeskIconButton tinted(
+        u"gear"_s, [] {}, {.color = 0xFF30D158}, window.get());
     EXPECT_EQ(tinted.iconColor(), 0xFF30D158u);
 
     int taps = 0;
-    DeskIconButton disabled(u"gear"_s, [&taps] { ++taps; }, {.disabled = true}, window.get());
+    DeskIconButton disabled(
+        u"gear"_s, [&taps] { ++taps; }, {.disabled = true}, window.get());
     enter(&disabled);
     EXPECT_EQ(disabled.backgroundTarget(), 0u) << "no hover wash";
     click(&disabled);
@@ -216,7 +231,8 @@ TEST(DeskIconButton, IconColoursAndHoverFollowItsFlags)
 TEST(DeskIconButton, CarriesItsTooltip)
 {
     DeskWindow window;
-    DeskIconButton button(u"gear"_s, [] {}, {.tooltip = u"Settings"_s}, window.get());
+    DeskIconButton button(
+        u"gear"_s, [] {}, {.tooltip = u"Settings"_s}, window.get());
     ASSERT_NE(button.tooltip(), nullptr);
     EXPECT_EQ(button.tooltip()->message(), u"Settings"_s);
 }
@@ -225,7 +241,8 @@ TEST(DeskToggle, ATapAsksForTheOppositeAndTheKnobMovesOver200Ms)
 {
     DeskWindow window;
     QList<bool> asked;
-    DeskToggle toggle(false, [&](bool value) { asked.append(value); }, false, window.get());
+    DeskToggle toggle(
+        false, [&](bool value) { asked.append(value); }, false, window.get());
     EXPECT_EQ(toggle.size(), QSize(44, 26));
     click(&toggle);
     EXPECT_EQ(asked, QList<bool>{true});
@@ -254,7 +271,8 @@ TEST(DeskStepper, WithoutOnPlusThePlusIsDimmedAndInert)
 {
     DeskWindow window;
     int minus = 0;
-    DeskStepper stepper(u"12"_s, [&minus] { ++minus; }, {}, window.get());
+    DeskStepper stepper(
+        u"12"_s, [&minus] { ++minus; }, {}, window.get());
     EXPECT_TRUE(stepper.plusButton()->options().disabled);
     EXPECT_EQ(DeskIconButton::disabledOpacity, 0.35);
     EXPECT_FALSE(stepper.minusButton()->options().disabled);
@@ -275,7 +293,8 @@ TEST(DeskChip, SelectedHoveredAndPlainGrounds)
     DeskWindow window;
     const DeskColors &colors = window.colors();
     int taps = 0;
-    DeskChip chip(u"Drafts"_s, false, [&taps] { ++taps; }, u"doc"_s, window.get());
+    DeskChip chip(
+        u"Drafts"_s, false, [&taps] { ++taps; }, u"doc"_s, window.get());
     EXPECT_EQ(chip.backgroundTarget(), colors.fill2);
     EXPECT_EQ(chip.foreground(), colors.text);
     enter(&chip);
@@ -293,7 +312,8 @@ TEST(DeskPill, TonesColourTheCapsule)
 {
     DeskWindow window;
     const DeskColors &colors = window.colors();
-    EXPECT_EQ(pillColors(PillTone::inverse, colors).background, colors.text) << "a dark capsule in the light palette";
+    EXPECT_EQ(pillColors(PillTone::inverse, colors).background, colors.text)
+        << "a dark capsule in the light palette";
     EXPECT_EQ(pillColors(PillTone::inverse, colors).foreground, colors.window);
     EXPECT_EQ(pillColors(PillTone::gray, colors).background, colors.fill2);
     EXPECT_EQ(pillColors(PillTone::green, colors).background, withOpacity(0xFF30D158, 0.15));
@@ -315,8 +335,9 @@ TEST(DeskSegmented, OneOptionShowsNoGapAndTheSelectedOneStillReports)
 {
     DeskWindow window;
     QList<QString> reported;
-    DeskSegmented<QString> one({{u"only"_s, u"Only"_s}}, u"only"_s, [&](QString v) { reported.append(v); }, false,
-                               false, window.get());
+    DeskSegmented<QString> one(
+        {{u"only"_s, u"Only"_s}}, u"only"_s, [&](QString v) { reported.append(v); }, false, false,
+        window.get());
     one.resize(one.sizeHint());
     EXPECT_DOUBLE_EQ(one.segmentRect(0).left(), 2.0);
     EXPECT_DOUBLE_EQ(one.segmentRect(0).right(), one.width() - 2.0);
@@ -328,9 +349,11 @@ TEST(DeskSegmented, TypedValuesSegmentsAndTheFaceMove)
 {
     DeskWindow window;
     QList<Range> reported;
-    DeskSegmented<Range> ranges({{Range::all, u"All"_s}, {Range::selection, u"Selection"_s, u"check"_s},
-                                 {Range::current, u"Current"_s}},
-                                Range::all, [&](Range r) { reported.append(r); }, true, false, window.get());
+    DeskSegmented<Range> ranges(
+        {{Range::all, u"All"_s},
+         {Range::selection, u"Selection"_s, u"check"_s},
+         {Range::current, u"Current"_s}},
+        Range::all, [&](Range r) { reported.append(r); }, true, false, window.get());
     ranges.resize(ranges.sizeHint());
     EXPECT_EQ(ranges.sizeHint().height(), 26 + 4);
     EXPECT_EQ(ranges.selectedIndex(), 0);
@@ -364,7 +387,8 @@ TEST(DeskField, SettingTheSameValueAgainKeepsWhatTheUserTyped)
 {
     DeskWindow window;
     QList<QString> changes;
-    DeskField field({.value = u"Intro"_s, .onChanged = [&](const QString &t) { changes.append(t); }}, window.get());
+    DeskField field({.value = u"Intro"_s, .onChanged = [&](const QString &t) { changes.append(t); }},
+                    window.get());
     EXPECT_EQ(field.text(), u"Intro"_s);
     QTest::keyClicks(field.editor(), u" part"_s);
     EXPECT_EQ(field.text(), u"Intro part"_s);
@@ -405,7 +429,8 @@ TEST(DeskField, SubmitsObscuresAndSizes)
                     window.get());
     EXPECT_EQ(field.height(), 30);
     EXPECT_EQ(field.editor()->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(field.editor()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field.editor()),
+    EXPECT_EQ(field.editor()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                 field.editor()),
               0x2022);
     EXPECT_EQ(field.editor()->placeholderText(), u"Password"_s);
     QTest::keyClicks(field.editor(), u"hunter2"_s);
@@ -433,8 +458,10 @@ TEST(DeskControls, TakeNoKeyboardFocus)
 {
     DeskWindow window;
     const QList<QWidget *> controls = {
-        new DeskButton(u"A"_s, [] {}, {}, window.get()),
-        new DeskIconButton(u"gear"_s, [] {}, {}, window.get()),
+        new DeskButton(
+            u"A"_s, [] {}, {}, window.get()),
+        new DeskIconButton(
+            u"gear"_s, [] {}, {}, window.get()),
         new DeskToggle(false, {}, false, window.get()),
         new DeskChip(u"A"_s, false, {}, std::nullopt, window.get()),
         new DeskPill(u"A"_s, PillTone::gray, {}, window.get()),

@@ -41,11 +41,10 @@ QList<DeskMenuAction> actionsInto(MenuRecord &record, const QStringList &labels)
 {
     QList<DeskMenuAction> actions;
     for (int index = 0; index < labels.size(); ++index)
-        actions.append({.icon = u"doc"_s,
-                        .label = labels[index],
-                        .onSelected = [&record, index, label = labels[index]] {
-                            record.ran.append(label + u'#' + QString::number(index));
-                        }});
+        actions.append(
+            {.icon = u"doc"_s, .label = labels[index], .onSelected = [&record, index, label = labels[index]] {
+                 record.ran.append(label + u'#' + QString::number(index));
+             }});
     return actions;
 }
 
@@ -54,7 +53,8 @@ TEST(DeskMenu, AnEmptyMenuClosesOnEscapeRunningNothing)
     DeskWindow window;
     window->show();
     MenuRecord record;
-    QPointer<DeskMenu> menu = showDeskMenu({}, window.get(), {.onClosed = [&](auto i) { record.closed.append(i); }});
+    QPointer<DeskMenu> menu = showDeskMenu({}, window.get(),
+                                           {.onClosed = [&](auto i) { record.closed.append(i); }});
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->rows().isEmpty());
     EXPECT_TRUE(menu->windowFlags().testFlag(Qt::Popup));
@@ -79,7 +79,8 @@ TEST(DeskMenu, EqualLabelsAreToldApartByPosition)
     DeskMenuRow *second = menu->rows()[1];
     EXPECT_EQ(second->height(), 36);
     click(second);
-    EXPECT_EQ(record.ran, (QList<QString>{u"Duplicate#1"_s, u"closed"_s})) << "the action runs before completion";
+    EXPECT_EQ(record.ran, (QList<QString>{u"Duplicate#1"_s, u"closed"_s}))
+        << "the action runs before completion";
     EXPECT_EQ(record.closed, (QList<std::optional<int>>{1}));
 }
 
@@ -111,7 +112,8 @@ TEST(DeskMenu, OpensBelowItsContextOrAtThePointKeptOnTheScreen)
     const QRect available = window->screen()->availableGeometry();
     DeskMenu *clamped = showDeskMenu(actionsInto(record, {u"Open"_s}), anchor,
                                      {.at = available.bottomRight() + QPoint(50, 50)});
-    const QRect box(clamped->mapToGlobal(clamped->boxRect().topLeft().toPoint()), clamped->boxRect().size().toSize());
+    const QRect box(clamped->mapToGlobal(clamped->boxRect().topLeft().toPoint()),
+                    clamped->boxRect().size().toSize());
     EXPECT_TRUE(available.contains(box)) << "the menu stays on the screen";
     clamped->close();
 }
@@ -191,7 +193,8 @@ TEST(DeskModal, ABarrierPressDismissesOnlyWhenAllowed)
         std::vector<std::optional<QString>> results;
         DeskModalOverlay *overlay = showDeskModal<QString>(
             window.get(), [](const auto &) { return new DeskModalCard(new QLabel(u"Pick"_s), 300, 200); },
-            [&](std::optional<QString> result) { results.push_back(result); }, {.barrierDismissible = dismissible});
+            [&](std::optional<QString> result) { results.push_back(result); },
+            {.barrierDismissible = dismissible});
         overlay->transition()->finish();
         ASSERT_TRUE(overlay->content());
         EXPECT_EQ(overlay->content()->geometry().center(), overlay->rect().center()) << "centred";
@@ -236,7 +239,8 @@ TEST(HoverRow, WashesWhenSelectedOrHoveredAndRunsItsTap)
     DeskWindow window;
     const DeskColors &colors = window.colors();
     int taps = 0;
-    auto *row = new HoverRow(new QLabel(u"Script"_s), {.onTap = [&taps] { ++taps; }, .height = 32}, window.get());
+    auto *row = new HoverRow(new QLabel(u"Script"_s), {.onTap = [&taps] { ++taps; }, .height = 32},
+                             window.get());
     row->resize(200, 32);
     window->show();
     EXPECT_EQ(qAlpha(row->backgroundTarget()), 0);

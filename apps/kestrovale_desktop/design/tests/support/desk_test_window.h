@@ -49,12 +49,14 @@ inline void leave(QWidget *widget)
 
 inline void click(QWidget *widget, QPoint at = QPoint(-1, -1))
 {
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at == QPoint(-1, -1) ? widget->rect().center() : at);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
+                      at == QPoint(-1, -1) ? widget->rect().center() : at);
 }
 
 inline void press(QWidget *widget, QPoint at = QPoint(-1, -1))
 {
-    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at == QPoint(-1, -1) ? widget->rect().center() : at);
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier,
+                      at == QPoint(-1, -1) ? widget->rect().center() : at);
 }
 
 inline void release(QWidget *widget, QPoint at = QPoint(-1, -1))
@@ -71,7 +73,8 @@ inline bool showsPointingHand(const QWidget *widget)
 
 inline ::testing::AssertionResult nearColour(QRgb actual, QRgb expected, int tolerance = 1)
 {
-    if (std::abs(qRed(actual) - qRed(expected)) <= tolerance && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance
+    if (std::abs(qRed(actual) - qRed(expected)) <= tolerance
+        && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance
         && std::abs(qBlue(actual) - qBlue(expected)) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << std::hex << actual << " is not " << expected;
