@@ -7,7 +7,8 @@
 
 namespace kestrovale {
 
-Tween::Tween(QWidget *owner, int durationMs, QEasingCurve curve) : QObject(owner), m_owner(owner)
+Tween::Tween(QWidget *owner, int durationMs, QEasingCurve curve, QObject *parent)
+    : QObject(parent ? parent : owner), m_owner(owner)
 {
     m_progress.setStartValue(0.0);
     m_progress.setEndValue(1.0);
@@ -63,7 +64,7 @@ void Tween::finish()
 }
 
 ColorTween::ColorTween(QWidget *owner, int durationMs, QEasingCurve curve)
-    : QObject(owner), m_tween(owner, durationMs, std::move(curve))
+    : QObject(owner), m_tween(owner, durationMs, std::move(curve), this)
 {
 }
 

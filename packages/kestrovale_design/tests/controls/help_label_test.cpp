@@ -30,7 +30,8 @@ KestrovaleHelpGlyph *glyph(int *taps)
 struct Stage {
     Stage()
     {
-        KestrovaleThemeScope::install(&root, KestrovaleTheme::build(KestrovaleColors::light(), Brightness::light));
+        KestrovaleThemeScope::install(&root,
+                                      KestrovaleTheme::build(KestrovaleColors::light(), Brightness::light));
         root.resize(400, 300);
     }
     QWidget root;
@@ -126,8 +127,8 @@ TEST(HitSlop, AHelpLabelCanBeHit13BeforeItsStartAndToTheTouchHeight)
 {
     Stage stage;
     int taps = 0;
-    auto *label = new KestrovaleHelpLabel(glyph(&taps), new WrappingText(u"Show captions"_s), false, std::nullopt,
-                                          &stage.root);
+    auto *label = new KestrovaleHelpLabel(glyph(&taps), new WrappingText(u"Show captions"_s), false,
+                                          std::nullopt, &stage.root);
     label->move(100, 100);
     label->resize(label->sizeHint());
     stage.root.show();
@@ -161,9 +162,12 @@ TEST(HitSlop, AGlyphCanBeHitInA44Square)
     help->setParent(&stage.root);
     help->setGeometry(100, 100, 18, 18);
     stage.root.show();
-    for (const auto &[at, hits] : {std::pair{QPoint(100 - 13, 109), true}, {QPoint(118 + 12, 109), true},
-                                   {QPoint(109, 100 - 13), true}, {QPoint(109, 118 + 12), true},
-                                   {QPoint(100 - 15, 109), false}, {QPoint(118 + 14, 109), false}}) {
+    for (const auto &[at, hits] : {std::pair{QPoint(100 - 13, 109), true},
+                                   {QPoint(118 + 12, 109), true},
+                                   {QPoint(109, 100 - 13), true},
+                                   {QPoint(109, 118 + 12), true},
+                                   {QPoint(100 - 15, 109), false},
+                                   {QPoint(118 + 14, 109), false}}) {
         const int before = taps;
         QTest::mouseClick(&stage.root, Qt::LeftButton, Qt::NoModifier, at);
         EXPECT_EQ(taps - before, hits ? 1 : 0) << at.x() << "," << at.y();

@@ -58,7 +58,8 @@ TEST(KestrovaleListGroup, DrawsItsRowsOnTheSurfaceBox)
 {
     Stage stage(KestrovaleColors::light().copyWith({.bg = 0xFFF2F2F7}));
     stage.root.setAutoFillBackground(true);
-    auto *group = new KestrovaleListGroup(std::nullopt, {new KestrovaleRow(u"Add"_s, StandardGlyph::plus, 0xFF0A84FF, {})},
+    auto *group = new KestrovaleListGroup(std::nullopt,
+                                          {new KestrovaleRow(u"Add"_s, StandardGlyph::plus, 0xFF0A84FF, {})},
                                           &stage.root);
     group->setGeometry(0, 20, 400, group->sizeHint().height());
     stage.root.show();
@@ -71,7 +72,8 @@ TEST(KestrovaleRow, ATapRunsItsActionAndAPressWashesIt)
 {
     Stage stage;
     int taps = 0;
-    auto *row = new KestrovaleRow(u"New show"_s, StandardGlyph::plus, 0xFF30D158, [&taps] { ++taps; }, &stage.root);
+    auto *row = new KestrovaleRow(
+        u"New show"_s, StandardGlyph::plus, 0xFF30D158, [&taps] { ++taps; }, &stage.root);
     row->resize(300, row->sizeHint().height());
     stage.root.show();
     EXPECT_GE(row->height(), 48);
@@ -86,8 +88,8 @@ TEST(KestrovaleSwitchTile, ATapAnywhereAsksForTheOppositeValue)
 {
     Stage stage;
     QList<bool> asked;
-    auto *tile = new KestrovaleSwitchTile(u"Mirror"_s, false, [&](bool v) { asked.append(v); }, QMargins(16, 0, 16, 0),
-                                          &stage.root);
+    auto *tile = new KestrovaleSwitchTile(
+        u"Mirror"_s, false, [&](bool v) { asked.append(v); }, QMargins(16, 0, 16, 0), &stage.root);
     tile->resize(300, 48);
     stage.root.show();
     QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(40, 24));
@@ -125,8 +127,9 @@ TEST(Pressable, ShrinksWhilePressedAndTapsOnARelease)
 {
     Stage stage;
     int taps = 0;
-    auto *button = new KestrovaleButton(u"Continue"_s, [&taps] { ++taps; }, KestrovaleButtonKind::filled,
-                                        KestrovaleButtonSize::md, &stage.root);
+    auto *button = new KestrovaleButton(
+        u"Continue"_s, [&taps] { ++taps; }, KestrovaleButtonKind::filled, KestrovaleButtonSize::md,
+        &stage.root);
     button->resize(button->sizeHint());
     stage.root.show();
     EXPECT_EQ(button->child()->testAttribute(Qt::WA_TransparentForMouseEvents), true);

@@ -16,8 +16,12 @@ namespace kestrovale {
 /// immediate. Tests move it with `animation()->setCurrentTime(...)`.
 class Tween : public QObject
 {
+    Q_OBJECT
+
 public:
-    Tween(QWidget *owner, int durationMs, QEasingCurve curve = QEasingCurve(QEasingCurve::Linear));
+    /// Owned by `parent`, else by `owner`.
+    Tween(QWidget *owner, int durationMs, QEasingCurve curve = QEasingCurve(QEasingCurve::Linear),
+          QObject *parent = nullptr);
 
     void setTarget(double target);
     /// Takes `value` at once, stopping any move.
@@ -45,6 +49,8 @@ private:
 /// channel by channel with the pinned `lerpColor`.
 class ColorTween : public QObject
 {
+    Q_OBJECT
+
 public:
     ColorTween(QWidget *owner, int durationMs, QEasingCurve curve = QEasingCurve(QEasingCurve::Linear));
 
