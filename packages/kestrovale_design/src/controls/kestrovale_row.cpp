@@ -80,7 +80,7 @@ KestrovaleRow::KestrovaleRow(QString title, StandardGlyph icon, QRgb color, std:
     // The first line's height at the user's text size, as the label's help row expects.
     const double lineHeight = 17 * textScaleRatio() * 1.2;
     auto *label = new KestrovaleHelpLabel(nullptr, m_title, false, lineHeight);
-    row->addWidget(label, 1);
+    row->addWidget(label, 1, Qt::AlignVCenter);
     row->addSpacing(6);
     row->addWidget(new RowChevron(this));
     // At least 26 high inside the insets.

@@ -64,7 +64,7 @@ KestrovaleSwitchTile::KestrovaleSwitchTile(QString title, bool value, std::funct
     m_title = new WrappingText(title, font, std::nullopt);
     m_title->setColorSource([](const QWidget *at) { return KestrovaleColors::of(at).label; });
     const double lineHeight = 15 * textScaleRatio() * 1.2;
-    row->addWidget(new KestrovaleHelpLabel(nullptr, m_title, false, lineHeight), 1);
+    row->addWidget(new KestrovaleHelpLabel(nullptr, m_title, false, lineHeight), 1, Qt::AlignVCenter);
     m_switch = new KestrovaleSwitch(value, this);
     m_switch->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_switch);

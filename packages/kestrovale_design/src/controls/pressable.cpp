@@ -11,7 +11,7 @@ namespace kestrovale {
 
 Pressable::Pressable(QWidget *child, std::function<void()> onTap, double pressedScale, QWidget *parent)
     : QWidget(parent), m_child(child), m_onTap(std::move(onTap)), m_pressedScale(pressedScale),
-      m_scale(new Tween(this, scaleMs, easeOutCurve())), m_effect(new ScaleOpacityEffect(this))
+      m_scale(new Tween(this, scaleMs, easeOutCurve()))
 {
     setFocusPolicy(Qt::NoFocus);
     auto *layout = new QVBoxLayout(this);
@@ -19,11 +19,25 @@ Pressable::Pressable(QWidget *child, std::function<void()> onTap, double pressed
     layout->addWidget(child);
     child->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_scale->setTarget(1.0);
-    connect(m_scale->animation(), &QVariantAnimation::valueChanged, m_effect,
-            [this] { m_effect->setScale(m_scale->value()); });
-    connect(m_scale->animation(), &QAbstractAnimation::finished, m_effect,
-            [this] { m_effect->setScale(m_scale->value()); });
-    setGraphicsEffect(m_effect);
+    connect(m_scale->animation(), &QVariantAnimation::valueChanged, this, [this] { applyScale(); });
+    connect(m_scale->animation(), &QAbstractAnimation::finished, this, [this] { applyScale(); });
+}
+
+void Pressable::applyScale()
+{
+    const double scale = m_scale->value();
+    // At rest the widget draws directly, not through a picture of itself.
+    if (scale == 1.0) {
+        if (graphicsEffect())
+            setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *effect = dynamic_cast<ScaleOpacityEffect *>(graphicsEffect());
+    if (!effect) {
+        effect = new ScaleOpacityEffect;
+        setGraphicsEffect(effect);
+    }
+    effect->setScale(scale);
 }
 
 double Pressable::currentScale() const
@@ -37,7 +51,7 @@ void Pressable::setPressed(bool pressed)
         return;
     m_pressed = pressed;
     m_scale->setTarget(pressed ? m_pressedScale : 1.0);
-    m_effect->setScale(m_scale->value());
+    applyScale();
 }
 
 void Pressable::mousePressEvent(QMouseEvent *event)

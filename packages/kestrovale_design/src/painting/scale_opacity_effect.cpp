@@ -30,13 +30,19 @@ void ScaleOpacityEffect::draw(QPainter *painter)
     }
     if (m_opacity <= 0.0)
         return;
+    // As Qt's own opacity effect does: a widget's picture is taken in device
+    // pixels and drawn with the world transform reset, so a painter that
+    // scales (a high-density screen, a render at twice the size) places it right.
+    const Qt::CoordinateSystem system = sourceIsPixmap() ? Qt::LogicalCoordinates : Qt::DeviceCoordinates;
     QPoint offset;
-    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    const QPixmap pixmap = sourcePixmap(system, &offset, QGraphicsEffect::NoPad);
     if (pixmap.isNull())
         return;
+    painter->save();
+    if (system == Qt::DeviceCoordinates)
+        painter->setWorldTransform(QTransform());
     const QSizeF size = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
     const QPointF centre = QPointF(offset) + QPointF(size.width() / 2.0, size.height() / 2.0);
-    painter->save();
     painter->setOpacity(painter->opacity() * m_opacity);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->translate(centre);

@@ -19,22 +19,8 @@
 
 namespace kestrovale {
 
-namespace {
-
-QMarginsF cardReach()
-{
-    const QMarginsF light = shadowReach(DeskColors::light().winShadow());
-    const QMarginsF dark = shadowReach(DeskColors::dark().winShadow());
-    return QMarginsF(std::ceil(std::max(light.left(), dark.left())),
-                     std::ceil(std::max(light.top(), dark.top())),
-                     std::ceil(std::max(light.right(), dark.right())),
-                     std::ceil(std::max(light.bottom(), dark.bottom())));
-}
-
-} // namespace
-
 DeskModalCard::DeskModalCard(QWidget *content, double width, std::optional<double> height, QWidget *parent)
-    : QWidget(parent), m_content(content), m_width(width), m_height(height), m_reach(cardReach())
+    : QWidget(parent), m_content(content), m_width(width), m_height(height)
 {
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -43,7 +29,7 @@ DeskModalCard::DeskModalCard(QWidget *content, double width, std::optional<doubl
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.07);
     setFont(font);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(m_reach.toMargins());
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (content)
         layout->addWidget(content);
@@ -73,17 +59,10 @@ QSizeF DeskModalCard::cardSize() const
     return {width, height};
 }
 
-QRectF DeskModalCard::boxRect() const
-{
-    return QRectF(QPointF(m_reach.left(), m_reach.top()), cardSize());
-}
-
 QSize DeskModalCard::sizeHint() const
 {
     const QSizeF box = cardSize();
-    return QSizeF(box.width() + m_reach.left() + m_reach.right(),
-                  box.height() + m_reach.top() + m_reach.bottom())
-        .toSize();
+    return QSize(static_cast<int>(std::floor(box.width())), static_cast<int>(std::ceil(box.height())));
 }
 
 void DeskModalCard::resizeEvent(QResizeEvent *event)
@@ -108,17 +87,15 @@ void DeskModalCard::paintEvent(QPaintEvent *)
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = boxRect();
-    paintBoxShadows(painter, box, cornerRadius, colors.winShadow());
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(colors.panel));
-    painter.drawRoundedRect(box, cornerRadius, cornerRadius);
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
 }
 
 DeskModalOverlay::DeskModalOverlay(QWidget *window, bool barrierDismissible,
                                    std::function<void(std::any)> onClosed)
     : QWidget(window), m_window(window), m_dismissible(barrierDismissible), m_onClosed(std::move(onClosed)),
-      m_effect(new ScaleOpacityEffect(this)), m_transition(new Tween(this, transitionMs, settleCurve()))
+      m_transition(new Tween(this, transitionMs, settleCurve()))
 {
     setAccessibleName(QStringLiteral("dismiss"));
     // The layer takes the keyboard so Escape reaches it; the controls on it
@@ -146,7 +123,6 @@ void DeskModalOverlay::setContent(QWidget *content)
     if (!content)
         return;
     content->setParent(this);
-    content->setGraphicsEffect(m_effect);
     content->show();
     placeContent();
     step();
@@ -165,8 +141,21 @@ void DeskModalOverlay::placeContent()
 void DeskModalOverlay::step()
 {
     const double t = m_transition->value();
-    m_effect->setOpacity(t);
-    m_effect->setScale(0.97 + 0.03 * t);
+    if (m_content) {
+        if (t >= 1.0 && !m_closing) {
+            // Settled, the content draws directly, not through a picture of itself.
+            if (m_content->graphicsEffect())
+                m_content->setGraphicsEffect(nullptr);
+        } else {
+            auto *effect = dynamic_cast<ScaleOpacityEffect *>(m_content->graphicsEffect());
+            if (!effect) {
+                effect = new ScaleOpacityEffect;
+                m_content->setGraphicsEffect(effect);
+            }
+            effect->setOpacity(t);
+            effect->setScale(0.97 + 0.03 * t);
+        }
+    }
     update();
 }
 

@@ -58,18 +58,19 @@ struct ControlsSheet {
         auto heading = [&](const QString &text) { column->addWidget(new SectionLabel(text, nullptr, root)); };
 
         heading((dark ? u"Dark"_s : u"Light"_s) + u" · buttons by kind and size"_s);
-        for (const DeskButtonKind kind : {DeskButtonKind::filled, DeskButtonKind::tinted, DeskButtonKind::gray,
-                                          DeskButtonKind::ghost, DeskButtonKind::outline, DeskButtonKind::bordered}) {
+        for (const DeskButtonKind kind :
+             {DeskButtonKind::filled, DeskButtonKind::tinted, DeskButtonKind::gray, DeskButtonKind::ghost,
+              DeskButtonKind::outline, DeskButtonKind::bordered}) {
             auto [holder, line] = row();
             for (const DeskButtonSize size : {DeskButtonSize::lg, DeskButtonSize::md, DeskButtonSize::sm}) {
                 const QString name = enumName(kind) + u' ' + enumName(size);
-                auto *button = new DeskButton(name, [] {}, {.kind = kind, .size = size}, holder);
+                auto *button = new DeskButton(
+                    name, [] {}, {.kind = kind, .size = size}, holder);
                 probes.insert(name, button);
                 line->addWidget(button, 0, Qt::AlignVCenter);
             }
-            auto *withIcon = new DeskButton(u"Export"_s, [] {}, {.kind = kind, .size = DeskButtonSize::md,
-                                                                   .icon = u"export"_s},
-                                            holder);
+            auto *withIcon = new DeskButton(
+                u"Export"_s, [] {}, {.kind = kind, .size = DeskButtonSize::md, .icon = u"export"_s}, holder);
             line->addWidget(withIcon, 0, Qt::AlignVCenter);
             line->addStretch(1);
         }
@@ -77,14 +78,16 @@ struct ControlsSheet {
         heading(u"Button states"_s);
         {
             auto [holder, line] = row();
-            auto *hovered = new DeskButton(u"Hovered"_s, [] {}, {.size = DeskButtonSize::lg}, holder);
-            auto *pressed = new DeskButton(u"Pressed"_s, [] {}, {.size = DeskButtonSize::lg}, holder);
-            auto *disabled = new DeskButton(u"Disabled"_s, [] {}, {.size = DeskButtonSize::lg, .disabled = true},
-                                            holder);
-            auto *kbd = new DeskButton(u"Start"_s, [] {}, {.size = DeskButtonSize::lg, .icon = u"play"_s,
-                                                             .kbd = u"⌘↵"_s},
-                                       holder);
-            auto *ghost = new DeskButton(u"Ghost hovered"_s, [] {}, {.kind = DeskButtonKind::ghost}, holder);
+            auto *hovered = new DeskButton(
+                u"Hovered"_s, [] {}, {.size = DeskButtonSize::lg}, holder);
+            auto *pressed = new DeskButton(
+                u"Pressed"_s, [] {}, {.size = DeskButtonSize::lg}, holder);
+            auto *disabled = new DeskButton(
+                u"Disabled"_s, [] {}, {.size = DeskButtonSize::lg, .disabled = true}, holder);
+            auto *kbd = new DeskButton(
+                u"Start"_s, [] {}, {.size = DeskButtonSize::lg, .icon = u"play"_s, .kbd = u"⌘↵"_s}, holder);
+            auto *ghost = new DeskButton(
+                u"Ghost hovered"_s, [] {}, {.kind = DeskButtonKind::ghost}, holder);
             for (QWidget *button : {static_cast<QWidget *>(hovered), static_cast<QWidget *>(pressed),
                                     static_cast<QWidget *>(disabled), static_cast<QWidget *>(kbd),
                                     static_cast<QWidget *>(ghost)})
@@ -99,11 +102,12 @@ struct ControlsSheet {
         {
             auto [holder, line] = row();
             const QString text = u"Read the script from the first paragraph"_s;
-            auto *wrappedFilled = new DeskButton(text, [] {}, {.multiline = true}, holder);
-            auto *wrappedBordered = new DeskButton(text, [] {}, {.kind = DeskButtonKind::bordered, .multiline = true},
-                                                   holder);
-            auto *expanded = new DeskButton(u"Expanded"_s, [] {}, {.kind = DeskButtonKind::tinted, .expand = true},
-                                            holder);
+            auto *wrappedFilled = new DeskButton(
+                text, [] {}, {.multiline = true}, holder);
+            auto *wrappedBordered = new DeskButton(
+                text, [] {}, {.kind = DeskButtonKind::bordered, .multiline = true}, holder);
+            auto *expanded = new DeskButton(
+                u"Expanded"_s, [] {}, {.kind = DeskButtonKind::tinted, .expand = true}, holder);
             wrappedFilled->setFixedWidth(170);
             wrappedBordered->setFixedWidth(170);
             line->addWidget(wrappedFilled, 0, Qt::AlignTop);
@@ -127,8 +131,9 @@ struct ControlsSheet {
                 {u"large"_s, {.iconSize = 20, .boxSize = 36}},
             };
             for (const auto &[name, options] : looks) {
-                auto *button = new DeskIconButton(name == u"danger" || name == u"on danger" ? u"trash"_s : u"gear"_s,
-                                                  [] {}, options, holder);
+                auto *button = new DeskIconButton(
+                    name == u"danger" || name == u"on danger" ? u"trash"_s : u"gear"_s, [] {}, options,
+                    holder);
                 probes.insert(name, button);
                 line->addWidget(button);
             }
@@ -138,8 +143,8 @@ struct ControlsSheet {
         heading(u"Fields"_s);
         {
             auto [holder, line] = row();
-            auto *search = new DeskField({.icon = u"search"_s, .placeholder = u"Search scripts"_s, .kbd = u"⌘K"_s},
-                                         holder);
+            auto *search = new DeskField(
+                {.icon = u"search"_s, .placeholder = u"Search scripts"_s, .kbd = u"⌘K"_s}, holder);
             auto *focused = new DeskField({.value = u"Opening remarks"_s, .autofocus = true}, holder);
             auto *mono = new DeskField({.value = u"00:12:34.5"_s, .mono = true, .compact = true}, holder);
             auto *secret = new DeskField({.value = u"hunter2"_s, .compact = true, .obscure = true}, holder);
@@ -154,20 +159,25 @@ struct ControlsSheet {
         heading(u"Segmented choices, toggles and steppers"_s);
         {
             auto [holder, line] = row();
-            auto *segmented = new DeskSegmented<int>({{0, u"Voice"_s, u"mic"_s}, {1, u"Auto"_s}, {2, u"Manual"_s}}, 0,
-                                                     {}, false, false, holder);
-            auto *compact = new DeskSegmented<bool>({{true, u"On"_s}, {false, u"Off"_s}}, false, {}, true, false,
-                                                    holder);
+            auto *segmented = new DeskSegmented<int>(
+                {{0, u"Voice"_s, u"mic"_s}, {1, u"Auto"_s}, {2, u"Manual"_s}}, 0, {}, false, false, holder);
+            auto *compact = new DeskSegmented<bool>({{true, u"On"_s}, {false, u"Off"_s}}, false, {}, true,
+                                                    false, holder);
             line->addWidget(segmented, 0, Qt::AlignVCenter);
             line->addWidget(compact, 0, Qt::AlignVCenter);
-            auto *on = new DeskToggle(true, [](bool) {}, false, holder);
-            auto *off = new DeskToggle(false, [](bool) {}, false, holder);
-            auto *small = new DeskToggle(true, [](bool) {}, true, holder);
+            auto *on = new DeskToggle(
+                true, [](bool) {}, false, holder);
+            auto *off = new DeskToggle(
+                false, [](bool) {}, false, holder);
+            auto *small = new DeskToggle(
+                true, [](bool) {}, true, holder);
             line->addWidget(on, 0, Qt::AlignVCenter);
             line->addWidget(off, 0, Qt::AlignVCenter);
             line->addWidget(small, 0, Qt::AlignVCenter);
-            auto *stepper = new DeskStepper(u"1.25×"_s, [] {}, [] {}, holder);
-            auto *atTop = new DeskStepper(u"48"_s, [] {}, {}, holder);
+            auto *stepper = new DeskStepper(
+                u"1.25×"_s, [] {}, [] {}, holder);
+            auto *atTop = new DeskStepper(
+                u"48"_s, [] {}, {}, holder);
             line->addWidget(stepper, 0, Qt::AlignVCenter);
             line->addWidget(atTop, 0, Qt::AlignVCenter);
             line->addStretch(1);
@@ -178,17 +188,20 @@ struct ControlsSheet {
         }
         {
             auto [holder, line] = row();
-            auto *wide = new DeskSegmented<int>({{0, u"Script"_s}, {1, u"Versions"_s}, {2, u"Notes"_s}}, 1, {}, false,
-                                                true, holder);
+            auto *wide = new DeskSegmented<int>({{0, u"Script"_s}, {1, u"Versions"_s}, {2, u"Notes"_s}}, 1,
+                                                {}, false, true, holder);
             line->addWidget(wide, 1);
         }
 
         heading(u"Chips and pills"_s);
         {
             auto [holder, line] = row();
-            auto *selected = new DeskChip(u"All"_s, true, [] {}, std::nullopt, holder);
-            auto *chip = new DeskChip(u"Drafts"_s, false, [] {}, u"doc"_s, holder);
-            auto *hoveredChip = new DeskChip(u"Hovered"_s, false, [] {}, std::nullopt, holder);
+            auto *selected = new DeskChip(
+                u"All"_s, true, [] {}, std::nullopt, holder);
+            auto *chip = new DeskChip(
+                u"Drafts"_s, false, [] {}, u"doc"_s, holder);
+            auto *hoveredChip = new DeskChip(
+                u"Hovered"_s, false, [] {}, std::nullopt, holder);
             line->addWidget(selected);
             line->addWidget(chip);
             line->addWidget(hoveredChip);
@@ -200,13 +213,14 @@ struct ControlsSheet {
             auto [holder, line] = row();
             for (const PillTone tone : {PillTone::gray, PillTone::accent, PillTone::green, PillTone::amber,
                                         PillTone::blue, PillTone::inverse}) {
-                auto *pill = new DeskPill(enumName(tone), tone, {.icon = tone == PillTone::green ? std::optional(u"check"_s)
-                                                                                                   : std::nullopt},
-                                          holder);
+                auto *pill = new DeskPill(
+                    enumName(tone), tone,
+                    {.icon = tone == PillTone::green ? std::optional(u"check"_s) : std::nullopt}, holder);
                 probes.insert(u"pill "_s + enumName(tone), pill);
                 line->addWidget(pill, 0, Qt::AlignVCenter);
             }
-            line->addWidget(new DeskPill(u"small"_s, PillTone::accent, {.small = true}, holder), 0, Qt::AlignVCenter);
+            line->addWidget(new DeskPill(u"small"_s, PillTone::accent, {.small = true}, holder), 0,
+                            Qt::AlignVCenter);
             auto *fit = new DeskPill(u"A fitted label cut short"_s, PillTone::gray, {.fit = true}, holder);
             fit->setFixedWidth(90);
             line->addWidget(fit, 0, Qt::AlignVCenter);
@@ -265,26 +279,33 @@ TEST_P(DeskControlsSheet, ProbedPixelsShowTheKindsAndStates)
     EXPECT_EQ(filled.height(), 40);
     EXPECT_TRUE(nearColour(filled.pixel(9, 20), systemAccent));
     EXPECT_TRUE(nearColour(sheet.of(u"filled md"_s).pixel(7, 16), systemAccent));
-    EXPECT_TRUE(nearColour(sheet.of(u"tinted lg"_s).pixel(9, 20), compositeOver(withOpacity(systemAccent, 0.15),
-                                                                                   colors.window)));
+    EXPECT_TRUE(nearColour(sheet.of(u"tinted lg"_s).pixel(9, 20),
+                           compositeOver(withOpacity(systemAccent, 0.15), colors.window)));
     EXPECT_TRUE(nearColour(sheet.of(u"gray lg"_s).pixel(9, 20), compositeOver(colors.fill, colors.window)));
-    EXPECT_TRUE(nearColour(sheet.of(u"ghost lg"_s).pixel(9, 20), colors.window)) << "a ghost shows the ground";
-    EXPECT_TRUE(nearColour(sheet.of(u"bordered lg"_s).pixel(0, 20), compositeOver(colors.text2, colors.window), 40))
+    EXPECT_TRUE(nearColour(sheet.of(u"ghost lg"_s).pixel(9, 20), colors.window))
+        << "a ghost shows the ground";
+    EXPECT_TRUE(nearColour(sheet.of(u"bordered lg"_s).pixel(0, 20),
+                           compositeOver(colors.text2, colors.window), 40))
         << "the 1.5-pixel border";
     EXPECT_TRUE(nearColour(sheet.of(u"outline lg"_s).pixel(9, 20), colors.window));
 
     EXPECT_TRUE(nearColour(sheet.of(u"hovered"_s).pixel(9, 20), lerpColor(systemAccent, 0xFF000000, 0.06)));
-    EXPECT_TRUE(nearColour(sheet.of(u"disabled"_s).pixel(9, 20), systemAccent)) << "disabled keeps the accent";
+    EXPECT_TRUE(nearColour(sheet.of(u"disabled"_s).pixel(9, 20), systemAccent))
+        << "disabled keeps the accent";
     const QImage pressed = sheet.of(u"pressed"_s);
-    EXPECT_FALSE(nearColour(pressed.pixel(0, 20), systemAccent, 24)) << "the pressed button shrinks off its edge";
+    EXPECT_FALSE(nearColour(pressed.pixel(0, 20), systemAccent, 24))
+        << "the pressed button shrinks off its edge";
     EXPECT_TRUE(nearColour(pressed.pixel(9, 20), systemAccent));
-    EXPECT_TRUE(nearColour(sheet.of(u"ghost hovered"_s).pixel(5, 16), compositeOver(colors.hover, colors.window)));
+    EXPECT_TRUE(nearColour(sheet.of(u"ghost hovered"_s).pixel(5, 16),
+                           compositeOver(colors.hover, colors.window)));
     EXPECT_EQ(sheet.probes[u"wrapped filled"_s]->size(), sheet.probes[u"wrapped bordered"_s]->size());
     EXPECT_GT(sheet.probes[u"wrapped filled"_s]->height(), 32) << "the caption wraps";
 
     // Icon buttons: the accent wash when on, the hover wash while hovered.
-    EXPECT_TRUE(nearColour(sheet.of(u"on"_s).pixel(3, 14), compositeOver(withOpacity(systemAccent, 0.15), colors.window)));
-    EXPECT_TRUE(nearColour(sheet.of(u"icon hovered"_s).pixel(3, 14), compositeOver(colors.hover, colors.window)));
+    EXPECT_TRUE(nearColour(sheet.of(u"on"_s).pixel(3, 14),
+                           compositeOver(withOpacity(systemAccent, 0.15), colors.window)));
+    EXPECT_TRUE(nearColour(sheet.of(u"icon hovered"_s).pixel(3, 14),
+                           compositeOver(colors.hover, colors.window)));
     EXPECT_TRUE(nearColour(sheet.of(u"plain"_s).pixel(3, 14), colors.window));
 
     // Fields: the fill2 box; the focused one's border in the accent.
@@ -298,7 +319,8 @@ TEST_P(DeskControlsSheet, ProbedPixelsShowTheKindsAndStates)
     EXPECT_TRUE(nearColour(on.pixel(6, 13), switchOnTrack));
     const QPointF knob = switchKnobRect(QRectF(0, 0, 44, 26), 1.0).center();
     EXPECT_TRUE(nearColour(on.pixel(knob.toPoint()), 0xFFFFFFFF));
-    EXPECT_TRUE(nearColour(sheet.of(u"toggle off"_s).pixel(38, 13), compositeOver(colors.fill, colors.window)));
+    EXPECT_TRUE(nearColour(sheet.of(u"toggle off"_s).pixel(38, 13),
+                           compositeOver(colors.fill, colors.window)));
 
     // The selected segment has the control face on the fill2 track.
     auto *segmented = static_cast<DeskSegmentedBase *>(sheet.probes[u"segmented"_s]);
@@ -309,11 +331,13 @@ TEST_P(DeskControlsSheet, ProbedPixelsShowTheKindsAndStates)
     EXPECT_TRUE(nearColour(track.pixel(other), compositeOver(colors.fill2, colors.window)));
 
     EXPECT_TRUE(nearColour(sheet.of(u"chip selected"_s).pixel(4, 14), systemAccent));
-    EXPECT_TRUE(nearColour(sheet.of(u"chip hovered"_s).pixel(4, 14), compositeOver(colors.hover, colors.window)));
+    EXPECT_TRUE(nearColour(sheet.of(u"chip hovered"_s).pixel(4, 14),
+                           compositeOver(colors.hover, colors.window)));
     const QImage inverse = sheet.of(u"pill inverse"_s);
     EXPECT_TRUE(nearColour(inverse.pixel(inverse.width() / 2, 2), colors.text));
     const QImage stepper = sheet.of(u"stepper"_s);
-    EXPECT_TRUE(nearColour(stepper.pixel(stepper.width() / 2, 2), compositeOver(colors.fill2, colors.window)));
+    EXPECT_TRUE(nearColour(stepper.pixel(stepper.width() / 2, 2),
+                           compositeOver(colors.fill2, colors.window)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, DeskControlsSheet, ::testing::Values(false, true),

@@ -6,7 +6,6 @@
 
 namespace kestrovale {
 
-class ScaleOpacityEffect;
 class Tween;
 
 /// Shrinks its child while pressed: to `pressedScale` (callers use 0.97 and 0.94)
@@ -34,13 +33,13 @@ protected:
 
 private:
     void setPressed(bool pressed);
+    void applyScale();
 
     QWidget *m_child;
     std::function<void()> m_onTap;
     double m_pressedScale;
     bool m_pressed = false;
     Tween *m_scale;
-    ScaleOpacityEffect *m_effect;
 };
 
 } // namespace kestrovale

@@ -9,13 +9,13 @@
 
 namespace kestrovale {
 
-class ScaleOpacityEffect;
 class Tween;
 
 /// The frame of every desk modal card: `width` (at most 92 % of the window's
 /// width), `height` (at most 90 % of its height) or as tall as the content, a
 /// `panel` box with corners of radius 18 and the window shadow, the content
 /// clipped to the corners and set in `text` at 13.5 unless it says otherwise.
+/// The widget is the box; the modal layer below it draws its shadow.
 class DeskModalCard : public QWidget
 {
 public:
@@ -25,9 +25,8 @@ public:
                   QWidget *parent = nullptr);
 
     QWidget *content() const { return m_content; }
-    /// The card's box (the widget is larger by the shadow's reach).
+    /// The card's box: the widget's size.
     QSizeF cardSize() const;
-    QRectF boxRect() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -42,7 +41,6 @@ private:
     QWidget *m_content;
     double m_width;
     std::optional<double> m_height;
-    QMarginsF m_reach;
 };
 
 /// The modal layer over a window: a black barrier at 0.5 and the dialog's
@@ -59,7 +57,7 @@ public:
     DeskModalOverlay(QWidget *window, bool barrierDismissible, std::function<void(std::any)> onClosed);
 
     void setContent(QWidget *content);
-    QWidget *content() const { return m_content; }
+    QWidget *content() const { return m_content.data(); }
     bool barrierDismissible() const { return m_dismissible; }
     bool isClosing() const { return m_closing; }
     Tween *transition() const { return m_transition; }
@@ -80,8 +78,7 @@ private:
     QWidget *m_window;
     bool m_dismissible;
     std::function<void(std::any)> m_onClosed;
-    QWidget *m_content = nullptr;
-    ScaleOpacityEffect *m_effect;
+    QPointer<QWidget> m_content;
     Tween *m_transition;
     bool m_closing = false;
 };
