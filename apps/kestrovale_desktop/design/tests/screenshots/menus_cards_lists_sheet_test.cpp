@@ -108,8 +108,8 @@ struct MenuStage {
     {
         window->setAutoFillBackground(true);
         window->resize(220, 240);
-        auto *more = new DeskButton(u"More"_s, [] {}, {.kind = DeskButtonKind::gray, .icon = u"ellipsis"_s},
-                                    window.get());
+        auto *more = new DeskButton(
+            u"More"_s, [] {}, {.kind = DeskButtonKind::gray, .icon = u"ellipsis"_s}, window.get());
         more->move(12, 12);
         more->resize(more->sizeHint());
         window->move(0, 0);
@@ -167,8 +167,10 @@ struct ModalStage {
                 column->addWidget(new QLabel(u"The script and its versions go to the bin."_s, content));
                 auto *buttons = new QHBoxLayout;
                 buttons->addStretch(1);
-                buttons->addWidget(new DeskButton(u"Cancel"_s, [] {}, {.kind = DeskButtonKind::gray}, content));
-                buttons->addWidget(new DeskButton(u"Delete"_s, [] {}, {}, content));
+                buttons->addWidget(new DeskButton(
+                    u"Cancel"_s, [] {}, {.kind = DeskButtonKind::gray}, content));
+                buttons->addWidget(new DeskButton(
+                    u"Delete"_s, [] {}, {}, content));
                 column->addLayout(buttons);
                 card = new DeskModalCard(content, 320);
                 return card;
@@ -226,8 +228,8 @@ struct ListsSheet {
             auto *list = new QVBoxLayout(rows);
             list->setContentsMargins(0, 0, 0, 0);
             list->setSpacing(2);
-            for (const auto &[name, selected] : {std::pair{u"Keynote"_s, false}, {u"Weekly update"_s, false},
-                                                 {u"Product launch"_s, true}}) {
+            for (const auto &[name, selected] :
+                 {std::pair{u"Keynote"_s, false}, {u"Weekly update"_s, false}, {u"Product launch"_s, true}}) {
                 auto *content = new QWidget;
                 auto *inside = new QHBoxLayout(content);
                 inside->setContentsMargins(0, 0, 0, 0);
@@ -244,8 +246,8 @@ struct ListsSheet {
             auto *markColumn = new QVBoxLayout(marks);
             markColumn->setContentsMargins(0, 0, 0, 0);
             markColumn->setSpacing(10);
-            markColumn->addWidget(new SectionLabel(u"Speech packs"_s, new DeskPill(u"Beta"_s, PillTone::accent, {.small = true}),
-                                                   marks));
+            markColumn->addWidget(new SectionLabel(
+                u"Speech packs"_s, new DeskPill(u"Beta"_s, PillTone::accent, {.small = true}), marks));
             auto *dots = new QWidget(marks);
             auto *dotRow = new QHBoxLayout(dots);
             dotRow->setContentsMargins(0, 0, 0, 0);
@@ -299,12 +301,14 @@ struct ListsSheet {
             QFont font = QApplication::font();
             setLogicalPixelSize(font, 15);
             title->setFont(font);
-            auto *help = new KestrovaleHelpLabel(new KestrovaleHelpGlyph(u"What captions show"_s, [] {}), title);
+            auto *help = new KestrovaleHelpLabel(new KestrovaleHelpGlyph(u"What captions show"_s, [] {}),
+                                                 title);
             auto *helpRow = new QWidget;
             auto *helpInset = new QHBoxLayout(helpRow);
             helpInset->setContentsMargins(16, 12, 16, 12);
             helpInset->addWidget(help);
-            auto *newShow = new KestrovaleRow(u"New show"_s, StandardGlyph::plus, window.colors().accent, [] {});
+            auto *newShow = new KestrovaleRow(u"New show"_s, StandardGlyph::plus, window.colors().accent,
+                                              [] {});
             auto *mirror = new KestrovaleSwitchTile(u"Mirror the text"_s, true, [](bool) {});
             auto *group = new KestrovaleListGroup(u"Shows"_s, {newShow, mirror, helpRow}, host);
             group->setFixedWidth(420);
@@ -312,10 +316,11 @@ struct ListsSheet {
             auto *buttons = new QHBoxLayout;
             buttons->setContentsMargins(16, 10, 16, 0);
             buttons->setSpacing(10);
-            for (const KestrovaleButtonKind kind : {KestrovaleButtonKind::filled, KestrovaleButtonKind::tinted,
-                                                    KestrovaleButtonKind::gray, KestrovaleButtonKind::plain,
-                                                    KestrovaleButtonKind::prominent})
-                buttons->addWidget(new KestrovaleButton(enumName(kind), [] {}, kind, KestrovaleButtonSize::sm, host));
+            for (const KestrovaleButtonKind kind :
+                 {KestrovaleButtonKind::filled, KestrovaleButtonKind::tinted, KestrovaleButtonKind::gray,
+                  KestrovaleButtonKind::plain, KestrovaleButtonKind::prominent})
+                buttons->addWidget(new KestrovaleButton(
+                    enumName(kind), [] {}, kind, KestrovaleButtonSize::sm, host));
             buttons->addStretch(1);
             hostColumn->addLayout(buttons);
             column->addWidget(host);
@@ -375,7 +380,8 @@ TEST_P(MenusCardsListsSheet, ProbedPixelsShowTheSurfaces)
     auto *hud = static_cast<SaveHud *>(sheet.probes[u"hud"_s]);
     const QImage hudShot = sheet.of(u"hud"_s);
     const QRectF capsule = hud->capsuleRect();
-    EXPECT_TRUE(nearColour(hudShot.pixel(int(capsule.right()) - 8, int(capsule.center().y())), colors.popover, 2));
+    EXPECT_TRUE(nearColour(hudShot.pixel(int(capsule.right()) - 8, int(capsule.center().y())), colors.popover,
+                           2));
     EXPECT_TRUE(nearColour(sheet.of(u"live"_s).pixel(4, 4), 0xFF30D158));
 
     // The grouped list: its box on the package surface; the switch is on.
