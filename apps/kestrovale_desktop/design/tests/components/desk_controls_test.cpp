@@ -475,3 +475,23 @@ TEST(DeskControls, TakeNoKeyboardFocus)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DeskControls, APaletteChangeRestylesTheControlsWhenTheyPaint)
+{
+    DeskWindow window;
+    auto *button = new DeskButton(
+        u"Save"_s, [] {}, {.kind = DeskButtonKind::gray}, window.get());
+    auto *chip = new DeskChip(
+        u"All"_s, true, [] {}, std::nullopt, window.get());
+    window->show();
+    DeskThemeScope::of(window.get())->setColors(DeskColors::dark(0xFF0A84FF));
+    (void)window->grab(); // a paint
+    EXPECT_EQ(button->backgroundTween()->target(), DeskColors::dark(0xFF0A84FF).fill);
+    EXPECT_EQ(chip->backgroundTween()->target(), 0xFF0A84FFu);
+    chip->backgroundTween()->finish();
+    EXPECT_TRUE(nearColour(inWindow(window.get(), chip).pixel(4, 14), 0xFF0A84FF));
+}
+
+} // namespace
