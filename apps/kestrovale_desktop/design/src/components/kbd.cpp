@@ -40,34 +40,45 @@ QString Kbd::forPlatform(QStringView shortcut)
     return text;
 }
 
-QFont Kbd::capFont() const
+QFont Kbd::capFont()
 {
     return DeskType::mono(0, textSize, {.letterSpacing = letterSpacing}).font;
 }
 
-QSize Kbd::sizeHint() const
+QSizeF Kbd::capSize(const QString &label)
 {
     const QFontMetricsF metrics(capFont());
-    return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(shownText()) + 2 * horizontalInset)),
-                 static_cast<int>(std::ceil(metrics.height() + 2 * verticalInset)));
+    return QSizeF(std::ceil(metrics.horizontalAdvance(forPlatform(label)) + 2 * horizontalInset),
+                  std::ceil(metrics.height() + 2 * verticalInset));
+}
+
+QSize Kbd::sizeHint() const
+{
+    return capSize(m_label).toSize();
+}
+
+void Kbd::paintCap(QPainter &painter, QPointF topLeft, const QString &label, bool onColor,
+                   std::optional<QRgb> color, const DeskColors &colors)
+{
+    const QRgb ground = onColor ? whiteWash : colors.fill2;
+    const QRgb ink = onColor ? withOpacity(color.value_or(colors.text), 0.8) : colors.text3;
+    const QRectF box(topLeft, capSize(label));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(ground));
+    painter.drawRoundedRect(box, cornerRadius, cornerRadius);
+    painter.setFont(capFont());
+    painter.setPen(QColor::fromRgba(ink));
+    painter.drawText(box.adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset),
+                     Qt::AlignCenter | Qt::TextSingleLine, forPlatform(label));
+    painter.restore();
 }
 
 void Kbd::paintEvent(QPaintEvent *)
 {
-    const DeskColors &colors = desk(this);
-    const QRgb ground = m_onColor ? whiteWash : colors.fill2;
-    const QRgb ink = m_onColor ? withOpacity(m_color.value_or(colors.text), 0.8) : colors.text3;
-
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(ground));
-    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.setFont(capFont());
-    painter.setPen(QColor::fromRgba(ink));
-    painter.drawText(QRectF(rect()).adjusted(horizontalInset, verticalInset, -horizontalInset,
-                                             -verticalInset),
-                     Qt::AlignCenter | Qt::TextSingleLine, shownText());
+    paintCap(painter, QPointF(0, 0), m_label, m_onColor, m_color, desk(this));
 }
 
 bool isPrimaryModifierPressed(const QSet<Qt::Key> &held)

@@ -8,7 +8,11 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace kestrovale {
+
+struct DeskColors;
 
 /// A key cap: a shortcut text in the platform's wording, in the monospaced type
 /// on a small rounded box. On a coloured ground (`onColor`) the box is a white
@@ -34,6 +38,13 @@ public:
     /// What the cap shows: `forPlatform` of the label.
     QString shownText() const { return forPlatform(m_label); }
 
+    /// The cap's size for `label` (in its platform wording).
+    static QSizeF capSize(const QString &label);
+    /// Paints a cap for `label` with its top-left corner at `topLeft`: how
+    /// painted controls show a key cap without a widget of its own.
+    static void paintCap(QPainter &painter, QPointF topLeft, const QString &label, bool onColor,
+                         std::optional<QRgb> color, const DeskColors &colors);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -41,7 +52,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QFont capFont() const;
+    static QFont capFont();
 
     QString m_label;
     bool m_onColor;
