@@ -345,8 +345,8 @@ void HostLease::focusApplied(const FocusApplied &applied)
 {
     if (m_host)
         m_host->note(HostEventKind::focusApplied, m_modelId,
-                     applied.running ? QStringLiteral("on") : QStringLiteral("off"), std::nullopt, std::nullopt,
-                     applied.denoisers);
+                     applied.running ? QStringLiteral("on") : QStringLiteral("off"), std::nullopt,
+                     std::nullopt, applied.denoisers);
     unsettle();
     const QString reason = applied.reason.value_or(kNotRunning);
     if (m_pendingFocus && applied.id == *m_pendingFocus) {

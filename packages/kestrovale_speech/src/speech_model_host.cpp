@@ -218,7 +218,8 @@ SpeechModelHost::~SpeechModelHost()
 }
 
 std::shared_ptr<ModelRequest> SpeechModelHost::request(const SpeechModelSpec &spec, const ToneLoad &load,
-                                                       const ToneSessionPlan &plan, std::function<void()> overdue,
+                                                       const ToneSessionPlan &plan,
+                                                       std::function<void()> overdue,
                                                        std::optional<std::chrono::microseconds> patience)
 {
     auto state = std::make_shared<ModelRequest::State>();
@@ -357,7 +358,8 @@ void SpeechModelHost::Private::bind(const std::shared_ptr<ModelRequest::State> &
         timers->cancel(*std::exchange(request->patienceTimer, std::nullopt));
 }
 
-std::shared_ptr<ModelRequest::State> SpeechModelHost::Private::firstWaitingServedBy(const Resident *resident) const
+std::shared_ptr<ModelRequest::State> SpeechModelHost::Private::firstWaitingServedBy(
+    const Resident *resident) const
 {
     for (const auto &request : waiting) {
         if (!request->done && !request->bound && request->spec.id == resident->spec.id
@@ -374,7 +376,8 @@ void SpeechModelHost::Private::withdraw(const ModelRequest::State *request)
                   waiting.end());
 }
 
-void SpeechModelHost::Private::complete(const std::shared_ptr<ModelRequest::State> &request, LeaseOutcome outcome)
+void SpeechModelHost::Private::complete(const std::shared_ptr<ModelRequest::State> &request,
+                                        LeaseOutcome outcome)
 {
     request->done = true;
     if (request->patienceTimer)
@@ -520,8 +523,9 @@ bool SpeechModelHost::Private::makeRoom()
     // A new pack starts only after the idle residents have gone.
     if (waitForExits)
         return false;
-    const auto held = std::count_if(residents.begin(), residents.end(),
-                                    [](const auto &resident) { return resident->state != ResidentState::leaked; });
+    const auto held = std::count_if(residents.begin(), residents.end(), [](const auto &resident) {
+        return resident->state != ResidentState::leaked;
+    });
     return held + 1 <= policy.maxResidents;
 }
 
@@ -531,11 +535,12 @@ void SpeechModelHost::Private::start(const std::shared_ptr<ModelRequest::State> 
     if (const std::optional<qint64> available = memAvailable ? memAvailable() : std::nullopt;
         available && needed > *available) {
         note(HostEventKind::refused, request->spec.id, QStringLiteral("memory"));
-        fail(request, ModelLoadFailed{QStringLiteral("Not enough memory to load the speech model: it needs "
-                                                     "%1 MB, %2 MB are available")
-                                          .arg((needed + kMegabyte - 1) / kMegabyte)
-                                          .arg(*available / kMegabyte),
-                                      true});
+        fail(request,
+             ModelLoadFailed{QStringLiteral("Not enough memory to load the speech model: it needs "
+                                            "%1 MB, %2 MB are available")
+                                 .arg((needed + kMegabyte - 1) / kMegabyte)
+                                 .arg(*available / kMegabyte),
+                             true});
         return;
     }
 
@@ -599,7 +604,8 @@ void SpeechModelHost::Private::onReply(Resident *resident, ToneReply &&reply)
         ready(resident);
         return;
     }
-    if (const auto *error = std::get_if<ToneError>(&reply); error && resident->state == ResidentState::loading) {
+    if (const auto *error = std::get_if<ToneError>(&reply);
+        error && resident->state == ResidentState::loading) {
         loadFailure(resident, error->message);
         return;
     }
@@ -708,11 +714,13 @@ void SpeechModelHost::Private::grant(Resident *resident, const std::shared_ptr<M
     resident->keptFocus.reset();
     resident->state = ResidentState::leased;
     resident->overdue = request->overdue;
-    auto lease = std::make_shared<HostLease>(this, resident, resident->leaseCounter, reused, waitedMs, request->plan);
+    auto lease = std::make_shared<HostLease>(this, resident, resident->leaseCounter, reused, waitedMs,
+                                             request->plan);
     resident->lease = lease.get();
 
     ToneBegin begin = beginOf(request->plan, resident->leaseCounter);
-    begin.staleAfterUs = request->plan.guardStale && !request->plan.dictation ? policy.liveStaleAfter.count() : 0;
+    begin.staleAfterUs = request->plan.guardStale && !request->plan.dictation ? policy.liveStaleAfter.count()
+                                                                              : 0;
     sendToWorker(resident, std::move(begin));
 
     request->bound = nullptr;
@@ -738,7 +746,8 @@ void SpeechModelHost::Private::releaseLease(Resident *resident, HostLease *lease
         return;
     resident->lease = nullptr;
     resident->endingLease = lease->number();
-    const bool keep = reusable && !resident->broken && !lease->focusTripped() && lease->focusToKeep().has_value();
+    const bool keep = reusable && !resident->broken && !lease->focusTripped()
+        && lease->focusToKeep().has_value();
     sendToWorker(resident, ToneEnd{lease->number(), keep});
     note(HostEventKind::released, resident->spec.id,
          reusable ? QStringLiteral("reusable") : QStringLiteral("discard"));
@@ -800,7 +809,8 @@ void SpeechModelHost::Private::quitOverdue(Resident *resident)
         return;
     resident->state = ResidentState::leaked;
     note(HostEventKind::overdue, resident->spec.id, std::nullopt,
-         resident->quitAskedUs ? std::optional<qint64>((now() - *resident->quitAskedUs) / 1000) : std::nullopt);
+         resident->quitAskedUs ? std::optional<qint64>((now() - *resident->quitAskedUs) / 1000)
+                               : std::nullopt);
     if (resident->overdue)
         resident->overdue();
     pump();
@@ -825,7 +835,8 @@ void SpeechModelHost::Private::exited(Resident *resident)
         lastLoadEventUs = now();
     }
     note(HostEventKind::exited, modelId, std::nullopt,
-         resident->quitAskedUs ? std::optional<qint64>((now() - *resident->quitAskedUs) / 1000) : std::nullopt);
+         resident->quitAskedUs ? std::optional<qint64>((now() - *resident->quitAskedUs) / 1000)
+                               : std::nullopt);
     if (const auto request = std::exchange(resident->pending, nullptr)) {
         request->bound = nullptr;
         fail(request, ModelLoadFailed{QStringLiteral("The speech worker exited")});

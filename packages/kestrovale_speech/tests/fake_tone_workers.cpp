@@ -62,7 +62,9 @@ QString describe(const ToneCommand &command)
             else if constexpr (std::is_same_v<C, ToneFlush>)
                 return QStringLiteral("Flush");
             else if constexpr (std::is_same_v<C, ToneEnd>)
-                return QStringLiteral("End %1%2").arg(c.session).arg(c.keepFocus ? QStringLiteral(" keep") : QString());
+                return QStringLiteral("End %1%2")
+                    .arg(c.session)
+                    .arg(c.keepFocus ? QStringLiteral(" keep") : QString());
             else if constexpr (std::is_same_v<C, ToneReset>)
                 return QStringLiteral("Reset");
             else if constexpr (std::is_same_v<C, ToneSetFocus>)
@@ -134,7 +136,8 @@ bool FakeToneWorkers::waitStarted(int count)
 {
     const bool started = spinUntil([&] {
         return int(m_workers.size()) >= count
-            && std::all_of(m_workers.begin(), m_workers.end(), [](const auto &worker) { return bool(worker); });
+            && std::all_of(m_workers.begin(), m_workers.end(),
+                           [](const auto &worker) { return bool(worker); });
     });
     settleEvents();
     return started;
@@ -170,12 +173,14 @@ void FakeToneWorkers::handle(Worker &worker, ToneCommand &&command)
     } else if (const auto *begin = std::get_if<ToneBegin>(&command)) {
         const bool runs = begin->focus && b.focusRuns;
         worker.stage = runs ? begin->focus : std::nullopt;
-        worker.reply(FocusApplied{0, runs, begin->focus && !runs ? b.focusFailure : std::nullopt, runs ? 1 : 0});
+        worker.reply(FocusApplied{0, runs, begin->focus && !runs ? b.focusFailure : std::nullopt,
+                                  runs ? 1 : 0});
         worker.reply(ToneBegun{begin->session});
     } else if (const auto *focus = std::get_if<ToneSetFocus>(&command)) {
         const bool runs = focus->setup && b.focusRuns;
         worker.stage = runs ? focus->setup : std::nullopt;
-        worker.reply(FocusApplied{focus->id, runs, focus->setup && !runs ? b.focusFailure : std::nullopt, runs ? 1 : 0});
+        worker.reply(FocusApplied{focus->id, runs, focus->setup && !runs ? b.focusFailure : std::nullopt,
+                                  runs ? 1 : 0});
     } else if (std::holds_alternative<ToneDropFocus>(command)) {
         worker.stage.reset();
     } else if (const auto *end = std::get_if<ToneEnd>(&command)) {

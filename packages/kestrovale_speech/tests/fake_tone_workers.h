@@ -24,7 +24,6 @@ inline void PrintTo(const Lines &lines, std::ostream *out)
     *out << "{ " << lines.join(QStringLiteral(" | ")).toStdString() << " }";
 }
 
-
 /// Fake recogniser workers for the model host. Each worker is a real thread
 /// (so the host's thread bookkeeping is the real one), but the thread only
 /// idles: its command inbox lives on the test's thread, where the fake

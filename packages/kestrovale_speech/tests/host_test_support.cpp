@@ -61,13 +61,13 @@ HostBench::HostBench(HostPolicy policy, std::function<std::optional<qint64>()> m
         .timers = clock,
         .memAvailable = std::move(memory),
     });
-    QObject::connect(host.get(), &SpeechModelHost::hostEvent,
-                     [this](const HostEvent &event) {
-                         events << event.toString();
-                         if (event.kind == HostEventKind::spawned)
-                             ++spawned;
-                     });
-    QObject::connect(host.get(), &ResidentModelHost::residentExited, [this](const QString &id) { exits << id; });
+    QObject::connect(host.get(), &SpeechModelHost::hostEvent, [this](const HostEvent &event) {
+        events << event.toString();
+        if (event.kind == HostEventKind::spawned)
+            ++spawned;
+    });
+    QObject::connect(host.get(), &ResidentModelHost::residentExited,
+                     [this](const QString &id) { exits << id; });
 }
 
 HostBench::~HostBench()
@@ -76,7 +76,8 @@ HostBench::~HostBench()
     settleEvents();
 }
 
-std::shared_ptr<ModelRequest> HostBench::ask(const QString &id, std::optional<ToneLoad> load, ToneSessionPlan plan,
+std::shared_ptr<ModelRequest> HostBench::ask(const QString &id, std::optional<ToneLoad> load,
+                                             ToneSessionPlan plan,
                                              std::optional<std::chrono::microseconds> patience)
 {
     auto request = host->request(hostSpec(id), load.value_or(hostLoad(id)), plan, {}, patience);
@@ -109,7 +110,8 @@ bool HostBench::waitGone(const QString &id)
 {
     const bool gone = spinUntil([&] {
         const auto list = host->residents();
-        return std::none_of(list.begin(), list.end(), [&](const ResidentSnapshot &r) { return r.modelId == id; });
+        return std::none_of(list.begin(), list.end(),
+                            [&](const ResidentSnapshot &r) { return r.modelId == id; });
     });
     sync();
     return gone;

@@ -51,8 +51,9 @@ QString describe(const LeaseItem &item);
 
 /// A host on fake workers in virtual time, with its events written down.
 struct HostBench {
-    explicit HostBench(HostPolicy policy = HostPolicy::desktop(),
-                       std::function<std::optional<qint64>()> memory = [] { return std::nullopt; });
+    explicit HostBench(
+        HostPolicy policy = HostPolicy::desktop(),
+        std::function<std::optional<qint64>()> memory = [] { return std::nullopt; });
     ~HostBench();
 
     /// Requests `id` (with its own load unless given) and runs the loop.
@@ -64,7 +65,10 @@ struct HostBench {
     Lines takeEvents() { return std::exchange(events, {}); }
     /// Output lines of the lease with this number, per pack.
     Lines output(const std::shared_ptr<ModelLease> &lease) { return outputs[lease.get()]; }
-    Lines takeOutput(const std::shared_ptr<ModelLease> &lease) { return std::exchange(outputs[lease.get()], {}); }
+    Lines takeOutput(const std::shared_ptr<ModelLease> &lease)
+    {
+        return std::exchange(outputs[lease.get()], {});
+    }
     void advance(std::chrono::microseconds by);
     /// Spins until no live resident of the pack remains.
     bool waitGone(const QString &id);

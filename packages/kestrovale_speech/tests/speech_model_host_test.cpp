@@ -11,8 +11,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::HostBench;
-using testing::Lines;
 using testing::hostLoad;
+using testing::Lines;
 using testing::livePlan;
 
 bool granted(const std::shared_ptr<ModelRequest> &request)
@@ -34,7 +34,7 @@ TEST(SpeechModelHost, StartsLoadsAndGrantsThenKeepsTheWorkerForTheGraceTime)
     ASSERT_TRUE(granted(request));
     EXPECT_EQ(bench.takeEvents(),
               (Lines{u"spawned alpha"_qs, u"loadSent alpha"_qs, u"ready alpha 0ms"_qs,
-                           u"granted alpha 0ms loaded"_qs, u"focusApplied alpha off denoisers 0"_qs}));
+                     u"granted alpha 0ms loaded"_qs, u"focusApplied alpha off denoisers 0"_qs}));
     EXPECT_EQ(bench.workers.worker(0).take(),
               (Lines{u"Load /packs/alpha/tokens.txt"_qs, u"Begin 1 stale 1500000 focus off"_qs}));
     auto lease = bench.leaseOf(request);

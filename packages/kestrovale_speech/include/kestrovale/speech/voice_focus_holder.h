@@ -77,7 +77,10 @@ private:
 class VoiceFocusValue final : public VoiceFocusHolder
 {
 public:
-    explicit VoiceFocusValue(std::optional<VoiceFocusSetup> initial = std::nullopt) : m_value(std::move(initial)) {}
+    explicit VoiceFocusValue(std::optional<VoiceFocusSetup> initial = std::nullopt)
+        : m_value(std::move(initial))
+    {
+    }
 
     std::optional<VoiceFocusSetup> value() const override { return m_value; }
     /// Notifies only when the value differs.
