@@ -42,7 +42,8 @@ public:
                                                 const ToneSessionPlan &plan, std::function<void()> overdue,
                                                 std::optional<std::chrono::microseconds> patience) override
     {
-        return std::make_shared<HostLeaseRequest>(m_host->request(spec, load, plan, std::move(overdue), patience));
+        return std::make_shared<HostLeaseRequest>(m_host->request(spec, load, plan, std::move(overdue),
+                                                                  patience));
     }
 
 private:
@@ -189,8 +190,9 @@ struct ToneSpeechEngine::Private : std::enable_shared_from_this<Private> {
     {
         const SpeechModelSpec effective = manager.effectiveSpec(spec);
         const auto installed = manager.installedRelease(spec);
-        const ModelRelease active = installed ? *installed
-                                              : (effective.releases.isEmpty() ? ModelRelease{} : effective.releases.first());
+        const ModelRelease active = installed
+            ? *installed
+            : (effective.releases.isEmpty() ? ModelRelease{} : effective.releases.first());
         const SpeechModelFamily family = active.family.value_or(effective.family);
         const auto path = [&](const QString &name) { return asciiSafePath(manager.pathOf(name, spec)); };
         const auto firstFile = [&](const QString &prefix, const QString &suffix) -> std::optional<QString> {
@@ -209,7 +211,8 @@ struct ToneSpeechEngine::Private : std::enable_shared_from_this<Private> {
         load.tokens = path(u"tokens.txt"_s);
         load.version = version;
         load.trusted = manager.trustOf(spec) == PackTrust::verified;
-        if (family == SpeechModelFamily::nemoTransducer || family == SpeechModelFamily::nemoOfflineTransducer) {
+        if (family == SpeechModelFamily::nemoTransducer
+            || family == SpeechModelFamily::nemoOfflineTransducer) {
             const auto named = [&](const QString &prefix) -> std::optional<QString> {
                 const auto file = firstFile(prefix, u".onnx"_s);
                 return file ? std::optional(path(*file)) : std::nullopt;
@@ -220,8 +223,8 @@ struct ToneSpeechEngine::Private : std::enable_shared_from_this<Private> {
             load.padsFinalFrame = false;
         } else {
             const auto graph = firstFile(u""_s, u".onnx"_s);
-            load.model = path(graph.value_or(family == SpeechModelFamily::nemoOfflineCtc ? u"model.int8.onnx"_s
-                                                                                          : u"model.onnx"_s));
+            load.model = path(graph.value_or(
+                family == SpeechModelFamily::nemoOfflineCtc ? u"model.int8.onnx"_s : u"model.onnx"_s));
             load.padsFinalFrame = padsFinalFrame();
         }
         return load;
@@ -231,8 +234,9 @@ struct ToneSpeechEngine::Private : std::enable_shared_from_this<Private> {
     {
         const auto installed = manager.installedRelease(spec);
         const SpeechModelSpec effective = manager.effectiveSpec(spec);
-        const ModelRelease active = installed ? *installed
-                                              : (effective.releases.isEmpty() ? ModelRelease{} : effective.releases.first());
+        const ModelRelease active = installed
+            ? *installed
+            : (effective.releases.isEmpty() ? ModelRelease{} : effective.releases.first());
         return active.family.value_or(effective.family) == SpeechModelFamily::nemoOfflineCtc
             && manager.writesPunctuation(spec);
     }
@@ -243,7 +247,8 @@ struct ToneSpeechEngine::Private : std::enable_shared_from_this<Private> {
         plan.presenceModel = presencePath;
         if (spec.languages.size() > 1)
             plan.language = nemotronLanguageKey(forLanguage, settings.dictation);
-        plan.window = settings.dictation ? OfflineWindowProfile::dictation() : OfflineWindowProfile::reading();
+        plan.window = settings.dictation ? OfflineWindowProfile::dictation()
+                                         : OfflineWindowProfile::reading();
         plan.focus = settings.voiceFocus ? settings.voiceFocus->value() : std::nullopt;
         plan.guardStale = true;
         plan.dictation = settings.dictation;
@@ -344,13 +349,13 @@ struct ToneSpeechEngine::Private : std::enable_shared_from_this<Private> {
         auto self = shared_from_this();
         while (true) {
             const QPointer<ToneSpeechEngine> engine = q;
-            auto request = settings.host->request(manager.effectiveSpec(spec), loadFor(), plan,
-                                                  [weak = std::weak_ptr<Private>(self)] {
-                                                      if (const auto owner = weak.lock(); owner && owner->alive
-                                                          && owner->onWorkerOverdue)
-                                                          owner->onWorkerOverdue();
-                                                  },
-                                                  settings.requestPatience);
+            auto request = settings.host->request(
+                manager.effectiveSpec(spec), loadFor(), plan,
+                [weak = std::weak_ptr<Private>(self)] {
+                    if (const auto owner = weak.lock(); owner && owner->alive && owner->onWorkerOverdue)
+                        owner->onWorkerOverdue();
+                },
+                settings.requestPatience);
             pendingRequest = request;
             // Resumes from the application's loop, so that a request settled
             // after the engine went still ends this coroutine.
@@ -389,8 +394,8 @@ struct ToneSpeechEngine::Private : std::enable_shared_from_this<Private> {
     {
         begun = false;
         lease = granted;
-        granted->listen([weak = std::weak_ptr<Private>(shared_from_this()), leaseId = granted.get()](
-                            const LeaseItem &item) {
+        granted->listen([weak = std::weak_ptr<Private>(shared_from_this()),
+                         leaseId = granted.get()](const LeaseItem &item) {
             const auto self = weak.lock();
             if (self && self->alive && self->lease.get() == leaseId)
                 self->onWorkerMessage(item);
@@ -478,7 +483,8 @@ struct ToneSpeechEngine::Private : std::enable_shared_from_this<Private> {
             captureOpening = true;
             MicrophoneOpenOptions options;
             options.privacy = settings.privacy;
-            const auto opening = openMicrophone(*capture, voiceCaptureConfiguration, settings.captureEndpoint, options);
+            const auto opening = openMicrophone(*capture, voiceCaptureConfiguration, settings.captureEndpoint,
+                                                options);
             const auto opened = co_await opening;
             if (!self->alive)
                 co_return std::nullopt;
@@ -683,7 +689,8 @@ ToneSpeechEngine::~ToneSpeechEngine()
     d->shutDown();
 }
 
-std::unique_ptr<RecognitionStream> ToneSpeechEngine::start(const QString &language, PcmAudioSource *audioSource)
+std::unique_ptr<RecognitionStream> ToneSpeechEngine::start(const QString &language,
+                                                           PcmAudioSource *audioSource)
 {
     const std::weak_ptr<Private> weak = d;
     auto stream = std::make_unique<RecognitionStream>([weak] {

@@ -46,7 +46,8 @@ public:
     {
         if (m_released || m_stalled)
             return;
-        const ToneAudio audio = m_ledger.post(std::move(pcm), channels, m_clock->nowMicroseconds(), sampleRate);
+        const ToneAudio audio = m_ledger.post(std::move(pcm), channels, m_clock->nowMicroseconds(),
+                                              sampleRate);
         write(QStringLiteral("audio %1 %2us").arg(audio.seq).arg(audio.durationUs));
     }
     void wantFocus(std::optional<VoiceFocusSetup> setup) override
@@ -77,11 +78,8 @@ public:
     }
     /// A worker reply.
     template <typename Reply>
-        requires std::is_constructible_v<ToneReply, Reply>
-    void reply(Reply value)
-    {
-        deliver(LeaseItem(ToneReply(std::move(value))));
-    }
+    requires std::is_constructible_v<ToneReply, Reply>
+    void reply(Reply value) { deliver(LeaseItem(ToneReply(std::move(value)))); }
 
 private:
     void write(const QString &line) { m_log->append(QStringLiteral("lease %1: ").arg(m_number) + line); }
@@ -99,10 +97,10 @@ private:
 class FakeLeaseRequest final : public EngineLeaseRequest
 {
 public:
-    FakeLeaseRequest(SpeechModelSpec spec_, ToneLoad load_, ToneSessionPlan plan_, std::function<void()> overdue_,
-                     std::optional<std::chrono::microseconds> patience_)
-        : spec(std::move(spec_)), load(std::move(load_)), plan(std::move(plan_)), overdue(std::move(overdue_)),
-          patience(patience_)
+    FakeLeaseRequest(SpeechModelSpec spec_, ToneLoad load_, ToneSessionPlan plan_,
+                     std::function<void()> overdue_, std::optional<std::chrono::microseconds> patience_)
+        : spec(std::move(spec_)), load(std::move(load_)), plan(std::move(plan_)),
+          overdue(std::move(overdue_)), patience(patience_)
     {
     }
 

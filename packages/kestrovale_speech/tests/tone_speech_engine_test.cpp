@@ -79,8 +79,8 @@ QString describe(const RecognitionEvent &event)
             if constexpr (std::is_same_v<T, RecognitionListening>)
                 return u"listening"_s;
             else if constexpr (std::is_same_v<T, RecognitionAudioLevel>)
-                return u"level %1%2"_s.arg(value.level).arg(
-                    value.speaking ? (*value.speaking ? u" speaking"_s : u" quiet"_s) : u""_s);
+                return u"level %1%2"_s.arg(value.level)
+                    .arg(value.speaking ? (*value.speaking ? u" speaking"_s : u" quiet"_s) : u""_s);
             else if constexpr (std::is_same_v<T, RecognitionResult>)
                 return (value.result.isFinal ? u"final: "_s : u"partial: "_s) + value.result.words.join(u' ');
             else if constexpr (std::is_same_v<T, RecognitionReloading>)
@@ -197,8 +197,8 @@ TEST(NemotronLanguageKey, regionalKeysBaseLanguagesAndAuto)
         const char *expected;
     };
     const Case cases[] = {
-        {"pt_BR", false, "pt-BR"}, {"fr-CA", false, "fr-CA"}, {"fr-CA", true, "fr"},  {"de-AT", false, "de"},
-        {"nb-NO", false, "nb"},    {"nn", false, "nb"},       {"ja", false, "auto"},  {"en_US", true, "en"},
+        {"pt_BR", false, "pt-BR"}, {"fr-CA", false, "fr-CA"}, {"fr-CA", true, "fr"},   {"de-AT", false, "de"},
+        {"nb-NO", false, "nb"},    {"nn", false, "nb"},       {"ja", false, "auto"},   {"en_US", true, "en"},
         {"uk-UA", false, "uk-UA"}, {"tr", false, "tr"},       {"xx-YY", true, "auto"},
     };
     for (const auto &testCase : cases)
@@ -238,15 +238,18 @@ TEST_F(ToneSpeechEngineTest, unwiredPackIsCondemnedAndNotInstalledPackIsNot)
 {
     make(unwired());
     begin(u"ru"_s);
-    EXPECT_EQ(takeEvents(), (QStringList{u"Could not start speech model: Whisper has no recognizer wired to it (on device)"_s,
-                                         u"closed"_s}));
+    EXPECT_EQ(
+        takeEvents(),
+        (QStringList{u"Could not start speech model: Whisper has no recognizer wired to it (on device)"_s,
+                     u"closed"_s}));
     EXPECT_TRUE(std::holds_alternative<ModelFailed>(manager->stateOf(unwired())));
 
     store->packs[single().id].installed = false;
     manager->runStartupCleanup();
     make(single());
     begin(u"ru"_s);
-    EXPECT_EQ(takeEvents(), (QStringList{u"Could not start speech model: GigaAM model is not installed"_s, u"closed"_s}));
+    EXPECT_EQ(takeEvents(),
+              (QStringList{u"Could not start speech model: GigaAM model is not installed"_s, u"closed"_s}));
     EXPECT_FALSE(std::holds_alternative<ModelFailed>(manager->stateOf(single())));
 }
 
@@ -308,9 +311,11 @@ TEST_F(ToneSpeechEngineTest, listeningFollowsTheWorkerAndChunksCarryTheirDuratio
         EXPECT_EQ(takeEvents(), QStringList{u"listening"_s});
         ASSERT_NE(mic->stream, nullptr);
         Q_EMIT mic->stream->chunkArrived(silence(testCase.bytes));
-        EXPECT_EQ(takeLog(), (QStringList{u"lease %1: input %2 %3"_s.arg(lease->number()).arg(testCase.rate).arg(
-                                              testCase.channels),
-                                          u"lease %1: audio 1 100000us"_s.arg(lease->number())}));
+        EXPECT_EQ(
+            takeLog(),
+            (QStringList{
+                u"lease %1: input %2 %3"_s.arg(lease->number()).arg(testCase.rate).arg(testCase.channels),
+                u"lease %1: audio 1 100000us"_s.arg(lease->number())}));
         ASSERT_TRUE(engine->capture().has_value());
         EXPECT_EQ(engine->capture()->sampleRate, testCase.rate);
         stopEngine();
@@ -329,8 +334,9 @@ TEST_F(ToneSpeechEngineTest, repliesBecomeEventsAndTheCaptureReportHearsTheLevel
     lease->reply(ToneLevel{0.5, true, 0.0708, StereoMix::left});
     lease->reply(ToneLevel{0.25, std::nullopt, 0.01, std::nullopt});
     lease->deliver(LeaseItem(WorkerLoad{500'000, 0, 1'000'000, true, false}));
-    EXPECT_EQ(takeEvents(), (QStringList{u"partial: kestrel kestrel"_s, u"final: kestrel"_s, u"level 0.5 speaking"_s,
-                                         u"level 0.25"_s}));
+    EXPECT_EQ(takeEvents(),
+              (QStringList{u"partial: kestrel kestrel"_s, u"final: kestrel"_s, u"level 0.5 speaking"_s,
+                           u"level 0.25"_s}));
     EXPECT_EQ(engine->capture()->peak, 0.0708);
     EXPECT_EQ(engine->workerBusyPercent(), 50);
     EXPECT_EQ(engine->capture()->describe(), u"16000 Hz \u00b7 1 ch \u00b7 peak \u221223 dBFS"_s);
@@ -352,7 +358,8 @@ TEST_F(ToneSpeechEngineTest, anAudioSourceOpensNoMicrophoneAndItsEndIsNoError)
     EXPECT_EQ(mic->instances, 0);
     EXPECT_EQ(mic->permissionQueries, 0);
     EXPECT_FALSE(engine->capture().has_value());
-    EXPECT_EQ(takeLog(), (QStringList{u"request"_s, u"lease 1: input 16000 1"_s, u"lease 1: audio 1 100000us"_s}));
+    EXPECT_EQ(takeLog(),
+              (QStringList{u"request"_s, u"lease 1: input 16000 1"_s, u"lease 1: audio 1 100000us"_s}));
 }
 
 TEST_F(ToneSpeechEngineTest, microphoneFaultsAndItsEnd)
@@ -360,10 +367,12 @@ TEST_F(ToneSpeechEngineTest, microphoneFaultsAndItsEnd)
     make(single());
     auto lease = listening();
     takeEvents();
-    Q_EMIT mic->stream->errorArrived(PlatformChannelError{u"AUDCLNT_E_DEVICE_INVALIDATED"_s, u"unplugged"_s, {}});
+    Q_EMIT mic->stream->errorArrived(
+        PlatformChannelError{u"AUDCLNT_E_DEVICE_INVALIDATED"_s, u"unplugged"_s, {}});
     Q_EMIT mic->stream->ended();
-    EXPECT_EQ(takeEvents(), (QStringList{u"microphone: unplugged"_s,
-                                         u"RecognitionFailure(error_audio_error) inputEnded"_s}));
+    EXPECT_EQ(takeEvents(),
+              (QStringList{u"microphone: unplugged"_s,
+                           u"RecognitionFailure(error_audio_error) inputEnded"_s}));
     EXPECT_TRUE(stream->isOpen());
 }
 
@@ -401,11 +410,18 @@ TEST_F(ToneSpeechEngineTest, leaseFailures)
         bool condemned;
     };
     const Case cases[] = {
-        {"busy", {ModelBusy{u"gigaam-v3-ctc"_s}}, {u"RecognitionFailure(error_model_busy)"_s, u"closed"_s}, false},
-        {"memory", {ModelLoadFailed{u"not enough memory"_s, true}},
-         {u"RecognitionFailure(error_memory)"_s, u"closed"_s}, false},
-        {"two load failures", {ModelLoadFailed{u"first"_s}, ModelLoadFailed{u"second"_s}},
-         {u"Could not start speech model: second (on device)"_s, u"closed"_s}, true},
+        {"busy",
+         {ModelBusy{u"gigaam-v3-ctc"_s}},
+         {u"RecognitionFailure(error_model_busy)"_s, u"closed"_s},
+         false},
+        {"memory",
+         {ModelLoadFailed{u"not enough memory"_s, true}},
+         {u"RecognitionFailure(error_memory)"_s, u"closed"_s},
+         false},
+        {"two load failures",
+         {ModelLoadFailed{u"first"_s}, ModelLoadFailed{u"second"_s}},
+         {u"Could not start speech model: second (on device)"_s, u"closed"_s},
+         true},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -475,8 +491,11 @@ TEST_F(ToneSpeechEngineTest, untrustedPackIsProbedBeforeTheLeaseIsAskedFor)
     begin(u"ru"_s);
     EXPECT_EQ(probes, 1);
     EXPECT_TRUE(host->requests.empty());
-    EXPECT_EQ(takeEvents(), (QStringList{u"Could not start speech model: the pack failed to load in the probe (exit code 134) (on device)"_s,
-                                         u"closed"_s}));
+    EXPECT_EQ(
+        takeEvents(),
+        (QStringList{
+            u"Could not start speech model: the pack failed to load in the probe (exit code 134) (on device)"_s,
+            u"closed"_s}));
     EXPECT_TRUE(std::holds_alternative<ModelFailed>(manager->stateOf(single())));
 }
 
@@ -634,9 +653,12 @@ TEST_F(ToneSpeechEngineTest, resetGoesToTheLeaseAndOverdueToTheOwner)
 TEST_F(ToneSpeechEngineTest, microphoneGrantedReadsPrivacyFirst)
 {
     FakeAudioCapture capture(mic);
-    EXPECT_FALSE(resultOf(ToneSpeechEngine::microphoneGranted(capture, true, [] { return MicrophonePrivacy::denied; })));
+    EXPECT_FALSE(resultOf(ToneSpeechEngine::microphoneGranted(capture, true,
+                                                              [] { return MicrophonePrivacy::denied; })));
     EXPECT_EQ(mic->permissionQueries, 0);
-    EXPECT_TRUE(resultOf(ToneSpeechEngine::microphoneGranted(capture, false, [] { return MicrophonePrivacy::appsSwitchOff; })));
+    EXPECT_TRUE(resultOf(ToneSpeechEngine::microphoneGranted(capture, false, [] {
+        return MicrophonePrivacy::appsSwitchOff;
+    })));
     EXPECT_EQ(mic->lastAsk, false);
 }
 

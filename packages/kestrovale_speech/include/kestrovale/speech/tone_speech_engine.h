@@ -42,7 +42,8 @@ class EngineModelHost
 public:
     virtual ~EngineModelHost() = default;
     virtual std::shared_ptr<EngineLeaseRequest> request(const SpeechModelSpec &spec, const ToneLoad &load,
-                                                        const ToneSessionPlan &plan, std::function<void()> overdue,
+                                                        const ToneSessionPlan &plan,
+                                                        std::function<void()> overdue,
                                                         std::optional<std::chrono::microseconds> patience)
         = 0;
 };
@@ -96,10 +97,12 @@ class ToneSpeechEngine final : public QObject, public SpeechRecognitionEngine
 {
     Q_OBJECT
 public:
-    ToneSpeechEngine(SpeechModelManager &manager, SpeechModelSpec spec, ToneSpeechEngineSettings settings = {});
+    ToneSpeechEngine(SpeechModelManager &manager, SpeechModelSpec spec,
+                     ToneSpeechEngineSettings settings = {});
     ~ToneSpeechEngine() override;
 
-    std::unique_ptr<RecognitionStream> start(const QString &language, PcmAudioSource *audioSource = nullptr) override;
+    std::unique_ptr<RecognitionStream> start(const QString &language,
+                                             PcmAudioSource *audioSource = nullptr) override;
     QCoro::Task<> stop() override;
     QCoro::Task<> reset() override;
 
@@ -122,8 +125,9 @@ public:
 
     /// False when the privacy settings deny the microphone; otherwise the
     /// capture's permission, asking the user only when `ask` is true.
-    static QCoro::Task<bool> microphoneGranted(AudioCaptureFacility &capture, bool ask = true,
-                                               std::function<MicrophonePrivacy()> privacy = windowsMicrophonePrivacy);
+    static QCoro::Task<bool> microphoneGranted(
+        AudioCaptureFacility &capture, bool ask = true,
+        std::function<MicrophonePrivacy()> privacy = windowsMicrophonePrivacy);
     /// The spec supports the language, or lists several and it is "auto" or "mul".
     static bool acceptsLanguage(const SpeechModelSpec &spec, const QString &language);
     /// The ten pack ids the recogniser worker can run.
