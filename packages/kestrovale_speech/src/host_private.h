@@ -51,6 +51,7 @@ struct ModelRequest::State {
     qint64 createdUs = 0;
     std::chrono::microseconds patience{0};
     std::optional<LeaseOutcome> outcome;
+    std::unique_ptr<QObject> context;
     std::shared_ptr<OneShot<LeaseOutcome>> shot;
     std::vector<std::function<void(const LeaseOutcome &)>> settled;
     std::optional<TimerId> patienceTimer;
@@ -107,7 +108,8 @@ struct SpeechModelHost::Private {
     void portArrived(Resident *resident);
     void ready(Resident *resident);
     void loadFailure(Resident *resident, const QString &message);
-    void grant(Resident *resident, const std::shared_ptr<ModelRequest::State> &request);
+    /// `reused`: served by a resident that was loaded already, without waiting for a start.
+    void grant(Resident *resident, const std::shared_ptr<ModelRequest::State> &request, bool reused);
     void becomeIdle(Resident *resident);
     void askQuit(Resident *resident, const QString &reason);
     void portOverdue(Resident *resident);

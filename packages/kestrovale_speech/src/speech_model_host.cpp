@@ -133,12 +133,15 @@ void ModelRequest::cancel()
         lease->release(true);
         return;
     }
-    if (m_state->host)
+    if (m_state->done)
+        return;
+    if (m_state->host) {
         m_state->host->cancel(m_state);
-    else if (!m_state->done) {
-        m_state->done = true;
-        m_state->outcome = LeaseOutcome(LeaseFailure(RequestCancelled{}));
+        return;
     }
+    m_state->done = true;
+    m_state->outcome = LeaseOutcome(LeaseFailure(RequestCancelled{}));
+    m_state->shot->complete(*m_state->outcome);
 }
 
 bool ModelRequest::isDone() const
@@ -230,7 +233,10 @@ std::shared_ptr<ModelRequest> SpeechModelHost::request(const SpeechModelSpec &sp
     state->overdue = std::move(overdue);
     state->createdUs = d->now();
     state->patience = patience.value_or(d->policy.patience);
-    state->shot = std::make_shared<OneShot<LeaseOutcome>>(this);
+    // Waiters resume from a context of the request's own, so that an answer
+    // given while the host goes still reaches them.
+    state->context = std::make_unique<QObject>();
+    state->shot = std::make_shared<OneShot<LeaseOutcome>>(state->context.get());
     d->waiting.push_back(state);
     const std::weak_ptr<ModelRequest::State> weak = state;
     state->patienceTimer = d->timers->singleShot(state->patience, [this, weak] {
@@ -487,7 +493,7 @@ void SpeechModelHost::Private::serve(const std::shared_ptr<ModelRequest::State> 
     }
     if (resident->state == ResidentState::idle) {
         if (resident->serves(request->load)) {
-            grant(resident, request);
+            grant(resident, request, true);
         } else {
             askQuit(resident, resident->broken ? QStringLiteral("broken") : QStringLiteral("reload"));
             request->blocker = RequestBlocker::holder;
@@ -682,8 +688,9 @@ void SpeechModelHost::Private::ready(Resident *resident)
             request.reset();
         if (!request)
             request = firstWaitingServedBy(resident);
+        // Loaded for this request (or while it waited): not a reuse.
         if (request)
-            grant(resident, request);
+            grant(resident, request, false);
         else
             becomeIdle(resident);
     }
@@ -705,9 +712,9 @@ void SpeechModelHost::Private::loadFailure(Resident *resident, const QString &me
     pump();
 }
 
-void SpeechModelHost::Private::grant(Resident *resident, const std::shared_ptr<ModelRequest::State> &request)
+void SpeechModelHost::Private::grant(Resident *resident, const std::shared_ptr<ModelRequest::State> &request,
+                                     bool reused)
 {
-    const bool reused = request->bound == nullptr;
     const qint64 waitedMs = (now() - request->createdUs) / 1000;
     resident->leaseCounter += 1;
     cancelTimer(resident);
@@ -753,7 +760,7 @@ void SpeechModelHost::Private::releaseLease(Resident *resident, HostLease *lease
          reusable ? QStringLiteral("reusable") : QStringLiteral("discard"));
     if (reusable && !resident->broken) {
         if (const auto next = firstWaitingServedBy(resident))
-            grant(resident, next);
+            grant(resident, next, true);
         else
             becomeIdle(resident);
     } else {

@@ -2,7 +2,7 @@
 
 #include "kestrovale/speech/recognizer_backend.h"
 #include "kestrovale/speech/speech_model_store.h"
-#include "kestrovale/speech/worker_busy_window.h"
+#include "kestrovale/speech/voice_tracking_load.h"
 
 #include "one_shot.h"
 
@@ -702,7 +702,7 @@ std::unique_ptr<RecognitionStream> ToneSpeechEngine::start(const QString &langua
     d->output = stream.get();
     d->language = language;
     d->retried = false;
-    d->busyWindow.clear();
+    d->busyWindow = WorkerBusyWindow{};
     d->audioSource = audioSource;
     d->presencePath.reset();
     d->captureReport.reset();
