@@ -99,11 +99,12 @@ RemoteModelFile packFile(const QString &folder, const QString &name)
 {
     QFile file(folder + u'/' + name);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    return RemoteModelFile{.name = name,
-                           .url = u"https://models.invalid/gigaam/"_s + name,
-                           .bytes = bytes.size(),
-                           .sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()),
-                           .exactBytes = bytes.size()};
+    return RemoteModelFile{
+        .name = name,
+        .url = u"https://models.invalid/gigaam/"_s + name,
+        .bytes = bytes.size(),
+        .sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()),
+        .exactBytes = bytes.size()};
 }
 
 struct Heard {
@@ -189,22 +190,22 @@ protected:
         FileAudioSource source(path);
         Heard heard;
         auto stream = engine->start(u"en"_s, &source);
-        QObject::connect(stream.get(), &RecognitionStream::eventArrived, [&heard](const RecognitionEvent &event) {
-            if (heard.events++ == 0)
-                heard.listeningFirst = std::holds_alternative<RecognitionListening>(event);
-            if (const auto *level = std::get_if<RecognitionAudioLevel>(&event)) {
-                ++heard.levels;
-                heard.speaking.push_back(level->speaking);
-            } else if (const auto *result = std::get_if<RecognitionResult>(&event)) {
-                if (result->result.isFinal)
-                    heard.finals << result->result.words.join(u' ');
-                else
-                    heard.partialWords << result->result.words;
-            }
-        });
-        QObject::connect(stream.get(), &RecognitionStream::errorArrived, [&heard](const ListeningError &) {
-            heard.errors << u"error"_s;
-        });
+        QObject::connect(stream.get(), &RecognitionStream::eventArrived,
+                         [&heard](const RecognitionEvent &event) {
+                             if (heard.events++ == 0)
+                                 heard.listeningFirst = std::holds_alternative<RecognitionListening>(event);
+                             if (const auto *level = std::get_if<RecognitionAudioLevel>(&event)) {
+                                 ++heard.levels;
+                                 heard.speaking.push_back(level->speaking);
+                             } else if (const auto *result = std::get_if<RecognitionResult>(&event)) {
+                                 if (result->result.isFinal)
+                                     heard.finals << result->result.words.join(u' ');
+                                 else
+                                     heard.partialWords << result->result.words;
+                             }
+                         });
+        QObject::connect(stream.get(), &RecognitionStream::errorArrived,
+                         [&heard](const ListeningError &) { heard.errors << u"error"_s; });
         bool playing = false;
         bool ended = false;
         QObject::connect(&source, &PcmAudioSource::ended, [&ended] { ended = true; });
@@ -233,8 +234,8 @@ protected:
 
 TEST_F(EngineEndToEnd, aSpokenSentenceBecomesThePacksWordAndSilenceNothing)
 {
-    const QByteArray voice = spokenVoicePcm(u"Good evening. Tonight we read the whole script aloud, slowly and clearly."_s,
-                                            1.5, 3.0);
+    const QByteArray voice = spokenVoicePcm(
+        u"Good evening. Tonight we read the whole script aloud, slowly and clearly."_s, 1.5, 3.0);
     ASSERT_GT(voice.size(), 32000 * 6) << "espeak-ng gave no speech";
     // Done when a final came and presence has turned quiet again.
     const Heard spoken = recognise(voice, [](const Heard &heard) {
@@ -243,9 +244,9 @@ TEST_F(EngineEndToEnd, aSpokenSentenceBecomesThePacksWordAndSilenceNothing)
     });
     EXPECT_TRUE(spoken.listeningFirst);
     EXPECT_TRUE(spoken.errors.isEmpty());
-    ASSERT_FALSE(spoken.finals.isEmpty()) << "levels " << spoken.levels << " partials "
-                                          << spoken.partialWords.join(u' ').toStdString() << " verdicts "
-                                          << spoken.speaking.size();
+    ASSERT_FALSE(spoken.finals.isEmpty())
+        << "levels " << spoken.levels << " partials " << spoken.partialWords.join(u' ').toStdString()
+        << " verdicts " << spoken.speaking.size();
     for (const QString &final : std::as_const(spoken.finals)) {
         ASSERT_FALSE(final.isEmpty());
         for (const QString &word : final.split(u' '))
@@ -267,7 +268,8 @@ TEST_F(EngineEndToEnd, aSpokenSentenceBecomesThePacksWordAndSilenceNothing)
     // Silence alone: the same engine, a second run on the resident worker.
     // Levels come at least once a second of audio: four of them mean the
     // worker has come through the most of four seconds.
-    const Heard quiet = recognise(QByteArray(32000 * 4, '\0'), [](const Heard &heard) { return heard.levels >= 4; });
+    const Heard quiet = recognise(QByteArray(32000 * 4, '\0'),
+                                  [](const Heard &heard) { return heard.levels >= 4; });
     EXPECT_TRUE(quiet.listeningFirst);
     EXPECT_TRUE(quiet.finals.isEmpty());
     EXPECT_TRUE(quiet.partialWords.isEmpty());

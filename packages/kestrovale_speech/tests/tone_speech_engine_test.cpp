@@ -110,6 +110,9 @@ protected:
         settle();
         engine.reset();
         settle();
+        // The fake keeps the manager's re-verification callback, which holds
+        // the manager's state, which holds the fake.
+        store->lastStillFailed = nullptr;
         host->requests.clear();
         host->leases.clear();
         manager.reset();
