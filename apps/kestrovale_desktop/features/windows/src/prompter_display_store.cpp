@@ -58,7 +58,7 @@ QCoro::Task<PrompterDisplaySettings> PrompterDisplayStore::load() const
 }
 
 QCoro::Task<PreferenceWrite> PrompterDisplayStore::saveIn(PreferenceStore preferences,
-                                                         PrompterDisplaySettings settings) const
+                                                          PrompterDisplaySettings settings) const
 {
     // One batch: a save lands whole, so saves close together never leave a
     // mix of two looks.

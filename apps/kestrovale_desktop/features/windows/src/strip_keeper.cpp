@@ -27,7 +27,7 @@ QCoro::Task<Result<bool, MethodResult>> offer(MethodChannel channel, Value argum
 } // namespace
 
 QCoro::Task<Result<bool, MethodResult>> StripKeeper::keepDisplay(AppEngine &engine, Value settings,
-                                                                std::optional<QString> scope)
+                                                                 std::optional<QString> scope)
 {
     ValueMap arguments{{u"settings"_s, std::move(settings)}};
     if (scope)

@@ -81,9 +81,10 @@ TEST_F(PrompterDisplaySettingsTest, TheEncodingHasTheNineKeysInOrder)
     QStringList keys;
     for (const auto &[key, value] : json.asMap())
         keys.append(key);
-    EXPECT_EQ(keys, (QStringList{u"themeId"_s, u"readingMode"_s, u"highlightLead"_s, u"mirrorH"_s, u"fontScale"_s,
-                                 u"readingLine"_s, u"readingLineVisible"_s, u"controlOpacity"_s,
-                                 u"chromeHiding"_s}));
+    EXPECT_EQ(keys,
+              (QStringList{u"themeId"_s, u"readingMode"_s, u"highlightLead"_s, u"mirrorH"_s, u"fontScale"_s,
+                           u"readingLine"_s, u"readingLineVisible"_s, u"controlOpacity"_s,
+                           u"chromeHiding"_s}));
     EXPECT_EQ(json[u"readingMode"], Value(u"karaoke"_s));
     EXPECT_EQ(json[u"highlightLead"], Value(qint64(3)));
     EXPECT_EQ(json[u"fontScale"], Value(1.35));
@@ -93,11 +94,13 @@ TEST_F(PrompterDisplaySettingsTest, TheEncodingHasTheNineKeysInOrder)
 TEST_F(PrompterDisplaySettingsTest, DecodingTheEncodingGivesAnEqualValue)
 {
     EXPECT_EQ(PrompterDisplaySettings::fromJson(tuned.toJson()), tuned);
-    EXPECT_EQ(PrompterDisplaySettings::fromJson(PrompterDisplaySettings().toJson()), PrompterDisplaySettings());
+    EXPECT_EQ(PrompterDisplaySettings::fromJson(PrompterDisplaySettings().toJson()),
+              PrompterDisplaySettings());
     EXPECT_EQ(PrompterDisplaySettings::fromJson(Value(ValueMap{})), PrompterDisplaySettings::defaults());
 
     // A NaN survives the trip but never equals, not even itself.
-    const PrompterDisplaySettings odd = tuned.copyWith({.fontScale = std::numeric_limits<double>::quiet_NaN()});
+    const PrompterDisplaySettings odd = tuned.copyWith(
+        {.fontScale = std::numeric_limits<double>::quiet_NaN()});
     const auto back = PrompterDisplaySettings::fromJson(odd.toJson());
     ASSERT_TRUE(back);
     EXPECT_TRUE(std::isnan(back->fontScale()));
@@ -115,15 +118,18 @@ TEST_F(PrompterDisplaySettingsTest, DecodingReadsNumbersAndRefusesOtherTypes)
     const PrompterDisplaySettings defaults;
     const Row rows[] = {
         {"lead truncated", Value::map({{u"highlightLead"_s, 2.9}}), defaults.copyWith({.highlightLead = 2})},
-        {"lead clamped high", Value::map({{u"highlightLead"_s, qint64(40)}}), defaults.copyWith({.highlightLead = 6})},
-        {"lead clamped low", Value::map({{u"highlightLead"_s, -3.5}}), defaults.copyWith({.highlightLead = 0})},
+        {"lead clamped high", Value::map({{u"highlightLead"_s, qint64(40)}}),
+         defaults.copyWith({.highlightLead = 6})},
+        {"lead clamped low", Value::map({{u"highlightLead"_s, -3.5}}),
+         defaults.copyWith({.highlightLead = 0})},
         {"lead infinite", Value::map({{u"highlightLead"_s, std::numeric_limits<double>::infinity()}}),
          defaults.copyWith({.highlightLead = 6})},
         {"lead NaN", Value::map({{u"highlightLead"_s, std::numeric_limits<double>::quiet_NaN()}}), defaults},
         {"integer scale", Value::map({{u"fontScale"_s, qint64(2)}}), defaults.copyWith({.fontScale = 2.0})},
         {"null is absent", Value::map({{u"themeId"_s, nullptr}}), defaults},
         {"unknown mode", Value::map({{u"readingMode"_s, u"neon"_s}}), defaults},
-        {"unknown theme kept", Value::map({{u"themeId"_s, u"neon"_s}}), defaults.copyWith({.themeId = u"neon"_s})},
+        {"unknown theme kept", Value::map({{u"themeId"_s, u"neon"_s}}),
+         defaults.copyWith({.themeId = u"neon"_s})},
         {"unknown key", Value::map({{u"extra"_s, qint64(1)}}), defaults},
         {"number for the theme", Value::map({{u"themeId"_s, qint64(5)}}), std::nullopt},
         {"text for the scale", Value::map({{u"fontScale"_s, u"1.2"_s}}), std::nullopt},

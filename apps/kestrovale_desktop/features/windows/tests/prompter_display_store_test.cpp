@@ -60,34 +60,51 @@ TEST_F(PrompterDisplayStoreTest, LoadReadsEachKeyWithItsFallback)
     const PrompterDisplaySettings defaults;
     const Row rows[] = {
         {"nothing stored", {}, std::nullopt, defaults},
-        {"lead above", {{u"prompter.display.highlightLead"_s, PreferenceValue(qint64(9))}}, std::nullopt,
+        {"lead above",
+         {{u"prompter.display.highlightLead"_s, PreferenceValue(qint64(9))}},
+         std::nullopt,
          defaults.copyWith({.highlightLead = 6})},
-        {"lead below", {{u"prompter.display.highlightLead"_s, PreferenceValue(qint64(-3))}}, std::nullopt,
+        {"lead below",
+         {{u"prompter.display.highlightLead"_s, PreferenceValue(qint64(-3))}},
+         std::nullopt,
          defaults.copyWith({.highlightLead = 0})},
-        {"huge lead", {{u"prompter.display.highlightLead"_s, PreferenceValue(qint64(1) << 40)}}, std::nullopt,
+        {"huge lead",
+         {{u"prompter.display.highlightLead"_s, PreferenceValue(qint64(1) << 40)}},
+         std::nullopt,
          defaults.copyWith({.highlightLead = 6})},
         {"unknown names",
          {{u"prompter.display.readingMode"_s, PreferenceValue(u"neon"_s)},
           {u"prompter.display.chromeHiding"_s, PreferenceValue(u"hidden"_s)}},
-         std::nullopt, defaults},
-        {"theme without a preset", {{u"prompter.display.themeId"_s, PreferenceValue(u"neon"_s)}}, std::nullopt,
+         std::nullopt,
+         defaults},
+        {"theme without a preset",
+         {{u"prompter.display.themeId"_s, PreferenceValue(u"neon"_s)}},
+         std::nullopt,
          defaults.copyWith({.themeId = u"neon"_s})},
-        {"wrong type is absent", {{u"prompter.display.fontScale"_s, PreferenceValue(u"big"_s)}}, std::nullopt,
+        {"wrong type is absent",
+         {{u"prompter.display.fontScale"_s, PreferenceValue(u"big"_s)}},
+         std::nullopt,
          defaults},
         {"scope falls back to the shared keys",
          {{u"prompter.display.mirrorH"_s, PreferenceValue(true)},
           {u"prompter.display.fontScale"_s, PreferenceValue(1.5)}},
-         u"A"_s, defaults.copyWith({.mirrorH = true, .fontScale = 1.5})},
+         u"A"_s,
+         defaults.copyWith({.mirrorH = true, .fontScale = 1.5})},
         {"scope's own keys win",
          {{u"prompter.display.mirrorH"_s, PreferenceValue(true)},
           {u"prompter.display.mirrorH@A"_s, PreferenceValue(false)},
           {u"prompter.display.fontScale"_s, PreferenceValue(1.5)},
           {u"prompter.display.fontScale@A"_s, PreferenceValue(0.7)}},
-         u"A"_s, defaults.copyWith({.mirrorH = false, .fontScale = 0.7})},
+         u"A"_s,
+         defaults.copyWith({.mirrorH = false, .fontScale = 0.7})},
         {"another scope's keys are not read",
-         {{u"prompter.display.fontScale@B"_s, PreferenceValue(0.7)}}, u"A"_s, defaults},
+         {{u"prompter.display.fontScale@B"_s, PreferenceValue(0.7)}},
+         u"A"_s,
+         defaults},
         {"an empty scope reads the shared keys",
-         {{u"prompter.display.fontScale"_s, PreferenceValue(1.2)}}, u""_s, defaults.copyWith({.fontScale = 1.2})},
+         {{u"prompter.display.fontScale"_s, PreferenceValue(1.2)}},
+         u""_s,
+         defaults.copyWith({.fontScale = 1.2})},
     };
     for (const Row &row : rows) {
         TestEngine test;
@@ -113,7 +130,8 @@ TEST_F(PrompterDisplayStoreTest, TheMainWindowWritesItsOwnPreferences)
 TEST_F(PrompterDisplayStoreTest, AnEmptyScopeWritesTheSharedKeys)
 {
     TestEngine main;
-    EXPECT_EQ(resultOf(PrompterDisplayStore(&main.engine, u""_s).save(lookA)), DisplaySaveOutcome::writtenHere);
+    EXPECT_EQ(resultOf(PrompterDisplayStore(&main.engine, u""_s).save(lookA)),
+              DisplaySaveOutcome::writtenHere);
     EXPECT_EQ(main.engine.preferences().getDouble(u"prompter.display.fontScale"_s), 1.4);
     EXPECT_EQ(main.engine.preferences().getBool(u"prompter.display.mirrorH"_s), true);
     EXPECT_FALSE(main.engine.preferences().contains(u"prompter.display.fontScale@"_s));
@@ -226,8 +244,10 @@ TEST_F(PrompterDisplayStoreTest, WithoutAMainWindowTheDisplayWritesItself)
 TEST_F(PrompterDisplayStoreTest, ABrokenRelayFailsTheSaveAndWritesNothing)
 {
     TestEngine display;
-    display.host.hostEnd()->setMessageHandler(
-        striphost, [](const QByteArray &, ChannelEndpoint::Reply reply) { reply(QByteArray("\xff\x00", 2)); });
+    display.host.hostEnd()->setMessageHandler(striphost,
+                                              [](const QByteArray &, ChannelEndpoint::Reply reply) {
+                                                  reply(QByteArray("\xff\x00", 2));
+                                              });
     const PrompterDisplayStore store(&display.engine, u"D"_s);
     EXPECT_EQ(resultOf(store.save(lookA)), DisplaySaveOutcome::relayFailed);
     EXPECT_EQ(displayKeys(display.engine.preferences()), QStringList{});
@@ -242,7 +262,8 @@ TEST_F(PrompterDisplayStoreTest, TheKeeperIgnoresWhatItCannotDecode)
         Value arguments;
     };
     const Row rows[] = {
-        {"settings of the wrong types", Value::map({{u"settings"_s, Value::map({{u"themeId"_s, qint64(5)}})}})},
+        {"settings of the wrong types",
+         Value::map({{u"settings"_s, Value::map({{u"themeId"_s, qint64(5)}})}})},
         {"settings not a map", Value::map({{u"settings"_s, u"classic"_s}})},
         {"arguments not a map", Value(qint64(3))},
     };

@@ -24,7 +24,8 @@ enum class DisplaySaveOutcome {
 };
 constexpr auto enumNamesOf(DisplaySaveOutcome)
 {
-    return enumNameList(u"DisplaySaveOutcome", {u"keptByMainWindow", u"writtenHere", u"writeFailed", u"relayFailed"});
+    return enumNameList(u"DisplaySaveOutcome",
+                        {u"keptByMainWindow", u"writtenHere", u"writeFailed", u"relayFailed"});
 }
 
 /// The prompter's display settings in the preferences, under keys that

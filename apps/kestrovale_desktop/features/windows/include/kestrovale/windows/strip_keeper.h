@@ -28,7 +28,7 @@ public:
     /// channel here (the main window's own engine) or the host answered a
     /// platform error; a failure of the channel itself is the error.
     static QCoro::Task<Result<bool, MethodResult>> keepDisplay(AppEngine &engine, Value settings,
-                                                              std::optional<QString> scope);
+                                                               std::optional<QString> scope);
 
     /// Serves the channel on the main engine until destroyed.
     explicit StripKeeper(AppEngine &mainEngine);
