@@ -66,8 +66,8 @@ TEST_F(AppStoresTest, EachEngineCountsItsOwnWork)
     // Two windows of one process: one scope, one preference file.
     QTemporaryDir folder;
     const auto scope = std::make_shared<EngineScope>();
-    const auto backend = std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)});
+    const auto backend = std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)});
     AppEngine main(EngineInit{}, scope, backend);
     AppEngine display(EngineInit{}, scope, backend);
 
