@@ -76,8 +76,10 @@ std::optional<QRectF> restoredBounds(const std::optional<WindowPlacement> &place
                                        std::min(placement->bounds.height(), display.height()));
         // Back from the right and bottom first, then from the left and top,
         // so that on a display smaller than the window its corner stays on it.
-        const double left = std::max(display.left(), std::min(corner.x(), display.left() + display.width() - width));
-        const double top = std::max(display.top(), std::min(corner.y(), display.top() + display.height() - height));
+        const double left = std::max(display.left(),
+                                     std::min(corner.x(), display.left() + display.width() - width));
+        const double top = std::max(display.top(),
+                                    std::min(corner.y(), display.top() + display.height() - height));
         return QRectF(left, top, width, height);
     }
     return std::nullopt;

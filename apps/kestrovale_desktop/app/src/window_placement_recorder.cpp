@@ -27,7 +27,8 @@ void WindowPlacementRecorder::start()
     m_moved = QObject::connect(m_window.data(), &WindowManagement::moved, m_window.data(), follow);
     m_resized = QObject::connect(m_window.data(), &WindowManagement::resized, m_window.data(), follow);
     m_maximized = QObject::connect(m_window.data(), &WindowManagement::maximized, m_window.data(), follow);
-    m_unmaximized = QObject::connect(m_window.data(), &WindowManagement::unmaximized, m_window.data(), follow);
+    m_unmaximized = QObject::connect(m_window.data(), &WindowManagement::unmaximized, m_window.data(),
+                                     follow);
 }
 
 void WindowPlacementRecorder::schedule()

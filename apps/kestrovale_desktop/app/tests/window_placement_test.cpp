@@ -43,14 +43,16 @@ TEST_F(WindowPlacementTest, RecordsDecodeOnlyWhenUsable)
         {u"120.0,80.0,1400.0,"_s, std::nullopt},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(WindowPlacement::decode(row.text), row.expected) << row.text.value_or(u"(none)"_s).toStdString();
+        EXPECT_EQ(WindowPlacement::decode(row.text), row.expected)
+            << row.text.value_or(u"(none)"_s).toStdString();
 }
 
 TEST_F(WindowPlacementTest, RecordsEncodeInTheShortestDecimals)
 {
     EXPECT_EQ((WindowPlacement{QRectF(120, 80, 1400, 900), true}).encode(), u"120.0,80.0,1400.0,900.0,max"_s);
     EXPECT_EQ((WindowPlacement{QRectF(-1920, 0, 1280, 820), false}).encode(), u"-1920.0,0.0,1280.0,820.0"_s);
-    EXPECT_EQ((WindowPlacement{QRectF(0.1, 10.5, 1280.25, 820), false}).encode(), u"0.1,10.5,1280.25,820.0"_s);
+    EXPECT_EQ((WindowPlacement{QRectF(0.1, 10.5, 1280.25, 820), false}).encode(),
+              u"0.1,10.5,1280.25,820.0"_s);
     const WindowPlacement odd{QRectF(1.0 / 3, 2.0 / 3, 1000.0 / 7, 700.1), true};
     EXPECT_EQ(WindowPlacement::decode(odd.encode()), odd);
 }
@@ -69,12 +71,18 @@ TEST_F(WindowPlacementTest, RestoreClampsToTheDisplayUnderTheCorner)
     const Row rows[] = {
         {"fits", QRectF(100, 50, 1280, 820), {wide}, QRectF(100, 50, 1280, 820)},
         {"second display", QRectF(2000, 100, 1280, 820), {wide, right}, QRectF(2000, 100, 1280, 820)},
-        {"corner 50 px inside the right edge", QRectF(1870, 100, 1280, 820), {wide},
+        {"corner 50 px inside the right edge",
+         QRectF(1870, 100, 1280, 820),
+         {wide},
          QRectF(640, 100, 1280, 820)},
-        {"first display in the list wins", QRectF(1870, 100, 1280, 820), {wide, right},
+        {"first display in the list wins",
+         QRectF(1870, 100, 1280, 820),
+         {wide, right},
          QRectF(640, 100, 1280, 820)},
         {"corner on the right edge", QRectF(1920, 100, 1280, 820), {wide}, std::nullopt},
-        {"corner on the right edge, the next display takes it", QRectF(1920, 100, 1280, 820), {wide, right},
+        {"corner on the right edge, the next display takes it",
+         QRectF(1920, 100, 1280, 820),
+         {wide, right},
          QRectF(1920, 100, 1280, 820)},
         {"larger than the display", QRectF(10, 10, 2000, 1500), {wide}, QRectF(0, 0, 1920, 1040)},
         {"below the minimum", QRectF(10, 10, 800, 500), {wide}, QRectF(10, 10, 960, 640)},
@@ -94,8 +102,8 @@ protected:
     std::optional<QString> stored() const { return preferences.getText(u"desk.window.placement.v1"_s); }
 
     QTemporaryDir folder;
-    PreferenceStore preferences{std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)})};
+    PreferenceStore preferences{std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)})};
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     FakeWindowManagement window;
     WindowPlacementRecorder recorder{preferences, &window, clock};
