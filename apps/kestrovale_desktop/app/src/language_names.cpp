@@ -59,7 +59,8 @@ int compareLanguageNames(const QString &left, const QString &right)
 {
     if (const int ranks = scriptRank(left) - scriptRank(right); ranks != 0)
         return sign(ranks);
-    if (const int folds = QString::compare(foldedName(left), foldedName(right), Qt::CaseSensitive); folds != 0)
+    if (const int folds = QString::compare(foldedName(left), foldedName(right), Qt::CaseSensitive);
+        folds != 0)
         return sign(folds);
     return sign(QString::compare(left, right, Qt::CaseSensitive));
 }

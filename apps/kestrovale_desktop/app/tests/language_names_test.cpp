@@ -20,11 +20,11 @@ class LanguageNamesTest : public TestFixture
 TEST_F(LanguageNamesTest, ThePickersNamesSortByScriptThenFoldedName)
 {
     const QStringList sorted{
-        u"Català"_s, u"Čeština"_s, u"Dansk"_s, u"Deutsch"_s, u"English"_s, u"Español"_s, u"Euskara"_s,
-        u"Français"_s, u"Hrvatski"_s, u"Italiano"_s, u"Magyar"_s, u"Nederlands"_s, u"Norsk bokmål"_s,
-        u"Oʻzbekcha"_s, u"Polski"_s, u"Português"_s, u"Română"_s, u"Slovenčina"_s, u"Suomi"_s, u"Svenska"_s,
-        u"Tiếng Việt"_s, u"Türkçe"_s, u"Ελληνικά"_s, u"Кыргызча"_s, u"Русский"_s, u"Українська"_s,
-        u"Қазақша"_s, u"हिन्दी"_s, u"ქართული"_s,
+        u"Català"_s,       u"Čeština"_s,    u"Dansk"_s,      u"Deutsch"_s,   u"English"_s,  u"Español"_s,
+        u"Euskara"_s,      u"Français"_s,   u"Hrvatski"_s,   u"Italiano"_s,  u"Magyar"_s,   u"Nederlands"_s,
+        u"Norsk bokmål"_s, u"Oʻzbekcha"_s,  u"Polski"_s,     u"Português"_s, u"Română"_s,   u"Slovenčina"_s,
+        u"Suomi"_s,        u"Svenska"_s,    u"Tiếng Việt"_s, u"Türkçe"_s,    u"Ελληνικά"_s, u"Кыргызча"_s,
+        u"Русский"_s,      u"Українська"_s, u"Қазақша"_s,    u"हिन्दी"_s,     u"ქართული"_s,
     };
     ASSERT_EQ(sorted.size(), 29);
     std::mt19937 random(25);
@@ -45,15 +45,13 @@ TEST_F(LanguageNamesTest, PairsCompareByTheirRules)
         int expected;
     };
     const Row rows[] = {
-        {u"Zulu"_s, u"Ελληνικά"_s, -1},       // Latin before Greek, whatever the letters
-        {u"Ωmega"_s, u"Азбука"_s, -1},        // Greek before Cyrillic
-        {u"Ӿ"_s, u"Ա"_s, -1},                 // the end of Cyrillic before Armenian
-        {u"Ḁbc"_s, u"Ωmega"_s, -1},           // Latin Extended Additional counts as Latin
-        {u"œuvre"_s, u"ouvre"_s, 1},          // œ folds to a single o: "ouvre" = "ouvre", then by code unit
-        {u"école"_s, u"Ecole"_s, 1},          // equal when folded, then by code unit
-        {u"Ecole"_s, u"ecole"_s, -1},
-        {u"Dansk"_s, u"Dansk"_s, 0},
-        {u""_s, u"A"_s, -1},
+        {u"Zulu"_s, u"Ελληνικά"_s, -1}, // Latin before Greek, whatever the letters
+        {u"Ωmega"_s, u"Азбука"_s, -1},  // Greek before Cyrillic
+        {u"Ӿ"_s, u"Ա"_s, -1},           // the end of Cyrillic before Armenian
+        {u"Ḁbc"_s, u"Ωmega"_s, -1},     // Latin Extended Additional counts as Latin
+        {u"œuvre"_s, u"ouvre"_s, 1},    // œ folds to a single o: "ouvre" = "ouvre", then by code unit
+        {u"école"_s, u"Ecole"_s, 1},    // equal when folded, then by code unit
+        {u"Ecole"_s, u"ecole"_s, -1},   {u"Dansk"_s, u"Dansk"_s, 0}, {u""_s, u"A"_s, -1},
     };
     for (const Row &row : rows) {
         EXPECT_EQ(compareLanguageNames(row.left, row.right), row.expected)
