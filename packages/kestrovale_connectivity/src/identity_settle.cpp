@@ -24,7 +24,7 @@ QCoro::Task<Result<void, QString>> runReset(IdentityPreferences &preferences, Id
 } // namespace
 
 QCoro::Task<Result<IdentityOutcome, QString>> settleIdentity(IdentityPreferences &preferences,
-                                                            IdentitySettleSteps steps)
+                                                             IdentitySettleSteps steps)
 {
     IdentityOutcome outcome;
     if (const std::optional<QString> pending = preferences.copyPending()) {

@@ -101,9 +101,9 @@ TEST_F(IdentitySettleTest, AnOwedResetIsMarkedRunAndUnmarked)
     const auto outcome = run.settle();
     ASSERT_TRUE(outcome);
     EXPECT_EQ(*outcome, (IdentityOutcome{IdentityEvent::requested, u"old-device"_s}));
-    EXPECT_EQ(run.log, (QStringList{u"pending=old-device"_s, u"reset old-device"_s,
-                                    u"remove desk.identity.copyOwed"_s, u"remove desk.identity.copyPending"_s,
-                                    u"presence key"_s}));
+    EXPECT_EQ(run.log,
+              (QStringList{u"pending=old-device"_s, u"reset old-device"_s, u"remove desk.identity.copyOwed"_s,
+                           u"remove desk.identity.copyPending"_s, u"presence key"_s}));
     EXPECT_FALSE(run.preferences.owed);
     EXPECT_EQ(run.preferences.pending, std::nullopt);
 }

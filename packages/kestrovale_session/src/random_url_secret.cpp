@@ -13,7 +13,8 @@ QString randomUrlSecret(int byteCount)
     QByteArray bytes(byteCount, Qt::Uninitialized);
     if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), byteCount) != 1)
         return {};
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding
+                                              | QByteArray::OmitTrailingEquals));
 }
 
 } // namespace kestrovale

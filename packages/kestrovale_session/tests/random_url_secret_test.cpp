@@ -28,7 +28,8 @@ TEST_F(RandomUrlSecretTest, SecretsAreUrlSafeUnpaddedAndFresh)
             const QString secret = randomUrlSecret(row.bytes);
             EXPECT_EQ(secret.size(), row.characters) << row.bytes;
             EXPECT_TRUE(urlSafe.match(secret).hasMatch()) << secret.toStdString();
-            EXPECT_EQ(QByteArray::fromBase64(secret.toLatin1(), QByteArray::Base64UrlEncoding).size(), row.bytes);
+            EXPECT_EQ(QByteArray::fromBase64(secret.toLatin1(), QByteArray::Base64UrlEncoding).size(),
+                      row.bytes);
             seen.insert(secret);
         }
         if (row.bytes >= 24) {

@@ -59,6 +59,6 @@ struct IdentitySettleSteps {
 /// under way before it starts and unmarked only once it completed, so an
 /// interrupted start resumes it; a failure comes back with the mark kept.
 QCoro::Task<Result<IdentityOutcome, QString>> settleIdentity(IdentityPreferences &preferences,
-                                                            IdentitySettleSteps steps);
+                                                             IdentitySettleSteps steps);
 
 } // namespace kestrovale
