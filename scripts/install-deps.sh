@@ -36,6 +36,11 @@ packages+=(libicu-dev qt6-translations-l10n)
 # icons' drawings in the test that holds our path parser against it.
 packages+=(qt6-svg-dev)
 
+# Secrets (the presence key, later sign-in tokens and keys): the login
+# keyring through qtkeychain; its tests run their own gnome-keyring daemon
+# inside a private session bus (dbus-run-session, from dbus-daemon).
+packages+=(qtkeychain-qt6-dev gnome-keyring dbus-daemon)
+
 # Fuzzing: clang and its runtime libraries (libFuzzer and the sanitizers,
 # only recommended by clang, so named here).
 packages+=(clang libclang-rt-dev)

@@ -70,10 +70,9 @@ std::optional<QString> deskStoredDeviceId(const PreferenceStore &preferences)
     return id;
 }
 
-QCoro::Task<Result<void, QString>> deskCopyPath(PreferenceStore preferences, std::optional<QString> oldDeviceId,
-                                               std::shared_ptr<SecretStore> secrets,
-                                               std::optional<QString> supportFolder,
-                                               std::shared_ptr<FileSystem> files)
+QCoro::Task<Result<void, QString>> deskCopyPath(
+    PreferenceStore preferences, std::optional<QString> oldDeviceId, std::shared_ptr<SecretStore> secrets,
+    std::optional<QString> supportFolder, std::shared_ptr<FileSystem> files)
 {
     Q_UNUSED(oldDeviceId); // the caller reports it; nothing here is kept by it
     const DeskPresenceKey presence(preferences, secrets, supportFolder, files);
@@ -101,19 +100,21 @@ QCoro::Task<Result<void, QString>> deskCopyPath(PreferenceStore preferences, std
 }
 
 QCoro::Task<Result<IdentityOutcome, QString>> settleDeskIdentity(PreferenceStore preferences,
-                                                                std::optional<QString> supportFolder,
-                                                                std::shared_ptr<SecretStore> secrets,
-                                                                std::shared_ptr<FileSystem> files)
+                                                                 std::optional<QString> supportFolder,
+                                                                 std::shared_ptr<SecretStore> secrets,
+                                                                 std::shared_ptr<FileSystem> files)
 {
     if (!secrets)
         secrets = std::make_shared<KeychainSecretStore>();
     DeskIdentityPreferences identity(preferences);
     IdentitySettleSteps steps{
         .storedDeviceId = [preferences] { return deskStoredDeviceId(preferences); },
-        .reset = [preferences, secrets, supportFolder, files](std::optional<QString> oldId) {
-            return deskCopyPath(preferences, std::move(oldId), secrets, supportFolder, files);
-        },
-        .checkPresenceKey = [preferences, secrets, supportFolder, files]() -> QCoro::Task<Result<void, QString>> {
+        .reset =
+            [preferences, secrets, supportFolder, files](std::optional<QString> oldId) {
+                return deskCopyPath(preferences, std::move(oldId), secrets, supportFolder, files);
+            },
+        .checkPresenceKey = [preferences, secrets, supportFolder,
+                             files]() -> QCoro::Task<Result<void, QString>> {
             return checkPresenceKey(DeskPresenceKey(preferences, secrets, supportFolder, files));
         },
     };

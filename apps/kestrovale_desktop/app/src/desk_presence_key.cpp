@@ -29,8 +29,8 @@ Result<void, QString> makePrivateFolder(FileSystem &files, const QString &folder
 
 DeskPresenceKey::DeskPresenceKey(PreferenceStore preferences, std::shared_ptr<SecretStore> secrets,
                                  std::optional<QString> supportFolder, std::shared_ptr<FileSystem> files)
-    : m_preferences(std::move(preferences)), m_secrets(std::move(secrets)), m_supportFolder(std::move(supportFolder)),
-      m_files(std::move(files))
+    : m_preferences(std::move(preferences)), m_secrets(std::move(secrets)),
+      m_supportFolder(std::move(supportFolder)), m_files(std::move(files))
 {
 }
 

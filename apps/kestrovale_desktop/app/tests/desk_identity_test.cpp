@@ -50,8 +50,8 @@ protected:
     Result<IdentityOutcome, QString> settle() { return settle(support()); }
 
     QTemporaryDir folder;
-    PreferenceStore preferences{std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)})};
+    PreferenceStore preferences{std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)})};
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     std::shared_ptr<ScriptedFileSystem> files = std::make_shared<ScriptedFileSystem>();
 };
@@ -77,7 +77,8 @@ TEST_F(DeskIdentityTest, TheStoredDeviceIdIsTheRecordsIdText)
             resultOf(preferences.setText(identityRecord, *row.record));
         else
             resultOf(preferences.remove(identityRecord));
-        EXPECT_EQ(deskStoredDeviceId(preferences), row.expected) << row.record.value_or(u"(none)"_s).toStdString();
+        EXPECT_EQ(deskStoredDeviceId(preferences), row.expected)
+            << row.record.value_or(u"(none)"_s).toStdString();
     }
 }
 
@@ -120,8 +121,9 @@ TEST_F(DeskIdentityTest, WithoutAKeyringThePresenceKeyGoesToAPrivateFile)
     QFile stored(file);
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), QByteArray("abcdefghijklmnopqrstuvwxyz012345"));
-    EXPECT_EQ(QFile::permissions(support() + u"/private"_s) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup
-                                                                 | QFile::ExeOther | QFile::WriteGroup | QFile::WriteOther),
+    EXPECT_EQ(QFile::permissions(support() + u"/private"_s)
+                  & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther
+                     | QFile::WriteGroup | QFile::WriteOther),
               QFileDevice::Permissions());
     EXPECT_FALSE(preferences.contains(presenceKey));
 

@@ -34,18 +34,16 @@ std::optional<QString> deskStoredDeviceId(const PreferenceStore &preferences);
 /// the identity record removed (the next load makes a new id), the known
 /// devices deleted from the secure storage (a failure there is ignored) and
 /// the usage-measurement state erased when the support folder is known.
-QCoro::Task<Result<void, QString>> deskCopyPath(PreferenceStore preferences, std::optional<QString> oldDeviceId,
-                                               std::shared_ptr<SecretStore> secrets,
-                                               std::optional<QString> supportFolder,
-                                               std::shared_ptr<FileSystem> files = FileSystem::system());
+QCoro::Task<Result<void, QString>> deskCopyPath(
+    PreferenceStore preferences, std::optional<QString> oldDeviceId, std::shared_ptr<SecretStore> secrets,
+    std::optional<QString> supportFolder, std::shared_ptr<FileSystem> files = FileSystem::system());
 
 /// At start-up, before anything reads the identity: resumes an interrupted
 /// reset or runs the one the user asked for ("Make this a new device"), then
 /// makes sure a presence key is stored. Secrets go to `secrets`, by default
 /// the login keyring.
-QCoro::Task<Result<IdentityOutcome, QString>> settleDeskIdentity(PreferenceStore preferences,
-                                                                std::optional<QString> supportFolder,
-                                                                std::shared_ptr<SecretStore> secrets = nullptr,
-                                                                std::shared_ptr<FileSystem> files = FileSystem::system());
+QCoro::Task<Result<IdentityOutcome, QString>> settleDeskIdentity(
+    PreferenceStore preferences, std::optional<QString> supportFolder,
+    std::shared_ptr<SecretStore> secrets = nullptr, std::shared_ptr<FileSystem> files = FileSystem::system());
 
 } // namespace kestrovale

@@ -35,7 +35,8 @@ public:
     static constexpr qsizetype minimumLength = 22;
 
     DeskPresenceKey(PreferenceStore preferences, std::shared_ptr<SecretStore> secrets,
-                    std::optional<QString> supportFolder, std::shared_ptr<FileSystem> files = FileSystem::system());
+                    std::optional<QString> supportFolder,
+                    std::shared_ptr<FileSystem> files = FileSystem::system());
 
     /// The stored key, or none (absent, or nowhere to read it from).
     QCoro::Task<Result<std::optional<QString>, PresenceKeyError>> read() const;
