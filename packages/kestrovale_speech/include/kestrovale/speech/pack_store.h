@@ -6,6 +6,7 @@
 #include "kestrovale/speech/store_failure.h"
 
 #include <QMap>
+#include <QStringView>
 
 #include <QCoroTask>
 
@@ -37,6 +38,9 @@ struct BundledVerdict {
 class PackStore
 {
 public:
+    /// The key of the engine's service locator.
+    static constexpr QStringView serviceKey = u"PackStore";
+
     virtual ~PackStore() = default;
 
     /// The manifest's replacements by pack id.

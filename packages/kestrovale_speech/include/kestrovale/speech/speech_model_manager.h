@@ -6,6 +6,7 @@
 #include "kestrovale/speech/pack_store.h"
 
 #include <QObject>
+#include <QStringView>
 
 #include <QCoroTask>
 
@@ -49,6 +50,9 @@ class SpeechModelManager final : public QObject
     Q_OBJECT
 
 public:
+    /// The key of the engine's service locator.
+    static constexpr QStringView serviceKey = u"SpeechModelManager";
+
     SpeechModelManager(QList<SpeechModelSpec> catalog, std::shared_ptr<PackStore> store,
                        SpeechModelManagerSettings settings = {});
     ~SpeechModelManager() override;

@@ -81,6 +81,9 @@ struct SpeechPresenceModelSettings {
 class SpeechPresenceModel
 {
 public:
+    /// The key of the engine's service locator.
+    static constexpr QStringView serviceKey = u"SpeechPresenceModel";
+
     explicit SpeechPresenceModel(SpeechPresenceModelSettings settings);
 
     /// The path when the file is ready (and still there); otherwise starts

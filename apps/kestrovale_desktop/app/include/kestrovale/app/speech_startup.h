@@ -1,0 +1,116 @@
+#pragma once
+
+#include "kestrovale/analytics/analytics.h"
+#include "kestrovale/desktop_engine/engine_scope.h"
+#include "kestrovale/engine/service_locator.h"
+#include "kestrovale/speech/model_manifest_gate.h"
+#include "kestrovale/speech/pack_store.h"
+#include "kestrovale/speech/speech_model_manager.h"
+#include "kestrovale/speech/speech_pack_upgrader.h"
+#include "kestrovale/speech/speech_presence.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestrovale {
+
+/// How many recognisers the desktop keeps resident at most: what the
+/// speech model host is created with.
+struct DesktopHostPolicy {
+    int maxResidents = 2;
+};
+
+/// The engine's one speech model host. A stand-in until the host itself
+/// lands; start-up only creates and registers it.
+class ModelHostService
+{
+public:
+    static constexpr QStringView serviceKey = u"SpeechModelHost";
+    virtual ~ModelHostService() = default;
+};
+
+/// What the speech start-up reads of the voice preference store. A
+/// stand-in until the voice settings land.
+class VoiceSettingsService
+{
+public:
+    static constexpr QStringView serviceKey = u"DesktopVoiceSettings";
+    virtual ~VoiceSettingsService() = default;
+    /// "desk.voiceEngine.autoUpdatePacks", true when absent.
+    virtual bool autoUpdatePacks() const = 0;
+};
+
+/// The voice-lock core of the main engine (one per engine). A stand-in
+/// until voice lock lands.
+class VoiceFocusCoreService
+{
+public:
+    static constexpr QStringView serviceKey = u"VoiceFocusCore";
+    virtual ~VoiceFocusCoreService() = default;
+};
+
+/// What the speech start-up is given. The factories make the services
+/// whose types live in other areas; the rest have working defaults.
+struct SpeechStartupInputs {
+    QString supportFolder;
+    /// The folder `bundledModelsRoot` finds, if any.
+    std::optional<QString> bundledRoot;
+    /// The analytics gate; events are dropped when not given.
+    std::shared_ptr<Analytics> analytics;
+    /// The process's scope: a current read there holds background upgrades
+    /// back. With none, no read is ever open.
+    EngineScope *scope = nullptr;
+
+    /// Nothing is registered for a factory that is not given.
+    std::function<std::shared_ptr<ModelHostService>(DesktopHostPolicy)> createHost;
+    std::function<std::shared_ptr<VoiceSettingsService>()> createVoiceSettings;
+    std::function<std::shared_ptr<VoiceFocusCoreService>(SpeechModelManager &, VoiceSettingsService &,
+                                                         const QString &supportFolder)>
+        createVoiceFocusCore;
+
+    /// The voice-activity model of the support folder when not given.
+    std::shared_ptr<SpeechPresenceModel> presenceModel;
+    /// A `SpeechModelStore` of the support folder when not given.
+    std::function<std::shared_ptr<PackStore>(const QString &supportFolder,
+                                             std::optional<QString> bundledRoot)>
+        createStore;
+    /// The build-number source; `applicationBuildNumber` when not given.
+    std::function<QCoro::Task<std::optional<qint64>>()> buildNumber;
+    /// The default client when not given.
+    std::shared_ptr<ManifestSource> manifestClient;
+    /// The verification key, context line and download rules of manifests.
+    ManifestTrust manifestTrust = ManifestTrust::standard();
+    /// `desktopFreeDiskBytes` of the support folder in a background job when not given.
+    std::function<QCoro::Task<std::optional<qint64>>()> freeBytes;
+    std::function<QCoro::Task<bool>()> unmetered;
+    std::shared_ptr<TimerSource> timers;
+    /// The debug log of the gate and the upgrader.
+    std::function<void(const QString &)> debugLog;
+};
+
+/// The build number of the running program: the part after "+" of the
+/// application version ("1.4.0+812"), else its last dotted part; none when
+/// that is no integer.
+QCoro::Task<std::optional<qint64>> applicationBuildNumber();
+
+/// The speech part of the main engine's service set-up. It first starts
+/// writing the voice-activity model file, without waiting for it, then
+/// registers in this order: the presence model, the model host (desktop
+/// policy), the pack store, the pack manager (its start-up clean-up held
+/// back), the pack upgrader and the manifest gate, whose stored manifest is
+/// restored before the manager's clean-up runs; then the voice settings
+/// and, right after them, the voice-lock core.
+QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartupInputs inputs);
+
+/// The root state's first start: with a registered foreground cadence, starts
+/// the upgrader and the gate on it (each when registered) and then refreshes
+/// the manifest at once.
+void startSpeechServices(ServiceLocator &services);
+
+} // namespace kestrovale
