@@ -29,8 +29,8 @@ protected:
         })) << "the test's keyring daemon did not come up";
     }
 
-    std::shared_ptr<KeychainSecretStore> keyring =
-        std::make_shared<KeychainSecretStore>(u"Kestrovale tests"_s);
+    std::shared_ptr<KeychainSecretStore> keyring = std::make_shared<KeychainSecretStore>(
+        u"Kestrovale tests"_s);
 };
 
 TEST_F(KeyringTest, SecretsRoundTripThroughTheLoginKeyring)
@@ -61,8 +61,8 @@ TEST_F(KeyringTest, AnIdentityResetEndToEnd)
         ASSERT_TRUE(state.open(QIODevice::WriteOnly));
         state.write(R"({"personKey":"old"})");
     }
-    PreferenceStore preferences(std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)}));
+    PreferenceStore preferences(std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)}));
     resultOf(preferences.setText(u"connectivity.identity.v1"_s, uR"({"id":"d-old","name":"Desk"})"_s));
     resultOf(preferences.setBool(u"desk.identity.copyOwed"_s, true));
     ASSERT_TRUE(resultOf(keyring->write(u"desktop.presenceKey"_s, u"abcdefghijklmnopqrstuvwxyz012345"_s)));

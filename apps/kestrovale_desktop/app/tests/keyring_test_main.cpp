@@ -40,8 +40,8 @@ pid_t startKeyring()
         dup2(input[0], STDIN_FILENO);
         close(input[0]);
         close(input[1]);
-        execlp("gnome-keyring-daemon", "gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets",
-               static_cast<char *>(nullptr));
+        execlp("gnome-keyring-daemon", "gnome-keyring-daemon", "--foreground", "--unlock",
+               "--components=secrets", static_cast<char *>(nullptr));
         std::perror("gnome-keyring-daemon");
         _exit(127);
     }
