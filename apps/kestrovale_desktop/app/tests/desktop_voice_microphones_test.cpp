@@ -26,8 +26,8 @@ protected:
     }
 
     QTemporaryDir folder;
-    PreferenceStore preferences{std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)})};
+    PreferenceStore preferences{std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)})};
     QList<CaptureEndpoint> listed;
     int listings = 0;
     DesktopVoiceMicrophones microphones{preferences, [this] { return list(); }};
@@ -62,13 +62,15 @@ TEST_F(DesktopVoiceMicrophonesTest, RefreshFindsTheChosenEndpointOrMissesIt)
     };
     for (const Row &row : rows) {
         QTemporaryDir own;
-        PreferenceStore store(std::make_shared<PreferenceBackend>(
-            PreferenceBackendSettings{.file = own.filePath(u"preferences.json"_s)}));
+        PreferenceStore store(std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+            .file = own.filePath(u"preferences.json"_s)}));
         if (row.chosen)
             resultOf(store.setText(u"desk.voice.inputId"_s, *row.chosen));
         const QList<CaptureEndpoint> endpoints = row.listed;
         DesktopVoiceMicrophones seen(store, [endpoints]() -> QCoro::Task<QList<CaptureEndpoint>> {
-            return [](QList<CaptureEndpoint> all) -> QCoro::Task<QList<CaptureEndpoint>> { co_return all; }(endpoints);
+            return [](QList<CaptureEndpoint> all) -> QCoro::Task<QList<CaptureEndpoint>> {
+                co_return all;
+            }(endpoints);
         });
         resultOf(seen.refresh());
         EXPECT_EQ(seen.isMissing(), row.missing) << row.name;

@@ -1,9 +1,13 @@
+#include "kestrovale/app/interface_language.h"
 #include "kestrovale/app/language_names.h"
 #include "kestrovale/core/testing/test_fixture.h"
+
+#include "kestrovale/engine/testing/fake_host.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <random>
@@ -59,6 +63,30 @@ TEST_F(LanguageNamesTest, PairsCompareByTheirRules)
         EXPECT_EQ(compareLanguageNames(row.right, row.left), -row.expected)
             << row.right.toStdString() << " " << row.left.toStdString();
     }
+}
+
+TEST_F(LanguageNamesTest, TheInterfaceLanguageIsTheChoiceElseTheSystems)
+{
+    QTemporaryDir folder;
+    PreferenceStore preferences(std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)}));
+    const auto locales = [](std::initializer_list<QStringView> codes) {
+        QList<l10n::DeskLocale> list;
+        for (const QStringView code : codes)
+            list.append(l10n::DeskLocale::parse(code));
+        return list;
+    };
+    EXPECT_EQ(deskInterfaceLanguage(preferences, locales({u"de_AT", u"en_US"})), u"de"_s);
+    EXPECT_EQ(deskInterfaceLanguage(preferences, locales({u"nb_NO"})), u"no"_s);
+    EXPECT_EQ(deskInterfaceLanguage(preferences, locales({u"iw"})), u"en"_s);
+    EXPECT_EQ(deskInterfaceLanguage(preferences, {}), u"en"_s);
+
+    resultOf(preferences.setText(u"desk.locale"_s, u"fr"_s));
+    EXPECT_EQ(deskInterfaceLanguage(preferences, locales({u"de_AT"})), u"fr"_s);
+    resultOf(preferences.setText(u"desk.locale"_s, u"iw"_s));
+    EXPECT_EQ(deskInterfaceLanguage(preferences, locales({u"de_AT"})), u"he"_s);
+    resultOf(preferences.setText(u"desk.locale"_s, u""_s));
+    EXPECT_EQ(deskInterfaceLanguage(preferences, locales({u"pt_BR"})), u"pt"_s);
 }
 
 } // namespace
