@@ -5,7 +5,8 @@
 
 namespace kestrovale {
 
-QString deskInterfaceLanguage(const PreferenceStore &preferences, const QList<l10n::DeskLocale> &systemPreferred)
+QString deskInterfaceLanguage(const PreferenceStore &preferences,
+                              const QList<l10n::DeskLocale> &systemPreferred)
 {
     const std::optional<QString> chosen = preferences.getText(deskLocaleOverrideKey.toString());
     if (chosen && !chosen->trimmed().isEmpty())
