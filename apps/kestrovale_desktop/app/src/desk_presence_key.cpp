@@ -49,6 +49,10 @@ QCoro::Task<Result<std::optional<QString>, PresenceKeyError>> DeskPresenceKey::r
         const Result<std::optional<QString>, SecretStoreError> secret = co_await reading;
         if (secret && *secret)
             co_return *secret;
+        // A keyring that is there but refuses (locked, denied) may hold the
+        // key: making a new one would cut this computer off its links.
+        if (!secret && secret.error().kind != SecretStoreError::Kind::unavailable)
+            co_return PresenceKeyError{u"the keyring refused: "_s + secret.error().message};
     }
     if (const auto file = self.fallbackFile()) {
         const auto bytes = self.m_files->read(*file);
@@ -70,7 +74,9 @@ QCoro::Task<Result<QString, PresenceKeyError>> DeskPresenceKey::ensure() const
     const DeskPresenceKey self = *this;
     const auto reading = self.read();
     const Result<std::optional<QString>, PresenceKeyError> stored = co_await reading;
-    if (stored && *stored && (*stored)->size() >= minimumLength)
+    if (!stored)
+        co_return stored.error();
+    if (*stored && (*stored)->size() >= minimumLength)
         co_return **stored;
     const auto renewing = self.renew();
     const Result<QString, PresenceKeyError> renewed = co_await renewing;

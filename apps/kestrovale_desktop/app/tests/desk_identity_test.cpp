@@ -139,6 +139,16 @@ TEST_F(DeskIdentityTest, WithoutAKeyringThePresenceKeyGoesToAPrivateFile)
     EXPECT_FALSE(preferences.contains(presenceKey));
 }
 
+TEST_F(DeskIdentityTest, ALockedKeyringKeepsThePresenceKeyItHolds)
+{
+    const QString kept = u"abcdefghijklmnopqrstuvwxyz012345"_s;
+    secrets->values.insert(presenceKey, kept);
+    secrets->refusing = true;
+    EXPECT_FALSE(settle());
+    EXPECT_EQ(secrets->values.value(presenceKey), kept);
+    EXPECT_FALSE(QFile::exists(support() + u"/private/presence.key"_s));
+}
+
 TEST_F(DeskIdentityTest, AnOwedResetMakesANewDevice)
 {
     resultOf(preferences.setText(identityRecord, uR"({"id":"d-old","name":"Desk"})"_s));

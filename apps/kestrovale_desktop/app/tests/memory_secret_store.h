@@ -9,16 +9,20 @@
 namespace kestrovale::testing {
 
 /// Secure storage in memory; `unavailable` makes every call fail as on a
-/// computer without a keyring, `failingRemovals` only the removal of those keys.
+/// computer without a keyring, `refusing` makes reads fail as a locked one
+/// does, `failingRemovals` only the removal of those keys.
 class MemorySecretStore final : public SecretStore
 {
 public:
     QHash<QString, QString> values;
     bool unavailable = false;
+    bool refusing = false;
     QSet<QString> failingRemovals;
 
     QCoro::Task<Result<std::optional<QString>, SecretStoreError>> read(QString key) override
     {
+        if (refusing)
+            co_return SecretStoreError{SecretStoreError::Kind::denied, QStringLiteral("locked")};
         if (unavailable)
             co_return SecretStoreError{SecretStoreError::Kind::unavailable, QStringLiteral("no keyring")};
         if (!values.contains(key))

@@ -38,7 +38,8 @@ public:
                     std::optional<QString> supportFolder,
                     std::shared_ptr<FileSystem> files = FileSystem::system());
 
-    /// The stored key, or none (absent, or nowhere to read it from).
+    /// The stored key, or none (absent, or nowhere to read it from); an
+    /// error when the keyring is there but refuses to answer.
     QCoro::Task<Result<std::optional<QString>, PresenceKeyError>> read() const;
     /// The stored key when it is long enough, else a new one, stored.
     QCoro::Task<Result<QString, PresenceKeyError>> ensure() const;
