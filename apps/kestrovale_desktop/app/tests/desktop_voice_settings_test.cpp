@@ -17,6 +17,14 @@ namespace {
 class DesktopVoiceSettingsTest : public TestFixture
 {
 protected:
+    // The setters' writes run on by themselves: let them land before the
+    // preferences go, so that none is left waiting.
+    void TearDown() override
+    {
+        resultOf(preferences.apply({}));
+        TestFixture::TearDown();
+    }
+
     std::shared_ptr<PreferenceBackend> openBackend()
     {
         return std::make_shared<PreferenceBackend>(PreferenceBackendSettings{

@@ -2,6 +2,7 @@
 #include "kestrovale/app/window_placement_recorder.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/engine/testing/fake_host.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,13 @@ namespace {
 class WindowPlacementScreensTest : public TestFixture
 {
 protected:
+    // The recorder's writes run on by themselves: let them land first.
+    void TearDown() override
+    {
+        resultOf(preferences.apply({}));
+        TestFixture::TearDown();
+    }
+
     std::optional<QString> stored() const { return preferences.getText(u"desk.window.placement.v1"_s); }
 
     QTemporaryDir folder;

@@ -99,6 +99,13 @@ TEST_F(WindowPlacementTest, RestoreClampsToTheDisplayUnderTheCorner)
 class WindowPlacementRecorderTest : public TestFixture
 {
 protected:
+    // The recorder's writes run on by themselves: let them land first.
+    void TearDown() override
+    {
+        resultOf(preferences.apply({}));
+        TestFixture::TearDown();
+    }
+
     std::optional<QString> stored() const { return preferences.getText(u"desk.window.placement.v1"_s); }
 
     QTemporaryDir folder;
