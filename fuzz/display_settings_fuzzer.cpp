@@ -15,7 +15,8 @@ using namespace kestrovale;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const auto value = StandardCodec::decode(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const auto value = StandardCodec::decode(QByteArray(reinterpret_cast<const char *>(data),
+                                                        qsizetype(size)));
     if (!value)
         return 0;
     const auto settings = PrompterDisplaySettings::fromJson(*value);
