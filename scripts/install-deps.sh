@@ -36,6 +36,11 @@ packages+=(libicu-dev qt6-translations-l10n)
 # icons' drawings in the test that holds our path parser against it.
 packages+=(qt6-svg-dev)
 
+# Secrets (the presence key, later sign-in tokens and keys): the login
+# keyring through qtkeychain; its tests run their own gnome-keyring daemon
+# inside a private session bus (dbus-run-session, from dbus-daemon).
+packages+=(qtkeychain-qt6-dev gnome-keyring dbus-daemon)
+
 # Microphone capture: Qt Multimedia over PulseAudio or PipeWire's pulse
 # server; Qt's default media backend needs GStreamer's base plugins, else it
 # can crash. The capture test runs a private PulseAudio daemon of its own

@@ -79,7 +79,7 @@ QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartu
         *manager,
         SpeechPackUpgraderSettings{.enabled =
                                        [&services] {
-                                           const auto settings = services.find<VoiceSettingsService>();
+                                           const auto settings = services.find<DesktopVoiceSettings>();
                                            return settings && settings->autoUpdatePacks();
                                        },
                                    .freeBytes = inputs.freeBytes

@@ -60,9 +60,6 @@ QCoro::Task<bool> metered()
 }
 
 struct Host final : ModelHostService {};
-struct Settings final : VoiceSettingsService {
-    bool autoUpdatePacks() const override { return true; }
-};
 struct FocusCore final : VoiceFocusCoreService {};
 
 struct Cadence final : ForegroundCadence {
@@ -110,6 +107,9 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
     meta.close();
 
     ServiceLocator services;
+    // Nothing stored: packs are updated automatically.
+    PreferenceStore preferences(std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.path() + u"/preferences.json"_qs}));
     // Released by the background job that writes the voice-activity model.
     auto presenceStarted = std::make_shared<QSemaphore>();
     auto presence = std::make_shared<SpeechPresenceModel>(
@@ -125,28 +125,28 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
     std::optional<DesktopHostPolicy> policy;
     const auto configuring = configureSpeechServices(
         services,
-        SpeechStartupInputs{.supportFolder = folder.path(),
-                            .createHost =
-                                [&](DesktopHostPolicy given) {
-                                    policy = given;
-                                    return std::make_shared<Host>();
-                                },
-                            .createVoiceSettings = [] { return std::make_shared<Settings>(); },
-                            .createVoiceFocusCore =
-                                [&](SpeechModelManager &manager, VoiceSettingsService &,
-                                    const QString &supportFolder) {
-                                    EXPECT_EQ(&manager, services.find<SpeechModelManager>().get());
-                                    EXPECT_EQ(supportFolder, folder.path());
-                                    return std::make_shared<FocusCore>();
-                                },
-                            .presenceModel = presence,
-                            .createStore = [&](const QString &, std::optional<QString>) { return store; },
-                            .buildNumber = [&] { return heldBuild(build); },
-                            .manifestClient = source,
-                            .manifestTrust = signer.trust(),
-                            .freeBytes = [] { return noFreeBytes(); },
-                            .unmetered = [] { return metered(); },
-                            .timers = clock});
+        SpeechStartupInputs{
+            .supportFolder = folder.path(),
+            .createHost =
+                [&](DesktopHostPolicy given) {
+                    policy = given;
+                    return std::make_shared<Host>();
+                },
+            .createVoiceSettings = [&] { return std::make_shared<DesktopVoiceSettings>(preferences); },
+            .createVoiceFocusCore =
+                [&](SpeechModelManager &manager, DesktopVoiceSettings &, const QString &supportFolder) {
+                    EXPECT_EQ(&manager, services.find<SpeechModelManager>().get());
+                    EXPECT_EQ(supportFolder, folder.path());
+                    return std::make_shared<FocusCore>();
+                },
+            .presenceModel = presence,
+            .createStore = [&](const QString &, std::optional<QString>) { return store; },
+            .buildNumber = [&] { return heldBuild(build); },
+            .manifestClient = source,
+            .manifestTrust = signer.trust(),
+            .freeBytes = [] { return noFreeBytes(); },
+            .unmetered = [] { return metered(); },
+            .timers = clock});
 
     // The restore waits for the build number: nothing is cleaned up yet.
     EXPECT_FALSE(configuring.isReady());

@@ -1,5 +1,6 @@
 #include "kestrovale/engine/testing/fake_host.h"
 
+#include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/standard_codec.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,8 @@
 
 #include <coroutine>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace kestrovale::testing {
 
@@ -58,6 +61,19 @@ QCoro::Task<MethodResult> serve(std::shared_ptr<FakeHost::Private> d, QString ch
         co_return MethodResult::ok();
     }
     co_return found->answer(call.arguments);
+}
+
+QCoro::Task<void> forward(std::weak_ptr<ChannelEndpoint> to, QString channel, QByteArray message,
+                          ChannelEndpoint::Reply reply)
+{
+    const auto target = to.lock();
+    if (!target) {
+        reply(std::nullopt);
+        co_return;
+    }
+    const auto sending = target->send(std::move(channel), std::move(message));
+    const std::optional<QByteArray> answer = co_await sending;
+    reply(answer);
 }
 
 } // namespace
@@ -114,6 +130,16 @@ void FakeHost::removeChannel(const QString &channel)
 {
     d->channels.remove(channel);
     MethodChannel(m_hostEnd, channel).setMethodCallHandler({});
+}
+
+void FakeHost::relay(const QString &channel, FakeHost &to)
+{
+    d->channels.remove(channel);
+    std::weak_ptr<ChannelEndpoint> target = to.m_hostEnd;
+    m_hostEnd->setMessageHandler(channel,
+                                 [target, channel](const QByteArray &message, ChannelEndpoint::Reply reply) {
+                                     detach(forward(target, channel, message, std::move(reply)), u"relay"_s);
+                                 });
 }
 
 QList<MethodCall> FakeHost::calls(const QString &channel) const

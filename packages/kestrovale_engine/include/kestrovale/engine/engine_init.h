@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/engine/channel_endpoint.h"
+#include "kestrovale/engine/window_management.h"
 
 #include <QObject>
 #include <QStringList>
@@ -18,7 +19,7 @@ inline constexpr int kHostApiVersion = 1;
 /// host has none (secondary windows get none at all).
 struct HostPlugins {
     /// Window management of the main window: bounds, show, full screen, ...
-    QObject *windowManager = nullptr;
+    WindowManagement *windowManager = nullptr;
 };
 
 /// What the host starts an engine with.

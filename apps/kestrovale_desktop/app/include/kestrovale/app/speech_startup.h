@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/app/desktop_voice_settings.h"
 #include "kestrovale/analytics/analytics.h"
 #include "kestrovale/desktop_engine/engine_scope.h"
 #include "kestrovale/engine/service_locator.h"
@@ -35,17 +36,6 @@ public:
     virtual ~ModelHostService() = default;
 };
 
-/// What the speech start-up reads of the voice preference store. A
-/// stand-in until the voice settings land.
-class VoiceSettingsService
-{
-public:
-    static constexpr QStringView serviceKey = u"DesktopVoiceSettings";
-    virtual ~VoiceSettingsService() = default;
-    /// "desk.voiceEngine.autoUpdatePacks", true when absent.
-    virtual bool autoUpdatePacks() const = 0;
-};
-
 /// The voice-lock core of the main engine (one per engine). A stand-in
 /// until voice lock lands.
 class VoiceFocusCoreService
@@ -69,8 +59,8 @@ struct SpeechStartupInputs {
 
     /// Nothing is registered for a factory that is not given.
     std::function<std::shared_ptr<ModelHostService>(DesktopHostPolicy)> createHost;
-    std::function<std::shared_ptr<VoiceSettingsService>()> createVoiceSettings;
-    std::function<std::shared_ptr<VoiceFocusCoreService>(SpeechModelManager &, VoiceSettingsService &,
+    std::function<std::shared_ptr<DesktopVoiceSettings>()> createVoiceSettings;
+    std::function<std::shared_ptr<VoiceFocusCoreService>(SpeechModelManager &, DesktopVoiceSettings &,
                                                          const QString &supportFolder)>
         createVoiceFocusCore;
 

@@ -43,6 +43,11 @@ public:
     int release(const QString &channel, const QString &method);
     /// The channel is served no more: its calls answer missing.
     void removeChannel(const QString &channel);
+    /// Every message on the channel goes on, as it is, to the engine of the
+    /// other host, and its answer comes back: the host joining two engines,
+    /// as it joins a display window to the main window. Relayed calls are
+    /// not recorded.
+    void relay(const QString &channel, FakeHost &to);
 
     QList<MethodCall> calls(const QString &channel) const;
     /// The method names called on the channel, in order.
