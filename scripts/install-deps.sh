@@ -41,6 +41,10 @@ packages+=(qt6-svg-dev)
 # inside a private session bus (dbus-run-session, from dbus-daemon).
 packages+=(qtkeychain-qt6-dev gnome-keyring dbus-daemon)
 
+# The host program's screenshot test: an X server of its own (Xvfb) with a
+# window manager (openbox); xprop tells when the manager is up.
+packages+=(xvfb openbox x11-utils)
+
 # Fuzzing: clang and its runtime libraries (libFuzzer and the sanitizers,
 # only recommended by clang, so named here).
 packages+=(clang libclang-rt-dev)

@@ -23,8 +23,8 @@ Result<std::shared_ptr<AppLibrary>, QString> AppLibrary::load(const QString &pat
     auto library = std::make_unique<QLibrary>(path);
     if (!library->load())
         return QString(u"the app library does not load: "_s + library->errorString());
-    const auto version =
-        reinterpret_cast<KestrovaleHostApiVersionEntry>(library->resolve(AppEntry::hostApiVersionSymbol));
+    const auto version = reinterpret_cast<KestrovaleHostApiVersionEntry>(
+        library->resolve(AppEntry::hostApiVersionSymbol));
     if (!version)
         return QString(u"the app library does not say its version"_s);
     if (const int found = version(); found != kHostApiVersion)

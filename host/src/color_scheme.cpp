@@ -19,8 +19,8 @@ const QString schemeKey = u"color-scheme"_s;
 /// The portal wraps its answers in variants, sometimes twice.
 QVariant unwrapped(QVariant value)
 {
-    for (int depth = 0; depth < 3 && value.canConvert<QDBusVariant>() &&
-                        value.metaType() == QMetaType::fromType<QDBusVariant>();
+    for (int depth = 0; depth < 3 && value.canConvert<QDBusVariant>()
+         && value.metaType() == QMetaType::fromType<QDBusVariant>();
          ++depth)
         value = value.value<QDBusVariant>().variant();
     return value;
@@ -31,7 +31,8 @@ std::optional<ColorScheme> readPortalScheme()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return std::nullopt;
-    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, u"Read"_s);
+    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
+                                                       u"Read"_s);
     read << appearanceGroup << schemeKey;
     // Start-up must not hang on a bus that does not answer.
     const QDBusMessage answer = bus.call(read, QDBus::Block, 300);
@@ -79,8 +80,8 @@ void DesktopColorScheme::portalSettingChanged(const QString &group, const QStrin
 {
     if (group != appearanceGroup || key != schemeKey)
         return;
-    const ColorScheme scheme =
-        colorSchemeFromPortal(value.variant()).value_or(colorSchemeOfPalette(QGuiApplication::palette()));
+    const ColorScheme scheme
+        = colorSchemeFromPortal(value.variant()).value_or(colorSchemeOfPalette(QGuiApplication::palette()));
     if (scheme == m_current)
         return;
     m_current = scheme;

@@ -71,7 +71,8 @@ bool EngineWindow::start()
     // device; only the windows host is built so far.
     d->windowsHost = std::make_unique<WindowsChannelHost>(
         d->hostEnd, this,
-        WindowsChannelHostSettings{.startEngine = d->settings.startWindow, .preferences = d->settings.preferences});
+        WindowsChannelHostSettings{.startEngine = d->settings.startWindow,
+                                   .preferences = d->settings.preferences});
     return true;
 }
 
@@ -93,8 +94,15 @@ const std::shared_ptr<ChannelEndpoint> &EngineWindow::hostEnd() const
 void EngineWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    tearDown();
-    Q_EMIT ended();
+    // The close may come from inside the main engine (its own close
+    // button): the engine ends on the next turn, not under its own feet.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            tearDown();
+            Q_EMIT ended();
+        },
+        Qt::QueuedConnection);
 }
 
 void EngineWindow::tearDown()

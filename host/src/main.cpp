@@ -46,6 +46,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "[host] the main engine could not be made\n");
         return 1;
     }
-    QObject::connect(&window, &EngineWindow::ended, &application, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&window, &EngineWindow::ended, &application, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     return application.exec();
 }

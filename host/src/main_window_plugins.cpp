@@ -101,8 +101,8 @@ void MainWindowManagement::restore()
 {
     if (!m_window)
         return;
-    m_window->setWindowState(m_window->windowState() &
-                             ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    m_window->setWindowState(m_window->windowState()
+                             & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 void MainWindowManagement::close()

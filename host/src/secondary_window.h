@@ -3,6 +3,7 @@
 #include "kestrovale/engine/channel_endpoint.h"
 
 #include <QObject>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
@@ -26,6 +27,9 @@ public:
     const QString &id() const { return m_id; }
     bool fillsDisplay() const { return m_fillsDisplay; }
     bool isResizing() const { return m_sizeNesting > 0; }
+
+    /// The minimum size the window was opened with (logical pixels).
+    QSize requestedMinimum;
 
     /// The host's end of this window's channel, and the engine's.
     std::shared_ptr<ChannelEndpoint> hostEnd;

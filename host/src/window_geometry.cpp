@@ -45,10 +45,9 @@ QRect placeNewWindow(const NewWindowRequest &request)
     const QRect &work = request.workArea;
     const int clientWidth = truncated(request.size.width() * scale);
     const int clientHeight = truncated(request.size.height() * scale);
-    const int outerWidth =
-        std::min(clientWidth + request.frame.left() + request.frame.right(), work.width());
-    const int outerHeight =
-        std::min(clientHeight + request.frame.top() + request.frame.bottom(), work.height());
+    const int outerWidth = std::min(clientWidth + request.frame.left() + request.frame.right(), work.width());
+    const int outerHeight = std::min(clientHeight + request.frame.top() + request.frame.bottom(),
+                                     work.height());
 
     const QRect anchor = request.anchor.value_or(QRect(work.topLeft(), QSize(0, 0)));
     int left = 0;

@@ -271,8 +271,8 @@ MethodResult WindowsChannelHost::Private::openWindow(const Value &arguments)
     if (borderless || display)
         flags |= Qt::FramelessWindowHint;
     else if (!resizable)
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     if (display || alwaysOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     window->setWindowFlags(flags);
@@ -308,8 +308,10 @@ MethodResult WindowsChannelHost::Private::openWindow(const Value &arguments)
 
     const auto minWidth = numberArgument(arguments, u"minWidth");
     const auto minHeight = numberArgument(arguments, u"minHeight");
-    if (minWidth && minHeight)
-        window->setMinimumSize(QSizeF(*minWidth, *minHeight).toSize());
+    if (minWidth && minHeight) {
+        window->requestedMinimum = QSizeF(*minWidth, *minHeight).toSize();
+        window->setMinimumSize(window->requestedMinimum);
+    }
 
     EngineInit init{
         .arguments = startArguments,
@@ -353,40 +355,41 @@ void WindowsChannelHost::Private::installRelays(Entry &entry)
     SecondaryWindow *window = entry.window.get();
 
     // The window bus: fire and forget in both directions, answered at once.
-    mainEnd->setMessageHandler(bus, [hostAlive, this, id, bus](const QByteArray &message,
-                                                           ChannelEndpoint::Reply reply) {
-        if (!hostAlive.expired()) {
-            if (Entry *open = find(id); open && open->window->hasEngine())
-                detach(sendAndForget(open->window->hostEnd, bus, message), u"window bus"_s);
-        }
-        reply(std::nullopt);
-    });
-    window->hostEnd->setMessageHandler(bus, [weakMain, bus](const QByteArray &message,
-                                                            ChannelEndpoint::Reply reply) {
-        if (const auto main = weakMain.lock())
-            detach(sendAndForget(main, bus, message), u"window bus"_s);
-        reply(std::nullopt);
-    });
+    mainEnd->setMessageHandler(
+        bus, [hostAlive, this, id, bus](const QByteArray &message, ChannelEndpoint::Reply reply) {
+            if (!hostAlive.expired()) {
+                if (Entry *open = find(id); open && open->window->hasEngine())
+                    detach(sendAndForget(open->window->hostEnd, bus, message), u"window bus"_s);
+            }
+            reply(std::nullopt);
+        });
+    window->hostEnd->setMessageHandler(
+        bus, [weakMain, bus](const QByteArray &message, ChannelEndpoint::Reply reply) {
+            if (const auto main = weakMain.lock())
+                detach(sendAndForget(main, bus, message), u"window bus"_s);
+            reply(std::nullopt);
+        });
     // Control messages of the main engine, answered by the window.
-    mainEnd->setMessageHandler(control, [hostAlive, this, id, control](const QByteArray &message,
-                                                                   ChannelEndpoint::Reply reply) {
-        Entry *open = hostAlive.expired() ? nullptr : find(id);
-        if (!open || !open->window->hasEngine()) {
-            reply(std::nullopt);
-            return;
-        }
-        detach(sendAndPassBack(open->window->hostEnd, control, message, std::move(reply)), u"control relay"_s);
-    });
+    mainEnd->setMessageHandler(
+        control, [hostAlive, this, id, control](const QByteArray &message, ChannelEndpoint::Reply reply) {
+            Entry *open = hostAlive.expired() ? nullptr : find(id);
+            if (!open || !open->window->hasEngine()) {
+                reply(std::nullopt);
+                return;
+            }
+            detach(sendAndPassBack(open->window->hostEnd, control, message, std::move(reply)),
+                   u"control relay"_s);
+        });
     // The strip's settings go to the main engine, their one writer.
-    window->hostEnd->setMessageHandler(stripHostChannel, [weakMain](const QByteArray &message,
-                                                                    ChannelEndpoint::Reply reply) {
-        const auto main = weakMain.lock();
-        if (!main) {
-            reply(std::nullopt);
-            return;
-        }
-        detach(sendAndPassBack(main, stripHostChannel, message, std::move(reply)), u"strip host relay"_s);
-    });
+    window->hostEnd->setMessageHandler(
+        stripHostChannel, [weakMain](const QByteArray &message, ChannelEndpoint::Reply reply) {
+            const auto main = weakMain.lock();
+            if (!main) {
+                reply(std::nullopt);
+                return;
+            }
+            detach(sendAndPassBack(main, stripHostChannel, message, std::move(reply)), u"strip host relay"_s);
+        });
 }
 
 void WindowsChannelHost::closeSecondaryWindow(const QString &id, bool force)
@@ -484,14 +487,14 @@ void WindowsChannelHost::Private::makeOrdinary(const QString &id)
     const QRect work = physicalRect(QRectF(screen->availableGeometry()), scale);
     const int outerWidth = std::min(int(1000 * scale), work.width());
     const int outerHeight = std::min(int(700 * scale), work.height());
-    const QRect outer(work.left() + (work.width() - outerWidth) / 2, work.top() + (work.height() - outerHeight) / 2,
-                      outerWidth, outerHeight);
+    const QRect outer(work.left() + (work.width() - outerWidth) / 2,
+                      work.top() + (work.height() - outerHeight) / 2, outerWidth, outerHeight);
 
     const bool visible = window->isVisible();
     Qt::WindowFlags flags = window->windowFlags();
     flags &= ~(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     window->setWindowFlags(flags | Qt::Window);
-    window->setMinimumSize(0, 0);
+    window->setMinimumSize(window->requestedMinimum);
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window->setWindowState(window->windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -542,8 +545,8 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         const auto type = event->type();
-        if ((type == QEvent::MouseButtonRelease || type == QEvent::NonClientAreaMouseButtonRelease) &&
-            static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
+        if ((type == QEvent::MouseButtonRelease || type == QEvent::NonClientAreaMouseButtonRelease)
+            && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
             m_loop.quit();
         return false;
     }

@@ -35,7 +35,8 @@ TEST(DisplayNameTest, MakerAndModelElseTheOutput)
         {QString(), u"Panel 14"_s, u"eDP-1"_s, u"Panel 14"_s},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(displayNameFor(row.manufacturer, row.model, row.output), row.expected) << row.output.toStdString();
+        EXPECT_EQ(displayNameFor(row.manufacturer, row.model, row.output), row.expected)
+            << row.output.toStdString();
 
     for (const char *output : {"eDP-1", "eDP1", "LVDS-1", "DSI-1", "edp-2"})
         EXPECT_TRUE(isBuiltInOutput(QString::fromUtf8(output))) << output;
@@ -107,12 +108,22 @@ TEST_F(HostDisplaysTest, ListsEveryScreenWithItsIdNameAndPlace)
     ASSERT_TRUE(listed.isOk());
     ASSERT_EQ(listed.value().asList().size(), 2);
     std::map<QString, Value> expected;
-    expected[u"eDP-1"_s] =
-        Value::map({{u"id"_s, u"eDP-1"_s}, {u"name"_s, u"eDP-1"_s}, {u"main"_s, true}, {u"builtIn"_s, true},
-                    {u"x"_s, 0.0}, {u"y"_s, 0.0}, {u"width"_s, 1920.0}, {u"height"_s, 1080.0}});
-    expected[u"HDMI-1"_s] =
-        Value::map({{u"id"_s, u"HDMI-1"_s}, {u"name"_s, u"HDMI-1"_s}, {u"main"_s, false}, {u"builtIn"_s, false},
-                    {u"x"_s, 1920.0}, {u"y"_s, 0.0}, {u"width"_s, 2560.0}, {u"height"_s, 1440.0}});
+    expected[u"eDP-1"_s] = Value::map({{u"id"_s, u"eDP-1"_s},
+                                       {u"name"_s, u"eDP-1"_s},
+                                       {u"main"_s, true},
+                                       {u"builtIn"_s, true},
+                                       {u"x"_s, 0.0},
+                                       {u"y"_s, 0.0},
+                                       {u"width"_s, 1920.0},
+                                       {u"height"_s, 1080.0}});
+    expected[u"HDMI-1"_s] = Value::map({{u"id"_s, u"HDMI-1"_s},
+                                        {u"name"_s, u"HDMI-1"_s},
+                                        {u"main"_s, false},
+                                        {u"builtIn"_s, false},
+                                        {u"x"_s, 1920.0},
+                                        {u"y"_s, 0.0},
+                                        {u"width"_s, 2560.0},
+                                        {u"height"_s, 1440.0}});
     EXPECT_EQ(listedById(), expected) << listed.value().debugText().toStdString();
     // The same ids, in the same order, in the next listing.
     EXPECT_EQ(call(u"listDisplays"_s).value(), listed.value());
@@ -141,10 +152,36 @@ TEST_F(HostDisplaysTest, TheMainFlagFollowsTheMainWindow)
     EXPECT_EQ(displays[u"HDMI-1"_s].scaleFactor, 1.0);
 }
 
+TEST_F(HostDisplaysTest, TheMainWindowChangingScreenReportsTheDisplays)
+{
+    QList<QString> fromHost;
+    MethodChannel(mainEnd, WindowsChannelHost::channelName).setMethodCallHandler([&](MethodCall made) {
+        fromHost.append(made.method);
+        return [](MethodResult result) -> QCoro::Task<MethodResult> { co_return result; }(MethodResult::ok());
+    });
+    mainWindow.show();
+    drainEvents();
+    fromHost.clear();
+    const auto movedTo = [&](QPoint corner) {
+        fromHost.clear();
+        mainWindow.move(corner);
+        drainEvents();
+        return fromHost.size();
+    };
+    EXPECT_EQ(movedTo(QPoint(2100, 200)), 1) << "onto the monitor";
+    EXPECT_EQ(fromHost.value(0), u"onDisplaysChanged"_s);
+    EXPECT_EQ(movedTo(QPoint(2300, 300)), 0) << "within the monitor";
+    EXPECT_EQ(movedTo(QPoint(40, 40)), 1) << "back onto the panel";
+    mainWindow.hide();
+}
+
 TEST_F(HostDisplaysTest, AWindowOnADisplayCoversItBorderlessOnTopAndWithoutTheFocus)
 {
-    ASSERT_TRUE(call(u"openWindow"_s, Value::map({{u"id"_s, u"display-1"_s}, {u"kind"_s, u"detached"_s},
-                                                  {u"display"_s, u"HDMI-1"_s}, {u"width"_s, 400}}))
+    ASSERT_TRUE(call(u"openWindow"_s,
+                     Value::map({{u"id"_s, u"display-1"_s},
+                                 {u"kind"_s, u"detached"_s},
+                                 {u"display"_s, u"HDMI-1"_s},
+                                 {u"width"_s, 400}}))
                     .isOk());
     QWidget *window = host->windowOf(u"display-1"_s);
     ASSERT_NE(window, nullptr);
@@ -155,11 +192,17 @@ TEST_F(HostDisplaysTest, AWindowOnADisplayCoversItBorderlessOnTopAndWithoutTheFo
     EXPECT_TRUE(spinUntil([&] { return window->isVisible(); }));
 
     const Value placement = call(u"windowPlacement"_s, Value::map({{u"id"_s, u"display-1"_s}})).value();
-    EXPECT_EQ(placement, Value::map({{u"fills"_s, true}, {u"x"_s, 1920.0}, {u"y"_s, 0.0}, {u"width"_s, 2560.0},
-                                     {u"height"_s, 1440.0}, {u"display"_s, u"HDMI-1"_s}}))
+    EXPECT_EQ(placement,
+              Value::map({{u"fills"_s, true},
+                          {u"x"_s, 1920.0},
+                          {u"y"_s, 0.0},
+                          {u"width"_s, 2560.0},
+                          {u"height"_s, 1440.0},
+                          {u"display"_s, u"HDMI-1"_s}}))
         << placement.debugText().toStdString();
     window->resize(2559, 1440);
-    EXPECT_EQ(call(u"windowPlacement"_s, Value::map({{u"id"_s, u"display-1"_s}})).value()[u"fills"], Value(false));
+    EXPECT_EQ(call(u"windowPlacement"_s, Value::map({{u"id"_s, u"display-1"_s}})).value()[u"fills"],
+              Value(false));
 
     // Made ordinary: a normal frame, 1000 by 700, centred in the work area.
     EXPECT_TRUE(call(u"makeOrdinary"_s, Value::map({{u"id"_s, u"display-1"_s}})).isOk());
@@ -171,11 +214,13 @@ TEST_F(HostDisplaysTest, AWindowOnADisplayCoversItBorderlessOnTopAndWithoutTheFo
 
 TEST_F(HostDisplaysTest, AnUnknownDisplayIsIgnored)
 {
-    ASSERT_TRUE(call(u"openWindow"_s, Value::map({{u"id"_s, u"w"_s}, {u"display"_s, u"DP-9"_s},
-                                                  {u"width"_s, 900}, {u"height"_s, 640}}))
-                    .isOk());
-    ASSERT_TRUE(call(u"openWindow"_s, Value::map({{u"id"_s, u"top"_s}, {u"display"_s, u"DP-9"_s},
-                                                  {u"alwaysOnTop"_s, true}}))
+    ASSERT_TRUE(
+        call(
+            u"openWindow"_s,
+            Value::map({{u"id"_s, u"w"_s}, {u"display"_s, u"DP-9"_s}, {u"width"_s, 900}, {u"height"_s, 640}}))
+            .isOk());
+    ASSERT_TRUE(call(u"openWindow"_s,
+                     Value::map({{u"id"_s, u"top"_s}, {u"display"_s, u"DP-9"_s}, {u"alwaysOnTop"_s, true}}))
                     .isOk());
     QWidget *window = host->windowOf(u"w"_s);
     EXPECT_EQ(window->geometry(), QRect(58, 58, 900, 640)) << "48 right of and below the main window";
@@ -184,15 +229,24 @@ TEST_F(HostDisplaysTest, AnUnknownDisplayIsIgnored)
     EXPECT_TRUE(host->windowOf(u"top"_s)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
     const Value placement = call(u"windowPlacement"_s, Value::map({{u"id"_s, u"w"_s}})).value();
-    EXPECT_EQ(placement, Value::map({{u"fills"_s, false}, {u"x"_s, 58.0}, {u"y"_s, 58.0}, {u"width"_s, 900.0},
-                                     {u"height"_s, 640.0}, {u"display"_s, u"eDP-1"_s}}));
+    EXPECT_EQ(placement,
+              Value::map({{u"fills"_s, false},
+                          {u"x"_s, 58.0},
+                          {u"y"_s, 58.0},
+                          {u"width"_s, 900.0},
+                          {u"height"_s, 640.0},
+                          {u"display"_s, u"eDP-1"_s}}));
 }
 
 TEST_F(HostDisplaysTest, TheOverlayStripOpensOverTheMainWindowOnItsScreen)
 {
     mainWindow.move(2000, 100);
-    ASSERT_TRUE(call(u"openWindow"_s, Value::map({{u"id"_s, u"strip"_s}, {u"kind"_s, u"overlay"_s},
-                                                  {u"borderless"_s, true}, {u"width"_s, 900}, {u"height"_s, 120}}))
+    ASSERT_TRUE(call(u"openWindow"_s,
+                     Value::map({{u"id"_s, u"strip"_s},
+                                 {u"kind"_s, u"overlay"_s},
+                                 {u"borderless"_s, true},
+                                 {u"width"_s, 900},
+                                 {u"height"_s, 120}}))
                     .isOk());
     // (2000 + (1280 - 900) / 2, 100 + (410 - 120) / 2)
     EXPECT_EQ(host->windowOf(u"strip"_s)->geometry(), QRect(2190, 245, 900, 120));

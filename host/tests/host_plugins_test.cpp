@@ -14,8 +14,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class HostPluginsTest : public kestrovale::testing::TestFixture
-{
-};
+{};
 
 TEST_F(HostPluginsTest, ThePortalsColorSchemeWinsWhenItHasAPreference)
 {

@@ -49,7 +49,10 @@ protected:
     {
         window.reset();
         drainEvents();
-        EXPECT_EQ(state ? state->liveEngines : 0, 0) << "every engine ended";
+        if (!state)
+            return;
+        EXPECT_EQ(state->liveEngines, 0) << "every engine ended";
+        *state = TestAppState{};
     }
 
     MethodResult call(const QString &method, const Value &arguments = {})
@@ -81,8 +84,10 @@ TEST_F(RealWindowsTest, TheMainEngineStartsHiddenWithTheArgumentsAndThePlugins)
 
 TEST_F(RealWindowsTest, OpensAndClosesASecondaryWindowWithItsOwnEngine)
 {
-    ASSERT_EQ(call(u"openWindow"_s, Value::map({{u"id"_s, u"display-1"_s}, {u"kind"_s, u"detached"_s},
-                                                {u"args"_s, Value::list({u"host_port=5123"_s})}}))
+    ASSERT_EQ(call(u"openWindow"_s,
+                   Value::map({{u"id"_s, u"display-1"_s},
+                               {u"kind"_s, u"detached"_s},
+                               {u"args"_s, Value::list({u"host_port=5123"_s})}}))
                   .value(),
               Value(true));
     EXPECT_EQ(state->liveEngines, 2);
@@ -94,7 +99,8 @@ TEST_F(RealWindowsTest, OpensAndClosesASecondaryWindowWithItsOwnEngine)
     EXPECT_FALSE(window->isVisible());
 
     // The window's engine answers the main engine's control messages.
-    const auto answer = resultOf(state->mainInit->endpoint->send(u"kestrovale/overlayctl/display-1"_s, "show"));
+    const auto answer = resultOf(state->mainInit->endpoint->send(u"kestrovale/overlayctl/display-1"_s,
+                                                                 "show"));
     EXPECT_EQ(answer, QByteArray("ctl:show"));
 
     EXPECT_TRUE(call(u"closeWindow"_s, Value::map({{u"id"_s, u"display-1"_s}})).isOk());
@@ -144,7 +150,7 @@ TEST_F(RealWindowsTest, ClosingTheMainWindowClosesEverySecondaryWindowAndEndsIts
     state->mainInit->plugins.windowManager->show();
     state->mainInit.reset();
     EXPECT_TRUE(window->close());
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(spinUntil([&] { return ended; }));
     EXPECT_TRUE(a.isNull());
     EXPECT_TRUE(b.isNull());
     EXPECT_EQ(state->liveEngines, 0);
@@ -158,7 +164,8 @@ TEST(AppLibraryTest, RefusesAMissingLibraryAndOneOfAnotherVersion)
     EXPECT_TRUE(missing.error().startsWith(u"no app library at "_s));
     const auto other = AppLibrary::load(QString::fromUtf8(KESTROVALE_TEST_APP_OTHER_VERSION));
     ASSERT_FALSE(other.ok());
-    EXPECT_TRUE(other.error().contains(u"of version 2, the host of version 1"_s)) << other.error().toStdString();
+    EXPECT_TRUE(other.error().contains(u"of version 2, the host of version 1"_s))
+        << other.error().toStdString();
 }
 
 } // namespace

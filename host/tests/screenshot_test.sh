@@ -23,6 +23,15 @@ trap finish EXIT
 # The program looks for the app in data/ beside itself: a copy of it, with
 # the test app there, in a folder of our own.
 cp "$program" "$work/kestrovale_desktop"
+
+# Without an app library the program ends at once with 1.
+status=0
+QT_QPA_PLATFORM=offscreen HOME="$work" XDG_CONFIG_HOME="$work/config" "$work/kestrovale_desktop" \
+  2>"$work/no_app.log" || status=$?
+grep -q "\[host\] no app library at $work/data/libkestrovale_app.so" "$work/no_app.log" \
+  || { echo "no word of the missing app library"; cat "$work/no_app.log"; exit 1; }
+[[ $status -eq 1 ]] || { echo "without an app library the program ended with $status"; exit 1; }
+
 mkdir -p "$work/data"
 cp "$library" "$work/data/libkestrovale_app.so"
 

@@ -83,7 +83,8 @@ TEST(LogicalRectTest, DividesTheVirtualScreenCoordinatesByTheScale)
         {edges(10, 20, 110, 220), 0.0, QRectF(10, 20, 100, 200)},
     };
     for (const Row &row : rows) {
-        EXPECT_EQ(logicalRect(row.physical, row.scale), row.expected) << text(row.physical) << " at " << row.scale;
+        EXPECT_EQ(logicalRect(row.physical, row.scale), row.expected)
+            << text(row.physical) << " at " << row.scale;
         if (row.scale > 0) {
             EXPECT_EQ(physicalRect(row.expected, row.scale), row.physical) << "and back";
         }

@@ -126,9 +126,9 @@ TEST_F(WindowsChannelHostTest, RepliesAsTheChannelPromises)
 
 TEST_F(WindowsChannelHostTest, StartsTheEngineWithTheIdTheKindAndTheTextItems)
 {
-    ASSERT_TRUE(open(u"display-1"_s, {{u"kind"_s, u"detached"_s},
-                                      {u"args"_s, Value::list({u"host_port=5123"_s, 42, u"dark=1"_s, true,
-                                                               u"locale=de"_s})}})
+    ASSERT_TRUE(open(u"display-1"_s,
+                     {{u"kind"_s, u"detached"_s},
+                      {u"args"_s, Value::list({u"host_port=5123"_s, 42, u"dark=1"_s, true, u"locale=de"_s})}})
                     .isOk());
     ASSERT_NE(engines.last(), nullptr);
     const EngineInit &init = engines.last()->init;
@@ -152,8 +152,8 @@ TEST_F(WindowsChannelHostTest, ARepeatedOpenChangesNothing)
     ASSERT_NE(window, nullptr);
     const QSize size = window->size();
 
-    const MethodResult again =
-        open(u"w"_s, {{u"title"_s, u"Second"_s}, {u"width"_s, 700.5}, {u"kind"_s, u"overlay"_s}});
+    const MethodResult again = open(
+        u"w"_s, {{u"title"_s, u"Second"_s}, {u"width"_s, 700.5}, {u"kind"_s, u"overlay"_s}});
     EXPECT_TRUE(again.isOk());
     EXPECT_EQ(again.value(), Value(true));
     EXPECT_EQ(host->windowOf(u"w"_s), window);
@@ -213,7 +213,8 @@ TEST_F(WindowsChannelHostTest, TitlesAreReadStrictly)
     // A title text that is not UTF-8 does not even decode: the call is
     // refused and nothing opens. ["openWindow", {"id": "x", "title": "\xff\xfe"}]
     const QByteArray raw = QByteArray::fromHex("826a6f70656e57696e646f77a26269646178657469746c6562fffe");
-    const MethodResult refused = MethodEnvelope::decodeResult(send(mainEnd, WindowsChannelHost::channelName, raw));
+    const MethodResult refused = MethodEnvelope::decodeResult(send(mainEnd, WindowsChannelHost::channelName,
+                                                                   raw));
     EXPECT_EQ(refused.kind(), MethodResult::Kind::platformError);
     EXPECT_EQ(refused.code(), u"bad-call"_s);
     EXPECT_EQ(host->windowOf(u"x"_s), nullptr);
@@ -253,13 +254,15 @@ TEST_F(WindowsChannelHostTest, RelaysCopyBytesBetweenTheEngines)
     FakeWindowEngine *window = engines.last();
     const std::shared_ptr<ChannelEndpoint> windowEnd = window->init.endpoint;
     QList<QByteArray> atMain;
-    mainEnd->setMessageHandler(u"kestrovale/windowbus/w"_s, [&](const QByteArray &bytes, ChannelEndpoint::Reply reply) {
-        atMain.append(bytes);
-        reply(QByteArray("main-answer"));
-    });
-    mainEnd->setMessageHandler(u"kestrovale/striphost"_s, [&](const QByteArray &bytes, ChannelEndpoint::Reply reply) {
-        reply(QByteArray("stored:") + bytes);
-    });
+    mainEnd->setMessageHandler(u"kestrovale/windowbus/w"_s,
+                               [&](const QByteArray &bytes, ChannelEndpoint::Reply reply) {
+                                   atMain.append(bytes);
+                                   reply(QByteArray("main-answer"));
+                               });
+    mainEnd->setMessageHandler(u"kestrovale/striphost"_s,
+                               [&](const QByteArray &bytes, ChannelEndpoint::Reply reply) {
+                                   reply(QByteArray("stored:") + bytes);
+                               });
     const QByteArray binary("\x00\x01\xff lead", 8);
 
     // The bus: answered at once with no data, the other side's answer dropped.
@@ -376,8 +379,9 @@ TEST_F(WindowsChannelHostTest, TheJoinSecretStaysInMemory)
     sink = &logged;
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
                                                                 const QString &line) { sink->append(line); });
-    ASSERT_TRUE(open(u"display-1"_s, {{u"kind"_s, u"detached"_s},
-                                      {u"args"_s, Value::list({u"host_port=5123"_s, QString(u"host_secret="_s + secret)})}})
+    ASSERT_TRUE(open(u"display-1"_s,
+                     {{u"kind"_s, u"detached"_s},
+                      {u"args"_s, Value::list({u"host_port=5123"_s, QString(u"host_secret="_s + secret)})}})
                     .isOk());
     drainEvents();
     // The engine has it, in memory; nothing else of the process does.

@@ -45,7 +45,8 @@ public:
     const std::shared_ptr<ChannelEndpoint> &hostEnd() const;
 
 Q_SIGNALS:
-    /// The window closed and everything in it has ended.
+    /// The window closed and, on the next turn of the event loop,
+    /// everything in it ended.
     void ended();
 
 protected:
