@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QResizeEvent>
+#include <QTemporaryDir>
 #include <QWidget>
 
 using namespace kestrovale;
@@ -35,7 +36,8 @@ protected:
             return record(std::move(call));
         });
         host = std::make_unique<WindowsChannelHost>(
-            hostEnd, &mainWindow, WindowsChannelHostSettings{.startEngine = engines.starter()});
+            hostEnd, &mainWindow,
+            WindowsChannelHostSettings{.startEngine = engines.starter(), .preferences = preferences});
     }
 
     ~WindowsChannelHostTest() override
@@ -76,6 +78,9 @@ protected:
         return names;
     }
 
+    QTemporaryDir folder;
+    std::shared_ptr<PreferenceBackend> preferences = std::make_shared<PreferenceBackend>(
+        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)});
     std::shared_ptr<ChannelEndpoint> hostEnd;
     std::shared_ptr<ChannelEndpoint> mainEnd;
     QWidget mainWindow;
@@ -135,6 +140,7 @@ TEST_F(WindowsChannelHostTest, StartsTheEngineWithTheIdTheKindAndTheTextItems)
     EXPECT_EQ(init.arguments,
               (QStringList{u"display-1"_s, u"detached"_s, u"host_port=5123"_s, u"dark=1"_s, u"locale=de"_s}));
     EXPECT_EQ(init.window, host->windowOf(u"display-1"_s));
+    EXPECT_EQ(init.preferences, preferences) << "the process's one preference file";
     // A secondary engine gets no plug-ins.
     EXPECT_EQ(init.plugins.windowManager, nullptr);
     EXPECT_EQ(init.plugins.displayList, nullptr);
@@ -151,12 +157,17 @@ TEST_F(WindowsChannelHostTest, ARepeatedOpenChangesNothing)
     QWidget *window = host->windowOf(u"w"_s);
     ASSERT_NE(window, nullptr);
     const QSize size = window->size();
+    drainEvents();
+    window->showMinimized();
+    drainEvents();
+    ASSERT_TRUE(window->isMinimized());
 
     const MethodResult again = open(
         u"w"_s, {{u"title"_s, u"Second"_s}, {u"width"_s, 700.5}, {u"kind"_s, u"overlay"_s}});
     EXPECT_TRUE(again.isOk());
     EXPECT_EQ(again.value(), Value(true));
     EXPECT_EQ(host->windowOf(u"w"_s), window);
+    EXPECT_FALSE(window->isMinimized()) << "restored and brought to the front";
     EXPECT_EQ(window->windowTitle(), u"First"_s);
     EXPECT_EQ(window->size(), size);
     EXPECT_EQ(size, QSize(500, 300));
@@ -307,6 +318,7 @@ TEST_F(WindowsChannelHostTest, TheCloseButtonOnlyAsksTheMainEngine)
     EXPECT_TRUE(engine.isNull()) << "the engine ended";
     EXPECT_TRUE(gone.isNull());
     EXPECT_TRUE(host->windowIds().isEmpty());
+    EXPECT_FALSE(mainWindow.isVisible()) << "a hidden main window stays hidden";
 }
 
 TEST_F(WindowsChannelHostTest, ACloseDuringAResizeWaitsForItsEnd)
