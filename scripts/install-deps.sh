@@ -41,6 +41,9 @@ packages+=(qt6-svg-dev)
 # inside a private session bus (dbus-run-session, from dbus-daemon).
 packages+=(qtkeychain-qt6-dev gnome-keyring dbus-daemon)
 
+# The host program: the window manager's light or dark frame through xcb.
+packages+=(libxcb1-dev)
+
 # The host program's screenshot test: an X server of its own (Xvfb) with a
 # window manager (openbox); xprop tells when the manager is up.
 packages+=(xvfb openbox x11-utils)

@@ -1,8 +1,14 @@
 #include "kestrovale/host/color_scheme.h"
 
+#include <cstdlib>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -41,7 +47,40 @@ std::optional<ColorScheme> readPortalScheme()
     return colorSchemeFromPortal(answer.arguments().constFirst());
 }
 
+xcb_atom_t internedAtom(xcb_connection_t *connection, const char *name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
 } // namespace
+
+void applyFrameTheme(QWidget *window, ColorScheme scheme)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // Only a window that already has its native window: asking for the
+    // id would create one.
+    if (!x11 || !window || !window->windowHandle() || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    // The offscreen platform answers as X11 too, without a connection.
+    xcb_connection_t *connection = x11->connection();
+    if (!connection)
+        return;
+    const xcb_atom_t variant = internedAtom(connection, "_GTK_THEME_VARIANT");
+    const xcb_atom_t utf8 = internedAtom(connection, "UTF8_STRING");
+    if (variant == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+        return;
+    const QByteArray value = scheme == ColorScheme::dark ? QByteArrayLiteral("dark")
+                                                         : QByteArrayLiteral("light");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), variant, utf8, 8,
+                        uint32_t(value.size()), value.constData());
+    xcb_flush(connection);
+}
 
 std::optional<ColorScheme> colorSchemeFromPortal(const QVariant &value)
 {

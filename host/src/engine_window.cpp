@@ -130,6 +130,16 @@ void EngineWindow::applyColorScheme()
     ground.setColor(QPalette::Window, dark ? QColor(0x1c, 0x1c, 0x1e) : QColor(0xf2, 0xf2, 0xf7));
     setPalette(ground);
     setAutoFillBackground(true);
+    applyFrameTheme(this, d->colorScheme->current());
+}
+
+bool EngineWindow::event(QEvent *event)
+{
+    // The frame follows the user's light or dark choice from the moment
+    // the window system has the window.
+    if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show)
+        applyFrameTheme(this, d->colorScheme->current());
+    return QWidget::event(event);
 }
 
 } // namespace kestrovale::host

@@ -1,5 +1,7 @@
 #include "secondary_window.h"
 
+#include "kestrovale/host/color_scheme.h"
+
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QEvent>
@@ -64,6 +66,11 @@ void SecondaryWindow::showNow()
 bool SecondaryWindow::event(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::WinIdChange:
+    case QEvent::Show:
+        // Display windows are dark whatever the desktop's choice.
+        applyFrameTheme(this, ColorScheme::dark);
+        break;
     case QEvent::Close:
         // Only the main engine closes a window; the window system asks.
         event->ignore();

@@ -62,4 +62,10 @@ env -u QT_QPA_PLATFORM HOME="$work" XDG_CONFIG_HOME="$work/config" \
 echo "kestrovale_desktop ended with $status"
 [[ $status -eq 0 ]] || exit 1
 [[ -s "$shot" ]] || { echo "no screenshot"; exit 1; }
+# The main window's frame follows the desktop's choice (light here: no
+# portal, a light palette); a secondary window's frame is always dark.
+frames=$(sort "$shot.frames")
+expected=$'Kestrovale display (test app)=dark\nKestrovale=light'
+[[ "$frames" == "$expected" ]] || { echo "frame themes: $frames"; exit 1; }
+rm -f "$shot.frames"
 echo "screenshot: $shot"

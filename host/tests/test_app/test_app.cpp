@@ -9,12 +9,19 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/method_channel.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 using namespace kestrovale;
 using namespace Qt::StringLiterals;
@@ -55,6 +62,34 @@ protected:
         return handled;
     }
 };
+
+/// The frame theme the host asked the window manager for, as X11 has it.
+QByteArray frameThemeOf(const QWidget *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return "no X11";
+    xcb_connection_t *connection = x11->connection();
+    if (!connection)
+        return "no X11";
+    const char name[] = "_GTK_THEME_VARIANT";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return "none";
+    xcb_get_property_reply_t *property = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, xcb_window_t(window->winId()), atom->atom, XCB_GET_PROPERTY_TYPE_ANY,
+                         0, 16),
+        nullptr);
+    std::free(atom);
+    if (!property)
+        return "none";
+    const QByteArray value(static_cast<const char *>(xcb_get_property_value(property)),
+                           xcb_get_property_value_length(property));
+    std::free(property);
+    return value.isEmpty() ? QByteArray("none") : value;
+}
 
 QCoro::Task<void> sendAndForget(std::shared_ptr<ChannelEndpoint> endpoint, QString channel, QByteArray bytes)
 {
@@ -128,6 +163,14 @@ private:
         QTimer::singleShot(500, this, [this] {
             const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
             screen.save(m_file);
+            // Each shown window's title with its frame theme, for the test.
+            QFile frames(m_file + u".frames"_s);
+            if (frames.open(QIODevice::WriteOnly)) {
+                for (const QWidget *window : QApplication::topLevelWidgets()) {
+                    if (window->isVisible())
+                        frames.write(window->windowTitle().toUtf8() + '=' + frameThemeOf(window) + '\n');
+                }
+            }
             if (m_init.plugins.windowManager)
                 m_init.plugins.windowManager->close();
         });

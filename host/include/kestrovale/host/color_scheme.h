@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace kestrovale::host {
 
 enum class ColorScheme { light, dark };
@@ -16,6 +18,11 @@ enum class ColorScheme { light, dark };
 std::optional<ColorScheme> colorSchemeFromPortal(const QVariant &value);
 /// Dark when the palette's window ground is dark.
 ColorScheme colorSchemeOfPalette(const QPalette &palette);
+
+/// Asks the window manager for a dark or light frame round the window
+/// (the "_GTK_THEME_VARIANT" property, which GNOME's and KDE's managers
+/// read); nothing where the window is not an X11 one yet.
+void applyFrameTheme(QWidget *window, ColorScheme scheme);
 
 /// The user's choice of light or dark: the portal's, else the palette's.
 /// Follows the portal's changes while the program runs.
