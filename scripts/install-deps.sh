@@ -46,6 +46,12 @@ packages+=(qtkeychain-qt6-dev gnome-keyring dbus-daemon)
 # can crash. The capture test runs a private PulseAudio daemon of its own
 # (pulseaudio-utils holds pactl, for looking at it by hand).
 packages+=(qt6-multimedia-dev gstreamer1.0-plugins-base pulseaudio pulseaudio-utils)
+# The host program: the window manager's light or dark frame through xcb.
+packages+=(libxcb1-dev)
+
+# The host program's screenshot test: an X server of its own (Xvfb) with a
+# window manager (openbox); xprop tells when the manager is up.
+packages+=(xvfb openbox x11-utils)
 
 # Fuzzing: clang and its runtime libraries (libFuzzer and the sanitizers,
 # only recommended by clang, so named here).

@@ -8,6 +8,21 @@ namespace kestrovale {
 
 WindowManagement::~WindowManagement() = default;
 
+void WindowManagement::setTitle(const QString &) {}
+void WindowManagement::setTitleBarHidden(bool) {}
+void WindowManagement::center() {}
+void WindowManagement::minimize() {}
+void WindowManagement::restore() {}
+void WindowManagement::close() {}
+bool WindowManagement::startSystemMove()
+{
+    return false;
+}
+bool WindowManagement::startSystemResize(Qt::Edges)
+{
+    return false;
+}
+
 namespace {
 
 class WidgetWindowManagement final : public WindowManagement

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -34,6 +35,24 @@ public:
     virtual void maximize() = 0;
     virtual void focus() = 0;
     virtual void setFullScreen(bool on) = 0;
+
+    // What the app's own title bar needs: its caption buttons, dragging by
+    // the bar and resizing by the edges of a window without the system's
+    // title bar. Each does nothing where the facility cannot.
+    virtual void setTitle(const QString &title);
+    /// Without the system's title bar and frame; the app draws its own.
+    virtual void setTitleBarHidden(bool hidden);
+    /// Centred on the display that holds the window.
+    virtual void center();
+    virtual void minimize();
+    /// Out of maximised, minimised and full screen, back to the bounds.
+    virtual void restore();
+    /// Asks the window to close, as its close button would.
+    virtual void close();
+    /// Starts a move or a resize by the window system while a mouse button
+    /// is held; false when the window system cannot.
+    virtual bool startSystemMove();
+    virtual bool startSystemResize(Qt::Edges edges);
 
     /// Management of a real widget, for a host that has no plug-in of its
     /// own: its geometry, its window states and its move, resize and state

@@ -47,6 +47,23 @@ public:
         fullScreen = on;
     }
 
+    void setTitle(const QString &) override { calls.append(QStringLiteral("setTitle")); }
+    void setTitleBarHidden(bool) override { calls.append(QStringLiteral("setTitleBarHidden")); }
+    void center() override { calls.append(QStringLiteral("center")); }
+    void minimize() override { calls.append(QStringLiteral("minimize")); }
+    void restore() override { calls.append(QStringLiteral("restore")); }
+    void close() override { calls.append(QStringLiteral("close")); }
+    bool startSystemMove() override
+    {
+        calls.append(QStringLiteral("startSystemMove"));
+        return !failing;
+    }
+    bool startSystemResize(Qt::Edges) override
+    {
+        calls.append(QStringLiteral("startSystemResize"));
+        return !failing;
+    }
+
     void userMoves(QPointF topLeft)
     {
         currentBounds.moveTopLeft(topLeft);

@@ -1,0 +1,145 @@
+#include "kestrovale/host/engine_window.h"
+
+#include "kestrovale/host/color_scheme.h"
+#include "kestrovale/host/host_displays.h"
+#include "kestrovale/host/main_window_plugins.h"
+
+#include <QCloseEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale::host {
+
+struct EngineWindow::Private {
+    EngineWindowSettings settings;
+    std::shared_ptr<ChannelEndpoint> hostEnd;
+    std::shared_ptr<ChannelEndpoint> engineEnd;
+    std::unique_ptr<HostDisplayList> displayList;
+    std::unique_ptr<HostUrlLauncher> urlLauncher;
+    std::unique_ptr<MainWindowManagement> windowManager;
+    std::unique_ptr<HostWindowToFront> windowToFront;
+    HostPlugins plugins;
+    std::unique_ptr<QObject> engine;
+    std::unique_ptr<WindowsChannelHost> windowsHost;
+    DesktopColorScheme *colorScheme = nullptr;
+    bool ended = false;
+};
+
+EngineWindow::EngineWindow(EngineWindowSettings settings) : d(std::make_unique<Private>())
+{
+    d->settings = std::move(settings);
+    setWindowTitle(u"Kestrovale"_s);
+    // Hidden until the app shows it; placed by its frame as the window
+    // system does.
+    move(10, 10);
+    resize(1280, 820);
+    d->colorScheme = new DesktopColorScheme(this);
+    connect(d->colorScheme, &DesktopColorScheme::changed, this, &EngineWindow::applyColorScheme);
+    applyColorScheme();
+}
+
+EngineWindow::~EngineWindow()
+{
+    tearDown();
+}
+
+bool EngineWindow::start()
+{
+    std::tie(d->hostEnd, d->engineEnd) = ChannelEndpoint::makePair();
+    // The plug-ins of the main engine, in their order of registration;
+    // those not built here stay null and their calls answer missing.
+    d->displayList = std::make_unique<HostDisplayList>(this);
+    d->urlLauncher = std::make_unique<HostUrlLauncher>();
+    d->windowManager = std::make_unique<MainWindowManagement>(this);
+    d->windowToFront = std::make_unique<HostWindowToFront>(this);
+    d->plugins = HostPlugins{.displayList = d->displayList.get(),
+                             .urlLauncher = d->urlLauncher.get(),
+                             .windowManager = d->windowManager.get(),
+                             .windowToFront = d->windowToFront.get()};
+
+    const EngineInit init{.arguments = d->settings.arguments,
+                          .endpoint = d->engineEnd,
+                          .plugins = d->plugins,
+                          .window = this,
+                          .preferences = d->settings.preferences};
+    d->engine = d->settings.startMain ? d->settings.startMain(init) : nullptr;
+    if (!d->engine) {
+        tearDown();
+        return false;
+    }
+    // The channel hosts in their order: hot keys, media files, windows,
+    // device; only the windows host is built so far.
+    d->windowsHost = std::make_unique<WindowsChannelHost>(
+        d->hostEnd, this,
+        WindowsChannelHostSettings{.startEngine = d->settings.startWindow,
+                                   .preferences = d->settings.preferences});
+    return true;
+}
+
+WindowsChannelHost *EngineWindow::windowsHost() const
+{
+    return d->windowsHost.get();
+}
+
+const HostPlugins &EngineWindow::plugins() const
+{
+    return d->plugins;
+}
+
+const std::shared_ptr<ChannelEndpoint> &EngineWindow::hostEnd() const
+{
+    return d->hostEnd;
+}
+
+void EngineWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    // The close may come from inside the main engine (its own close
+    // button): the engine ends on the next turn, not under its own feet.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            tearDown();
+            Q_EMIT ended();
+        },
+        Qt::QueuedConnection);
+}
+
+void EngineWindow::tearDown()
+{
+    if (d->ended)
+        return;
+    d->ended = true;
+    // Secondary windows and their engines first, while the main engine
+    // still runs; then the main engine; then the plug-ins it used.
+    d->windowsHost.reset();
+    d->engine.reset();
+    d->plugins = {};
+    d->windowToFront.reset();
+    d->windowManager.reset();
+    d->urlLauncher.reset();
+    d->displayList.reset();
+    d->engineEnd.reset();
+}
+
+void EngineWindow::applyColorScheme()
+{
+    // The ground the app paints on, until its first frame is there.
+    const bool dark = d->colorScheme->current() == ColorScheme::dark;
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, dark ? QColor(0x1c, 0x1c, 0x1e) : QColor(0xf2, 0xf2, 0xf7));
+    setPalette(ground);
+    setAutoFillBackground(true);
+    applyFrameTheme(this, d->colorScheme->current());
+}
+
+bool EngineWindow::event(QEvent *event)
+{
+    // The frame follows the user's light or dark choice from the moment
+    // the window system has the window.
+    if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show)
+        applyFrameTheme(this, d->colorScheme->current());
+    return QWidget::event(event);
+}
+
+} // namespace kestrovale::host
