@@ -11,9 +11,9 @@ QString truth(bool value)
 }
 
 constexpr FaultDomain allDomains[] = {
-    FaultDomain::url,    FaultDomain::assistant,    FaultDomain::localRecogniser, FaultDomain::speech,
-    FaultDomain::audioFile, FaultDomain::avFoundation, FaultDomain::status,        FaultDomain::posix,
-    FaultDomain::cocoa,  FaultDomain::unnamed,      FaultDomain::other,
+    FaultDomain::url,       FaultDomain::assistant,    FaultDomain::localRecogniser, FaultDomain::speech,
+    FaultDomain::audioFile, FaultDomain::avFoundation, FaultDomain::status,          FaultDomain::posix,
+    FaultDomain::cocoa,     FaultDomain::unnamed,      FaultDomain::other,
 };
 
 } // namespace
@@ -21,17 +21,28 @@ constexpr FaultDomain allDomains[] = {
 QString tokenOf(EngineFault fault)
 {
     switch (fault) {
-    case EngineFault::deaf: return QStringLiteral("deaf");
-    case EngineFault::fellBack: return QStringLiteral("fell_back");
-    case EngineFault::failed: return QStringLiteral("failed");
-    case EngineFault::stalled: return QStringLiteral("stalled");
-    case EngineFault::stopTimeout: return QStringLiteral("stop_timeout");
-    case EngineFault::workerOverdue: return QStringLiteral("worker_overdue");
-    case EngineFault::focusTooSlow: return QStringLiteral("focus_too_slow");
-    case EngineFault::focusNoMemory: return QStringLiteral("focus_no_memory");
-    case EngineFault::focusFailed: return QStringLiteral("focus_failed");
-    case EngineFault::modelTooSlow: return QStringLiteral("model_too_slow");
-    case EngineFault::nearLimit: return QStringLiteral("near_limit");
+    case EngineFault::deaf:
+        return QStringLiteral("deaf");
+    case EngineFault::fellBack:
+        return QStringLiteral("fell_back");
+    case EngineFault::failed:
+        return QStringLiteral("failed");
+    case EngineFault::stalled:
+        return QStringLiteral("stalled");
+    case EngineFault::stopTimeout:
+        return QStringLiteral("stop_timeout");
+    case EngineFault::workerOverdue:
+        return QStringLiteral("worker_overdue");
+    case EngineFault::focusTooSlow:
+        return QStringLiteral("focus_too_slow");
+    case EngineFault::focusNoMemory:
+        return QStringLiteral("focus_no_memory");
+    case EngineFault::focusFailed:
+        return QStringLiteral("focus_failed");
+    case EngineFault::modelTooSlow:
+        return QStringLiteral("model_too_slow");
+    case EngineFault::nearLimit:
+        return QStringLiteral("near_limit");
     }
     return {};
 }
@@ -39,11 +50,16 @@ QString tokenOf(EngineFault fault)
 QString tokenOf(FaultSurface surface)
 {
     switch (surface) {
-    case FaultSurface::prompter: return QStringLiteral("prompter");
-    case FaultSurface::take: return QStringLiteral("take");
-    case FaultSurface::dictation: return QStringLiteral("dictation");
-    case FaultSurface::voiceSource: return QStringLiteral("voice_source");
-    case FaultSurface::desktop: return QStringLiteral("desktop");
+    case FaultSurface::prompter:
+        return QStringLiteral("prompter");
+    case FaultSurface::take:
+        return QStringLiteral("take");
+    case FaultSurface::dictation:
+        return QStringLiteral("dictation");
+    case FaultSurface::voiceSource:
+        return QStringLiteral("voice_source");
+    case FaultSurface::desktop:
+        return QStringLiteral("desktop");
     }
     return {};
 }
@@ -51,12 +67,18 @@ QString tokenOf(FaultSurface surface)
 QString tokenOf(EngineTrigger trigger)
 {
     switch (trigger) {
-    case EngineTrigger::start: return QStringLiteral("start");
-    case EngineTrigger::drag: return QStringLiteral("drag");
-    case EngineTrigger::restart: return QStringLiteral("restart");
-    case EngineTrigger::heal: return QStringLiteral("heal");
-    case EngineTrigger::languageSwitch: return QStringLiteral("switch");
-    case EngineTrigger::none: return QStringLiteral("none");
+    case EngineTrigger::start:
+        return QStringLiteral("start");
+    case EngineTrigger::drag:
+        return QStringLiteral("drag");
+    case EngineTrigger::restart:
+        return QStringLiteral("restart");
+    case EngineTrigger::heal:
+        return QStringLiteral("heal");
+    case EngineTrigger::languageSwitch:
+        return QStringLiteral("switch");
+    case EngineTrigger::none:
+        return QStringLiteral("none");
     }
     return {};
 }
@@ -64,9 +86,12 @@ QString tokenOf(EngineTrigger trigger)
 QString tokenOf(VoiceStartOutcome outcome)
 {
     switch (outcome) {
-    case VoiceStartOutcome::listening: return QStringLiteral("listening");
-    case VoiceStartOutcome::refused: return QStringLiteral("refused");
-    case VoiceStartOutcome::failed: return QStringLiteral("failed");
+    case VoiceStartOutcome::listening:
+        return QStringLiteral("listening");
+    case VoiceStartOutcome::refused:
+        return QStringLiteral("refused");
+    case VoiceStartOutcome::failed:
+        return QStringLiteral("failed");
     }
     return {};
 }
@@ -74,17 +99,28 @@ QString tokenOf(VoiceStartOutcome outcome)
 QString tokenOf(FaultDomain domain)
 {
     switch (domain) {
-    case FaultDomain::url: return QStringLiteral("NSURLErrorDomain");
-    case FaultDomain::assistant: return QStringLiteral("kAFAssistantErrorDomain");
-    case FaultDomain::localRecogniser: return QStringLiteral("kLSRErrorDomain");
-    case FaultDomain::speech: return QStringLiteral("SFSpeechErrorDomain");
-    case FaultDomain::audioFile: return QStringLiteral("com.apple.coreaudio.avfaudio");
-    case FaultDomain::avFoundation: return QStringLiteral("AVFoundationErrorDomain");
-    case FaultDomain::status: return QStringLiteral("NSOSStatusErrorDomain");
-    case FaultDomain::posix: return QStringLiteral("NSPOSIXErrorDomain");
-    case FaultDomain::cocoa: return QStringLiteral("NSCocoaErrorDomain");
-    case FaultDomain::unnamed: return QStringLiteral("unnamed");
-    case FaultDomain::other: return QStringLiteral("other");
+    case FaultDomain::url:
+        return QStringLiteral("NSURLErrorDomain");
+    case FaultDomain::assistant:
+        return QStringLiteral("kAFAssistantErrorDomain");
+    case FaultDomain::localRecogniser:
+        return QStringLiteral("kLSRErrorDomain");
+    case FaultDomain::speech:
+        return QStringLiteral("SFSpeechErrorDomain");
+    case FaultDomain::audioFile:
+        return QStringLiteral("com.apple.coreaudio.avfaudio");
+    case FaultDomain::avFoundation:
+        return QStringLiteral("AVFoundationErrorDomain");
+    case FaultDomain::status:
+        return QStringLiteral("NSOSStatusErrorDomain");
+    case FaultDomain::posix:
+        return QStringLiteral("NSPOSIXErrorDomain");
+    case FaultDomain::cocoa:
+        return QStringLiteral("NSCocoaErrorDomain");
+    case FaultDomain::unnamed:
+        return QStringLiteral("unnamed");
+    case FaultDomain::other:
+        return QStringLiteral("other");
     }
     return {};
 }
@@ -166,7 +202,8 @@ bool EngineFaultObservation::isDefect() const
                });
     case EngineFault::deaf:
     case EngineFault::stopTimeout:
-    case EngineFault::workerOverdue: return true;
+    case EngineFault::workerOverdue:
+        return true;
     case EngineFault::failed:
     case EngineFault::fellBack:
         if (!cause || *cause == QLatin1String("recogniser_stopped") || *cause == QLatin1String("deaf"))
@@ -178,14 +215,16 @@ bool EngineFaultObservation::isDefect() const
     case EngineFault::focusNoMemory:
     case EngineFault::focusFailed:
     case EngineFault::modelTooSlow:
-    case EngineFault::nearLimit: return false;
+    case EngineFault::nearLimit:
+        return false;
     }
     return false;
 }
 
 bool EngineFaultObservation::isSeen() const
 {
-    return isDefect() && (kind == EngineFault::deaf || kind == EngineFault::stalled || kind == EngineFault::failed);
+    return isDefect()
+        && (kind == EngineFault::deaf || kind == EngineFault::stalled || kind == EngineFault::failed);
 }
 
 QStringList EngineFaultObservation::fingerprint() const

@@ -59,17 +59,42 @@ INSTANTIATE_TEST_SUITE_P(
         DefectCase{"stop time-out", EngineFault::stopTimeout, {}, {}, {}, true, false},
         DefectCase{"worker overdue", EngineFault::workerOverdue, {}, {}, {}, true, false},
         DefectCase{"failed, no cause", EngineFault::failed, {}, {}, {}, true, true},
-        DefectCase{"failed, stopped", EngineFault::failed, QStringLiteral("recogniser_stopped"), {}, {}, true,
+        DefectCase{"failed, stopped",
+                   EngineFault::failed,
+                   QStringLiteral("recogniser_stopped"),
+                   {},
+                   {},
+                   true,
                    true},
         DefectCase{"fell back, deaf", EngineFault::fellBack, QStringLiteral("deaf"), {}, {}, true, false},
-        DefectCase{"failed, permission", EngineFault::failed, QStringLiteral("permission"), {}, {}, false,
+        DefectCase{"failed, permission",
+                   EngineFault::failed,
+                   QStringLiteral("permission"),
+                   {},
+                   {},
+                   false,
                    false},
-        DefectCase{"language, model here", EngineFault::failed, QStringLiteral("language_unavailable"), true,
-                   {}, true, true},
-        DefectCase{"language, model absent", EngineFault::failed, QStringLiteral("language_unavailable"),
-                   false, {}, false, false},
-        DefectCase{"language, unknown", EngineFault::failed, QStringLiteral("language_unavailable"), {}, {},
-                   false, false},
+        DefectCase{"language, model here",
+                   EngineFault::failed,
+                   QStringLiteral("language_unavailable"),
+                   true,
+                   {},
+                   true,
+                   true},
+        DefectCase{"language, model absent",
+                   EngineFault::failed,
+                   QStringLiteral("language_unavailable"),
+                   false,
+                   {},
+                   false,
+                   false},
+        DefectCase{"language, unknown",
+                   EngineFault::failed,
+                   QStringLiteral("language_unavailable"),
+                   {},
+                   {},
+                   false,
+                   false},
         DefectCase{"too slow", EngineFault::modelTooSlow, {}, {}, {}, false, false},
         DefectCase{"near limit", EngineFault::nearLimit, {}, {}, {}, false, false},
         DefectCase{"focus failed", EngineFault::focusFailed, {}, {}, {}, false, false}));
@@ -107,8 +132,9 @@ TEST(EngineFaultObservation, BecauseTakesTheCodeAndKeepsTheModelFlagOfErrorsWith
 {
     EngineFaultObservation made = observation(EngineFault::failed);
     made.modelOnDevice = true;
-    const EngineFaultObservation byFailure = made.because(
-        QStringLiteral("permission"), failure("error_permission"), false, 2, EngineTrigger::languageSwitch);
+    const EngineFaultObservation byFailure = made.because(QStringLiteral("permission"),
+                                                          failure("error_permission"), false, 2,
+                                                          EngineTrigger::languageSwitch);
     EXPECT_EQ(byFailure.code, QStringLiteral("error_permission"));
     EXPECT_EQ(byFailure.firstCode, QStringLiteral("error_permission"));
     EXPECT_EQ(byFailure.cause, QStringLiteral("permission"));
@@ -124,8 +150,8 @@ TEST(EngineFaultObservation, BecauseTakesTheCodeAndKeepsTheModelFlagOfErrorsWith
     EXPECT_FALSE(byPack.firstCode);
     EXPECT_EQ(byPack.modelOnDevice, false);
 
-    const EngineFaultObservation byNothing
-        = byPack.because(std::nullopt, std::nullopt, true, 0, EngineTrigger::none);
+    const EngineFaultObservation byNothing = byPack.because(std::nullopt, std::nullopt, true, 0,
+                                                            EngineTrigger::none);
     EXPECT_FALSE(byNothing.cause);
     EXPECT_EQ(byNothing.modelOnDevice, false);
 }
@@ -140,8 +166,8 @@ TEST(EngineFaultObservation, NamingAndDiagnosedReplaceOnlyWhatIsGiven)
     EXPECT_EQ(renamed.backend, QStringLiteral("segmented"));
     EXPECT_EQ(renamed.surface, FaultSurface::voiceSource);
 
-    const EngineFaultObservation first
-        = renamed.diagnosed(7, withPeak, QStringLiteral("t-one-streaming"), QStringLiteral("2025-09-08"), 40);
+    const EngineFaultObservation first = renamed.diagnosed(7, withPeak, QStringLiteral("t-one-streaming"),
+                                                           QStringLiteral("2025-09-08"), 40);
     const EngineFaultObservation second = first.diagnosed(9);
     EXPECT_EQ(second.audibleSeconds, 9);
     EXPECT_EQ(second.input, withPeak);
@@ -184,7 +210,8 @@ TEST(EngineFaultObservation, ReportTagsComeInReportOrder)
     };
     EXPECT_EQ(made.reportTags(), expected);
     EXPECT_EQ(made.fingerprint(),
-              (QStringList{QStringLiteral("engine-fault"), QStringLiteral("failed"), QStringLiteral("t-one")}));
+              (QStringList{QStringLiteral("engine-fault"), QStringLiteral("failed"),
+                           QStringLiteral("t-one")}));
 }
 
 TEST(EngineFaultObservation, TheEventLeavesLanguageAndSecondsOffTheComputerForm)

@@ -113,7 +113,8 @@ struct EngineFaultObservation {
                                    const std::optional<EngineFaultError> &error, bool heard, int retries,
                                    EngineTrigger trigger) const;
     /// A copy with the audible seconds; the others replace the held ones only when given.
-    EngineFaultObservation diagnosed(qint64 audibleSeconds, const std::optional<ReportTags> &input = std::nullopt,
+    EngineFaultObservation diagnosed(qint64 audibleSeconds,
+                                     const std::optional<ReportTags> &input = std::nullopt,
                                      const std::optional<QString> &pack = std::nullopt,
                                      const std::optional<QString> &packVersion = std::nullopt,
                                      const std::optional<int> &workerBusyPercent = std::nullopt) const;
