@@ -2,9 +2,7 @@
 
 namespace kestrovale {
 
-DesktopAnalyticsGate::DesktopAnalyticsGate(std::shared_ptr<Analytics> next)
-    : m_next(std::move(next))
-{}
+DesktopAnalyticsGate::DesktopAnalyticsGate(std::shared_ptr<Analytics> next) : m_next(std::move(next)) {}
 
 void DesktopAnalyticsGate::track(const AnalyticsEvent &event)
 {

@@ -4,9 +4,9 @@ namespace kestrovale {
 
 DesktopFaultReporter::DesktopFaultReporter(std::shared_ptr<Analytics> analytics,
                                            std::shared_ptr<EngineFaultFiling> filing)
-    : m_analytics(std::move(analytics))
-    , m_filing(std::move(filing))
-{}
+    : m_analytics(std::move(analytics)), m_filing(std::move(filing))
+{
+}
 
 void DesktopFaultReporter::report(const EngineFaultObservation &observation) const
 {

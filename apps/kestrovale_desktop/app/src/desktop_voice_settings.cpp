@@ -64,10 +64,12 @@ void DesktopVoiceSettings::setPreset(const EnginePreset &preset)
     PreferenceBatch batch{{VoicePresetPreferences::presetKey.toString(), PreferenceValue(preset.id)}};
     if (preset.id == customId) {
         const EnginePreset clamped = EnginePreset::custom(preset.axes());
-        batch.append({VoicePresetPreferences::searchRangeKey.toString(), PreferenceValue(clamped.searchRange)});
-        batch.append({VoicePresetPreferences::rewindKey.toString(), PreferenceValue(clamped.rewindEagerness)});
-        batch.append(
-            {VoicePresetPreferences::patienceKey.toString(), PreferenceValue(clamped.offScriptPatience)});
+        batch.append({VoicePresetPreferences::searchRangeKey.toString(),
+                      PreferenceValue(clamped.searchRange)});
+        batch.append({VoicePresetPreferences::rewindKey.toString(),
+                      PreferenceValue(clamped.rewindEagerness)});
+        batch.append({VoicePresetPreferences::patienceKey.toString(),
+                      PreferenceValue(clamped.offScriptPatience)});
     }
     detach(m_preferences.apply(std::move(batch)), u"voice preset"_s);
     Q_EMIT changed();
@@ -75,7 +77,8 @@ void DesktopVoiceSettings::setPreset(const EnginePreset &preset)
 
 void DesktopVoiceSettings::setAxes(const VoiceAxesChange &axes)
 {
-    PreferenceBatch batch{{VoicePresetPreferences::presetKey.toString(), PreferenceValue(customId.toString())}};
+    PreferenceBatch batch{
+        {VoicePresetPreferences::presetKey.toString(), PreferenceValue(customId.toString())}};
     const auto add = [&batch](QStringView key, std::optional<double> axis) {
         if (axis)
             batch.append({key.toString(), PreferenceValue(clampedAxis(axis))});

@@ -31,7 +31,8 @@ TEST(DesktopAnalyticsGate, SendsDownloadsAndFaultsInTheirOnComputerForm)
 {
     const auto sink = std::make_shared<RecordingAnalytics>();
     DesktopAnalyticsGate gate(sink);
-    const AnalyticsEvent download = ModelDownloadEvent{u"de"_s, 1000, ModelDownloadOutcome::finished}.toEvent();
+    const AnalyticsEvent download
+        = ModelDownloadEvent{u"de"_s, 1000, ModelDownloadOutcome::finished}.toEvent();
     const AnalyticsEvent engineFault = fault(EngineFault::nearLimit).toEvent();
     const AnalyticsEvent other{u"voice_start"_s, {{u"engine"_s, u"t-one"_s}}, QVariantMap{}};
     gate.track(download);
@@ -82,8 +83,8 @@ TEST(DesktopFaultReporter, ToleratesMissingDoors)
 
 TEST(EngineFaultErrorOf, TakesCodeAndDetailOfRecognitionFailuresOnly)
 {
-    const auto failure = engineFaultErrorOf(
-        ListeningError{RecognitionFailure(u"error_made_up"_s, false, 0, u"src/NSPOSIXErrorDomain/5"_s)});
+    const auto failure = engineFaultErrorOf(ListeningError{
+        RecognitionFailure(u"error_made_up"_s, false, 0, u"src/NSPOSIXErrorDomain/5"_s)});
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code, u"error_unknown"_s);
     EXPECT_EQ(failure->detail, u"src/NSPOSIXErrorDomain/5"_s);
@@ -94,9 +95,10 @@ TEST(EngineFaultErrorOf, TakesCodeAndDetailOfRecognitionFailuresOnly)
     EXPECT_EQ(engineFaultErrorOf(SpeechPackFailure{ModelFailureKind::connection}).modelOnDevice, false);
 
     const EngineFaultObservation made = fault(EngineFault::failed)
-                                            .because(u"language_unavailable"_s,
-                                                     engineFaultErrorOf(SpeechPackFailure{ModelFailureKind::load}),
-                                                     false, 0, EngineTrigger::start);
+                                            .because(
+                                                u"language_unavailable"_s,
+                                                engineFaultErrorOf(SpeechPackFailure{ModelFailureKind::load}),
+                                                false, 0, EngineTrigger::start);
     EXPECT_TRUE(made.isDefect());
 }
 

@@ -19,8 +19,8 @@ class DesktopVoiceSettingsTest : public TestFixture
 protected:
     std::shared_ptr<PreferenceBackend> openBackend()
     {
-        return std::make_shared<PreferenceBackend>(
-            PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)});
+        return std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+            .file = folder.filePath(u"preferences.json"_s)});
     }
 
     QTemporaryDir folder;
@@ -53,11 +53,14 @@ TEST_F(DesktopVoiceSettingsTest, StoredValuesAreReadThroughTheirRules)
         EnginePreset preset;
     };
     const Row rows[] = {
-        {"named preset", {{u"desk.voiceEngine.preset"_s, PreferenceValue(u"short"_s)}},
+        {"named preset",
+         {{u"desk.voiceEngine.preset"_s, PreferenceValue(u"short"_s)}},
          EnginePreset::byId(u"short"_s)},
-        {"unknown id", {{u"desk.voiceEngine.preset"_s, PreferenceValue(u"bogus"_s)}},
+        {"unknown id",
+         {{u"desk.voiceEngine.preset"_s, PreferenceValue(u"bogus"_s)}},
          EnginePreset::byId(u"standard"_s)},
-        {"wrong type", {{u"desk.voiceEngine.preset"_s, PreferenceValue(qint64(3))}},
+        {"wrong type",
+         {{u"desk.voiceEngine.preset"_s, PreferenceValue(qint64(3))}},
          EnginePreset::byId(u"standard"_s)},
         {"custom, axes out of range",
          {{u"desk.voiceEngine.preset"_s, PreferenceValue(u"custom"_s)},
@@ -67,8 +70,8 @@ TEST_F(DesktopVoiceSettingsTest, StoredValuesAreReadThroughTheirRules)
     };
     for (const Row &row : rows) {
         QTemporaryDir own;
-        PreferenceStore store(std::make_shared<PreferenceBackend>(
-            PreferenceBackendSettings{.file = own.filePath(u"preferences.json"_s)}));
+        PreferenceStore store(std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+            .file = own.filePath(u"preferences.json"_s)}));
         resultOf(store.apply(row.stored));
         const DesktopVoiceSettings read(store);
         EXPECT_EQ(read.preset(), row.preset) << row.name;
@@ -92,7 +95,8 @@ TEST_F(DesktopVoiceSettingsTest, SettingOneAxisMakesTheTuningCustomAndKeepsTheOt
 
 TEST_F(DesktopVoiceSettingsTest, ANamedPresetKeepsTheCustomAxesStored)
 {
-    settings.setPreset(EnginePreset::custom({.searchRange = 0.9, .rewindEagerness = 0.1, .offScriptPatience = 0.7}));
+    settings.setPreset(
+        EnginePreset::custom({.searchRange = 0.9, .rewindEagerness = 0.1, .offScriptPatience = 0.7}));
     EXPECT_EQ(settings.preset(), (EnginePreset{u"custom"_s, 0.9, 0.1, 0.7}));
 
     settings.setPreset(EnginePreset::byId(u"long"_s));
