@@ -13,8 +13,8 @@ using namespace Qt::StringLiterals;
 const SpeechModelSpec &pack(const QString &id)
 {
     const QList<SpeechModelSpec> &catalog = SpeechModelCatalog::builtInRecognisers();
-    const auto found
-        = std::find_if(catalog.cbegin(), catalog.cend(), [&id](const SpeechModelSpec &spec) { return spec.id == id; });
+    const auto found = std::find_if(catalog.cbegin(), catalog.cend(),
+                                    [&id](const SpeechModelSpec &spec) { return spec.id == id; });
     Q_ASSERT(found != catalog.cend());
     return *found;
 }
@@ -43,9 +43,11 @@ const std::array<Row, 6> &rows()
         {{u"eu"_s}, policyOf({u"eu-conformer-ctc"_s}, u"eu-conformer-ctc"_s)},
         {{u"ca"_s}, policyOf({u"ca-conformer-transducer"_s}, u"ca-conformer-transducer"_s)},
         {{u"kk"_s, u"ky"_s, u"uz"_s},
-         policyOf({u"gigaam-multilingual-large-ctc"_s, u"gigaam-multilingual-ctc"_s}, u"gigaam-multilingual-ctc"_s)},
+         policyOf({u"gigaam-multilingual-large-ctc"_s, u"gigaam-multilingual-ctc"_s},
+                  u"gigaam-multilingual-ctc"_s)},
         {{},
-         policyOf({u"nemotron-3.5-streaming-max"_s, u"nemotron-3.5-streaming"_s}, u"nemotron-3.5-streaming"_s)},
+         policyOf({u"nemotron-3.5-streaming-max"_s, u"nemotron-3.5-streaming"_s},
+                  u"nemotron-3.5-streaming"_s)},
     }};
     return table;
 }

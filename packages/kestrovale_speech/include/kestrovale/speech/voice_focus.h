@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/core/file_system.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -19,6 +21,14 @@ struct VoiceFocusSetup {
     /// the voice sample, 0 when it cannot be read: a re-recorded sample at
     /// the same path makes a different setup.
     qint64 sampleStamp = 0;
+
+    /// The seconds of audio of a RIFF/WAVE sample file: its "data" chunk
+    /// (only the bytes present) over the byte rate of the "fmt " chunk
+    /// before it. None when the file is missing, unreadable or malformed.
+    static std::optional<double> wavSeconds(const QString &file, FileSystem &files = *FileSystem::system());
+    /// The file's modification time in ms since the epoch XOR its length in
+    /// bytes; 0 when the file system refuses either.
+    static qint64 stampOf(const QString &file, FileSystem &files = *FileSystem::system());
 
     friend bool operator==(const VoiceFocusSetup &, const VoiceFocusSetup &) = default;
 };
