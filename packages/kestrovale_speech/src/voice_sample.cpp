@@ -207,7 +207,8 @@ std::optional<double> VoiceFocusSetup::wavSeconds(const QString &file, FileSyste
     const Result<qint64, FileError> length = files.length(file);
     if (!length || *length < wavHeaderBytes)
         return std::nullopt;
-    const Result<QByteArray, FileError> read = files.readRange(file, 0, std::min(*length, measuredPrefixBytes));
+    const Result<QByteArray, FileError> read = files.readRange(file, 0,
+                                                               std::min(*length, measuredPrefixBytes));
     if (!read)
         return std::nullopt;
     const QByteArray &bytes = *read;

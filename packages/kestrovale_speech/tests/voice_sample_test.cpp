@@ -64,7 +64,7 @@ TEST(VoiceSampleTake, InALoudRoomOnlyChunksWellAboveTheRoomAreVoice)
 {
     VoiceSampleTake take;
     EXPECT_NEAR(take.add(pcm(1600, amplitudeFor(0.5))), 0.5, 1e-3); // the room
-    take.add(pcm(1600, amplitudeFor(0.7)));                          // below 0.75
+    take.add(pcm(1600, amplitudeFor(0.7)));                         // below 0.75
     take.add(pcm(3200, amplitudeFor(0.8)));
     EXPECT_NEAR(*take.floor(), 0.5, 1e-3);
     EXPECT_EQ(take.voiced(), 200ms);
@@ -137,7 +137,8 @@ class FollowedWords : public ::testing::TestWithParam<FollowCase>
 
 TEST_P(FollowedWords, CountsTheSentenceWordsFollowed)
 {
-    const QStringList sentence = sentenceWords(u"the quick brown fox jumps over the lazy dog in a box by noon"_s);
+    const QStringList sentence = sentenceWords(
+        u"the quick brown fox jumps over the lazy dog in a box by noon"_s);
     const QStringList heard = QString::fromUtf8(GetParam().heard).split(u' ', Qt::SkipEmptyParts);
     EXPECT_EQ(followedWords(sentence, heard), GetParam().followed) << GetParam().name;
 }
@@ -230,12 +231,13 @@ TEST_F(WavFiles, MeasuresOnlyTheBytesPresentAndNeedsTheFormatFirst)
     qToLittleEndian<quint32>(320000, shortData.data() + 40); // claims 10 s, holds 1 s
     EXPECT_EQ(VoiceFocusSetup::wavSeconds(write(shortData)), 1.0);
 
-    const QByteArray dataFirst
-        = riff(chunk("data", 32000, pcm(16000, 3)) + chunk("fmt ", 16, fmtBody(32000)));
+    const QByteArray dataFirst = riff(chunk("data", 32000, pcm(16000, 3))
+                                      + chunk("fmt ", 16, fmtBody(32000)));
     EXPECT_FALSE(VoiceFocusSetup::wavSeconds(write(dataFirst)));
 
-    const QByteArray oddChunkBefore
-        = riff(chunk("fmt ", 16, fmtBody(32000)) + chunk("LIST", 3, QByteArray("abc\0", 4)) + chunk("data", 16000, pcm(8000, 3)));
+    const QByteArray oddChunkBefore = riff(chunk("fmt ", 16, fmtBody(32000))
+                                           + chunk("LIST", 3, QByteArray("abc\0", 4))
+                                           + chunk("data", 16000, pcm(8000, 3)));
     EXPECT_EQ(VoiceFocusSetup::wavSeconds(write(oddChunkBefore)), 0.5);
 
     const QByteArray noRate = riff(chunk("fmt ", 16, fmtBody(0)) + chunk("data", 16000, pcm(8000, 3)));
@@ -262,7 +264,8 @@ TEST_F(WavFiles, MissingShortForeignAndUnreadableFilesMeasureNone)
     QByteArray foreign = wavOf({pcm(16000, 3)});
     foreign.replace(8, 4, "AVI ");
     EXPECT_FALSE(VoiceFocusSetup::wavSeconds(write(foreign)));
-    EXPECT_FALSE(VoiceFocusSetup::wavSeconds(write(riff(chunk("fmt ", 16, fmtBody(32000)) + QByteArray(40, 0)))));
+    EXPECT_FALSE(
+        VoiceFocusSetup::wavSeconds(write(riff(chunk("fmt ", 16, fmtBody(32000)) + QByteArray(40, 0)))));
 
     const QString good = write(wavOf({pcm(16000, 3)}));
     kestrovale::testing::ScriptedFileSystem files;
