@@ -53,8 +53,8 @@ VoiceFocusResolution resolveWith(const SpeechModelManager &manager, const QStrin
         return VoiceFocusUnavailable{VoiceFocusProblem::notEnrolled};
     if (*facts.seconds < enrolledSeconds)
         return VoiceFocusUnavailable{VoiceFocusProblem::sampleTooShort};
-    const ModelRelease release
-        = manager.installedRelease(*pack).value_or(manager.effectiveSpec(*pack).releases.first());
+    const ModelRelease release = manager.installedRelease(*pack).value_or(
+        manager.effectiveSpec(*pack).releases.first());
     const QString enroll = modelFileOf(release, u"enroll", u"enroll.onnx"_s);
     const QString chunk = modelFileOf(release, u"chunk", u"chunk_int8.onnx"_s);
     return VoiceFocusReady{VoiceFocusSetup{asciiSafePath(manager.pathOf(enroll, *pack)),
@@ -295,19 +295,19 @@ void VoiceFocusCore::report(const VoiceFocusReport &report)
 
 QCoro::Task<Result<QString, FileError>> VoiceFocusCore::startDraft()
 {
-    const auto job = QtConcurrent::run(
-        [files = d->settings.files, folder = d->folder, draft = d->draftFile()]() -> Result<QString, FileError> {
-            if (Result<void, FileError> made = makePrivateFolder(*files, folder); !made)
-                return made.error();
-            if (Result<void, FileError> removed = removeIfPresent(*files, draft); !removed)
-                return removed.error();
-            // Created here, the owner's alone, so that writing it keeps it so.
-            if (Result<void, FileError> written = files->write(draft, {}); !written)
-                return written.error();
-            if (Result<void, FileError> restricted = files->restrictToOwner(draft); !restricted)
-                return restricted.error();
-            return draft;
-        });
+    const auto job = QtConcurrent::run([files = d->settings.files, folder = d->folder,
+                                        draft = d->draftFile()]() -> Result<QString, FileError> {
+        if (Result<void, FileError> made = makePrivateFolder(*files, folder); !made)
+            return made.error();
+        if (Result<void, FileError> removed = removeIfPresent(*files, draft); !removed)
+            return removed.error();
+        // Created here, the owner's alone, so that writing it keeps it so.
+        if (Result<void, FileError> written = files->write(draft, {}); !written)
+            return written.error();
+        if (Result<void, FileError> restricted = files->restrictToOwner(draft); !restricted)
+            return restricted.error();
+        return draft;
+    });
     co_return co_await job;
 }
 

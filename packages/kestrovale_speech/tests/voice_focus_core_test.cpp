@@ -80,11 +80,13 @@ protected:
     {
         if (!manager)
             manager = std::make_unique<SpeechModelManager>(SpeechModelCatalog::desktopCatalog(), store,
-                                                           SpeechModelManagerSettings{.runStartupCleanup = false});
+                                                           SpeechModelManagerSettings{
+                                                               .runStartupCleanup = false});
         core = std::make_unique<VoiceFocusCore>(
             *manager, voiceSwitch, folder(),
             VoiceFocusCoreSettings{
-                .focusSetupChanged = [this](const std::optional<VoiceFocusSetup> &setup) { told.push_back(setup); },
+                .focusSetupChanged =
+                    [this](const std::optional<VoiceFocusSetup> &setup) { told.push_back(setup); },
                 .excludeFromBackup = [this](const QString &path) { excluded.append(path); },
                 .debugLog = [this](const QString &line) { logged.append(line); },
                 .files = files});

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringView>
 
 #include <QCoroTask>
 
@@ -65,9 +66,11 @@ class VoiceFocusCore final : public QObject
     Q_OBJECT
 
 public:
+    static constexpr QStringView serviceKey = u"VoiceFocusCore";
+
     /// `voiceFolder` is the "VoiceFocus" folder itself.
-    VoiceFocusCore(SpeechModelManager &manager, std::shared_ptr<VoiceFocusSwitch> voiceSwitch, QString voiceFolder,
-                   VoiceFocusCoreSettings settings = {});
+    VoiceFocusCore(SpeechModelManager &manager, std::shared_ptr<VoiceFocusSwitch> voiceSwitch,
+                   QString voiceFolder, VoiceFocusCoreSettings settings = {});
     ~VoiceFocusCore() override;
 
     /// The user's choice, false when unset. Switching on also makes sure the
