@@ -36,6 +36,12 @@ packages+=(libicu-dev qt6-translations-l10n)
 # icons' drawings in the test that holds our path parser against it.
 packages+=(qt6-svg-dev)
 
+# Microphone capture: Qt Multimedia over PulseAudio or PipeWire's pulse
+# server; Qt's default media backend needs GStreamer's base plugins, else it
+# can crash. The capture test runs a private PulseAudio daemon of its own
+# (pulseaudio-utils holds pactl, for looking at it by hand).
+packages+=(qt6-multimedia-dev gstreamer1.0-plugins-base pulseaudio pulseaudio-utils)
+
 # Fuzzing: clang and its runtime libraries (libFuzzer and the sanitizers,
 # only recommended by clang, so named here).
 packages+=(clang libclang-rt-dev)

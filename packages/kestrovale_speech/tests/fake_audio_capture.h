@@ -1,0 +1,109 @@
+#pragma once
+
+#include "kestrovale/speech/audio_capture_facility.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QList>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace kestrovale::testing {
+
+/// What a fake capture saw and answers, shared by the test and every
+/// instance its factory makes.
+struct FakeCaptureScript {
+    bool permission = true;
+    int permissionQueries = 0;
+    std::optional<bool> lastAsk;
+    /// The answers of the starts, in order; a start past the end succeeds.
+    std::deque<std::optional<CaptureError>> startFailures;
+    QList<CaptureConfiguration> starts;
+    std::optional<CaptureError> listFailure;
+    QList<CaptureDeviceInfo> devices;
+    int stops = 0;
+    int disposes = 0;
+    int instances = 0;
+    /// The stream of the latest successful start, for the test to feed.
+    CaptureStream *stream = nullptr;
+};
+
+class FakeAudioCapture final : public AudioCaptureFacility
+{
+public:
+    explicit FakeAudioCapture(std::shared_ptr<FakeCaptureScript> script) : m_script(std::move(script))
+    {
+        ++m_script->instances;
+    }
+    ~FakeAudioCapture() override
+    {
+        if (m_script->stream == m_stream.get())
+            m_script->stream = nullptr;
+    }
+
+    QCoro::Task<bool> hasPermission(bool ask) override
+    {
+        ++m_script->permissionQueries;
+        m_script->lastAsk = ask;
+        co_return m_script->permission;
+    }
+    QCoro::Task<Result<QList<CaptureDeviceInfo>, CaptureError>> listInputDevices() override
+    {
+        using Outcome = Result<QList<CaptureDeviceInfo>, CaptureError>;
+        if (m_script->listFailure)
+            co_return Outcome(*m_script->listFailure);
+        co_return Outcome(m_script->devices);
+    }
+    QCoro::Task<Result<CaptureStream *, CaptureError>> start(CaptureConfiguration configuration) override
+    {
+        using Outcome = Result<CaptureStream *, CaptureError>;
+        m_script->starts << configuration;
+        if (!m_script->startFailures.empty()) {
+            const auto failure = m_script->startFailures.front();
+            m_script->startFailures.pop_front();
+            if (failure)
+                co_return Outcome(*failure);
+        }
+        m_stream = std::make_unique<CaptureStream>();
+        m_script->stream = m_stream.get();
+        co_return Outcome(m_stream.get());
+    }
+    QCoro::Task<Result<void, CaptureError>> stop() override
+    {
+        ++m_script->stops;
+        co_return Result<void, CaptureError>();
+    }
+    QCoro::Task<Result<void, CaptureError>> dispose() override
+    {
+        ++m_script->disposes;
+        co_return Result<void, CaptureError>();
+    }
+
+private:
+    std::shared_ptr<FakeCaptureScript> m_script;
+    std::unique_ptr<CaptureStream> m_stream;
+};
+
+/// Runs a task to its end on the event loop and gives its value (for
+/// values that cannot be default-constructed, unlike `QCoro::waitFor`).
+template <typename T>
+T resultOf(QCoro::Task<T> task)
+{
+    std::optional<T> out;
+    auto collect = [](QCoro::Task<T> &inner, std::optional<T> &target) -> QCoro::Task<void> {
+        target.emplace(co_await inner);
+    };
+    const auto collecting = collect(task, out);
+    while (!out)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return std::move(*out);
+}
+
+inline AudioCaptureFactory fakeCaptureFactory(std::shared_ptr<FakeCaptureScript> script)
+{
+    return [script] { return std::make_unique<FakeAudioCapture>(script); };
+}
+
+} // namespace kestrovale::testing
