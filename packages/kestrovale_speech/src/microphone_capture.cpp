@@ -15,7 +15,8 @@ QString CaptureEndpoint::toString() const
         + u" ch"_s;
 }
 
-CaptureConfiguration voiceCaptureConfiguration(int sampleRate, int channels, std::optional<CaptureDevice> device)
+CaptureConfiguration voiceCaptureConfiguration(int sampleRate, int channels,
+                                               std::optional<CaptureDevice> device)
 {
     return CaptureConfiguration{.sampleRate = sampleRate,
                                 .channels = channels,
@@ -154,9 +155,11 @@ QString describeMicrophoneError(const CaptureError &error)
     return parts.isEmpty() ? channel->code : parts.join(u" \u2014 "_s);
 }
 
-MicrophoneStartFailure microphoneStartFailureOf(const CaptureError &error, const SystemMessageFunction &systemMessage)
+MicrophoneStartFailure microphoneStartFailureOf(const CaptureError &error,
+                                                const SystemMessageFunction &systemMessage)
 {
-    return MicrophoneStartFailure{describeMicrophoneError(error), classifyMicrophoneError(error, systemMessage)};
+    return MicrophoneStartFailure{describeMicrophoneError(error),
+                                  classifyMicrophoneError(error, systemMessage)};
 }
 
 QString microphoneStartFailureText(const MicrophoneStartFailure &failure)
@@ -164,9 +167,9 @@ QString microphoneStartFailureText(const MicrophoneStartFailure &failure)
     return u"Could not open the microphone: "_s + failure.message;
 }
 
-QCoro::Task<Result<MicrophoneOpening, MicrophoneOpenError>>
-openMicrophone(AudioCaptureFacility &capture, CaptureConfigurationFunction configuration,
-               CaptureEndpointFunction endpointFunction, MicrophoneOpenOptions options)
+QCoro::Task<Result<MicrophoneOpening, MicrophoneOpenError>> openMicrophone(
+    AudioCaptureFacility &capture, CaptureConfigurationFunction configuration,
+    CaptureEndpointFunction endpointFunction, MicrophoneOpenOptions options)
 {
     using Outcome = Result<MicrophoneOpening, MicrophoneOpenError>;
     const MicrophonePrivacy privacy = options.privacy ? options.privacy() : MicrophonePrivacy::notDenied;
@@ -174,7 +177,8 @@ openMicrophone(AudioCaptureFacility &capture, CaptureConfigurationFunction confi
     if (privacy == MicrophonePrivacy::denied)
         co_return Outcome(MicrophoneOpenError(permission));
     const auto refused = [&](const CaptureError &error) {
-        return privacy == MicrophonePrivacy::appsSwitchOff || isMicrophoneAccessDenied(error, options.systemMessage);
+        return privacy == MicrophonePrivacy::appsSwitchOff
+            || isMicrophoneAccessDenied(error, options.systemMessage);
     };
 
     std::optional<CaptureError> firstFailure;
@@ -184,7 +188,8 @@ openMicrophone(AudioCaptureFacility &capture, CaptureConfigurationFunction confi
         const auto started = co_await capture.start(
             configuration(endpoint->sampleRate, channels, CaptureDevice{endpoint->id, endpoint->name, {}}));
         if (started)
-            co_return Outcome(MicrophoneOpening{started.value(), channels, endpoint->name, endpoint->sampleRate});
+            co_return Outcome(MicrophoneOpening{started.value(), channels, endpoint->name,
+                                                endpoint->sampleRate});
         if (refused(started.error()))
             co_return Outcome(MicrophoneOpenError(permission));
         firstFailure = started.error();
@@ -232,7 +237,9 @@ QCoro::Task<QList<CaptureEndpoint>> listCaptureEndpoints(AudioCaptureFactory fac
             if (device.id.isEmpty())
                 continue;
             const auto &rates = device.sampleRates;
-            const int rate = rates.isEmpty() || rates.contains(16000) ? 16000 : *std::max_element(rates.begin(), rates.end());
+            const int rate = rates.isEmpty() || rates.contains(16000)
+                ? 16000
+                : *std::max_element(rates.begin(), rates.end());
             endpoints << CaptureEndpoint{device.id, device.label, rate, 1};
         }
     }

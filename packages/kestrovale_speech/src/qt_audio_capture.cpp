@@ -136,7 +136,8 @@ public:
             co_return Outcome(CaptureError(serviceDown()));
         QList<CaptureDeviceInfo> devices;
         for (const QAudioDevice &device : QMediaDevices::audioInputs())
-            devices << CaptureDeviceInfo{QString::fromUtf8(device.id()), device.description(), ratesOf(device)};
+            devices << CaptureDeviceInfo{QString::fromUtf8(device.id()), device.description(),
+                                         ratesOf(device)};
         co_return Outcome(devices);
     }
 
@@ -164,9 +165,10 @@ public:
         format.setSampleRate(configuration.sampleRate);
         format.setChannelCount(configuration.channels);
         if (!device.isFormatSupported(format))
-            co_return Outcome(CaptureError(unsupportedFormat(
-                u"The microphone does not record 16-bit audio at "_s + QString::number(configuration.sampleRate)
-                + u" Hz with "_s + QString::number(configuration.channels) + u" channels"_s)));
+            co_return Outcome(
+                CaptureError(unsupportedFormat(u"The microphone does not record 16-bit audio at "_s
+                                               + QString::number(configuration.sampleRate) + u" Hz with "_s
+                                               + QString::number(configuration.channels) + u" channels"_s)));
         auto stream = std::make_unique<QtCaptureStream>(device, format);
         if (const auto failure = stream->start())
             co_return Outcome(CaptureError(*failure));

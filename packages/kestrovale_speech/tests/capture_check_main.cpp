@@ -73,7 +73,8 @@ QCoro::Task<void> run(kestrovale::AudioCaptureFacility &capture, QByteArray &hea
                          else
                              QCoreApplication::exit(0);
                      });
-    QObject::connect(opened->audio, &kestrovale::CaptureStream::ended, qApp, [] { QCoreApplication::exit(5); });
+    QObject::connect(opened->audio, &kestrovale::CaptureStream::ended, qApp,
+                     [] { QCoreApplication::exit(5); });
 }
 
 } // namespace

@@ -15,9 +15,9 @@ using namespace Qt::StringLiterals;
 namespace kestrovale {
 namespace {
 
-using testing::FakeCaptureScript;
-using testing::fakeCaptureFactory;
 using testing::FakeAudioCapture;
+using testing::fakeCaptureFactory;
+using testing::FakeCaptureScript;
 
 PlatformChannelError channelError(QString code, std::optional<QString> message = std::nullopt,
                                   std::optional<QString> details = std::nullopt)
@@ -67,14 +67,15 @@ TEST(MicrophoneClassification, readsCodesNamesAndSystemTexts)
         {"hex in message, lower case", channelError(u"x"_s, u"failed: 0x8889000a"_s), MicrophoneFault::inUse},
         {"hex in details", channelError(u"x"_s, {}, u"hr=0x88890010"_s), MicrophoneFault::serviceDown},
         {"symbolic code", channelError(u"AUDCLNT_E_SERVICE_NOT_RUNNING"_s), MicrophoneFault::serviceDown},
-        {"unknown hex falls through to the name", channelError(u"x"_s, u"0x12345678 AUDCLNT_E_DEVICE_INVALIDATED"_s),
-         MicrophoneFault::noDevice},
+        {"unknown hex falls through to the name",
+         channelError(u"x"_s, u"0x12345678 AUDCLNT_E_DEVICE_INVALIDATED"_s), MicrophoneFault::noDevice},
         {"first known hex wins", channelError(u"x"_s, u"0x12345678 then 0xC00D36B4 then 0x80070005"_s),
          MicrophoneFault::unsupportedFormat},
         {"hex before names", channelError(u"E_ACCESSDENIED"_s, u"0x8889000A"_s), MicrophoneFault::inUse},
         {"names in table order", channelError(u"mf_e_no_capture_devices_available e_accessdenied"_s),
          MicrophoneFault::refused},
-        {"system text equals a part", channelError(u"x"_s, u"  access is denied.  "_s), MicrophoneFault::refused},
+        {"system text equals a part", channelError(u"x"_s, u"  access is denied.  "_s),
+         MicrophoneFault::refused},
         {"system text inside a part is no match", channelError(u"x"_s, u"Access is denied. Really"_s),
          MicrophoneFault::other},
         {"other error by its text", OtherCaptureError{u"boom 0xC00D3EA0"_s}, MicrophoneFault::inUse},
@@ -151,11 +152,14 @@ TEST(CaptureReportTest, describesDeviceFormatMixAndPeak)
         QString expected;
     };
     const Case cases[] = {
-        {{std::nullopt, 16000, 1, std::nullopt, std::nullopt}, u"16000 Hz \u00b7 1 ch \u00b7 no audio received"_s},
+        {{std::nullopt, 16000, 1, std::nullopt, std::nullopt},
+         u"16000 Hz \u00b7 1 ch \u00b7 no audio received"_s},
         {{u"USB Mic"_s, 48000, 2, 0.0708, StereoMix::both},
          u"USB Mic \u00b7 48000 Hz \u00b7 2 ch (L+R) \u00b7 peak \u221223 dBFS"_s},
-        {{u""_s, 44100, 2, 0.0, StereoMix::left}, u"44100 Hz \u00b7 2 ch (L) \u00b7 peak \u2212\u221e dBFS (only zeros)"_s},
-        {{u"Mic"_s, 16000, 2, 1.0, StereoMix::right}, u"Mic \u00b7 16000 Hz \u00b7 2 ch (R) \u00b7 peak 0 dBFS"_s},
+        {{u""_s, 44100, 2, 0.0, StereoMix::left},
+         u"44100 Hz \u00b7 2 ch (L) \u00b7 peak \u2212\u221e dBFS (only zeros)"_s},
+        {{u"Mic"_s, 16000, 2, 1.0, StereoMix::right},
+         u"Mic \u00b7 16000 Hz \u00b7 2 ch (R) \u00b7 peak 0 dBFS"_s},
     };
     for (const auto &testCase : cases)
         EXPECT_EQ(testCase.report.describe(), testCase.expected);
@@ -175,7 +179,8 @@ TEST(CaptureReportTest, peakOnlyGrowsAndMixFollowsTheLatest)
 
 TEST(CaptureEndpointTest, textForm)
 {
-    EXPECT_EQ((CaptureEndpoint{u"id"_s, u"USB Mic"_s, 48000, 2}).toString(), u"USB Mic \u00b7 48000 Hz \u00b7 2 ch"_s);
+    EXPECT_EQ((CaptureEndpoint{u"id"_s, u"USB Mic"_s, 48000, 2}).toString(),
+              u"USB Mic \u00b7 48000 Hz \u00b7 2 ch"_s);
 }
 
 // ---- rates and listing -----------------------------------------------------
@@ -187,12 +192,8 @@ TEST(CaptureRates, nativeRateIsTheOneRateAllDevicesShare)
         int expected;
     };
     const Case cases[] = {
-        {{{48000}, {48000, 4000}}, 48000},
-        {{{44100}}, 44100},
-        {{{44100}, {48000}}, 48000},
-        {{{4000}, {7999}}, 48000},
-        {{}, 48000},
-        {{{16000}, {}}, 16000},
+        {{{48000}, {48000, 4000}}, 48000}, {{{44100}}, 44100}, {{{44100}, {48000}}, 48000},
+        {{{4000}, {7999}}, 48000},         {{}, 48000},        {{{16000}, {}}, 16000},
     };
     for (const auto &testCase : cases) {
         auto script = std::make_shared<FakeCaptureScript>();
@@ -215,9 +216,10 @@ TEST(CaptureRates, listedEndpointsTakeVoiceRateWhenOffered)
                        {u"c"_s, u"Unknown"_s, {}},
                        {u""_s, u"No id"_s, {16000}}};
     const auto endpoints = testing::resultOf(listCaptureEndpoints(fakeCaptureFactory(script)));
-    EXPECT_EQ(endpoints, (QList<CaptureEndpoint>{{u"a"_s, u"Wide"_s, 48000, 1},
-                                                 {u"b"_s, u"Voice"_s, 16000, 1},
-                                                 {u"c"_s, u"Unknown"_s, 16000, 1}}));
+    EXPECT_EQ(endpoints,
+              (QList<CaptureEndpoint>{{u"a"_s, u"Wide"_s, 48000, 1},
+                                      {u"b"_s, u"Voice"_s, 16000, 1},
+                                      {u"c"_s, u"Unknown"_s, 16000, 1}}));
     EXPECT_EQ(script->disposes, 1);
 
     script->listFailure = OtherCaptureError{u"no server"_s};
@@ -238,8 +240,8 @@ struct OpenRun {
         auto endpointCopy = endpoint;
         MicrophoneOpenOptions options;
         options.privacy = [this] { return privacy; };
-        return testing::resultOf(openMicrophone(capture, voiceCaptureConfiguration,
-                                             [endpointCopy] { return endpointCopy; }, options));
+        return testing::resultOf(openMicrophone(
+            capture, voiceCaptureConfiguration, [endpointCopy] { return endpointCopy; }, options));
     }
 };
 
@@ -345,29 +347,48 @@ TEST(MicrophonePrivacyRules, decideOverTheReadings)
     };
     const Case cases[] = {
         {"nothing set, unpackaged", std::nullopt, {}, MicrophonePrivacy::notDenied},
-        {"policy deny, unpackaged", std::nullopt, {.letAppsAccessMicrophone = 2}, MicrophonePrivacy::appsSwitchOff},
-        {"policy deny, unpackaged, desktop apps off", std::nullopt,
-         {.letAppsAccessMicrophone = 2, .nonPackagedConsent = u"deny"_s}, MicrophonePrivacy::denied},
-        {"user switch Deny with a blank", std::nullopt, {.userConsent = u"Deny "_s}, MicrophonePrivacy::appsSwitchOff},
-        {"policy allow hides the user switch", std::nullopt, {.letAppsAccessMicrophone = 1, .userConsent = u"deny"_s},
+        {"policy deny, unpackaged",
+         std::nullopt,
+         {.letAppsAccessMicrophone = 2},
+         MicrophonePrivacy::appsSwitchOff},
+        {"policy deny, unpackaged, desktop apps off",
+         std::nullopt,
+         {.letAppsAccessMicrophone = 2, .nonPackagedConsent = u"deny"_s},
+         MicrophonePrivacy::denied},
+        {"user switch Deny with a blank",
+         std::nullopt,
+         {.userConsent = u"Deny "_s},
+         MicrophonePrivacy::appsSwitchOff},
+        {"policy allow hides the user switch",
+         std::nullopt,
+         {.letAppsAccessMicrophone = 1, .userConsent = u"deny"_s},
          MicrophonePrivacy::notDenied},
         {"policy deny, packaged", family, {.letAppsAccessMicrophone = 2}, MicrophonePrivacy::denied},
-        {"policy deny, packaged but allowed in another case", family,
+        {"policy deny, packaged but allowed in another case",
+         family,
          {.letAppsAccessMicrophone = 2, .forceAllowTheseApps = {u" kestrovale.desk_ABC123 "_s}},
          MicrophonePrivacy::notDenied},
-        {"allowed by list, own value deny", family,
+        {"allowed by list, own value deny",
+         family,
          {.letAppsAccessMicrophone = 2, .forceAllowTheseApps = {family}, .packageConsent = u"deny"_s},
          MicrophonePrivacy::denied},
         {"force deny list", family, {.forceDenyTheseApps = {family.toUpper()}}, MicrophonePrivacy::denied},
-        {"packaged, user switch off, own value allow", family,
-         {.userConsent = u"deny"_s, .packageConsent = u"allow"_s}, MicrophonePrivacy::denied},
-        {"packaged, policy allow, user in control", family,
+        {"packaged, user switch off, own value allow",
+         family,
+         {.userConsent = u"deny"_s, .packageConsent = u"allow"_s},
+         MicrophonePrivacy::denied},
+        {"packaged, policy allow, user in control",
+         family,
          {.letAppsAccessMicrophone = 1, .userInControlOfTheseApps = {family}, .userConsent = u"deny"_s},
          MicrophonePrivacy::denied},
-        {"packaged, policy allow", family, {.letAppsAccessMicrophone = 1, .userConsent = u"deny"_s},
+        {"packaged, policy allow",
+         family,
+         {.letAppsAccessMicrophone = 1, .userConsent = u"deny"_s},
          MicrophonePrivacy::notDenied},
         {"machine deny, unpackaged", std::nullopt, {.machineConsent = u"DENY"_s}, MicrophonePrivacy::denied},
-        {"machine deny, policy allow, packaged", family, {.letAppsAccessMicrophone = 1, .machineConsent = u"deny"_s},
+        {"machine deny, policy allow, packaged",
+         family,
+         {.letAppsAccessMicrophone = 1, .machineConsent = u"deny"_s},
          MicrophonePrivacy::denied},
         {"packaged, nothing set", family, {}, MicrophonePrivacy::notDenied},
     };

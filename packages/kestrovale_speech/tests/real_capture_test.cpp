@@ -47,17 +47,18 @@ public:
             return false;
         const QString root = m_folder.path();
         QDir(root).mkpath(u"runtime"_s);
-        QFile::setPermissions(root + u"/runtime"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                        | QFileDevice::ExeOwner);
+        QFile::setPermissions(root + u"/runtime"_s,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_socket = root + u"/runtime/native"_s;
         m_fifo = root + u"/mic.fifo"_s;
         QFile config(root + u"/default.pa"_s);
         if (!config.open(QIODevice::WriteOnly))
             return false;
-        config.write(u"load-module module-native-protocol-unix auth-anonymous=1 socket=%1\n"
-                     "load-module module-pipe-source source_name=test_mic file=%2 format=s16le rate=16000 channels=1\n"
-                     "set-default-source test_mic\n"_s.arg(m_socket, m_fifo)
-                         .toUtf8());
+        config.write(
+            u"load-module module-native-protocol-unix auth-anonymous=1 socket=%1\n"
+            "load-module module-pipe-source source_name=test_mic file=%2 format=s16le rate=16000 channels=1\n"
+            "set-default-source test_mic\n"_s.arg(m_socket, m_fifo)
+                .toUtf8());
         config.close();
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -151,7 +152,8 @@ TEST(RealCapture, pcmWrittenIntoThePipeArrivesUnchanged)
             return;
         qsizetype done = 0;
         while (done < written.size()) {
-            const ssize_t step = ::write(fd, written.constData() + done, size_t(std::min<qsizetype>(3200, written.size() - done)));
+            const ssize_t step = ::write(fd, written.constData() + done,
+                                         size_t(std::min<qsizetype>(3200, written.size() - done)));
             if (step <= 0)
                 break;
             done += step;
@@ -178,12 +180,13 @@ TEST(RealCapture, withoutASoundServerOpeningFailsAsAClassifiedFault)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcess check;
-    check.setProcessEnvironment(clientEnvironment(u"unix:"_s + home.path() + u"/no-such-socket"_s, home.path()));
+    check.setProcessEnvironment(clientEnvironment(u"unix:"_s + home.path() + u"/no-such-socket"_s,
+                                                  home.path()));
     check.start(QString::fromUtf8(KESTROVALE_CAPTURE_CHECK), {u"3200"_s, home.path() + u"/heard.raw"_s});
     ASSERT_TRUE(check.waitForFinished(kLimitMs));
     EXPECT_EQ(check.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(check.exitCode(), 3);
-    EXPECT_TRUE(check.readAllStandardOutput().startsWith("fault serviceDown ")) ;
+    EXPECT_TRUE(check.readAllStandardOutput().startsWith("fault serviceDown "));
 }
 
 } // namespace

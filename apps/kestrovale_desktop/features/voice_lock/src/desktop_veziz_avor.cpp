@@ -27,9 +27,10 @@ void DeskVezizAvorSwitch::setVoiceFocus(bool on)
 
 namespace DesktopVezizAvor {
 
-std::shared_ptr<VoiceFocusCore> create(AppEngine &engine, SpeechModelManager &manager,
-                                       std::shared_ptr<DesktopVoiceSettings> settings, const QString &supportFolder,
-                                       std::function<void(const std::optional<VoiceFocusSetup> &)> focusSetupChanged)
+std::shared_ptr<VoiceFocusCore> create(
+    AppEngine &engine, SpeechModelManager &manager, std::shared_ptr<DesktopVoiceSettings> settings,
+    const QString &supportFolder,
+    std::function<void(const std::optional<VoiceFocusSetup> &)> focusSetupChanged)
 {
     const QPointer<AppEngine> guarded(&engine);
     VoiceFocusCoreSettings coreSettings{
@@ -37,8 +38,8 @@ std::shared_ptr<VoiceFocusCore> create(AppEngine &engine, SpeechModelManager &ma
         .excludeFromBackup =
             [guarded](const QString &path) {
                 if (guarded)
-                    detach(DeviceChannel::excludeFromBackup(*guarded, path,
-                                                            u"VoiceFocus: could not exclude from backup: "_s));
+                    detach(DeviceChannel::excludeFromBackup(
+                        *guarded, path, u"VoiceFocus: could not exclude from backup: "_s));
             },
         .debugLog =
             [guarded](const QString &line) {
@@ -46,7 +47,8 @@ std::shared_ptr<VoiceFocusCore> create(AppEngine &engine, SpeechModelManager &ma
                     guarded->diagnostic(line);
             },
     };
-    return std::make_shared<VoiceFocusCore>(manager, std::make_shared<DeskVezizAvorSwitch>(std::move(settings)),
+    return std::make_shared<VoiceFocusCore>(manager,
+                                            std::make_shared<DeskVezizAvorSwitch>(std::move(settings)),
                                             voiceDirectory(supportFolder) + u"/VoiceFocus",
                                             std::move(coreSettings));
 }

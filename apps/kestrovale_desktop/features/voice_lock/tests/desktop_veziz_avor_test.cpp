@@ -75,9 +75,12 @@ protected:
     {
         store->packs[u"tessmere"_s] = LifecyclePackStore::Pack{true, u"2026-10-26"_s};
         manager = std::make_unique<SpeechModelManager>(SpeechModelCatalog::desktopCatalog(), store,
-                                                       SpeechModelManagerSettings{.runStartupCleanup = false});
+                                                       SpeechModelManagerSettings{
+                                                           .runStartupCleanup = false});
         core = DesktopVezizAvor::create(test.engine, *manager, settings, test.folder.path(),
-                                        [this](const std::optional<VoiceFocusSetup> &setup) { told.push_back(setup); });
+                                        [this](const std::optional<VoiceFocusSetup> &setup) {
+                                            told.push_back(setup);
+                                        });
         test.engine.services().add(core);
     }
 
@@ -96,7 +99,8 @@ protected:
     }
 
     TestEngine test;
-    std::shared_ptr<DesktopVoiceSettings> settings = std::make_shared<DesktopVoiceSettings>(test.engine.preferences());
+    std::shared_ptr<DesktopVoiceSettings> settings = std::make_shared<DesktopVoiceSettings>(
+        test.engine.preferences());
     std::shared_ptr<LifecyclePackStore> store = std::make_shared<LifecyclePackStore>();
     std::unique_ptr<SpeechModelManager> manager;
     std::shared_ptr<VoiceFocusCore> core;

@@ -60,7 +60,8 @@ struct CaptureConfiguration {
 /// The configuration for (rate, channels, device or none) with voice
 /// processing off, as the speech engine and the voice-sample recorder open
 /// the microphone.
-CaptureConfiguration voiceCaptureConfiguration(int sampleRate, int channels, std::optional<CaptureDevice> device);
+CaptureConfiguration voiceCaptureConfiguration(int sampleRate, int channels,
+                                               std::optional<CaptureDevice> device);
 
 using CaptureConfigurationFunction
     = std::function<CaptureConfiguration(int sampleRate, int channels, std::optional<CaptureDevice> device)>;

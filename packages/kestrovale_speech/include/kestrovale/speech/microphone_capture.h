@@ -43,9 +43,9 @@ struct MicrophoneOpenOptions {
 /// Opens the chosen endpoint, else 16 kHz mono on the default device, else
 /// the devices' own rate; every failure becomes a permission failure or a
 /// classified start failure (the first attempt's).
-QCoro::Task<Result<MicrophoneOpening, MicrophoneOpenError>>
-openMicrophone(AudioCaptureFacility &capture, CaptureConfigurationFunction configuration,
-               CaptureEndpointFunction endpoint, MicrophoneOpenOptions options = {});
+QCoro::Task<Result<MicrophoneOpening, MicrophoneOpenError>> openMicrophone(
+    AudioCaptureFacility &capture, CaptureConfigurationFunction configuration,
+    CaptureEndpointFunction endpoint, MicrophoneOpenOptions options = {});
 
 /// The one rate every input device supports (of those at least 8000 Hz),
 /// else 48000.
@@ -68,8 +68,8 @@ bool isMicrophoneAccessDenied(const CaptureError &error,
 /// The message and the text details, joined with " — "; the code when both are empty.
 QString describeMicrophoneError(const CaptureError &error);
 /// The start failure a capture error makes.
-MicrophoneStartFailure microphoneStartFailureOf(const CaptureError &error,
-                                                const SystemMessageFunction &systemMessage = windowsSystemMessage);
+MicrophoneStartFailure microphoneStartFailureOf(
+    const CaptureError &error, const SystemMessageFunction &systemMessage = windowsSystemMessage);
 /// "Could not open the microphone: " and the message.
 QString microphoneStartFailureText(const MicrophoneStartFailure &failure);
 

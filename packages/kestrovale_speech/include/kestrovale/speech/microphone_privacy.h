@@ -25,10 +25,10 @@ struct MicrophonePrivacyReadings {
     QStringList forceAllowTheseApps;
     QStringList forceDenyTheseApps;
     QStringList userInControlOfTheseApps;
-    std::optional<QString> machineConsent;    ///< machine-wide "Value"
-    std::optional<QString> userConsent;       ///< the user's switch for apps
+    std::optional<QString> machineConsent;     ///< machine-wide "Value"
+    std::optional<QString> userConsent;        ///< the user's switch for apps
     std::optional<QString> nonPackagedConsent; ///< desktop apps
-    std::optional<QString> packageConsent;    ///< this packaged app's own value
+    std::optional<QString> packageConsent;     ///< this packaged app's own value
 };
 
 /// The decision over those readings, for a packaged app of that family

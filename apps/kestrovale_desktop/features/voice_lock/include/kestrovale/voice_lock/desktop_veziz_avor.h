@@ -36,10 +36,10 @@ namespace DesktopVezizAvor {
 /// sample in "VoiceFocus" of the support folder. Kept files are excluded
 /// from backups through the host; diagnostic lines go to the engine's log.
 /// `focusSetupChanged` is the model host's, when there is one.
-std::shared_ptr<VoiceFocusCore>
-create(AppEngine &engine, SpeechModelManager &manager, std::shared_ptr<DesktopVoiceSettings> settings,
-       const QString &supportFolder,
-       std::function<void(const std::optional<VoiceFocusSetup> &)> focusSetupChanged = {});
+std::shared_ptr<VoiceFocusCore> create(
+    AppEngine &engine, SpeechModelManager &manager, std::shared_ptr<DesktopVoiceSettings> settings,
+    const QString &supportFolder,
+    std::function<void(const std::optional<VoiceFocusSetup> &)> focusSetupChanged = {});
 
 /// Keeps the sample out of a roaming Windows profile: a folder under the
 /// roaming application data (APPDATA, or any "\AppData\Roaming\") moves to
