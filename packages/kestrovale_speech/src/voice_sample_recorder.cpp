@@ -34,7 +34,8 @@ struct CaptureVoiceSampleRecorder::Private {
     }
 };
 
-CaptureVoiceSampleRecorder::CaptureVoiceSampleRecorder(CaptureEndpointFunction endpoint, AudioCaptureFactory capture,
+CaptureVoiceSampleRecorder::CaptureVoiceSampleRecorder(CaptureEndpointFunction endpoint,
+                                                       AudioCaptureFactory capture,
                                                        MicrophoneOpenOptions options)
     : d(std::make_unique<Private>())
 {
@@ -89,10 +90,11 @@ QCoro::Task<Result<VoiceSampleStream *, MicrophoneOpenError>> CaptureVoiceSample
                          }),
         QObject::connect(microphone.audio, &CaptureStream::errorArrived, output,
                          [output](const CaptureError &error) { Q_EMIT output->errorArrived(error); }),
-        QObject::connect(microphone.audio, &CaptureStream::ended, output, [state] {
-            state->cancelSubscription();
-            state->closeOutput();
-        }),
+        QObject::connect(microphone.audio, &CaptureStream::ended, output,
+                         [state] {
+                             state->cancelSubscription();
+                             state->closeOutput();
+                         }),
     };
     co_return Outcome(output);
 }

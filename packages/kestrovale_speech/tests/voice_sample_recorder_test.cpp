@@ -21,8 +21,8 @@ using namespace Qt::StringLiterals;
 namespace kestrovale {
 namespace {
 
-using testing::FakeCaptureScript;
 using testing::fakeCaptureFactory;
+using testing::FakeCaptureScript;
 using testing::resultOf;
 
 MicrophoneOpenOptions allowed()
@@ -34,7 +34,8 @@ QByteArray tone(qint64 frames, int channels, qint16 amplitude)
 {
     QByteArray bytes(frames * channels * 2, Qt::Uninitialized);
     for (qint64 index = 0; index < frames * channels; ++index)
-        qToLittleEndian<qint16>((index / channels) % 2 ? amplitude : qint16(-amplitude), bytes.data() + 2 * index);
+        qToLittleEndian<qint16>((index / channels) % 2 ? amplitude : qint16(-amplitude),
+                                bytes.data() + 2 * index);
     return bytes;
 }
 
@@ -45,7 +46,8 @@ struct Recorded {
 
     void listen(VoiceSampleStream *stream)
     {
-        QObject::connect(stream, &VoiceSampleStream::chunkArrived, [this](const QByteArray &pcm) { chunks << pcm; });
+        QObject::connect(stream, &VoiceSampleStream::chunkArrived,
+                         [this](const QByteArray &pcm) { chunks << pcm; });
         QObject::connect(stream, &VoiceSampleStream::errorArrived,
                          [this](const CaptureError &error) { errors << error; });
         QObject::connect(stream, &VoiceSampleStream::closed, [this] { closed = true; });
@@ -70,7 +72,8 @@ TEST(CaptureVoiceSampleRecorder, PassesSixteenKilohertzMonoOnAsItComes)
     EXPECT_EQ(script->starts[0].sampleRate, 16000);
     EXPECT_EQ(script->starts[0].channels, 1);
     EXPECT_FALSE(script->starts[0].device);
-    EXPECT_FALSE(script->starts[0].autoGain || script->starts[0].echoCancel || script->starts[0].noiseSuppress);
+    EXPECT_FALSE(script->starts[0].autoGain || script->starts[0].echoCancel
+                 || script->starts[0].noiseSuppress);
 
     Recorded recorded;
     recorded.listen(started.value());
@@ -134,8 +137,9 @@ TEST(CaptureVoiceSampleRecorder, AnotherRecordingTakesANewCaptureAndRefusalsAreF
     EXPECT_EQ(script->instances, 2);
     EXPECT_EQ(script->disposes, 1);
 
-    CaptureVoiceSampleRecorder denied({}, fakeCaptureFactory(script),
-                                      MicrophoneOpenOptions{.privacy = [] { return MicrophonePrivacy::denied; }});
+    CaptureVoiceSampleRecorder denied({}, fakeCaptureFactory(script), MicrophoneOpenOptions{.privacy = [] {
+                                          return MicrophonePrivacy::denied;
+                                      }});
     const auto refused = resultOf(denied.start());
     ASSERT_FALSE(refused);
     ASSERT_TRUE(std::holds_alternative<RecognitionFailure>(refused.error()));

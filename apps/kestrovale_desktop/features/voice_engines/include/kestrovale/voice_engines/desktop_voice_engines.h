@@ -1,0 +1,139 @@
+#pragma once
+
+#include "kestrovale/analytics/engine_fault_observation.h"
+#include "kestrovale/speech/microphone_capture.h"
+#include "kestrovale/speech/model_state.h"
+#include "kestrovale/speech/speech_model_spec.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace kestrovale {
+
+class SpeechModelManager;
+class VoiceFocusCore;
+
+/// What preparing the pack of a read ended with.
+enum class ModelReadiness {
+    ready,       ///< the pack is installed
+    unavailable, ///< nothing covers the language, or the pack failed
+    declined,    ///< the user (or a background preparation) did not download it
+};
+
+/// Why a preparation did not end ready, when it was not a pack's failure.
+struct PreparationStateError {
+    QString message; ///< "nothing here covers \"ja\""
+    friend bool operator==(const PreparationStateError &, const PreparationStateError &) = default;
+};
+
+using PreparationFailure = std::variant<PreparationStateError, SpeechPackFailure>;
+
+/// A pack of a read hit the limit of this computer: the notice the screens show.
+struct VoiceLimitNotice {
+    QString language;
+    SpeechModelSpec model;                  ///< the pack that hit the limit
+    std::optional<SpeechModelSpec> movedTo; ///< the lighter pack the engines moved to
+    std::optional<SpeechModelSpec> offer;   ///< a light pack worth downloading
+    friend bool operator==(const VoiceLimitNotice &, const VoiceLimitNotice &) = default;
+};
+
+struct PrepareOptions {
+    /// Never asks and never downloads unless the user prefers offline packs.
+    bool background = false;
+    /// The user picked the pack: download without asking.
+    bool chosen = false;
+};
+
+struct DesktopVoiceEnginesSettings {
+    /// The microphone the user chose, or none for the system's default.
+    CaptureEndpointFunction captureEndpoint;
+    /// Files one fault observation (`DesktopFaultReporter::report`); none: nothing is filed.
+    std::function<void(const EngineFaultObservation &)> reportFault;
+    /// "desk.voiceEngine.preferOffline", read once by the owner.
+    bool preferOffline = false;
+    /// May the engines move to a lighter pack on their own; always when not given.
+    std::function<bool()> switchModels;
+    /// The voice-lock core of the engine, when it has one.
+    std::shared_ptr<VoiceFocusCore> voiceFocus;
+    /// The pack id the user picked for a language, or none.
+    std::function<std::optional<QString>(const QString &language)> chosen;
+    /// Where limit faults are filed.
+    FaultSurface limitSurface = FaultSurface::desktop;
+    /// The logical processors of the computer, for the light-hardware rule;
+    /// this computer's when not given.
+    std::optional<int> processorCount;
+};
+
+/// The one place where the desktop chooses the speech pack of a language,
+/// makes sure it is on disk (asking before a download) and watches how the
+/// engines built on it keep up: limit notices, moves to a lighter pack and
+/// limit faults. One per read, per dictation panel and per joined show.
+class DesktopVoiceEngines final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using FetchQuestion = std::function<QCoro::Task<bool>(SpeechModelSpec pack, QString language)>;
+
+    DesktopVoiceEngines(SpeechModelManager &manager, DesktopVoiceEnginesSettings settings = {});
+    ~DesktopVoiceEngines() override;
+
+    /// The question asked before a download; the app root sets it once,
+    /// and while it is empty packs are downloaded without asking.
+    static FetchQuestion &fetchQuestion();
+
+    /// The pack engines for the language use now, or none.
+    std::optional<SpeechModelSpec> modelFor(const QString &language) const;
+    /// The recogniser pack of the catalog with this id; none for "system" and unknown ids.
+    static std::optional<SpeechModelSpec> specOf(const QString &id);
+    /// The lighter packs to try instead of `pack`, in order.
+    static QList<SpeechModelSpec> lighterSteps(const SpeechModelSpec &pack, const QString &language);
+    /// The language's light pack when it is another pack and not on its way.
+    std::optional<SpeechModelSpec> lightOffer(const SpeechModelSpec &pack, const QString &language) const;
+
+    /// Makes sure the pack of `modelFor(language)` is installed.
+    QCoro::Task<ModelReadiness> prepare(QString language, PrepareOptions options = {});
+    QCoro::Task<bool> ensureReady(QString language, PrepareOptions options = {});
+    /// Why the last preparation did not end ready; none when it did.
+    const std::optional<PreparationFailure> &lastFailure() const;
+
+    /// The engine ids that can dictate the language, the large packs last.
+    QStringList dictationEngines(const QString &language) const;
+    /// The engine to dictate with: the user's when it runs, else one that
+    /// runs and punctuates, else one that runs, else the pack to download
+    /// ("system" when only a light pack would do).
+    QString dictationEngineFor(const QString &language, const std::optional<QString> &chosen = std::nullopt) const;
+    /// The engine can dictate now, without a download.
+    bool dictationRuns(const QString &id, const QString &language) const;
+    /// The engine writes punctuation in the language, by its installed release.
+    bool dictationPunctuates(const QString &id, const QString &language) const;
+    /// A pack to offer when the user wants punctuation, or none.
+    std::optional<SpeechModelSpec> dictationPunctuationOffer(const QString &language) const;
+
+    /// The engine of the pack cannot keep up even alone: files the fault,
+    /// shows a limit notice and, when switching is allowed, moves the
+    /// language to a lighter installed pack.
+    void noteTooSlowAlone(const SpeechModelSpec &pack, const QString &language);
+
+    /// The limit notice; none until a pack hit a limit, then always one.
+    const std::optional<VoiceLimitNotice> &limit() const;
+
+    struct Private;
+
+Q_SIGNALS:
+    void limitChanged();
+
+private:
+    std::unique_ptr<Private> d;
+};
+
+} // namespace kestrovale
