@@ -52,12 +52,12 @@ public:
     void await_suspend(std::coroutine_handle<> waiting)
     {
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(m_manager, &SpeechModelManager::changes, m_manager,
-                                       [manager = m_manager, connection, waiting] {
-                                           QObject::disconnect(*connection);
-                                           QMetaObject::invokeMethod(
-                                               manager, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
-                                       });
+        *connection = QObject::connect(
+            m_manager, &SpeechModelManager::changes, m_manager, [manager = m_manager, connection, waiting] {
+                QObject::disconnect(*connection);
+                QMetaObject::invokeMethod(
+                    manager, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+            });
     }
     void await_resume() const noexcept {}
 
@@ -141,7 +141,8 @@ struct DesktopVoiceEngines::Private {
 
 DesktopVoiceEngines::DesktopVoiceEngines(SpeechModelManager &manager, DesktopVoiceEnginesSettings settings)
     : d(std::make_unique<Private>(Private{manager, std::move(settings), {}, {}, {}}))
-{}
+{
+}
 
 DesktopVoiceEngines::~DesktopVoiceEngines() = default;
 
@@ -160,9 +161,10 @@ std::optional<SpeechModelSpec> DesktopVoiceEngines::modelFor(const QString &lang
     std::optional<SpeechModelSpec> pack;
     const std::optional<QString> chosenId = d->settings.chosen ? d->settings.chosen(language) : std::nullopt;
     if (chosenId) {
-        const auto found = std::find_if(candidates.cbegin(), candidates.cend(), [&](const SpeechModelSpec &c) {
-            return c.id == *chosenId && !d->failed(c);
-        });
+        const auto found = std::find_if(candidates.cbegin(), candidates.cend(),
+                                        [&](const SpeechModelSpec &c) {
+                                            return c.id == *chosenId && !d->failed(c);
+                                        });
         if (found != candidates.cend())
             pack = *found;
     }
@@ -184,8 +186,8 @@ std::optional<SpeechModelSpec> DesktopVoiceEngines::modelFor(const QString &lang
 std::optional<SpeechModelSpec> DesktopVoiceEngines::specOf(const QString &id)
 {
     const QList<SpeechModelSpec> &catalog = SpeechModelCatalog::builtInRecognisers();
-    const auto found
-        = std::find_if(catalog.cbegin(), catalog.cend(), [&id](const SpeechModelSpec &pack) { return pack.id == id; });
+    const auto found = std::find_if(catalog.cbegin(), catalog.cend(),
+                                    [&id](const SpeechModelSpec &pack) { return pack.id == id; });
     if (found == catalog.cend())
         return std::nullopt;
     return *found;
@@ -316,7 +318,8 @@ std::optional<SpeechModelSpec> DesktopVoiceEngines::dictationPunctuationOffer(co
     return std::nullopt;
 }
 
-QString DesktopVoiceEngines::dictationEngineFor(const QString &language, const std::optional<QString> &chosen) const
+QString DesktopVoiceEngines::dictationEngineFor(const QString &language,
+                                                const std::optional<QString> &chosen) const
 {
     const QStringList engines = dictationEngines(language);
     if (chosen && engines.contains(*chosen) && dictationRuns(*chosen, language))
@@ -350,8 +353,8 @@ void DesktopVoiceEngines::noteTooSlowAlone(const SpeechModelSpec &pack, const QS
         return;
     d->tooSlow.insert(pack.id);
     d->fileLimit(EngineFault::modelTooSlow, pack, language);
-    const std::optional<SpeechModelSpec> target
-        = d->switchModels() ? d->lighterRunnable(pack, language) : std::nullopt;
+    const std::optional<SpeechModelSpec> target = d->switchModels() ? d->lighterRunnable(pack, language)
+                                                                    : std::nullopt;
     const std::optional<SpeechModelSpec> offer = lightOffer(pack, language);
     if (!target || d->tooSlow.contains(target->id)) {
         if (d->limit && !offer)

@@ -42,13 +42,17 @@ protected:
     }
 
     void install(const QString &id) { store->packs[id] = installed(id); }
-    static Pack installed(const QString &id) { return Pack{.installed = true, .version = spec(id).latestVersion()}; }
+    static Pack installed(const QString &id)
+    {
+        return Pack{.installed = true, .version = spec(id).latestVersion()};
+    }
 
     DesktopVoiceEngines &make(int processors = 8)
     {
         if (!manager)
             manager = std::make_unique<SpeechModelManager>(SpeechModelCatalog::desktopCatalog(), store,
-                                                           SpeechModelManagerSettings{.runStartupCleanup = false});
+                                                           SpeechModelManagerSettings{
+                                                               .runStartupCleanup = false});
         settings.processorCount = processors;
         settings.chosen = [this](const QString &language) -> std::optional<QString> {
             const QString base = baseLanguageOf(language);
@@ -56,7 +60,9 @@ protected:
                 return std::nullopt;
             return choices.value(base);
         };
-        settings.reportFault = [this](const EngineFaultObservation &observation) { filed.append(observation); };
+        settings.reportFault = [this](const EngineFaultObservation &observation) {
+            filed.append(observation);
+        };
         settings.switchModels = [this] { return switching; };
         engines = std::make_unique<DesktopVoiceEngines>(*manager, settings);
         return *engines;
@@ -136,8 +142,9 @@ TEST_F(VoiceEnginesTest, TooSlowAloneMovesToTheLighterPackWhenSwitchingIsOn)
     engines->noteTooSlowAlone(spec(u"nemotron-3.5-streaming-max"_qs), u"de-AT"_qs);
     EXPECT_EQ(modelIdFor("de"), u"nemotron-3.5-streaming"_qs);
     ASSERT_TRUE(engines->limit());
-    EXPECT_EQ(*engines->limit(), (VoiceLimitNotice{u"de-AT"_qs, spec(u"nemotron-3.5-streaming-max"_qs),
-                                                   spec(u"nemotron-3.5-streaming"_qs), std::nullopt}));
+    EXPECT_EQ(*engines->limit(),
+              (VoiceLimitNotice{u"de-AT"_qs, spec(u"nemotron-3.5-streaming-max"_qs),
+                                spec(u"nemotron-3.5-streaming"_qs), std::nullopt}));
     EXPECT_EQ(changes, 1);
     ASSERT_EQ(filed.size(), 1);
     EXPECT_EQ(filed[0].kind, EngineFault::modelTooSlow);
@@ -208,7 +215,8 @@ TEST_F(VoiceEnginesTest, LighterStepsAndSpecs)
               (QStringList{u"nemotron-3.5-streaming"_qs, u"tr-zipformer-streaming"_qs}));
     EXPECT_EQ(ids(DesktopVoiceEngines::lighterSteps(spec(u"gigaam-multilingual-large-ctc"_qs), u"kk"_qs)),
               QStringList{u"gigaam-multilingual-ctc"_qs});
-    EXPECT_EQ(ids(DesktopVoiceEngines::lighterSteps(spec(u"tr-zipformer-streaming"_qs), u"tr"_qs)), QStringList{});
+    EXPECT_EQ(ids(DesktopVoiceEngines::lighterSteps(spec(u"tr-zipformer-streaming"_qs), u"tr"_qs)),
+              QStringList{});
     EXPECT_FALSE(DesktopVoiceEngines::specOf(u"system"_qs));
     EXPECT_FALSE(DesktopVoiceEngines::specOf(u"tessmere"_qs));
 }
@@ -267,7 +275,8 @@ TEST_F(VoiceEnginesTest, PrepareAnswersAtOnceForNoPackAnInstalledPackAndAFailedO
     make();
     EXPECT_EQ(finish(engines->prepare(u"ja"_qs)), ModelReadiness::unavailable);
     ASSERT_TRUE(engines->lastFailure());
-    EXPECT_EQ(std::get<PreparationStateError>(*engines->lastFailure()).message, u"nothing here covers \"ja\""_qs);
+    EXPECT_EQ(std::get<PreparationStateError>(*engines->lastFailure()).message,
+              u"nothing here covers \"ja\""_qs);
 
     EXPECT_EQ(finish(engines->prepare(u"ru"_qs)), ModelReadiness::ready);
     EXPECT_FALSE(engines->lastFailure());

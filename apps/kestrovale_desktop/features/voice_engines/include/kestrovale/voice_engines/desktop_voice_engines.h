@@ -111,7 +111,8 @@ public:
     /// The engine to dictate with: the user's when it runs, else one that
     /// runs and punctuates, else one that runs, else the pack to download
     /// ("system" when only a light pack would do).
-    QString dictationEngineFor(const QString &language, const std::optional<QString> &chosen = std::nullopt) const;
+    QString dictationEngineFor(const QString &language,
+                               const std::optional<QString> &chosen = std::nullopt) const;
     /// The engine can dictate now, without a download.
     bool dictationRuns(const QString &id, const QString &language) const;
     /// The engine writes punctuation in the language, by its installed release.
