@@ -30,7 +30,8 @@ struct PackFetchQuestions::Pending {
         answer = value;
         for (const std::coroutine_handle<> handle : std::exchange(waiting, {})) {
             // Resumed from the event loop, after the first caller's answer.
-            QMetaObject::invokeMethod(context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                context, [handle] { handle.resume(); }, Qt::QueuedConnection);
         }
     }
 
@@ -42,10 +43,7 @@ struct PackFetchQuestions::Pending {
     };
 };
 
-PackFetchQuestions::PackFetchQuestions(Ask ask, QObject *parent)
-    : QObject(parent)
-    , m_ask(std::move(ask))
-{}
+PackFetchQuestions::PackFetchQuestions(Ask ask, QObject *parent) : QObject(parent), m_ask(std::move(ask)) {}
 
 PackFetchQuestions::~PackFetchQuestions()
 {
