@@ -13,8 +13,8 @@ std::unique_ptr<RecognitionStream> UnsupportedLanguageEngine::start(const QStrin
         [stream = QPointer<RecognitionStream>(stream.get()), language] {
             if (!stream)
                 return;
-            stream->addError(
-                OtherListeningError{QStringLiteral("No desktop speech model covers \"") + language + u'"'});
+            stream->addError(OtherListeningError{QStringLiteral("No desktop speech model covers \"")
+                                                 + language + u'"'});
             stream->close();
         },
         Qt::QueuedConnection);

@@ -9,7 +9,8 @@ namespace kestrovale {
 class UnsupportedLanguageEngine final : public SpeechRecognitionEngine
 {
 public:
-    std::unique_ptr<RecognitionStream> start(const QString &language, PcmAudioSource *audioSource = nullptr) override;
+    std::unique_ptr<RecognitionStream> start(const QString &language,
+                                             PcmAudioSource *audioSource = nullptr) override;
     QCoro::Task<> stop() override;
     QCoro::Task<> reset() override;
 };
