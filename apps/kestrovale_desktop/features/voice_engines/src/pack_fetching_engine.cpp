@@ -37,7 +37,8 @@ struct PackFetchingEngine::Private {
 PackFetchingEngine::PackFetchingEngine(SpeechModelManager &manager, SpeechModelSpec pack, QString language,
                                        Build build)
     : d(std::make_unique<Private>(Private{manager, std::move(pack), std::move(language), std::move(build)}))
-{}
+{
+}
 
 PackFetchingEngine::~PackFetchingEngine()
 {

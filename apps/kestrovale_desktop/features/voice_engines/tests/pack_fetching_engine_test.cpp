@@ -20,7 +20,8 @@ public:
         auto made = std::make_unique<RecognitionStream>(nullptr);
         stream = made.get();
         QMetaObject::invokeMethod(
-            made.get(), [open = QPointer<RecognitionStream>(made.get())] {
+            made.get(),
+            [open = QPointer<RecognitionStream>(made.get())] {
                 if (open)
                     open->add(RecognitionListening{});
             },
@@ -77,8 +78,9 @@ protected:
     void SetUp() override
     {
         sharedStore = makeStore({});
-        pack = testPack(u"alpha"_qs, {ModelRelease{.version = u"2026-01-01"_qs,
-                                                   .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, model)}}});
+        pack = testPack(u"alpha"_qs,
+                        {ModelRelease{.version = u"2026-01-01"_qs,
+                                      .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, model)}}});
         manager = std::make_unique<SpeechModelManager>(QList<SpeechModelSpec>{pack}, sharedStore,
                                                        SpeechModelManagerSettings{.timers = clock});
     }
@@ -129,7 +131,7 @@ protected:
         for (int round = 0; round < 100; ++round) {
             const bool moved = spinUntil([&] {
                 return condition() || waitingOnDelay()
-                       || (server.unacknowledgedHangs() > 0 && clock->hasPendingTimerOf(timeout));
+                    || (server.unacknowledgedHangs() > 0 && clock->hasPendingTimerOf(timeout));
             });
             if (condition())
                 return true;

@@ -37,7 +37,8 @@ public:
     PackFetchingEngine(SpeechModelManager &manager, SpeechModelSpec pack, QString language, Build build);
     ~PackFetchingEngine() override;
 
-    std::unique_ptr<RecognitionStream> start(const QString &language, PcmAudioSource *audioSource = nullptr) override;
+    std::unique_ptr<RecognitionStream> start(const QString &language,
+                                             PcmAudioSource *audioSource = nullptr) override;
     QCoro::Task<> stop() override;
     QCoro::Task<> reset() override;
 
