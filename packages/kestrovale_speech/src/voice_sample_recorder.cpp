@@ -1,3 +1,9 @@
+// g++ 12 with the sanitizers takes the copies of the opening's failure (a
+// variant holding a RecognitionFailure) for reads of uninitialised members.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "kestrovale/speech/voice_sample_recorder.h"
 
 #include "kestrovale/speech/capture_report.h"

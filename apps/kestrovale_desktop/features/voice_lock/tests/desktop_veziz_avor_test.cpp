@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 
 using namespace kestrovale;
 using namespace kestrovale::testing;
@@ -65,6 +66,11 @@ class DesktopVezizAvorTest : public TestFixture
 protected:
     void TearDown() override
     {
+        // The settings write through in background jobs: let them end.
+        for (int round = 0; round < 3; ++round) {
+            QThreadPool::globalInstance()->waitForDone();
+            drainEvents();
+        }
         core.reset();
         if (manager)
             store->finish(u"tessmere"_s, {});
