@@ -1,5 +1,7 @@
 #include "kestrovale/analytics/engine_fault_observation.h"
 
+#include "kestrovale/core/testing/row_name.h"
+
 #include <gtest/gtest.h>
 
 namespace kestrovale {
@@ -97,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         DefectCase{"too slow", EngineFault::modelTooSlow, {}, {}, {}, false, false},
         DefectCase{"near limit", EngineFault::nearLimit, {}, {}, {}, false, false},
-        DefectCase{"focus failed", EngineFault::focusFailed, {}, {}, {}, false, false}));
+        DefectCase{"focus failed", EngineFault::focusFailed, {}, {}, {}, false, false}),
+    kestrovale::testing::RowName());
 
 struct DetailCase {
     const char *detail;

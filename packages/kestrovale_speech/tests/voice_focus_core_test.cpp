@@ -6,6 +6,8 @@
 #include "kestrovale/speech/voice_sample.h"
 #include "speech_test_support.h"
 
+#include "kestrovale/core/testing/row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -305,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, VoiceFocusCoreStatus, ::testing::Values(
     StatusCase{"off without a failure",    true,  true,  VoiceFocusOff{},             true,  false, S::unavailable},
     StatusCase{"suspended",                true,  true,  VoiceFocusFailed{u"x"_qs},   true,  true,  S::suspended},
     StatusCase{"suspended needs a setup",  true,  false, {},                          true,  true,  S::unavailable},
-    StatusCase{"suspended needs a pack",   true,  true,  {},                          false, true,  S::needsPack}));
+    StatusCase{"suspended needs a pack",   true,  true,  {},                          false, true,  S::needsPack}), kestrovale::testing::RowName());
 // clang-format on
 
 TEST_F(VoiceFocusCoreTest, ReportsOfEnginesBuiltEarlierAreDropped)

@@ -3,6 +3,8 @@
 
 #include "kestrovale/core/testing/scripted_file_system.h"
 
+#include "kestrovale/core/testing/row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -97,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Takes, VoiceSampleEnough, ::testing::Values(
     EnoughCase{"4.0 s, 3.0 s voiced",  16000, 48000, true},
     EnoughCase{"3.99 s, 3.0 s voiced", 15840, 48000, false},
     EnoughCase{"3.99 s, all voiced",   16,    63824, false},
-    EnoughCase{"6 s, 2.99 s voiced",   48160, 47840, false}));
+    EnoughCase{"6 s, 2.99 s voiced",   48160, 47840, false}), kestrovale::testing::RowName());
 // clang-format on
 
 TEST(VoiceSampleTake, ReadThroughNeedsNineTenthsRoundedUpAndThreeSecondsVoiced)
@@ -156,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Heard, FollowedWords, ::testing::Values(
     FollowCase{"punctuation joined",       "the qu-ick", 2},
     FollowCase{"empty heard words",        "the ... quick", 2},
     FollowCase{"two letters match only themselves", "the quick brown fox jumps over the lazy dog on", 9},
-    FollowCase{"a two-letter word exactly", "the quick brown fox jumps over the lazy dog in", 10}));
+    FollowCase{"a two-letter word exactly", "the quick brown fox jumps over the lazy dog in", 10}), kestrovale::testing::RowName());
 // clang-format on
 
 TEST(FollowedWords, TheEnglishSampleSentenceNeedsEighteenOfNineteen)

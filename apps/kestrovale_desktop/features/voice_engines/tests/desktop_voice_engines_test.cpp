@@ -5,6 +5,8 @@
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/voice_engines/desktop_voice_engines.h"
 
+#include "kestrovale/core/testing/row_name.h"
+
 #include <gtest/gtest.h>
 
 namespace kestrovale::testing {
@@ -124,11 +126,11 @@ INSTANTIATE_TEST_SUITE_P(Choices, ModelFor, ::testing::Values(
     ChoiceCase{"a failed installed pack is passed over", {u"t-one-streaming"_qs, u"gigaam-v3-ctc"_qs},
                {u"t-one-streaming"_qs}, {}, "ru", 8, "gigaam-v3-ctc"},
     ChoiceCase{"a choice outside the policy", {}, {}, u"t-one-streaming"_qs, "de", 8, "nemotron-3.5-streaming"},
-    ChoiceCase{"pt-BR", {}, {}, u"nemotron-3.5-streaming-max"_qs, "pt-BR", 8, "nemotron-3.5-streaming-max"},
-    ChoiceCase{"pt_BR", {}, {}, u"nemotron-3.5-streaming-max"_qs, "pt_BR", 8, "nemotron-3.5-streaming-max"},
+    ChoiceCase{"pt with a hyphen", {}, {}, u"nemotron-3.5-streaming-max"_qs, "pt-BR", 8, "nemotron-3.5-streaming-max"},
+    ChoiceCase{"pt with an underscore", {}, {}, u"nemotron-3.5-streaming-max"_qs, "pt_BR", 8, "nemotron-3.5-streaming-max"},
     ChoiceCase{"nb reads as no", {u"nemotron-3.5-streaming-max"_qs}, {}, {}, "nb", 8, "nemotron-3.5-streaming-max"},
     ChoiceCase{"Turkish on light hardware", {}, {}, {}, "tr", 4, "tr-zipformer-streaming"},
-    ChoiceCase{"Turkish on strong hardware", {}, {}, {}, "tr", 8, "nemotron-3.5-streaming"}));
+    ChoiceCase{"Turkish on strong hardware", {}, {}, {}, "tr", 8, "nemotron-3.5-streaming"}), kestrovale::testing::RowName());
 // clang-format on
 
 TEST_F(VoiceEnginesTest, TooSlowAloneMovesToTheLighterPackWhenSwitchingIsOn)

@@ -7,6 +7,8 @@
 #include "kestrovale/speech/voice_sample.h"
 #include "kestrovale/voice_lock/desktop_veziz_avor.h"
 
+#include "kestrovale/core/testing/row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -53,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, VoiceDirectory, ::testing::Values(
                   u"C:\\Users\\Ada\\AppData\\Roaming"_s, u"C:\\Users\\Ada\\AppData\\Local"_s,
                   "C:\\Users\\Ada\\AppData\\Local\\Kestrovale"},
     DirectoryCase{"a Linux data folder", "/home/ada/.local/share/Kestrovale", std::nullopt, std::nullopt,
-                  "/home/ada/.local/share/Kestrovale"}));
+                  "/home/ada/.local/share/Kestrovale"}), kestrovale::testing::RowName());
 // clang-format on
 
 TEST(VoiceDirectory, NoProfileRoamsHere)
