@@ -185,8 +185,11 @@ QCoro::Task<Result<MicrophoneOpening, MicrophoneOpenError>> openMicrophone(
     const std::optional<CaptureEndpoint> endpoint = endpointFunction ? endpointFunction() : std::nullopt;
     if (endpoint) {
         const int channels = std::min(endpoint->channels, 2);
-        const auto started = co_await capture.start(
-            configuration(endpoint->sampleRate, channels, CaptureDevice{endpoint->id, endpoint->name, {}}));
+        // Awaited tasks are named first: g++ 12 destroys temporaries inside
+        // a co_await expression twice.
+        const auto starting = capture.start(configuration(endpoint->sampleRate, channels,
+                                                          CaptureDevice{endpoint->id, endpoint->name, {}}));
+        const auto started = co_await starting;
         if (started)
             co_return Outcome(MicrophoneOpening{started.value(), channels, endpoint->name,
                                                 endpoint->sampleRate});
@@ -195,7 +198,8 @@ QCoro::Task<Result<MicrophoneOpening, MicrophoneOpenError>> openMicrophone(
         firstFailure = started.error();
     }
 
-    const auto voiceRate = co_await capture.start(configuration(16000, 1, std::nullopt));
+    const auto startingVoiceRate = capture.start(configuration(16000, 1, std::nullopt));
+    const auto voiceRate = co_await startingVoiceRate;
     if (voiceRate)
         co_return Outcome(MicrophoneOpening{voiceRate.value(), 1, std::nullopt, 16000});
     if (refused(voiceRate.error()))
@@ -203,9 +207,11 @@ QCoro::Task<Result<MicrophoneOpening, MicrophoneOpenError>> openMicrophone(
     if (!firstFailure)
         firstFailure = voiceRate.error();
 
-    const int rate = co_await nativeInputRate(capture);
+    const auto reading = nativeInputRate(capture);
+    const int rate = co_await reading;
     if (rate != 16000) {
-        const auto nativeRate = co_await capture.start(configuration(rate, 1, std::nullopt));
+        const auto startingNativeRate = capture.start(configuration(rate, 1, std::nullopt));
+        const auto nativeRate = co_await startingNativeRate;
         if (nativeRate)
             co_return Outcome(MicrophoneOpening{nativeRate.value(), 1, std::nullopt, rate});
     }
@@ -214,7 +220,8 @@ QCoro::Task<Result<MicrophoneOpening, MicrophoneOpenError>> openMicrophone(
 
 QCoro::Task<int> nativeInputRate(AudioCaptureFacility &capture)
 {
-    const auto devices = co_await capture.listInputDevices();
+    const auto listing = capture.listInputDevices();
+    const auto devices = co_await listing;
     if (!devices)
         co_return 48000;
     QSet<int> rates;
@@ -230,7 +237,8 @@ QCoro::Task<QList<CaptureEndpoint>> listCaptureEndpoints(AudioCaptureFactory fac
     std::unique_ptr<AudioCaptureFacility> capture = factory ? factory() : nullptr;
     if (!capture)
         co_return QList<CaptureEndpoint>{};
-    const auto devices = co_await capture->listInputDevices();
+    const auto listing = capture->listInputDevices();
+    const auto devices = co_await listing;
     QList<CaptureEndpoint> endpoints;
     if (devices) {
         for (const auto &device : devices.value()) {
@@ -243,16 +251,19 @@ QCoro::Task<QList<CaptureEndpoint>> listCaptureEndpoints(AudioCaptureFactory fac
             endpoints << CaptureEndpoint{device.id, device.label, rate, 1};
         }
     }
-    const auto disposed = co_await capture->dispose();
+    const auto disposing = capture->dispose();
+    const auto disposed = co_await disposing;
     Q_UNUSED(disposed);
     co_return endpoints;
 }
 
 QCoro::Task<> releaseMicrophone(AudioCaptureFacility &capture)
 {
-    const auto stopped = co_await capture.stop();
+    const auto stopping = capture.stop();
+    const auto stopped = co_await stopping;
     Q_UNUSED(stopped);
-    const auto disposed = co_await capture.dispose();
+    const auto disposing = capture.dispose();
+    const auto disposed = co_await disposing;
     Q_UNUSED(disposed);
 }
 

@@ -46,8 +46,9 @@ const char *faultName(kestrovale::MicrophoneFault fault)
 QCoro::Task<void> run(kestrovale::AudioCaptureFacility &capture, QByteArray &heard, qsizetype wanted,
                       QString outputPath)
 {
-    const auto opened = co_await kestrovale::openMicrophone(capture, kestrovale::voiceCaptureConfiguration,
-                                                            kestrovale::windowsDefaultCaptureEndpoint);
+    const auto opening = kestrovale::openMicrophone(capture, kestrovale::voiceCaptureConfiguration,
+                                                    kestrovale::windowsDefaultCaptureEndpoint);
+    const auto opened = co_await opening;
     if (!opened) {
         if (const auto *failure = std::get_if<kestrovale::MicrophoneStartFailure>(&opened.error()))
             std::printf("fault %s %s\n", faultName(failure->fault), qPrintable(failure->message));

@@ -140,7 +140,8 @@ TEST(RealCapture, pcmWrittenIntoThePipeArrivesUnchanged)
     check.start(QString::fromUtf8(KESTROVALE_CAPTURE_CHECK), {QString::number(kWanted), heardPath});
     ASSERT_TRUE(check.waitForStarted(kLimitMs));
     QByteArray output;
-    ASSERT_TRUE(waitForOutput(check, output, "\n", false)) << output.toStdString();
+    ASSERT_TRUE(waitForOutput(check, output, "\n", false))
+        << output.toStdString() << check.readAllStandardError().toStdString();
     EXPECT_TRUE(output.startsWith("opened 16000 1 ")) << output.toStdString();
 
     // Four seconds, written while the capture runs; a capture that started a

@@ -18,6 +18,15 @@ struct MicrophoneStartFailure {
     friend bool operator==(const MicrophoneStartFailure &, const MicrophoneStartFailure &) = default;
 };
 
+/// The speech pack could not start ("Could not start speech model: " and
+/// the message). `onDevice`: the pack is on the computer but would not
+/// start (it was marked failed); false when it is not installed.
+struct SpeechModelStartFailure {
+    QString message;
+    bool onDevice = false;
+    friend bool operator==(const SpeechModelStartFailure &, const SpeechModelStartFailure &) = default;
+};
+
 /// A recogniser did not answer in time ("the recogniser never answered").
 struct ListeningTimeOut {
     QString message;
@@ -32,7 +41,7 @@ struct OtherListeningError {
 };
 
 /// The error a listening session ended with, as a value.
-using ListeningError
-    = std::variant<RecognitionFailure, MicrophoneStartFailure, ListeningTimeOut, OtherListeningError>;
+using ListeningError = std::variant<RecognitionFailure, MicrophoneStartFailure, ListeningTimeOut,
+                                    OtherListeningError, SpeechModelStartFailure>;
 
 } // namespace kestrovale

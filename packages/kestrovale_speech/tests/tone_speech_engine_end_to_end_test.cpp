@@ -1,0 +1,281 @@
+// A spoken sentence through the whole road with real parts: espeak-ng
+// speaks it, Pcm16ToVoice brings it to 16 kHz mono, and a ToneSpeechEngine
+// recognises it over a real model host, a real recogniser worker, the
+// shipped voice-activity model and the synthetic pack, installed in a
+// catalog folder of its own. Only public headers are used.
+
+#include "kestrovale/speech/capture_report.h"
+#include "kestrovale/speech/recognizer_backend.h"
+#include "kestrovale/speech/speech_model_host.h"
+#include "kestrovale/speech/speech_model_manager.h"
+#include "kestrovale/speech/speech_model_store.h"
+#include "kestrovale/speech/speech_presence.h"
+#include "kestrovale/speech/tone_speech_engine.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale {
+namespace {
+
+constexpr int kLimitMs = 60000;
+
+bool spinUntil(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(kLimitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+/// espeak-ng's WAV of the sentence, as 16 kHz mono PCM with silence around it.
+QByteArray spokenVoicePcm(const QString &sentence, double silenceBefore, double silenceAfter)
+{
+    QProcess espeak;
+    espeak.start(u"espeak-ng"_s, {u"--stdout"_s, sentence});
+    if (!espeak.waitForFinished(kLimitMs))
+        return {};
+    const QByteArray wav = espeak.readAllStandardOutput();
+    if (wav.size() < 44 || !wav.startsWith("RIFF"))
+        return {};
+    const auto byteAt = [&wav](qsizetype i) { return quint32(quint8(wav.at(i))); };
+    const int rate = int(byteAt(24) | byteAt(25) << 8 | byteAt(26) << 16 | byteAt(27) << 24);
+    const qsizetype data = wav.indexOf("data");
+    if (data < 0)
+        return {};
+    const QByteArray speech = wav.mid(data + 8);
+    const auto pad = [rate](double seconds) { return QByteArray(qsizetype(seconds * rate) * 2, '\0'); };
+    Pcm16ToVoice convert(1, rate);
+    return convert.process(pad(silenceBefore) + speech + pad(silenceAfter));
+}
+
+/// Reads a PCM file and hands it over in 100 ms chunks, one per turn of the
+/// event loop.
+class FileAudioSource final : public PcmAudioSource
+{
+public:
+    explicit FileAudioSource(const QString &path)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            m_pcm = file.readAll();
+    }
+    void play()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_at >= m_pcm.size()) {
+                m_timer.stop();
+                Q_EMIT ended();
+                return;
+            }
+            Q_EMIT chunkArrived(m_pcm.mid(m_at, 3200));
+            m_at += 3200;
+        });
+        m_timer.start();
+    }
+    qsizetype size() const { return m_pcm.size(); }
+
+private:
+    QByteArray m_pcm;
+    qsizetype m_at = 0;
+    QTimer m_timer;
+};
+
+RemoteModelFile packFile(const QString &folder, const QString &name)
+{
+    QFile file(folder + u'/' + name);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return RemoteModelFile{
+        .name = name,
+        .url = u"https://models.invalid/gigaam/"_s + name,
+        .bytes = bytes.size(),
+        .sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()),
+        .exactBytes = bytes.size()};
+}
+
+struct Heard {
+    QStringList finals;
+    QStringList partialWords;
+    std::vector<std::optional<bool>> speaking;
+    int levels = 0;
+    bool listeningFirst = false;
+    int events = 0;
+    QStringList errors;
+};
+
+class EngineEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(base.isValid());
+        const QString synthetic = QStringLiteral(KESTROVALE_SYNTHETIC_PACK);
+        pack = SpeechModelSpec{.id = u"gigaam-v3-ctc"_s,
+                               .displayName = u"Synthetic"_s,
+                               .family = SpeechModelFamily::nemoOfflineCtc,
+                               .languages = {u"en"_s},
+                               .releases = {ModelRelease{.version = u"2025-01-01"_s,
+                                                         .files = {packFile(synthetic, u"tokens.txt"_s),
+                                                                   packFile(synthetic, u"model.onnx"_s)}}}};
+        store = std::make_shared<SpeechModelStore>(base.path());
+        const QString folder = store->directoryFor(pack);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const auto &name : {u"tokens.txt"_s, u"model.onnx"_s})
+            ASSERT_TRUE(QFile::copy(synthetic + u'/' + name, folder + u'/' + name));
+        QFile marker(folder + u"/.release"_s);
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.write("2025-01-01");
+        marker.close();
+        manager = std::make_unique<SpeechModelManager>(QList<SpeechModelSpec>{pack}, store);
+        ASSERT_TRUE(manager->isInstalled(pack));
+        ASSERT_EQ(manager->trustOf(pack), PackTrust::verified);
+
+        presence = SpeechPresenceModel({.supportFolder = base.path()}).materialize();
+        ASSERT_TRUE(presence.has_value());
+
+        ASSERT_TRUE(provider.isValid());
+        ToneWorkerEnvironment environment;
+        environment.library = sherpaRecognizerLibrary();
+        environment.guard = standardLoadGuard({.provider = {provider.path() + u"/p"_s, 8},
+                                               .probeProgram = QStringLiteral(KESTROVALE_SPEECH_PROBE)});
+        HostPolicy policy = HostPolicy::desktop();
+        // Audio is handed over faster than real time; on a slow machine it
+        // must still be heard rather than skipped as stale.
+        policy.liveStaleAfter = std::chrono::hours(1);
+        host = std::make_shared<SpeechModelHost>(
+            SpeechModelHostSettings{.policy = policy, .entry = recogniserWorkerEntry(environment)});
+
+        ToneSpeechEngineSettings settings;
+        settings.host = engineModelHost(host);
+        settings.presencePath = [path = *presence] { return std::optional(path); };
+        settings.probe = childProcessPackProbe(QStringLiteral(KESTROVALE_SPEECH_PROBE));
+        settings.capture = [] { return std::unique_ptr<AudioCaptureFacility>(); };
+        engine = std::make_unique<ToneSpeechEngine>(*manager, pack, settings);
+    }
+
+    void TearDown() override
+    {
+        if (engine) {
+            const auto stopping = engine->stop();
+            spinUntil([&] { return stopping.isReady(); });
+        }
+        engine.reset();
+        host.reset();
+        manager.reset();
+    }
+
+    /// Recognises the PCM file and returns what the engine said once the
+    /// source ended and `heardEnough` holds.
+    Heard recognise(const QByteArray &pcm, const std::function<bool(const Heard &)> &heardEnough)
+    {
+        const QString path = base.path() + u"/voice.raw"_s;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pcm);
+        file.close();
+        FileAudioSource source(path);
+        Heard heard;
+        auto stream = engine->start(u"en"_s, &source);
+        QObject::connect(stream.get(), &RecognitionStream::eventArrived,
+                         [&heard](const RecognitionEvent &event) {
+                             if (heard.events++ == 0)
+                                 heard.listeningFirst = std::holds_alternative<RecognitionListening>(event);
+                             if (const auto *level = std::get_if<RecognitionAudioLevel>(&event)) {
+                                 ++heard.levels;
+                                 heard.speaking.push_back(level->speaking);
+                             } else if (const auto *result = std::get_if<RecognitionResult>(&event)) {
+                                 if (result->result.isFinal)
+                                     heard.finals << result->result.words.join(u' ');
+                                 else
+                                     heard.partialWords << result->result.words;
+                             }
+                         });
+        QObject::connect(stream.get(), &RecognitionStream::errorArrived,
+                         [&heard](const ListeningError &) { heard.errors << u"error"_s; });
+        bool playing = false;
+        bool ended = false;
+        QObject::connect(&source, &PcmAudioSource::ended, [&ended] { ended = true; });
+        QObject::connect(stream.get(), &RecognitionStream::eventArrived, [&](const RecognitionEvent &event) {
+            if (!playing && std::holds_alternative<RecognitionListening>(event)) {
+                playing = true;
+                source.play();
+            }
+        });
+        EXPECT_TRUE(spinUntil([&] { return ended && heardEnough(heard); }))
+            << "levels " << heard.levels << ", finals " << heard.finals.join(u", "_s).toStdString();
+        const auto stopping = engine->stop();
+        EXPECT_TRUE(spinUntil([&] { return stopping.isReady(); }));
+        return heard;
+    }
+
+    QTemporaryDir base;
+    QTemporaryDir provider;
+    SpeechModelSpec pack;
+    std::shared_ptr<SpeechModelStore> store;
+    std::unique_ptr<SpeechModelManager> manager;
+    std::optional<QString> presence;
+    std::shared_ptr<SpeechModelHost> host;
+    std::unique_ptr<ToneSpeechEngine> engine;
+};
+
+TEST_F(EngineEndToEnd, aSpokenSentenceBecomesThePacksWordAndSilenceNothing)
+{
+    const QByteArray voice = spokenVoicePcm(
+        u"Good evening. Tonight we read the whole script aloud, slowly and clearly."_s, 1.5, 3.0);
+    ASSERT_GT(voice.size(), 32000 * 6) << "espeak-ng gave no speech";
+    // Done when a final came and presence has turned quiet again.
+    const Heard spoken = recognise(voice, [](const Heard &heard) {
+        return !heard.finals.isEmpty() && !heard.speaking.empty() && heard.speaking.back() == false
+            && std::count(heard.speaking.begin(), heard.speaking.end(), std::optional<bool>(true)) > 0;
+    });
+    EXPECT_TRUE(spoken.listeningFirst);
+    EXPECT_TRUE(spoken.errors.isEmpty());
+    ASSERT_FALSE(spoken.finals.isEmpty())
+        << "levels " << spoken.levels << " partials " << spoken.partialWords.join(u' ').toStdString()
+        << " verdicts " << spoken.speaking.size();
+    for (const QString &final : std::as_const(spoken.finals)) {
+        ASSERT_FALSE(final.isEmpty());
+        for (const QString &word : final.split(u' '))
+            EXPECT_EQ(word, u"kestrel"_s) << final.toStdString();
+    }
+    for (const QString &word : std::as_const(spoken.partialWords))
+        EXPECT_EQ(word, u"kestrel"_s);
+    // Presence follows the speech: quiet in the leading silence, speaking in
+    // the sentence, quiet again at the end.
+    std::vector<bool> verdicts;
+    for (const auto &verdict : spoken.speaking)
+        if (verdict)
+            verdicts.push_back(*verdict);
+    ASSERT_GE(verdicts.size(), 3u);
+    EXPECT_FALSE(verdicts.front());
+    EXPECT_NE(std::find(verdicts.begin(), verdicts.end(), true), verdicts.end());
+    EXPECT_FALSE(verdicts.back());
+
+    // Silence alone: the same engine, a second run on the resident worker.
+    // Levels come at least once a second of audio: four of them mean the
+    // worker has come through the most of four seconds.
+    const Heard quiet = recognise(QByteArray(32000 * 4, '\0'),
+                                  [](const Heard &heard) { return heard.levels >= 4; });
+    EXPECT_TRUE(quiet.listeningFirst);
+    EXPECT_TRUE(quiet.finals.isEmpty());
+    EXPECT_TRUE(quiet.partialWords.isEmpty());
+    for (const auto &verdict : quiet.speaking)
+        EXPECT_NE(verdict, std::optional<bool>(true));
+}
+
+} // namespace
+} // namespace kestrovale
