@@ -107,6 +107,7 @@ struct VoiceFocusCore::Private {
     QString folder;
     VoiceFocusCoreSettings settings;
     std::optional<VoiceFocusSetup> setup;
+    VoiceFocusValue setupValue{std::nullopt};
     bool lastPreference = false;
     std::optional<VoiceFocusReport> report;
     bool live = false;
@@ -150,8 +151,8 @@ struct VoiceFocusCore::Private {
 
 VoiceFocusCore::VoiceFocusCore(SpeechModelManager &manager, std::shared_ptr<VoiceFocusSwitch> voiceSwitch,
                                QString voiceFolder, VoiceFocusCoreSettings settings)
-    : d(std::make_unique<Private>(Private{manager, std::move(voiceSwitch), std::move(voiceFolder),
-                                          std::move(settings)}))
+    // Built in place: the setup's holder neither copies nor moves.
+    : d(new Private{manager, std::move(voiceSwitch), std::move(voiceFolder), std::move(settings)})
 {
     if (!d->settings.files)
         d->settings.files = FileSystem::system();
@@ -175,6 +176,7 @@ VoiceFocusCore::VoiceFocusCore(SpeechModelManager &manager, std::shared_ptr<Voic
     // Once at start-up, on the event loop: a stat and at most 4 KiB.
     d->sample = measure(*d->settings.files, d->voiceFile());
     d->setup = d->currentSetup();
+    d->setupValue.set(d->setup);
     d->tellHost();
 }
 
@@ -214,6 +216,11 @@ std::optional<double> VoiceFocusCore::modelProgress() const
 const std::optional<VoiceFocusSetup> &VoiceFocusCore::setup() const
 {
     return d->setup;
+}
+
+VoiceFocusHolder &VoiceFocusCore::setupValue()
+{
+    return d->setupValue;
 }
 
 QString VoiceFocusCore::voiceFile() const
@@ -397,6 +404,7 @@ void VoiceFocusCore::recompute()
     if (current == d->setup)
         return;
     d->setup = std::move(current);
+    d->setupValue.set(d->setup);
     d->tellHost();
     Q_EMIT setupChanged();
 }

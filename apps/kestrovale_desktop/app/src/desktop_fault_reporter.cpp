@@ -25,6 +25,8 @@ void DesktopFaultReporter::report(const EngineFaultObservation &observation) con
 
 std::optional<EngineFaultError> engineFaultErrorOf(const ListeningError &error)
 {
+    if (const auto *start = std::get_if<SpeechModelStartFailure>(&error))
+        return EngineFaultError{std::nullopt, std::nullopt, start->onDevice};
     const auto *failure = std::get_if<RecognitionFailure>(&error);
     if (!failure)
         return std::nullopt;

@@ -90,6 +90,10 @@ TEST(EngineFaultErrorOf, TakesCodeAndDetailOfRecognitionFailuresOnly)
     EXPECT_EQ(failure->detail, u"src/NSPOSIXErrorDomain/5"_s);
     EXPECT_FALSE(failure->modelOnDevice);
     EXPECT_FALSE(engineFaultErrorOf(ListeningError{ListeningTimeOut{u"the recogniser never answered"_s}}));
+    const auto start = engineFaultErrorOf(ListeningError{SpeechModelStartFailure{u"broken"_s, true}});
+    ASSERT_TRUE(start);
+    EXPECT_FALSE(start->code);
+    EXPECT_EQ(start->modelOnDevice, true);
 
     EXPECT_EQ(engineFaultErrorOf(SpeechPackFailure{ModelFailureKind::load}).modelOnDevice, true);
     EXPECT_EQ(engineFaultErrorOf(SpeechPackFailure{ModelFailureKind::connection}).modelOnDevice, false);

@@ -1,8 +1,13 @@
 #include "kestrovale/voice_engines/desktop_voice_engines.h"
 
+#include "kestrovale/speech/asr_engine.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/voice_engines/desktop_pack_policy.h"
+#include "kestrovale/voice_engines/pack_fetching_engine.h"
+#include "kestrovale/voice_engines/unsupported_language_engine.h"
+
+#include <map>
 
 #include <QPointer>
 #include <QSet>
@@ -24,21 +29,7 @@ const QString gigaamMultilingualLarge = u"gigaam-multilingual-large-ctc"_s;
 /// The report name of a pack's engine ("t-one", "nemotron-max", ...).
 QString engineNameOf(const SpeechModelSpec &pack)
 {
-    // clang-format off
-    static const QHash<QString, QString> names{
-        {u"t-one-streaming"_s, u"t-one"_s},
-        {u"gigaam-v3-ctc"_s, u"gigaam"_s},
-        {nemotron, u"nemotron"_s},
-        {nemotronMax, u"nemotron-max"_s},
-        {u"ka-fastconformer-streaming"_s, u"ka-fastconformer"_s},
-        {gigaamMultilingual, u"gigaam-ml"_s},
-        {gigaamMultilingualLarge, u"gigaam-ml-large"_s},
-        {u"eu-conformer-ctc"_s, u"eu-conformer"_s},
-        {u"ca-conformer-transducer"_s, u"ca-conformer"_s},
-        {u"tr-zipformer-streaming"_s, u"tr-zipformer"_s},
-    };
-    // clang-format on
-    return names.value(pack.id, u"other"_s);
+    return asrEngineName(asrEngineOfSpec(pack));
 }
 
 /// Resumes the awaiting coroutine from the event loop after the manager's
@@ -76,8 +67,12 @@ struct DesktopVoiceEngines::Private {
     SpeechModelManager &manager;
     DesktopVoiceEnginesSettings settings;
     QSet<QString> tooSlow;
+    QSet<QString> nearLimit;
     std::optional<VoiceLimitNotice> limit;
     std::optional<PreparationFailure> lastFailure;
+    EngineReadScope readScope{nullptr};
+    RirurOzariingLoad load{nullptr};
+    std::map<QString, std::unique_ptr<RirurOzariingLoad>> packLoads;
 
     bool lightHardware() const
     {
@@ -139,12 +134,183 @@ struct DesktopVoiceEngines::Private {
     }
 };
 
-DesktopVoiceEngines::DesktopVoiceEngines(SpeechModelManager &manager, DesktopVoiceEnginesSettings settings)
-    : d(std::make_unique<Private>(Private{manager, std::move(settings), {}, {}, {}}))
+DesktopToneEngine::DesktopToneEngine(std::unique_ptr<VoiceFocusHolder> focus,
+                                     std::unique_ptr<ToneSpeechEngine> engine)
+    : m_focus(std::move(focus)), m_engine(std::move(engine))
 {
 }
 
+DesktopToneEngine::~DesktopToneEngine()
+{
+    m_engine.reset(); // before the view of voice lock it reads
+}
+
+std::unique_ptr<RecognitionStream> DesktopToneEngine::start(const QString &language,
+                                                            PcmAudioSource *audioSource)
+{
+    return m_engine->start(language, audioSource);
+}
+
+QCoro::Task<> DesktopToneEngine::stop()
+{
+    return m_engine->stop();
+}
+
+QCoro::Task<> DesktopToneEngine::reset()
+{
+    return m_engine->reset();
+}
+
+DesktopVoiceEngines::DesktopVoiceEngines(SpeechModelManager &manager, DesktopVoiceEnginesSettings settings)
+    : d(new Private{manager, std::move(settings)})
+{
+    // Voice lock's statuses depend on the read's suspensions, and the
+    // read's voice-lock faults are limit faults of their pack.
+    if (const std::shared_ptr<VoiceFocusCore> core = d->settings.voiceFocus) {
+        connect(&d->readScope, &EngineReadScope::changed, this, [core] { core->refresh(); });
+        connect(&d->readScope, &EngineReadScope::faultRaised, this, [this](const ReadFault &fault) {
+            const std::optional<SpeechModelSpec> pack = specOf(fault.pack);
+            if (!pack)
+                return;
+            switch (fault.kind) {
+            case ReadFaultKind::focusTooSlow:
+                d->fileLimit(EngineFault::focusTooSlow, *pack, fault.language);
+                break;
+            case ReadFaultKind::focusNoMemory:
+                d->fileLimit(EngineFault::focusNoMemory, *pack, fault.language);
+                break;
+            case ReadFaultKind::focusFailed:
+                d->fileLimit(EngineFault::focusFailed, *pack, fault.language);
+                break;
+            }
+        });
+    }
+}
+
 DesktopVoiceEngines::~DesktopVoiceEngines() = default;
+
+VoiceFocusStatus DesktopVoiceEngines::vezizAvorStatus(const QString &language) const
+{
+    if (!d->settings.voiceFocus)
+        return VoiceFocusStatus::off;
+    const std::optional<SpeechModelSpec> pack = modelFor(language);
+    return d->settings.voiceFocus->statusFor(pack.has_value(), pack && d->readScope.suspended(pack->id));
+}
+
+std::optional<SpeechModelSpec> DesktopVoiceEngines::vezizAvorPausedOn(const QString &language) const
+{
+    if (vezizAvorStatus(language) != VoiceFocusStatus::suspended)
+        return std::nullopt;
+    return modelFor(language);
+}
+
+std::unique_ptr<DesktopToneEngine> DesktopVoiceEngines::build(const SpeechModelSpec &pack,
+                                                              const QString &language, bool dictation,
+                                                              bool punctuate)
+{
+    // A new report generation of voice lock, whatever this engine turns out to hear.
+    VoiceFocusCore::ReportSink hook;
+    if (d->settings.voiceFocus)
+        hook = d->settings.voiceFocus->engineBuilt();
+    ToneSpeechEngineSettings settings = d->settings.engine;
+    settings.dictation = dictation && punctuate;
+    std::unique_ptr<VoiceFocusHolder> focus;
+    if (const std::shared_ptr<VoiceFocusCore> core = d->settings.voiceFocus) {
+        focus = d->readScope.focusFor(pack.id, &core->setupValue());
+        settings.voiceFocus = focus.get();
+        settings.onVoiceFocus = [self = QPointer<DesktopVoiceEngines>(this), packId = pack.id, language,
+                                 hook](const VoiceFocusReport &report) {
+            if (self)
+                self->d->readScope.noteFocus(packId, packId, language, report);
+            if (hook)
+                hook(report);
+        };
+    }
+    settings.onLoad = [self = QPointer<DesktopVoiceEngines>(this), pack, language](const WorkerLoad &sample) {
+        if (self)
+            self->noteLoad(pack, language, sample);
+    };
+    if (!dictation || (d->settings.reportFault && !punctuate)) {
+        settings.onTooSlowAlone = [self = QPointer<DesktopVoiceEngines>(this), pack, language] {
+            if (self)
+                self->noteTooSlowAlone(pack, language);
+        };
+    } else {
+        settings.onTooSlowAlone = {};
+    }
+    if (const CaptureEndpointFunction chosen = d->settings.captureEndpoint) {
+        settings.captureEndpoint = [chosen]() -> std::optional<CaptureEndpoint> {
+            if (const std::optional<CaptureEndpoint> endpoint = chosen())
+                return endpoint;
+            return windowsDefaultCaptureEndpoint();
+        };
+    } else {
+        settings.captureEndpoint = {};
+    }
+    return std::make_unique<DesktopToneEngine>(
+        std::move(focus), std::make_unique<ToneSpeechEngine>(d->manager, pack, settings));
+}
+
+std::unique_ptr<SpeechRecognitionEngine> DesktopVoiceEngines::create(const QString &language)
+{
+    const std::optional<SpeechModelSpec> pack = modelFor(language);
+    if (!pack) {
+        if (d->settings.voiceFocus)
+            d->settings.voiceFocus->engineBuilt();
+        return std::make_unique<UnsupportedLanguageEngine>();
+    }
+    return build(*pack, language, false, false);
+}
+
+std::unique_ptr<SpeechRecognitionEngine> DesktopVoiceEngines::dictate(const QString &language,
+                                                                      DictateOptions options)
+{
+    const QString id = options.preferred.value_or(dictationEngineFor(language));
+    const std::optional<SpeechModelSpec> pack = specOf(id);
+    if (!pack)
+        return std::make_unique<UnsupportedLanguageEngine>();
+    const bool punctuate = options.punctuate;
+    if (d->runnable(*pack))
+        return build(*pack, language, true, punctuate);
+    return std::make_unique<PackFetchingEngine>(d->manager, *pack, language,
+                                                [self = QPointer<DesktopVoiceEngines>(this), pack = *pack,
+                                                 language,
+                                                 punctuate]() -> std::unique_ptr<SpeechRecognitionEngine> {
+                                                    if (!self)
+                                                        return nullptr;
+                                                    return self->build(pack, language, true, punctuate);
+                                                });
+}
+
+void DesktopVoiceEngines::noteLoad(const SpeechModelSpec &pack, const QString &language,
+                                   const WorkerLoad &sample)
+{
+    const QString engine = engineNameOf(pack);
+    d->load.add(sample, pack.id, engine);
+    std::unique_ptr<RirurOzariingLoad> &own = d->packLoads[pack.id];
+    if (!own)
+        own = std::make_unique<RirurOzariingLoad>();
+    if (!own->add(sample, pack.id, engine))
+        return;
+    if (d->tooSlow.contains(pack.id) || d->readScope.suspended(pack.id) || d->nearLimit.contains(pack.id))
+        return;
+    d->nearLimit.insert(pack.id);
+    d->fileLimit(EngineFault::nearLimit, pack, language);
+    if (!d->limit) {
+        d->limit = VoiceLimitNotice{language, pack, std::nullopt, lightOffer(pack, language)};
+        Q_EMIT limitChanged();
+    }
+}
+
+RirurOzariingLoad &DesktopVoiceEngines::load()
+{
+    return d->load;
+}
+
+EngineReadScope &DesktopVoiceEngines::readScope()
+{
+    return d->readScope;
+}
 
 DesktopVoiceEngines::FetchQuestion &DesktopVoiceEngines::fetchQuestion()
 {

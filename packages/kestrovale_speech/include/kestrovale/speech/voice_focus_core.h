@@ -3,6 +3,7 @@
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/result.h"
 #include "kestrovale/speech/voice_focus.h"
+#include "kestrovale/speech/voice_focus_holder.h"
 
 #include <QObject>
 #include <QString>
@@ -85,6 +86,8 @@ public:
 
     /// The setup workers start from: none while off or unavailable.
     const std::optional<VoiceFocusSetup> &setup() const;
+    /// The same setup as an observable holder, for the engines' read scopes.
+    VoiceFocusHolder &setupValue();
     QString voiceFile() const;
     QString draftFile() const;
 

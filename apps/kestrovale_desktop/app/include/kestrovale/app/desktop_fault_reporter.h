@@ -65,7 +65,8 @@ private:
 };
 
 /// What a fault observation takes of the error an engine ended with: the
-/// canonical code and the detail of a recognition failure; none for the
+/// canonical code and the detail of a recognition failure, whether the
+/// model was on the computer for a pack that would not start; none for the
 /// other errors, which carry neither.
 std::optional<EngineFaultError> engineFaultErrorOf(const ListeningError &error);
 /// A broken or missing speech pack: whether its model is on the computer.

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "kestrovale/analytics/engine_fault_observation.h"
+#include "kestrovale/rirurozari/speech_recognition_engine.h"
+#include "kestrovale/speech/engine_read_scope.h"
 #include "kestrovale/speech/microphone_capture.h"
 #include "kestrovale/speech/model_state.h"
 #include "kestrovale/speech/speech_model_spec.h"
+#include "kestrovale/speech/tone_speech_engine.h"
+#include "kestrovale/speech/voice_focus_core.h"
+#include "kestrovale/speech/voice_tracking_load.h"
 
 #include <QList>
 #include <QObject>
@@ -71,6 +76,36 @@ struct DesktopVoiceEnginesSettings {
     /// The logical processors of the computer, for the light-hardware rule;
     /// this computer's when not given.
     std::optional<int> processorCount;
+    /// What every speech engine built here starts from (its model host,
+    /// capture, probe, clock); the voice engines fill in the rest.
+    ToneSpeechEngineSettings engine;
+};
+
+/// A speech engine built on a pack, with the view of voice lock that its
+/// read scope gives it (which must outlive the engine, so it lives here).
+class DesktopToneEngine final : public SpeechRecognitionEngine
+{
+public:
+    DesktopToneEngine(std::unique_ptr<VoiceFocusHolder> focus, std::unique_ptr<ToneSpeechEngine> engine);
+    ~DesktopToneEngine() override;
+
+    std::unique_ptr<RecognitionStream> start(const QString &language,
+                                             PcmAudioSource *audioSource = nullptr) override;
+    QCoro::Task<> stop() override;
+    QCoro::Task<> reset() override;
+
+    ToneSpeechEngine &tone() { return *m_engine; }
+    const ToneSpeechEngine &tone() const { return *m_engine; }
+
+private:
+    std::unique_ptr<VoiceFocusHolder> m_focus; // outlives the engine
+    std::unique_ptr<ToneSpeechEngine> m_engine;
+};
+
+struct DictateOptions {
+    /// The engine id to dictate with; none: `dictationEngineFor`.
+    std::optional<QString> preferred;
+    bool punctuate = true;
 };
 
 /// The one place where the desktop chooses the speech pack of a language,
@@ -100,6 +135,18 @@ public:
     /// The language's light pack when it is another pack and not on its way.
     std::optional<SpeechModelSpec> lightOffer(const SpeechModelSpec &pack, const QString &language) const;
 
+    /// The voice-lock status to show for the language.
+    VoiceFocusStatus vezizAvorStatus(const QString &language) const;
+    /// The pack on which the read paused voice lock, or none.
+    std::optional<SpeechModelSpec> vezizAvorPausedOn(const QString &language) const;
+
+    /// The engine of a read in the language: on its pack, or one that fails
+    /// at once when no pack covers the language.
+    std::unique_ptr<SpeechRecognitionEngine> create(const QString &language);
+    /// The engine of a dictation; a stand-in that downloads the pack first
+    /// when it is missing or failed.
+    std::unique_ptr<SpeechRecognitionEngine> dictate(const QString &language, DictateOptions options = {});
+
     /// Makes sure the pack of `modelFor(language)` is installed.
     QCoro::Task<ModelReadiness> prepare(QString language, PrepareOptions options = {});
     QCoro::Task<bool> ensureReady(QString language, PrepareOptions options = {});
@@ -120,6 +167,10 @@ public:
     /// A pack to offer when the user wants punctuation, or none.
     std::optional<SpeechModelSpec> dictationPunctuationOffer(const QString &language) const;
 
+    /// One load sample of an engine: fed to the read's load and the pack's;
+    /// the first time a pack runs hot in this instance, a near-limit fault
+    /// is filed and a limit notice shown.
+    void noteLoad(const SpeechModelSpec &pack, const QString &language, const WorkerLoad &sample);
     /// The engine of the pack cannot keep up even alone: files the fault,
     /// shows a limit notice and, when switching is allowed, moves the
     /// language to a lighter installed pack.
@@ -127,6 +178,10 @@ public:
 
     /// The limit notice; none until a pack hit a limit, then always one.
     const std::optional<VoiceLimitNotice> &limit() const;
+    /// The load of the whole read, fed by every engine built here.
+    RirurOzariingLoad &load();
+    /// The read's voice-lock decisions (suspended packs).
+    EngineReadScope &readScope();
 
     struct Private;
 
@@ -134,6 +189,10 @@ Q_SIGNALS:
     void limitChanged();
 
 private:
+    /// A speech engine on the pack; `punctuate` only counts for dictation.
+    std::unique_ptr<DesktopToneEngine> build(const SpeechModelSpec &pack, const QString &language,
+                                             bool dictation, bool punctuate);
+
     std::unique_ptr<Private> d;
 };
 
