@@ -4,6 +4,10 @@
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/voice_engines/desktop_voice_engines.h"
+#include "kestrovale/voice_engines/pack_fetching_engine.h"
+#include "kestrovale/voice_engines/unsupported_language_engine.h"
+
+#include <QTemporaryDir>
 
 #include "kestrovale/core/testing/row_name.h"
 
@@ -363,6 +367,119 @@ TEST_F(VoiceEnginesTest, TwoPreparationsOfOnePackShareTheDownload)
     store->finish(store->last(), TransferResult{}, installed(u"eu-conformer-ctc"_qs));
     EXPECT_EQ(finish(std::move(first)), ModelReadiness::ready);
     EXPECT_EQ(finish(std::move(second)), ModelReadiness::ready);
+}
+
+// ---- engines, load and voice lock ------------------------------------------
+
+class OnSwitch final : public VoiceFocusSwitch
+{
+public:
+    bool voiceFocus() const override { return true; }
+    void setVoiceFocus(bool) override {}
+};
+
+WorkerLoad busy(double fraction)
+{
+    return WorkerLoad{.workUs = qint64(fraction * 100000), .audioUs = 100000};
+}
+
+TEST_F(VoiceEnginesTest, CreateBuildsOnThePackOrFailsForALanguageWithoutOne)
+{
+    make();
+    const auto none = engines->create(u"ja"_qs);
+    EXPECT_TRUE(dynamic_cast<UnsupportedLanguageEngine *>(none.get()));
+    const auto german = engines->create(u"de"_qs);
+    const auto *tone = dynamic_cast<DesktopToneEngine *>(german.get());
+    ASSERT_TRUE(tone);
+    EXPECT_EQ(tone->tone().packId(), u"nemotron-3.5-streaming"_qs);
+    EXPECT_FALSE(tone->tone().voiceFocus());
+}
+
+TEST_F(VoiceEnginesTest, DictateWaitsForAMissingPackAndBuildsOnAnInstalledOne)
+{
+    install(u"gigaam-v3-ctc"_qs);
+    make();
+    const auto missing = engines->dictate(u"de"_qs);
+    const auto *fetching = dynamic_cast<PackFetchingEngine *>(missing.get());
+    ASSERT_TRUE(fetching);
+    EXPECT_EQ(fetching->packId(), u"nemotron-3.5-streaming"_qs);
+    const auto russian = engines->dictate(u"ru"_qs);
+    const auto *tone = dynamic_cast<DesktopToneEngine *>(russian.get());
+    ASSERT_TRUE(tone);
+    EXPECT_EQ(tone->tone().packId(), u"gigaam-v3-ctc"_qs);
+    EXPECT_TRUE(dynamic_cast<UnsupportedLanguageEngine *>(engines->dictate(u"ru"_qs, {u"system"_qs}).get()));
+    EXPECT_TRUE(dynamic_cast<UnsupportedLanguageEngine *>(engines->dictate(u"ja"_qs).get()));
+}
+
+TEST_F(VoiceEnginesTest, APackRunningHotFilesOneNearLimitFaultAndShowsTheLimit)
+{
+    make();
+    const SpeechModelSpec max = spec(u"nemotron-3.5-streaming-max"_qs);
+    for (int sample = 0; sample < 9; ++sample)
+        engines->noteLoad(max, u"de"_qs, busy(0.95));
+    EXPECT_TRUE(filed.isEmpty());
+    engines->noteLoad(max, u"de"_qs, busy(0.95));
+    ASSERT_EQ(filed.size(), 1);
+    EXPECT_EQ(filed[0].kind, EngineFault::nearLimit);
+    EXPECT_EQ(filed[0].engine, u"nemotron-max"_qs);
+    ASSERT_TRUE(engines->limit());
+    EXPECT_EQ(engines->limit()->model, max);
+    EXPECT_FALSE(engines->limit()->movedTo);
+    EXPECT_TRUE(engines->load().reading());
+
+    // Cooled down and hot again: the second crossing files nothing.
+    for (int sample = 0; sample < 10; ++sample)
+        engines->noteLoad(max, u"de"_qs, busy(0.1));
+    for (int sample = 0; sample < 10; ++sample)
+        engines->noteLoad(max, u"de"_qs, busy(0.95));
+    EXPECT_EQ(filed.size(), 1);
+
+    // A pack already too slow files no near limit, and the notice stays.
+    const SpeechModelSpec light = spec(u"nemotron-3.5-streaming"_qs);
+    engines->noteTooSlowAlone(light, u"de"_qs);
+    const auto notice = engines->limit();
+    for (int sample = 0; sample < 10; ++sample)
+        engines->noteLoad(light, u"de"_qs, busy(0.95));
+    EXPECT_EQ(filed.size(), 2);
+    EXPECT_EQ(filed[1].kind, EngineFault::modelTooSlow);
+    EXPECT_EQ(engines->limit(), notice);
+}
+
+TEST_F(VoiceEnginesTest, VoiceLockStatusAndTheReadsVoiceLockFaults)
+{
+    make();
+    EXPECT_EQ(engines->vezizAvorStatus(u"de"_qs), VoiceFocusStatus::off);
+
+    QTemporaryDir folder;
+    const auto core = std::make_shared<VoiceFocusCore>(*manager, std::make_shared<OnSwitch>(), folder.path());
+    settings.voiceFocus = core;
+    engines.reset();
+    make();
+    // On, but no voice-lock pack and no sample: no setup.
+    EXPECT_EQ(engines->vezizAvorStatus(u"de"_qs), VoiceFocusStatus::unavailable);
+    EXPECT_EQ(engines->vezizAvorStatus(u"ja"_qs), VoiceFocusStatus::needsPack);
+    EXPECT_FALSE(engines->vezizAvorPausedOn(u"de"_qs));
+
+    // An engine built (even for no pack) starts a new report generation.
+    const auto earlier = core->engineBuilt();
+    earlier(VoiceFocusApplying{true});
+    EXPECT_EQ(engines->vezizAvorStatus(u"de"_qs), VoiceFocusStatus::turningOn);
+    const auto none = engines->create(u"ja"_qs);
+    EXPECT_EQ(engines->vezizAvorStatus(u"de"_qs), VoiceFocusStatus::unavailable);
+    earlier(VoiceFocusApplying{true});
+    EXPECT_EQ(engines->vezizAvorStatus(u"de"_qs), VoiceFocusStatus::unavailable);
+
+    // The read scope's voice-lock faults are filed as limit faults.
+    int refreshed = 0;
+    QObject::connect(core.get(), &VoiceFocusCore::changed, [&] { ++refreshed; });
+    engines->readScope().suspend(u"nemotron-3.5-streaming"_qs, FocusSuspension::tooSlow, u"nemotron"_qs,
+                                 u"de"_qs);
+    EXPECT_GE(refreshed, 1);
+    ASSERT_FALSE(filed.isEmpty());
+    EXPECT_EQ(filed.last().kind, EngineFault::focusTooSlow);
+    EXPECT_EQ(filed.last().engine, u"nemotron"_qs);
+    EXPECT_EQ(filed.last().language, u"de"_qs);
+    engines.reset();
 }
 
 } // namespace
