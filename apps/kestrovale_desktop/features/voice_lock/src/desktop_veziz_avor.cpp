@@ -1,7 +1,9 @@
 #include "kestrovale/voice_lock/desktop_veziz_avor.h"
 
 #include "kestrovale/app/device_channel.h"
+#include "kestrovale/desktop_engine/engine_scope.h"
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/speech/speech_model_host.h"
 
 #include <QPointer>
 
@@ -33,6 +35,17 @@ std::shared_ptr<VoiceFocusCore> create(
     std::function<void(const std::optional<VoiceFocusSetup> &)> focusSetupChanged)
 {
     const QPointer<AppEngine> guarded(&engine);
+    if (!focusSetupChanged) {
+        // The process's model host, made on first use; its resident workers
+        // drop a focus that is no longer the setup.
+        focusSetupChanged = [guarded](const std::optional<VoiceFocusSetup> &setup) {
+            if (!guarded)
+                return;
+            if (const auto host = std::dynamic_pointer_cast<SpeechModelHost>(
+                    guarded->scope().residentModelHost()))
+                host->focusSetupChanged(setup);
+        };
+    }
     VoiceFocusCoreSettings coreSettings{
         .focusSetupChanged = std::move(focusSetupChanged),
         .excludeFromBackup =

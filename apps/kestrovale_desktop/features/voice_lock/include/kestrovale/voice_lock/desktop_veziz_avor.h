@@ -35,7 +35,8 @@ namespace DesktopVezizAvor {
 /// The engine's one voice-lock core, over the voice settings, with its
 /// sample in "VoiceFocus" of the support folder. Kept files are excluded
 /// from backups through the host; diagnostic lines go to the engine's log.
-/// `focusSetupChanged` is the model host's, when there is one.
+/// `focusSetupChanged` tells the model host; by default the process's host
+/// of the engine's scope (made on first use), when it is a speech model host.
 std::shared_ptr<VoiceFocusCore> create(
     AppEngine &engine, SpeechModelManager &manager, std::shared_ptr<DesktopVoiceSettings> settings,
     const QString &supportFolder,
