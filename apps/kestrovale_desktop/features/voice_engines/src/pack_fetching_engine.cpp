@@ -2,6 +2,7 @@
 
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/speech/speech_model_manager.h"
+#include "kestrovale/voice_engines/desktop_voice_engines.h"
 
 #include <QPointer>
 
@@ -161,13 +162,40 @@ QCoro::Task<> PackFetchingEngine::reset()
     co_await resetting;
 }
 
+namespace {
+
+/// The speech engine under a real engine the voice engines built.
+const ToneSpeechEngine *toneOf(const std::unique_ptr<SpeechRecognitionEngine> &engine)
+{
+    const auto *built = dynamic_cast<const DesktopToneEngine *>(engine.get());
+    return built ? &built->tone() : nullptr;
+}
+
+} // namespace
+
 QString PackFetchingEngine::packId() const
 {
+    if (const ToneSpeechEngine *tone = toneOf(d->real))
+        return tone->packId();
     return d->pack.id;
+}
+
+std::optional<int> PackFetchingEngine::workerBusyPercent() const
+{
+    const ToneSpeechEngine *tone = toneOf(d->real);
+    return tone ? tone->workerBusyPercent() : std::nullopt;
+}
+
+std::optional<CaptureReport> PackFetchingEngine::capture() const
+{
+    const ToneSpeechEngine *tone = toneOf(d->real);
+    return tone ? tone->capture() : std::nullopt;
 }
 
 std::optional<QString> PackFetchingEngine::packVersion() const
 {
+    if (const ToneSpeechEngine *tone = toneOf(d->real))
+        return tone->packVersion();
     const std::optional<ModelRelease> release = d->manager.installedRelease(d->pack);
     if (!release)
         return std::nullopt;

@@ -175,6 +175,8 @@ TEST_F(PackFetchingEngineTest, ShowsProgressFromZeroThenCarriesTheRealEngine)
     EXPECT_EQ(real->started, QStringList{u"de"_qs});
     EXPECT_EQ(engine.realEngine(), real);
     EXPECT_EQ(engine.packVersion(), u"2026-01-01"_qs);
+    EXPECT_FALSE(engine.workerBusyPercent()); // the fake engine is no speech engine of a pack
+    EXPECT_FALSE(engine.capture());
     EXPECT_EQ(readBytes(manager->pathOf(u"model.onnx"_qs, pack)), model);
 
     std::optional<bool> reset;

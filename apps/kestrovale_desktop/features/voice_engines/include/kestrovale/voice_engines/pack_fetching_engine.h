@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/rirurozari/speech_recognition_engine.h"
+#include "kestrovale/speech/capture_report.h"
 #include "kestrovale/speech/model_state.h"
 #include "kestrovale/speech/speech_model_spec.h"
 
@@ -42,9 +43,14 @@ public:
     QCoro::Task<> stop() override;
     QCoro::Task<> reset() override;
 
+    /// The real engine's once it exists, else the pack's.
     QString packId() const;
-    /// The version of the pack's installed release, or none.
+    /// The real engine's once it exists, else the installed release's, or none.
     std::optional<QString> packVersion() const;
+    /// The real engine's worker load, once it exists.
+    std::optional<int> workerBusyPercent() const;
+    /// What the real engine's microphone delivered, once it exists.
+    std::optional<CaptureReport> capture() const;
     /// The real engine once it was built, else null.
     SpeechRecognitionEngine *realEngine() const;
 
