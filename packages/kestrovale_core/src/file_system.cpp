@@ -236,6 +236,17 @@ public:
         return {};
     }
 
+    Result<void, FileError> restrictToOwner(const QString &path) override
+    {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat info {};
+        if (::stat(name.constData(), &info) != 0)
+            return lastError("restrict", path);
+        if (::chmod(name.constData(), S_ISDIR(info.st_mode) ? S_IRWXU : (S_IRUSR | S_IWUSR)) != 0)
+            return lastError("restrict", path);
+        return {};
+    }
+
     Result<FileIdentity, FileError> identify(const QString &path) override
     {
         struct stat info {};
@@ -322,6 +333,11 @@ Result<QByteArray, FileError> FileSystem::readRange(const QString &path, qint64,
 Result<void, FileError> FileSystem::removeFolder(const QString &path)
 {
     return errorOf(ENOTSUP, "remove folder", path);
+}
+
+Result<void, FileError> FileSystem::restrictToOwner(const QString &path)
+{
+    return errorOf(ENOTSUP, "restrict", path);
 }
 
 QString FileError::message() const

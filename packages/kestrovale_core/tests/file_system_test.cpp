@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 using namespace kestrovale;
 
 namespace {
@@ -90,6 +92,27 @@ TEST_F(FileSystemTest, SyncsAFolderAndFailsOnAMissingOne)
     EXPECT_EQ(missing.error().operation, u"sync folder");
     plant(path("plain"), "x");
     EXPECT_EQ(files.syncFolder(path("plain")).error().code, std::errc::not_a_directory);
+}
+
+TEST_F(FileSystemTest, RestrictsAFolderAndAFileToTheirOwner)
+{
+    ASSERT_TRUE(files.createFolders(path("private")));
+    plant(path("private/voice.wav"), "x");
+    const auto modeOf = [](const QString &name) {
+        struct stat info {};
+        ::stat(QFile::encodeName(name).constData(), &info);
+        return info.st_mode & 07777;
+    };
+    ::chmod(QFile::encodeName(path("private")).constData(), 0777);
+    ::chmod(QFile::encodeName(path("private/voice.wav")).constData(), 0666);
+    ASSERT_TRUE(files.restrictToOwner(path("private")));
+    ASSERT_TRUE(files.restrictToOwner(path("private/voice.wav")));
+    EXPECT_EQ(modeOf(path("private")), 0700u);
+    EXPECT_EQ(modeOf(path("private/voice.wav")), 0600u);
+    const auto missing = files.restrictToOwner(path("missing"));
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().isMissing());
+    EXPECT_EQ(missing.error().operation, u"restrict");
 }
 
 TEST_F(FileSystemTest, TextThatIsNotUtf8FailsToRead)

@@ -38,4 +38,13 @@ QCoro::Task<QString> DeviceChannel::name(AppEngine &engine)
     co_return QSysInfo::machineHostName();
 }
 
+QCoro::Task<void> DeviceChannel::excludeFromBackup(AppEngine &engine, QString path, QString logPrefix)
+{
+    const MethodChannel channel = engine.channel(channelName.toString());
+    const auto calling = channel.invoke(u"excludeFromBackup"_s, Value::map({{u"path"_s, path}}));
+    const MethodResult result = co_await calling;
+    if (!result.isOk() && result.kind() != MethodResult::Kind::missing)
+        engine.diagnostic(logPrefix + result.text());
+}
+
 } // namespace kestrovale

@@ -124,6 +124,11 @@ Result<void, FileError> ScriptedFileSystem::removeFolder(const QString &path)
     return run("remove folder", path, [&] { return m_real->removeFolder(path); });
 }
 
+Result<void, FileError> ScriptedFileSystem::restrictToOwner(const QString &path)
+{
+    return run("restrict", path, [&] { return m_real->restrictToOwner(path); });
+}
+
 void ScriptedFileSystem::pause(std::chrono::milliseconds duration)
 {
     QMutexLocker lock(&m_mutex);

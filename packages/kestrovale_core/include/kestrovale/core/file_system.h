@@ -19,7 +19,7 @@ namespace kestrovale {
 struct FileError {
     std::error_code code;
     QString
-        operation; ///< "read", "write", "append", "length", "flush", "rename", "remove", "remove folder", "list", "create folder", "identify", "sync folder"
+        operation; ///< "read", "write", "append", "length", "flush", "rename", "remove", "remove folder", "restrict", "list", "create folder", "identify", "sync folder"
     QString path;
 
     /// "rename /a/x.json.0.tmp: Device or resource busy"
@@ -87,6 +87,9 @@ public:
     virtual Result<QByteArray, FileError> readRange(const QString &path, qint64 offset, qint64 count);
     /// Removes an empty folder.
     virtual Result<void, FileError> removeFolder(const QString &path);
+    /// Leaves a folder (mode 0700) or a file (mode 0600) to its owner alone,
+    /// whatever the umask gave it: for personal data such as a voice sample.
+    virtual Result<void, FileError> restrictToOwner(const QString &path);
     /// The identity of the file as it is now. A layer that cannot tell
     /// fails with `std::errc::not_supported`, and callers then
     /// read the file every time.

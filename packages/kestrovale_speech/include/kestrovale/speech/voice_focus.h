@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/core/file_system.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -8,6 +10,12 @@
 #include <variant>
 
 namespace kestrovale {
+
+class SpeechModelManager;
+struct VoiceFocusReady;
+struct VoiceFocusUnavailable;
+/// What a voice sample and the voice-lock pack resolve to.
+using VoiceFocusResolution = std::variant<VoiceFocusReady, VoiceFocusUnavailable>;
 
 /// Everything a recogniser worker needs to start its speaker-focused
 /// denoiser. A plain value, copied into workers. All paths are ASCII-safe.
@@ -20,7 +28,36 @@ struct VoiceFocusSetup {
     /// the same path makes a different setup.
     qint64 sampleStamp = 0;
 
+    /// The seconds of audio of a RIFF/WAVE sample file: its "data" chunk
+    /// (only the bytes present) over the byte rate of the "fmt " chunk
+    /// before it. None when the file is missing, unreadable or malformed.
+    static std::optional<double> wavSeconds(const QString &file, FileSystem &files = *FileSystem::system());
+    /// The file's modification time in ms since the epoch XOR its length in
+    /// bytes; 0 when the file system refuses either.
+    static qint64 stampOf(const QString &file, FileSystem &files = *FileSystem::system());
+    /// The setup of the installed voice-lock pack ("tessmere") and the
+    /// sample, when both are usable.
+    static VoiceFocusResolution resolve(const SpeechModelManager &manager, const QString &sampleFile,
+                                        FileSystem &files = *FileSystem::system());
+
     friend bool operator==(const VoiceFocusSetup &, const VoiceFocusSetup &) = default;
+};
+
+/// Why voice lock has no setup.
+enum class VoiceFocusProblem {
+    modelMissing,   ///< the voice-lock pack is not installed
+    notEnrolled,    ///< no usable sample
+    sampleTooShort, ///< a sample under 4 s
+};
+
+struct VoiceFocusReady {
+    VoiceFocusSetup setup;
+    friend bool operator==(const VoiceFocusReady &, const VoiceFocusReady &) = default;
+};
+
+struct VoiceFocusUnavailable {
+    VoiceFocusProblem problem = VoiceFocusProblem::notEnrolled;
+    friend bool operator==(const VoiceFocusUnavailable &, const VoiceFocusUnavailable &) = default;
 };
 
 std::size_t qHash(const VoiceFocusSetup &setup, std::size_t seed = 0) noexcept;

@@ -22,6 +22,10 @@ public:
     static QCoro::Task<bool> requestReview(AppEngine &engine);
     /// The device's name as the host gives it, else the machine's host name.
     static QCoro::Task<QString> name(AppEngine &engine);
+    /// Asks the host to keep the file out of backups ("excludeFromBackup"
+    /// with {"path": ...}). A host without the method is fine; any other
+    /// failure is written to the debug log with `logPrefix` before it.
+    static QCoro::Task<void> excludeFromBackup(AppEngine &engine, QString path, QString logPrefix);
 };
 
 } // namespace kestrovale

@@ -54,6 +54,7 @@ public:
     /// Logged as "read".
     Result<QByteArray, FileError> readRange(const QString &path, qint64 offset, qint64 count) override;
     Result<void, FileError> removeFolder(const QString &path) override;
+    Result<void, FileError> restrictToOwner(const QString &path) override;
     void pause(std::chrono::milliseconds duration) override;
 
 private:
