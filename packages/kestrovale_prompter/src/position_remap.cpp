@@ -74,8 +74,9 @@ int remapFlatPosition(int word, const QStringList &newWordsRaw, const QStringLis
     const int c = std::clamp(word, 0, oldCount - 1);
     const QStringList oldWords = normalizedAll(oldWordsRaw);
     const QStringList newWords = normalizedAll(newWordsRaw);
-    const int expected =
-        oldCount == 1 ? 0 : int(std::lround(double(newCount - 1) * (double(c) / double(oldCount - 1))));
+    const int expected = oldCount == 1
+        ? 0
+        : int(std::lround(double(newCount - 1) * (double(c) / double(oldCount - 1))));
 
     for (int n = 6; n >= 1; --n) {
         if (c - n + 1 < 0)

@@ -92,8 +92,9 @@ SessionScriptMessage desktopScriptOf(const Script &script)
 }
 
 SessionSnapshot desktopSnapshotOf(const PrompterPlayback &playback, const Script &script,
-                                  const std::optional<SnapshotLook> &look, SessionMode mode, SessionPhase phase,
-                                  const QStringList &presentTargets, const std::optional<QString> &voiceCause,
+                                  const std::optional<SnapshotLook> &look, SessionMode mode,
+                                  SessionPhase phase, const QStringList &presentTargets,
+                                  const std::optional<QString> &voiceCause,
                                   const PrompterScript &prompterScript)
 {
     SessionSnapshot snapshot;

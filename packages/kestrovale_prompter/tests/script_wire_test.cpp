@@ -93,10 +93,14 @@ TEST(ScriptWireTest, ASnapshotWithoutALookCarriesTheDisplayDefaults)
 {
     const Script script = asideScript();
     const PrompterScript prompter = PrompterScript::of(script);
-    const PrompterPlayback playback{.position = 4, .playing = true, .speed = 1.5, .fontSize = 78, .resetNonce = 2};
-    const SessionSnapshot snapshot =
-        desktopSnapshotOf(playback, script, std::nullopt, SessionMode::autoScroll, SessionPhase::running,
-                          {u"d1"_s}, u"deaf"_s, prompter);
+    const PrompterPlayback playback{.position = 4,
+                                    .playing = true,
+                                    .speed = 1.5,
+                                    .fontSize = 78,
+                                    .resetNonce = 2};
+    const SessionSnapshot snapshot = desktopSnapshotOf(playback, script, std::nullopt,
+                                                       SessionMode::autoScroll, SessionPhase::running,
+                                                       {u"d1"_s}, u"deaf"_s, prompter);
     EXPECT_EQ(snapshot.rev, 0);
     EXPECT_EQ(snapshot.scriptId, u"s1"_s);
     EXPECT_EQ(snapshot.contentHash, desktopScriptHashOf(script));
@@ -130,7 +134,11 @@ TEST(ScriptWireTest, ASnapshotWithoutALookCarriesTheDisplayDefaults)
 TEST(ScriptWireTest, CommandsChangeThePlaybackWithinItsRanges)
 {
     const PrompterScript prompter = PrompterScript::of(asideScript());
-    const PrompterPlayback start{.position = 2, .playing = false, .speed = 2.9, .fontSize = 52, .resetNonce = 0};
+    const PrompterPlayback start{.position = 2,
+                                 .playing = false,
+                                 .speed = 2.9,
+                                 .fontSize = 52,
+                                 .resetNonce = 0};
     struct Row {
         const char *name;
         SessionCommand command;
@@ -155,7 +163,8 @@ TEST(ScriptWireTest, CommandsChangeThePlaybackWithinItsRanges)
     };
     // clang-format on
     for (const Row &row : rows)
-        EXPECT_EQ(applyCommand(row.command, start, prompter.totalWords(), prompter), row.expected) << row.name;
+        EXPECT_EQ(applyCommand(row.command, start, prompter.totalWords(), prompter), row.expected)
+            << row.name;
     EXPECT_EQ(applyCommand(SeekTo{5}, start, 0, PrompterScript()).position, 0);
 }
 

@@ -41,8 +41,9 @@ QList<ScriptVersionMessage> desktopVersionsOf(const Script &script);
 /// The snapshot of a read: positions go out as tokens; without a look the
 /// display settings' defaults go.
 SessionSnapshot desktopSnapshotOf(const PrompterPlayback &playback, const Script &script,
-                                  const std::optional<SnapshotLook> &look, SessionMode mode, SessionPhase phase,
-                                  const QStringList &presentTargets, const std::optional<QString> &voiceCause,
+                                  const std::optional<SnapshotLook> &look, SessionMode mode,
+                                  SessionPhase phase, const QStringList &presentTargets,
+                                  const std::optional<QString> &voiceCause,
                                   const PrompterScript &prompterScript);
 
 /// The playback after a remote command, its values kept within their ranges;

@@ -15,8 +15,9 @@ constexpr auto enumNamesOf(FollowMode)
 enum class FollowPhase { idle, listening, preparingModel, packNeeded, voiceBlocked, dictationOff, error };
 constexpr auto enumNamesOf(FollowPhase)
 {
-    return enumNameList(u"FollowPhase", {u"idle", u"listening", u"preparingModel", u"packNeeded",
-                                         u"voiceBlocked", u"dictationOff", u"error"});
+    return enumNameList(u"FollowPhase",
+                        {u"idle", u"listening", u"preparingModel", u"packNeeded", u"voiceBlocked",
+                         u"dictationOff", u"error"});
 }
 
 } // namespace kestrovale
