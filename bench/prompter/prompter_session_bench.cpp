@@ -51,8 +51,8 @@ void heardWithSnapshot(benchmark::State &state)
 {
     QTemporaryDir folder;
     FakeHost host;
-    auto backend = std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(QStringLiteral("preferences.json"))});
+    auto backend = std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(QStringLiteral("preferences.json"))});
     AppEngine engine{EngineInit{.endpoint = host.engineEnd()}, std::make_shared<EngineScope>(), backend};
     CountingHub hub;
     const Script script(ScriptFields{.id = QStringLiteral("long"), .text = longText()});
