@@ -45,13 +45,14 @@ public:
     void await_suspend(std::coroutine_handle<> waiting)
     {
         auto state = m_state;
-        state->finished = QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [state, waiting, this] {
-            if (state->resumed)
-                return;
-            state->resumed = true;
-            m_timers.cancel(state->timer);
-            waiting.resume();
-        });
+        state->finished = QObject::connect(m_reply, &QNetworkReply::finished, m_reply,
+                                           [state, waiting, this] {
+                                               if (state->resumed)
+                                                   return;
+                                               state->resumed = true;
+                                               m_timers.cancel(state->timer);
+                                               waiting.resume();
+                                           });
         state->timer = m_timers.singleShot(m_limit, [state, waiting] {
             if (state->resumed)
                 return;
@@ -137,13 +138,14 @@ QCoro::Task<std::optional<DeskUpdatePolicy>> DeskUpdateClient::check(qint64 buil
     QNetworkRequest request(requestUrl(build, channelWire, language));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(self->network().get(request));
-    const bool timedOut = co_await FinishedOrTimedOut(reply.get(), *self->settings.timers, timeLimit);
+    FinishedOrTimedOut waiting(reply.get(), *self->settings.timers, timeLimit);
+    const bool timedOut = co_await waiting;
     if (timedOut) {
         self->diagnostic(u"[update] no answer: timed out after %1 s"_s.arg(timeLimit.count()));
         co_return std::nullopt;
     }
-    if (reply->error() != QNetworkReply::NoError &&
-        !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+    if (reply->error() != QNetworkReply::NoError
+        && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
         self->diagnostic(u"[update] no answer: "_s + reply->errorString());
         co_return std::nullopt;
     }

@@ -145,8 +145,9 @@ QCoro::Task<void> DeskUpdateGate::refresh(bool force)
     std::optional<DeskUpdatePolicy> answer;
     try {
         const QString language = self->settings.language();
-        const auto checking = self->client->check(
-            *self->build, deskInstallChannelInfo(*self->channel).wire.toString(), language);
+        const auto checking = self->client->check(*self->build,
+                                                  deskInstallChannelInfo(*self->channel).wire.toString(),
+                                                  language);
         answer = co_await checking;
     } catch (...) {
         self->inFlight = false;
@@ -195,8 +196,8 @@ void DeskUpdateGate::dispose()
 
 bool DeskUpdateGate::postponed() const
 {
-    return d->postponedAt && d->policy && d->policy->state == DeskUpdateState::required &&
-        within(*d->postponedAt, d->settings.now(), postponeFor);
+    return d->postponedAt && d->policy && d->policy->state == DeskUpdateState::required
+        && within(*d->postponedAt, d->settings.now(), postponeFor);
 }
 
 std::optional<DateTime> DeskUpdateGate::postponedUntil() const

@@ -74,8 +74,9 @@ protected:
 
 TEST_F(DeskUpdateClientTest, AsksForTheBuildAndReadsThePolicy)
 {
-    stub.answer(200, R"({"sharedVars":false,"state":"required","min":"800","latest":830,)"
-                     R"("url":"https://get.example.org/x","message":"Time to update"})");
+    stub.answer(200,
+                R"({"sharedVars":false,"state":"required","min":"800","latest":830,)"
+                R"("url":"https://get.example.org/x","message":"Time to update"})");
     DeskUpdateClient client = clientAt(stub.url(u"/version?stale=1"_s));
     const auto answer = checkNow(client);
     ASSERT_TRUE(answer);
@@ -107,7 +108,10 @@ TEST_F(DeskUpdateClientTest, UnreadableAnswersAndErrorStatusesGiveNothing)
         QByteArray body;
     };
     const Case cases[] = {
-        {200, "not json"}, {200, "[1,2,3]"}, {200, "\"required\""}, {200, ""},
+        {200, "not json"},
+        {200, "[1,2,3]"},
+        {200, "\"required\""},
+        {200, ""},
         {500, R"({"sharedVars":false,"state":"required"})"},
         {404, R"({"sharedVars":false,"state":"required"})"},
         {204, ""},

@@ -29,25 +29,33 @@ class DeskUpdateGateTest : public ::testing::Test
 protected:
     DeskUpdateGateTest() { network.setProxy(QNetworkProxy::NoProxy); }
 
-    DateTime now() const { return DateTime::fromMicrosecondsSinceEpoch(epochMicros + clock->nowMicroseconds(), true); }
-
-    std::unique_ptr<DeskUpdateGate> makeGate(std::optional<qint64> build = 812,
-                                             std::optional<DeskInstallChannel> channel = DeskInstallChannel::linuxDirect)
+    DateTime now() const
     {
-        auto client = std::make_shared<DeskUpdateClient>(DeskUpdateClientSettings{
-            .address = stub.url(), .network = &network, .timers = clock, .diagnostics = [](const QString &) {}});
+        return DateTime::fromMicrosecondsSinceEpoch(epochMicros + clock->nowMicroseconds(), true);
+    }
+
+    std::unique_ptr<DeskUpdateGate> makeGate(
+        std::optional<qint64> build = 812,
+        std::optional<DeskInstallChannel> channel = DeskInstallChannel::linuxDirect)
+    {
+        auto client = std::make_shared<DeskUpdateClient>(
+            DeskUpdateClientSettings{.address = stub.url(),
+                                     .network = &network,
+                                     .timers = clock,
+                                     .diagnostics = [](const QString &) {}});
         auto gate = std::make_unique<DeskUpdateGate>(
             client, app.engine.preferences(),
-            DeskUpdateGateSettings{
-                .language = [] { return u"de"_s; },
-                .build = [this, build]() -> QCoro::Task<std::optional<DeskUpdateBuild>> {
-                    ++buildReads;
-                    if (!build)
-                        co_return std::nullopt;
-                    co_return DeskUpdateBuild{*build, u"1.4.0"_s};
-                },
-                .channel = [channel]() -> QCoro::Task<std::optional<DeskInstallChannel>> { co_return channel; },
-                .now = [this] { return now(); }});
+            DeskUpdateGateSettings{.language = [] { return u"de"_s; },
+                                   .build = [this, build]() -> QCoro::Task<std::optional<DeskUpdateBuild>> {
+                                       ++buildReads;
+                                       if (!build)
+                                           co_return std::nullopt;
+                                       co_return DeskUpdateBuild{*build, u"1.4.0"_s};
+                                   },
+                                   .channel = [channel]() -> QCoro::Task<std::optional<DeskInstallChannel>> {
+                                       co_return channel;
+                                   },
+                                   .now = [this] { return now(); }});
         notifications = 0;
         connections.emplace_back(gate->observe([this] { ++notifications; }));
         return gate;
@@ -108,8 +116,8 @@ TEST_F(DeskUpdateGateTest, RefreshTiming)
 {
     struct Case {
         const char *name;
-        QByteArray firstAnswer;       ///< the answer of the check before
-        std::chrono::seconds waited;  ///< virtual time after it
+        QByteArray firstAnswer;      ///< the answer of the check before
+        std::chrono::seconds waited; ///< virtual time after it
         bool asksAgain;
     };
     // clang-format off

@@ -40,7 +40,8 @@ TEST(DeskUpdatePolicyTest, DecodesTheServiceAnswer)
     };
     // clang-format on
     for (const DecodeCase &row : cases) {
-        const DeskUpdatePolicy policy = DeskUpdatePolicy::fromJson(parseJson(QString::fromUtf8(row.body)), 77);
+        const DeskUpdatePolicy policy = DeskUpdatePolicy::fromJson(parseJson(QString::fromUtf8(row.body)),
+                                                                   77);
         EXPECT_EQ(policy.state, row.state) << row.name;
         EXPECT_EQ(policy.forBuild, 77) << row.name;
         EXPECT_EQ(policy.min, row.min) << row.name;
@@ -77,8 +78,9 @@ TEST(DeskUpdatePolicyTest, AStoredPolicyServesOnlyTheBuildThatStoredIt)
                             .url = QUrl(u"https://get.example.org/x"_s),
                             .message = u"Update “now”"_s};
     const QString stored = policy.encode();
-    EXPECT_EQ(stored,
-              uR"({"state":"required","forBuild":812,"min":800,"latest":830,"url":"https://get.example.org/x","message":"Update “now”","sharedVars":false})"_s);
+    EXPECT_EQ(
+        stored,
+        uR"({"state":"required","forBuild":812,"min":800,"latest":830,"url":"https://get.example.org/x","message":"Update “now”","sharedVars":false})"_s);
     EXPECT_EQ(DeskUpdatePolicy::decode(stored, 812), policy);
     // After an update the old answer is ignored; so is one stored with no build.
     EXPECT_FALSE(DeskUpdatePolicy::decode(stored, 813));
@@ -139,7 +141,8 @@ TEST(DeskInstallChannelTest, WebPagesAreHttpsAndStorePagesHaveAWebFallback)
         EXPECT_FALSE(deskUpdatePage(channel).isEmpty()) << i;
     }
     EXPECT_EQ(deskUpdatePage(DeskInstallChannel::msStore).scheme(), u"ms-windows-store"_s);
-    EXPECT_EQ(deskUpdatePage(DeskInstallChannel::winDirect), QUrl(u"https://kestrovale.app/download/windows"_s));
+    EXPECT_EQ(deskUpdatePage(DeskInstallChannel::winDirect),
+              QUrl(u"https://kestrovale.app/download/windows"_s));
 }
 
 } // namespace

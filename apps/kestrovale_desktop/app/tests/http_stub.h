@@ -58,8 +58,8 @@ private:
             if (m_silent)
                 return;
             QByteArray response = "HTTP/1.1 " + QByteArray::number(m_status) + " Stub\r\n";
-            response += "Content-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body;
+            response += "Content-Type: application/json\r\nConnection: close\r\nContent-Length: "
+                + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body;
             socket->write(response);
             socket->disconnectFromHost();
         });

@@ -12,7 +12,8 @@ enum class DeskInstallChannel { macAppStore, macDirect, msStore, winDirect, linu
 constexpr auto enumNamesOf(DeskInstallChannel)
 {
     return enumNameList(u"DeskInstallChannel",
-                        {u"macAppStore", u"macDirect", u"msStore", u"winDirect", u"linuxPackage", u"linuxDirect"});
+                        {u"macAppStore", u"macDirect", u"msStore", u"winDirect", u"linuxPackage",
+                         u"linuxDirect"});
 }
 
 /// What the update service is told of a channel (its query value "s") and
