@@ -142,7 +142,8 @@ DeskUpdateHost::DeskUpdateHost(AppEngine &engine, DeskUpdateGate &gate, QWidget 
     d->readsChanged = connect(&engine.scope(), &EngineScope::readsChanged, this, [this] { onRead(); });
     d->activityChanged = DesktopActivity::of(engine).observe([this] { evaluate(); });
     d->routesChanged = DeskUpdateRouteObserver::of(engine).observe([this] { evaluate(); });
-    QMetaObject::invokeMethod(this, [this] { evaluate(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { evaluate(); }, Qt::QueuedConnection);
 }
 
 DeskUpdateHost::~DeskUpdateHost()
@@ -213,14 +214,14 @@ void DeskUpdateHost::evaluate()
             d->gate->endPostpone();
         });
     }
-    const bool show = gate.policy() && gate.policy()->state == DeskUpdateState::required && !gate.postponed() &&
-        calm();
+    const bool show = gate.policy() && gate.policy()->state == DeskUpdateState::required && !gate.postponed()
+        && calm();
     if (show != d->showing) {
         d->showing = show;
         if (show) {
             d->wall = new DeskUpdateWall(
-                gate, [this] { openDeskUpdatePage(*d->gate, d->settings.launch); }, [this] { d->gate->postpone(); },
-                this);
+                gate, [this] { openDeskUpdatePage(*d->gate, d->settings.launch); },
+                [this] { d->gate->postpone(); }, this);
             placeWall();
             d->wall->show();
             d->wall->raise();

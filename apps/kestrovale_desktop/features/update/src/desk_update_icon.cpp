@@ -30,8 +30,9 @@ DeskUpdateIconState deskUpdateIconState(const std::optional<DeskUpdatePolicy> &p
 DeskUpdateIcon::DeskUpdateIcon(DeskUpdateGate &gate, DeskUpdateWindowShowing &wallShowing,
                                DeskUpdateLaunch launch, QWidget *parent)
     : QWidget(parent), m_gate(gate), m_wallShowing(wallShowing), m_launch(std::move(launch)),
-      m_button(new DeskIconButton(u"download"_s, [this] { openDeskUpdatePage(m_gate, m_launch); },
-                                  DeskIconButtonOptions{.iconSize = 18, .boxSize = 30}, this))
+      m_button(new DeskIconButton(
+          u"download"_s, [this] { openDeskUpdatePage(m_gate, m_launch); },
+          DeskIconButtonOptions{.iconSize = 18, .boxSize = 30}, this))
 {
     m_button->setObjectName(u"desk-update-icon"_s);
     auto *layout = new QHBoxLayout(this);

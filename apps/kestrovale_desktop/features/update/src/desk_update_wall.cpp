@@ -50,7 +50,8 @@ DeskUpdateWall::DeskUpdateWall(const DeskUpdateGate &gate, std::function<void()>
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(28, 28, 28, 22);
     column->setSpacing(0);
-    auto *glyph = new DeskIcon(DeskIconSpec{.name = u"download"_s, .size = 34, .color = colors.accent}, content);
+    auto *glyph = new DeskIcon(DeskIconSpec{.name = u"download"_s, .size = 34, .color = colors.accent},
+                               content);
     column->addWidget(glyph, 0, Qt::AlignHCenter);
     column->addSpacing(14);
     column->addWidget(textLine(texts.appUpdateRequiredTitle(), 18, true, colors.text, content));
@@ -59,13 +60,15 @@ DeskUpdateWall::DeskUpdateWall(const DeskUpdateGate &gate, std::function<void()>
     const QString body = policy && policy->message ? *policy->message : texts.appUpdateRequiredBody();
     column->addWidget(textLine(body, 13.5, false, colors.text2, content));
     column->addSpacing(20);
-    auto *update = new DeskButton(texts.appUpdateAction(), [this] { m_onUpdate(); },
-                                  DeskButtonOptions{.kind = DeskButtonKind::filled, .expand = true}, content);
+    auto *update = new DeskButton(
+        texts.appUpdateAction(), [this] { m_onUpdate(); },
+        DeskButtonOptions{.kind = DeskButtonKind::filled, .expand = true}, content);
     update->setObjectName(u"desk-update-action"_s);
     column->addWidget(update);
     column->addSpacing(8);
-    auto *later = new DeskButton(texts.appUpdateLater(), [this] { m_onLater(); },
-                                 DeskButtonOptions{.kind = DeskButtonKind::gray, .expand = true}, content);
+    auto *later = new DeskButton(
+        texts.appUpdateLater(), [this] { m_onLater(); },
+        DeskButtonOptions{.kind = DeskButtonKind::gray, .expand = true}, content);
     later->setObjectName(u"desk-update-later"_s);
     column->addWidget(later);
     if (const auto build = gate.build()) {

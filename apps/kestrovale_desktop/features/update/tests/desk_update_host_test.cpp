@@ -29,10 +29,11 @@ protected:
         auto *page = new QWidget;
         page->setObjectName(u"home"_s);
         host = new DeskUpdateHost(window.engine, gate, page, std::move(busy),
-                                  DeskUpdateHostSettings{.launch = [this](const QUrl &url) {
-                                      launched.append(url);
-                                      return launchWorks;
-                                  }},
+                                  DeskUpdateHostSettings{.launch =
+                                                             [this](const QUrl &url) {
+                                                                 launched.append(url);
+                                                                 return launchWorks;
+                                                             }},
                                   window.root.get());
         host->resize(window.root->size());
         drainEvents();
@@ -41,7 +42,8 @@ protected:
 
     QString installedLine() const
     {
-        const auto *line = host->wall() ? host->wall()->findChild<QLabel *>(u"desk-update-installed"_s) : nullptr;
+        const auto *line = host->wall() ? host->wall()->findChild<QLabel *>(u"desk-update-installed"_s)
+                                        : nullptr;
         return line ? line->text() : QString();
     }
 
@@ -75,7 +77,8 @@ TEST_F(DeskUpdateHostTest, NoWallWithoutARequiredPolicy)
 {
     for (const std::optional<DeskUpdatePolicy> &policy :
          {std::optional<DeskUpdatePolicy>(),
-          std::optional(DeskUpdatePolicy{.state = DeskUpdateState::optional, .forBuild = 812, .latest = 900})}) {
+          std::optional(
+              DeskUpdatePolicy{.state = DeskUpdateState::optional, .forBuild = 812, .latest = 900})}) {
         QCoro::waitFor(window.engine.preferences().remove(u"update.policy.v1"_s));
         auto gate = window.restoreGate(policy);
         makeHost(*gate);
@@ -185,8 +188,9 @@ TEST_F(DeskUpdateHostTest, EnterOpensTheUpdatePageAndFallsBackToTheWebPage)
     auto *update = host->wall()->findChild<DeskButton *>(u"desk-update-action"_s);
     ASSERT_TRUE(update);
     QTest::mouseClick(update, Qt::LeftButton, {}, update->rect().center());
-    EXPECT_EQ(launched, (QList<QUrl>{QUrl(u"ms-windows-store://pdp/?productid=9NKESTROVALE"_s),
-                                     QUrl(u"https://apps.microsoft.com/detail/9NKESTROVALE"_s)}));
+    EXPECT_EQ(launched,
+              (QList<QUrl>{QUrl(u"ms-windows-store://pdp/?productid=9NKESTROVALE"_s),
+                           QUrl(u"https://apps.microsoft.com/detail/9NKESTROVALE"_s)}));
     EXPECT_TRUE(host->showing()) << "the wall stays until postponed";
 
     // A direct install's page is its own web page: it is not tried twice.

@@ -29,7 +29,10 @@ struct UpdateTestWindow {
     // The window's widgets go before the engine they belong to.
     ~UpdateTestWindow() { root.reset(); }
 
-    DateTime now() const { return DateTime::fromMicrosecondsSinceEpoch(epochMicros + clock->nowMicroseconds(), true); }
+    DateTime now() const
+    {
+        return DateTime::fromMicrosecondsSinceEpoch(epochMicros + clock->nowMicroseconds(), true);
+    }
 
     /// A gate for build 812 (version 1.4.0 unless `version` is false) that
     /// holds the stored policy.
@@ -46,9 +49,12 @@ struct UpdateTestWindow {
                 .build = [build, version]() -> QCoro::Task<std::optional<DeskUpdateBuild>> {
                     if (!build)
                         co_return std::nullopt;
-                    co_return DeskUpdateBuild{*build, version ? std::optional(QStringLiteral("1.4.0")) : std::nullopt};
+                    co_return DeskUpdateBuild{
+                        *build, version ? std::optional(QStringLiteral("1.4.0")) : std::nullopt};
                 },
-                .channel = [channel]() -> QCoro::Task<std::optional<DeskInstallChannel>> { co_return channel; },
+                .channel = [channel]() -> QCoro::Task<std::optional<DeskInstallChannel>> {
+                    co_return channel;
+                },
                 .now = [this] { return now(); }});
         QCoro::waitFor(gate->restore());
         return gate;
@@ -58,15 +64,19 @@ struct UpdateTestWindow {
     FakeHost host;
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     std::unique_ptr<QWidget> root = std::make_unique<QWidget>();
-    AppEngine engine{EngineInit{.endpoint = host.engineEnd(), .window = root.get()}, std::make_shared<EngineScope>(),
-                     std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
-                         .file = folder.filePath(QStringLiteral("preferences.json"))}),
-                     AppEngineSettings{.clock = clock, .timers = clock, .diagnostics = [](const QString &) {}}};
+    AppEngine engine{
+        EngineInit{.endpoint = host.engineEnd(), .window = root.get()}, std::make_shared<EngineScope>(),
+        std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+            .file = folder.filePath(QStringLiteral("preferences.json"))}),
+        AppEngineSettings{.clock = clock, .timers = clock, .diagnostics = [](const QString &) {}}};
 };
 
 inline DeskUpdatePolicy requiredPolicy(std::optional<QString> message = std::nullopt)
 {
-    return DeskUpdatePolicy{.state = DeskUpdateState::required, .forBuild = 812, .latest = 900, .message = message};
+    return DeskUpdatePolicy{.state = DeskUpdateState::required,
+                            .forBuild = 812,
+                            .latest = 900,
+                            .message = message};
 }
 
 } // namespace kestrovale::testing

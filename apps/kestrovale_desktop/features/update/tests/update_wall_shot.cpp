@@ -33,18 +33,18 @@ int main(int argc, char **argv)
 
     QTemporaryDir folder;
     AppEngine engine(EngineInit{.window = &root}, std::make_shared<EngineScope>(),
-                     std::make_shared<PreferenceBackend>(
-                         PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)}));
+                     std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                         .file = folder.filePath(u"preferences.json"_s)}));
     const DeskUpdatePolicy policy{.state = DeskUpdateState::required, .forBuild = 812, .latest = 900};
     QCoro::waitFor(engine.preferences().setText(u"update.policy.v1"_s, policy.encode()));
-    DeskUpdateGate gate(std::make_shared<DeskUpdateClient>(), engine.preferences(),
-                        DeskUpdateGateSettings{
-                            .build = []() -> QCoro::Task<std::optional<DeskUpdateBuild>> {
-                                co_return DeskUpdateBuild{812, u"1.4.0"_s};
-                            },
-                            .channel = []() -> QCoro::Task<std::optional<DeskInstallChannel>> {
-                                co_return DeskInstallChannel::linuxDirect;
-                            }});
+    DeskUpdateGate gate(
+        std::make_shared<DeskUpdateClient>(), engine.preferences(),
+        DeskUpdateGateSettings{.build = []() -> QCoro::Task<std::optional<DeskUpdateBuild>> {
+                                   co_return DeskUpdateBuild{812, u"1.4.0"_s};
+                               },
+                               .channel = []() -> QCoro::Task<std::optional<DeskInstallChannel>> {
+                                   co_return DeskInstallChannel::linuxDirect;
+                               }});
     QCoro::waitFor(gate.restore());
 
     // The stand-in main page: a library's headline and a few rows.
@@ -62,7 +62,8 @@ int main(int argc, char **argv)
         column->addWidget(new QLabel(row, page));
     column->addStretch();
 
-    auto *host = new DeskUpdateHost(engine, gate, page, {}, {.launch = [](const QUrl &) { return false; }}, &root);
+    auto *host = new DeskUpdateHost(engine, gate, page, {}, {.launch = [](const QUrl &) { return false; }},
+                                    &root);
     auto *layout = new QVBoxLayout(&root);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(host);
