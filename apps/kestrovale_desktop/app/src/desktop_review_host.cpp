@@ -62,7 +62,8 @@ DesktopReviewHost::DesktopReviewHost(AppEngine &engine, DesktopReviewPrompt &pro
     listen(d->settings.measurement.data());
     listen(d->settings.crashConsent.data());
     listen(&DesktopActivity::of(engine));
-    d->connections.emplace_back(connect(&engine.scope(), &EngineScope::readsChanged, this, [this] { evaluate(); }));
+    d->connections.emplace_back(connect(&engine.scope(), &EngineScope::readsChanged, this,
+                                        [this] { evaluate(); }));
     evaluate();
 }
 
@@ -89,14 +90,14 @@ bool DesktopReviewHost::covered() const
 
 bool DesktopReviewHost::otherPromptDue() const
 {
-    return (d->settings.measurement && d->settings.measurement->askDue()) ||
-        (d->settings.crashConsent && d->settings.crashConsent->askDue());
+    return (d->settings.measurement && d->settings.measurement->askDue())
+        || (d->settings.crashConsent && d->settings.crashConsent->askDue());
 }
 
 bool DesktopReviewHost::calm() const
 {
-    return d->foreground && !DesktopActivity::of(*d->engine).busy() && !d->settings.readRunning() && !covered() &&
-        !otherPromptDue();
+    return d->foreground && !DesktopActivity::of(*d->engine).busy() && !d->settings.readRunning()
+        && !covered() && !otherPromptDue();
 }
 
 void DesktopReviewHost::evaluate()

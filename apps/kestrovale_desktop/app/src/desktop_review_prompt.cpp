@@ -218,8 +218,8 @@ bool DesktopReviewPrompt::isEligible() const
     using namespace std::chrono_literals;
     if (d->store == DesktopReviewStore::none || manualRated())
         return false;
-    if (d->inCooldown(lastCrashAtKey, 604'800s) || d->inCooldown(lastFaultAtKey, 259'200s) ||
-        d->inCooldown(lastFeedbackAtKey, 1'209'600s))
+    if (d->inCooldown(lastCrashAtKey, 604'800s) || d->inCooldown(lastFaultAtKey, 259'200s)
+        || d->inCooldown(lastFeedbackAtKey, 1'209'600s))
         return false;
     const QString version = d->version();
     if (version.isEmpty() || d->preferences->getText(lastPromptedVersionKey.toString()) == version)
@@ -282,8 +282,8 @@ QCoro::Task<bool> DesktopReviewPrompt::requestNow()
             const auto asking = self->settings.requestReview();
             answer = co_await asking;
         }
-        self->diagnostic(u"[review] desktop requestReview ok="_s + (answer ? u"true"_s : u"false"_s) +
-                         u" store="_s + enumName(self->store));
+        self->diagnostic(u"[review] desktop requestReview ok="_s + (answer ? u"true"_s : u"false"_s)
+                         + u" store="_s + enumName(self->store));
         if (answer) {
             const QString version = self->version();
             PreferenceBatch batch{{lastPromptedAtKey.toString(), PreferenceValue(self->nowMs())}};

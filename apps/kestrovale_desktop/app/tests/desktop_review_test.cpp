@@ -25,8 +25,12 @@ constexpr auto goodRead = 25s;
 TEST(DesktopReviewVersionTest, MajorAndMinor)
 {
     const std::pair<QString, QString> cases[] = {
-        {u"1.3.3+4241"_s, u"1.3"_s}, {u"1.4.0-beta.1"_s, u"1.4"_s}, {u"2"_s, u"2"_s},
-        {u" 3.1 "_s, u"3.1"_s},      {u""_s, u""_s},                {u"+99"_s, u""_s},
+        {u"1.3.3+4241"_s, u"1.3"_s},
+        {u"1.4.0-beta.1"_s, u"1.4"_s},
+        {u"2"_s, u"2"_s},
+        {u" 3.1 "_s, u"3.1"_s},
+        {u""_s, u""_s},
+        {u"+99"_s, u""_s},
     };
     for (const auto &[version, expected] : cases)
         EXPECT_EQ(desktopMajorMinorVersion(version), expected) << version.toStdString();
@@ -47,9 +51,8 @@ protected:
 
     DesktopReviewTest()
     {
-        host.answer(DeviceChannel::channelName.toString(), u"isPackaged"_s, [](const Value &) {
-            return MethodResult::ok(Value(true));
-        });
+        host.answer(DeviceChannel::channelName.toString(), u"isPackaged"_s,
+                    [](const Value &) { return MethodResult::ok(Value(true)); });
         host.answer(DeviceChannel::channelName.toString(), u"requestReview"_s, [this](const Value &) {
             ++requests;
             return MethodResult::ok(Value(storeShows));
@@ -61,14 +64,18 @@ protected:
         root.reset();
     }
 
-    DateTime now() const { return DateTime::fromMicrosecondsSinceEpoch(epochMicros + clock->nowMicroseconds(), true); }
+    DateTime now() const
+    {
+        return DateTime::fromMicrosecondsSinceEpoch(epochMicros + clock->nowMicroseconds(), true);
+    }
 
     DesktopReviewPrompt &makePrompt(QString version = u"1.4.2+812"_s)
     {
         prompt = std::make_unique<DesktopReviewPrompt>(
             DesktopSalesChannel::direct, engine.preferences(),
-            DesktopReviewPrompt::deviceSettings(
-                engine, {.version = [version] { return std::optional(version); }, .now = [this] { return now(); }}));
+            DesktopReviewPrompt::deviceSettings(engine,
+                                                {.version = [version] { return std::optional(version); },
+                                                 .now = [this] { return now(); }}));
         resultOf(prompt->restore());
         return *prompt;
     }
@@ -76,7 +83,8 @@ protected:
     {
         reviewHost = std::make_unique<DesktopReviewHost>(
             engine, *prompt, new QWidget,
-            DesktopReviewHostSettings{.measurement = &measurement, .crashConsent = &crashConsent}, root.get());
+            DesktopReviewHostSettings{.measurement = &measurement, .crashConsent = &crashConsent},
+            root.get());
         return *reviewHost;
     }
     /// Good reads on days of their own, a day apart.
@@ -101,12 +109,13 @@ protected:
     testing::FakeHost host;
     std::shared_ptr<testing::VirtualClock> clock = std::make_shared<testing::VirtualClock>();
     std::unique_ptr<QWidget> root = std::make_unique<QWidget>();
-    AppEngine engine{EngineInit{.endpoint = host.engineEnd(), .window = root.get()}, std::make_shared<EngineScope>(),
-                     std::make_shared<PreferenceBackend>(
-                         PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)}),
-                     AppEngineSettings{.clock = clock, .timers = clock, .diagnostics = [this](const QString &line) {
-                                           lines.append(line);
-                                       }}};
+    AppEngine engine{EngineInit{.endpoint = host.engineEnd(), .window = root.get()},
+                     std::make_shared<EngineScope>(),
+                     std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                         .file = folder.filePath(u"preferences.json"_s)}),
+                     AppEngineSettings{.clock = clock,
+                                       .timers = clock,
+                                       .diagnostics = [this](const QString &line) { lines.append(line); }}};
     DesktopMeasurement measurement{engine.preferences()};
     DesktopCrashConsent crashConsent{engine.preferences()};
     std::unique_ptr<DesktopReviewPrompt> prompt;
@@ -327,8 +336,8 @@ TEST_F(DesktopReviewTest, TheLast30DaysAreKept)
 TEST(DesktopConsentQuestionTest, DueOnceAfterHalfARead)
 {
     QTemporaryDir folder;
-    PreferenceStore prefs(std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)}));
+    PreferenceStore prefs(std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)}));
     DesktopCrashConsent consent(prefs);
     int notified = 0;
     const auto watching = consent.observe([&] { ++notified; });

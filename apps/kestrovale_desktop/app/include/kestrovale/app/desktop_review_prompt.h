@@ -74,7 +74,8 @@ public:
     DesktopReviewPrompt(DesktopSalesChannel channel, PreferenceStore &preferences,
                         DesktopReviewPromptSettings settings = {});
     /// With the device channel's answers as defaults.
-    static DesktopReviewPromptSettings deviceSettings(AppEngine &engine, DesktopReviewPromptSettings settings = {});
+    static DesktopReviewPromptSettings deviceSettings(AppEngine &engine,
+                                                      DesktopReviewPromptSettings settings = {});
     ~DesktopReviewPrompt() override;
 
     /// Settles the store and the version and notes today; runs once.
