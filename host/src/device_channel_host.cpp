@@ -16,7 +16,8 @@ bool runsInLinuxPackage(const QProcessEnvironment &environment,
     return !environment.value(u"SNAP"_s).isEmpty() && !environment.value(u"SNAP_NAME"_s).isEmpty();
 }
 
-DeviceChannelHost::DeviceChannelHost(std::shared_ptr<ChannelEndpoint> mainEnd, DeviceChannelHostSettings settings)
+DeviceChannelHost::DeviceChannelHost(std::shared_ptr<ChannelEndpoint> mainEnd,
+                                     DeviceChannelHostSettings settings)
     : m_mainEnd(std::move(mainEnd))
 {
     if (!settings.isPackaged) {

@@ -31,9 +31,10 @@ TEST(DeviceChannelHostTest, PackagedOnlyInsideFlatpakOrSnap)
         for (const QString &item : row.environment)
             environment.insert(item.section(u'=', 0, 0), item.section(u'=', 1));
         const bool info = row.flatpakInfo;
-        EXPECT_EQ(runsInLinuxPackage(environment, [info](const QString &path) {
-                      return info && path == u"/.flatpak-info"_s;
-                  }),
+        EXPECT_EQ(runsInLinuxPackage(environment,
+                                     [info](const QString &path) {
+                                         return info && path == u"/.flatpak-info"_s;
+                                     }),
                   row.packaged)
             << row.name;
     }
@@ -51,7 +52,8 @@ TEST(DeviceChannelHostTest, AnswersPackagedAndNeverShowsAReview)
         const MethodResult review = testing::resultOf(device.invoke(u"requestReview"_s));
         ASSERT_TRUE(review.isOk());
         EXPECT_EQ(review.value().asBool(), false);
-        EXPECT_EQ(testing::resultOf(device.invoke(u"beginReadActivity"_s)).kind(), MethodResult::Kind::missing);
+        EXPECT_EQ(testing::resultOf(device.invoke(u"beginReadActivity"_s)).kind(),
+                  MethodResult::Kind::missing);
     }
     EXPECT_EQ(testing::resultOf(device.invoke(u"isPackaged"_s)).kind(), MethodResult::Kind::missing);
 }

@@ -59,9 +59,13 @@ DesktopReviewHost::DesktopReviewHost(AppEngine &engine, DesktopReviewPrompt &pro
             d->connections.emplace_back(observable->observe([this] { evaluate(); }));
     };
     listen(d->prompt);
-    listen(d->settings.measurement.data());
-    listen(d->settings.crashConsent.data());
     listen(&DesktopActivity::of(engine));
+    for (ReadEndQuestion *question : {static_cast<ReadEndQuestion *>(d->settings.measurement.data()),
+                                      static_cast<ReadEndQuestion *>(d->settings.crashConsent.data())}) {
+        if (question)
+            d->connections.emplace_back(connect(question, &ReadEndQuestion::askDueChanged, this,
+                                                [this] { evaluate(); }));
+    }
     d->connections.emplace_back(connect(&engine.scope(), &EngineScope::readsChanged, this,
                                         [this] { evaluate(); }));
     evaluate();

@@ -1,5 +1,4 @@
 #include "kestrovale/app/desktop_activity.h"
-#include "kestrovale/app/desktop_consent_questions.h"
 #include "kestrovale/app/desktop_review_host.h"
 #include "kestrovale/app/desktop_review_prompt.h"
 #include "kestrovale/app/device_channel.h"
@@ -116,8 +115,10 @@ protected:
                      AppEngineSettings{.clock = clock,
                                        .timers = clock,
                                        .diagnostics = [this](const QString &line) { lines.append(line); }}};
-    DesktopMeasurement measurement{engine.preferences()};
-    DesktopCrashConsent crashConsent{engine.preferences()};
+    DesktopMeasurement measurement{
+        [this] { return engine.preferences().contains(u"desk.privacy.usageMeasurement"_s); }};
+    DesktopCrashConsent crashConsent{
+        [this] { return engine.preferences().contains(u"desk.privacy.crashReports"_s); }};
     std::unique_ptr<DesktopReviewPrompt> prompt;
     std::unique_ptr<DesktopReviewHost> reviewHost;
     QStringList lines;
@@ -331,24 +332,6 @@ TEST_F(DesktopReviewTest, TheLast30DaysAreKept)
     EXPECT_EQ(days.size(), 30);
     EXPECT_EQ(days.last(), now().toLocal().toIsoString().left(10));
     EXPECT_LT(days.first(), days.last());
-}
-
-TEST(DesktopConsentQuestionTest, DueOnceAfterHalfARead)
-{
-    QTemporaryDir folder;
-    PreferenceStore prefs(std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
-        .file = folder.filePath(u"preferences.json"_s)}));
-    DesktopCrashConsent consent(prefs);
-    int notified = 0;
-    const auto watching = consent.observe([&] { ++notified; });
-    consent.noteReadEnded(0.49);
-    EXPECT_FALSE(consent.askDue());
-    consent.noteReadEnded(0.5);
-    consent.noteReadEnded(0.9);
-    EXPECT_TRUE(consent.askDue());
-    EXPECT_EQ(notified, 1);
-    resultOf(prefs.setBool(u"desk.privacy.crashReports"_s, false));
-    EXPECT_FALSE(consent.askDue());
 }
 
 } // namespace

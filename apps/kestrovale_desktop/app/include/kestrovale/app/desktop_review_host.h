@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/app/desktop_consent_questions.h"
+#include "kestrovale/analytics/read_end_notes.h"
 #include "kestrovale/app/desktop_review_prompt.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 
@@ -17,7 +17,8 @@ struct DesktopReviewHostSettings {
     /// The consent questions, which come first; none when not registered.
     QPointer<DesktopMeasurement> measurement;
     QPointer<DesktopCrashConsent> crashConsent;
-    /// Whether a read is running; the engine scope's current read when not given.
+    /// Whether a read is running (a current read that has not ended); the
+    /// engine scope's current read when not given.
     std::function<bool()> readRunning;
     /// How long the app must stay calm before the request.
     std::chrono::milliseconds delay{900};
