@@ -1,6 +1,7 @@
 #include "kestrovale/host/engine_window.h"
 
 #include "kestrovale/host/color_scheme.h"
+#include "kestrovale/host/device_channel_host.h"
 #include "kestrovale/host/host_displays.h"
 #include "kestrovale/host/main_window_plugins.h"
 
@@ -21,6 +22,7 @@ struct EngineWindow::Private {
     HostPlugins plugins;
     std::unique_ptr<QObject> engine;
     std::unique_ptr<WindowsChannelHost> windowsHost;
+    std::unique_ptr<DeviceChannelHost> deviceHost;
     DesktopColorScheme *colorScheme = nullptr;
     bool ended = false;
 };
@@ -68,11 +70,12 @@ bool EngineWindow::start()
         return false;
     }
     // The channel hosts in their order: hot keys, media files, windows,
-    // device; only the windows host is built so far.
+    // device; the windows and device hosts are built so far.
     d->windowsHost = std::make_unique<WindowsChannelHost>(
         d->hostEnd, this,
         WindowsChannelHostSettings{.startEngine = d->settings.startWindow,
                                    .preferences = d->settings.preferences});
+    d->deviceHost = std::make_unique<DeviceChannelHost>(d->hostEnd);
     return true;
 }
 
@@ -114,6 +117,7 @@ void EngineWindow::tearDown()
     // still runs; then the main engine; then the plug-ins it used.
     d->windowsHost.reset();
     d->engine.reset();
+    d->deviceHost.reset();
     d->plugins = {};
     d->windowToFront.reset();
     d->windowManager.reset();
