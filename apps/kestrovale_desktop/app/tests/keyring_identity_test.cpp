@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace kestrovale;
 using namespace kestrovale::testing;
@@ -17,16 +20,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+bool keyringServiceCameUp(const QDeadlineTimer &deadline)
+{
+    do {
+        const auto *bus = QDBusConnection::sessionBus().interface();
+        if (bus && bus->isServiceRegistered(u"org.freedesktop.secrets"_s).value())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
 class KeyringTest : public TestFixture
 {
 protected:
     void SetUp() override
     {
         TestFixture::SetUp();
-        ASSERT_TRUE(spinUntil([] {
-            const auto *bus = QDBusConnection::sessionBus().interface();
-            return bus && bus->isServiceRegistered(u"org.freedesktop.secrets"_s).value();
-        })) << "the test's keyring daemon did not come up";
+        // The daemon is a process of its own: on a loaded machine it can take
+        // seconds to claim its name, far longer than a few event-loop turns.
+        ASSERT_TRUE(keyringServiceCameUp(QDeadlineTimer(20'000)))
+            << "the test's keyring daemon did not come up";
     }
 
     std::shared_ptr<KeychainSecretStore> keyring = std::make_shared<KeychainSecretStore>(
