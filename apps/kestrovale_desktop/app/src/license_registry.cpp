@@ -38,12 +38,14 @@ LicenseEntry notice(const QString &label, const QStringList &lines, const QStrin
     return LicenseEntry{.packages = {label}, .paragraphs = paragraphs.join(u"\n\n"_s)};
 }
 
-const QString kExportNote = u"The model files were exported for use with the offline speech-recognition library "
-                            u"(sherpa-onnx)."_s;
+const QString kExportNote
+    = u"The model files were exported for use with the offline speech-recognition library "
+      u"(sherpa-onnx)."_s;
 const QString kCcBy = u"Licensed under the Creative Commons Attribution 4.0 International licence "
                       u"(https://creativecommons.org/licenses/by/4.0/)."_s;
-const QString kNemoNote = u"Modifications: converted from the NeMo checkpoint to ONNX and quantised to int8 for "
-                          u"on-device inference."_s;
+const QString kNemoNote
+    = u"Modifications: converted from the NeMo checkpoint to ONNX and quantised to int8 for "
+      u"on-device inference."_s;
 
 QList<LicenseEntry> modelNotices()
 {
@@ -59,20 +61,21 @@ QList<LicenseEntry> modelNotices()
                {u"GigaAM v3: an automatic speech recognition model for Russian."_s,
                 u"Copyright (c) 2025 Sber (SaluteDevices)."_s},
                mit),
-        notice(u"GigaAM Multilingual (speech model)"_s,
-               {u"GigaAM Multilingual (220M and 600M CTC), used here for Kazakh, Kyrgyz and Uzbek."_s,
-                u"Copyright (c) 2025 Sber (SaluteDevices)."_s,
-                u"Modifications: exported from the published checkpoints to ONNX and quantised to int8 for "
-                u"on-device inference; the architecture and the trained parameters are otherwise unchanged."_s},
-               mit),
+        notice(
+            u"GigaAM Multilingual (speech model)"_s,
+            {u"GigaAM Multilingual (220M and 600M CTC), used here for Kazakh, Kyrgyz and Uzbek."_s,
+             u"Copyright (c) 2025 Sber (SaluteDevices)."_s,
+             u"Modifications: exported from the published checkpoints to ONNX and quantised to int8 for "
+             u"on-device inference; the architecture and the trained parameters are otherwise unchanged."_s},
+            mit),
         notice(u"Nemotron 3.5 ASR (speech model)"_s,
                {u"NVIDIA Nemotron 3.5 ASR: a streaming multilingual speech recognition model (0.6B)."_s,
                 u"Copyright (c) 2025 NVIDIA Corporation."_s, kExportNote},
                u"OpenMDW-1.1.txt"_s),
         notice(u"Georgian (speech model)"_s,
                {u"A FastConformer-Hybrid Large streaming speech recognition model for Georgian."_s,
-                u"Copyright (c) 2024 NVIDIA Corporation (nvidia/stt_ka_fastconformer_hybrid_large_pc)."_s, kCcBy,
-                kNemoNote + u" Only the transducer branch is included."_s},
+                u"Copyright (c) 2024 NVIDIA Corporation (nvidia/stt_ka_fastconformer_hybrid_large_pc)."_s,
+                kCcBy, kNemoNote + u" Only the transducer branch is included."_s},
                ccDisclaimer),
         notice(u"Basque (speech model)"_s,
                {u"A Conformer-CTC Large speech recognition model for Basque."_s,

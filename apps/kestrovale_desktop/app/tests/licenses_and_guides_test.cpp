@@ -16,8 +16,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class LicensesAndGuidesTest : public TestFixture
-{
-};
+{};
 
 TEST_F(LicensesAndGuidesTest, TheModelNoticesComeInOrderWithTheirLicences)
 {
@@ -82,8 +81,8 @@ TEST_F(LicensesAndGuidesTest, TheGuidesFollowTheChosenLanguage)
     RecordingLauncher launcher;
     AppEngine engine(EngineInit{.endpoint = host.engineEnd(), .plugins = {.urlLauncher = &launcher}},
                      std::make_shared<EngineScope>(),
-                     std::make_shared<PreferenceBackend>(
-                         PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)}));
+                     std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                         .file = folder.filePath(u"preferences.json"_s)}));
 
     openSiteGuides(engine);
     resultOf(engine.preferences().setText(u"desk.locale"_s, u"uk"_s));

@@ -21,8 +21,7 @@ QString symbolOf(HotkeyModifier modifier)
     return {};
 }
 
-HotkeyBinding::HotkeyBinding(qint64 keyId, std::initializer_list<HotkeyModifier> modifiers)
-    : m_keyId(keyId)
+HotkeyBinding::HotkeyBinding(qint64 keyId, std::initializer_list<HotkeyModifier> modifiers) : m_keyId(keyId)
 {
     for (HotkeyModifier modifier : modifiers)
         m_modifierBits |= bitOf(modifier);

@@ -37,16 +37,16 @@ const QHash<qint64, int> &hostKeyCodes()
 
 } // namespace
 
-HotkeyChannel::HotkeyChannel(MethodChannel channel, OnPressed onPressed)
-    : m_channel(std::move(channel))
+HotkeyChannel::HotkeyChannel(MethodChannel channel, OnPressed onPressed) : m_channel(std::move(channel))
 {
-    m_channel.setMethodCallHandler([onPressed = std::move(onPressed)](MethodCall call) -> QCoro::Task<MethodResult> {
-        if (call.method != u"hotKeyPressed")
-            co_return MethodResult::missing();
-        if (const std::optional<QString> id = call.arguments[u"id"].asText(); id && onPressed)
-            onPressed(*id);
-        co_return MethodResult::ok();
-    });
+    m_channel.setMethodCallHandler(
+        [onPressed = std::move(onPressed)](MethodCall call) -> QCoro::Task<MethodResult> {
+            if (call.method != u"hotKeyPressed")
+                co_return MethodResult::missing();
+            if (const std::optional<QString> id = call.arguments[u"id"].asText(); id && onPressed)
+                onPressed(*id);
+            co_return MethodResult::ok();
+        });
 }
 
 std::optional<int> HotkeyChannel::hostKeyCode(qint64 keyId)
@@ -83,9 +83,8 @@ HotkeyChannel::Encoded HotkeyChannel::encode(const Bindings &bindings)
             encoded.leftOut.append(id);
             continue;
         }
-        encoded.entries.append(Value::map({{u"id"_s, id},
-                                           {u"keyCode"_s, *code},
-                                           {u"modifiers"_s, hostModifierBits(binding)}}));
+        encoded.entries.append(
+            Value::map({{u"id"_s, id}, {u"keyCode"_s, *code}, {u"modifiers"_s, hostModifierBits(binding)}}));
     }
     return encoded;
 }

@@ -19,7 +19,8 @@ protected:
     const QString channel = u"kestrovale/hotkeys"_s;
     FakeHost host;
     QStringList pressed;
-    HotkeyChannel hotkeys{MethodChannel(host.engineEnd(), channel), [this](const QString &id) { pressed.append(id); }};
+    HotkeyChannel hotkeys{MethodChannel(host.engineEnd(), channel),
+                          [this](const QString &id) { pressed.append(id); }};
 };
 
 TEST(HotkeyBindingTest, StoredFormKeyCapsAndEquality)
@@ -44,7 +45,8 @@ TEST(HotkeyBindingTest, StoredFormKeyCapsAndEquality)
     EXPECT_FALSE(HotkeyBinding(0x6B).isGlobalSafe());
     EXPECT_TRUE(HotkeyBinding(0x6B, {M::shift}).isGlobalSafe());
     EXPECT_NE(HotkeyBinding(0x6B, {M::control}), HotkeyBinding(0x6B, {M::command}));
-    EXPECT_EQ(qHash(HotkeyBinding(0x6B, {M::shift, M::control})), qHash(HotkeyBinding(0x6B, {M::control, M::shift})));
+    EXPECT_EQ(qHash(HotkeyBinding(0x6B, {M::shift, M::control})),
+              qHash(HotkeyBinding(0x6B, {M::control, M::shift})));
     EXPECT_EQ(symbolOf(M::option), u"⌥"_s);
 }
 
@@ -55,11 +57,23 @@ TEST(HotkeyBindingTest, HostKeyCodesAndModifierBits)
         std::optional<int> code;
     };
     const Row rows[] = {
-        {0x61, 65},   {0x7A, 90},  {0x30, 48},  {0x39, 57},  {0x3B, 186}, {0x27, 222}, {0x60, 192},
-        {HotkeyKeys::enter, 13},   {HotkeyKeys::space, 32},  {HotkeyKeys::arrowDown, 40},
-        {HotkeyKeys::function(1), 112}, {HotkeyKeys::function(12), 123},
-        {HotkeyKeys::backspace, std::nullopt}, {HotkeyKeys::deleteKey, std::nullopt},
-        {HotkeyKeys::escape, std::nullopt}, {HotkeyKeys::function(13), std::nullopt}, {0x41, std::nullopt},
+        {0x61, 65},
+        {0x7A, 90},
+        {0x30, 48},
+        {0x39, 57},
+        {0x3B, 186},
+        {0x27, 222},
+        {0x60, 192},
+        {HotkeyKeys::enter, 13},
+        {HotkeyKeys::space, 32},
+        {HotkeyKeys::arrowDown, 40},
+        {HotkeyKeys::function(1), 112},
+        {HotkeyKeys::function(12), 123},
+        {HotkeyKeys::backspace, std::nullopt},
+        {HotkeyKeys::deleteKey, std::nullopt},
+        {HotkeyKeys::escape, std::nullopt},
+        {HotkeyKeys::function(13), std::nullopt},
+        {0x41, std::nullopt},
     };
     for (const Row &row : rows)
         EXPECT_EQ(HotkeyChannel::hostKeyCode(row.key), row.code) << row.key;
@@ -73,7 +87,8 @@ TEST(HotkeyBindingTest, HostKeyCodesAndModifierBits)
 TEST_F(HotkeyChannelTest, TheHostAnswersWhichItRegistered)
 {
     host.answer(channel, u"setBindings"_s, [](const Value &) {
-        return MethodResult::ok(Value::map({{u"togglePlay"_s, true}, {u"speedUp"_s, false}, {u"close"_s, 1}}));
+        return MethodResult::ok(
+            Value::map({{u"togglePlay"_s, true}, {u"speedUp"_s, false}, {u"close"_s, 1}}));
     });
     const HotkeyChannel::Bindings bindings{
         {u"togglePlay"_s, HotkeyBinding(HotkeyKeys::space, {M::control, M::option})},
@@ -82,14 +97,19 @@ TEST_F(HotkeyChannelTest, TheHostAnswersWhichItRegistered)
         {u"close"_s, HotkeyBinding(0x77, {M::control, M::option})},
     };
     const QHash<QString, bool> answer = resultOf(hotkeys.setBindings(bindings));
-    EXPECT_EQ(answer, (QHash<QString, bool>{
-                          {u"togglePlay"_s, true}, {u"odd"_s, false}, {u"speedUp"_s, false}, {u"close"_s, false}}));
+    EXPECT_EQ(answer,
+              (QHash<QString, bool>{{u"togglePlay"_s, true},
+                                    {u"odd"_s, false},
+                                    {u"speedUp"_s, false},
+                                    {u"close"_s, false}}));
     ASSERT_EQ(host.calls(channel).size(), 1);
-    EXPECT_EQ(host.calls(channel)[0].arguments,
-              Value::map({{u"bindings"_s,
-                           Value::list({Value::map({{u"id"_s, u"togglePlay"_s}, {u"keyCode"_s, 32}, {u"modifiers"_s, 3}}),
-                                        Value::map({{u"id"_s, u"speedUp"_s}, {u"keyCode"_s, 38}, {u"modifiers"_s, 3}}),
-                                        Value::map({{u"id"_s, u"close"_s}, {u"keyCode"_s, 87}, {u"modifiers"_s, 3}})})}}));
+    EXPECT_EQ(
+        host.calls(channel)[0].arguments,
+        Value::map(
+            {{u"bindings"_s,
+              Value::list({Value::map({{u"id"_s, u"togglePlay"_s}, {u"keyCode"_s, 32}, {u"modifiers"_s, 3}}),
+                           Value::map({{u"id"_s, u"speedUp"_s}, {u"keyCode"_s, 38}, {u"modifiers"_s, 3}}),
+                           Value::map({{u"id"_s, u"close"_s}, {u"keyCode"_s, 87}, {u"modifiers"_s, 3}})})}}));
 }
 
 TEST_F(HotkeyChannelTest, NoHostOrAnErrorRefusesEverything)
@@ -108,7 +128,8 @@ TEST_F(HotkeyChannelTest, NoHostOrAnErrorRefusesEverything)
 
 TEST_F(HotkeyChannelTest, PressedKeysReachTheListener)
 {
-    EXPECT_TRUE(resultOf(host.invoke(channel, u"hotKeyPressed"_s, Value::map({{u"id"_s, u"togglePlay"_s}}))).isOk());
+    EXPECT_TRUE(
+        resultOf(host.invoke(channel, u"hotKeyPressed"_s, Value::map({{u"id"_s, u"togglePlay"_s}}))).isOk());
     resultOf(host.invoke(channel, u"hotKeyPressed"_s));
     resultOf(host.invoke(channel, u"hotKeyPressed"_s, Value::map({{u"key"_s, u"x"_s}})));
     resultOf(host.invoke(channel, u"hotKeyPressed"_s, Value::map({{u"id"_s, 3}})));

@@ -22,9 +22,9 @@ std::optional<WindowsConnectivityHint> WindowsConnectivityHint::fromBytes(QByteA
 QString WindowsConnectivityHint::toString() const
 {
     const auto flag = [](bool value) { return value ? u"true"_s : u"false"_s; };
-    return u"WindowsConnectivityHint(level: "_s + QString::number(level) + u", cost: "_s + QString::number(cost)
-        + u", approaching: "_s + flag(approaching) + u", over: "_s + flag(over) + u", roaming: "_s
-        + flag(roaming) + u')';
+    return u"WindowsConnectivityHint(level: "_s + QString::number(level) + u", cost: "_s
+        + QString::number(cost) + u", approaching: "_s + flag(approaching) + u", over: "_s + flag(over)
+        + u", roaming: "_s + flag(roaming) + u')';
 }
 
 bool hintIsUnmetered(const std::optional<WindowsConnectivityHint> &hint)

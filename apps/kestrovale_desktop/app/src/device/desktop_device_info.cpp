@@ -25,8 +25,12 @@ std::optional<QString> cleaned(const std::optional<QString> &raw)
     const QString text = raw->trimmed();
     // Placeholders that board makers leave in the firmware.
     static const QStringList placeholders{
-        u"to be filled by o.e.m."_s, u"system product name"_s, u"system manufacturer"_s,
-        u"default string"_s,         u"not applicable"_s,      u"none"_s,
+        u"to be filled by o.e.m."_s,
+        u"system product name"_s,
+        u"system manufacturer"_s,
+        u"default string"_s,
+        u"not applicable"_s,
+        u"none"_s,
         u"o.e.m."_s,
     };
     if (text.isEmpty() || placeholders.contains(text.toLower()))
@@ -64,10 +68,11 @@ std::optional<DesktopFormFactor> formFactorOf(const DesktopDeviceFacts &facts, s
         return DesktopFormFactor::convertible;
     if (chassisIn(chassis, {8, 9, 10, 14}) || roleIn(role, {Role::mobile}))
         return touch.value_or(false) && slate.value_or(false) ? DesktopFormFactor::convertible
-                                                               : DesktopFormFactor::laptop;
+                                                              : DesktopFormFactor::laptop;
     if (chassisIn(chassis, {3, 4, 5, 6, 7, 13, 15, 16, 24, 35, 36})
-        || roleIn(role, {Role::desktop, Role::workstation, Role::appliancePc, Role::enterpriseServer,
-                         Role::sohoServer, Role::performanceServer}))
+        || roleIn(role,
+                  {Role::desktop, Role::workstation, Role::appliancePc, Role::enterpriseServer,
+                   Role::sohoServer, Role::performanceServer}))
         return DesktopFormFactor::desktop;
     return std::nullopt;
 }

@@ -54,8 +54,7 @@ QList<ProbedInputDevice> toolkitInputDevices()
 
 } // namespace
 
-LinuxDeviceProbe::LinuxDeviceProbe(LinuxDeviceProbeSettings settings)
-    : m_settings(std::move(settings))
+LinuxDeviceProbe::LinuxDeviceProbe(LinuxDeviceProbeSettings settings) : m_settings(std::move(settings))
 {
     if (m_settings.root.isEmpty())
         m_settings.root = u"/"_s;

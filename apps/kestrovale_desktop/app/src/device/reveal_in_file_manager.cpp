@@ -22,9 +22,9 @@ QCoro::Task<bool> showItemsOverSessionBus(QStringList itemUris)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         co_return false;
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        u"org.freedesktop.FileManager1"_s, u"/org/freedesktop/FileManager1"_s, u"org.freedesktop.FileManager1"_s,
-        u"ShowItems"_s);
+    QDBusMessage message = QDBusMessage::createMethodCall(u"org.freedesktop.FileManager1"_s,
+                                                          u"/org/freedesktop/FileManager1"_s,
+                                                          u"org.freedesktop.FileManager1"_s, u"ShowItems"_s);
     message << itemUris << QString(); // no start-up notification id
     const QDBusPendingCall pending = bus.asyncCall(message, kShowItemsTimeoutMs);
     const QDBusMessage reply = co_await pending;
@@ -49,8 +49,8 @@ QCoro::Task<void> revealInFileManager(QString path, RevealSettings settings)
     if (!settings.openFolder)
         settings.openFolder = openFolderOnDesktop;
     const QFileInfo file(path);
-    const auto showing
-        = settings.showItems({QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)});
+    const auto showing = settings.showItems(
+        {QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)});
     if (co_await showing)
         co_return;
     settings.openFolder(QUrl::fromLocalFile(file.absolutePath()));

@@ -165,9 +165,10 @@ TEST(DeviceFactsTest, TheSupportLineOfASurfaceInTabletPosture)
                                    .slateMode = 0,
                                    .nativeArch = DesktopCpuArch::x64,
                                    .processArch = DesktopCpuArch::x64};
-    EXPECT_EQ(DesktopDeviceInfo::fromFacts(facts).supportLine(),
-              u"Microsoft Surface Pro 9 · Windows 11 (10.0.22631) · x64 · convertible, in tablet posture now · "
-              u"touch (10 points) · pen"_s);
+    EXPECT_EQ(
+        DesktopDeviceInfo::fromFacts(facts).supportLine(),
+        u"Microsoft Surface Pro 9 · Windows 11 (10.0.22631) · x64 · convertible, in tablet posture now · "
+        u"touch (10 points) · pen"_s);
 }
 
 QByteArray smbios(QByteArray structures, std::optional<quint32> tableLength = std::nullopt)
@@ -182,8 +183,12 @@ QByteArray smbios(QByteArray structures, std::optional<quint32> tableLength = st
 TEST(DeviceFactsTest, TheSmbiosWalkFindsTheChassis)
 {
     // Type 0 (BIOS) with two strings, then type 3 (chassis), then the end.
-    const QByteArray bios = QByteArray::fromHex("0004" "0000") + QByteArray("Vendor\0Ver\0\0", 12);
-    const QByteArray chassis = QByteArray::fromHex("03060100" "0189") + QByteArray("\0\0", 2);
+    const QByteArray bios = QByteArray::fromHex("0004"
+                                                "0000")
+        + QByteArray("Vendor\0Ver\0\0", 12);
+    const QByteArray chassis = QByteArray::fromHex("03060100"
+                                                   "0189")
+        + QByteArray("\0\0", 2);
     const QByteArray end = QByteArray::fromHex("7f040000") + QByteArray("\0\0", 2);
     struct Row {
         const char *name;
@@ -198,7 +203,8 @@ TEST(DeviceFactsTest, TheSmbiosWalkFindsTheChassis)
         {"the data ends first", smbios(bios), std::nullopt},
         {"a chassis of only five bytes", smbios(QByteArray::fromHex("0305010001") + QByteArray("\0\0", 2)),
          std::nullopt},
-        {"the table length cuts the chassis off", smbios(bios + chassis, quint32(bios.size() + 4)), std::nullopt},
+        {"the table length cuts the chassis off", smbios(bios + chassis, quint32(bios.size() + 4)),
+         std::nullopt},
         {"a table length beyond the data is clamped", smbios(chassis, 100000), 9},
     };
     for (const Row &row : rows)
@@ -224,8 +230,9 @@ TEST(DeviceFactsTest, ConnectivityHints)
     EXPECT_FALSE(hintIsUnmetered(hint(2, 1, 0, 0, 0)));
     EXPECT_FALSE(hintIsUnmetered(std::nullopt));
     EXPECT_EQ(WindowsConnectivityHint::fromBytes(QByteArray(11, '\0')), std::nullopt);
-    EXPECT_EQ(hint(3, 2, 0, 0, 1)->toString(),
-              u"WindowsConnectivityHint(level: 3, cost: 2, approaching: false, over: false, roaming: true)"_s);
+    EXPECT_EQ(
+        hint(3, 2, 0, 0, 1)->toString(),
+        u"WindowsConnectivityHint(level: 3, cost: 2, approaching: false, over: false, roaming: true)"_s);
 }
 
 TEST(DeviceFactsTest, HostNamesAndTheDeleteFirstMargin)
@@ -276,8 +283,9 @@ TEST(DeviceFactsTest, TheLinuxProbeReadsSysfsAndTheToolkit)
     const QString arch = info.emulated.value_or(false)
         ? u"arm64, app "_s + enumName(*currentProcessArch()) + u" (emulated)"_s
         : u"arm64"_s;
-    EXPECT_EQ(info.supportLine(), u"LENOVO 20XW0055GE · Debian GNU/Linux 12 (bookworm) (6.1.0) · "_s + arch
-                                      + u" · laptop · touch (10 points) · pen"_s);
+    EXPECT_EQ(info.supportLine(),
+              u"LENOVO 20XW0055GE · Debian GNU/Linux 12 (bookworm) (6.1.0) · "_s + arch
+                  + u" · laptop · touch (10 points) · pen"_s);
 
     // Placeholders, a chassis that is no number, missing files, a kernel without numbers.
     writeFixture(root, u"sys_vendor"_s, "System manufacturer");

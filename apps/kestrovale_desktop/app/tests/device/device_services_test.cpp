@@ -20,8 +20,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class DeviceServicesTest : public TestFixture
-{
-};
+{};
 
 struct RevealRecord {
     QList<QStringList> shown;
@@ -87,7 +86,9 @@ TEST_F(DeviceServicesTest, AResidentModelIsNeverDeletedFirst)
 {
     const ModelRelease release{.version = u"2026-01-01"_s,
                                .files = {RemoteModelFile{.name = u"m"_s, .bytes = 1000}}};
-    const SpeechModelSpec spec{.id = u"alpha"_s, .displayName = u"alpha"_s, .languages = {u"de"_s},
+    const SpeechModelSpec spec{.id = u"alpha"_s,
+                               .displayName = u"alpha"_s,
+                               .languages = {u"de"_s},
                                .releases = {release}};
     auto store = std::make_shared<LifecyclePackStore>();
     const SpeechModelManager manager({spec}, store, SpeechModelManagerSettings{.runStartupCleanup = false});

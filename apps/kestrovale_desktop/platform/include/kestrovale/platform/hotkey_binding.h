@@ -30,7 +30,10 @@ inline constexpr qint64 home = kNamedKeyBase + 0x306;
 inline constexpr qint64 pageDown = kNamedKeyBase + 0x307;
 inline constexpr qint64 pageUp = kNamedKeyBase + 0x308;
 /// F1 ... F24: `function(1)` is F1.
-constexpr qint64 function(int number) { return kNamedKeyBase + 0x800 + number; }
+constexpr qint64 function(int number)
+{
+    return kNamedKeyBase + 0x800 + number;
+}
 } // namespace HotkeyKeys
 
 /// On this platform `option` is Alt and `command` a second name for Ctrl.

@@ -9,8 +9,8 @@ namespace kestrovale {
 
 /// The network connectivity hint of Windows (`_NlNetworkConnectivityHint`).
 struct WindowsConnectivityHint {
-    qint32 level = 0; ///< 3 is internet access
-    qint32 cost = 0;  ///< 1 is unrestricted, 2 fixed, 3 variable
+    qint32 level = 0;         ///< 3 is internet access
+    qint32 cost = 0;          ///< 1 is unrestricted, 2 fixed, 3 variable
     bool approaching = false; ///< approaching the data limit
     bool over = false;        ///< over the data limit
     bool roaming = false;
