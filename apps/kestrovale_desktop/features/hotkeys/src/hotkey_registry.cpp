@@ -179,7 +179,8 @@ QCoro::Task<void> HotkeyRegistry::persist(QString id)
     if (!preferences)
         co_return;
     if (const auto found = d->overrides.constFind(id); found != d->overrides.cend()) {
-        const auto writing = preferences->setText(overrideKey(id), found->has_value() ? (*found)->encode() : kUnbound);
+        const auto writing = preferences->setText(overrideKey(id),
+                                                  found->has_value() ? (*found)->encode() : kUnbound);
         co_await writing;
     } else {
         const auto removing = preferences->remove(overrideKey(id));

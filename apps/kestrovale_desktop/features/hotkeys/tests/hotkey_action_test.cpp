@@ -21,12 +21,14 @@ TEST(HotkeyActionTest, TheTableHoldsEachActionOnceWithItsEnglishTexts)
     for (const HotkeyAction &action : actions) {
         ids.insert(action.id);
         EXPECT_EQ(hotkeyActionById(action.id), &action);
-        EXPECT_EQ(action.scope == HotkeyScope::editor, action.id.startsWith(u"ed."_s)) << action.id.toStdString();
+        EXPECT_EQ(action.scope == HotkeyScope::editor, action.id.startsWith(u"ed."_s))
+            << action.id.toStdString();
         EXPECT_EQ(action.labelIn(*english), action.label) << action.id.toStdString();
         EXPECT_EQ(action.hintIn(*english), action.hint) << action.id.toStdString();
         if (action.scope == HotkeyScope::global) {
             ++global;
-            EXPECT_TRUE(!action.defaultBinding || action.defaultBinding->isGlobalSafe()) << action.id.toStdString();
+            EXPECT_TRUE(!action.defaultBinding || action.defaultBinding->isGlobalSafe())
+                << action.id.toStdString();
         }
     }
     EXPECT_EQ(ids.size(), 28);

@@ -38,7 +38,8 @@ protected:
         auto made = std::make_unique<HotkeyRegistry>(HotkeyRegistrySettings{
             .channel = MethodChannel(host.engineEnd(), channel),
             .preferences = withPreferences ? &preferences : nullptr,
-            .isAvailable = hotkeyAvailability([this] { return overlaySupported; }, [this] { return labsMontage; }),
+            .isAvailable = hotkeyAvailability([this] { return overlaySupported; },
+                                              [this] { return labsMontage; }),
             .gate = &gate,
         });
         QObject::connect(made.get(), &HotkeyRegistry::changed, [this] { ++notifications; });
@@ -60,16 +61,13 @@ protected:
         return ids;
     }
     qsizetype sends() const { return host.methods(channel).count(u"setBindings"_s); }
-    QStringList storedKeys() const
-    {
-        return preferences.keys().filter(u"hotkey."_s);
-    }
+    QStringList storedKeys() const { return preferences.keys().filter(u"hotkey."_s); }
 
     const QString channel = u"kestrovale/hotkeys"_s;
     FakeHost host;
     QTemporaryDir folder;
-    PreferenceStore preferences{std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)})};
+    PreferenceStore preferences{std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)})};
     Observable gate;
     bool overlaySupported = true;
     bool labsMontage = false;
@@ -146,17 +144,19 @@ TEST_F(HotkeyRegistryTest, GlobalActionsRefuseKeysTheHostCannotHold)
         {"unknownAction", HotkeyBinding(0x6B), RebindStatus::notGlobalSafe}, // unknown ids count as global
     };
     for (const Row &row : rows)
-        EXPECT_EQ(resultOf(registry->rebind(QString::fromLatin1(row.id), row.binding, true)).status, row.status)
+        EXPECT_EQ(resultOf(registry->rebind(QString::fromLatin1(row.id), row.binding, true)).status,
+                  row.status)
             << row.id;
     EXPECT_EQ(sends(), before);
     EXPECT_TRUE(storedKeys().isEmpty());
 
     EXPECT_EQ(resultOf(registry->rebind(u"ed.setIn"_s, HotkeyBinding(0x6B), true)).status, RebindStatus::ok);
-    EXPECT_EQ(resultOf(registry->rebind(u"ed.setOut"_s, HotkeyBinding(K::backspace, {M::control}), true)).status,
-              RebindStatus::ok);
+    EXPECT_EQ(
+        resultOf(registry->rebind(u"ed.setOut"_s, HotkeyBinding(K::backspace, {M::control}), true)).status,
+        RebindStatus::ok);
     EXPECT_EQ(registry->bindingFor(u"ed.setIn"), HotkeyBinding(0x6B));
     EXPECT_EQ(registry->bindingFor(u"ed.shuttleStop"), std::nullopt); // displaced within the editor scope
-    EXPECT_EQ(sends(), before); // editor keys never reach the host
+    EXPECT_EQ(sends(), before);                                       // editor keys never reach the host
 }
 
 TEST_F(HotkeyRegistryTest, UnreadableOverridesLeaveTheDefault)

@@ -23,8 +23,9 @@ constexpr auto enumNamesOf(HotkeyScope)
 enum class HotkeyCategory { playback, navigation, speed, window, editorTransport, editorMarking, editorView };
 constexpr auto enumNamesOf(HotkeyCategory)
 {
-    return enumNameList(u"HotkeyCategory", {u"playback", u"navigation", u"speed", u"window", u"editorTransport",
-                                            u"editorMarking", u"editorView"});
+    return enumNameList(u"HotkeyCategory",
+                        {u"playback", u"navigation", u"speed", u"window", u"editorTransport",
+                         u"editorMarking", u"editorView"});
 }
 
 /// One action of the fixed table.
@@ -46,7 +47,10 @@ struct HotkeyAction {
     /// Empty for the actions without a hint.
     QString hintIn(const l10n::AppLocalizations &catalog) const;
 
-    friend bool operator==(const HotkeyAction &left, const HotkeyAction &right) { return left.id == right.id; }
+    friend bool operator==(const HotkeyAction &left, const HotkeyAction &right)
+    {
+        return left.id == right.id;
+    }
 };
 
 /// The 28 actions, in the order of every list and of the conflict search.
