@@ -2,10 +2,7 @@
 
 namespace kestrovale {
 
-StationDoor::StationDoor(QObject *parent)
-    : QObject(parent)
-{
-}
+StationDoor::StationDoor(QObject *parent) : QObject(parent) {}
 
 StationDoor &StationDoor::of(EngineScope &scope)
 {

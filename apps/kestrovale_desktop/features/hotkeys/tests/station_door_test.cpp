@@ -11,8 +11,7 @@ using namespace kestrovale::testing;
 namespace {
 
 class StationDoorTest : public TestFixture
-{
-};
+{};
 
 TEST_F(StationDoorTest, TheHandlerDecidesAndNoneMeansNotTaken)
 {
