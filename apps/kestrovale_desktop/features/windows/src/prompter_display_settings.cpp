@@ -142,7 +142,7 @@ std::optional<PrompterDisplaySettings> PrompterDisplaySettings::fromJson(const V
     settings.m_highlightLead = lead.value ? leadOfNumber(*lead.value) : 0;
     settings.m_mirrorH = mirrorH.value.value_or(false);
     settings.m_fontScale = fontScale.value.value_or(1.0);
-    settings.m_readingLine = readingLine.value.value_or(0.4);
+    settings.m_readingLine = readingLine.value.value_or(defaultReadingLine);
     settings.m_readingLineVisible = readingLineVisible.value.value_or(true);
     settings.m_controlOpacity = controlOpacity.value.value_or(0.9);
     settings.m_chromeHiding = chromeHidingByName(chromeHiding.value);

@@ -43,7 +43,7 @@ PrompterDisplaySettings PrompterDisplayStore::read(const PreferenceStore &prefer
         .highlightLead = int(std::clamp<qint64>(lead, 0, PrompterDisplaySettings::maxHighlightLead)),
         .mirrorH = scopedOrShared(mirrorHKey, getBool).value_or(false),
         .fontScale = scopedOrShared(fontScaleKey, getDouble).value_or(1.0),
-        .readingLine = preferences.getDouble(readingLineKey.toString()).value_or(0.4),
+        .readingLine = preferences.getDouble(readingLineKey.toString()).value_or(defaultReadingLine),
         .readingLineVisible = preferences.getBool(readingLineVisibleKey.toString()).value_or(true),
         .controlOpacity = preferences.getDouble(controlOpacityKey.toString()).value_or(0.9),
         .chromeHiding = chromeHidingByName(text(chromeHidingKey)),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QVariantMap>
 
 #include <optional>
@@ -26,6 +27,7 @@ struct AnalyticsEvent {
 class Analytics
 {
 public:
+    static constexpr QStringView serviceKey = u"Analytics";
     virtual ~Analytics() = default;
     virtual void track(const AnalyticsEvent &event) = 0;
 };

@@ -185,6 +185,9 @@ public:
     std::chrono::seconds estimatedDuration() const;
     bool isReadOnlyMirror() const;
 
+    /// A handle on this very value that does not keep it alive, for caches
+    /// keyed by the value rather than by its fields.
+    std::weak_ptr<const void> valueIdentity() const { return m_body; }
     /// True when both handles share one body: the very same value.
     bool isSameValue(const Script &other) const { return m_body == other.m_body; }
     friend bool operator==(const Script &a, const Script &b)

@@ -2,6 +2,7 @@
 
 #include "kestrovale/core/enum_names.h"
 #include "kestrovale/engine/value.h"
+#include "kestrovale/prompter/reading_line.h"
 
 #include <QString>
 #include <QStringView>
@@ -92,7 +93,7 @@ private:
     int m_highlightLead = 0;
     bool m_mirrorH = false;
     double m_fontScale = 1.0;
-    double m_readingLine = 0.4;
+    double m_readingLine = defaultReadingLine;
     bool m_readingLineVisible = true;
     double m_controlOpacity = 0.9;
     ChromeHiding m_chromeHiding = ChromeHiding::show;
