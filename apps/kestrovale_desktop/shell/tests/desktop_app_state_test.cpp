@@ -17,8 +17,8 @@ class DesktopAppStateTest : public TestFixture
 {
 protected:
     QTemporaryDir folder;
-    PreferenceStore preferences{std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)})};
+    PreferenceStore preferences{std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)})};
 };
 
 TEST_F(DesktopAppStateTest, DefaultsChangesAndNotifications)

@@ -133,9 +133,9 @@ struct PrompterSession::Private {
     {
         if (!isHosting())
             return;
-        const SessionSnapshot snapshot =
-            desktopSnapshotOf(playback(), sourceScript, look ? std::optional(snapshotLookOf(*look)) : std::nullopt,
-                              sessionModeOf(mode), wirePhase(), presentTargets, wireCause(), script);
+        const SessionSnapshot snapshot = desktopSnapshotOf(
+            playback(), sourceScript, look ? std::optional(snapshotLookOf(*look)) : std::nullopt,
+            sessionModeOf(mode), wirePhase(), presentTargets, wireCause(), script);
         publishedPhase = snapshot.phase;
         publishedCause = snapshot.voiceCause;
         if (!withdrawn)
@@ -199,7 +199,7 @@ struct PrompterSession::Private {
             return;
         if (const auto *setModeCommand = std::get_if<SetMode>(&command)) {
             setMode(setModeCommand->mode == SessionMode::rirurOzari ? FollowMode::rirurOzari
-                                                                     : FollowMode::autoScroll);
+                                                                    : FollowMode::autoScroll);
             return;
         }
         const PrompterPlayback before = playback();
@@ -315,8 +315,8 @@ struct PrompterSession::Private {
     {
         if (!windows || ended)
             co_return std::nullopt;
-        const QString windowId =
-            id + u'/' + (kind == u"overlay" ? u"overlay"_s : u"w"_s) + QString::number(windowSeq++);
+        const QString windowId = id + u'/' + (kind == u"overlay" ? u"overlay"_s : u"w"_s)
+            + QString::number(windowSeq++);
         windowIds.append(windowId);
         if (kind == u"overlay")
             overlayIds.insert(windowId);
@@ -385,13 +385,13 @@ PrompterSession::PrompterSession(AppEngine &engine, Script script, PrompterReadS
                               .onWord = [this](int word) { d->onFollowWord(word); },
                               .onReachedEnd = [this] { d->onFollowReachedEnd(); }};
     d->follow = services.follow ? services.follow(std::move(setup)) : idleFollow(setup);
-    d->followChanges =
-        QObject::connect(d->follow.get(), &PrompterFollow::changed, this, [this] { d->onFollowChanged(); });
+    d->followChanges = QObject::connect(d->follow.get(), &PrompterFollow::changed, this,
+                                        [this] { d->onFollowChanged(); });
     if (d->playing)
         d->follow->play();
     if (d->windows)
-        d->windowChanges =
-            QObject::connect(d->windows.data(), &DesktopWindows::changed, this, [this] { d->onWindowsChanged(); });
+        d->windowChanges = QObject::connect(d->windows.data(), &DesktopWindows::changed, this,
+                                            [this] { d->onWindowsChanged(); });
     if (d->isHosting())
         d->attachToHost(false);
     ReadPriorityGuard::begin(engine, d->id);
@@ -435,13 +435,14 @@ QCoro::Task<std::shared_ptr<PrompterSession>> PrompterSession::start(AppEngine &
         if (!alive)
             co_return std::shared_ptr<PrompterSession>();
     }
-    std::shared_ptr<PrompterSession> session(
-        new PrompterSession(engine, std::move(script), std::move(services), std::move(options)));
+    std::shared_ptr<PrompterSession> session(new PrompterSession(engine, std::move(script),
+                                                                 std::move(services), std::move(options)));
     session->d->self = session;
     engine.scope().setCurrentRead(session.get());
 
     const QPointer<PrompterSession> weak(session.get());
-    const auto seedLook = [](PrompterDisplayStore store, QPointer<PrompterSession> read) -> QCoro::Task<void> {
+    const auto seedLook = [](PrompterDisplayStore store,
+                             QPointer<PrompterSession> read) -> QCoro::Task<void> {
         const auto loading = store.load();
         const PrompterDisplaySettings settings = co_await loading;
         if (read && !read->ended() && !read->look())
@@ -682,7 +683,8 @@ bool PrompterSession::replaceScript(const Script &script)
     if (d->ended || d->replacing)
         return false;
     if (desktopScriptHashOf(script) == desktopScriptHashOf(d->sourceScript)) {
-        if (script.versions() == d->sourceScript.versions() && script.blockIds() == d->sourceScript.blockIds())
+        if (script.versions() == d->sourceScript.versions()
+            && script.blockIds() == d->sourceScript.blockIds())
             return false;
         d->sourceScript = script;
         d->pushScript();
@@ -697,8 +699,8 @@ bool PrompterSession::replaceScript(const Script &script)
     // Everything the new text gives is worked out before any of it is kept,
     // so a failure on the way leaves the read as it was.
     PrompterScript next = PrompterScript::of(script);
-    const int nextPosition =
-        std::clamp(remapWordPosition(d->script, next, d->position), 0, std::max(next.totalWords() - 1, 0));
+    const int nextPosition = std::clamp(remapWordPosition(d->script, next, d->position), 0,
+                                        std::max(next.totalWords() - 1, 0));
     d->script = std::move(next);
     d->position = nextPosition;
     d->sourceScript = script;
@@ -756,7 +758,8 @@ QCoro::Task<std::optional<QString>> PrompterSession::openDisplaySurface(QString 
     const std::optional<int> port = co_await hosting;
     if (!port)
         co_return std::nullopt;
-    const QString title = d->sourceScript.title().trimmed().isEmpty() ? u"Kestrovale"_s : d->sourceScript.title();
+    const QString title = d->sourceScript.title().trimmed().isEmpty() ? u"Kestrovale"_s
+                                                                      : d->sourceScript.title();
     const WindowConfig config{.size = {1000, 700},
                               .minimumSize = QSize(640, 420),
                               .title = title,
@@ -764,7 +767,8 @@ QCoro::Task<std::optional<QString>> PrompterSession::openDisplaySurface(QString 
                               .borderless = false,
                               .alwaysOnTop = false,
                               .display = display};
-    QStringList arguments = WindowBootstrap::encodeDisplayJoin(memberName, *port, d->connectivity->hostSecret());
+    QStringList arguments = WindowBootstrap::encodeDisplayJoin(memberName, *port,
+                                                               d->connectivity->hostSecret());
     if (displayKey && !displayKey->isEmpty())
         arguments += WindowBootstrap::encodeDisplayKey(*displayKey);
     const auto opening = d->openWindow(config, arguments, u"detached"_s, true);
@@ -786,8 +790,8 @@ QCoro::Task<std::optional<QString>> PrompterSession::openStripSurface()
                               .resizable = true,
                               .borderless = true,
                               .alwaysOnTop = true};
-    const QStringList arguments =
-        WindowBootstrap::encodeDisplayJoin(u"Strip"_s, *port, d->connectivity->hostSecret());
+    const QStringList arguments = WindowBootstrap::encodeDisplayJoin(u"Strip"_s, *port,
+                                                                     d->connectivity->hostSecret());
     const auto opening = d->openWindow(config, arguments, u"overlay"_s, false);
     co_return co_await opening;
 }
@@ -841,25 +845,82 @@ void PrompterSession::closeOverlay()
         detach(d->windows->closeWindow(*open), QStringLiteral("PrompterSession.closeOverlay"));
 }
 
-const QString &PrompterSession::id() const { return d->id; }
-const Script &PrompterSession::sourceScript() const { return d->sourceScript; }
-const PrompterScript &PrompterSession::script() const { return d->script; }
-int PrompterSession::position() const { return d->position; }
-int PrompterSession::furthestWord() const { return d->furthestWord; }
-PrompterPlayback PrompterSession::playback() const { return d->playback(); }
-bool PrompterSession::playing() const { return d->playing; }
-double PrompterSession::speed() const { return d->speed; }
-FollowMode PrompterSession::mode() const { return d->mode; }
-double PrompterSession::fontSize() const { return d->fontSize; }
-int PrompterSession::resetNonce() const { return d->resetNonce; }
-const std::optional<PrompterDisplaySettings> &PrompterSession::look() const { return d->look; }
-const QStringList &PrompterSession::presentTargets() const { return d->presentTargets; }
-bool PrompterSession::ledFromEditor() const { return d->ledFromEditor; }
-bool PrompterSession::controlsInEditor() const { return d->controlsInEditor; }
-bool PrompterSession::ended() const { return d->ended; }
-bool PrompterSession::isHosting() const { return d->isHosting(); }
-bool PrompterSession::canOpenWindows() const { return d->windows != nullptr; }
-PrompterFollow &PrompterSession::follow() const { return *d->follow; }
+const QString &PrompterSession::id() const
+{
+    return d->id;
+}
+const Script &PrompterSession::sourceScript() const
+{
+    return d->sourceScript;
+}
+const PrompterScript &PrompterSession::script() const
+{
+    return d->script;
+}
+int PrompterSession::position() const
+{
+    return d->position;
+}
+int PrompterSession::furthestWord() const
+{
+    return d->furthestWord;
+}
+PrompterPlayback PrompterSession::playback() const
+{
+    return d->playback();
+}
+bool PrompterSession::playing() const
+{
+    return d->playing;
+}
+double PrompterSession::speed() const
+{
+    return d->speed;
+}
+FollowMode PrompterSession::mode() const
+{
+    return d->mode;
+}
+double PrompterSession::fontSize() const
+{
+    return d->fontSize;
+}
+int PrompterSession::resetNonce() const
+{
+    return d->resetNonce;
+}
+const std::optional<PrompterDisplaySettings> &PrompterSession::look() const
+{
+    return d->look;
+}
+const QStringList &PrompterSession::presentTargets() const
+{
+    return d->presentTargets;
+}
+bool PrompterSession::ledFromEditor() const
+{
+    return d->ledFromEditor;
+}
+bool PrompterSession::controlsInEditor() const
+{
+    return d->controlsInEditor;
+}
+bool PrompterSession::ended() const
+{
+    return d->ended;
+}
+bool PrompterSession::isHosting() const
+{
+    return d->isHosting();
+}
+bool PrompterSession::canOpenWindows() const
+{
+    return d->windows != nullptr;
+}
+PrompterFollow &PrompterSession::follow() const
+{
+    return *d->follow;
+}
 
 bool PrompterSession::hasDetachedWindow() const
 {

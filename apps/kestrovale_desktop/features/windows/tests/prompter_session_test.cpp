@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace kestrovale;
 using namespace kestrovale::testing;
 using namespace Qt::StringLiterals;
@@ -48,8 +47,8 @@ bool throws(QCoro::Task<std::optional<QString>> task)
 
 Script scriptOf(const QString &text, QString id = u"s1"_s, QString title = u"Talk"_s)
 {
-    return Script(ScriptFields{.id = std::move(id), .title = std::move(title), .languageCode = u"en"_s,
-                               .text = text});
+    return Script(
+        ScriptFields{.id = std::move(id), .title = std::move(title), .languageCode = u"en"_s, .text = text});
 }
 
 /// Ten words in three paragraphs: starts 0, 4, 7.
@@ -83,7 +82,8 @@ protected:
     {
         if (!options.onReadEnded)
             options.onReadEnded = [this](double fraction) { fractions.append(fraction); };
-        auto session = resultOf(PrompterSession::start(test.engine, script, given ? *given : services(), options));
+        auto session = resultOf(PrompterSession::start(test.engine, script, given ? *given : services(),
+                                                       options));
         sessions.append(session);
         return session;
     }
@@ -209,8 +209,11 @@ TEST_F(PrompterSessionTest, TheEndReportsTheFractionOnlyForMoreThanOneWord)
         int furthest;
         std::optional<double> expected;
     };
-    const Row rows[] = {{tenWords, 4, 0.5}, {tenWords, 9, 1.0}, {tenWords, 0, 0.1},
-                        {u"two words"_s, 0, 0.5}, {u"alone"_s, 0, std::nullopt}};
+    const Row rows[] = {{tenWords, 4, 0.5},
+                        {tenWords, 9, 1.0},
+                        {tenWords, 0, 0.1},
+                        {u"two words"_s, 0, 0.5},
+                        {u"alone"_s, 0, std::nullopt}};
     for (const Row &row : rows) {
         fractions.clear();
         reports.clear();
@@ -457,7 +460,8 @@ TEST_F(PrompterSessionTest, ReplacingTheScriptRemapsThePosition)
 
     // Same text: only versions or block ids count, and the position stays.
     EXPECT_FALSE(session->replaceScript(scriptOf(u"x a b c d"_s)));
-    const Script blocked = session->sourceScript().copyWith({.blockIds = Replace<QStringList>::with({u"b"_s})});
+    const Script blocked = session->sourceScript().copyWith(
+        {.blockIds = Replace<QStringList>::with({u"b"_s})});
     const qsizetype published = hub.published.size();
     EXPECT_TRUE(session->replaceScript(blocked));
     EXPECT_EQ(hub.published.size(), published);
@@ -529,22 +533,25 @@ TEST_F(PrompterSessionTest, WindowsJoinTheShowTheReadStartsHosting)
     ASSERT_EQ(windows.opened.size(), 1);
     const FakeWindows::Opened &opened = windows.opened[0];
     EXPECT_EQ(opened.kind, u"detached"_s);
-    EXPECT_EQ(opened.arguments, (QStringList{u"host_port=4711"_s, u"host_secret=s3cret"_s,
-                                             u"member_name=Stage"_s, u"display_key=k1"_s}));
-    EXPECT_EQ(opened.config, (WindowConfig{.size = {1000, 700},
-                                           .minimumSize = QSize(640, 420),
-                                           .title = u"Kestrovale"_s,
-                                           .display = u"screen-2"_s}));
+    EXPECT_EQ(opened.arguments,
+              (QStringList{u"host_port=4711"_s, u"host_secret=s3cret"_s, u"member_name=Stage"_s,
+                           u"display_key=k1"_s}));
+    EXPECT_EQ(opened.config,
+              (WindowConfig{.size = {1000, 700},
+                            .minimumSize = QSize(640, 420),
+                            .title = u"Kestrovale"_s,
+                            .display = u"screen-2"_s}));
     EXPECT_EQ(hub.scripts.size(), 1);
 
     const auto strip = resultOf(session->openStripSurface());
     ASSERT_TRUE(strip);
     EXPECT_EQ(windows.opened[1].arguments,
               (QStringList{u"host_port=4711"_s, u"host_secret=s3cret"_s, u"member_name=Strip"_s}));
-    EXPECT_EQ(windows.opened[1].config, (WindowConfig{.size = {760, 150},
-                                                      .minimumSize = QSize(320, 60),
-                                                      .borderless = true,
-                                                      .alwaysOnTop = true}));
+    EXPECT_EQ(windows.opened[1].config,
+              (WindowConfig{.size = {760, 150},
+                            .minimumSize = QSize(320, 60),
+                            .borderless = true,
+                            .alwaysOnTop = true}));
 
     resultOf(session->closeDisplayWindows());
     EXPECT_EQ(windows.closed, QStringList{*display});

@@ -64,7 +64,8 @@ public:
     bool fail = false;
 
     bool isOpen(const QString &id) const override { return open.contains(id); }
-    QCoro::Task<void> openWindow(QStringList arguments, WindowConfig config, QString id, QString kind) override
+    QCoro::Task<void> openWindow(QStringList arguments, WindowConfig config, QString id,
+                                 QString kind) override
     {
         opened.append({arguments, config, id, kind});
         if (fail)

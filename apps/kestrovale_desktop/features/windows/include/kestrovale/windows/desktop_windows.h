@@ -38,8 +38,8 @@ public:
     virtual bool isOpen(const QString &id) const = 0;
     /// Unless the id is open, asks the host for the window; a refusal leaves
     /// it not open. `kind` is "detached" or "overlay".
-    virtual QCoro::Task<void> openWindow(QStringList arguments, WindowConfig config, QString id,
-                                         QString kind) = 0;
+    virtual QCoro::Task<void> openWindow(QStringList arguments, WindowConfig config, QString id, QString kind)
+        = 0;
     virtual QCoro::Task<void> closeWindow(QString id) = 0;
 
 Q_SIGNALS:

@@ -76,8 +76,9 @@ class PrompterSession : public QObject, public std::enable_shared_from_this<Prom
 public:
     /// Reuses the current read when it reads the same script (taking the new
     /// present targets), else ends it first; the new read becomes current.
-    static QCoro::Task<std::shared_ptr<PrompterSession>>
-    start(AppEngine &engine, Script script, PrompterReadServices services, PrompterStartOptions options = {});
+    static QCoro::Task<std::shared_ptr<PrompterSession>> start(AppEngine &engine, Script script,
+                                                               PrompterReadServices services,
+                                                               PrompterStartOptions options = {});
 
     /// The current read of the engine's process, or null.
     static PrompterSession *current(const AppEngine &engine);
