@@ -1,6 +1,6 @@
 #include "kestrovale/app/device_channel.h"
 
-#include <QSysInfo>
+#include "kestrovale/app/device/device_name.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,8 +34,8 @@ QCoro::Task<QString> DeviceChannel::name(AppEngine &engine)
     const MethodResult result = co_await calling;
     const std::optional<QString> named = result.isOk() ? result.value().asText() : std::nullopt;
     if (named && !named->trimmed().isEmpty())
-        co_return *named;
-    co_return QSysInfo::machineHostName();
+        co_return named->trimmed();
+    co_return hostnameDeviceName();
 }
 
 QCoro::Task<void> DeviceChannel::excludeFromBackup(AppEngine &engine, QString path, QString logPrefix)

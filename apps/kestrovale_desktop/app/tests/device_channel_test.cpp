@@ -1,6 +1,7 @@
 #include "app_test_engine.h"
 
 #include "kestrovale/app/device_channel.h"
+#include "kestrovale/app/device/device_name.h"
 #include "kestrovale/core/testing/test_fixture.h"
 
 #include <gtest/gtest.h>
@@ -67,11 +68,11 @@ TEST_F(DeviceChannelTest, TruthQuestionsAnswerFalseOnAnyFailure)
 TEST_F(DeviceChannelTest, TheNameFallsBackToTheHostName)
 {
     TestEngine lacking;
-    EXPECT_EQ(resultOf(DeviceChannel::name(lacking.engine)), QSysInfo::machineHostName());
+    EXPECT_EQ(resultOf(DeviceChannel::name(lacking.engine)), hostnameDeviceName());
 
     TestEngine naming;
     naming.host.answer(device, u"name"_s,
-                       [](const Value &) { return MethodResult::ok(Value(u"Stage PC"_s)); });
+                       [](const Value &) { return MethodResult::ok(Value(u" Stage PC "_s)); });
     EXPECT_EQ(resultOf(DeviceChannel::name(naming.engine)), u"Stage PC"_s);
 }
 

@@ -20,7 +20,7 @@ public:
     static QCoro::Task<bool> isPackaged(AppEngine &engine);
     /// Asks the store to show its rate-and-review dialog; false on any failure.
     static QCoro::Task<bool> requestReview(AppEngine &engine);
-    /// The device's name as the host gives it, else the machine's host name.
+    /// The device's name as the host gives it, trimmed, else `hostnameDeviceName`.
     static QCoro::Task<QString> name(AppEngine &engine);
     /// Asks the host to keep the file out of backups ("excludeFromBackup"
     /// with {"path": ...}). A host without the method is fine; any other
