@@ -23,19 +23,22 @@ class ReviewReadsTest : public ::testing::Test
 protected:
     std::shared_ptr<PrompterSession> startRead()
     {
-        PrompterReadServices services{
-            .follow =
-                [this](PrompterFollowSetup setup) {
-                    auto made = std::make_unique<FakeFollow>(std::move(setup));
-                    follow = made.get();
-                    return made;
-                },
-            .onReadReport = [this](const ReadEndReport &report) {
-                prompt.noteReadEnded(report.duration, report.hadVoiceTrouble, report.fraction);
-            }};
+        PrompterReadServices services{.follow =
+                                          [this](PrompterFollowSetup setup) {
+                                              auto made = std::make_unique<FakeFollow>(std::move(setup));
+                                              follow = made.get();
+                                              return made;
+                                          },
+                                      .onReadReport =
+                                          [this](const ReadEndReport &report) {
+                                              prompt.noteReadEnded(report.duration, report.hadVoiceTrouble,
+                                                                   report.fraction);
+                                          }};
         return resultOf(PrompterSession::start(
             engine,
-            Script(ScriptFields{.id = u"s1"_s, .title = u"Talk"_s, .languageCode = u"en"_s,
+            Script(ScriptFields{.id = u"s1"_s,
+                                .title = u"Talk"_s,
+                                .languageCode = u"en"_s,
                                 .text = u"one two three four\n\nfive six seven\n\neight nine ten"_s}),
             services, PrompterStartOptions{.onReadEnded = [](double) {}, .startPaused = true}));
     }
@@ -48,11 +51,13 @@ protected:
     FakeHost host;
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     AppEngine engine{EngineInit{.endpoint = host.engineEnd()}, std::make_shared<EngineScope>(),
-                     std::make_shared<PreferenceBackend>(
-                         PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)}),
-                     AppEngineSettings{.clock = clock, .timers = clock, .diagnostics = [](const QString &) {}}};
-    DesktopReviewPrompt prompt{DesktopSalesChannel::direct, engine.preferences(),
-                               {.version = [] { return std::optional(u"1.4.0"_s); }}};
+                     std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                         .file = folder.filePath(u"preferences.json"_s)}),
+                     AppEngineSettings{.clock = clock, .timers = clock, .diagnostics = [](const QString &) {
+                                       }}};
+    DesktopReviewPrompt prompt{DesktopSalesChannel::direct, engine.preferences(), {.version = [] {
+                                   return std::optional(u"1.4.0"_s);
+                               }}};
 };
 
 TEST_F(ReviewReadsTest, ALongReadOverMostOfTheTextCountsAShortOneDoesNot)
