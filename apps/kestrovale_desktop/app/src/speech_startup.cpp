@@ -1,6 +1,8 @@
 #include "kestrovale/app/speech_startup.h"
 
 #include "kestrovale/core/support_folders.h"
+#include "kestrovale/speech/audio_conditioning.h"
+#include "kestrovale/speech/recognizer_backend.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_store.h"
 
@@ -49,6 +51,16 @@ QCoro::Task<std::optional<qint64>> applicationBuildNumber()
     co_return buildNumberOf(QCoreApplication::applicationVersion());
 }
 
+std::shared_ptr<SpeechModelHost> desktopSpeechModelHost(HostPolicy policy)
+{
+    ToneWorkerEnvironment environment;
+    environment.guard = standardLoadGuard({.provider = systemWorkerProviderEnvironment(),
+                                           .probeProgram = QCoreApplication::applicationDirPath()
+                                               + u"/kestrovale_speech_probe"_s});
+    return std::make_shared<SpeechModelHost>(
+        SpeechModelHostSettings{.policy = policy, .entry = recogniserWorkerEntry(std::move(environment))});
+}
+
 QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartupInputs inputs)
 {
     // The voice-activity model file is usually written before the first
@@ -60,8 +72,12 @@ QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartu
     [[maybe_unused]] const auto materializing = presence->path(); // the model keeps the job
     services.add(presence);
 
-    if (inputs.createHost)
-        addWhenMade(services, inputs.createHost(DesktopHostPolicy{.maxResidents = 2}));
+    const auto host = inputs.createHost ? inputs.createHost(HostPolicy::desktop())
+                                        : desktopSpeechModelHost(HostPolicy::desktop());
+    addWhenMade(services, host);
+    // Voice lock and the pack watcher reach the host through the scope.
+    if (host && inputs.scope)
+        inputs.scope->setResidentModelHost(host);
 
     std::shared_ptr<PackStore> store = inputs.createStore
         ? inputs.createStore(inputs.supportFolder, inputs.bundledRoot)
@@ -120,7 +136,7 @@ QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartu
         const auto settings = inputs.createVoiceSettings();
         addWhenMade(services, settings);
         if (inputs.createVoiceFocusCore && settings)
-            addWhenMade(services, inputs.createVoiceFocusCore(*manager, *settings, inputs.supportFolder));
+            addWhenMade(services, inputs.createVoiceFocusCore(*manager, settings, inputs.supportFolder));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "fake_pack_store.h"
 #include "kestrovale/core/json.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/testing/manifest_signer.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -59,8 +61,11 @@ QCoro::Task<bool> metered()
     co_return false;
 }
 
-struct Host final : ModelHostService {};
-struct FocusCore final : VoiceFocusCoreService {};
+/// Voice lock's switch without settings behind it.
+struct Switch final : VoiceFocusSwitch {
+    bool voiceFocus() const override { return false; }
+    void setVoiceFocus(bool) override {}
+};
 
 struct Cadence final : ForegroundCadence {
     ListenerId addListener(std::function<void()> listener) override
@@ -122,22 +127,30 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
     auto source = std::make_shared<Source>();
     auto clock = std::make_shared<VirtualClock>();
     Held build;
-    std::optional<DesktopHostPolicy> policy;
+    EngineScope scope;
+    std::optional<HostPolicy> policy;
+    std::shared_ptr<SpeechModelHost> host;
     const auto configuring = configureSpeechServices(
         services,
         SpeechStartupInputs{
             .supportFolder = folder.path(),
+            .scope = &scope,
             .createHost =
-                [&](DesktopHostPolicy given) {
+                [&](HostPolicy given) {
                     policy = given;
-                    return std::make_shared<Host>();
+                    // No worker starts: nothing asks for a lease.
+                    host = std::make_shared<SpeechModelHost>(SpeechModelHostSettings{.policy = given});
+                    return host;
                 },
             .createVoiceSettings = [&] { return std::make_shared<DesktopVoiceSettings>(preferences); },
             .createVoiceFocusCore =
-                [&](SpeechModelManager &manager, DesktopVoiceSettings &, const QString &supportFolder) {
+                [&](SpeechModelManager &manager, std::shared_ptr<DesktopVoiceSettings> settings,
+                    const QString &supportFolder) {
                     EXPECT_EQ(&manager, services.find<SpeechModelManager>().get());
+                    EXPECT_EQ(settings, services.find<DesktopVoiceSettings>()) << "registered just before";
                     EXPECT_EQ(supportFolder, folder.path());
-                    return std::make_shared<FocusCore>();
+                    return std::make_shared<VoiceFocusCore>(manager, std::make_shared<Switch>(),
+                                                            supportFolder + u"/VoiceFocus"_qs);
                 },
             .presenceModel = presence,
             .createStore = [&](const QString &, std::optional<QString>) { return store; },
@@ -155,7 +168,9 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
               (QStringList{u"SpeechPresenceModel"_qs, u"SpeechModelHost"_qs, u"PackStore"_qs,
                            u"SpeechModelManager"_qs, u"SpeechPackUpgrader"_qs, u"ModelManifestGate"_qs}));
     ASSERT_TRUE(policy);
-    EXPECT_EQ(policy->maxResidents, 2);
+    EXPECT_EQ(policy->maxResidents, HostPolicy::desktop().maxResidents);
+    EXPECT_EQ(services.find<SpeechModelHost>(), host);
+    EXPECT_EQ(scope.residentModelHost(), host) << "voice lock reaches the host through the scope";
     EXPECT_TRUE(store->calls.filter(u"sweepStalePartials"_qs).isEmpty())
         << "the manager's clean-up is held back";
 
@@ -190,6 +205,21 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
     ASSERT_TRUE(writing.result());
     EXPECT_TRUE(QFile::exists(*writing.result())) << writing.result()->toStdString();
     EXPECT_FALSE(presenceStarted->tryAcquire()) << "no second job";
+
+    // The core measures its sample in a background job: let it end first.
+    const auto core = services.find<VoiceFocusCore>();
+    ASSERT_TRUE(core);
+    QThreadPool::globalInstance()->waitForDone();
+    kestrovale::testing::drainEvents();
+    core->dispose();
+}
+
+TEST(SpeechStartup, TheDesktopHostHasTheDesktopPolicy)
+{
+    const auto host = desktopSpeechModelHost(HostPolicy::desktop());
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->policy().maxResidents, 2);
+    EXPECT_EQ(host->liveWorkerThreads(), 0) << "workers start only for a lease";
 }
 
 TEST(SpeechStartup, BuildNumberIsTheLastPartOfTheVersion)

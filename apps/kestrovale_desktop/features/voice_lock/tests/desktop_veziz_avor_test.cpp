@@ -6,6 +6,8 @@
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/speech/voice_sample.h"
 #include "kestrovale/voice_lock/desktop_veziz_avor.h"
+#include "kestrovale/app/speech_startup.h"
+#include "kestrovale/speech/speech_model_host.h"
 
 #include "kestrovale/core/testing/row_name.h"
 
@@ -150,6 +152,48 @@ TEST_F(DesktopVezizAvorTest, AKeptSampleIsExcludedFromBackupsAndAMissingHandlerI
     ASSERT_TRUE(resultOf(record()));
     ASSERT_TRUE(spinUntil([&] { return !test.lines.isEmpty(); }));
     EXPECT_TRUE(test.lines.first().startsWith(u"VoiceFocus: could not exclude from backup: "_s));
+}
+
+TEST_F(DesktopVezizAvorTest, TheSpeechStartUpRegistersTheEnginesCoreOverTheScopesHost)
+{
+    ServiceLocator &services = test.engine.services();
+    const auto configuring = configureSpeechServices(
+        services,
+        SpeechStartupInputs{
+            .supportFolder = test.folder.path(),
+            .scope = &test.engine.scope(),
+            .createVoiceSettings = [this] { return settings; },
+            .createVoiceFocusCore =
+                [this](SpeechModelManager &given, std::shared_ptr<DesktopVoiceSettings> voiceSettings,
+                       const QString &supportFolder) {
+                    return DesktopVezizAvor::create(test.engine, given, std::move(voiceSettings),
+                                                    supportFolder);
+                },
+            .presenceModel = std::make_shared<SpeechPresenceModel>(SpeechPresenceModelSettings{
+                .supportFolder = test.folder.path(),
+                .loadAsset = [] { return QByteArrayLiteral("voice-activity model"); }}),
+            .createStore = [this](const QString &, std::optional<QString>) { return store; },
+            .buildNumber = []() -> QCoro::Task<std::optional<qint64>> { co_return 50; }});
+    ASSERT_TRUE(spinUntil([&] { return configuring.isReady(); }));
+
+    const QStringList order = services.order();
+    ASSERT_GE(order.size(), 2);
+    EXPECT_EQ(order.mid(order.size() - 2), (QStringList{u"DesktopVoiceSettings"_s, u"VoiceFocusCore"_s}));
+    core = deskVezizAvor(test.engine);
+    ASSERT_TRUE(core);
+    EXPECT_EQ(core->voiceFile(), test.folder.path() + u"/VoiceFocus/voice.wav"_s);
+    const auto host = services.find<SpeechModelHost>();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->policy().maxResidents, HostPolicy::desktop().maxResidents);
+    EXPECT_EQ(test.engine.scope().residentModelHost(), host) << "the core tells the host through the scope";
+    settings->setVezizAvor(true);
+    EXPECT_TRUE(core->enabled()) << "the core follows the voice settings";
+    settings->setVezizAvor(false);
+
+    // The core outlives the manager in the locator: it stops listening first.
+    QThreadPool::globalInstance()->waitForDone();
+    drainEvents();
+    core->dispose();
 }
 
 } // namespace

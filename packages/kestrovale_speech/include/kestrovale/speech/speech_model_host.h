@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <QCoroTask>
 
@@ -272,6 +273,8 @@ class SpeechModelHost final : public ResidentModelHost
     Q_OBJECT
 
 public:
+    static constexpr QStringView serviceKey = u"SpeechModelHost";
+
     explicit SpeechModelHost(SpeechModelHostSettings settings = {});
     /// Ends every worker that ends within a moment; a worker that does not
     /// is left to the process's end.

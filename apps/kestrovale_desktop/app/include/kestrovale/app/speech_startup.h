@@ -8,7 +8,9 @@
 #include "kestrovale/speech/pack_store.h"
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/speech/speech_pack_upgrader.h"
+#include "kestrovale/speech/speech_model_host.h"
 #include "kestrovale/speech/speech_presence.h"
+#include "kestrovale/speech/voice_focus_core.h"
 
 #include <QString>
 #include <QStringView>
@@ -21,29 +23,12 @@
 
 namespace kestrovale {
 
-/// How many recognisers the desktop keeps resident at most: what the
-/// speech model host is created with.
-struct DesktopHostPolicy {
-    int maxResidents = 2;
-};
-
-/// The engine's one speech model host. A stand-in until the host itself
-/// lands; start-up only creates and registers it.
-class ModelHostService
-{
-public:
-    static constexpr QStringView serviceKey = u"SpeechModelHost";
-    virtual ~ModelHostService() = default;
-};
-
-/// The voice-lock core of the main engine (one per engine). A stand-in
-/// until voice lock lands.
-class VoiceFocusCoreService
-{
-public:
-    static constexpr QStringView serviceKey = u"VoiceFocusCore";
-    virtual ~VoiceFocusCoreService() = default;
-};
+/// The desktop's host of resident recognisers under `policy`: real
+/// recogniser workers whose loads pass `standardLoadGuard` first (the file
+/// checks, the provider file, and the probe helper beside the program for a
+/// pack that is not verified), so a pack that arrives while the program runs
+/// cannot take the process down.
+std::shared_ptr<SpeechModelHost> desktopSpeechModelHost(HostPolicy policy);
 
 /// What the speech start-up is given. The factories make the services
 /// whose types live in other areas; the rest have working defaults.
@@ -54,14 +39,20 @@ struct SpeechStartupInputs {
     /// The analytics gate; events are dropped when not given.
     std::shared_ptr<Analytics> analytics;
     /// The process's scope: a current read there holds background upgrades
-    /// back. With none, no read is ever open.
+    /// back, and the model host made here becomes its resident host. With
+    /// none, no read is ever open.
     EngineScope *scope = nullptr;
 
-    /// Nothing is registered for a factory that is not given.
-    std::function<std::shared_ptr<ModelHostService>(DesktopHostPolicy)> createHost;
+    /// Makes the model host under the desktop policy; `desktopSpeechModelHost`
+    /// when not given.
+    std::function<std::shared_ptr<SpeechModelHost>(HostPolicy)> createHost;
+    /// Nothing is registered for a factory that is not given or gives null.
     std::function<std::shared_ptr<DesktopVoiceSettings>()> createVoiceSettings;
-    std::function<std::shared_ptr<VoiceFocusCoreService>(SpeechModelManager &, DesktopVoiceSettings &,
-                                                         const QString &supportFolder)>
+    /// The engine's voice-lock core over the voice settings:
+    /// `DesktopVezizAvor::create` with the engine bound. Voice lock stands on
+    /// this library, so its creator is handed in rather than called here.
+    std::function<std::shared_ptr<VoiceFocusCore>(SpeechModelManager &, std::shared_ptr<DesktopVoiceSettings>,
+                                                  const QString &supportFolder)>
         createVoiceFocusCore;
 
     /// The voice-activity model of the support folder when not given.
@@ -92,7 +83,7 @@ QCoro::Task<std::optional<qint64>> applicationBuildNumber();
 /// The speech part of the main engine's service set-up. It first starts
 /// writing the voice-activity model file, without waiting for it, then
 /// registers in this order: the presence model, the model host (desktop
-/// policy), the pack store, the pack manager (its start-up clean-up held
+/// policy, also handed to the scope), the pack store, the pack manager (its start-up clean-up held
 /// back), the pack upgrader and the manifest gate, whose stored manifest is
 /// restored before the manager's clean-up runs; then the voice settings
 /// and, right after them, the voice-lock core.
