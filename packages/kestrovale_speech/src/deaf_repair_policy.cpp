@@ -91,7 +91,8 @@ QCoro::Task<DeafRepairPlan> DeafRepairPolicy::planDeaf(SpeechRecognitionEngine *
     co_return plan;
 }
 
-QCoro::Task<std::optional<DeafRepairStep>> DeafRepairPolicy::repair(SpeechRecognitionEngine *, DeafRepairPlan plan)
+QCoro::Task<std::optional<DeafRepairStep>> DeafRepairPolicy::repair(SpeechRecognitionEngine *,
+                                                                    DeafRepairPlan plan)
 {
     if (plan.steps.contains(DeafRepairStep::rebuild))
         co_return DeafRepairStep::rebuild;

@@ -69,7 +69,8 @@ EngineFaultObservation EngineFaultDiagnostics::diagnosedFrom(const EngineFaultOb
     const QString packId = local->packId();
     if (!packId.isEmpty())
         pack = packId;
-    return observation.diagnosed(audibleSeconds, input, pack, local->packVersion(), local->workerBusyPercent());
+    return observation.diagnosed(audibleSeconds, input, pack, local->packVersion(),
+                                 local->workerBusyPercent());
 }
 
 } // namespace kestrovale

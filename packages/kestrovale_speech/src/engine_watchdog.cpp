@@ -162,7 +162,8 @@ bool EngineWatchdog::noteResult(const TranscriptionResult &result)
     QString text = normalisedText(result);
     bool isNew = false;
     if (!text.isEmpty()) {
-        const bool newUtterance = text.size() < 0.6 * double(m_longestText) && m_longestText - text.size() > 12;
+        const bool newUtterance = text.size() < 0.6 * double(m_longestText)
+            && m_longestText - text.size() > 12;
         if (newUtterance || m_seenTexts.size() >= kSeenTextLimit)
             noteForgotten();
         m_longestText = std::max(m_longestText, text.size());

@@ -71,7 +71,9 @@ TEST_F(PolicyTest, TheBudgetIsRestoredWhenTheEngineProvesItselfAfterARepair)
     const QList<Row> rows = {
         {"three distinct finals", {final("one"), final("two"), final("three")}, true},
         {"the same final thrice", {final("one"), final("one"), final("one")}, false},
-        {"one final of 24 words", {partial(twelve), final(twelve + QStringLiteral(" a b c d e f g h i j k l"))}, true},
+        {"one final of 24 words",
+         {partial(twelve), final(twelve + QStringLiteral(" a b c d e f g h i j k l"))},
+         true},
         {"a partial that restarts banks the old words",
          {partial(twelve), partial(QStringLiteral("x")), partial(QStringLiteral("x ") + twelve)},
          true},

@@ -23,8 +23,7 @@ struct TagsRow {
 };
 
 class InputTags : public ::testing::TestWithParam<TagsRow>
-{
-};
+{};
 
 ReportTags tags(std::initializer_list<std::pair<const char *, const char *>> pairs)
 {
@@ -103,8 +102,9 @@ TEST(EngineFaultDiagnostics, AnEngineThatDoesNotCaptureAddsOnlyTheAudibleSeconds
     SilentEngine engine;
     for (const SpeechRecognitionEngine *candidate : {static_cast<const SpeechRecognitionEngine *>(&engine),
                                                      static_cast<const SpeechRecognitionEngine *>(nullptr)}) {
-        const EngineFaultObservation diagnosed
-            = EngineFaultDiagnostics::diagnosedFrom(observation(), candidate, 6'999'999us);
+        const EngineFaultObservation diagnosed = EngineFaultDiagnostics::diagnosedFrom(observation(),
+                                                                                       candidate,
+                                                                                       6'999'999us);
         EngineFaultObservation expected = observation();
         expected.audibleSeconds = 6;
         EXPECT_EQ(diagnosed, expected);
@@ -118,21 +118,24 @@ TEST(EngineFaultDiagnostics, ALocalEngineAddsItsPackWorkerAndCapture)
     engine.version = QStringLiteral("3.1");
     engine.busy = 64;
     engine.report = capture(48000, 2, 0.0141, StereoMix::right);
-    const EngineFaultObservation diagnosed = EngineFaultDiagnostics::diagnosedFrom(observation(), &engine, 8s);
+    const EngineFaultObservation diagnosed = EngineFaultDiagnostics::diagnosedFrom(observation(), &engine,
+                                                                                   8s);
     EXPECT_EQ(diagnosed.audibleSeconds, 8);
     EXPECT_EQ(diagnosed.pack, QStringLiteral("gigaam-v3-ctc"));
     EXPECT_EQ(diagnosed.packVersion, QStringLiteral("3.1"));
     EXPECT_EQ(diagnosed.workerBusyPercent, 64);
-    EXPECT_EQ(diagnosed.input, tags({{"input_rate", "48000"},
-                                     {"input_channels", "2"},
-                                     {"input_mix", "right"},
-                                     {"input_peak_dbfs", "-37"}}));
+    EXPECT_EQ(diagnosed.input,
+              tags({{"input_rate", "48000"},
+                    {"input_channels", "2"},
+                    {"input_mix", "right"},
+                    {"input_peak_dbfs", "-37"}}));
 }
 
 TEST(EngineFaultDiagnostics, UnknownFactsOfALocalEngineKeepWhatTheObservationHeld)
 {
     CapturingEngine engine; // no pack yet, no worker, no capture
-    const EngineFaultObservation diagnosed = EngineFaultDiagnostics::diagnosedFrom(observation(), &engine, 0us);
+    const EngineFaultObservation diagnosed = EngineFaultDiagnostics::diagnosedFrom(observation(), &engine,
+                                                                                   0us);
     EXPECT_EQ(diagnosed.audibleSeconds, 0);
     EXPECT_EQ(diagnosed.pack, QStringLiteral("held-pack"));
     EXPECT_EQ(diagnosed.workerBusyPercent, 12);

@@ -28,8 +28,8 @@ TranscriptionResult final(const char *text)
 struct WatchdogTest : ::testing::Test {
     std::shared_ptr<testing::VirtualClock> clock = std::make_shared<testing::VirtualClock>();
     QList<EngineFaultObservation> delivered;
-    EngineWatchdog watchdog{[this](const EngineFaultObservation &observation) { delivered.append(observation); },
-                            clock};
+    EngineWatchdog watchdog{
+        [this](const EngineFaultObservation &observation) { delivered.append(observation); }, clock};
 
     void SetUp() override
     {
