@@ -1,0 +1,66 @@
+#include "kestrovale/speech/network_path.h"
+
+#include "one_shot.h"
+
+#include <QCoreApplication>
+#include <QNetworkInterface>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
+
+#include <algorithm>
+
+namespace kestrovale {
+
+namespace {
+
+bool isLinkLocal(const QHostAddress &address)
+{
+    return address.isLinkLocal();
+}
+
+QCoro::Task<> answerInto(NetworkPathCheck check, std::shared_ptr<OneShot<std::optional<bool>>> shot)
+{
+    const auto asked = check();
+    const bool answer = co_await asked;
+    shot->complete(answer);
+}
+
+} // namespace
+
+std::optional<QList<QHostAddress>> systemInterfaceAddresses()
+{
+    return QNetworkInterface::allAddresses();
+}
+
+bool hasNetworkPath(const InterfaceAddresses &addresses)
+{
+    const std::optional<QList<QHostAddress>> listed = addresses ? addresses() : std::nullopt;
+    if (!listed)
+        return true;
+    return std::any_of(listed->begin(), listed->end(), [](const QHostAddress &address) {
+        return !address.isNull() && !address.isLoopback() && !isLinkLocal(address);
+    });
+}
+
+QCoro::Task<bool> backgroundNetworkPath()
+{
+    const auto future = QtConcurrent::run([] { return hasNetworkPath(); });
+    co_return co_await future;
+}
+
+QCoro::Task<std::optional<bool>> networkPathWithin(NetworkPathCheck check,
+                                                   std::shared_ptr<TimerSource> timers,
+                                                   std::chrono::milliseconds limit)
+{
+    auto shot = std::make_shared<OneShot<std::optional<bool>>>(QCoreApplication::instance());
+    const TimerId timer = timers->singleShot(limit, [shot] { shot->complete(std::nullopt); });
+    // Runs on by itself: a check that answers after the limit completes a shot nobody reads.
+    answerInto(std::move(check), shot);
+    auto answer = shot->wait();
+    const std::optional<bool> result = co_await answer;
+    timers->cancel(timer);
+    co_return result;
+}
+
+} // namespace kestrovale
