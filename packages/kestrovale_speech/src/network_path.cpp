@@ -1,27 +1,71 @@
 #include "kestrovale/speech/network_path.h"
 
-#include <QNetworkInterface>
+#include "one_shot.h"
 
-#include <exception>
+#include <QCoreApplication>
+#include <QNetworkInterface>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
+
+#include <algorithm>
 
 namespace kestrovale {
 
-bool addressesHavePath(const QList<QHostAddress> &addresses)
+namespace {
+
+bool isLinkLocal(const QHostAddress &address)
 {
-    for (const QHostAddress &address : addresses) {
-        if (!address.isNull() && !address.isLoopback() && !address.isLinkLocal())
-            return true;
-    }
-    return false;
+    return address.isLinkLocal();
 }
 
-QCoro::Task<bool> hasNetworkPath()
+QCoro::Task<> answerInto(NetworkPathCheck check, std::shared_ptr<OneShot<std::optional<bool>>> shot)
 {
-    try {
-        co_return addressesHavePath(QNetworkInterface::allAddresses());
-    } catch (const std::exception &) {
-        co_return true; // nothing known: assume a path rather than strand the reader
-    }
+    const auto asked = check();
+    const bool answer = co_await asked;
+    shot->complete(answer);
+}
+
+} // namespace
+
+std::optional<QList<QHostAddress>> systemInterfaceAddresses()
+{
+    return QNetworkInterface::allAddresses();
+}
+
+bool addressesHavePath(const QList<QHostAddress> &addresses)
+{
+    return std::any_of(addresses.begin(), addresses.end(), [](const QHostAddress &address) {
+        return !address.isNull() && !address.isLoopback() && !isLinkLocal(address);
+    });
+}
+
+bool hasNetworkPath(const InterfaceAddresses &addresses)
+{
+    const std::optional<QList<QHostAddress>> listed = addresses ? addresses() : std::nullopt;
+    if (!listed)
+        return true;
+    return addressesHavePath(*listed);
+}
+
+QCoro::Task<bool> backgroundNetworkPath()
+{
+    const auto future = QtConcurrent::run([] { return hasNetworkPath(); });
+    co_return co_await future;
+}
+
+QCoro::Task<std::optional<bool>> networkPathWithin(NetworkPathCheck check,
+                                                   std::shared_ptr<TimerSource> timers,
+                                                   std::chrono::milliseconds limit)
+{
+    auto shot = std::make_shared<OneShot<std::optional<bool>>>(QCoreApplication::instance());
+    const TimerId timer = timers->singleShot(limit, [shot] { shot->complete(std::nullopt); });
+    // Runs on by itself: a check that answers after the limit completes a shot nobody reads.
+    answerInto(std::move(check), shot);
+    auto answer = shot->wait();
+    const std::optional<bool> result = co_await answer;
+    timers->cancel(timer);
+    co_return result;
 }
 
 } // namespace kestrovale

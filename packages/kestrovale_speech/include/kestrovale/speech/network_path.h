@@ -1,18 +1,45 @@
 #pragma once
 
+#include "kestrovale/core/timer_source.h"
+
 #include <QHostAddress>
 #include <QList>
 
 #include <QCoroTask>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
 namespace kestrovale {
 
-/// Whether any network path exists: an interface holds an address that is
-/// neither loopback nor link-local. A listing that fails counts as a path,
-/// so a cloud or network recogniser is still tried.
-QCoro::Task<bool> hasNetworkPath();
+/// The addresses of the computer's network interfaces; none when they
+/// cannot be listed.
+using InterfaceAddresses = std::function<std::optional<QList<QHostAddress>>()>;
 
-/// The rule of `hasNetworkPath` over a listing of addresses.
+/// `QNetworkInterface`'s addresses of every interface.
+std::optional<QList<QHostAddress>> systemInterfaceAddresses();
+
+/// True when some interface has an address that is neither loopback nor
+/// link-local. An error while listing answers true: a failed listing is no
+/// evidence of being offline, and treating it as offline would hold a read
+/// back for nothing.
+bool hasNetworkPath(const InterfaceAddresses &addresses = systemInterfaceAddresses);
+
+/// The rule of `hasNetworkPath` over one listing of addresses.
 bool addressesHavePath(const QList<QHostAddress> &addresses);
+
+/// An asynchronous network path question, as the follow controller asks it.
+using NetworkPathCheck = std::function<QCoro::Task<bool>()>;
+
+/// `hasNetworkPath` on a pool thread, since listing interfaces may block.
+QCoro::Task<bool> backgroundNetworkPath();
+
+/// The check's answer, or none when it has not answered within the limit
+/// on these timers; a late answer is dropped.
+QCoro::Task<std::optional<bool>> networkPathWithin(NetworkPathCheck check,
+                                                   std::shared_ptr<TimerSource> timers,
+                                                   std::chrono::milliseconds limit = std::chrono::seconds(1));
 
 } // namespace kestrovale

@@ -5,6 +5,7 @@
 #include "kestrovale/rirurozari/speech_recognition_engine.h"
 #include "kestrovale/speech/audio_capture_facility.h"
 #include "kestrovale/speech/capture_report.h"
+#include "kestrovale/speech/local_capture_engine.h"
 #include "kestrovale/speech/microphone_capture.h"
 #include "kestrovale/speech/microphone_privacy.h"
 #include "kestrovale/speech/speech_model_host.h"
@@ -93,7 +94,7 @@ struct ToneSpeechEngineSettings {
 /// worker's answers into recognition events. A run retries once in all:
 /// one reload after a broken worker, or one new request after a failed
 /// load. Runs on the event loop.
-class ToneSpeechEngine final : public QObject, public SpeechRecognitionEngine
+class ToneSpeechEngine final : public QObject, public SpeechRecognitionEngine, public LocalCaptureEngine
 {
     Q_OBJECT
 public:
@@ -109,11 +110,11 @@ public:
     /// From now on every stop releases the worker as not reusable.
     bool discardModelOnStop();
 
-    QString packId() const;
-    std::optional<QString> packVersion() const;
-    std::optional<int> workerBusyPercent() const;
+    QString packId() const override;
+    std::optional<QString> packVersion() const override;
+    std::optional<int> workerBusyPercent() const override;
     /// What the microphone of the current run delivered; none with an audio source.
-    std::optional<CaptureReport> capture() const;
+    std::optional<CaptureReport> capture() const override;
     std::optional<VoiceFocusSetup> voiceFocus() const;
     bool padsFinalFrame() const;
     /// Told when the host reports the worker this engine leased last overdue.

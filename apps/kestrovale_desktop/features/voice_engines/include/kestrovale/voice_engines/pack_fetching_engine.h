@@ -2,6 +2,7 @@
 
 #include "kestrovale/rirurozari/speech_recognition_engine.h"
 #include "kestrovale/speech/capture_report.h"
+#include "kestrovale/speech/local_capture_engine.h"
 #include "kestrovale/speech/model_state.h"
 #include "kestrovale/speech/speech_model_spec.h"
 
@@ -26,7 +27,7 @@ ListeningError listeningErrorOf(const SpeechPackFailure &failure);
 /// running download is joined, a failed pack is downloaded again. `stop`
 /// ends the stream without an error and never builds the real engine; the
 /// download itself goes on.
-class PackFetchingEngine final : public QObject, public SpeechRecognitionEngine
+class PackFetchingEngine final : public QObject, public SpeechRecognitionEngine, public LocalCaptureEngine
 {
     Q_OBJECT
 
@@ -44,13 +45,13 @@ public:
     QCoro::Task<> reset() override;
 
     /// The real engine's once it exists, else the pack's.
-    QString packId() const;
+    QString packId() const override;
     /// The real engine's once it exists, else the installed release's, or none.
-    std::optional<QString> packVersion() const;
+    std::optional<QString> packVersion() const override;
     /// The real engine's worker load, once it exists.
-    std::optional<int> workerBusyPercent() const;
+    std::optional<int> workerBusyPercent() const override;
     /// What the real engine's microphone delivered, once it exists.
-    std::optional<CaptureReport> capture() const;
+    std::optional<CaptureReport> capture() const override;
     /// The real engine once it was built, else null.
     SpeechRecognitionEngine *realEngine() const;
 
