@@ -1,6 +1,6 @@
 #include "kestrovale/speech/model_manifest_gate.h"
 
-#include "wakeup.h"
+#include "reply_watch.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -13,6 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kestrovale {
 
+using speech_detail::ReplyWatch;
 using speech_detail::Wakeup;
 
 struct ModelManifestClient::Private {
@@ -31,46 +32,6 @@ struct ModelManifestClient::Private {
 namespace {
 
 constexpr std::chrono::microseconds drainLimit = std::chrono::milliseconds(500);
-
-/// Queued wake-ups of the fetching coroutine on every signal of its reply;
-/// an unfinished reply is aborted when the watch goes.
-class ReplyWakeups
-{
-public:
-    ReplyWakeups(QNetworkReply *reply, std::shared_ptr<TimerSource> timers)
-        : m_reply(reply), m_wakeup(std::move(timers))
-    {
-        const auto wake = [this, alive = std::weak_ptr<bool>(m_alive)] {
-            if (alive.lock())
-                m_wakeup.wake();
-        };
-        m_context = std::make_unique<QObject>();
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, m_context.get(), wake, Qt::QueuedConnection);
-        QObject::connect(reply, &QNetworkReply::readyRead, m_context.get(), wake, Qt::QueuedConnection);
-        QObject::connect(reply, &QNetworkReply::finished, m_context.get(), wake, Qt::QueuedConnection);
-    }
-
-    ~ReplyWakeups()
-    {
-        m_alive.reset();
-        QObject::disconnect(m_reply, nullptr, m_context.get(), nullptr);
-        m_context.release()->deleteLater();
-        if (!m_reply->isFinished() && m_reply->error() == QNetworkReply::NoError)
-            m_reply->abort();
-        m_reply->deleteLater();
-    }
-
-    ReplyWakeups(const ReplyWakeups &) = delete;
-    ReplyWakeups &operator=(const ReplyWakeups &) = delete;
-
-    Wakeup::Awaiter wait(std::chrono::microseconds timeout) { return m_wakeup.wait(timeout); }
-
-private:
-    QNetworkReply *m_reply;
-    Wakeup m_wakeup;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    std::unique_ptr<QObject> m_context;
-};
 
 QNetworkRequest manifestRequest(const QString &endpoint, const std::optional<QString> &etag,
                                 const std::optional<QSslConfiguration> &tls)
@@ -109,7 +70,7 @@ QCoro::Task<ManifestFetchResult> fetchOnce(std::shared_ptr<ModelManifestClient::
     };
 
     QNetworkReply *reply = self->manager().get(manifestRequest(settings.endpoint, etag, settings.tls));
-    ReplyWakeups watch(reply, settings.timers);
+    ReplyWatch watch(reply, settings.timers);
 
     // Wait for the status line (or the end).
     while (!reply->isFinished() && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
