@@ -57,6 +57,10 @@ protected:
             return MethodResult::ok(Value(storeShows));
         });
     }
+    // The prompt's writes run on by themselves: let them land before the
+    // preferences go, so that none is left waiting.
+    void TearDown() override { resultOf(engine.preferences().apply({})); }
+
     ~DesktopReviewTest() override
     {
         reviewHost.reset();

@@ -36,7 +36,11 @@ done
 
 shot="$out/update_wall.png"
 rm -f "$shot"
-env -u QT_QPA_PLATFORM HOME="$work" XDG_CONFIG_HOME="$work/config" \
+# Under AddressSanitizer, strict string checks trip over libxkbcommon-x11,
+# which hands strndup a keymap name that is not NUL-terminated; the check
+# stays on for our own code.
+asan_options=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0
+env -u QT_QPA_PLATFORM HOME="$work" XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS="$asan_options" \
   timeout 60 "$program" -platform xcb "$shot"
 [[ -s "$shot" ]] || { echo "no screenshot"; exit 1; }
 echo "screenshot: $shot"
