@@ -110,8 +110,14 @@ inline QCoro::Task<bool> answerPath(std::shared_ptr<FakeNetwork> network, std::s
     co_return network->path;
 }
 
-inline QCoro::Task<ModelReadiness> answerReadiness(ModelReadiness readiness)
+inline QCoro::Task<ModelReadiness> answerReadiness(ModelReadiness readiness,
+                                                   std::shared_ptr<VirtualClock> clock,
+                                                   std::chrono::milliseconds takes)
 {
+    if (takes.count() > 0) {
+        auto wait = delay(*clock, takes);
+        co_await wait;
+    }
     co_return readiness;
 }
 
@@ -146,7 +152,8 @@ class FollowControllerTest : public TestFixture
 protected:
     FollowControllerTest()
     {
-        script = PrompterScript(QStringList{vocabulary().mid(0, 60).join(u' '), vocabulary().mid(60).join(u' ')});
+        script = PrompterScript(QStringList{vocabulary().mid(0, 60).join(u' '),
+                                            vocabulary().mid(60).join(u' ')});
     }
     ~FollowControllerTest() override
     {
@@ -175,11 +182,13 @@ protected:
         if (readiness) {
             made.preparePack = [this](QString) {
                 ++preparations;
-                return answerReadiness(*readiness);
+                return answerReadiness(*readiness, clock, preparationTakes);
             };
         }
         made.lastPreparationFailure = [this] { return preparationFailure; };
-        made.onListening = [this](const std::optional<CaptureReport> &capture) { listenedWith.append(capture); };
+        made.onListening = [this](const std::optional<CaptureReport> &capture) {
+            listenedWith.append(capture);
+        };
         made.engineAsked = [] { return AsrEngine::tOne; };
         made.reportFault = [this](const EngineFaultObservation &observation) { filed.append(observation); };
         made.language = QStringLiteral("de");
@@ -273,6 +282,7 @@ protected:
     PrompterScript script;
     double speed = 1.0;
     std::optional<ModelReadiness> readiness;
+    std::chrono::milliseconds preparationTakes{0};
     std::optional<PreparationFailure> preparationFailure;
     std::optional<ListeningError> creationFails;
     bool localEngines = false;
