@@ -21,8 +21,7 @@ struct HoldRow {
 };
 
 class FollowHoldTest : public FollowControllerTest, public ::testing::WithParamInterface<HoldRow>
-{
-};
+{};
 
 const HoldRow holdRows[] = {
     {"scrubbing", [](PrompterFollowController &c) { c.beginScrub(); }, false},
@@ -158,9 +157,9 @@ struct UnavailableRow {
     const char *logged;
 };
 
-class FollowUnavailableTest : public FollowControllerTest, public ::testing::WithParamInterface<UnavailableRow>
-{
-};
+class FollowUnavailableTest : public FollowControllerTest,
+                              public ::testing::WithParamInterface<UnavailableRow>
+{};
 
 // clang-format off
 const UnavailableRow unavailableRows[] = {
@@ -188,7 +187,8 @@ TEST_P(FollowUnavailableTest, CarriesTheReadOnInAutoScroll)
     EXPECT_EQ(controller->cause(), VoiceCause::languageUnavailable);
     EXPECT_EQ(starts, QList<VoiceStartOutcome>{VoiceStartOutcome::failed});
     ASSERT_EQ(logLines.size(), 1);
-    EXPECT_EQ(logLines.first(), u"RirurOzari failed, carrying on in Auto: "_s + QString::fromUtf8(GetParam().logged));
+    EXPECT_EQ(logLines.first(),
+              u"RirurOzari failed, carrying on in Auto: "_s + QString::fromUtf8(GetParam().logged));
     ASSERT_EQ(filed.size(), 1);
     EXPECT_EQ(filed.first().cause, u"language_unavailable"_s);
     EXPECT_EQ(filed.first().engine, u"t-one"_s);
@@ -197,7 +197,8 @@ TEST_P(FollowUnavailableTest, CarriesTheReadOnInAutoScroll)
     EXPECT_EQ(moves, QList<int>{8}); // on from the current word
 }
 
-INSTANTIATE_TEST_SUITE_P(Preparations, FollowUnavailableTest, ::testing::ValuesIn(unavailableRows), RowName());
+INSTANTIATE_TEST_SUITE_P(Preparations, FollowUnavailableTest, ::testing::ValuesIn(unavailableRows),
+                         RowName());
 
 // ---- refusals and failures that fall back ------------------------------
 
@@ -212,8 +213,7 @@ struct RefusalRow {
 };
 
 class FollowRefusalTest : public FollowControllerTest, public ::testing::WithParamInterface<RefusalRow>
-{
-};
+{};
 
 // clang-format off
 const RefusalRow refusalRows[] = {
@@ -263,7 +263,9 @@ TEST_F(FollowControllerTest, AFallBackCarriesOnFromTheCurrentWordAndTheVoiceCanC
     EXPECT_EQ(controller->mode(), FollowMode::autoScroll);
     advance(340ms, 340ms);
     EXPECT_EQ(moves, (QList<int>{3, 4}));
-    EXPECT_EQ(logLines, QStringList{u"RirurOzari failed, carrying on in Auto: RecognitionFailure(error_listen_failed)"_s});
+    EXPECT_EQ(logLines,
+              QStringList{
+                  u"RirurOzari failed, carrying on in Auto: RecognitionFailure(error_listen_failed)"_s});
 
     controller->setMode(FollowMode::rirurOzari);
     EXPECT_EQ(controller->cause(), std::nullopt);
@@ -284,9 +286,9 @@ struct OpenFailureRow {
     std::optional<ModelFailureKind> kind;
 };
 
-class FollowOpenFailureTest : public FollowControllerTest, public ::testing::WithParamInterface<OpenFailureRow>
-{
-};
+class FollowOpenFailureTest : public FollowControllerTest,
+                              public ::testing::WithParamInterface<OpenFailureRow>
+{};
 
 // clang-format off
 const OpenFailureRow openFailureRows[] = {
@@ -454,8 +456,7 @@ struct OfflineEndRow {
 };
 
 class FollowOfflineEndTest : public FollowControllerTest, public ::testing::WithParamInterface<OfflineEndRow>
-{
-};
+{};
 
 const OfflineEndRow offlineEndRows[] = {
     {"pausing", [](PrompterFollowController &c) { c.pause(); }},
@@ -495,7 +496,8 @@ TEST_F(FollowControllerTest, AnEngineThatNeverAnswersFailsAfterSixtyTicksWhileRe
     advance(1s, 1s);
     EXPECT_EQ(controller->mode(), FollowMode::autoScroll);
     EXPECT_EQ(controller->cause(), VoiceCause::recogniserStopped);
-    EXPECT_EQ(logLines, QStringList{u"RirurOzari failed, carrying on in Auto: the recogniser never answered"_s});
+    EXPECT_EQ(logLines,
+              QStringList{u"RirurOzari failed, carrying on in Auto: the recogniser never answered"_s});
 }
 
 TEST_F(FollowControllerTest, ALocalEngineHearingNothingShowsItsCaptureOnTheTenthQuietTick)
@@ -763,8 +765,7 @@ struct TriggerRow {
 };
 
 class FollowTriggerTest : public FollowControllerTest, public ::testing::WithParamInterface<TriggerRow>
-{
-};
+{};
 
 // clang-format off
 const TriggerRow triggerRows[] = {
