@@ -10,12 +10,9 @@ out=$3
 
 mkdir -p "$out"
 work=$(mktemp -d)
-xvfb_pid=""
-openbox_pid=""
+source "$(dirname "$0")/../../testing/x11_session.sh"
 finish() {
-  [[ -n "$openbox_pid" ]] && kill "$openbox_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && wait "$xvfb_pid" 2>/dev/null || true
+  stop_x11_session
   rm -rf "$work"
 }
 trap finish EXIT
@@ -35,33 +32,12 @@ grep -q "\[host\] no app library at $work/data/libkestrovale_app.so" "$work/no_a
 mkdir -p "$work/data"
 cp "$library" "$work/data/libkestrovale_app.so"
 
-# Xvfb picks a free display itself and writes its number.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.1
-done
-display=":$(head -n1 "$work/display")"
-[[ "$display" != ":" ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=$display
-
-HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-openbox_pid=$!
-# The window manager is up once it names itself on the root window.
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
-done
+start_x11_session "$work" 1600x1000
 
 shot="$out/secondary_window.png"
 rm -f "$shot"
 status=0
-# Under AddressSanitizer, strict string checks trip over libxkbcommon-x11,
-# which hands strndup a keymap name that is not NUL-terminated (the read
-# stays within the given length); the check stays on for our own code.
-asan_options=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0
-env -u QT_QPA_PLATFORM HOME="$work" XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS="$asan_options" \
+env -u QT_QPA_PLATFORM HOME="$work" XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS="$x11_asan_options" \
   timeout 60 "$work/kestrovale_desktop" "--screenshot=$shot" || status=$?
 echo "kestrovale_desktop ended with $status"
 [[ $status -eq 0 ]] || exit 1

@@ -211,7 +211,12 @@ std::optional<double> VoiceFocusSetup::wavSeconds(const QString &file, FileSyste
                                                                std::min(*length, measuredPrefixBytes));
     if (!read)
         return std::nullopt;
-    const QByteArray &bytes = *read;
+    return wavSecondsOf(*read, *length);
+}
+
+std::optional<double> VoiceFocusSetup::wavSecondsOf(QByteArrayView head, qint64 length)
+{
+    const QByteArray bytes = head.toByteArray(); // a few KiB at most
     if (bytes.size() < wavHeaderBytes || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
         return std::nullopt;
     // Chunk sizes are unsigned 32-bit numbers: every offset is 64-bit, so a
@@ -226,7 +231,7 @@ std::optional<double> VoiceFocusSetup::wavSeconds(const QString &file, FileSyste
         } else if (id == "data") {
             if (!byteRate || *byteRate == 0)
                 return std::nullopt;
-            const qint64 present = std::min(size, *length - offset - 8);
+            const qint64 present = std::min(size, length - offset - 8);
             return double(std::max<qint64>(present, 0)) / double(*byteRate);
         }
         offset += 8 + size + (size % 2);

@@ -43,6 +43,18 @@ const char *faultName(kestrovale::MicrophoneFault fault)
     return "?";
 }
 
+/// Leaves as the app does: the capture is stopped and disposed before the
+/// sound library's connection goes with the process (tearing a running
+/// stream down at exit trips the library's own checks).
+QCoro::Task<void> finish(kestrovale::AudioCaptureFacility &capture, int code)
+{
+    const auto stopping = capture.stop();
+    co_await stopping;
+    const auto disposing = capture.dispose();
+    co_await disposing;
+    QCoreApplication::exit(code);
+}
+
 QCoro::Task<void> run(kestrovale::AudioCaptureFacility &capture, QByteArray &heard, qsizetype wanted,
                       QString outputPath)
 {
@@ -62,17 +74,17 @@ QCoro::Task<void> run(kestrovale::AudioCaptureFacility &capture, QByteArray &hea
                 qPrintable(opened->device.value_or(u"-"_s)));
     std::fflush(stdout);
     QObject::connect(opened->audio, &kestrovale::CaptureStream::chunkArrived, qApp,
-                     [&heard, wanted, outputPath](const QByteArray &chunk) {
+                     [&capture, &heard, wanted, outputPath](const QByteArray &chunk) {
                          if (heard.size() >= wanted)
                              return;
                          heard.append(chunk);
                          if (heard.size() < wanted)
                              return;
                          QFile out(outputPath);
-                         if (!out.open(QIODevice::WriteOnly) || out.write(heard.left(wanted)) != wanted)
-                             QCoreApplication::exit(4);
-                         else
-                             QCoreApplication::exit(0);
+                         const bool written = out.open(QIODevice::WriteOnly)
+                             && out.write(heard.left(wanted)) == wanted;
+                         out.close();
+                         finish(capture, written ? 0 : 4);
                      });
     QObject::connect(opened->audio, &kestrovale::CaptureStream::ended, qApp,
                      [] { QCoreApplication::exit(5); });

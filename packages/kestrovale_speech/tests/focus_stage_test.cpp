@@ -417,9 +417,11 @@ TEST(StageInLoop, ABreakHandsBackTheChunksInFlightWhichAreThenHeardUnfocused)
     auto record = std::make_shared<DenoiserRecord>();
     record->failRunAt = 1;
     auto journal = std::make_shared<testing::Journal>();
+    bool inboxClosed = false;
     ToneWorkerLoop loop(ToneWorkerLoopSettings{
         .link = [journal](ToneReply reply) { journal->lines << testing::describe(reply); },
-        .stageFactory = IsolateStage::factory({.builder = denoiserFocusWith(fakeFactory(record))})});
+        .stageFactory = IsolateStage::factory({.builder = denoiserFocusWith(fakeFactory(record))}),
+        .closeInbox = [&inboxClosed] { inboxClosed = true; }});
     loop.setBackend(std::make_unique<testing::FakeWorkerBackend>(journal));
     const VoiceFocusSetup setup{u"/m/e"_qs, u"/m/c"_qs, u"/v/s"_qs, 1};
     loop.receive(ToneBegin{.session = 1, .focus = setup});
@@ -438,7 +440,9 @@ TEST(StageInLoop, ABreakHandsBackTheChunksInFlightWhichAreThenHeardUnfocused)
     loop.receive(ToneAudio(4, 100'000, monotonicMicroseconds(), QByteArray(3200, '\0')));
     ASSERT_TRUE(spinUntil([&] { return journal->lines.contains(u"Consumed 4"_qs); }));
     loop.receive(ToneQuit{});
-    testing::settleLoop();
+    // The broken stage's thread ends on its own time; the loop lets go of
+    // its worker only after that.
+    ASSERT_TRUE(spinUntil([&] { return inboxClosed; }));
 }
 
 } // namespace

@@ -3,13 +3,12 @@
 
 #include "kestrovale/speech/network_path.h"
 
+#include "kestrovale/core/testing/test_gate.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
-
-#include <coroutine>
 
 namespace kestrovale {
 namespace {
@@ -50,29 +49,20 @@ TEST(NetworkPath, AnInterfaceListThatFailsCountsAsAPath)
 
 /// A check that answers when the test says so.
 struct PendingCheck {
-    std::coroutine_handle<> waiting;
-    bool answered = false;
+    testing::TestGate gate;
     bool answer = false;
 
     void reply(bool value)
     {
         answer = value;
-        answered = true;
-        if (const auto handle = std::exchange(waiting, {}))
-            handle.resume();
+        gate.open();
     }
-
-    struct Awaiter {
-        PendingCheck &check;
-        bool await_ready() const noexcept { return check.answered; }
-        void await_suspend(std::coroutine_handle<> handle) { check.waiting = handle; }
-        bool await_resume() const noexcept { return check.answer; }
-    };
 };
 
 QCoro::Task<bool> asking(PendingCheck &check)
 {
-    co_return co_await PendingCheck::Awaiter{check};
+    co_await check.gate.wait();
+    co_return check.answer;
 }
 
 struct NetworkPathLimit : ::testing::Test {

@@ -3,13 +3,13 @@
 
 #include "kestrovale/speech/stuck_teardowns.h"
 
+#include "kestrovale/core/testing/test_gate.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
-#include <coroutine>
 #include <stdexcept>
 
 namespace kestrovale {
@@ -19,29 +19,16 @@ using namespace std::chrono_literals;
 
 /// The engine's stop, finished when the test says so.
 struct StopGate {
-    std::coroutine_handle<> waiting;
-    bool open = false;
+    testing::TestGate gate;
     bool fails = false;
 
-    void finish()
-    {
-        open = true;
-        if (const auto handle = std::exchange(waiting, {}))
-            handle.resume();
-    }
-
-    struct Awaiter {
-        StopGate &gate;
-        bool await_ready() const noexcept { return gate.open; }
-        void await_suspend(std::coroutine_handle<> handle) { gate.waiting = handle; }
-        void await_resume() const noexcept {}
-    };
+    void finish() { gate.open(); }
 };
 
-QCoro::Task<> stopping(StopGate &gate)
+QCoro::Task<> stopping(StopGate &stop)
 {
-    co_await StopGate::Awaiter{gate};
-    if (gate.fails)
+    co_await stop.gate.wait();
+    if (stop.fails)
         throw std::runtime_error("the recogniser crashed while stopping");
 }
 

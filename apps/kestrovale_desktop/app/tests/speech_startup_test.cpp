@@ -2,6 +2,7 @@
 
 #include "fake_pack_store.h"
 #include "kestrovale/core/json.h"
+#include "kestrovale/core/testing/test_gate.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/speech/speech_model_catalog.h"
@@ -17,37 +18,17 @@
 
 #include <gtest/gtest.h>
 
-#include <coroutine>
-
 namespace kestrovale {
 namespace {
 
 using kestrovale::testing::FakePackStore;
 using kestrovale::testing::ManifestSigner;
+using kestrovale::testing::TestGate;
 using kestrovale::testing::VirtualClock;
 
-/// Holds the coroutine that awaits it until released.
-struct Held {
-    std::coroutine_handle<> waiting;
-    bool open = false;
-    /// Awaited through a pointer: the awaitable may be copied on the way.
-    struct Awaiter {
-        Held *held;
-        bool await_ready() const noexcept { return held->open; }
-        void await_suspend(std::coroutine_handle<> handle) { held->waiting = handle; }
-        void await_resume() const noexcept {}
-    };
-    void release()
-    {
-        open = true;
-        if (waiting)
-            std::exchange(waiting, {}).resume();
-    }
-};
-
-QCoro::Task<std::optional<qint64>> heldBuild(Held &held)
+QCoro::Task<std::optional<qint64>> heldBuild(TestGate &held)
 {
-    co_await Held::Awaiter{&held};
+    co_await held.wait();
     co_return 50;
 }
 
@@ -126,7 +107,7 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
     auto store = std::make_shared<FakePackStore>();
     auto source = std::make_shared<Source>();
     auto clock = std::make_shared<VirtualClock>();
-    Held build;
+    TestGate build;
     EngineScope scope;
     std::optional<HostPolicy> policy;
     std::shared_ptr<SpeechModelHost> host;
@@ -174,7 +155,7 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
     EXPECT_TRUE(store->calls.filter(u"sweepStalePartials"_qs).isEmpty())
         << "the manager's clean-up is held back";
 
-    build.release();
+    build.open();
     for (int round = 0; round < 100 && !configuring.isReady(); ++round)
         QCoreApplication::processEvents();
     ASSERT_TRUE(configuring.isReady());

@@ -1,6 +1,7 @@
 #include "kestrovale/speech/model_manifest_gate.h"
 
 #include "kestrovale/core/testing/scripted_file_system.h"
+#include "kestrovale/core/testing/test_gate.h"
 #include "loopback_server.h"
 #include "manifest/manifest_fixture.h"
 #include "speech_test_support.h"
@@ -10,8 +11,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <coroutine>
 
 namespace kestrovale::testing {
 namespace {
@@ -363,28 +362,10 @@ TEST_F(ManifestGateTest, WithoutABuildNumberNothingIsRestoredOrFetched)
     EXPECT_EQ(blind->current()->sequence, 4);
 }
 
-/// A build number that arrives when the test says so.
-struct HeldBuild {
-    std::coroutine_handle<> waiting;
-    bool open = false;
-    struct Awaiter {
-        HeldBuild *held;
-        bool await_ready() const noexcept { return held->open; }
-        void await_suspend(std::coroutine_handle<> handle) { held->waiting = handle; }
-        void await_resume() const noexcept {}
-    };
-    void release()
-    {
-        open = true;
-        if (waiting)
-            std::exchange(waiting, {}).resume();
-    }
-};
-
-QCoro::Task<std::optional<qint64>> heldBuild(HeldBuild &held)
+/// A build number that arrives when the test opens the gate.
+QCoro::Task<std::optional<qint64>> heldBuild(testing::TestGate &held)
 {
-    HeldBuild::Awaiter awaiting{&held};
-    co_await awaiting;
+    co_await held.wait();
     co_return testBuild;
 }
 
@@ -394,13 +375,13 @@ TEST_F(ManifestGateTest, RestoreAskedWhileOneRunsWaitsForItsOverlay)
     serve(manifestOf(4));
     ASSERT_TRUE(refresh(*first, true));
 
-    HeldBuild held;
+    testing::TestGate held;
     buildSource = [&held] { return heldBuild(held); };
     auto gate = makeGate();
     auto restoring = gate->restore();
     auto again = gate->restore();
     EXPECT_FALSE(again.isReady()) << "the stored manifest is not in place yet";
-    held.release();
+    held.open();
     EXPECT_TRUE(restoring.isReady());
     EXPECT_TRUE(again.isReady());
     ASSERT_EQ(applied.size(), 2) << "restored once";

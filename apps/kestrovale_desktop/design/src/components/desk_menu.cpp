@@ -27,16 +27,6 @@ constexpr double rowRadius = 7;
 constexpr double iconSize = 14;
 constexpr double iconGap = 10;
 
-QMarginsF menuReach()
-{
-    const QMarginsF light = shadowReach(DeskColors::light().popShadow());
-    const QMarginsF dark = shadowReach(DeskColors::dark().popShadow());
-    return QMarginsF(std::ceil(std::max(light.left(), dark.left())),
-                     std::ceil(std::max(light.top(), dark.top())),
-                     std::ceil(std::max(light.right(), dark.right())),
-                     std::ceil(std::max(light.bottom(), dark.bottom())));
-}
-
 } // namespace
 
 DeskMenuRow::DeskMenuRow(DeskMenuAction action, std::function<void()> onChosen, QWidget *parent)
@@ -117,7 +107,7 @@ void DeskMenuRow::paintEvent(QPaintEvent *)
 DeskMenu::DeskMenu(QList<DeskMenuAction> actions, QWidget *context,
                    std::function<void(std::optional<int>)> onClosed)
     : QWidget(context->window(), Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
-      m_actions(std::move(actions)), m_onClosed(std::move(onClosed)), m_reach(menuReach())
+      m_actions(std::move(actions)), m_onClosed(std::move(onClosed)), m_reach(DeskColors::popShadowReach())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);

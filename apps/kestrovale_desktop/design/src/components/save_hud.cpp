@@ -25,21 +25,12 @@ constexpr double verticalInset = 9;
 constexpr double iconSize = 15;
 constexpr double iconGap = 8;
 
-QMarginsF hudReach()
-{
-    const QMarginsF light = shadowReach(DeskColors::light().popShadow());
-    const QMarginsF dark = shadowReach(DeskColors::dark().popShadow());
-    return QMarginsF(std::ceil(std::max(light.left(), dark.left())),
-                     std::ceil(std::max(light.top(), dark.top())),
-                     std::ceil(std::max(light.right(), dark.right())),
-                     std::ceil(std::max(light.bottom(), dark.bottom())));
-}
-
 } // namespace
 
 SaveHud::SaveHud(bool visible, QString caption, QString icon, QRgb color, QWidget *parent)
     : QWidget(parent), m_visible(visible), m_caption(std::move(caption)), m_icon(std::move(icon)),
-      m_color(color), m_mounted(visible), m_reach(hudReach()), m_fade(new Tween(this, fadeMs, settleCurve()))
+      m_color(color), m_mounted(visible), m_reach(DeskColors::popShadowReach()),
+      m_fade(new Tween(this, fadeMs, settleCurve()))
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -51,14 +51,7 @@ QFont TooltipBubble::messageFont() const
 
 void TooltipBubble::relayout()
 {
-    // The reach of the larger of the two palettes' shadows, so a palette change
-    // never clips the shadow.
-    const QMarginsF light = shadowReach(DeskColors::light().popShadow());
-    const QMarginsF dark = shadowReach(DeskColors::dark().popShadow());
-    m_reach = QMarginsF(std::ceil(std::max(light.left(), dark.left())),
-                        std::ceil(std::max(light.top(), dark.top())),
-                        std::ceil(std::max(light.right(), dark.right())),
-                        std::ceil(std::max(light.bottom(), dark.bottom())));
+    m_reach = DeskColors::popShadowReach();
     const QFontMetricsF metrics(messageFont());
     const double width = std::ceil(metrics.horizontalAdvance(m_message) + 2 * horizontalPadding);
     const double height = std::max(minimumBoxHeight, std::ceil(metrics.height() + 2 * verticalPadding));

@@ -2,6 +2,7 @@
 
 #include "kestrovale/core/fnv1a.h"
 #include "kestrovale/design/colors/color_math.h"
+#include "kestrovale/design/painting/shadow_painter.h"
 #include "kestrovale/desk/tokens/ink_cache.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace kestrovale {
@@ -135,6 +137,16 @@ ShadowList DeskColors::popShadow() const
     if (brightness == Brightness::dark)
         return {{0x17FFFFFF, 0, 0, 0, 0.5}, {0xB3000000, 0, 12, 44, -8}};
     return {{0x0F000000, 0, 0, 0, 0.5}, {0x38000000, 0, 12, 40, -10}};
+}
+
+QMarginsF DeskColors::popShadowReach()
+{
+    const QMarginsF light = shadowReach(DeskColors::light().popShadow());
+    const QMarginsF dark = shadowReach(DeskColors::dark().popShadow());
+    return QMarginsF(std::ceil(std::max(light.left(), dark.left())),
+                     std::ceil(std::max(light.top(), dark.top())),
+                     std::ceil(std::max(light.right(), dark.right())),
+                     std::ceil(std::max(light.bottom(), dark.bottom())));
 }
 
 ShadowList DeskColors::winShadow() const

@@ -15,6 +15,7 @@
 #include "kestrovale/desk/components/desk_stepper.h"
 #include "kestrovale/desk/components/desk_toggle.h"
 #include "kestrovale/desk/components/section_label.h"
+#include "support/contact_sheet.h"
 #include "support/desk_test_window.h"
 
 #include <QApplication>
@@ -255,14 +256,7 @@ struct ControlsSheet {
 
     QImage of(const QString &name) const { return inWindow(window.get(), probes.value(name)); }
 
-    QImage render() const
-    {
-        QImage image(window->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        window->render(&image);
-        return image;
-    }
+    QImage render() const { return renderAt(window.get(), ratio); }
 };
 
 class DeskControlsSheet : public ::testing::TestWithParam<bool>
@@ -347,16 +341,8 @@ TEST(DeskControlsSheet, PutsBothPalettesSideBySide)
 {
     ControlsSheet light(false);
     ControlsSheet dark(true);
-    QImage left = light.render();
-    QImage right = dark.render();
-    left.setDevicePixelRatio(1.0);
-    right.setDevicePixelRatio(1.0);
-    QImage sheet(left.width() + right.width(), std::max(left.height(), right.height()), QImage::Format_RGB32);
-    sheet.fill(Qt::white);
-    QPainter painter(&sheet);
-    painter.drawImage(0, 0, left);
-    painter.drawImage(left.width(), 0, right);
-    painter.end();
+    const QImage left = light.render();
+    const QImage sheet = sideBySide(left, dark.render());
     EXPECT_EQ(sheet.pixel(10, 10), light.window.colors().window);
     EXPECT_EQ(sheet.pixel(left.width() + 10, 10), dark.window.colors().window);
 

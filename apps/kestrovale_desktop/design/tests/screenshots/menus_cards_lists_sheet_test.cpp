@@ -27,6 +27,7 @@
 #include "kestrovale/desk/icons/desk_icon.h"
 #include "kestrovale/l10n/desk_locale.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "support/contact_sheet.h"
 #include "support/desk_test_window.h"
 
 #include <QApplication>
@@ -69,11 +70,7 @@ private:
 
 QImage renderAt2x(QWidget *widget)
 {
-    QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    return image;
+    return renderAt(widget, ratio);
 }
 
 void settle(QWidget *root)
@@ -401,16 +398,8 @@ TEST(MenusCardsListsSheet, PutsBothPalettesSideBySide)
 {
     ListsSheet light(false);
     ListsSheet dark(true);
-    QImage left = renderAt2x(light.window.get());
-    QImage right = renderAt2x(dark.window.get());
-    left.setDevicePixelRatio(1.0);
-    right.setDevicePixelRatio(1.0);
-    QImage sheet(left.width() + right.width(), std::max(left.height(), right.height()), QImage::Format_RGB32);
-    sheet.fill(Qt::white);
-    QPainter painter(&sheet);
-    painter.drawImage(0, 0, left);
-    painter.drawImage(left.width(), 0, right);
-    painter.end();
+    const QImage left = renderAt2x(light.window.get());
+    const QImage sheet = sideBySide(left, renderAt2x(dark.window.get()));
     EXPECT_EQ(sheet.pixel(10, 10), light.window.colors().window);
     EXPECT_EQ(sheet.pixel(left.width() + 10, 10), dark.window.colors().window);
 

@@ -2,6 +2,7 @@
 
 #include "kestrovale/core/file_system.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -32,6 +33,9 @@ struct VoiceFocusSetup {
     /// (only the bytes present) over the byte rate of the "fmt " chunk
     /// before it. None when the file is missing, unreadable or malformed.
     static std::optional<double> wavSeconds(const QString &file, FileSystem &files = *FileSystem::system());
+    /// `wavSeconds` over the first bytes of a file of `length` bytes (the
+    /// chunks the head names may reach past it).
+    static std::optional<double> wavSecondsOf(QByteArrayView head, qint64 length);
     /// The file's modification time in ms since the epoch XOR its length in
     /// bytes; 0 when the file system refuses either.
     static qint64 stampOf(const QString &file, FileSystem &files = *FileSystem::system());

@@ -4,6 +4,7 @@
 #include "kestrovale/design/colors/brightness.h"
 #include "kestrovale/design/colors/kestrovale_colors.h"
 
+#include <QMarginsF>
 #include <QRgb>
 
 #include <array>
@@ -58,6 +59,10 @@ struct DeskColors {
     ShadowList cardShadow() const;
     ShadowList popShadow() const;
     ShadowList winShadow() const;
+    /// How far the pop shadow reaches beyond its box, in whole pixels: the
+    /// larger of the two palettes' reaches, so a change of palette never
+    /// clips it. Popovers, menus and the save confirmation reserve it.
+    static QMarginsF popShadowReach();
 
     /// A text colour close to `color` that reads at 4.5:1 wherever desk text is
     /// drawn: `color` (over `window` when translucent) with its lightness moved

@@ -1,0 +1,49 @@
+# A private X server for screenshot tests, sourced by their scripts: Xvfb on
+# a free display (it picks the number itself) with openbox as the window
+# manager, both stopped by their PIDs when the script ends.
+#
+#   source testing/x11_session.sh
+#   start_x11_session "$work" 1600x1000   # exports DISPLAY
+#   ASAN_OPTIONS="$x11_asan_options" my_program ...
+#
+# The caller owns "$work": its EXIT trap calls stop_x11_session, then removes
+# the folder.
+
+x11_xvfb_pid=""
+x11_openbox_pid=""
+
+stop_x11_session() {
+  [[ -n "$x11_openbox_pid" ]] && kill "$x11_openbox_pid" 2>/dev/null || true
+  [[ -n "$x11_xvfb_pid" ]] && kill "$x11_xvfb_pid" 2>/dev/null || true
+  [[ -n "$x11_xvfb_pid" ]] && wait "$x11_xvfb_pid" 2>/dev/null || true
+  x11_openbox_pid=""
+  x11_xvfb_pid=""
+}
+
+# start_x11_session <work folder> <width>x<height>
+start_x11_session() {
+  local work=$1 size=$2
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  x11_xvfb_pid=$!
+  for _ in $(seq 1 100); do
+    [[ -s "$work/display" ]] && break
+    sleep 0.1
+  done
+  local display
+  display=":$(head -n1 "$work/display")"
+  [[ "$display" != ":" ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
+  export DISPLAY=$display
+
+  HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  x11_openbox_pid=$!
+  # The window manager is up once it names itself on the root window.
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
+}
+
+# Under AddressSanitizer, strict string checks trip over libxkbcommon-x11,
+# which hands strndup a keymap name that is not NUL-terminated (the read
+# stays within the given length); the check stays on for our own code.
+x11_asan_options=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0
