@@ -55,13 +55,15 @@ struct FrameClock::PaintStats {
             const auto i = size_t(std::ceil(q * double(sorted.size()))) - 1;
             return double(sorted[std::min(i, sorted.size() - 1)]) / 1000.0;
         };
-        const int over = int(std::count_if(sorted.begin(), sorted.end(), [](qint64 us) { return us > 20'000; }));
-        qCInfo(prompterLog).noquote() << QStringLiteral("[frames] %1 intervals: p50 %2 ms, p95 %3 ms, max %4 ms, %5 over 20 ms")
-                                             .arg(sorted.size())
-                                             .arg(at(0.5), 0, 'f', 2)
-                                             .arg(at(0.95), 0, 'f', 2)
-                                             .arg(double(sorted.back()) / 1000.0, 0, 'f', 2)
-                                             .arg(over);
+        const int over = int(std::count_if(sorted.begin(), sorted.end(),
+                                           [](qint64 us) { return us > 20'000; }));
+        qCInfo(prompterLog).noquote()
+            << QStringLiteral("[frames] %1 intervals: p50 %2 ms, p95 %3 ms, max %4 ms, %5 over 20 ms")
+                   .arg(sorted.size())
+                   .arg(at(0.5), 0, 'f', 2)
+                   .arg(at(0.95), 0, 'f', 2)
+                   .arg(double(sorted.back()) / 1000.0, 0, 'f', 2)
+                   .arg(over);
         intervalsUs.clear();
         windowStartUs = now;
     }

@@ -84,8 +84,8 @@ struct PrompterScroller::Private {
             return std::nullopt;
         const auto &paragraph = script().paragraphs()[p];
         const double phi = paragraph.tokenCount < 2
-                               ? 0.0
-                               : double(t - paragraph.firstToken) / double(paragraph.tokenCount - 1);
+            ? 0.0
+            : double(t - paragraph.firstToken) / double(paragraph.tokenCount - 1);
         const double fraction = layout.tokenFraction(p, t).value_or(phi);
         return revealOffset(place->textTop + place->textHeight * fraction);
     }
@@ -134,7 +134,9 @@ struct PrompterScroller::Private {
     }
 };
 
-PrompterScroller::PrompterScroller(const PrompterScrollLayout &layout) : d(std::make_unique<Private>(layout)) {}
+PrompterScroller::PrompterScroller(const PrompterScrollLayout &layout) : d(std::make_unique<Private>(layout))
+{
+}
 
 PrompterScroller::~PrompterScroller() = default;
 

@@ -118,8 +118,8 @@ private:
 };
 
 ReadingLineHandle::ReadingLineHandle(const QString &identity, double handleHeight, QWidget *parent)
-    : QWidget(parent), m_handleHeight(handleHeight), m_guide(new ReadingLineGuide(this)), m_strip(new DragStrip(this)),
-      m_stripMarker(new YieldToChrome(m_strip, this))
+    : QWidget(parent), m_handleHeight(handleHeight), m_guide(new ReadingLineGuide(this)),
+      m_strip(new DragStrip(this)), m_stripMarker(new YieldToChrome(m_strip, this))
 {
     setObjectName(identity);
     m_strip->setAccessibleName(QString());

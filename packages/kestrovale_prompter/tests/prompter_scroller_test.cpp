@@ -43,7 +43,8 @@ struct Fixture {
         : layout(std::move(script), geometry), scroller(layout)
     {
         scroller.setReadingLine(geometry.readingLine);
-        scroller.setCallbacks({.onBeginScrub = [this] { ++scrubsBegun; }, .onSeek = [this](int t) { seeks.append(t); }});
+        scroller.setCallbacks({.onBeginScrub = [this] { ++scrubsBegun; },
+                               .onSeek = [this](int t) { seeks.append(t); }});
     }
 
     /// Moves the text by hand to `offset` (no scrub: the pointer never goes down).

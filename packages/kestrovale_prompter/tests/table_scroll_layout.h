@@ -99,7 +99,8 @@ private:
     void layOut()
     {
         static const QRegularExpression space(QStringLiteral("\\s+"));
-        static const QRegularExpression sentenceEnd(QStringLiteral("[.!?\u2026]+[\"\u00bb\u201d\u2019)\\]]*$"));
+        static const QRegularExpression sentenceEnd(
+            QStringLiteral("[.!?\u2026]+[\"\u00bb\u201d\u2019)\\]]*$"));
         const auto &paragraphs = m_script.paragraphs();
         double y = m_geometry.viewport * m_geometry.readingLine;
         for (int p = 0; p < int(paragraphs.size()); ++p) {
@@ -108,7 +109,8 @@ private:
             QList<int> owned(words.size(), -1);
             int next = paragraph.firstToken;
             for (int w = 0; w < int(words.size()); ++w) {
-                if (TextNormalizer::normalize(words[w]) && next <= paragraph.firstToken + paragraph.tokenCount - 1)
+                if (TextNormalizer::normalize(words[w])
+                    && next <= paragraph.firstToken + paragraph.tokenCount - 1)
                     owned[w] = next++;
             }
             QList<int> tokens(words.size());
@@ -129,7 +131,8 @@ private:
                 y += m_geometry.sectionGap;
             if (paragraph.inlineCue || paragraph.reader)
                 y += m_geometry.pillsHeight;
-            const int lines = std::max(1, int((words.size() + m_geometry.wordsPerLine - 1) / m_geometry.wordsPerLine));
+            const int lines = std::max(
+                1, int((words.size() + m_geometry.wordsPerLine - 1) / m_geometry.wordsPerLine));
             m_places.append({y, lines * m_geometry.lineHeight});
             m_laidOut.append(true);
             y += lines * m_geometry.lineHeight;
@@ -139,7 +142,8 @@ private:
         }
         m_contentHeight = y + m_geometry.viewport * (1 - m_geometry.readingLine);
         std::sort(m_sentenceStarts.begin(), m_sentenceStarts.end());
-        m_sentenceStarts.erase(std::unique(m_sentenceStarts.begin(), m_sentenceStarts.end()), m_sentenceStarts.end());
+        m_sentenceStarts.erase(std::unique(m_sentenceStarts.begin(), m_sentenceStarts.end()),
+                               m_sentenceStarts.end());
     }
 
     TokenizedScript m_script;

@@ -15,7 +15,8 @@ int head(std::optional<int> lastToken, int highlightLead, ReadingMode mode)
 {
     if (!lastToken)
         return 0;
-    const bool leads = mode == ReadingMode::glow || mode == ReadingMode::focus || mode == ReadingMode::karaoke;
+    const bool leads = mode == ReadingMode::glow || mode == ReadingMode::focus
+        || mode == ReadingMode::karaoke;
     return *lastToken + 1 + (leads ? highlightLead : 0);
 }
 
@@ -121,8 +122,8 @@ QList<std::pair<double, double>> focusMaskStops(double readingLine)
 {
     const double r = std::clamp(readingLine, 0.0, 1.0);
     auto at = [](double position) { return std::clamp(position, 0.0, 1.0); };
-    return {{0.0, 0.2}, {at(r - 0.25), 0.2}, {at(r - 0.15), 1.0}, {at(r + 0.15), 1.0}, {at(r + 0.25), 0.2},
-            {1.0, 0.2}};
+    return {{0.0, 0.2},          {at(r - 0.25), 0.2}, {at(r - 0.15), 1.0},
+            {at(r + 0.15), 1.0}, {at(r + 0.25), 0.2}, {1.0, 0.2}};
 }
 
 } // namespace ReadingModes
