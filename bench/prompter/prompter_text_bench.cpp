@@ -1,0 +1,199 @@
+// The prompter text on a script of the longest length (500,000 UTF-16
+// units, with cue pills, notes and bold): its layout, its re-layout after a
+// change of scale or width, and the cost of every frame (the tick plus the
+// paint into a 1920×1080 image) through a scripted read in virtual time at
+// 60 frames a second: a word every 250 ms, a seek of ten viewports, drags.
+#include "kestrovale/prompter/prompter_layout_model.h"
+#include "kestrovale/prompter/prompter_mirror.h"
+#include "kestrovale/prompter/prompter_text.h"
+#include "kestrovale/prompter/prompter_text_scrolling.h"
+#include "kestrovale/prompter/testing/fake_frame_clock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace kestrovale;
+using namespace kestrovale::testing;
+
+namespace {
+
+constexpr qsizetype scriptUnits = 500'000;
+constexpr qint64 frameUs = 16'667;
+const QSize screen(1920, 1080);
+
+/// Paragraphs of forty words: every third has a bold run, every fourth a
+/// note, every seventh an inline cue, every fifth a reader.
+std::shared_ptr<const TokenizedScript> longScript()
+{
+    static const std::shared_ptr<const TokenizedScript> script = [] {
+        static const QStringList vocabulary = QStringLiteral(
+                                                  "the reader follows every word of this script while the text "
+                                                  "glides on. Sentences end here! And questions too? Yes, they do.")
+                                                  .split(u' ');
+        QList<TokenizerParagraph> paragraphs;
+        QList<std::optional<ParagraphFormat>> formats;
+        QList<std::optional<qint64>> readers;
+        qsizetype units = 0;
+        for (int p = 0; units < scriptUnits; ++p) {
+            QStringList words;
+            for (int w = 0; w < 40; ++w)
+                words.append(vocabulary[(p * 7 + w) % vocabulary.size()]);
+            QString text = words.join(u' ');
+            if (units + text.size() + 2 > scriptUnits)
+                text.truncate(std::max<qsizetype>(1, scriptUnits - units - 2));
+            ParagraphFormat format;
+            if (p % 3 == 0)
+                format.runs.append({.bits = 1, .start = 4, .end = std::min<qsizetype>(30, text.size())});
+            if (p % 4 == 1 && text.size() > 80)
+                format.runs.append({.bits = 4, .start = 50, .end = 80});
+            format.section = p % 25 == 0;
+            formats.append(format);
+            readers.append(p % 5 == 2 ? std::optional<qint64>(p % 4 + 1) : std::nullopt);
+            paragraphs.append({p % 7 == 3 ? std::optional<QString>(QStringLiteral("Slow down")) : std::nullopt, text});
+            units += text.size() + 2;
+        }
+        return std::make_shared<const TokenizedScript>(TokenizedScript::fromParagraphs(paragraphs, formats, {}, readers));
+    }();
+    return script;
+}
+
+PrompterTextStyle styleAt(double fontScale, ReadingMode mode = ReadingMode::glow)
+{
+    return {.font = QApplication::font(), .fontScale = fontScale, .readingMode = mode};
+}
+
+void wholeLayout(benchmark::State &state)
+{
+    const auto script = longScript();
+    for (auto _ : state) {
+        PrompterLayoutModel model;
+        model.setScript(script);
+        model.setStyle(styleAt(1.0));
+        model.setGeometry({.viewSize = QSizeF(screen)});
+        model.layOut();
+        benchmark::DoNotOptimize(model.contentHeight());
+    }
+    state.counters["paragraphs"] = double(script->paragraphs().size());
+    state.counters["tokens"] = double(script->tokenCount());
+}
+BENCHMARK(wholeLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The layout again after the reader changes the font scale (arg 0) or the
+/// window's width (arg 1).
+void relayout(benchmark::State &state)
+{
+    const auto script = longScript();
+    PrompterLayoutModel model;
+    model.setScript(script);
+    model.setStyle(styleAt(1.0));
+    model.setGeometry({.viewSize = QSizeF(screen)});
+    model.layOut();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        if (state.range(0) == 0)
+            model.setStyle(styleAt(step % 2 ? 1.1 : 1.0));
+        else
+            model.setGeometry({.viewSize = QSizeF(screen.width() - (step % 2 ? 200 : 0), screen.height())});
+        model.layOut();
+        benchmark::DoNotOptimize(model.contentHeight());
+    }
+}
+BENCHMARK(relayout)->Arg(0)->Arg(1)->ArgNames({"width"})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void sendMouse(QWidget *target, QEvent::Type type, QPointF at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+/// Ten seconds of a read: a word every 250 ms, a seek of ten viewports at
+/// 4 s, a drag of 300 px at 7 s. Args: mode, font scale × 10, device pixel
+/// ratio, mirrored.
+void readFrames(benchmark::State &state)
+{
+    const auto mode = ReadingMode(state.range(0));
+    const double fontScale = double(state.range(1)) / 10.0;
+    const double dpr = double(state.range(2));
+    const bool mirrored = state.range(3) != 0;
+
+    VirtualClock time;
+    PrompterMirror output;
+    output.resize(screen);
+    auto *clock = new FakeFrameClock(time, &output);
+    PrompterTextInputs inputs{.script = longScript(), .lastToken = 2000, .fontScale = fontScale,
+                              .readingMode = mode, .highlightLead = 1};
+    inputs.onSeek = [](int) {};
+    auto *text = new PrompterText(inputs);
+    output.addLayer(text);
+    output.setMirrored(mirrored);
+    output.show();
+    (void)text->layoutModel();
+    QImage frame(screen * dpr, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(dpr);
+
+    std::vector<double> frameMs;
+    for (auto _ : state) {
+        frameMs.clear();
+        qint64 now = 0;
+        int token = 2000;
+        QElapsedTimer timer;
+        for (int i = 0; i < 600; ++i) {
+            now += frameUs;
+            timer.start();
+            if (i % 15 == 0) {
+                inputs.lastToken = ++token;
+                if (i == 240)
+                    inputs.lastToken = token += 900; // about ten viewports on
+                text->setInputs(inputs);
+            }
+            if (i == 420)
+                sendMouse(text, QEvent::MouseButtonPress, {960, 600});
+            if (i > 420 && i <= 440)
+                sendMouse(text, QEvent::MouseMove, {960, 600.0 - 15 * (i - 420)});
+            if (i == 441)
+                sendMouse(text, QEvent::MouseButtonRelease, {960, 300});
+            clock->tickAt(std::chrono::microseconds(now));
+            {
+                QPainter painter(&frame);
+                text->render(&painter, {}, {}, QWidget::DrawChildren);
+            }
+            frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::vector<double> sorted = frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, size_t(std::ceil(q * double(sorted.size()))) - 1)]; };
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p95_ms"] = at(0.95);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = sorted.back();
+    state.counters["over_8ms"] = double(std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 8; }));
+}
+BENCHMARK(readFrames)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {6, 10, 18}, {1, 2}, {0, 1}})
+    ->ArgNames({"mode", "scale10", "dpr", "mirror"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
