@@ -1,8 +1,10 @@
-// The prompter text on a script of the longest length (500,000 UTF-16
-// units, with cue pills, notes and bold): its layout, its re-layout after a
-// change of scale or width, and the cost of every frame (the tick plus the
-// paint into a 1920×1080 image) through a scripted read in virtual time at
-// 60 frames a second: a word every 250 ms, a seek of ten viewports, drags.
+// The cost of every frame of the prompter text (the tick plus the paint into
+// a 1920×1080 image) on a script of the longest length (500,000 UTF-16
+// units, with cue pills, notes and bold), through a scripted read in
+// virtual time at 60 frames a second: a word every 250 ms, a seek of ten
+// viewports, a drag.
+#include "long_script.h"
+
 #include "kestrovale/prompter/prompter_layout_model.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
@@ -22,92 +24,12 @@
 
 using namespace kestrovale;
 using namespace kestrovale::testing;
+using kestrovale::bench::longScript;
 
 namespace {
 
-constexpr qsizetype scriptUnits = 500'000;
 constexpr qint64 frameUs = 16'667;
 const QSize screen(1920, 1080);
-
-/// Paragraphs of forty words: every third has a bold run, every fourth a
-/// note, every seventh an inline cue, every fifth a reader.
-std::shared_ptr<const TokenizedScript> longScript()
-{
-    static const std::shared_ptr<const TokenizedScript> script = [] {
-        static const QStringList vocabulary = QStringLiteral(
-                                                  "the reader follows every word of this script while the text "
-                                                  "glides on. Sentences end here! And questions too? Yes, they do.")
-                                                  .split(u' ');
-        QList<TokenizerParagraph> paragraphs;
-        QList<std::optional<ParagraphFormat>> formats;
-        QList<std::optional<qint64>> readers;
-        qsizetype units = 0;
-        for (int p = 0; units < scriptUnits; ++p) {
-            QStringList words;
-            for (int w = 0; w < 40; ++w)
-                words.append(vocabulary[(p * 7 + w) % vocabulary.size()]);
-            QString text = words.join(u' ');
-            if (units + text.size() + 2 > scriptUnits)
-                text.truncate(std::max<qsizetype>(1, scriptUnits - units - 2));
-            ParagraphFormat format;
-            if (p % 3 == 0)
-                format.runs.append({.bits = 1, .start = 4, .end = std::min<qsizetype>(30, text.size())});
-            if (p % 4 == 1 && text.size() > 80)
-                format.runs.append({.bits = 4, .start = 50, .end = 80});
-            format.section = p % 25 == 0;
-            formats.append(format);
-            readers.append(p % 5 == 2 ? std::optional<qint64>(p % 4 + 1) : std::nullopt);
-            paragraphs.append({p % 7 == 3 ? std::optional<QString>(QStringLiteral("Slow down")) : std::nullopt, text});
-            units += text.size() + 2;
-        }
-        return std::make_shared<const TokenizedScript>(TokenizedScript::fromParagraphs(paragraphs, formats, {}, readers));
-    }();
-    return script;
-}
-
-PrompterTextStyle styleAt(double fontScale, ReadingMode mode = ReadingMode::glow)
-{
-    return {.font = QApplication::font(), .fontScale = fontScale, .readingMode = mode};
-}
-
-void wholeLayout(benchmark::State &state)
-{
-    const auto script = longScript();
-    for (auto _ : state) {
-        PrompterLayoutModel model;
-        model.setScript(script);
-        model.setStyle(styleAt(1.0));
-        model.setGeometry({.viewSize = QSizeF(screen)});
-        model.layOut();
-        benchmark::DoNotOptimize(model.contentHeight());
-    }
-    state.counters["paragraphs"] = double(script->paragraphs().size());
-    state.counters["tokens"] = double(script->tokenCount());
-}
-BENCHMARK(wholeLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-/// The layout again after the reader changes the font scale (arg 0) or the
-/// window's width (arg 1).
-void relayout(benchmark::State &state)
-{
-    const auto script = longScript();
-    PrompterLayoutModel model;
-    model.setScript(script);
-    model.setStyle(styleAt(1.0));
-    model.setGeometry({.viewSize = QSizeF(screen)});
-    model.layOut();
-    int step = 0;
-    for (auto _ : state) {
-        ++step;
-        if (state.range(0) == 0)
-            model.setStyle(styleAt(step % 2 ? 1.1 : 1.0));
-        else
-            model.setGeometry({.viewSize = QSizeF(screen.width() - (step % 2 ? 200 : 0), screen.height())});
-        model.layOut();
-        benchmark::DoNotOptimize(model.contentHeight());
-    }
-}
-BENCHMARK(relayout)->Arg(0)->Arg(1)->ArgNames({"width"})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void sendMouse(QWidget *target, QEvent::Type type, QPointF at)
 {
@@ -131,8 +53,11 @@ void readFrames(benchmark::State &state)
     PrompterMirror output;
     output.resize(screen);
     auto *clock = new FakeFrameClock(time, &output);
-    PrompterTextInputs inputs{.script = longScript(), .lastToken = 2000, .fontScale = fontScale,
-                              .readingMode = mode, .highlightLead = 1};
+    PrompterTextInputs inputs{.script = longScript(),
+                              .lastToken = 2000,
+                              .fontScale = fontScale,
+                              .readingMode = mode,
+                              .highlightLead = 1};
     inputs.onSeek = [](int) {};
     auto *text = new PrompterText(inputs);
     output.addLayer(text);
@@ -173,12 +98,15 @@ void readFrames(benchmark::State &state)
     }
     std::vector<double> sorted = frameMs;
     std::sort(sorted.begin(), sorted.end());
-    const auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, size_t(std::ceil(q * double(sorted.size()))) - 1)]; };
+    const auto at = [&](double q) {
+        return sorted[std::min(sorted.size() - 1, size_t(std::ceil(q * double(sorted.size()))) - 1)];
+    };
     state.counters["p50_ms"] = at(0.50);
     state.counters["p95_ms"] = at(0.95);
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = sorted.back();
-    state.counters["over_8ms"] = double(std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 8; }));
+    state.counters["over_8ms"] = double(std::count_if(sorted.begin(), sorted.end(),
+                                                      [](double ms) { return ms > 8; }));
 }
 BENCHMARK(readFrames)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {6, 10, 18}, {1, 2}, {0, 1}})
