@@ -136,7 +136,8 @@ bool endsSentence(QStringView word)
 {
     static constexpr char16_t closers[] = {u'"', u'\u00BB', u'\u201D', u'\u2019', u')', u']'};
     qsizetype end = word.size();
-    while (end > 0 && std::find(std::begin(closers), std::end(closers), word[end - 1].unicode()) != std::end(closers))
+    while (end > 0
+           && std::find(std::begin(closers), std::end(closers), word[end - 1].unicode()) != std::end(closers))
         --end;
     if (end == 0)
         return false;

@@ -38,7 +38,8 @@ void addRange(QList<QTextLayout::FormatRange> &ranges, int start, int length, co
 }
 
 // The weights and italics of one word starting at `start` in the layout's text.
-void appendWordFormats(QList<QTextLayout::FormatRange> &ranges, const DisplayWord &word, int start, ReadingMode mode)
+void appendWordFormats(QList<QTextLayout::FormatRange> &ranges, const DisplayWord &word, int start,
+                       ReadingMode mode)
 {
     constexpr int heavy = 800;
     constexpr int light = 400;
@@ -51,9 +52,9 @@ void appendWordFormats(QList<QTextLayout::FormatRange> &ranges, const DisplayWor
         return;
     }
     const bool cutting = mode == ReadingMode::bionic
-                         && std::none_of(word.pieces.cbegin(), word.pieces.cend(), [](const DisplayPiece &piece) {
-                                return (piece.bits & (TextBits::bold | TextBits::note)) != 0;
-                            });
+        && std::none_of(word.pieces.cbegin(), word.pieces.cend(), [](const DisplayPiece &piece) {
+                             return (piece.bits & (TextBits::bold | TextBits::note)) != 0;
+                         });
     const int cut = cutting ? ReadingModes::bionicCut(int(word.text.size())) : 0;
     int at = start; // in the layout's text
     int k = 0;      // characters of the word before the piece
@@ -142,14 +143,15 @@ struct PrompterLayoutModel::Private {
     double lineHeight() const { return scaledFontSize() * PrompterLayoutModel::lineHeightFactor; }
     double sectionGap() const
     {
-        return std::max(0.0, scaledFontSize() * 1.5 * PrompterLayoutModel::lineHeightFactor
-                                 - PrompterLayoutModel::paragraphSpacing);
+        return std::max(0.0,
+                        scaledFontSize() * 1.5 * PrompterLayoutModel::lineHeightFactor
+                            - PrompterLayoutModel::paragraphSpacing);
     }
     double pillSize() const { return fontSize() * 0.42; }
     double availableWidth() const
     {
-        return std::max(0.0, geometry.viewSize.width() - geometry.columnInsets.left()
-                                 - geometry.columnInsets.right());
+        return std::max(
+            0.0, geometry.viewSize.width() - geometry.columnInsets.left() - geometry.columnInsets.right());
     }
     double topPadding() const { return geometry.viewSize.height() * geometry.readingLine; }
     double bottomPadding() const { return geometry.viewSize.height() * (1 - geometry.readingLine); }
@@ -174,7 +176,8 @@ struct PrompterLayoutModel::Private {
     }
 
     CuePillLayout pillOf(CuePillLayout::Mark mark, QRgb color, const QString &label, double maxWidth) const;
-    void layOutPills(ParagraphLayout &layout, const TokenizedScript::Paragraph &paragraph, double width) const;
+    void layOutPills(ParagraphLayout &layout, const TokenizedScript::Paragraph &paragraph,
+                     double width) const;
     ParagraphLayout layOutParagraph(int index, double blockTop) const;
     void layOutThrough(int paragraph);
 };
@@ -220,7 +223,8 @@ CuePillLayout PrompterLayoutModel::Private::pillOf(CuePillLayout::Mark mark, QRg
     if (layout->lineCount() > 2) {
         const QTextLine second = layout->lineAt(1);
         const QString rest = label.sliced(second.textStart());
-        const QString kept = label.first(second.textStart()) + metrics.elidedText(rest, Qt::ElideRight, labelMax);
+        const QString kept = label.first(second.textStart())
+            + metrics.elidedText(rest, Qt::ElideRight, labelMax);
         layout = layOut(kept);
         // The elided rest may still wrap where the first line broke differently.
         while (layout->lineCount() > 2 && !kept.isEmpty())
@@ -239,7 +243,8 @@ CuePillLayout PrompterLayoutModel::Private::pillOf(CuePillLayout::Mark mark, QRg
     return pill;
 }
 
-void PrompterLayoutModel::Private::layOutPills(ParagraphLayout &layout, const TokenizedScript::Paragraph &paragraph,
+void PrompterLayoutModel::Private::layOutPills(ParagraphLayout &layout,
+                                               const TokenizedScript::Paragraph &paragraph,
                                                double width) const
 {
     const double s = pillSize();
@@ -257,8 +262,8 @@ void PrompterLayoutModel::Private::layOutPills(ParagraphLayout &layout, const To
         CuePillLayout &second = layout.pills[1];
         const double gap = s * pillGapFactor;
         const QPointF shift = first.rect.width() + gap + second.rect.width() <= width
-                                  ? QPointF(first.rect.width() + gap, 0)
-                                  : QPointF(0, first.rect.height() + gap);
+            ? QPointF(first.rect.width() + gap, 0)
+            : QPointF(0, first.rect.height() + gap);
         second.rect.translate(shift);
         second.markRect.translate(shift);
         second.labelPosition += shift;
@@ -379,8 +384,8 @@ void PrompterLayoutModel::setStyle(const PrompterTextStyle &style)
 {
     const PrompterTextStyle &old = d->style;
     const bool changes = old.font != style.font || old.fontScale != style.fontScale
-                         || old.largeTextFrom != style.largeTextFrom || old.textScaling != style.textScaling
-                         || old.readingMode != style.readingMode || old.direction != style.direction;
+        || old.largeTextFrom != style.largeTextFrom || old.textScaling != style.textScaling
+        || old.readingMode != style.readingMode || old.direction != style.direction;
     d->style = style;
     if (changes)
         d->dropLayout();
@@ -571,6 +576,11 @@ std::optional<double> PrompterLayoutModel::maxScrollOffset(double viewportHeight
     return std::max(0.0, *height - viewportHeight);
 }
 
+double PrompterLayoutModel::revealOffset(double contentY) const
+{
+    return contentY - d->geometry.readingLine * (d->geometry.viewSize.height() - 1);
+}
+
 std::optional<QList<int>> PrompterLayoutModel::linesOf(int paragraph) const
 {
     if (!isLaidOut(paragraph))
@@ -650,10 +660,11 @@ double PrompterLayoutModel::wordAt(int paragraph, double fraction) const
 std::pair<int, int> PrompterLayoutModel::visibleParagraphs(double top, double bottom) const
 {
     const auto &layouts = d->layouts;
-    const auto first = std::partition_point(layouts.cbegin(), layouts.cend(),
-                                            [top](const ParagraphLayout &p) { return p.blockBottom() <= top; });
-    const auto last = std::partition_point(first, layouts.cend(),
-                                           [bottom](const ParagraphLayout &p) { return p.blockTop < bottom; });
+    const auto first = std::partition_point(
+        layouts.cbegin(), layouts.cend(), [top](const ParagraphLayout &p) { return p.blockBottom() <= top; });
+    const auto last = std::partition_point(first, layouts.cend(), [bottom](const ParagraphLayout &p) {
+        return p.blockTop < bottom;
+    });
     return {int(first - layouts.cbegin()), int(last - layouts.cbegin())};
 }
 

@@ -26,10 +26,10 @@ namespace kestrovale {
 /// What the text is set in. A change of any of these (the direction and the
 /// reading line apart) lays the text out again.
 struct PrompterTextStyle {
-    QFont font;               ///< the ambient font: family and hinting; size and weight are set here
-    double fontScale = 1.0;   ///< factor on the base size
+    QFont font;                 ///< the ambient font: family and hinting; size and weight are set here
+    double fontScale = 1.0;     ///< factor on the base size
     double largeTextFrom = 700; ///< the view's shortest side from which the base size is 46, not 34
-    double textScaling = 1.0; ///< the user's text enlargement
+    double textScaling = 1.0;   ///< the user's text enlargement
     ReadingMode readingMode = ReadingMode::glow; ///< bionic words measure wider
     Qt::LayoutDirection direction = Qt::LeftToRight;
 };
@@ -37,7 +37,7 @@ struct PrompterTextStyle {
 /// The space the text is laid out in, in logical pixels.
 struct PrompterLayoutGeometry {
     QSizeF viewSize;
-    QMarginsF columnInsets{36, 0, 36, 0}; ///< only left and right count
+    QMarginsF columnInsets{36, 0, 36, 0};    ///< only left and right count
     double readingLine = defaultReadingLine; ///< fraction of the view's height from the top
 };
 
@@ -54,10 +54,10 @@ struct CuePillLayout {
     enum class Mark { readerDot, sparkle };
     Mark mark = Mark::readerDot;
     QRgb color = 0;
-    QString label;           ///< the full label; `labelLayout` may cut it with an ellipsis
-    QRectF rect;             ///< the pill's outline
-    QRectF markRect;         ///< the leading mark's square
-    QPointF labelPosition;   ///< where `labelLayout` is drawn
+    QString label;                            ///< the full label; `labelLayout` may cut it with an ellipsis
+    QRectF rect;                              ///< the pill's outline
+    QRectF markRect;                          ///< the leading mark's square
+    QPointF labelPosition;                    ///< where `labelLayout` is drawn
     std::shared_ptr<QTextLayout> labelLayout; ///< at most two lines
 };
 
@@ -70,8 +70,8 @@ struct ParagraphLayout {
     /// weights and italics go in as formats, so colours and grounds are
     /// drawn as selections over it without laying it out again.
     std::unique_ptr<QTextLayout> text;
-    QList<int> wordStarts; ///< each word's first character in `text`
-    QList<int> wordLines;  ///< each word's line, from 0
+    QList<int> wordStarts;  ///< each word's first character in `text`
+    QList<int> wordLines;   ///< each word's line, from 0
     QList<double> lineTops; ///< each line's top as a fraction of `textHeight`, then 1.0
     QList<CuePillLayout> pills;
     double blockTop = 0;    ///< the top of the block, the section gap above included
@@ -100,8 +100,8 @@ struct ParagraphLayout {
 class PrompterLayoutModel
 {
 public:
-    static constexpr double paragraphSpacing = 28;  ///< below every paragraph
-    static constexpr double optionalInset = 14;     ///< an optional paragraph's text from the column edge
+    static constexpr double paragraphSpacing = 28; ///< below every paragraph
+    static constexpr double optionalInset = 14;    ///< an optional paragraph's text from the column edge
     static constexpr double lineHeightFactor = 1.32;
 
     PrompterLayoutModel();
@@ -173,6 +173,10 @@ public:
     /// The largest scroll offset for a viewport of that height; none until
     /// all is laid out.
     std::optional<double> maxScrollOffset(double viewportHeight) const;
+
+    /// The scroll offset that brings a band one pixel high at `contentY` to
+    /// the reading line of a view as high as the geometry's.
+    double revealOffset(double contentY) const;
 
     /// The cached line of every word of `paragraph`; none while it is not
     /// laid out or has no words.
