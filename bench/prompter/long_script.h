@@ -16,10 +16,10 @@ inline constexpr qsizetype scriptUnits = 500'000;
 inline std::shared_ptr<const TokenizedScript> longScript()
 {
     static const std::shared_ptr<const TokenizedScript> script = [] {
-        static const QStringList vocabulary = QStringLiteral(
-                                                  "the reader follows every word of this script while the text "
-                                                  "glides on. Sentences end here! And questions too? Yes, they do.")
-                                                  .split(u' ');
+        static const QStringList vocabulary
+            = QStringLiteral("the reader follows every word of this script while the text "
+                             "glides on. Sentences end here! And questions too? Yes, they do.")
+                  .split(u' ');
         QList<TokenizerParagraph> paragraphs;
         QList<std::optional<ParagraphFormat>> formats;
         QList<std::optional<qint64>> readers;
@@ -39,10 +39,12 @@ inline std::shared_ptr<const TokenizedScript> longScript()
             format.section = p % 25 == 0;
             formats.append(format);
             readers.append(p % 5 == 2 ? std::optional<qint64>(p % 4 + 1) : std::nullopt);
-            paragraphs.append({p % 7 == 3 ? std::optional<QString>(QStringLiteral("Slow down")) : std::nullopt, text});
+            paragraphs.append(
+                {p % 7 == 3 ? std::optional<QString>(QStringLiteral("Slow down")) : std::nullopt, text});
             units += text.size() + 2;
         }
-        return std::make_shared<const TokenizedScript>(TokenizedScript::fromParagraphs(paragraphs, formats, {}, readers));
+        return std::make_shared<const TokenizedScript>(TokenizedScript::fromParagraphs(paragraphs, formats,
+                                                                                       {}, readers));
     }();
     return script;
 }

@@ -18,7 +18,8 @@ struct Fixture {
     Fixture()
     {
         script = std::make_shared<TokenizedScript>(TokenizedScript::fromParagraphs(
-            {{std::nullopt, u"abcd efgh ijkl. mnop qrst uvwx. yzab cdef ghij"_s}, {std::nullopt, u"klmn opqr"_s}}));
+            {{std::nullopt, u"abcd efgh ijkl. mnop qrst uvwx. yzab cdef ghij"_s},
+             {std::nullopt, u"klmn opqr"_s}}));
         model.setScript(script);
         QFont font(u"DejaVu Sans Mono"_s);
         font.setHintingPreference(QFont::PreferNoHinting);

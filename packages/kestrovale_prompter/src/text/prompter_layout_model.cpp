@@ -576,6 +576,11 @@ std::optional<double> PrompterLayoutModel::maxScrollOffset(double viewportHeight
     return std::max(0.0, *height - viewportHeight);
 }
 
+double PrompterLayoutModel::revealOffset(double contentY) const
+{
+    return contentY - d->geometry.readingLine * (d->geometry.viewSize.height() - 1);
+}
+
 std::optional<QList<int>> PrompterLayoutModel::linesOf(int paragraph) const
 {
     if (!isLaidOut(paragraph))

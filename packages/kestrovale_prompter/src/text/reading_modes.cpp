@@ -99,7 +99,7 @@ std::optional<int> firstSpokenFrom(const TokenizedScript &script, int head)
     return std::clamp(t, 0, int(tokens.size()) - 1);
 }
 
-double markerOpacity(std::optional<double> distance, double viewportHeight, double nowMs)
+double markerOpacity(std::optional<double> distance, double viewportHeight, double nowMs, bool pulse)
 {
     if (!distance)
         return 0;
@@ -110,8 +110,8 @@ double markerOpacity(std::optional<double> distance, double viewportHeight, doub
         opacity = 0;
     } else if (d > 0) {
         const double seconds = nowMs / 1000.0;
-        const double pulse = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * 1.5 * seconds);
-        opacity = (0.32 + 0.68 * pulse) * (0.45 + 0.55 * (1 - d / m));
+        const double wave = pulse ? 0.5 + 0.5 * std::sin(2 * std::numbers::pi * 1.5 * seconds) : 1.0;
+        opacity = (0.32 + 0.68 * wave) * (0.45 + 0.55 * (1 - d / m));
     } else {
         opacity = -d <= 60 ? 1.0 : 1 - (-d - 60) / 220;
     }

@@ -174,6 +174,10 @@ public:
     /// all is laid out.
     std::optional<double> maxScrollOffset(double viewportHeight) const;
 
+    /// The scroll offset that brings a band one pixel high at `contentY` to
+    /// the reading line of a view as high as the geometry's.
+    double revealOffset(double contentY) const;
+
     /// The cached line of every word of `paragraph`; none while it is not
     /// laid out or has no words.
     std::optional<QList<int>> linesOf(int paragraph) const;

@@ -53,7 +53,8 @@ std::optional<int> firstSpokenFrom(const TokenizedScript &script, int head);
 
 /// A cue pill's opacity from how far its paragraph's text still lies below
 /// the reading line (`distance`, negative once past; none while not laid out).
-double markerOpacity(std::optional<double> distance, double viewportHeight, double nowMs);
+/// Without `pulse` (reduced motion) an approaching pill holds its brightest.
+double markerOpacity(std::optional<double> distance, double viewportHeight, double nowMs, bool pulse = true);
 
 /// The focus band's stops (position, alpha) from the top of the view to its bottom.
 QList<std::pair<double, double>> focusMaskStops(double readingLine);
