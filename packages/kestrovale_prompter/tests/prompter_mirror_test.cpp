@@ -4,6 +4,7 @@
 #include "kestrovale/prompter/prompter_drag_gesture.h"
 #include "kestrovale/prompter/prompter_scroller.h"
 #include "kestrovale/prompter/reading_line_handle.h"
+#include "image_difference.h"
 #include "table_scroll_layout.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-
-#include <algorithm>
-#include <cstdlib>
 
 namespace kestrovale {
 using namespace Qt::StringLiterals;
@@ -78,34 +76,6 @@ QImage renderOf(QWidget &widget)
     return image;
 }
 
-struct ImageDifference {
-    double pixelShare = 0; ///< the share of pixels that differ at all
-    double worstBlock = 0; ///< the greatest difference of a 4×4 block's mean, 0..1
-};
-
-ImageDifference differenceOf(const QImage &a, const QImage &b)
-{
-    ImageDifference result;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    }
-    result.pixelShare = double(differing) / double(a.width() * a.height());
-    const QImage smallA = a.scaled(a.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage smallB = b.scaled(b.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    for (int y = 0; y < smallA.height(); ++y) {
-        for (int x = 0; x < smallA.width(); ++x) {
-            const QRgb p = smallA.pixel(x, y);
-            const QRgb q = smallB.pixel(x, y);
-            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q))});
-            result.worstBlock = std::max(result.worstBlock, d / 255.0);
-        }
-    }
-    return result;
-}
-
 void sendMouse(QWidget *target, QEvent::Type type, QPointF at)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -135,7 +105,7 @@ TEST(PrompterMirrorTest, AMirroredRenderingIsTheHorizontalFlipOfThePlainOne)
     // Shapes flip exactly; glyphs drawn through a mirror are filled as
     // outlines instead of hinted bitmaps, so their edges may shift by a
     // part of a pixel.
-    const ImageDifference difference = differenceOf(mirrored, plain.mirrored(true, false));
+    const testing::ImageDifference difference = testing::differenceOf(mirrored, plain.mirrored(true, false));
     EXPECT_LT(difference.pixelShare, 0.02);
     EXPECT_LE(difference.worstBlock, 0.2);
     // The block drawn at the left now stands at the right.

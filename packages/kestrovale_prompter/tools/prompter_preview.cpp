@@ -20,11 +20,13 @@ namespace {
 std::shared_ptr<const TokenizedScript> sampleScript()
 {
     const QList<TokenizerParagraph> paragraphs = {
-        {std::nullopt, u"Good evening, and welcome to the late edition. Tonight we look at the river, the "
-                       u"bridge and the people who keep the city moving."_s},
+        {std::nullopt,
+         u"Good evening, and welcome to the late edition. Tonight we look at the river, the "
+         u"bridge and the people who keep the city moving."_s},
         {u"Smile"_s, u"First, the weather: a clear night, a cold morning, and rain by the afternoon."_s},
-        {std::nullopt, u"The council met today (see page four) to talk about the new tram line.\nIt will run "
-                       u"from the station to the harbour."_s},
+        {std::nullopt,
+         u"The council met today (see page four) to talk about the new tram line.\nIt will run "
+         u"from the station to the harbour."_s},
         {std::nullopt, u"Construction begins in spring. Residents have until Friday to comment."_s},
         {std::nullopt, u"That is all for tonight. Thank you for watching, and good night."_s},
     };
@@ -61,17 +63,21 @@ int main(int argc, char **argv)
     const QSize windowSize(dimensions.value(0).toInt(), dimensions.value(1).toInt());
 
     PrompterMirror window;
-    window.setWindowTitle(u"Kestrovale prompter preview (%1%2)"_s.arg(parser.value(mode),
-                                                                       parser.isSet(mirror) ? u", mirrored"_s : u""_s));
+    window.setWindowTitle(u"Kestrovale prompter preview (%1%2)"_s.arg(
+        parser.value(mode), parser.isSet(mirror) ? u", mirrored"_s : u""_s));
     window.resize(windowSize.isValid() ? windowSize : QSize(1280, 720));
-    PrompterTextInputs inputs{.script = sampleScript(), .lastToken = parser.value(token).toInt(),
+    PrompterTextInputs inputs{.script = sampleScript(),
+                              .lastToken = parser.value(token).toInt(),
                               .readers = {u"Anna"_s, u"Ben"_s},
                               .readerLabel = [](qint64 n) { return u"Reader %1"_s.arg(n); },
-                              .readingMode = *readingMode, .highlightLead = 1};
+                              .readingMode = *readingMode,
+                              .highlightLead = 1};
     window.addLayer(new PrompterText(inputs));
     auto *line = new ReadingLineHandle(u"desktop-reading-line"_s, 48);
     line->setReadingLine(inputs.readingLine);
-    line->setOnChange([line](double change) { line->setReadingLine(std::clamp(line->readingLine() + change, 0.0, 1.0)); });
+    line->setOnChange([line](double change) {
+        line->setReadingLine(std::clamp(line->readingLine() + change, 0.0, 1.0));
+    });
     window.addLayer(line);
     window.setMirrored(parser.isSet(mirror));
     window.show();
