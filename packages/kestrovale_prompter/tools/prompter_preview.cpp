@@ -32,8 +32,8 @@ std::shared_ptr<const TokenizedScript> sampleScript()
     };
     QList<std::optional<ParagraphFormat>> formats(paragraphs.size());
     // "welcome" in bold, the page reference as a note.
-    formats[0] = ParagraphFormat{.runs = {{.bits = 1, .start = 19, .end = 26}}};
-    formats[2] = ParagraphFormat{.runs = {{.bits = 4, .start = 21, .end = 38}}};
+    formats[0] = ParagraphFormat{.runs = {{.bits = 1, .start = 18, .end = 25}}};
+    formats[2] = ParagraphFormat{.runs = {{.bits = 4, .start = 22, .end = 37}}};
     formats[3] = ParagraphFormat{.section = true};
     const QList<std::optional<qint64>> readers = {1, std::nullopt, 2, std::nullopt, 1};
     return std::make_shared<const TokenizedScript>(
