@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace kestrovale {
@@ -28,16 +29,14 @@ constexpr qint64 statsWindowUs = 2'000'000;
 /// The intervals between paints on screen, logged as one line every two
 /// seconds of painting.
 struct FrameClock::PaintStats {
-    QElapsedTimer clock;
+    std::function<qint64()> nowUs;
     qint64 lastPaintUs = -1;
     qint64 windowStartUs = 0;
     std::vector<qint64> intervalsUs;
 
     void notePaint()
     {
-        if (!clock.isValid())
-            clock.start();
-        const qint64 now = clock.nsecsElapsed() / 1000;
+        const qint64 now = nowUs();
         if (lastPaintUs >= 0)
             intervalsUs.push_back(now - lastPaintUs);
         else
@@ -73,17 +72,18 @@ FrameClock::FrameClock(QWidget *window) : QObject(window)
 {
     m_sinceMade.start();
     if (frameStatsWanted())
-        m_paintStats = std::make_unique<PaintStats>();
+        m_paintStats = std::make_unique<PaintStats>(PaintStats{
+            [this] { return m_sinceMade.nsecsElapsed() / 1000; }});
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, [this] { deliver(m_sinceMade.nsecsElapsed() / 1000); });
     followScreen(window);
 }
 
-FrameClock::FrameClock(QObject *parent, Driven) : QObject(parent)
+FrameClock::FrameClock(QObject *parent, Driven driven) : QObject(parent)
 {
     if (frameStatsWanted())
-        m_paintStats = std::make_unique<PaintStats>();
+        m_paintStats = std::make_unique<PaintStats>(PaintStats{std::move(driven.nowUs)});
 }
 
 FrameClock::~FrameClock() = default;

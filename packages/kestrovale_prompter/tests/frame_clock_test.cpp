@@ -6,6 +6,7 @@
 #include <QWidget>
 
 namespace kestrovale {
+using namespace Qt::StringLiterals;
 namespace {
 
 using testing::FakeFrameClock;
@@ -73,6 +74,49 @@ TEST(FrameClockTest, TheFakeClockTicksInVirtualTimeWhileHeld)
     fake->runFrames(3);
     EXPECT_EQ(ticks.size(), 5);
     EXPECT_EQ(time.pendingTimerCount(), 0);
+}
+
+TEST(FrameClockTest, FrameStatisticsLogThePacingOfPaintsEveryTwoSeconds)
+{
+    static QStringList lines;
+    lines.clear();
+    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
+                                                    const QString &text) {
+        if (text.startsWith(u"[frames]"))
+            lines.append(text);
+    });
+    qputenv("KESTROVALE_FRAME_STATS", "1");
+    VirtualClock time;
+    FakeFrameClock clock(time);
+    QObject::connect(&clock, &FrameClock::ticked, [&](qint64 elapsed) {
+        // Every tenth frame comes a frame late.
+        if ((elapsed / 16'667) % 10 != 5)
+            clock.notePainted();
+    });
+    clock.hold();
+    clock.runFrames(200);
+    clock.letGo();
+    qInstallMessageHandler(previous);
+    qunsetenv("KESTROVALE_FRAME_STATS");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.front(),
+              u"[frames] 108 intervals: p50 16.67 ms, p95 33.33 ms, max 33.33 ms, 12 over 20 ms"_s)
+        << lines.front().toStdString();
+
+    // Without the variable nothing is logged.
+    lines.clear();
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        if (text.startsWith(u"[frames]"))
+            lines.append(text);
+    });
+    FakeFrameClock quiet(time);
+    quiet.hold();
+    for (int i = 0; i < 200; ++i) {
+        quiet.runFrames(1);
+        quiet.notePainted();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(lines.isEmpty());
 }
 
 } // namespace

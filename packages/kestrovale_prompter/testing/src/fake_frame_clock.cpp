@@ -3,7 +3,8 @@
 namespace kestrovale::testing {
 
 FakeFrameClock::FakeFrameClock(VirtualClock &clock, QObject *parent, std::chrono::microseconds interval)
-    : FrameClock(parent, Driven{}), m_clock(clock), m_interval(interval), m_madeAtUs(clock.nowMicroseconds())
+    : FrameClock(parent, Driven{[&clock] { return clock.nowMicroseconds(); }}), m_clock(clock),
+      m_interval(interval), m_madeAtUs(clock.nowMicroseconds())
 {
     setIntervalMilliseconds(int(interval.count() / 1000));
 }

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -56,7 +57,10 @@ Q_SIGNALS:
     void ticked(qint64 elapsedMicroseconds);
 
 protected:
-    struct Driven {};
+    struct Driven {
+        /// The subclass's time for the paint statistics, in microseconds.
+        std::function<qint64()> nowUs;
+    };
     /// A clock whose ticks a subclass delivers through `deliver`.
     FrameClock(QObject *parent, Driven);
 
