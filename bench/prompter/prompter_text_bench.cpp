@@ -5,6 +5,7 @@
 // viewports, a drag.
 #include "long_script.h"
 
+#include "kestrovale/prompter/prompter_glyph_cache.h"
 #include "kestrovale/prompter/prompter_layout_model.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
@@ -40,8 +41,10 @@ void sendMouse(QWidget *target, QEvent::Type type, QPointF at)
 }
 
 /// Ten seconds of a read: a word every 250 ms, a seek of ten viewports at
-/// 4 s, a drag of 300 px at 7 s. Args: mode, font scale × 10, device pixel
-/// ratio, mirrored.
+/// 4 s, a drag of 300 px at 7 s. A frame is the tick plus, when the text
+/// asked to be drawn again (it moved, a paragraph in view is live, or its
+/// inputs or the pointer changed), the paint. Args: mode, font scale × 10,
+/// device pixel ratio, mirrored.
 void readFrames(benchmark::State &state)
 {
     const auto mode = ReadingMode(state.range(0));
@@ -67,21 +70,28 @@ void readFrames(benchmark::State &state)
     QImage frame(screen * dpr, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(dpr);
 
+    const PrompterTextScrolling &scrolling = *text->findChild<PrompterTextScrolling *>();
     std::vector<double> frameMs;
+    int painted = 0;
     for (auto _ : state) {
         frameMs.clear();
         qint64 now = 0;
         int token = 2000;
         QElapsedTimer timer;
+        painted = 0;
         for (int i = 0; i < 600; ++i) {
             now += frameUs;
             timer.start();
+            // What asks for a paint: new inputs, the pointer, or the frame itself.
+            bool dirty = false;
             if (i % 15 == 0) {
+                dirty = true;
                 inputs.lastToken = ++token;
                 if (i == 240)
                     inputs.lastToken = token += 900; // about ten viewports on
                 text->setInputs(inputs);
             }
+            dirty = dirty || (i >= 420 && i <= 441);
             if (i == 420)
                 sendMouse(text, QEvent::MouseButtonPress, {960, 600});
             if (i > 420 && i <= 440)
@@ -89,7 +99,8 @@ void readFrames(benchmark::State &state)
             if (i == 441)
                 sendMouse(text, QEvent::MouseButtonRelease, {960, 300});
             clock->tickAt(std::chrono::microseconds(now));
-            {
+            if (dirty || scrolling.lastFrameRepainted()) {
+                ++painted;
                 QPainter painter(&frame);
                 text->render(&painter, {}, {}, QWidget::DrawChildren);
             }
@@ -105,6 +116,7 @@ void readFrames(benchmark::State &state)
     state.counters["p95_ms"] = at(0.95);
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = sorted.back();
+    state.counters["painted"] = painted;
     state.counters["over_8ms"] = double(std::count_if(sorted.begin(), sorted.end(),
                                                       [](double ms) { return ms > 8; }));
 }
@@ -119,6 +131,7 @@ BENCHMARK(readFrames)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    cacheLargePrompterGlyphs();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,7 @@
 //   kestrovale_prompter_preview [--mode glow|focus|karaoke|bionic|plain] [--mirror]
 //                               [--token N] [--size WxH]
 #include "kestrovale/core/enum_names.h"
+#include "kestrovale/prompter/prompter_glyph_cache.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
 #include "kestrovale/prompter/reading_line_handle.h"
@@ -44,6 +45,7 @@ std::shared_ptr<const TokenizedScript> sampleScript()
 
 int main(int argc, char **argv)
 {
+    cacheLargePrompterGlyphs();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

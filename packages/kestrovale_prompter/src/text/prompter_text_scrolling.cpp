@@ -54,9 +54,10 @@ void PrompterTextScrolling::onTick(qint64 elapsedMicroseconds)
             moved = m_scroller->jumpToTarget() || moved;
     }
     moved = m_scroller->tick(elapsedMicroseconds) || moved;
+    m_repainted = moved || m_text->hasLiveParagraphInView();
     if (moved)
         m_text->setScrollOffset(m_scroller->offset());
-    else if (m_text->hasLiveParagraphInView())
+    else if (m_repainted)
         m_text->update();
 }
 

@@ -32,6 +32,8 @@ public:
     const PrompterScroller &scroller() const { return *m_scroller; }
     /// One frame at the clock's time.
     void onTick(qint64 elapsedMicroseconds);
+    /// The last frame asked for the text to be drawn again.
+    bool lastFrameRepainted() const { return m_repainted; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -50,6 +52,7 @@ private:
     const TokenizedScript *m_script = nullptr;
     bool m_jumpPending = false;
     bool m_painted = false;
+    bool m_repainted = false;
 };
 
 } // namespace kestrovale
