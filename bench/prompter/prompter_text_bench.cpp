@@ -44,13 +44,14 @@ void sendMouse(QWidget *target, QEvent::Type type, QPointF at)
 /// 4 s, a drag of 300 px at 7 s. A frame is the tick plus, when the text
 /// asked to be drawn again (it moved, a paragraph in view is live, or its
 /// inputs or the pointer changed), the paint. Args: mode, font scale × 10,
-/// device pixel ratio, mirrored.
+/// device pixel ratio, mirrored, paint.
 void readFrames(benchmark::State &state)
 {
     const auto mode = ReadingMode(state.range(0));
     const double fontScale = double(state.range(1)) / 10.0;
     const double dpr = double(state.range(2));
     const bool mirrored = state.range(3) != 0;
+    const bool paint = state.range(4) != 0;
 
     VirtualClock time;
     PrompterMirror output;
@@ -99,7 +100,7 @@ void readFrames(benchmark::State &state)
             if (i == 441)
                 sendMouse(text, QEvent::MouseButtonRelease, {960, 300});
             clock->tickAt(std::chrono::microseconds(now));
-            if (dirty || scrolling.lastFrameRepainted()) {
+            if (paint && (dirty || scrolling.lastFrameRepainted())) {
                 ++painted;
                 QPainter painter(&frame);
                 text->render(&painter, {}, {}, QWidget::DrawChildren);
@@ -121,8 +122,10 @@ void readFrames(benchmark::State &state)
                                                       [](double ms) { return ms > 8; }));
 }
 BENCHMARK(readFrames)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {6, 10, 18}, {1, 2}, {0, 1}})
-    ->ArgNames({"mode", "scale10", "dpr", "mirror"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {6, 10, 18}, {1, 2}, {0, 1}, {1}})
+    // The ticks alone: the chase, the holds, the drag and the pills' opacities.
+    ->Args({0, 10, 1, 0, 0})
+    ->ArgNames({"mode", "scale10", "dpr", "mirror", "paint"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
