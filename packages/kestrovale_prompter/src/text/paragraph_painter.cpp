@@ -48,10 +48,12 @@ QList<TextLook> textLooksOf(const ParagraphLayout &layout, const QList<DisplayWo
         const DisplayWord &word = words[i];
         const int start = layout.wordStarts[i];
         const auto passedAt = look.passed ? look.passed->passedAt(word.token) : std::nullopt;
-        QRgb color = withOpacity(look.textColor, ReadingModes::wordOpacity(look.mode, word.token, look.head,
-                                                                           look.brightEnd, passedAt, look.nowMs));
-        const double bar = look.lines && look.karaoke ? look.karaoke->barAlpha(paragraph, (*look.lines)[i], look.nowMs)
-                                                      : 0.0;
+        QRgb color = withOpacity(look.textColor,
+                                 ReadingModes::wordOpacity(look.mode, word.token, look.head, look.brightEnd,
+                                                           passedAt, look.nowMs));
+        const double bar = look.lines && look.karaoke
+            ? look.karaoke->barAlpha(paragraph, (*look.lines)[i], look.nowMs)
+            : 0.0;
         std::optional<QRgb> ground;
         if (bar > 0)
             ground = withOpacity(look.fillColor, bar);
@@ -61,12 +63,12 @@ QList<TextLook> textLooksOf(const ParagraphLayout &layout, const QList<DisplayWo
         if (word.pieces.isEmpty()) {
             push(start, int(word.text.size()), color, ground);
         } else {
-            const QRgb noteColor =
-                withOpacity(look.textColor, ReadingModes::noteOpacity(look.mode, word.token, look.head));
+            const QRgb noteColor = withOpacity(look.textColor,
+                                               ReadingModes::noteOpacity(look.mode, word.token, look.head));
             int at = start;
             for (const DisplayPiece &piece : word.pieces) {
                 const int length = int(piece.text.size())
-                                   + (isNote(piece) ? (piece.opensNote ? 1 : 0) + (piece.closesNote ? 1 : 0) : 0);
+                    + (isNote(piece) ? (piece.opensNote ? 1 : 0) + (piece.closesNote ? 1 : 0) : 0);
                 if (isNote(piece))
                     push(at, length, noteColor, std::nullopt);
                 else
@@ -79,9 +81,10 @@ QList<TextLook> textLooksOf(const ParagraphLayout &layout, const QList<DisplayWo
         // The bar runs on under the space to the next word of its line, but
         // stops at notes and line ends.
         const DisplayWord &next = words[i + 1];
-        const bool bridges = bar > 0 && !word.breakAfter && (word.pieces.isEmpty() || !isNote(word.pieces.last()))
-                             && (next.pieces.isEmpty() || !isNote(next.pieces.first()))
-                             && (*look.lines)[i + 1] == (*look.lines)[i];
+        const bool bridges = bar > 0 && !word.breakAfter
+            && (word.pieces.isEmpty() || !isNote(word.pieces.last()))
+            && (next.pieces.isEmpty() || !isNote(next.pieces.first()))
+            && (*look.lines)[i + 1] == (*look.lines)[i];
         push(start + word.drawnLength(), 1, color, bridges ? ground : std::nullopt);
     }
     return looks;
@@ -125,8 +128,8 @@ QPointF paragraphPixmapOrigin(const ParagraphLayout &layout)
     return QPointF(-overhangOf(layout), 0);
 }
 
-QPixmap paragraphPixmap(const ParagraphLayout &layout, const QList<DisplayWord> &words, const ParagraphLook &look,
-                        double devicePixelRatio)
+QPixmap paragraphPixmap(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                        const ParagraphLook &look, double devicePixelRatio)
 {
     const double overhang = overhangOf(layout);
     const QSizeF size(layout.textWidth + 2 * overhang, std::max(1.0, layout.textHeight));

@@ -52,8 +52,8 @@ void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const 
 
 /// The paragraph's text drawn into a pixmap at that pixel ratio; it is drawn
 /// at the text's top left plus `paragraphPixmapOrigin`.
-QPixmap paragraphPixmap(const ParagraphLayout &layout, const QList<DisplayWord> &words, const ParagraphLook &look,
-                        double devicePixelRatio);
+QPixmap paragraphPixmap(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                        const ParagraphLook &look, double devicePixelRatio);
 QPointF paragraphPixmapOrigin(const ParagraphLayout &layout);
 
 /// Draws a paragraph's cue pills with the top left of their area at `at`.

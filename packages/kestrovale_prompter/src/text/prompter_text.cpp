@@ -57,6 +57,7 @@ struct PrompterText::Private {
     double nowMs = 0;
     PassedTimes passed;
     mutable KaraokeLine karaoke;
+    mutable bool karaokeStale = true; ///< the head or the layout moved since the bar was placed
     QHash<int, double> markerOpacities;
     QList<int> pillParagraphs;
     mutable int brightHead = -1;
@@ -79,9 +80,12 @@ struct PrompterText::Private {
         return brightEndValue;
     }
 
-    void ensureLayout() const;
+    /// Lays out the whole text, or with `throughY` only as far as the
+    /// content down to that height and the head's paragraph need.
+    void ensureLayout(std::optional<double> throughY = std::nullopt) const;
     void refreshKaraokeLine() const;
     bool isLive(int paragraph) const;
+    bool textIsLive(int paragraph) const;
     std::optional<QList<int>> barLines(int paragraph) const;
     LookKey lookOf(int paragraph) const;
     ParagraphLook paragraphLook(int paragraph) const;
@@ -90,7 +94,7 @@ struct PrompterText::Private {
                          int last) const;
 };
 
-void PrompterText::Private::ensureLayout() const
+void PrompterText::Private::ensureLayout(std::optional<double> throughY) const
 {
     PrompterTextStyle style;
     style.font = view->font();
@@ -101,10 +105,24 @@ void PrompterText::Private::ensureLayout() const
     style.direction = view->layoutDirection();
     model.setStyle(style);
     model.setGeometry(PrompterLayoutGeometry{QSizeF(view->size()), columnInsets(view), inputs.readingLine});
-    model.layOut();
+    if (!throughY) {
+        model.layOut();
+    } else {
+        const int paragraphs = model.paragraphCount();
+        if (inputs.lastToken && paragraphs > 0)
+            model.layOutThrough(model.paragraphOfToken(head()));
+        while (!model.isFullyLaidOut()
+               && (model.laidOutCount() == 0
+                   || model.paragraph(model.laidOutCount() - 1).blockBottom() < *throughY))
+            model.layOutMore(4);
+    }
     if (model.layoutGeneration() != seenGeneration) {
         seenGeneration = model.layoutGeneration();
         cache.clear();
+        karaokeStale = true;
+    }
+    if (karaokeStale) {
+        karaokeStale = false;
         refreshKaraokeLine();
     }
 }
@@ -130,14 +148,21 @@ bool PrompterText::Private::isLive(int paragraph) const
     if (paragraph < 0 || paragraph >= paragraphs.size())
         return false;
     const TokenizedScript::Paragraph &source = paragraphs[paragraph];
-    if (source.reader || source.inlineCue)
-        return true;
+    return source.reader || source.inlineCue || textIsLive(paragraph);
+}
+
+// Pills change from frame to frame, but their paragraph's words may not:
+// those are still drawn from a pixmap.
+bool PrompterText::Private::textIsLive(int paragraph) const
+{
+    const TokenizedScript::Paragraph &source = model.script().paragraphs()[paragraph];
     if (inputs.readingMode == ReadingMode::karaoke && karaoke.fading(nowMs)
         && (paragraph == karaoke.current().paragraph || paragraph == karaoke.previous().paragraph))
         return true;
     if (inputs.readingMode == ReadingMode::glow && source.tokenCount > 0) {
         const int h = head();
-        return h >= source.firstToken && h - ReadingModes::passedMemory < source.firstToken + source.tokenCount;
+        return h >= source.firstToken
+            && h - ReadingModes::passedMemory < source.firstToken + source.tokenCount;
     }
     return false;
 }
@@ -211,7 +236,7 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, double drawnOffse
                 paintCuePills(painter, layout.pills, QPointF(x, layout.pillsTop() - drawnOffset), opacity);
         }
         const QPointF textAt(x, layout.textTop() - drawnOffset);
-        if (isLive(p)) {
+        if (textIsLive(p)) {
             paintParagraphText(painter, layout, model.words(p), paragraphLook(p), textAt);
             cache.remove(p);
             continue;
@@ -223,7 +248,8 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, double drawnOffse
         }();
         auto found = cache.find(p);
         if (found == cache.end() || !(found->key == key)) {
-            CachedParagraph entry{key, paragraphPixmap(layout, model.words(p), paragraphLook(p), devicePixelRatio)};
+            CachedParagraph entry{
+                key, paragraphPixmap(layout, model.words(p), paragraphLook(p), devicePixelRatio)};
             found = cache.insert(p, std::move(entry));
         }
         painter.drawPixmap(textAt + paragraphPixmapOrigin(layout), found->pixmap);
@@ -239,10 +265,10 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, double drawnOffse
 
 void PrompterText::Private::paint(QPainter &painter, QSizeF size, double devicePixelRatio) const
 {
-    ensureLayout();
-    painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(inputs.groundColor));
     // Whole device pixels, so that pixmaps land crisply and the text does not shimmer.
     const double drawnOffset = std::round(offset * devicePixelRatio) / devicePixelRatio;
+    ensureLayout(drawnOffset + size.height());
+    painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(inputs.groundColor));
     const auto [first, last] = model.visibleParagraphs(drawnOffset, drawnOffset + size.height());
     if (inputs.readingMode != ReadingMode::focus) {
         paintParagraphs(painter, drawnOffset, devicePixelRatio, first, last);
@@ -250,7 +276,8 @@ void PrompterText::Private::paint(QPainter &painter, QSizeF size, double deviceP
     }
     // Focus: the text through a vertical mask that keeps the band around the
     // reading line at full strength.
-    const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio)));
+    const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)),
+                       int(std::ceil(size.height() * devicePixelRatio)));
     if (focusLayer.size() != pixels || focusLayer.devicePixelRatio() != devicePixelRatio) {
         focusLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         focusLayer.setDevicePixelRatio(devicePixelRatio);
@@ -269,7 +296,8 @@ void PrompterText::Private::paint(QPainter &painter, QSizeF size, double deviceP
     painter.drawImage(QPointF(0, 0), focusLayer);
 }
 
-PrompterText::PrompterText(PrompterTextInputs inputs, QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
+PrompterText::PrompterText(PrompterTextInputs inputs, QWidget *parent)
+    : QWidget(parent), d(std::make_unique<Private>())
 {
     d->view = this;
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -301,8 +329,7 @@ void PrompterText::setInputs(PrompterTextInputs inputs)
         d->model.setReaderNames(PrompterReaderNames{now.readers, now.readerLabel});
     if (newScript || old.lastToken != now.lastToken || old.highlightLead != now.highlightLead)
         d->passed.sync(d->head(), d->nowMs);
-    if (d->model.isFullyLaidOut() && d->model.paragraphCount() > 0)
-        d->refreshKaraokeLine();
+    d->karaokeStale = true;
     update();
 }
 
@@ -323,8 +350,12 @@ double PrompterText::scrollOffset() const
 
 void PrompterText::setScrollOffset(double offset)
 {
-    if (const auto most = maxScrollOffset())
+    d->ensureLayout(std::max(offset, 0.0) + height());
+    // The extent is known once the whole text is laid out; until then only the top bounds it.
+    if (const auto most = d->model.maxScrollOffset(height()))
         offset = std::clamp(offset, 0.0, *most);
+    else
+        offset = std::max(offset, 0.0);
     if (offset == d->offset)
         return;
     d->offset = offset;
@@ -349,7 +380,7 @@ double PrompterText::now() const
 
 void PrompterText::updateMarkerOpacities()
 {
-    d->ensureLayout();
+    d->ensureLayout(d->offset + height());
     const bool pulse = !KestrovaleMotion::reduced();
     for (const int paragraph : std::as_const(d->pillParagraphs)) {
         std::optional<double> distance;
@@ -371,6 +402,19 @@ const PrompterLayoutModel &PrompterText::layoutModel() const
     return d->model;
 }
 
+const PrompterLayoutModel &PrompterText::partialLayoutModel() const
+{
+    d->ensureLayout(d->offset + height());
+    return d->model;
+}
+
+bool PrompterText::layOutMore(int paragraphs)
+{
+    d->ensureLayout(d->offset + height());
+    d->model.layOutMore(paragraphs);
+    return !d->model.isFullyLaidOut();
+}
+
 int PrompterText::head() const
 {
     return d->head();
@@ -383,19 +427,19 @@ const PassedTimes &PrompterText::passedTimes() const
 
 const KaraokeLine &PrompterText::karaokeLine() const
 {
-    d->ensureLayout();
+    d->ensureLayout(d->offset + height());
     return d->karaoke;
 }
 
 bool PrompterText::isParagraphLive(int paragraph) const
 {
-    d->ensureLayout();
+    d->ensureLayout(d->offset + height());
     return d->isLive(paragraph);
 }
 
 bool PrompterText::hasLiveParagraphInView() const
 {
-    d->ensureLayout();
+    d->ensureLayout(d->offset + height());
     const auto [first, last] = d->model.visibleParagraphs(d->offset, d->offset + height());
     for (int p = first; p < last; ++p) {
         if (d->isLive(p))
@@ -406,7 +450,8 @@ bool PrompterText::hasLiveParagraphInView() const
 
 QImage PrompterText::renderToImage(double devicePixelRatio) const
 {
-    QImage image(QSize(int(std::ceil(width() * devicePixelRatio)), int(std::ceil(height() * devicePixelRatio))),
+    QImage image(QSize(int(std::ceil(width() * devicePixelRatio)),
+                       int(std::ceil(height() * devicePixelRatio))),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&image);

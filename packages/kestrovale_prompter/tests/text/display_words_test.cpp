@@ -32,7 +32,8 @@ struct TokenCase {
     QList<int> tokens;
 };
 
-class BorrowedTokens : public ::testing::TestWithParam<TokenCase> {};
+class BorrowedTokens : public ::testing::TestWithParam<TokenCase>
+{};
 
 TEST_P(BorrowedTokens, WordsWithoutATokenBorrowTheNearestOne)
 {
@@ -83,12 +84,14 @@ TEST(DisplayWords, ANoteOverTwoWordsGetsOneBracketAtEachOuterEnd)
 TEST(DisplayWords, AWordIsCutIntoStretchesAlongTheRuns)
 {
     // "un" plain, "believ" bold, "able" italic; then a bold run ending inside "so".
-    const auto script = scriptOf({{u"unbelievable so"_s, {{TextBits::bold, 2, 8}, {TextBits::italic, 8, 12},
-                                                          {TextBits::bold, 13, 14}}}});
+    const auto script = scriptOf(
+        {{u"unbelievable so"_s,
+          {{TextBits::bold, 2, 8}, {TextBits::italic, 8, 12}, {TextBits::bold, 13, 14}}}});
     const QList<DisplayWord> words = displayWordsOf(script->paragraphs()[0]);
     ASSERT_EQ(words.size(), 2);
-    EXPECT_EQ(words[0].pieces, (QList<DisplayPiece>{{u"un"_s, 0}, {u"believ"_s, TextBits::bold},
-                                                    {u"able"_s, TextBits::italic}}));
+    EXPECT_EQ(
+        words[0].pieces,
+        (QList<DisplayPiece>{{u"un"_s, 0}, {u"believ"_s, TextBits::bold}, {u"able"_s, TextBits::italic}}));
     EXPECT_EQ(words[1].pieces, (QList<DisplayPiece>{{u"s"_s, TextBits::bold}, {u"o"_s, 0}}));
 }
 

@@ -88,7 +88,8 @@ struct LineCase {
     QList<double> tops;
 };
 
-class WordLines : public ::testing::TestWithParam<LineCase> {};
+class WordLines : public ::testing::TestWithParam<LineCase>
+{};
 
 TEST_P(WordLines, LinesAndTopsComeFromTheLaidOutText)
 {
@@ -198,7 +199,8 @@ TEST(PrompterLayout, ReaderPillsCountRoundFourColoursAndFallBackToTheLabel)
         EXPECT_EQ(readerPillColor(reader), colour) << reader;
 
     PrompterLayoutModel model;
-    model.setReaderNames({QStringList{u"Ana"_s, u"  "_s}, [](qint64 n) -> QString { return u"Reader "_s + QString::number(n); }});
+    model.setReaderNames({QStringList{u"Ana"_s, u"  "_s},
+                          [](qint64 n) -> QString { return u"Reader "_s + QString::number(n); }});
     EXPECT_EQ(model.readerLabel(1), u"Ana"_s);
     EXPECT_EQ(model.readerLabel(2), u"Reader 2"_s) << "a blank name";
     EXPECT_EQ(model.readerLabel(3), u"Reader 3"_s) << "past the names";

@@ -27,7 +27,8 @@ QList<TestParagraph> longScript()
     QList<TestParagraph> paragraphs;
     for (int i = 0; i < 12; ++i)
         paragraphs.append({u"Words of paragraph "_s + QString::number(i) + u" go on. And on to the end."_s,
-                           i == 3 ? QList<ParagraphFormatRun>{{TextBits::bold, 0, 5}} : QList<ParagraphFormatRun>{},
+                           i == 3 ? QList<ParagraphFormatRun>{{TextBits::bold, 0, 5}}
+                                  : QList<ParagraphFormatRun>{},
                            i == 6, i == 5 ? std::optional<QString>(u"Breathe"_s) : std::nullopt,
                            i == 8 ? std::optional<qint64>(2) : std::nullopt, i == 9});
     return paragraphs;
@@ -85,8 +86,8 @@ TEST(PrompterTextFixture, TheMonospacedFaceIsInstalled)
 TEST(PrompterText, PaintsInEveryModeAtAnOffset)
 {
     const auto script = scriptOf(longScript());
-    for (const ReadingMode mode : {ReadingMode::glow, ReadingMode::focus, ReadingMode::karaoke, ReadingMode::bionic,
-                                   ReadingMode::plain}) {
+    for (const ReadingMode mode : {ReadingMode::glow, ReadingMode::focus, ReadingMode::karaoke,
+                                   ReadingMode::bionic, ReadingMode::plain}) {
         View view(inputsOf(script, 12, mode));
         view.text.setNow(500);
         view.text.setScrollOffset(180);
@@ -148,7 +149,8 @@ TEST(PrompterText, FocusFadesTheViewOutsideTheBandAroundTheReadingLine)
 TEST(PrompterText, KeptParagraphsMatchAFreshDrawingAfterTheHeadMoves)
 {
     const auto script = scriptOf(longScript());
-    for (const ReadingMode mode : {ReadingMode::glow, ReadingMode::plain, ReadingMode::bionic, ReadingMode::karaoke}) {
+    for (const ReadingMode mode :
+         {ReadingMode::glow, ReadingMode::plain, ReadingMode::bionic, ReadingMode::karaoke}) {
         View moving(inputsOf(script, 2, mode));
         moving.text.setNow(100);
         moving.text.renderToImage(1);
@@ -157,10 +159,12 @@ TEST(PrompterText, KeptParagraphsMatchAFreshDrawingAfterTheHeadMoves)
         later.lastToken = 40;
         moving.text.setInputs(later);
         moving.text.setNow(5000);
+        moving.text.renderToImage(1); // the karaoke bar starts to slide
+        moving.text.setNow(5300);
         const QImage kept = moving.text.renderToImage(1);
 
         View fresh(later);
-        fresh.text.setNow(5000);
+        fresh.text.setNow(5300);
         EXPECT_TRUE(sameImage(kept, fresh.text.renderToImage(1))) << enumName(mode).toStdString();
     }
 }
@@ -244,11 +248,12 @@ TEST(PrompterText, APassedJumpFadesTogetherInGlow)
     EXPECT_EQ(view.text.head(), 6) << "the lead has no effect in plain";
 }
 
-class KaraokeLooks : public ::testing::Test {
+class KaraokeLooks : public ::testing::Test
+{
 protected:
     // [aaa bbb ccc] [dd [ab] ee] [fff], the note silent.
-    std::shared_ptr<const TokenizedScript> script =
-        scriptOf({{u"aaa bbb ccc dd ab ee fff"_s, {{TextBits::note, 15, 17}}}});
+    std::shared_ptr<const TokenizedScript> script = scriptOf({{u"aaa bbb ccc dd ab ee fff"_s,
+                                                               {{TextBits::note, 15, 17}}}});
 
     ParagraphLook lookAt(const KaraokeLine &line, double nowMs, int head, const QList<int> &lines)
     {
@@ -286,7 +291,8 @@ TEST_F(KaraokeLooks, TheBarRunsAlongItsLineAndStopsAtNotes)
 
     KaraokeLine line;
     line.moveTo({0, 1}, 0);
-    const QList<TextLook> looks = textLooksOf(model.paragraph(0), model.words(0), lookAt(line, 0, 3, *lines), 0);
+    const QList<TextLook> looks = textLooksOf(model.paragraph(0), model.words(0), lookAt(line, 0, 3, *lines),
+                                              0);
     const QRgb before = withOpacity(white, 0.34);
     const QRgb inked = withOpacity(ink, 1);
     const QRgb bar = withOpacity(fill, 1);
@@ -305,7 +311,8 @@ TEST_F(KaraokeLooks, TheBarRunsAlongItsLineAndStopsAtNotes)
     EXPECT_EQ(looks, expected);
 
     line.moveTo({0, 0}, 1000);
-    const QList<TextLook> back = textLooksOf(model.paragraph(0), model.words(0), lookAt(line, 1240, 0, *lines), 0);
+    const QList<TextLook> back = textLooksOf(model.paragraph(0), model.words(0),
+                                             lookAt(line, 1240, 0, *lines), 0);
     ASSERT_GE(back.size(), 2);
     EXPECT_EQ(back[0], (TextLook{0, 11, inked, bar})) << "one band along the line, spaces included";
     EXPECT_EQ(back[1], (TextLook{11, 1, inked, std::nullopt}));
@@ -328,7 +335,8 @@ TEST_F(KaraokeLooks, WordsTurnToInkOnceTheirBarIsHalfStrong)
     const struct { double at; bool inked; } cases[] = {{1000, false}, {1010, false}, {1100, true}, {1240, true}};
     // clang-format on
     for (const auto &c : cases) {
-        const QList<TextLook> looks = textLooksOf(model.paragraph(0), model.words(0), lookAt(line, c.at, 0, {0, 0}), 0);
+        const QList<TextLook> looks = textLooksOf(model.paragraph(0), model.words(0),
+                                                  lookAt(line, c.at, 0, {0, 0}), 0);
         ASSERT_FALSE(looks.isEmpty());
         const double alpha = line.barAlpha(0, 0, c.at);
         EXPECT_EQ(looks.first().color == withOpacity(ink, 1), c.inked) << c.at;

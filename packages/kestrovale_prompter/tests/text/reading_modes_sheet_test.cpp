@@ -19,7 +19,10 @@ TEST(ReadingModesSheet, EveryModeAroundTheSameWord)
     const auto script = scriptOf({
         {u"Good evening, and welcome to the show. Tonight we look at rivers."_s},
         {u"They carve valleys, carry silt and feed the sea (see the map) every day."_s,
-         {{TextBits::bold, 0, 4}, {TextBits::note, 49, 60}}, false, u"Slow down"_s, 2},
+         {{TextBits::bold, 0, 4}, {TextBits::note, 49, 60}},
+         false,
+         u"Slow down"_s,
+         2},
         {u"A river is never the same twice.\nIt moves on."_s, {{TextBits::italic, 0, 7}}, true},
         {u"Optional aside for the long version."_s, {}, false, std::nullopt, std::nullopt, true},
     });
@@ -27,8 +30,8 @@ TEST(ReadingModesSheet, EveryModeAroundTheSameWord)
     QImage sheet(QSize(size.width(), size.height() * 5), QImage::Format_RGB32);
     QPainter painter(&sheet);
     int row = 0;
-    for (const ReadingMode mode : {ReadingMode::glow, ReadingMode::focus, ReadingMode::karaoke, ReadingMode::bionic,
-                                   ReadingMode::plain}) {
+    for (const ReadingMode mode : {ReadingMode::glow, ReadingMode::focus, ReadingMode::karaoke,
+                                   ReadingMode::bionic, ReadingMode::plain}) {
         PrompterTextInputs inputs;
         inputs.script = script;
         inputs.lastToken = 13;

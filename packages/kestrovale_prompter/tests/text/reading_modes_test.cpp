@@ -58,7 +58,8 @@ TEST(ReadingModes, PassedWordsFadeInGlowOverElevenHundredMilliseconds)
     };
     // clang-format on
     for (const auto &[elapsed, opacity] : cases)
-        EXPECT_NEAR(wordOpacity(ReadingMode::glow, 3, 10, 13, 1000.0, 1000 + elapsed), opacity, 1e-9) << elapsed;
+        EXPECT_NEAR(wordOpacity(ReadingMode::glow, 3, 10, 13, 1000.0, 1000 + elapsed), opacity, 1e-9)
+            << elapsed;
     EXPECT_GT(ReadingModes::easeOut(0.5), 0.5) << "eases out: fast first";
     EXPECT_LT(ReadingModes::easeIn(0.5), 0.5);
 }

@@ -38,7 +38,8 @@ inline std::shared_ptr<const TokenizedScript> scriptOf(const QList<TestParagraph
         optional.append(paragraph.optional);
         readers.append(paragraph.reader);
     }
-    return std::make_shared<const TokenizedScript>(TokenizedScript::fromParagraphs(texts, formats, optional, readers));
+    return std::make_shared<const TokenizedScript>(TokenizedScript::fromParagraphs(texts, formats, optional,
+                                                                                   readers));
 }
 
 /// A face whose every character has the same advance, so that line breaks
