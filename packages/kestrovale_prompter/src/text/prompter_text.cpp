@@ -63,6 +63,7 @@ struct PrompterText::Private {
     mutable int brightHead = -1;
     mutable int brightEndValue = 0;
     mutable QHash<int, CachedParagraph> cache;
+    mutable QHash<int, LiveGlyphs> liveGlyphs;
     mutable QImage focusLayer;
 
     int head() const
@@ -119,6 +120,7 @@ void PrompterText::Private::ensureLayout(std::optional<double> throughY) const
     if (model.layoutGeneration() != seenGeneration) {
         seenGeneration = model.layoutGeneration();
         cache.clear();
+        liveGlyphs.clear();
         karaokeStale = true;
     }
     if (karaokeStale) {
@@ -235,9 +237,12 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, double drawnOffse
             if (opacity > 0)
                 paintCuePills(painter, layout.pills, QPointF(x, layout.pillsTop() - drawnOffset), opacity);
         }
-        const QPointF textAt(x, layout.textTop() - drawnOffset);
+        // On whole device pixels, so that live and kept paragraphs draw alike.
+        const QPointF textAt(std::round(x * devicePixelRatio) / devicePixelRatio,
+                             std::round((layout.textTop() - drawnOffset) * devicePixelRatio)
+                                 / devicePixelRatio);
         if (textIsLive(p)) {
-            paintParagraphText(painter, layout, model.words(p), paragraphLook(p), textAt);
+            liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAt, devicePixelRatio);
             cache.remove(p);
             continue;
         }
@@ -258,6 +263,12 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, double drawnOffse
     for (auto it = cache.begin(); it != cache.end();) {
         if (it.key() < first - keptAround || it.key() >= last + keptAround)
             it = cache.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = liveGlyphs.begin(); it != liveGlyphs.end();) {
+        if (it.key() < first - keptAround || it.key() >= last + keptAround)
+            it = liveGlyphs.erase(it);
         else
             ++it;
     }
@@ -318,6 +329,7 @@ void PrompterText::setInputs(PrompterTextInputs inputs)
         d->markerOpacities.clear();
         d->karaoke.reset();
         d->cache.clear();
+        d->liveGlyphs.clear();
         d->brightHead = -1;
         d->pillParagraphs.clear();
         for (const TokenizedScript::Paragraph &paragraph : d->model.script().paragraphs()) {
