@@ -57,6 +57,7 @@ struct PrompterText::Private {
     double nowMs = 0;
     PassedTimes passed;
     mutable KaraokeLine karaoke;
+    bool created = false;
     mutable bool karaokeStale = true; ///< the head or the layout moved since the bar was placed
     QHash<int, double> markerOpacities;
     QList<int> pillParagraphs;
@@ -339,8 +340,11 @@ void PrompterText::setInputs(PrompterTextInputs inputs)
     }
     if (newScript || old.readers != now.readers)
         d->model.setReaderNames(PrompterReaderNames{now.readers, now.readerLabel});
-    if (newScript || old.lastToken != now.lastToken || old.highlightLead != now.highlightLead)
+    // A new script alone leaves the record empty: its words before the head
+    // are simply passed, not fading.
+    if (!d->created || old.lastToken != now.lastToken || old.highlightLead != now.highlightLead)
         d->passed.sync(d->head(), d->nowMs);
+    d->created = true;
     d->karaokeStale = true;
     update();
 }
