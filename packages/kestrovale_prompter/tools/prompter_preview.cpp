@@ -3,7 +3,7 @@
 // screenshots (scripts/x11-screenshot.sh):
 //
 //   kestrovale_prompter_preview [--mode glow|focus|karaoke|bionic|plain] [--mirror]
-//                               [--token N] [--size WxH]
+//                               [--token N] [--size WxH] [--scale 0.6..1.8]
 #include "kestrovale/core/enum_names.h"
 #include "kestrovale/prompter/prompter_glyph_cache.h"
 #include "kestrovale/prompter/prompter_mirror.h"
@@ -53,7 +53,8 @@ int main(int argc, char **argv)
     const QCommandLineOption mirror(u"mirror"_s, u"Mirror the text left to right."_s);
     const QCommandLineOption token(u"token"_s, u"The last token read."_s, u"token"_s, u"12"_s);
     const QCommandLineOption size(u"size"_s, u"The window's size."_s, u"WxH"_s, u"1280x720"_s);
-    parser.addOptions({mode, mirror, token, size});
+    const QCommandLineOption scale(u"scale"_s, u"The font scale, 0.6 to 1.8."_s, u"scale"_s, u"1.0"_s);
+    parser.addOptions({mode, mirror, token, size, scale});
     parser.process(app);
 
     const auto readingMode = enumFromName<ReadingMode>(parser.value(mode));
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
     window.resize(windowSize.isValid() ? windowSize : QSize(1280, 720));
     PrompterTextInputs inputs{.script = sampleScript(),
                               .lastToken = parser.value(token).toInt(),
+                              .fontScale = std::clamp(parser.value(scale).toDouble(), 0.6, 1.8),
                               .readers = {u"Anna"_s, u"Ben"_s},
                               .readerLabel = [](qint64 n) { return u"Reader %1"_s.arg(n); },
                               .readingMode = *readingMode,

@@ -4,6 +4,7 @@
 #include "kestrovale/design/icons/standard_glyph.h"
 #include "kestrovale/design/icons/vector_icon.h"
 
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
 
@@ -28,13 +29,13 @@ double overhangOf(const ParagraphLayout &layout)
 } // namespace
 
 QList<TextLook> textLooksOf(const ParagraphLayout &layout, const QList<DisplayWord> &words,
-                            const ParagraphLook &look, int paragraph)
+                            const ParagraphLook &look, int paragraph, bool merge)
 {
     QList<TextLook> looks;
-    auto push = [&looks](int start, int length, QRgb color, std::optional<QRgb> ground) {
+    auto push = [&looks, merge](int start, int length, QRgb color, std::optional<QRgb> ground) {
         if (length <= 0)
             return;
-        if (!looks.isEmpty()) {
+        if (merge && !looks.isEmpty()) {
             TextLook &last = looks.last();
             if (last.color == color && last.ground == ground && last.start + last.length == start) {
                 last.length += length;
@@ -121,6 +122,77 @@ void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const 
     }
     painter.setPen(QColor::fromRgba(pen));
     layout.text->draw(&painter, at, selections);
+}
+
+void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                       const ParagraphLook &look, QPointF at, double devicePixelRatio)
+{
+    if (devicePixelRatio != m_devicePixelRatio) {
+        m_stretches.clear();
+        m_devicePixelRatio = devicePixelRatio;
+    }
+    const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
+    const QTextLayout &text = *layout.text;
+    const QString &characters = text.text();
+    // The karaoke bar first, line by line, as a selection's ground would be.
+    for (const TextLook &stretch : looks) {
+        if (!stretch.ground)
+            continue;
+        const int end = stretch.start + stretch.length;
+        for (int i = 0; i < text.lineCount(); ++i) {
+            const QTextLine line = text.lineAt(i);
+            const int from = std::max(stretch.start, line.textStart());
+            const int to = std::min(end, line.textStart() + line.textLength());
+            if (from >= to)
+                continue;
+            const double x1 = line.cursorToX(from);
+            const double x2 = line.cursorToX(to);
+            painter.fillRect(QRectF(at.x() + std::min(x1, x2), at.y() + line.y(), std::abs(x2 - x1),
+                                    line.height()),
+                             QColor::fromRgba(*stretch.ground));
+        }
+    }
+    const double opacity = painter.opacity();
+    for (const TextLook &stretch : looks) {
+        const QChar first = characters.at(stretch.start);
+        if (stretch.length == 1 && (first == u' ' || first == QChar(QChar::LineSeparator)))
+            continue;
+        const QRgb opaque = stretch.color | 0xFF000000u;
+        const quint64 key = (quint64(quint32(stretch.start)) << 40)
+            ^ (quint64(quint32(stretch.length) & 0xFFFF) << 24) ^ (opaque & 0xFFFFFFu);
+        auto found = m_stretches.find(key);
+        if (found == m_stretches.end()) {
+            const QList<QGlyphRun> runs = text.glyphRuns(stretch.start, stretch.length);
+            QRectF bounds;
+            for (const QGlyphRun &run : runs)
+                bounds |= run.boundingRect();
+            Stretch made;
+            if (!bounds.isEmpty()) {
+                const double pad = std::ceil(text.font().pointSizeF() * 0.5);
+                bounds.adjust(-pad, -pad, pad, pad);
+                const QRect device(QPoint(int(std::floor(bounds.left() * devicePixelRatio)),
+                                          int(std::floor(bounds.top() * devicePixelRatio))),
+                                   QPoint(int(std::ceil(bounds.right() * devicePixelRatio)),
+                                          int(std::ceil(bounds.bottom() * devicePixelRatio))));
+                made.origin = QPointF(device.topLeft()) / devicePixelRatio;
+                made.pixmap = QPixmap(device.size());
+                made.pixmap.setDevicePixelRatio(devicePixelRatio);
+                made.pixmap.fill(Qt::transparent);
+                QPainter glyphs(&made.pixmap);
+                glyphs.setRenderHint(QPainter::Antialiasing);
+                glyphs.translate(-made.origin);
+                glyphs.setPen(QColor::fromRgba(opaque));
+                for (const QGlyphRun &run : runs)
+                    glyphs.drawGlyphRun(QPointF(0, 0), run);
+            }
+            found = m_stretches.insert(key, std::move(made));
+        }
+        if (found->pixmap.isNull())
+            continue;
+        painter.setOpacity(opacity * qAlpha(stretch.color) / 255.0);
+        painter.drawPixmap(at + found->origin, found->pixmap);
+    }
+    painter.setOpacity(opacity);
 }
 
 QPointF paragraphPixmapOrigin(const ParagraphLayout &layout)

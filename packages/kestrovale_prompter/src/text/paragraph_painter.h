@@ -4,6 +4,7 @@
 #include "kestrovale/prompter/prompter_layout_model.h"
 #include "kestrovale/prompter/reading_modes.h"
 
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QPointF>
@@ -41,9 +42,30 @@ struct TextLook {
 };
 
 /// The colours and grounds of a paragraph's text, stretch by stretch, in
-/// order and merged where neighbours look alike; separators included.
+/// order; separators included. Merged where neighbours look alike, unless
+/// `merge` is false: then every piece of a word and every separator is a
+/// stretch of its own, so that stretches stay put while their looks change.
 QList<TextLook> textLooksOf(const ParagraphLayout &layout, const QList<DisplayWord> &words,
-                            const ParagraphLook &look, int paragraph);
+                            const ParagraphLook &look, int paragraph, bool merge = true);
+
+/// Glyph pixmaps of a paragraph drawn on every frame: one per stretch and
+/// opaque colour, drawn at the stretch's alpha. Qt draws large glyphs as
+/// uncached paths, which is too slow to repeat every frame.
+class LiveGlyphs
+{
+public:
+    /// Draws the paragraph's text with its top left at `at` (whole device pixels).
+    void paint(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+               const ParagraphLook &look, QPointF at, double devicePixelRatio);
+
+private:
+    struct Stretch {
+        QPointF origin;
+        QPixmap pixmap;
+    };
+    double m_devicePixelRatio = 0;
+    QHash<quint64, Stretch> m_stretches;
+};
 
 /// Draws a paragraph's text with its top left at `at`: the colour most of it
 /// takes as the pen, the rest as selections over the laid-out text.

@@ -59,11 +59,14 @@ struct PrompterText::Private {
     double nowMs = 0;
     PassedTimes passed;
     mutable KaraokeLine karaoke;
+    bool created = false;
+    mutable bool karaokeStale = true; ///< the head or the layout moved since the bar was placed
     QHash<int, double> markerOpacities;
     QList<int> pillParagraphs;
     mutable int brightHead = -1;
     mutable int brightEndValue = 0;
     mutable QHash<int, CachedParagraph> cache;
+    mutable QHash<int, LiveGlyphs> liveGlyphs;
     mutable QImage focusLayer;
 
     int head() const
@@ -81,9 +84,12 @@ struct PrompterText::Private {
         return brightEndValue;
     }
 
-    void ensureLayout() const;
+    /// Lays out the whole text, or with `throughY` only as far as the
+    /// content down to that height and the head's paragraph need.
+    void ensureLayout(std::optional<double> throughY = std::nullopt) const;
     void refreshKaraokeLine() const;
     bool isLive(int paragraph) const;
+    bool textIsLive(int paragraph) const;
     std::optional<QList<int>> barLines(int paragraph) const;
     LookKey lookOf(int paragraph) const;
     ParagraphLook paragraphLook(int paragraph) const;
@@ -92,7 +98,7 @@ struct PrompterText::Private {
                          int last) const;
 };
 
-void PrompterText::Private::ensureLayout() const
+void PrompterText::Private::ensureLayout(std::optional<double> throughY) const
 {
     PrompterTextStyle style;
     style.font = view->font();
@@ -103,10 +109,25 @@ void PrompterText::Private::ensureLayout() const
     style.direction = view->layoutDirection();
     model.setStyle(style);
     model.setGeometry(PrompterLayoutGeometry{QSizeF(view->size()), columnInsets(view), inputs.readingLine});
-    model.layOut();
+    if (!throughY) {
+        model.layOut();
+    } else {
+        const int paragraphs = model.paragraphCount();
+        if (inputs.lastToken && paragraphs > 0)
+            model.layOutThrough(model.paragraphOfToken(head()));
+        while (!model.isFullyLaidOut()
+               && (model.laidOutCount() == 0
+                   || model.paragraph(model.laidOutCount() - 1).blockBottom() < *throughY))
+            model.layOutMore(4);
+    }
     if (model.layoutGeneration() != seenGeneration) {
         seenGeneration = model.layoutGeneration();
         cache.clear();
+        liveGlyphs.clear();
+        karaokeStale = true;
+    }
+    if (karaokeStale) {
+        karaokeStale = false;
         refreshKaraokeLine();
     }
 }
@@ -132,8 +153,14 @@ bool PrompterText::Private::isLive(int paragraph) const
     if (paragraph < 0 || paragraph >= paragraphs.size())
         return false;
     const TokenizedScript::Paragraph &source = paragraphs[paragraph];
-    if (source.reader || source.inlineCue)
-        return true;
+    return source.reader || source.inlineCue || textIsLive(paragraph);
+}
+
+// Pills change from frame to frame, but their paragraph's words may not:
+// those are still drawn from a pixmap.
+bool PrompterText::Private::textIsLive(int paragraph) const
+{
+    const TokenizedScript::Paragraph &source = model.script().paragraphs()[paragraph];
     if (inputs.readingMode == ReadingMode::karaoke && karaoke.fading(nowMs)
         && (paragraph == karaoke.current().paragraph || paragraph == karaoke.previous().paragraph))
         return true;
@@ -213,9 +240,12 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, double drawnOffse
             if (opacity > 0)
                 paintCuePills(painter, layout.pills, QPointF(x, layout.pillsTop() - drawnOffset), opacity);
         }
-        const QPointF textAt(x, layout.textTop() - drawnOffset);
-        if (isLive(p)) {
-            paintParagraphText(painter, layout, model.words(p), paragraphLook(p), textAt);
+        // On whole device pixels, so that live and kept paragraphs draw alike.
+        const QPointF textAt(std::round(x * devicePixelRatio) / devicePixelRatio,
+                             std::round((layout.textTop() - drawnOffset) * devicePixelRatio)
+                                 / devicePixelRatio);
+        if (textIsLive(p)) {
+            liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAt, devicePixelRatio);
             cache.remove(p);
             continue;
         }
@@ -239,16 +269,22 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, double drawnOffse
         else
             ++it;
     }
+    for (auto it = liveGlyphs.begin(); it != liveGlyphs.end();) {
+        if (it.key() < first - keptAround || it.key() >= last + keptAround)
+            it = liveGlyphs.erase(it);
+        else
+            ++it;
+    }
 }
 
 void PrompterText::Private::paint(QPainter &painter, QSizeF size, double devicePixelRatio) const
 {
-    ensureLayout();
+    // Whole device pixels, so that pixmaps land crisply and the text does not shimmer.
+    const double drawnOffset = std::round(offset * devicePixelRatio) / devicePixelRatio;
+    ensureLayout(drawnOffset + size.height());
     painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(inputs.groundColor));
     // Everything after the ground goes through the output's mirror.
     painter.setTransform(PrompterMirror::transformFor(view), true);
-    // Whole device pixels, so that pixmaps land crisply and the text does not shimmer.
-    const double drawnOffset = std::round(offset * devicePixelRatio) / devicePixelRatio;
     const auto [first, last] = model.visibleParagraphs(drawnOffset, drawnOffset + size.height());
     if (inputs.readingMode != ReadingMode::focus) {
         paintParagraphs(painter, drawnOffset, devicePixelRatio, first, last);
@@ -300,6 +336,7 @@ void PrompterText::setInputs(PrompterTextInputs inputs)
         d->markerOpacities.clear();
         d->karaoke.reset();
         d->cache.clear();
+        d->liveGlyphs.clear();
         d->brightHead = -1;
         d->pillParagraphs.clear();
         for (const TokenizedScript::Paragraph &paragraph : d->model.script().paragraphs()) {
@@ -309,10 +346,12 @@ void PrompterText::setInputs(PrompterTextInputs inputs)
     }
     if (newScript || old.readers != now.readers)
         d->model.setReaderNames(PrompterReaderNames{now.readers, now.readerLabel});
-    if (newScript || old.lastToken != now.lastToken || old.highlightLead != now.highlightLead)
+    // A new script alone leaves the record empty: its words before the head
+    // are simply passed, not fading.
+    if (!d->created || old.lastToken != now.lastToken || old.highlightLead != now.highlightLead)
         d->passed.sync(d->head(), d->nowMs);
-    if (d->model.isFullyLaidOut() && d->model.paragraphCount() > 0)
-        d->refreshKaraokeLine();
+    d->created = true;
+    d->karaokeStale = true;
     update();
 }
 
@@ -333,8 +372,12 @@ double PrompterText::scrollOffset() const
 
 void PrompterText::setScrollOffset(double offset)
 {
-    if (const auto most = maxScrollOffset())
+    d->ensureLayout(std::max(offset, 0.0) + height());
+    // The extent is known once the whole text is laid out; until then only the top bounds it.
+    if (const auto most = d->model.maxScrollOffset(height()))
         offset = std::clamp(offset, 0.0, *most);
+    else
+        offset = std::max(offset, 0.0);
     if (offset == d->offset)
         return;
     d->offset = offset;
@@ -359,7 +402,7 @@ double PrompterText::now() const
 
 void PrompterText::updateMarkerOpacities()
 {
-    d->ensureLayout();
+    d->ensureLayout(d->offset + height());
     const bool pulse = !KestrovaleMotion::reduced();
     for (const int paragraph : std::as_const(d->pillParagraphs)) {
         std::optional<double> distance;
@@ -381,6 +424,19 @@ const PrompterLayoutModel &PrompterText::layoutModel() const
     return d->model;
 }
 
+const PrompterLayoutModel &PrompterText::partialLayoutModel() const
+{
+    d->ensureLayout(d->offset + height());
+    return d->model;
+}
+
+bool PrompterText::layOutMore(int paragraphs)
+{
+    d->ensureLayout(d->offset + height());
+    d->model.layOutMore(paragraphs);
+    return !d->model.isFullyLaidOut();
+}
+
 int PrompterText::head() const
 {
     return d->head();
@@ -393,19 +449,19 @@ const PassedTimes &PrompterText::passedTimes() const
 
 const KaraokeLine &PrompterText::karaokeLine() const
 {
-    d->ensureLayout();
+    d->ensureLayout(d->offset + height());
     return d->karaoke;
 }
 
 bool PrompterText::isParagraphLive(int paragraph) const
 {
-    d->ensureLayout();
+    d->ensureLayout(d->offset + height());
     return d->isLive(paragraph);
 }
 
 bool PrompterText::hasLiveParagraphInView() const
 {
-    d->ensureLayout();
+    d->ensureLayout(d->offset + height());
     const auto [first, last] = d->model.visibleParagraphs(d->offset, d->offset + height());
     for (int p = first; p < last; ++p) {
         if (d->isLive(p))

@@ -159,10 +159,12 @@ TEST(PrompterText, KeptParagraphsMatchAFreshDrawingAfterTheHeadMoves)
         later.lastToken = 40;
         moving.text.setInputs(later);
         moving.text.setNow(5000);
+        moving.text.renderToImage(1); // the karaoke bar starts to slide
+        moving.text.setNow(5300);
         const QImage kept = moving.text.renderToImage(1);
 
         View fresh(later);
-        fresh.text.setNow(5000);
+        fresh.text.setNow(5300);
         EXPECT_TRUE(sameImage(kept, fresh.text.renderToImage(1))) << enumName(mode).toStdString();
     }
 }
@@ -367,6 +369,72 @@ TEST(PrompterText, KaraokeFollowsTheHeadFromLineToLine)
     EXPECT_TRUE(view.text.isParagraphLive(0)) << "live while the bar fades";
     view.text.setNow(2240);
     EXPECT_FALSE(view.text.isParagraphLive(0));
+}
+
+} // namespace
+
+namespace {
+
+// The brightest red channel over a stretch of a view's first paragraph.
+int brightestOfWords(const QImage &image, const PrompterText &text, int fromWord, int toWord)
+{
+    const PrompterLayoutModel &model = text.layoutModel();
+    const ParagraphLayout &paragraph = model.paragraph(0);
+    const QTextLine line = paragraph.text->lineAt(0);
+    const double left = PrompterText::columnInset + line.cursorToX(paragraph.wordStarts[fromWord]);
+    const double right = PrompterText::columnInset
+        + line.cursorToX(paragraph.wordStarts[toWord] + model.words(0)[toWord].drawnLength());
+    const double top = *model.textTop(0) - text.scrollOffset();
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int most = 0;
+    for (int y = int(top); y < int(top + model.lineHeight()); ++y) {
+        for (int x = int(left) + 1; x < int(right); ++x)
+            most = std::max(most, qRed(rgb.pixel(x, y)));
+    }
+    return most;
+}
+
+TEST(PrompterText, LiveWordsAreDrawnAtTheirOwnAlpha)
+{
+    View view(inputsOf(scriptOf({{u"Mmm Mmm Mmm Mmm Mmm Mmm"_s}}), 0, ReadingMode::glow));
+    view.text.setNow(100);
+    ASSERT_TRUE(view.text.isParagraphLive(0));
+    // Head 1: word 0 passed and long faded, 1 to 3 bright, 4 and 5 waiting.
+    view.text.setNow(5000);
+    for (const double ratio : {1.0, 2.0}) {
+        const QImage image = view.text.renderToImage(ratio).scaled(view.text.size());
+        EXPECT_NEAR(brightestOfWords(image, view.text, 0, 0), 61, 4) << ratio;
+        EXPECT_GT(brightestOfWords(image, view.text, 1, 3), 245) << ratio;
+        EXPECT_NEAR(brightestOfWords(image, view.text, 4, 5), 153, 4) << ratio;
+    }
+
+    PrompterTextInputs jumped = view.text.inputs();
+    jumped.lastToken = 2; // words 1 and 2 passed now, fading from full strength
+    view.text.setInputs(jumped);
+    view.text.setNow(5000 + 550);
+    const QImage fading = view.text.renderToImage(1);
+    EXPECT_NEAR(brightestOfWords(fading, view.text, 1, 2), 255 * (1 - 0.76 * ReadingModes::easeOut(0.5)), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrompterText, PassedTimesAreRecordedOnCreationAndOnMovesButNotForANewScript)
+{
+    View view(inputsOf(scriptOf({{u"one two three four"_s}}), 1, ReadingMode::glow));
+    EXPECT_EQ(view.text.passedTimes().passedAt(1), 0.0) << "on creation";
+    view.text.setNow(700);
+    PrompterTextInputs other = view.text.inputs();
+    other.script = scriptOf({{u"five six seven eight"_s}});
+    view.text.setInputs(other);
+    EXPECT_EQ(view.text.passedTimes().size(), 0);
+    EXPECT_EQ(view.text.passedTimes().highWater(), -1);
+    PrompterTextInputs moved = other;
+    moved.lastToken = 2;
+    view.text.setInputs(moved);
+    EXPECT_EQ(view.text.passedTimes().passedAt(2), 700.0);
+    EXPECT_EQ(view.text.passedTimes().passedAt(0), 700.0) << "the record starts again from the first token";
 }
 
 } // namespace

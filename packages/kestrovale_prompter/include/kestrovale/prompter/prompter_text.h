@@ -81,6 +81,13 @@ public:
 
     /// The layout for the view's current size and inputs, laid out whole.
     const PrompterLayoutModel &layoutModel() const;
+    /// The same layout laid out only as far as painting needs now: the
+    /// paragraphs down to the bottom of the view and the head's; the rest
+    /// follows through `layOutMore` between frames, or at once through
+    /// `layoutModel`.
+    const PrompterLayoutModel &partialLayoutModel() const;
+    /// Lays out up to `paragraphs` more; true while some remain.
+    bool layOutMore(int paragraphs);
     /// The first token not yet read.
     int head() const;
     const PassedTimes &passedTimes() const;
