@@ -5,7 +5,6 @@
 // viewports, a drag.
 #include "long_script.h"
 
-#include "kestrovale/prompter/prompter_glyph_cache.h"
 #include "kestrovale/prompter/prompter_layout_model.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
@@ -134,7 +133,6 @@ BENCHMARK(readFrames)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    cacheLargePrompterGlyphs();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -23,12 +23,6 @@ int main(int argc, char **argv)
     qtPointers.push_back(nullptr);
     int qtCount = int(qtOwn.size());
 
-    // The prompter's words reach 250 device pixels high; Qt caches glyphs only
-    // up to 64 unless told and fills larger ones as outlines on every paint.
-    // Qt reads this once, at the first text it draws; the prompter package's
-    // cacheLargePrompterGlyphs does the same for its own programs.
-    if (qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE"))
-        qputenv("QT_MAX_CACHED_GLYPH_SIZE", "256");
     QApplication application(qtCount, qtPointers.data());
     QApplication::setApplicationName(QStringLiteral("Kestrovale"));
     // The program ends with its main window, not with the last one shown.

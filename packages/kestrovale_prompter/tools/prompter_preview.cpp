@@ -5,7 +5,6 @@
 //   kestrovale_prompter_preview [--mode glow|focus|karaoke|bionic|plain] [--mirror]
 //                               [--token N] [--size WxH] [--scale 0.6..1.8]
 #include "kestrovale/core/enum_names.h"
-#include "kestrovale/prompter/prompter_glyph_cache.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
 #include "kestrovale/prompter/reading_line_handle.h"
@@ -45,7 +44,6 @@ std::shared_ptr<const TokenizedScript> sampleScript()
 
 int main(int argc, char **argv)
 {
-    cacheLargePrompterGlyphs();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
