@@ -68,6 +68,8 @@ struct PrompterText::Private {
     mutable QHash<int, CachedParagraph> cache;
     mutable QHash<int, LiveGlyphs> liveGlyphs;
     mutable QImage focusLayer;
+    /// The frame painted plain, then flipped once, when the output is mirrored.
+    mutable QImage mirrorLayer;
 
     int head() const
     {
@@ -94,6 +96,7 @@ struct PrompterText::Private {
     LookKey lookOf(int paragraph) const;
     ParagraphLook paragraphLook(int paragraph) const;
     void paint(QPainter &painter, QSizeF size, double devicePixelRatio) const;
+    void paintPlain(QPainter &painter, QSizeF size, double devicePixelRatio) const;
     void paintParagraphs(QPainter &painter, double drawnOffset, double devicePixelRatio, int first,
                          int last) const;
 };
@@ -279,12 +282,35 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, double drawnOffse
 
 void PrompterText::Private::paint(QPainter &painter, QSizeF size, double devicePixelRatio) const
 {
+    const PrompterMirror *mirror = PrompterMirror::of(view);
+    if (!mirror || !mirror->isMirrored()) {
+        paintPlain(painter, size, devicePixelRatio);
+        return;
+    }
+    // The output's mirror, QTransform(-1, 0, 0, 1, W, 0), applied once to the
+    // finished frame: drawn through the flip, every cached pixmap and glyph
+    // would take the raster engine's slow transformed path.
+    const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)),
+                       int(std::ceil(size.height() * devicePixelRatio)));
+    if (mirrorLayer.size() != pixels || mirrorLayer.devicePixelRatio() != devicePixelRatio) {
+        mirrorLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        mirrorLayer.setDevicePixelRatio(devicePixelRatio);
+    }
+    {
+        QPainter layer(&mirrorLayer);
+        layer.setRenderHints(painter.renderHints());
+        paintPlain(layer, size, devicePixelRatio);
+    }
+    mirrorLayer.mirror(true, false);
+    painter.drawImage(QPointF(0, 0), mirrorLayer);
+}
+
+void PrompterText::Private::paintPlain(QPainter &painter, QSizeF size, double devicePixelRatio) const
+{
     // Whole device pixels, so that pixmaps land crisply and the text does not shimmer.
     const double drawnOffset = std::round(offset * devicePixelRatio) / devicePixelRatio;
     ensureLayout(drawnOffset + size.height());
     painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(inputs.groundColor));
-    // Everything after the ground goes through the output's mirror.
-    painter.setTransform(PrompterMirror::transformFor(view), true);
     const auto [first, last] = model.visibleParagraphs(drawnOffset, drawnOffset + size.height());
     if (inputs.readingMode != ReadingMode::focus) {
         paintParagraphs(painter, drawnOffset, devicePixelRatio, first, last);

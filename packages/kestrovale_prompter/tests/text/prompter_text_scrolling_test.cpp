@@ -3,7 +3,6 @@
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
 #include "kestrovale/prompter/testing/fake_frame_clock.h"
-#include "image_difference.h"
 #include "text/text_fixture.h"
 
 #include <gtest/gtest.h>
@@ -190,11 +189,8 @@ TEST_F(PrompterTextScrollingTest, AMirroredRenderingIsTheHorizontalFlipOfThePlai
             output.clock->runFrames(1);
             images.append(output.text->renderToImage(1.0));
         }
-        // Paragraphs kept as pixmaps flip exactly; live ones are drawn
-        // through the mirror, where glyph edges may shift by part of a pixel.
-        const auto difference = testing::differenceOf(images[1], images[0].mirrored(true, false));
-        EXPECT_LT(difference.pixelShare, 0.05) << enumName(mode).toStdString();
-        EXPECT_LE(difference.worstBlock, 0.25) << enumName(mode).toStdString();
+        // The mirror flips the finished frame: exactly the plain one, flipped.
+        EXPECT_EQ(images[1], images[0].mirrored(true, false)) << enumName(mode).toStdString();
         EXPECT_NE(images[1], images[0]);
     }
 }
