@@ -52,6 +52,9 @@ packages+=(libxcb1-dev)
 # The host program's screenshot test: an X server of its own (Xvfb) with a
 # window manager (openbox); xprop tells when the manager is up.
 packages+=(xvfb openbox x11-utils)
+# scripts/x11-screenshot.sh finds a program's window with xdotool and saves
+# the screen with ImageMagick's import.
+packages+=(xdotool imagemagick)
 
 # Fuzzing: clang and its runtime libraries (libFuzzer and the sanitizers,
 # only recommended by clang, so named here).

@@ -27,6 +27,7 @@ const IconPathTable &table()
         {u"errorOutline",   u"M12 12m-9 0a9 9 0 1 0 18 0a9 9 0 1 0 -18 0 M12 7.5v5.5 M12 16.5h.01"},
         {u"warningRounded", u"M10.3 4.2a2 2 0 0 1 3.4 0l7.6 13.1a2 2 0 0 1-1.7 3H4.4a2 2 0 0 1-1.7-3z M12 9.5v4 M12 17h.01"},
         {u"infoOutline",    u"M12 12m-9 0a9 9 0 1 0 18 0a9 9 0 1 0 -18 0 M12 11v5.5 M12 7.5h.01"},
+        {u"sparkle",        u"M11 3c.7 4.3 2.7 6.3 7 7-4.3.7-6.3 2.7-7 7-.7-4.3-2.7-6.3-7-7 4.3-.7 6.3-2.7 7-7z M19 15.5v4M17 17.5h4"},
     };
     return glyphs;
 }

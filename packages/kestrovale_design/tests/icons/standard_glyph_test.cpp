@@ -19,7 +19,7 @@ TEST(StandardGlyphs, EveryGlyphParsesWhollyAndFitsTheGrid)
     for (const auto glyph :
          {StandardGlyph::helpOutline, StandardGlyph::plus, StandardGlyph::chevronRight, StandardGlyph::close,
           StandardGlyph::cloudFilled, StandardGlyph::checkCircle, StandardGlyph::errorOutline,
-          StandardGlyph::warningRounded, StandardGlyph::infoOutline}) {
+          StandardGlyph::warningRounded, StandardGlyph::infoOutline, StandardGlyph::sparkle}) {
         const auto data = table.pathData(enumName(glyph));
         ASSERT_TRUE(data) << qPrintable(enumName(glyph));
         EXPECT_TRUE(parseSvgPath(*data).ok()) << qPrintable(enumName(glyph));

@@ -25,12 +25,13 @@ enum class StandardGlyph {
     errorOutline,   ///< an exclamation mark in a circle outline
     warningRounded, ///< an exclamation mark in a triangle with rounded corners
     infoOutline,    ///< the letter i in a circle outline
+    sparkle,        ///< a four-pointed star with a small plus (the prompter's cue pills)
 };
 constexpr auto enumNamesOf(StandardGlyph)
 {
     return enumNameList(u"StandardGlyph",
                         {u"helpOutline", u"plus", u"chevronRight", u"close", u"cloudFilled", u"checkCircle",
-                         u"errorOutline", u"warningRounded", u"infoOutline"});
+                         u"errorOutline", u"warningRounded", u"infoOutline", u"sparkle"});
 }
 
 /// The table of the standard glyphs, named as `enumName` names the members.

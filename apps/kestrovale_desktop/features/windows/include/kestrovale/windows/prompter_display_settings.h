@@ -3,6 +3,7 @@
 #include "kestrovale/core/enum_names.h"
 #include "kestrovale/engine/value.h"
 #include "kestrovale/prompter/reading_line.h"
+#include "kestrovale/prompter/reading_mode.h"
 
 #include <QString>
 #include <QStringView>
@@ -12,12 +13,6 @@
 
 namespace kestrovale {
 
-/// How the words being read are highlighted; the order is the picker's.
-enum class ReadingMode { glow, focus, karaoke, bionic, plain };
-constexpr auto enumNamesOf(ReadingMode)
-{
-    return enumNameList(u"ReadingMode", {u"glow", u"focus", u"karaoke", u"bionic", u"plain"});
-}
 /// The member of that name; `glow` for any other text and for none.
 ReadingMode readingModeById(const std::optional<QString> &id);
 

@@ -1,0 +1,3 @@
+#include "prompter_log.h"
+
+Q_LOGGING_CATEGORY(prompterLog, "kestrovale.prompter")

@@ -1,0 +1,245 @@
+#include "text/paragraph_painter.h"
+
+#include "kestrovale/design/colors/color_math.h"
+#include "kestrovale/design/icons/standard_glyph.h"
+#include "kestrovale/design/icons/vector_icon.h"
+
+#include <QGlyphRun>
+#include <QHash>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kestrovale {
+
+namespace {
+
+bool isNote(const DisplayPiece &piece)
+{
+    return (piece.bits & TextBits::note) != 0;
+}
+
+double overhangOf(const ParagraphLayout &layout)
+{
+    // Italic and heavy glyphs may reach past the wrap width.
+    return std::ceil(layout.text->font().pixelSize() > 0 ? layout.text->font().pixelSize() * 0.5
+                                                         : layout.text->font().pointSizeF() * 0.7);
+}
+
+} // namespace
+
+QList<TextLook> textLooksOf(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                            const ParagraphLook &look, int paragraph, bool merge)
+{
+    QList<TextLook> looks;
+    auto push = [&looks, merge](int start, int length, QRgb color, std::optional<QRgb> ground) {
+        if (length <= 0)
+            return;
+        if (merge && !looks.isEmpty()) {
+            TextLook &last = looks.last();
+            if (last.color == color && last.ground == ground && last.start + last.length == start) {
+                last.length += length;
+                return;
+            }
+        }
+        looks.append(TextLook{start, length, color, ground});
+    };
+    const qsizetype count = words.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const DisplayWord &word = words[i];
+        const int start = layout.wordStarts[i];
+        const auto passedAt = look.passed ? look.passed->passedAt(word.token) : std::nullopt;
+        QRgb color = withOpacity(look.textColor,
+                                 ReadingModes::wordOpacity(look.mode, word.token, look.head, look.brightEnd,
+                                                           passedAt, look.nowMs));
+        const double bar = look.lines && look.karaoke
+            ? look.karaoke->barAlpha(paragraph, (*look.lines)[i], look.nowMs)
+            : 0.0;
+        std::optional<QRgb> ground;
+        if (bar > 0)
+            ground = withOpacity(look.fillColor, bar);
+        if (bar >= 0.5)
+            color = withOpacity(look.inkColor, 1.0);
+
+        if (word.pieces.isEmpty()) {
+            push(start, int(word.text.size()), color, ground);
+        } else {
+            const QRgb noteColor = withOpacity(look.textColor,
+                                               ReadingModes::noteOpacity(look.mode, word.token, look.head));
+            int at = start;
+            for (const DisplayPiece &piece : word.pieces) {
+                const int length = int(piece.text.size())
+                    + (isNote(piece) ? (piece.opensNote ? 1 : 0) + (piece.closesNote ? 1 : 0) : 0);
+                if (isNote(piece))
+                    push(at, length, noteColor, std::nullopt);
+                else
+                    push(at, length, color, ground);
+                at += length;
+            }
+        }
+        if (i + 1 == count)
+            break;
+        // The bar runs on under the space to the next word of its line, but
+        // stops at notes and line ends.
+        const DisplayWord &next = words[i + 1];
+        const bool bridges = bar > 0 && !word.breakAfter
+            && (word.pieces.isEmpty() || !isNote(word.pieces.last()))
+            && (next.pieces.isEmpty() || !isNote(next.pieces.first()))
+            && (*look.lines)[i + 1] == (*look.lines)[i];
+        push(start + word.drawnLength(), 1, color, bridges ? ground : std::nullopt);
+    }
+    return looks;
+}
+
+void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                        const ParagraphLook &look, QPointF at)
+{
+    const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index);
+    // The colour that covers most of the text is the pen; only the rest
+    // become selections, each of which the layout draws under a clip.
+    QHash<QRgb, int> lengths;
+    for (const TextLook &stretch : looks) {
+        if (!stretch.ground)
+            lengths[stretch.color] += stretch.length;
+    }
+    QRgb pen = look.textColor;
+    int most = -1;
+    for (auto it = lengths.cbegin(); it != lengths.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            pen = it.key();
+        }
+    }
+    QList<QTextLayout::FormatRange> selections;
+    for (const TextLook &stretch : looks) {
+        if (!stretch.ground && stretch.color == pen)
+            continue;
+        QTextCharFormat format;
+        format.setForeground(QColor::fromRgba(stretch.color));
+        if (stretch.ground)
+            format.setBackground(QColor::fromRgba(*stretch.ground));
+        selections.append(QTextLayout::FormatRange{stretch.start, stretch.length, format});
+    }
+    painter.setPen(QColor::fromRgba(pen));
+    layout.text->draw(&painter, at, selections);
+}
+
+void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                       const ParagraphLook &look, QPointF at, double devicePixelRatio)
+{
+    if (devicePixelRatio != m_devicePixelRatio) {
+        m_stretches.clear();
+        m_devicePixelRatio = devicePixelRatio;
+    }
+    const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
+    const QTextLayout &text = *layout.text;
+    const QString &characters = text.text();
+    // The karaoke bar first, line by line, as a selection's ground would be.
+    for (const TextLook &stretch : looks) {
+        if (!stretch.ground)
+            continue;
+        const int end = stretch.start + stretch.length;
+        for (int i = 0; i < text.lineCount(); ++i) {
+            const QTextLine line = text.lineAt(i);
+            const int from = std::max(stretch.start, line.textStart());
+            const int to = std::min(end, line.textStart() + line.textLength());
+            if (from >= to)
+                continue;
+            const double x1 = line.cursorToX(from);
+            const double x2 = line.cursorToX(to);
+            painter.fillRect(QRectF(at.x() + std::min(x1, x2), at.y() + line.y(), std::abs(x2 - x1),
+                                    line.height()),
+                             QColor::fromRgba(*stretch.ground));
+        }
+    }
+    const double opacity = painter.opacity();
+    for (const TextLook &stretch : looks) {
+        const QChar first = characters.at(stretch.start);
+        if (stretch.length == 1 && (first == u' ' || first == QChar(QChar::LineSeparator)))
+            continue;
+        const QRgb opaque = stretch.color | 0xFF000000u;
+        const quint64 key = (quint64(quint32(stretch.start)) << 40)
+            ^ (quint64(quint32(stretch.length) & 0xFFFF) << 24) ^ (opaque & 0xFFFFFFu);
+        auto found = m_stretches.find(key);
+        if (found == m_stretches.end()) {
+            const QList<QGlyphRun> runs = text.glyphRuns(stretch.start, stretch.length);
+            QRectF bounds;
+            for (const QGlyphRun &run : runs)
+                bounds |= run.boundingRect();
+            Stretch made;
+            if (!bounds.isEmpty()) {
+                const double pad = std::ceil(text.font().pointSizeF() * 0.5);
+                bounds.adjust(-pad, -pad, pad, pad);
+                const QRect device(QPoint(int(std::floor(bounds.left() * devicePixelRatio)),
+                                          int(std::floor(bounds.top() * devicePixelRatio))),
+                                   QPoint(int(std::ceil(bounds.right() * devicePixelRatio)),
+                                          int(std::ceil(bounds.bottom() * devicePixelRatio))));
+                made.origin = QPointF(device.topLeft()) / devicePixelRatio;
+                made.pixmap = QPixmap(device.size());
+                made.pixmap.setDevicePixelRatio(devicePixelRatio);
+                made.pixmap.fill(Qt::transparent);
+                QPainter glyphs(&made.pixmap);
+                glyphs.setRenderHint(QPainter::Antialiasing);
+                glyphs.translate(-made.origin);
+                glyphs.setPen(QColor::fromRgba(opaque));
+                for (const QGlyphRun &run : runs)
+                    glyphs.drawGlyphRun(QPointF(0, 0), run);
+            }
+            found = m_stretches.insert(key, std::move(made));
+        }
+        if (found->pixmap.isNull())
+            continue;
+        painter.setOpacity(opacity * qAlpha(stretch.color) / 255.0);
+        painter.drawPixmap(at + found->origin, found->pixmap);
+    }
+    painter.setOpacity(opacity);
+}
+
+QPointF paragraphPixmapOrigin(const ParagraphLayout &layout)
+{
+    return QPointF(-overhangOf(layout), 0);
+}
+
+QPixmap paragraphPixmap(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                        const ParagraphLook &look, double devicePixelRatio)
+{
+    const double overhang = overhangOf(layout);
+    const QSizeF size(layout.textWidth + 2 * overhang, std::max(1.0, layout.textHeight));
+    QPixmap pixmap(QSize(int(std::ceil(size.width() * devicePixelRatio)),
+                         int(std::ceil(size.height() * devicePixelRatio))));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintParagraphText(painter, layout, words, look, QPointF(overhang, 0));
+    return pixmap;
+}
+
+void paintCuePills(QPainter &painter, const QList<CuePillLayout> &pills, QPointF at, double opacity)
+{
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.translate(at);
+    for (const CuePillLayout &pill : pills) {
+        const QColor color = QColor::fromRgba(pill.color);
+        const double radius = std::min(100.0, pill.rect.height() / 2);
+        painter.setPen(QPen(QColor::fromRgba(withOpacity(pill.color, 0.55)), 1.2));
+        painter.setBrush(QColor::fromRgba(withOpacity(pill.color, 0.18)));
+        painter.drawRoundedRect(pill.rect.adjusted(0.6, 0.6, -0.6, -0.6), radius, radius);
+        if (pill.mark == CuePillLayout::Mark::sparkle) {
+            paintVectorIcon(painter, standardGlyphPath(StandardGlyph::sparkle), pill.markRect.topLeft(),
+                            pill.markRect.width(), color, iconGridStroke, false);
+        } else {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawEllipse(pill.markRect);
+        }
+        painter.setPen(color);
+        painter.setBrush(Qt::NoBrush);
+        if (pill.labelLayout)
+            pill.labelLayout->draw(&painter, pill.labelPosition);
+    }
+    painter.restore();
+}
+
+} // namespace kestrovale

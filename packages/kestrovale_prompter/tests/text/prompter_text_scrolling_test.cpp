@@ -1,0 +1,199 @@
+#include "kestrovale/prompter/prompter_text_scrolling.h"
+
+#include "kestrovale/prompter/prompter_mirror.h"
+#include "kestrovale/prompter/prompter_text.h"
+#include "kestrovale/prompter/testing/fake_frame_clock.h"
+#include "text/text_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace kestrovale {
+using namespace Qt::StringLiterals;
+namespace {
+
+using testing::FakeFrameClock;
+using testing::VirtualClock;
+
+std::shared_ptr<const TokenizedScript> longScript()
+{
+    QList<testing::TestParagraph> paragraphs;
+    for (int p = 0; p < 40; ++p) {
+        paragraphs.append({u"The reader reads this line. Then another sentence follows it here. "
+                           u"And a third one closes the paragraph."_s,
+                           {},
+                           false,
+                           p == 6 ? std::optional<QString>(u"Breathe"_s) : std::nullopt});
+    }
+    return testing::scriptOf(paragraphs);
+}
+
+/// An output as a screen places it: the text in a mirror, on a window with
+/// a frame clock in virtual time.
+struct Output {
+    explicit Output(PrompterTextInputs inputs = {}, bool mirrored = false)
+    {
+        window.resize(800, 500);
+        window.setFont(testing::monospacedFont());
+        clock = new FakeFrameClock(time, &window);
+        if (!inputs.script)
+            inputs.script = longScript();
+        text = new PrompterText(std::move(inputs));
+        window.addLayer(text);
+        window.setMirrored(mirrored);
+        window.show();
+        QApplication::processEvents();
+    }
+    PrompterTextScrolling &scrolling() { return *text->findChild<PrompterTextScrolling *>(); }
+    void drag(std::initializer_list<double> ys, double x = 200)
+    {
+        auto it = ys.begin();
+        send(QEvent::MouseButtonPress, {x, *it});
+        for (++it; it != ys.end(); ++it)
+            send(QEvent::MouseMove, {x + 5, *it});
+        send(QEvent::MouseButtonRelease, {x + 5, *(ys.end() - 1)});
+    }
+    void send(QEvent::Type type, QPointF at)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, text->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(text, &event);
+    }
+
+    VirtualClock time;
+    PrompterMirror window;
+    FakeFrameClock *clock = nullptr;
+    PrompterText *text = nullptr;
+};
+
+class PrompterTextScrollingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!testing::monospacedFontInstalled())
+            GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+    }
+};
+
+TEST_F(PrompterTextScrollingTest, TheShownTextHoldsItsWindowsClockAndChasesTheHead)
+{
+    Output output;
+    EXPECT_TRUE(output.clock->isTicking());
+    auto inputs = output.text->inputs();
+    inputs.lastToken = 200;
+    output.text->setInputs(inputs);
+    output.clock->runFrames(1);
+    const double target = *output.scrolling().scroller().targetOffset();
+    ASSERT_GT(target, 1000);
+    // One frame at 60 Hz closes 5 % of the gap.
+    EXPECT_NEAR(output.text->scrollOffset(), target * 3 * 0.016667, 1e-6);
+    output.clock->runFrames(600);
+    EXPECT_NEAR(output.text->scrollOffset(), target, 1.0);
+
+    output.window.hide();
+    EXPECT_FALSE(output.clock->isTicking());
+}
+
+TEST_F(PrompterTextScrollingTest, AtRestTheTextIsDrawnAgainOnlyWhileAParagraphInViewIsLive)
+{
+    PrompterTextInputs inputs{.lastToken = 10, .readingMode = ReadingMode::plain};
+    Output output(inputs);
+    output.clock->runFrames(600);
+    int paints = 0;
+    struct Counter : QObject {
+        int &count;
+        explicit Counter(int &c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter(paints);
+    output.text->installEventFilter(&counter);
+    QApplication::processEvents();
+    paints = 0;
+    output.clock->runFrames(10);
+    QApplication::processEvents();
+    EXPECT_EQ(paints, 0) << "on target, plain, no pills in view";
+
+    // Scroll the paragraph with cue pills into view: its pills pulse.
+    inputs = output.text->inputs();
+    inputs.lastToken = 6 * 18 + 1;
+    output.text->setInputs(inputs);
+    output.clock->runFrames(600);
+    ASSERT_TRUE(output.text->hasLiveParagraphInView());
+    QApplication::processEvents();
+    paints = 0;
+    output.clock->runFrames(3);
+    QApplication::processEvents();
+    EXPECT_GE(paints, 1);
+}
+
+TEST_F(PrompterTextScrollingTest, AViewOpenedMidReadStartsAtTheReadersWord)
+{
+    Output output({.lastToken = 300});
+    output.clock->runFrames(1);
+    EXPECT_DOUBLE_EQ(output.text->scrollOffset(), *output.scrolling().scroller().targetOffset());
+}
+
+TEST_F(PrompterTextScrollingTest, ADragOnMirroredTextMovesItTheSameWay)
+{
+    QList<double> moved;
+    for (const bool mirrored : {false, true}) {
+        Output output({.lastToken = 100}, mirrored);
+        output.clock->runFrames(1);
+        const double before = output.text->scrollOffset();
+        output.drag({300, 290, 260, 240});
+        moved.append(output.text->scrollOffset() - before);
+    }
+    EXPECT_EQ(moved, (QList<double>{60, 60}));
+}
+
+TEST_F(PrompterTextScrollingTest, AScrubOnTheMainWindowSeeksTheSentenceStartAndADisplayNever)
+{
+    for (const bool display : {false, true}) {
+        QList<int> seeks;
+        int begun = 0;
+        PrompterTextInputs inputs{.lastToken = 100, .limitChaseSpeed = display};
+        if (!display) {
+            inputs.onBeginScrub = [&] { ++begun; };
+            inputs.onSeek = [&](int token) { seeks.append(token); };
+        }
+        Output output(inputs);
+        output.clock->runFrames(1);
+        output.drag({300, 250, 150});
+        const auto &starts = output.text->layoutModel().sentenceStarts();
+        if (display) {
+            EXPECT_EQ(begun, 0);
+            EXPECT_TRUE(seeks.isEmpty());
+        } else {
+            EXPECT_EQ(begun, 1);
+            ASSERT_EQ(seeks.size(), 1);
+            EXPECT_TRUE(starts.contains(seeks.front())) << seeks.front();
+            EXPECT_GT(seeks.front(), 100);
+        }
+    }
+}
+
+TEST_F(PrompterTextScrollingTest, AMirroredRenderingIsTheHorizontalFlipOfThePlainOne)
+{
+    for (const ReadingMode mode : {ReadingMode::glow, ReadingMode::focus, ReadingMode::karaoke,
+                                   ReadingMode::bionic, ReadingMode::plain}) {
+        QList<QImage> images;
+        for (const bool mirrored : {false, true}) {
+            Output output({.lastToken = 110, .readingMode = mode}, mirrored);
+            output.clock->runFrames(1);
+            images.append(output.text->renderToImage(1.0));
+        }
+        // The mirror flips the finished frame: exactly the plain one, flipped.
+        EXPECT_EQ(images[1], images[0].mirrored(true, false)) << enumName(mode).toStdString();
+        EXPECT_NE(images[1], images[0]);
+    }
+}
+
+} // namespace
+} // namespace kestrovale

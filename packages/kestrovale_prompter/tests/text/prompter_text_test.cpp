@@ -1,0 +1,440 @@
+#include "kestrovale/prompter/prompter_text.h"
+#include "text/paragraph_painter.h"
+#include "text_fixture.h"
+
+#include "kestrovale/design/colors/color_math.h"
+#include "kestrovale/design/tokens/motion.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace kestrovale;
+using namespace kestrovale::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QRgb white = 0xFFFFFFFF;
+constexpr QRgb fill = 0xFFFFD60A;
+constexpr QRgb ink = 0xFF000000;
+
+QList<TestParagraph> longScript()
+{
+    QList<TestParagraph> paragraphs;
+    for (int i = 0; i < 12; ++i)
+        paragraphs.append({u"Words of paragraph "_s + QString::number(i) + u" go on. And on to the end."_s,
+                           i == 3 ? QList<ParagraphFormatRun>{{TextBits::bold, 0, 5}}
+                                  : QList<ParagraphFormatRun>{},
+                           i == 6, i == 5 ? std::optional<QString>(u"Breathe"_s) : std::nullopt,
+                           i == 8 ? std::optional<qint64>(2) : std::nullopt, i == 9});
+    return paragraphs;
+}
+
+struct View {
+    PrompterText text;
+
+    explicit View(PrompterTextInputs inputs, QSize size = {600, 500})
+        : text([&] {
+              inputs.textColor = white;
+              inputs.fillColor = fill;
+              inputs.inkColor = ink;
+              return std::move(inputs);
+          }())
+    {
+        text.setFont(monospacedFont());
+        text.resize(size);
+    }
+};
+
+PrompterTextInputs inputsOf(std::shared_ptr<const TokenizedScript> script, std::optional<int> lastToken,
+                            ReadingMode mode)
+{
+    PrompterTextInputs inputs;
+    inputs.script = std::move(script);
+    inputs.lastToken = lastToken;
+    inputs.readingMode = mode;
+    inputs.readerLabel = [](qint64 n) -> QString { return u"Reader "_s + QString::number(n); };
+    return inputs;
+}
+
+// The brightest red channel in a band of rows.
+int brightestIn(const QImage &image, int top, int bottom)
+{
+    int most = 0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = std::max(0, top); y < std::min(rgb.height(), bottom); ++y) {
+        for (int x = 0; x < rgb.width(); ++x)
+            most = std::max(most, qRed(rgb.pixel(x, y)));
+    }
+    return most;
+}
+
+bool sameImage(const QImage &a, const QImage &b)
+{
+    return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(PrompterTextFixture, TheMonospacedFaceIsInstalled)
+{
+    ASSERT_TRUE(monospacedFontInstalled()) << "fonts-dejavu-core is missing";
+}
+
+TEST(PrompterText, PaintsInEveryModeAtAnOffset)
+{
+    const auto script = scriptOf(longScript());
+    for (const ReadingMode mode : {ReadingMode::glow, ReadingMode::focus, ReadingMode::karaoke,
+                                   ReadingMode::bionic, ReadingMode::plain}) {
+        View view(inputsOf(script, 12, mode));
+        view.text.setNow(500);
+        view.text.setScrollOffset(180);
+        view.text.updateMarkerOpacities();
+        const QImage image = view.text.renderToImage(1);
+        EXPECT_EQ(image.size(), QSize(600, 500));
+        EXPECT_GT(brightestIn(image, 0, 500), 100) << enumName(mode).toStdString();
+        EXPECT_EQ(qRed(image.pixel(5, 5)), 0) << "the margin shows the ground";
+    }
+}
+
+TEST(PrompterText, TheOffsetIsDrawnAtWholeDevicePixels)
+{
+    const auto script = scriptOf(longScript());
+    View view(inputsOf(script, 3, ReadingMode::plain));
+    auto at = [&](double offset, double ratio) {
+        view.text.setScrollOffset(offset);
+        return view.text.renderToImage(ratio);
+    };
+    EXPECT_TRUE(sameImage(at(10.3, 1), at(10, 1)));
+    EXPECT_TRUE(sameImage(at(10.3, 2), at(10.5, 2)));
+    EXPECT_FALSE(sameImage(at(10, 2), at(10.5, 2)));
+    view.text.setScrollOffset(10.3);
+    EXPECT_DOUBLE_EQ(view.text.scrollOffset(), 10.3) << "the offset keeps its fraction";
+}
+
+TEST(PrompterText, TheScrollOffsetStaysInsideTheText)
+{
+    View view(inputsOf(scriptOf({{u"one two"_s}, {u"three"_s}}), std::nullopt, ReadingMode::plain));
+    const auto most = view.text.maxScrollOffset();
+    ASSERT_TRUE(most);
+    EXPECT_DOUBLE_EQ(*most, view.text.layoutModel().paragraph(1).blockBottom() + 0.6 * 500 - 500);
+    view.text.setScrollOffset(-40);
+    EXPECT_EQ(view.text.scrollOffset(), 0);
+    view.text.setScrollOffset(1e6);
+    EXPECT_EQ(view.text.scrollOffset(), *most);
+}
+
+TEST(PrompterText, FocusFadesTheViewOutsideTheBandAroundTheReadingLine)
+{
+    QList<TestParagraph> paragraphs;
+    for (int i = 0; i < 10; ++i)
+        paragraphs.append({u"Mmmm mmmm"_s});
+    View view(inputsOf(scriptOf(paragraphs), 5, ReadingMode::focus));
+    view.text.setScrollOffset(300); // text from the top of the view down
+    const QImage image = view.text.renderToImage(1);
+    // The band is full from 0.25 to 0.55 of 500; above 0.15 and below 0.65 a fifth.
+    EXPECT_GT(brightestIn(image, 130, 270), 240);
+    EXPECT_NEAR(brightestIn(image, 0, 70), 51, 3);
+    EXPECT_NEAR(brightestIn(image, 340, 500), 51, 3);
+
+    PrompterTextInputs near = view.text.inputs();
+    near.readingLine = 0.1;
+    view.text.setInputs(near);
+    const QImage top = view.text.renderToImage(1);
+    EXPECT_GT(brightestIn(top, 0, 120), 240) << "the upper stops clamp to the top edge";
+}
+
+TEST(PrompterText, KeptParagraphsMatchAFreshDrawingAfterTheHeadMoves)
+{
+    const auto script = scriptOf(longScript());
+    for (const ReadingMode mode :
+         {ReadingMode::glow, ReadingMode::plain, ReadingMode::bionic, ReadingMode::karaoke}) {
+        View moving(inputsOf(script, 2, mode));
+        moving.text.setNow(100);
+        moving.text.renderToImage(1);
+        moving.text.renderToImage(2);
+        PrompterTextInputs later = moving.text.inputs();
+        later.lastToken = 40;
+        moving.text.setInputs(later);
+        moving.text.setNow(5000);
+        moving.text.renderToImage(1); // the karaoke bar starts to slide
+        moving.text.setNow(5300);
+        const QImage kept = moving.text.renderToImage(1);
+
+        View fresh(later);
+        fresh.text.setNow(5300);
+        EXPECT_TRUE(sameImage(kept, fresh.text.renderToImage(1))) << enumName(mode).toStdString();
+    }
+}
+
+TEST(PrompterText, ParagraphsThatChangeEveryFrameAreLive)
+{
+    // Paragraph 5 has a cue, 8 a reader; each paragraph holds 11 tokens.
+    const auto script = scriptOf(longScript());
+    ASSERT_EQ(script->paragraphs()[2].firstToken, 22);
+    // clang-format off
+    const struct { ReadingMode mode; std::optional<int> last; int paragraph; bool live; } cases[] = {
+        {ReadingMode::glow, 24, 2, true},   // holds the head
+        {ReadingMode::glow, 24, 1, true},   // holds tokens just passed
+        {ReadingMode::glow, 24, 0, true},   // 25 - 24 < 11
+        {ReadingMode::glow, 40, 0, false},  // far behind
+        {ReadingMode::glow, 24, 3, false},  // ahead
+        {ReadingMode::plain, 24, 2, false},
+        {ReadingMode::plain, 24, 5, true},  // pills
+        {ReadingMode::bionic, std::nullopt, 8, true},
+        {ReadingMode::focus, 24, 2, false},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        View view(inputsOf(script, c.last, c.mode));
+        EXPECT_EQ(view.text.isParagraphLive(c.paragraph), c.live)
+            << enumName(c.mode).toStdString() << " paragraph " << c.paragraph;
+    }
+}
+
+TEST(PrompterText, CuePillsFollowTheInjectedTime)
+{
+    const auto script = scriptOf(longScript());
+    View view(inputsOf(script, std::nullopt, ReadingMode::plain));
+    const PrompterLayoutModel &model = view.text.layoutModel();
+    const double reveal = model.revealOffset(*model.textTop(5));
+    EXPECT_EQ(view.text.markerOpacity(5), 0) << "nothing is stored before the first frame";
+
+    auto opacityAt = [&](double offset, double nowMs) {
+        view.text.setScrollOffset(offset);
+        view.text.setNow(nowMs);
+        view.text.updateMarkerOpacities();
+        return view.text.markerOpacity(5);
+    };
+    const double m = 0.42 * 500;
+    EXPECT_EQ(opacityAt(reveal - m - 5, 0), 0) << "too far below the line";
+    EXPECT_NEAR(opacityAt(reveal - m / 2, 1000.0 / 6), 0.725, 1e-9) << "the pulse at its peak";
+    EXPECT_NEAR(opacityAt(reveal - m / 2, 0), 0.66 * 0.725, 1e-9) << "half way through the pulse";
+    EXPECT_EQ(opacityAt(reveal + 60, 0), 1) << "full until 60 past the line";
+    EXPECT_NEAR(opacityAt(reveal + 170, 0), 0.5, 1e-9);
+    EXPECT_EQ(opacityAt(reveal + 280, 0), 0) << "gone 280 past it";
+
+    KestrovaleMotion::setReduced(true);
+    EXPECT_NEAR(opacityAt(reveal - m / 2, 0), 0.725, 1e-9) << "reduced motion holds the pulse";
+    KestrovaleMotion::setReduced(false);
+
+    PrompterTextInputs other = view.text.inputs();
+    other.script = scriptOf(longScript());
+    view.text.setInputs(other);
+    EXPECT_EQ(view.text.markerOpacity(5), 0) << "a new script forgets the opacities";
+}
+
+TEST(PrompterText, APassedJumpFadesTogetherInGlow)
+{
+    const auto script = scriptOf({{u"one two three four five six seven eight nine ten"_s}});
+    View view(inputsOf(script, 0, ReadingMode::glow));
+    view.text.setNow(1000);
+    PrompterTextInputs jumped = view.text.inputs();
+    jumped.lastToken = 5; // head 6: tokens 1..5 passed together
+    view.text.setInputs(jumped);
+    for (int token = 1; token <= 5; ++token)
+        EXPECT_EQ(view.text.passedTimes().passedAt(token), 1000.0) << token;
+
+    PrompterTextInputs lead = jumped;
+    lead.highlightLead = 2; // head 8: tokens 6 and 7 draw as passed
+    view.text.setInputs(lead);
+    EXPECT_EQ(view.text.head(), 8);
+    EXPECT_TRUE(view.text.passedTimes().passedAt(7));
+    PrompterTextInputs plain = lead;
+    plain.readingMode = ReadingMode::plain;
+    view.text.setInputs(plain);
+    EXPECT_EQ(view.text.head(), 6) << "the lead has no effect in plain";
+}
+
+class KaraokeLooks : public ::testing::Test
+{
+protected:
+    // [aaa bbb ccc] [dd [ab] ee] [fff], the note silent.
+    std::shared_ptr<const TokenizedScript> script = scriptOf({{u"aaa bbb ccc dd ab ee fff"_s,
+                                                               {{TextBits::note, 15, 17}}}});
+
+    ParagraphLook lookAt(const KaraokeLine &line, double nowMs, int head, const QList<int> &lines)
+    {
+        ParagraphLook look;
+        look.mode = ReadingMode::karaoke;
+        look.textColor = white;
+        look.fillColor = fill;
+        look.inkColor = ink;
+        look.head = head;
+        look.brightEnd = head + 3;
+        look.nowMs = nowMs;
+        look.karaoke = &line;
+        look.lines = lines;
+        return look;
+    }
+};
+
+TEST_F(KaraokeLooks, TheBarRunsAlongItsLineAndStopsAtNotes)
+{
+    PrompterLayoutModel model;
+    PrompterTextStyle style;
+    style.font = monospacedFont();
+    style.readingMode = ReadingMode::karaoke;
+    model.setStyle(style);
+    model.setScript(script);
+    QFont measured = style.font;
+    measured.setPointSizeF(34 * 0.75);
+    measured.setWeight(QFont::DemiBold);
+    const double advance = QFontMetricsF(measured).horizontalAdvance(u'a');
+    model.setGeometry(PrompterLayoutGeometry{QSizeF(72 + advance * 12.5, 500)});
+    model.layOut();
+    const auto lines = model.linesOf(0);
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(*lines, (QList<int>{0, 0, 0, 1, 1, 1, 2}));
+
+    KaraokeLine line;
+    line.moveTo({0, 1}, 0);
+    const QList<TextLook> looks = textLooksOf(model.paragraph(0), model.words(0), lookAt(line, 0, 3, *lines),
+                                              0);
+    const QRgb before = withOpacity(white, 0.34);
+    const QRgb inked = withOpacity(ink, 1);
+    const QRgb bar = withOpacity(fill, 1);
+    // clang-format off
+    const QList<TextLook> expected = {
+        {0, 12, before, std::nullopt},                   // "aaa bbb ccc " without a bar
+        {12, 2, inked, bar},                             // "dd" on the bar
+        {14, 1, inked, std::nullopt},                    // the space before the note has no ground
+        {15, 4, withOpacity(white, 0.6375), std::nullopt}, // "[ab]"
+        {19, 1, inked, std::nullopt},                    // nor the space after it
+        {20, 2, inked, bar},                             // "ee"
+        {22, 1, inked, std::nullopt},                    // the line ends
+        {23, 3, withOpacity(white, 0.85), std::nullopt}, // "fff" on the next line
+    };
+    // clang-format on
+    EXPECT_EQ(looks, expected);
+
+    line.moveTo({0, 0}, 1000);
+    const QList<TextLook> back = textLooksOf(model.paragraph(0), model.words(0),
+                                             lookAt(line, 1240, 0, *lines), 0);
+    ASSERT_GE(back.size(), 2);
+    EXPECT_EQ(back[0], (TextLook{0, 11, inked, bar})) << "one band along the line, spaces included";
+    EXPECT_EQ(back[1], (TextLook{11, 1, inked, std::nullopt}));
+}
+
+TEST_F(KaraokeLooks, WordsTurnToInkOnceTheirBarIsHalfStrong)
+{
+    PrompterLayoutModel model;
+    PrompterTextStyle style;
+    style.font = monospacedFont();
+    model.setStyle(style);
+    const auto simple = scriptOf({{u"aaa bbb"_s}});
+    model.setScript(simple);
+    model.setGeometry(PrompterLayoutGeometry{QSizeF(800, 500)});
+    model.layOut();
+    KaraokeLine line;
+    line.moveTo({0, 5}, 0);
+    line.moveTo({0, 0}, 1000);
+    // clang-format off
+    const struct { double at; bool inked; } cases[] = {{1000, false}, {1010, false}, {1100, true}, {1240, true}};
+    // clang-format on
+    for (const auto &c : cases) {
+        const QList<TextLook> looks = textLooksOf(model.paragraph(0), model.words(0),
+                                                  lookAt(line, c.at, 0, {0, 0}), 0);
+        ASSERT_FALSE(looks.isEmpty());
+        const double alpha = line.barAlpha(0, 0, c.at);
+        EXPECT_EQ(looks.first().color == withOpacity(ink, 1), c.inked) << c.at;
+        EXPECT_EQ(alpha >= 0.5, c.inked) << c.at;
+        if (alpha > 0) {
+            EXPECT_EQ(looks.first().ground, withOpacity(fill, alpha)) << c.at;
+        }
+    }
+}
+
+TEST(PrompterText, KaraokeFollowsTheHeadFromLineToLine)
+{
+    const auto script = scriptOf(longScript());
+    View view(inputsOf(script, std::nullopt, ReadingMode::karaoke));
+    view.text.setNow(100);
+    EXPECT_EQ(view.text.karaokeLine().current(), (KaraokeLine::Place{0, 0}));
+    EXPECT_EQ(view.text.karaokeLine().previous().paragraph, -1);
+
+    const PrompterLayoutModel &model = view.text.layoutModel();
+    const QList<int> lines = *model.linesOf(0);
+    const int secondLineWord = int(std::find(lines.cbegin(), lines.cend(), 1) - lines.cbegin());
+    ASSERT_LT(secondLineWord, lines.size());
+    PrompterTextInputs moved = view.text.inputs();
+    moved.lastToken = model.words(0)[secondLineWord].token - 1;
+    view.text.setNow(2000);
+    view.text.setInputs(moved);
+    EXPECT_EQ(view.text.karaokeLine().current(), (KaraokeLine::Place{0, 1}));
+    EXPECT_EQ(view.text.karaokeLine().previous(), (KaraokeLine::Place{0, 0}));
+    EXPECT_EQ(view.text.karaokeLine().changedAtMs(), 2000);
+    EXPECT_TRUE(view.text.isParagraphLive(0)) << "live while the bar fades";
+    view.text.setNow(2240);
+    EXPECT_FALSE(view.text.isParagraphLive(0));
+}
+
+} // namespace
+
+namespace {
+
+// The brightest red channel over a stretch of a view's first paragraph.
+int brightestOfWords(const QImage &image, const PrompterText &text, int fromWord, int toWord)
+{
+    const PrompterLayoutModel &model = text.layoutModel();
+    const ParagraphLayout &paragraph = model.paragraph(0);
+    const QTextLine line = paragraph.text->lineAt(0);
+    const double left = PrompterText::columnInset + line.cursorToX(paragraph.wordStarts[fromWord]);
+    const double right = PrompterText::columnInset
+        + line.cursorToX(paragraph.wordStarts[toWord] + model.words(0)[toWord].drawnLength());
+    const double top = *model.textTop(0) - text.scrollOffset();
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int most = 0;
+    for (int y = int(top); y < int(top + model.lineHeight()); ++y) {
+        for (int x = int(left) + 1; x < int(right); ++x)
+            most = std::max(most, qRed(rgb.pixel(x, y)));
+    }
+    return most;
+}
+
+TEST(PrompterText, LiveWordsAreDrawnAtTheirOwnAlpha)
+{
+    View view(inputsOf(scriptOf({{u"Mmm Mmm Mmm Mmm Mmm Mmm"_s}}), 0, ReadingMode::glow));
+    view.text.setNow(100);
+    ASSERT_TRUE(view.text.isParagraphLive(0));
+    // Head 1: word 0 passed and long faded, 1 to 3 bright, 4 and 5 waiting.
+    view.text.setNow(5000);
+    for (const double ratio : {1.0, 2.0}) {
+        const QImage image = view.text.renderToImage(ratio).scaled(view.text.size());
+        EXPECT_NEAR(brightestOfWords(image, view.text, 0, 0), 61, 4) << ratio;
+        EXPECT_GT(brightestOfWords(image, view.text, 1, 3), 245) << ratio;
+        EXPECT_NEAR(brightestOfWords(image, view.text, 4, 5), 153, 4) << ratio;
+    }
+
+    PrompterTextInputs jumped = view.text.inputs();
+    jumped.lastToken = 2; // words 1 and 2 passed now, fading from full strength
+    view.text.setInputs(jumped);
+    view.text.setNow(5000 + 550);
+    const QImage fading = view.text.renderToImage(1);
+    EXPECT_NEAR(brightestOfWords(fading, view.text, 1, 2), 255 * (1 - 0.76 * ReadingModes::easeOut(0.5)), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrompterText, PassedTimesAreRecordedOnCreationAndOnMovesButNotForANewScript)
+{
+    View view(inputsOf(scriptOf({{u"one two three four"_s}}), 1, ReadingMode::glow));
+    EXPECT_EQ(view.text.passedTimes().passedAt(1), 0.0) << "on creation";
+    view.text.setNow(700);
+    PrompterTextInputs other = view.text.inputs();
+    other.script = scriptOf({{u"five six seven eight"_s}});
+    view.text.setInputs(other);
+    EXPECT_EQ(view.text.passedTimes().size(), 0);
+    EXPECT_EQ(view.text.passedTimes().highWater(), -1);
+    PrompterTextInputs moved = other;
+    moved.lastToken = 2;
+    view.text.setInputs(moved);
+    EXPECT_EQ(view.text.passedTimes().passedAt(2), 700.0);
+    EXPECT_EQ(view.text.passedTimes().passedAt(0), 700.0) << "the record starts again from the first token";
+}
+
+} // namespace
