@@ -1,25 +1,31 @@
-// How long a spoken word takes to reach the reader's place in the script,
-// on the real parts of a read: espeak-ng speaks the words one by one with
-// short pauses, a paced audio source hands them over in 100 ms chunks at
-// the pace of a microphone, and a ToneSpeechEngine recognises them over a
-// real model host and recogniser worker, with the shipped voice-activity
-// model and the synthetic pack; its results go to a real ScriptFollower.
+// How long a spoken word takes to reach the read's place, on the real
+// parts of a read: espeak-ng speaks the words one by one with short pauses,
+// a paced audio source hands them over in 100 ms chunks at the pace of a
+// microphone, and a ToneSpeechEngine recognises them over a real model
+// host and recogniser worker, with the shipped voice-activity model and the
+// synthetic pack. Its results go straight to a ScriptFollower, and, in the
+// second benchmark, through a PrompterFollowController in voice mode, which
+// opens the engine, watches it and moves the read.
 //
-// The synthetic pack knows one word, "kestrel", and names it once for every
-// voiced stretch, so espeak-ng's "kestrel" is heard as itself and the script
-// is that word over and over. With every word alike the follower cannot
-// find its place from nothing (a jump needs more weight than a few equal
-// words carry), so the reader first puts the read at its first word by
-// hand, as the follower then takes the first word heard as reading on.
+// The synthetic pack is a toy: it knows one word, "kestrel", and names it
+// once for every stretch of audio loud enough. espeak-ng's "kestrel" at
+// 1.45 times its own level is named once (its first vowel is the only loud
+// stretch; see `kestrelVoices`), so the script is that word over and over.
+// With every word alike the follower cannot find its place from nothing (a
+// jump needs more weight than a few equal words carry), so the reader puts
+// the read at its first word by hand, and a lead-in word, not measured,
+// lets the follower take its first step (see `LatencyTally`).
 //
 // For every word the latency runs from the end of its audio (its last
-// audible sample, at the pace of the source) to the first follower update
-// whose place reaches it. The recogniser decodes a partial every 600 ms of
-// audio, and a final 500 ms after the voice stops; the split tells that
-// wait from the work: "wait" runs from the end of the word to the handing
-// over of the chunk that was last before the result came, "work" from there
-// to the follower's update (the recogniser's decode, the replies, the
-// follower). Budget: p95 within 300 ms.
+// audible sample, at the pace of the source) to the update of the place
+// that reaches it; a word reached before its audio ended counts 0 and as
+// "early" (the pack names the word by its first vowel). The recogniser
+// decodes a partial every 600 ms of audio and a final 500 ms after the
+// voice stops; the split tells that wait from the work: "wait" runs from
+// the end of the word to the handing over of the last chunk before the
+// result came (the decode ran on it), "work" from there to the new place
+// (the worker's decode, the replies, the follower and the controller).
+// Budget: p95 within 300 ms.
 
 #include "kestrovale/prompter/prompter_script.h"
 #include "kestrovale/rirurozari/script_follower.h"
@@ -340,8 +346,10 @@ SyntheticPackRig &rig()
 /// pitches, 3 dB louder than espeak-ng speaks (a reader a little closer to
 /// the microphone). The pack names a word for every stretch loud enough:
 /// at this level that is the first vowel alone, so it names each spoken
-/// word once (from 1.3 to 1.6 times espeak-ng's level for these voices;
-/// softer, some words go unheard, louder, the second vowel counts too).
+/// word once, from 1.3 to 1.6 times espeak-ng's level for these voices.
+/// Softer or louder, some words go unheard or are named two to five times
+/// (the consonants between the vowels split them); each read checks that
+/// the pack named as many words as were spoken.
 const std::vector<QByteArray> &kestrelVoices()
 {
     static const std::vector<QByteArray> voices = [] {
