@@ -395,8 +395,48 @@ struct PlaceUpdate {
 /// What one read through the engine left.
 struct ReadLog {
     std::vector<PlaceUpdate> updates;
+    /// When each result arrived, and whether it was final.
+    std::vector<std::pair<Clock::time_point, bool>> results;
     qsizetype heardWords = 0; ///< words the engine's finals named
 };
+
+/// How long a recogniser that names a word only once it has heard all of
+/// it would wait for the decode after the word's end, on this read's
+/// decodes: partials on a 600 ms grid through each utterance (the pack's
+/// results show where the grid lies even where a decode changed nothing),
+/// else the utterance's final.
+std::vector<double> wholeWordWaits(const SpokenRead &read, const ReadLog &log, const PacedAudioSource &source)
+{
+    constexpr auto cadence = std::chrono::milliseconds(600);
+    std::vector<double> waits;
+    for (const qint64 sample : read.wordEnds) {
+        const Clock::time_point end = source.timeOf(sample);
+        std::optional<Clock::time_point> gridPoint;
+        std::optional<Clock::time_point> final;
+        for (const auto &[arrived, isFinal] : log.results) {
+            const auto decoded = source.lastHandedOverBefore(arrived).value_or(arrived);
+            if (isFinal && decoded >= end) {
+                final = decoded;
+                break;
+            }
+            if (isFinal)
+                gridPoint.reset();
+            else if (!gridPoint)
+                gridPoint = decoded; // the utterance's first partial
+        }
+        if (!final)
+            continue;
+        Clock::time_point next = *final;
+        if (gridPoint) {
+            auto point = *gridPoint;
+            while (point < end)
+                point += cadence;
+            next = std::min(next, point);
+        }
+        waits.push_back(Milliseconds(next - end).count());
+    }
+    return waits;
+}
 
 /// Nearest-rank percentile of sorted values.
 double percentile(const std::vector<double> &sorted, double p)
@@ -454,12 +494,14 @@ public:
             m_works.push_back(Milliseconds(update->placed - decoded).count());
             m_followerSide.push_back(Milliseconds(update->placed - update->resultArrived).count());
         }
+        for (const double wait : wholeWordWaits(read, log, source))
+            m_wholeWordWaits.push_back(wait);
         return std::nullopt;
     }
 
     void report(benchmark::State &state)
     {
-        for (auto *values : {&m_latencies, &m_decodeWaits, &m_works, &m_followerSide})
+        for (auto *values : {&m_latencies, &m_decodeWaits, &m_works, &m_followerSide, &m_wholeWordWaits})
             std::sort(values->begin(), values->end());
         const auto mean = [](const std::vector<double> &values) {
             double sum = 0;
@@ -482,6 +524,8 @@ public:
         state.counters["work_p95_ms"] = percentile(m_works, 95);
         state.counters["work_max_ms"] = most(m_works);
         state.counters["follow_max_ms"] = most(m_followerSide);
+        state.counters["whole_word_wait_p50_ms"] = percentile(m_wholeWordWaits, 50);
+        state.counters["whole_word_wait_p95_ms"] = percentile(m_wholeWordWaits, 95);
         state.counters["within_budget"] = percentile(m_latencies, 95) <= kBudgetMs;
     }
 
@@ -490,6 +534,7 @@ private:
     std::vector<double> m_decodeWaits;
     std::vector<double> m_works;
     std::vector<double> m_followerSide;
+    std::vector<double> m_wholeWordWaits;
     int m_early = 0;
 };
 
@@ -556,6 +601,7 @@ void BM_SpokenWordToFollower(benchmark::State &state)
             if (!result)
                 return;
             const auto arrived = Clock::now();
+            log.results.emplace_back(arrived, result->result.isFinal);
             if (result->result.isFinal)
                 log.heardWords += result->result.words.size();
             const FollowerUpdate update = follower.process(result->result);
@@ -585,8 +631,8 @@ struct EngineTap {
     PacedAudioSource *source = nullptr;
     /// Called on the engine's first listening event, before the controller sees it.
     std::function<void()> onListening;
-    /// When the latest result arrived, before the controller saw it.
-    Clock::time_point lastResult;
+    /// When each result arrived, before the controller saw it, and whether it was final.
+    std::vector<std::pair<Clock::time_point, bool>> results;
     qsizetype heardWords = 0;
     bool stopped = false;
 };
@@ -611,7 +657,7 @@ public:
                              if (std::holds_alternative<RecognitionListening>(event) && tap->onListening) {
                                  std::exchange(tap->onListening, {})();
                              } else if (const auto *result = std::get_if<RecognitionResult>(&event)) {
-                                 tap->lastResult = Clock::now();
+                                 tap->results.emplace_back(Clock::now(), result->result.isFinal);
                                  if (result->result.isFinal)
                                      tap->heardWords += result->result.words.size();
                              }
@@ -665,7 +711,11 @@ void BM_SpokenWordThroughController(benchmark::State &state)
         settings.currentWord = [&current] { return current; };
         settings.moveTo = [&](int word) {
             current = word;
-            log.updates.push_back({tap->lastResult, Clock::now(), word});
+            const auto now = Clock::now();
+            log.updates.push_back({tap->results.empty() ? now : tap->results.back().first, now, word});
+        };
+        settings.discardModel = [](SpeechRecognitionEngine &engine) {
+            static_cast<PacedSourceEngine &>(engine).tone().discardModelOnStop();
         };
         settings.language = u"en"_s;
         settings.mode = FollowMode::rirurOzari;
@@ -694,6 +744,7 @@ void BM_SpokenWordThroughController(benchmark::State &state)
             return;
         }
         log.heardWords = tap->heardWords;
+        log.results = tap->results;
         if (const auto error = tally.add(read, log, source)) {
             state.SkipWithError(kept(*error));
             return;
