@@ -232,8 +232,8 @@ private:
     {
         const auto now = Clock::now();
         while (m_next < chunkCount() && timeOf((m_next + 1) * kChunkSamples) <= now) {
-            Q_EMIT chunkArrived(m_pcm.mid(m_next * kChunkSamples * 2, kChunkSamples * 2));
             m_handedOver.push_back(Clock::now());
+            Q_EMIT chunkArrived(m_pcm.mid(m_next * kChunkSamples * 2, kChunkSamples * 2));
             ++m_next;
         }
         if (m_next == chunkCount()) {
