@@ -11,6 +11,7 @@
 #include "kestrovale/speech/stuck_teardowns.h"
 #include "kestrovale/speech/tone_speech_engine.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
 
@@ -110,6 +111,23 @@ QCoro::Task<bool> alwaysRefusedAlone()
     co_return true;
 }
 
+/// Frees an engine and its stream from the event loop: a stop is often
+/// asked from inside the engine's own event, which must not find its engine
+/// or stream gone when it returns.
+void freeLater(std::unique_ptr<SpeechRecognitionEngine> engine, std::unique_ptr<RecognitionStream> stream)
+{
+    struct Leftovers {
+        std::unique_ptr<RecognitionStream> stream; // before the engine it belongs to
+        std::unique_ptr<SpeechRecognitionEngine> engine;
+    };
+    auto leftovers = std::make_shared<Leftovers>();
+    leftovers->engine = std::move(engine);
+    leftovers->stream = std::move(stream);
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            application, [leftovers] {}, Qt::QueuedConnection);
+}
+
 /// Stops the engine, then lets go of its stream; both live until the stop
 /// has finished, however long that takes.
 QCoro::Task<> stopEngine(std::unique_ptr<SpeechRecognitionEngine> engine,
@@ -121,8 +139,7 @@ QCoro::Task<> stopEngine(std::unique_ptr<SpeechRecognitionEngine> engine,
     }
     if (stream)
         stream->cancel();
-    stream.reset();
-    engine.reset();
+    freeLater(std::move(engine), std::move(stream));
 }
 
 struct Teardown {

@@ -159,6 +159,10 @@ protected:
     {
         controller.reset();
         pump();
+        // Let what the test left waiting (a check that never answers, a stop
+        // that takes long) run to its end, so that nothing outlives the test.
+        for (int step = 0; step < 1000 && clock->advanceToNextTimer(); ++step)
+            pump();
     }
 
     PrompterFollowControllerSettings settings()
