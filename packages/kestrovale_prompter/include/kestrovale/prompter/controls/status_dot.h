@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/prompter/controls/status_glyph_painter.h"
+#include "kestrovale/prompter/frame_clock.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -8,8 +9,6 @@
 #include <optional>
 
 namespace kestrovale {
-
-class FrameClock;
 
 /// The coloured dot of a status: the glyph painted in a 10 by 10 box scaled to
 /// the dot's size. While `pulse` is on and the dot is shown it breathes on its
