@@ -14,8 +14,8 @@ namespace {
 
 const l10n::AppLocalizations &english()
 {
-    static const std::unique_ptr<l10n::AppLocalizations> catalog =
-        l10n::lookupAppLocalizations(l10n::DeskLocale::parse(u"en")).value();
+    static const std::unique_ptr<l10n::AppLocalizations> catalog
+        = l10n::lookupAppLocalizations(l10n::DeskLocale::parse(u"en")).value();
     return *catalog;
 }
 

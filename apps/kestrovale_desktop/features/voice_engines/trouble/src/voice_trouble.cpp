@@ -29,7 +29,8 @@ VoiceNotice errorNotice(const l10n::AppLocalizations &l10n, const std::optional<
 {
     const auto andAuto = [&](const QString &text) { return joined(text, l10n.switchedToAuto()); };
     if (trouble && trouble->failureKind)
-        return {.remedy = VoiceRemedy::voice, .message = andAuto(deskPackFailure(l10n, *trouble->failureKind))};
+        return {.remedy = VoiceRemedy::voice,
+                .message = andAuto(deskPackFailure(l10n, *trouble->failureKind))};
     const VoiceNotice engineFailed{.remedy = VoiceRemedy::voice, .message = l10n.prompterVoiceEngineFailed()};
     if (!trouble)
         return engineFailed;
@@ -60,8 +61,7 @@ std::optional<VoiceNotice> listeningNotice(const l10n::AppLocalizations &l10n,
                                            const std::optional<VoiceTrouble> &trouble)
 {
     const bool pack = trouble && trouble->packAvailable;
-    const std::optional<VoiceRemedy> voiceWithPack =
-        pack ? std::optional(VoiceRemedy::voice) : std::nullopt;
+    const std::optional<VoiceRemedy> voiceWithPack = pack ? std::optional(VoiceRemedy::voice) : std::nullopt;
     if (trouble) {
         switch (trouble->cause) {
         case VoiceCause::deaf:
@@ -72,8 +72,9 @@ std::optional<VoiceNotice> listeningNotice(const l10n::AppLocalizations &l10n,
             return VoiceNotice{.remedy = VoiceRemedy::again, .message = l10n.voiceWhyStopped()};
         case VoiceCause::noConnection:
             return VoiceNotice{.remedy = voiceWithPack,
-                               .message = pack ? joined(l10n.voiceWhyConnection(), l10n.prompterVoicePackOffline())
-                                               : l10n.voiceWhyConnection()};
+                               .message = pack
+                                   ? joined(l10n.voiceWhyConnection(), l10n.prompterVoicePackOffline())
+                                   : l10n.voiceWhyConnection()};
         default:
             break;
         }
@@ -133,8 +134,8 @@ std::optional<VoiceNotice> voiceNoticeOf(const l10n::AppLocalizations &l10n, con
                          voiceTroubleOf(state, packAvailable));
 }
 
-std::optional<QString> deskVoiceWhy(const l10n::AppLocalizations &l10n, const std::optional<VoiceCause> &cause,
-                                    bool local)
+std::optional<QString> deskVoiceWhy(const l10n::AppLocalizations &l10n,
+                                    const std::optional<VoiceCause> &cause, bool local)
 {
     if (!cause)
         return std::nullopt;
@@ -181,10 +182,10 @@ std::optional<VoiceNotice> voiceLimitNoticeOf(const l10n::AppLocalizations &l10n
     if (!limit)
         return std::nullopt;
     const QString model = packOptionName(l10n, limit->model);
-    return VoiceNotice{
-        .remedy = limit->offer ? VoiceRemedy::lightPack : VoiceRemedy::voice,
-        .message = limit->movedTo ? l10n.readMovedToModel(model, packOptionName(l10n, *limit->movedTo))
-                                  : l10n.prompterNearLimit(model)};
+    return VoiceNotice{.remedy = limit->offer ? VoiceRemedy::lightPack : VoiceRemedy::voice,
+                       .message = limit->movedTo
+                           ? l10n.readMovedToModel(model, packOptionName(l10n, *limit->movedTo))
+                           : l10n.prompterNearLimit(model)};
 }
 
 QString lightPackLabel(const l10n::AppLocalizations &l10n, const SpeechModelSpec &pack, qint64 sizeMb)

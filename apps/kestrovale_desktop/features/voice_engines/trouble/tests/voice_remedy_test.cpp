@@ -38,8 +38,9 @@ TEST(VoiceRemedy, SystemPagesOpenThroughTheLauncher)
     openVoiceRemedy(VoiceRemedy::privacy, calls.actions(&launcher));
     openVoiceRemedy(VoiceRemedy::dictation, calls.actions(&launcher));
     openVoiceRemedy(VoiceRemedy::sound, calls.actions(&launcher));
-    EXPECT_EQ(launcher.opened, (QList{SystemSettingsPage::microphonePrivacy, SystemSettingsPage::dictation,
-                                      SystemSettingsPage::sound}));
+    EXPECT_EQ(launcher.opened,
+              (QList{SystemSettingsPage::microphonePrivacy, SystemSettingsPage::dictation,
+                     SystemSettingsPage::sound}));
     EXPECT_TRUE(calls.made.isEmpty());
 }
 
@@ -57,7 +58,8 @@ TEST(VoiceRemedy, TheReadsOwnRemediesCallTheirActions)
 {
     FakeLauncher launcher;
     Calls calls;
-    for (const VoiceRemedy remedy : {VoiceRemedy::voice, VoiceRemedy::retry, VoiceRemedy::again, VoiceRemedy::lightPack})
+    for (const VoiceRemedy remedy :
+         {VoiceRemedy::voice, VoiceRemedy::retry, VoiceRemedy::again, VoiceRemedy::lightPack})
         openVoiceRemedy(remedy, calls.actions(&launcher));
     EXPECT_EQ(calls.made,
               (QStringList{u"voice settings"_s, u"follow voice"_s, u"listen again"_s, u"light pack"_s}));
@@ -85,7 +87,8 @@ TEST(VoiceRemedy, TheDesktopsSoundSettingsAreKnownByName)
     };
     // clang-format on
     for (const Row &row : rows)
-        EXPECT_EQ(soundSettingsCommandFor(row.desktops), row.command) << QString::fromUtf16(row.desktops).toStdString();
+        EXPECT_EQ(soundSettingsCommandFor(row.desktops), row.command)
+            << QString::fromUtf16(row.desktops).toStdString();
 }
 
 TEST(VoiceRemedy, TheLinuxLauncherStartsOnlyAnInstalledSettingsProgram)
@@ -94,10 +97,11 @@ TEST(VoiceRemedy, TheLinuxLauncherStartsOnlyAnInstalledSettingsProgram)
     const auto launcher = [&](QString desktops, bool installed) {
         return LinuxSettingsLauncher({.desktops = desktops,
                                       .installed = [installed](const QString &) { return installed; },
-                                      .start = [&](const SettingsCommand &command) {
-                                          started.append(command);
-                                          return true;
-                                      }});
+                                      .start =
+                                          [&](const SettingsCommand &command) {
+                                              started.append(command);
+                                              return true;
+                                          }});
     };
     EXPECT_TRUE(launcher(u"GNOME"_s, true).open(SystemSettingsPage::microphonePrivacy));
     EXPECT_EQ(started, (QList{SettingsCommand{u"gnome-control-center"_s, {u"sound"_s}}}));

@@ -17,7 +17,8 @@ using L10n = l10n::AppLocalizations;
 
 const L10n &english()
 {
-    static const std::unique_ptr<L10n> catalog = l10n::lookupAppLocalizations(l10n::DeskLocale::parse(u"en")).value();
+    static const std::unique_ptr<L10n> catalog
+        = l10n::lookupAppLocalizations(l10n::DeskLocale::parse(u"en")).value();
     return *catalog;
 }
 
@@ -56,7 +57,9 @@ std::vector<NoticeCase> noticeCases()
     const auto andAuto = [](QString (L10n::*text)() const) {
         return [text](const L10n &l) { return space((l.*text)(), l.switchedToAuto()); };
     };
-    const auto only = [](QString (L10n::*text)() const) { return [text](const L10n &l) { return (l.*text)(); }; };
+    const auto only = [](QString (L10n::*text)() const) {
+        return [text](const L10n &l) { return (l.*text)(); };
+    };
     // clang-format off
     return {
         {"blocked, no trouble yet",    {.phase = P::voiceBlocked}, false, only(&L10n::prompterVoiceBlocked), R::privacy},
@@ -142,24 +145,32 @@ TEST(VoiceTrouble, EachStateOfTheControllerGivesItsNotice)
 TEST(VoiceTrouble, TheTroubleIsAbsentWithoutACauseAndCarriesTheRest)
 {
     EXPECT_EQ(voiceTroubleOf({.phase = P::error, .failureKind = K::space}, true), std::nullopt);
-    EXPECT_EQ(voiceTroubleOf({.phase = P::voiceBlocked, .cause = C::permission, .failureKind = K::load,
+    EXPECT_EQ(voiceTroubleOf({.phase = P::voiceBlocked,
+                              .cause = C::permission,
+                              .failureKind = K::load,
                               .microphoneAloneRefused = true},
                              true),
-              (VoiceTrouble{.cause = C::permission, .failureKind = K::load, .packAvailable = true,
+              (VoiceTrouble{.cause = C::permission,
+                            .failureKind = K::load,
+                            .packAvailable = true,
                             .microphoneAlone = true}));
 }
 
 TEST(VoiceTrouble, TheEnglishTextsAreTheOnesTheReaderSees)
 {
-    const std::optional<VoiceNotice> mic =
-        voiceNoticeOf(english(), {.phase = P::error, .cause = C::microphoneBusy}, false);
+    const std::optional<VoiceNotice> mic = voiceNoticeOf(english(),
+                                                         {.phase = P::error, .cause = C::microphoneBusy},
+                                                         false);
     ASSERT_TRUE(mic);
-    EXPECT_EQ(mic->message, u"The microphone wouldn't open. Check which input is selected in the sound settings, "
-                            u"and its level. Switched to Auto.");
-    const std::optional<VoiceNotice> deaf = voiceNoticeOf(english(), {.phase = P::listening, .cause = C::deaf}, true);
+    EXPECT_EQ(mic->message,
+              u"The microphone wouldn't open. Check which input is selected in the sound settings, "
+              u"and its level. Switched to Auto.");
+    const std::optional<VoiceNotice> deaf = voiceNoticeOf(english(),
+                                                          {.phase = P::listening, .cause = C::deaf}, true);
     ASSERT_TRUE(deaf);
-    EXPECT_EQ(deaf->message,
-              u"Kestrovale hears you but can't make out the words. Try a language pack or another engine in Settings.");
+    EXPECT_EQ(
+        deaf->message,
+        u"Kestrovale hears you but can't make out the words. Try a language pack or another engine in Settings.");
 }
 
 TEST(VoiceTrouble, ReasonsDependOnWhoseTroubleItIs)
@@ -169,7 +180,9 @@ TEST(VoiceTrouble, ReasonsDependOnWhoseTroubleItIs)
         std::function<QString(const L10n &)> local;
         std::function<QString(const L10n &)> peer;
     };
-    const auto text = [](QString (L10n::*getter)() const) { return [getter](const L10n &l) { return (l.*getter)(); }; };
+    const auto text = [](QString (L10n::*getter)() const) {
+        return [getter](const L10n &l) { return (l.*getter)(); };
+    };
     // clang-format off
     const Row rows[] = {
         {C::permission,          text(&L10n::voiceWhyPermission),  text(&L10n::voiceWhyPermission)},
@@ -198,18 +211,21 @@ TEST(VoiceTrouble, TheLimitNoticeNamesThePacksAndOffersTheLightOne)
     const SpeechModelSpec &studio = packNamed(u"nemotron-3.5-streaming"_s);
     const SpeechModelSpec &light = packNamed(u"tr-zipformer-streaming"_s);
 
-    const std::optional<VoiceNotice> near = voiceLimitNoticeOf(english(), VoiceLimitNotice{.language = u"en"_s, .model = max});
+    const std::optional<VoiceNotice> near = voiceLimitNoticeOf(
+        english(), VoiceLimitNotice{.language = u"en"_s, .model = max});
     ASSERT_TRUE(near);
-    EXPECT_EQ(near->message,
-              u"This device is near its limit with the “Studio · precise” model, so voice tracking may fall behind.");
+    EXPECT_EQ(
+        near->message,
+        u"This device is near its limit with the “Studio · precise” model, so voice tracking may fall behind.");
     EXPECT_EQ(near->remedy, R::voice);
     EXPECT_EQ(near->detail, std::nullopt);
 
     const std::optional<VoiceNotice> moved = voiceLimitNoticeOf(
         english(), VoiceLimitNotice{.language = u"tr"_s, .model = max, .movedTo = studio, .offer = light});
     ASSERT_TRUE(moved);
-    EXPECT_EQ(moved->message, u"This device couldn't run the “Studio · precise” model for this read, so the read "
-                              u"moved to “Studio · fast”.");
+    EXPECT_EQ(moved->message,
+              u"This device couldn't run the “Studio · precise” model for this read, so the read "
+              u"moved to “Studio · fast”.");
     EXPECT_EQ(moved->remedy, R::lightPack);
     EXPECT_EQ(lightPackLabel(english(), light, 24), u"Download “Dedicated · light” · 24 MB");
 }

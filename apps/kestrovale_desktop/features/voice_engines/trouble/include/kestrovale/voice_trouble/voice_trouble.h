@@ -82,8 +82,8 @@ std::optional<VoiceNotice> voiceNoticeOf(const l10n::AppLocalizations &l10n, con
 
 /// Why voice stopped, for a cause; `local` when the trouble is this
 /// computer's own rather than a linked voice source's. None for no cause.
-std::optional<QString> deskVoiceWhy(const l10n::AppLocalizations &l10n, const std::optional<VoiceCause> &cause,
-                                    bool local);
+std::optional<QString> deskVoiceWhy(const l10n::AppLocalizations &l10n,
+                                    const std::optional<VoiceCause> &cause, bool local);
 
 /// The text of a pack failure.
 QString deskPackFailure(const l10n::AppLocalizations &l10n, ModelFailureKind kind);
