@@ -20,7 +20,8 @@ QString written(const OrderedJson &json)
 TEST_F(VoiceSourceMessagesTest, OrdersAndProgressTravelInTheirWireForm)
 {
     const VoiceSourceSet order{.on = true, .in = u"usb-1"_s, .rev = u"00ff00ff00ff00ff"_s, .pos = 12};
-    EXPECT_EQ(written(order.toJson()), uR"({"t":"voiceSource","on":true,"in":"usb-1","rev":"00ff00ff00ff00ff","pos":12})"_s);
+    EXPECT_EQ(written(order.toJson()),
+              uR"({"t":"voiceSource","on":true,"in":"usb-1","rev":"00ff00ff00ff00ff","pos":12})"_s);
     EXPECT_EQ(written(VoiceSourceSet{}.toJson()), uR"({"t":"voiceSource","on":false,"rev":"","pos":0})"_s);
     const VoiceProgress progress{u"00ff00ff00ff00ff"_s, 40};
     EXPECT_EQ(written(progress.toJson()), uR"({"t":"voiceProgress","rev":"00ff00ff00ff00ff","pos":40})"_s);
@@ -56,7 +57,8 @@ TEST_F(VoiceSourceMessagesTest, ProgressNeedsAHashAndAFinitePosition)
     EXPECT_EQ(VoiceProgress::fromJson(parseJson(uR"({"t":"voiceProgress","rev":"a","pos":-3})"_s)),
               (VoiceProgress{u"a"_s, 0}));
     EXPECT_EQ(VoiceProgress::fromJson(parseJson(uR"({"t":"voiceProgress","rev":"a"})"_s)), std::nullopt);
-    EXPECT_EQ(VoiceProgress::fromJson(parseJson(uR"({"t":"voiceProgress","rev":"a","pos":"3"})"_s)), std::nullopt);
+    EXPECT_EQ(VoiceProgress::fromJson(parseJson(uR"({"t":"voiceProgress","rev":"a","pos":"3"})"_s)),
+              std::nullopt);
     EXPECT_EQ(VoiceProgress::fromJson(parseJson(uR"({"t":"voiceProgress","pos":3})"_s)), std::nullopt);
     EXPECT_EQ(decodeSessionMessage(parseJson(uR"({"t":"snap","pos":3})"_s)), std::nullopt);
     EXPECT_EQ(decodeSessionMessage(parseJson(u"[]"_s)), std::nullopt);

@@ -146,7 +146,8 @@ class FollowControllerTest : public TestFixture
 protected:
     FollowControllerTest()
     {
-        script = PrompterScript(QStringList{vocabulary().mid(0, 60).join(u' '), vocabulary().mid(60).join(u' ')});
+        script = PrompterScript(QStringList{vocabulary().mid(0, 60).join(u' '),
+                                            vocabulary().mid(60).join(u' ')});
     }
     ~FollowControllerTest() override
     {
@@ -179,7 +180,9 @@ protected:
             };
         }
         made.lastPreparationFailure = [this] { return preparationFailure; };
-        made.onListening = [this](const std::optional<CaptureReport> &capture) { listenedWith.append(capture); };
+        made.onListening = [this](const std::optional<CaptureReport> &capture) {
+            listenedWith.append(capture);
+        };
         made.engineAsked = [] { return AsrEngine::tOne; };
         made.reportFault = [this](const EngineFaultObservation &observation) { filed.append(observation); };
         made.language = QStringLiteral("de");

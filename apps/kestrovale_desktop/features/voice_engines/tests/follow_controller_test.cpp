@@ -98,8 +98,7 @@ struct CadenceRow {
 };
 
 class FollowCadenceTest : public FollowControllerTest, public ::testing::WithParamInterface<CadenceRow>
-{
-};
+{};
 
 // clang-format off
 const CadenceRow cadenceRows[] = {

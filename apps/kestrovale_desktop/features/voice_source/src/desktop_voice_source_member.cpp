@@ -463,7 +463,9 @@ struct DesktopVoiceSourceMember::Private {
                     microphones->opened(*capture->device);
             };
         }
-        made.engineAsked = [this] { return settings.engineName ? settings.engineName(language) : AsrEngine::none; };
+        made.engineAsked = [this] {
+            return settings.engineName ? settings.engineName(language) : AsrEngine::none;
+        };
         made.reportFault = settings.reportFault;
         made.configuration = settings.configuration;
         made.language = language;
@@ -625,7 +627,9 @@ DesktopVoiceSourceMember::DesktopVoiceSourceMember(DesktopVoiceSourceMemberSetti
     subscriptions.emplace_back(connect(session, &MemberSession::snapshotReceived, this,
                                        [this](const SessionSnapshot &snapshot) { d->onSnapshot(snapshot); }));
     subscriptions.emplace_back(connect(session, &MemberSession::scriptReceived, this,
-                                       [this](const SessionScriptMessage &message) { d->onScript(message); }));
+                                       [this](const SessionScriptMessage &message) {
+                                           d->onScript(message);
+                                       }));
     if (d->settings.watchInstalledPacks) {
         subscriptions.emplace_back(d->settings.watchInstalledPacks(this, [this] {
             if (!d->disposed)
@@ -633,12 +637,12 @@ DesktopVoiceSourceMember::DesktopVoiceSourceMember(DesktopVoiceSourceMemberSetti
         }));
     }
     if (d->settings.lifecycle) {
-        subscriptions.emplace_back(
-            connect(d->settings.lifecycle, &Observable::changed, this, [this] { d->onLifecycle(); }));
+        subscriptions.emplace_back(connect(d->settings.lifecycle, &Observable::changed, this,
+                                           [this] { d->onLifecycle(); }));
     }
     if (d->settings.microphones) {
-        subscriptions.emplace_back(
-            connect(d->settings.microphones, &Observable::changed, this, [this] { d->onMicrophones(); }));
+        subscriptions.emplace_back(connect(d->settings.microphones, &Observable::changed, this,
+                                           [this] { d->onMicrophones(); }));
     }
     if (d->connected())
         d->onConnection(SessionConnectionState::connected);
@@ -667,7 +671,8 @@ bool DesktopVoiceSourceMember::listening() const
 
 bool DesktopVoiceSourceMember::fellBack() const
 {
-    return d->settings.microphones && (d->settings.microphones->fellBack() || d->settings.microphones->isMissing());
+    return d->settings.microphones
+        && (d->settings.microphones->fellBack() || d->settings.microphones->isMissing());
 }
 
 std::optional<QString> DesktopVoiceSourceMember::microphoneInUseFor() const

@@ -48,7 +48,8 @@ struct DesktopVoiceSourceMemberSettings {
     std::function<QCoro::Task<std::optional<bool>>(QString language)> microphoneGranted;
     FollowerConfiguration configuration;
     /// Subscribes to speech packs that finished installing.
-    std::function<QMetaObject::Connection(QObject *context, std::function<void()> landed)> watchInstalledPacks;
+    std::function<QMetaObject::Connection(QObject *context, std::function<void()> landed)>
+        watchInstalledPacks;
     /// Whether the app is in the foreground; none: always.
     EngineLifecycle *lifecycle = nullptr;
     /// Prepares the language detection of a script's paragraphs;
