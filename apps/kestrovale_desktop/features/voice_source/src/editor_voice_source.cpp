@@ -65,10 +65,7 @@ struct EditorVoiceSource::Private {
     bool followingVoice() const { return session && session->mode() == FollowMode::rirurOzari; }
     bool runningVoice() const { return usable() && followingVoice() && session->playing(); }
 
-    int tokenCount() const
-    {
-        return int(readerTokenizationOf(session->script()).tokenToWord().size());
-    }
+    int tokenCount() const { return int(readerTokenizationOf(session->script()).tokenToWord().size()); }
 
     qint64 nextPosition() const
     {
@@ -127,7 +124,8 @@ struct EditorVoiceSource::Private {
     {
         bool fell = false;
         if (activeSource == thisDevice) {
-            fell = settings.microphones && (settings.microphones->fellBack() || settings.microphones->isMissing());
+            fell = settings.microphones
+                && (settings.microphones->fellBack() || settings.microphones->isMissing());
         } else if (isDevice(activeSource)) {
             const std::optional<VoiceInputs> report = reportOf(*activeSource);
             fell = report && report->fellBack;
@@ -152,8 +150,7 @@ struct EditorVoiceSource::Private {
         if (isDevice(activeSource)) {
             const std::optional<VoiceInputs> report = reportOf(*activeSource);
             if (!report || !report->ok) {
-                lose(*activeSource,
-                     report ? voiceCauseOfPeer(report->vc, report->why) : std::nullopt);
+                lose(*activeSource, report ? voiceCauseOfPeer(report->vc, report->why) : std::nullopt);
             }
         }
         const std::optional<VoiceCause> cause = q->voiceCause();
@@ -228,16 +225,16 @@ EditorVoiceSource::EditorVoiceSource(EditorVoiceSourceSettings settings, QObject
                                            [this](const QString &device, const VoiceProgress &progress) {
                                                d->onProgress(device, progress);
                                            }));
-        subscriptions.emplace_back(
-            connect(hub, &DesktopConnectivity::changed, this, [this] { d->onHubOrMicrophones(); }));
+        subscriptions.emplace_back(connect(hub, &DesktopConnectivity::changed, this,
+                                           [this] { d->onHubOrMicrophones(); }));
     }
     if (d->settings.microphones) {
-        subscriptions.emplace_back(
-            connect(d->settings.microphones, &Observable::changed, this, [this] { d->onHubOrMicrophones(); }));
+        subscriptions.emplace_back(connect(d->settings.microphones, &Observable::changed, this,
+                                           [this] { d->onHubOrMicrophones(); }));
     }
     if (d->settings.candidatesChanged) {
-        subscriptions.emplace_back(
-            connect(d->settings.candidatesChanged, &Observable::changed, this, [this] { d->onCandidates(); }));
+        subscriptions.emplace_back(connect(d->settings.candidatesChanged, &Observable::changed, this,
+                                           [this] { d->onCandidates(); }));
     }
 }
 
@@ -341,7 +338,8 @@ void EditorVoiceSource::bind(EditorVoiceRead *session)
     if (session && !session->closed()) {
         d->mode = session->mode();
         session->setVoiceDrive(this);
-        d->sessionChanges = connect(session, &EditorVoiceRead::changed, this, [this] { d->onSessionChanged(); });
+        d->sessionChanges = connect(session, &EditorVoiceRead::changed, this,
+                                    [this] { d->onSessionChanged(); });
     }
     d->notify();
 }

@@ -7,6 +7,8 @@
 #include "kestrovale/app/engine_lifecycle.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/l10n/app_localizations.h"
+#include "kestrovale/l10n/desk_locale.h"
 #include "kestrovale/prompter/prompter_script.h"
 #include "kestrovale/prompter/script_wire.h"
 
@@ -354,7 +356,10 @@ TEST_F(VoiceSourceMemberTest, ALeadersMicrophoneIsUsedForTheSessionButNeverStore
     EXPECT_EQ(microphones.endpoint(), usb);
     EXPECT_EQ(preferences.getText(u"desk.voice.inputId"_s), builtIn.id);
     EXPECT_EQ(session.lastInputs()->chosen, usb.id);
-    EXPECT_EQ(member->microphoneInUseFor(), u"Studio Desk"_s);
+    ASSERT_EQ(member->microphoneInUseFor(), u"Studio Desk"_s);
+    const auto english = l10n::lookupAppLocalizations(l10n::DeskLocale::parse(u"en")).value();
+    EXPECT_EQ(english->voiceSourceMicInUse(*member->microphoneInUseFor()),
+              u"Microphone in use for Studio Desk");
 
     session.snapshot(false);
     EXPECT_EQ(member->microphoneInUseFor(), std::nullopt);

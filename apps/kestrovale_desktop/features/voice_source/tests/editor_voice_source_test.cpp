@@ -34,10 +34,11 @@ protected:
                                         return std::nullopt;
                                     return remembered.value(device);
                                 },
-                                .forget = [this](const QString &device) {
-                                    remembered.remove(device);
-                                    forgotten.append(device);
-                                }}});
+                                .forget =
+                                    [this](const QString &device) {
+                                        remembered.remove(device);
+                                        forgotten.append(device);
+                                    }}});
     }
     ~EditorVoiceSourceTest() override
     {
@@ -59,8 +60,8 @@ protected:
     qint64 tokenOf(int word) const { return wirePositionOf(read.script(), word); }
 
     QTemporaryDir folder;
-    PreferenceStore preferences{std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)})};
+    PreferenceStore preferences{std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)})};
     FakeVoiceHub hub;
     QStringList candidates{tablet, phone, television};
     Observable candidatesNotifier;
