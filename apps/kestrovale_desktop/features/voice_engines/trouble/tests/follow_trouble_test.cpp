@@ -14,13 +14,15 @@ using namespace Qt::StringLiterals;
 TEST_F(FollowControllerTest, TheNoticeOfAFailedMicrophoneCarriesItsMessageAsTheDetail)
 {
     const auto english = l10n::lookupAppLocalizations(l10n::DeskLocale::parse(u"en")).value();
-    creationFails = ListeningError{MicrophoneStartFailure{u"  device in use by another app "_s, MicrophoneFault::inUse}};
+    creationFails = ListeningError{
+        MicrophoneStartFailure{u"  device in use by another app "_s, MicrophoneFault::inUse}};
     make();
     controller->play();
     pump();
     ASSERT_EQ(controller->phase(), FollowPhase::error);
 
-    const std::optional<VoiceNotice> notice = voiceNoticeOf(*english, followTroubleStateOf(*controller), false);
+    const std::optional<VoiceNotice> notice = voiceNoticeOf(*english, followTroubleStateOf(*controller),
+                                                            false);
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->message, english->voiceWhyMicFailed() + u' ' + english->switchedToAuto());
     EXPECT_EQ(notice->detail, u"device in use by another app"_s);
@@ -36,7 +38,8 @@ TEST_F(FollowControllerTest, ARefusedMicrophoneBlocksVoiceWithThePrivacyRemedy)
     pump();
     ASSERT_EQ(controller->phase(), FollowPhase::voiceBlocked);
 
-    const std::optional<VoiceNotice> notice = voiceNoticeOf(*english, followTroubleStateOf(*controller), true);
+    const std::optional<VoiceNotice> notice = voiceNoticeOf(*english, followTroubleStateOf(*controller),
+                                                            true);
     ASSERT_TRUE(notice);
     // On this platform a refusal is always the microphone's.
     EXPECT_EQ(notice->message, english->prompterVoiceMicBlocked());
