@@ -110,8 +110,14 @@ inline QCoro::Task<bool> answerPath(std::shared_ptr<FakeNetwork> network, std::s
     co_return network->path;
 }
 
-inline QCoro::Task<ModelReadiness> answerReadiness(ModelReadiness readiness)
+inline QCoro::Task<ModelReadiness> answerReadiness(ModelReadiness readiness,
+                                                   std::shared_ptr<VirtualClock> clock,
+                                                   std::chrono::milliseconds takes)
 {
+    if (takes.count() > 0) {
+        auto wait = delay(*clock, takes);
+        co_await wait;
+    }
     co_return readiness;
 }
 
@@ -176,7 +182,7 @@ protected:
         if (readiness) {
             made.preparePack = [this](QString) {
                 ++preparations;
-                return answerReadiness(*readiness);
+                return answerReadiness(*readiness, clock, preparationTakes);
             };
         }
         made.lastPreparationFailure = [this] { return preparationFailure; };
@@ -276,6 +282,7 @@ protected:
     PrompterScript script;
     double speed = 1.0;
     std::optional<ModelReadiness> readiness;
+    std::chrono::milliseconds preparationTakes{0};
     std::optional<PreparationFailure> preparationFailure;
     std::optional<ListeningError> creationFails;
     bool localEngines = false;

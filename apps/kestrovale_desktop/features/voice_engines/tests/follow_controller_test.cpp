@@ -89,6 +89,75 @@ TEST_F(FollowControllerTest, PunctuationAloneMapsToTheNextTokenAndTokensPastTheE
     EXPECT_EQ(moves.last(), 31);
 }
 
+TEST_F(FollowControllerTest, AModelDownloadShowsAsPreparingUntilTheEngineListens)
+{
+    make();
+    controller->play();
+    pump();
+    send(RecognitionModelDownloading{0});
+    EXPECT_EQ(controller->phase(), FollowPhase::preparingModel);
+    listening();
+    EXPECT_EQ(controller->phase(), FollowPhase::listening);
+    send(RecognitionModeResolved{RecognitionMode::onDevice});
+    EXPECT_EQ(controller->recognitionMode(), RecognitionMode::onDevice);
+}
+
+struct ReselectRow {
+    const char *name;
+    bool automatic;
+    bool microphone;
+    bool keepsCause;
+    bool measured;
+};
+
+class FollowReselectTest : public FollowControllerTest, public ::testing::WithParamInterface<ReselectRow>
+{};
+
+// clang-format off
+const ReselectRow reselectRows[] = {
+    {"byTheUser",          false, false, false, true},
+    {"aLanguageChange",    true,  false, true,  false},
+    {"aMicrophoneChange",  false, true,  true,  false},
+};
+// clang-format on
+
+TEST_P(FollowReselectTest, ListensAgainForTheSameRead)
+{
+    make();
+    playListening();
+    // Deaf with the budget spent keeps a cause on the open engine.
+    for (int lost = 0; lost < 2; ++lost) {
+        engine().stream->addError(RecognitionFailure(u"error_audio_error"_s, true));
+        pump();
+        listening();
+    }
+    loudWithoutWords();
+    ASSERT_EQ(controller->cause(), VoiceCause::deaf);
+    starts.clear();
+
+    controller->reselectEngine(GetParam().automatic, u"fr"_s, GetParam().microphone);
+    pump();
+    EXPECT_EQ(controller->language(), u"fr"_s);
+    ASSERT_EQ(engines.size(), 4);
+    EXPECT_EQ(engine().language, u"fr"_s);
+    EXPECT_EQ(controller->cause(), GetParam().keepsCause ? std::optional(VoiceCause::deaf) : std::nullopt);
+    EXPECT_EQ(controller->deafSuspected(), GetParam().keepsCause);
+    listening();
+    EXPECT_EQ(starts.size(), GetParam().measured ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reselections, FollowReselectTest, ::testing::ValuesIn(reselectRows), RowName());
+
+TEST_F(FollowControllerTest, ReselectingWhilePausedOnlyGoesIdle)
+{
+    make();
+    controller->reselectEngine(false, u"fr"_s);
+    EXPECT_EQ(controller->language(), u"fr"_s);
+    EXPECT_EQ(controller->phase(), FollowPhase::idle);
+    pump();
+    EXPECT_TRUE(engines.isEmpty());
+}
+
 // ---- auto-scroll -------------------------------------------------------
 
 struct CadenceRow {
