@@ -108,7 +108,8 @@ struct EditorVoiceSource::Private {
             sendOrder(*was, false);
     }
 
-    void lose(const QString &source, std::optional<VoiceCause> cause)
+    // By value: callers pass the active source, which releasing clears.
+    void lose(QString source, std::optional<VoiceCause> cause)
     {
         if (activeSource != source)
             return;
