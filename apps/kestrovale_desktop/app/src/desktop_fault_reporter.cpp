@@ -23,19 +23,4 @@ void DesktopFaultReporter::report(const EngineFaultObservation &observation) con
     }
 }
 
-std::optional<EngineFaultError> engineFaultErrorOf(const ListeningError &error)
-{
-    if (const auto *start = std::get_if<SpeechModelStartFailure>(&error))
-        return EngineFaultError{std::nullopt, std::nullopt, start->onDevice};
-    const auto *failure = std::get_if<RecognitionFailure>(&error);
-    if (!failure)
-        return std::nullopt;
-    return EngineFaultError{RecognitionFailure::canonical(failure->code()), failure->detail(), std::nullopt};
-}
-
-EngineFaultError engineFaultErrorOf(const SpeechPackFailure &failure)
-{
-    return EngineFaultError{std::nullopt, std::nullopt, failure.onDevice()};
-}
-
 } // namespace kestrovale

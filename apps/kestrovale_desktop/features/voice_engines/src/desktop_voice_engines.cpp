@@ -161,6 +161,26 @@ QCoro::Task<> DesktopToneEngine::reset()
     return m_engine->reset();
 }
 
+QString DesktopToneEngine::packId() const
+{
+    return m_engine->packId();
+}
+
+std::optional<QString> DesktopToneEngine::packVersion() const
+{
+    return m_engine->packVersion();
+}
+
+std::optional<int> DesktopToneEngine::workerBusyPercent() const
+{
+    return m_engine->workerBusyPercent();
+}
+
+std::optional<CaptureReport> DesktopToneEngine::capture() const
+{
+    return m_engine->capture();
+}
+
 DesktopVoiceEngines::DesktopVoiceEngines(SpeechModelManager &manager, DesktopVoiceEnginesSettings settings)
     : d(new Private{manager, std::move(settings)})
 {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "kestrovale/analytics/engine_fault_observation.h"
+#include "kestrovale/rirurozari/listening_error.h"
 #include "kestrovale/speech/capture_report.h"
+#include "kestrovale/speech/model_state.h"
 
 #include <QString>
 
@@ -38,5 +40,13 @@ struct EngineFaultDiagnostics {
                                                 const SpeechRecognitionEngine *engine,
                                                 std::chrono::microseconds audible);
 };
+
+/// What a fault observation takes of the error an engine ended with: the
+/// canonical code and the detail of a recognition failure, whether the
+/// model was on the computer for a pack that would not start; none for the
+/// other errors, which carry neither.
+std::optional<EngineFaultError> engineFaultErrorOf(const ListeningError &error);
+/// A broken or missing speech pack: whether its model is on the computer.
+EngineFaultError engineFaultErrorOf(const SpeechPackFailure &failure);
 
 } // namespace kestrovale

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "kestrovale/analytics/engine_fault_observation.h"
-#include "kestrovale/rirurozari/listening_error.h"
-#include "kestrovale/speech/model_state.h"
+#include "kestrovale/speech/engine_fault_diagnostics.h"
 
 #include <QList>
 #include <QString>
@@ -63,13 +62,5 @@ private:
     std::shared_ptr<Analytics> m_analytics;
     std::shared_ptr<EngineFaultFiling> m_filing;
 };
-
-/// What a fault observation takes of the error an engine ended with: the
-/// canonical code and the detail of a recognition failure, whether the
-/// model was on the computer for a pack that would not start; none for the
-/// other errors, which carry neither.
-std::optional<EngineFaultError> engineFaultErrorOf(const ListeningError &error);
-/// A broken or missing speech pack: whether its model is on the computer.
-EngineFaultError engineFaultErrorOf(const SpeechPackFailure &failure);
 
 } // namespace kestrovale

@@ -3,6 +3,7 @@
 #include "kestrovale/analytics/engine_fault_observation.h"
 #include "kestrovale/rirurozari/speech_recognition_engine.h"
 #include "kestrovale/speech/engine_read_scope.h"
+#include "kestrovale/speech/local_capture_engine.h"
 #include "kestrovale/speech/microphone_capture.h"
 #include "kestrovale/speech/model_state.h"
 #include "kestrovale/speech/speech_model_spec.h"
@@ -83,7 +84,9 @@ struct DesktopVoiceEnginesSettings {
 
 /// A speech engine built on a pack, with the view of voice lock that its
 /// read scope gives it (which must outlive the engine, so it lives here).
-class DesktopToneEngine final : public SpeechRecognitionEngine
+/// It captures on this computer, so fault reports and the hears-nothing
+/// notice read its pack and capture through it.
+class DesktopToneEngine final : public SpeechRecognitionEngine, public LocalCaptureEngine
 {
 public:
     DesktopToneEngine(std::unique_ptr<VoiceFocusHolder> focus, std::unique_ptr<ToneSpeechEngine> engine);
@@ -93,6 +96,11 @@ public:
                                              PcmAudioSource *audioSource = nullptr) override;
     QCoro::Task<> stop() override;
     QCoro::Task<> reset() override;
+
+    QString packId() const override;
+    std::optional<QString> packVersion() const override;
+    std::optional<int> workerBusyPercent() const override;
+    std::optional<CaptureReport> capture() const override;
 
     ToneSpeechEngine &tone() { return *m_engine; }
     const ToneSpeechEngine &tone() const { return *m_engine; }
