@@ -19,8 +19,8 @@ constexpr qint64 runningBuild = 812;
 void checkPolicy(const DeskUpdatePolicy &policy, const QString &input)
 {
     if (policy.url)
-        KESTROVALE_FUZZ_CHECK(
-            policy.url->scheme() == QStringLiteral("https") && !policy.url->host().isEmpty(), input);
+        KESTROVALE_FUZZ_CHECK(policy.url->scheme() == QStringLiteral("https") && !policy.url->host().isEmpty(),
+                              input);
     if (policy.message)
         KESTROVALE_FUZZ_CHECK(policy.message->size() <= DeskUpdatePolicy::messageLimit, input);
     const QString stored = policy.encode();

@@ -20,8 +20,7 @@ void checkMeasurement(QByteArrayView head, qint64 length)
     if (!seconds)
         return;
     KESTROVALE_FUZZ_CHECK(std::isfinite(*seconds) && *seconds >= 0,
-                          QString::number(*seconds) + QStringLiteral(" s of a file of ")
-                              + QString::number(length));
+                          QString::number(*seconds) + QStringLiteral(" s of a file of ") + QString::number(length));
 }
 
 } // namespace
