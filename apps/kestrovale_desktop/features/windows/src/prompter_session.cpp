@@ -698,7 +698,7 @@ PrompterSession::PrompterSession(AppEngine &engine, Script script, PrompterReadS
         setup.onVoiceStart = [this](VoiceStartOutcome outcome) {
             d->analytics->track(voiceStartEvent(asrEngineName(d->engineAsked()), outcome));
         };
-    d->follow = services.follow ? services.follow(std::move(setup)) : idleFollow(setup);
+    d->follow = services.follow ? services.follow(std::move(setup)) : controllerFollow(std::move(setup));
     d->followChanges = QObject::connect(d->follow.get(), &PrompterFollow::changed, this,
                                         [this] { d->onFollowChanged(); });
     d->selfChanges = QObject::connect(this, &PrompterSession::changed, this,

@@ -82,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(Paragraphs, LanguageAt, ::testing::Values(
     LanguageRow{"beyond the last word", {u"one two"_s, u"drei vier"_s}, {u"en"_s, u"de"_s}, 40, u"de"_s},
     LanguageRow{"a paragraph without a verdict", {u"one two"_s, u"drei vier"_s}, {u"de"_s, std::nullopt}, 3, u"en"_s},
     LanguageRow{"a single paragraph keeps its own", {u"eins zwei drei"_s}, {u"de"_s}, 0, u"de"_s},
-    LanguageRow{"fewer verdicts than paragraphs", {u"one two"_s, u"drei vier"_s}, {u"de"_s}, 3, u"en"_s}),
+    LanguageRow{"fewer verdicts than paragraphs", {u"one two"_s, u"drei vier"_s}, {u"de"_s}, 3, u"en"_s},
+    // A line holding only a byte-order mark parts the prompter's paragraphs
+    // but not the script's: its languages no longer pair up with them.
+    LanguageRow{"languages that do not pair up", {u"eins zwei\n\uFEFF\ndrei vier"_s}, {u"de"_s}, 0, u"en"_s}),
     kestrovale::testing::RowName());
 // clang-format on
 
@@ -141,6 +144,15 @@ TEST_F(PrompterSessionVoiceTest, AMissingPackOfTheTextIsSwitchedToWhenItLands)
     drainEvents();
     EXPECT_EQ(session->listeningLanguage(), u"ru"_s);
     EXPECT_EQ(followCalls(u"reselect"_s), QStringList{u"reselect automatic ru"_s});
+}
+
+TEST_F(PrompterSessionVoiceTest, AnEditedTextBringsItsOwnParagraphLanguages)
+{
+    const auto session = start(scriptIn({u"one two"_s, u"three four"_s}, {u"en"_s, u"en"_s}), services(),
+                               {.startPaused = true});
+    EXPECT_EQ(session->languageAt(3), u"en"_s);
+    ASSERT_TRUE(session->replaceScript(scriptIn({u"one two"_s, u"три четыре"_s}, {u"en"_s, u"ru"_s})));
+    EXPECT_EQ(session->languageAt(3), u"ru"_s);
 }
 
 class MicrophoneFallback : public PrompterSessionVoiceTest

@@ -40,6 +40,11 @@ private:
     QList<QPointer<RecognitionStream>> &m_streams;
 };
 
+struct RecordedAnalytics final : Analytics {
+    QList<AnalyticsEvent> events;
+    void track(const AnalyticsEvent &event) override { events.append(event); }
+};
+
 const QString speech = u"the quick brown fox jumps over the lazy dog while seven curious otters paddle "
                        u"beneath a silver bridge and far away the morning bells ring out across the valley"_s;
 
@@ -57,7 +62,7 @@ protected:
                                        return controllerFollow(std::move(setup));
                                    }};
         auto session = start(Script(ScriptFields{.id = u"s1"_s, .languageCode = u"en"_s, .text = speech}),
-                             std::move(given), {.startPaused = paused});
+                             std::move(given), {.analytics = analytics, .startPaused = paused});
         drainEvents();
         return session;
     }
@@ -78,6 +83,7 @@ protected:
 
     FakeConnectivity hub;
     QList<QPointer<RecognitionStream>> streams;
+    std::shared_ptr<RecordedAnalytics> analytics = std::make_shared<RecordedAnalytics>();
 };
 
 TEST_F(VoiceReadTest, RecognisedWordsMoveTheReadAndItsSnapshotToTheFurthestMatch)
@@ -95,6 +101,12 @@ TEST_F(VoiceReadTest, RecognisedWordsMoveTheReadAndItsSnapshotToTheFurthestMatch
     EXPECT_EQ(session->furthestWord(), 10);
     EXPECT_EQ(lastPublishedToken(), wirePositionOf(session->script(), 10));
     EXPECT_FALSE(session->followLost());
+
+    // The start was measured once, naming no pack: none covers the read here.
+    ASSERT_EQ(analytics->events.size(), 1);
+    EXPECT_EQ(analytics->events[0].name, u"voice_start"_s);
+    EXPECT_EQ(analytics->events[0].properties.value(u"outcome"_s).toString(), u"listening"_s);
+    EXPECT_EQ(analytics->events[0].properties.value(u"engine"_s).toString(), asrEngineName(AsrEngine::none));
 }
 
 TEST_F(VoiceReadTest, ResultsJustAfterASeekDoNotMoveTheRead)

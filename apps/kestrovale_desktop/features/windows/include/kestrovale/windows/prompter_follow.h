@@ -127,7 +127,7 @@ using PrompterFollowFactory = std::function<std::unique_ptr<PrompterFollow>(Prom
 std::unique_ptr<PrompterFollow> controllerFollow(PrompterFollowSetup setup);
 
 /// A controller that follows nothing: it only keeps its mode and whether it
-/// runs. Reads made without a factory get one.
+/// runs.
 std::unique_ptr<PrompterFollow> idleFollow(const PrompterFollowSetup &setup);
 
 } // namespace kestrovale

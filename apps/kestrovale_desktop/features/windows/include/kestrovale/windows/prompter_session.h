@@ -53,7 +53,7 @@ struct PrompterReadServices {
     std::function<std::unique_ptr<SpeechRecognitionEngine>(const QString &language)> createEngine;
     /// Files engine faults; nothing is filed when empty.
     std::function<void(const EngineFaultObservation &)> reportFault;
-    /// Makes the read's follow controller; a follow that does nothing when empty.
+    /// Makes the read's follow controller; the voice engines' when empty.
     PrompterFollowFactory follow;
     /// Told of the end of a read that has more than one word (the review prompt).
     std::function<void(const ReadEndReport &report)> onReadReport;
