@@ -282,7 +282,8 @@ struct PrompterFollowController::Private : std::enable_shared_from_this<Private>
             readers.append(marks.reader);
         }
         const TokenizedScript tokenized = TokenizedScript::fromParagraphs(script.tokenizerParagraphs(),
-                                                                          script.formats(), optional, readers);
+                                                                          script.formats(), optional,
+                                                                          readers);
         follower = std::make_unique<ScriptFollower>(tokenized, settings.configuration);
     }
     int tokenForWord(int word) const
@@ -306,11 +307,11 @@ struct PrompterFollowController::Private : std::enable_shared_from_this<Private>
             return;
         const double milliseconds = std::max(1.0, std::round(double(wordInterval.count()) / speed));
         const std::weak_ptr<Private> weak = weak_from_this();
-        cadenceTimer = settings.timers->periodic(
-            std::chrono::microseconds(qint64(milliseconds * 1000)), [weak] {
-                if (const auto self = weak.lock())
-                    self->tickCadence();
-            });
+        cadenceTimer = settings.timers->periodic(std::chrono::microseconds(qint64(milliseconds * 1000)),
+                                                 [weak] {
+                                                     if (const auto self = weak.lock())
+                                                         self->tickCadence();
+                                                 });
     }
     void stopCadence() { cancelTimer(cadenceTimer); }
     void tickCadence()
@@ -413,8 +414,8 @@ void watch(const Self &self, EngineTrigger trigger)
     });
 }
 
-EngineFaultObservation described(const Self &self, const EngineFaultObservation &observation, VoiceCause cause,
-                                 const std::optional<VoiceError> &error)
+EngineFaultObservation described(const Self &self, const EngineFaultObservation &observation,
+                                 VoiceCause cause, const std::optional<VoiceError> &error)
 {
     auto &d = *self;
     const SpeechRecognitionEngine *engine = d.engine.get();
@@ -456,8 +457,8 @@ void settleStart(const Self &self, VoiceStartOutcome outcome)
 
 QCoro::Task<> readRefusal(Self self, VoiceCause cause)
 {
-    const auto asked
-        = self->settings.microphoneAloneRefused ? self->settings.microphoneAloneRefused() : alwaysRefusedAlone();
+    const auto asked = self->settings.microphoneAloneRefused ? self->settings.microphoneAloneRefused()
+                                                             : alwaysRefusedAlone();
     const bool alone = co_await asked;
     auto &d = *self;
     if (!alone || d.disposed || d.phase != FollowPhase::voiceBlocked || d.cause != cause)
@@ -498,7 +499,8 @@ void carryOnInAuto(const Self &self, const VoiceError &error, VoiceCause cause,
         next = FollowPhase::voiceBlocked;
     else if (cause == VoiceCause::dictationOff)
         next = FollowPhase::dictationOff;
-    settleStart(self, next == FollowPhase::voiceBlocked ? VoiceStartOutcome::refused : VoiceStartOutcome::failed);
+    settleStart(self,
+                next == FollowPhase::voiceBlocked ? VoiceStartOutcome::refused : VoiceStartOutcome::failed);
 
     detach(d.stopListening(), QStringLiteral("stopping a failed speech engine"));
     d.mode = FollowMode::autoScroll;
@@ -607,8 +609,12 @@ QCoro::Task<> reopen(Self self, bool discardModel)
     d.returnInFlight->clear();
     const quint64 since = ++d.generation;
     d.watchdog->engineStopped();
-    if (discardModel && teardown.engine)
-        discardModelOf(teardown.engine.get());
+    if (discardModel && teardown.engine) {
+        if (d.settings.discardModel)
+            d.settings.discardModel(*teardown.engine);
+        else
+            discardModelOf(teardown.engine.get());
+    }
     const auto stopping = d.tearDown(std::move(teardown));
     co_await stopping;
     if (!d.livePlaysVoice(since))
@@ -875,7 +881,9 @@ void tickWatch(const Self &self)
     if (d.settings.appResumed && !d.settings.appResumed())
         return;
     if (++d.noAnswerTicks >= PrompterFollowController::noAnswerTicks)
-        failVoice(self, VoiceError{ListeningError{ListeningTimeOut{QStringLiteral("the recogniser never answered")}}});
+        failVoice(self,
+                  VoiceError{
+                      ListeningError{ListeningTimeOut{QStringLiteral("the recogniser never answered")}}});
 }
 
 QCoro::Task<bool> answerOnce(NetworkPathCheck check)
@@ -922,8 +930,9 @@ QCoro::Task<> openEngine(Self self, EngineTrigger trigger)
             co_return;
         if (!clear) {
             watch(self, trigger);
-            failVoice(self, VoiceError{ListeningError{MicrophoneStartFailure{
-                                QStringLiteral("a recogniser has not let go of it"), MicrophoneFault::inUse}}});
+            failVoice(self,
+                      VoiceError{ListeningError{MicrophoneStartFailure{
+                          QStringLiteral("a recogniser has not let go of it"), MicrophoneFault::inUse}}});
             co_return;
         }
     }
@@ -965,7 +974,8 @@ QCoro::Task<> openEngine(Self self, EngineTrigger trigger)
     QObject::connect(d.stream.get(), &RecognitionStream::closed, d.owner.data(), [weak, run] {
         const auto locked = weak.lock();
         if (locked && !locked->disposed && locked->generation == run)
-            failVoice(locked, VoiceError{ListeningError{ListeningTimeOut{QStringLiteral("the recogniser ended")}}});
+            failVoice(locked,
+                      VoiceError{ListeningError{ListeningTimeOut{QStringLiteral("the recogniser ended")}}});
     });
 }
 
@@ -1008,11 +1018,13 @@ QCoro::Task<> startListening(Self self, bool measured, bool sameRead, EngineTrig
     switch (readiness) {
     case ModelReadiness::unavailable: {
         watch(self, trigger);
-        const std::optional<PreparationFailure> kept
-            = d.settings.lastPreparationFailure ? d.settings.lastPreparationFailure() : std::nullopt;
-        failVoice(self, kept ? voiceErrorOf(*kept)
-                             : VoiceError{ListeningError{
-                                   OtherListeningError{QStringLiteral("The speech model could not be prepared")}}});
+        const std::optional<PreparationFailure> kept = d.settings.lastPreparationFailure
+            ? d.settings.lastPreparationFailure()
+            : std::nullopt;
+        failVoice(self,
+                  kept ? voiceErrorOf(*kept)
+                       : VoiceError{ListeningError{
+                           OtherListeningError{QStringLiteral("The speech model could not be prepared")}}});
         co_return;
     }
     case ModelReadiness::declined: {

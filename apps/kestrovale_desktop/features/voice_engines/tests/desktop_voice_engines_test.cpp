@@ -4,6 +4,8 @@
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/voice_engines/desktop_voice_engines.h"
+
+#include "kestrovale/speech/engine_fault_diagnostics.h"
 #include "kestrovale/voice_engines/pack_fetching_engine.h"
 #include "kestrovale/voice_engines/unsupported_language_engine.h"
 
@@ -393,6 +395,14 @@ TEST_F(VoiceEnginesTest, CreateBuildsOnThePackOrFailsForALanguageWithoutOne)
     ASSERT_TRUE(tone);
     EXPECT_EQ(tone->tone().packId(), u"nemotron-3.5-streaming"_qs);
     EXPECT_FALSE(tone->tone().voiceFocus());
+    // Fault reports and the hears-nothing notice read the pack through it.
+    const auto *local = dynamic_cast<const LocalCaptureEngine *>(german.get());
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->packId(), u"nemotron-3.5-streaming"_qs);
+    const EngineFaultObservation diagnosed = EngineFaultDiagnostics::diagnosedFrom(EngineFaultObservation{},
+                                                                                   german.get(),
+                                                                                   std::chrono::seconds(3));
+    EXPECT_EQ(diagnosed.pack, u"nemotron-3.5-streaming"_qs);
 }
 
 TEST_F(VoiceEnginesTest, DictateWaitsForAMissingPackAndBuildsOnAnInstalledOne)

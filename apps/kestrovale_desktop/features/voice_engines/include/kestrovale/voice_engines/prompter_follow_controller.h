@@ -91,6 +91,9 @@ struct PrompterFollowControllerSettings {
     std::chrono::milliseconds networkPathLimit = std::chrono::seconds(1);
     /// Where engine stops are registered; null: the app's registry.
     StuckTeardowns *teardowns = nullptr;
+    /// Makes an engine's stops release its model, so that the next engine
+    /// loads it afresh; none: the desktop tone engines' `discardModelOnStop`.
+    std::function<void(SpeechRecognitionEngine &engine)> discardModel;
 };
 
 /// Drives one read: moves its current word by a timer cadence (auto-scroll)
