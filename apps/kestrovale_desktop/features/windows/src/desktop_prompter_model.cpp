@@ -18,10 +18,8 @@ double clampedScale(double scale)
 DesktopPrompterModel::DesktopPrompterModel(std::shared_ptr<PrompterSession> session, double initialFontScale,
                                            std::function<void(double scale)> onFontScaleChanged,
                                            QObject *parent)
-    : PrompterViewModel(parent)
-    , m_session(std::move(session))
-    , m_fontScale(clampedScale(initialFontScale))
-    , m_onFontScaleChanged(std::move(onFontScaleChanged))
+    : PrompterViewModel(parent), m_session(std::move(session)), m_fontScale(clampedScale(initialFontScale)),
+      m_onFontScaleChanged(std::move(onFontScaleChanged))
 {
     m_sessionChanges = connect(m_session.get(), &PrompterSession::changed, this,
                                [this] { Q_EMIT changed(); });

@@ -194,7 +194,8 @@ TEST(PrompterStrings, TheControlsShareTheirStatusTexts)
 
     // Every language keeps the deaf status worded as off-script.
     for (const char16_t *code : {u"de", u"ru", u"fr"}) {
-        const auto catalog = l10n::lookupAppLocalizations(l10n::DeskLocale{.language = QString::fromUtf16(code)});
+        const auto catalog = l10n::lookupAppLocalizations(l10n::DeskLocale{
+            .language = QString::fromUtf16(code)});
         ASSERT_TRUE(catalog.ok());
         const PrompterStrings local = prompterStringsOf(*catalog.value());
         EXPECT_EQ(local.deaf, local.offScript);

@@ -106,8 +106,8 @@ TEST_P(LanguageSwitch, ListensInTheNextWordsLanguageOnlyOnceItsPackCanListen)
     install(u"nemotron-3.5-streaming"_s);
     if (row.russianInstalled)
         install(u"t-one-streaming"_s);
-    const auto session = start(scriptIn({u"one two three"_s, u"раз два три"_s}, {u"en"_s, u"ru"_s}), services(),
-                               {.startPaused = !row.playing});
+    const auto session = start(scriptIn({u"one two three"_s, u"раз два три"_s}, {u"en"_s, u"ru"_s}),
+                               services(), {.startPaused = !row.playing});
     EXPECT_EQ(session->listeningLanguage(), u"en"_s);
     session->seekTo(1); // the next word is still English
     EXPECT_EQ(session->listeningLanguage(), u"en"_s);
@@ -132,15 +132,17 @@ INSTANTIATE_TEST_SUITE_P(Packs, LanguageSwitch, ::testing::Values(
 TEST_F(PrompterSessionVoiceTest, AMissingPackOfTheTextIsSwitchedToWhenItLands)
 {
     install(u"nemotron-3.5-streaming"_s);
-    const auto session = start(scriptIn({u"one two three"_s, u"раз два три"_s}, {u"en"_s, u"ru"_s}), services());
+    const auto session = start(scriptIn({u"one two three"_s, u"раз два три"_s}, {u"en"_s, u"ru"_s}),
+                               services());
     session->seekTo(2);
     ASSERT_EQ(session->listeningLanguage(), u"en"_s);
 
     auto downloading = models().download(pack(u"t-one-streaming"_s), u"ru"_s);
     ASSERT_TRUE(store->last());
     EXPECT_EQ(session->listeningLanguage(), u"en"_s);
-    store->finish(store->last(), {}, FakePackStore::Pack{.installed = true,
-                                                         .version = pack(u"t-one-streaming"_s).latestVersion()});
+    store->finish(store->last(), {},
+                  FakePackStore::Pack{.installed = true,
+                                      .version = pack(u"t-one-streaming"_s).latestVersion()});
     drainEvents();
     EXPECT_EQ(session->listeningLanguage(), u"ru"_s);
     EXPECT_EQ(followCalls(u"reselect"_s), QStringList{u"reselect automatic ru"_s});

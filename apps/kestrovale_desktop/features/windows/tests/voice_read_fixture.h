@@ -41,7 +41,8 @@ protected:
     {
         if (!manager)
             manager = std::make_unique<SpeechModelManager>(SpeechModelCatalog::desktopCatalog(), store,
-                                                           SpeechModelManagerSettings{.runStartupCleanup = false});
+                                                           SpeechModelManagerSettings{
+                                                               .runStartupCleanup = false});
         return *manager;
     }
 
@@ -88,7 +89,8 @@ protected:
     std::shared_ptr<PreferenceBackend> backend = std::make_shared<PreferenceBackend>(
         PreferenceBackendSettings{.file = folder.filePath(QStringLiteral("preferences.json"))});
     AppEngine engine{EngineInit{.endpoint = host.engineEnd()}, std::make_shared<EngineScope>(), backend,
-                     AppEngineSettings{.clock = clock, .timers = clock, .diagnostics = [](const QString &) {}}};
+                     AppEngineSettings{.clock = clock, .timers = clock, .diagnostics = [](const QString &) {
+                                       }}};
     std::shared_ptr<FakePackStore> store = std::make_shared<FakePackStore>();
     std::unique_ptr<SpeechModelManager> manager;
     FakeFollow *follow = nullptr;

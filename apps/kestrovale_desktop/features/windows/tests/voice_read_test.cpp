@@ -54,13 +54,10 @@ protected:
     std::shared_ptr<PrompterSession> read(bool paused = false)
     {
         hub.hosting = true;
-        PrompterReadServices given{.connectivity = &hub,
-                                   .createEngine = [this](const QString &) {
-                                       return std::make_unique<ScriptedEngine>(streams);
-                                   },
-                                   .follow = [](PrompterFollowSetup setup) {
-                                       return controllerFollow(std::move(setup));
-                                   }};
+        PrompterReadServices given{
+            .connectivity = &hub,
+            .createEngine = [this](const QString &) { return std::make_unique<ScriptedEngine>(streams); },
+            .follow = [](PrompterFollowSetup setup) { return controllerFollow(std::move(setup)); }};
         auto session = start(Script(ScriptFields{.id = u"s1"_s, .languageCode = u"en"_s, .text = speech}),
                              std::move(given), {.analytics = analytics, .startPaused = paused});
         drainEvents();
@@ -125,6 +122,17 @@ TEST_F(VoiceReadTest, ResultsJustAfterASeekDoNotMoveTheRead)
     clock->advance(std::chrono::milliseconds(400));
     say(u"far away the morning bells ring"_s);
     EXPECT_GT(session->position(), 20);
+}
+
+TEST_F(VoiceReadTest, ALanguageNoPackCoversCarriesTheReadOnInAutoScroll)
+{
+    const auto session = start(Script(ScriptFields{.id = u"s2"_s, .languageCode = u"en"_s, .text = speech}),
+                               PrompterReadServices{}, {.startPaused = true});
+    session->togglePlay();
+    drainEvents();
+    EXPECT_EQ(session->mode(), FollowMode::autoScroll);
+    EXPECT_TRUE(session->playing());
+    EXPECT_EQ(session->follow().cause(), VoiceCause::languageUnavailable);
 }
 
 TEST_F(VoiceReadTest, APausedReadIgnoresAnotherDevicesWords)
