@@ -98,13 +98,14 @@ void finalResultToSnapshot(benchmark::State &state)
     QTemporaryDir folder;
     FakeHost host;
     auto clock = std::make_shared<VirtualClock>();
-    auto backend = std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(QStringLiteral("preferences.json"))});
+    auto backend = std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(QStringLiteral("preferences.json"))});
     AppEngine engine{EngineInit{.endpoint = host.engineEnd()}, std::make_shared<EngineScope>(), backend,
                      AppEngineSettings{.clock = clock, .timers = clock}};
     CountingHub hub;
     QPointer<RecognitionStream> stream;
-    const Script script(ScriptFields{.id = QStringLiteral("long"), .languageCode = QStringLiteral("en"),
+    const Script script(ScriptFields{.id = QStringLiteral("long"),
+                                     .languageCode = QStringLiteral("en"),
                                      .text = textOf(words)});
     const auto session = resultOf(PrompterSession::start(
         engine, script,

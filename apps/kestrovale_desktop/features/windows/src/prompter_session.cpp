@@ -679,13 +679,16 @@ PrompterSession::PrompterSession(AppEngine &engine, Script script, PrompterReadS
         .clock = std::shared_ptr<MonotonicClock>(std::shared_ptr<void>(), &engine.clock()),
         .timers = engine.sharedTimers()};
     if (d->microphones) {
-        setup.beforeOpen = [this]() -> QCoro::Task<> {
-            const QPointer<PrompterSession> alive(this);
-            const auto applying = d->microphones->applyForVoice();
+        // The step's own state lives in its frame: the controller may let go
+        // of the function while the step waits.
+        const auto apply = [](QPointer<PrompterSession> read,
+                              std::shared_ptr<DesktopVoiceMicrophones> microphones) -> QCoro::Task<> {
+            const auto applying = microphones->applyForVoice();
             const bool fellBack = co_await applying;
-            if (alive)
-                d->micFellBack = fellBack;
+            if (read)
+                read->d->micFellBack = fellBack;
         };
+        setup.beforeOpen = [this, apply] { return apply(QPointer<PrompterSession>(this), d->microphones); };
         setup.onListening = [this](const std::optional<CaptureReport> &report) {
             d->onMicrophoneOpen(report);
         };
@@ -1263,7 +1266,9 @@ const QString &PrompterSession::listeningLanguage() const
 }
 bool PrompterSession::readingForeignLanguage() const
 {
-    return !sameLanguage(d->readingLanguage(), d->language);
+    // A paragraph of no known language is not foreign to any.
+    const std::optional<QString> reading = d->readingLanguage();
+    return reading && !sameLanguage(reading, d->language);
 }
 std::optional<SpeechModelSpec> PrompterSession::voiceModel() const
 {
