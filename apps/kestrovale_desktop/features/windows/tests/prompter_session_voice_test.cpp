@@ -299,6 +299,25 @@ TEST_F(Limits, TheLightPackIsTakenOnlyWhileItIsStillAnOffer)
     EXPECT_EQ(followCalls(u"reselect"_s), QStringList{u"reselect"_s});
 }
 
+TEST_F(PrompterSessionVoiceTest, ReselectingFetchesTheTextsLanguageAsChosenButTheStartDoesNot)
+{
+    install(u"nemotron-3.5-streaming"_s);
+    const auto session = start(scriptIn({u"one two three"_s, u"раз два три"_s}, {u"en"_s, u"ru"_s}),
+                               services());
+    session->seekTo(2);
+    drainEvents();
+    EXPECT_TRUE(store->transfers.empty()) << "a background preparation never downloads";
+
+    int notified = 0;
+    QObject::connect(session.get(), &PrompterSession::changed, [&] { ++notified; });
+    session->reselectEngine();
+    drainEvents();
+    ASSERT_TRUE(store->last());
+    EXPECT_EQ(store->last()->id, u"t-one-streaming"_s);
+    EXPECT_EQ(followCalls(u"reselect"_s), QStringList{u"reselect"_s});
+    EXPECT_GT(notified, 0);
+}
+
 TEST_F(PrompterSessionVoiceTest, ListeningAgainNeedsARunningController)
 {
     const auto session = start(scriptIn({u"one two"_s}, {u"en"_s}), services(), {.startPaused = true});
