@@ -104,6 +104,8 @@ public:
     std::optional<VoiceCause> followCause;
     bool deaf = false;
     std::optional<FollowerStatus> status;
+    std::optional<ModelFailureKind> failure;
+    bool microphoneAlone = false;
     bool throwOnReplace = false;
 
     bool isRunning() const override { return running; }
@@ -112,6 +114,8 @@ public:
     std::optional<VoiceCause> cause() const override { return followCause; }
     bool isDeaf() const override { return deaf; }
     std::optional<FollowerStatus> followerStatus() const override { return status; }
+    std::optional<ModelFailureKind> failureKind() const override { return failure; }
+    bool microphoneAloneRefused() const override { return microphoneAlone; }
     void reselectEngine(bool automatic, const std::optional<QString> &language, bool microphone) override
     {
         calls.append(QStringLiteral("reselect%1%2%3")
