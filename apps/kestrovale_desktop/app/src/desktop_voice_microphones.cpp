@@ -38,9 +38,18 @@ std::optional<QString> DesktopVoiceMicrophones::chosen() const
     return m_preferences.getText(inputIdKey.toString());
 }
 
+std::optional<QString> DesktopVoiceMicrophones::inUse() const
+{
+    if (!m_remote)
+        return chosen();
+    if (*m_remote == systemId)
+        return std::nullopt;
+    return m_remote;
+}
+
 std::optional<CaptureEndpoint> DesktopVoiceMicrophones::endpoint() const
 {
-    const std::optional<QString> id = chosen();
+    const std::optional<QString> id = inUse();
     if (!id)
         return std::nullopt;
     for (const CaptureEndpoint &known : m_endpoints) {
@@ -52,7 +61,7 @@ std::optional<CaptureEndpoint> DesktopVoiceMicrophones::endpoint() const
 
 bool DesktopVoiceMicrophones::missingAmong(const QList<CaptureEndpoint> &endpoints) const
 {
-    const std::optional<QString> id = chosen();
+    const std::optional<QString> id = inUse();
     if (!id || endpoints.isEmpty())
         return false;
     return std::none_of(endpoints.cbegin(), endpoints.cend(),
@@ -110,6 +119,19 @@ QCoro::Task<void> DesktopVoiceMicrophones::choose(std::optional<QString> id)
     co_await writing;
 }
 
+void DesktopVoiceMicrophones::useRemoteInput(std::optional<QString> id)
+{
+    if (id == m_remote)
+        return;
+    const std::optional<QString> before = inUse();
+    m_remote = std::move(id);
+    if (inUse() == before)
+        return;
+    m_missing = missingAmong(m_endpoints);
+    m_fellBack = false;
+    Q_EMIT changed();
+}
+
 VoiceInputs DesktopVoiceMicrophones::wire(bool ok, std::optional<QString> cause,
                                           std::optional<QString> refusal) const
 {
@@ -119,7 +141,7 @@ VoiceInputs DesktopVoiceMicrophones::wire(bool ok, std::optional<QString> cause,
         for (const CaptureEndpoint &known : m_endpoints)
             message.inputs.append({known.id, known.name, false});
         if (!m_missing && !m_fellBack)
-            message.chosen = chosen();
+            message.chosen = inUse();
     }
     message.fellBack = m_missing || m_fellBack;
     return message;

@@ -167,4 +167,33 @@ TEST_F(DesktopVoiceMicrophonesTest, TheWireListsTheSystemEntryFirst)
     EXPECT_FALSE(microphones.wire(true).fellBack);
 }
 
+TEST_F(DesktopVoiceMicrophonesTest, ALeadersInputIsUsedButNeverStored)
+{
+    listed = {builtIn, usb, headset};
+    resultOf(microphones.refresh());
+    resultOf(microphones.choose(builtIn.id));
+    const int before = notified;
+
+    microphones.useRemoteInput(usb.id);
+    EXPECT_EQ(microphones.endpoint(), usb);
+    EXPECT_EQ(microphones.wire(true).chosen, usb.id);
+    EXPECT_EQ(microphones.chosen(), builtIn.id);
+    EXPECT_EQ(preferences.getText(u"desk.voice.inputId"_s), builtIn.id);
+    EXPECT_EQ(notified, before + 1);
+    microphones.opened(headset.name);
+    EXPECT_TRUE(microphones.fellBack()); // judged against the input in use
+
+    // "system" asks for the default device; unplugged inputs are missing as for a choice.
+    microphones.useRemoteInput(u"system"_s);
+    EXPECT_EQ(microphones.endpoint(), std::nullopt);
+    EXPECT_FALSE(microphones.fellBack());
+    microphones.useRemoteInput(u"gone:9"_s);
+    EXPECT_TRUE(microphones.isMissing());
+
+    microphones.useRemoteInput(std::nullopt);
+    EXPECT_EQ(microphones.endpoint(), builtIn);
+    EXPECT_FALSE(microphones.isMissing());
+    EXPECT_EQ(preferences.getText(u"desk.voice.inputId"_s), builtIn.id);
+}
+
 } // namespace

@@ -44,7 +44,7 @@ TEST(CatalogEditorLibraryDevices, CountsPerGroupMatchTheDeclaredSets)
     // assistant's Linux wording of its keys notice.
     const QMap<QString, GroupCounts> expected = {
         {u"editor"_s, {80, 13, 1}},   {u"assistant"_s, {90 + 1, 4, 0}},     {u"library"_s, {122, 24, 0}},
-        {u"media"_s, {73 + 1, 5, 0}}, {u"devices"_s, {151 + 2, 38 + 1, 1}},
+        {u"media"_s, {73 + 1, 5, 0}}, {u"devices"_s, {151 + 3, 38 + 2, 1}},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(groups.value(it.key()), it.value()) << it.key().toStdString();

@@ -2,6 +2,8 @@
 
 #include "kestrovale/session/session_script_message.h"
 #include "kestrovale/session/session_snapshot.h"
+#include "kestrovale/session/voice_inputs.h"
+#include "kestrovale/session/voice_source_messages.h"
 
 #include <QObject>
 #include <QString>
@@ -40,9 +42,28 @@ public:
     /// The credential local display members join with; empty while not hosting.
     virtual QString hostSecret() const = 0;
 
+    // The voice sources of the show. A hub without linked devices has none:
+    // no reports, and no channel to order.
+    /// The last "voiceInputs" report of a linked device, or none.
+    virtual std::optional<VoiceInputs> voiceInputsOf(const QString &deviceId) const
+    {
+        Q_UNUSED(deviceId);
+        return std::nullopt;
+    }
+    /// Sends a voice-source order over the device's channel; false when the
+    /// device has no channel.
+    virtual bool sendVoiceSource(const QString &deviceId, const VoiceSourceSet &order)
+    {
+        Q_UNUSED(deviceId);
+        Q_UNUSED(order);
+        return false;
+    }
+
 Q_SIGNALS:
     /// A command a member sent.
     void hostCommand(const kestrovale::SessionCommand &command);
+    /// A linked device reported how far its voice source heard.
+    void voiceProgress(const QString &deviceId, const kestrovale::VoiceProgress &progress);
     void changed();
 };
 

@@ -41,11 +41,17 @@ public:
 
     /// The stored endpoint id, or none for the system's default.
     std::optional<QString> chosen() const;
+    /// The input a leading device asked this computer to listen with
+    /// ("system" for the default device), or none.
+    const std::optional<QString> &remoteInput() const { return m_remote; }
+    /// The endpoint id listened with: the remote input while one is set,
+    /// else the stored choice; none for the system's default.
+    std::optional<QString> inUse() const;
     /// The endpoints seen at the last refresh, in the system's order.
     const QList<CaptureEndpoint> &endpoints() const { return m_endpoints; }
     /// A choice is worth offering once two endpoints are known.
     bool offersChoice() const { return m_endpoints.size() >= 2; }
-    /// The known endpoint that is chosen; none means the system default.
+    /// The known endpoint listened with (`inUse`); none means the system default.
     std::optional<CaptureEndpoint> endpoint() const;
     /// The chosen endpoint is not among those seen (an empty list never counts).
     bool isMissing() const { return m_missing; }
@@ -62,10 +68,15 @@ public:
     /// Stores the choice ("system" or none: the default device) and ends once
     /// it is on disk; the same choice again does nothing.
     QCoro::Task<void> choose(std::optional<QString> id);
+    /// Listens with the input a leading device asked for, for as long as
+    /// this computer is its voice source; none goes back to the user's
+    /// choice. Never stored: another device must not change this computer's
+    /// settings.
+    void useRemoteInput(std::optional<QString> id);
 
     /// This computer's microphones for other devices: the system entry first,
-    /// then each known endpoint when there is a choice, the chosen id while
-    /// it holds, and whether the choice is missing or fell back.
+    /// then each known endpoint when there is a choice, the id in use while
+    /// it holds, and whether it is missing or fell back.
     VoiceInputs wire(bool ok, std::optional<QString> cause = std::nullopt,
                      std::optional<QString> refusal = std::nullopt) const;
 
@@ -77,6 +88,7 @@ private:
     QList<CaptureEndpoint> m_endpoints;
     bool m_missing = false;
     bool m_fellBack = false;
+    std::optional<QString> m_remote;
 };
 
 } // namespace kestrovale

@@ -1,0 +1,264 @@
+#include "kestrovale/voice_source/editor_voice_source.h"
+
+#include "follow_controller_fixture.h"
+#include "voice_source_fakes.h"
+
+#include "kestrovale/engine/preference_store.h"
+#include "kestrovale/engine/testing/fake_host.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kestrovale::testing {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString phone = u"phone-1"_s;
+const QString tablet = u"tablet-2"_s;
+const QString television = u"tv-3"_s;
+
+class EditorVoiceSourceTest : public TestFixture
+{
+protected:
+    EditorVoiceSourceTest()
+    {
+        source = std::make_unique<EditorVoiceSource>(EditorVoiceSourceSettings{
+            .hub = &hub,
+            .preferences = preferences,
+            .candidates = [this] { return candidates; },
+            .candidatesChanged = &candidatesNotifier,
+            .preferredInputs = {.of = [this](const QString &device) -> std::optional<QString> {
+                                    if (!remembered.contains(device))
+                                        return std::nullopt;
+                                    return remembered.value(device);
+                                },
+                                .forget =
+                                    [this](const QString &device) {
+                                        remembered.remove(device);
+                                        forgotten.append(device);
+                                    }}});
+    }
+    ~EditorVoiceSourceTest() override
+    {
+        source.reset();
+        drainEvents();
+    }
+
+    void choose(const QString &id, std::optional<QString> input = std::nullopt)
+    {
+        source->choose(id, input);
+        drainEvents();
+    }
+    /// The read is bound and follows the voice from the chosen source.
+    void startReading()
+    {
+        source->bind(&read);
+        ASSERT_TRUE(source->start());
+    }
+    qint64 tokenOf(int word) const { return wirePositionOf(read.script(), word); }
+
+    QTemporaryDir folder;
+    PreferenceStore preferences{std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)})};
+    FakeVoiceHub hub;
+    QStringList candidates{tablet, phone, television};
+    Observable candidatesNotifier;
+    QHash<QString, QString> remembered;
+    QStringList forgotten;
+    FakeEditorRead read{scriptMessage(words(0, 59) + u'\n' + words(60, 119))};
+    std::unique_ptr<EditorVoiceSource> source;
+};
+
+TEST_F(EditorVoiceSourceTest, ThisDeviceWhenChosenSendsNoOrderAndIgnoresDevices)
+{
+    hub.link(phone, true);
+    choose(EditorVoiceSource::thisDevice.toString());
+    startReading();
+    EXPECT_EQ(source->source(), EditorVoiceSource::thisDevice);
+    EXPECT_EQ(source->shown(), EditorVoiceSource::thisDevice);
+    EXPECT_FALSE(source->elsewhere());
+    EXPECT_EQ(read.drive, source.get());
+
+    hub.progress(phone, read.hash(), 12);
+    source->moved();
+    EXPECT_TRUE(hub.orders.isEmpty());
+    EXPECT_TRUE(read.heardWords.isEmpty());
+}
+
+TEST_F(EditorVoiceSourceTest, TheSourceFallsBackToTheFirstDeviceThatCanListen)
+{
+    struct Row {
+        const char *name;
+        std::optional<QString> chosen;
+        QSet<QString> listening;
+        QString source;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"nothing chosen, the first that can",  std::nullopt, {phone, television}, phone},
+        {"the choice can listen",               television,   {phone, television}, television},
+        {"the choice cannot",                   television,   {phone},             phone},
+        {"a choice off the show list",          u"laptop-9"_s, {phone, tablet},    tablet},
+        {"nobody can",                          phone,        {},                  u"this-device"_s},
+    };
+    // clang-format on
+    hub.link(u"laptop-9"_s, true);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString &device : candidates)
+            hub.link(device, row.listening.contains(device));
+        if (row.chosen)
+            choose(*row.chosen);
+        else
+            resultOf(preferences.remove(EditorVoiceSource::choiceKey.toString()));
+        EXPECT_EQ(source->source(), row.source);
+    }
+}
+
+TEST_F(EditorVoiceSourceTest, ProgressWithAForeignHashOrWhilePausedIsIgnored)
+{
+    hub.link(phone, true);
+    choose(phone);
+    startReading();
+    ASSERT_EQ(hub.orders.size(), 1);
+    EXPECT_TRUE(hub.orders.first().second.on);
+    EXPECT_EQ(hub.orders.first().second.rev, read.hash());
+    EXPECT_TRUE(source->elsewhere());
+
+    hub.progress(phone, u"0123456789abcdef"_s, 12);
+    hub.progress(tablet, read.hash(), 12);
+    read.isPlaying = false;
+    hub.progress(phone, read.hash(), 12);
+    EXPECT_TRUE(read.heardWords.isEmpty());
+
+    read.isPlaying = true;
+    hub.progress(phone, read.hash(), 12);
+    EXPECT_EQ(read.heardWords, QList<int>{wordOfWirePosition(read.script(), 12)});
+}
+
+TEST_F(EditorVoiceSourceTest, ASeekSendsAFreshOrderFromTheNewPlace)
+{
+    hub.link(phone, true);
+    choose(phone);
+    startReading();
+    hub.progress(phone, read.hash(), 20);
+    ASSERT_EQ(read.word, 20);
+
+    // A move that keeps the word: the device already heard it, so it goes on after it.
+    source->moved(true);
+    ASSERT_EQ(hub.orders.size(), 2);
+    EXPECT_EQ(hub.orders.last().second.pos, tokenOf(20) + 1);
+    EXPECT_EQ(source->nextWord(), 21);
+
+    // A seek by hand: the device's reader is placed on the word itself.
+    read.word = 50;
+    source->moved(false);
+    ASSERT_EQ(hub.orders.size(), 3);
+    EXPECT_TRUE(hub.orders.last().second.on);
+    EXPECT_EQ(hub.orders.last().second.pos, tokenOf(50));
+}
+
+TEST_F(EditorVoiceSourceTest, ARememberedInputTravelsWithOneOrderOnly)
+{
+    hub.link(phone, true);
+    hub.link(tablet, false);
+    remembered.insert(phone, u"mic-2"_s);
+    choose(phone);
+    startReading();
+    ASSERT_EQ(hub.orders.size(), 1);
+    EXPECT_EQ(hub.orders.last().second.in, u"mic-2"_s);
+    EXPECT_EQ(forgotten, QStringList{phone});
+    source->moved();
+    EXPECT_EQ(hub.orders.last().second.in, std::nullopt);
+
+    // An input chosen for a device that is not the source goes at once, on cleared.
+    read.isPlaying = false;
+    choose(tablet, u"usb-4"_s);
+    EXPECT_EQ(hub.orders.last().first, tablet);
+    EXPECT_FALSE(hub.orders.last().second.on);
+    EXPECT_EQ(hub.orders.last().second.in, u"usb-4"_s);
+}
+
+TEST_F(EditorVoiceSourceTest, ADeviceThatCanNoLongerListenPausesTheReadWithItsCause)
+{
+    hub.link(phone, true);
+    choose(phone);
+    startReading();
+    const int driveChanges = read.driveChanges;
+
+    hub.report(phone, VoiceInputs{.ok = false, .why = u"busy"_s, .vc = u"microphone_busy"_s});
+    EXPECT_EQ(read.pausesForVoice, 1);
+    EXPECT_EQ(source->voiceCause(), VoiceCause::microphoneBusy);
+    EXPECT_EQ(source->troubleSource(), phone);
+    EXPECT_GT(read.driveChanges, driveChanges);
+    // It is told to stop.
+    EXPECT_FALSE(hub.orders.last().second.on);
+
+    hub.report(phone, VoiceInputs{.ok = true});
+    EXPECT_EQ(source->voiceCause(), VoiceCause::microphoneBusy); // until dismissed
+    source->dismissTrouble();
+    EXPECT_EQ(source->voiceCause(), std::nullopt);
+}
+
+TEST_F(EditorVoiceSourceTest, ADeviceWithoutAChannelKeepsTheReadFromStarting)
+{
+    hub.reports.insert(phone, VoiceInputs{.ok = true});
+    choose(phone);
+    source->bind(&read);
+    EXPECT_FALSE(source->start());
+    EXPECT_EQ(source->troubleSource(), phone);
+    EXPECT_EQ(source->voiceCause(), std::nullopt);
+    EXPECT_TRUE(hub.orders.isEmpty());
+}
+
+TEST_F(EditorVoiceSourceTest, DeafnessOfTheActiveDeviceIsTheReadsCause)
+{
+    hub.link(phone, true);
+    choose(phone);
+    startReading();
+    hub.report(phone, VoiceInputs{.ok = true, .vc = u"deaf"_s});
+    EXPECT_EQ(source->deafOn(), phone);
+    EXPECT_EQ(source->voiceCause(), VoiceCause::deaf);
+    EXPECT_EQ(read.pausesForVoice, 0);
+}
+
+TEST_F(EditorVoiceSourceTest, LeavingTheShowListOrVoiceReleasesTheDevice)
+{
+    hub.link(phone, true);
+    hub.link(tablet, true);
+    choose(phone);
+    startReading();
+
+    candidates = {tablet};
+    Q_EMIT candidatesNotifier.changed();
+    // Released, and the read moves on to the device that can still listen.
+    ASSERT_GE(hub.orders.size(), 3);
+    EXPECT_EQ(hub.orders[1].first, phone);
+    EXPECT_FALSE(hub.orders[1].second.on);
+    EXPECT_EQ(hub.orders.last().first, tablet);
+    EXPECT_TRUE(hub.orders.last().second.on);
+
+    read.followMode = FollowMode::autoScroll;
+    read.change();
+    EXPECT_EQ(hub.orders.last().first, tablet);
+    EXPECT_FALSE(hub.orders.last().second.on);
+    EXPECT_EQ(source->shown(), tablet);
+
+    // This computer failing as it leaves voice is a trouble of its own.
+    choose(EditorVoiceSource::thisDevice.toString());
+    read.followMode = FollowMode::rirurOzari;
+    read.change();
+    ASSERT_TRUE(source->start());
+    read.followMode = FollowMode::autoScroll;
+    read.phase = FollowPhase::voiceBlocked;
+    read.cause = VoiceCause::permission;
+    read.change();
+    EXPECT_EQ(source->troubleSource(), EditorVoiceSource::thisDevice);
+    EXPECT_EQ(read.pausesForVoice, 1);
+    EXPECT_EQ(source->voiceCause(), std::nullopt); // shown by the read's own notice
+}
+
+} // namespace
+} // namespace kestrovale::testing

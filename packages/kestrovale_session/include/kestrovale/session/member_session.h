@@ -1,0 +1,40 @@
+#pragma once
+
+#include "kestrovale/session/session_message.h"
+#include "kestrovale/session/session_script_message.h"
+#include "kestrovale/session/session_snapshot.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace kestrovale {
+
+enum class SessionConnectionState { connecting, connected, disconnected };
+
+/// This computer's side of a show it joined: the one channel to the
+/// leading device. Everything it receives comes from the leader.
+class MemberSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~MemberSession() override = default;
+
+    virtual SessionConnectionState connectionState() const = 0;
+    /// The name the leading device goes by.
+    virtual QString leaderName() const = 0;
+    /// The last script message the leader sent, or none.
+    virtual std::optional<SessionScriptMessage> lastScript() const = 0;
+    /// Sends a message to the leader; dropped while not connected.
+    virtual void sendMedia(const SessionMessage &message) = 0;
+
+Q_SIGNALS:
+    void connectionChanged(kestrovale::SessionConnectionState state);
+    void messageReceived(const kestrovale::SessionMessage &message);
+    void snapshotReceived(const kestrovale::SessionSnapshot &snapshot);
+    void scriptReceived(const kestrovale::SessionScriptMessage &message);
+};
+
+} // namespace kestrovale
