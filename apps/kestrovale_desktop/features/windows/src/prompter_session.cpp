@@ -12,6 +12,7 @@
 #include "kestrovale/prompter/position_remap.h"
 #include "kestrovale/prompter/script_wire.h"
 #include "kestrovale/speech/speech_model_manager.h"
+#include "kestrovale/voice_engines/desktop_pack_policy.h"
 #include "kestrovale/voice_engines/unsupported_language_engine.h"
 #include "kestrovale/windows/prompter_display_store.h"
 
@@ -536,7 +537,7 @@ struct PrompterSession::Private {
         const bool fellBack = microphoneFellBack();
         const bool listening = follow->isRunning() && mode == FollowMode::rirurOzari
             && follow->phase() == FollowPhase::listening;
-        const bool chosenGone = microphones && microphones->chosen() && !microphones->endpoint();
+        const bool chosenGone = microphones && microphones->inUse() && !microphones->endpoint();
         if (fellBack && !micFellBack && listening && chosenGone) {
             micFellBack = true;
             follow->reselectEngine(false, std::nullopt, true);
@@ -1305,6 +1306,17 @@ std::optional<QString> PrompterSession::followFailureDetail() const
 bool PrompterSession::followMicFellBack() const
 {
     return d->follow->phase() == FollowPhase::listening && d->microphoneFellBack();
+}
+std::optional<VoiceTrouble> PrompterSession::followTrouble() const
+{
+    const PrompterFollow &follow = *d->follow;
+    return voiceTroubleOf(FollowTroubleState{.phase = follow.phase(),
+                                             .cause = follow.cause(),
+                                             .failureKind = follow.failureKind(),
+                                             .failureDetail = follow.failureDetail(),
+                                             .hearsNothing = follow.hearsNothing(),
+                                             .microphoneAloneRefused = follow.microphoneAloneRefused()},
+                          DesktopPackPolicy::forLanguage(d->language).has_value());
 }
 std::optional<VoiceLimitNotice> PrompterSession::voiceLimit() const
 {

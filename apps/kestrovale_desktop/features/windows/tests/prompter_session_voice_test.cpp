@@ -318,6 +318,29 @@ TEST_F(PrompterSessionVoiceTest, ReselectingFetchesTheTextsLanguageAsChosenButTh
     EXPECT_GT(notified, 0);
 }
 
+TEST_F(PrompterSessionVoiceTest, TheTroubleOfTheReadNamesItsCauseAndWhetherAPackCouldHelp)
+{
+    const auto english = start(scriptIn({u"one two"_s}, {u"en"_s}), services(), {.startPaused = true});
+    EXPECT_FALSE(english->followTrouble());
+    follow->followPhase = FollowPhase::error;
+    follow->followCause = VoiceCause::noConnection;
+    follow->failure = ModelFailureKind::connection;
+    EXPECT_EQ(english->followTrouble(),
+              (VoiceTrouble{.cause = VoiceCause::noConnection,
+                            .failureKind = ModelFailureKind::connection,
+                            .packAvailable = true}));
+    resultOf(english->end());
+
+    const auto japanese = start(scriptIn({u"こんにちは 世界"_s}, {u"ja"_s}, u"ja"_s), services(),
+                                {.startPaused = true});
+    follow->followPhase = FollowPhase::voiceBlocked;
+    follow->followCause = VoiceCause::permission;
+    follow->microphoneAlone = true;
+    EXPECT_EQ(
+        japanese->followTrouble(),
+        (VoiceTrouble{.cause = VoiceCause::permission, .packAvailable = false, .microphoneAlone = true}));
+}
+
 TEST_F(PrompterSessionVoiceTest, ListeningAgainNeedsARunningController)
 {
     const auto session = start(scriptIn({u"one two"_s}, {u"en"_s}), services(), {.startPaused = true});

@@ -8,6 +8,7 @@
 #include "kestrovale/prompter/prompter_script.h"
 #include "kestrovale/windows/desktop_windows.h"
 #include "kestrovale/windows/prompter_display_settings.h"
+#include "kestrovale/voice_trouble/voice_trouble.h"
 #include "kestrovale/windows/prompter_follow.h"
 
 #include <QObject>
@@ -210,6 +211,9 @@ public:
     std::optional<QString> followFailureDetail() const;
     /// The microphone listened with is not the chosen one.
     bool followMicFellBack() const;
+    /// Why voice following is in trouble, and whether a speech pack could
+    /// help in the listening language; none without a cause.
+    std::optional<VoiceTrouble> followTrouble() const;
     /// The pack limit to show, unless dismissed or no longer worth showing.
     std::optional<VoiceLimitNotice> voiceLimit() const;
     /// The pack whose voice lock is paused for the read, unless dismissed.
