@@ -29,6 +29,9 @@ protected:
             if (!transfer->result)
                 store->finish(transfer, StoreFailure::cancelled());
         drainEvents();
+        // A transfer keeps the manager's callbacks, and the manager the store.
+        store->transfers.clear();
+        manager.reset();
         DesktopVoiceEngines::fetchQuestion() = {};
     }
 
