@@ -15,7 +15,9 @@ std::unique_ptr<RecognitionStream> UnsupportedLanguageEngine::start(const QStrin
                 return;
             stream->addError(OtherListeningError{QStringLiteral("No desktop speech model covers \"")
                                                  + language + u'"'});
-            stream->close();
+            // The listener may let go of the stream on the error.
+            if (stream)
+                stream->close();
         },
         Qt::QueuedConnection);
     return stream;

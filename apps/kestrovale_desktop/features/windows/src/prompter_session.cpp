@@ -1,12 +1,19 @@
 #include "kestrovale/windows/prompter_session.h"
 
 #include "kestrovale/analytics/read_end_notes.h"
+#include "kestrovale/analytics/voice_start_event.h"
+#include "kestrovale/app/desktop_voice_microphones.h"
+#include "kestrovale/app/desktop_voice_settings.h"
 #include "kestrovale/app/read_priority_guard.h"
+#include "kestrovale/domain/language_detection.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/platform/overlay_control_channel.h"
 #include "kestrovale/prompter/position_remap.h"
 #include "kestrovale/prompter/script_wire.h"
+#include "kestrovale/speech/speech_model_manager.h"
+#include "kestrovale/voice_engines/desktop_pack_policy.h"
+#include "kestrovale/voice_engines/unsupported_language_engine.h"
 #include "kestrovale/windows/prompter_display_store.h"
 
 #include <QPointer>
@@ -50,6 +57,14 @@ int startWordOf(const Script &script, const PrompterScript &prompterScript, int 
         return prompterScript.paragraphStarts()[nonEmpty];
     return prompterScript.totalWords();
 }
+
+bool sameLanguage(const std::optional<QString> &a, const QString &b)
+{
+    return readsAsOneLanguage(a.value_or(QString()), b);
+}
+
+/// How often the microphone list is looked at while following listens.
+constexpr std::chrono::seconds microphoneRefreshInterval{5};
 
 } // namespace
 
@@ -96,6 +111,34 @@ struct PrompterSession::Private {
     std::optional<QString> publishedCause;
     /// Keeps the read alive until it ends, whoever else holds it.
     std::shared_ptr<PrompterSession> self;
+
+    // The voice side.
+    std::unique_ptr<DesktopVoiceEngines> engines;
+    QPointer<SpeechModelManager> speechModels;
+    std::shared_ptr<DesktopVoiceMicrophones> microphones;
+    std::shared_ptr<DesktopVoiceSettings> voiceSettings;
+    std::shared_ptr<TimerSource> timers;
+    std::function<std::unique_ptr<SpeechRecognitionEngine>(const QString &)> createEngineInstead;
+    std::function<void(const EngineFaultObservation &)> reportFault;
+    std::optional<QString> primaryLanguage;
+    QList<std::optional<QString>> paragraphLanguages;
+    QList<int> paragraphStarts;
+    QString language;
+    bool engineKindNone = false;
+    std::optional<double> downloadFraction;
+    std::optional<TimerId> micRefresh;
+    bool micFellBack = false;
+    std::optional<VoiceLimitNotice> dismissedLimit;
+    std::optional<QString> dismissedLockPause; // the pack's id
+    /// Languages whose packs are being got ready in the background, so that
+    /// every word heard does not ask again.
+    QSet<QString> gettingReady;
+    ScopedConnection selfChanges;
+    ScopedConnection modelChanges;
+    ScopedConnection limitChanges;
+    ScopedConnection readScopeChanges;
+    ScopedConnection lockChanges;
+    ScopedConnection microphoneChanges;
 
     int maxWord() const { return std::max(script.totalWords() - 1, 0); }
     int clampWord(int word) const { return std::clamp(word, 0, maxWord()); }
@@ -348,6 +391,198 @@ struct PrompterSession::Private {
         co_return std::nullopt;
     }
 
+    // ---- languages ----------------------------------------------------
+
+    void readLanguages()
+    {
+        const QString primary = sourceScript.primaryLanguage();
+        primaryLanguage = primary.isEmpty() ? std::nullopt : std::optional(primary);
+        const QList<ScriptParagraph> &paragraphs = sourceScript.paragraphs();
+        const QStringList &languages = sourceScript.paragraphLanguages();
+        QList<std::optional<QString>> found;
+        for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+            if (paragraphs[i].text.trimmed().isEmpty())
+                continue;
+            if (i < languages.size() && !languages[i].isEmpty())
+                found.append(languages[i]);
+            else
+                found.append(std::nullopt);
+        }
+        const qsizetype count = script.paragraphs().size();
+        // Languages that do not pair up with the prompter's paragraphs say
+        // nothing about them: every word then reads in the primary language.
+        paragraphLanguages = found.size() == count ? found : QList<std::optional<QString>>(count);
+        paragraphStarts = script.paragraphStarts();
+    }
+
+    std::optional<QString> languageAt(int word) const
+    {
+        if (paragraphStarts.isEmpty())
+            return primaryLanguage;
+        const auto after = std::upper_bound(paragraphStarts.begin(), paragraphStarts.end(), word);
+        const qsizetype index = after == paragraphStarts.begin() ? 0 : (after - paragraphStarts.begin()) - 1;
+        if (index < paragraphLanguages.size()) {
+            const std::optional<QString> &own = paragraphLanguages[index];
+            if (own && *own != u"mul")
+                return own;
+        }
+        return primaryLanguage;
+    }
+
+    std::optional<QString> readingLanguage() const { return languageAt(position + 1); }
+
+    std::optional<SpeechModelSpec> modelFor(const QString &code) const
+    {
+        return engines ? engines->modelFor(code) : std::nullopt;
+    }
+
+    bool canListenNow(const QString &code) const
+    {
+        if (!engines || !speechModels)
+            return false;
+        const std::optional<SpeechModelSpec> model = modelFor(code);
+        return model && speechModels->isInstalled(*model)
+            && !std::holds_alternative<ModelFailed>(speechModels->stateOf(*model));
+    }
+
+    /// Gets a language's pack ready without waiting; asked once at a time per language.
+    void getReady(const QString &code, PrepareOptions options)
+    {
+        if (!engines || code.isEmpty() || gettingReady.contains(code))
+            return;
+        gettingReady.insert(code);
+        const auto run = [](QPointer<PrompterSession> read, DesktopVoiceEngines *voice, QString asked,
+                            PrepareOptions given) -> QCoro::Task<void> {
+            const auto readying = voice->ensureReady(asked, given);
+            co_await readying;
+            if (read)
+                read->d->gettingReady.remove(asked);
+        };
+        detach(run(QPointer<PrompterSession>(q), engines.get(), code, options),
+               QStringLiteral("PrompterSession.getReady"));
+    }
+
+    void followTextLanguage()
+    {
+        if (ended)
+            return;
+        const std::optional<QString> reading = readingLanguage();
+        if (!reading || sameLanguage(reading, language))
+            return;
+        const bool active = mode == FollowMode::rirurOzari && playing;
+        if (canListenNow(*reading)) {
+            language = *reading;
+            if (active)
+                follow->reselectEngine(true, language, false);
+            else
+                follow->setLanguage(language);
+        } else if (active && modelFor(*reading)) {
+            // The text moved on to a language whose pack cannot listen yet:
+            // keep listening as before and fetch it meanwhile.
+            getReady(*reading, {.background = true});
+        }
+    }
+
+    void onModelsChanged()
+    {
+        followTextLanguage();
+        std::optional<double> fraction;
+        if (speechModels)
+            if (const std::optional<SpeechModelSpec> model = modelFor(language)) {
+                const ModelState state = speechModels->stateOf(*model);
+                if (const auto *downloading = std::get_if<ModelDownloading>(&state))
+                    fraction = downloading->progress;
+            }
+        if (fraction == downloadFraction)
+            return;
+        downloadFraction = fraction;
+        if (!ended)
+            notify();
+    }
+
+    // ---- microphone ---------------------------------------------------
+
+    bool microphoneFellBack() const
+    {
+        return microphones && (microphones->isMissing() || microphones->fellBack());
+    }
+
+    void onMicrophoneOpen(const std::optional<CaptureReport> &report)
+    {
+        if (!microphones || ended)
+            return;
+        if (report && report->device)
+            microphones->opened(*report->device);
+        if (micRefresh)
+            return;
+        micRefresh = timers->periodic(microphoneRefreshInterval, [this] {
+            if (follow->phase() == FollowPhase::listening) {
+                detach(microphones->refresh(), QStringLiteral("PrompterSession.microphones"));
+                return;
+            }
+            stopMicRefresh();
+        });
+    }
+
+    void stopMicRefresh()
+    {
+        if (micRefresh)
+            timers->cancel(*std::exchange(micRefresh, std::nullopt));
+    }
+
+    void onMicrophones()
+    {
+        if (ended)
+            return;
+        const bool fellBack = microphoneFellBack();
+        const bool listening = follow->isRunning() && mode == FollowMode::rirurOzari
+            && follow->phase() == FollowPhase::listening;
+        const bool chosenGone = microphones && microphones->inUse() && !microphones->endpoint();
+        if (fellBack && !micFellBack && listening && chosenGone) {
+            micFellBack = true;
+            follow->reselectEngine(false, std::nullopt, true);
+        }
+        micFellBack = fellBack;
+        notify();
+    }
+
+    // ---- engines of the follow controller ------------------------------
+
+    std::unique_ptr<SpeechRecognitionEngine> createEngine(const QString &code)
+    {
+        std::unique_ptr<SpeechRecognitionEngine> made;
+        if (createEngineInstead)
+            made = createEngineInstead(code);
+        else if (engines)
+            made = engines->create(code);
+        if (!made)
+            made = std::make_unique<UnsupportedLanguageEngine>();
+        engineKindNone = dynamic_cast<UnsupportedLanguageEngine *>(made.get()) != nullptr;
+        return made;
+    }
+
+    AsrEngine engineAsked() const
+    {
+        if (const std::optional<SpeechModelSpec> model = modelFor(language))
+            return asrEngineOfSpec(*model);
+        return AsrEngine::none;
+    }
+
+    void endVoice()
+    {
+        stopMicRefresh();
+        microphoneChanges = ScopedConnection();
+        selfChanges = ScopedConnection();
+        modelChanges = ScopedConnection();
+        limitChanges = ScopedConnection();
+        readScopeChanges = ScopedConnection();
+        lockChanges = ScopedConnection();
+        if (engines) {
+            engines->load().endRead();
+            engines->readScope().endRead();
+        }
+    }
+
     void sendToStrip(const QString &method)
     {
         const auto stripId = openOverlayWindowId();
@@ -376,17 +611,105 @@ PrompterSession::PrompterSession(AppEngine &engine, Script script, PrompterReadS
     d->playing = !options.startPaused;
     d->position = startWordOf(d->sourceScript, d->script, options.startParagraph);
 
-    PrompterFollowSetup setup{.configuration = options.configuration,
-                              .preferOffline = options.preferOffline,
-                              .mode = d->mode,
-                              .speed = d->speed,
-                              .script = d->script,
-                              .currentWord = [this] { return d->position; },
-                              .onWord = [this](int word) { d->onFollowWord(word); },
-                              .onReachedEnd = [this] { d->onFollowReachedEnd(); }};
-    d->follow = services.follow ? services.follow(std::move(setup)) : idleFollow(setup);
+    // The voice engines, the languages and the follow controller.
+    ServiceLocator &registered = engine.services();
+    d->microphones = registered.find<DesktopVoiceMicrophones>();
+    d->voiceSettings = registered.find<DesktopVoiceSettings>();
+    d->timers = engine.sharedTimers();
+    d->createEngineInstead = std::move(services.createEngine);
+    d->reportFault = std::move(services.reportFault);
+    if (services.speechModels) {
+        DesktopVoiceEnginesSettings voice = std::move(services.voiceEngines);
+        if (d->microphones)
+            voice.captureEndpoint = [microphones = std::weak_ptr(d->microphones)] {
+                const auto alive = microphones.lock();
+                return alive ? alive->endpoint() : std::nullopt;
+            };
+        voice.reportFault = d->reportFault;
+        voice.preferOffline = options.preferOffline;
+        if (d->voiceSettings)
+            voice.switchModels = [settings = std::weak_ptr(d->voiceSettings)] {
+                const auto alive = settings.lock();
+                return !alive || alive->switchModelsAutomatically();
+            };
+        if (!voice.voiceFocus)
+            voice.voiceFocus = registered.find<VoiceFocusCore>();
+        voice.chosen = options.chosenEngine;
+        if (!voice.chosen && d->voiceSettings)
+            voice.chosen = [settings = std::weak_ptr(d->voiceSettings)](const QString &language) {
+                const auto alive = settings.lock();
+                return alive ? alive->engineFor(language) : std::nullopt;
+            };
+        const bool hasLock = voice.voiceFocus != nullptr;
+        const auto lock = voice.voiceFocus;
+        d->engines = std::make_unique<DesktopVoiceEngines>(*services.speechModels, std::move(voice));
+        const auto onLimit = [this] {
+            if (!d->ended)
+                d->notify();
+        };
+        d->limitChanges = QObject::connect(d->engines.get(), &DesktopVoiceEngines::limitChanged, this,
+                                           onLimit);
+        d->readScopeChanges = QObject::connect(&d->engines->readScope(), &EngineReadScope::changed, this,
+                                               onLimit);
+        if (hasLock)
+            d->lockChanges = QObject::connect(lock.get(), &VoiceFocusCore::changed, this, onLimit);
+    }
+    d->speechModels = services.speechModels;
+    d->readLanguages();
+    d->language = d->readingLanguage().value_or(QString());
+    if (d->speechModels)
+        d->modelChanges = QObject::connect(d->speechModels.data(), &SpeechModelManager::changes, this,
+                                           [this] { d->onModelsChanged(); });
+    if (d->engines)
+        d->getReady(d->language, {.background = true});
+
+    PrompterFollowSetup setup{
+        .configuration = options.configuration.value_or(defaultReadFollowerConfiguration),
+        .preferOffline = options.preferOffline,
+        .mode = d->mode,
+        .speed = d->speed,
+        .script = d->script,
+        .currentWord = [this] { return d->position; },
+        .onWord = [this](int word) { d->onFollowWord(word); },
+        .onReachedEnd = [this] { d->onFollowReachedEnd(); },
+        .language = d->language,
+        .createEngine = [this](const QString &code) { return d->createEngine(code); },
+        .engineAsked = [this] { return d->engineAsked(); },
+        .reportFault = d->reportFault,
+        // The engine outlives its reads.
+        .clock = std::shared_ptr<MonotonicClock>(std::shared_ptr<void>(), &engine.clock()),
+        .timers = engine.sharedTimers()};
+    if (d->microphones) {
+        // The step's own state lives in its frame: the controller may let go
+        // of the function while the step waits.
+        const auto apply = [](QPointer<PrompterSession> read,
+                              std::shared_ptr<DesktopVoiceMicrophones> microphones) -> QCoro::Task<> {
+            const auto applying = microphones->applyForVoice();
+            const bool fellBack = co_await applying;
+            if (read)
+                read->d->micFellBack = fellBack;
+        };
+        setup.beforeOpen = [this, apply] { return apply(QPointer<PrompterSession>(this), d->microphones); };
+        setup.onListening = [this](const std::optional<CaptureReport> &report) {
+            d->onMicrophoneOpen(report);
+        };
+    }
+    if (d->engines) {
+        setup.preparePack = [this](QString code) { return d->engines->prepare(std::move(code)); };
+        setup.lastPreparationFailure = [this] { return d->engines->lastFailure(); };
+    }
+    if (d->analytics)
+        setup.onVoiceStart = [this](VoiceStartOutcome outcome) {
+            d->analytics->track(voiceStartEvent(asrEngineName(d->engineAsked()), outcome));
+        };
+    d->follow = services.follow ? services.follow(std::move(setup)) : controllerFollow(std::move(setup));
     d->followChanges = QObject::connect(d->follow.get(), &PrompterFollow::changed, this,
                                         [this] { d->onFollowChanged(); });
+    d->selfChanges = QObject::connect(this, &PrompterSession::changed, this,
+                                      [this] { d->followTextLanguage(); });
+    if (d->microphones)
+        d->microphoneChanges = QObject::connect(d->microphones.get(), &Observable::changed, this,
+                                                [this] { d->onMicrophones(); });
     if (d->playing)
         d->follow->play();
     if (d->windows)
@@ -399,6 +722,7 @@ PrompterSession::PrompterSession(AppEngine &engine, Script script, PrompterReadS
 
 PrompterSession::~PrompterSession()
 {
+    d->stopMicRefresh();
     if (d->follow)
         d->follow->dispose();
 }
@@ -490,8 +814,11 @@ QCoro::Task<void> PrompterSession::end()
         }
     }
     d->windowChanges = ScopedConnection();
+    d->microphoneChanges = ScopedConnection();
+    d->stopMicRefresh();
     d->followChanges = ScopedConnection();
     d->follow->dispose();
+    d->endVoice();
     d->commands = ScopedConnection();
     if (d->ownsHosting && d->connectivity) {
         const auto stopping = d->connectivity->stopHosting();
@@ -586,6 +913,9 @@ void PrompterSession::reset()
         return;
     d->position = 0;
     ++d->resetNonce;
+    d->dismissedLockPause.reset();
+    if (d->engines)
+        d->engines->readScope().endRead();
     d->follow->restart();
     d->notify();
     d->publish();
@@ -704,6 +1034,7 @@ bool PrompterSession::replaceScript(const Script &script)
     d->script = std::move(next);
     d->position = nextPosition;
     d->sourceScript = script;
+    d->readLanguages();
     d->follow->replaceScript(d->script, d->position);
     d->pushScript();
     d->publish();
@@ -920,6 +1251,146 @@ bool PrompterSession::canOpenWindows() const
 PrompterFollow &PrompterSession::follow() const
 {
     return *d->follow;
+}
+
+std::optional<QString> PrompterSession::languageAt(int word) const
+{
+    return d->languageAt(word);
+}
+std::optional<QString> PrompterSession::readingLanguage() const
+{
+    return d->readingLanguage();
+}
+const QString &PrompterSession::listeningLanguage() const
+{
+    return d->language;
+}
+bool PrompterSession::readingForeignLanguage() const
+{
+    // A paragraph of no known language is not foreign to any.
+    const std::optional<QString> reading = d->readingLanguage();
+    return reading && !sameLanguage(reading, d->language);
+}
+std::optional<SpeechModelSpec> PrompterSession::voiceModel() const
+{
+    return d->modelFor(d->language);
+}
+bool PrompterSession::voiceCovered() const
+{
+    return voiceModel().has_value();
+}
+RirurOzariingLoad *PrompterSession::voiceLoad() const
+{
+    return d->engines ? &d->engines->load() : nullptr;
+}
+std::optional<double> PrompterSession::downloadProgress() const
+{
+    return d->follow->phase() == FollowPhase::preparingModel ? d->downloadFraction : std::nullopt;
+}
+FollowPhase PrompterSession::followPhase() const
+{
+    return d->follow->phase();
+}
+bool PrompterSession::followLost() const
+{
+    return d->follow->followerStatus() == FollowerStatus::lost;
+}
+std::optional<QString> PrompterSession::followHearsNothing() const
+{
+    return d->follow->hearsNothing();
+}
+std::optional<QString> PrompterSession::followFailureDetail() const
+{
+    return d->follow->failureDetail();
+}
+bool PrompterSession::followMicFellBack() const
+{
+    return d->follow->phase() == FollowPhase::listening && d->microphoneFellBack();
+}
+std::optional<VoiceTrouble> PrompterSession::followTrouble() const
+{
+    const PrompterFollow &follow = *d->follow;
+    return voiceTroubleOf(FollowTroubleState{.phase = follow.phase(),
+                                             .cause = follow.cause(),
+                                             .failureKind = follow.failureKind(),
+                                             .failureDetail = follow.failureDetail(),
+                                             .hearsNothing = follow.hearsNothing(),
+                                             .microphoneAloneRefused = follow.microphoneAloneRefused()},
+                          DesktopPackPolicy::forLanguage(d->language).has_value());
+}
+std::optional<VoiceLimitNotice> PrompterSession::voiceLimit() const
+{
+    if (!d->engines || d->mode != FollowMode::rirurOzari)
+        return std::nullopt;
+    std::optional<VoiceLimitNotice> limit = d->engines->limit();
+    if (!limit || limit == d->dismissedLimit)
+        return std::nullopt;
+    if (limit->offer && d->speechModels) {
+        const ModelState state = d->speechModels->stateOf(*limit->offer);
+        // A light pack already here or on its way is no offer any more.
+        if (std::holds_alternative<ModelInstalled>(state) || std::holds_alternative<ModelDownloading>(state))
+            limit->offer.reset();
+    }
+    return limit;
+}
+std::optional<SpeechModelSpec> PrompterSession::vezizAvorPause() const
+{
+    if (!d->engines || d->mode != FollowMode::rirurOzari)
+        return std::nullopt;
+    const std::optional<SpeechModelSpec> paused = d->engines->vezizAvorPausedOn(d->language);
+    if (paused && paused->id == d->dismissedLockPause)
+        return std::nullopt;
+    return paused;
+}
+DesktopVoiceEngines *PrompterSession::voiceEngines() const
+{
+    return d->engines.get();
+}
+
+void PrompterSession::reselectEngine()
+{
+    if (d->ended)
+        return;
+    if (d->engines) {
+        d->getReady(d->language, {.chosen = true});
+        const std::optional<QString> reading = d->readingLanguage();
+        if (reading && !sameLanguage(reading, d->language))
+            d->getReady(*reading, {.chosen = true});
+    }
+    d->follow->reselectEngine(false, std::nullopt, false);
+    d->notify();
+}
+
+void PrompterSession::listenAgain()
+{
+    if (!d->ended && d->follow->isRunning())
+        d->follow->reselectEngine(false, std::nullopt, false);
+}
+
+void PrompterSession::takeLightPack()
+{
+    if (d->ended || !d->engines || !d->voiceSettings)
+        return;
+    const std::optional<VoiceLimitNotice> limit = voiceLimit();
+    if (!limit || !limit->offer)
+        return;
+    d->voiceSettings->setEngineFor(limit->language, limit->offer->id);
+    d->dismissedLimit = d->engines->limit();
+    if (!readsAsOneLanguage(limit->language, d->language))
+        d->getReady(limit->language, {.chosen = true});
+    reselectEngine();
+}
+
+void PrompterSession::dismissVoiceLimit()
+{
+    if (d->ended)
+        return;
+    if (d->engines) {
+        d->dismissedLimit = d->engines->limit();
+        const std::optional<SpeechModelSpec> paused = d->engines->vezizAvorPausedOn(d->language);
+        d->dismissedLockPause = paused ? std::optional(paused->id) : std::nullopt;
+    }
+    d->notify();
 }
 
 bool PrompterSession::hasDetachedWindow() const

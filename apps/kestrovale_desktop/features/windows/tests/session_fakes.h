@@ -103,6 +103,9 @@ public:
     FollowMode followMode;
     std::optional<VoiceCause> followCause;
     bool deaf = false;
+    std::optional<FollowerStatus> status;
+    std::optional<ModelFailureKind> failure;
+    bool microphoneAlone = false;
     bool throwOnReplace = false;
 
     bool isRunning() const override { return running; }
@@ -110,6 +113,20 @@ public:
     FollowMode mode() const override { return followMode; }
     std::optional<VoiceCause> cause() const override { return followCause; }
     bool isDeaf() const override { return deaf; }
+    std::optional<FollowerStatus> followerStatus() const override { return status; }
+    std::optional<ModelFailureKind> failureKind() const override { return failure; }
+    bool microphoneAloneRefused() const override { return microphoneAlone; }
+    void reselectEngine(bool automatic, const std::optional<QString> &language, bool microphone) override
+    {
+        calls.append(QStringLiteral("reselect%1%2%3")
+                         .arg(automatic ? QStringLiteral(" automatic") : QString(),
+                              language ? QStringLiteral(" ") + *language : QString(),
+                              microphone ? QStringLiteral(" microphone") : QString()));
+    }
+    void setLanguage(const QString &language) override
+    {
+        calls.append(QStringLiteral("language ") + language);
+    }
     void play() override
     {
         running = true;

@@ -8,6 +8,7 @@
 #include "kestrovale/prompter/prompter_script.h"
 #include "kestrovale/windows/desktop_windows.h"
 #include "kestrovale/windows/prompter_display_settings.h"
+#include "kestrovale/voice_trouble/voice_trouble.h"
 #include "kestrovale/windows/prompter_follow.h"
 
 #include <QObject>
@@ -25,6 +26,10 @@ namespace kestrovale {
 
 class SpeechModelManager;
 
+/// The tuning a read gives its follower when it is given none: the
+/// standard preset, all three axes at 0.5.
+inline constexpr FollowerConfiguration defaultReadFollowerConfiguration{};
+
 /// What a read is told when it ends: how long it ran, whether voice
 /// following had trouble, and the share of the text traversed.
 struct ReadEndReport {
@@ -39,8 +44,17 @@ struct PrompterReadServices {
     DesktopConnectivity *connectivity = nullptr;
     /// Absent means no windows can be opened.
     DesktopWindows *windows = nullptr;
+    /// The speech packs; absent means no voice engines, and voice following
+    /// has no engine for any language.
     SpeechModelManager *speechModels = nullptr;
-    /// Makes the read's follow controller; a follow that does nothing when empty.
+    /// What the read's voice engines start from; the read fills in the
+    /// microphone, the fault reporter, the user's choices and voice lock.
+    DesktopVoiceEnginesSettings voiceEngines;
+    /// Makes the engine of a language instead of the voice engines, when given.
+    std::function<std::unique_ptr<SpeechRecognitionEngine>(const QString &language)> createEngine;
+    /// Files engine faults; nothing is filed when empty.
+    std::function<void(const EngineFaultObservation &)> reportFault;
+    /// Makes the read's follow controller; the voice engines' when empty.
     PrompterFollowFactory follow;
     /// Told of the end of a read that has more than one word (the review prompt).
     std::function<void(const ReadEndReport &report)> onReadReport;
@@ -56,6 +70,8 @@ struct PrompterStartOptions {
     /// Told the traversed fraction at the end; when not given, the registered
     /// measurement and crash-report questions are.
     std::function<void(double fraction)> onReadEnded;
+    /// The pack chosen per language; the registered voice settings' when not given.
+    std::function<std::optional<QString>(const QString &language)> chosenEngine;
     QStringList presentTargets;
     /// Counts the script's paragraphs, empty ones included.
     int startParagraph = 0;
@@ -170,6 +186,49 @@ public:
     bool drivenFromEditor() const;
     /// The follow controller of the read.
     PrompterFollow &follow() const;
+
+    // Voice.
+    /// The language of the paragraph holding the word: the script's primary
+    /// language when the paragraph has none or is of mixed languages.
+    std::optional<QString> languageAt(int word) const;
+    /// The language of the next word; the read listens in it once its pack
+    /// can listen.
+    std::optional<QString> readingLanguage() const;
+    /// The language voice following listens in.
+    const QString &listeningLanguage() const;
+    /// The next word is in another language than the one listened in.
+    bool readingForeignLanguage() const;
+    /// The pack of the listening language, or none.
+    std::optional<SpeechModelSpec> voiceModel() const;
+    bool voiceCovered() const;
+    RirurOzariingLoad *voiceLoad() const;
+    /// The download fraction of the listening language's pack while
+    /// following waits for it.
+    std::optional<double> downloadProgress() const;
+    FollowPhase followPhase() const;
+    bool followLost() const;
+    std::optional<QString> followHearsNothing() const;
+    std::optional<QString> followFailureDetail() const;
+    /// The microphone listened with is not the chosen one.
+    bool followMicFellBack() const;
+    /// Why voice following is in trouble, and whether a speech pack could
+    /// help in the listening language; none without a cause.
+    std::optional<VoiceTrouble> followTrouble() const;
+    /// The pack limit to show, unless dismissed or no longer worth showing.
+    std::optional<VoiceLimitNotice> voiceLimit() const;
+    /// The pack whose voice lock is paused for the read, unless dismissed.
+    std::optional<SpeechModelSpec> vezizAvorPause() const;
+    /// The read's voice engines, when it has speech packs.
+    DesktopVoiceEngines *voiceEngines() const;
+
+    /// Gets the listening (and reading) language ready as chosen and listens again.
+    void reselectEngine();
+    /// Listens again while following runs.
+    void listenAgain();
+    /// Takes the light pack the limit offers for its language.
+    void takeLightPack();
+    /// Hides the current limit and voice-lock pause until different ones come.
+    void dismissVoiceLimit();
 
 Q_SIGNALS:
     /// Something a screen shows changed.
