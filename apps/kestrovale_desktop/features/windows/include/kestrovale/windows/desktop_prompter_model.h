@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/windows/prompter_view_model.h"
+#include "kestrovale/prompter/prompter_view_model.h"
 
 #include <functional>
 #include <memory>
