@@ -27,7 +27,8 @@ EdgeFadeScroll::EdgeFadeScroll(QWidget *row, QMargins insets, QWidget *parent)
 QSize EdgeFadeScroll::sizeHint() const
 {
     const QSize row = m_row->sizeHint();
-    return {row.width() + m_insets.left() + m_insets.right(), row.height() + m_insets.top() + m_insets.bottom()};
+    return {row.width() + m_insets.left() + m_insets.right(),
+            row.height() + m_insets.top() + m_insets.bottom()};
 }
 
 QSize EdgeFadeScroll::minimumSizeHint() const
@@ -54,8 +55,8 @@ void EdgeFadeScroll::layOutRow()
     m_viewport->setGeometry(rect());
     const QSize row = m_row->sizeHint();
     const int x = layoutDirection() == Qt::RightToLeft
-                      ? width() - m_insets.right() - row.width() + int(std::lround(m_offset))
-                      : m_insets.left() - int(std::lround(m_offset));
+        ? width() - m_insets.right() - row.width() + int(std::lround(m_offset))
+        : m_insets.left() - int(std::lround(m_offset));
     m_row->setGeometry(x, m_insets.top(), row.width(), row.height());
 }
 

@@ -81,7 +81,8 @@ private:
 
 } // namespace
 
-TopSheet *TopSheet::show(QWidget *window, QWidget *content, std::function<KestrovaleTheme()> theme, QString title)
+TopSheet *TopSheet::show(QWidget *window, QWidget *content, std::function<KestrovaleTheme()> theme,
+                         QString title)
 {
     auto *sheet = new TopSheet(window, content, std::move(theme), std::move(title));
     sheet->QWidget::show();
@@ -98,8 +99,8 @@ QRect TopSheet::panelGeometry(QSize window, QMarginsF safeArea, int contentHeigh
 {
     const int right = int(std::max<double>(sideGap, safeArea.right()));
     const int top = int(safeArea.top()) + topGap;
-    const int maxHeight =
-        std::max(0, window.height() - int(safeArea.top()) - topGap - int(safeArea.bottom()) - bottomGap);
+    const int maxHeight = std::max(
+        0, window.height() - int(safeArea.top()) - topGap - int(safeArea.bottom()) - bottomGap);
     const int width = std::max(0, std::min(maxWidth, window.width() - right - int(safeArea.left())));
     const int height = std::min(contentHeight, maxHeight);
     return {window.width() - right - width, top, width, height};
@@ -173,6 +174,9 @@ TopSheet::TopSheet(QWidget *window, QWidget *content, std::function<KestrovaleTh
     m_motion.setEasingCurve(settleCurve());
     connect(&m_motion, &QVariantAnimation::valueChanged, this, [this, fade, shadow] {
         fade->setOpacity(panelOpacity());
+        // Effects do not nest: a resting panel drops its fade so that effects
+        // inside it (the fading theme row) still draw.
+        fade->setEnabled(panelOpacity() < 1.0);
         placePanel();
         shadow->update();
     });

@@ -121,7 +121,8 @@ std::optional<int> VersionBlocksView::nextNonBlank(const QList<VersionBlockText>
 
 std::optional<int> VersionBlocksView::currentBlock() const
 {
-    const int index = m_inputs.follow ? m_inputs.follow->block : nextNonBlank(m_inputs.blocks, -1).value_or(-1);
+    const int index = m_inputs.follow ? m_inputs.follow->block
+                                      : nextNonBlank(m_inputs.blocks, -1).value_or(-1);
     if (index < 0 || index >= m_inputs.blocks.size())
         return std::nullopt;
     return index;
@@ -244,8 +245,7 @@ void VersionBlocksView::place()
     const auto g = geometryNow();
     const double progress = m_inputs.follow ? std::clamp(m_inputs.follow->fraction, 0.0, 1.0) : 0.0;
     const double h = blockHeight(*current, g.page.width());
-    const double target =
-        std::min(std::max(0.0, h - 0.8 * g.page.height()) * progress, maxPageOffset());
+    const double target = std::min(std::max(0.0, h - 0.8 * g.page.height()) * progress, maxPageOffset());
     const double goal = m_scroll.state() == QAbstractAnimation::Running ? m_scrollTo : m_offset;
     if (std::abs(target - goal) < 0.5)
         return;
@@ -281,8 +281,9 @@ void VersionBlocksView::paintBlock(QPainter &painter, int block, QPointF origin,
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         const double y = origin.y() + 0.36 * size + (lineHeightFactor - 1) * size / 2;
-        painter.drawEllipse(QRectF(x, y, d, d).adjusted(pen.widthF() / 2, pen.widthF() / 2,
-                                                        -pen.widthF() / 2, -pen.widthF() / 2));
+        painter.drawEllipse(QRectF(x, y, d, d)
+                                .adjusted(pen.widthF() / 2, pen.widthF() / 2, -pen.widthF() / 2,
+                                          -pen.widthF() / 2));
     }
     painter.restore();
 }
@@ -314,9 +315,11 @@ void VersionBlocksView::paintEvent(QPaintEvent *)
     if (m_inputs.caption) {
         painter.setFont(captionFont(baseSize()));
         painter.setPen(withAlpha(m_inputs.textColor, captionAlpha));
-        const Qt::Alignment align = (dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        painter.drawText(g.caption, int(align), painter.fontMetrics().elidedText(
-                                                    *m_inputs.caption, Qt::ElideRight, int(g.caption.width())));
+        const Qt::Alignment align = (dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)
+            | Qt::AlignVCenter;
+        painter.drawText(g.caption, int(align),
+                         painter.fontMetrics().elidedText(*m_inputs.caption, Qt::ElideRight,
+                                                          int(g.caption.width())));
     }
 
     painter.setPen(Qt::NoPen);
@@ -333,14 +336,16 @@ void VersionBlocksView::paintEvent(QPaintEvent *)
     }
 
     painter.setClipRect(g.page);
-    const double t = m_switch.state() == QAbstractAnimation::Running ? m_switch.currentValue().toDouble() : 1.0;
+    const double t = m_switch.state() == QAbstractAnimation::Running ? m_switch.currentValue().toDouble()
+                                                                     : 1.0;
     const double slide = pageSlide * g.page.height();
     if (m_previous && t < 1.0)
         paintPage(painter, m_previous, g.page, m_previousOffset, 1.0 - t, -slide * t);
     paintPage(painter, current, g.page, m_offset, t, slide * (1.0 - t));
 }
 
-ScreenVersionSurface::ScreenVersionSurface(QWidget *parent) : QWidget(parent), m_view(new VersionBlocksView(this))
+ScreenVersionSurface::ScreenVersionSurface(QWidget *parent)
+    : QWidget(parent), m_view(new VersionBlocksView(this))
 {
 }
 

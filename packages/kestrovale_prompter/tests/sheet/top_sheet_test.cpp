@@ -57,11 +57,13 @@ TEST_F(TopSheetTest, ContentTallerThanThePanelScrollsAndTheThemeFollowsItsFuncti
     KestrovaleMotion::setReduced(true);
     QWidget window;
     window.resize(900, 500);
-    KestrovaleThemeScope::install(&window, KestrovaleTheme::build(KestrovaleColors::light(), Brightness::light));
+    KestrovaleThemeScope::install(&window,
+                                  KestrovaleTheme::build(KestrovaleColors::light(), Brightness::light));
     window.show();
     ReadingTheme current = ReadingTheme::classic();
-    TopSheet *sheet = TopSheet::show(&window, new Tall(1200), [&] { return readingSurfaceTheme(current); },
-                                     QStringLiteral("Reading options"));
+    TopSheet *sheet = TopSheet::show(
+        &window, new Tall(1200), [&] { return readingSurfaceTheme(current); },
+        QStringLiteral("Reading options"));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(sheet->panel()->height(), 500 - 56 - 16);
@@ -80,11 +82,12 @@ TEST_F(TopSheetTest, OpensAndClosesOverItsAnimationAndAClickOutsideCloses)
 {
     QWidget window;
     window.resize(900, 700);
-    KestrovaleThemeScope::install(&window, KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
+    KestrovaleThemeScope::install(&window,
+                                  KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
     window.show();
-    QPointer<TopSheet> sheet =
-        TopSheet::show(&window, new Tall(200), [] { return readingSurfaceTheme(ReadingTheme::classic()); },
-                       QStringLiteral("Reading options"));
+    QPointer<TopSheet> sheet = TopSheet::show(
+        &window, new Tall(200), [] { return readingSurfaceTheme(ReadingTheme::classic()); },
+        QStringLiteral("Reading options"));
     ASSERT_EQ(sheet->animation()->state(), QAbstractAnimation::Running);
     EXPECT_EQ(sheet->animation()->duration(), 360);
     sheet->animation()->setCurrentTime(0);
@@ -111,11 +114,12 @@ TEST_F(TopSheetTest, TheCloseButtonClosesAtOnceWithReducedMotion)
     KestrovaleMotion::setReduced(true);
     QWidget window;
     window.resize(900, 700);
-    KestrovaleThemeScope::install(&window, KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
+    KestrovaleThemeScope::install(&window,
+                                  KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
     window.show();
-    QPointer<TopSheet> sheet =
-        TopSheet::show(&window, new Tall(200), [] { return readingSurfaceTheme(ReadingTheme::classic()); },
-                       QStringLiteral("Reading options"));
+    QPointer<TopSheet> sheet = TopSheet::show(
+        &window, new Tall(200), [] { return readingSurfaceTheme(ReadingTheme::classic()); },
+        QStringLiteral("Reading options"));
     EXPECT_NE(sheet->animation()->state(), QAbstractAnimation::Running);
     EXPECT_EQ(sheet->closeButton()->objectName(), QStringLiteral("top-sheet-close"));
     QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);

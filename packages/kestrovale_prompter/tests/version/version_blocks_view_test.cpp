@@ -85,8 +85,9 @@ TEST_F(VersionBlocksViewTest, ShowsTheFollowedBlockAndSkipsBlankOnes)
     };
     // clang-format on
     for (const Case &c : cases) {
-        surface.setInputs({.version = script.version(u"de"_s, {u"Eins zwei drei"_s, u""_s, u"vier fünf"_s, u"sechs"_s}),
-                           .position = c.position});
+        surface.setInputs(
+            {.version = script.version(u"de"_s, {u"Eins zwei drei"_s, u""_s, u"vier fünf"_s, u"sechs"_s}),
+             .position = c.position});
         EXPECT_EQ(view->currentBlock(), c.current) << c.position.value_or(-1);
         EXPECT_EQ(view->nextBlock(), c.next) << c.position.value_or(-1);
         EXPECT_EQ(view->inputs().caption, c.caption);
