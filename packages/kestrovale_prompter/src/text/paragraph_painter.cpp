@@ -175,44 +175,70 @@ void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const Q
                                    QPoint(int(std::ceil(bounds.right() * devicePixelRatio)),
                                           int(std::ceil(bounds.bottom() * devicePixelRatio))));
                 made.origin = QPointF(device.topLeft()) / devicePixelRatio;
-                made.pixmap = QPixmap(device.size());
-                made.pixmap.setDevicePixelRatio(devicePixelRatio);
-                made.pixmap.fill(Qt::transparent);
-                QPainter glyphs(&made.pixmap);
-                glyphs.setRenderHint(QPainter::Antialiasing);
-                glyphs.translate(-made.origin);
-                glyphs.setPen(QColor::fromRgba(opaque));
-                for (const QGlyphRun &run : runs)
-                    glyphs.drawGlyphRun(QPointF(0, 0), run);
+                made.image = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+                made.image.setDevicePixelRatio(devicePixelRatio);
+                made.image.fill(Qt::transparent);
+                {
+                    QPainter glyphs(&made.image);
+                    glyphs.setRenderHint(QPainter::Antialiasing);
+                    glyphs.translate(-made.origin);
+                    glyphs.setPen(QColor::fromRgba(opaque));
+                    for (const QGlyphRun &run : runs)
+                        glyphs.drawGlyphRun(QPointF(0, 0), run);
+                }
+                made.image.setDevicePixelRatio(1);
             }
             found = m_stretches.insert(key, std::move(made));
         }
-        if (found->pixmap.isNull())
+        if (found->image.isNull())
             continue;
         painter.setOpacity(opacity * qAlpha(stretch.color) / 255.0);
-        painter.drawPixmap(at + found->origin, found->pixmap);
+        drawDeviceImage(painter, at + found->origin, found->image, devicePixelRatio);
     }
     painter.setOpacity(opacity);
 }
 
-QPointF paragraphPixmapOrigin(const ParagraphLayout &layout)
+void drawDeviceImage(QPainter &painter, QPointF at, const QImage &image, double devicePixelRatio)
+{
+    painter.save();
+    painter.scale(1 / devicePixelRatio, 1 / devicePixelRatio);
+    painter.drawImage(QPointF(std::round(at.x() * devicePixelRatio), std::round(at.y() * devicePixelRatio)),
+                      image);
+    painter.restore();
+}
+
+QPointF paragraphImageOrigin(const ParagraphLayout &layout)
 {
     return QPointF(-overhangOf(layout), 0);
 }
 
-QPixmap paragraphPixmap(const ParagraphLayout &layout, const QList<DisplayWord> &words,
-                        const ParagraphLook &look, double devicePixelRatio)
+QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                      const ParagraphLook &look, double devicePixelRatio,
+                      const std::optional<PixmapGround> &ground)
 {
     const double overhang = overhangOf(layout);
     const QSizeF size(layout.textWidth + 2 * overhang, std::max(1.0, layout.textHeight));
-    QPixmap pixmap(QSize(int(std::ceil(size.width() * devicePixelRatio)),
-                         int(std::ceil(size.height() * devicePixelRatio))));
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintParagraphText(painter, layout, words, look, QPointF(overhang, 0));
-    return pixmap;
+    // Opaque on an opaque ground, so that it is copied into the frame row by
+    // row (into an RGB32 or ARGB32_Premultiplied target alike) instead of blended.
+    QImage image(QSize(int(std::ceil(size.width() * devicePixelRatio)),
+                       int(std::ceil(size.height() * devicePixelRatio))),
+                 ground ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(ground ? QColor::fromRgba(ground->color) : QColor(Qt::transparent));
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (ground && ground->bar)
+            paintOptionalBar(painter, *ground->bar);
+        paintParagraphText(painter, layout, words, look, QPointF(overhang, 0));
+    }
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+void paintOptionalBar(QPainter &painter, const QRectF &rect)
+{
+    painter.fillRect(rect, QColor::fromRgba(withOpacity(cuePillColor, 0.45)));
 }
 
 void paintCuePills(QPainter &painter, const QList<CuePillLayout> &pills, QPointF at, double opacity)

@@ -6,8 +6,9 @@
 
 #include <QHash>
 #include <QList>
-#include <QPixmap>
+#include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QRgb>
 #include <QTextLayout>
 
@@ -48,7 +49,7 @@ struct TextLook {
 QList<TextLook> textLooksOf(const ParagraphLayout &layout, const QList<DisplayWord> &words,
                             const ParagraphLook &look, int paragraph, bool merge = true);
 
-/// Glyph pixmaps of a paragraph drawn on every frame: one per stretch and
+/// Glyph images of a paragraph drawn on every frame: one per stretch and
 /// opaque colour, drawn at the stretch's alpha. Qt draws large glyphs as
 /// uncached paths, which is too slow to repeat every frame.
 class LiveGlyphs
@@ -61,7 +62,7 @@ public:
 private:
     struct Stretch {
         QPointF origin;
-        QPixmap pixmap;
+        QImage image; ///< in device pixels, at a ratio of 1
     };
     double m_devicePixelRatio = 0;
     QHash<quint64, Stretch> m_stretches;
@@ -72,11 +73,32 @@ private:
 void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
                         const ParagraphLook &look, QPointF at);
 
-/// The paragraph's text drawn into a pixmap at that pixel ratio; it is drawn
-/// at the text's top left plus `paragraphPixmapOrigin`.
-QPixmap paragraphPixmap(const ParagraphLayout &layout, const QList<DisplayWord> &words,
-                        const ParagraphLook &look, double devicePixelRatio);
-QPointF paragraphPixmapOrigin(const ParagraphLayout &layout);
+/// What lies under a paragraph's text where the view's ground is opaque: the
+/// ground and the part of an optional paragraph's bar the image covers
+/// (in the image's own logical coordinates).
+struct PixmapGround {
+    QRgb color = 0xFF000000;
+    std::optional<QRectF> bar;
+};
+
+/// The paragraph's text drawn at that pixel ratio into an image of device
+/// pixels (its own ratio 1, so that it is drawn through `drawDeviceImage`);
+/// it goes at the text's top left plus `paragraphImageOrigin`. Transparent
+/// without a `ground`; with one it is opaque, composed on it, so that drawing
+/// it is a copy of its pixels rather than a blend.
+QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                      const ParagraphLook &look, double devicePixelRatio,
+                      const std::optional<PixmapGround> &ground = std::nullopt);
+QPointF paragraphImageOrigin(const ParagraphLayout &layout);
+
+/// Draws an image of device pixels with its top left at `at` (logical,
+/// rounded to whole device pixels). Under the ratio's scale the raster
+/// engine would take its scaling loops even where nothing scales; in device
+/// pixels it copies or blends the rows straight.
+void drawDeviceImage(QPainter &painter, QPointF at, const QImage &image, double devicePixelRatio);
+
+/// Draws (a piece of) an optional paragraph's bar.
+void paintOptionalBar(QPainter &painter, const QRectF &rect);
 
 /// Draws a paragraph's cue pills with the top left of their area at `at`.
 void paintCuePills(QPainter &painter, const QList<CuePillLayout> &pills, QPointF at, double opacity);

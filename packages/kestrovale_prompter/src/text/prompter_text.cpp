@@ -14,7 +14,7 @@
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPixmap>
+#include <QRegion>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -24,11 +24,11 @@ namespace kestrovale {
 
 namespace {
 
-// Paragraphs kept as pixmaps this far around the ones in view.
+// Paragraphs kept as images this far around the ones in view.
 constexpr int keptAround = 8;
 
 // How a paragraph that does not change from frame to frame looks: when this
-// is equal, its pixmap is still right.
+// is equal, its image is still right.
 struct LookKey {
     quint64 generation = 0;
     double devicePixelRatio = 1;
@@ -40,12 +40,13 @@ struct LookKey {
     int brightCount = 0;
     int barLine = -1;
     double barAlpha = 0;
+    QRgb ground = 0; ///< what an opaque image is composed on; 0 for a transparent one
     friend bool operator==(const LookKey &, const LookKey &) = default;
 };
 
 struct CachedParagraph {
     LookKey key;
-    QPixmap pixmap;
+    QImage image; ///< in device pixels
 };
 
 } // namespace
@@ -97,8 +98,10 @@ struct PrompterText::Private {
     ParagraphLook paragraphLook(int paragraph) const;
     void paint(QPainter &painter, QSizeF size, double devicePixelRatio) const;
     void paintPlain(QPainter &painter, QSizeF size, double devicePixelRatio) const;
-    void paintParagraphs(QPainter &painter, double drawnOffset, double devicePixelRatio, int first,
-                         int last) const;
+    void paintParagraphs(QPainter &painter, QSizeF size, double drawnOffset, double devicePixelRatio,
+                         int first, int last) const;
+    void veilOutsideTheFocusBand(QPainter &painter, QSizeF size, double devicePixelRatio) const;
+    bool groundIsOpaque() const { return qAlpha(inputs.groundColor) == 255; }
 };
 
 void PrompterText::Private::ensureLayout(std::optional<double> throughY) const
@@ -160,7 +163,7 @@ bool PrompterText::Private::isLive(int paragraph) const
 }
 
 // Pills change from frame to frame, but their paragraph's words may not:
-// those are still drawn from a pixmap.
+// those are still drawn from a kept image.
 bool PrompterText::Private::textIsLive(int paragraph) const
 {
     const TokenizedScript::Paragraph &source = model.script().paragraphs()[paragraph];
@@ -226,44 +229,119 @@ LookKey PrompterText::Private::lookOf(int paragraph) const
     return key;
 }
 
-void PrompterText::Private::paintParagraphs(QPainter &painter, double drawnOffset, double devicePixelRatio,
-                                            int first, int last) const
+namespace {
+
+// `rect` less `hole`, as up to four rectangles.
+QList<QRectF> outsideOf(const QRectF &rect, const QRectF &hole)
+{
+    const QRectF common = rect & hole;
+    if (common.isEmpty())
+        return {rect};
+    QList<QRectF> parts;
+    if (rect.top() < common.top())
+        parts.append(QRectF(rect.left(), rect.top(), rect.width(), common.top() - rect.top()));
+    if (common.bottom() < rect.bottom())
+        parts.append(QRectF(rect.left(), common.bottom(), rect.width(), rect.bottom() - common.bottom()));
+    if (rect.left() < common.left())
+        parts.append(QRectF(rect.left(), common.top(), common.left() - rect.left(), common.height()));
+    if (common.right() < rect.right())
+        parts.append(QRectF(common.right(), common.top(), rect.right() - common.right(), common.height()));
+    return parts;
+}
+
+QSize devicePixelsOf(QSizeF size, double devicePixelRatio)
+{
+    return QSize(int(std::ceil(size.width() * devicePixelRatio)),
+                 int(std::ceil(size.height() * devicePixelRatio)));
+}
+
+} // namespace
+
+void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, double drawnOffset,
+                                            double devicePixelRatio, int first, int last) const
 {
     const double left = columnInsets(view).left();
+    const bool opaque = groundIsOpaque();
+    const QRgb ground = inputs.groundColor;
+    // On whole device pixels, so that live and kept paragraphs draw alike.
+    const auto textAtOf = [&](const ParagraphLayout &layout) {
+        return QPointF(std::round((left + layout.textLeft) * devicePixelRatio) / devicePixelRatio,
+                       std::round((layout.textTop() - drawnOffset) * devicePixelRatio) / devicePixelRatio);
+    };
+    const auto barOf = [&](const ParagraphLayout &layout) {
+        return QRectF(left, layout.pillsTop() - drawnOffset, 3,
+                      layout.textTop() + layout.textHeight - layout.pillsTop());
+    };
+    // The kept paragraphs. images, made again where their look changed.
+    QHash<int, QRectF> kept;
+    for (int p = first; p < last; ++p) {
+        if (textIsLive(p)) {
+            cache.remove(p);
+            continue;
+        }
+        const ParagraphLayout &layout = model.paragraph(p);
+        const QPointF at = textAtOf(layout) + paragraphImageOrigin(layout);
+        const LookKey key = [&] {
+            LookKey k = lookOf(p);
+            k.devicePixelRatio = devicePixelRatio;
+            k.ground = opaque ? ground : 0;
+            return k;
+        }();
+        auto found = cache.find(p);
+        if (found == cache.end() || !(found->key == key)) {
+            std::optional<PixmapGround> under;
+            if (opaque) {
+                under = PixmapGround{ground, std::nullopt};
+                if (layout.optional)
+                    under->bar = barOf(layout).translated(-at);
+            }
+            CachedParagraph entry{
+                key, paragraphImage(layout, model.words(p), paragraphLook(p), devicePixelRatio, under)};
+            found = cache.insert(p, std::move(entry));
+        }
+        kept.insert(p, QRectF(at, QSizeF(found->image.size()) / devicePixelRatio));
+    }
+    if (opaque) {
+        // Opaque images are copied, not blended, and the ground is filled
+        // only where none of them lies: at a ratio of 2 every full-screen
+        // pass costs milliseconds.
+        QRegion uncovered(QRect(QPoint(0, 0), devicePixelsOf(size, devicePixelRatio)));
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            const QImage &image = cache.value(it.key()).image;
+            drawDeviceImage(painter, it.value().topLeft(), image, devicePixelRatio);
+            uncovered -= QRect(QPoint(int(std::lround(it.value().x() * devicePixelRatio)),
+                                      int(std::lround(it.value().y() * devicePixelRatio))),
+                               image.size());
+        }
+        painter.scale(1 / devicePixelRatio, 1 / devicePixelRatio);
+        for (const QRect &rect : uncovered)
+            painter.fillRect(rect, QColor::fromRgba(ground));
+        painter.restore();
+    }
     for (int p = first; p < last; ++p) {
         const ParagraphLayout &layout = model.paragraph(p);
         const double x = left + layout.textLeft;
+        const auto keptAt = kept.constFind(p);
         if (layout.optional) {
-            painter.fillRect(QRectF(left, layout.pillsTop() - drawnOffset, 3,
-                                    layout.textTop() + layout.textHeight - layout.pillsTop()),
-                             QColor::fromRgba(withOpacity(cuePillColor, 0.45)));
+            // Where an opaque image lies, the bar is already in it.
+            const QRectF bar = barOf(layout);
+            const QList<QRectF> pieces = opaque && keptAt != kept.cend() ? outsideOf(bar, *keptAt)
+                                                                         : QList<QRectF>{bar};
+            for (const QRectF &piece : pieces)
+                paintOptionalBar(painter, piece);
         }
         if (!layout.pills.isEmpty()) {
             const double opacity = markerOpacities.value(p, 0.0);
             if (opacity > 0)
                 paintCuePills(painter, layout.pills, QPointF(x, layout.pillsTop() - drawnOffset), opacity);
         }
-        // On whole device pixels, so that live and kept paragraphs draw alike.
-        const QPointF textAt(std::round(x * devicePixelRatio) / devicePixelRatio,
-                             std::round((layout.textTop() - drawnOffset) * devicePixelRatio)
-                                 / devicePixelRatio);
-        if (textIsLive(p)) {
-            liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAt, devicePixelRatio);
-            cache.remove(p);
-            continue;
-        }
-        const LookKey key = [&] {
-            LookKey k = lookOf(p);
-            k.devicePixelRatio = devicePixelRatio;
-            return k;
-        }();
-        auto found = cache.find(p);
-        if (found == cache.end() || !(found->key == key)) {
-            CachedParagraph entry{
-                key, paragraphPixmap(layout, model.words(p), paragraphLook(p), devicePixelRatio)};
-            found = cache.insert(p, std::move(entry));
-        }
-        painter.drawPixmap(textAt + paragraphPixmapOrigin(layout), found->pixmap);
+        if (keptAt == kept.cend())
+            liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtOf(layout),
+                                devicePixelRatio);
+        else if (!opaque)
+            drawDeviceImage(painter, keptAt->topLeft(), cache.value(p).image, devicePixelRatio);
     }
     // Forget what has scrolled far away.
     for (auto it = cache.begin(); it != cache.end();) {
@@ -288,12 +366,16 @@ void PrompterText::Private::paint(QPainter &painter, QSizeF size, double deviceP
         return;
     }
     // The output's mirror, QTransform(-1, 0, 0, 1, W, 0), applied once to the
-    // finished frame: drawn through the flip, every cached pixmap and glyph
-    // would take the raster engine's slow transformed path.
-    const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)),
-                       int(std::ceil(size.height() * devicePixelRatio)));
-    if (mirrorLayer.size() != pixels || mirrorLayer.devicePixelRatio() != devicePixelRatio) {
-        mirrorLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    // finished frame: drawn through the flip, every kept image and glyph
+    // would take the raster engine's slow transformed path. On an opaque
+    // ground the frame is opaque, and an opaque layer is copied out rather
+    // than blended.
+    const QSize pixels = devicePixelsOf(size, devicePixelRatio);
+    const QImage::Format format = groundIsOpaque() ? QImage::Format_RGB32
+                                                   : QImage::Format_ARGB32_Premultiplied;
+    if (mirrorLayer.size() != pixels || mirrorLayer.devicePixelRatio() != devicePixelRatio
+        || mirrorLayer.format() != format) {
+        mirrorLayer = QImage(pixels, format);
         mirrorLayer.setDevicePixelRatio(devicePixelRatio);
     }
     {
@@ -302,24 +384,31 @@ void PrompterText::Private::paint(QPainter &painter, QSizeF size, double deviceP
         paintPlain(layer, size, devicePixelRatio);
     }
     mirrorLayer.mirror(true, false);
-    painter.drawImage(QPointF(0, 0), mirrorLayer);
+    mirrorLayer.setDevicePixelRatio(1);
+    drawDeviceImage(painter, QPointF(0, 0), mirrorLayer, devicePixelRatio);
+    mirrorLayer.setDevicePixelRatio(devicePixelRatio);
 }
 
 void PrompterText::Private::paintPlain(QPainter &painter, QSizeF size, double devicePixelRatio) const
 {
-    // Whole device pixels, so that pixmaps land crisply and the text does not shimmer.
+    // Whole device pixels, so that kept images land crisply and the text does not shimmer.
     const double drawnOffset = std::round(offset * devicePixelRatio) / devicePixelRatio;
     ensureLayout(drawnOffset + size.height());
-    painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(inputs.groundColor));
     const auto [first, last] = model.visibleParagraphs(drawnOffset, drawnOffset + size.height());
-    if (inputs.readingMode != ReadingMode::focus) {
-        paintParagraphs(painter, drawnOffset, devicePixelRatio, first, last);
+    if (groundIsOpaque()) {
+        paintParagraphs(painter, size, drawnOffset, devicePixelRatio, first, last);
+        if (inputs.readingMode == ReadingMode::focus)
+            veilOutsideTheFocusBand(painter, size, devicePixelRatio);
         return;
     }
-    // Focus: the text through a vertical mask that keeps the band around the
-    // reading line at full strength.
-    const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)),
-                       int(std::ceil(size.height() * devicePixelRatio)));
+    painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(inputs.groundColor));
+    if (inputs.readingMode != ReadingMode::focus) {
+        paintParagraphs(painter, size, drawnOffset, devicePixelRatio, first, last);
+        return;
+    }
+    // Focus on a ground that shows through: the text through a vertical mask
+    // that keeps the band around the reading line at full strength.
+    const QSize pixels = devicePixelsOf(size, devicePixelRatio);
     if (focusLayer.size() != pixels || focusLayer.devicePixelRatio() != devicePixelRatio) {
         focusLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         focusLayer.setDevicePixelRatio(devicePixelRatio);
@@ -328,7 +417,7 @@ void PrompterText::Private::paintPlain(QPainter &painter, QSizeF size, double de
     {
         QPainter layer(&focusLayer);
         layer.setRenderHints(painter.renderHints());
-        paintParagraphs(layer, drawnOffset, devicePixelRatio, first, last);
+        paintParagraphs(layer, size, drawnOffset, devicePixelRatio, first, last);
         layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         QLinearGradient mask(0, 0, 0, size.height());
         for (const auto &[position, alpha] : ReadingModes::focusMaskStops(inputs.readingLine))
@@ -336,6 +425,40 @@ void PrompterText::Private::paintPlain(QPainter &painter, QSizeF size, double de
         layer.fillRect(QRectF(QPointF(0, 0), size), mask);
     }
     painter.drawImage(QPointF(0, 0), focusLayer);
+}
+
+// On an opaque ground, text masked to a strength m and laid over the ground
+// is the unmasked frame with the ground laid over it at 1 - m: one pass over
+// the rows outside the band instead of a full-size layer, its clearing, its
+// mask and its blend on every frame.
+void PrompterText::Private::veilOutsideTheFocusBand(QPainter &painter, QSizeF size,
+                                                    double devicePixelRatio) const
+{
+    const QList<std::pair<double, double>> stops = ReadingModes::focusMaskStops(inputs.readingLine);
+    const auto veilOf = [&](double strength) {
+        return QColor::fromRgba(withOpacity(inputs.groundColor, 1.0 - strength));
+    };
+    QLinearGradient veil(0, 0, 0, size.height());
+    for (const auto &[position, strength] : stops)
+        veil.setColorAt(position, veilOf(strength));
+    // Split on whole device rows, so that no row is veiled twice.
+    const auto rowAt = [&](double position) {
+        return std::round(position * size.height() * devicePixelRatio) / devicePixelRatio;
+    };
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
+        const auto &[from, fromStrength] = stops[i];
+        const auto &[to, toStrength] = stops[i + 1];
+        const double top = rowAt(from);
+        const double bottom = rowAt(to);
+        if (bottom <= top || (fromStrength >= 1 && toStrength >= 1))
+            continue;
+        const QRectF rows(0, top, size.width(), bottom - top);
+        // A steady strength is a plain fill, much cheaper than the gradient's.
+        if (fromStrength == toStrength)
+            painter.fillRect(rows, veilOf(fromStrength));
+        else
+            painter.fillRect(rows, veil);
+    }
 }
 
 PrompterText::PrompterText(PrompterTextInputs inputs, QWidget *parent)

@@ -7,10 +7,12 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace kestrovale;
 using namespace kestrovale::testing;
@@ -166,6 +168,69 @@ TEST(PrompterText, KeptParagraphsMatchAFreshDrawingAfterTheHeadMoves)
         View fresh(later);
         fresh.text.setNow(5300);
         EXPECT_TRUE(sameImage(kept, fresh.text.renderToImage(1))) << enumName(mode).toStdString();
+    }
+}
+
+TEST(PrompterText, AKeptParagraphIsItsTextDrawnStraightOntoTheGround)
+{
+    // The middle paragraph is optional: its bar runs under the kept image's
+    // overhang. A ground that is not black shows any blend gone wrong.
+    const auto script = scriptOf({{u"First words of the text"_s},
+                                  {u"Optional words to be read aloud, or not"_s, {}, false, {}, {}, true},
+                                  {u"The last words"_s}});
+    constexpr QRgb ground = 0xFF20304A;
+    for (const double ratio : {1.0, 2.0}) {
+        PrompterTextInputs inputs = inputsOf(script, 0, ReadingMode::plain);
+        inputs.groundColor = ground;
+        View view(inputs);
+        view.text.setScrollOffset(7.5);
+        ASSERT_FALSE(view.text.isParagraphLive(1));
+        view.text.renderToImage(ratio); // keeps the paragraph
+        const QImage frame = view.text.renderToImage(ratio);
+
+        const PrompterLayoutModel &model = view.text.layoutModel();
+        const ParagraphLayout &layout = model.paragraph(1);
+        ASSERT_TRUE(layout.optional);
+        const double offset = std::round(7.5 * ratio) / ratio;
+        const double left = PrompterText::columnInsets(&view.text).left();
+        QImage expected(frame.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.setDevicePixelRatio(ratio);
+        expected.fill(QColor::fromRgba(ground));
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintOptionalBar(painter,
+                             QRectF(left, layout.pillsTop() - offset, 3,
+                                    layout.textTop() + layout.textHeight - layout.pillsTop()));
+            ParagraphLook look;
+            look.mode = ReadingMode::plain;
+            look.textColor = white;
+            look.head = view.text.head();
+            look.brightEnd = ReadingModes::brightEnd(*script, look.head);
+            paintParagraphText(painter, layout, model.words(1), look,
+                               QPointF(std::round((left + layout.textLeft) * ratio) / ratio,
+                                       std::round((layout.textTop() - offset) * ratio) / ratio));
+        }
+        const QRect rows(0, int(std::floor((layout.pillsTop() - offset) * ratio)), frame.width(),
+                         int(std::ceil(layout.textHeight * ratio + layout.pillsHeight * ratio)) + 2);
+        EXPECT_GT(brightestIn(frame.copy(rows), 0, rows.height()), 200) << "the text is in the rows";
+        // Glyph edges may round a few levels apart where the text lands at
+        // another place in its own image; a blend gone wrong shifts whole areas.
+        const QImage kept = frame.copy(rows).convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = expected.copy(rows).convertToFormat(QImage::Format_RGB32);
+        int worst = 0;
+        int differing = 0;
+        for (int y = 0; y < kept.height(); ++y) {
+            for (int x = 0; x < kept.width(); ++x) {
+                const QRgb p = kept.pixel(x, y);
+                const QRgb q = drawn.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q))});
+                differing += p != q ? 1 : 0;
+            }
+        }
+        EXPECT_LE(worst, 3) << ratio;
+        EXPECT_LT(differing, kept.width() * kept.height() / 1000) << ratio;
     }
 }
 

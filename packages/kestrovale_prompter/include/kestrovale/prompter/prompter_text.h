@@ -43,7 +43,7 @@ struct PrompterTextInputs {
 /// The scrolling text of the prompter: paragraphs of words drawn in the
 /// reading mode around the head, with cue pills, at a scroll offset set
 /// from outside. It paints itself whole (no scroll area); paragraphs that do
-/// not change from frame to frame are kept as pixmaps.
+/// not change from frame to frame are kept as images.
 class PrompterText : public QWidget
 {
     Q_OBJECT
