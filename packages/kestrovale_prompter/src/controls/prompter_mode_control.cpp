@@ -52,15 +52,19 @@ void paintEqualiser(QPainter &painter, const QRectF &box, QRgb color)
 
 } // namespace
 
-PrompterModeControl::PrompterModeControl(PrompterViewModel *model, PrompterStrings strings, double panelOpacity,
-                                         int segmentHeight, QWidget *parent)
+PrompterModeControl::PrompterModeControl(PrompterViewModel *model, PrompterStrings strings,
+                                         double panelOpacity, int segmentHeight, QWidget *parent)
     : QWidget(parent), m_model(model), m_strings(std::move(strings)), m_panelOpacity(panelOpacity),
       m_segmentHeight(segmentHeight)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // A pill keeps its own height; a row taller than it centres it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_builder = new PrompterModelBuilder<PrompterMode>(
         model, &PrompterViewModel::changed,
-        std::function<PrompterMode(const PrompterViewModel &)>([](const PrompterViewModel &m) { return m.mode(); }),
+        std::function<PrompterMode(const PrompterViewModel &)>([](const PrompterViewModel &m) {
+            return m.mode();
+        }),
         [this](QWidget *current, const PrompterMode &) {
             update();
             return current;
@@ -167,7 +171,8 @@ void PrompterModeControl::paintEvent(QPaintEvent *)
         else
             paintEqualiser(painter, icon, iconColor);
         painter.setPen(QColor::fromRgba(labelColor));
-        const QRectF text(icon.right() + iconGap, segment.top(), segment.right() - icon.right(), segment.height());
+        const QRectF text(icon.right() + iconGap, segment.top(), segment.right() - icon.right(),
+                          segment.height());
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
     }
 }

@@ -50,9 +50,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRgb color = m_button->fillColor();
-        const QRectF circle((width() - PrompterPlayButton::diameter) / 2.0,
-                            (height() - PrompterPlayButton::diameter) / 2.0, PrompterPlayButton::diameter,
-                            PrompterPlayButton::diameter);
+        const QRectF circle = m_button->circleRect();
         paintBoxShadows(painter, circle, circle.width() / 2, playShadow(color));
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(color));
@@ -73,7 +71,8 @@ protected:
             const double bar = iconSize * 0.22;
             const double gap = iconSize * 0.18;
             const double tall = iconSize * 0.7;
-            painter.drawRoundedRect(QRectF(centre.x() - gap / 2 - bar, centre.y() - tall / 2, bar, tall), 2, 2);
+            painter.drawRoundedRect(QRectF(centre.x() - gap / 2 - bar, centre.y() - tall / 2, bar, tall), 2,
+                                    2);
             painter.drawRoundedRect(QRectF(centre.x() + gap / 2, centre.y() - tall / 2, bar, tall), 2, 2);
         } else {
             // The triangle's centre of mass sits on the circle's centre.
@@ -100,14 +99,17 @@ PrompterPlayState playStateOf(const PrompterViewModel &model)
     return {model.isBusy(), model.isPlaying()};
 }
 
-PrompterPlayButton::PrompterPlayButton(PrompterViewModel *model, QWidget *parent) : QWidget(parent), m_model(model)
+PrompterPlayButton::PrompterPlayButton(PrompterViewModel *model, QWidget *parent)
+    : QWidget(parent), m_model(model)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(diameter, diameter);
+    // Room around the circle for its shadow, which would otherwise be cut square.
+    setFixedSize(sizeHint());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *face = new PlayFace(this);
-    m_pressable = new Pressable(face, [this] { onTap(); }, pressedScale, this);
+    m_pressable = new Pressable(
+        face, [this] { onTap(); }, pressedScale, this);
     layout->addWidget(m_pressable);
     m_builder = new PrompterModelBuilder<PrompterPlayState>(
         model, &PrompterViewModel::changed,
@@ -130,9 +132,20 @@ QRgb PrompterPlayButton::fillColor() const
     return ControlSurfaceTheme::resting(appAccent(this), ControlSurfaceTheme::of(this), state().playing);
 }
 
+static QMargins shadowRoom()
+{
+    return shadowReach(playShadow(defaultAccent)).toMargins();
+}
+
+QRect PrompterPlayButton::circleRect() const
+{
+    const QMargins room = shadowRoom();
+    return {room.left(), room.top(), diameter, diameter};
+}
+
 QSize PrompterPlayButton::sizeHint() const
 {
-    return {diameter, diameter};
+    return QSize(diameter, diameter).grownBy(shadowRoom());
 }
 
 void PrompterPlayButton::onTap()

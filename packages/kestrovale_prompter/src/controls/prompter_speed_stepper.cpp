@@ -37,7 +37,8 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(withOpacity(stepBlue, enabled ? 0.16 : 0.06)));
         painter.drawEllipse(QRectF(rect()));
-        QPen pen(QColor::fromRgba(withOpacity(stepBlue, enabled ? 1.0 : 0.4)), 2.2, Qt::SolidLine, Qt::RoundCap);
+        QPen pen(QColor::fromRgba(withOpacity(stepBlue, enabled ? 1.0 : 0.4)), 2.2, Qt::SolidLine,
+                 Qt::RoundCap);
         painter.setPen(pen);
         const QPointF c = QRectF(rect()).center();
         const double half = iconSize * 0.35;
@@ -54,7 +55,8 @@ private:
 class ValueColumn : public QWidget
 {
 public:
-    ValueColumn(PrompterSpeedStepper *stepper, QString caption) : m_stepper(stepper), m_caption(std::move(caption))
+    ValueColumn(PrompterSpeedStepper *stepper, QString caption)
+        : m_stepper(stepper), m_caption(std::move(caption))
     {
         setFixedWidth(valueColumnWidth);
     }
@@ -82,8 +84,8 @@ protected:
             return;
         painter.setFont(captionFont());
         const QString caption = QFontMetrics(captionFont()).elidedText(m_caption, Qt::ElideRight, width());
-        painter.drawText(QRect(0, top + valueHeight, width(), captionHeight), Qt::AlignCenter | Qt::TextSingleLine,
-                         caption);
+        painter.drawText(QRect(0, top + valueHeight, width(), captionHeight),
+                         Qt::AlignCenter | Qt::TextSingleLine, caption);
     }
 
 private:
@@ -107,11 +109,13 @@ private:
 
 } // namespace
 
-PrompterSpeedStepper::PrompterSpeedStepper(PrompterViewModel *model, PrompterStrings strings, double panelOpacity,
-                                           int buttonDiameter, QWidget *parent)
+PrompterSpeedStepper::PrompterSpeedStepper(PrompterViewModel *model, PrompterStrings strings,
+                                           double panelOpacity, int buttonDiameter, QWidget *parent)
     : QWidget(parent), m_model(model), m_strings(std::move(strings)), m_panelOpacity(panelOpacity)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // A pill keeps its own height; a row taller than it centres it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 3, 6, 3);
     row->setSpacing(8);
@@ -139,7 +143,9 @@ PrompterSpeedStepper::PrompterSpeedStepper(PrompterViewModel *model, PrompterStr
 
     m_builder = new PrompterModelBuilder<double>(
         model, &PrompterViewModel::changed,
-        std::function<double(const PrompterViewModel &)>([](const PrompterViewModel &m) { return m.scrollSpeed(); }),
+        std::function<double(const PrompterViewModel &)>([](const PrompterViewModel &m) {
+            return m.scrollSpeed();
+        }),
         [this](QWidget *current, const double &speed) {
             m_slower->setEnabled(slowerEnabled(speed));
             m_faster->setEnabled(fasterEnabled(speed));

@@ -24,6 +24,8 @@ PrompterStatusPill::PrompterStatusPill(PrompterViewModel *model, PrompterStrings
     : QWidget(parent), m_strings(std::move(strings))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // A pill keeps its own height; a row taller than it centres it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_dot = new StatusDot(0, StatusGlyphShape::hollow, false, dotSize, this);
     // The builder holds no content of its own: the pill draws itself and only
     // needs to hear when the status state changes.

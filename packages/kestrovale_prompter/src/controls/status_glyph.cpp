@@ -39,14 +39,16 @@ PrompterStatusGlyph statusGlyphFor(const PrompterStatusState &state, QRgb idleCo
     };
 
     if (autoScroll)
-        return glyph(PrompterStatusKind::autoScrolling, strings.autoScrolling, autoBlue, StatusGlyphShape::filled);
+        return glyph(PrompterStatusKind::autoScrolling, strings.autoScrolling, autoBlue,
+                     StatusGlyphShape::filled);
     const std::optional<PrompterPhase> phase = state.phase;
     if (phase == PrompterPhase::listening) {
         switch (state.follower) {
         case FollowerStatus::lost:
             return glyph(PrompterStatusKind::lost, strings.offScript, lostYellow, StatusGlyphShape::haloed);
         case FollowerStatus::tracking:
-            return glyph(PrompterStatusKind::tracking, strings.tracking, trackingGreen, StatusGlyphShape::filled);
+            return glyph(PrompterStatusKind::tracking, strings.tracking, trackingGreen,
+                         StatusGlyphShape::filled);
         case FollowerStatus::waitingForSpeech:
             return glyph(PrompterStatusKind::waitingForSpeech, strings.ready, trackingGreen,
                          StatusGlyphShape::hollow);

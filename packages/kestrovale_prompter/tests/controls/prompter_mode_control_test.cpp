@@ -58,8 +58,7 @@ const ModeRow modeRows[] = {
 };
 
 class ModeControlRowTest : public ::testing::TestWithParam<ModeRow>
-{
-};
+{};
 
 TEST_P(ModeControlRowTest, ClickingASegmentSetsItsModeUnlessSelected)
 {

@@ -36,7 +36,10 @@ struct ButtonWindow {
         model.autoPlayingNow = autoPlaying;
         model.notifyChanged();
     }
-    void click() { QTest::mouseClick(button->pressable(), Qt::LeftButton, {}, QPoint(38, 38)); }
+    void click()
+    {
+        QTest::mouseClick(button->pressable(), Qt::LeftButton, {}, button->circleRect().center());
+    }
 };
 
 struct PlayRow {
@@ -69,8 +72,7 @@ const PlayRow playRows[] = {
 // clang-format on
 
 class PlayButtonRowTest : public ::testing::TestWithParam<PlayRow>
-{
-};
+{};
 
 TEST_P(PlayButtonRowTest, ShowsTheStateAndAsksTheModelForTheRightCommand)
 {
@@ -92,14 +94,18 @@ TEST(PrompterPlayButtonTest, SinksTowardTheBackgroundWhileTheTextRuns)
     ButtonWindow w;
     EXPECT_EQ(w.button->fillColor(), defaultAccent);
     w.set(autoMode, Phase::ready, true);
-    EXPECT_EQ(w.button->fillColor(), ControlSurfaceTheme::resting(defaultAccent, ReadingTheme::classic(), true));
+    EXPECT_EQ(w.button->fillColor(),
+              ControlSurfaceTheme::resting(defaultAccent, ReadingTheme::classic(), true));
     EXPECT_NE(w.button->fillColor(), defaultAccent);
 }
 
 TEST(PrompterPlayButtonTest, DrawsTheRingWhileBusyAndTheIconOtherwise)
 {
     ButtonWindow w;
-    const auto whiteAt = [&](QPoint point) { return w.button->grab().toImage().pixel(point) == 0xFFFFFFFFu; };
+    const QPoint origin = w.button->circleRect().topLeft();
+    const auto whiteAt = [&](QPoint point) {
+        return w.button->grab().toImage().pixel(origin + point) == 0xFFFFFFFFu;
+    };
     // The play triangle covers the centre; the ring, inset 24 from the edge, does not.
     EXPECT_TRUE(whiteAt({40, 38}));
     w.set(voice, Phase::preparing, false);

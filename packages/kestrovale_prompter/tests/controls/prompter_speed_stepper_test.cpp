@@ -39,7 +39,10 @@ struct StepperWindow {
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-    static void click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
+    static void click(QWidget *button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
 };
 
 struct StepRow {
@@ -66,8 +69,7 @@ const StepRow stepRows[] = {
 // clang-format on
 
 class SpeedStepperRowTest : public ::testing::TestWithParam<StepRow>
-{
-};
+{};
 
 TEST_P(SpeedStepperRowTest, EnablesAStepOnlyWhereItChangesTheSpeed)
 {

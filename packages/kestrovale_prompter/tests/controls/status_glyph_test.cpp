@@ -61,8 +61,7 @@ const GlyphRow glyphRows[] = {
 // clang-format on
 
 class StatusGlyphRowTest : public ::testing::TestWithParam<GlyphRow>
-{
-};
+{};
 
 TEST_P(StatusGlyphRowTest, GivesTheGlyphOfTheFirstMatchingRow)
 {

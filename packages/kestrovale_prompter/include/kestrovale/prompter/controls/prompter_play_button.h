@@ -32,6 +32,8 @@ public:
 
     const PrompterPlayState &state() const { return m_builder->value(); }
     Pressable *pressable() const { return m_pressable; }
+    /// Where the 76-pixel circle is drawn; the rest of the button is room for its shadow.
+    QRect circleRect() const;
     /// The circle's colour now.
     QRgb fillColor() const;
 
