@@ -40,7 +40,8 @@ TEST(PrompterControlsSheet, EveryThemeWithTheFourControls)
 {
     const QSize rowSize(760, 150);
     const QList<ReadingTheme> &themes = ReadingTheme::presets();
-    QImage sheet(QSize(rowSize.width(), rowSize.height() * themes.size()), QImage::Format_ARGB32_Premultiplied);
+    QImage sheet(QSize(rowSize.width(), rowSize.height() * themes.size()),
+                 QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&sheet);
     int row = 0;
     for (const ReadingTheme &theme : themes) {

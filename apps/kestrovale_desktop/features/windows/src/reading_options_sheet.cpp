@@ -163,8 +163,9 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         const KestrovaleColors &c = KestrovaleColors::of(this);
-        const QColor wanted =
-            QColor::fromRgba(m_role == Role::label ? c.label : m_role == Role::label2 ? c.label2 : c.label3);
+        const QColor wanted = QColor::fromRgba(m_role == Role::label        ? c.label
+                                                   : m_role == Role::label2 ? c.label2
+                                                                            : c.label3);
         if (palette().color(QPalette::WindowText) != wanted) {
             // The sheet's theme may have changed since the last paint.
             QPalette pal = palette();
@@ -249,7 +250,8 @@ QWidget *padded(QLayout *layout, QMargins margins)
 
 } // namespace
 
-ReadingOptionsSheet::ReadingOptionsSheet(PrompterDisplaySettingsHolder *holder, Options options, QWidget *parent)
+ReadingOptionsSheet::ReadingOptionsSheet(PrompterDisplaySettingsHolder *holder, Options options,
+                                         QWidget *parent)
     : QWidget(parent), m_holder(holder), m_options(std::move(options)), m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(0, 0, 0, 8);
@@ -299,7 +301,8 @@ void ReadingOptionsSheet::rebuild()
     smaller->setObjectName(QStringLiteral("font-smaller"));
     smaller->setAccessibleName(t.prompterFontSmaller());
     font->addWidget(smaller);
-    auto *percent = new RoleLabel(QString::number(std::lround(s.fontScale() * 100)) + u'%', Role::label, 15, true);
+    auto *percent = new RoleLabel(QString::number(std::lround(s.fontScale() * 100)) + u'%', Role::label, 15,
+                                  true);
     percent->setObjectName(QStringLiteral("font-percent"));
     percent->setAlignment(Qt::AlignCenter);
     percent->setMinimumWidth(52);
@@ -320,14 +323,16 @@ void ReadingOptionsSheet::rebuild()
     swatchRow->setSpacing(10);
     for (const ReadingTheme &preset : ReadingTheme::presets()) {
         const bool on = preset.id == s.themeId();
-        auto *swatch = new SheetButton(readingThemeName(t, preset.id), on ? Look::swatchSelected : Look::swatch,
+        auto *swatch = new SheetButton(readingThemeName(t, preset.id),
+                                       on ? Look::swatchSelected : Look::swatch,
                                        [change, id = preset.id] { change({.themeId = id}); });
         swatch->setSwatch(preset);
         swatch->setObjectName(QStringLiteral("reading-theme-") + preset.id);
         swatchRow->addWidget(swatch);
     }
     m_column->addWidget(new EdgeFadeScroll(swatches, QMargins(16, 4, 16, 6)));
-    auto *themeHint = new RoleLabel(readingThemeHint(t, ReadingTheme::byId(s.themeId()).id), Role::label3, 13, false);
+    auto *themeHint = new RoleLabel(readingThemeHint(t, ReadingTheme::byId(s.themeId()).id), Role::label3, 13,
+                                    false);
     themeHint->setObjectName(QStringLiteral("theme-hint"));
     m_column->addWidget(themeHint);
     themeHint->setContentsMargins(16, 0, 16, 4);
@@ -339,9 +344,10 @@ void ReadingOptionsSheet::rebuild()
     m_column->addWidget(styleLabel);
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
-    for (ReadingMode mode :
-         {ReadingMode::glow, ReadingMode::focus, ReadingMode::karaoke, ReadingMode::bionic, ReadingMode::plain}) {
-        auto *chip = new SheetButton(modeName(t, mode), mode == s.readingMode() ? Look::chipSelected : Look::chip,
+    for (ReadingMode mode : {ReadingMode::glow, ReadingMode::focus, ReadingMode::karaoke, ReadingMode::bionic,
+                             ReadingMode::plain}) {
+        auto *chip = new SheetButton(modeName(t, mode),
+                                     mode == s.readingMode() ? Look::chipSelected : Look::chip,
                                      [change, mode] { change({.readingMode = mode}); });
         chip->setObjectName(QStringLiteral("reading-mode-") + enumName(mode));
         chips->addWidget(chip);
@@ -357,7 +363,8 @@ void ReadingOptionsSheet::rebuild()
         auto *lead = new QVBoxLayout;
         auto *leadLine = new QHBoxLayout;
         leadLine->addWidget(new RoleLabel(t.prompterHighlightLead(), Role::label, 15, false), 1);
-        const QString value = s.highlightLead() == 0 ? QStringLiteral("0") : u'+' + QString::number(s.highlightLead());
+        const QString value = s.highlightLead() == 0 ? QStringLiteral("0")
+                                                     : u'+' + QString::number(s.highlightLead());
         auto *leadValue = new RoleLabel(value, Role::label, 15, true);
         leadValue->setObjectName(QStringLiteral("lead-value"));
         leadLine->addWidget(leadValue);
@@ -367,7 +374,8 @@ void ReadingOptionsSheet::rebuild()
         slider->setRange(0, PrompterDisplaySettings::maxHighlightLead);
         slider->setPageStep(1);
         slider->setValue(s.highlightLead());
-        connect(slider, &QSlider::valueChanged, this, [change](int words) { change({.highlightLead = words}); });
+        connect(slider, &QSlider::valueChanged, this,
+                [change](int words) { change({.highlightLead = words}); });
         lead->addWidget(slider);
         lead->addWidget(new RoleLabel(t.prompterHighlightLeadHint(), Role::label3, 13, false));
         QWidget *row = padded(lead, {16, 4, 16, 4});
@@ -391,7 +399,9 @@ void ReadingOptionsSheet::rebuild()
     }
     auto *visible = new SheetButton(s.readingLineVisible() ? QStringLiteral("●") : QStringLiteral("○"),
                                     s.readingLineVisible() ? Look::chipSelected : Look::chip,
-                                    [change, on = s.readingLineVisible()] { change({.readingLineVisible = !on}); });
+                                    [change, on = s.readingLineVisible()] {
+                                        change({.readingLineVisible = !on});
+                                    });
     visible->setObjectName(QStringLiteral("reading-line-switch"));
     visible->setAccessibleName(t.prompterReadingLine());
     line->addWidget(visible);
@@ -403,11 +413,14 @@ void ReadingOptionsSheet::rebuild()
         chrome->addWidget(new RoleLabel(t.prompterChromeHiding(), Role::label, 15, false));
         auto *segments = new QHBoxLayout;
         segments->setSpacing(0);
-        const std::pair<ChromeHiding, QString> choices[] = {{ChromeHiding::show, t.prompterChromeShow()},
-                                                            {ChromeHiding::minimal, t.prompterChromeMinimal()},
-                                                            {ChromeHiding::textOnly, t.prompterChromeTextOnly()}};
+        const std::pair<ChromeHiding, QString> choices[] = {
+            {ChromeHiding::show, t.prompterChromeShow()},
+            {ChromeHiding::minimal, t.prompterChromeMinimal()},
+            {ChromeHiding::textOnly, t.prompterChromeTextOnly()}};
         for (const auto &[choice, label] : choices) {
-            auto *segment = new SheetButton(label, choice == s.chromeHiding() ? Look::segmentSelected : Look::segment,
+            auto *segment = new SheetButton(label,
+                                            choice == s.chromeHiding() ? Look::segmentSelected
+                                                                       : Look::segment,
                                             [change, choice] { change({.chromeHiding = choice}); });
             segment->setObjectName(QStringLiteral("chrome-hiding-") + enumName(choice));
             segments->addWidget(segment, 1);
@@ -444,14 +457,15 @@ TopSheet *showReadingOptionsSheet(QWidget *window, PrompterDisplaySettingsHolder
     // Built in the window, where its texts are found; the top sheet then takes it.
     auto *sheet = new ReadingOptionsSheet(holder, std::move(options), window);
     TopSheet *top = TopSheet::show(
-        window, sheet, [holder] { return readingSurfaceTheme(ReadingTheme::byId(holder->value().themeId())); },
+        window, sheet,
+        [holder] { return readingSurfaceTheme(ReadingTheme::byId(holder->value().themeId())); },
         l10n::l10n(window).prompterReadingOptions());
     QObject::connect(holder, &PrompterDisplaySettingsHolder::changed, top, [top] { top->refreshTheme(); });
     return top;
 }
 
-std::function<void(PrompterDisplaySettings)> storeEachChange(PrompterDisplaySettingsHolder *holder,
-                                                             std::function<void(PrompterDisplaySettings)> save)
+std::function<void(PrompterDisplaySettings)> storeEachChange(
+    PrompterDisplaySettingsHolder *holder, std::function<void(PrompterDisplaySettings)> save)
 {
     return [holder, save = std::move(save)](PrompterDisplaySettings value) {
         holder->setValue(value);

@@ -23,7 +23,8 @@ void tap(QWidget *widget)
 {
     ASSERT_TRUE(widget);
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      {});
     QCoreApplication::sendEvent(widget, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, {}, {});
     QCoreApplication::sendEvent(widget, &release);
@@ -38,13 +39,13 @@ struct OpenSheet {
     QList<double> fontScales;
     TopSheet *top = nullptr;
 
-    explicit OpenSheet(bool mainWindow, PrompterDisplaySettings start = {})
-        : holder(std::move(start))
+    explicit OpenSheet(bool mainWindow, PrompterDisplaySettings start = {}) : holder(std::move(start))
     {
         KestrovaleMotion::setReduced(true);
         window.resize(900, 900);
         l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"en"));
-        KestrovaleThemeScope::install(&window, KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
+        KestrovaleThemeScope::install(&window,
+                                      KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
         window.show();
         top = showReadingOptionsSheet(
             &window, &holder,
@@ -126,7 +127,8 @@ TEST(ReadingOptionsSheetTest, FontStepsAskBeyondTheClampAndTheLineChipCentres)
     tap(open.sheet()->part(QStringLiteral("font-larger")));
     ASSERT_EQ(open.fontScales.size(), 1);
     EXPECT_DOUBLE_EQ(open.fontScales[0], 1.9) << "the caller clamps";
-    EXPECT_EQ(open.sheet()->findChild<QLabel *>(QStringLiteral("font-percent"))->text(), QStringLiteral("180%"));
+    EXPECT_EQ(open.sheet()->findChild<QLabel *>(QStringLiteral("font-percent"))->text(),
+              QStringLiteral("180%"));
 
     tap(open.sheet()->part(QStringLiteral("reading-line-center")));
     EXPECT_DOUBLE_EQ(open.holder.value().readingLine(), 0.5);

@@ -81,7 +81,7 @@ TopSheet *showReadingOptionsSheet(QWidget *window, PrompterDisplaySettingsHolder
                                   ReadingOptionsSheet::Options options);
 
 /// Puts each change into the holder and saves it through `store` right away.
-std::function<void(PrompterDisplaySettings)> storeEachChange(PrompterDisplaySettingsHolder *holder,
-                                                             std::function<void(PrompterDisplaySettings)> save);
+std::function<void(PrompterDisplaySettings)> storeEachChange(
+    PrompterDisplaySettingsHolder *holder, std::function<void(PrompterDisplaySettings)> save);
 
 } // namespace kestrovale
