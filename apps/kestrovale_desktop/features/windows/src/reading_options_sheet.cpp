@@ -417,7 +417,9 @@ void ReadingOptionsSheet::rebuild()
             {ChromeHiding::show, t.prompterChromeShow()},
             {ChromeHiding::minimal, t.prompterChromeMinimal()},
             {ChromeHiding::textOnly, t.prompterChromeTextOnly()}};
-        for (const auto &[choice, label] : choices) {
+        for (const auto &[value, label] : choices) {
+            // A named copy: not every compiler of the tree captures a structured binding.
+            const ChromeHiding choice = value;
             auto *segment = new SheetButton(label,
                                             choice == s.chromeHiding() ? Look::segmentSelected
                                                                        : Look::segment,
