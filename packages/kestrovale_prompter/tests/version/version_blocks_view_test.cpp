@@ -1,7 +1,9 @@
 #include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/prompter/version/version_blocks_view.h"
 
+#include <QDir>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,43 @@ TEST_F(VersionBlocksViewTest, ATallBlockMovesUpAsTheReaderGetsThroughIt)
     view.setInputs({.blocks = {{u"Kurz"_s}}, .follow = BlockProgress{0, 1.0}});
     view.scrollAnimation()->setCurrentTime(240);
     EXPECT_DOUBLE_EQ(view.pageOffset(), 0.0) << "a short block never scrolls";
+}
+
+} // namespace
+
+namespace {
+
+// A sheet to look at: a German and an Arabic version page, mid-block, on the
+// classic and paper themes.
+TEST_F(VersionBlocksViewTest, WritesASheetOfVersionPages)
+{
+    KestrovaleMotion::setReduced(true);
+    const Script script({u"One two three four five six"_s, u"seven eight nine"_s, u"ten eleven"_s});
+    const auto german = script.version(
+        u"de"_s, {u"Eins zwei drei vier fünf sechs"_s, u"sieben acht neun"_s, u"zehn elf"_s});
+    const auto arabic = script.version(
+        u"ar"_s, {u"واحد اثنان ثلاثة أربعة خمسة ستة"_s, u"سبعة ثمانية تسعة"_s, u"عشرة أحد عشر"_s});
+    ASSERT_TRUE(german && arabic);
+    const QSize page(640, 360);
+    QImage sheet(page.width() * 2, page.height() * 2, QImage::Format_ARGB32);
+    sheet.fill(Qt::gray);
+    QPainter painter(&sheet);
+    const ReadingTheme themes[] = {ReadingTheme::classic(), ReadingTheme::byId(u"paper")};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            ScreenVersionSurface surface;
+            surface.resize(page);
+            surface.setInputs(
+                {.version = column == 0 ? german : arabic, .position = 2, .theme = themes[row]});
+            QImage image(page, QImage::Format_ARGB32);
+            image.fill(QColor::fromRgba(themes[row].bg));
+            surface.render(&image, {}, {}, QWidget::DrawChildren);
+            painter.drawImage(column * page.width(), row * page.height(), image);
+        }
+    }
+    painter.end();
+    QDir().mkpath(QStringLiteral(KESTROVALE_SCREENSHOT_DIR));
+    ASSERT_TRUE(sheet.save(QStringLiteral(KESTROVALE_SCREENSHOT_DIR "/version-pages.png")));
 }
 
 } // namespace
