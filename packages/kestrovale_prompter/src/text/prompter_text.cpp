@@ -56,7 +56,11 @@ struct PrompterText::Private {
     PrompterTextInputs inputs;
     mutable PrompterLayoutModel model;
     mutable quint64 seenGeneration = ~quint64(0);
-    double offset = 0;
+    /// Moved by the layout (and only by it) when estimated paragraphs above
+    /// the reading line get their real heights.
+    mutable double offset = 0;
+    /// What the layout moved the offset by since the scrolling last asked.
+    mutable double shiftForScroller = 0;
     double nowMs = 0;
     PassedTimes passed;
     mutable KaraokeLine karaoke;
@@ -87,9 +91,12 @@ struct PrompterText::Private {
         return brightEndValue;
     }
 
-    /// Lays out the whole text, or with `throughY` only as far as the
-    /// content down to that height and the head's paragraph need.
-    void ensureLayout(std::optional<double> throughY = std::nullopt) const;
+    /// Lays out the whole text, or with `whole` false only what painting
+    /// needs now: the head's paragraph and its neighbours, and the
+    /// paragraphs in view.
+    void ensureLayout(bool whole = false) const;
+    /// Takes up the layout's shift in the offset.
+    bool followShift() const;
     void refreshKaraokeLine() const;
     bool isLive(int paragraph) const;
     bool textIsLive(int paragraph) const;
@@ -104,7 +111,18 @@ struct PrompterText::Private {
     bool groundIsOpaque() const { return qAlpha(inputs.groundColor) == 255; }
 };
 
-void PrompterText::Private::ensureLayout(std::optional<double> throughY) const
+bool PrompterText::Private::followShift() const
+{
+    const double shift = model.takeScrollShift();
+    if (shift == 0)
+        return false;
+    offset += shift;
+    shiftForScroller += shift;
+    model.setScrollAnchor(offset + model.topPadding());
+    return true;
+}
+
+void PrompterText::Private::ensureLayout(bool whole) const
 {
     PrompterTextStyle style;
     style.font = view->font();
@@ -115,17 +133,21 @@ void PrompterText::Private::ensureLayout(std::optional<double> throughY) const
     style.direction = view->layoutDirection();
     model.setStyle(style);
     model.setGeometry(PrompterLayoutGeometry{QSizeF(view->size()), columnInsets(view), inputs.readingLine});
-    if (!throughY) {
+    // The reading line stays still while estimates give way to real heights.
+    model.setScrollAnchor(offset + model.topPadding());
+    if (whole) {
         model.layOut();
-    } else {
-        const int paragraphs = model.paragraphCount();
-        if (inputs.lastToken && paragraphs > 0)
-            model.layOutThrough(model.paragraphOfToken(head()));
-        while (!model.isFullyLaidOut()
-               && (model.laidOutCount() == 0
-                   || model.paragraph(model.laidOutCount() - 1).blockBottom() < *throughY))
-            model.layOutMore(4);
+    } else if (model.paragraphCount() > 0) {
+        if (inputs.lastToken) {
+            const int p = model.paragraphOfToken(head());
+            for (int q = std::max(0, p - 1); q <= std::min(model.paragraphCount() - 1, p + 1); ++q)
+                model.layOutParagraph(q);
+        }
+        followShift();
+        const double viewHeight = view->height();
+        model.layOutBetween(offset, offset + viewHeight);
     }
+    followShift();
     if (model.layoutGeneration() != seenGeneration) {
         seenGeneration = model.layoutGeneration();
         cache.clear();
@@ -392,8 +414,12 @@ void PrompterText::Private::paint(QPainter &painter, QSizeF size, double deviceP
 void PrompterText::Private::paintPlain(QPainter &painter, QSizeF size, double devicePixelRatio) const
 {
     // Whole device pixels, so that kept images land crisply and the text does not shimmer.
-    const double drawnOffset = std::round(offset * devicePixelRatio) / devicePixelRatio;
-    ensureLayout(drawnOffset + size.height());
+    ensureLayout();
+    double drawnOffset = 0;
+    do {
+        drawnOffset = std::round(offset * devicePixelRatio) / devicePixelRatio;
+        model.layOutBetween(drawnOffset, drawnOffset + size.height());
+    } while (followShift());
     const auto [first, last] = model.visibleParagraphs(drawnOffset, drawnOffset + size.height());
     if (groundIsOpaque()) {
         paintParagraphs(painter, size, drawnOffset, devicePixelRatio, first, last);
@@ -521,7 +547,7 @@ double PrompterText::scrollOffset() const
 
 void PrompterText::setScrollOffset(double offset)
 {
-    d->ensureLayout(std::max(offset, 0.0) + height());
+    d->ensureLayout();
     // The extent is known once the whole text is laid out; until then only the top bounds it.
     if (const auto most = d->model.maxScrollOffset(height()))
         offset = std::clamp(offset, 0.0, *most);
@@ -530,12 +556,19 @@ void PrompterText::setScrollOffset(double offset)
     if (offset == d->offset)
         return;
     d->offset = offset;
+    // What comes into view is laid out now; a shift it brings is the scrolling's to take.
+    d->ensureLayout();
     update();
+}
+
+double PrompterText::takeScrollShift()
+{
+    return std::exchange(d->shiftForScroller, 0.0);
 }
 
 std::optional<double> PrompterText::maxScrollOffset() const
 {
-    d->ensureLayout();
+    d->ensureLayout(true);
     return d->model.maxScrollOffset(height());
 }
 
@@ -551,7 +584,7 @@ double PrompterText::now() const
 
 void PrompterText::updateMarkerOpacities()
 {
-    d->ensureLayout(d->offset + height());
+    d->ensureLayout();
     const bool pulse = !KestrovaleMotion::reduced();
     for (const int paragraph : std::as_const(d->pillParagraphs)) {
         std::optional<double> distance;
@@ -569,20 +602,21 @@ double PrompterText::markerOpacity(int paragraph) const
 
 const PrompterLayoutModel &PrompterText::layoutModel() const
 {
-    d->ensureLayout();
+    d->ensureLayout(true);
     return d->model;
 }
 
 const PrompterLayoutModel &PrompterText::partialLayoutModel() const
 {
-    d->ensureLayout(d->offset + height());
+    d->ensureLayout();
     return d->model;
 }
 
 bool PrompterText::layOutMore(int paragraphs)
 {
-    d->ensureLayout(d->offset + height());
+    d->ensureLayout();
     d->model.layOutMore(paragraphs);
+    d->followShift();
     return !d->model.isFullyLaidOut();
 }
 
@@ -598,19 +632,19 @@ const PassedTimes &PrompterText::passedTimes() const
 
 const KaraokeLine &PrompterText::karaokeLine() const
 {
-    d->ensureLayout(d->offset + height());
+    d->ensureLayout();
     return d->karaoke;
 }
 
 bool PrompterText::isParagraphLive(int paragraph) const
 {
-    d->ensureLayout(d->offset + height());
+    d->ensureLayout();
     return d->isLive(paragraph);
 }
 
 bool PrompterText::hasLiveParagraphInView() const
 {
-    d->ensureLayout(d->offset + height());
+    d->ensureLayout();
     const auto [first, last] = d->model.visibleParagraphs(d->offset, d->offset + height());
     for (int p = first; p < last; ++p) {
         if (d->isLive(p))
