@@ -6,8 +6,10 @@
 
 #include <QGlyphRun>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrovale {
@@ -124,8 +126,31 @@ void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const 
     layout.text->draw(&painter, at, selections);
 }
 
+QImage LiveGlyphs::steadyImage(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                               const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
+                               const QList<bool> &drawn)
+{
+    const double overhang = overhangOf(layout);
+    const QSizeF size(layout.textWidth + 2 * overhang, std::max(1.0, layout.textHeight));
+    QImage image(QSize(int(std::ceil(size.width() * devicePixelRatio)),
+                       int(std::ceil(size.height() * devicePixelRatio))),
+                 ground.format);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(QColor::fromRgba(ground.color));
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (ground.bar)
+            paintOptionalBar(painter, *ground.bar);
+        paint(painter, layout, words, look, QPointF(overhang, 0), devicePixelRatio, &drawn);
+    }
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
 void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
-                       const ParagraphLook &look, QPointF at, double devicePixelRatio)
+                       const ParagraphLook &look, QPointF at, double devicePixelRatio,
+                       const QList<bool> *drawn)
 {
     if (devicePixelRatio != m_devicePixelRatio) {
         m_stretches.clear();
@@ -157,6 +182,13 @@ void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const Q
         const QChar first = characters.at(stretch.start);
         if (stretch.length == 1 && (first == u' ' || first == QChar(QChar::LineSeparator)))
             continue;
+        if (drawn) {
+            const qsizetype word = std::upper_bound(layout.wordStarts.cbegin(), layout.wordStarts.cend(),
+                                                    stretch.start)
+                - layout.wordStarts.cbegin() - 1;
+            if (word < 0 || word >= drawn->size() || !(*drawn)[word])
+                continue;
+        }
         const QRgb opaque = stretch.color | 0xFF000000u;
         const quint64 key = (quint64(quint32(stretch.start)) << 40)
             ^ (quint64(quint32(stretch.length) & 0xFFFF) << 24) ^ (opaque & 0xFFFFFFu);
@@ -198,6 +230,17 @@ void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const Q
     painter.setOpacity(opacity);
 }
 
+QImage::Format opaqueFormatFor(const QPainter &painter)
+{
+    const QPaintDevice *device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (device && device->devType() == QInternal::Image) {
+        const QImage::Format format = static_cast<const QImage *>(device)->format();
+        if (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32)
+            return format;
+    }
+    return QImage::Format_RGB32;
+}
+
 void drawDeviceImage(QPainter &painter, QPointF at, const QImage &image, double devicePixelRatio)
 {
     painter.save();
@@ -222,7 +265,7 @@ QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &w
     // row (into an RGB32 or ARGB32_Premultiplied target alike) instead of blended.
     QImage image(QSize(int(std::ceil(size.width() * devicePixelRatio)),
                        int(std::ceil(size.height() * devicePixelRatio))),
-                 ground ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+                 ground ? ground->format : QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(ground ? QColor::fromRgba(ground->color) : QColor(Qt::transparent));
     {

@@ -40,13 +40,18 @@ struct LookKey {
     int brightCount = 0;
     int barLine = -1;
     double barAlpha = 0;
-    QRgb ground = 0; ///< what an opaque image is composed on; 0 for a transparent one
+    QRgb ground = 0;   ///< what an opaque image is composed on; 0 for a transparent one
+    int format = 0;    ///< the opaque image's format
+    bool live = false; ///< the steady words of a live paragraph, the moving ones left out
     friend bool operator==(const LookKey &, const LookKey &) = default;
 };
 
 struct CachedParagraph {
     LookKey key;
     QImage image; ///< in device pixels
+    /// For the steady image of a live paragraph: the words left out of it,
+    /// drawn over it on every frame.
+    QList<bool> moving;
 };
 
 } // namespace
@@ -102,6 +107,10 @@ struct PrompterText::Private {
     bool textIsLive(int paragraph) const;
     std::optional<QList<int>> barLines(int paragraph) const;
     LookKey lookOf(int paragraph) const;
+    /// The words of a glow paragraph whose alpha changes from frame to
+    /// frame now: passed ones still fading. Until the head moves, no other
+    /// word starts to.
+    QList<bool> movingWords(int paragraph) const;
     ParagraphLook paragraphLook(int paragraph) const;
     void paint(QPainter &painter, QSizeF size, double devicePixelRatio) const;
     void paintPlain(QPainter &painter, QSizeF size, double devicePixelRatio) const;
@@ -251,6 +260,20 @@ LookKey PrompterText::Private::lookOf(int paragraph) const
     return key;
 }
 
+QList<bool> PrompterText::Private::movingWords(int paragraph) const
+{
+    const QList<DisplayWord> &words = model.words(paragraph);
+    const int h = head();
+    QList<bool> moving(words.size(), false);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i].token >= h)
+            break;
+        const auto passedAt = passed.passedAt(words[i].token);
+        moving[i] = passedAt && nowMs - *passedAt < ReadingModes::passedFadeMs;
+    }
+    return moving;
+}
+
 namespace {
 
 // `rect` less `hole`, as up to four rectangles.
@@ -285,6 +308,7 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
     const double left = columnInsets(view).left();
     const bool opaque = groundIsOpaque();
     const QRgb ground = inputs.groundColor;
+    const QImage::Format opaqueFormat = opaqueFormatFor(painter);
     // On whole device pixels, so that live and kept paragraphs draw alike.
     const auto textAtOf = [&](const ParagraphLayout &layout) {
         return QPointF(std::round((left + layout.textLeft) * devicePixelRatio) / devicePixelRatio,
@@ -297,7 +321,10 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
     // The kept paragraphs. images, made again where their look changed.
     QHash<int, QRectF> kept;
     for (int p = first; p < last; ++p) {
-        if (textIsLive(p)) {
+        // A live glow paragraph on an opaque ground is kept too, as the image
+        // of its steady words: only the fading ones are drawn each frame.
+        const bool live = textIsLive(p);
+        if (live && !(opaque && inputs.readingMode == ReadingMode::glow)) {
             cache.remove(p);
             continue;
         }
@@ -307,18 +334,30 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             LookKey k = lookOf(p);
             k.devicePixelRatio = devicePixelRatio;
             k.ground = opaque ? ground : 0;
+            k.live = live;
+            k.format = opaque ? int(opaqueFormat) : 0;
             return k;
         }();
         auto found = cache.find(p);
         if (found == cache.end() || !(found->key == key)) {
             std::optional<PixmapGround> under;
             if (opaque) {
-                under = PixmapGround{ground, std::nullopt};
+                under = PixmapGround{ground, std::nullopt, opaqueFormat};
                 if (layout.optional)
                     under->bar = barOf(layout).translated(-at);
             }
-            CachedParagraph entry{
-                key, paragraphImage(layout, model.words(p), paragraphLook(p), devicePixelRatio, under)};
+            CachedParagraph entry{key, {}, {}};
+            if (live) {
+                entry.moving = movingWords(p);
+                QList<bool> steady(entry.moving.size());
+                std::transform(entry.moving.cbegin(), entry.moving.cend(), steady.begin(),
+                               [](bool moving) { return !moving; });
+                entry.image = liveGlyphs[p].steadyImage(layout, model.words(p), paragraphLook(p),
+                                                        devicePixelRatio, *under, steady);
+            } else {
+                entry.image = paragraphImage(layout, model.words(p), paragraphLook(p), devicePixelRatio,
+                                             under);
+            }
             found = cache.insert(p, std::move(entry));
         }
         kept.insert(p, QRectF(at, QSizeF(found->image.size()) / devicePixelRatio));
@@ -359,11 +398,16 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             if (opacity > 0)
                 paintCuePills(painter, layout.pills, QPointF(x, layout.pillsTop() - drawnOffset), opacity);
         }
-        if (keptAt == kept.cend())
+        if (keptAt == kept.cend()) {
             liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtOf(layout),
                                 devicePixelRatio);
-        else if (!opaque)
-            drawDeviceImage(painter, keptAt->topLeft(), cache.value(p).image, devicePixelRatio);
+        } else if (const auto entry = cache.constFind(p); entry->key.live) {
+            if (entry->moving.contains(true))
+                liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtOf(layout),
+                                    devicePixelRatio, &entry->moving);
+        } else if (!opaque) {
+            drawDeviceImage(painter, keptAt->topLeft(), entry->image, devicePixelRatio);
+        }
     }
     // Forget what has scrolled far away.
     for (auto it = cache.begin(); it != cache.end();) {
@@ -393,7 +437,7 @@ void PrompterText::Private::paint(QPainter &painter, QSizeF size, double deviceP
     // ground the frame is opaque, and an opaque layer is copied out rather
     // than blended.
     const QSize pixels = devicePixelsOf(size, devicePixelRatio);
-    const QImage::Format format = groundIsOpaque() ? QImage::Format_RGB32
+    const QImage::Format format = groundIsOpaque() ? opaqueFormatFor(painter)
                                                    : QImage::Format_ARGB32_Premultiplied;
     if (mirrorLayer.size() != pixels || mirrorLayer.devicePixelRatio() != devicePixelRatio
         || mirrorLayer.format() != format) {
