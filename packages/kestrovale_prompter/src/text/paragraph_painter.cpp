@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -97,33 +98,56 @@ void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const 
                         const ParagraphLook &look, QPointF at)
 {
     const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index);
-    // The colour that covers most of the text is the pen; only the rest
-    // become selections, each of which the layout draws under a clip.
-    QHash<QRgb, int> lengths;
+    const QTextLayout &text = *layout.text;
+    // Not as selections: QTextLayout draws a selection that reaches a line's
+    // end from inside it, or one of several on a line, in the pen's colour.
+    // Each colour is drawn once instead, under a clip of its stretches'
+    // areas: their parts of the lines, each as tall as the line's pitch and,
+    // at a line's ends, reaching past the column, so that the areas tile
+    // the text and no glyph is cut or drawn twice.
+    constexpr double far = 1e6;
+    const int lineCount = text.lineCount();
+    const double pitch = lineCount > 0 ? layout.textHeight / lineCount : 0;
+    const bool rightToLeft = text.textOption().textDirection() == Qt::RightToLeft;
+    QHash<QRgb, QPainterPath> areas;
+    QList<QRgb> colors;
     for (const TextLook &stretch : looks) {
-        if (!stretch.ground)
-            lengths[stretch.color] += stretch.length;
-    }
-    QRgb pen = look.textColor;
-    int most = -1;
-    for (auto it = lengths.cbegin(); it != lengths.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            pen = it.key();
+        const int end = stretch.start + stretch.length;
+        for (int i = 0; i < lineCount; ++i) {
+            const QTextLine line = text.lineAt(i);
+            const int lineStart = line.textStart();
+            const int lineEnd = lineStart + line.textLength();
+            const int from = std::max(stretch.start, lineStart);
+            const int to = std::min(end, lineEnd);
+            if (from >= to)
+                continue;
+            const double fromX = line.cursorToX(from);
+            const double toX = line.cursorToX(to);
+            if (stretch.ground) {
+                // The karaoke bar, as a selection's ground would be.
+                painter.fillRect(QRectF(at.x() + std::min(fromX, toX), at.y() + line.y(),
+                                        std::abs(toX - fromX), line.height()),
+                                 QColor::fromRgba(*stretch.ground));
+            }
+            double left = std::min(fromX, toX);
+            double right = std::max(fromX, toX);
+            if (from == lineStart)
+                (rightToLeft ? right : left) = rightToLeft ? far : -far;
+            if (to == lineEnd)
+                (rightToLeft ? left : right) = rightToLeft ? -far : far;
+            if (!areas.contains(stretch.color))
+                colors.append(stretch.color);
+            areas[stretch.color].addRect(
+                QRectF(at.x() + left, at.y() + line.y() - (pitch - line.height()) / 2, right - left, pitch));
         }
     }
-    QList<QTextLayout::FormatRange> selections;
-    for (const TextLook &stretch : looks) {
-        if (!stretch.ground && stretch.color == pen)
-            continue;
-        QTextCharFormat format;
-        format.setForeground(QColor::fromRgba(stretch.color));
-        if (stretch.ground)
-            format.setBackground(QColor::fromRgba(*stretch.ground));
-        selections.append(QTextLayout::FormatRange{stretch.start, stretch.length, format});
+    for (const QRgb color : std::as_const(colors)) {
+        painter.save();
+        painter.setClipPath(areas.value(color), Qt::IntersectClip);
+        painter.setPen(QColor::fromRgba(color));
+        text.draw(&painter, at);
+        painter.restore();
     }
-    painter.setPen(QColor::fromRgba(pen));
-    layout.text->draw(&painter, at, selections);
 }
 
 QImage LiveGlyphs::steadyImage(const ParagraphLayout &layout, const QList<DisplayWord> &words,

@@ -92,8 +92,8 @@ private:
     QHash<quint64, Stretch> m_stretches;
 };
 
-/// Draws a paragraph's text with its top left at `at`: the colour most of it
-/// takes as the pen, the rest as selections over the laid-out text.
+/// Draws a paragraph's text with its top left at `at`: the laid-out text
+/// once per colour, clipped to the stretches of that colour.
 void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
                         const ParagraphLook &look, QPointF at);
 

@@ -515,6 +515,47 @@ TEST(PrompterText, ALiveGlowParagraphKeptAsItsSteadyWordsLooksAsDrawnDirectly)
     }
 }
 
+TEST(PrompterText, AParagraphDrawnWholeGivesEveryStretchItsOwnColourAcrossLines)
+{
+    // Ranges of one look that start inside a line and end at its end or on
+    // the next line, several on a line: the bright range after the head in
+    // glow, the passed words elsewhere.
+    const auto script = scriptOf({{u"Mmm once, Mmm twice and thrice: words fade out as the reader passes "
+                                   u"them, while the next ones shine."_s}});
+    // clang-format off
+    const struct { int lastToken; ReadingMode mode; } cases[] = {
+        {3, ReadingMode::glow}, {9, ReadingMode::glow}, {12, ReadingMode::glow},
+        {9, ReadingMode::plain}, {5, ReadingMode::bionic},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        View view(inputsOf(script, c.lastToken, c.mode));
+        const PrompterLayoutModel &model = view.text.layoutModel();
+        ASSERT_GE(model.paragraph(0).text->lineCount(), 4);
+        ParagraphLook look;
+        look.mode = c.mode;
+        look.textColor = white;
+        look.head = view.text.head();
+        look.brightEnd = ReadingModes::brightEnd(*script, look.head);
+        QImage whole(600, 400, QImage::Format_RGB32);
+        QImage byWord(600, 400, QImage::Format_RGB32);
+        whole.fill(Qt::black);
+        byWord.fill(Qt::black);
+        {
+            QPainter painter(&whole);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintParagraphText(painter, model.paragraph(0), model.words(0), look, QPointF(20, 20));
+        }
+        {
+            QPainter painter(&byWord);
+            painter.setRenderHint(QPainter::Antialiasing);
+            LiveGlyphs glyphs;
+            glyphs.paint(painter, model.paragraph(0), model.words(0), look, QPointF(20, 20), 1.0);
+        }
+        EXPECT_LT(differenceOf(whole, byWord).worstBlock, 0.02) << c.lastToken << " " << int(c.mode);
+    }
+}
+
 TEST(PrompterText, LiveWordsAreDrawnAtTheirOwnAlpha)
 {
     View view(inputsOf(scriptOf({{u"Mmm Mmm Mmm Mmm Mmm Mmm"_s}}), 0, ReadingMode::glow));
