@@ -141,6 +141,12 @@ void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const 
                 QRectF(at.x() + left, at.y() + line.y() - (pitch - line.height()) / 2, right - left, pitch));
         }
     }
+    if (colors.size() == 1) {
+        // One colour (most paragraphs): no clip to pay for.
+        painter.setPen(QColor::fromRgba(colors.first()));
+        text.draw(&painter, at);
+        return;
+    }
     for (const QRgb color : std::as_const(colors)) {
         painter.save();
         painter.setClipPath(areas.value(color), Qt::IntersectClip);
