@@ -217,7 +217,6 @@ struct PrompterLayoutModel::Private {
                      double width) const;
     ParagraphLayout layOutParagraph(int index, double blockTop) const;
     void layOutThrough(int paragraph);
-    static double optionalInsetOf() { return PrompterLayoutModel::optionalInset; }
 };
 
 CuePillLayout PrompterLayoutModel::Private::pillOf(CuePillLayout::Mark mark, QRgb color, const QString &label,
@@ -406,7 +405,8 @@ void PrompterLayoutModel::Private::ensureEstimates()
         + s * pillsBelowFactor;
     for (int p = 0; p < n; ++p) {
         const TokenizedScript::Paragraph &source = script->paragraphs()[p];
-        const double width = std::max(advance, availableWidth() - (source.optional ? optionalInsetOf() : 0));
+        const double width = std::max(
+            advance, availableWidth() - (source.optional ? PrompterLayoutModel::optionalInset : 0));
         const double perLine = std::max(1.0, std::floor(width / advance) - 4);
         double lines = 0;
         double run = 0;
