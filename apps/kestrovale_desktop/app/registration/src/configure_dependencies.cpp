@@ -143,8 +143,8 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     ServiceLocator *const locator = &services;
     EngineScope *const scope = &engine.scope();
     const std::shared_ptr<FileSystem> files = inputs.files ? inputs.files : FileSystem::system();
-    const std::shared_ptr<SecretStore> secrets
-        = inputs.secrets ? inputs.secrets : std::make_shared<KeychainSecretStore>();
+    const std::shared_ptr<SecretStore> secrets = inputs.secrets ? inputs.secrets
+                                                                : std::make_shared<KeychainSecretStore>();
     std::function<void(const QString &)> debugLog = inputs.debugLog;
     if (!debugLog) {
 #ifndef NDEBUG
@@ -170,8 +170,9 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     // Before anything reads the identity, the known devices or the analytics
     // state: a copied installation may reset them here.
     {
-        const auto settling = inputs.settleIdentity ? inputs.settleIdentity(preferences, earlySupport)
-                                                    : settleDeskIdentity(preferences, earlySupport, secrets, files);
+        const auto settling = inputs.settleIdentity
+            ? inputs.settleIdentity(preferences, earlySupport)
+            : settleDeskIdentity(preferences, earlySupport, secrets, files);
         const auto settled = co_await settling;
         if (!settled)
             debugLog(u"[identity] the copy test failed, carrying on: "_s + settled.error());
@@ -181,13 +182,15 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     }
 
     // Stage 2: crash reporting.
-    const auto crashConsent = std::make_shared<DesktopCrashConsent>(
-        [&preferences] { return preferences.contains(u"desk.privacy.crashReports"_s); });
+    const auto crashConsent = std::make_shared<DesktopCrashConsent>([&preferences] {
+        return preferences.contains(u"desk.privacy.crashReports"_s);
+    });
     services.add(crashConsent);
 
     std::optional<QString> cacheFolder;
     {
-        const auto readying = readyFolder(files, inputs.cacheFolder ? inputs.cacheFolder() : defaultCacheFolder());
+        const auto readying = readyFolder(files,
+                                          inputs.cacheFolder ? inputs.cacheFolder() : defaultCacheFolder());
         const auto ready = co_await readying;
         if (ready)
             cacheFolder = ready.value();
@@ -207,7 +210,8 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     services.add(askAtFailure);
 
     // Stage 3: identity and app-wide state.
-    const auto identityStore = std::make_shared<StandInDeviceIdentityStore>(std::make_shared<_PrefsKeyStore>(preferences));
+    const auto identityStore = std::make_shared<StandInDeviceIdentityStore>(
+        std::make_shared<_PrefsKeyStore>(preferences));
     QString defaultName;
     {
         const auto naming = inputs.deviceName ? inputs.deviceName() : DeviceChannel::name(engine);
@@ -215,7 +219,8 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     }
     DeviceIdentity identity;
     {
-        const auto loading = identityStore->load(defaultName, {QSysInfo::machineHostName(), hostnameDeviceName()});
+        const auto loading = identityStore->load(defaultName,
+                                                 {QSysInfo::machineHostName(), hostnameDeviceName()});
         const auto loaded = co_await loading;
         if (!loaded)
             co_return failure(u"device identity"_s, loaded.error());
@@ -247,19 +252,23 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     services.add(layout);
 
     // Stage 4: update gate, measurement and review prompt.
-    const auto updateClient = std::make_shared<DeskUpdateClient>(DeskUpdateClientSettings{
-        .address = RelayConfig::fromEnvironment().updateBase(), .timers = engine.sharedTimers(), .diagnostics = {}});
+    const auto updateClient = std::make_shared<DeskUpdateClient>(
+        DeskUpdateClientSettings{.address = RelayConfig::fromEnvironment().updateBase(),
+                                 .timers = engine.sharedTimers(),
+                                 .diagnostics = {}});
     const auto updateGate = std::make_shared<DeskUpdateGate>(
         updateClient, preferences,
-        DeskUpdateGateSettings{.language = [&preferences] { return DeskUpdateGate::interfaceLanguage(preferences); },
+        DeskUpdateGateSettings{.language =
+                                   [&preferences] { return DeskUpdateGate::interfaceLanguage(preferences); },
                                .build = {},
                                .channel = [&engine] { return DeskUpdateGate::channelFromPlatform(engine); },
                                .now = {}});
     services.add(updateGate);
     detach(updateGate->restore(), u"update restore"_s);
 
-    const auto measurement = std::make_shared<DesktopMeasurement>(
-        [&preferences] { return preferences.contains(u"desk.privacy.usageMeasurement"_s); });
+    const auto measurement = std::make_shared<DesktopMeasurement>([&preferences] {
+        return preferences.contains(u"desk.privacy.usageMeasurement"_s);
+    });
     services.add(measurement);
 
     const auto review = std::make_shared<DesktopReviewPrompt>(DesktopSalesChannel::direct, preferences,
@@ -283,7 +292,10 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
         co_await loading;
     }
     services.add(hotkeys);
-    services.add(std::make_shared<HostHotkeyController>(engine, *hotkeys, overlaySupported));
+    // The controller is a child of the registry, which owns it: its entry
+    // shares the registry's lifetime instead of deleting it a second time.
+    auto *const controller = new HostHotkeyController(engine, *hotkeys, overlaySupported);
+    services.add(std::shared_ptr<HostHotkeyController>(hotkeys, controller));
 
     // Stage 6: AI, device facts, measurement. From here on the support
     // folder is required.
@@ -297,14 +309,15 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     }
 
     StandInDesktopAi::registerIn(services, preferences, supportFolder);
-    services.add(std::make_shared<DesktopDeviceInfoSource>(inputs.createDeviceProbe ? inputs.createDeviceProbe()
-                                                                                     : DesktopDeviceInfoSource::platformProbe()));
+    services.add(std::make_shared<DesktopDeviceInfoSource>(
+        inputs.createDeviceProbe ? inputs.createDeviceProbe() : DesktopDeviceInfoSource::platformProbe()));
 
     // No analytics client yet: the gate drops every event.
     const auto analytics = std::make_shared<DesktopAnalyticsGate>(nullptr);
     services.add(analytics);
     services.addAs<Analytics>(analytics);
-    const auto faults = std::make_shared<DesktopFaultReporter>(analytics, std::make_shared<RecordedEngineFaults>());
+    const auto faults = std::make_shared<DesktopFaultReporter>(analytics,
+                                                               std::make_shared<RecordedEngineFaults>());
     services.add(faults);
 
     // Stage 7: speech and voice.
@@ -356,12 +369,13 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
         return ScriptStamp::forDevice(identity.id, identity.name);
     };
     const auto scripts = std::make_shared<FileScriptRepository>(
-        supportFolder + u"/scripts", FileScriptRepositorySettings{.seedDemoContent = true,
-                                                                 .seedForComputer = true,
-                                                                 .seedLanguageCode = seedLanguage,
-                                                                 .stamp = stamp,
-                                                                 .now = {},
-                                                                 .files = files});
+        supportFolder + u"/scripts",
+        FileScriptRepositorySettings{.seedDemoContent = true,
+                                     .seedForComputer = true,
+                                     .seedLanguageCode = seedLanguage,
+                                     .stamp = stamp,
+                                     .now = {},
+                                     .files = files});
     services.addAs<ScriptRepository>(scripts);
     services.add(scripts);
 
@@ -374,7 +388,8 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     services.add(knownDevices);
 
     const auto keptTexts = std::make_shared<StandInKeptTextsStore>(
-        supportFolder + u"/KeptTexts", [debugLog](const QString &error) { debugLog(u"[texts] write failed: "_s + error); });
+        supportFolder + u"/KeptTexts",
+        [debugLog](const QString &error) { debugLog(u"[texts] write failed: "_s + error); });
     {
         const auto loading = keptTexts->load();
         const auto loaded = co_await loading;
@@ -394,25 +409,25 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
             debugLog(u"[presence] no presence key: "_s + ensured.error().message);
     }
 
-    const auto hub = std::make_shared<StandInDesktopConnectivity>(StandInConnectivityInputs{
-        .identity = identity,
-        .presenceKey = presenceKey,
-        .relay = RelayConfig::fromEnvironment(),
-        .proxyCacheFolder = supportFolder + u"/proxy_cache",
-        .scripts = scripts,
-        .knownDevices = knownDevices,
-        .keptTexts = keptTexts,
-        .lanOnly =
-            [locator] {
-                const auto settings = locator->find<DesktopSharingSettings>();
-                return settings && settings->lanOnly();
-            },
-        .networkFolders =
-            [locator] {
-                const auto settings = locator->find<DesktopSharingSettings>();
-                return settings && settings->networkFolders();
-            },
-        .adoptObjection = {}});
+    const auto hub = std::make_shared<StandInDesktopConnectivity>(
+        StandInConnectivityInputs{.identity = identity,
+                                  .presenceKey = presenceKey,
+                                  .relay = RelayConfig::fromEnvironment(),
+                                  .proxyCacheFolder = supportFolder + u"/proxy_cache",
+                                  .scripts = scripts,
+                                  .knownDevices = knownDevices,
+                                  .keptTexts = keptTexts,
+                                  .lanOnly =
+                                      [locator] {
+                                          const auto settings = locator->find<DesktopSharingSettings>();
+                                          return settings && settings->lanOnly();
+                                      },
+                                  .networkFolders =
+                                      [locator] {
+                                          const auto settings = locator->find<DesktopSharingSettings>();
+                                          return settings && settings->networkFolders();
+                                      },
+                                  .adoptObjection = {}});
     services.addAs<DesktopConnectivity>(hub);
     hub->setReadRunning([scope] { return scope->currentRead() != nullptr; });
 
@@ -423,10 +438,10 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     // on-device translation engine; `StandInDesktopAi` has none, so neither
     // is made.
 
-    services.add(std::make_shared<StandInLostLeaderRelay>(StandInLostLeaderRelay::Inputs{
-        .lostCastDeadline = [hub] { return hub->lostCastDeadline(); },
-        .castSourceName = [hub] { return hub->castSourceName(); },
-        .displayWindowIds = [hub] { return hub->localDisplayWindowIds(); }}));
+    services.add(std::make_shared<StandInLostLeaderRelay>(
+        StandInLostLeaderRelay::Inputs{.lostCastDeadline = [hub] { return hub->lostCastDeadline(); },
+                                       .castSourceName = [hub] { return hub->castSourceName(); },
+                                       .displayWindowIds = [hub] { return hub->localDisplayWindowIds(); }}));
 
     {
         const auto migrating = StandInHubTexts::migrateLegacyDrafts(preferences);

@@ -1,6 +1,7 @@
 #include "kestrovale/registration/configure_dependencies.h"
 
 #include "kestrovale/app/desk_update_gate.h"
+#include "kestrovale/app/desktop_analytics_gate.h"
 #include "kestrovale/app/desktop_review_prompt.h"
 #include "kestrovale/app/desktop_voice_settings.h"
 #include "kestrovale/app/device/desktop_device_info.h"
@@ -9,6 +10,7 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/speech/speech_presence.h"
 #include "kestrovale/stand_ins/stand_in_ai.h"
 #include "kestrovale/stand_ins/stand_in_crash.h"
 #include "kestrovale/stand_ins/stand_in_devices.h"
@@ -16,6 +18,7 @@
 #include "memory_secret_store.h"
 
 #include <QDir>
+#include <QThreadPool>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,7 +36,10 @@ using testing::ScriptedFileSystem;
 
 struct NoManifest final : ManifestSource {
     QString endpoint() const override { return ModelManifestClient::defaultEndpoint(); }
-    QCoro::Task<ManifestFetchResult> fetch(std::optional<QString>) override { co_return ManifestFetchFailed{}; }
+    QCoro::Task<ManifestFetchResult> fetch(std::optional<QString>) override
+    {
+        co_return ManifestFetchFailed{};
+    }
 };
 
 /// Reads nothing of this machine.
@@ -76,29 +82,30 @@ struct MainEngine {
     std::shared_ptr<PreferenceBackend> preferences = std::make_shared<PreferenceBackend>(
         PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s), .files = files});
     AppEngine engine{EngineInit{.endpoint = host.engineEnd()}, scope, preferences,
-                     AppEngineSettings{.diagnostics = [this](const QString &line) { diagnostics.append(line); }}};
+                     AppEngineSettings{
+                         .diagnostics = [this](const QString &line) { diagnostics.append(line); }}};
 
     QString support() const { return folder.filePath(u"support"_s); }
     QString cache() const { return folder.filePath(u"cache"_s); }
 
     DependencyInputs inputs()
     {
-        return DependencyInputs{
-            .files = files,
-            .supportFolder = [this] { return support(); },
-            .cacheFolder = [this] { return cache(); },
-            .secrets = secrets,
-            .settleIdentity = {},
-            .deviceName = [] { return named(); },
-            .assetsFolder = folder.filePath(u"assets"_s),
-            .manifestClient = std::make_shared<NoManifest>(),
-            // No worker starts: nothing asks for a lease.
-            .createModelHost =
-                [](HostPolicy policy) {
-                    return std::make_shared<SpeechModelHost>(SpeechModelHostSettings{.policy = policy});
-                },
-            .createDeviceProbe = [] { return std::make_unique<BareProbe>(); },
-            .debugLog = [this](const QString &line) { debugLines.append(line); }};
+        return DependencyInputs{.files = files,
+                                .supportFolder = [this] { return support(); },
+                                .cacheFolder = [this] { return cache(); },
+                                .secrets = secrets,
+                                .settleIdentity = {},
+                                .deviceName = [] { return named(); },
+                                .assetsFolder = folder.filePath(u"assets"_s),
+                                .manifestClient = std::make_shared<NoManifest>(),
+                                // No worker starts: nothing asks for a lease.
+                                .createModelHost =
+                                    [](HostPolicy policy) {
+                                        return std::make_shared<SpeechModelHost>(SpeechModelHostSettings{
+                                            .policy = policy});
+                                    },
+                                .createDeviceProbe = [] { return std::make_unique<BareProbe>(); },
+                                .debugLog = [this](const QString &line) { debugLines.append(line); }};
     }
 
     Result<void, DependencyError> configure(DependencyInputs given)
@@ -110,7 +117,8 @@ struct MainEngine {
     }
 
     /// Lets what start-up left running (the update and review restores,
-    /// the launch count) finish before the engine goes.
+    /// the voice-activity model file, preference writes) finish before the
+    /// engine and its folder go.
     void settle()
     {
         const auto &services = engine.services();
@@ -119,6 +127,12 @@ struct MainEngine {
             const auto review = services.find<DesktopReviewPrompt>();
             return (!gate || gate->restored()) && (!review || review->restored());
         });
+        if (const auto presence = services.find<SpeechPresenceModel>())
+            presence->path().waitForFinished();
+        // Writes land in order: once this one is on disk, so are the others.
+        files->setFault({});
+        testing::resultOf(engine.preferences().setBool(u"test.settled"_s, true));
+        QThreadPool::globalInstance()->waitForDone();
         testing::drainEvents();
     }
 };
@@ -127,7 +141,8 @@ const QStringList mainEngineOrder{
     // The engine's own, from its making.
     u"PreferenceStore"_s, u"Navigator"_s,
     // Crash reporting.
-    u"DesktopCrashConsent"_s, u"DesktopCrashGate"_s, u"CrashThrottle"_s, u"CrashReporter"_s, u"AskAtFailure"_s,
+    u"DesktopCrashConsent"_s, u"DesktopCrashGate"_s, u"CrashThrottle"_s, u"CrashReporter"_s,
+    u"AskAtFailure"_s,
     // Identity and app-wide state.
     u"DeviceIdentityStore"_s, u"DesktopAppState"_s, u"StandingTicks"_s, u"DesktopWindows"_s,
     u"DeviceAliasStore"_s, u"CollectionStore"_s, u"LibraryLayoutStore"_s,
@@ -170,7 +185,8 @@ TEST(ConfigureDependencies, RegistersEveryServiceOnceInItsOrder)
     EXPECT_EQ(services.find<ScriptRepository>().get(), services.find<FileScriptRepository>().get())
         << "one store under both names";
     EXPECT_EQ(services.find<CrashReporter>().get(), services.find<StandInDesktopCrashGate>().get());
-    EXPECT_EQ(services.find<Analytics>().get(), static_cast<Analytics *>(services.find<DesktopAnalyticsGate>().get()));
+    EXPECT_EQ(services.find<Analytics>().get(),
+              static_cast<Analytics *>(services.find<DesktopAnalyticsGate>().get()));
     EXPECT_EQ(services.get<StandInCrashThrottle>().file(), main.support() + u"/crash_throttle.json"_s);
     EXPECT_EQ(services.get<StandInDesktopCrashGate>().cacheFolder(), main.cache());
 
@@ -180,7 +196,8 @@ TEST(ConfigureDependencies, RegistersEveryServiceOnceInItsOrder)
     EXPECT_EQ(main.engine.preferences().getInt(u"desk.ai.offer.launches.v1"_s), 1) << "this launch counted";
     EXPECT_FALSE(services.get<StandInSecureKnownDevicesStore>().remembers(u"display:w1"_s));
     EXPECT_TRUE(services.get<StandInSecureKnownDevicesStore>().remembers(u"phone-1"_s));
-    EXPECT_FALSE(services.has<StandInDesktopAi>() && services.get<StandInDesktopAi>().hasOnDeviceTranslationEngine());
+    EXPECT_FALSE(services.has<StandInDesktopAi>()
+                 && services.get<StandInDesktopAi>().hasOnDeviceTranslationEngine());
 }
 
 TEST(ConfigureDependencies, TheWindowsThemeIsReadFromTheAppStateWhenAWindowIsMade)
@@ -209,8 +226,7 @@ struct GuardedCase {
 };
 
 class GuardedFailure : public ::testing::TestWithParam<GuardedCase>
-{
-};
+{};
 
 TEST_P(GuardedFailure, IsAbsorbedAndStartUpGoesOn)
 {
@@ -226,33 +242,35 @@ TEST_P(GuardedFailure, IsAbsorbedAndStartUpGoesOn)
 INSTANTIATE_TEST_SUITE_P(
     ConfigureDependencies, GuardedFailure,
     ::testing::Values(
-        GuardedCase{
-            "NoSupportFolderAtFirst",
-            [](MainEngine &main, DependencyInputs &inputs) {
-                // The first attempt fails; the required one later succeeds.
-                auto failures = std::make_shared<std::atomic<int>>(1);
-                const QString support = main.support();
-                main.files->setFault([failures, support](const QString &operation,
-                                                         const QString &path) -> std::optional<std::errc> {
-                    if (operation == u"create folder"_s && path == support && failures->fetch_sub(1) > 0)
-                        return std::errc::io_error;
-                    return std::nullopt;
-                });
-                inputs.settleIdentity = [](PreferenceStore, std::optional<QString> supportFolder)
-                    -> QCoro::Task<Result<IdentityOutcome, QString>> {
-                    EXPECT_FALSE(supportFolder) << "the settlement runs without the support folder";
-                    co_return IdentityOutcome{};
-                };
-            },
-            [](MainEngine &main) {
-                EXPECT_FALSE(main.engine.services().get<StandInCrashThrottle>().file())
-                    << "without a crash support folder the throttle lives in memory";
-            }},
+        GuardedCase{"NoSupportFolderAtFirst",
+                    [](MainEngine &main, DependencyInputs &inputs) {
+                        // The first attempt fails; the required one later succeeds.
+                        auto failures = std::make_shared<std::atomic<int>>(1);
+                        const QString support = main.support();
+                        main.files->setFault([failures,
+                                              support](const QString &operation,
+                                                       const QString &path) -> std::optional<std::errc> {
+                            if (operation == u"create folder"_s && path == support
+                                && failures->fetch_sub(1) > 0)
+                                return std::errc::io_error;
+                            return std::nullopt;
+                        });
+                        inputs.settleIdentity = [](PreferenceStore, std::optional<QString> supportFolder)
+                            -> QCoro::Task<Result<IdentityOutcome, QString>> {
+                            EXPECT_FALSE(supportFolder) << "the settlement runs without the support folder";
+                            co_return IdentityOutcome{};
+                        };
+                    },
+                    [](MainEngine &main) {
+                        EXPECT_FALSE(main.engine.services().get<StandInCrashThrottle>().file())
+                            << "without a crash support folder the throttle lives in memory";
+                    }},
         GuardedCase{
             "NoCacheFolder",
             [](MainEngine &main, DependencyInputs &) {
                 const QString cache = main.cache();
-                main.files->setFault([cache](const QString &operation, const QString &path) -> std::optional<std::errc> {
+                main.files->setFault([cache](const QString &operation,
+                                             const QString &path) -> std::optional<std::errc> {
                     if (operation == u"create folder"_s && path == cache)
                         return std::errc::no_space_on_device;
                     return std::nullopt;
@@ -263,13 +281,18 @@ INSTANTIATE_TEST_SUITE_P(
                 EXPECT_FALSE(gate.cacheFolder());
                 EXPECT_TRUE(gate.holdsNullReporter());
                 EXPECT_FALSE(main.engine.services().get<CrashReporter>().sending());
-                ASSERT_EQ(main.debugLines.filter(u"[crash] no cache directory, crash reports stay off: "_s).size(), 1)
+                ASSERT_EQ(
+                    main.debugLines.filter(u"[crash] no cache directory, crash reports stay off: "_s).size(),
+                    1)
                     << main.debugLines.join(u"\n").toStdString();
             }},
         GuardedCase{"FailingIdentitySettlement",
                     [](MainEngine &, DependencyInputs &inputs) {
-                        inputs.settleIdentity = [](PreferenceStore, std::optional<QString>)
-                            -> QCoro::Task<Result<IdentityOutcome, QString>> { co_return u"keyring locked"_s; };
+                        inputs.settleIdentity =
+                            [](PreferenceStore,
+                               std::optional<QString>) -> QCoro::Task<Result<IdentityOutcome, QString>> {
+                            co_return u"keyring locked"_s;
+                        };
                     },
                     [](MainEngine &main) {
                         EXPECT_TRUE(main.debugLines.contains(
@@ -278,8 +301,9 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         GuardedCase{"ASettledResetIsNamed",
                     [](MainEngine &, DependencyInputs &inputs) {
-                        inputs.settleIdentity = [](PreferenceStore, std::optional<QString>)
-                            -> QCoro::Task<Result<IdentityOutcome, QString>> {
+                        inputs.settleIdentity =
+                            [](PreferenceStore,
+                               std::optional<QString>) -> QCoro::Task<Result<IdentityOutcome, QString>> {
                             co_return IdentityOutcome{.event = IdentityEvent::resumed, .detail = u"old-id"_s};
                         };
                     },
@@ -287,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(main.debugLines.contains(u"[identity] resumed (old-id)"_s))
                             << main.debugLines.join(u"\n").toStdString();
                     }}),
-    [](const ::testing::TestParamInfo<GuardedCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GuardedCase> &item) { return std::string(item.param.name); });
 
 struct UnguardedCase {
     const char *name;
@@ -301,8 +325,7 @@ struct UnguardedCase {
 };
 
 class UnguardedFailure : public ::testing::TestWithParam<UnguardedCase>
-{
-};
+{};
 
 TEST_P(UnguardedFailure, EndsTheSetUpWithTheStepThatFailed)
 {
@@ -310,7 +333,8 @@ TEST_P(UnguardedFailure, EndsTheSetUpWithTheStepThatFailed)
     MainEngine main;
     const QString operation = QString::fromLatin1(failing.operation);
     const QString target = failing.target(main);
-    main.files->setFault([operation, target](const QString &op, const QString &path) -> std::optional<std::errc> {
+    main.files->setFault([operation, target](const QString &op,
+                                             const QString &path) -> std::optional<std::errc> {
         if (op == operation && path.startsWith(target))
             return std::errc::no_space_on_device;
         return std::nullopt;
@@ -327,15 +351,16 @@ TEST_P(UnguardedFailure, EndsTheSetUpWithTheStepThatFailed)
 INSTANTIATE_TEST_SUITE_P(
     ConfigureDependencies, UnguardedFailure,
     ::testing::Values(
-        UnguardedCase{"NoSupportFolder", "create folder", [](const MainEngine &main) { return main.support(); },
-                      "support folder", u"HostHotkeyController"_s, u"DesktopAi"_s},
+        UnguardedCase{"NoSupportFolder", "create folder",
+                      [](const MainEngine &main) { return main.support(); }, "support folder",
+                      u"HostHotkeyController"_s, u"DesktopAi"_s},
         UnguardedCase{"IdentityNotStored", "rename",
                       [](const MainEngine &main) { return main.folder.filePath(u"preferences.json"_s); },
                       "device identity", u"AskAtFailure"_s, u"DeviceIdentityStore"_s},
         UnguardedCase{"NoMediaFolder", "create folder",
-                      [](const MainEngine &main) { return main.support() + u"/media"_s; }, "media folder",
-                      u"DesktopSharingSettings"_s, u"LocalMediaLibrary"_s}),
-    [](const ::testing::TestParamInfo<UnguardedCase> &info) { return std::string(info.param.name); });
+                      [](const MainEngine &main) -> QString { return main.support() + u"/media"_s; },
+                      "media folder", u"DesktopSharingSettings"_s, u"LocalMediaLibrary"_s}),
+    [](const ::testing::TestParamInfo<UnguardedCase> &item) { return std::string(item.param.name); });
 
 TEST(EngineLookUps, AnswerForTheStepsTakenAndNeverInASecondaryEngine)
 {
@@ -346,8 +371,9 @@ TEST(EngineLookUps, AnswerForTheStepsTakenAndNeverInASecondaryEngine)
     LookUps atNaming;
     auto inputs = main.inputs();
     const ServiceLocator *services = &main.engine.services();
-    inputs.settleIdentity = [services, &atSettlement](PreferenceStore, std::optional<QString>)
-        -> QCoro::Task<Result<IdentityOutcome, QString>> {
+    inputs.settleIdentity =
+        [services, &atSettlement](PreferenceStore,
+                                  std::optional<QString>) -> QCoro::Task<Result<IdentityOutcome, QString>> {
         atSettlement = lookUpsOf(*services);
         co_return IdentityOutcome{};
     };
@@ -367,7 +393,8 @@ TEST(EngineLookUps, AnswerForTheStepsTakenAndNeverInASecondaryEngine)
     EXPECT_TRUE(done.overlay);
     EXPECT_TRUE(done.preferOffline);
     ASSERT_TRUE(done.hasConfiguration);
-    EXPECT_EQ(*desktopFollowerConfiguration(*services), services->get<DesktopVoiceSettings>().configuration());
+    EXPECT_EQ(*desktopFollowerConfiguration(*services),
+              services->get<DesktopVoiceSettings>().configuration());
 
     // A display window's engine in the same process: same preferences, none
     // of the main engine's services.

@@ -3,12 +3,12 @@
 namespace kestrovale {
 
 StandInDesktopAi::StandInDesktopAi(PreferenceStore preferences, QString supportFolder)
-    : m_preferences(std::move(preferences))
-    , m_supportFolder(std::move(supportFolder))
+    : m_preferences(std::move(preferences)), m_supportFolder(std::move(supportFolder))
 {
 }
 
-void StandInDesktopAi::registerIn(ServiceLocator &services, PreferenceStore preferences, QString supportFolder)
+void StandInDesktopAi::registerIn(ServiceLocator &services, PreferenceStore preferences,
+                                  QString supportFolder)
 {
     if (services.has<StandInDesktopAi>())
         return;

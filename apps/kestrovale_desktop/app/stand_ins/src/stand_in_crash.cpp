@@ -9,16 +9,14 @@ std::shared_ptr<StandInCrashThrottle> StandInCrashThrottle::inMemory()
 
 std::shared_ptr<StandInCrashThrottle> StandInCrashThrottle::overFile(const QString &supportFolder)
 {
-    return std::shared_ptr<StandInCrashThrottle>(
-        new StandInCrashThrottle(supportFolder + u'/' + fileName.toString()));
+    return std::shared_ptr<StandInCrashThrottle>(new StandInCrashThrottle(supportFolder + u'/'
+                                                                          + fileName.toString()));
 }
 
 StandInDesktopCrashGate::StandInDesktopCrashGate(std::shared_ptr<StandInCrashThrottle> throttle,
                                                  std::shared_ptr<DesktopCrashConsent> consent,
                                                  std::optional<QString> cacheFolder)
-    : m_throttle(std::move(throttle))
-    , m_consent(std::move(consent))
-    , m_cacheFolder(std::move(cacheFolder))
+    : m_throttle(std::move(throttle)), m_consent(std::move(consent)), m_cacheFolder(std::move(cacheFolder))
 {
 }
 

@@ -16,7 +16,7 @@ StandInDeviceIdentityStore::StandInDeviceIdentityStore(std::shared_ptr<DeviceIde
 }
 
 QCoro::Task<Result<DeviceIdentity, QString>> StandInDeviceIdentityStore::load(QString defaultName,
-                                                                             QStringList automaticNames)
+                                                                              QStringList automaticNames)
 {
     QJsonObject record;
     if (const auto text = m_keys->read()) {
@@ -34,7 +34,8 @@ QCoro::Task<Result<DeviceIdentity, QString>> StandInDeviceIdentityStore::load(QS
     if (newId || record.value(u"name").toString() != identity.name) {
         record.insert(u"id"_s, identity.id);
         record.insert(u"name"_s, identity.name);
-        const auto writing = m_keys->write(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
+        const auto writing = m_keys->write(
+            QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
         const auto written = co_await writing;
         if (!written)
             co_return written.error();
@@ -52,8 +53,7 @@ const DeviceIdentity &StandInDeviceIdentityStore::identity() const
 
 StandInSecureKnownDevicesStore::StandInSecureKnownDevicesStore(
     std::shared_ptr<SecretStore> secrets, std::function<bool(const QString &deviceId)> isDisplayMember)
-    : m_secrets(std::move(secrets))
-    , m_isDisplayMember(std::move(isDisplayMember))
+    : m_secrets(std::move(secrets)), m_isDisplayMember(std::move(isDisplayMember))
 {
 }
 

@@ -14,8 +14,8 @@ QStringList encodeWindowTheme(quint32 accentArgb, bool dark, const std::optional
     return items;
 }
 
-QCoro::Task<void> StandInNativeDesktopWindows::openWindow(QStringList arguments, WindowConfig config, QString id,
-                                                          QString kind)
+QCoro::Task<void> StandInNativeDesktopWindows::openWindow(QStringList arguments, WindowConfig config,
+                                                          QString id, QString kind)
 {
     // Refused: the window is not open, which callers already handle.
     Q_UNUSED(arguments);

@@ -79,7 +79,8 @@ struct DependencyInputs {
 /// (crash reports stay off) and a failing identity settlement are absorbed;
 /// any other failure ends the set-up with the step that failed, and the
 /// caller must not start the app.
-QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engine, DependencyInputs inputs = {});
+QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engine,
+                                                                 DependencyInputs inputs = {});
 
 /// The follower configuration of the registered voice settings; none where
 /// they are not registered (a secondary engine, or before the set-up came

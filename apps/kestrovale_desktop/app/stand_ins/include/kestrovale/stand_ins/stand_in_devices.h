@@ -113,8 +113,7 @@ class StandInKeptTextsStore
 {
 public:
     StandInKeptTextsStore(QString folder, std::function<void(const QString &error)> writeFailed)
-        : m_folder(std::move(folder))
-        , m_writeFailed(std::move(writeFailed))
+        : m_folder(std::move(folder)), m_writeFailed(std::move(writeFailed))
     {
     }
 

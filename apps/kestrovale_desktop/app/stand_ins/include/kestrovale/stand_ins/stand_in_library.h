@@ -104,7 +104,9 @@ class StandInDesktopDictationPrefs final : public Observable
 
 public:
     static constexpr QStringView serviceKey = u"DesktopDictationPrefs";
-    explicit StandInDesktopDictationPrefs(PreferenceStore preferences) : m_preferences(std::move(preferences)) {}
+    explicit StandInDesktopDictationPrefs(PreferenceStore preferences) : m_preferences(std::move(preferences))
+    {
+    }
 
 private:
     PreferenceStore m_preferences;

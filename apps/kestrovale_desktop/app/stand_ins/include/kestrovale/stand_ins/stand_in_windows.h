@@ -36,7 +36,8 @@ public:
         Q_UNUSED(id);
         return false;
     }
-    QCoro::Task<void> openWindow(QStringList arguments, WindowConfig config, QString id, QString kind) override;
+    QCoro::Task<void> openWindow(QStringList arguments, WindowConfig config, QString id,
+                                 QString kind) override;
     QCoro::Task<void> closeWindow(QString id) override;
 
     /// The items a window would be started with after its own.
