@@ -157,6 +157,10 @@ TopSheet::TopSheet(QWidget *window, QWidget *content, std::function<KestrovaleTh
     m_content->setSizePolicy(m_content->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     insetColumn->addWidget(m_content);
     m_scroller->setWidget(inset);
+    // Content that grows or shrinks while open (a row appearing) asks for a
+    // new layout; the panel follows it, within its height limit.
+    m_content->installEventFilter(this);
+    inset->installEventFilter(this);
 
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, 0, 0, 0);
@@ -249,6 +253,22 @@ bool TopSheet::eventFilter(QObject *watched, QEvent *event)
     if (watched == parent() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
         placePanel();
+    }
+    if ((watched == m_content || watched == m_scroller->widget()) && event->type() == QEvent::LayoutRequest
+        && !m_remeasureQueued) {
+        // After the content's own layout has taken the request; the holder
+        // around it keeps the content's old size until told.
+        m_remeasureQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_remeasureQueued = false;
+                m_content->updateGeometry();
+                if (QLayout *column = m_scroller->widget()->layout())
+                    column->activate();
+                placePanel();
+            },
+            Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
