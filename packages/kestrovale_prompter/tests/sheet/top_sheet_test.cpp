@@ -179,4 +179,23 @@ TEST_F(TopSheetTest, TheOpenPanelFollowsContentThatGrowsOrShrinks)
     EXPECT_EQ(sheet->panel()->height(), header + 6 + 40);
 }
 
+TEST_F(TopSheetTest, TheContentLiesOnThePanelsOwnGround)
+{
+    KestrovaleMotion::setReduced(true);
+    QWidget window;
+    window.resize(900, 600);
+    // A light app palette under a dark reading theme: only the panel's colour may show.
+    KestrovaleThemeScope::install(&window,
+                                  KestrovaleTheme::build(KestrovaleColors::light(), Brightness::light));
+    window.show();
+    TopSheet *sheet = TopSheet::show(
+        &window, new Tall(200), [] { return readingSurfaceTheme(ReadingTheme::classic()); },
+        QStringLiteral("Reading options"));
+    QCoreApplication::processEvents();
+    const QImage panel = sheet->panel()->grab().toImage();
+    const QPoint inContent(panel.width() / 2, panel.height() - 40);
+    EXPECT_EQ(panel.pixel(inContent), readingSurfacePalette(ReadingTheme::classic()).surface2)
+        << std::hex << panel.pixel(inContent);
+}
+
 } // namespace
