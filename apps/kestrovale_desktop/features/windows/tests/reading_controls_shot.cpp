@@ -99,8 +99,8 @@ int main(int argc, char **argv)
 
     QTemporaryDir folder;
     AppEngine engine(EngineInit{}, std::make_shared<EngineScope>(),
-                     std::make_shared<PreferenceBackend>(
-                         PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)}));
+                     std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                         .file = folder.filePath(u"preferences.json"_s)}));
 
     // The controls on the six themes, each row in another state of a read.
     QWidget *controls = newWindow(u"Prompter controls"_s, {900, 6 * 132}, 0xFF000000);

@@ -201,8 +201,10 @@ TEST(ReadingOptionsSheetTest, TheLeadRowOpensAndClosesItsHeightOver150Millisecon
     const int full = slot->sizeHint().height();
     ASSERT_GT(full, 40) << "the sheet opens with the row in place";
     const int openPanel = open.top->panel()->height();
-    // The header and the content's top inset above the sheet itself.
-    const int above = openPanel - open.sheet()->sizeHint().height();
+    // The header and the content's top inset above the sheet itself, which
+    // is as tall as it needs at its width.
+    const auto sheetHeight = [&] { return open.sheet()->heightForWidth(open.sheet()->width()); };
+    const int above = openPanel - sheetHeight();
 
     tap(open.sheet()->part(QStringLiteral("reading-mode-bionic")));
     EXPECT_FALSE(open.sheet()->leadSlider()) << "the leaving row is not the sheet's lead";
@@ -217,8 +219,7 @@ TEST(ReadingOptionsSheetTest, TheLeadRowOpensAndClosesItsHeightOver150Millisecon
     EXPECT_EQ(slot->sizeHint().height(), 0);
     drainEvents();
     EXPECT_FALSE(open.sheet()->findChild<QWidget *>(QStringLiteral("lead-row-leaving")));
-    EXPECT_EQ(open.top->panel()->height(), above + open.sheet()->sizeHint().height())
-        << "the panel follows its content";
+    EXPECT_EQ(open.top->panel()->height(), above + sheetHeight()) << "the panel follows its content";
     EXPECT_LT(open.top->panel()->height(), openPanel - full / 2);
 
     tap(open.sheet()->part(QStringLiteral("reading-mode-karaoke")));
