@@ -48,6 +48,8 @@ struct OpenSheet {
     QWidget window;
     PrompterDisplaySettingsHolder holder;
     QList<double> fontScales;
+    std::function<void(PrompterDisplaySettings)> save = storeEachChange(&holder, &engine.engine);
+    int changes = 0;
     TopSheet *top = nullptr;
 
     explicit OpenSheet(bool mainWindow, PrompterDisplaySettings start = {}, bool reducedMotion = true)
@@ -60,12 +62,29 @@ struct OpenSheet {
                                       KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
         window.show();
         top = showReadingOptionsSheet(&window, &holder,
-                                      {.onChanged = storeEachChange(&holder, &engine.engine),
+                                      {.onChanged =
+                                           [this](PrompterDisplaySettings value) {
+                                               ++changes;
+                                               save(std::move(value));
+                                           },
                                        .onFontScale = [this](double scale) { fontScales.append(scale); },
                                        .showControlOpacity = !mainWindow ? false : true,
                                        .showChromeHiding = mainWindow});
     }
-    ~OpenSheet() { KestrovaleMotion::setReduced(false); }
+    ~OpenSheet()
+    {
+        // Saves still under way would outlive the engine; one more, of a
+        // look not made before, lands after all of them.
+        if (changes > 0) {
+            const PrompterDisplayStore store(&engine.engine);
+            save(holder.value().copyWith({.controlOpacity = 0.35}));
+            EXPECT_TRUE(spinUntil([&] {
+                return store.read(engine.engine.preferences()).controlOpacity() == 0.35;
+            }));
+            drainEvents();
+        }
+        KestrovaleMotion::setReduced(false);
+    }
 
     ReadingOptionsSheet *sheet() const { return static_cast<ReadingOptionsSheet *>(top->content()); }
 
@@ -160,11 +179,12 @@ TEST(ReadingOptionsSheetTest, SavesLandInTheOrderMadeEachOneWhole)
     OpenSheet open(true);
     const PrompterDisplayStore store(&open.engine.engine);
     QStringList written;
-    QObject::connect(open.engine.backend.get(), &PreferenceBackend::changed, open.engine.backend.get(), [&] {
-        const QString id = store.read(open.engine.engine.preferences()).themeId();
-        if (written.isEmpty() || written.last() != id)
-            written.append(id);
-    });
+    const QMetaObject::Connection listening = QObject::connect(
+        open.engine.backend.get(), &PreferenceBackend::changed, open.engine.backend.get(), [&] {
+            const QString id = store.read(open.engine.engine.preferences()).themeId();
+            if (written.isEmpty() || written.last() != id)
+                written.append(id);
+        });
     // Five choices in a row, none waiting for the one before to be written.
     const QStringList chosen{QStringLiteral("green"), QStringLiteral("amber"), QStringLiteral("red"),
                              QStringLiteral("paper"), QStringLiteral("sepia")};
@@ -173,6 +193,7 @@ TEST(ReadingOptionsSheetTest, SavesLandInTheOrderMadeEachOneWhole)
     EXPECT_EQ(open.holder.value().themeId(), QStringLiteral("sepia")) << "the sheet follows at once";
     EXPECT_EQ(open.stored().themeId(), QStringLiteral("sepia"));
     EXPECT_EQ(written, chosen);
+    QObject::disconnect(listening);
 }
 
 TEST(ReadingOptionsSheetTest, ASaveThatFailsIsLoggedAndTheSheetKeepsTheChoice)
@@ -190,6 +211,7 @@ TEST(ReadingOptionsSheetTest, ASaveThatFailsIsLoggedAndTheSheetKeepsTheChoice)
     EXPECT_TRUE(spinUntil([&] {
         return display.lines.contains(QStringLiteral("[prompter] reading options not saved: relayFailed"));
     })) << display.lines.join(u'\n').toStdString();
+    drainEvents();
 }
 
 TEST(ReadingOptionsSheetTest, TheLeadRowOpensAndClosesItsHeightOver150Milliseconds)
