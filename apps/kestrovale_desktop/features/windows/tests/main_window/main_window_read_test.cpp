@@ -1,11 +1,14 @@
 #include "read_fixture.h"
 #include "windows_test_engine.h"
 
+#include "main_window/next_frame.h"
+
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/windows/main_window_read.h"
 #include "kestrovale/windows/prompter_full_screen.h"
 
 #include <QKeyEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +268,53 @@ TEST_F(MainWindowReadTest, TheEngineHasOneHolder)
     MainWindowRead &one = MainWindowRead::of(engine);
     EXPECT_EQ(&MainWindowRead::of(engine), &one);
     EXPECT_TRUE(engine.services().has<MainWindowRead>());
+}
+
+} // namespace
+
+namespace {
+
+/// Counts its paints.
+class Painted final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+class NextFrameTest : public TestFixture
+{};
+
+TEST_F(NextFrameTest, TheActionRunsOnceTheWindowHasDrawn)
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto *content = new Painted(&window);
+    content->resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    drainEvents();
+    const int before = content->paints;
+    int paintsSeen = -1;
+    content->update();
+    afterNextFrameOf(&window, [&] { paintsSeen = content->paints; });
+    EXPECT_EQ(paintsSeen, -1);
+    ASSERT_TRUE(spinUntil([&] { return paintsSeen >= 0; }));
+    EXPECT_GT(paintsSeen, before);
+}
+
+TEST_F(NextFrameTest, AWindowNotOnScreenRunsItOnTheNextTurn)
+{
+    QWidget hidden;
+    int runs = 0;
+    afterNextFrameOf(&hidden, [&] { ++runs; });
+    afterNextFrameOf(nullptr, [&] { ++runs; });
+    EXPECT_EQ(runs, 0);
+    drainEvents();
+    EXPECT_EQ(runs, 2);
 }
 
 } // namespace
