@@ -3,7 +3,10 @@
 #include "kestrovale/windows/prompter_full_screen.h"
 #include "kestrovale/windows/prompter_keys.h"
 
+#include "kestrovale/engine/window_management.h"
+
 #include <QApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QTest>
@@ -245,6 +248,55 @@ TEST(PrompterHeldKeys, ModifiersBecomeTheirKeys)
     EXPECT_EQ(heldKeysOf(Qt::ControlModifier | Qt::AltModifier),
               (QSet<Qt::Key>{Qt::Key_Control, Qt::Key_Alt}));
     EXPECT_TRUE(heldKeysOf({}).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+/// Under a real window manager: offscreen windows switch by decree, so
+/// these only run on X (`full_screen_x11_test.sh`).
+class PrompterFullScreenOnAWindowManager : public ReadFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            GTEST_SKIP() << "needs an X server with a window manager";
+    }
+};
+
+TEST_F(PrompterFullScreenOnAWindowManager, F11FillsTheScreenAndEscapeComesBack)
+{
+    QWidget mainWindow;
+    mainWindow.resize(640, 400);
+    auto *screen = new QWidget(&mainWindow);
+    screen->resize(640, 400);
+    const auto management = WindowManagement::overWidget(&mainWindow);
+    PrompterFullScreen fullScreen(windowManagementFullScreen(management.get()));
+    int closes = 0;
+    const auto session = startPaused(scriptOf(thirtyWords()));
+    PrompterKeyFocus keys(screen,
+                          {.session = session.get(), .fullScreen = &fullScreen, .close = [&] { ++closes; }});
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    const QRect whole = mainWindow.screen()->geometry();
+    ASSERT_NE(mainWindow.geometry(), whole);
+
+    QTest::keyClick(screen, Qt::Key_F11);
+    EXPECT_TRUE(fullScreen.isFullScreen());
+    // The window manager answers in its own time.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.geometry() == whole; }, 5000))
+        << "the window manager did not switch";
+    EXPECT_TRUE(mainWindow.isFullScreen());
+
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_FALSE(fullScreen.isFullScreen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.width() < whole.width(); }, 5000));
+    EXPECT_FALSE(mainWindow.isFullScreen());
+    EXPECT_EQ(closes, 0);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_EQ(closes, 1);
 }
 
 } // namespace
