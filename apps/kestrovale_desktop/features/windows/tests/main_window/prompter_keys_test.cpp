@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace kestrovale;
 using namespace kestrovale::testing;
 using namespace Qt::StringLiterals;
@@ -37,7 +39,7 @@ protected:
         enclosing->resize(400, 300);
         screen->setGeometry(0, 0, 400, 300);
         fullScreen = std::make_shared<PrompterFullScreen>([this](bool on) -> QCoro::Task<bool> {
-            switchCalls.append(on);
+            switchCalls.push_back(on);
             co_return windowAccepts;
         });
     }
@@ -65,7 +67,8 @@ protected:
     std::unique_ptr<Enclosing> enclosing = std::make_unique<Enclosing>();
     QWidget *screen = new QWidget(enclosing.get());
     std::shared_ptr<PrompterFullScreen> fullScreen;
-    QList<bool> switchCalls;
+    // A vector: Qt's list compare of two empty lists of bool trips the sanitizer.
+    std::vector<bool> switchCalls;
     bool windowAccepts = true;
     std::shared_ptr<PrompterSession> session;
     std::unique_ptr<PrompterKeyFocus> keyFocus;
@@ -86,7 +89,7 @@ struct KeyRow {
     int chromeShown;
     int mirrors;
     int closes;
-    QList<bool> switchCalls;
+    std::vector<bool> switchCalls;
 };
 
 // clang-format off
@@ -136,7 +139,7 @@ TEST_F(PrompterKeysTest, EachKeyDoesWhatTheTableSays)
         EXPECT_EQ(mirrors, row.mirrors);
         EXPECT_EQ(closes, row.closes);
         EXPECT_EQ(switchCalls, row.switchCalls);
-        EXPECT_EQ(fullScreen->isFullScreen(), !row.switchCalls.isEmpty());
+        EXPECT_EQ(fullScreen->isFullScreen(), !row.switchCalls.empty());
 
         keyFocus.reset();
         resultOf(fullScreen->leave());
@@ -188,7 +191,7 @@ TEST_F(PrompterKeysTest, EscapeLeavesFullScreenFirstAndClosesOnTheNextPress)
 
     press(Qt::Key_Escape);
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(switchCalls, (QList<bool>{true, false}));
+    EXPECT_EQ(switchCalls, (std::vector<bool>{true, false}));
 }
 
 TEST_F(PrompterKeysTest, WithoutASwitchF11GoesOnAndEscapeCloses)
@@ -198,7 +201,7 @@ TEST_F(PrompterKeysTest, WithoutASwitchF11GoesOnAndEscapeCloses)
     EXPECT_EQ(enclosing->keys, QList<int>{Qt::Key_F11});
     press(Qt::Key_Escape);
     EXPECT_EQ(closes, 1);
-    EXPECT_TRUE(switchCalls.isEmpty());
+    EXPECT_TRUE(switchCalls.empty());
 }
 
 TEST_F(PrompterKeysTest, KeysFromAFocusedChildReachTheMapUnlessTheChildTakesThem)
