@@ -1,6 +1,7 @@
 #include "kestrovale/windows/display_full_screen.h"
 
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/platform/window_host_channel.h"
 
 #include <QPointer>
 
@@ -9,6 +10,12 @@ namespace kestrovale {
 DisplayFullScreen::DisplayFullScreen(Switch setFullScreen, QObject *parent)
     : Observable(parent), m_switch(std::move(setFullScreen))
 {
+}
+
+DisplayFullScreen::Switch DisplayFullScreen::throughWindowHost(std::shared_ptr<ChannelEndpoint> endpoint)
+{
+    return
+        [endpoint = std::move(endpoint)](bool on) { return WindowHostChannel::setFullScreen(endpoint, on); };
 }
 
 void DisplayFullScreen::toggle()

@@ -11,6 +11,7 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/platform/window_host_channel.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
 #include "kestrovale/prompter/reading_line_handle.h"
@@ -81,6 +82,11 @@ public:
 
     void setTheme(const ReadingTheme &theme)
     {
+        // Every snapshot rebuilds the surface: restyle only for another theme.
+        if (m_styled && theme == m_theme)
+            return;
+        m_styled = true;
+        m_theme = theme;
         m_background = theme.bg;
         m_icon->setColor(withAlpha(theme.fg, 0.55));
         const auto &texts = l10n::l10n(this);
@@ -103,6 +109,8 @@ private:
     QLabel *m_title;
     QLabel *m_hint;
     QRgb m_background = 0xFF000000;
+    ReadingTheme m_theme;
+    bool m_styled = false;
 };
 
 /// The band that keeps the top bar legible over bright text.
@@ -149,6 +157,8 @@ public:
 
     void set(QRgb color, const QString &text)
     {
+        if (color == m_color && text == m_label->text())
+            return;
         m_color = color;
         m_label->setText(text);
         m_dot->setStyleSheet(
@@ -295,6 +305,13 @@ DisplaySurface::DisplaySurface(AppEngine &engine, DisplaySurfaceInputs inputs, Q
                 surface->d->settings.setValue(std::move(loaded));
         }(self, m_store),
         u"DisplaySurface.load"_s);
+}
+
+std::function<void()> DisplaySurface::closeThroughWindowHost(AppEngine &engine)
+{
+    return [endpoint = engine.endpoint()] {
+        detach(WindowHostChannel::closeSelf(endpoint), u"DisplaySurface.close"_s);
+    };
 }
 
 DisplaySurface::~DisplaySurface()

@@ -104,6 +104,9 @@ TEST_F(DisplaySurfaceTest, TheTextFollowsTheLeadersPositionAndLeadAndChasesGentl
     EXPECT_FALSE(inputs.onSeek);
     display.surface->persist(display.surface->settings().copyWith({.highlightLead = 3}));
     EXPECT_EQ(display.surface->text()->inputs().highlightLead, 3);
+    EXPECT_TRUE(eventually([&] {
+        return display.preferences().contains(u"prompter.display.highlightLead"_s);
+    }));
     display.member.lead = 1;
     display.member.notify();
     EXPECT_EQ(display.surface->text()->inputs().highlightLead, 1) << "the leader's lead wins";
@@ -164,6 +167,34 @@ TEST_F(DisplaySurfaceTest, F11AndEscapeWorkTheFullScreenAndClose)
     EXPECT_EQ(bare.closes, 0);
     bare.key(Qt::Key_Escape);
     EXPECT_EQ(bare.closes, 1);
+}
+
+TEST_F(DisplaySurfaceTest, InADisplayWindowF11AndEscapeGoThroughTheWindowHost)
+{
+    WindowEngine window;
+    window.host.accept(u"kestrovale/windowhost"_s, u"setFullScreen"_s);
+    window.host.accept(u"kestrovale/windowhost"_s, u"close"_s);
+    FakeMember member;
+    DisplayFullScreen fullScreen(DisplayFullScreen::throughWindowHost(window.engine.endpoint()));
+    auto *surface = new DisplaySurface(window.engine,
+                                       {.model = &member,
+                                        .onClose = DisplaySurface::closeThroughWindowHost(window.engine),
+                                        .fullScreen = &fullScreen},
+                                       &window.window);
+    window.window.show();
+    for (int key : {Qt::Key_F11, Qt::Key_Escape, Qt::Key_Escape}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(surface, &press);
+        drainEvents();
+    }
+    EXPECT_EQ(window.host.methods(u"kestrovale/windowhost"_s),
+              (QStringList{u"setFullScreen"_s, u"setFullScreen"_s, u"close"_s}));
+    EXPECT_FALSE(fullScreen.isFullScreen());
+
+    // A host that refuses the switch leaves the window as it was.
+    window.host.fail(u"kestrovale/windowhost"_s, u"setFullScreen"_s, u"E"_s, u"no"_s);
+    fullScreen.toggle();
+    EXPECT_TRUE(eventually([&] { return !fullScreen.isFullScreen(); }));
 }
 
 TEST_F(DisplaySurfaceTest, AFullScreenSwitchThatFailsTurnsBack)
@@ -254,6 +285,9 @@ TEST_F(DisplaySurfaceTest, DraggingTheReadingLineMovesItByTheFraction)
     display.surface->moveReadingLine(0.1);
     EXPECT_DOUBLE_EQ(display.surface->settings().readingLine(), 0.5);
     EXPECT_DOUBLE_EQ(display.surface->readingLineHandle()->readingLine(), 0.5);
+    EXPECT_TRUE(eventually([&] {
+        return display.preferences().contains(u"prompter.display.readingLine"_s);
+    }));
 }
 
 TEST_F(DisplaySurfaceTest, ThePillShowsTheConnectionAndTheMode)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/core/result.h"
+#include "kestrovale/engine/channel_endpoint.h"
 #include "kestrovale/engine/method_channel.h"
 #include "kestrovale/engine/observable.h"
 
@@ -9,6 +10,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 
 namespace kestrovale {
 
@@ -25,6 +27,10 @@ public:
     using Switch = std::function<QCoro::Task<Result<void, MethodResult>>(bool on)>;
 
     explicit DisplayFullScreen(Switch setFullScreen, QObject *parent = nullptr);
+
+    /// A secondary window's switch: the host switches the window whose
+    /// engine asks, over "kestrovale/windowhost".
+    static Switch throughWindowHost(std::shared_ptr<ChannelEndpoint> endpoint);
 
     bool isFullScreen() const { return m_on; }
     void toggle();

@@ -64,6 +64,10 @@ public:
     static constexpr double maxFontScale = 1.8;
 
     DisplaySurface(AppEngine &engine, DisplaySurfaceInputs inputs, QWidget *parent = nullptr);
+
+    /// A display window's close action: the host closes the window whose
+    /// engine asks, over "kestrovale/windowhost".
+    static std::function<void()> closeThroughWindowHost(AppEngine &engine);
     ~DisplaySurface() override;
 
     const PrompterDisplaySettings &settings() const;
