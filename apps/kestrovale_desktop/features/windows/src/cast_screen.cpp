@@ -10,11 +10,12 @@
 #include "kestrovale/windows/member_display_model.h"
 #include "kestrovale/windows/prompter_session.h"
 
-#include <QCoroSignal>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QTimer>
+
+#include <coroutine>
 
 namespace kestrovale {
 
@@ -59,6 +60,22 @@ private:
     QWidget *m_page;
 };
 
+/// Waits until the cast screen has closed (or at once when it has).
+struct ClosedScreen {
+    QPointer<CastScreen> screen;
+    QMetaObject::Connection connection;
+
+    bool await_ready() const noexcept { return !screen || screen->isClosed(); }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        connection = QObject::connect(screen, &CastScreen::closed, [this, waiting] {
+            QObject::disconnect(connection);
+            waiting.resume();
+        });
+    }
+    void await_resume() const noexcept {}
+};
+
 } // namespace
 
 CastScreenPlan castScreenPlan(const DesktopConnectivity &hub)
@@ -101,6 +118,11 @@ CastScreen::~CastScreen()
 {
     disconnect(m_hubWatch);
     disconnect(m_fullWatch);
+    // Taken down with the window: whoever waits for the screen is let go.
+    if (!m_closed) {
+        m_closed = true;
+        Q_EMIT closed();
+    }
     // The surface reads the model until it goes: let it go first.
     delete m_overlay;
     m_overlay = nullptr;
@@ -192,10 +214,7 @@ QCoro::Task<void> showCastScreen(AppEngine &engine, DesktopConnectivity &hub, Ca
     screen->show();
     screen->raise();
     screen->surface()->setFocus(Qt::OtherFocusReason);
-    if (screen->isClosed())
-        co_return;
-    auto closing = qCoro(screen.data(), &CastScreen::closed);
-    co_await closing;
+    co_await ClosedScreen{screen, {}};
 }
 
 CastScreenHost::CastScreenHost(AppEngine &engine, DesktopConnectivity &hub, QWidget *page,
