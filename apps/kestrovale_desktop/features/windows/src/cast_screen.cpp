@@ -214,7 +214,8 @@ QCoro::Task<void> showCastScreen(AppEngine &engine, DesktopConnectivity &hub, Ca
     screen->show();
     screen->raise();
     screen->surface()->setFocus(Qt::OtherFocusReason);
-    co_await ClosedScreen{screen, {}};
+    ClosedScreen closing{screen, {}};
+    co_await closing;
 }
 
 CastScreenHost::CastScreenHost(AppEngine &engine, DesktopConnectivity &hub, QWidget *page,
