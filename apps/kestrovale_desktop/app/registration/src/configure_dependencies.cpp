@@ -443,8 +443,11 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     hub->setVoiceSourceFactory(desktopVoiceSourceFactory(engine));
 
     services.add(std::make_shared<StandInLostLeaderRelay>(
-        StandInLostLeaderRelay::Inputs{.lostCastDeadline = [hub] { return hub->lostCastDeadline(); },
-                                       .castSourceName = [hub] { return hub->castSourceName(); },
+        StandInLostLeaderRelay::Inputs{.lostCastDeadline = [hub] { return hub->castLostDeadline(); },
+                                       .castSourceName = [hub]() -> std::optional<QString> {
+                                           const QString name = hub->castSourceName();
+                                           return name.isEmpty() ? std::nullopt : std::optional(name);
+                                       },
                                        .displayWindowIds = [hub] { return hub->localDisplayWindowIds(); }}));
 
     {

@@ -73,10 +73,6 @@ public:
     /// Called for each member session that asks this computer to be its
     /// voice source, once shows can be joined.
     const VoiceSourceFactory &voiceSourceFactory() const { return m_voiceSources; }
-    /// The deadline of a cast this computer lost; never one.
-    std::optional<QDateTime> lostCastDeadline() const { return std::nullopt; }
-    /// The device whose cast this computer shows; never one.
-    std::optional<QString> castSourceName() const { return std::nullopt; }
     /// The open display windows that joined the local show; never any.
     QStringList localDisplayWindowIds() const { return {}; }
 
