@@ -101,6 +101,7 @@ TEST(CenteredBar, IsAsHighAsItsHighestChildAndCentresEachChild)
     Bar bar(400, {50, 20}, {100, 36}, {50, 12});
     EXPECT_EQ(bar.layout->sizeHint().height(), 36);
     bar.window.resize(400, 36);
+    bar.layout->invalidate();
     bar.layout->activate();
     EXPECT_EQ(bar.leading->y(), 8);
     EXPECT_EQ(bar.middle->y(), 0);
