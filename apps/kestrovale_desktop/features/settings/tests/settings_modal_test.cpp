@@ -18,8 +18,8 @@ struct Engine {
     testing::FakeHost host;
     QStringList lines;
     AppEngine engine{EngineInit{.endpoint = host.engineEnd()}, std::make_shared<EngineScope>(),
-                     std::make_shared<PreferenceBackend>(
-                         PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)}),
+                     std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                         .file = folder.filePath(u"preferences.json"_s)}),
                      AppEngineSettings{.diagnostics = [this](const QString &line) { lines.append(line); }}};
 };
 
@@ -29,8 +29,8 @@ TEST(SettingsModal, OpensTheRegisteredWindowAtTheSection)
     QList<SettingsSection> opened;
     QWidget context;
     QWidget *seenContext = nullptr;
-    made.engine.services().add(std::make_shared<SettingsWindowOpener>(
-        SettingsWindowOpener{.open = [&](QWidget *at, SettingsSection section) {
+    made.engine.services().add(std::make_shared<SettingsWindowOpener>(SettingsWindowOpener{
+        .open = [&](QWidget *at, SettingsSection section) {
             seenContext = at;
             opened.append(section);
         }}));

@@ -2,7 +2,8 @@
 
 namespace kestrovale {
 
-ChromeFolding::ChromeFolding(Settings settings, QObject *parent) : QObject(parent), m_settings(std::move(settings))
+ChromeFolding::ChromeFolding(Settings settings, QObject *parent)
+    : QObject(parent), m_settings(std::move(settings))
 {
     if (!m_settings.timers)
         m_settings.timers = TimerSource::system();

@@ -30,10 +30,14 @@
 #include "kestrovale/prompter/version/version_blocks_view.h"
 #include "kestrovale/settings/settings_modal.h"
 #include "kestrovale/shell/operator_door.h"
+#include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/voice_trouble/voice_remedy_actions.h"
 #include "kestrovale/windows/chrome_folding.h"
 #include "kestrovale/windows/desktop_prompter_model.h"
+#include "kestrovale/windows/main_window_read.h"
 #include "kestrovale/windows/prompter_display_store.h"
+#include "kestrovale/windows/prompter_full_screen.h"
+#include "kestrovale/windows/prompter_keys.h"
 #include "kestrovale/windows/prompter_session.h"
 #include "kestrovale/windows/prompter_strings.h"
 #include "kestrovale/windows/reading_options_sheet.h"
@@ -149,7 +153,8 @@ public:
     {
         setFixedSize(48, 48);
         m_button = new DeskIconButton(icon, std::move(action),
-                                      {.tooltip = tooltip, .iconSize = 22, .boxSize = 48, .color = white}, this);
+                                      {.tooltip = tooltip, .iconSize = 22, .boxSize = 48, .color = white},
+                                      this);
         m_button->setObjectName(key);
         m_button->setGeometry(rect());
         ControlSurfaceTheme::watch(this, [this] { update(); });
@@ -220,7 +225,8 @@ bool sheetOver(const QWidget *surface)
 {
     const QWidget *window = surface->window();
     for (QObject *child : window->children()) {
-        if (const auto *sheet = qobject_cast<TopSheet *>(child); sheet && sheet->isVisible() && !sheet->isClosing())
+        if (const auto *sheet = qobject_cast<TopSheet *>(child);
+            sheet && sheet->isVisible() && !sheet->isClosing())
             return true;
         if (const auto *modal = dynamic_cast<DeskModalOverlay *>(child);
             modal && modal->isVisible() && !modal->isClosing())
@@ -248,6 +254,8 @@ struct PrompterSurface::Private {
     ScopedConnection sessionChanges;
     ScopedConnection ticksChanges;
     ScopedConnection doorChanges;
+    ScopedConnection fullScreenChanges;
+    QPointer<PrompterKeyFocus> keys;
 
     // Layers, back to front.
     PrompterMirror *mirror = nullptr;
@@ -271,6 +279,8 @@ struct PrompterSurface::Private {
     QWidget *operatorPill = nullptr;
     QWidget *statusPill = nullptr;
     DeskIconButton *mirrorButton = nullptr;
+    QWidget *fullScreenGlyph = nullptr;
+    DeskIconButton *fullScreenButton = nullptr;
     QWidget *detachGlyph = nullptr;
 
     // The text shown: kept so the tokenized script the text holds stays alive.
@@ -313,19 +323,22 @@ PrompterSurface::PrompterSurface(PrompterSurfaceInputs inputs, QWidget *parent)
     // The prompter screens draw with the dark palette whatever the app theme.
     KestrovaleThemeScope::install(this, KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
     const DeskThemeScope *around = parent ? DeskThemeScope::of(parent) : nullptr;
-    DeskThemeScope::install(this, DeskColors::forWindow(true, around ? std::optional(around->colors().accent) : std::nullopt));
+    DeskThemeScope::install(
+        this, DeskColors::forWindow(true, around ? std::optional(around->colors().accent) : std::nullopt));
     ControlSurfaceTheme::install(this, d->theme());
 
     d->store = std::make_unique<PrompterDisplayStore>(d->inputs.engine);
     d->launcher = d->inputs.settingsLauncher
-                      ? d->inputs.settingsLauncher
-                      : std::shared_ptr<SystemSettingsLauncher>(platformSettingsLauncher(
-                            d->inputs.engine ? d->inputs.engine->plugins().urlLauncher : nullptr));
+        ? d->inputs.settingsLauncher
+        : std::shared_ptr<SystemSettingsLauncher>(
+            platformSettingsLauncher(d->inputs.engine ? d->inputs.engine->plugins().urlLauncher : nullptr));
     d->chrome = std::make_unique<ChromeFolding>(ChromeFolding::Settings{
         .timers = d->inputs.engine ? d->inputs.engine->sharedTimers() : TimerSource::system(),
         .playing = [this] { return d->inputs.session && d->inputs.session->playing(); },
-        .covered = d->inputs.covered ? d->inputs.covered : std::function<bool()>([this] { return sheetOver(this); })});
-    connect(d->chrome.get(), &ChromeFolding::shownChanged, this, [this](bool shown) { d->applyChrome(shown); });
+        .covered = d->inputs.covered ? d->inputs.covered
+                                     : std::function<bool()>([this] { return sheetOver(this); })});
+    connect(d->chrome.get(), &ChromeFolding::shownChanged, this,
+            [this](bool shown) { d->applyChrome(shown); });
 
     d->build();
     std::shared_ptr<PrompterSession> session = std::exchange(d->inputs.session, nullptr);
@@ -333,10 +346,12 @@ PrompterSurface::PrompterSurface(PrompterSurfaceInputs inputs, QWidget *parent)
 
     if (d->inputs.engine)
         if (const auto ticks = d->inputs.engine->services().find<StandingTicks>())
-            d->ticksChanges = connect(ticks.get(), &StandingTicks::changed, this, [this] { d->refreshText(); });
+            d->ticksChanges = connect(ticks.get(), &StandingTicks::changed, this,
+                                      [this] { d->refreshText(); });
     if (d->inputs.operatorDoor)
-        d->doorChanges = connect(d->inputs.operatorDoor.data(), &OperatorDoor::showChanged, this,
-                                 [this] { d->refreshOperator(); });
+        d->doorChanges = d->inputs.operatorDoor->observe([this] { d->refreshOperator(); });
+    if (d->inputs.fullScreen)
+        d->fullScreenChanges = d->inputs.fullScreen->observe([this] { d->refreshBar(); });
     d->refreshOperator();
     // A read that already runs is running from the start.
     d->onModel();
@@ -354,7 +369,12 @@ PrompterSurface::~PrompterSurface()
     d->sessionChanges.disconnect();
     d->ticksChanges.disconnect();
     d->doorChanges.disconnect();
+    d->fullScreenChanges.disconnect();
     d->fade.stop();
+    delete d->keys;
+    // The main window never stays full screen once the read is gone from it.
+    if (d->inputs.fullScreen)
+        kestrovale::detach(d->inputs.fullScreen->leave(), u"[prompter] leave full screen"_s);
     // The widgets over the model go first, then the model, then the hold.
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         delete child;
@@ -385,24 +405,23 @@ void PrompterSurface::Private::build()
     buildTransport();
 
     buildTopBar();
-    notice = new VoiceNoticeView(
-        {.dismiss =
-             [this] {
-                 if (!inputs.session)
-                     return;
-                 const auto shown = notice->notice();
-                 if (shown && shown->limit)
-                     inputs.session->dismissVoiceLimit();
-                 else
-                     inputs.session->follow().dismissVoiceNotice();
-             },
-         .remedy = [this](VoiceRemedy remedy) { openRemedy(remedy); },
-         .report =
-             [this] {
-                 if (inputs.sendReport)
-                     inputs.sendReport();
-             }},
-        q);
+    notice = new VoiceNoticeView({.dismiss =
+                                      [this] {
+                                          if (!inputs.session)
+                                              return;
+                                          const auto shown = notice->notice();
+                                          if (shown && shown->limit)
+                                              inputs.session->dismissVoiceLimit();
+                                          else
+                                              inputs.session->follow().dismissVoiceNotice();
+                                      },
+                                  .remedy = [this](VoiceRemedy remedy) { openRemedy(remedy); },
+                                  .report =
+                                      [this] {
+                                          if (inputs.sendReport)
+                                              inputs.sendReport();
+                                      }},
+                                 q);
 
     barFade = new QGraphicsOpacityEffect(topBar);
     barFade->setOpacity(1);
@@ -430,12 +449,13 @@ void PrompterSurface::Private::buildTopBar()
 
     leading = new QHBoxLayout;
     leading->setSpacing(8);
-    leading->addWidget(new RoundGlyph(u"reading-close"_s, u"close"_s, l10n.promptClose(),
-                                      [this] {
-                                          if (inputs.onClose)
-                                              inputs.onClose();
-                                      },
-                                      topBar));
+    leading->addWidget(new RoundGlyph(
+        u"reading-close"_s, u"close"_s, l10n.promptClose(),
+        [this] {
+            if (inputs.onClose)
+                inputs.onClose();
+        },
+        topBar));
     row->addLayout(leading);
     row->addStretch(1);
     middle = new QHBoxLayout;
@@ -444,16 +464,30 @@ void PrompterSurface::Private::buildTopBar()
 
     auto *trailing = new QHBoxLayout;
     trailing->setSpacing(8);
-    trailing->addWidget(
-        new RoundGlyph(u"reading-options"_s, u"sliders"_s, l10n.prompterReadingOptions(), [this] { openOptions(); },
-                       topBar));
-    auto *mirrorGlyph = new RoundGlyph(u"reading-mirror"_s, u"mirror"_s, Kbd::forPlatform(l10n.tipMirror()),
-                                       [this] { q->toggleMirror(); }, topBar);
+    trailing->addWidget(new RoundGlyph(
+        u"reading-options"_s, u"sliders"_s, l10n.prompterReadingOptions(), [this] { openOptions(); },
+        topBar));
+    auto *mirrorGlyph = new RoundGlyph(
+        u"reading-mirror"_s, u"mirror"_s, Kbd::forPlatform(l10n.tipMirror()), [this] { q->toggleMirror(); },
+        topBar);
     mirrorButton = mirrorGlyph->button();
     trailing->addWidget(mirrorGlyph);
-    detachGlyph = new RoundGlyph(u"reading-detach"_s, u"pip"_s, l10n.readingDetach(),
-                                 [this] { kestrovale::detach(q->detach(), u"[prompter] detach"_s); }, topBar);
+    detachGlyph = new RoundGlyph(
+        u"reading-detach"_s, u"pip"_s, l10n.readingDetach(),
+        [this] { kestrovale::detach(q->detach(), u"[prompter] detach"_s); }, topBar);
     trailing->addWidget(detachGlyph);
+    if (inputs.fullScreen) {
+        auto *glyph = new RoundGlyph(
+            u"reading-full-screen"_s, u"expand"_s, l10n.readingFullScreen(),
+            [this] {
+                if (inputs.fullScreen)
+                    kestrovale::detach(inputs.fullScreen->toggle(), u"[prompter] full screen"_s);
+            },
+            topBar);
+        fullScreenGlyph = glyph;
+        fullScreenButton = glyph->button();
+        trailing->addWidget(glyph);
+    }
     row->addLayout(trailing);
 }
 
@@ -483,13 +517,24 @@ void PrompterSurface::Private::attach(std::shared_ptr<PrompterSession> session)
     delete transport->layout();
     model.reset();
     lastMicFellBack = false;
+    delete keys;
+    keys = new PrompterKeyFocus(q,
+                                {.session = inputs.session.get(),
+                                 .fullScreen = inputs.fullScreen.get(),
+                                 .close =
+                                     [this] {
+                                         if (inputs.onClose)
+                                             inputs.onClose();
+                                     },
+                                 .showChrome = [this] { chrome->bump(); },
+                                 .toggleMirror = [this] { q->toggleMirror(); }});
     if (inputs.session) {
-        model = std::make_unique<DesktopPrompterModel>(inputs.session, settings.value().fontScale(),
-                                                       [this](double scale) {
-                                                           q->persist(settings.value().copyWith({.fontScale = scale}));
-                                                       });
+        model = std::make_unique<DesktopPrompterModel>(
+            inputs.session, settings.value().fontScale(),
+            [this](double scale) { q->persist(settings.value().copyWith({.fontScale = scale})); });
         modelChanges = model->observe([this] { onModel(); });
-        sessionChanges = QObject::connect(inputs.session.get(), &PrompterSession::changed, q, [this] { onSession(); });
+        sessionChanges = QObject::connect(inputs.session.get(), &PrompterSession::changed, q,
+                                          [this] { onSession(); });
 
         const PrompterStrings strings = prompterStringsOf(catalog());
         statusPill = new PrompterStatusPill(model.get(), strings, topBar);
@@ -505,7 +550,8 @@ void PrompterSurface::Private::attach(std::shared_ptr<PrompterSession> session)
         auto *bandRow = new QHBoxLayout(band);
         bandRow->setContentsMargins(0, 0, 0, 0);
         bandRow->addStretch();
-        auto *stepper = new PrompterSpeedStepper(model.get(), strings, settings.value().controlOpacity(), 48, band);
+        auto *stepper = new PrompterSpeedStepper(model.get(), strings, settings.value().controlOpacity(), 48,
+                                                 band);
         stepper->setObjectName(u"reading-speed"_s);
         bandRow->addWidget(stepper);
         bandRow->addStretch();
@@ -513,7 +559,8 @@ void PrompterSurface::Private::attach(std::shared_ptr<PrompterSession> session)
         column->addSpacing(22);
         auto *modeRow = new QHBoxLayout;
         modeRow->addStretch();
-        auto *modes = new PrompterModeControl(model.get(), strings, settings.value().controlOpacity(), 48, transport);
+        auto *modes = new PrompterModeControl(model.get(), strings, settings.value().controlOpacity(), 48,
+                                              transport);
         modes->setObjectName(u"reading-mode"_s);
         modeRow->addWidget(modes);
         modeRow->addStretch();
@@ -523,22 +570,25 @@ void PrompterSurface::Private::attach(std::shared_ptr<PrompterSession> session)
         playRow->setSpacing(0);
         playRow->addStretch(1);
         const l10n::AppLocalizations &l10n = catalog();
-        playRow->addWidget(new RoundGlyph(u"reading-font-down"_s, u"minus"_s, l10n.prompterFontSmaller(),
-                                          [this] { model->setFontScale(model->fontScale() - 0.1); }, transport));
+        playRow->addWidget(new RoundGlyph(
+            u"reading-font-down"_s, u"minus"_s, l10n.prompterFontSmaller(),
+            [this] { model->setFontScale(model->fontScale() - 0.1); }, transport));
         playRow->addSpacing(18);
         auto *play = new PrompterPlayButton(model.get(), transport);
         play->setObjectName(u"reading-play"_s);
         playRow->addWidget(play);
         playRow->addSpacing(18);
-        playRow->addWidget(new RoundGlyph(u"reading-font-up"_s, u"plus"_s, l10n.prompterFontLarger(),
-                                          [this] { model->setFontScale(model->fontScale() + 0.1); }, transport));
+        playRow->addWidget(new RoundGlyph(
+            u"reading-font-up"_s, u"plus"_s, l10n.prompterFontLarger(),
+            [this] { model->setFontScale(model->fontScale() + 0.1); }, transport));
         playRow->addSpacing(8);
-        playRow->addWidget(new RoundGlyph(u"reading-reset"_s, u"rotate"_s, l10n.tipReset(),
-                                          [this] {
-                                              if (inputs.session)
-                                                  inputs.session->reset();
-                                          },
-                                          transport));
+        playRow->addWidget(new RoundGlyph(
+            u"reading-reset"_s, u"rotate"_s, l10n.tipReset(),
+            [this] {
+                if (inputs.session)
+                    inputs.session->reset();
+            },
+            transport));
         playRow->addStretch(1);
         column->addLayout(playRow);
         transport->show();
@@ -559,9 +609,8 @@ void PrompterSurface::Private::onModel()
     const PrompterSession &session = *inputs.session;
     // The text really moves: auto-scroll plays, or the voice is heard and tracked.
     const bool moving = session.mode() == FollowMode::autoScroll
-                            ? session.playing()
-                            : model->phase() == PrompterPhase::listening
-                                  && model->followerStatus() == FollowerStatus::tracking;
+        ? session.playing()
+        : model->phase() == PrompterPhase::listening && model->followerStatus() == FollowerStatus::tracking;
     chrome->follow(moving);
     refreshText();
     refreshStatus();
@@ -627,7 +676,8 @@ void PrompterSurface::Private::refreshText()
     const PrompterSession &session = *inputs.session;
     if (!keptScript || !keptScript->isSameValue(session.script())) {
         keptScript = std::make_shared<const PrompterScript>(session.script());
-        tokenized = std::shared_ptr<const TokenizedScript>(keptScript, &readerTokenizationOf(*keptScript).script());
+        tokenized = std::shared_ptr<const TokenizedScript>(keptScript,
+                                                           &readerTokenizationOf(*keptScript).script());
     }
     const ReaderTokenization &tokens = readerTokenizationOf(*keptScript);
     const PrompterDisplaySettings &look = settings.value();
@@ -674,11 +724,11 @@ void PrompterSurface::Private::refreshText()
         .textColor = shownTheme.fg,
         .groundColor = shownTheme.bg,
         .readers = session.script().readers(),
-        .readerLabel = [catalog = l10n::LocalizationScope::of(q)
-                                      ? l10n::LocalizationScope::of(q)->sharedLocalizations()
-                                      : nullptr](qint64 number) {
-            return catalog ? catalog->editorReaderN(QString::number(number)) : QString::number(number);
-        },
+        .readerLabel =
+            [catalog = l10n::LocalizationScope::of(q) ? l10n::LocalizationScope::of(q)->sharedLocalizations()
+                                                      : nullptr](qint64 number) {
+                return catalog ? catalog->editorReaderN(QString::number(number)) : QString::number(number);
+            },
         .limitChaseSpeed = false,
         .readingMode = look.readingMode(),
         .fillColor = shownTheme.fill,
@@ -706,9 +756,10 @@ void PrompterSurface::Private::refreshStatus()
     if (!model)
         return;
     const PrompterStrings strings = prompterStringsOf(catalog());
-    const PrompterStatusGlyph glyph =
-        statusGlyphFor(statusStateOf(*model), withOpacity(theme().fg, 0.55), strings);
-    const bool drawn = !(settings.value().chromeHiding() == ChromeHiding::textOnly && FoldedDot::isCalm(glyph.kind));
+    const PrompterStatusGlyph glyph = statusGlyphFor(statusStateOf(*model), withOpacity(theme().fg, 0.55),
+                                                     strings);
+    const bool drawn = !(settings.value().chromeHiding() == ChromeHiding::textOnly
+                         && FoldedDot::isCalm(glyph.kind));
     dot->setGlyph(glyph, drawn);
 }
 
@@ -716,9 +767,9 @@ void PrompterSurface::Private::refreshNotice()
 {
     if (!inputs.session)
         return;
-    const auto shown =
-        surfaceVoiceNoticeOf(catalog(), *inputs.session, inputs.speechModels, inputs.reportOffered,
-                             inputs.platform.value_or(currentSettingsPlatform()));
+    const auto shown = surfaceVoiceNoticeOf(catalog(), *inputs.session, inputs.speechModels,
+                                            inputs.reportOffered,
+                                            inputs.platform.value_or(currentSettingsPlatform()));
     notice->setNotice(shown, inputs.session->followPhase());
     layOut();
 }
@@ -728,6 +779,8 @@ void PrompterSurface::Private::refreshBar()
     if (!inputs.session)
         return;
     mirrorButton->setOn(settings.value().mirrorH());
+    if (fullScreenButton)
+        fullScreenButton->setOn(inputs.fullScreen && inputs.fullScreen->isFullScreen());
     detachGlyph->setVisible(inputs.session->canOpenWindows());
 }
 
@@ -735,12 +788,13 @@ void PrompterSurface::Private::refreshOperator()
 {
     const bool can = inputs.operatorDoor && inputs.operatorDoor->canOperate();
     if (can && !operatorPill) {
-        operatorPill = new OperatorPill(catalog().tipOperator(),
-                                        [this] {
-                                            if (inputs.operatorDoor)
-                                                inputs.operatorDoor->toOperator();
-                                        },
-                                        topBar);
+        operatorPill = new OperatorPill(
+            catalog().tipOperator(),
+            [this] {
+                if (inputs.operatorDoor)
+                    inputs.operatorDoor->toOperator();
+            },
+            topBar);
         leading->addWidget(operatorPill);
     } else if (!can && operatorPill) {
         delete operatorPill;
@@ -750,44 +804,45 @@ void PrompterSurface::Private::refreshOperator()
 
 void PrompterSurface::Private::openRemedy(VoiceRemedy remedy)
 {
-    const VoiceRemedyActions actions{
-        .launcher = launcher.get(),
-        .openVoiceSettings =
-            [this] {
-                if (inputs.openVoiceSettings)
-                    inputs.openVoiceSettings();
-                else
-                    showSettingsModal(inputs.engine, q, SettingsSection::voice);
-            },
-        .followVoice =
-            [this] {
-                if (inputs.session && inputs.session->mode() != FollowMode::rirurOzari)
-                    inputs.session->toggleMode();
-            },
-        .listenAgain =
-            [this] {
-                if (inputs.session)
-                    inputs.session->listenAgain();
-            },
-        .takeLightPack =
-            [this] {
-                if (inputs.session)
-                    inputs.session->takeLightPack();
-            }};
+    const VoiceRemedyActions actions{.launcher = launcher.get(),
+                                     .openVoiceSettings =
+                                         [this] {
+                                             if (inputs.openVoiceSettings)
+                                                 inputs.openVoiceSettings();
+                                             else
+                                                 showSettingsModal(inputs.engine, q, SettingsSection::voice);
+                                         },
+                                     .followVoice =
+                                         [this] {
+                                             if (inputs.session
+                                                 && inputs.session->mode() != FollowMode::rirurOzari)
+                                                 inputs.session->toggleMode();
+                                         },
+                                     .listenAgain =
+                                         [this] {
+                                             if (inputs.session)
+                                                 inputs.session->listenAgain();
+                                         },
+                                     .takeLightPack =
+                                         [this] {
+                                             if (inputs.session)
+                                                 inputs.session->takeLightPack();
+                                         }};
     openVoiceRemedy(remedy, actions);
 }
 
 void PrompterSurface::Private::openOptions()
 {
-    showReadingOptionsSheet(q->window(), &settings,
-                            {.onChanged = [this](PrompterDisplaySettings value) { q->persist(std::move(value)); },
-                             .onFontScale =
-                                 [this](double scale) {
-                                     if (model)
-                                         model->setFontScale(scale);
-                                 },
-                             .showControlOpacity = true,
-                             .showChromeHiding = true});
+    showReadingOptionsSheet(
+        q->window(), &settings,
+        {.onChanged = [this](PrompterDisplaySettings value) { q->persist(std::move(value)); },
+         .onFontScale =
+             [this](double scale) {
+                 if (model)
+                     model->setFontScale(scale);
+             },
+         .showControlOpacity = true,
+         .showChromeHiding = true});
 }
 
 void PrompterSurface::Private::applyChrome(bool shown)
@@ -988,7 +1043,7 @@ QCoro::Task<void> PrompterSurface::detach()
     if (!self || !session->hasDetachedWindow())
         co_return; // no window opened: the read stays here
     if (d->inputs.onOpenEditor)
-        d->inputs.onOpenEditor(session);
+        d->inputs.onOpenEditor(*session);
     if (self && d->inputs.onClose)
         d->inputs.onClose();
 }
@@ -1033,10 +1088,32 @@ void PrompterSurface::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, [self = QPointer<PrompterSurface>(this)] {
         if (!self)
             return;
-        self->setFocus(Qt::OtherFocusReason);
         self->d->mayAnnounceFallback = true;
         self->d->checkMicFallback();
     });
+}
+
+PrompterSurfaceInputs prompterSurfaceInputsOf(const MainWindowReadSurfaceInputs &inputs, AppEngine &engine)
+{
+    return {.session = inputs.session,
+            .engine = &engine,
+            .operatorDoor = inputs.operatorDoor,
+            .onClose = inputs.onClose,
+            .fullScreen = inputs.fullScreen,
+            .onOpenEditor = inputs.onOpenEditor,
+            .touch = inputs.touch,
+            .speechModels = engine.services().find<SpeechModelManager>().get()};
+}
+
+void installPrompterSurface(AppEngine &engine)
+{
+    MainWindowRead::of(engine).setSurfaceFactory(
+        [engine = QPointer<AppEngine>(&engine)](const MainWindowReadSurfaceInputs &inputs,
+                                                QWidget *host) -> QWidget * {
+            if (!engine)
+                return nullptr;
+            return new PrompterSurface(prompterSurfaceInputsOf(inputs, *engine), host);
+        });
 }
 
 } // namespace kestrovale

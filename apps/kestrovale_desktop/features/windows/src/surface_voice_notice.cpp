@@ -24,16 +24,15 @@ VoiceNotice vezizAvorPauseNoticeOf(const l10n::AppLocalizations &l10n, const Spe
     return VoiceNotice{.message = l10n.voiceFocusPausedForRead(packOptionName(l10n, pack))};
 }
 
-std::optional<SurfaceVoiceNotice> surfaceVoiceNoticeOf(const l10n::AppLocalizations &l10n,
-                                                       const PrompterSession &session,
-                                                       const SpeechModelManager *models,
-                                                       const ReportOffered &reportOffered,
-                                                       SettingsPlatform platform)
+std::optional<SurfaceVoiceNotice> surfaceVoiceNoticeOf(
+    const l10n::AppLocalizations &l10n, const PrompterSession &session, const SpeechModelManager *models,
+    const ReportOffered &reportOffered, SettingsPlatform platform)
 {
     const FollowPhase phase = session.followPhase();
     const std::optional<VoiceTrouble> trouble = session.followTrouble();
-    const std::optional<VoiceNotice> troubleNotice =
-        voiceNoticeOf(l10n, session.followFailureDetail(), session.followHearsNothing(), phase, trouble);
+    const std::optional<VoiceNotice> troubleNotice = voiceNoticeOf(l10n, session.followFailureDetail(),
+                                                                   session.followHearsNothing(), phase,
+                                                                   trouble);
     const bool quiet = !troubleNotice && phase == FollowPhase::listening;
     const std::optional<VoiceLimitNotice> limit = session.voiceLimit();
 
@@ -55,7 +54,8 @@ std::optional<SurfaceVoiceNotice> surfaceVoiceNoticeOf(const l10n::AppLocalizati
     std::optional<VoiceNotice> shown = troubleNotice ? troubleNotice : limitNotice;
     if (!shown)
         return std::nullopt;
-    SurfaceVoiceNotice result{.notice = voiceNoticeShownOn(platform, *shown), .limit = limitNotice.has_value()};
+    SurfaceVoiceNotice result{.notice = voiceNoticeShownOn(platform, *shown),
+                              .limit = limitNotice.has_value()};
     if (result.notice.remedy) {
         if (lighter && models)
             result.remedyLabel = lightPackLabel(l10n, *lighter, models->displaySizeMb(*lighter));
@@ -116,7 +116,8 @@ constexpr int verticalInset = 11;
 
 } // namespace
 
-VoiceNoticeView::VoiceNoticeView(Actions actions, QWidget *parent) : QWidget(parent), m_actions(std::move(actions))
+VoiceNoticeView::VoiceNoticeView(Actions actions, QWidget *parent)
+    : QWidget(parent), m_actions(std::move(actions))
 {
     setObjectName(u"voice-notice"_s);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -126,8 +127,8 @@ VoiceNoticeView::VoiceNoticeView(Actions actions, QWidget *parent) : QWidget(par
 void VoiceNoticeView::setNotice(const std::optional<SurfaceVoiceNotice> &notice, FollowPhase phase)
 {
     const QString key = !notice ? QString()
-                        : notice->limit ? u"voice-notice.limit"_s
-                                        : u"voice-notice."_s + enumName(phase);
+        : notice->limit         ? u"voice-notice.limit"_s
+                                : u"voice-notice."_s + enumName(phase);
     if (notice == m_notice && key == m_key)
         return;
     const bool announce = notice && (key != m_key || !m_notice || notice->notice != m_notice->notice);
@@ -201,13 +202,13 @@ void VoiceNoticeView::rebuild()
             row->addWidget(report);
         }
         if (const std::optional<VoiceRemedy> remedy = m_notice->notice.remedy) {
-            auto *button = new NoticeButton(m_notice->remedyLabel.value_or(remedyLabel(catalog, *remedy)),
-                                            textColor,
-                                            [this, remedy = *remedy] {
-                                                if (m_actions.remedy)
-                                                    m_actions.remedy(remedy);
-                                            },
-                                            m_box);
+            auto *button = new NoticeButton(
+                m_notice->remedyLabel.value_or(remedyLabel(catalog, *remedy)), textColor,
+                [this, remedy = *remedy] {
+                    if (m_actions.remedy)
+                        m_actions.remedy(remedy);
+                },
+                m_box);
             button->setObjectName(u"voice-notice.remedy."_s + enumName(*remedy));
             row->addWidget(button);
         }

@@ -10,15 +10,13 @@ using namespace std::chrono_literals;
 namespace {
 
 struct Folding {
-    explicit Folding(ChromeHiding hiding)
-    {
-        chrome.setChromeHiding(hiding);
-    }
+    explicit Folding(ChromeHiding hiding) { chrome.setChromeHiding(hiding); }
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     bool playing = false;
     bool covered = false;
-    ChromeFolding chrome{ChromeFolding::Settings{
-        .timers = clock, .playing = [this] { return playing; }, .covered = [this] { return covered; }}};
+    ChromeFolding chrome{ChromeFolding::Settings{.timers = clock,
+                                                 .playing = [this] { return playing; },
+                                                 .covered = [this] { return covered; }}};
 
     void play(bool moving = true)
     {

@@ -13,6 +13,7 @@
 #include "kestrovale/voice_trouble/system_settings_launcher.h"
 #include "kestrovale/windows/chrome_folding.h"
 #include "kestrovale/windows/prompter_display_store.h"
+#include "kestrovale/windows/prompter_full_screen.h"
 #include "kestrovale/windows/prompter_session.h"
 #include "kestrovale/windows/prompter_surface.h"
 #include "kestrovale/windows/surface_voice_notice.h"
@@ -40,7 +41,8 @@ QString longText()
 {
     QStringList paragraphs;
     for (int p = 0; p < 12; ++p)
-        paragraphs.append(u"Paragraph %1 reads on and on, word after word, so the text has somewhere to go."_s.arg(p));
+        paragraphs.append(
+            u"Paragraph %1 reads on and on, word after word, so the text has somewhere to go."_s.arg(p));
     return paragraphs.join(u"\n\n"_s);
 }
 
@@ -97,8 +99,8 @@ protected:
             };
         if (!options.onReadEnded)
             options.onReadEnded = [](double) {};
-        auto session =
-            resultOf(PrompterSession::start(engine, scriptOf(longText()), std::move(services), std::move(options)));
+        auto session = resultOf(PrompterSession::start(engine, scriptOf(longText()), std::move(services),
+                                                       std::move(options)));
         sessions.append(session);
         return session;
     }
@@ -130,7 +132,10 @@ protected:
     }
 
     std::optional<bool> storedFlag(QStringView key) { return engine.preferences().getBool(key.toString()); }
-    std::optional<double> storedNumber(QStringView key) { return engine.preferences().getDouble(key.toString()); }
+    std::optional<double> storedNumber(QStringView key)
+    {
+        return engine.preferences().getDouble(key.toString());
+    }
 
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     QTemporaryDir folder;
@@ -138,7 +143,8 @@ protected:
     std::shared_ptr<PreferenceBackend> backend = std::make_shared<PreferenceBackend>(
         PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)});
     AppEngine engine{EngineInit{.endpoint = host.engineEnd()}, std::make_shared<EngineScope>(), backend,
-                     AppEngineSettings{.clock = clock, .timers = clock, .diagnostics = [](const QString &) {}}};
+                     AppEngineSettings{.clock = clock, .timers = clock, .diagnostics = [](const QString &) {
+                                       }}};
     FakeConnectivity hub;
     FakeWindows windows;
     FakeFollow *follow = nullptr;
@@ -166,7 +172,8 @@ TEST_F(PrompterSurfaceTest, ControlMirrorsTheMovingTextIntoTheExactFlipAndANewSu
 
     const QImage plain = surface->mirror()->grab().toImage();
     const QImage plainText = surface->text()->grab().toImage();
-    surface->toggleMirror();
+    // Control+M through the screen's keys, as the reader presses it.
+    QTest::keyClick(surface, Qt::Key_M, Qt::ControlModifier);
     const QImage mirrored = surface->mirror()->grab().toImage();
     const QImage mirroredText = surface->text()->grab().toImage();
     if (const QByteArray shots = qgetenv("KESTROVALE_SURFACE_SHOTS"); !shots.isEmpty()) {
@@ -178,9 +185,10 @@ TEST_F(PrompterSurfaceTest, ControlMirrorsTheMovingTextIntoTheExactFlipAndANewSu
     // painted mirrored, so its antialiased arrows may differ by a shade.
     EXPECT_EQ(mirroredText, plainText.mirrored(true, false));
     const QRect differing = differingBox(mirrored, plain.mirrored(true, false));
-    const QRectF guide = ReadingLineHandle::guideRect(surface->mirror()->size(), surface->settings().readingLine());
-    EXPECT_TRUE(guide.contains(differing)) << differing.x() << "," << differing.y() << " " << differing.width()
-                                           << "x" << differing.height();
+    const QRectF guide = ReadingLineHandle::guideRect(surface->mirror()->size(),
+                                                      surface->settings().readingLine());
+    EXPECT_TRUE(guide.contains(differing))
+        << differing.x() << "," << differing.y() << " " << differing.width() << "x" << differing.height();
     EXPECT_NE(mirrored, plain);
     EXPECT_TRUE(static_cast<DeskIconButton *>(surface->part(u"reading-mirror"_s))->options().on);
 
@@ -243,7 +251,8 @@ TEST_F(PrompterSurfaceTest, WhileFoldedAPressOnTheTextUnfoldsTheChromeAndStillRe
     EXPECT_TRUE(surface->chrome().chromeShown());
     QTest::mouseRelease(hit, Qt::LeftButton, {}, hit->mapFrom(surface, onClose));
     EXPECT_EQ(closes, 0);
-    EXPECT_TRUE(hit == surface->text() || surface->text()->isAncestorOf(hit) || hit->parentWidget() == surface->mirror());
+    EXPECT_TRUE(hit == surface->text() || surface->text()->isAncestorOf(hit)
+                || hit->parentWidget() == surface->mirror());
 }
 
 TEST_F(PrompterSurfaceTest, TheDictationNoticeOffersNoButtonWhereTheSystemHasNoDictationPage)
@@ -284,10 +293,9 @@ TEST_F(PrompterSurfaceTest, DetachHandsTheReadToItsWindowOnlyWhenOneOpened)
 {
     QList<QString> editorOpened;
     const auto session = start(true);
-    PrompterSurface *surface =
-        surfaceOver(session, {.onOpenEditor = [&](const std::shared_ptr<PrompterSession> &read) {
-                         editorOpened.append(read->id());
-                     }});
+    PrompterSurface *surface = surfaceOver(session, {.onOpenEditor = [&](PrompterSession &read) {
+                                               editorOpened.append(read.id());
+                                           }});
     EXPECT_TRUE(surface->part(u"reading-detach"_s)->isVisibleTo(surface));
 
     windows.refuse = true;
@@ -301,6 +309,40 @@ TEST_F(PrompterSurfaceTest, DetachHandsTheReadToItsWindowOnlyWhenOneOpened)
     EXPECT_EQ(closes, 1);
     ASSERT_FALSE(windows.opened.isEmpty());
     EXPECT_TRUE(windows.opened.last().arguments.join(u' ').contains(u"Screen"_s));
+}
+
+TEST_F(PrompterSurfaceTest, TheFullScreenGlyphShowsTheSwitchAndReturnsWhenTheWindowRefuses)
+{
+    bool accepts = true;
+    QList<bool> asked;
+    auto fullScreen = std::make_shared<PrompterFullScreen>([&](bool on) -> QCoro::Task<bool> {
+        asked.append(on);
+        co_return accepts;
+    });
+    PrompterSurface *surface = surfaceOver(start(true), {.fullScreen = fullScreen});
+    auto *glyph = static_cast<DeskIconButton *>(surface->part(u"reading-full-screen"_s));
+    ASSERT_NE(glyph, nullptr);
+    QTest::mouseClick(glyph, Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(asked, QList{true});
+    EXPECT_TRUE(glyph->options().on);
+    accepts = false;
+    QTest::mouseClick(glyph, Qt::LeftButton);
+    drainEvents();
+    EXPECT_TRUE(fullScreen->isFullScreen()); // the window would not leave
+    EXPECT_TRUE(glyph->options().on);
+    // Taking the screen away leaves full screen.
+    accepts = true;
+    surfaces.clear();
+    drainEvents();
+    EXPECT_FALSE(fullScreen->isFullScreen());
+    EXPECT_EQ(asked, (QList{true, false, false}));
+}
+
+TEST_F(PrompterSurfaceTest, AScreenWithoutASwitchHasNoFullScreenGlyph)
+{
+    PrompterSurface *surface = surfaceOver(start(true));
+    EXPECT_EQ(surface->part(u"reading-full-screen"_s), nullptr);
 }
 
 TEST_F(PrompterSurfaceTest, AReadWithoutWindowsHasNoDetachGlyph)

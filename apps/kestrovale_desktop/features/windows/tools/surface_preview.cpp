@@ -36,8 +36,10 @@ Script sampleScript()
         u"Construction begins in spring. Residents have until Friday to comment."_s,
         u"That is all for tonight. Thank you for watching, and good night."_s,
     };
-    return Script(ScriptFields{
-        .id = u"preview"_s, .title = u"Late edition"_s, .languageCode = u"en"_s, .text = paragraphs.join(u"\n\n"_s)});
+    return Script(ScriptFields{.id = u"preview"_s,
+                               .title = u"Late edition"_s,
+                               .languageCode = u"en"_s,
+                               .text = paragraphs.join(u"\n\n"_s)});
 }
 
 void tap(QWidget *widget)
@@ -45,7 +47,8 @@ void tap(QWidget *widget)
     if (!widget)
         return;
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      {});
     QApplication::sendEvent(widget, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, {}, {});
     QApplication::sendEvent(widget, &release);
@@ -56,8 +59,8 @@ QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state,
 {
     if (state == u"folded") {
         const PrompterDisplayStore store(&engine);
-        const auto saving =
-            store.save(PrompterDisplaySettings().copyWith({.chromeHiding = ChromeHiding::minimal}));
+        const auto saving = store.save(
+            PrompterDisplaySettings().copyWith({.chromeHiding = ChromeHiding::minimal}));
         co_await saving;
     }
     const FollowMode mode = state == u"notice" ? FollowMode::rirurOzari : FollowMode::autoScroll;
@@ -95,7 +98,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({u"state"_s, u"running, folded, notice, options or fullscreen"_s, u"state"_s, u"running"_s});
+    parser.addOption({u"state"_s, u"running, folded, notice, options or fullscreen"_s, u"state"_s,
+                      u"running"_s});
     parser.addOption({u"size"_s, u"Window size"_s, u"WxH"_s, u"1280x820"_s});
     parser.process(app);
     const QString state = parser.value(u"state"_s);
@@ -104,8 +108,8 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     testing::FakeHost host;
     AppEngine engine(EngineInit{.endpoint = host.engineEnd()}, std::make_shared<EngineScope>(),
-                     std::make_shared<PreferenceBackend>(
-                         PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)}));
+                     std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                         .file = folder.filePath(u"preferences.json"_s)}));
 
     ResizingWindow window;
     std::unique_ptr<PrompterSurface> surface;

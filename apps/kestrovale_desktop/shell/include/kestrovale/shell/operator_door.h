@@ -1,28 +1,30 @@
 #pragma once
 
-#include <QObject>
+#include "kestrovale/engine/observable.h"
+
+#include <QStringView>
 
 namespace kestrovale {
 
-/// The shell's door to operating a show from the main window. The show model
-/// behind it is observed through `showChanged`.
-class OperatorDoor : public QObject
+/// The shell's door from a read to operating its show: whether it can be
+/// operated from here and the step that does it. Registered by the shell
+/// when it has one; it notifies when `canOperate` may have changed.
+class OperatorDoor : public Observable
 {
     Q_OBJECT
 
 public:
+    static constexpr QStringView serviceKey = u"OperatorDoor";
+
+    using Observable::Observable;
     ~OperatorDoor() override = default;
 
-    /// A read is current and not ended, the show allows operating it, and the
-    /// show is live or the strip is shown here in an open overlay window.
+    /// A read is current and not ended, the show allows it, and the show is
+    /// live or its strip is shown here.
     virtual bool canOperate() const = 0;
-    /// When it can operate: the show starts operating and the read's script
-    /// opens in the editor beside the read.
+    /// When it can operate: starts operating and opens the read's script in
+    /// the editor beside the read.
     virtual void toOperator() = 0;
-
-Q_SIGNALS:
-    /// The show model changed; `canOperate` may answer differently.
-    void showChanged();
 };
 
 } // namespace kestrovale

@@ -16,9 +16,11 @@
 namespace kestrovale {
 
 class AppEngine;
+struct MainWindowReadSurfaceInputs;
 class ChromeFolding;
 class DesktopPrompterModel;
 class OperatorDoor;
+class PrompterFullScreen;
 class PrompterMirror;
 class PrompterSession;
 class PrompterText;
@@ -37,8 +39,10 @@ struct PrompterSurfaceInputs {
     QPointer<OperatorDoor> operatorDoor;
     /// Closes the read in the main window.
     std::function<void()> onClose;
+    /// The main window's full-screen switch for this read, or none.
+    std::shared_ptr<PrompterFullScreen> fullScreen;
     /// Opens the read's script in the editor beside the read.
-    std::function<void(const std::shared_ptr<PrompterSession> &session)> onOpenEditor;
+    std::function<void(PrompterSession &session)> onOpenEditor;
     /// The touch-sized reading layout.
     bool touch = true;
     /// The speech packs, for the size of a lighter pack offered; none leaves it out.
@@ -59,6 +63,13 @@ struct PrompterSurfaceInputs {
     /// sheet or modal over the window counts.
     std::function<bool()> covered;
 };
+
+/// The inputs of a read shown over the main window.
+PrompterSurfaceInputs prompterSurfaceInputsOf(const MainWindowReadSurfaceInputs &inputs, AppEngine &engine);
+
+/// Makes `PrompterSurface` the screen of every read the engine's main window
+/// shows (`MainWindowRead::setSurfaceFactory`).
+void installPrompterSurface(AppEngine &engine);
 
 /// The prompter screen of the main window: the read's text at its position
 /// with the reading line, scrims, the folded status dot, the bottom transport

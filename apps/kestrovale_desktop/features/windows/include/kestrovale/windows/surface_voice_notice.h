@@ -36,11 +36,9 @@ struct SurfaceVoiceNotice {
 /// The one notice a read's screen shows: voice trouble first, else (while it
 /// listens untroubled) a paused voice lock or the pack limit. A remedy that
 /// would open a settings page `platform` lacks is dropped.
-std::optional<SurfaceVoiceNotice> surfaceVoiceNoticeOf(const l10n::AppLocalizations &l10n,
-                                                       const PrompterSession &session,
-                                                       const SpeechModelManager *models,
-                                                       const ReportOffered &reportOffered,
-                                                       SettingsPlatform platform);
+std::optional<SurfaceVoiceNotice> surfaceVoiceNoticeOf(
+    const l10n::AppLocalizations &l10n, const PrompterSession &session, const SpeechModelManager *models,
+    const ReportOffered &reportOffered, SettingsPlatform platform);
 
 /// The voice notice under the top bar: a rounded box, red for trouble and in
 /// the warning colour for a limit, with the message, the detail and a row of
