@@ -765,8 +765,10 @@ void PrompterSurface::Private::refreshNotice()
     const auto shown = surfaceVoiceNoticeOf(catalog(), *inputs.session, inputs.speechModels,
                                             inputs.reportOffered,
                                             inputs.platform.value_or(currentSettingsPlatform()));
+    const int before = notice->height();
     notice->setNotice(shown, inputs.session->followPhase());
-    layOut();
+    if (notice->heightForWidth(q->width()) != before)
+        layOut();
 }
 
 void PrompterSurface::Private::refreshBar()
@@ -994,6 +996,11 @@ ChromeFolding &PrompterSurface::chrome() const
 double PrompterSurface::chromeOpacity() const
 {
     return d->barFade->opacity();
+}
+
+bool PrompterSurface::foldedDotDrawn() const
+{
+    return d->dot->drawn();
 }
 
 DesktopPrompterModel &PrompterSurface::model() const

@@ -1,5 +1,6 @@
 #include "session_fakes.h"
 
+#include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/design/colors/color_math.h"
@@ -10,6 +11,7 @@
 #include "kestrovale/prompter/prompter_text.h"
 #include "kestrovale/prompter/reading_line_handle.h"
 #include "kestrovale/prompter/testing/fake_frame_clock.h"
+#include "kestrovale/prompter/version/version_blocks_view.h"
 #include "kestrovale/voice_trouble/system_settings_launcher.h"
 #include "kestrovale/windows/chrome_folding.h"
 #include "kestrovale/windows/prompter_display_store.h"
@@ -55,6 +57,35 @@ QRect differingBox(const QImage &a, const QImage &b)
             if (a.pixel(x, y) != b.pixel(x, y))
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+/// Show choices that name one version for this computer.
+class FixedTicks final : public StandingTicks
+{
+public:
+    std::optional<QString> language;
+    std::optional<QString> versionOf(const QString &deviceId) const override
+    {
+        return deviceId == thisComputer ? language : std::nullopt;
+    }
+};
+
+/// Two paragraphs with a German and a French version.
+Script translated()
+{
+    const auto version = [](const QString &lang, const QString &first, const QString &second) {
+        OrderedMap<VersionBlock> blocks;
+        blocks.insert(u"b1"_s, VersionBlock{.text = first});
+        blocks.insert(u"b2"_s, VersionBlock{.text = second});
+        return ScriptVersion{.lang = lang, .blocks = blocks};
+    };
+    return Script(ScriptFields{.id = u"s1"_s,
+                               .title = u"Talk"_s,
+                               .languageCode = u"en"_s,
+                               .text = u"one two three\n\nfour five six"_s,
+                               .blockIds = QStringList{u"b1"_s, u"b2"_s},
+                               .versions = {version(u"de"_s, u"eins"_s, u"zwei"_s),
+                                            version(u"fr"_s, u"un"_s, u"deux"_s)}});
 }
 
 class RecordingLauncher final : public SystemSettingsLauncher
@@ -343,6 +374,62 @@ TEST_F(PrompterSurfaceTest, AScreenWithoutASwitchHasNoFullScreenGlyph)
 {
     PrompterSurface *surface = surfaceOver(start(true));
     EXPECT_EQ(surface->part(u"reading-full-screen"_s), nullptr);
+}
+
+TEST_F(PrompterSurfaceTest, AVersionReplacesTheTextOnlyWhenTheReadIsLedFromTheEditor)
+{
+    auto ticks = std::make_shared<FixedTicks>();
+    ticks->language = u"de"_s;
+    engine.services().add<StandingTicks>(ticks);
+    PrompterReadServices services{.connectivity = &hub, .windows = &windows};
+    services.follow = [this](PrompterFollowSetup setup) {
+        auto made = std::make_unique<FakeFollow>(std::move(setup));
+        follow = made.get();
+        return made;
+    };
+    auto session = resultOf(PrompterSession::start(engine, translated(), std::move(services),
+                                                   {.onReadEnded = [](double) {}}));
+    sessions.append(session);
+    PrompterSurface *surface = surfaceOver(session);
+    // Not led from the editor: the script's own text, whatever is chosen.
+    EXPECT_NE(surface->text(), nullptr);
+    EXPECT_EQ(surface->versionSurface(), nullptr);
+
+    session->setLedFromEditor(true);
+    Q_EMIT ticks->changed();
+    ASSERT_NE(surface->versionSurface(), nullptr);
+    EXPECT_EQ(surface->text(), nullptr);
+    EXPECT_FALSE(surface->readingLine()->isVisible());
+    const QList<VersionBlockText> blocks = surface->versionSurface()->blocksView()->inputs().blocks;
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_EQ(blocks[1].text, u"zwei"_s);
+
+    ticks->language.reset();
+    Q_EMIT ticks->changed();
+    EXPECT_NE(surface->text(), nullptr);
+    EXPECT_EQ(surface->versionSurface(), nullptr);
+    EXPECT_TRUE(surface->readingLine()->isVisible());
+}
+
+TEST_F(PrompterSurfaceTest, TextOnlyLeavesNoDotForACalmStatusButKeepsTrouble)
+{
+    const auto session = start(true);
+    PrompterSurface *surface = surfaceOver(session);
+    surface->persist(surface->settings().copyWith({.chromeHiding = ChromeHiding::textOnly}));
+    if (!session->playing())
+        session->togglePlay();
+    follow->followPhase = FollowPhase::listening;
+    follow->status = FollowerStatus::tracking;
+    follow->report();
+    EXPECT_FALSE(surface->foldedDotDrawn())
+        << "tracking is calm: " << surface->part(u"reading-folded-dot"_s)->accessibleName().toStdString();
+    follow->followPhase = FollowPhase::error;
+    follow->report();
+    EXPECT_TRUE(surface->foldedDotDrawn()) << "trouble stays visible";
+    surface->persist(surface->settings().copyWith({.chromeHiding = ChromeHiding::minimal}));
+    follow->followPhase = FollowPhase::listening;
+    follow->report();
+    EXPECT_TRUE(surface->foldedDotDrawn()) << "minimal keeps the calm dot";
 }
 
 TEST_F(PrompterSurfaceTest, AReadWithoutWindowsHasNoDetachGlyph)

@@ -111,6 +111,8 @@ public:
     /// The top bar and the transport's opacity now (they fade over 300 ms).
     double chromeOpacity() const;
     DesktopPrompterModel &model() const;
+    /// The folded status dot draws a glyph (calm ones are left out under textOnly).
+    bool foldedDotDrawn() const;
     PrompterMirror *mirror() const;
     /// The prompter text; null while a language version is shown.
     PrompterText *text() const;
