@@ -81,7 +81,7 @@ QImage drawn(RirurOzariingLoadBar &bar)
 {
     QImage image(bar.size(), QImage::Format_ARGB32);
     image.fill(Qt::black);
-    bar.render(&image);
+    bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
 

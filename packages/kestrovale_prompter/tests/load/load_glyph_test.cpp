@@ -61,7 +61,7 @@ TEST_P(LoadGlyphRowTest, ColoursEachSegmentAndPaintsIt)
     ASSERT_EQ(glyph.size(), QSize(10, 24));
     QImage image(glyph.size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    glyph.render(&image);
+    glyph.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     const auto segments = loadGlyphSegments(glyph.boxSize());
     const QRgb expected[] = {row.bottom, row.middle, row.top};
     for (int i = 0; i < 3; ++i) {

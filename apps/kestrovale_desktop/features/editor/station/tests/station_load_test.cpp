@@ -109,7 +109,9 @@ TEST(StationLoad, ATapOpensTheCardBelowTheButtonAndTheNextClosesIt)
     EXPECT_EQ(popup->width(), StationLoad::cardWidth);
     const QPoint underButton = s.load->button()->mapToGlobal(QPoint(0, s.load->button()->height() + 6));
     EXPECT_EQ(popup->pos(), underButton);
-    EXPECT_EQ(card->headerValue(), u"30%"_s);
+    // The load is the two stages' sum; the engine row shows the recogniser's share.
+    EXPECT_EQ(card->headerValue(), u"40%"_s);
+    EXPECT_EQ(card->engineRow()->second, u"30%"_s);
     ASSERT_TRUE(card->engineRow());
     EXPECT_FALSE(card->engineRow()->first.isEmpty()) << "the pack's name";
     EXPECT_EQ(card->vezizAvorRow(), (std::pair{u"VezizAvor"_s, u"10%"_s}));

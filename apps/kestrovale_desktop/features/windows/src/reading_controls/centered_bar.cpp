@@ -89,6 +89,15 @@ void CenteredBar::setGap(int gap)
 
 void CenteredBar::setMiddle(QWidget *middle)
 {
+    // A widget taken back from the middle's own layout leaves it quietly
+    // (QLayout warns when it has to move a widget between layouts).
+    if (QLayout *current = m_items[middleSlot] ? m_items[middleSlot]->layout() : nullptr) {
+        const int index = current->indexOf(middle);
+        if (index >= 0)
+            delete current->takeAt(index);
+    }
+    if (m_items[middleSlot] && m_items[middleSlot]->widget() == middle)
+        return;
     addChildWidget(middle);
     replaceMiddle(new QWidgetItem(middle));
 }
@@ -99,19 +108,41 @@ void CenteredBar::setMiddle(QLayout *middle)
     replaceMiddle(middle);
 }
 
+namespace {
+
+void collectWidgets(QLayoutItem *item, QList<QWidget *> &into)
+{
+    if (!item)
+        return;
+    if (QWidget *widget = item->widget())
+        into.append(widget);
+    if (QLayout *layout = item->layout()) {
+        for (int i = 0; i < layout->count(); ++i)
+            collectWidgets(layout->itemAt(i), into);
+    }
+}
+
+} // namespace
+
 void CenteredBar::replaceMiddle(QLayoutItem *item)
 {
     QLayoutItem *old = std::exchange(m_items[middleSlot], item);
     if (old) {
+        // The old middle's widgets belong to the bar's widget: they go with
+        // it, except those the new middle keeps (a body now given an end).
+        QList<QWidget *> kept;
+        collectWidgets(item, kept);
+        QList<QWidget *> leaving;
+        collectWidgets(old, leaving);
         if (QLayout *layout = old->layout()) {
-            // Its widgets belong to the bar's widget: take them with it.
-            while (QLayoutItem *child = layout->takeAt(0)) {
-                delete child->widget();
+            while (QLayoutItem *child = layout->takeAt(0))
                 delete child;
-            }
         }
-        delete old->widget();
         delete old;
+        for (QWidget *widget : leaving) {
+            if (!kept.contains(widget))
+                delete widget;
+        }
     }
     invalidate();
 }

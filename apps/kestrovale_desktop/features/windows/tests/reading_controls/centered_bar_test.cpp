@@ -101,6 +101,7 @@ TEST(CenteredBar, IsAsHighAsItsHighestChildAndCentresEachChild)
     Bar bar(400, {50, 20}, {100, 36}, {50, 12});
     EXPECT_EQ(bar.layout->sizeHint().height(), 36);
     bar.window.resize(400, 36);
+    bar.layout->invalidate();
     bar.layout->activate();
     EXPECT_EQ(bar.leading->y(), 8);
     EXPECT_EQ(bar.middle->y(), 0);
@@ -136,6 +137,28 @@ TEST(CenteredBar, ANewMiddleReplacesTheOldOne)
     EXPECT_EQ(next->parentWidget(), &bar.window);
     EXPECT_EQ(next->geometry(), QRect(170, 5, 60, 30));
     EXPECT_EQ(bar.layout->count(), 3);
+}
+
+TEST(CenteredBar, AMiddleThatGainsAndLosesAnEndKeepsItsBody)
+{
+    Bar bar(400, {50, 30}, {100, 30}, {50, 30});
+    bar.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar.window));
+    QPointer<Box> body = bar.middle;
+    QPointer<Box> end = new Box({20, 20});
+    bar.layout->setMiddle(new HangingEnd(body, end));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(body.isNull());
+    EXPECT_EQ(end->parentWidget(), &bar.window);
+    EXPECT_TRUE(end->isVisible());
+    EXPECT_EQ(body->geometry(), QRect(150, 5, 100, 30));
+    EXPECT_EQ(end->geometry(), QRect(250, 10, 20, 20));
+
+    bar.layout->setMiddle(body.data());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(body.isNull());
+    EXPECT_TRUE(end.isNull()) << "the end left with the hanging layout";
+    EXPECT_EQ(body->geometry(), QRect(150, 5, 100, 30));
 }
 
 /// A bar whose middle is a body with an end hanging past it.

@@ -29,11 +29,12 @@ namespace {
 class ReadingTouchTransportTest : public VoiceReadFixture
 {
 protected:
-    std::shared_ptr<PrompterSession> read(FollowMode mode)
+    std::shared_ptr<PrompterSession> read(FollowMode mode, bool installed = true, bool paused = true)
     {
-        install(u"nemotron-3.5-streaming"_s);
+        if (installed)
+            install(u"nemotron-3.5-streaming"_s);
         return start(scriptIn({u"one two three four"_s}, {u"en"_s}), services(),
-                     {.initialMode = mode, .startPaused = true});
+                     {.initialMode = mode, .startPaused = paused});
     }
 
     ReadingTouchTransport *transportOver(const std::shared_ptr<PrompterSession> &session,
@@ -87,7 +88,7 @@ TEST_F(ReadingTouchTransportTest, TheBandShowsTheSpeedStepperOnlyInAutoScroll)
 
 TEST_F(ReadingTouchTransportTest, TheBandShowsTheDownloadOnlyWhileVoiceFollowingWaitsForItsPack)
 {
-    const auto session = read(FollowMode::rirurOzari);
+    const auto session = read(FollowMode::rirurOzari, false, false);
     ReadingTouchTransport *transport = transportOver(session);
     follow->followPhase = FollowPhase::preparingModel;
     const SpeechModelSpec english = *session->voiceModel();

@@ -40,7 +40,8 @@ public:
 
     int gap() const { return m_gap; }
     void setGap(int gap);
-    /// Replaces the middle; the old one's widgets are deleted.
+    /// Replaces the middle; the old one's widgets are deleted, except those
+    /// the new middle holds (the body of a new `HangingEnd`).
     void setMiddle(QWidget *middle);
     void setMiddle(QLayout *middle);
     QLayoutItem *middleItem() const { return m_items[1]; }
