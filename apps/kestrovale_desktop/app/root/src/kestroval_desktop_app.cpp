@@ -49,6 +49,8 @@ KestrovalDesktopApp::KestrovalDesktopApp(AppEngine &engine, QWidget *window)
 {
     m_themeTo = colorsOf(m_state.get());
     m_themeFrom = m_themeTo;
+    // The root paints the window's ground in the palette's window colour.
+    setAutoFillBackground(true);
     DeskThemeScope::install(this, m_themeTo);
     l10n::LocalizationScope::install(this, localeOf(m_state.get()));
 

@@ -35,6 +35,7 @@ QCoro::Task<void> showStartupFailureDialog(AppEngine &engine, QString reason)
     const l10n::AppLocalizations &texts = l10n::l10n(window);
     auto *box = new QMessageBox(QMessageBox::Critical, texts.startupFailedTitle(),
                                 texts.startupFailedDetail(reason), QMessageBox::Close);
+    box->setDefaultButton(QMessageBox::Close);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     auto closed = qCoro(box, &QDialog::finished);
