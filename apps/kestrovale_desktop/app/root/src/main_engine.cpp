@@ -1,8 +1,8 @@
 #include "kestrovale/root/main_engine.h"
 
-#include "first_screen_services.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/registration/configure_dependencies.h"
 #include "kestrovale/root/kestroval_desktop_app.h"
 #include "kestrovale/root/main_error_hooks.h"
 #include "kestrovale/root/main_window_start.h"
@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <stdexcept>
+
 #include <QCoroSignal>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +22,14 @@ using namespace Qt::StringLiterals;
 namespace kestrovale {
 
 namespace {
+
+QCoro::Task<void> configureOrThrow(AppEngine &engine)
+{
+    const auto configuring = configureDependencies(engine);
+    const Result<void, DependencyError> configured = co_await configuring;
+    if (!configured)
+        throw std::runtime_error(configured.error().text().toStdString());
+}
 
 QCoro::Task<void> showStartupFailureDialog(AppEngine &engine, QString reason)
 {
@@ -51,7 +61,7 @@ QCoro::Task<void> runMainEngine(AppEngine &engine, ToolkitErrorHook *errorHook, 
     QString failure;
     try {
         const auto configure = steps.configureDependencies ? steps.configureDependencies(engine)
-                                                           : configureFirstScreenServices(engine);
+                                                           : configureOrThrow(engine);
         co_await configure;
         if (!alive)
             co_return;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <QCoroTask>
+#include <QStringView>
 
 #include <optional>
 
@@ -22,6 +23,8 @@ class DesktopConnectivity : public QObject
     Q_OBJECT
 
 public:
+    static constexpr QStringView serviceKey = u"DesktopConnectivity";
+
     ~DesktopConnectivity() override = default;
 
     /// A host session exists.
