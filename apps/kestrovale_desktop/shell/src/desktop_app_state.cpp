@@ -78,6 +78,34 @@ void DesktopAppState::setLabsNotion(bool on)
     setFlag(labsNotionKey, on, labsNotion());
 }
 
+void DesktopAppState::setShellMode(ShellMode mode)
+{
+    ShellPlace place = m_place;
+    place.mode = mode;
+    setPlace(std::move(place));
+}
+
+void DesktopAppState::setShellView(const QString &view, const QString &projectId, const QString &scriptId)
+{
+    setPlace({.mode = m_place.mode, .view = view, .projectId = projectId, .scriptId = scriptId});
+}
+
+void DesktopAppState::openInEditor(const QString &scriptId)
+{
+    setPlace({.mode = m_place.mode,
+              .view = editorView.toString(),
+              .projectId = m_place.projectId,
+              .scriptId = scriptId});
+}
+
+void DesktopAppState::setPlace(ShellPlace place)
+{
+    if (place == m_place)
+        return;
+    m_place = std::move(place);
+    Q_EMIT changed();
+}
+
 void DesktopAppState::setFlag(QStringView key, bool on, bool current)
 {
     if (on == current)
