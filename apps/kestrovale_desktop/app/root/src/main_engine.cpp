@@ -1,6 +1,7 @@
 #include "kestrovale/root/main_engine.h"
 
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/root/running_engine.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/registration/configure_dependencies.h"
 #include "kestrovale/root/kestroval_desktop_app.h"
@@ -91,12 +92,12 @@ QCoro::Task<void> runMainEngine(AppEngine &engine, ToolkitErrorHook *errorHook, 
         QCoreApplication::exit(1);
 }
 
-std::unique_ptr<AppEngine> startMainEngine(const EngineInit &init, std::shared_ptr<EngineScope> scope,
+std::unique_ptr<QObject> startMainEngine(const EngineInit &init, std::shared_ptr<EngineScope> scope,
                                            MainEngineSteps steps)
 {
     auto engine = std::make_unique<AppEngine>(init, std::move(scope), init.preferences);
     detach(runMainEngine(*engine, init.errorHook, std::move(steps)), u"main engine start"_s);
-    return engine;
+    return std::make_unique<RunningEngine>(std::move(engine));
 }
 
 } // namespace kestrovale

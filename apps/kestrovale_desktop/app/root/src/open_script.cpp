@@ -1,17 +1,16 @@
 #include "kestrovale/root/open_script.h"
 
-#include "kestrovale/design/notices/kestrovale_notice_host.h"
-#include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/engine/detach.h"
+#include "kestrovale/windows/prompt_window.h"
+
+#include <QPointer>
 
 namespace kestrovale {
 
 OpenScript openScriptFromLibrary()
 {
     return [](QWidget *context, const Script &script) {
-        // The prompter screen is not part of this build: say which text
-        // was asked for, so the press is not lost without a word.
-        showKestrovaleNotice(context, l10n::l10n(context).actionPrompter() + QStringLiteral(": ")
-                                          + script.titleOrOpening());
+        detach(showPromptWindow(QPointer<QWidget>(context), script), QStringLiteral("a read from the library"));
     };
 }
 

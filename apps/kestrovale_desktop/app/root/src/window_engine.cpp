@@ -1,6 +1,7 @@
 #include "kestrovale/root/window_engine.h"
 
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/root/running_engine.h"
 #include "kestrovale/platform/window_host_channel.h"
 #include "kestrovale/stand_ins/stand_in_desktop_window_app.h"
 
@@ -32,12 +33,12 @@ QCoro::Task<void> runWindowEngine(AppEngine &engine, WindowEngineSteps steps)
     new StandInDesktopWindowApp(engine, view());
 }
 
-std::unique_ptr<AppEngine> startWindowEngine(const EngineInit &init, std::shared_ptr<EngineScope> scope,
+std::unique_ptr<QObject> startWindowEngine(const EngineInit &init, std::shared_ptr<EngineScope> scope,
                                              WindowEngineSteps steps)
 {
     auto engine = std::make_unique<AppEngine>(init, std::move(scope), init.preferences);
     detach(runWindowEngine(*engine, std::move(steps)), u"window engine start"_s);
-    return engine;
+    return std::make_unique<RunningEngine>(std::move(engine));
 }
 
 } // namespace kestrovale

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLayout>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QVariantAnimation>
@@ -166,6 +167,32 @@ TEST_F(MainEngineTest, TheFirstScreenListsTheLibrarySeededWithTheDemo)
     EXPECT_TRUE(order.contains(u"DesktopAppState"_s));
     EXPECT_TRUE(order.contains(u"ScriptRepository"_s));
     EXPECT_TRUE(QDir(data.filePath(u"scripts"_s)).exists());
+}
+
+TEST_F(MainEngineTest, EndingTheEngineTakesItsScreensDownBeforeItsServices)
+{
+    QWidget window;
+    FakeWindowManagement windowManager;
+    const EngineInit init{.endpoint = t.host.engineEnd(),
+                          .plugins = {.windowManager = &windowManager},
+                          .window = &window,
+                          .preferences = std::make_shared<PreferenceBackend>(
+                              PreferenceBackendSettings{.file = data.filePath(u"prefs.json"_s)})};
+    const QString folder = data.path();
+    std::unique_ptr<QObject> running = startMainEngine(
+        init, std::make_shared<EngineScope>(),
+        {.configureDependencies = [folder](AppEngine &engine) { return firstScreenServices(engine, folder); }});
+    StandInDesktopMenuBar *screen = nullptr;
+    ASSERT_TRUE(spinWhileWaiting(
+        [&] {
+            screen = window.findChild<StandInDesktopMenuBar *>();
+            return screen && !screen->scripts().isEmpty();
+        },
+        std::chrono::seconds(20)));
+    running.reset();
+    EXPECT_EQ(window.findChild<KestrovalDesktopApp *>(), nullptr);
+    EXPECT_EQ(window.layout(), nullptr);
+    drainEvents();
 }
 
 TEST_F(MainEngineTest, TheRootFollowsTheThemeAndLanguageOfTheAppState)

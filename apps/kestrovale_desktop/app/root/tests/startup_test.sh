@@ -4,7 +4,8 @@
 # appears within 10 s, 1280x820 and centred; the window manager cannot make
 # it smaller than 960x640; a placement left on one run is restored on the
 # next; a start-up that fails shows its dialog and ends with 1 once it is
-# closed. Screenshots of the first window go to the output folder.
+# closed. Screenshots of the first window and of the prompter opened from
+# it go to the output folder.
 # Usage: startup_test.sh <kestrovale_desktop> <output folder>
 set -euo pipefail
 program=$1
@@ -95,6 +96,15 @@ echo "first window: ${w}x${h} at $x,$y"
 wait_until 100 test -n "$(ls "$work/home/data/Kestrovale/scripts" 2>/dev/null)" || fail "no demo text in the library"
 sleep 1
 import -window root "$out/first_window.png"
+
+# The first text opens in the prompter with a double click; Escape takes it
+# off the window again.
+xdotool mousemove --window "$window" 300 140 click --repeat 2 --delay 80 1
+sleep 1.5
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended when a text was opened"
+import -window root "$out/prompter.png"
+xdotool key --clearmodifiers Escape
+sleep 0.5
 
 xdotool windowsize "$window" 600 400
 sleep 1  # the window manager answers the request

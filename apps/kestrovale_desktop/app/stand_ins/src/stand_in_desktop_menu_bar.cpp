@@ -7,6 +7,7 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/window_management.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/windows/main_window_read.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -82,11 +83,14 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     }
     column->addWidget(m_titleBar);
 
-    auto *body = new QVBoxLayout;
+    // The page under the title bar; a read opened from it is shown over it
+    // while the page stays alive underneath.
+    auto *page = new QWidget;
+    auto *body = new QVBoxLayout(page);
     body->setContentsMargins(32, 16, 32, 24);
     body->setSpacing(12);
     auto *headingRow = new QHBoxLayout;
-    m_heading = new QLabel(this);
+    m_heading = new QLabel(page);
     QFont headingFont = m_heading->font();
     headingFont.setPixelSize(26);
     headingFont.setWeight(QFont::Bold);
@@ -94,11 +98,11 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     headingRow->addWidget(m_heading);
     headingRow->addStretch(1);
     m_openButton = new DeskButton(
-        QString(), [this] { openSelected(); }, DeskButtonOptions{.icon = u"play"_s}, this);
+        QString(), [this] { openSelected(); }, DeskButtonOptions{.icon = u"play"_s}, page);
     headingRow->addWidget(m_openButton);
     body->addLayout(headingRow);
 
-    m_list = new QListWidget(this);
+    m_list = new QListWidget(page);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSpacing(2);
     m_list->setWordWrap(true);
@@ -108,7 +112,7 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     m_list->setFont(rowFont);
     connect(m_list, &QListWidget::itemActivated, this, [this] { openSelected(); });
     body->addWidget(m_list, 1);
-    column->addLayout(body, 1);
+    column->addWidget(new MainWindowReadHost(MainWindowRead::of(engine), page, this), 1);
     retranslate();
 
     if (const auto repository = engine.services().find<ScriptRepository>()) {

@@ -27,7 +27,7 @@ struct WindowEngineSteps {
 /// once the root runs or the window was given up.
 QCoro::Task<void> runWindowEngine(AppEngine &engine, WindowEngineSteps steps = {});
 
-std::unique_ptr<AppEngine> startWindowEngine(const EngineInit &init, std::shared_ptr<EngineScope> scope,
+std::unique_ptr<QObject> startWindowEngine(const EngineInit &init, std::shared_ptr<EngineScope> scope,
                                              WindowEngineSteps steps = {});
 
 } // namespace kestrovale

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "kestrovale/desktop_engine/app_engine.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace kestrovale {
+
+/// What the host holds of one engine: deleting it ends the engine. The
+/// widgets the app put in the engine's window go first, while the services
+/// they stand on are still there; then the engine with its services.
+class RunningEngine final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RunningEngine(std::unique_ptr<AppEngine> engine);
+    ~RunningEngine() override;
+
+    AppEngine &engine() const { return *m_engine; }
+
+private:
+    std::unique_ptr<AppEngine> m_engine;
+    QPointer<QWidget> m_window;
+};
+
+} // namespace kestrovale
