@@ -155,6 +155,7 @@ public:
             throw std::runtime_error("follower refused");
     }
     void beginScrub() override { calls.append(QStringLiteral("scrub")); }
+    void dismissVoiceNotice() override { calls.append(QStringLiteral("dismiss notice")); }
     void dispose() override { calls.append(QStringLiteral("dispose")); }
 
     void report() { Q_EMIT changed(); }

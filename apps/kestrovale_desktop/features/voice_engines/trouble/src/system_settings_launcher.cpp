@@ -47,8 +47,12 @@ LinuxSettingsLauncher::LinuxSettingsLauncher(LinuxSettingsLauncherSettings setti
     }
 }
 
-bool LinuxSettingsLauncher::open(SystemSettingsPage)
+bool LinuxSettingsLauncher::open(SystemSettingsPage page)
 {
+    // Linux has no dictation switch: sending the reader to the sound
+    // settings for it would show a page that cannot help.
+    if (page == SystemSettingsPage::dictation)
+        return false;
     const std::optional<SettingsCommand> command = soundSettingsCommandFor(*m_settings.desktops);
     if (!command || !m_settings.installed(command->program))
         return false;

@@ -42,9 +42,10 @@ struct LinuxSettingsLauncherSettings {
     std::function<bool(const SettingsCommand &command)> start;
 };
 
-/// Linux has no microphone privacy or dictation page: every page opens the
-/// desktop's sound settings, where the input and its level are chosen,
-/// when the desktop is known and its settings program is installed.
+/// Linux has no microphone privacy or dictation page: the microphone and
+/// sound pages open the desktop's sound settings, where the input and its
+/// level are chosen, when the desktop is known and its settings program is
+/// installed; the dictation page opens nothing.
 class LinuxSettingsLauncher final : public SystemSettingsLauncher
 {
 public:

@@ -1,0 +1,53 @@
+#include "kestrovale/settings/settings_modal.h"
+
+#include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/engine/testing/fake_host.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale {
+namespace {
+
+struct Engine {
+    QTemporaryDir folder;
+    testing::FakeHost host;
+    QStringList lines;
+    AppEngine engine{EngineInit{.endpoint = host.engineEnd()}, std::make_shared<EngineScope>(),
+                     std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                         .file = folder.filePath(u"preferences.json"_s)}),
+                     AppEngineSettings{.diagnostics = [this](const QString &line) { lines.append(line); }}};
+};
+
+TEST(SettingsModal, OpensTheRegisteredWindowAtTheSection)
+{
+    Engine made;
+    QList<SettingsSection> opened;
+    QWidget context;
+    QWidget *seenContext = nullptr;
+    made.engine.services().add(std::make_shared<SettingsWindowOpener>(SettingsWindowOpener{
+        .open = [&](QWidget *at, SettingsSection section) {
+            seenContext = at;
+            opened.append(section);
+        }}));
+    EXPECT_TRUE(showSettingsModal(&made.engine, &context, SettingsSection::voice));
+    EXPECT_EQ(opened, QList{SettingsSection::voice});
+    EXPECT_EQ(seenContext, &context);
+}
+
+TEST(SettingsModal, WithoutASettingsWindowItSaysSoAndOpensNothing)
+{
+    Engine made;
+    QWidget context;
+    EXPECT_FALSE(showSettingsModal(&made.engine, &context, SettingsSection::voice));
+    EXPECT_EQ(made.lines, QStringList{u"[settings] no settings window for the section voice"_s});
+    // A widget of no engine has nowhere to go.
+    EXPECT_FALSE(showSettingsModal(&context, SettingsSection::voice));
+}
+
+} // namespace
+} // namespace kestrovale
