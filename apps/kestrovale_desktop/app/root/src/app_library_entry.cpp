@@ -27,7 +27,7 @@ QObject *startEngine(const char *which, Start start)
         return start().release();
     } catch (...) {
         qWarning().noquote() << u"[start] the %1 engine could not be made: "_s.arg(QLatin1StringView(which))
-                                    + describeCurrentException();
+                + describeCurrentException();
         return nullptr;
     }
 }

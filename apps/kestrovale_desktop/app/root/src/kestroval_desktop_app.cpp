@@ -68,7 +68,8 @@ KestrovalDesktopApp::KestrovalDesktopApp(AppEngine &engine, QWidget *window)
     QWidget *content = m_firstScreen;
     if (const auto gate = engine.services().find<DeskUpdateGate>())
         content = new DeskUpdateHost(engine, *gate, content, updateBusy(),
-                                     DeskUpdateHostSettings{.launch = DeskUpdateHost::hostLaunch(engine)}, this);
+                                     DeskUpdateHostSettings{.launch = DeskUpdateHost::hostLaunch(engine)},
+                                     this);
     new KestrovaleNoticeHost(content, {}, [](const QWidget *context) { return deskNoticeStyle(context); });
     if (const auto review = engine.services().find<DesktopReviewPrompt>())
         content = new DesktopReviewHost(engine, *review, content, DesktopReviewHostSettings{}, this);

@@ -8,6 +8,8 @@
 #include "kestrovale/root/main_error_hooks.h"
 #include "kestrovale/root/main_window_start.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/speech/speech_presence.h"
+#include "kestrovale/windows/prompter_surface.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -66,11 +68,16 @@ QCoro::Task<void> runMainEngine(AppEngine &engine, ToolkitErrorHook *errorHook, 
         co_await configure;
         if (!alive)
             co_return;
+        // The voice-presence model is copied out of the app's assets in the
+        // background, so the first read does not wait for it.
+        if (const auto presence = engine.services().find<SpeechPresenceModel>())
+            (void)presence->ready();
         installMainErrorHooks(engine, errorHook);
         RestoredPlacement restored = restoreMainWindowPlacement(engine);
         MainWindowOptions options = MainWindowOptions::from(restored.bounds);
         detach(runMainWindowSequence(engine, std::move(options), std::move(restored)),
                u"main window sequence"_s);
+        installPrompterSurface(engine);
         new KestrovalDesktopApp(engine, engine.window());
         co_return;
     } catch (...) {
@@ -93,7 +100,7 @@ QCoro::Task<void> runMainEngine(AppEngine &engine, ToolkitErrorHook *errorHook, 
 }
 
 std::unique_ptr<QObject> startMainEngine(const EngineInit &init, std::shared_ptr<EngineScope> scope,
-                                           MainEngineSteps steps)
+                                         MainEngineSteps steps)
 {
     auto engine = std::make_unique<AppEngine>(init, std::move(scope), init.preferences);
     detach(runMainEngine(*engine, init.errorHook, std::move(steps)), u"main engine start"_s);

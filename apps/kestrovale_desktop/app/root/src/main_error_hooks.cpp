@@ -48,7 +48,8 @@ std::terminate_handler terminateBefore = nullptr;
 
 } // namespace
 
-ToolkitErrorHook::Handler mainToolkitErrorHandler(ReviewPromptLookup review, ToolkitErrorHook::Handler previous)
+ToolkitErrorHook::Handler mainToolkitErrorHandler(ReviewPromptLookup review,
+                                                  ToolkitErrorHook::Handler previous)
 {
     return [review = std::move(review), previous = std::move(previous)](const ToolkitError &error) {
         if (!error.silent)

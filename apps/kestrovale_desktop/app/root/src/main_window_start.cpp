@@ -32,7 +32,8 @@ class RecorderHolder final : public QObject
 public:
     RecorderHolder(AppEngine &engine, WindowManagement *window)
         : QObject(&engine), recorder(engine.preferences(), window, engine.sharedTimers())
-    {}
+    {
+    }
     WindowPlacementRecorder recorder;
 };
 
@@ -42,8 +43,8 @@ RestoredPlacement restoreMainWindowPlacement(AppEngine &engine)
 {
     RestoredPlacement restored;
     try {
-        restored.placement
-            = WindowPlacement::decode(engine.preferences().getText(WindowPlacement::preferenceKey.toString()));
+        restored.placement = WindowPlacement::decode(
+            engine.preferences().getText(WindowPlacement::preferenceKey.toString()));
         restored.bounds = restoredBounds(restored.placement, workAreasOf(engine));
     } catch (...) {
         restored.bounds.reset();

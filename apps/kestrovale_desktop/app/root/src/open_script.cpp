@@ -10,7 +10,8 @@ namespace kestrovale {
 OpenScript openScriptFromLibrary()
 {
     return [](QWidget *context, const Script &script) {
-        detach(showPromptWindow(QPointer<QWidget>(context), script), QStringLiteral("a read from the library"));
+        detach(showPromptWindow(QPointer<QWidget>(context), script),
+               QStringLiteral("a read from the library"));
     };
 }
 

@@ -7,7 +7,8 @@ namespace kestrovale {
 
 RunningEngine::RunningEngine(std::unique_ptr<AppEngine> engine)
     : m_engine(std::move(engine)), m_window(m_engine->window())
-{}
+{
+}
 
 RunningEngine::~RunningEngine()
 {

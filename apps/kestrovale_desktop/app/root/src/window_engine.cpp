@@ -19,7 +19,8 @@ QCoro::Task<void> runWindowEngine(AppEngine &engine, WindowEngineSteps steps)
     while (!view()) {
         if (waited >= steps.viewLimit) {
             const QString id = engine.arguments().value(0);
-            qWarning().noquote() << u"[window] "_s + id + u": no view after %1 ms, closing the window"_s.arg(waited.count());
+            qWarning().noquote() << u"[window] "_s + id
+                    + u": no view after %1 ms, closing the window"_s.arg(waited.count());
             const auto closing = WindowHostChannel::closeSelf(engine.endpoint());
             co_await closing;
             co_return;
@@ -34,7 +35,7 @@ QCoro::Task<void> runWindowEngine(AppEngine &engine, WindowEngineSteps steps)
 }
 
 std::unique_ptr<QObject> startWindowEngine(const EngineInit &init, std::shared_ptr<EngineScope> scope,
-                                             WindowEngineSteps steps)
+                                           WindowEngineSteps steps)
 {
     auto engine = std::make_unique<AppEngine>(init, std::move(scope), init.preferences);
     detach(runWindowEngine(*engine, std::move(steps)), u"window engine start"_s);

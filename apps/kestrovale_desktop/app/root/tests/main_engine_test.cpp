@@ -60,7 +60,8 @@ QCoro::Task<void> firstScreenServices(AppEngine &engine, QString folder)
 {
     engine.services().add(std::make_shared<DesktopAppState>(engine.preferences()));
     auto library = std::make_shared<FileScriptRepository>(
-        folder + u"/scripts"_s, FileScriptRepositorySettings{.seedDemoContent = true, .seedForComputer = true});
+        folder + u"/scripts"_s,
+        FileScriptRepositorySettings{.seedDemoContent = true, .seedForComputer = true});
     engine.services().addAs<ScriptRepository>(library);
     engine.services().add(library);
     co_return;
@@ -112,7 +113,8 @@ TEST_F(MainEngineTest, TheFailureDialogNamesTheReasonAndTheProgramEndsOnceItIsCl
     drainEvents();
     EXPECT_FALSE(exitCode.has_value());
     box->done(QMessageBox::Close);
-    ASSERT_TRUE(spinWhileWaiting([&] { return done; }, std::chrono::seconds(5))) << "exit " << exitCode.value_or(-1);
+    ASSERT_TRUE(spinWhileWaiting([&] { return done; }, std::chrono::seconds(5)))
+        << "exit " << exitCode.value_or(-1);
     EXPECT_EQ(exitCode, 1);
 }
 
@@ -133,8 +135,10 @@ TEST_F(MainEngineTest, WithoutASavedPlacementTheWindowOpensCentredAtItsDefaultSi
 
 TEST_F(MainEngineTest, ASavedPlacementOnAPresentDisplayIsRestoredAndMaximised)
 {
-    t.displays.shown = {DisplayInfo{.id = u"HDMI-1"_s, .frame = {0, 0, 1920, 1080}, .visible = {0, 0, 1920, 1050}}};
-    resultOf(t.engine->preferences().setText(WindowPlacement::preferenceKey.toString(), u"100,50,1400,900,max"_s));
+    t.displays.shown = {
+        DisplayInfo{.id = u"HDMI-1"_s, .frame = {0, 0, 1920, 1080}, .visible = {0, 0, 1920, 1050}}};
+    resultOf(t.engine->preferences().setText(WindowPlacement::preferenceKey.toString(),
+                                             u"100,50,1400,900,max"_s));
     start();
     const QStringList &calls = t.windowManager.calls;
     EXPECT_FALSE(calls.contains(u"center"_s));
@@ -145,8 +149,10 @@ TEST_F(MainEngineTest, ASavedPlacementOnAPresentDisplayIsRestoredAndMaximised)
 
 TEST_F(MainEngineTest, APlacementOnNoPresentDisplayOpensCentredYetStillMaximised)
 {
-    t.displays.shown = {DisplayInfo{.id = u"eDP-1"_s, .frame = {0, 0, 1280, 800}, .visible = {0, 0, 1280, 800}}};
-    resultOf(t.engine->preferences().setText(WindowPlacement::preferenceKey.toString(), u"5000,3000,1400,900,max"_s));
+    t.displays.shown = {
+        DisplayInfo{.id = u"eDP-1"_s, .frame = {0, 0, 1280, 800}, .visible = {0, 0, 1280, 800}}};
+    resultOf(t.engine->preferences().setText(WindowPlacement::preferenceKey.toString(),
+                                             u"5000,3000,1400,900,max"_s));
     start();
     const QStringList &calls = t.windowManager.calls;
     EXPECT_TRUE(calls.contains(u"center"_s));
@@ -176,12 +182,13 @@ TEST_F(MainEngineTest, EndingTheEngineTakesItsScreensDownBeforeItsServices)
     const EngineInit init{.endpoint = t.host.engineEnd(),
                           .plugins = {.windowManager = &windowManager},
                           .window = &window,
-                          .preferences = std::make_shared<PreferenceBackend>(
-                              PreferenceBackendSettings{.file = data.filePath(u"prefs.json"_s)})};
+                          .preferences = std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                              .file = data.filePath(u"prefs.json"_s)})};
     const QString folder = data.path();
-    std::unique_ptr<QObject> running = startMainEngine(
-        init, std::make_shared<EngineScope>(),
-        {.configureDependencies = [folder](AppEngine &engine) { return firstScreenServices(engine, folder); }});
+    std::unique_ptr<QObject> running = startMainEngine(init, std::make_shared<EngineScope>(),
+                                                       {.configureDependencies = [folder](AppEngine &engine) {
+                                                           return firstScreenServices(engine, folder);
+                                                       }});
     StandInDesktopMenuBar *screen = nullptr;
     ASSERT_TRUE(spinWhileWaiting(
         [&] {

@@ -27,7 +27,7 @@ protected:
     bool crashNoted() const
     {
         return t.engine->preferences().getInt(DesktopReviewPrompt::lastCrashAtKey.toString()).has_value()
-               || t.engine->preferences().getText(DesktopReviewPrompt::lastCrashAtKey.toString()).has_value();
+            || t.engine->preferences().getText(DesktopReviewPrompt::lastCrashAtKey.toString()).has_value();
     }
     ReviewPromptLookup lookup()
     {
@@ -47,8 +47,9 @@ TEST_F(MainErrorHooksTest, ToolkitErrorsNoteTheCrashUnlessSilentAndAlwaysReachTh
     for (const Case &c : {Case{.silent = true, .noted = false}, Case{.silent = false, .noted = true}}) {
         resultOf(t.engine->preferences().remove(DesktopReviewPrompt::lastCrashAtKey.toString()));
         QStringList previous;
-        const auto handler = mainToolkitErrorHandler(
-            lookup(), [&previous](const ToolkitError &error) { previous.append(error.description); });
+        const auto handler = mainToolkitErrorHandler(lookup(), [&previous](const ToolkitError &error) {
+            previous.append(error.description);
+        });
         handler({.description = u"boom"_s, .context = u"event dispatch"_s, .silent = c.silent});
         EXPECT_EQ(crashNoted(), c.noted) << "silent " << c.silent;
         EXPECT_EQ(previous, QStringList{u"boom"_s}) << "silent " << c.silent;
@@ -61,7 +62,8 @@ TEST_F(MainErrorHooksTest, APlatformErrorWithoutAPreviousHandlerIsNotHandled)
     EXPECT_FALSE(alone({.description = u"boom"_s}));
     EXPECT_TRUE(crashNoted());
     for (const bool answer : {true, false}) {
-        const auto chained = mainPlatformErrorHandler(lookup(), [answer](const PlatformError &) { return answer; });
+        const auto chained = mainPlatformErrorHandler(lookup(),
+                                                      [answer](const PlatformError &) { return answer; });
         EXPECT_EQ(chained({.description = u"boom"_s}), answer);
     }
 }
@@ -69,7 +71,8 @@ TEST_F(MainErrorHooksTest, APlatformErrorWithoutAPreviousHandlerIsNotHandled)
 TEST_F(MainErrorHooksTest, WithoutAReviewPromptErrorsOnlyReachThePreviousHandlers)
 {
     int reached = 0;
-    const auto toolkit = mainToolkitErrorHandler([] { return nullptr; }, [&reached](const ToolkitError &) { ++reached; });
+    const auto toolkit = mainToolkitErrorHandler([] { return nullptr; },
+                                                 [&reached](const ToolkitError &) { ++reached; });
     toolkit({.description = u"boom"_s});
     EXPECT_EQ(reached, 1);
     EXPECT_FALSE(crashNoted());
@@ -85,13 +88,16 @@ TEST_F(MainErrorHooksTest, InstalledHooksKeepTheHandlerBeforeAndCatchErrorsOfDet
 {
     ToolkitErrorHook hook;
     QStringList before;
-    hook.exchange([&before](const ToolkitError &error) { before.append(error.context + u": "_s + error.description); });
+    hook.exchange([&before](const ToolkitError &error) {
+        before.append(error.context + u": "_s + error.description);
+    });
     installMainErrorHooks(*t.engine, &hook);
 
     hook.report({.description = u"thrown in a handler"_s, .context = u"event dispatch"_s});
     EXPECT_TRUE(crashNoted());
     detach(failingTask(), u"sync"_s);
-    EXPECT_EQ(before, (QStringList{u"event dispatch: thrown in a handler"_s, u"sync: lost in the background"_s}));
+    EXPECT_EQ(before,
+              (QStringList{u"event dispatch: thrown in a handler"_s, u"sync: lost in the background"_s}));
 }
 
 } // namespace

@@ -52,11 +52,11 @@ struct RootTestEngine {
                        .plugins = {.displayList = &displays, .windowManager = &windowManager},
                        .window = window.get()},
             std::make_shared<EngineScope>(),
-            std::make_shared<PreferenceBackend>(
-                PreferenceBackendSettings{.file = folder.filePath(QStringLiteral("preferences.json"))}),
-            AppEngineSettings{.clock = clock,
-                              .timers = clock,
-                              .diagnostics = [this](const QString &line) { lines.append(line); }});
+            std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                .file = folder.filePath(QStringLiteral("preferences.json"))}),
+            AppEngineSettings{.clock = clock, .timers = clock, .diagnostics = [this](const QString &line) {
+                                  lines.append(line);
+                              }});
     }
     ~RootTestEngine()
     {

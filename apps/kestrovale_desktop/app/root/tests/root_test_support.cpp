@@ -14,7 +14,8 @@ QtMessageHandler previousHandler = nullptr;
 WarningLog::WarningLog()
 {
     keptWarnings.clear();
-    previousHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+    previousHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &,
+                                                const QString &text) {
         if (type == QtWarningMsg || type == QtCriticalMsg)
             keptWarnings.append(text);
     });

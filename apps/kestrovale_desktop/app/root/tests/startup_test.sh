@@ -143,8 +143,9 @@ start_program run3 XDG_DATA_HOME="$work/not-a-folder"
 dialog=$(wait_for_window "Kestrovale couldn't start" 100) || fail "no dialog for a start that failed"
 xdotool search --onlyvisible --name '^Kestrovale$' >/dev/null 2>&1 && fail "the main window shows after a failed start"
 import -window root "$out/startup_failed.png"
-xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-xdotool key --clearmodifiers Return
+# Closed as a user would: its Close button.
+read -r dx dy dw dh < <(geometry "$dialog")
+xdotool mousemove $((dx + dw - 45)) $((dy + dh - 24)) click 1
 wait_until 100 bash -c "! kill -0 $program_pid 2>/dev/null" || fail "the program lingers after its failure was shown"
 status=0
 wait "$program_pid" || status=$?

@@ -60,7 +60,12 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     WindowManagement *window = engine.plugins().windowManager;
     const DeskIconButtonOptions caption{.iconSize = 15, .boxSize = 32};
     m_minimize = new DeskIconButton(
-        u"minus"_s, [window] { if (window) window->minimize(); }, caption, m_titleBar);
+        u"minus"_s,
+        [window] {
+            if (window)
+                window->minimize();
+        },
+        caption, m_titleBar);
     m_maximize = new DeskIconButton(
         u"window_maximize"_s,
         [window] {
@@ -73,7 +78,12 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
         },
         caption, m_titleBar);
     m_close = new DeskIconButton(
-        u"close"_s, [window] { if (window) window->close(); }, caption, m_titleBar);
+        u"close"_s,
+        [window] {
+            if (window)
+                window->close();
+        },
+        caption, m_titleBar);
     bar->addWidget(m_minimize);
     bar->addWidget(m_maximize);
     bar->addWidget(m_close);
@@ -132,8 +142,8 @@ void StandInDesktopMenuBar::showScripts(QList<Script> scripts)
     std::stable_sort(scripts.begin(), scripts.end(),
                      [](const Script &a, const Script &b) { return b.updatedAt().isBefore(a.updatedAt()); });
     const QString selected = m_list->currentRow() >= 0 && m_list->currentRow() < m_scripts.size()
-                                 ? m_scripts.at(m_list->currentRow()).id()
-                                 : QString();
+        ? m_scripts.at(m_list->currentRow()).id()
+        : QString();
     m_scripts = std::move(scripts);
     m_list->clear();
     int keep = m_scripts.isEmpty() ? -1 : 0;

@@ -33,6 +33,6 @@ QCoro::Task<void> runMainEngine(AppEngine &engine, ToolkitErrorHook *errorHook, 
 /// The engine of the main window for the host's `EngineInit`; `runMainEngine`
 /// runs on it without being waited for.
 std::unique_ptr<QObject> startMainEngine(const EngineInit &init, std::shared_ptr<EngineScope> scope,
-                                           MainEngineSteps steps = {});
+                                         MainEngineSteps steps = {});
 
 } // namespace kestrovale

@@ -29,7 +29,8 @@ using PlatformErrorHandler = std::function<bool(const PlatformError &error)>;
 /// The toolkit hook of the main engine: unless the error is silent, a
 /// registered `DesktopReviewPrompt` notes the crash; then the previous
 /// handler, if any, gets the error.
-ToolkitErrorHook::Handler mainToolkitErrorHandler(ReviewPromptLookup review, ToolkitErrorHook::Handler previous);
+ToolkitErrorHook::Handler mainToolkitErrorHandler(ReviewPromptLookup review,
+                                                  ToolkitErrorHook::Handler previous);
 
 /// The platform hook of the main engine: a registered `DesktopReviewPrompt`
 /// notes the crash (silent or not); then the previous handler decides.

@@ -28,6 +28,6 @@ struct WindowEngineSteps {
 QCoro::Task<void> runWindowEngine(AppEngine &engine, WindowEngineSteps steps = {});
 
 std::unique_ptr<QObject> startWindowEngine(const EngineInit &init, std::shared_ptr<EngineScope> scope,
-                                             WindowEngineSteps steps = {});
+                                           WindowEngineSteps steps = {});
 
 } // namespace kestrovale
