@@ -49,11 +49,12 @@ QCoro::Task<void> showStartupFailureDialog(AppEngine &engine, QString reason)
     auto *box = new QMessageBox(QMessageBox::Critical, texts.startupFailedTitle(),
                                 texts.startupFailedDetail(reason), QMessageBox::Close);
     box->setDefaultButton(QMessageBox::Close);
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
+    // The box lives until the wait is over: the wait resumes through it.
     auto closed = qCoro(box, &QDialog::finished);
     box->open();
     co_await closed;
+    box->deleteLater();
 }
 
 } // namespace
@@ -104,7 +105,7 @@ std::unique_ptr<QObject> startMainEngine(const EngineInit &init, std::shared_ptr
 {
     auto engine = std::make_unique<AppEngine>(init, std::move(scope), init.preferences);
     detach(runMainEngine(*engine, init.errorHook, std::move(steps)), u"main engine start"_s);
-    return std::make_unique<RunningEngine>(std::move(engine));
+    return std::make_unique<RunningEngine>(std::move(engine), RunningEngine::AtEnd::kept);
 }
 
 } // namespace kestrovale

@@ -3,10 +3,23 @@
 #include <QLayout>
 #include <QWidget>
 
+#include <vector>
+
 namespace kestrovale {
 
-RunningEngine::RunningEngine(std::unique_ptr<AppEngine> engine)
-    : m_engine(std::move(engine)), m_window(m_engine->window())
+namespace {
+
+// Engines kept to the end of the process, still reachable from here.
+std::vector<AppEngine *> &keptEngines()
+{
+    static std::vector<AppEngine *> kept;
+    return kept;
+}
+
+} // namespace
+
+RunningEngine::RunningEngine(std::unique_ptr<AppEngine> engine, AtEnd atEnd)
+    : m_engine(std::move(engine)), m_window(m_engine->window()), m_atEnd(atEnd)
 {
 }
 
@@ -18,7 +31,10 @@ RunningEngine::~RunningEngine()
         qDeleteAll(m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
         delete m_window->layout();
     }
-    m_engine.reset();
+    if (m_atEnd == AtEnd::kept)
+        keptEngines().push_back(m_engine.release());
+    else
+        m_engine.reset();
 }
 
 } // namespace kestrovale
