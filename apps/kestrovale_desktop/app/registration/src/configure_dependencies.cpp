@@ -1,5 +1,7 @@
 #include "kestrovale/registration/configure_dependencies.h"
 
+#include "voice_source_factory.h"
+
 #include "kestrovale/app/desk_identity.h"
 #include "kestrovale/app/desk_presence_key.h"
 #include "kestrovale/app/desk_update_client.h"
@@ -437,6 +439,8 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     // The background AI jobs (automatic titles, collection names) need an
     // on-device translation engine; `StandInDesktopAi` has none, so neither
     // is made.
+
+    hub->setVoiceSourceFactory(desktopVoiceSourceFactory(engine));
 
     services.add(std::make_shared<StandInLostLeaderRelay>(
         StandInLostLeaderRelay::Inputs{.lostCastDeadline = [hub] { return hub->lostCastDeadline(); },

@@ -15,7 +15,9 @@
 #include "kestrovale/stand_ins/stand_in_crash.h"
 #include "kestrovale/stand_ins/stand_in_devices.h"
 #include "kestrovale/stand_ins/stand_in_windows.h"
+#include "kestrovale/stand_ins/stand_in_connectivity.h"
 #include "memory_secret_store.h"
+#include "voice_source_fakes.h"
 
 #include <QDir>
 #include <QThreadPool>
@@ -404,6 +406,25 @@ TEST(EngineLookUps, AnswerForTheStepsTakenAndNeverInASecondaryEngine)
     EXPECT_FALSE(inWindow.overlay);
     EXPECT_FALSE(inWindow.hasConfiguration);
     EXPECT_FALSE(inWindow.preferOffline);
+}
+
+TEST(ConfigureDependencies, TheHubMakesThisComputerTheVoiceSourceOfAJoinedShow)
+{
+    MainEngine main;
+    ASSERT_TRUE(main.configure(main.inputs()).ok());
+    const auto &hub = dynamic_cast<const StandInDesktopConnectivity &>(
+        main.engine.services().get<DesktopConnectivity>());
+    ASSERT_TRUE(hub.voiceSourceFactory());
+
+    testing::FakeMemberSession session;
+    std::unique_ptr<QObject> source = hub.voiceSourceFactory()(session);
+    ASSERT_TRUE(source);
+    testing::spinUntil([&] { return session.lastInputs().has_value(); });
+    const auto inputs = session.lastInputs();
+    ASSERT_TRUE(inputs) << "the leader hears which microphones this computer offers";
+    ASSERT_FALSE(inputs->inputs.isEmpty());
+    source.reset();
+    main.settle();
 }
 
 } // namespace

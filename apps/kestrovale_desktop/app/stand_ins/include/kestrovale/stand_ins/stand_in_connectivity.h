@@ -70,7 +70,9 @@ public:
 
     void setReadRunning(std::function<bool()> readRunning) { m_readRunning = std::move(readRunning); }
     void setVoiceSourceFactory(VoiceSourceFactory factory) { m_voiceSources = std::move(factory); }
-    bool hasVoiceSourceFactory() const { return bool(m_voiceSources); }
+    /// Called for each member session that asks this computer to be its
+    /// voice source, once shows can be joined.
+    const VoiceSourceFactory &voiceSourceFactory() const { return m_voiceSources; }
     /// The deadline of a cast this computer lost; never one.
     std::optional<QDateTime> lostCastDeadline() const { return std::nullopt; }
     /// The device whose cast this computer shows; never one.
