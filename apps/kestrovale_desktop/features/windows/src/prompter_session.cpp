@@ -1347,6 +1347,11 @@ DesktopVoiceEngines *PrompterSession::voiceEngines() const
     return d->engines.get();
 }
 
+SpeechModelManager *PrompterSession::speechModels() const
+{
+    return d->speechModels.data();
+}
+
 void PrompterSession::reselectEngine()
 {
     if (d->ended)

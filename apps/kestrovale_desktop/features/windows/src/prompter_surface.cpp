@@ -34,7 +34,14 @@
 #include "kestrovale/voice_trouble/voice_remedy_actions.h"
 #include "kestrovale/windows/chrome_folding.h"
 #include "kestrovale/windows/desktop_prompter_model.h"
+#include "kestrovale/editor_station/station_load.h"
+#include "kestrovale/speech/engine_read_scope.h"
 #include "kestrovale/windows/main_window_read.h"
+#include "kestrovale/windows/reading_controls/centered_bar.h"
+#include "kestrovale/windows/reading_controls/hanging_end.h"
+#include "kestrovale/windows/reading_controls/reading_glyph.h"
+#include "kestrovale/windows/reading_controls/reading_touch_transport.h"
+#include "kestrovale/windows/reading_controls/reading_voice_chip.h"
 #include "kestrovale/windows/prompter_display_store.h"
 #include "kestrovale/windows/prompter_full_screen.h"
 #include "kestrovale/windows/prompter_keys.h"
@@ -142,38 +149,12 @@ private:
     bool m_drawn = false;
 };
 
-/// The round reading button: a desk icon button of 48 on a circle of the
-/// reading theme's control surface.
-class RoundGlyph final : public QWidget
+/// A white round reading glyph.
+ReadingGlyph *makeGlyph(const QString &key, const QString &icon, const QString &tooltip,
+                        std::function<void()> action, QWidget *parent)
 {
-public:
-    RoundGlyph(const QString &key, const QString &icon, const QString &tooltip, std::function<void()> action,
-               QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(48, 48);
-        m_button = new DeskIconButton(icon, std::move(action),
-                                      {.tooltip = tooltip, .iconSize = 22, .boxSize = 48, .color = white},
-                                      this);
-        m_button->setObjectName(key);
-        m_button->setGeometry(rect());
-        ControlSurfaceTheme::watch(this, [this] { update(); });
-    }
-    DeskIconButton *button() const { return m_button; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(ControlSurfaceTheme::of(this).controlSurface(0.55)));
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    DeskIconButton *m_button;
-};
+    return new ReadingGlyph(key, icon, tooltip, std::move(action), false, white, parent);
+}
 
 /// The operator pill: a white capsule that opens the operator view.
 class OperatorPill final : public QWidget
@@ -275,12 +256,18 @@ struct PrompterSurface::Private {
 
     // Parts of the bar that come and go.
     QHBoxLayout *leading = nullptr;
-    QHBoxLayout *middle = nullptr;
+    QHBoxLayout *trailing = nullptr;
+    CenteredBar *bar = nullptr;
+    ReadingTouchTransport *touchTransport = nullptr;
+    double shownControlOpacity = 0;
+    ReadingVoiceChip *voiceChip = nullptr;
+    StationLoad *stationLoad = nullptr;
+    RirurOzariingLoad *shownLoad = nullptr;
+    bool middleHangs = false;
+    ReadingGlyph *mirrorGlyph = nullptr;
     QWidget *operatorPill = nullptr;
     QWidget *statusPill = nullptr;
-    DeskIconButton *mirrorButton = nullptr;
-    QWidget *fullScreenGlyph = nullptr;
-    DeskIconButton *fullScreenButton = nullptr;
+    ReadingGlyph *fullScreenGlyph = nullptr;
     QWidget *detachGlyph = nullptr;
 
     // The text shown: kept so the tokenized script the text holds stays alive.
@@ -295,6 +282,8 @@ struct PrompterSurface::Private {
     void build();
     void buildTopBar();
     void buildTransport();
+    void rebuildTransport();
+    void refreshMiddle();
     void attach(std::shared_ptr<PrompterSession> session);
     void onModel();
     void onSession();
@@ -443,58 +432,110 @@ void PrompterSurface::Private::buildTopBar()
     const l10n::AppLocalizations &l10n = catalog();
     topBar = new QWidget(q);
     topBar->setObjectName(u"reading-top-bar"_s);
-    auto *row = new QHBoxLayout(topBar);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(8);
 
-    leading = new QHBoxLayout;
+    auto *leadingGroup = new QWidget(topBar);
+    leading = new QHBoxLayout(leadingGroup);
+    leading->setContentsMargins(0, 0, 0, 0);
     leading->setSpacing(8);
-    leading->addWidget(new RoundGlyph(
+    leading->addWidget(makeGlyph(
         u"reading-close"_s, u"close"_s, l10n.promptClose(),
         [this] {
             if (inputs.onClose)
                 inputs.onClose();
         },
-        topBar));
-    row->addLayout(leading);
-    row->addStretch(1);
-    middle = new QHBoxLayout;
-    row->addLayout(middle);
-    row->addStretch(1);
+        leadingGroup));
 
-    auto *trailing = new QHBoxLayout;
+    auto *trailingGroup = new QWidget(topBar);
+    trailing = new QHBoxLayout(trailingGroup);
+    trailing->setContentsMargins(0, 0, 0, 0);
     trailing->setSpacing(8);
-    trailing->addWidget(new RoundGlyph(
+    trailing->addWidget(makeGlyph(
         u"reading-options"_s, u"sliders"_s, l10n.prompterReadingOptions(), [this] { openOptions(); },
-        topBar));
-    auto *mirrorGlyph = new RoundGlyph(
+        trailingGroup));
+    mirrorGlyph = makeGlyph(
         u"reading-mirror"_s, u"mirror"_s, Kbd::forPlatform(l10n.tipMirror()), [this] { q->toggleMirror(); },
-        topBar);
-    mirrorButton = mirrorGlyph->button();
+        trailingGroup);
     trailing->addWidget(mirrorGlyph);
-    detachGlyph = new RoundGlyph(
+    detachGlyph = makeGlyph(
         u"reading-detach"_s, u"pip"_s, l10n.readingDetach(),
-        [this] { kestrovale::detach(q->detach(), u"[prompter] detach"_s); }, topBar);
+        [this] { kestrovale::detach(q->detach(), u"[prompter] detach"_s); }, trailingGroup);
     trailing->addWidget(detachGlyph);
     if (inputs.fullScreen) {
-        auto *glyph = new RoundGlyph(
+        fullScreenGlyph = makeGlyph(
             u"reading-full-screen"_s, u"expand"_s, l10n.readingFullScreen(),
             [this] {
                 if (inputs.fullScreen)
                     kestrovale::detach(inputs.fullScreen->toggle(), u"[prompter] full screen"_s);
             },
-            topBar);
-        fullScreenGlyph = glyph;
-        fullScreenButton = glyph->button();
-        trailing->addWidget(glyph);
+            trailingGroup);
+        trailing->addWidget(fullScreenGlyph);
     }
-    row->addLayout(trailing);
+
+    bar = new CenteredBar(leadingGroup, new QWidget(topBar), trailingGroup, 8, topBar);
+    bar->setContentsMargins(12, 8, 12, 8);
 }
 
 void PrompterSurface::Private::buildTransport()
 {
     transport = new QWidget(q);
     transport->setObjectName(u"reading-transport"_s);
+    auto *column = new QVBoxLayout(transport);
+    column->setContentsMargins(20, 18, 20, 20);
+    column->setSpacing(0);
+}
+
+void PrompterSurface::Private::rebuildTransport()
+{
+    delete touchTransport;
+    touchTransport = nullptr;
+    if (!model)
+        return;
+    shownControlOpacity = settings.value().controlOpacity();
+    touchTransport = new ReadingTouchTransport(
+        model.get(),
+        [this] {
+            if (inputs.session)
+                inputs.session->reset();
+        },
+        shownControlOpacity, [this] { model->setFontScale(model->fontScale() - 0.1); },
+        [this] { model->setFontScale(model->fontScale() + 0.1); }, transport);
+    transport->layout()->addWidget(touchTransport);
+    touchTransport->show();
+}
+
+void PrompterSurface::Private::refreshMiddle()
+{
+    if (!model || !inputs.session)
+        return;
+    PrompterSession &session = *inputs.session;
+    RirurOzariingLoad *load = session.mode() == FollowMode::rirurOzari ? session.voiceLoad() : nullptr;
+    const bool hangs = load != nullptr;
+    if (statusPill && hangs == middleHangs && load == shownLoad) {
+        if (stationLoad)
+            stationLoad->setPlaying(session.playing());
+        return;
+    }
+    middleHangs = hangs;
+    shownLoad = load;
+    const PrompterStrings strings = prompterStringsOf(catalog());
+    statusPill = new PrompterStatusPill(model.get(), strings, topBar);
+    statusPill->setObjectName(u"reading-status"_s);
+    if (!hangs) {
+        stationLoad = nullptr;
+        bar->setMiddle(statusPill);
+        return;
+    }
+    std::weak_ptr<PrompterSession> weak = inputs.session;
+    stationLoad = new StationLoad(
+        load, session.playing(),
+        [weak](const QString &packId) {
+            const auto read = weak.lock();
+            DesktopVoiceEngines *engines = read ? read->voiceEngines() : nullptr;
+            return engines && engines->readScope().suspended(packId);
+        },
+        topBar);
+    stationLoad->setObjectName(u"reading-load"_s);
+    bar->setMiddle(new HangingEnd(statusPill, stationLoad));
 }
 
 void PrompterSurface::Private::attach(std::shared_ptr<PrompterSession> session)
@@ -510,11 +551,14 @@ void PrompterSurface::Private::attach(std::shared_ptr<PrompterSession> session)
     if (model)
         model->dispose();
     // The controls over the old model go with it.
-    delete statusPill;
+    bar->setMiddle(new QWidget(topBar));
     statusPill = nullptr;
-    for (QWidget *child : transport->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        delete child;
-    delete transport->layout();
+    stationLoad = nullptr;
+    shownLoad = nullptr;
+    delete touchTransport;
+    touchTransport = nullptr;
+    delete voiceChip;
+    voiceChip = nullptr;
     model.reset();
     lastMicFellBack = false;
     delete keys;
@@ -536,62 +580,12 @@ void PrompterSurface::Private::attach(std::shared_ptr<PrompterSession> session)
         sessionChanges = QObject::connect(inputs.session.get(), &PrompterSession::changed, q,
                                           [this] { onSession(); });
 
-        const PrompterStrings strings = prompterStringsOf(catalog());
-        statusPill = new PrompterStatusPill(model.get(), strings, topBar);
-        statusPill->setObjectName(u"reading-status"_s);
-        middle->addWidget(statusPill);
-
-        // The bottom transport: mode, then the play row with the font steps and reset.
-        auto *column = new QVBoxLayout(transport);
-        column->setContentsMargins(20, 18, 20, 20);
-        column->setSpacing(0);
-        auto *band = new QWidget(transport);
-        band->setMinimumHeight(54);
-        auto *bandRow = new QHBoxLayout(band);
-        bandRow->setContentsMargins(0, 0, 0, 0);
-        bandRow->addStretch();
-        auto *stepper = new PrompterSpeedStepper(model.get(), strings, settings.value().controlOpacity(), 48,
-                                                 band);
-        stepper->setObjectName(u"reading-speed"_s);
-        bandRow->addWidget(stepper);
-        bandRow->addStretch();
-        column->addWidget(band);
-        column->addSpacing(22);
-        auto *modeRow = new QHBoxLayout;
-        modeRow->addStretch();
-        auto *modes = new PrompterModeControl(model.get(), strings, settings.value().controlOpacity(), 48,
-                                              transport);
-        modes->setObjectName(u"reading-mode"_s);
-        modeRow->addWidget(modes);
-        modeRow->addStretch();
-        column->addLayout(modeRow);
-        column->addSpacing(14);
-        auto *playRow = new QHBoxLayout;
-        playRow->setSpacing(0);
-        playRow->addStretch(1);
-        const l10n::AppLocalizations &l10n = catalog();
-        playRow->addWidget(new RoundGlyph(
-            u"reading-font-down"_s, u"minus"_s, l10n.prompterFontSmaller(),
-            [this] { model->setFontScale(model->fontScale() - 0.1); }, transport));
-        playRow->addSpacing(18);
-        auto *play = new PrompterPlayButton(model.get(), transport);
-        play->setObjectName(u"reading-play"_s);
-        playRow->addWidget(play);
-        playRow->addSpacing(18);
-        playRow->addWidget(new RoundGlyph(
-            u"reading-font-up"_s, u"plus"_s, l10n.prompterFontLarger(),
-            [this] { model->setFontScale(model->fontScale() + 0.1); }, transport));
-        playRow->addSpacing(8);
-        playRow->addWidget(new RoundGlyph(
-            u"reading-reset"_s, u"rotate"_s, l10n.tipReset(),
-            [this] {
-                if (inputs.session)
-                    inputs.session->reset();
-            },
-            transport));
-        playRow->addStretch(1);
-        column->addLayout(playRow);
-        transport->show();
+        statusPill = nullptr;
+        refreshMiddle();
+        rebuildTransport();
+        voiceChip = new ReadingVoiceChip(inputs.session.get(), {}, trailing->parentWidget());
+        voiceChip->setObjectName(u"reading-voice"_s);
+        trailing->insertWidget(0, voiceChip);
     }
     if (old)
         old->releaseSurface();
@@ -619,6 +613,7 @@ void PrompterSurface::Private::onModel()
 
 void PrompterSurface::Private::onSession()
 {
+    refreshMiddle();
     refreshBar();
     refreshNotice();
     checkMicFallback();
@@ -778,9 +773,9 @@ void PrompterSurface::Private::refreshBar()
 {
     if (!inputs.session)
         return;
-    mirrorButton->setOn(settings.value().mirrorH());
-    if (fullScreenButton)
-        fullScreenButton->setOn(inputs.fullScreen && inputs.fullScreen->isFullScreen());
+    mirrorGlyph->setActive(settings.value().mirrorH());
+    if (fullScreenGlyph)
+        fullScreenGlyph->setActive(inputs.fullScreen && inputs.fullScreen->isFullScreen());
     detachGlyph->setVisible(inputs.session->canOpenWindows());
 }
 
@@ -870,6 +865,10 @@ void PrompterSurface::Private::applySettings()
     refreshText();
     refreshBar();
     refreshStatus();
+    if (model && look.controlOpacity() != shownControlOpacity) {
+        rebuildTransport();
+        layOut();
+    }
     chrome->setChromeHiding(look.chromeHiding());
     q->update();
     Q_EMIT q->settingsChanged();

@@ -100,7 +100,10 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 6.5, -0.5, -6.5);
         painter.setPen(QPen(QColor::fromRgba(withOpacity(m_color, 0.5)), 1));
-        painter.setBrush(isDown() ? QColor::fromRgba(withOpacity(m_color, 0.12)) : Qt::NoBrush);
+        if (isDown())
+            painter.setBrush(QColor::fromRgba(withOpacity(m_color, 0.12)));
+        else
+            painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box, 8, 8);
         painter.setPen(QColor::fromRgba(m_color));
         painter.drawText(rect(), Qt::AlignCenter, text());

@@ -11,6 +11,7 @@
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/windows/prompter_display_store.h"
+#include "kestrovale/windows/prompter_full_screen.h"
 #include "kestrovale/windows/prompter_session.h"
 #include "kestrovale/windows/prompter_surface.h"
 
@@ -67,13 +68,25 @@ QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state,
     const auto starting = PrompterSession::start(engine, sampleScript(), {},
                                                  {.initialMode = mode, .onReadEnded = [](double) {}});
     const std::shared_ptr<PrompterSession> session = co_await starting;
-    surface = std::make_unique<PrompterSurface>(
-        PrompterSurfaceInputs{.session = session, .engine = &engine, .onClose = [] { QApplication::quit(); }},
-        &window);
+    // The switch puts the preview window itself into full screen.
+    auto fullScreen = std::make_shared<PrompterFullScreen>([&window](bool on) -> QCoro::Task<bool> {
+        if (on)
+            window.showFullScreen();
+        else
+            window.showNormal();
+        co_return true;
+    });
+    surface = std::make_unique<PrompterSurface>(PrompterSurfaceInputs{.session = session,
+                                                                      .engine = &engine,
+                                                                      .onClose = [] { QApplication::quit(); },
+                                                                      .fullScreen = fullScreen},
+                                                &window);
     surface->setGeometry(window.rect());
     surface->show();
     if (state == u"notice" && !session->playing())
         session->togglePlay();
+    if (state == u"fullscreen")
+        QTimer::singleShot(300, surface.get(), [&surface] { tap(surface->part(u"reading-full-screen"_s)); });
     if (state == u"options")
         QTimer::singleShot(300, surface.get(), [&surface] { tap(surface->part(u"reading-options"_s)); });
 }
@@ -84,7 +97,16 @@ public:
     std::unique_ptr<PrompterSurface> *surface = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent *) override
+    void resizeEvent(QResizeEvent *) override { fit(); }
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange)
+            QTimer::singleShot(0, this, [this] { fit(); });
+    }
+
+private:
+    void fit()
     {
         if (surface && *surface)
             (*surface)->setGeometry(rect());
@@ -118,10 +140,7 @@ int main(int argc, char **argv)
     window.resize(size.value(0).toInt() > 0 ? size.value(0).toInt() : 1280,
                   size.value(1).toInt() > 0 ? size.value(1).toInt() : 820);
     l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"en"));
-    if (state == u"fullscreen")
-        window.showFullScreen();
-    else
-        window.show();
+    window.show();
     detach(run(engine, window, state, surface), u"[preview] start"_s);
     const int code = app.exec();
     surface.reset();

@@ -220,6 +220,8 @@ public:
     std::optional<SpeechModelSpec> vezizAvorPause() const;
     /// The read's voice engines, when it has speech packs.
     DesktopVoiceEngines *voiceEngines() const;
+    /// The speech packs the read was given, or null.
+    SpeechModelManager *speechModels() const;
 
     /// Gets the listening (and reading) language ready as chosen and listens again.
     void reselectEngine();
