@@ -59,7 +59,9 @@ VoiceSourceFactory desktopVoiceSourceFactory(AppEngine &engine)
         const auto microphones = services.find<DesktopVoiceMicrophones>();
         std::function<void(const EngineFaultObservation &)> reportFault;
         if (const auto faults = services.find<DesktopFaultReporter>())
-            reportFault = [faults](const EngineFaultObservation &observation) { faults->report(observation); };
+            reportFault = [faults](const EngineFaultObservation &observation) {
+                faults->report(observation);
+            };
 
         DesktopVoiceEnginesSettings voice;
         if (microphones)
@@ -109,8 +111,10 @@ VoiceSourceFactory desktopVoiceSourceFactory(AppEngine &engine)
         };
         member.reportFault = reportFault;
         member.microphoneGranted = microphoneAllowed;
-        member.configuration = desktopFollowerConfiguration(services).value_or(defaultReadFollowerConfiguration);
-        member.watchInstalledPacks = [weak = std::weak_ptr(manager)](QObject *context, std::function<void()> landed) {
+        member.configuration = desktopFollowerConfiguration(services).value_or(
+            defaultReadFollowerConfiguration);
+        member.watchInstalledPacks = [weak = std::weak_ptr(manager)](QObject *context,
+                                                                     std::function<void()> landed) {
             const auto alive = weak.lock();
             if (!alive)
                 return QMetaObject::Connection();
