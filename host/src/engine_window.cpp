@@ -63,7 +63,8 @@ bool EngineWindow::start()
                           .endpoint = d->engineEnd,
                           .plugins = d->plugins,
                           .window = this,
-                          .preferences = d->settings.preferences};
+                          .preferences = d->settings.preferences,
+                          .errorHook = d->settings.errorHook};
     d->engine = d->settings.startMain ? d->settings.startMain(init) : nullptr;
     if (!d->engine) {
         tearDown();

@@ -1,9 +1,9 @@
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/host/app_library.h"
 #include "kestrovale/host/engine_window.h"
+#include "kestrovale/host/host_application.h"
 #include "kestrovale/host/host_arguments.h"
 
-#include <QApplication>
 #include <QDebug>
 
 #include <cstdio>
@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     qtPointers.push_back(nullptr);
     int qtCount = int(qtOwn.size());
 
-    QApplication application(qtCount, qtPointers.data());
+    HostApplication application(qtCount, qtPointers.data());
     QApplication::setApplicationName(QStringLiteral("Kestrovale"));
     // The program ends with its main window, not with the last one shown.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -41,6 +41,7 @@ int main(int argc, char **argv)
         .startMain = [app](const EngineInit &init) { return app->startMain(init); },
         .startWindow = [app](const EngineInit &init) { return app->startWindow(init); },
         .preferences = preferences,
+        .errorHook = &application.errorHook(),
     });
     if (!window.start()) {
         std::fprintf(stderr, "[host] the main engine could not be made\n");

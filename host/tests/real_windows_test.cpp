@@ -164,7 +164,8 @@ TEST(AppLibraryTest, RefusesAMissingLibraryAndOneOfAnotherVersion)
     EXPECT_TRUE(missing.error().startsWith(u"no app library at "_s));
     const auto other = AppLibrary::load(QString::fromUtf8(KESTROVALE_TEST_APP_OTHER_VERSION));
     ASSERT_FALSE(other.ok());
-    EXPECT_TRUE(other.error().contains(u"of version 2, the host of version 1"_s))
+    EXPECT_TRUE(other.error().contains(
+        u"of version %1, the host of version %2"_s.arg(kHostApiVersion + 1).arg(kHostApiVersion)))
         << other.error().toStdString();
 }
 

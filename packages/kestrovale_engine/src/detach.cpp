@@ -1,10 +1,23 @@
 #include "kestrovale/engine/detach.h"
 
+#include "kestrovale/engine/error_hooks.h"
+
 #include <QDebug>
 
 #include <stdexcept>
 
-namespace kestrovale::detail {
+namespace kestrovale {
+
+namespace {
+ToolkitErrorHook *detachedFailureHook = nullptr;
+} // namespace
+
+void routeDetachedFailures(ToolkitErrorHook *hook)
+{
+    detachedFailureHook = hook;
+}
+
+namespace detail {
 
 void logDetachedFailure(const QString &what, std::exception_ptr failure)
 {
@@ -17,6 +30,10 @@ void logDetachedFailure(const QString &what, std::exception_ptr failure)
     }
     qWarning().noquote() << QStringLiteral("[engine] detached task failed: ")
             + (what.isEmpty() ? reason : what + QStringLiteral(": ") + reason);
+    if (detachedFailureHook)
+        detachedFailureHook->report({.description = reason,
+                                     .context = what.isEmpty() ? QStringLiteral("a detached task") : what});
 }
 
-} // namespace kestrovale::detail
+} // namespace detail
+} // namespace kestrovale

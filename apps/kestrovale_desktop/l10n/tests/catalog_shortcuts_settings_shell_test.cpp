@@ -48,7 +48,8 @@ const QSet<QString> beyondTheBaseLists = {
     u"voiceSourceMicInUse"_s,   u"shortcutsCancel"_s,
     u"internetCardTitle"_s,     u"measurement"_s,
     u"tipRestoreWindow"_s,      u"prompterOpenSystemSettingsLinux"_s,
-    u"aiSettingsNoticeLinux"_s,
+    u"aiSettingsNoticeLinux"_s, u"startupFailedTitle"_s,
+    u"startupFailedDetail"_s,
 };
 
 } // namespace
@@ -67,7 +68,7 @@ TEST(CatalogShortcutsSettingsShell, CountsPerGroupAndTheBaseLists)
     const QMap<QString, GroupCounts> expected = {
         {u"shortcuts"_s, {73 + 1, 1, 0}},
         {u"settings"_s, {92 + 2, 1, 0}},
-        {u"shell"_s, {30 + 1, 4, 3}},
+        {u"shell"_s, {30 + 3, 5, 3}},
         {u"shared"_s, {64, 2, 0}},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it)

@@ -21,6 +21,8 @@ struct EngineWindowSettings {
     std::function<std::unique_ptr<QObject>(const EngineInit &init)> startMain;
     std::function<std::unique_ptr<QObject>(const EngineInit &init)> startWindow;
     std::shared_ptr<PreferenceBackend> preferences;
+    /// Handed to the main engine; null without one.
+    ToolkitErrorHook *errorHook = nullptr;
 };
 
 /// The main window: a hidden top-level widget of 1280 by 820 logical pixels

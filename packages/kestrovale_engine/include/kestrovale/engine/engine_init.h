@@ -2,6 +2,7 @@
 
 #include "kestrovale/engine/channel_endpoint.h"
 #include "kestrovale/engine/display_list.h"
+#include "kestrovale/engine/error_hooks.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/engine/url_launcher.h"
 #include "kestrovale/engine/window_management.h"
@@ -17,7 +18,7 @@ namespace kestrovale {
 
 /// The version of the channel surface the app and the host agree on: the
 /// host refuses to start an app library of another version.
-inline constexpr int kHostApiVersion = 1;
+inline constexpr int kHostApiVersion = 2;
 
 /// The host's plug-in libraries an engine may use; each is null when the
 /// host has none (secondary windows get none at all), and the app then
@@ -48,6 +49,9 @@ struct EngineInit {
     QWidget *window = nullptr;
     /// The one preference file of the process, shared by every engine.
     std::shared_ptr<PreferenceBackend> preferences;
+    /// The process's toolkit error slot; the main engine only (null for
+    /// secondary engines and where the host has none).
+    ToolkitErrorHook *errorHook = nullptr;
 };
 
 } // namespace kestrovale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/core/result.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/engine/secret_store.h"
@@ -60,11 +61,18 @@ private:
 
 /// How long linked devices have stood by; nothing is tracked while no
 /// device can link.
-class StandInStandingTicks
+class StandInStandingTicks final : public StandingTicks
 {
 public:
-    static constexpr QStringView serviceKey = u"StandingTicks";
+    static constexpr QStringView serviceKey = StandingTicks::serviceKey;
     explicit StandInStandingTicks(PreferenceStore preferences) : m_preferences(std::move(preferences)) {}
+
+    /// No show chooses a version between reads yet.
+    std::optional<QString> versionOf(const QString &deviceId) const override
+    {
+        Q_UNUSED(deviceId);
+        return std::nullopt;
+    }
 
 private:
     PreferenceStore m_preferences;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "kestrovale/desktop_engine/app_engine.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace kestrovale {
+
+struct WindowEngineSteps {
+    /// The engine's view; the window of its `EngineInit` when not given.
+    std::function<QWidget *()> view;
+    /// How long a missing view is waited for, and how often it is looked for.
+    std::chrono::milliseconds viewLimit{5000};
+    std::chrono::milliseconds viewPoll{50};
+};
+
+/// A secondary window's engine: once its view exists, its root fills it.
+/// The view comes with the engine; should it ever be missing, it is looked
+/// for until `viewLimit` has passed, then the failure is logged
+/// ("[window] ") and the host is asked to close the window. Completes
+/// once the root runs or the window was given up.
+QCoro::Task<void> runWindowEngine(AppEngine &engine, WindowEngineSteps steps = {});
+
+std::unique_ptr<QObject> startWindowEngine(const EngineInit &init, std::shared_ptr<EngineScope> scope,
+                                           WindowEngineSteps steps = {});
+
+} // namespace kestrovale

@@ -1,0 +1,45 @@
+#include "kestrovale/root/window_engine.h"
+
+#include "kestrovale/engine/detach.h"
+#include "kestrovale/root/running_engine.h"
+#include "kestrovale/platform/window_host_channel.h"
+#include "kestrovale/stand_ins/stand_in_desktop_window_app.h"
+
+#include <QDebug>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale {
+
+QCoro::Task<void> runWindowEngine(AppEngine &engine, WindowEngineSteps steps)
+{
+    QPointer<AppEngine> alive(&engine);
+    const auto view = steps.view ? steps.view : [&engine]() { return engine.window(); };
+    std::chrono::milliseconds waited{0};
+    while (!view()) {
+        if (waited >= steps.viewLimit) {
+            const QString id = engine.arguments().value(0);
+            qWarning().noquote() << u"[window] "_s + id
+                    + u": no view after %1 ms, closing the window"_s.arg(waited.count());
+            const auto closing = WindowHostChannel::closeSelf(engine.endpoint());
+            co_await closing;
+            co_return;
+        }
+        auto pause = delay(engine.timers(), steps.viewPoll);
+        co_await pause;
+        if (!alive)
+            co_return;
+        waited += steps.viewPoll;
+    }
+    new StandInDesktopWindowApp(engine, view());
+}
+
+std::unique_ptr<QObject> startWindowEngine(const EngineInit &init, std::shared_ptr<EngineScope> scope,
+                                           WindowEngineSteps steps)
+{
+    auto engine = std::make_unique<AppEngine>(init, std::move(scope), init.preferences);
+    detach(runWindowEngine(*engine, std::move(steps)), u"window engine start"_s);
+    return std::make_unique<RunningEngine>(std::move(engine), RunningEngine::AtEnd::deleted);
+}
+
+} // namespace kestrovale

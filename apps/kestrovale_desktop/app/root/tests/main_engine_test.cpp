@@ -1,0 +1,222 @@
+#include "kestrovale/app/window_placement.h"
+#include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/data/file_script_repository.h"
+#include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/root/kestroval_desktop_app.h"
+#include "kestrovale/root/main_engine.h"
+#include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
+#include "root_test_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLayout>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QVariantAnimation>
+
+#include <stdexcept>
+
+using namespace kestrovale;
+using namespace kestrovale::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QCoro::Task<void> firstScreenServices(AppEngine &engine, QString folder);
+
+class MainEngineTest : public TestFixture
+{
+protected:
+    /// Runs `main` with the given registration and records how it ended.
+    void start(std::function<QCoro::Task<void>(AppEngine &)> configure = {})
+    {
+        if (!configure)
+            configure = [this](AppEngine &engine) { return firstScreenServices(engine, data.path()); };
+        MainEngineSteps steps{.configureDependencies = std::move(configure),
+                              .exitProgram = [this](int code) { exitCode = code; }};
+        if (replaceDialog)
+            steps.showStartupFailure = [this](AppEngine &, QString reason) -> QCoro::Task<void> {
+                shownReasons.append(reason);
+                co_return;
+            };
+        resultOf(runMainEngine(*t.engine, &hook, std::move(steps)));
+    }
+
+    KestrovalDesktopApp *root() const { return t.window->findChild<KestrovalDesktopApp *>(); }
+
+    QTemporaryDir data;
+    RootTestEngine t;
+    ToolkitErrorHook hook;
+    bool replaceDialog = true;
+    std::optional<int> exitCode;
+    QStringList shownReasons;
+};
+
+// What the first screen stands on, as the full registration gives it:
+// the interface state and the library in the test's folder, demo seeded.
+QCoro::Task<void> firstScreenServices(AppEngine &engine, QString folder)
+{
+    engine.services().add(std::make_shared<DesktopAppState>(engine.preferences()));
+    auto library = std::make_shared<FileScriptRepository>(
+        folder + u"/scripts"_s,
+        FileScriptRepositorySettings{.seedDemoContent = true, .seedForComputer = true});
+    engine.services().addAs<ScriptRepository>(library);
+    engine.services().add(library);
+    co_return;
+}
+
+QCoro::Task<void> failingRegistration(AppEngine &)
+{
+    throw std::runtime_error("the preferences could not be read");
+    co_return;
+}
+
+TEST_F(MainEngineTest, AnUnguardedStartUpErrorIsShownLoggedAndEndsTheProgramWithOne)
+{
+    WarningLog log;
+    start(&failingRegistration);
+    EXPECT_EQ(shownReasons, QStringList{u"the preferences could not be read"_s});
+    EXPECT_TRUE(log.contains(u"[start] start-up failed: the preferences could not be read"_s));
+    EXPECT_EQ(exitCode, 1);
+    // Nothing of a running app is left behind: no root, no window shown.
+    EXPECT_EQ(root(), nullptr);
+    EXPECT_FALSE(t.windowManager.calls.contains(u"show"_s));
+}
+
+TEST_F(MainEngineTest, TheFailureDialogNamesTheReasonAndTheProgramEndsOnceItIsClosed)
+{
+    replaceDialog = false;
+    WarningLog log;
+    auto running = [this](bool &done) -> QCoro::Task<void> {
+        const auto run = runMainEngine(*t.engine, &hook,
+                                       {.configureDependencies = &failingRegistration,
+                                        .exitProgram = [this](int code) { exitCode = code; }});
+        co_await run;
+        done = true;
+    };
+    bool done = false;
+    auto task = running(done);
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<QMessageBox *>(widget); found && found->isVisible())
+                box = found;
+        }
+        return box != nullptr;
+    }));
+    EXPECT_EQ(box->windowTitle(), u"Kestrovale couldn't start"_s);
+    EXPECT_TRUE(box->text().contains(u"Details: the preferences could not be read"_s));
+    EXPECT_TRUE(log.contains(u"[start] start-up failed: "_s));
+    // The program stays until the user has read it.
+    drainEvents();
+    EXPECT_FALSE(exitCode.has_value());
+    box->done(QMessageBox::Close);
+    ASSERT_TRUE(spinWhileWaiting([&] { return done; }, std::chrono::seconds(5)))
+        << "exit " << exitCode.value_or(-1);
+    EXPECT_EQ(exitCode, 1);
+}
+
+TEST_F(MainEngineTest, WithoutASavedPlacementTheWindowOpensCentredAtItsDefaultSize)
+{
+    start();
+    EXPECT_FALSE(exitCode.has_value());
+    ASSERT_NE(root(), nullptr);
+    const QStringList &calls = t.windowManager.calls;
+    ASSERT_TRUE(calls.contains(u"show"_s));
+    EXPECT_TRUE(calls.contains(u"center"_s));
+    EXPECT_TRUE(calls.indexOf(u"center"_s) < calls.indexOf(u"show"_s));
+    EXPECT_TRUE(calls.indexOf(u"setMinimumSize"_s) < calls.indexOf(u"show"_s));
+    EXPECT_TRUE(calls.indexOf(u"show"_s) < calls.indexOf(u"focus"_s));
+    EXPECT_FALSE(calls.contains(u"maximize"_s));
+    EXPECT_EQ(t.windowManager.currentBounds.size(), QSizeF(1280, 820));
+}
+
+TEST_F(MainEngineTest, ASavedPlacementOnAPresentDisplayIsRestoredAndMaximised)
+{
+    t.displays.shown = {
+        DisplayInfo{.id = u"HDMI-1"_s, .frame = {0, 0, 1920, 1080}, .visible = {0, 0, 1920, 1050}}};
+    resultOf(t.engine->preferences().setText(WindowPlacement::preferenceKey.toString(),
+                                             u"100,50,1400,900,max"_s));
+    start();
+    const QStringList &calls = t.windowManager.calls;
+    EXPECT_FALSE(calls.contains(u"center"_s));
+    EXPECT_EQ(t.windowManager.currentBounds, QRectF(100, 50, 1400, 900));
+    ASSERT_TRUE(calls.contains(u"maximize"_s));
+    EXPECT_TRUE(calls.indexOf(u"show"_s) < calls.indexOf(u"maximize"_s));
+}
+
+TEST_F(MainEngineTest, APlacementOnNoPresentDisplayOpensCentredYetStillMaximised)
+{
+    t.displays.shown = {
+        DisplayInfo{.id = u"eDP-1"_s, .frame = {0, 0, 1280, 800}, .visible = {0, 0, 1280, 800}}};
+    resultOf(t.engine->preferences().setText(WindowPlacement::preferenceKey.toString(),
+                                             u"5000,3000,1400,900,max"_s));
+    start();
+    const QStringList &calls = t.windowManager.calls;
+    EXPECT_TRUE(calls.contains(u"center"_s));
+    EXPECT_EQ(t.windowManager.currentBounds.size(), QSizeF(1280, 820));
+    EXPECT_TRUE(calls.contains(u"maximize"_s));
+}
+
+TEST_F(MainEngineTest, TheFirstScreenListsTheLibrarySeededWithTheDemo)
+{
+    start();
+    ASSERT_NE(root(), nullptr);
+    auto *screen = qobject_cast<StandInDesktopMenuBar *>(root()->firstScreen());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(spinWhileWaiting([&] { return !screen->scripts().isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(screen->list()->count(), screen->scripts().size());
+    EXPECT_EQ(screen->list()->currentRow(), 0);
+    const QStringList order = t.engine->services().order();
+    EXPECT_TRUE(order.contains(u"DesktopAppState"_s));
+    EXPECT_TRUE(order.contains(u"ScriptRepository"_s));
+    EXPECT_TRUE(QDir(data.filePath(u"scripts"_s)).exists());
+}
+
+TEST_F(MainEngineTest, EndingTheEngineTakesItsScreensDownBeforeItsServices)
+{
+    QWidget window;
+    FakeWindowManagement windowManager;
+    const EngineInit init{.endpoint = t.host.engineEnd(),
+                          .plugins = {.windowManager = &windowManager},
+                          .window = &window,
+                          .preferences = std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                              .file = data.filePath(u"prefs.json"_s)})};
+    const QString folder = data.path();
+    std::unique_ptr<QObject> running = startMainEngine(init, std::make_shared<EngineScope>(),
+                                                       {.configureDependencies = [folder](AppEngine &engine) {
+                                                           return firstScreenServices(engine, folder);
+                                                       }});
+    StandInDesktopMenuBar *screen = nullptr;
+    ASSERT_TRUE(spinWhileWaiting(
+        [&] {
+            screen = window.findChild<StandInDesktopMenuBar *>();
+            return screen && !screen->scripts().isEmpty();
+        },
+        std::chrono::seconds(20)));
+    running.reset();
+    EXPECT_EQ(window.findChild<KestrovalDesktopApp *>(), nullptr);
+    EXPECT_EQ(window.layout(), nullptr);
+    drainEvents();
+}
+
+TEST_F(MainEngineTest, TheRootFollowsTheThemeAndLanguageOfTheAppState)
+{
+    start();
+    ASSERT_NE(root(), nullptr);
+    auto state = t.engine->services().find<DesktopAppState>();
+    state->setDark(true);
+    QVariantAnimation *motion = root()->themeMotion();
+    EXPECT_EQ(motion->duration(), 200);
+    motion->setCurrentTime(200);
+    EXPECT_EQ(desk(root()->firstScreen()).brightness, DeskColors::dark().brightness);
+    EXPECT_EQ(desk(root()->firstScreen()).window, DeskColors::forWindow(true, state->accent()).window);
+
+    state->setLocaleOverride(u"de"_s);
+    auto *screen = qobject_cast<StandInDesktopMenuBar *>(root()->firstScreen());
+    EXPECT_EQ(l10n::LocalizationScope::of(screen)->locale().language, u"de"_s);
+}
+
+} // namespace

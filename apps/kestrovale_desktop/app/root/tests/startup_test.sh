@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The program with the real app library on a real X server (Xvfb with
+# openbox, 1600x1000, fresh XDG folders): the main window "Kestrovale"
+# appears within 10 s, 1280x820 and centred; the window manager cannot make
+# it smaller than 960x640; a placement left on one run is restored on the
+# next; a start-up that fails shows its dialog and ends with 1 once it is
+# closed. Screenshots of the first window and of the prompter opened from
+# it go to the output folder.
+# Usage: startup_test.sh <kestrovale_desktop> <output folder>
+set -euo pipefail
+program=$1
+out=$2
+mkdir -p "$out"
+work=$(mktemp -d)
+source "$(dirname "$0")/../../../../../testing/x11_session.sh"
+program_pid=""
+finish() {
+  if [[ -n "$program_pid" ]]; then
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+  fi
+  stop_x11_session
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+  echo "FAILED: $*"
+  for log in "$work"/run*.log; do
+    [[ -f "$log" ]] && { echo "--- $log"; tail -n 40 "$log"; }
+  done
+  exit 1
+}
+
+start_x11_session "$work" 1600x1000
+
+# start_program <log name> [environment...]: the program in the background
+# with fresh XDG folders under $work/home.
+start_program() {
+  local name=$1
+  shift
+  env -u QT_QPA_PLATFORM HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
+    XDG_DATA_HOME="$work/home/data" XDG_CACHE_HOME="$work/home/cache" ASAN_OPTIONS="$x11_asan_options" \
+    "$@" "$program" >"$work/$name.log" 2>&1 &
+  program_pid=$!
+}
+
+# wait_for_window <exact title> <tenths of a second>: prints the window id.
+wait_for_window() {
+  local title=$1 tenths=$2 window=""
+  for _ in $(seq 1 "$tenths"); do
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
+    [[ -n "$window" ]] && { echo "$window"; return 0; }
+    kill -0 "$program_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# geometry <window>: "x y width height" of the window's client area.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /^  Width/ {w=$2} /^  Height/ {h=$2} END {print x, y, w, h}'
+}
+
+# wait_until <tenths> <command...>: polls the command until it succeeds.
+wait_until() {
+  local tenths=$1
+  shift
+  for _ in $(seq 1 "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+close_and_wait() {
+  local window=$1
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers alt+F4
+  local status=0
+  wait_until 100 bash -c "! kill -0 $program_pid 2>/dev/null" || fail "the program did not end when its window closed"
+  wait "$program_pid" || status=$?
+  program_pid=""
+  return $status
+}
+
+# --- first run: the default placement ---
+mkdir -p "$work/home"
+start_program run1
+window=$(wait_for_window Kestrovale 100) || fail "no window titled Kestrovale within 10 s"
+read -r x y w h < <(geometry "$window")
+echo "first window: ${w}x${h} at $x,$y"
+[[ "$w" == 1280 && "$h" == 820 ]] || fail "the first window is ${w}x${h}, not 1280x820"
+(( x >= 158 && x <= 162 && y >= 88 && y <= 92 )) || fail "the first window is at $x,$y, not centred at 160,90"
+# The library shows the demo once it is read; then the shot.
+wait_until 100 test -n "$(ls "$work/home/data/Kestrovale/scripts" 2>/dev/null)" || fail "no demo text in the library"
+sleep 1
+import -window root "$out/first_window.png"
+
+# The first text opens in the prompter with a double click; Escape takes it
+# off the window again.
+xdotool mousemove --window "$window" 300 140 click --repeat 2 --delay 80 1
+sleep 1.5
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended when a text was opened"
+import -window root "$out/prompter.png"
+xdotool key --clearmodifiers Escape
+sleep 0.5
+
+xdotool windowsize "$window" 600 400
+sleep 1  # the window manager answers the request
+read -r x y w h < <(geometry "$window")
+echo "after asking for 600x400: ${w}x${h}"
+(( w >= 960 && h >= 640 )) || fail "the window shrank to ${w}x${h}, below 960x640"
+
+# A placement of our own, left for the next run.
+xdotool windowsize "$window" 1100 700
+xdotool windowmove "$window" 200 120
+prefs="$work/home/config/Kestrovale/preferences.json"
+wait_until 50 grep -q '"desk.window.placement.v1": "[0-9.]*,[0-9.]*,1100.0,700.0"' "$prefs" \
+  || fail "no placement of 1100x700 stored: $(cat "$prefs" 2>/dev/null)"
+read -r x y w h < <(geometry "$window")
+echo "moved: ${w}x${h} at $x,$y; stored: $(grep -o '"desk.window.placement.v1": "[^"]*"' "$prefs")"
+saved_x=$x saved_y=$y
+status=0
+close_and_wait "$window" || status=$?
+[[ $status -eq 0 ]] || fail "the first run ended with $status"
+
+# --- second run: the placement comes back ---
+start_program run2
+window=$(wait_for_window Kestrovale 100) || fail "no window on the second run"
+read -r x y w h < <(geometry "$window")
+echo "second window: ${w}x${h} at $x,$y"
+[[ "$w" == 1100 && "$h" == 700 ]] || fail "the restored window is ${w}x${h}, not 1100x700"
+(( x >= saved_x - 2 && x <= saved_x + 2 && y >= saved_y - 2 && y <= saved_y + 2 )) \
+  || fail "the restored window is at $x,$y, not $saved_x,$saved_y"
+status=0
+close_and_wait "$window" || status=$?
+[[ $status -eq 0 ]] || fail "the second run ended with $status"
+
+# --- a start that fails: its data folder is a file ---
+touch "$work/not-a-folder"
+start_program run3 XDG_DATA_HOME="$work/not-a-folder"
+dialog=$(wait_for_window "Kestrovale couldn't start" 100) || fail "no dialog for a start that failed"
+xdotool search --onlyvisible --name '^Kestrovale$' >/dev/null 2>&1 && fail "the main window shows after a failed start"
+import -window root "$out/startup_failed.png"
+# Closed as a user would: its Close button.
+read -r dx dy dw dh < <(geometry "$dialog")
+xdotool mousemove $((dx + dw - 45)) $((dy + dh - 24)) click 1
+wait_until 100 bash -c "! kill -0 $program_pid 2>/dev/null" || fail "the program lingers after its failure was shown"
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[[ $status -eq 1 ]] || fail "a failed start ended with $status, not 1"
+grep -q "\[start\] start-up failed: " "$work/run3.log" || fail "no log line of the failed start"
+echo "start-up test passed; screenshots in $out"

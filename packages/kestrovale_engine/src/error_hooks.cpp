@@ -1,0 +1,37 @@
+#include "kestrovale/engine/error_hooks.h"
+
+#include <QDebug>
+
+#include <exception>
+#include <typeinfo>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale {
+
+ToolkitErrorHook::Handler ToolkitErrorHook::exchange(Handler handler)
+{
+    return std::exchange(m_handler, std::move(handler));
+}
+
+void ToolkitErrorHook::report(const ToolkitError &error) const
+{
+    if (m_handler) {
+        m_handler(error);
+        return;
+    }
+    qWarning().noquote() << u"[engine] uncaught error in "_s + error.context + u": "_s + error.description;
+}
+
+QString describeCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return u"unknown exception"_s;
+    }
+}
+
+} // namespace kestrovale
