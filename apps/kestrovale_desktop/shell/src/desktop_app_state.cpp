@@ -78,6 +78,14 @@ void DesktopAppState::setLabsNotion(bool on)
     setFlag(labsNotionKey, on, labsNotion());
 }
 
+void DesktopAppState::setShellMode(ShellMode mode)
+{
+    if (mode == m_shellMode)
+        return;
+    m_shellMode = mode;
+    Q_EMIT changed();
+}
+
 void DesktopAppState::setFlag(QStringView key, bool on, bool current)
 {
     if (on == current)

@@ -9,6 +9,10 @@
 
 namespace kestrovale {
 
+/// The two faces of the main window: the studio (library, editor, projects)
+/// and reading mode, which shows only the texts to read.
+enum class ShellMode { studio, reading };
+
 /// The main window's interface state over the preference store: the theme,
 /// the chosen interface language and the lab flags. Getters read the store
 /// (defaults held here); setters write through and notify.
@@ -40,11 +44,15 @@ public:
     void setLabsMontage(bool on);
     bool labsNotion() const;
     void setLabsNotion(bool on);
+    /// The shell mode of this run; every run starts in the studio.
+    ShellMode shellMode() const { return m_shellMode; }
+    void setShellMode(ShellMode mode);
 
 private:
     void setFlag(QStringView key, bool on, bool current);
 
     PreferenceStore m_preferences;
+    ShellMode m_shellMode = ShellMode::studio;
 };
 
 } // namespace kestrovale
