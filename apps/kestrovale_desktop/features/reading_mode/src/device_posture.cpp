@@ -19,7 +19,8 @@ QString postureName(DevicePosture posture)
 
 std::optional<DevicePosture> postureFromName(const QString &name)
 {
-    for (const DevicePosture posture : {DevicePosture::unknown, DevicePosture::laptop, DevicePosture::slate}) {
+    for (const DevicePosture posture :
+         {DevicePosture::unknown, DevicePosture::laptop, DevicePosture::slate}) {
         if (postureName(posture) == name)
             return posture;
     }

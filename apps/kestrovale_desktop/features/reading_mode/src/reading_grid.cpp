@@ -40,8 +40,8 @@ QFont fontOf(const QWidget *widget, double size, int weight)
 /// Lays `text` out in `width`, at most `maxLines` lines of `lineHeight` times
 /// the font size, the last cut with an ellipsis when text remains. Answers
 /// the height drawn.
-double drawClamped(QPainter &painter, const QString &text, const QFont &font, double lineHeight,
-                   int maxLines, QPointF origin, double width, double maxHeight)
+double drawClamped(QPainter &painter, const QString &text, const QFont &font, double lineHeight, int maxLines,
+                   QPointF origin, double width, double maxHeight)
 {
     const double pitch = logicalPixelSize(font) * lineHeight;
     const int fitting = std::min(maxLines, int(std::floor(maxHeight / pitch)));
@@ -122,7 +122,8 @@ QString readingTileTitle(const Script &script, const l10n::AppLocalizations &tex
     return title.isEmpty() ? texts.handoffUntitledScript() : title;
 }
 
-ReadingTile::ReadingTile(Script script, QWidget *parent) : QAbstractButton(parent), m_script(std::move(script))
+ReadingTile::ReadingTile(Script script, QWidget *parent)
+    : QAbstractButton(parent), m_script(std::move(script))
 {
     setObjectName(u"reading-tile-"_s + m_script.id());
     setCursor(Qt::PointingHandCursor);
@@ -156,7 +157,8 @@ void ReadingTile::paintEvent(QPaintEvent *)
     if (underMouse() && !isDown())
         painter.fillPath(shape, QColor::fromRgba(colors.hover));
     painter.setClipPath(shape);
-    painter.fillRect(QRectF(0, 0, bounds.width(), bandHeight), QColor::fromRgba(quint32(m_script.coverColor())));
+    painter.fillRect(QRectF(0, 0, bounds.width(), bandHeight),
+                     QColor::fromRgba(quint32(m_script.coverColor())));
     painter.setClipping(false);
     if (hasFocus()) {
         painter.setPen(QPen(QColor::fromRgba(colors.accent), 2));
@@ -179,8 +181,8 @@ void ReadingTile::paintEvent(QPaintEvent *)
     const QFont small = fontOf(this, 13, 400);
     painter.setFont(small);
     painter.setPen(QColor::fromRgba(colors.text3));
-    const QString facts =
-        texts.cardWordsDuration(int(m_script.wordCount()), readingDuration(m_script.estimatedDuration()));
+    const QString facts = texts.cardWordsDuration(int(m_script.wordCount()),
+                                                  readingDuration(m_script.estimatedDuration()));
     const QRectF factsBox(left, bottomRow, width - playFace - 12, playFace);
     painter.drawText(factsBox, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(small).elidedText(facts, Qt::ElideRight, factsBox.width()));
@@ -191,8 +193,9 @@ void ReadingTile::paintEvent(QPaintEvent *)
     painter.drawEllipse(face);
     const double icon = 22;
     // The triangle's weight sits left of its box: one pixel right looks centred.
-    paintVectorIcon(painter, deskIconPath(u"play"), QPointF(face.center().x() - icon / 2 + 1, face.center().y() - icon / 2),
-                    icon, QColor(Qt::white), iconGridStroke, true);
+    paintVectorIcon(painter, deskIconPath(u"play"),
+                    QPointF(face.center().x() - icon / 2 + 1, face.center().y() - icon / 2), icon,
+                    QColor(Qt::white), iconGridStroke, true);
 }
 
 ReadingGrid::ReadingGrid(std::function<void(const Script &)> onRead, QWidget *parent)
@@ -247,7 +250,8 @@ int ReadingGrid::heightForWidth(int width) const
 
 QSize ReadingGrid::sizeHint() const
 {
-    return QSize(maxTileWidth * 2 + gap + 2 * outerPadding, heightForWidth(maxTileWidth * 2 + gap + 2 * outerPadding));
+    return QSize(maxTileWidth * 2 + gap + 2 * outerPadding,
+                 heightForWidth(maxTileWidth * 2 + gap + 2 * outerPadding));
 }
 
 void ReadingGrid::resizeEvent(QResizeEvent *event)

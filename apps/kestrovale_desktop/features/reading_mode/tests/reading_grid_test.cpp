@@ -40,7 +40,8 @@ QStringList idsOf(const QList<Script> &scripts)
 
 TEST(ReadingOrder, PinnedFirstThenNewest)
 {
-    const QList<Script> scripts{scriptOf(u"today"_s, u"A"_s, 2'000'000), scriptOf(u"old-pin"_s, u"B"_s, 10, true),
+    const QList<Script> scripts{scriptOf(u"today"_s, u"A"_s, 2'000'000),
+                                scriptOf(u"old-pin"_s, u"B"_s, 10, true),
                                 scriptOf(u"yesterday"_s, u"C"_s, 1'900'000),
                                 scriptOf(u"new-pin"_s, u"D"_s, 1'000, true)};
     EXPECT_EQ(idsOf(orderedForReading(scripts)),
