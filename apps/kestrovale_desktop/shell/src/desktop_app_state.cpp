@@ -80,9 +80,29 @@ void DesktopAppState::setLabsNotion(bool on)
 
 void DesktopAppState::setShellMode(ShellMode mode)
 {
-    if (mode == m_shellMode)
+    ShellPlace place = m_place;
+    place.mode = mode;
+    setPlace(std::move(place));
+}
+
+void DesktopAppState::setShellView(const QString &view, const QString &projectId, const QString &scriptId)
+{
+    setPlace({.mode = m_place.mode, .view = view, .projectId = projectId, .scriptId = scriptId});
+}
+
+void DesktopAppState::openInEditor(const QString &scriptId)
+{
+    setPlace({.mode = m_place.mode,
+              .view = editorView.toString(),
+              .projectId = m_place.projectId,
+              .scriptId = scriptId});
+}
+
+void DesktopAppState::setPlace(ShellPlace place)
+{
+    if (place == m_place)
         return;
-    m_shellMode = mode;
+    m_place = std::move(place);
     Q_EMIT changed();
 }
 

@@ -52,3 +52,34 @@ TEST_F(DesktopAppStateTest, DefaultsChangesAndNotifications)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DesktopAppStateTest, ThePlaceChangesOnlyByMovingAndIsNotStored)
+{
+    DesktopAppState state(preferences);
+    int notified = 0;
+    const ScopedConnection listening = state.observe([&] { ++notified; });
+    EXPECT_EQ(state.place(), ShellPlace{});
+    EXPECT_EQ(state.shellMode(), ShellMode::studio);
+
+    state.setShellView(u"library"_s, u"p1"_s);
+    state.setShellView(u"library"_s, u"p1"_s); // the same place: no notice
+    state.setShellMode(ShellMode::reading);
+    state.setShellMode(ShellMode::reading);
+    EXPECT_EQ(notified, 2);
+    EXPECT_EQ(state.place(),
+              (ShellPlace{.mode = ShellMode::reading, .view = u"library"_s, .projectId = u"p1"_s}));
+
+    // Opening a script keeps the project and the mode.
+    state.openInEditor(u"s7"_s);
+    EXPECT_EQ(state.place(),
+              (ShellPlace{.mode = ShellMode::reading,
+                          .view = DesktopAppState::editorView.toString(),
+                          .projectId = u"p1"_s,
+                          .scriptId = u"s7"_s}));
+    EXPECT_EQ(notified, 3);
+    EXPECT_EQ(DesktopAppState(preferences).place(), ShellPlace{});
+}
+
+} // namespace

@@ -22,6 +22,8 @@ class DesktopConnectivity : public QObject
     Q_OBJECT
 
 public:
+    static constexpr QStringView serviceKey = u"DesktopConnectivity";
+
     ~DesktopConnectivity() override = default;
 
     /// A host session exists.

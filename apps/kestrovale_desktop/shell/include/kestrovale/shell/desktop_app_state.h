@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/enum_names.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/engine/preference_store.h"
 
@@ -9,9 +10,24 @@
 
 namespace kestrovale {
 
-/// The two faces of the main window: the studio (library, editor, projects)
-/// and reading mode, which shows only the texts to read.
+/// The two faces of the main window: the studio (library and editor) and
+/// the reading mode.
 enum class ShellMode { studio, reading };
+constexpr auto enumNamesOf(ShellMode)
+{
+    return enumNameList(u"ShellMode", {u"studio", u"reading"});
+}
+
+/// Where the main window is: its mode, the view it shows and the two
+/// identifiers of what that view shows. Screens laid over a page compare
+/// places by value to notice that the user went elsewhere.
+struct ShellPlace {
+    ShellMode mode = ShellMode::studio;
+    QString view;
+    QString projectId;
+    QString scriptId;
+    friend bool operator==(const ShellPlace &, const ShellPlace &) = default;
+};
 
 /// The main window's interface state over the preference store: the theme,
 /// the chosen interface language and the lab flags. Getters read the store
@@ -44,15 +60,25 @@ public:
     void setLabsMontage(bool on);
     bool labsNotion() const;
     void setLabsNotion(bool on);
-    /// The shell mode of this run; every run starts in the studio.
-    ShellMode shellMode() const { return m_shellMode; }
+
+    // Where the window is; kept for the run, not stored. Each setter
+    // notifies only when the place changes.
+    static constexpr QStringView editorView = u"editor";
+    ShellMode shellMode() const { return m_place.mode; }
     void setShellMode(ShellMode mode);
+    const ShellPlace &place() const { return m_place; }
+    /// Shows a view, with the identifiers of what it shows.
+    void setShellView(const QString &view, const QString &projectId = {}, const QString &scriptId = {});
+    /// Opens the script of that id in the editor.
+    void openInEditor(const QString &scriptId);
 
 private:
     void setFlag(QStringView key, bool on, bool current);
 
+    void setPlace(ShellPlace place);
+
     PreferenceStore m_preferences;
-    ShellMode m_shellMode = ShellMode::studio;
+    ShellPlace m_place;
 };
 
 } // namespace kestrovale
