@@ -44,10 +44,13 @@ ShellModeOfferCard::ShellModeOfferCard(ShellMode offered, std::function<void()> 
     column->setSpacing(12);
     auto *line = new QHBoxLayout;
     line->setSpacing(12);
-    line->addWidget(new DeskIcon(
-        {.name = offered == ShellMode::reading ? u"tablet"_s : u"monitor"_s, .size = 22, .color = colors.accent},
-        this), 0, Qt::AlignTop);
-    auto *text = new QLabel(offered == ShellMode::reading ? texts.readingModeOffer() : texts.studioModeOffer(), this);
+    line->addWidget(new DeskIcon({.name = offered == ShellMode::reading ? u"tablet"_s : u"monitor"_s,
+                                  .size = 22,
+                                  .color = colors.accent},
+                                 this),
+                    0, Qt::AlignTop);
+    auto *text = new QLabel(
+        offered == ShellMode::reading ? texts.readingModeOffer() : texts.studioModeOffer(), this);
     text->setObjectName(u"shell-mode-offer-text"_s);
     text->setWordWrap(true);
     QFont font = text->font();

@@ -26,9 +26,9 @@ WindowCaptionButtons::WindowCaptionButtons(WindowManagement *manager, double box
         },
         {.tooltip = texts.tipMinimizeWindow(), .iconSize = 17, .boxSize = boxSize}, this);
     minimize->setObjectName(u"window-minimize"_s);
-    m_maximize = new DeskIconButton(u"window_maximize"_s, [this] { toggleMaximized(); },
-                                    {.tooltip = texts.tipMaximizeWindow(), .iconSize = 15, .boxSize = boxSize},
-                                    this);
+    m_maximize = new DeskIconButton(
+        u"window_maximize"_s, [this] { toggleMaximized(); },
+        {.tooltip = texts.tipMaximizeWindow(), .iconSize = 15, .boxSize = boxSize}, this);
     m_maximize->setObjectName(u"window-maximize"_s);
     auto *close = new DeskIconButton(
         u"close"_s,
@@ -63,7 +63,8 @@ void WindowCaptionButtons::toggleMaximized()
 
 void WindowCaptionButtons::setMaximized(bool maximized)
 {
-    if (maximized == m_maximized && m_maximize->icon() == (maximized ? u"window_restore" : u"window_maximize"))
+    if (maximized == m_maximized
+        && m_maximize->icon() == (maximized ? u"window_restore" : u"window_maximize"))
         return;
     m_maximized = maximized;
     const l10n::AppLocalizations &texts = l10n::l10n(this);

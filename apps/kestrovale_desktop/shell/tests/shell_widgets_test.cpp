@@ -84,7 +84,8 @@ TEST_F(ShellWidgetsTest, OfferCardTextsAndButtons)
                           Case{ShellMode::studio, u"The keyboard is back. Switch to Studio?"_s}}) {
         int accepted = 0;
         int declined = 0;
-        auto *card = new ShellModeOfferCard(c.offered, [&] { ++accepted; }, [&] { ++declined; }, &window);
+        auto *card = new ShellModeOfferCard(
+            c.offered, [&] { ++accepted; }, [&] { ++declined; }, &window);
         card->resize(card->sizeHint());
         window.show();
         EXPECT_EQ(card->findChild<QLabel *>(u"shell-mode-offer-text"_s)->text(), c.text);
