@@ -160,7 +160,8 @@ void ReadingTile::paintEvent(QPaintEvent *)
     painter.fillRect(QRectF(0, 0, bounds.width(), bandHeight),
                      QColor::fromRgba(quint32(m_script.coverColor())));
     painter.setClipping(false);
-    if (hasFocus()) {
+    // The ring marks keyboard focus only, not the focus a click leaves.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setPen(QPen(QColor::fromRgba(colors.accent), 2));
         painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), tileRadius - 1, tileRadius - 1);
     }

@@ -36,9 +36,11 @@ ReadingModeHome::ReadingModeHome(MainWindowRead &read, ReadingModeHomeInputs inp
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPointer<QWidget> page(this);
     DesktopConnectivity *hub = m_inputs.hub;
-    m_grid = new ReadingGrid([page, hub](const Script &script) {
-        detach(readInMainWindow(page, script, hub), u"reading mode read"_s);
-    }, scroller);
+    m_grid = new ReadingGrid(
+        [page, hub](const Script &script) {
+            detach(readInMainWindow(page, script, hub), u"reading mode read"_s);
+        },
+        scroller);
     scroller->setWidget(m_grid);
     auto *host = new MainWindowReadHost(read, scroller, this);
     column->addWidget(host, 1);

@@ -80,7 +80,8 @@ void StudioButton::paintEvent(QPaintEvent *)
     QPainterPath pill;
     pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
     painter.fillPath(pill, QColor::fromRgba(isDown() || underMouse() ? colors.hover : colors.fill2));
-    if (hasFocus()) {
+    // The ring marks keyboard focus only, not the focus a click leaves.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setPen(QPen(QColor::fromRgba(colors.accent), 2));
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), box.height() / 2 - 1, box.height() / 2 - 1);
     }
@@ -90,8 +91,8 @@ void StudioButton::paintEvent(QPaintEvent *)
     double x = (box.width() - contentWidth) / 2;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double iconX = rtl ? box.width() - x - studioIcon : x;
-    paintVectorIcon(painter, deskIconPath(u"monitor"), QPointF(iconX, (box.height() - studioIcon) / 2), studioIcon,
-                    QColor::fromRgba(colors.text), iconGridStroke, false);
+    paintVectorIcon(painter, deskIconPath(u"monitor"), QPointF(iconX, (box.height() - studioIcon) / 2),
+                    studioIcon, QColor::fromRgba(colors.text), iconGridStroke, false);
     x += studioIcon + studioGap;
     painter.setFont(font);
     painter.setPen(QColor::fromRgba(colors.text));

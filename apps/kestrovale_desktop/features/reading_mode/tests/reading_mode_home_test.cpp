@@ -44,7 +44,8 @@ protected:
     std::shared_ptr<PreferenceBackend> backend = std::make_shared<PreferenceBackend>(
         PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)});
     AppEngine engine{EngineInit{.endpoint = fakeHost.engineEnd(), .window = window.get()},
-                     std::make_shared<EngineScope>(), backend, AppEngineSettings{.diagnostics = [](const QString &) {}}};
+                     std::make_shared<EngineScope>(), backend,
+                     AppEngineSettings{.diagnostics = [](const QString &) {}}};
     FakeWindowManagement manager;
 };
 
@@ -52,10 +53,10 @@ TEST_F(ReadingModeHomeTest, ListsTheLibraryAndGoesBackToTheStudio)
 {
     FileScriptRepository repository(folder.filePath(u"scripts"_s));
     int toStudio = 0;
-    auto *home = new ReadingModeHome(MainWindowRead::of(engine),
-                                     {.repository = &repository, .toStudio = [&] { ++toStudio; },
-                                      .windowManager = &manager},
-                                     window.get());
+    auto *home = new ReadingModeHome(
+        MainWindowRead::of(engine),
+        {.repository = &repository, .toStudio = [&] { ++toStudio; }, .windowManager = &manager},
+        window.get());
     home->resize(window->size());
     window->show();
 
