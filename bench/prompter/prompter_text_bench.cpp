@@ -128,6 +128,77 @@ BENCHMARK(readFrames)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+/// A far seek with nothing laid out up front: the view opens at token 2,000
+/// (its first frame lays out the head's paragraphs and the view), and at 1 s
+/// the read jumps to token 70,000, most of the script further on. The frames
+/// from the seek to the end of the chase 3 s later, and how many paragraphs
+/// were laid out by the frame after the seek (the rest fill in between
+/// frames). Args: font scale × 10, device pixel ratio.
+void seekFrames(benchmark::State &state)
+{
+    const double fontScale = double(state.range(0)) / 10.0;
+    const double dpr = double(state.range(1));
+    std::vector<double> frameMs;
+    double firstMs = 0;
+    double seekMs = 0;
+    int laidOutAfterSeek = 0;
+    int paragraphs = 0;
+    for (auto _ : state) {
+        VirtualClock time;
+        PrompterMirror output;
+        output.resize(screen);
+        auto *clock = new FakeFrameClock(time, &output);
+        PrompterTextInputs inputs{.script = longScript(), .lastToken = 2000, .fontScale = fontScale};
+        QImage frame(screen * dpr, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(dpr);
+        frameMs.clear();
+        QElapsedTimer timer;
+        timer.start();
+        auto *text = new PrompterText(inputs);
+        output.addLayer(text);
+        output.show();
+        const auto frameAt = [&](qint64 now) {
+            clock->tickAt(std::chrono::microseconds(now));
+            QPainter painter(&frame);
+            text->render(&painter, {}, {}, QWidget::DrawChildren);
+        };
+        qint64 now = frameUs;
+        frameAt(now);
+        firstMs = double(timer.nsecsElapsed()) / 1e6;
+        for (int i = 1; i < 60; ++i)
+            frameAt(now += frameUs);
+        inputs.lastToken = 70'000;
+        text->setInputs(inputs);
+        for (int i = 0; i < 180; ++i) {
+            timer.start();
+            frameAt(now += frameUs);
+            frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (i == 0) {
+                seekMs = frameMs.back();
+                laidOutAfterSeek = text->partialLayoutModel().laidOutCount();
+            }
+        }
+        paragraphs = text->partialLayoutModel().paragraphCount();
+    }
+    std::vector<double> sorted = frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = [&](double q) {
+        return sorted[std::min(sorted.size() - 1, size_t(std::ceil(q * double(sorted.size()))) - 1)];
+    };
+    state.counters["first_ms"] = firstMs;
+    state.counters["seek_ms"] = seekMs;
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = sorted.back();
+    state.counters["laid_out"] = laidOutAfterSeek;
+    state.counters["paragraphs"] = paragraphs;
+}
+BENCHMARK(seekFrames)
+    ->ArgsProduct({{6, 10, 18}, {1, 2}})
+    ->ArgNames({"scale10", "dpr"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 } // namespace
 
 int main(int argc, char **argv)

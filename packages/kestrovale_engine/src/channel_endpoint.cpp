@@ -2,6 +2,7 @@
 
 #include "one_shot.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -27,7 +28,11 @@ public:
         if (m_answered)
             return;
         m_answered = true;
-        if (!m_sender)
+        // While the application is being destroyed it drops its posted
+        // events under its own lock; a pending message dropped then ends
+        // here, and posting the answer would wait on that lock for ever.
+        // Nothing is left to hear the answer anyway.
+        if (!m_sender || QCoreApplication::closingDown())
             return;
         QTimer::singleShot(0, m_sender.data(),
                            [answer = m_answer, bytes = std::move(bytes)] { answer->resolve(bytes); });

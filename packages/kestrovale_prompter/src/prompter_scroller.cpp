@@ -178,6 +178,11 @@ double PrompterScroller::offset() const
     return d->offset;
 }
 
+void PrompterScroller::shiftOffset(double delta)
+{
+    d->offset += delta;
+}
+
 bool PrompterScroller::clampOffset()
 {
     const double clamped = d->clampToExtent(d->offset);

@@ -89,6 +89,8 @@ QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartu
         SpeechModelCatalog::desktopCatalog(), store,
         SpeechModelManagerSettings{.analytics = inputs.analytics, .runStartupCleanup = false});
     services.add(manager);
+    if (inputs.afterManager)
+        inputs.afterManager(services, manager);
 
     const QString supportFolder = inputs.supportFolder;
     auto upgrader = std::make_shared<SpeechPackUpgrader>(
@@ -132,7 +134,7 @@ QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartu
     co_await restoring;
     manager->runStartupCleanup();
 
-    if (inputs.createVoiceSettings) {
+    if (inputs.createVoiceSettings && !inputs.afterManager) {
         const auto settings = inputs.createVoiceSettings();
         addWhenMade(services, settings);
         if (inputs.createVoiceFocusCore && settings)

@@ -3,9 +3,13 @@
 #include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/design/colors/kestrovale_colors.h"
 #include "kestrovale/design/theme/kestrovale_theme_scope.h"
+#include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/design/tokens/text_scale.h"
+#include "kestrovale/design/tokens/tween.h"
 #include "kestrovale/prompter/theme/control_surface_theme.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,8 +18,72 @@
 
 namespace kestrovale {
 
+/// The place of one segment: painted by the control, it exists so that
+/// assistive tools see each segment as an item of its own.
+class PrompterModeSegment : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PrompterModeSegment(PrompterModeControl *control, PrompterMode mode)
+        : QWidget(control), m_control(control), m_mode(mode)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+    PrompterModeControl *control() const { return m_control; }
+    PrompterMode mode() const { return m_mode; }
+
+private:
+    PrompterModeControl *m_control;
+    PrompterMode m_mode;
+};
+
 namespace {
 
+class ModeSegmentAccessible : public QAccessibleWidget
+{
+public:
+    explicit ModeSegmentAccessible(PrompterModeSegment *segment)
+        : QAccessibleWidget(segment, QAccessible::RadioButton)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = segment()->control()->selectedMode() == segment()->mode();
+        return state;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            segment()->control()->choose(segment()->mode());
+    }
+
+private:
+    PrompterModeSegment *segment() const { return static_cast<PrompterModeSegment *>(widget()); }
+};
+
+QAccessibleInterface *modeSegmentAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("kestrovale::PrompterModeSegment") && object && object->isWidgetType())
+        return new ModeSegmentAccessible(static_cast<PrompterModeSegment *>(object));
+    return nullptr;
+}
+
+void installModeSegmentAccessibility()
+{
+    static bool installed = false;
+    if (!std::exchange(installed, true))
+        QAccessible::installFactory(&modeSegmentAccessibleFactory);
+}
+
+constexpr int selectionMs = 120;
 constexpr int panelInset = 3;
 constexpr int sideInset = 14;
 constexpr int verticalInset = 7;
@@ -65,12 +133,31 @@ PrompterModeControl::PrompterModeControl(PrompterViewModel *model, PrompterStrin
         std::function<PrompterMode(const PrompterViewModel &)>([](const PrompterViewModel &m) {
             return m.mode();
         }),
-        [this](QWidget *current, const PrompterMode &) {
+        [this](QWidget *current, const PrompterMode &mode) {
+            if (m_selection)
+                m_selection->setTarget(mode == PrompterMode::autoScroll ? 1.0 : 0.0);
+            for (QWidget *segment : m_segments)
+                if (segment) {
+                    QAccessible::State checked;
+                    checked.checked = true;
+                    QAccessibleStateChangeEvent event(segment, checked);
+                    QAccessible::updateAccessibility(&event);
+                }
             update();
             return current;
         },
         this);
     m_builder->hide();
+    // The first target is taken at once: the control appears in its state.
+    m_selection = new Tween(this, selectionMs, easeOutCurve());
+    m_selection->setTarget(selectedMode() == PrompterMode::autoScroll ? 1.0 : 0.0);
+    installModeSegmentAccessibility();
+    for (const PrompterMode mode : segments) {
+        auto *segment = new PrompterModeSegment(this, mode);
+        segment->setAccessibleName(labelOf(mode));
+        m_segments[mode == PrompterMode::autoScroll ? 1 : 0] = segment;
+    }
+    placeSegments();
     ControlSurfaceTheme::watch(this, [this] { update(); });
 }
 
@@ -129,6 +216,36 @@ QRect PrompterModeControl::segmentRect(PrompterMode mode) const
                  : QRect(split, inner.top(), inner.right() + 1 - split, inner.height());
 }
 
+double PrompterModeControl::selectionPosition() const
+{
+    return m_selection->value();
+}
+
+QWidget *PrompterModeControl::segment(PrompterMode mode) const
+{
+    return m_segments[mode == PrompterMode::autoScroll ? 1 : 0];
+}
+
+void PrompterModeControl::placeSegments()
+{
+    for (const PrompterMode mode : segments)
+        if (QWidget *place = segment(mode))
+            place->setGeometry(segmentRect(mode));
+}
+
+void PrompterModeControl::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeSegments();
+}
+
+void PrompterModeControl::choose(PrompterMode mode)
+{
+    // The selected segment is already the read's mode: nothing to switch.
+    if (mode != m_model->mode())
+        m_model->setMode(mode);
+}
+
 QRgb PrompterModeControl::accentOf(PrompterMode mode) const
 {
     if (mode == PrompterMode::autoScroll)
@@ -148,20 +265,28 @@ void PrompterModeControl::paintEvent(QPaintEvent *)
     const double radius = stacked() ? 16.0 : height() / 2.0;
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
 
-    const PrompterMode selected = selectedMode();
+    // The selection's ground slides between the segments and each segment's
+    // colours follow how much of the selection it holds.
+    const double at = selectionPosition();
+    const QRectF voiceRect(segmentRect(PrompterMode::rirurOzari));
+    const QRectF autoRect(segmentRect(PrompterMode::autoScroll));
+    const auto mix = [at](double a, double b) { return a + (b - a) * at; };
+    const QRectF ground(QPointF(mix(voiceRect.left(), autoRect.left()), mix(voiceRect.top(), autoRect.top())),
+                        QSizeF(mix(voiceRect.width(), autoRect.width()),
+                               mix(voiceRect.height(), autoRect.height())));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(withOpacity(theme.fg, 0.16)));
+    const double groundRadius = stacked() ? 13.0 : ground.height() / 2.0;
+    painter.drawRoundedRect(ground, groundRadius, groundRadius);
+
     painter.setFont(labelFont());
     const QFontMetrics metrics(labelFont());
+    const QRgb quiet = withOpacity(theme.fg, 0.45);
     for (const PrompterMode mode : segments) {
         const QRect segment = segmentRect(mode);
-        const bool isSelected = mode == selected;
-        if (isSelected) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgba(withOpacity(theme.fg, 0.16)));
-            const double r = stacked() ? 13.0 : segment.height() / 2.0;
-            painter.drawRoundedRect(QRectF(segment), r, r);
-        }
-        const QRgb iconColor = isSelected ? accentOf(mode) : withOpacity(theme.fg, 0.45);
-        const QRgb labelColor = isSelected ? theme.fg : withOpacity(theme.fg, 0.45);
+        const double held = mode == PrompterMode::autoScroll ? at : 1.0 - at;
+        const QRgb iconColor = lerpColor(quiet, accentOf(mode), held);
+        const QRgb labelColor = lerpColor(quiet, theme.fg, held);
         const QString label = labelOf(mode);
         const int contentWidth = iconSize + iconGap + metrics.horizontalAdvance(label);
         const double left = segment.center().x() + 0.5 - contentWidth / 2.0;
@@ -192,9 +317,9 @@ void PrompterModeControl::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (!pressed || !segmentRect(*pressed).contains(event->position().toPoint()))
         return;
-    // The selected segment is already the read's mode: nothing to switch.
-    if (*pressed != m_model->mode())
-        m_model->setMode(*pressed);
+    choose(*pressed);
 }
 
 } // namespace kestrovale
+
+#include "prompter_mode_control.moc"

@@ -5,11 +5,14 @@
 #include "kestrovale/design/controls/pressable.h"
 #include "kestrovale/design/painting/shadow_painter.h"
 #include "kestrovale/design/theme/kestrovale_theme_scope.h"
+#include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/prompter/theme/control_surface_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace kestrovale {
 
@@ -63,7 +66,8 @@ protected:
             painter.setPen(ring);
             painter.setBrush(Qt::NoBrush);
             const QRectF box = circle.adjusted(ringInset, ringInset, -ringInset, -ringInset);
-            painter.drawArc(box, 90 * 16, -270 * 16);
+            // Three quarters of a circle, turned clockwise by the spin.
+            painter.drawArc(box, int(std::lround((90.0 - m_button->ringAngle()) * 16)), -270 * 16);
             return;
         }
         painter.setBrush(Qt::white);
@@ -108,6 +112,7 @@ PrompterPlayButton::PrompterPlayButton(PrompterViewModel *model, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *face = new PlayFace(this);
+    m_face = face;
     m_pressable = new Pressable(
         face, [this] { onTap(); }, pressedScale, this);
     layout->addWidget(m_pressable);
@@ -118,6 +123,9 @@ PrompterPlayButton::PrompterPlayButton(PrompterViewModel *model, QWidget *parent
             // Only a busy button refuses taps; assistive tools see it disabled.
             if (m_pressable)
                 m_pressable->setEnabled(!state.busy);
+            // Also while the builder is being made, before `state()` answers.
+            m_busyNow = state.busy;
+            updateSpin();
             face->update();
             return current;
         },
@@ -125,6 +133,56 @@ PrompterPlayButton::PrompterPlayButton(PrompterViewModel *model, QWidget *parent
     m_builder->hide();
     m_pressable->setEnabled(!state().busy);
     ControlSurfaceTheme::watch(this, [face] { face->update(); });
+    KestrovaleMotion::onReducedChanged(this, [this] { updateSpin(); });
+}
+
+PrompterPlayButton::~PrompterPlayButton()
+{
+    if (m_clock) {
+        disconnect(m_tick);
+        m_clock->letGo();
+    }
+}
+
+void PrompterPlayButton::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateSpin();
+}
+
+void PrompterPlayButton::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    updateSpin();
+}
+
+void PrompterPlayButton::updateSpin()
+{
+    const bool spin = m_busyNow && isVisible() && !KestrovaleMotion::reduced();
+    if (spin && !m_clock) {
+        m_clock = FrameClock::of(this);
+        m_spinStartUs.reset();
+        m_tick = connect(m_clock, &FrameClock::ticked, this, [this](qint64 us) { onTick(us); });
+        m_clock->hold();
+    } else if (!spin && m_clock) {
+        disconnect(m_tick);
+        m_clock->letGo();
+        m_clock = nullptr;
+        m_spinStartUs.reset();
+        m_ringAngle = 0.0;
+        if (m_face)
+            m_face->update();
+    }
+}
+
+void PrompterPlayButton::onTick(qint64 elapsedMicroseconds)
+{
+    // The turn starts at the first frame, so a ring shown late starts upright.
+    if (!m_spinStartUs)
+        m_spinStartUs = elapsedMicroseconds;
+    const double turned = double(elapsedMicroseconds - *m_spinStartUs) / (ringTurnMs * 1000.0);
+    m_ringAngle = 360.0 * (turned - std::floor(turned));
+    m_face->update();
 }
 
 QRgb PrompterPlayButton::fillColor() const

@@ -153,10 +153,22 @@ TopSheet::TopSheet(QWidget *window, QWidget *content, std::function<KestrovaleTh
     insetColumn->setContentsMargins(0, 6, 0, 0);
     insetColumn->setSpacing(0);
     m_content->setAutoFillBackground(false);
-    // The content is as tall as it asks to be; the scroller shows what does not fit.
-    m_content->setSizePolicy(m_content->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
-    insetColumn->addWidget(m_content);
+    // The content is as tall as it asks to be at the panel's width (wrapped
+    // texts included); spare room goes below it, and the scroller shows what
+    // does not fit.
+    QSizePolicy policy = m_content->sizePolicy();
+    policy.setVerticalPolicy(QSizePolicy::Fixed);
+    m_content->setSizePolicy(policy);
+    insetColumn->addWidget(m_content, 0, Qt::AlignTop);
+    insetColumn->addStretch(1);
     m_scroller->setWidget(inset);
+    // The scroller fills what it holds with the toolkit's window colour; the
+    // panel's own ground must show through instead.
+    inset->setAutoFillBackground(false);
+    // Content that grows or shrinks while open (a row appearing) asks for a
+    // new layout; the panel follows it, within its height limit.
+    m_content->installEventFilter(this);
+    inset->installEventFilter(this);
 
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, 0, 0, 0);
@@ -213,8 +225,11 @@ void TopSheet::placePanel()
 {
     const QMarginsF safe = safeAreaInsets(this);
     const int header = KestrovaleNavIcon::edge + 1;
-    const int wanted = header + m_scroller->widget()->sizeHint().height();
-    QRect place = panelGeometry(size(), safe, wanted);
+    const QWidget *inset = m_scroller->widget();
+    const int width = panelGeometry(size(), safe, 0).width();
+    const int content = inset->hasHeightForWidth() ? inset->heightForWidth(width)
+                                                   : inset->sizeHint().height();
+    QRect place = panelGeometry(size(), safe, header + content);
     place.translate(0, -int(std::lround(panelShift())));
     m_panel->setGeometry(place);
     if (auto *shadow = findChild<QWidget *>(QStringLiteral("top-sheet-shadow")))
@@ -249,6 +264,22 @@ bool TopSheet::eventFilter(QObject *watched, QEvent *event)
     if (watched == parent() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
         placePanel();
+    }
+    if ((watched == m_content || watched == m_scroller->widget()) && event->type() == QEvent::LayoutRequest
+        && !m_remeasureQueued) {
+        // After the content's own layout has taken the request; the holder
+        // around it keeps the content's old size until told.
+        m_remeasureQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_remeasureQueued = false;
+                m_content->updateGeometry();
+                if (QLayout *column = m_scroller->widget()->layout())
+                    column->activate();
+                placePanel();
+            },
+            Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -6,8 +6,11 @@
 
 #include <QGlyphRun>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrovale {
@@ -95,37 +98,89 @@ void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const 
                         const ParagraphLook &look, QPointF at)
 {
     const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index);
-    // The colour that covers most of the text is the pen; only the rest
-    // become selections, each of which the layout draws under a clip.
-    QHash<QRgb, int> lengths;
+    const QTextLayout &text = *layout.text;
+    // Not as selections: QTextLayout draws a selection that reaches a line's
+    // end from inside it, or one of several on a line, in the pen's colour.
+    // Each colour is drawn once instead, under a clip of its stretches'
+    // areas: their parts of the lines, each as tall as the line's pitch and,
+    // at a line's ends, reaching past the column, so that the areas tile
+    // the text and no glyph is cut or drawn twice.
+    constexpr double far = 1e6;
+    const int lineCount = text.lineCount();
+    const double pitch = lineCount > 0 ? layout.textHeight / lineCount : 0;
+    const bool rightToLeft = text.textOption().textDirection() == Qt::RightToLeft;
+    QHash<QRgb, QPainterPath> areas;
+    QList<QRgb> colors;
     for (const TextLook &stretch : looks) {
-        if (!stretch.ground)
-            lengths[stretch.color] += stretch.length;
-    }
-    QRgb pen = look.textColor;
-    int most = -1;
-    for (auto it = lengths.cbegin(); it != lengths.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            pen = it.key();
+        const int end = stretch.start + stretch.length;
+        for (int i = 0; i < lineCount; ++i) {
+            const QTextLine line = text.lineAt(i);
+            const int lineStart = line.textStart();
+            const int lineEnd = lineStart + line.textLength();
+            const int from = std::max(stretch.start, lineStart);
+            const int to = std::min(end, lineEnd);
+            if (from >= to)
+                continue;
+            const double fromX = line.cursorToX(from);
+            const double toX = line.cursorToX(to);
+            if (stretch.ground) {
+                // The karaoke bar, as a selection's ground would be.
+                painter.fillRect(QRectF(at.x() + std::min(fromX, toX), at.y() + line.y(),
+                                        std::abs(toX - fromX), line.height()),
+                                 QColor::fromRgba(*stretch.ground));
+            }
+            double left = std::min(fromX, toX);
+            double right = std::max(fromX, toX);
+            if (from == lineStart)
+                (rightToLeft ? right : left) = rightToLeft ? far : -far;
+            if (to == lineEnd)
+                (rightToLeft ? left : right) = rightToLeft ? -far : far;
+            if (!areas.contains(stretch.color))
+                colors.append(stretch.color);
+            areas[stretch.color].addRect(
+                QRectF(at.x() + left, at.y() + line.y() - (pitch - line.height()) / 2, right - left, pitch));
         }
     }
-    QList<QTextLayout::FormatRange> selections;
-    for (const TextLook &stretch : looks) {
-        if (!stretch.ground && stretch.color == pen)
-            continue;
-        QTextCharFormat format;
-        format.setForeground(QColor::fromRgba(stretch.color));
-        if (stretch.ground)
-            format.setBackground(QColor::fromRgba(*stretch.ground));
-        selections.append(QTextLayout::FormatRange{stretch.start, stretch.length, format});
+    if (colors.size() == 1) {
+        // One colour (most paragraphs): no clip to pay for.
+        painter.setPen(QColor::fromRgba(colors.first()));
+        text.draw(&painter, at);
+        return;
     }
-    painter.setPen(QColor::fromRgba(pen));
-    layout.text->draw(&painter, at, selections);
+    for (const QRgb color : std::as_const(colors)) {
+        painter.save();
+        painter.setClipPath(areas.value(color), Qt::IntersectClip);
+        painter.setPen(QColor::fromRgba(color));
+        text.draw(&painter, at);
+        painter.restore();
+    }
+}
+
+QImage LiveGlyphs::steadyImage(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                               const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
+                               const QList<bool> &drawn)
+{
+    const double overhang = overhangOf(layout);
+    const QSizeF size(layout.textWidth + 2 * overhang, std::max(1.0, layout.textHeight));
+    QImage image(QSize(int(std::ceil(size.width() * devicePixelRatio)),
+                       int(std::ceil(size.height() * devicePixelRatio))),
+                 ground.format);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(QColor::fromRgba(ground.color));
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (ground.bar)
+            paintOptionalBar(painter, *ground.bar);
+        paint(painter, layout, words, look, QPointF(overhang, 0), devicePixelRatio, &drawn);
+    }
+    image.setDevicePixelRatio(1);
+    return image;
 }
 
 void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
-                       const ParagraphLook &look, QPointF at, double devicePixelRatio)
+                       const ParagraphLook &look, QPointF at, double devicePixelRatio,
+                       const QList<bool> *drawn)
 {
     if (devicePixelRatio != m_devicePixelRatio) {
         m_stretches.clear();
@@ -157,6 +212,13 @@ void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const Q
         const QChar first = characters.at(stretch.start);
         if (stretch.length == 1 && (first == u' ' || first == QChar(QChar::LineSeparator)))
             continue;
+        if (drawn) {
+            const qsizetype word = std::upper_bound(layout.wordStarts.cbegin(), layout.wordStarts.cend(),
+                                                    stretch.start)
+                - layout.wordStarts.cbegin() - 1;
+            if (word < 0 || word >= drawn->size() || !(*drawn)[word])
+                continue;
+        }
         const QRgb opaque = stretch.color | 0xFF000000u;
         const quint64 key = (quint64(quint32(stretch.start)) << 40)
             ^ (quint64(quint32(stretch.length) & 0xFFFF) << 24) ^ (opaque & 0xFFFFFFu);
@@ -198,6 +260,17 @@ void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const Q
     painter.setOpacity(opacity);
 }
 
+QImage::Format opaqueFormatFor(const QPainter &painter)
+{
+    const QPaintDevice *device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (device && device->devType() == QInternal::Image) {
+        const QImage::Format format = static_cast<const QImage *>(device)->format();
+        if (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32)
+            return format;
+    }
+    return QImage::Format_RGB32;
+}
+
 void drawDeviceImage(QPainter &painter, QPointF at, const QImage &image, double devicePixelRatio)
 {
     painter.save();
@@ -222,7 +295,7 @@ QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &w
     // row (into an RGB32 or ARGB32_Premultiplied target alike) instead of blended.
     QImage image(QSize(int(std::ceil(size.width() * devicePixelRatio)),
                        int(std::ceil(size.height() * devicePixelRatio))),
-                 ground ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+                 ground ? ground->format : QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(ground ? QColor::fromRgba(ground->color) : QColor(Qt::transparent));
     {

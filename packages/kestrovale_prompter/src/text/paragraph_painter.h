@@ -49,15 +49,39 @@ struct TextLook {
 QList<TextLook> textLooksOf(const ParagraphLayout &layout, const QList<DisplayWord> &words,
                             const ParagraphLook &look, int paragraph, bool merge = true);
 
+/// What lies under a paragraph's text where the view's ground is opaque: the
+/// ground and the part of an optional paragraph's bar the image covers
+/// (in the image's own logical coordinates).
+struct PixmapGround {
+    QRgb color = 0xFF000000;
+    std::optional<QRectF> bar;
+    /// The opaque format to make the image in: the frame's own, so that
+    /// drawing it is a straight copy of its rows, not a conversion.
+    QImage::Format format = QImage::Format_RGB32;
+};
+
+/// The opaque format of what `painter` paints into: its own when it is an
+/// image of 32-bit pixels, else RGB32.
+QImage::Format opaqueFormatFor(const QPainter &painter);
+
 /// Glyph images of a paragraph drawn on every frame: one per stretch and
 /// opaque colour, drawn at the stretch's alpha. Qt draws large glyphs as
 /// uncached paths, which is too slow to repeat every frame.
 class LiveGlyphs
 {
 public:
-    /// Draws the paragraph's text with its top left at `at` (whole device pixels).
+    /// Draws the paragraph's text with its top left at `at` (whole device
+    /// pixels); with `drawn`, only the words (by index) it marks.
     void paint(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
-               const ParagraphLook &look, QPointF at, double devicePixelRatio);
+               const ParagraphLook &look, QPointF at, double devicePixelRatio,
+               const QList<bool> *drawn = nullptr);
+    /// An opaque image of the paragraph's text (`paragraphImage`'s size and
+    /// origin) on `ground`, with only the words `drawn` marks, drawn from
+    /// the same glyph images as `paint`: the steady part of a live
+    /// paragraph, over which the changing words are drawn each frame.
+    QImage steadyImage(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                       const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
+                       const QList<bool> &drawn);
 
 private:
     struct Stretch {
@@ -68,18 +92,10 @@ private:
     QHash<quint64, Stretch> m_stretches;
 };
 
-/// Draws a paragraph's text with its top left at `at`: the colour most of it
-/// takes as the pen, the rest as selections over the laid-out text.
+/// Draws a paragraph's text with its top left at `at`: the laid-out text
+/// once per colour, clipped to the stretches of that colour.
 void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
                         const ParagraphLook &look, QPointF at);
-
-/// What lies under a paragraph's text where the view's ground is opaque: the
-/// ground and the part of an optional paragraph's bar the image covers
-/// (in the image's own logical coordinates).
-struct PixmapGround {
-    QRgb color = 0xFF000000;
-    std::optional<QRectF> bar;
-};
 
 /// The paragraph's text drawn at that pixel ratio into an image of device
 /// pixels (its own ratio 1, so that it is drawn through `drawDeviceImage`);

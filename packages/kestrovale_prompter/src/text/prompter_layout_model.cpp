@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace kestrovale {
@@ -124,14 +125,50 @@ struct PrompterLayoutModel::Private {
     PrompterReaderNames names;
     QList<QList<DisplayWord>> words;
     QList<int> sentenceStarts;
-    std::vector<ParagraphLayout> layouts; // the laid-out prefix
+    // One slot per paragraph; a slot without `text` is not laid out yet and
+    // stands at its estimated height.
+    std::vector<ParagraphLayout> layouts;
+    std::vector<char> laid; // per paragraph: laid out
+    int laidCount = 0;
+    std::vector<double> estimates; // block heights of the paragraphs not laid out
+    bool estimatesValid = false;
+    // tops[p] is paragraph p's block top, tops[n] the end of the blocks;
+    // entries after `topsValidThrough` are stale.
+    std::vector<double> tops;
+    int topsValidThrough = -1;
+    // The content height the view keeps still while estimates give way to
+    // real heights, and how far that moved it since it was last asked.
+    std::optional<double> anchor;
+    double anchorShift = 0;
     quint64 generation = 0;
 
     void dropLayout()
     {
+        const std::size_t n = script ? script->paragraphs().size() : 0;
         layouts.clear();
+        layouts.resize(n);
+        laid.assign(n, 0);
+        laidCount = 0;
+        estimatesValid = false;
+        tops.assign(n + 1, 0.0);
+        topsValidThrough = -1;
+        anchor.reset();
+        anchorShift = 0;
         ++generation;
     }
+
+    int count() const { return int(layouts.size()); }
+    void ensureEstimates();
+    /// Makes tops[0..through] current.
+    void ensureTops(int through);
+    void invalidateTopsAfter(int paragraph) { topsValidThrough = std::min(topsValidThrough, paragraph); }
+    /// Lays out one paragraph in its slot; the shift of the content below
+    /// is taken up by the anchor when the paragraph lies wholly above it.
+    void layOutOne(int paragraph);
+    /// The paragraph whose block holds content height y (clamped).
+    int paragraphAtY(double y);
+    /// The paragraph not laid out that is nearest to `around`, or -1.
+    int nearestGap(int around) const;
 
     double baseFontSize() const
     {
@@ -341,14 +378,119 @@ ParagraphLayout PrompterLayoutModel::Private::layOutParagraph(int index, double 
 
 void PrompterLayoutModel::Private::layOutThrough(int paragraph)
 {
-    if (!script)
-        return;
-    const int last = std::min<int>(paragraph, int(script->paragraphs().size()) - 1);
-    layouts.reserve(script->paragraphs().size());
-    while (int(layouts.size()) <= last) {
-        const double top = layouts.empty() ? topPadding() : layouts.back().blockBottom();
-        layouts.push_back(layOutParagraph(int(layouts.size()), top));
+    const int last = std::min(paragraph, count() - 1);
+    for (int p = 0; p <= last; ++p) {
+        if (!laid[std::size_t(p)])
+            layOutOne(p);
     }
+}
+
+// A cheap guess at a block's height: the drawn characters at the face's
+// average advance, a little short of the width for the ragged line ends, plus
+// the line breaks, the section gap and a row of pills.
+void PrompterLayoutModel::Private::ensureEstimates()
+{
+    if (estimatesValid)
+        return;
+    estimatesValid = true;
+    const int n = count();
+    estimates.assign(std::size_t(n), 0.0);
+    if (n == 0)
+        return;
+    const QFontMetricsF metrics(textFont());
+    const double advance = std::max(1.0, metrics.averageCharWidth());
+    const double height = lineHeight();
+    const double s = pillSize();
+    const double pillRow = std::max(s * 0.9, s * style.textScaling * 1.1) + 2 * s * 0.3
+        + s * pillsBelowFactor;
+    for (int p = 0; p < n; ++p) {
+        const TokenizedScript::Paragraph &source = script->paragraphs()[p];
+        const double width = std::max(
+            advance, availableWidth() - (source.optional ? PrompterLayoutModel::optionalInset : 0));
+        const double perLine = std::max(1.0, std::floor(width / advance) - 4);
+        double lines = 0;
+        double run = 0;
+        const QList<DisplayWord> &paragraphWords = words[p];
+        for (qsizetype i = 0; i < paragraphWords.size(); ++i) {
+            run += paragraphWords[i].drawnLength() + 1;
+            if (paragraphWords[i].breakAfter || i + 1 == paragraphWords.size()) {
+                lines += std::max(1.0, std::ceil(run / perLine));
+                run = 0;
+            }
+        }
+        lines = std::max(1.0, lines);
+        estimates[std::size_t(p)] = (p > 0 && source.section ? sectionGap() : 0)
+            + (source.reader || source.inlineCue ? pillRow : 0) + lines * height
+            + PrompterLayoutModel::paragraphSpacing;
+    }
+}
+
+void PrompterLayoutModel::Private::ensureTops(int through)
+{
+    through = std::min(through, count());
+    if (through <= topsValidThrough)
+        return;
+    ensureEstimates();
+    if (topsValidThrough < 0) {
+        tops[0] = topPadding();
+        topsValidThrough = 0;
+    }
+    for (int p = topsValidThrough; p < through; ++p) {
+        const auto i = std::size_t(p);
+        if (laid[i]) {
+            layouts[i].blockTop = tops[i];
+            tops[i + 1] = layouts[i].blockBottom();
+        } else {
+            tops[i + 1] = tops[i] + estimates[i];
+        }
+    }
+    topsValidThrough = through;
+}
+
+void PrompterLayoutModel::Private::layOutOne(int paragraph)
+{
+    const auto i = std::size_t(paragraph);
+    ensureTops(paragraph + 1);
+    const double top = tops[i];
+    const double oldBottom = tops[i + 1];
+    layouts[i] = layOutParagraph(paragraph, top);
+    laid[i] = 1;
+    ++laidCount;
+    const double delta = layouts[i].blockBottom() - oldBottom;
+    tops[i + 1] = layouts[i].blockBottom();
+    invalidateTopsAfter(paragraph + 1);
+    if (anchor && oldBottom <= *anchor && delta != 0) {
+        *anchor += delta;
+        anchorShift += delta;
+    }
+}
+
+int PrompterLayoutModel::Private::paragraphAtY(double y)
+{
+    const int n = count();
+    if (n == 0)
+        return 0;
+    ensureTops(n);
+    // The first block whose bottom lies below y.
+    const auto found = std::upper_bound(tops.cbegin() + 1, tops.cend(), y);
+    return std::clamp(int(found - (tops.cbegin() + 1)), 0, n - 1);
+}
+
+int PrompterLayoutModel::Private::nearestGap(int around) const
+{
+    const int n = count();
+    around = std::clamp(around, 0, std::max(0, n - 1));
+    for (int step = 0; step < n; ++step) {
+        const int below = around + step;
+        const int above = around - step - 1;
+        if (below >= n && above < 0)
+            break;
+        if (below < n && !laid[std::size_t(below)])
+            return below;
+        if (above >= 0 && !laid[std::size_t(above)])
+            return above;
+    }
+    return -1;
 }
 
 PrompterLayoutModel::PrompterLayoutModel() : d(std::make_unique<Private>()) {}
@@ -406,11 +548,8 @@ void PrompterLayoutModel::setGeometry(const PrompterLayoutGeometry &geometry)
         d->dropLayout();
         return;
     }
-    const double shift = d->topPadding() - oldTop;
-    if (shift != 0) {
-        for (ParagraphLayout &layout : d->layouts)
-            layout.blockTop += shift;
-    }
+    if (d->topPadding() != oldTop)
+        d->topsValidThrough = -1;
 }
 
 const PrompterLayoutGeometry &PrompterLayoutModel::geometry() const
@@ -507,6 +646,55 @@ void PrompterLayoutModel::layOut()
     d->layOutThrough(paragraphCount() - 1);
 }
 
+void PrompterLayoutModel::layOutParagraph(int paragraph)
+{
+    if (paragraph >= 0 && paragraph < d->count() && !d->laid[std::size_t(paragraph)])
+        d->layOutOne(paragraph);
+}
+
+void PrompterLayoutModel::layOutBetween(double top, double bottom)
+{
+    // Laying a paragraph out moves the ones below it, so look again until
+    // every block that meets the band is laid out.
+    for (;;) {
+        const auto [first, last] = visibleParagraphs(top, bottom);
+        int gaps = 0;
+        for (int p = first; p < last; ++p) {
+            if (!d->laid[std::size_t(p)]) {
+                const double before = d->anchorShift;
+                d->layOutOne(p);
+                top += d->anchorShift - before;
+                bottom += d->anchorShift - before;
+                ++gaps;
+            }
+        }
+        if (gaps == 0)
+            return;
+    }
+}
+
+void PrompterLayoutModel::setScrollAnchor(std::optional<double> contentY)
+{
+    d->anchor = contentY;
+}
+
+double PrompterLayoutModel::takeScrollShift()
+{
+    return std::exchange(d->anchorShift, 0.0);
+}
+
+double PrompterLayoutModel::blockTop(int paragraph) const
+{
+    const int p = std::clamp(paragraph, 0, d->count());
+    d->ensureTops(p);
+    return d->tops[std::size_t(p)];
+}
+
+int PrompterLayoutModel::paragraphAt(double contentY) const
+{
+    return d->paragraphAtY(contentY);
+}
+
 void PrompterLayoutModel::layOutThrough(int paragraph)
 {
     d->layOutThrough(paragraph);
@@ -514,18 +702,25 @@ void PrompterLayoutModel::layOutThrough(int paragraph)
 
 bool PrompterLayoutModel::layOutMore(int count)
 {
-    d->layOutThrough(laidOutCount() + count - 1);
+    // Nearest the anchor first, so that the gaps around what is read close first.
+    const int around = d->anchor ? d->paragraphAtY(*d->anchor) : 0;
+    for (int i = 0; i < count; ++i) {
+        const int gap = d->nearestGap(around);
+        if (gap < 0)
+            break;
+        d->layOutOne(gap);
+    }
     return !isFullyLaidOut();
 }
 
 int PrompterLayoutModel::laidOutCount() const
 {
-    return int(d->layouts.size());
+    return d->laidCount;
 }
 
 bool PrompterLayoutModel::isLaidOut(int paragraph) const
 {
-    return paragraph >= 0 && paragraph < laidOutCount();
+    return paragraph >= 0 && paragraph < d->count() && d->laid[std::size_t(paragraph)];
 }
 
 bool PrompterLayoutModel::isFullyLaidOut() const
@@ -540,6 +735,7 @@ quint64 PrompterLayoutModel::layoutGeneration() const
 
 const ParagraphLayout &PrompterLayoutModel::paragraph(int paragraph) const
 {
+    d->ensureTops(paragraph + 1);
     return d->layouts[std::size_t(paragraph)];
 }
 
@@ -547,7 +743,7 @@ std::optional<double> PrompterLayoutModel::textTop(int paragraph) const
 {
     if (!isLaidOut(paragraph))
         return std::nullopt;
-    return d->layouts[std::size_t(paragraph)].textTop();
+    return this->paragraph(paragraph).textTop();
 }
 
 std::optional<double> PrompterLayoutModel::endMarkTop() const
@@ -556,7 +752,7 @@ std::optional<double> PrompterLayoutModel::endMarkTop() const
         return std::nullopt;
     if (d->layouts.empty())
         return topPadding();
-    const ParagraphLayout &last = d->layouts.back();
+    const ParagraphLayout &last = paragraph(d->count() - 1);
     return last.textTop() + last.textHeight;
 }
 
@@ -564,7 +760,7 @@ std::optional<double> PrompterLayoutModel::contentHeight() const
 {
     if (!isFullyLaidOut())
         return std::nullopt;
-    const double blocksEnd = d->layouts.empty() ? topPadding() : d->layouts.back().blockBottom();
+    const double blocksEnd = d->layouts.empty() ? topPadding() : paragraph(d->count() - 1).blockBottom();
     return blocksEnd + bottomPadding();
 }
 
@@ -659,13 +855,18 @@ double PrompterLayoutModel::wordAt(int paragraph, double fraction) const
 
 std::pair<int, int> PrompterLayoutModel::visibleParagraphs(double top, double bottom) const
 {
-    const auto &layouts = d->layouts;
-    const auto first = std::partition_point(
-        layouts.cbegin(), layouts.cend(), [top](const ParagraphLayout &p) { return p.blockBottom() <= top; });
-    const auto last = std::partition_point(first, layouts.cend(), [bottom](const ParagraphLayout &p) {
-        return p.blockTop < bottom;
-    });
-    return {int(first - layouts.cbegin()), int(last - layouts.cbegin())};
+    const int n = d->count();
+    d->ensureTops(n);
+    const std::vector<double> &tops = d->tops;
+    // Block p spans tops[p] to tops[p + 1].
+    const auto bottoms = tops.cbegin() + 1;
+    const int first = int(std::partition_point(bottoms, tops.cend(), [top](double b) { return b <= top; })
+                          - bottoms);
+    const auto from = tops.cbegin() + first;
+    const int last = int(std::partition_point(from, tops.cbegin() + n,
+                                              [bottom](double t) { return t < bottom; })
+                         - tops.cbegin());
+    return {first, std::max(first, last)};
 }
 
 QString PrompterLayoutModel::readerLabel(qint64 reader) const

@@ -40,13 +40,18 @@ struct LookKey {
     int brightCount = 0;
     int barLine = -1;
     double barAlpha = 0;
-    QRgb ground = 0; ///< what an opaque image is composed on; 0 for a transparent one
+    QRgb ground = 0;   ///< what an opaque image is composed on; 0 for a transparent one
+    int format = 0;    ///< the opaque image's format
+    bool live = false; ///< the steady words of a live paragraph, the moving ones left out
     friend bool operator==(const LookKey &, const LookKey &) = default;
 };
 
 struct CachedParagraph {
     LookKey key;
     QImage image; ///< in device pixels
+    /// For the steady image of a live paragraph: the words left out of it,
+    /// drawn over it on every frame.
+    QList<bool> moving;
 };
 
 } // namespace
@@ -56,7 +61,11 @@ struct PrompterText::Private {
     PrompterTextInputs inputs;
     mutable PrompterLayoutModel model;
     mutable quint64 seenGeneration = ~quint64(0);
-    double offset = 0;
+    /// Moved by the layout (and only by it) when estimated paragraphs above
+    /// the reading line get their real heights.
+    mutable double offset = 0;
+    /// What the layout moved the offset by since the scrolling last asked.
+    mutable double shiftForScroller = 0;
     double nowMs = 0;
     PassedTimes passed;
     mutable KaraokeLine karaoke;
@@ -87,14 +96,21 @@ struct PrompterText::Private {
         return brightEndValue;
     }
 
-    /// Lays out the whole text, or with `throughY` only as far as the
-    /// content down to that height and the head's paragraph need.
-    void ensureLayout(std::optional<double> throughY = std::nullopt) const;
+    /// Lays out the whole text, or with `whole` false only what painting
+    /// needs now: the head's paragraph and its neighbours, and the
+    /// paragraphs in view.
+    void ensureLayout(bool whole = false) const;
+    /// Takes up the layout's shift in the offset.
+    bool followShift() const;
     void refreshKaraokeLine() const;
     bool isLive(int paragraph) const;
     bool textIsLive(int paragraph) const;
     std::optional<QList<int>> barLines(int paragraph) const;
     LookKey lookOf(int paragraph) const;
+    /// The words of a glow paragraph whose alpha changes from frame to
+    /// frame now: passed ones still fading. Until the head moves, no other
+    /// word starts to.
+    QList<bool> movingWords(int paragraph) const;
     ParagraphLook paragraphLook(int paragraph) const;
     void paint(QPainter &painter, QSizeF size, double devicePixelRatio) const;
     void paintPlain(QPainter &painter, QSizeF size, double devicePixelRatio) const;
@@ -104,7 +120,18 @@ struct PrompterText::Private {
     bool groundIsOpaque() const { return qAlpha(inputs.groundColor) == 255; }
 };
 
-void PrompterText::Private::ensureLayout(std::optional<double> throughY) const
+bool PrompterText::Private::followShift() const
+{
+    const double shift = model.takeScrollShift();
+    if (shift == 0)
+        return false;
+    offset += shift;
+    shiftForScroller += shift;
+    model.setScrollAnchor(offset + model.topPadding());
+    return true;
+}
+
+void PrompterText::Private::ensureLayout(bool whole) const
 {
     PrompterTextStyle style;
     style.font = view->font();
@@ -115,17 +142,21 @@ void PrompterText::Private::ensureLayout(std::optional<double> throughY) const
     style.direction = view->layoutDirection();
     model.setStyle(style);
     model.setGeometry(PrompterLayoutGeometry{QSizeF(view->size()), columnInsets(view), inputs.readingLine});
-    if (!throughY) {
+    // The reading line stays still while estimates give way to real heights.
+    model.setScrollAnchor(offset + model.topPadding());
+    if (whole) {
         model.layOut();
-    } else {
-        const int paragraphs = model.paragraphCount();
-        if (inputs.lastToken && paragraphs > 0)
-            model.layOutThrough(model.paragraphOfToken(head()));
-        while (!model.isFullyLaidOut()
-               && (model.laidOutCount() == 0
-                   || model.paragraph(model.laidOutCount() - 1).blockBottom() < *throughY))
-            model.layOutMore(4);
+    } else if (model.paragraphCount() > 0) {
+        if (inputs.lastToken) {
+            const int p = model.paragraphOfToken(head());
+            for (int q = std::max(0, p - 1); q <= std::min(model.paragraphCount() - 1, p + 1); ++q)
+                model.layOutParagraph(q);
+        }
+        followShift();
+        const double viewHeight = view->height();
+        model.layOutBetween(offset, offset + viewHeight);
     }
+    followShift();
     if (model.layoutGeneration() != seenGeneration) {
         seenGeneration = model.layoutGeneration();
         cache.clear();
@@ -229,6 +260,20 @@ LookKey PrompterText::Private::lookOf(int paragraph) const
     return key;
 }
 
+QList<bool> PrompterText::Private::movingWords(int paragraph) const
+{
+    const QList<DisplayWord> &words = model.words(paragraph);
+    const int h = head();
+    QList<bool> moving(words.size(), false);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i].token >= h)
+            break;
+        const auto passedAt = passed.passedAt(words[i].token);
+        moving[i] = passedAt && nowMs - *passedAt < ReadingModes::passedFadeMs;
+    }
+    return moving;
+}
+
 namespace {
 
 // `rect` less `hole`, as up to four rectangles.
@@ -263,6 +308,7 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
     const double left = columnInsets(view).left();
     const bool opaque = groundIsOpaque();
     const QRgb ground = inputs.groundColor;
+    const QImage::Format opaqueFormat = opaqueFormatFor(painter);
     // On whole device pixels, so that live and kept paragraphs draw alike.
     const auto textAtOf = [&](const ParagraphLayout &layout) {
         return QPointF(std::round((left + layout.textLeft) * devicePixelRatio) / devicePixelRatio,
@@ -275,7 +321,10 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
     // The kept paragraphs. images, made again where their look changed.
     QHash<int, QRectF> kept;
     for (int p = first; p < last; ++p) {
-        if (textIsLive(p)) {
+        // A live glow paragraph on an opaque ground is kept too, as the image
+        // of its steady words: only the fading ones are drawn each frame.
+        const bool live = textIsLive(p);
+        if (live && !(opaque && inputs.readingMode == ReadingMode::glow)) {
             cache.remove(p);
             continue;
         }
@@ -285,18 +334,30 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             LookKey k = lookOf(p);
             k.devicePixelRatio = devicePixelRatio;
             k.ground = opaque ? ground : 0;
+            k.live = live;
+            k.format = opaque ? int(opaqueFormat) : 0;
             return k;
         }();
         auto found = cache.find(p);
         if (found == cache.end() || !(found->key == key)) {
             std::optional<PixmapGround> under;
             if (opaque) {
-                under = PixmapGround{ground, std::nullopt};
+                under = PixmapGround{ground, std::nullopt, opaqueFormat};
                 if (layout.optional)
                     under->bar = barOf(layout).translated(-at);
             }
-            CachedParagraph entry{
-                key, paragraphImage(layout, model.words(p), paragraphLook(p), devicePixelRatio, under)};
+            CachedParagraph entry{key, {}, {}};
+            if (live) {
+                entry.moving = movingWords(p);
+                QList<bool> steady(entry.moving.size());
+                std::transform(entry.moving.cbegin(), entry.moving.cend(), steady.begin(),
+                               [](bool moving) { return !moving; });
+                entry.image = liveGlyphs[p].steadyImage(layout, model.words(p), paragraphLook(p),
+                                                        devicePixelRatio, *under, steady);
+            } else {
+                entry.image = paragraphImage(layout, model.words(p), paragraphLook(p), devicePixelRatio,
+                                             under);
+            }
             found = cache.insert(p, std::move(entry));
         }
         kept.insert(p, QRectF(at, QSizeF(found->image.size()) / devicePixelRatio));
@@ -337,11 +398,16 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             if (opacity > 0)
                 paintCuePills(painter, layout.pills, QPointF(x, layout.pillsTop() - drawnOffset), opacity);
         }
-        if (keptAt == kept.cend())
+        if (keptAt == kept.cend()) {
             liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtOf(layout),
                                 devicePixelRatio);
-        else if (!opaque)
-            drawDeviceImage(painter, keptAt->topLeft(), cache.value(p).image, devicePixelRatio);
+        } else if (const auto entry = cache.constFind(p); entry->key.live) {
+            if (entry->moving.contains(true))
+                liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtOf(layout),
+                                    devicePixelRatio, &entry->moving);
+        } else if (!opaque) {
+            drawDeviceImage(painter, keptAt->topLeft(), entry->image, devicePixelRatio);
+        }
     }
     // Forget what has scrolled far away.
     for (auto it = cache.begin(); it != cache.end();) {
@@ -371,7 +437,7 @@ void PrompterText::Private::paint(QPainter &painter, QSizeF size, double deviceP
     // ground the frame is opaque, and an opaque layer is copied out rather
     // than blended.
     const QSize pixels = devicePixelsOf(size, devicePixelRatio);
-    const QImage::Format format = groundIsOpaque() ? QImage::Format_RGB32
+    const QImage::Format format = groundIsOpaque() ? opaqueFormatFor(painter)
                                                    : QImage::Format_ARGB32_Premultiplied;
     if (mirrorLayer.size() != pixels || mirrorLayer.devicePixelRatio() != devicePixelRatio
         || mirrorLayer.format() != format) {
@@ -392,8 +458,12 @@ void PrompterText::Private::paint(QPainter &painter, QSizeF size, double deviceP
 void PrompterText::Private::paintPlain(QPainter &painter, QSizeF size, double devicePixelRatio) const
 {
     // Whole device pixels, so that kept images land crisply and the text does not shimmer.
-    const double drawnOffset = std::round(offset * devicePixelRatio) / devicePixelRatio;
-    ensureLayout(drawnOffset + size.height());
+    ensureLayout();
+    double drawnOffset = 0;
+    do {
+        drawnOffset = std::round(offset * devicePixelRatio) / devicePixelRatio;
+        model.layOutBetween(drawnOffset, drawnOffset + size.height());
+    } while (followShift());
     const auto [first, last] = model.visibleParagraphs(drawnOffset, drawnOffset + size.height());
     if (groundIsOpaque()) {
         paintParagraphs(painter, size, drawnOffset, devicePixelRatio, first, last);
@@ -521,7 +591,7 @@ double PrompterText::scrollOffset() const
 
 void PrompterText::setScrollOffset(double offset)
 {
-    d->ensureLayout(std::max(offset, 0.0) + height());
+    d->ensureLayout();
     // The extent is known once the whole text is laid out; until then only the top bounds it.
     if (const auto most = d->model.maxScrollOffset(height()))
         offset = std::clamp(offset, 0.0, *most);
@@ -530,12 +600,19 @@ void PrompterText::setScrollOffset(double offset)
     if (offset == d->offset)
         return;
     d->offset = offset;
+    // What comes into view is laid out now; a shift it brings is the scrolling's to take.
+    d->ensureLayout();
     update();
+}
+
+double PrompterText::takeScrollShift()
+{
+    return std::exchange(d->shiftForScroller, 0.0);
 }
 
 std::optional<double> PrompterText::maxScrollOffset() const
 {
-    d->ensureLayout();
+    d->ensureLayout(true);
     return d->model.maxScrollOffset(height());
 }
 
@@ -551,7 +628,7 @@ double PrompterText::now() const
 
 void PrompterText::updateMarkerOpacities()
 {
-    d->ensureLayout(d->offset + height());
+    d->ensureLayout();
     const bool pulse = !KestrovaleMotion::reduced();
     for (const int paragraph : std::as_const(d->pillParagraphs)) {
         std::optional<double> distance;
@@ -569,20 +646,21 @@ double PrompterText::markerOpacity(int paragraph) const
 
 const PrompterLayoutModel &PrompterText::layoutModel() const
 {
-    d->ensureLayout();
+    d->ensureLayout(true);
     return d->model;
 }
 
 const PrompterLayoutModel &PrompterText::partialLayoutModel() const
 {
-    d->ensureLayout(d->offset + height());
+    d->ensureLayout();
     return d->model;
 }
 
 bool PrompterText::layOutMore(int paragraphs)
 {
-    d->ensureLayout(d->offset + height());
+    d->ensureLayout();
     d->model.layOutMore(paragraphs);
+    d->followShift();
     return !d->model.isFullyLaidOut();
 }
 
@@ -598,19 +676,19 @@ const PassedTimes &PrompterText::passedTimes() const
 
 const KaraokeLine &PrompterText::karaokeLine() const
 {
-    d->ensureLayout(d->offset + height());
+    d->ensureLayout();
     return d->karaoke;
 }
 
 bool PrompterText::isParagraphLive(int paragraph) const
 {
-    d->ensureLayout(d->offset + height());
+    d->ensureLayout();
     return d->isLive(paragraph);
 }
 
 bool PrompterText::hasLiveParagraphInView() const
 {
-    d->ensureLayout(d->offset + height());
+    d->ensureLayout();
     const auto [first, last] = d->model.visibleParagraphs(d->offset, d->offset + height());
     for (int p = first; p < last; ++p) {
         if (d->isLive(p))

@@ -8,8 +8,16 @@
 
 namespace kestrovale {
 
+namespace {
+
+// Paragraphs laid out between frames: about a millisecond's work at the
+// largest type.
+constexpr int gapsPerFrame = 8;
+
+} // namespace
+
 PrompterTextScrolling::PrompterTextScrolling(PrompterText *text)
-    : QObject(text), m_text(text), m_layout(std::make_unique<ModelScrollLayout>(text->layoutModel())),
+    : QObject(text), m_text(text), m_layout(std::make_unique<ModelScrollLayout>(text->partialLayoutModel())),
       m_scroller(std::make_unique<PrompterScroller>(*m_layout)),
       // A view opened in the middle of a read starts at the reader's word.
       m_jumpPending(text->inputs().lastToken.has_value())
@@ -44,8 +52,11 @@ void PrompterTextScrolling::onTick(qint64 elapsedMicroseconds)
 {
     syncInputs();
     m_text->setNow(double(elapsedMicroseconds) / 1000.0);
-    // Lays the text out for its current size when something changed.
-    (void)m_text->layoutModel();
+    // Lays out what the frame shows for the text's current size, and fills
+    // some of the gaps between the runs laid out; what that moves above the
+    // reading line moves the offset too.
+    m_text->layOutMore(gapsPerFrame);
+    m_scroller->shiftOffset(m_text->takeScrollShift());
     m_text->updateMarkerOpacities();
     bool moved = m_scroller->clampOffset();
     if (m_jumpPending && m_painted) {
@@ -85,7 +96,8 @@ bool PrompterTextScrolling::eventFilter(QObject *watched, QEvent *event)
             m_scroller->setCallbacks({inputs.onBeginScrub, inputs.onSeek});
         }
         syncInputs();
-        (void)m_text->layoutModel();
+        (void)m_text->partialLayoutModel();
+        m_scroller->shiftOffset(m_text->takeScrollShift());
         const auto outcome = m_drag.handle(m_text, event, *m_scroller);
         if (outcome.moved)
             m_text->setScrollOffset(m_scroller->offset());

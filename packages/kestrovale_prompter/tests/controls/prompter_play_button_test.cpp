@@ -2,7 +2,10 @@
 
 #include "fake_prompter_view_model.h"
 #include "kestrovale/design/colors/kestrovale_colors.h"
+#include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/design/controls/pressable.h"
+#include "kestrovale/design/tokens/motion.h"
+#include "kestrovale/prompter/testing/fake_frame_clock.h"
 #include "kestrovale/prompter/theme/control_surface_theme.h"
 #include "paint_counter.h"
 
@@ -11,14 +14,19 @@
 #include <gtest/gtest.h>
 
 using namespace kestrovale;
+using namespace std::chrono_literals;
+using kestrovale::testing::FakeFrameClock;
 using kestrovale::testing::FakePrompterViewModel;
 using kestrovale::testing::PaintCounter;
+using kestrovale::testing::VirtualClock;
 
 namespace {
 
 struct ButtonWindow {
     FakePrompterViewModel model;
+    VirtualClock time;
     QWidget window;
+    FakeFrameClock *clock = new FakeFrameClock(time, &window);
     PrompterPlayButton *button = nullptr;
 
     ButtonWindow()
@@ -126,6 +134,56 @@ TEST(PrompterPlayButtonTest, RedrawsOnlyWhenBusyOrPlayingChanges)
 
     w.set(voice, Phase::listening, false);
     EXPECT_GE(counter.paintsAfterEvents(), 1);
+}
+
+TEST(PrompterPlayButtonTest, TheBusyRingTurnsOnTheWindowsClockOnceASecond)
+{
+    ButtonWindow w;
+    EXPECT_FALSE(w.button->isSpinning());
+    EXPECT_FALSE(w.clock->isTicking()) << "a resting button keeps the window asleep";
+    const QPoint origin = w.button->circleRect().topLeft();
+    const auto whiteAt = [&](QPoint point) {
+        return w.button->grab().toImage().pixel(origin + point) == 0xFFFFFFFFu;
+    };
+    w.set(voice, Phase::downloadingModel, false);
+    ASSERT_TRUE(w.button->isSpinning());
+    EXPECT_TRUE(w.clock->isTicking());
+    w.clock->tickAt(100ms); // the turn begins at its first frame
+    EXPECT_DOUBLE_EQ(w.button->ringAngle(), 0.0);
+    // Upright, the ring's gap is its upper-left quarter.
+    EXPECT_TRUE(whiteAt({48, 28}));
+    EXPECT_FALSE(whiteAt({28, 28}));
+    w.clock->tickAt(350ms);
+    EXPECT_NEAR(w.button->ringAngle(), 90.0, 1e-9);
+    EXPECT_FALSE(whiteAt({48, 28})) << "a quarter turn on, the gap is upper-right";
+    EXPECT_TRUE(whiteAt({28, 28}));
+    w.clock->tickAt(1350ms);
+    EXPECT_NEAR(w.button->ringAngle(), 90.0, 1e-9) << "a whole turn later it is where it was";
+
+    w.set(voice, Phase::listening, false);
+    EXPECT_FALSE(w.button->isSpinning());
+    EXPECT_FALSE(w.clock->isTicking());
+    EXPECT_DOUBLE_EQ(w.button->ringAngle(), 0.0);
+}
+
+TEST(PrompterPlayButtonTest, TheRingStandsStillWhenHiddenOrWithReducedMotion)
+{
+    ButtonWindow w;
+    w.set(voice, Phase::preparing, false);
+    ASSERT_TRUE(w.button->isSpinning());
+    w.button->hide();
+    EXPECT_FALSE(w.button->isSpinning());
+    EXPECT_FALSE(w.clock->isTicking());
+    w.button->show();
+    EXPECT_TRUE(w.button->isSpinning());
+
+    KestrovaleMotion::setReduced(true);
+    EXPECT_FALSE(w.button->isSpinning()) << "the setting is followed while the ring shows";
+    EXPECT_FALSE(w.clock->isTicking());
+    w.clock->tickAt(500ms);
+    EXPECT_DOUBLE_EQ(w.button->ringAngle(), 0.0);
+    KestrovaleMotion::setReduced(false);
+    EXPECT_TRUE(w.button->isSpinning());
 }
 
 } // namespace

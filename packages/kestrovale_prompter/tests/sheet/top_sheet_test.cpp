@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,29 @@ class Tall : public QWidget
 public:
     explicit Tall(int height) : m_height(height) {}
     QSize sizeHint() const override { return {300, m_height}; }
+    /// Grows or shrinks as content does: it asks its parent for a new layout.
+    void setWantedHeight(int height)
+    {
+        m_height = height;
+        updateGeometry();
+    }
 
 private:
     int m_height;
+};
+
+/// Content with a layout, whose row changes its height the way a sheet row
+/// does while it opens.
+struct GrowingContent {
+    QWidget *content = new QWidget;
+    Tall *row = new Tall(100);
+
+    GrowingContent()
+    {
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(row);
+    }
 };
 
 class TopSheetTest : public ::testing::Test
@@ -125,6 +146,56 @@ TEST_F(TopSheetTest, TheCloseButtonClosesAtOnceWithReducedMotion)
     QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sheet.isNull());
+}
+
+TEST_F(TopSheetTest, TheOpenPanelFollowsContentThatGrowsOrShrinks)
+{
+    KestrovaleMotion::setReduced(true);
+    QWidget window;
+    window.resize(900, 600);
+    KestrovaleThemeScope::install(&window,
+                                  KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
+    window.show();
+    GrowingContent grown;
+    TopSheet *sheet = TopSheet::show(
+        &window, grown.content, [] { return readingSurfaceTheme(ReadingTheme::classic()); },
+        QStringLiteral("Reading options"));
+    QCoreApplication::processEvents();
+    const int header = sheet->panel()->height() - 6 - 100;
+    ASSERT_GT(header, 0);
+
+    grown.row->setWantedHeight(250);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->panel()->height(), header + 6 + 250);
+    EXPECT_EQ(sheet->scroller()->verticalScrollBar()->maximum(), 0) << "all of it shows, nothing scrolls";
+
+    grown.row->setWantedHeight(2000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->panel()->height(), 600 - 56 - 16) << "never past its limit";
+    EXPECT_GT(sheet->scroller()->verticalScrollBar()->maximum(), 0);
+
+    grown.row->setWantedHeight(40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->panel()->height(), header + 6 + 40);
+}
+
+TEST_F(TopSheetTest, TheContentLiesOnThePanelsOwnGround)
+{
+    KestrovaleMotion::setReduced(true);
+    QWidget window;
+    window.resize(900, 600);
+    // A light app palette under a dark reading theme: only the panel's colour may show.
+    KestrovaleThemeScope::install(&window,
+                                  KestrovaleTheme::build(KestrovaleColors::light(), Brightness::light));
+    window.show();
+    TopSheet *sheet = TopSheet::show(
+        &window, new Tall(200), [] { return readingSurfaceTheme(ReadingTheme::classic()); },
+        QStringLiteral("Reading options"));
+    QCoreApplication::processEvents();
+    const QImage panel = sheet->panel()->grab().toImage();
+    const QPoint inContent(panel.width() / 2, panel.height() - 40);
+    EXPECT_EQ(panel.pixel(inContent), readingSurfacePalette(ReadingTheme::classic()).surface2)
+        << std::hex << panel.pixel(inContent);
 }
 
 } // namespace

@@ -195,5 +195,106 @@ TEST_F(PrompterTextScrollingTest, AMirroredRenderingIsTheHorizontalFlipOfThePlai
     }
 }
 
+/// Paragraphs of one to five sentences, a cue pill now and then and a
+/// section every so often, so that the estimated heights are off.
+std::shared_ptr<const TokenizedScript> unevenScript()
+{
+    QList<testing::TestParagraph> paragraphs;
+    for (int p = 0; p < 300; ++p) {
+        QString text;
+        for (int s = 0; s <= p % 5; ++s)
+            text += u"Sentence number %1 of this paragraph runs on a while. "_s.arg(s);
+        paragraphs.append({text.trimmed(),
+                           {},
+                           p % 11 == 0,
+                           p % 7 == 3 ? std::optional<QString>(u"Slow down"_s) : std::nullopt,
+                           p % 9 == 4 ? std::optional<qint64>(2) : std::nullopt});
+    }
+    return testing::scriptOf(paragraphs);
+}
+
+/// Where the head word lies on screen, from the view's top.
+double headWordOnScreen(const PrompterText &text)
+{
+    const PrompterLayoutModel &model = text.partialLayoutModel();
+    const int paragraph = model.paragraphOfToken(text.head());
+    const auto word = model.wordOfToken(paragraph, text.head());
+    const ParagraphLayout &layout = model.paragraph(paragraph);
+    return layout.textTop() + layout.textHeight * model.fractionAt(paragraph, word.value_or(0))
+        - text.scrollOffset();
+}
+
+TEST_F(PrompterTextScrollingTest, AFarSeekLaysOutOnlyAroundTheTargetAndLandsItsWordOnTheReadingLine)
+{
+    Output output({.script = unevenScript(), .lastToken = 5});
+    output.clock->runFrames(1);
+    auto inputs = output.text->inputs();
+    inputs.lastToken = output.text->inputs().script->tokenCount() - 200;
+    output.text->setInputs(inputs);
+    output.clock->runFrames(1);
+    const PrompterLayoutModel &model = output.text->partialLayoutModel();
+    EXPECT_TRUE(model.isLaidOut(model.paragraphOfToken(output.text->head())));
+    EXPECT_LT(model.laidOutCount(), 40) << "not every paragraph before the target";
+
+    output.clock->runFrames(600);
+    EXPECT_NEAR(headWordOnScreen(*output.text), 0.4 * (500 - 1), 1.0);
+}
+
+TEST_F(PrompterTextScrollingTest, OnceTheGapsAreFilledTheLayoutAnswersWhatAWholeLayoutDoes)
+{
+    const PrompterTextInputs inputs{.script = unevenScript(), .lastToken = 3000};
+    Output sparse(inputs);
+    sparse.clock->runFrames(1);
+    const PrompterLayoutModel &filled = sparse.text->partialLayoutModel();
+    ASSERT_FALSE(filled.isFullyLaidOut());
+    for (int i = 0; i < 1000 && !filled.isFullyLaidOut(); ++i)
+        sparse.clock->runFrames(1);
+    ASSERT_TRUE(filled.isFullyLaidOut());
+
+    Output whole(inputs);
+    const PrompterLayoutModel &model = whole.text->layoutModel();
+    ASSERT_EQ(filled.paragraphCount(), model.paragraphCount());
+    for (int p = 0; p < model.paragraphCount(); ++p) {
+        EXPECT_EQ(filled.paragraph(p).blockTop, model.paragraph(p).blockTop) << p;
+        EXPECT_EQ(filled.textTop(p), model.textTop(p)) << p;
+        EXPECT_EQ(filled.paragraph(p).textHeight, model.paragraph(p).textHeight) << p;
+        EXPECT_EQ(filled.linesOf(p), model.linesOf(p)) << p;
+        EXPECT_EQ(filled.paragraph(p).lineTops, model.paragraph(p).lineTops) << p;
+        for (const double x : {0.0, 2.5, 7.0})
+            EXPECT_EQ(filled.fractionAt(p, x), model.fractionAt(p, x)) << p;
+        EXPECT_EQ(filled.wordAt(p, 0.6), model.wordAt(p, 0.6)) << p;
+    }
+    EXPECT_EQ(filled.endMarkTop(), model.endMarkTop());
+    EXPECT_EQ(filled.contentHeight(), model.contentHeight());
+    for (const double top : {0.0, 1234.5, 20000.0, *model.contentHeight() - 10})
+        EXPECT_EQ(filled.visibleParagraphs(top, top + 500), model.visibleParagraphs(top, top + 500)) << top;
+    EXPECT_EQ(sparse.text->maxScrollOffset(), whole.text->maxScrollOffset());
+}
+
+TEST_F(PrompterTextScrollingTest, TheWordOnTheReadingLineStaysPutWhileTheGapsAboveItFill)
+{
+    Output output({.script = unevenScript(), .lastToken = 3000, .readingMode = ReadingMode::plain});
+    output.clock->runFrames(1);
+    const PrompterLayoutModel &model = output.text->partialLayoutModel();
+    // The head word's line as drawn (pills elsewhere pulse from frame to frame).
+    const auto lineBand = [&] {
+        const double top = std::round(headWordOnScreen(*output.text));
+        return output.text->renderToImage(1.0).copy(0, int(top) - 4, 800, int(model.lineHeight()));
+    };
+    const int paragraph = model.paragraphOfToken(output.text->head());
+    const double onScreen = headWordOnScreen(*output.text);
+    EXPECT_NEAR(onScreen, 0.4 * (500 - 1), 1.0);
+    const double estimatedTop = model.blockTop(paragraph);
+    const QImage before = lineBand();
+    for (int i = 0; i < 1000 && !model.isFullyLaidOut(); ++i) {
+        output.clock->runFrames(1);
+        ASSERT_NEAR(headWordOnScreen(*output.text), onScreen, 1e-6) << "frame " << i;
+    }
+    ASSERT_TRUE(model.isFullyLaidOut());
+    EXPECT_GT(std::abs(model.blockTop(paragraph) - estimatedTop), 10) << "the estimates above were off";
+    EXPECT_NEAR(output.text->scrollOffset() - output.scrolling().scroller().offset(), 0, 1e-6);
+    EXPECT_EQ(lineBand(), before);
+}
+
 } // namespace
 } // namespace kestrovale

@@ -1,6 +1,7 @@
 #include "kestrovale/prompter/prompter_text.h"
 #include "text/paragraph_painter.h"
 #include "text_fixture.h"
+#include "image_difference.h"
 
 #include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/design/tokens/motion.h"
@@ -457,6 +458,102 @@ int brightestOfWords(const QImage &image, const PrompterText &text, int fromWord
             most = std::max(most, qRed(rgb.pixel(x, y)));
     }
     return most;
+}
+
+TEST(PrompterText, ALiveGlowParagraphKeptAsItsSteadyWordsLooksAsDrawnDirectly)
+{
+    const auto script = scriptOf({{u"Mmm once, Mmm twice and thrice: words fade out as the reader passes "
+                                   u"them, while the next ones shine."_s}});
+    for (const double ratio : {1.0, 2.0}) {
+        View view(inputsOf(script, 0, ReadingMode::glow));
+        view.text.setNow(1000);
+        PrompterTextInputs jumped = view.text.inputs();
+        jumped.lastToken = 4; // words 1 to 4 passed now, fading together
+        view.text.setInputs(jumped);
+        ASSERT_TRUE(view.text.isParagraphLive(0));
+        // The steady image is made on the first frame; later frames draw only
+        // the fading words over it.
+        for (const double now : {1000.0, 1300.0, 1750.0, 2400.0}) {
+            view.text.setNow(now);
+            const QImage frame = view.text.renderToImage(ratio);
+            const PrompterLayoutModel &model = view.text.partialLayoutModel();
+            const ParagraphLayout &layout = model.paragraph(0);
+            const double left = PrompterText::columnInsets(&view.text).left();
+            QImage expected(frame.size(), QImage::Format_ARGB32_Premultiplied);
+            expected.setDevicePixelRatio(ratio);
+            expected.fill(Qt::black);
+            {
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::Antialiasing);
+                ParagraphLook look;
+                look.mode = ReadingMode::glow;
+                look.textColor = white;
+                look.head = view.text.head();
+                look.brightEnd = ReadingModes::brightEnd(*script, look.head);
+                look.nowMs = now;
+                look.passed = &view.text.passedTimes();
+                // What a live paragraph was before it was kept: every word
+                // drawn from its glyph image at its alpha, every frame.
+                LiveGlyphs direct;
+                direct.paint(painter, layout, model.words(0), look,
+                             QPointF(std::round((left + layout.textLeft) * ratio) / ratio,
+                                     std::round(layout.textTop() * ratio) / ratio),
+                             ratio);
+            }
+            const QRect rows(0, int(std::floor(layout.textTop() * ratio)), frame.width(),
+                             int(std::ceil(layout.textHeight * ratio)));
+            const QImage kept = frame.copy(rows).convertToFormat(QImage::Format_RGB32);
+            const QImage drawn = expected.copy(rows).convertToFormat(QImage::Format_RGB32);
+            EXPECT_GT(brightestIn(kept, 0, kept.height()), 200);
+            const ImageDifference difference = differenceOf(kept, drawn);
+            // Only where glyph boxes overlap may the order of drawing round a
+            // level apart; a word at a wrong alpha, or left out or drawn
+            // twice, shifts whole blocks.
+            EXPECT_LT(difference.worstBlock, 0.02) << ratio << " at " << now;
+            EXPECT_LT(difference.pixelShare, 0.005) << ratio << " at " << now;
+        }
+    }
+}
+
+TEST(PrompterText, AParagraphDrawnWholeGivesEveryStretchItsOwnColourAcrossLines)
+{
+    // Ranges of one look that start inside a line and end at its end or on
+    // the next line, several on a line: the bright range after the head in
+    // glow, the passed words elsewhere.
+    const auto script = scriptOf({{u"Mmm once, Mmm twice and thrice: words fade out as the reader passes "
+                                   u"them, while the next ones shine."_s}});
+    // clang-format off
+    const struct { int lastToken; ReadingMode mode; } cases[] = {
+        {3, ReadingMode::glow}, {9, ReadingMode::glow}, {12, ReadingMode::glow},
+        {9, ReadingMode::plain}, {5, ReadingMode::bionic},
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        View view(inputsOf(script, c.lastToken, c.mode));
+        const PrompterLayoutModel &model = view.text.layoutModel();
+        ASSERT_GE(model.paragraph(0).text->lineCount(), 4);
+        ParagraphLook look;
+        look.mode = c.mode;
+        look.textColor = white;
+        look.head = view.text.head();
+        look.brightEnd = ReadingModes::brightEnd(*script, look.head);
+        QImage whole(600, 400, QImage::Format_RGB32);
+        QImage byWord(600, 400, QImage::Format_RGB32);
+        whole.fill(Qt::black);
+        byWord.fill(Qt::black);
+        {
+            QPainter painter(&whole);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintParagraphText(painter, model.paragraph(0), model.words(0), look, QPointF(20, 20));
+        }
+        {
+            QPainter painter(&byWord);
+            painter.setRenderHint(QPainter::Antialiasing);
+            LiveGlyphs glyphs;
+            glyphs.paint(painter, model.paragraph(0), model.words(0), look, QPointF(20, 20), 1.0);
+        }
+        EXPECT_LT(differenceOf(whole, byWord).worstBlock, 0.02) << c.lastToken << " " << int(c.mode);
+    }
 }
 
 TEST(PrompterText, LiveWordsAreDrawnAtTheirOwnAlpha)

@@ -17,4 +17,35 @@ QStringList WindowBootstrap::encodeDisplayKey(const QString &key)
     return {u"display_key="_s + key};
 }
 
+WindowBootstrap WindowBootstrap::parse(const QStringList &arguments)
+{
+    WindowBootstrap parsed;
+    parsed.id = arguments.value(0);
+    parsed.kind = arguments.value(1);
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        const qsizetype equals = argument.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        parsed.items.insert(argument.left(equals), argument.mid(equals + 1));
+    }
+    return parsed;
+}
+
+std::optional<QString> WindowBootstrap::item(const QString &key) const
+{
+    const auto found = items.constFind(key);
+    if (found == items.cend())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<QString> WindowBootstrap::displayKey() const
+{
+    const std::optional<QString> key = item(u"display_key"_s);
+    if (!key || key->isEmpty())
+        return std::nullopt;
+    return key;
+}
+
 } // namespace kestrovale

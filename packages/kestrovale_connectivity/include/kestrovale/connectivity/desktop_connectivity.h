@@ -5,10 +5,12 @@
 #include "kestrovale/session/voice_inputs.h"
 #include "kestrovale/session/voice_source_messages.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
 #include <QCoroTask>
+#include <QStringView>
 
 #include <optional>
 
@@ -61,12 +63,38 @@ public:
         return false;
     }
 
+    // Casts to this computer: the hub joins a caster's show as a display and
+    // bridges it into the local show. A hub that takes no casts has none.
+    /// A member of the local show has role display, connects from a loopback
+    /// address and has a device id beginning "display:".
+    virtual bool hasLocalDisplay() const { return false; }
+    /// The id of the device whose cast this computer shows; none while no cast is on.
+    virtual std::optional<QString> castingDeviceId() const { return std::nullopt; }
+    /// True while the hub joins a caster's session.
+    virtual bool acceptingCast() const { return false; }
+    /// When a lost cast is given up; none while the cast is fine.
+    virtual std::optional<QDateTime> castLostDeadline() const { return std::nullopt; }
+    /// The caster's name as this computer shows it.
+    virtual QString castSourceName() const { return {}; }
+    /// False while the caster shows this screen in the strip form rather
+    /// than the full prompter; true by default and once the cast's bridge
+    /// stops. Changes come as `castFullChanged`.
+    virtual bool castFull() const { return true; }
+    /// Gives a lost cast up once its deadline passed (ending the cast).
+    virtual void castLostElapsed() {}
+    /// Leaves the joined show: the cast state cleared, its voice and bridge
+    /// stopped, the member session closed.
+    virtual void leaveSession() {}
+
 Q_SIGNALS:
     /// A command a member sent.
     void hostCommand(const kestrovale::SessionCommand &command);
     /// A linked device reported how far its voice source heard.
     void voiceProgress(const QString &deviceId, const kestrovale::VoiceProgress &progress);
     void changed();
+    /// A cast to this computer was established.
+    void castArrived(const QString &hostId, const QString &hostName);
+    void castFullChanged(bool full);
 };
 
 } // namespace kestrovale

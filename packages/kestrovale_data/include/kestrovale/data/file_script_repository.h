@@ -6,6 +6,7 @@
 #include "kestrovale/domain/script_reseed.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <memory>
@@ -65,6 +66,9 @@ struct FileScriptRepositorySettings {
 class FileScriptRepository final : public ScriptRepository
 {
 public:
+    // Its own key: the app registers it both as itself and as `ScriptRepository`.
+    static constexpr QStringView serviceKey = u"FileScriptRepository";
+
     explicit FileScriptRepository(QString folder, FileScriptRepositorySettings settings = {});
     ~FileScriptRepository() override;
     FileScriptRepository(const FileScriptRepository &) = delete;

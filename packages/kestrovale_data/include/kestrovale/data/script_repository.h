@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QSet>
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 #include <optional>
@@ -19,6 +20,8 @@ namespace kestrovale {
 class ScriptRepository
 {
 public:
+    static constexpr QStringView serviceKey = u"ScriptRepository";
+
     virtual ~ScriptRepository() = default;
 
     /// The script with that id, or none.

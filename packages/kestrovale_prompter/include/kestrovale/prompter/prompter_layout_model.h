@@ -95,8 +95,12 @@ struct ParagraphLayout {
 
 /// The prompter's text laid out paragraph by paragraph, free of windows:
 /// display words, line measurement, paragraph positions and the queries the
-/// scrolling asks of them. Paragraphs are laid out in order from the first,
-/// so a prefix of them may be ready before the rest.
+/// scrolling asks of them. Paragraphs may be laid out in any order: one not
+/// yet laid out stands at an estimated height, so the laid-out runs have
+/// places from the start, and a paragraph laid out wholly above the scroll
+/// anchor moves the anchor by what its real height differs (the view takes
+/// that up in its offset, so that nothing on screen jumps). Once every
+/// paragraph is laid out, every place is what a whole layout gives.
 class PrompterLayoutModel
 {
 public:
@@ -152,15 +156,33 @@ public:
     void layOut();
     /// Lays out the paragraphs up to and including `paragraph` (clamped).
     void layOutThrough(int paragraph);
-    /// Lays out at most `count` more paragraphs; true when some remain.
+    /// Lays out that paragraph when it is not laid out yet.
+    void layOutParagraph(int paragraph);
+    /// Lays out every paragraph whose block meets the content from `top` to
+    /// `bottom`, both moved along with the anchor's shift.
+    void layOutBetween(double top, double bottom);
+    /// Lays out at most `count` more paragraphs, those nearest the anchor
+    /// first; true when some remain.
     bool layOutMore(int count);
-    /// The number of paragraphs laid out, from the first.
+    /// The number of paragraphs laid out.
     int laidOutCount() const;
     bool isLaidOut(int paragraph) const;
     bool isFullyLaidOut() const;
     /// Bumped whenever the layout is dropped, so that what was drawn from
     /// it can be told stale.
     quint64 layoutGeneration() const;
+
+    /// The content height the view keeps still (the reading line's): where
+    /// a paragraph wholly above it is laid out, it moves with the content.
+    void setScrollAnchor(std::optional<double> contentY);
+    /// How far the anchor moved since it was last asked; the view adds it to
+    /// its offset.
+    double takeScrollShift();
+    /// The top of a paragraph's block, laid out or estimated; at the count,
+    /// the end of the last block.
+    double blockTop(int paragraph) const;
+    /// The paragraph whose block holds the content height (clamped).
+    int paragraphAt(double contentY) const;
 
     /// A laid-out paragraph.
     const ParagraphLayout &paragraph(int paragraph) const;
@@ -189,8 +211,8 @@ public:
     /// The inverse of `fractionAt`: the word position at a fraction (clamped to 0..1).
     double wordAt(int paragraph, double fraction) const;
 
-    /// The laid-out paragraphs whose blocks meet the content from `top` to
-    /// `bottom`, as a half-open range [first, last).
+    /// The paragraphs whose blocks (laid out or estimated) meet the content
+    /// from `top` to `bottom`, as a half-open range [first, last).
     std::pair<int, int> visibleParagraphs(double top, double bottom) const;
 
     /// The n-th reader's label: the name at place n - 1 when it is not blank, else `readerLabel`.

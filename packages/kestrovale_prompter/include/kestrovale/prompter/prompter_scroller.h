@@ -47,6 +47,9 @@ public:
     void resetForScript();
 
     double offset() const;
+    /// Moves the offset along with the content, when the layout moved what
+    /// lies under the reading line.
+    void shiftOffset(double delta);
     /// Clamps the offset to the scroll extent, as after a change of the
     /// content's size; true when it moved.
     bool clampOffset();

@@ -66,6 +66,10 @@ public:
     double scrollOffset() const;
     /// Clamped to the scroll extent once the whole text is laid out.
     void setScrollOffset(double offset);
+    /// How far laying out paragraphs above the reading line has moved the
+    /// offset (so that the text on screen stays put) since this was last
+    /// asked; the scrolling moves its own offset along.
+    double takeScrollShift();
     /// The largest offset; none until the whole text is laid out.
     std::optional<double> maxScrollOffset() const;
 
@@ -82,9 +86,9 @@ public:
     /// The layout for the view's current size and inputs, laid out whole.
     const PrompterLayoutModel &layoutModel() const;
     /// The same layout laid out only as far as painting needs now: the
-    /// paragraphs down to the bottom of the view and the head's; the rest
-    /// follows through `layOutMore` between frames, or at once through
-    /// `layoutModel`.
+    /// head's paragraph and its neighbours and the paragraphs in view, the
+    /// rest at estimated heights; the gaps fill through `layOutMore` between
+    /// frames (nearest the reading line first), or at once through `layoutModel`.
     const PrompterLayoutModel &partialLayoutModel() const;
     /// Lays out up to `paragraphs` more; true while some remain.
     bool layOutMore(int paragraphs);

@@ -11,7 +11,20 @@
 
 namespace kestrovale {
 
-enum class SessionConnectionState { connecting, connected, disconnected };
+/// Where this computer's side of a joined show stands. Past `disconnected`
+/// (a lost connection it tries to mend), the session may have ended, been
+/// refused (`rejected`, or `noRoom` while the show is full) or speak another
+/// version of the protocol than the leader (`peerOutdated`, `selfOutdated`).
+enum class SessionConnectionState {
+    connecting,
+    connected,
+    disconnected,
+    ended,
+    noRoom,
+    peerOutdated,
+    rejected,
+    selfOutdated,
+};
 
 /// This computer's side of a show it joined: the one channel to the
 /// leading device. Everything it receives comes from the leader.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringView>
+
 #include "kestrovale/analytics/analytics.h"
 
 #include <memory>
@@ -12,6 +14,9 @@ namespace kestrovale {
 class DesktopAnalyticsGate final : public Analytics
 {
 public:
+    // Its own key: the gate is registered both as itself and as `Analytics`.
+    static constexpr QStringView serviceKey = u"DesktopAnalyticsGate";
+
     /// `next` is where events go; a gate without one drops them.
     explicit DesktopAnalyticsGate(std::shared_ptr<Analytics> next);
 

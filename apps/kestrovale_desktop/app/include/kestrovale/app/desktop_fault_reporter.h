@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <memory>
 
@@ -52,6 +53,8 @@ private:
 class DesktopFaultReporter
 {
 public:
+    static constexpr QStringView serviceKey = u"DesktopFaultReporter";
+
     /// `analytics` is the analytics gate; either may be null.
     DesktopFaultReporter(std::shared_ptr<Analytics> analytics, std::shared_ptr<EngineFaultFiling> filing);
 

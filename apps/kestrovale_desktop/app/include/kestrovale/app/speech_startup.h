@@ -73,6 +73,12 @@ struct SpeechStartupInputs {
     std::shared_ptr<TimerSource> timers;
     /// The debug log of the gate and the upgrader.
     std::function<void(const QString &)> debugLog;
+    /// Registers what stands on the manager and must come before the
+    /// upgrader and the gate (the pack watcher, the voice settings and the
+    /// voice-lock core of the main engine); called right after the manager
+    /// is registered. The two voice factories above are not used with it.
+    std::function<void(ServiceLocator &services, const std::shared_ptr<SpeechModelManager> &manager)>
+        afterManager;
 };
 
 /// The build number of the running program: the part after "+" of the
@@ -84,9 +90,10 @@ QCoro::Task<std::optional<qint64>> applicationBuildNumber();
 /// writing the voice-activity model file, without waiting for it, then
 /// registers in this order: the presence model, the model host (desktop
 /// policy, also handed to the scope), the pack store, the pack manager (its start-up clean-up held
-/// back), the pack upgrader and the manifest gate, whose stored manifest is
-/// restored before the manager's clean-up runs; then the voice settings
-/// and, right after them, the voice-lock core.
+/// back), what `afterManager` registers, the pack upgrader and the manifest
+/// gate, whose stored manifest is restored before the manager's clean-up
+/// runs; then (without `afterManager`) the voice settings and, right after
+/// them, the voice-lock core.
 QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartupInputs inputs);
 
 /// The root state's first start: with a registered foreground cadence, starts

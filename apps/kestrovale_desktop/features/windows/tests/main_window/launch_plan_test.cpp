@@ -157,6 +157,16 @@ TEST_F(RunLaunchPlanTest, OpeningHereEndsOnceTheReadIsShownAndItStaysShown)
     EXPECT_EQ(hub.starts, 0);
 }
 
+TEST_F(RunLaunchPlanTest, OpeningHereEndsWhenTheOpeningEndsWithoutShowing)
+{
+    // A page of no engine: nothing can be shown, and the plan must not wait for a frame.
+    QWidget stray;
+    auto running = runLaunchPlan(&stray, &hub, nullptr, {.openHere = true}, scriptOf(thirtyWords()), 0);
+    ASSERT_TRUE(spinUntil([&] { return running.isReady(); }));
+    EXPECT_EQ(current(), nullptr);
+    EXPECT_EQ(MainWindowRead::of(engine).session(), nullptr);
+}
+
 TEST_F(RunLaunchPlanTest, APageGoneWhileHostingStartsStopsThePlan)
 {
     GatedHub gated;

@@ -3,12 +3,17 @@
 #include "kestrovale/windows/prompter_full_screen.h"
 #include "kestrovale/windows/prompter_keys.h"
 
+#include "kestrovale/engine/window_management.h"
+
 #include <QApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace kestrovale;
 using namespace kestrovale::testing;
@@ -34,7 +39,7 @@ protected:
         enclosing->resize(400, 300);
         screen->setGeometry(0, 0, 400, 300);
         fullScreen = std::make_shared<PrompterFullScreen>([this](bool on) -> QCoro::Task<bool> {
-            switchCalls.append(on);
+            switchCalls.push_back(on);
             co_return windowAccepts;
         });
     }
@@ -62,7 +67,8 @@ protected:
     std::unique_ptr<Enclosing> enclosing = std::make_unique<Enclosing>();
     QWidget *screen = new QWidget(enclosing.get());
     std::shared_ptr<PrompterFullScreen> fullScreen;
-    QList<bool> switchCalls;
+    // A vector: Qt's list compare of two empty lists of bool trips the sanitizer.
+    std::vector<bool> switchCalls;
     bool windowAccepts = true;
     std::shared_ptr<PrompterSession> session;
     std::unique_ptr<PrompterKeyFocus> keyFocus;
@@ -83,7 +89,7 @@ struct KeyRow {
     int chromeShown;
     int mirrors;
     int closes;
-    QList<bool> switchCalls;
+    std::vector<bool> switchCalls;
 };
 
 // clang-format off
@@ -133,7 +139,7 @@ TEST_F(PrompterKeysTest, EachKeyDoesWhatTheTableSays)
         EXPECT_EQ(mirrors, row.mirrors);
         EXPECT_EQ(closes, row.closes);
         EXPECT_EQ(switchCalls, row.switchCalls);
-        EXPECT_EQ(fullScreen->isFullScreen(), !row.switchCalls.isEmpty());
+        EXPECT_EQ(fullScreen->isFullScreen(), !row.switchCalls.empty());
 
         keyFocus.reset();
         resultOf(fullScreen->leave());
@@ -185,7 +191,7 @@ TEST_F(PrompterKeysTest, EscapeLeavesFullScreenFirstAndClosesOnTheNextPress)
 
     press(Qt::Key_Escape);
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(switchCalls, (QList<bool>{true, false}));
+    EXPECT_EQ(switchCalls, (std::vector<bool>{true, false}));
 }
 
 TEST_F(PrompterKeysTest, WithoutASwitchF11GoesOnAndEscapeCloses)
@@ -195,7 +201,7 @@ TEST_F(PrompterKeysTest, WithoutASwitchF11GoesOnAndEscapeCloses)
     EXPECT_EQ(enclosing->keys, QList<int>{Qt::Key_F11});
     press(Qt::Key_Escape);
     EXPECT_EQ(closes, 1);
-    EXPECT_TRUE(switchCalls.isEmpty());
+    EXPECT_TRUE(switchCalls.empty());
 }
 
 TEST_F(PrompterKeysTest, KeysFromAFocusedChildReachTheMapUnlessTheChildTakesThem)
@@ -245,6 +251,55 @@ TEST(PrompterHeldKeys, ModifiersBecomeTheirKeys)
     EXPECT_EQ(heldKeysOf(Qt::ControlModifier | Qt::AltModifier),
               (QSet<Qt::Key>{Qt::Key_Control, Qt::Key_Alt}));
     EXPECT_TRUE(heldKeysOf({}).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+/// Under a real window manager: offscreen windows switch by decree, so
+/// these only run on X (`full_screen_x11_test.sh`).
+class PrompterFullScreenOnAWindowManager : public ReadFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            GTEST_SKIP() << "needs an X server with a window manager";
+    }
+};
+
+TEST_F(PrompterFullScreenOnAWindowManager, F11FillsTheScreenAndEscapeComesBack)
+{
+    QWidget mainWindow;
+    mainWindow.resize(640, 400);
+    auto *screen = new QWidget(&mainWindow);
+    screen->resize(640, 400);
+    const auto management = WindowManagement::overWidget(&mainWindow);
+    PrompterFullScreen fullScreen(windowManagementFullScreen(management.get()));
+    int closes = 0;
+    const auto session = startPaused(scriptOf(thirtyWords()));
+    PrompterKeyFocus keys(screen,
+                          {.session = session.get(), .fullScreen = &fullScreen, .close = [&] { ++closes; }});
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    const QRect whole = mainWindow.screen()->geometry();
+    ASSERT_NE(mainWindow.geometry(), whole);
+
+    QTest::keyClick(screen, Qt::Key_F11);
+    EXPECT_TRUE(fullScreen.isFullScreen());
+    // The window manager answers in its own time.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.geometry() == whole; }, 5000))
+        << "the window manager did not switch";
+    EXPECT_TRUE(mainWindow.isFullScreen());
+
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_FALSE(fullScreen.isFullScreen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.width() < whole.width(); }, 5000));
+    EXPECT_FALSE(mainWindow.isFullScreen());
+    EXPECT_EQ(closes, 0);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_EQ(closes, 1);
 }
 
 } // namespace

@@ -21,7 +21,8 @@ class KestrovaleNavIcon;
 /// the title and a close button, and the content below in a vertical scroller.
 /// A click outside the panel closes it too. The panel takes its colours from the
 /// theme function, asked again on every `refreshTheme`, so a choice made inside
-/// the sheet can re-colour it while it stays open. Opening and closing slide and
+/// the sheet can re-colour it while it stays open, and content that grows or
+/// shrinks while open re-sizes the panel. Opening and closing slide and
 /// fade over 360 ms (at once with reduced motion); tests move them with
 /// `animation()->setCurrentTime`.
 class TopSheet : public QWidget
@@ -80,6 +81,7 @@ private:
     std::function<KestrovaleTheme()> m_theme;
     QVariantAnimation m_motion;
     bool m_closing = false;
+    bool m_remeasureQueued = false;
 };
 
 } // namespace kestrovale

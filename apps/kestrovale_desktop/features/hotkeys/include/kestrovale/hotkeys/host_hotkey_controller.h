@@ -5,6 +5,7 @@
 #include "kestrovale/hotkeys/hotkey_registry.h"
 
 #include <QObject>
+#include <QStringView>
 
 #include <functional>
 
@@ -20,6 +21,8 @@ class HostHotkeyController final : public QObject
     Q_OBJECT
 
 public:
+    static constexpr QStringView serviceKey = u"HostHotkeyController";
+
     /// `overlayOn`: the overlay strip can be opened in this engine.
     HostHotkeyController(AppEngine &engine, HotkeyRegistry &registry, std::function<bool()> overlayOn);
     ~HostHotkeyController() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -52,6 +53,20 @@ struct WindowBootstrap {
     static QStringList encodeDisplayJoin(const QString &name, int port, const QString &secret);
     /// "display_key=" and the key.
     static QStringList encodeDisplayKey(const QString &key);
+
+    /// A secondary window's start arguments as its engine gets them: the
+    /// window id, its kind, then "key=value" items (an item without "=" is
+    /// skipped, a later item of a key wins).
+    static WindowBootstrap parse(const QStringList &arguments);
+
+    QString id;
+    QString kind;
+    QMap<QString, QString> items;
+
+    /// The value of an item; none when absent.
+    std::optional<QString> item(const QString &key) const;
+    /// "display_key", when present and not empty.
+    std::optional<QString> displayKey() const;
 };
 
 } // namespace kestrovale

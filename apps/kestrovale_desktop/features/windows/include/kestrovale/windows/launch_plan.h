@@ -2,6 +2,7 @@
 
 #include "kestrovale/domain/script.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QWidget>

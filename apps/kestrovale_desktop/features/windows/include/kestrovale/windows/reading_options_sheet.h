@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/windows/prompter_display_settings.h"
+#include "kestrovale/windows/prompter_display_store.h"
 
 #include <QObject>
 #include <QWidget>
@@ -8,6 +9,7 @@
 #include <functional>
 
 class QSlider;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace kestrovale {
@@ -62,6 +64,10 @@ public:
 
     /// The lead slider, while the reading mode has a lead; else null.
     QSlider *leadSlider() const;
+    /// Where the lead row stands; its height opens and closes over 150 ms,
+    /// which tests move with `leadMotion()->setCurrentTime`.
+    QWidget *leadSlot() const;
+    QVariantAnimation *leadMotion() const;
     /// A named row or control ("reading-theme-paper", "reading-mode-bionic",
     /// "lead-row", "chrome-row", "opacity-row", "font-larger", ...), or null.
     QWidget *part(const QString &name) const;
@@ -72,6 +78,8 @@ private:
     PrompterDisplaySettingsHolder *m_holder;
     Options m_options;
     QVBoxLayout *m_column;
+    QWidget *m_leadSlot = nullptr;
+    bool m_built = false;
 };
 
 /// Opens the sheet in a top sheet over `window`, titled "Reading options" and
@@ -80,8 +88,13 @@ private:
 TopSheet *showReadingOptionsSheet(QWidget *window, PrompterDisplaySettingsHolder *holder,
                                   ReadingOptionsSheet::Options options);
 
-/// Puts each change into the holder and saves it through `store` right away.
-std::function<void(PrompterDisplaySettings)> storeEachChange(
-    PrompterDisplaySettingsHolder *holder, std::function<void(PrompterDisplaySettings)> save);
+/// Puts each change into the holder and saves it at once through a
+/// `PrompterDisplayStore` of `engine` (with the display window's `scope`),
+/// without waiting: the saves land in the order made, and one that fails is
+/// logged ("[prompter] reading options not saved: ") while the holder keeps
+/// the value.
+std::function<void(PrompterDisplaySettings)> storeEachChange(PrompterDisplaySettingsHolder *holder,
+                                                             AppEngine *engine,
+                                                             std::optional<QString> scope = std::nullopt);
 
 } // namespace kestrovale

@@ -1,0 +1,463 @@
+#include "kestrovale/registration/configure_dependencies.h"
+
+#include "voice_source_factory.h"
+
+#include "kestrovale/app/desk_identity.h"
+#include "kestrovale/app/desk_presence_key.h"
+#include "kestrovale/app/desk_update_client.h"
+#include "kestrovale/app/desk_update_gate.h"
+#include "kestrovale/app/desktop_analytics_gate.h"
+#include "kestrovale/app/desktop_engine_host_lifecycle.h"
+#include "kestrovale/app/desktop_fault_reporter.h"
+#include "kestrovale/app/desktop_foreground_cadence.h"
+#include "kestrovale/app/desktop_review_prompt.h"
+#include "kestrovale/app/desktop_sharing_settings.h"
+#include "kestrovale/app/desktop_voice_microphones.h"
+#include "kestrovale/app/desktop_voice_settings.h"
+#include "kestrovale/app/device/desktop_device_info.h"
+#include "kestrovale/app/device/device_name.h"
+#include "kestrovale/app/device_channel.h"
+#include "kestrovale/app/engine_lifecycle.h"
+#include "kestrovale/app/keychain_secret_store.h"
+#include "kestrovale/app/read_priority_guard.h"
+#include "kestrovale/app/speech_startup.h"
+#include "kestrovale/core/support_folders.h"
+#include "kestrovale/data/file_script_repository.h"
+#include "kestrovale/data/seed_scripts.h"
+#include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/engine/detach.h"
+#include "kestrovale/hotkeys/host_hotkey_controller.h"
+#include "kestrovale/hotkeys/hotkey_registry.h"
+#include "kestrovale/session/relay_config.h"
+#include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/speech/speech_model_store.h"
+#include "kestrovale/stand_ins/stand_in_ai.h"
+#include "kestrovale/stand_ins/stand_in_connectivity.h"
+#include "kestrovale/stand_ins/stand_in_crash.h"
+#include "kestrovale/stand_ins/stand_in_devices.h"
+#include "kestrovale/stand_ins/stand_in_library.h"
+#include "kestrovale/stand_ins/stand_in_windows.h"
+#include "kestrovale/voice_lock/desktop_veziz_avor.h"
+#include "kestrovale/windows/desktop_windows.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kestrovale {
+
+namespace {
+
+using Outcome = Result<void, DependencyError>;
+
+/// This device's identity record in the preferences, for the identity store.
+class _PrefsKeyStore final : public DeviceIdentityKeyStore
+{
+public:
+    explicit _PrefsKeyStore(PreferenceStore preferences) : m_preferences(std::move(preferences)) {}
+
+    std::optional<QString> read() const override
+    {
+        return m_preferences.getText(StandInDeviceIdentityStore::recordKey.toString());
+    }
+
+    QCoro::Task<Result<void, QString>> write(QString text) override
+    {
+        const auto writing = m_preferences.setText(StandInDeviceIdentityStore::recordKey.toString(), text);
+        const auto written = co_await writing;
+        if (!written)
+            co_return written.error().message();
+        co_return Result<void, QString>{};
+    }
+
+private:
+    PreferenceStore m_preferences;
+};
+
+/// The cast inbox's presence credential, kept in the secure storage (or the
+/// private fallback file): the stored one when it is long enough, else a
+/// new one. It is a relay credential, so it never goes to the preferences.
+QCoro::Task<Result<QString, PresenceKeyError>> _presenceKey(PreferenceStore preferences,
+                                                            std::shared_ptr<SecretStore> secrets,
+                                                            std::optional<QString> supportFolder,
+                                                            std::shared_ptr<FileSystem> files)
+{
+    const DeskPresenceKey key(std::move(preferences), std::move(secrets), std::move(supportFolder),
+                              std::move(files));
+    const auto ensuring = key.ensure();
+    co_return co_await ensuring;
+}
+
+QString defaultCacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/Kestrovale";
+}
+
+/// Why a folder could not be made ready.
+struct FolderProblem {
+    QString message;
+};
+
+/// Creates the folder in a background job: its path, or the error.
+QCoro::Task<Result<QString, FolderProblem>> readyFolder(std::shared_ptr<FileSystem> files, QString path)
+{
+    if (path.isEmpty())
+        co_return FolderProblem{u"no folder"_s};
+    const auto creating = QtConcurrent::run([files, path] { return files->createFolders(path); });
+    const auto created = co_await creating;
+    if (!created)
+        co_return FolderProblem{created.error().message()};
+    co_return path;
+}
+
+/// The platform's first locale cut at "_" or "-", Norwegian as "no".
+std::optional<QString> seedLanguage()
+{
+    return systemSeedLanguage();
+}
+
+/// The app's asset folder beside the host program, when it exists.
+std::optional<QString> bundledModelsRoot(const std::optional<QString> &assetsFolder)
+{
+    const QString assets = assetsFolder ? *assetsFolder : QCoreApplication::applicationDirPath() + u"/assets";
+    const QString models = assets + u"/models";
+    if (!QDir(models).exists())
+        return std::nullopt;
+    return models;
+}
+
+DependencyError failure(QString step, QString message)
+{
+    return DependencyError{.step = std::move(step), .message = std::move(message)};
+}
+
+} // namespace
+
+QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engine, DependencyInputs inputs)
+{
+    ServiceLocator &services = engine.services();
+    ServiceLocator *const locator = &services;
+    EngineScope *const scope = &engine.scope();
+    const std::shared_ptr<FileSystem> files = inputs.files ? inputs.files : FileSystem::system();
+    const std::shared_ptr<SecretStore> secrets = inputs.secrets ? inputs.secrets
+                                                                : std::make_shared<KeychainSecretStore>();
+    std::function<void(const QString &)> debugLog = inputs.debugLog;
+    if (!debugLog) {
+#ifndef NDEBUG
+        debugLog = [&engine](const QString &line) { engine.diagnostic(line); };
+#else
+        debugLog = [](const QString &) {};
+#endif
+    }
+
+    // Stage 1: what every later step reads.
+    ReadPriorityGuard::releaseAll(engine);
+    PreferenceStore &preferences = engine.preferences();
+
+    const QString supportPath = inputs.supportFolder ? inputs.supportFolder() : applicationSupportFolder();
+    std::optional<QString> earlySupport;
+    {
+        const auto readying = readyFolder(files, supportPath);
+        const auto ready = co_await readying;
+        if (ready)
+            earlySupport = ready.value();
+    }
+
+    // Before anything reads the identity, the known devices or the analytics
+    // state: a copied installation may reset them here.
+    {
+        const auto settling = inputs.settleIdentity
+            ? inputs.settleIdentity(preferences, earlySupport)
+            : settleDeskIdentity(preferences, earlySupport, secrets, files);
+        const auto settled = co_await settling;
+        if (!settled)
+            debugLog(u"[identity] the copy test failed, carrying on: "_s + settled.error());
+        else if (settled.value().event != IdentityEvent::none)
+            debugLog(u"[identity] "_s + enumName(settled.value().event) + u" ("_s
+                     + settled.value().detail.value_or(QString()) + u")"_s);
+    }
+
+    // Stage 2: crash reporting.
+    const auto crashConsent = std::make_shared<DesktopCrashConsent>([&preferences] {
+        return preferences.contains(u"desk.privacy.crashReports"_s);
+    });
+    services.add(crashConsent);
+
+    std::optional<QString> cacheFolder;
+    {
+        const auto readying = readyFolder(files,
+                                          inputs.cacheFolder ? inputs.cacheFolder() : defaultCacheFolder());
+        const auto ready = co_await readying;
+        if (ready)
+            cacheFolder = ready.value();
+        else
+            debugLog(u"[crash] no cache directory, crash reports stay off: "_s + ready.error().message);
+    }
+
+    // The crash support folder is the support folder when it was reached.
+    const auto throttle = earlySupport ? StandInCrashThrottle::overFile(*earlySupport)
+                                       : StandInCrashThrottle::inMemory();
+    const auto crashGate = std::make_shared<StandInDesktopCrashGate>(throttle, crashConsent, cacheFolder);
+    crashGate->attach();
+    services.add(crashGate);
+    services.add(throttle);
+    services.addAs<CrashReporter>(crashGate);
+    const auto askAtFailure = std::make_shared<StandInAskAtFailure>();
+    services.add(askAtFailure);
+
+    // Stage 3: identity and app-wide state.
+    const auto identityStore = std::make_shared<StandInDeviceIdentityStore>(
+        std::make_shared<_PrefsKeyStore>(preferences));
+    QString defaultName;
+    {
+        const auto naming = inputs.deviceName ? inputs.deviceName() : DeviceChannel::name(engine);
+        defaultName = co_await naming;
+    }
+    DeviceIdentity identity;
+    {
+        const auto loading = identityStore->load(defaultName,
+                                                 {QSysInfo::machineHostName(), hostnameDeviceName()});
+        const auto loaded = co_await loading;
+        if (!loaded)
+            co_return failure(u"device identity"_s, loaded.error());
+        identity = loaded.value();
+    }
+    services.add(identityStore);
+    // The preference store itself is the engine's first service, registered
+    // when the engine was made.
+
+    const auto appState = std::make_shared<DesktopAppState>(preferences);
+    services.add(appState);
+    services.add(std::make_shared<StandInStandingTicks>(preferences));
+
+    const auto themeArguments = [locator] {
+        const auto state = locator->find<DesktopAppState>();
+        if (!state)
+            return QStringList{};
+        std::optional<QString> language;
+        if (const auto chosen = state->localeOverride())
+            language = DeskUpdateGate::interfaceLanguage(locator->get<PreferenceStore>());
+        return encodeWindowTheme(state->accent(), state->dark(), language);
+    };
+    services.addAs<DesktopWindows>(std::make_shared<StandInNativeDesktopWindows>(themeArguments));
+
+    services.add(std::make_shared<StandInDeviceAliasStore>(preferences));
+    const auto collections = std::make_shared<StandInCollectionStore>(preferences);
+    services.add(collections);
+    const auto layout = std::make_shared<StandInLibraryLayoutStore>(preferences);
+    services.add(layout);
+
+    // Stage 4: update gate, measurement and review prompt.
+    const auto updateClient = std::make_shared<DeskUpdateClient>(
+        DeskUpdateClientSettings{.address = RelayConfig::fromEnvironment().updateBase(),
+                                 .timers = engine.sharedTimers(),
+                                 .diagnostics = {}});
+    const auto updateGate = std::make_shared<DeskUpdateGate>(
+        updateClient, preferences,
+        DeskUpdateGateSettings{.language =
+                                   [&preferences] { return DeskUpdateGate::interfaceLanguage(preferences); },
+                               .build = {},
+                               .channel = [&engine] { return DeskUpdateGate::channelFromPlatform(engine); },
+                               .now = {}});
+    services.add(updateGate);
+    detach(updateGate->restore(), u"update restore"_s);
+
+    const auto measurement = std::make_shared<DesktopMeasurement>([&preferences] {
+        return preferences.contains(u"desk.privacy.usageMeasurement"_s);
+    });
+    services.add(measurement);
+
+    const auto review = std::make_shared<DesktopReviewPrompt>(DesktopSalesChannel::direct, preferences,
+                                                              DesktopReviewPrompt::deviceSettings(engine));
+    services.add(review);
+    detach(review->restore(), u"review restore"_s);
+
+    // Stage 5: hot keys.
+    const auto overlaySupported = [locator] { return desktopOverlaySupported(*locator); };
+    const auto hotkeys = std::make_shared<HotkeyRegistry>(HotkeyRegistrySettings{
+        .channel = engine.channel(u"kestrovale/hotkeys"_s),
+        .preferences = &preferences,
+        .isAvailable = hotkeyAvailability(overlaySupported,
+                                          [locator] {
+                                              const auto state = locator->find<DesktopAppState>();
+                                              return state && state->labsMontage();
+                                          }),
+        .gate = appState.get()});
+    {
+        const auto loading = hotkeys->load();
+        co_await loading;
+    }
+    services.add(hotkeys);
+    // The controller is a child of the registry, which owns it: its entry
+    // shares the registry's lifetime instead of deleting it a second time.
+    auto *const controller = new HostHotkeyController(engine, *hotkeys, overlaySupported);
+    services.add(std::shared_ptr<HostHotkeyController>(hotkeys, controller));
+
+    // Stage 6: AI, device facts, measurement. From here on the support
+    // folder is required.
+    QString supportFolder;
+    {
+        const auto readying = readyFolder(files, supportPath);
+        const auto ready = co_await readying;
+        if (!ready)
+            co_return failure(u"support folder"_s, ready.error().message);
+        supportFolder = ready.value();
+    }
+
+    StandInDesktopAi::registerIn(services, preferences, supportFolder);
+    services.add(std::make_shared<DesktopDeviceInfoSource>(
+        inputs.createDeviceProbe ? inputs.createDeviceProbe() : DesktopDeviceInfoSource::platformProbe()));
+
+    // No analytics client yet: the gate drops every event.
+    const auto analytics = std::make_shared<DesktopAnalyticsGate>(nullptr);
+    services.add(analytics);
+    services.addAs<Analytics>(analytics);
+    const auto faults = std::make_shared<DesktopFaultReporter>(analytics,
+                                                               std::make_shared<RecordedEngineFaults>());
+    services.add(faults);
+
+    // Stage 7: speech and voice.
+    {
+        SpeechStartupInputs speech{.supportFolder = supportFolder,
+                                   .bundledRoot = bundledModelsRoot(inputs.assetsFolder),
+                                   .analytics = analytics,
+                                   .scope = scope,
+                                   .createHost = inputs.createModelHost,
+                                   .manifestClient = inputs.manifestClient,
+                                   .timers = engine.sharedTimers(),
+                                   .debugLog = debugLog};
+        speech.afterManager = [&engine, supportFolder](ServiceLocator &into,
+                                                       const std::shared_ptr<SpeechModelManager> &manager) {
+            into.add(std::make_shared<DesktopEngineHostLifecycle>(manager, engine.scope()));
+            const auto voice = std::make_shared<DesktopVoiceSettings>(engine.preferences());
+            into.add(voice);
+            if (auto focus = DesktopVezizAvor::create(engine, *manager, voice, supportFolder))
+                into.add(std::move(focus));
+        };
+        const auto configuring = configureSpeechServices(services, std::move(speech));
+        co_await configuring;
+    }
+
+    const auto cadence = std::make_shared<DesktopForegroundCadence>(engine.sharedTimers());
+    cadence->follow(EngineLifecycle::of(engine));
+    services.add(cadence);
+
+    services.add(std::make_shared<StandInDesktopDictationPrefs>(preferences));
+    services.add(std::make_shared<DesktopVoiceMicrophones>(preferences));
+    const auto sharing = std::make_shared<DesktopSharingSettings>(preferences);
+    services.add(sharing);
+
+    // Stage 8: media, projects, scripts and sources.
+    const auto media = std::make_shared<StandInLocalMediaLibrary>(supportFolder + u"/media",
+                                                                  supportFolder + u"/media_cache", files);
+    {
+        const auto readying = media->ensureReady();
+        const auto ready = co_await readying;
+        if (!ready)
+            co_return failure(u"media folder"_s, ready.error().message());
+    }
+    detach(media->prunePlayCache(), u"play cache"_s);
+    services.add(media);
+
+    services.add(std::make_shared<StandInProjectRepository>(supportFolder + u"/projects"));
+
+    const auto stamp = [identity]() -> std::optional<ScriptStamp> {
+        return ScriptStamp::forDevice(identity.id, identity.name);
+    };
+    const auto scripts = std::make_shared<FileScriptRepository>(
+        supportFolder + u"/scripts",
+        FileScriptRepositorySettings{.seedDemoContent = true,
+                                     .seedForComputer = true,
+                                     .seedLanguageCode = seedLanguage,
+                                     .stamp = stamp,
+                                     .now = {},
+                                     .files = files});
+    services.addAs<ScriptRepository>(scripts);
+    services.add(scripts);
+
+    const auto sources = std::make_shared<StandInDesktopScriptSources>(supportFolder + u"/sources");
+    services.add(sources);
+
+    // Stage 9: devices and the connectivity hub.
+    const auto knownDevices = std::make_shared<StandInSecureKnownDevicesStore>(
+        secrets, [](const QString &deviceId) { return deviceId.startsWith(u"display:"); });
+    services.add(knownDevices);
+
+    const auto keptTexts = std::make_shared<StandInKeptTextsStore>(
+        supportFolder + u"/KeptTexts",
+        [debugLog](const QString &error) { debugLog(u"[texts] write failed: "_s + error); });
+    {
+        const auto loading = keptTexts->load();
+        const auto loaded = co_await loading;
+        if (!loaded)
+            co_return failure(u"kept texts"_s, loaded.error());
+    }
+
+    QString presenceKey;
+    {
+        const auto ensuring = _presenceKey(preferences, secrets, supportFolder, files);
+        const auto ensured = co_await ensuring;
+        // Without a key the cast inbox stays off the relay's presence list;
+        // the computer still starts.
+        if (ensured)
+            presenceKey = ensured.value();
+        else
+            debugLog(u"[presence] no presence key: "_s + ensured.error().message);
+    }
+
+    const auto hub = std::make_shared<StandInDesktopConnectivity>(
+        StandInConnectivityInputs{.identity = identity,
+                                  .presenceKey = presenceKey,
+                                  .relay = RelayConfig::fromEnvironment(),
+                                  .proxyCacheFolder = supportFolder + u"/proxy_cache",
+                                  .scripts = scripts,
+                                  .knownDevices = knownDevices,
+                                  .keptTexts = keptTexts,
+                                  .lanOnly =
+                                      [locator] {
+                                          const auto settings = locator->find<DesktopSharingSettings>();
+                                          return settings && settings->lanOnly();
+                                      },
+                                  .networkFolders =
+                                      [locator] {
+                                          const auto settings = locator->find<DesktopSharingSettings>();
+                                          return settings && settings->networkFolders();
+                                      },
+                                  .adoptObjection = {}});
+    services.addAs<DesktopConnectivity>(hub);
+    hub->setReadRunning([scope] { return scope->currentRead() != nullptr; });
+
+    detach(StandInDeskAiOffer::noteLaunch(preferences), u"ai offer"_s);
+    // The background AI jobs need an on-device translation engine, which
+    // the desktop does not have yet.
+    // The background AI jobs (automatic titles, collection names) need an
+    // on-device translation engine; `StandInDesktopAi` has none, so neither
+    // is made.
+
+    hub->setVoiceSourceFactory(desktopVoiceSourceFactory(engine));
+
+    services.add(std::make_shared<StandInLostLeaderRelay>(
+        StandInLostLeaderRelay::Inputs{.lostCastDeadline = [hub] { return hub->lostCastDeadline(); },
+                                       .castSourceName = [hub] { return hub->castSourceName(); },
+                                       .displayWindowIds = [hub] { return hub->localDisplayWindowIds(); }}));
+
+    {
+        const auto migrating = StandInHubTexts::migrateLegacyDrafts(preferences);
+        const auto migrated = co_await migrating;
+        if (!migrated)
+            co_return failure(u"draft migration"_s, migrated.error());
+    }
+
+    detach(hub->startDiscovery(), u"discovery"_s);
+    detach(hub->startHosting(), u"hosting"_s);
+    hub->startCastInbox();
+    co_return Outcome{};
+}
+
+} // namespace kestrovale

@@ -1,0 +1,26 @@
+#include "kestrovale/app/desktop_voice_settings.h"
+#include "kestrovale/registration/configure_dependencies.h"
+#include "kestrovale/windows/desktop_windows.h"
+
+namespace kestrovale {
+
+std::optional<FollowerConfiguration> desktopFollowerConfiguration(const ServiceLocator &services)
+{
+    const auto settings = services.find<DesktopVoiceSettings>();
+    if (!settings)
+        return std::nullopt;
+    return settings->configuration();
+}
+
+bool desktopPreferOffline(const ServiceLocator &services)
+{
+    const auto settings = services.find<DesktopVoiceSettings>();
+    return settings && settings->preferOffline();
+}
+
+bool desktopOverlaySupported(const ServiceLocator &services)
+{
+    return services.has<DesktopWindows>();
+}
+
+} // namespace kestrovale

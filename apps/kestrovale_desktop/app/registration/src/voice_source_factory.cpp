@@ -1,0 +1,132 @@
+#include "voice_source_factory.h"
+
+#include "kestrovale/app/desktop_fault_reporter.h"
+#include "kestrovale/app/desktop_voice_microphones.h"
+#include "kestrovale/app/desktop_voice_settings.h"
+#include "kestrovale/app/engine_lifecycle.h"
+#include "kestrovale/app/read_priority_guard.h"
+#include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/registration/configure_dependencies.h"
+#include "kestrovale/speech/asr_engine.h"
+#include "kestrovale/speech/microphone_privacy.h"
+#include "kestrovale/speech/speech_model_manager.h"
+#include "kestrovale/speech/speech_presence.h"
+#include "kestrovale/speech/tone_speech_engine.h"
+#include "kestrovale/speech/voice_focus_core.h"
+#include "kestrovale/voice_engines/desktop_voice_engines.h"
+#include "kestrovale/voice_source/desktop_voice_source_member.h"
+#include "kestrovale/windows/prompter_session.h"
+
+namespace kestrovale {
+
+namespace {
+
+/// One session's voice source: the member listens through the engines, so
+/// it goes first.
+class SessionVoiceSource final : public QObject
+{
+public:
+    ~SessionVoiceSource() override
+    {
+        if (member)
+            member->dispose();
+        member.reset();
+        engines.reset();
+    }
+
+    std::unique_ptr<DesktopVoiceEngines> engines;
+    std::unique_ptr<DesktopVoiceSourceMember> member;
+};
+
+QCoro::Task<std::optional<bool>> microphoneAllowed(QString language)
+{
+    Q_UNUSED(language);
+    // Read without asking; the same answer serves a pack and the platform's
+    // own recogniser, which both listen through the system's microphone.
+    co_return windowsMicrophonePrivacy() == MicrophonePrivacy::notDenied;
+}
+
+} // namespace
+
+VoiceSourceFactory desktopVoiceSourceFactory(AppEngine &engine)
+{
+    return [&engine](MemberSession &session) -> std::unique_ptr<QObject> {
+        const ServiceLocator &services = engine.services();
+        const auto manager = services.find<SpeechModelManager>();
+        if (!manager)
+            return nullptr;
+        const auto settings = services.find<DesktopVoiceSettings>();
+        const auto microphones = services.find<DesktopVoiceMicrophones>();
+        std::function<void(const EngineFaultObservation &)> reportFault;
+        if (const auto faults = services.find<DesktopFaultReporter>())
+            reportFault = [faults](const EngineFaultObservation &observation) {
+                faults->report(observation);
+            };
+
+        DesktopVoiceEnginesSettings voice;
+        if (microphones)
+            voice.captureEndpoint = [weak = std::weak_ptr(microphones)] {
+                const auto alive = weak.lock();
+                return alive ? alive->endpoint() : std::nullopt;
+            };
+        voice.reportFault = reportFault;
+        voice.preferOffline = desktopPreferOffline(services);
+        if (settings) {
+            voice.switchModels = [weak = std::weak_ptr(settings)] {
+                const auto alive = weak.lock();
+                return !alive || alive->switchModelsAutomatically();
+            };
+            voice.chosen = [weak = std::weak_ptr(settings)](const QString &language) {
+                const auto alive = weak.lock();
+                return alive ? alive->engineFor(language) : std::nullopt;
+            };
+        }
+        voice.voiceFocus = services.find<VoiceFocusCore>();
+        voice.limitSurface = FaultSurface::voiceSource;
+        // The process's one host of resident recognisers, never one of its own.
+        if (const auto host = services.find<SpeechModelHost>())
+            voice.engine.host = engineModelHost(host);
+        if (const auto presence = services.find<SpeechPresenceModel>())
+            voice.engine.presencePath = [weak = std::weak_ptr(presence)] {
+                const auto alive = weak.lock();
+                return alive ? alive->ready() : std::nullopt;
+            };
+        voice.engine.timers = engine.sharedTimers();
+
+        auto source = std::make_unique<SessionVoiceSource>();
+        source->engines = std::make_unique<DesktopVoiceEngines>(*manager, std::move(voice));
+        DesktopVoiceEngines *const engines = source->engines.get();
+
+        DesktopVoiceSourceMemberSettings member;
+        member.session = &session;
+        member.microphones = microphones.get();
+        member.createEngine = [engines](const QString &language) -> FollowEngineCreation {
+            return engines->create(language);
+        };
+        member.preparePack = [engines](QString language) { return engines->prepare(std::move(language)); };
+        member.lastPreparationFailure = [engines] { return engines->lastFailure(); };
+        member.engineName = [engines](const QString &language) {
+            const auto spec = engines->modelFor(language);
+            return spec ? asrEngineOfSpec(*spec) : AsrEngine::deviceBuiltIn;
+        };
+        member.reportFault = reportFault;
+        member.microphoneGranted = microphoneAllowed;
+        member.configuration = desktopFollowerConfiguration(services).value_or(
+            defaultReadFollowerConfiguration);
+        member.watchInstalledPacks = [weak = std::weak_ptr(manager)](QObject *context,
+                                                                     std::function<void()> landed) {
+            const auto alive = weak.lock();
+            if (!alive)
+                return QMetaObject::Connection();
+            return QObject::connect(alive.get(), &SpeechModelManager::landed, context, std::move(landed));
+        };
+        member.lifecycle = &EngineLifecycle::of(engine);
+        member.beginReadActivity = [&engine](const QString &tag) { ReadPriorityGuard::begin(engine, tag); };
+        member.endReadActivity = [&engine](const QString &tag) { ReadPriorityGuard::end(engine, tag); };
+        member.timers = engine.sharedTimers();
+        source->member = std::make_unique<DesktopVoiceSourceMember>(std::move(member));
+        return source;
+    };
+}
+
+} // namespace kestrovale

@@ -1,0 +1,431 @@
+#include "kestrovale/registration/configure_dependencies.h"
+
+#include "kestrovale/app/desk_update_gate.h"
+#include "kestrovale/app/desktop_analytics_gate.h"
+#include "kestrovale/app/desktop_review_prompt.h"
+#include "kestrovale/app/desktop_voice_settings.h"
+#include "kestrovale/app/device/desktop_device_info.h"
+#include "kestrovale/core/testing/scripted_file_system.h"
+#include "kestrovale/data/file_script_repository.h"
+#include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/speech/speech_presence.h"
+#include "kestrovale/stand_ins/stand_in_ai.h"
+#include "kestrovale/stand_ins/stand_in_crash.h"
+#include "kestrovale/stand_ins/stand_in_devices.h"
+#include "kestrovale/stand_ins/stand_in_windows.h"
+#include "kestrovale/stand_ins/stand_in_connectivity.h"
+#include "memory_secret_store.h"
+#include "voice_source_fakes.h"
+
+#include <QDir>
+#include <QThreadPool>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kestrovale {
+namespace {
+
+using testing::FakeHost;
+using testing::MemorySecretStore;
+using testing::ScriptedFileSystem;
+
+struct NoManifest final : ManifestSource {
+    QString endpoint() const override { return ModelManifestClient::defaultEndpoint(); }
+    QCoro::Task<ManifestFetchResult> fetch(std::optional<QString>) override
+    {
+        co_return ManifestFetchFailed{};
+    }
+};
+
+/// Reads nothing of this machine.
+struct BareProbe final : DeviceProbe {
+    DesktopDeviceFacts read() const override { return {}; }
+};
+
+QCoro::Task<QString> named()
+{
+    co_return u"Studio"_s;
+}
+
+/// Which steps had happened when a hook ran, as the engine-safe look-ups
+/// answer them.
+struct LookUps {
+    bool overlay = true;
+    bool hasConfiguration = true;
+    bool preferOffline = true;
+    bool hasPreferences = false;
+};
+
+LookUps lookUpsOf(const ServiceLocator &services)
+{
+    return {.overlay = desktopOverlaySupported(services),
+            .hasConfiguration = desktopFollowerConfiguration(services).has_value(),
+            .preferOffline = desktopPreferOffline(services),
+            .hasPreferences = services.has<PreferenceStore>()};
+}
+
+/// A main engine over a fake host and folders of its own; every file
+/// goes through the scripted layer.
+struct MainEngine {
+    QTemporaryDir folder;
+    FakeHost host;
+    QStringList diagnostics;
+    QStringList debugLines;
+    std::shared_ptr<ScriptedFileSystem> files = std::make_shared<ScriptedFileSystem>();
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    std::shared_ptr<EngineScope> scope = std::make_shared<EngineScope>();
+    std::shared_ptr<PreferenceBackend> preferences = std::make_shared<PreferenceBackend>(
+        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s), .files = files});
+    AppEngine engine{EngineInit{.endpoint = host.engineEnd()}, scope, preferences,
+                     AppEngineSettings{
+                         .diagnostics = [this](const QString &line) { diagnostics.append(line); }}};
+
+    QString support() const { return folder.filePath(u"support"_s); }
+    QString cache() const { return folder.filePath(u"cache"_s); }
+
+    DependencyInputs inputs()
+    {
+        return DependencyInputs{.files = files,
+                                .supportFolder = [this] { return support(); },
+                                .cacheFolder = [this] { return cache(); },
+                                .secrets = secrets,
+                                .settleIdentity = {},
+                                .deviceName = [] { return named(); },
+                                .assetsFolder = folder.filePath(u"assets"_s),
+                                .manifestClient = std::make_shared<NoManifest>(),
+                                // No worker starts: nothing asks for a lease.
+                                .createModelHost =
+                                    [](HostPolicy policy) {
+                                        return std::make_shared<SpeechModelHost>(SpeechModelHostSettings{
+                                            .policy = policy});
+                                    },
+                                .createDeviceProbe = [] { return std::make_unique<BareProbe>(); },
+                                .debugLog = [this](const QString &line) { debugLines.append(line); }};
+    }
+
+    Result<void, DependencyError> configure(DependencyInputs given)
+    {
+        auto configuring = configureDependencies(engine, std::move(given));
+        const auto outcome = testing::resultOf(std::move(configuring));
+        settle();
+        return outcome;
+    }
+
+    /// Lets what start-up left running (the update and review restores,
+    /// the voice-activity model file, preference writes) finish before the
+    /// engine and its folder go.
+    void settle()
+    {
+        const auto &services = engine.services();
+        testing::spinUntil([&] {
+            const auto gate = services.find<DeskUpdateGate>();
+            const auto review = services.find<DesktopReviewPrompt>();
+            return (!gate || gate->restored()) && (!review || review->restored());
+        });
+        if (const auto presence = services.find<SpeechPresenceModel>())
+            presence->path().waitForFinished();
+        // Writes land in order: once this one is on disk, so are the others.
+        files->setFault({});
+        testing::resultOf(engine.preferences().setBool(u"test.settled"_s, true));
+        QThreadPool::globalInstance()->waitForDone();
+        testing::drainEvents();
+    }
+};
+
+const QStringList mainEngineOrder{
+    // The engine's own, from its making.
+    u"PreferenceStore"_s, u"Navigator"_s,
+    // Crash reporting.
+    u"DesktopCrashConsent"_s, u"DesktopCrashGate"_s, u"CrashThrottle"_s, u"CrashReporter"_s,
+    u"AskAtFailure"_s,
+    // Identity and app-wide state.
+    u"DeviceIdentityStore"_s, u"DesktopAppState"_s, u"StandingTicks"_s, u"DesktopWindows"_s,
+    u"DeviceAliasStore"_s, u"CollectionStore"_s, u"LibraryLayoutStore"_s,
+    // Update gate, measurement and review prompt.
+    u"DeskUpdateGate"_s, u"DesktopMeasurement"_s, u"DesktopReviewPrompt"_s,
+    // Hot keys.
+    u"HotkeyRegistry"_s, u"HostHotkeyController"_s,
+    // AI, device facts, measurement.
+    u"DesktopAi"_s, u"DesktopDeviceInfoSource"_s, u"DesktopAnalyticsGate"_s, u"Analytics"_s,
+    u"DesktopFaultReporter"_s,
+    // Speech and voice; the presence model, the host and the pack store are
+    // the speech start-up's own, made before the manager.
+    u"SpeechPresenceModel"_s, u"SpeechModelHost"_s, u"PackStore"_s, u"SpeechModelManager"_s,
+    u"DesktopEngineHostLifecycle"_s, u"DesktopVoiceSettings"_s, u"VoiceFocusCore"_s, u"SpeechPackUpgrader"_s,
+    u"ModelManifestGate"_s,
+    // The cadence follows the engine's lifecycle, registered on first use.
+    u"EngineLifecycle"_s, u"ForegroundCadence"_s, u"DesktopDictationPrefs"_s, u"DesktopVoiceMicrophones"_s,
+    u"DesktopSharingSettings"_s,
+    // Media, projects, scripts and sources.
+    u"LocalMediaLibrary"_s, u"ProjectRepository"_s, u"ScriptRepository"_s, u"FileScriptRepository"_s,
+    u"DesktopScriptSources"_s,
+    // Devices and the connectivity hub.
+    u"SecureKnownDevicesStore"_s, u"DesktopConnectivity"_s, u"LostLeaderRelay"_s};
+
+TEST(ConfigureDependencies, RegistersEveryServiceOnceInItsOrder)
+{
+    MainEngine main;
+    const auto outcome = main.configure(main.inputs());
+    ASSERT_TRUE(outcome.ok()) << outcome.error().text().toStdString();
+    const ServiceLocator &services = main.engine.services();
+    EXPECT_EQ(services.order(), mainEngineOrder) << services.order().join(u", ").toStdString();
+
+    // Everything that is waited for is in place when it returns.
+    const auto identity = services.get<StandInDeviceIdentityStore>().identity();
+    EXPECT_FALSE(identity.id.isEmpty());
+    EXPECT_EQ(identity.name, u"Studio"_s);
+    EXPECT_TRUE(main.engine.preferences().getText(u"connectivity.identity.v1"_s)->contains(identity.id));
+    EXPECT_TRUE(QDir(main.support() + u"/media"_s).exists());
+    EXPECT_EQ(services.get<FileScriptRepository>().folder(), main.support() + u"/scripts"_s);
+    EXPECT_EQ(services.find<ScriptRepository>().get(), services.find<FileScriptRepository>().get())
+        << "one store under both names";
+    EXPECT_EQ(services.find<CrashReporter>().get(), services.find<StandInDesktopCrashGate>().get());
+    EXPECT_EQ(services.find<Analytics>().get(),
+              static_cast<Analytics *>(services.find<DesktopAnalyticsGate>().get()));
+    EXPECT_EQ(services.get<StandInCrashThrottle>().file(), main.support() + u"/crash_throttle.json"_s);
+    EXPECT_EQ(services.get<StandInDesktopCrashGate>().cacheFolder(), main.cache());
+
+    // The presence credential is in the secure storage, never in the preferences.
+    EXPECT_EQ(main.secrets->values.value(u"desktop.presenceKey"_s).size(), 32);
+    EXPECT_FALSE(main.engine.preferences().contains(u"desktop.presenceKey"_s));
+    EXPECT_EQ(main.engine.preferences().getInt(u"desk.ai.offer.launches.v1"_s), 1) << "this launch counted";
+    EXPECT_FALSE(services.get<StandInSecureKnownDevicesStore>().remembers(u"display:w1"_s));
+    EXPECT_TRUE(services.get<StandInSecureKnownDevicesStore>().remembers(u"phone-1"_s));
+    EXPECT_FALSE(services.has<StandInDesktopAi>()
+                 && services.get<StandInDesktopAi>().hasOnDeviceTranslationEngine());
+}
+
+TEST(ConfigureDependencies, TheWindowsThemeIsReadFromTheAppStateWhenAWindowIsMade)
+{
+    MainEngine main;
+    ASSERT_TRUE(main.configure(main.inputs()).ok());
+    const auto &services = main.engine.services();
+    const auto &windows = dynamic_cast<const StandInNativeDesktopWindows &>(services.get<DesktopWindows>());
+    EXPECT_EQ(windows.themeArguments(), (QStringList{u"dark=1"_s, u"accent=4294915935"_s}))
+        << "no locale item without a chosen language";
+
+    auto &state = services.get<DesktopAppState>();
+    state.setDark(false);
+    state.setAccent(0xFF0A84FF);
+    state.setLocaleOverride(u"iw"_s);
+    EXPECT_EQ(windows.themeArguments(), (QStringList{u"locale=he"_s, u"dark=0"_s, u"accent=4278879487"_s}));
+    main.settle();
+}
+
+struct GuardedCase {
+    const char *name;
+    /// Makes the failure; given the engine and the inputs.
+    std::function<void(MainEngine &, DependencyInputs &)> arrange;
+    /// Checks what start-up made of it.
+    std::function<void(MainEngine &)> check;
+};
+
+class GuardedFailure : public ::testing::TestWithParam<GuardedCase>
+{};
+
+TEST_P(GuardedFailure, IsAbsorbedAndStartUpGoesOn)
+{
+    MainEngine main;
+    auto inputs = main.inputs();
+    GetParam().arrange(main, inputs);
+    const auto outcome = main.configure(std::move(inputs));
+    ASSERT_TRUE(outcome.ok()) << outcome.error().text().toStdString();
+    EXPECT_EQ(main.engine.services().order(), mainEngineOrder) << "every service is still there";
+    GetParam().check(main);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConfigureDependencies, GuardedFailure,
+    ::testing::Values(
+        GuardedCase{"NoSupportFolderAtFirst",
+                    [](MainEngine &main, DependencyInputs &inputs) {
+                        // The first attempt fails; the required one later succeeds.
+                        auto failures = std::make_shared<std::atomic<int>>(1);
+                        const QString support = main.support();
+                        main.files->setFault([failures,
+                                              support](const QString &operation,
+                                                       const QString &path) -> std::optional<std::errc> {
+                            if (operation == u"create folder"_s && path == support
+                                && failures->fetch_sub(1) > 0)
+                                return std::errc::io_error;
+                            return std::nullopt;
+                        });
+                        inputs.settleIdentity = [](PreferenceStore, std::optional<QString> supportFolder)
+                            -> QCoro::Task<Result<IdentityOutcome, QString>> {
+                            EXPECT_FALSE(supportFolder) << "the settlement runs without the support folder";
+                            co_return IdentityOutcome{};
+                        };
+                    },
+                    [](MainEngine &main) {
+                        EXPECT_FALSE(main.engine.services().get<StandInCrashThrottle>().file())
+                            << "without a crash support folder the throttle lives in memory";
+                    }},
+        GuardedCase{
+            "NoCacheFolder",
+            [](MainEngine &main, DependencyInputs &) {
+                const QString cache = main.cache();
+                main.files->setFault([cache](const QString &operation,
+                                             const QString &path) -> std::optional<std::errc> {
+                    if (operation == u"create folder"_s && path == cache)
+                        return std::errc::no_space_on_device;
+                    return std::nullopt;
+                });
+            },
+            [](MainEngine &main) {
+                const auto &gate = main.engine.services().get<StandInDesktopCrashGate>();
+                EXPECT_FALSE(gate.cacheFolder());
+                EXPECT_TRUE(gate.holdsNullReporter());
+                EXPECT_FALSE(main.engine.services().get<CrashReporter>().sending());
+                ASSERT_EQ(
+                    main.debugLines.filter(u"[crash] no cache directory, crash reports stay off: "_s).size(),
+                    1)
+                    << main.debugLines.join(u"\n").toStdString();
+            }},
+        GuardedCase{"FailingIdentitySettlement",
+                    [](MainEngine &, DependencyInputs &inputs) {
+                        inputs.settleIdentity =
+                            [](PreferenceStore,
+                               std::optional<QString>) -> QCoro::Task<Result<IdentityOutcome, QString>> {
+                            co_return u"keyring locked"_s;
+                        };
+                    },
+                    [](MainEngine &main) {
+                        EXPECT_TRUE(main.debugLines.contains(
+                            u"[identity] the copy test failed, carrying on: keyring locked"_s))
+                            << main.debugLines.join(u"\n").toStdString();
+                    }},
+        GuardedCase{"ASettledResetIsNamed",
+                    [](MainEngine &, DependencyInputs &inputs) {
+                        inputs.settleIdentity =
+                            [](PreferenceStore,
+                               std::optional<QString>) -> QCoro::Task<Result<IdentityOutcome, QString>> {
+                            co_return IdentityOutcome{.event = IdentityEvent::resumed, .detail = u"old-id"_s};
+                        };
+                    },
+                    [](MainEngine &main) {
+                        EXPECT_TRUE(main.debugLines.contains(u"[identity] resumed (old-id)"_s))
+                            << main.debugLines.join(u"\n").toStdString();
+                    }}),
+    [](const ::testing::TestParamInfo<GuardedCase> &item) { return std::string(item.param.name); });
+
+struct UnguardedCase {
+    const char *name;
+    /// The operation and the file or folder name, below the engine's folder, that fail.
+    const char *operation;
+    QString (*target)(const MainEngine &);
+    const char *step;
+    /// A service registered just before the failing step, and one that would come after it.
+    QString lastRegistered;
+    QString neverRegistered;
+};
+
+class UnguardedFailure : public ::testing::TestWithParam<UnguardedCase>
+{};
+
+TEST_P(UnguardedFailure, EndsTheSetUpWithTheStepThatFailed)
+{
+    const UnguardedCase &failing = GetParam();
+    MainEngine main;
+    const QString operation = QString::fromLatin1(failing.operation);
+    const QString target = failing.target(main);
+    main.files->setFault([operation, target](const QString &op,
+                                             const QString &path) -> std::optional<std::errc> {
+        if (op == operation && path.startsWith(target))
+            return std::errc::no_space_on_device;
+        return std::nullopt;
+    });
+    const auto outcome = main.configure(main.inputs());
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().step, QString::fromLatin1(failing.step));
+    EXPECT_FALSE(outcome.error().message.isEmpty());
+    const QStringList &order = main.engine.services().order();
+    EXPECT_TRUE(order.contains(failing.lastRegistered)) << order.join(u", ").toStdString();
+    EXPECT_FALSE(order.contains(failing.neverRegistered)) << order.join(u", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConfigureDependencies, UnguardedFailure,
+    ::testing::Values(
+        UnguardedCase{"NoSupportFolder", "create folder",
+                      [](const MainEngine &main) { return main.support(); }, "support folder",
+                      u"HostHotkeyController"_s, u"DesktopAi"_s},
+        UnguardedCase{"IdentityNotStored", "rename",
+                      [](const MainEngine &main) { return main.folder.filePath(u"preferences.json"_s); },
+                      "device identity", u"AskAtFailure"_s, u"DeviceIdentityStore"_s},
+        UnguardedCase{"NoMediaFolder", "create folder",
+                      [](const MainEngine &main) -> QString { return main.support() + u"/media"_s; },
+                      "media folder", u"DesktopSharingSettings"_s, u"LocalMediaLibrary"_s}),
+    [](const ::testing::TestParamInfo<UnguardedCase> &item) { return std::string(item.param.name); });
+
+TEST(EngineLookUps, AnswerForTheStepsTakenAndNeverInASecondaryEngine)
+{
+    MainEngine main;
+    // Stored choices the look-ups must not show before their service exists.
+    testing::resultOf(main.engine.preferences().setBool(u"desk.voiceEngine.preferOffline"_s, true));
+    LookUps atSettlement;
+    LookUps atNaming;
+    auto inputs = main.inputs();
+    const ServiceLocator *services = &main.engine.services();
+    inputs.settleIdentity =
+        [services, &atSettlement](PreferenceStore,
+                                  std::optional<QString>) -> QCoro::Task<Result<IdentityOutcome, QString>> {
+        atSettlement = lookUpsOf(*services);
+        co_return IdentityOutcome{};
+    };
+    inputs.deviceName = [services, &atNaming]() -> QCoro::Task<QString> {
+        atNaming = lookUpsOf(*services);
+        co_return u"Studio"_s;
+    };
+    ASSERT_TRUE(main.configure(std::move(inputs)).ok());
+
+    for (const LookUps &early : {atSettlement, atNaming}) {
+        EXPECT_TRUE(early.hasPreferences);
+        EXPECT_FALSE(early.overlay) << "no windows service yet";
+        EXPECT_FALSE(early.hasConfiguration);
+        EXPECT_FALSE(early.preferOffline) << "no voice settings yet, whatever is stored";
+    }
+    const LookUps done = lookUpsOf(*services);
+    EXPECT_TRUE(done.overlay);
+    EXPECT_TRUE(done.preferOffline);
+    ASSERT_TRUE(done.hasConfiguration);
+    EXPECT_EQ(*desktopFollowerConfiguration(*services),
+              services->get<DesktopVoiceSettings>().configuration());
+
+    // A display window's engine in the same process: same preferences, none
+    // of the main engine's services.
+    FakeHost windowHost;
+    AppEngine secondary(EngineInit{.endpoint = windowHost.engineEnd()}, main.scope, main.preferences);
+    const LookUps inWindow = lookUpsOf(secondary.services());
+    EXPECT_FALSE(inWindow.overlay);
+    EXPECT_FALSE(inWindow.hasConfiguration);
+    EXPECT_FALSE(inWindow.preferOffline);
+}
+
+TEST(ConfigureDependencies, TheHubMakesThisComputerTheVoiceSourceOfAJoinedShow)
+{
+    MainEngine main;
+    ASSERT_TRUE(main.configure(main.inputs()).ok());
+    const auto &hub = dynamic_cast<const StandInDesktopConnectivity &>(
+        main.engine.services().get<DesktopConnectivity>());
+    ASSERT_TRUE(hub.voiceSourceFactory());
+
+    testing::FakeMemberSession session;
+    std::unique_ptr<QObject> source = hub.voiceSourceFactory()(session);
+    ASSERT_TRUE(source);
+    testing::spinUntil([&] { return session.lastInputs().has_value(); });
+    const auto inputs = session.lastInputs();
+    ASSERT_TRUE(inputs) << "the leader hears which microphones this computer offers";
+    ASSERT_FALSE(inputs->inputs.isEmpty());
+    source.reset();
+    main.settle();
+}
+
+} // namespace
+} // namespace kestrovale

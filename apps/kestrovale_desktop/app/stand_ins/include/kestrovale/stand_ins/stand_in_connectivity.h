@@ -1,0 +1,101 @@
+#pragma once
+
+#include "kestrovale/connectivity/desktop_connectivity.h"
+#include "kestrovale/core/result.h"
+#include "kestrovale/engine/preference_store.h"
+#include "kestrovale/session/member_session.h"
+#include "kestrovale/session/relay_config.h"
+#include "kestrovale/stand_ins/stand_in_devices.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestrovale {
+
+class ScriptRepository;
+
+/// Makes this computer the voice source of a member session that asks for
+/// it; the object lives as long as that session wants it.
+using VoiceSourceFactory = std::function<std::unique_ptr<QObject>(MemberSession &session)>;
+
+/// What the hub is made with.
+struct StandInConnectivityInputs {
+    DeviceIdentity identity;
+    /// The cast inbox's presence credential; never logged.
+    QString presenceKey;
+    RelayConfig relay;
+    QString proxyCacheFolder;
+    std::shared_ptr<ScriptRepository> scripts;
+    std::shared_ptr<StandInSecureKnownDevicesStore> knownDevices;
+    std::shared_ptr<StandInKeptTextsStore> keptTexts;
+    std::function<bool()> lanOnly;
+    std::function<bool()> networkFolders;
+    /// An objection to usage measurement heard from a linked device.
+    std::function<void()> adoptObjection;
+};
+
+/// The connectivity hub before shows across devices exist: it knows who
+/// this device is and keeps the read's latest snapshot and script, but it
+/// hosts nothing, advertises nothing, discovers nothing and opens no
+/// network port; display windows and linked devices cannot join.
+class StandInDesktopConnectivity final : public DesktopConnectivity
+{
+    Q_OBJECT
+
+public:
+    explicit StandInDesktopConnectivity(StandInConnectivityInputs inputs, QObject *parent = nullptr);
+
+    bool isHosting() const override { return false; }
+    /// Never hosts; ends at once.
+    QCoro::Task<void> startHosting() override { co_return; }
+    QCoro::Task<void> stopHosting() override { co_return; }
+    void publish(const SessionSnapshot &snapshot) override { m_latest = snapshot; }
+    void setScript(const SessionScriptMessage &message) override { m_script = message; }
+    void withdrawScript() override;
+    std::optional<int> hostPort() const override { return std::nullopt; }
+    QString hostSecret() const override { return {}; }
+
+    /// Finds no device; ends at once.
+    QCoro::Task<void> startDiscovery() { co_return; }
+    /// No cast can arrive, so the inbox is never opened.
+    void startCastInbox() {}
+
+    void setReadRunning(std::function<bool()> readRunning) { m_readRunning = std::move(readRunning); }
+    void setVoiceSourceFactory(VoiceSourceFactory factory) { m_voiceSources = std::move(factory); }
+    /// Called for each member session that asks this computer to be its
+    /// voice source, once shows can be joined.
+    const VoiceSourceFactory &voiceSourceFactory() const { return m_voiceSources; }
+    /// The deadline of a cast this computer lost; never one.
+    std::optional<QDateTime> lostCastDeadline() const { return std::nullopt; }
+    /// The device whose cast this computer shows; never one.
+    std::optional<QString> castSourceName() const { return std::nullopt; }
+    /// The open display windows that joined the local show; never any.
+    QStringList localDisplayWindowIds() const { return {}; }
+
+    const DeviceIdentity &identity() const { return m_inputs.identity; }
+    const std::optional<SessionSnapshot> &latest() const { return m_latest; }
+
+private:
+    StandInConnectivityInputs m_inputs;
+    std::function<bool()> m_readRunning;
+    VoiceSourceFactory m_voiceSources;
+    std::optional<SessionSnapshot> m_latest;
+    std::optional<SessionScriptMessage> m_script;
+};
+
+/// The texts that ride on a session. Drafts of remote editors kept by
+/// earlier versions ("editor.remoteDrafts.v1") stay where they are until
+/// the kept drafts exist to take them, so none is lost.
+struct StandInHubTexts {
+    static QCoro::Task<Result<void, QString>> migrateLegacyDrafts(PreferenceStore preferences);
+};
+
+} // namespace kestrovale

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "kestrovale/core/file_system.h"
+#include "kestrovale/core/result.h"
+#include "kestrovale/data/script_stream.h"
+#include "kestrovale/engine/observable.h"
+#include "kestrovale/engine/preference_store.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace kestrovale {
+
+/// The library's collections ("collections.v1"); none can be made yet.
+class StandInCollectionStore final : public Observable
+{
+    Q_OBJECT
+
+public:
+    static constexpr QStringView serviceKey = u"CollectionStore";
+    explicit StandInCollectionStore(PreferenceStore preferences) : m_preferences(std::move(preferences)) {}
+
+private:
+    PreferenceStore m_preferences;
+};
+
+/// How the user arranged the library ("library.layout.v1"); the default
+/// arrangement until the library view exists.
+class StandInLibraryLayoutStore final : public Observable
+{
+    Q_OBJECT
+
+public:
+    static constexpr QStringView serviceKey = u"LibraryLayoutStore";
+    explicit StandInLibraryLayoutStore(PreferenceStore preferences) : m_preferences(std::move(preferences)) {}
+
+private:
+    PreferenceStore m_preferences;
+};
+
+/// The external sources of the library (linked files, Notion, Google Docs).
+/// None can be linked yet: every source's list is empty and nothing in the
+/// sources folder is touched.
+class StandInDesktopScriptSources final : public Observable
+{
+    Q_OBJECT
+
+public:
+    static constexpr QStringView serviceKey = u"DesktopScriptSources";
+    explicit StandInDesktopScriptSources(QString sourcesFolder) : m_folder(std::move(sourcesFolder)) {}
+
+    /// The scripts of the linked files: one empty list.
+    std::unique_ptr<ScriptStream> watchLinkedFiles() const;
+    const QString &folder() const { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+/// The video projects of the "projects" folder; the folder is left alone
+/// until projects can be made.
+class StandInProjectRepository
+{
+public:
+    static constexpr QStringView serviceKey = u"ProjectRepository";
+    explicit StandInProjectRepository(QString folder) : m_folder(std::move(folder)) {}
+    const QString &folder() const { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+/// The local media library over "media" and "media_cache": it makes sure
+/// the media folder exists, as the real library does, and holds no media.
+class StandInLocalMediaLibrary
+{
+public:
+    static constexpr QStringView serviceKey = u"LocalMediaLibrary";
+
+    StandInLocalMediaLibrary(QString mediaFolder, QString cacheFolder, std::shared_ptr<FileSystem> files);
+
+    /// Creates the media folder (in a background job).
+    QCoro::Task<Result<void, FileError>> ensureReady();
+    /// No play cache is ever written, so nothing is pruned.
+    QCoro::Task<void> prunePlayCache() { co_return; }
+
+    const QString &mediaFolder() const { return m_media; }
+    const QString &cacheFolder() const { return m_cache; }
+
+private:
+    QString m_media;
+    QString m_cache;
+    std::shared_ptr<FileSystem> m_files;
+};
+
+/// The dictation choices of the user; the defaults until dictation exists.
+class StandInDesktopDictationPrefs final : public Observable
+{
+    Q_OBJECT
+
+public:
+    static constexpr QStringView serviceKey = u"DesktopDictationPrefs";
+    explicit StandInDesktopDictationPrefs(PreferenceStore preferences) : m_preferences(std::move(preferences))
+    {
+    }
+
+private:
+    PreferenceStore m_preferences;
+};
+
+} // namespace kestrovale

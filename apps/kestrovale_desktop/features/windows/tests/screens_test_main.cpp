@@ -1,0 +1,14 @@
+#include "kestrovale/core/testing/test_fixture.h"
+
+#include <QApplication>
+
+// Display windows placed on the second of two screens: the offscreen
+// platform reads the screens from a file named before the application starts.
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KESTROVALE_SCREENS_CONFIG);
+    return kestrovale::testing::TestFixture::runAllTests(
+        argc, argv, [](int &count, char **arguments) -> std::unique_ptr<QCoreApplication> {
+            return std::make_unique<QApplication>(count, arguments);
+        });
+}
