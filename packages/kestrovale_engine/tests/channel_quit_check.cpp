@@ -16,7 +16,9 @@ int main(int argc, char **argv)
     {
         QCoreApplication app(argc, argv);
         hostEnd->setMessageHandler(QStringLiteral("kestrovale/any"),
-                                   [](const QByteArray &, ChannelEndpoint::Reply reply) { reply(QByteArray("x")); });
+                                   [](const QByteArray &, ChannelEndpoint::Reply reply) {
+                                       reply(QByteArray("x"));
+                                   });
         // Sent, never delivered: the loop does not run before the application goes.
         [[maybe_unused]] auto sending = engineEnd->send(QStringLiteral("kestrovale/any"), QByteArray("ping"));
     }

@@ -5,6 +5,7 @@
 #include "kestrovale/data/script_repository.h"
 #include "kestrovale/data/script_stream.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
+#include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/reading_mode/reading_grid.h"
 #include "kestrovale/windows/main_window_read.h"
@@ -19,17 +20,27 @@ using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
-ReadingModeHome::ReadingModeHome(MainWindowRead &read, ReadingModeHomeInputs inputs, QWidget *parent)
-    : QWidget(parent), m_inputs(std::move(inputs)), m_read(&read)
+ReadingModeHome::ReadingModeHome(AppEngine &engine, ReadingModeHomeInputs inputs, QWidget *parent)
+    : QWidget(parent), m_inputs(std::move(inputs)), m_read(&MainWindowRead::of(engine))
 {
     setObjectName(u"reading-mode-home"_s);
-    auto *column = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget(this);
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_topBar = new ReadingTopBar(m_inputs.windowManager, m_inputs.toStudio, this);
+    if (m_inputs.hub) {
+        m_castHost = new CastScreenHost(engine, *m_inputs.hub, content, m_inputs.castScreen, this);
+        outer->addWidget(m_castHost);
+    } else {
+        outer->addWidget(content);
+    }
+    MainWindowRead &read = *m_read;
+    m_topBar = new ReadingTopBar(m_inputs.windowManager, m_inputs.toStudio, content);
     column->addWidget(m_topBar);
 
-    auto *scroller = new QScrollArea(this);
+    auto *scroller = new QScrollArea(content);
     scroller->setObjectName(u"reading-mode-scroller"_s);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
@@ -42,7 +53,7 @@ ReadingModeHome::ReadingModeHome(MainWindowRead &read, ReadingModeHomeInputs inp
         },
         scroller);
     scroller->setWidget(m_grid);
-    auto *host = new MainWindowReadHost(read, scroller, this);
+    auto *host = new MainWindowReadHost(read, scroller, content);
     column->addWidget(host, 1);
 
     if (m_inputs.repository) {

@@ -22,6 +22,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+/// A hub that hosts nothing and takes no cast.
+class IdleHub final : public DesktopConnectivity
+{
+public:
+    bool isHosting() const override { return false; }
+    QCoro::Task<void> startHosting() override { co_return; }
+    QCoro::Task<void> stopHosting() override { co_return; }
+    void publish(const SessionSnapshot &) override {}
+    void setScript(const SessionScriptMessage &) override {}
+    void withdrawScript() override {}
+    std::optional<int> hostPort() const override { return std::nullopt; }
+    QString hostSecret() const override { return {}; }
+};
+
 class ReadingModeHomeTest : public TestFixture
 {
 protected:
@@ -54,8 +68,7 @@ TEST_F(ReadingModeHomeTest, ListsTheLibraryAndGoesBackToTheStudio)
     FileScriptRepository repository(folder.filePath(u"scripts"_s));
     int toStudio = 0;
     auto *home = new ReadingModeHome(
-        MainWindowRead::of(engine),
-        {.repository = &repository, .toStudio = [&] { ++toStudio; }, .windowManager = &manager},
+        engine, {.repository = &repository, .toStudio = [&] { ++toStudio; }, .windowManager = &manager},
         window.get());
     home->resize(window->size());
     window->show();
@@ -77,6 +90,18 @@ TEST_F(ReadingModeHomeTest, ListsTheLibraryAndGoesBackToTheStudio)
     EXPECT_GE(bar->height(), 64);
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(30, bar->height() / 2));
     EXPECT_TRUE(manager.calls.contains(u"startSystemMove"_s));
+}
+
+TEST_F(ReadingModeHomeTest, WithAHubACastCanShowOverTheHome)
+{
+    IdleHub hub;
+    auto *home = new ReadingModeHome(engine, {.hub = &hub, .windowManager = &manager}, window.get());
+    ASSERT_TRUE(home->castScreenHost());
+    EXPECT_TRUE(home->castScreenHost()->page()->isAncestorOf(home->grid()));
+    EXPECT_FALSE(home->castScreenHost()->showing());
+
+    auto *alone = new ReadingModeHome(engine, {.windowManager = &manager}, window.get());
+    EXPECT_EQ(alone->castScreenHost(), nullptr);
 }
 
 } // namespace

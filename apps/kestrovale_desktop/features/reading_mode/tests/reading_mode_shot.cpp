@@ -28,14 +28,14 @@ kestrovale::Script scriptOf(const QString &id, const QString &title, const QStri
 {
     using namespace kestrovale;
     const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000;
-    return Script(ScriptFields{.id = id,
-                               .title = title,
-                               .languageCode = u"en"_s,
-                               .text = text,
-                               .updatedAt = DateTime::fromMicrosecondsSinceEpoch(
-                                   now - qint64(daysAgo) * 86'400'000'000LL, true),
-                               .coverColor = color,
-                               .pinned = pinned});
+    return Script(ScriptFields{
+        .id = id,
+        .title = title,
+        .languageCode = u"en"_s,
+        .text = text,
+        .updatedAt = DateTime::fromMicrosecondsSinceEpoch(now - qint64(daysAgo) * 86'400'000'000LL, true),
+        .coverColor = color,
+        .pinned = pinned});
 }
 
 } // namespace
@@ -65,7 +65,8 @@ int main(int argc, char **argv)
     for (const Script &script :
          {scriptOf(u"a"_s, u"Evening news — opening"_s, body, 0xFFFF9F0A, true, 30),
           scriptOf(u"b"_s, u"Keynote, third draft"_s, body + u" "_s + body, 0xFF0A84FF, false, 0),
-          scriptOf(u"c"_s, u"   "_s, u"A text without a title still has words to read."_s, 0xFF30D158, false, 1),
+          scriptOf(u"c"_s, u"   "_s, u"A text without a title still has words to read."_s, 0xFF30D158, false,
+                   1),
           scriptOf(u"d"_s, u"Product tour for the spring release, with the long title it was given"_s, body,
                    0xFFBF5AF2, false, 3),
           scriptOf(u"e"_s, u"Wedding toast"_s, body, 0xFFFF375F, false, 9)}) {
@@ -73,19 +74,20 @@ int main(int argc, char **argv)
     }
 
     const std::unique_ptr<WindowManagement> manager = WindowManagement::overWidget(&root);
-    auto *home = new ReadingModeHome(MainWindowRead::of(engine),
-                                     {.repository = &repository, .toStudio = [] {}, .windowManager = manager.get()},
-                                     &root);
+    auto *home = new ReadingModeHome(
+        engine, {.repository = &repository, .toStudio = [] {}, .windowManager = manager.get()}, &root);
     auto *layout = new QVBoxLayout(&root);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(home);
-    auto *card = new ShellModeOfferCard(ShellMode::studio, [] {}, [] {}, &root);
+    auto *card = new ShellModeOfferCard(
+        ShellMode::studio, [] {}, [] {}, &root);
     root.show();
 
     int status = 1;
     QTimer::singleShot(1500, &app, [&] {
         const int width = std::min(ShellModeOfferCard::maxWidth, root.width() - 32);
-        const QSize size(width, card->heightForWidth(width) > 0 ? card->heightForWidth(width) : card->sizeHint().height());
+        const QSize size(
+            width, card->heightForWidth(width) > 0 ? card->heightForWidth(width) : card->sizeHint().height());
         card->setGeometry((root.width() - size.width()) / 2, root.height() - 24 - size.height(), size.width(),
                           size.height());
         card->raise();

@@ -2,6 +2,7 @@
 
 #include "kestrovale/domain/script.h"
 #include "kestrovale/engine/observable.h"
+#include "kestrovale/windows/cast_screen.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,6 +30,9 @@ struct ReadingModeHomeInputs {
     std::function<void()> toStudio;
     /// The main window's management, for the title bar; may be null.
     WindowManagement *windowManager = nullptr;
+    /// With a hub, a cast that arrives shows over the home as it does over
+    /// the studio.
+    CastScreenSettings castScreen;
 };
 
 /// Reading mode's whole window: a title bar with the way back to the
@@ -39,11 +43,14 @@ class ReadingModeHome final : public QWidget
     Q_OBJECT
 
 public:
-    /// `read` is the main window's holder of the read shown over the page.
-    ReadingModeHome(MainWindowRead &read, ReadingModeHomeInputs inputs, QWidget *parent = nullptr);
+    /// `engine` is the main window's; the read shown over the page is its
+    /// `MainWindowRead`.
+    ReadingModeHome(AppEngine &engine, ReadingModeHomeInputs inputs, QWidget *parent = nullptr);
     ~ReadingModeHome() override;
 
     ReadingGrid *grid() const { return m_grid; }
+    /// The cast screen's host around the home; null without a hub.
+    CastScreenHost *castScreenHost() const { return m_castHost; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,6 +62,7 @@ private:
     QPointer<MainWindowRead> m_read;
     QWidget *m_topBar = nullptr;
     ReadingGrid *m_grid = nullptr;
+    CastScreenHost *m_castHost = nullptr;
     std::unique_ptr<ScriptStream> m_scripts;
     ScopedConnection m_readWatch;
     ScopedConnection m_fullScreenWatch;
