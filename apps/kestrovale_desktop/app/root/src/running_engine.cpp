@@ -9,11 +9,13 @@ namespace kestrovale {
 
 namespace {
 
-// Engines kept to the end of the process, still reachable from here.
+// Engines kept to the end of the process, still reachable from here. The
+// list itself is never destroyed, so the engines stay reachable to the very
+// end (a leak checker at exit does not take them for lost).
 std::vector<AppEngine *> &keptEngines()
 {
-    static std::vector<AppEngine *> kept;
-    return kept;
+    static auto *kept = new std::vector<AppEngine *>;
+    return *kept;
 }
 
 } // namespace

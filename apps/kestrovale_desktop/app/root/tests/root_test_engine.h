@@ -60,6 +60,9 @@ struct RootTestEngine {
     }
     ~RootTestEngine()
     {
+        // Let every preference write of the test land before its folder goes.
+        if (engine)
+            resultOf(engine->preferences().apply({}));
         engine.reset();
         window.reset();
     }
