@@ -93,7 +93,9 @@ echo "first window: ${w}x${h} at $x,$y"
 [[ "$w" == 1280 && "$h" == 820 ]] || fail "the first window is ${w}x${h}, not 1280x820"
 (( x >= 158 && x <= 162 && y >= 88 && y <= 92 )) || fail "the first window is at $x,$y, not centred at 160,90"
 # The library shows the demo once it is read; then the shot.
-wait_until 100 test -n "$(ls "$work/home/data/Kestrovale/scripts" 2>/dev/null)" || fail "no demo text in the library"
+# The folder is listed on every poll, not once when the line is read.
+wait_until 300 bash -c "ls -A '$work/home/data/Kestrovale/scripts' 2>/dev/null | grep -q ." \
+  || fail "no demo text in the library within 30 s"
 sleep 1
 import -window root "$out/first_window.png"
 
