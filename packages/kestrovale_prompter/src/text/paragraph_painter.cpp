@@ -271,6 +271,14 @@ QImage::Format opaqueFormatFor(const QPainter &painter)
     return QImage::Format_RGB32;
 }
 
+double targetPixelRatio(const QPainter &painter)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0)
+        return toDevice.m11();
+    return painter.device()->devicePixelRatioF();
+}
+
 void drawDeviceImage(QPainter &painter, QPointF at, const QImage &image, double devicePixelRatio)
 {
     painter.save();

@@ -713,8 +713,7 @@ void PrompterText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // The target's ratio, so that rendering into an image of another ratio stays sharp.
-    d->paint(painter, QSizeF(size()), painter.device()->devicePixelRatioF());
+    d->paint(painter, QSizeF(size()), targetPixelRatio(painter));
 }
 
 void PrompterText::resizeEvent(QResizeEvent *event)

@@ -117,6 +117,27 @@ TEST(PrompterText, TheOffsetIsDrawnAtWholeDevicePixels)
     EXPECT_DOUBLE_EQ(view.text.scrollOffset(), 10.3) << "the offset keeps its fraction";
 }
 
+TEST(PrompterText, RenderedIntoASharperImageItIsDrawnAtThatImagesRatio)
+{
+    // The widget's own ratio here is 1: drawn at it, the text would be
+    // scaled up into the image, blurred (and slowly).
+    const auto script = scriptOf(longScript());
+    View view(inputsOf(script, 3, ReadingMode::glow));
+    view.text.setScrollOffset(10.5);
+    ASSERT_EQ(view.text.devicePixelRatioF(), 1.0);
+    for (const double ratio : {2.0, 1.5}) {
+        QImage rendered(QSize(int(std::ceil(600 * ratio)), int(std::ceil(500 * ratio))),
+                        QImage::Format_ARGB32_Premultiplied);
+        rendered.setDevicePixelRatio(ratio);
+        rendered.fill(Qt::red);
+        {
+            QPainter painter(&rendered);
+            view.text.render(&painter, {}, {}, QWidget::DrawChildren);
+        }
+        EXPECT_TRUE(sameImage(rendered, view.text.renderToImage(ratio))) << ratio;
+    }
+}
+
 TEST(PrompterText, TheScrollOffsetStaysInsideTheText)
 {
     View view(inputsOf(scriptOf({{u"one two"_s}, {u"three"_s}}), std::nullopt, ReadingMode::plain));
