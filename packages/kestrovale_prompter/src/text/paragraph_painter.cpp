@@ -1,5 +1,7 @@
 #include "text/paragraph_painter.h"
 
+#include "text/glyph_image_cache.h"
+
 #include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/design/icons/standard_glyph.h"
 #include "kestrovale/design/icons/vector_icon.h"
@@ -141,6 +143,18 @@ void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const 
                 QRectF(at.x() + left, at.y() + line.y() - (pitch - line.height()) / 2, right - left, pitch));
         }
     }
+    const double ratio = targetPixelRatio(painter);
+    if (const QList<QGlyphRun> all = text.glyphRuns();
+        !all.isEmpty() && GlyphImageCache::draws(all.first(), ratio)) {
+        // Large glyphs from images of their own, stretch by stretch: no clip,
+        // and no outline filled again.
+        GlyphImageCache &glyphs = GlyphImageCache::shared();
+        for (const TextLook &stretch : looks) {
+            for (const QGlyphRun &run : text.glyphRuns(stretch.start, stretch.length))
+                glyphs.drawRun(painter, run, at, stretch.color);
+        }
+        return;
+    }
     if (colors.size() == 1) {
         // One colour (most paragraphs): no clip to pay for.
         painter.setPen(QColor::fromRgba(colors.first()));
@@ -245,8 +259,12 @@ void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const Q
                     glyphs.setRenderHint(QPainter::Antialiasing);
                     glyphs.translate(-made.origin);
                     glyphs.setPen(QColor::fromRgba(opaque));
-                    for (const QGlyphRun &run : runs)
-                        glyphs.drawGlyphRun(QPointF(0, 0), run);
+                    for (const QGlyphRun &run : runs) {
+                        if (GlyphImageCache::draws(run, devicePixelRatio))
+                            GlyphImageCache::shared().drawRun(glyphs, run, QPointF(0, 0), opaque);
+                        else
+                            glyphs.drawGlyphRun(QPointF(0, 0), run);
+                    }
                 }
                 made.image.setDevicePixelRatio(1);
             }
@@ -273,7 +291,8 @@ QImage::Format opaqueFormatFor(const QPainter &painter)
 
 double targetPixelRatio(const QPainter &painter)
 {
-    const QTransform toDevice = painter.deviceTransform();
+    // What lies between the painter's logical coordinates and the device's.
+    const QTransform toDevice = painter.worldTransform().inverted() * painter.combinedTransform();
     if (toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0)
         return toDevice.m11();
     return painter.device()->devicePixelRatioF();
@@ -347,6 +366,30 @@ void paintCuePills(QPainter &painter, const QList<CuePillLayout> &pills, QPointF
             pill.labelLayout->draw(&painter, pill.labelPosition);
     }
     painter.restore();
+}
+
+CuePillsImage cuePillsImage(const QList<CuePillLayout> &pills, double devicePixelRatio, QPointF subPixel)
+{
+    QRectF area;
+    for (const CuePillLayout &pill : pills)
+        area |= pill.rect;
+    if (area.isEmpty())
+        return {};
+    // A device pixel of room for the antialiased outline.
+    const QRect device(QPoint(int(std::floor(area.left() * devicePixelRatio + subPixel.x())) - 1,
+                              int(std::floor(area.top() * devicePixelRatio + subPixel.y())) - 1),
+                       QPoint(int(std::ceil(area.right() * devicePixelRatio + subPixel.x())) + 1,
+                              int(std::ceil(area.bottom() * devicePixelRatio + subPixel.y())) + 1));
+    CuePillsImage made{QImage(device.size(), QImage::Format_ARGB32_Premultiplied), device.topLeft()};
+    made.image.fill(Qt::transparent);
+    {
+        QPainter painter(&made.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(subPixel - QPointF(device.topLeft()));
+        painter.scale(devicePixelRatio, devicePixelRatio);
+        paintCuePills(painter, pills, QPointF(0, 0), 1.0);
+    }
+    return made;
 }
 
 } // namespace kestrovale

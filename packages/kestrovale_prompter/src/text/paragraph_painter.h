@@ -126,4 +126,16 @@ void paintOptionalBar(QPainter &painter, const QRectF &rect);
 /// Draws a paragraph's cue pills with the top left of their area at `at`.
 void paintCuePills(QPainter &painter, const QList<CuePillLayout> &pills, QPointF at, double opacity);
 
+/// A paragraph's cue pills drawn once at full strength, to be drawn at their
+/// changing opacity from then on: their outlines, marks and labels filled
+/// again on every frame take the raster engine over a millisecond at a
+/// ratio of 2.
+struct CuePillsImage {
+    QImage image;  ///< in device pixels, at a ratio of 1
+    QPoint offset; ///< from the area's top left in whole device pixels to the image's
+};
+/// The pills with their area's top left `subPixel` (0 to 1 device pixels)
+/// past a whole device pixel.
+CuePillsImage cuePillsImage(const QList<CuePillLayout> &pills, double devicePixelRatio, QPointF subPixel);
+
 } // namespace kestrovale

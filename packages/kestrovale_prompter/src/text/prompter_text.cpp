@@ -46,6 +46,12 @@ struct LookKey {
     friend bool operator==(const LookKey &, const LookKey &) = default;
 };
 
+struct CachedPills {
+    double devicePixelRatio = 0;
+    QPointF subPixel;
+    CuePillsImage pills;
+};
+
 struct CachedParagraph {
     LookKey key;
     QImage image; ///< in device pixels
@@ -77,6 +83,7 @@ struct PrompterText::Private {
     mutable int brightEndValue = 0;
     mutable QHash<int, CachedParagraph> cache;
     mutable QHash<int, LiveGlyphs> liveGlyphs;
+    mutable QHash<int, CachedPills> pillImages;
     mutable QImage focusLayer;
     /// The frame painted plain, then flipped once, when the output is mirrored.
     mutable QImage mirrorLayer;
@@ -113,6 +120,10 @@ struct PrompterText::Private {
     QList<bool> movingWords(int paragraph) const;
     ParagraphLook paragraphLook(int paragraph) const;
     void paint(QPainter &painter, QSizeF size, double devicePixelRatio) const;
+    /// Draws a paragraph's cue pills, their area's top left at `at`, from
+    /// an image made once.
+    void paintPills(QPainter &painter, int paragraph, QPointF at, double opacity,
+                    double devicePixelRatio) const;
     void paintPlain(QPainter &painter, QSizeF size, double devicePixelRatio) const;
     void paintParagraphs(QPainter &painter, QSizeF size, double drawnOffset, double devicePixelRatio,
                          int first, int last) const;
@@ -161,6 +172,7 @@ void PrompterText::Private::ensureLayout(bool whole) const
         seenGeneration = model.layoutGeneration();
         cache.clear();
         liveGlyphs.clear();
+        pillImages.clear();
         karaokeStale = true;
     }
     if (karaokeStale) {
@@ -396,7 +408,8 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
         if (!layout.pills.isEmpty()) {
             const double opacity = markerOpacities.value(p, 0.0);
             if (opacity > 0)
-                paintCuePills(painter, layout.pills, QPointF(x, layout.pillsTop() - drawnOffset), opacity);
+                paintPills(painter, p, QPointF(x, layout.pillsTop() - drawnOffset), opacity,
+                           devicePixelRatio);
         }
         if (keptAt == kept.cend()) {
             liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtOf(layout),
@@ -422,6 +435,37 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
         else
             ++it;
     }
+    for (auto it = pillImages.begin(); it != pillImages.end();) {
+        if (it.key() < first - keptAround || it.key() >= last + keptAround)
+            it = pillImages.erase(it);
+        else
+            ++it;
+    }
+}
+
+void PrompterText::Private::paintPills(QPainter &painter, int paragraph, QPointF at, double opacity,
+                                       double devicePixelRatio) const
+{
+    // In eighths of a device pixel, so that rounding as the text scrolls
+    // does not make the image again.
+    const QPoint eighths = (at * devicePixelRatio * 8).toPoint();
+    const QPoint whole(eighths.x() >> 3, eighths.y() >> 3);
+    const QPointF subPixel = QPointF(eighths - whole * 8) / 8;
+    auto found = pillImages.find(paragraph);
+    if (found == pillImages.end() || found->devicePixelRatio != devicePixelRatio
+        || found->subPixel != subPixel) {
+        found = pillImages.insert(paragraph,
+                                  CachedPills{devicePixelRatio, subPixel,
+                                              cuePillsImage(model.paragraph(paragraph).pills,
+                                                            devicePixelRatio, subPixel)});
+    }
+    if (found->pills.image.isNull())
+        return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    drawDeviceImage(painter, QPointF(whole + found->pills.offset) / devicePixelRatio, found->pills.image,
+                    devicePixelRatio);
+    painter.restore();
 }
 
 void PrompterText::Private::paint(QPainter &painter, QSizeF size, double devicePixelRatio) const

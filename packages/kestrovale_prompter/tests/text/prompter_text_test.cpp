@@ -313,6 +313,42 @@ TEST(PrompterText, CuePillsFollowTheInjectedTime)
     EXPECT_EQ(view.text.markerOpacity(5), 0) << "a new script forgets the opacities";
 }
 
+TEST(PrompterText, CuePillsDrawnFromTheirImageLookAsDrawnDirectly)
+{
+    const auto script = scriptOf(longScript());
+    View view(inputsOf(script, std::nullopt, ReadingMode::plain));
+    const PrompterLayoutModel &model = view.text.layoutModel();
+    for (const int paragraph : {5, 8}) { // a cue and a reader
+        const QList<CuePillLayout> &pills = model.paragraph(paragraph).pills;
+        ASSERT_FALSE(pills.isEmpty());
+        for (const double ratio : {1.0, 2.0}) {
+            for (const QPointF at : {QPointF(20, 30), QPointF(20.4, 30.7)}) {
+                const QSize pixels = QSize(500, 120) * ratio;
+                QImage direct(pixels, QImage::Format_ARGB32_Premultiplied);
+                direct.setDevicePixelRatio(ratio);
+                direct.fill(Qt::black);
+                QImage fromImage = direct;
+                {
+                    QPainter painter(&direct);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    paintCuePills(painter, pills, at, 1.0);
+                }
+                const QPointF device = at * ratio;
+                const QPoint whole(int(std::floor(device.x())), int(std::floor(device.y())));
+                const CuePillsImage image = cuePillsImage(pills, ratio, device - QPointF(whole));
+                {
+                    QPainter painter(&fromImage);
+                    drawDeviceImage(painter, QPointF(whole + image.offset) / ratio, image.image, ratio);
+                }
+                const ImageDifference difference = differenceOf(
+                    direct.convertToFormat(QImage::Format_RGB32),
+                    fromImage.convertToFormat(QImage::Format_RGB32));
+                EXPECT_LT(difference.worstBlock, 0.02) << paragraph << " " << ratio << " " << at.x();
+            }
+        }
+    }
+}
+
 TEST(PrompterText, APassedJumpFadesTogetherInGlow)
 {
     const auto script = scriptOf({{u"one two three four five six seven eight nine ten"_s}});

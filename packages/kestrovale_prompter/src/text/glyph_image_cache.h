@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCache>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPoint>
+#include <QRawFont>
+#include <QRgb>
+
+class QPainter;
+
+namespace kestrovale {
+
+/// Images of single glyphs, each drawn once per colour and quarter-pixel
+/// horizontal offset and then copied into place. The raster engine caches glyphs only
+/// up to 64 device pixels; above that it fills every glyph's outline again
+/// on each draw, which makes a prompter paragraph at large sizes or high
+/// pixel ratios cost tens of milliseconds to draw.
+class GlyphImageCache
+{
+public:
+    /// The one cache of the text drawn on this (the GUI) thread.
+    static GlyphImageCache &shared();
+
+    explicit GlyphImageCache(qsizetype maxBytes = 96 * 1024 * 1024);
+
+    /// Whether `run` is drawn through the cache at that pixel ratio rather
+    /// than by the painter: only glyphs too large for the raster engine's
+    /// own cache.
+    static bool draws(const QGlyphRun &run, double devicePixelRatio);
+
+    /// Draws the run's glyphs with their origin at `at` (logical) in
+    /// `color`, its alpha on top of the painter's opacity. Falls back on the painter
+    /// where its transform rotates, shears or mirrors.
+    void drawRun(QPainter &painter, const QGlyphRun &run, QPointF at, QRgb color);
+
+    qsizetype glyphCount() const { return m_glyphs.count(); }
+
+private:
+    struct Key {
+        QRawFont font;
+        quint32 glyph = 0;
+        quint32 color = 0;
+        quint8 subX = 0; ///< quarter pixels
+        quint16 scale100 = 0; ///< the device scale, in hundredths
+        friend bool operator==(const Key &, const Key &) = default;
+        friend size_t qHash(const Key &key, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, key.font, key.glyph, key.color, key.subX, key.scale100);
+        }
+    };
+    struct Glyph {
+        QImage image;     ///< premultiplied, in device pixels
+        QPoint topLeft;   ///< from the glyph's whole-pixel origin
+    };
+    const Glyph *glyphOf(const Key &key, double scale);
+
+    QCache<Key, Glyph> m_glyphs;
+};
+
+} // namespace kestrovale

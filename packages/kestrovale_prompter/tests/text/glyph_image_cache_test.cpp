@@ -1,0 +1,134 @@
+#include "text/glyph_image_cache.h"
+#include "image_difference.h"
+#include "text_fixture.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+using namespace kestrovale;
+using namespace kestrovale::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QRgb ground = 0xFF102030;
+
+QList<QGlyphRun> runsOf(const QString &text, int pixelSize, QTextLayout &layout)
+{
+    QFont font = monospacedFont();
+    font.setPixelSize(pixelSize);
+    layout.setText(text);
+    layout.setFont(font);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(4000);
+    layout.endLayout();
+    return layout.glyphRuns();
+}
+
+// The runs drawn at `at` into an image of that ratio, by the painter or the cache.
+QImage drawn(const QList<QGlyphRun> &runs, QPointF at, double ratio, QRgb color, GlyphImageCache *cache,
+             QTransform world = {})
+{
+    QImage image(QSize(900, 260) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor::fromRgba(ground));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setWorldTransform(world);
+    for (const QGlyphRun &run : runs) {
+        if (cache) {
+            cache->drawRun(painter, run, at, color);
+        } else {
+            painter.setPen(QColor::fromRgba(color));
+            painter.drawGlyphRun(at, run);
+        }
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(GlyphImageCache, TakesOnlyGlyphsTooLargeForTheRasterEnginesOwnCache)
+{
+    QTextLayout layout;
+    const struct {
+        int pixelSize;
+        double ratio;
+        bool drawn;
+    } cases[] = {{46, 1.0, false}, {64, 1.0, false}, {46, 2.0, true}, {83, 1.0, true}, {33, 2.0, true}};
+    for (const auto &c : cases) {
+        const QList<QGlyphRun> runs = runsOf(u"Mmm"_s, c.pixelSize, layout);
+        ASSERT_FALSE(runs.isEmpty());
+        EXPECT_EQ(GlyphImageCache::draws(runs.first(), c.ratio), c.drawn) << c.pixelSize << " " << c.ratio;
+    }
+}
+
+TEST(GlyphImageCache, DrawsLargeTextAsThePainterDoes)
+{
+    QTextLayout layout;
+    const QList<QGlyphRun> runs = runsOf(u"Quick brown fox, jumps!"_s, 70, layout);
+    // Fractional origins land the glyphs between pixels; colours with alpha go
+    // through the painter's opacity; the painter may be moved and scaled.
+    const struct {
+        QPointF at;
+        double ratio;
+        QRgb color;
+        QTransform world;
+    } cases[] = {{{10, 80}, 1.0, 0xFFFFFFFF, {}},
+                 {{10.3, 80.6}, 1.0, 0xFFFFD60A, {}},
+                 {{7.25, 90.5}, 2.0, 0x99FFFFFF, {}},
+                 {{3.7, 75.2}, 1.5, 0xFFFFFFFF, {}},
+                 {{-60, 30}, 2.0, 0xFFFFFFFF, QTransform::fromTranslate(70.25, 50)},
+                 {{20, 60}, 1.0, 0xFFFFFFFF, QTransform::fromScale(1.25, 1.25)}};
+    for (const auto &c : cases) {
+        GlyphImageCache cache;
+        const QImage byPainter = drawn(runs, c.at, c.ratio, c.color, nullptr, c.world);
+        const QImage byCache = drawn(runs, c.at, c.ratio, c.color, &cache, c.world);
+        const ImageDifference difference = differenceOf(byPainter, byCache);
+        // Glyph origins move by up to an eighth of a pixel across and half a
+        // pixel down: edges, never whole strokes.
+        EXPECT_LT(difference.worstBlock, 0.2) << c.ratio << " " << c.at.x();
+        EXPECT_LT(difference.pixelShare, 0.05) << c.ratio << " " << c.at.x();
+        EXPECT_NE(byCache, drawn({}, c.at, c.ratio, c.color, nullptr)) << "something is drawn";
+    }
+}
+
+TEST(GlyphImageCache, MakesAGlyphOncePerColourAndQuarterPixel)
+{
+    QTextLayout layout;
+    const QList<QGlyphRun> runs = runsOf(u"aaaaaaaaaaaaaaaa"_s, 80, layout);
+    GlyphImageCache cache;
+    const QImage first = drawn(runs, {10, 90}, 1.0, 0xFFFFFFFF, &cache);
+    const qsizetype made = cache.glyphCount();
+    EXPECT_GE(made, 1);
+    EXPECT_LE(made, 4) << "sixteen glyphs fall on at most four offsets";
+    EXPECT_EQ(drawn(runs, {10, 90}, 1.0, 0xFFFFFFFF, &cache), first);
+    EXPECT_EQ(cache.glyphCount(), made) << "drawn again from the same images";
+    drawn(runs, {10, 90}, 1.0, 0xFFFF0000, &cache);
+    EXPECT_EQ(cache.glyphCount(), 2 * made) << "images of their own in another colour";
+}
+
+TEST(GlyphImageCache, ARotatedPainterDrawsThroughThePainter)
+{
+    QTextLayout layout;
+    const QList<QGlyphRun> runs = runsOf(u"Mmm"_s, 80, layout);
+    GlyphImageCache cache;
+    QTransform turned;
+    turned.translate(200, 0).rotate(10);
+    const QImage byCache = drawn(runs, {10, 90}, 1.0, 0xFFFFFFFF, &cache, turned);
+    EXPECT_EQ(cache.glyphCount(), 0);
+    EXPECT_EQ(byCache, drawn(runs, {10, 90}, 1.0, 0xFFFFFFFF, nullptr, turned));
+}
+
+TEST(GlyphImageCache, ABoundedCacheLetsTheOldestGlyphsGo)
+{
+    QTextLayout layout;
+    const QList<QGlyphRun> runs = runsOf(u"abcdefghij"_s, 120, layout);
+    GlyphImageCache cache(200 * 1024); // a handful of glyphs of this size
+    const QImage unbounded = drawn(runs, {10, 150}, 1.0, 0xFFFFFFFF, nullptr);
+    const QImage bounded = drawn(runs, {10, 150}, 1.0, 0xFFFFFFFF, &cache);
+    EXPECT_LT(cache.glyphCount(), 10);
+    EXPECT_LT(differenceOf(unbounded, bounded).worstBlock, 0.2) << "every glyph is still drawn";
+}
+
+} // namespace
