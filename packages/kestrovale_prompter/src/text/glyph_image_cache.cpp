@@ -24,10 +24,7 @@ GlyphImageCache &GlyphImageCache::shared()
     return *cache;
 }
 
-GlyphImageCache::GlyphImageCache(qsizetype maxBytes)
-    : m_glyphs(maxBytes)
-{
-}
+GlyphImageCache::GlyphImageCache(qsizetype maxBytes) : m_glyphs(maxBytes) {}
 
 bool GlyphImageCache::draws(const QGlyphRun &run, double devicePixelRatio)
 {

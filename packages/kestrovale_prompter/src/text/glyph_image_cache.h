@@ -41,7 +41,7 @@ private:
         QRawFont font;
         quint32 glyph = 0;
         quint32 color = 0;
-        quint8 subX = 0; ///< quarter pixels
+        quint8 subX = 0;      ///< quarter pixels
         quint16 scale100 = 0; ///< the device scale, in hundredths
         friend bool operator==(const Key &, const Key &) = default;
         friend size_t qHash(const Key &key, size_t seed = 0) noexcept
@@ -50,8 +50,8 @@ private:
         }
     };
     struct Glyph {
-        QImage image;     ///< premultiplied, in device pixels
-        QPoint topLeft;   ///< from the glyph's whole-pixel origin
+        QImage image;   ///< premultiplied, in device pixels
+        QPoint topLeft; ///< from the glyph's whole-pixel origin
     };
     const Glyph *glyphOf(const Key &key, double scale);
 

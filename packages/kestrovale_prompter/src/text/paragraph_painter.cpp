@@ -194,8 +194,10 @@ QImage LiveGlyphs::steadyImage(const ParagraphLayout &layout, const QList<Displa
 
 void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
                        const ParagraphLook &look, QPointF at, double devicePixelRatio,
-                       const QList<bool> *drawn)
+                       const QList<bool> *drawn, const FrameFlip &frameFlip)
 {
+    FrameFlip flip = frameFlip;
+    flip.devicePixelRatio = devicePixelRatio;
     if (devicePixelRatio != m_devicePixelRatio) {
         m_stretches.clear();
         m_devicePixelRatio = devicePixelRatio;
@@ -216,8 +218,8 @@ void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const Q
                 continue;
             const double x1 = line.cursorToX(from);
             const double x2 = line.cursorToX(to);
-            painter.fillRect(QRectF(at.x() + std::min(x1, x2), at.y() + line.y(), std::abs(x2 - x1),
-                                    line.height()),
+            painter.fillRect(flip.rect(QRectF(at.x() + std::min(x1, x2), at.y() + line.y(), std::abs(x2 - x1),
+                                              line.height())),
                              QColor::fromRgba(*stretch.ground));
         }
     }
@@ -273,7 +275,7 @@ void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const Q
         if (found->image.isNull())
             continue;
         painter.setOpacity(opacity * qAlpha(stretch.color) / 255.0);
-        drawDeviceImage(painter, at + found->origin, found->image, devicePixelRatio);
+        drawFlippedDeviceImage(painter, at + found->origin, found->image, found->flipped, flip);
     }
     painter.setOpacity(opacity);
 }
@@ -305,6 +307,21 @@ void drawDeviceImage(QPainter &painter, QPointF at, const QImage &image, double 
     painter.drawImage(QPointF(std::round(at.x() * devicePixelRatio), std::round(at.y() * devicePixelRatio)),
                       image);
     painter.restore();
+}
+
+void drawFlippedDeviceImage(QPainter &painter, QPointF at, const QImage &image, QImage &flipped,
+                            const FrameFlip &flip)
+{
+    const double ratio = flip.devicePixelRatio;
+    if (!flip.mirrored) {
+        drawDeviceImage(painter, at, image, ratio);
+        return;
+    }
+    if (flipped.isNull())
+        flipped = image.mirrored(true, false);
+    const int x = int(std::round(at.x() * ratio));
+    drawDeviceImage(painter, QPointF(double(flip.deviceWidth - x - image.width()) / ratio, at.y()), flipped,
+                    ratio);
 }
 
 QPointF paragraphImageOrigin(const ParagraphLayout &layout)

@@ -64,6 +64,36 @@ struct PixmapGround {
 /// image of 32-bit pixels, else RGB32.
 QImage::Format opaqueFormatFor(const QPainter &painter);
 
+/// Where a frame's paragraphs go: as they are, or mirrored across the frame.
+/// A mirrored frame is drawn straight into its target, each image flipped
+/// once and put at its mirrored place and each rectangle mirrored, rather
+/// than drawn plain, flipped and copied: two more passes over every pixel,
+/// more than the whole frame costs at a ratio of 2.
+struct FrameFlip {
+    bool mirrored = false;
+    int deviceWidth = 0; ///< the frame's width in device pixels
+    double devicePixelRatio = 1;
+
+    QRectF rect(const QRectF &rect) const
+    {
+        if (!mirrored)
+            return rect;
+        return QRectF(deviceWidth / devicePixelRatio - rect.right(), rect.top(), rect.width(), rect.height());
+    }
+    QRect deviceRect(const QRect &rect) const
+    {
+        if (!mirrored)
+            return rect;
+        return QRect(deviceWidth - rect.x() - rect.width(), rect.y(), rect.width(), rect.height());
+    }
+};
+
+/// Draws an image of device pixels with its top left at `at` (logical,
+/// rounded to whole device pixels) through `flip`: mirrored, `flipped` (the
+/// image's mirror, made from it when empty) goes where the image's mirror lies.
+void drawFlippedDeviceImage(QPainter &painter, QPointF at, const QImage &image, QImage &flipped,
+                            const FrameFlip &flip);
+
 /// Glyph images of a paragraph drawn on every frame: one per stretch and
 /// opaque colour, drawn at the stretch's alpha. Qt draws large glyphs as
 /// uncached paths, which is too slow to repeat every frame.
@@ -74,7 +104,7 @@ public:
     /// pixels); with `drawn`, only the words (by index) it marks.
     void paint(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
                const ParagraphLook &look, QPointF at, double devicePixelRatio,
-               const QList<bool> *drawn = nullptr);
+               const QList<bool> *drawn = nullptr, const FrameFlip &flip = {});
     /// An opaque image of the paragraph's text (`paragraphImage`'s size and
     /// origin) on `ground`, with only the words `drawn` marks, drawn from
     /// the same glyph images as `paint`: the steady part of a live
@@ -86,7 +116,8 @@ public:
 private:
     struct Stretch {
         QPointF origin;
-        QImage image; ///< in device pixels, at a ratio of 1
+        QImage image;   ///< in device pixels, at a ratio of 1
+        QImage flipped; ///< its mirror, once a mirrored frame needs it
     };
     double m_devicePixelRatio = 0;
     QHash<quint64, Stretch> m_stretches;

@@ -50,11 +50,13 @@ struct CachedPills {
     double devicePixelRatio = 0;
     QPointF subPixel;
     CuePillsImage pills;
+    QImage flipped; ///< the image's mirror, once a mirrored frame needs it
 };
 
 struct CachedParagraph {
     LookKey key;
-    QImage image; ///< in device pixels
+    QImage image;   ///< in device pixels
+    QImage flipped; ///< its mirror, once a mirrored frame needs it
     /// For the steady image of a live paragraph: the words left out of it,
     /// drawn over it on every frame.
     QList<bool> moving;
@@ -85,8 +87,6 @@ struct PrompterText::Private {
     mutable QHash<int, LiveGlyphs> liveGlyphs;
     mutable QHash<int, CachedPills> pillImages;
     mutable QImage focusLayer;
-    /// The frame painted plain, then flipped once, when the output is mirrored.
-    mutable QImage mirrorLayer;
 
     int head() const
     {
@@ -123,10 +123,10 @@ struct PrompterText::Private {
     /// Draws a paragraph's cue pills, their area's top left at `at`, from
     /// an image made once.
     void paintPills(QPainter &painter, int paragraph, QPointF at, double opacity,
-                    double devicePixelRatio) const;
-    void paintPlain(QPainter &painter, QSizeF size, double devicePixelRatio) const;
+                    const FrameFlip &flip) const;
+    void paintFrame(QPainter &painter, QSizeF size, const FrameFlip &flip) const;
     void paintParagraphs(QPainter &painter, QSizeF size, double drawnOffset, double devicePixelRatio,
-                         int first, int last) const;
+                         int first, int last, const FrameFlip &flip) const;
     void veilOutsideTheFocusBand(QPainter &painter, QSizeF size, double devicePixelRatio) const;
     bool groundIsOpaque() const { return qAlpha(inputs.groundColor) == 255; }
 };
@@ -315,7 +315,8 @@ QSize devicePixelsOf(QSizeF size, double devicePixelRatio)
 } // namespace
 
 void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, double drawnOffset,
-                                            double devicePixelRatio, int first, int last) const
+                                            double devicePixelRatio, int first, int last,
+                                            const FrameFlip &flip) const
 {
     const double left = columnInsets(view).left();
     const bool opaque = groundIsOpaque();
@@ -358,7 +359,7 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
                 if (layout.optional)
                     under->bar = barOf(layout).translated(-at);
             }
-            CachedParagraph entry{key, {}, {}};
+            CachedParagraph entry{key, {}, {}, {}};
             if (live) {
                 entry.moving = movingWords(p);
                 QList<bool> steady(entry.moving.size());
@@ -382,15 +383,15 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
         painter.save();
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
-            const QImage &image = cache.value(it.key()).image;
-            drawDeviceImage(painter, it.value().topLeft(), image, devicePixelRatio);
+            CachedParagraph &entry = cache[it.key()];
+            drawFlippedDeviceImage(painter, it.value().topLeft(), entry.image, entry.flipped, flip);
             uncovered -= QRect(QPoint(int(std::lround(it.value().x() * devicePixelRatio)),
                                       int(std::lround(it.value().y() * devicePixelRatio))),
-                               image.size());
+                               entry.image.size());
         }
         painter.scale(1 / devicePixelRatio, 1 / devicePixelRatio);
         for (const QRect &rect : uncovered)
-            painter.fillRect(rect, QColor::fromRgba(ground));
+            painter.fillRect(flip.deviceRect(rect), QColor::fromRgba(ground));
         painter.restore();
     }
     for (int p = first; p < last; ++p) {
@@ -403,23 +404,22 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             const QList<QRectF> pieces = opaque && keptAt != kept.cend() ? outsideOf(bar, *keptAt)
                                                                          : QList<QRectF>{bar};
             for (const QRectF &piece : pieces)
-                paintOptionalBar(painter, piece);
+                paintOptionalBar(painter, flip.rect(piece));
         }
         if (!layout.pills.isEmpty()) {
             const double opacity = markerOpacities.value(p, 0.0);
             if (opacity > 0)
-                paintPills(painter, p, QPointF(x, layout.pillsTop() - drawnOffset), opacity,
-                           devicePixelRatio);
+                paintPills(painter, p, QPointF(x, layout.pillsTop() - drawnOffset), opacity, flip);
         }
         if (keptAt == kept.cend()) {
             liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtOf(layout),
-                                devicePixelRatio);
-        } else if (const auto entry = cache.constFind(p); entry->key.live) {
+                                devicePixelRatio, nullptr, flip);
+        } else if (const auto entry = cache.find(p); entry->key.live) {
             if (entry->moving.contains(true))
                 liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtOf(layout),
-                                    devicePixelRatio, &entry->moving);
+                                    devicePixelRatio, &entry->moving, flip);
         } else if (!opaque) {
-            drawDeviceImage(painter, keptAt->topLeft(), entry->image, devicePixelRatio);
+            drawFlippedDeviceImage(painter, keptAt->topLeft(), entry->image, entry->flipped, flip);
         }
     }
     // Forget what has scrolled far away.
@@ -444,8 +444,9 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
 }
 
 void PrompterText::Private::paintPills(QPainter &painter, int paragraph, QPointF at, double opacity,
-                                       double devicePixelRatio) const
+                                       const FrameFlip &flip) const
 {
+    const double devicePixelRatio = flip.devicePixelRatio;
     // In eighths of a device pixel, so that rounding as the text scrolls
     // does not make the image again.
     const QPoint eighths = (at * devicePixelRatio * 8).toPoint();
@@ -463,44 +464,26 @@ void PrompterText::Private::paintPills(QPainter &painter, int paragraph, QPointF
         return;
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    drawDeviceImage(painter, QPointF(whole + found->pills.offset) / devicePixelRatio, found->pills.image,
-                    devicePixelRatio);
+    drawFlippedDeviceImage(painter, QPointF(whole + found->pills.offset) / devicePixelRatio,
+                           found->pills.image, found->flipped, flip);
     painter.restore();
 }
 
 void PrompterText::Private::paint(QPainter &painter, QSizeF size, double devicePixelRatio) const
 {
+    // The output's mirror, QTransform(-1, 0, 0, 1, W, 0), is drawn by placing
+    // every image and rectangle at its mirrored place: drawn through the
+    // transform, every kept image and glyph would take the raster engine's
+    // slow transformed path.
     const PrompterMirror *mirror = PrompterMirror::of(view);
-    if (!mirror || !mirror->isMirrored()) {
-        paintPlain(painter, size, devicePixelRatio);
-        return;
-    }
-    // The output's mirror, QTransform(-1, 0, 0, 1, W, 0), applied once to the
-    // finished frame: drawn through the flip, every kept image and glyph
-    // would take the raster engine's slow transformed path. On an opaque
-    // ground the frame is opaque, and an opaque layer is copied out rather
-    // than blended.
-    const QSize pixels = devicePixelsOf(size, devicePixelRatio);
-    const QImage::Format format = groundIsOpaque() ? opaqueFormatFor(painter)
-                                                   : QImage::Format_ARGB32_Premultiplied;
-    if (mirrorLayer.size() != pixels || mirrorLayer.devicePixelRatio() != devicePixelRatio
-        || mirrorLayer.format() != format) {
-        mirrorLayer = QImage(pixels, format);
-        mirrorLayer.setDevicePixelRatio(devicePixelRatio);
-    }
-    {
-        QPainter layer(&mirrorLayer);
-        layer.setRenderHints(painter.renderHints());
-        paintPlain(layer, size, devicePixelRatio);
-    }
-    mirrorLayer.mirror(true, false);
-    mirrorLayer.setDevicePixelRatio(1);
-    drawDeviceImage(painter, QPointF(0, 0), mirrorLayer, devicePixelRatio);
-    mirrorLayer.setDevicePixelRatio(devicePixelRatio);
+    paintFrame(painter, size,
+               FrameFlip{mirror && mirror->isMirrored(), devicePixelsOf(size, devicePixelRatio).width(),
+                         devicePixelRatio});
 }
 
-void PrompterText::Private::paintPlain(QPainter &painter, QSizeF size, double devicePixelRatio) const
+void PrompterText::Private::paintFrame(QPainter &painter, QSizeF size, const FrameFlip &flip) const
 {
+    const double devicePixelRatio = flip.devicePixelRatio;
     // Whole device pixels, so that kept images land crisply and the text does not shimmer.
     ensureLayout();
     double drawnOffset = 0;
@@ -510,14 +493,14 @@ void PrompterText::Private::paintPlain(QPainter &painter, QSizeF size, double de
     } while (followShift());
     const auto [first, last] = model.visibleParagraphs(drawnOffset, drawnOffset + size.height());
     if (groundIsOpaque()) {
-        paintParagraphs(painter, size, drawnOffset, devicePixelRatio, first, last);
+        paintParagraphs(painter, size, drawnOffset, devicePixelRatio, first, last, flip);
         if (inputs.readingMode == ReadingMode::focus)
             veilOutsideTheFocusBand(painter, size, devicePixelRatio);
         return;
     }
     painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(inputs.groundColor));
     if (inputs.readingMode != ReadingMode::focus) {
-        paintParagraphs(painter, size, drawnOffset, devicePixelRatio, first, last);
+        paintParagraphs(painter, size, drawnOffset, devicePixelRatio, first, last, flip);
         return;
     }
     // Focus on a ground that shows through: the text through a vertical mask
@@ -531,7 +514,7 @@ void PrompterText::Private::paintPlain(QPainter &painter, QSizeF size, double de
     {
         QPainter layer(&focusLayer);
         layer.setRenderHints(painter.renderHints());
-        paintParagraphs(layer, size, drawnOffset, devicePixelRatio, first, last);
+        paintParagraphs(layer, size, drawnOffset, devicePixelRatio, first, last, flip);
         layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         QLinearGradient mask(0, 0, 0, size.height());
         for (const auto &[position, alpha] : ReadingModes::focusMaskStops(inputs.readingLine))

@@ -181,17 +181,36 @@ TEST_F(PrompterTextScrollingTest, AScrubOnTheMainWindowSeeksTheSentenceStartAndA
 
 TEST_F(PrompterTextScrollingTest, AMirroredRenderingIsTheHorizontalFlipOfThePlainOne)
 {
+    // Every kind of thing a frame draws: cue and reader pills, an optional
+    // paragraph's bar, bold, words fading and the karaoke bar, at whole and
+    // doubled pixel ratios.
+    QList<testing::TestParagraph> paragraphs;
+    for (int p = 0; p < 12; ++p) {
+        paragraphs.append({u"The reader reads this line. Then another sentence follows it here."_s,
+                           p == 4 ? QList<ParagraphFormatRun>{{TextBits::bold, 4, 6}}
+                                  : QList<ParagraphFormatRun>{},
+                           false, p == 3 ? std::optional<QString>(u"Breathe"_s) : std::nullopt,
+                           p == 5 ? std::optional<qint64>(2) : std::nullopt, p == 4});
+    }
+    const auto script = testing::scriptOf(paragraphs);
     for (const ReadingMode mode : {ReadingMode::glow, ReadingMode::focus, ReadingMode::karaoke,
                                    ReadingMode::bionic, ReadingMode::plain}) {
-        QList<QImage> images;
-        for (const bool mirrored : {false, true}) {
-            Output output({.lastToken = 110, .readingMode = mode}, mirrored);
-            output.clock->runFrames(1);
-            images.append(output.text->renderToImage(1.0));
+        for (const double ratio : {1.0, 2.0}) {
+            QList<QImage> images;
+            for (const bool mirrored : {false, true}) {
+                Output output({.script = script, .lastToken = 40, .readingMode = mode}, mirrored);
+                output.clock->runFrames(1);
+                PrompterTextInputs later = output.text->inputs();
+                later.lastToken = 46; // words passed a moment ago fade, the bar moves to the next line
+                output.text->setInputs(later);
+                output.clock->runFrames(6);
+                images.append(output.text->renderToImage(ratio));
+            }
+            // Exactly the plain frame, flipped.
+            EXPECT_EQ(images[1], images[0].mirrored(true, false))
+                << enumName(mode).toStdString() << " " << ratio;
+            EXPECT_NE(images[1], images[0]);
         }
-        // The mirror flips the finished frame: exactly the plain one, flipped.
-        EXPECT_EQ(images[1], images[0].mirrored(true, false)) << enumName(mode).toStdString();
-        EXPECT_NE(images[1], images[0]);
     }
 }
 
