@@ -192,19 +192,121 @@ QImage LiveGlyphs::steadyImage(const ParagraphLayout &layout, const QList<Displa
     return image;
 }
 
+LiveGlyphs::Stretch &LiveGlyphs::stretchOf(const QTextLayout &text, const TextLook &stretch)
+{
+    const double devicePixelRatio = m_devicePixelRatio;
+    const QRgb opaque = stretch.color | 0xFF000000u;
+    const quint64 key = (quint64(quint32(stretch.start)) << 40)
+        ^ (quint64(quint32(stretch.length) & 0xFFFF) << 24) ^ (opaque & 0xFFFFFFu);
+    auto found = m_stretches.find(key);
+    if (found != m_stretches.end())
+        return *found;
+    const QList<QGlyphRun> runs = text.glyphRuns(stretch.start, stretch.length);
+    QRectF bounds;
+    for (const QGlyphRun &run : runs)
+        bounds |= run.boundingRect();
+    Stretch made;
+    if (!bounds.isEmpty()) {
+        const double pad = std::ceil(text.font().pointSizeF() * 0.5);
+        bounds.adjust(-pad, -pad, pad, pad);
+        const QRect device(QPoint(int(std::floor(bounds.left() * devicePixelRatio)),
+                                  int(std::floor(bounds.top() * devicePixelRatio))),
+                           QPoint(int(std::ceil(bounds.right() * devicePixelRatio)),
+                                  int(std::ceil(bounds.bottom() * devicePixelRatio))));
+        made.origin = QPointF(device.topLeft()) / devicePixelRatio;
+        made.image = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+        made.image.setDevicePixelRatio(devicePixelRatio);
+        made.image.fill(Qt::transparent);
+        {
+            QPainter glyphs(&made.image);
+            glyphs.setRenderHint(QPainter::Antialiasing);
+            glyphs.translate(-made.origin);
+            glyphs.setPen(QColor::fromRgba(opaque));
+            for (const QGlyphRun &run : runs) {
+                if (GlyphImageCache::draws(run, devicePixelRatio))
+                    GlyphImageCache::shared().drawRun(glyphs, run, QPointF(0, 0), opaque);
+                else
+                    glyphs.drawGlyphRun(QPointF(0, 0), run);
+            }
+        }
+        made.image.setDevicePixelRatio(1);
+    }
+    return *m_stretches.insert(key, std::move(made));
+}
+
+void LiveGlyphs::useRatio(double devicePixelRatio)
+{
+    if (devicePixelRatio != m_devicePixelRatio) {
+        m_stretches.clear();
+        m_devicePixelRatio = devicePixelRatio;
+    }
+}
+
+std::optional<qsizetype> LiveGlyphs::drawnWordOf(const ParagraphLayout &layout, const TextLook &stretch,
+                                                 const QList<bool> *drawn)
+{
+    const QChar first = layout.text->text().at(stretch.start);
+    if (stretch.length == 1 && (first == u' ' || first == QChar(QChar::LineSeparator)))
+        return std::nullopt;
+    const qsizetype word = std::upper_bound(layout.wordStarts.cbegin(), layout.wordStarts.cend(),
+                                            stretch.start)
+        - layout.wordStarts.cbegin() - 1;
+    if (drawn && (word < 0 || word >= drawn->size() || !(*drawn)[word]))
+        return std::nullopt;
+    return word;
+}
+
+bool LiveGlyphs::updateSteadyImage(QImage &image, const ParagraphLayout &layout,
+                                   const QList<DisplayWord> &words, const ParagraphLook &look,
+                                   double devicePixelRatio, const PixmapGround &ground,
+                                   const QList<TextLook> &beforeLooks, const QList<bool> &beforeDrawn,
+                                   const QList<bool> &drawn)
+{
+    const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
+    if (looks.size() != beforeLooks.size() || devicePixelRatio != m_devicePixelRatio)
+        return false;
+    const QPointF at(overhangOf(layout), 0);
+    QRegion changed;
+    for (qsizetype i = 0; i < looks.size(); ++i) {
+        const TextLook &before = beforeLooks[i];
+        const TextLook &after = looks[i];
+        if (before.start != after.start || before.length != after.length || before.ground || after.ground)
+            return false;
+        const bool wasDrawn = drawnWordOf(layout, before, &beforeDrawn).has_value();
+        const bool isDrawn = drawnWordOf(layout, after, &drawn).has_value();
+        if (wasDrawn == isDrawn && (!isDrawn || before.color == after.color))
+            continue;
+        const Stretch &stretch = stretchOf(*layout.text, after);
+        if (stretch.image.isNull())
+            continue;
+        const QPointF topLeft = (at + stretch.origin) * devicePixelRatio;
+        changed += QRect(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))),
+                         stretch.image.size());
+    }
+    if (changed.isEmpty())
+        return true;
+    // What a fresh image holds there: the ground, the bar, then every steady
+    // stretch in order, each clipped to the changed areas.
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRegion(changed);
+    painter.fillRect(image.rect(), QColor::fromRgba(ground.color));
+    painter.scale(devicePixelRatio, devicePixelRatio);
+    if (ground.bar)
+        paintOptionalBar(painter, *ground.bar);
+    paint(painter, layout, words, look, at, devicePixelRatio, &drawn);
+    return true;
+}
+
 void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
                        const ParagraphLook &look, QPointF at, double devicePixelRatio,
                        const QList<bool> *drawn, const FrameFlip &frameFlip)
 {
     FrameFlip flip = frameFlip;
     flip.devicePixelRatio = devicePixelRatio;
-    if (devicePixelRatio != m_devicePixelRatio) {
-        m_stretches.clear();
-        m_devicePixelRatio = devicePixelRatio;
-    }
+    useRatio(devicePixelRatio);
     const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
     const QTextLayout &text = *layout.text;
-    const QString &characters = text.text();
     // The karaoke bar first, line by line, as a selection's ground would be.
     for (const TextLook &stretch : looks) {
         if (!stretch.ground)
@@ -225,53 +327,9 @@ void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const Q
     }
     const double opacity = painter.opacity();
     for (const TextLook &stretch : looks) {
-        const QChar first = characters.at(stretch.start);
-        if (stretch.length == 1 && (first == u' ' || first == QChar(QChar::LineSeparator)))
+        if (!drawnWordOf(layout, stretch, drawn))
             continue;
-        if (drawn) {
-            const qsizetype word = std::upper_bound(layout.wordStarts.cbegin(), layout.wordStarts.cend(),
-                                                    stretch.start)
-                - layout.wordStarts.cbegin() - 1;
-            if (word < 0 || word >= drawn->size() || !(*drawn)[word])
-                continue;
-        }
-        const QRgb opaque = stretch.color | 0xFF000000u;
-        const quint64 key = (quint64(quint32(stretch.start)) << 40)
-            ^ (quint64(quint32(stretch.length) & 0xFFFF) << 24) ^ (opaque & 0xFFFFFFu);
-        auto found = m_stretches.find(key);
-        if (found == m_stretches.end()) {
-            const QList<QGlyphRun> runs = text.glyphRuns(stretch.start, stretch.length);
-            QRectF bounds;
-            for (const QGlyphRun &run : runs)
-                bounds |= run.boundingRect();
-            Stretch made;
-            if (!bounds.isEmpty()) {
-                const double pad = std::ceil(text.font().pointSizeF() * 0.5);
-                bounds.adjust(-pad, -pad, pad, pad);
-                const QRect device(QPoint(int(std::floor(bounds.left() * devicePixelRatio)),
-                                          int(std::floor(bounds.top() * devicePixelRatio))),
-                                   QPoint(int(std::ceil(bounds.right() * devicePixelRatio)),
-                                          int(std::ceil(bounds.bottom() * devicePixelRatio))));
-                made.origin = QPointF(device.topLeft()) / devicePixelRatio;
-                made.image = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
-                made.image.setDevicePixelRatio(devicePixelRatio);
-                made.image.fill(Qt::transparent);
-                {
-                    QPainter glyphs(&made.image);
-                    glyphs.setRenderHint(QPainter::Antialiasing);
-                    glyphs.translate(-made.origin);
-                    glyphs.setPen(QColor::fromRgba(opaque));
-                    for (const QGlyphRun &run : runs) {
-                        if (GlyphImageCache::draws(run, devicePixelRatio))
-                            GlyphImageCache::shared().drawRun(glyphs, run, QPointF(0, 0), opaque);
-                        else
-                            glyphs.drawGlyphRun(QPointF(0, 0), run);
-                    }
-                }
-                made.image.setDevicePixelRatio(1);
-            }
-            found = m_stretches.insert(key, std::move(made));
-        }
+        Stretch *found = &stretchOf(text, stretch);
         if (found->image.isNull())
             continue;
         painter.setOpacity(opacity * qAlpha(stretch.color) / 255.0);

@@ -113,12 +113,31 @@ public:
                        const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
                        const QList<bool> &drawn);
 
+    /// Brings an image `steadyImage` made, when its stretches looked like
+    /// `beforeLooks` (as `textLooksOf` gives them, unmerged) and it held the
+    /// words `beforeDrawn` marks, up to `look` and `drawn`, drawing again
+    /// only where a stretch changed: as the head moves a word or two change,
+    /// not the paragraph. False (the image untouched) where the stretches
+    /// themselves changed; the image is then made again.
+    bool updateSteadyImage(QImage &image, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                           const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
+                           const QList<TextLook> &beforeLooks, const QList<bool> &beforeDrawn,
+                           const QList<bool> &drawn);
+
 private:
     struct Stretch {
         QPointF origin;
         QImage image;   ///< in device pixels, at a ratio of 1
         QImage flipped; ///< its mirror, once a mirrored frame needs it
     };
+    /// The stretch's glyph image in its colour made opaque, made on first use.
+    Stretch &stretchOf(const QTextLayout &text, const TextLook &stretch);
+    void useRatio(double devicePixelRatio);
+    /// The word a stretch belongs to, unless it is a separator or its word
+    /// is not among those `drawn` marks.
+    static std::optional<qsizetype> drawnWordOf(const ParagraphLayout &layout, const TextLook &stretch,
+                                                const QList<bool> *drawn);
+
     double m_devicePixelRatio = 0;
     QHash<quint64, Stretch> m_stretches;
 };

@@ -46,6 +46,21 @@ struct LookKey {
     friend bool operator==(const LookKey &, const LookKey &) = default;
 };
 
+// Whether two looks of a live paragraph differ only in where the head is.
+bool onlyTheHeadMoved(LookKey before, const LookKey &after)
+{
+    before.passedCount = after.passedCount;
+    before.brightCount = after.brightCount;
+    return before == after;
+}
+
+QList<bool> steadyOf(const QList<bool> &moving)
+{
+    QList<bool> steady(moving.size());
+    std::transform(moving.cbegin(), moving.cend(), steady.begin(), [](bool m) { return !m; });
+    return steady;
+}
+
 struct CachedPills {
     double devicePixelRatio = 0;
     QPointF subPixel;
@@ -58,8 +73,9 @@ struct CachedParagraph {
     QImage image;   ///< in device pixels
     QImage flipped; ///< its mirror, once a mirrored frame needs it
     /// For the steady image of a live paragraph: the words left out of it,
-    /// drawn over it on every frame.
+    /// drawn over it on every frame, and how its stretches looked.
     QList<bool> moving;
+    QList<TextLook> looks;
 };
 
 } // namespace
@@ -352,21 +368,34 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             return k;
         }();
         auto found = cache.find(p);
-        if (found == cache.end() || !(found->key == key)) {
-            std::optional<PixmapGround> under;
-            if (opaque) {
-                under = PixmapGround{ground, std::nullopt, opaqueFormat};
-                if (layout.optional)
-                    under->bar = barOf(layout).translated(-at);
+        std::optional<PixmapGround> under;
+        if (opaque) {
+            under = PixmapGround{ground, std::nullopt, opaqueFormat};
+            if (layout.optional)
+                under->bar = barOf(layout).translated(-at);
+        }
+        if (found != cache.end() && live && !(found->key == key) && onlyTheHeadMoved(found->key, key)) {
+            // The head moved on within the paragraph: only the words whose
+            // look changed are drawn again.
+            const ParagraphLook look = paragraphLook(p);
+            const QList<bool> moving = movingWords(p);
+            if (liveGlyphs[p].updateSteadyImage(found->image, layout, model.words(p), look, devicePixelRatio,
+                                                *under, found->looks, steadyOf(found->moving),
+                                                steadyOf(moving))) {
+                found->key = key;
+                found->moving = moving;
+                found->looks = textLooksOf(layout, model.words(p), look, p, false);
+                found->flipped = QImage();
             }
-            CachedParagraph entry{key, {}, {}, {}};
+        }
+        if (found == cache.end() || !(found->key == key)) {
+            CachedParagraph entry{key, {}, {}, {}, {}};
             if (live) {
+                const ParagraphLook look = paragraphLook(p);
                 entry.moving = movingWords(p);
-                QList<bool> steady(entry.moving.size());
-                std::transform(entry.moving.cbegin(), entry.moving.cend(), steady.begin(),
-                               [](bool moving) { return !moving; });
-                entry.image = liveGlyphs[p].steadyImage(layout, model.words(p), paragraphLook(p),
-                                                        devicePixelRatio, *under, steady);
+                entry.looks = textLooksOf(layout, model.words(p), look, p, false);
+                entry.image = liveGlyphs[p].steadyImage(layout, model.words(p), look, devicePixelRatio,
+                                                        *under, steadyOf(entry.moving));
             } else {
                 entry.image = paragraphImage(layout, model.words(p), paragraphLook(p), devicePixelRatio,
                                              under);

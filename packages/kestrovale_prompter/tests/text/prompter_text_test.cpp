@@ -572,6 +572,51 @@ TEST(PrompterText, ALiveGlowParagraphKeptAsItsSteadyWordsLooksAsDrawnDirectly)
     }
 }
 
+TEST(PrompterText, AKeptLiveParagraphIsBroughtUpToANewHeadAsIfMadeAfresh)
+{
+    // An optional paragraph, so that its bar lies under the words drawn again.
+    const auto script = scriptOf({{u"Mmm once, Mmm twice and thrice: words fade out as the reader passes "
+                                   u"them, while the next ones shine."_s,
+                                   {{TextBits::bold, 10, 5}},
+                                   false,
+                                   {},
+                                   {},
+                                   true}});
+    for (const double ratio : {1.0, 2.0}) {
+        View view(inputsOf(script, 0, ReadingMode::glow));
+        const PrompterLayoutModel &model = view.text.layoutModel();
+        const ParagraphLayout &layout = model.paragraph(0);
+        const PixmapGround ground{0xFF20304A, QRectF(2, 0, 3, layout.textHeight), QImage::Format_RGB32};
+        const auto lookAt = [&](int head) {
+            ParagraphLook look;
+            look.mode = ReadingMode::glow;
+            look.textColor = white;
+            look.head = head;
+            look.brightEnd = ReadingModes::brightEnd(*script, head);
+            return look;
+        };
+        const auto drawnUpTo = [&](int moving) { // the words before `moving` are steady, then one fades
+            QList<bool> drawn(model.words(0).size(), true);
+            drawn[moving] = false;
+            return drawn;
+        };
+        LiveGlyphs glyphs;
+        QImage image = glyphs.steadyImage(layout, model.words(0), lookAt(3), ratio, ground, drawnUpTo(2));
+        QList<TextLook> looks = textLooksOf(layout, model.words(0), lookAt(3), 0, false);
+        QList<bool> drawn = drawnUpTo(2);
+        for (const int head : {4, 5, 9}) {
+            const ParagraphLook look = lookAt(head);
+            ASSERT_TRUE(glyphs.updateSteadyImage(image, layout, model.words(0), look, ratio, ground, looks,
+                                                 drawn, drawnUpTo(head - 1)));
+            looks = textLooksOf(layout, model.words(0), look, 0, false);
+            drawn = drawnUpTo(head - 1);
+            LiveGlyphs fresh;
+            EXPECT_EQ(image, fresh.steadyImage(layout, model.words(0), look, ratio, ground, drawn))
+                << ratio << " at head " << head;
+        }
+    }
+}
+
 TEST(PrompterText, AParagraphDrawnWholeGivesEveryStretchItsOwnColourAcrossLines)
 {
     // Ranges of one look that start inside a line and end at its end or on
