@@ -256,22 +256,21 @@ std::optional<qsizetype> LiveGlyphs::drawnWordOf(const ParagraphLayout &layout, 
     return word;
 }
 
-bool LiveGlyphs::updateSteadyImage(QImage &image, const ParagraphLayout &layout,
-                                   const QList<DisplayWord> &words, const ParagraphLook &look,
-                                   double devicePixelRatio, const PixmapGround &ground,
-                                   const QList<TextLook> &beforeLooks, const QList<bool> &beforeDrawn,
-                                   const QList<bool> &drawn)
+std::optional<QRegion> LiveGlyphs::updateSteadyImage(
+    QImage &image, const ParagraphLayout &layout, const QList<DisplayWord> &words, const ParagraphLook &look,
+    double devicePixelRatio, const PixmapGround &ground, const QList<TextLook> &beforeLooks,
+    const QList<bool> &beforeDrawn, const QList<bool> &drawn)
 {
     const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
     if (looks.size() != beforeLooks.size() || devicePixelRatio != m_devicePixelRatio)
-        return false;
+        return std::nullopt;
     const QPointF at(overhangOf(layout), 0);
     QRegion changed;
     for (qsizetype i = 0; i < looks.size(); ++i) {
         const TextLook &before = beforeLooks[i];
         const TextLook &after = looks[i];
         if (before.start != after.start || before.length != after.length || before.ground || after.ground)
-            return false;
+            return std::nullopt;
         const bool wasDrawn = drawnWordOf(layout, before, &beforeDrawn).has_value();
         const bool isDrawn = drawnWordOf(layout, after, &drawn).has_value();
         if (wasDrawn == isDrawn && (!isDrawn || before.color == after.color))
@@ -284,7 +283,7 @@ bool LiveGlyphs::updateSteadyImage(QImage &image, const ParagraphLayout &layout,
                          stretch.image.size());
     }
     if (changed.isEmpty())
-        return true;
+        return changed;
     // What a fresh image holds there: the ground, the bar, then every steady
     // stretch in order, each clipped to the changed areas.
     QPainter painter(&image);
@@ -295,7 +294,7 @@ bool LiveGlyphs::updateSteadyImage(QImage &image, const ParagraphLayout &layout,
     if (ground.bar)
         paintOptionalBar(painter, *ground.bar);
     paint(painter, layout, words, look, at, devicePixelRatio, &drawn);
-    return true;
+    return changed;
 }
 
 void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
@@ -379,6 +378,23 @@ void drawFlippedDeviceImage(QPainter &painter, QPointF at, const QImage &image, 
         flipped = image.mirrored(true, false);
     const int x = int(std::round(at.x() * ratio));
     drawDeviceImage(painter, QPointF(double(flip.deviceWidth - x - image.width()) / ratio, at.y()), flipped,
+                    ratio);
+}
+
+void drawTurnedDeviceImage(QPainter &painter, QPointF at, QImage &image, bool &imageMirrored,
+                           const FrameFlip &flip)
+{
+    const double ratio = flip.devicePixelRatio;
+    if (imageMirrored != flip.mirrored) {
+        image.mirror(true, false);
+        imageMirrored = flip.mirrored;
+    }
+    if (!flip.mirrored) {
+        drawDeviceImage(painter, at, image, ratio);
+        return;
+    }
+    const int x = int(std::round(at.x() * ratio));
+    drawDeviceImage(painter, QPointF(double(flip.deviceWidth - x - image.width()) / ratio, at.y()), image,
                     ratio);
 }
 

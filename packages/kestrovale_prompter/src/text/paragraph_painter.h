@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QRgb>
 #include <QTextLayout>
 
@@ -93,6 +94,11 @@ struct FrameFlip {
 /// image's mirror, made from it when empty) goes where the image's mirror lies.
 void drawFlippedDeviceImage(QPainter &painter, QPointF at, const QImage &image, QImage &flipped,
                             const FrameFlip &flip);
+/// The same for an image that may be turned in place: flipped where it is
+/// held the other way round (`imageMirrored` says how it is held), so that
+/// a mirrored frame neither copies nor keeps a second image of it.
+void drawTurnedDeviceImage(QPainter &painter, QPointF at, QImage &image, bool &imageMirrored,
+                           const FrameFlip &flip);
 
 /// Glyph images of a paragraph drawn on every frame: one per stretch and
 /// opaque colour, drawn at the stretch's alpha. Qt draws large glyphs as
@@ -117,12 +123,14 @@ public:
     /// `beforeLooks` (as `textLooksOf` gives them, unmerged) and it held the
     /// words `beforeDrawn` marks, up to `look` and `drawn`, drawing again
     /// only where a stretch changed: as the head moves a word or two change,
-    /// not the paragraph. False (the image untouched) where the stretches
-    /// themselves changed; the image is then made again.
-    bool updateSteadyImage(QImage &image, const ParagraphLayout &layout, const QList<DisplayWord> &words,
-                           const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
-                           const QList<TextLook> &beforeLooks, const QList<bool> &beforeDrawn,
-                           const QList<bool> &drawn);
+    /// not the paragraph. Gives the device pixels drawn again, or nothing
+    /// (the image untouched) where the stretches themselves changed: the
+    /// image is then made again.
+    std::optional<QRegion> updateSteadyImage(QImage &image, const ParagraphLayout &layout,
+                                             const QList<DisplayWord> &words, const ParagraphLook &look,
+                                             double devicePixelRatio, const PixmapGround &ground,
+                                             const QList<TextLook> &beforeLooks,
+                                             const QList<bool> &beforeDrawn, const QList<bool> &drawn);
 
 private:
     struct Stretch {

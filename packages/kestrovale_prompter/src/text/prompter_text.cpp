@@ -54,6 +54,18 @@ bool onlyTheHeadMoved(LookKey before, const LookKey &after)
     return before == after;
 }
 
+// Brings the mirror of an image up to date where the image changed.
+void copyMirrored(const QImage &image, QImage &mirror, const QRegion &changed)
+{
+    QPainter painter(&mirror);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &rect : changed) {
+        const QRect inside = rect & image.rect();
+        painter.drawImage(QPoint(image.width() - inside.right() - 1, inside.top()),
+                          image.copy(inside).mirrored(true, false));
+    }
+}
+
 QList<bool> steadyOf(const QList<bool> &moving)
 {
     QList<bool> steady(moving.size());
@@ -70,8 +82,11 @@ struct CachedPills {
 
 struct CachedParagraph {
     LookKey key;
-    QImage image;   ///< in device pixels
-    QImage flipped; ///< its mirror, once a mirrored frame needs it
+    QImage image; ///< in device pixels
+    /// A kept paragraph's image is turned in place for a mirrored frame; a
+    /// live one stays as drawn, to be brought up to date, and keeps its mirror.
+    bool imageMirrored = false;
+    QImage flipped;
     /// For the steady image of a live paragraph: the words left out of it,
     /// drawn over it on every frame, and how its stretches looked.
     QList<bool> moving;
@@ -379,17 +394,19 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             // look changed are drawn again.
             const ParagraphLook look = paragraphLook(p);
             const QList<bool> moving = movingWords(p);
-            if (liveGlyphs[p].updateSteadyImage(found->image, layout, model.words(p), look, devicePixelRatio,
-                                                *under, found->looks, steadyOf(found->moving),
-                                                steadyOf(moving))) {
+            if (const auto changed = liveGlyphs[p].updateSteadyImage(found->image, layout, model.words(p),
+                                                                     look, devicePixelRatio, *under,
+                                                                     found->looks, steadyOf(found->moving),
+                                                                     steadyOf(moving))) {
                 found->key = key;
                 found->moving = moving;
                 found->looks = textLooksOf(layout, model.words(p), look, p, false);
-                found->flipped = QImage();
+                if (!found->flipped.isNull())
+                    copyMirrored(found->image, found->flipped, *changed);
             }
         }
         if (found == cache.end() || !(found->key == key)) {
-            CachedParagraph entry{key, {}, {}, {}, {}};
+            CachedParagraph entry{key, {}, false, {}, {}, {}};
             if (live) {
                 const ParagraphLook look = paragraphLook(p);
                 entry.moving = movingWords(p);
@@ -413,7 +430,10 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
             CachedParagraph &entry = cache[it.key()];
-            drawFlippedDeviceImage(painter, it.value().topLeft(), entry.image, entry.flipped, flip);
+            if (entry.key.live)
+                drawFlippedDeviceImage(painter, it.value().topLeft(), entry.image, entry.flipped, flip);
+            else
+                drawTurnedDeviceImage(painter, it.value().topLeft(), entry.image, entry.imageMirrored, flip);
             uncovered -= QRect(QPoint(int(std::lround(it.value().x() * devicePixelRatio)),
                                       int(std::lround(it.value().y() * devicePixelRatio))),
                                entry.image.size());
@@ -448,7 +468,7 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
                 liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtOf(layout),
                                     devicePixelRatio, &entry->moving, flip);
         } else if (!opaque) {
-            drawFlippedDeviceImage(painter, keptAt->topLeft(), entry->image, entry->flipped, flip);
+            drawTurnedDeviceImage(painter, keptAt->topLeft(), entry->image, entry->imageMirrored, flip);
         }
     }
     // Forget what has scrolled far away.

@@ -243,6 +243,28 @@ double headWordOnScreen(const PrompterText &text)
         - text.scrollOffset();
 }
 
+TEST_F(PrompterTextScrollingTest, AMirroredReadStaysTheFlipOfThePlainOneAsTheHeadMovesWordByWord)
+{
+    // The paragraph being read is kept as an image brought up to date word
+    // by word; its mirror must follow.
+    for (const double ratio : {1.0, 2.0}) {
+        Output plain({.lastToken = 34, .readingMode = ReadingMode::glow}, false);
+        Output mirrored({.lastToken = 34, .readingMode = ReadingMode::glow}, true);
+        for (int token = 34; token <= 39; ++token) {
+            for (Output *output : {&plain, &mirrored}) {
+                PrompterTextInputs inputs = output->text->inputs();
+                inputs.lastToken = token;
+                output->text->setInputs(inputs);
+                output->clock->runFrames(20);
+            }
+            ASSERT_TRUE(plain.text->isParagraphLive(1)) << "the head is in paragraph 1";
+            EXPECT_EQ(mirrored.text->renderToImage(ratio),
+                      plain.text->renderToImage(ratio).mirrored(true, false))
+                << ratio << " at token " << token;
+        }
+    }
+}
+
 TEST_F(PrompterTextScrollingTest, AFarSeekLaysOutOnlyAroundTheTargetAndLandsItsWordOnTheReadingLine)
 {
     Output output({.script = unevenScript(), .lastToken = 5});
