@@ -242,15 +242,19 @@ void LiveGlyphs::useRatio(double devicePixelRatio)
     }
 }
 
+qsizetype LiveGlyphs::wordOf(const ParagraphLayout &layout, const TextLook &stretch)
+{
+    return std::upper_bound(layout.wordStarts.cbegin(), layout.wordStarts.cend(), stretch.start)
+        - layout.wordStarts.cbegin() - 1;
+}
+
 std::optional<qsizetype> LiveGlyphs::drawnWordOf(const ParagraphLayout &layout, const TextLook &stretch,
                                                  const QList<bool> *drawn)
 {
     const QChar first = layout.text->text().at(stretch.start);
     if (stretch.length == 1 && (first == u' ' || first == QChar(QChar::LineSeparator)))
         return std::nullopt;
-    const qsizetype word = std::upper_bound(layout.wordStarts.cbegin(), layout.wordStarts.cend(),
-                                            stretch.start)
-        - layout.wordStarts.cbegin() - 1;
+    const qsizetype word = wordOf(layout, stretch);
     if (drawn && (word < 0 || word >= drawn->size() || !(*drawn)[word]))
         return std::nullopt;
     return word;
@@ -269,10 +273,14 @@ std::optional<QRegion> LiveGlyphs::updateSteadyImage(
     for (qsizetype i = 0; i < looks.size(); ++i) {
         const TextLook &before = beforeLooks[i];
         const TextLook &after = looks[i];
-        if (before.start != after.start || before.length != after.length || before.ground || after.ground)
+        if (before.start != after.start || before.length != after.length)
             return std::nullopt;
         const bool wasDrawn = drawnWordOf(layout, before, &beforeDrawn).has_value();
         const bool isDrawn = drawnWordOf(layout, after, &drawn).has_value();
+        // A karaoke bar under a word in the image is drawn again with it only
+        // by a fresh image.
+        if ((wasDrawn && before.ground) || (isDrawn && after.ground))
+            return std::nullopt;
         if (wasDrawn == isDrawn && (!isDrawn || before.color == after.color))
             continue;
         const Stretch &stretch = stretchOf(*layout.text, after);
@@ -306,10 +314,35 @@ void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const Q
     useRatio(devicePixelRatio);
     const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
     const QTextLayout &text = *layout.text;
-    // The karaoke bar first, line by line, as a selection's ground would be.
+    // The karaoke bar first, line by line, as a selection's ground would be;
+    // under the words drawn only. Neighbours of one colour on a line are
+    // filled as one: every fill of a fraction of a pixel costs the raster
+    // engine its rasteriser, and their shared edges would show as seams.
+    struct Run {
+        int line = -1;
+        int from = 0;
+        int to = 0;
+        QRgb color = 0;
+    } run;
+    const auto fillRun = [&] {
+        if (run.line < 0)
+            return;
+        const QTextLine line = text.lineAt(run.line);
+        const double x1 = line.cursorToX(run.from);
+        const double x2 = line.cursorToX(run.to);
+        painter.fillRect(flip.rect(QRectF(at.x() + std::min(x1, x2), at.y() + line.y(), std::abs(x2 - x1),
+                                          line.height())),
+                         QColor::fromRgba(run.color));
+        run.line = -1;
+    };
     for (const TextLook &stretch : looks) {
         if (!stretch.ground)
             continue;
+        if (drawn) {
+            const qsizetype word = wordOf(layout, stretch);
+            if (word < 0 || word >= drawn->size() || !(*drawn)[word])
+                continue;
+        }
         const int end = stretch.start + stretch.length;
         for (int i = 0; i < text.lineCount(); ++i) {
             const QTextLine line = text.lineAt(i);
@@ -317,13 +350,15 @@ void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const Q
             const int to = std::min(end, line.textStart() + line.textLength());
             if (from >= to)
                 continue;
-            const double x1 = line.cursorToX(from);
-            const double x2 = line.cursorToX(to);
-            painter.fillRect(flip.rect(QRectF(at.x() + std::min(x1, x2), at.y() + line.y(), std::abs(x2 - x1),
-                                              line.height())),
-                             QColor::fromRgba(*stretch.ground));
+            if (run.line == i && run.to == from && run.color == *stretch.ground) {
+                run.to = to;
+                continue;
+            }
+            fillRun();
+            run = Run{i, from, to, *stretch.ground};
         }
     }
+    fillRun();
     const double opacity = painter.opacity();
     for (const TextLook &stretch : looks) {
         if (!drawnWordOf(layout, stretch, drawn))

@@ -143,6 +143,7 @@ private:
     void useRatio(double devicePixelRatio);
     /// The word a stretch belongs to, unless it is a separator or its word
     /// is not among those `drawn` marks.
+    static qsizetype wordOf(const ParagraphLayout &layout, const TextLook &stretch);
     static std::optional<qsizetype> drawnWordOf(const ParagraphLayout &layout, const TextLook &stretch,
                                                 const QList<bool> *drawn);
 

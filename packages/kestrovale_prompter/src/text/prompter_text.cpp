@@ -43,6 +43,7 @@ struct LookKey {
     QRgb ground = 0;   ///< what an opaque image is composed on; 0 for a transparent one
     int format = 0;    ///< the opaque image's format
     bool live = false; ///< the steady words of a live paragraph, the moving ones left out
+    std::pair<int, int> fadingLines{-1, -1}; ///< of a live karaoke paragraph: the lines left out
     friend bool operator==(const LookKey &, const LookKey &) = default;
 };
 
@@ -145,9 +146,10 @@ struct PrompterText::Private {
     bool textIsLive(int paragraph) const;
     std::optional<QList<int>> barLines(int paragraph) const;
     LookKey lookOf(int paragraph) const;
-    /// The words of a glow paragraph whose alpha changes from frame to
-    /// frame now: passed ones still fading. Until the head moves, no other
-    /// word starts to.
+    /// The words of a live paragraph whose look changes from frame to frame
+    /// now: in glow the passed ones still fading (until the head moves, no
+    /// other word starts to), in karaoke those on the lines the bar fades on
+    /// and off.
     QList<bool> movingWords(int paragraph) const;
     ParagraphLook paragraphLook(int paragraph) const;
     void paint(QPainter &painter, QSizeF size, double devicePixelRatio) const;
@@ -306,8 +308,17 @@ LookKey PrompterText::Private::lookOf(int paragraph) const
 QList<bool> PrompterText::Private::movingWords(int paragraph) const
 {
     const QList<DisplayWord> &words = model.words(paragraph);
-    const int h = head();
     QList<bool> moving(words.size(), false);
+    if (inputs.readingMode == ReadingMode::karaoke) {
+        // The words of the lines the bar fades on and off.
+        const QList<int> &lines = model.paragraph(paragraph).wordLines;
+        for (qsizetype i = 0; i < words.size() && i < lines.size(); ++i) {
+            const KaraokeLine::Place here{paragraph, lines[i]};
+            moving[i] = here == karaoke.current() || here == karaoke.previous();
+        }
+        return moving;
+    }
+    const int h = head();
     for (qsizetype i = 0; i < words.size(); ++i) {
         if (words[i].token >= h)
             break;
@@ -365,10 +376,14 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
     // The kept paragraphs. images, made again where their look changed.
     QHash<int, QRectF> kept;
     for (int p = first; p < last; ++p) {
-        // A live glow paragraph on an opaque ground is kept too, as the image
-        // of its steady words: only the fading ones are drawn each frame.
+        // A live glow or karaoke paragraph on an opaque ground is kept too,
+        // as the image of its steady words: only the fading ones (and the
+        // bar) are drawn each frame.
         const bool live = textIsLive(p);
-        if (live && !(opaque && inputs.readingMode == ReadingMode::glow)) {
+        if (live
+            && !(opaque
+                 && (inputs.readingMode == ReadingMode::glow
+                     || inputs.readingMode == ReadingMode::karaoke))) {
             cache.remove(p);
             continue;
         }
@@ -379,6 +394,14 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             k.devicePixelRatio = devicePixelRatio;
             k.ground = opaque ? ground : 0;
             k.live = live;
+            if (live && inputs.readingMode == ReadingMode::karaoke) {
+                // The bar's strength changes every frame, but only on the
+                // lines drawn over the image.
+                k.barLine = -1;
+                k.barAlpha = 0;
+                k.fadingLines = {karaoke.current().paragraph == p ? karaoke.current().line : -1,
+                                 karaoke.previous().paragraph == p ? karaoke.previous().line : -1};
+            }
             k.format = opaque ? int(opaqueFormat) : 0;
             return k;
         }();

@@ -572,6 +572,64 @@ TEST(PrompterText, ALiveGlowParagraphKeptAsItsSteadyWordsLooksAsDrawnDirectly)
     }
 }
 
+TEST(PrompterText, AKaraokeParagraphKeptWhileItsBarFadesLooksAsDrawnDirectly)
+{
+    const auto script = scriptOf({{u"Mmm once, Mmm twice and thrice: the bar slides from line to line as the "
+                                   u"reader goes on, and the words on it turn to ink."_s}});
+    for (const double ratio : {1.0, 2.0}) {
+        View view(inputsOf(script, 0, ReadingMode::karaoke));
+        view.text.setNow(100);
+        view.text.renderToImage(ratio);
+        const PrompterLayoutModel &model = view.text.layoutModel();
+        const QList<int> lines = *model.linesOf(0);
+        const int secondLineWord = int(std::find(lines.cbegin(), lines.cend(), 1) - lines.cbegin());
+        ASSERT_LT(secondLineWord, lines.size());
+        PrompterTextInputs moved = view.text.inputs();
+        moved.lastToken = model.words(0)[secondLineWord].token;
+        view.text.setNow(2000);
+        view.text.setInputs(moved);
+        // The image is made on the first frame of the fade; later frames draw
+        // only the two lines of the bar over it.
+        for (const double now : {2000.0, 2060.0, 2120.0, 2200.0}) {
+            view.text.setNow(now);
+            ASSERT_TRUE(view.text.isParagraphLive(0));
+            const QImage frame = view.text.renderToImage(ratio);
+            const ParagraphLayout &layout = model.paragraph(0);
+            const double left = PrompterText::columnInsets(&view.text).left();
+            QImage expected(frame.size(), QImage::Format_ARGB32_Premultiplied);
+            expected.setDevicePixelRatio(ratio);
+            expected.fill(Qt::black);
+            {
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::Antialiasing);
+                ParagraphLook look;
+                look.mode = ReadingMode::karaoke;
+                look.textColor = white;
+                look.fillColor = fill;
+                look.inkColor = ink;
+                look.head = view.text.head();
+                look.brightEnd = ReadingModes::brightEnd(*script, look.head);
+                look.nowMs = now;
+                look.passed = &view.text.passedTimes();
+                look.karaoke = &view.text.karaokeLine();
+                look.lines = lines;
+                LiveGlyphs direct;
+                direct.paint(painter, layout, model.words(0), look,
+                             QPointF(std::round((left + layout.textLeft) * ratio) / ratio,
+                                     std::round(layout.textTop() * ratio) / ratio),
+                             ratio);
+            }
+            const QRect rows(0, int(std::floor(layout.textTop() * ratio)), frame.width(),
+                             int(std::ceil(layout.textHeight * ratio)));
+            const QImage kept = frame.copy(rows).convertToFormat(QImage::Format_RGB32);
+            const QImage drawn = expected.copy(rows).convertToFormat(QImage::Format_RGB32);
+            const ImageDifference difference = differenceOf(kept, drawn);
+            EXPECT_LT(difference.worstBlock, 0.02) << ratio << " at " << now;
+            EXPECT_LT(difference.pixelShare, 0.005) << ratio << " at " << now;
+        }
+    }
+}
+
 TEST(PrompterText, AKeptLiveParagraphIsBroughtUpToANewHeadAsIfMadeAfresh)
 {
     // An optional paragraph, so that its bar lies under the words drawn again.
