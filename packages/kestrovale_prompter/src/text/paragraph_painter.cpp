@@ -1,6 +1,7 @@
 #include "text/paragraph_painter.h"
 
 #include "text/glyph_image_cache.h"
+#include "text/image_buffers.h"
 
 #include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/design/icons/standard_glyph.h"
@@ -176,9 +177,9 @@ QImage LiveGlyphs::steadyImage(const ParagraphLayout &layout, const QList<Displa
 {
     const double overhang = overhangOf(layout);
     const QSizeF size(layout.textWidth + 2 * overhang, std::max(1.0, layout.textHeight));
-    QImage image(QSize(int(std::ceil(size.width() * devicePixelRatio)),
-                       int(std::ceil(size.height() * devicePixelRatio))),
-                 ground.format);
+    QImage image = ImageBuffers::shared().image(QSize(int(std::ceil(size.width() * devicePixelRatio)),
+                                                      int(std::ceil(size.height() * devicePixelRatio))),
+                                                ground.format);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(QColor::fromRgba(ground.color));
     {
@@ -446,9 +447,10 @@ QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &w
     const QSizeF size(layout.textWidth + 2 * overhang, std::max(1.0, layout.textHeight));
     // Opaque on an opaque ground, so that it is copied into the frame row by
     // row (into an RGB32 or ARGB32_Premultiplied target alike) instead of blended.
-    QImage image(QSize(int(std::ceil(size.width() * devicePixelRatio)),
-                       int(std::ceil(size.height() * devicePixelRatio))),
-                 ground ? ground->format : QImage::Format_ARGB32_Premultiplied);
+    QImage image = ImageBuffers::shared().image(QSize(int(std::ceil(size.width() * devicePixelRatio)),
+                                                      int(std::ceil(size.height() * devicePixelRatio))),
+                                                ground ? ground->format
+                                                       : QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(ground ? QColor::fromRgba(ground->color) : QColor(Qt::transparent));
     {
