@@ -35,6 +35,18 @@ const GlyphImageCache::Glyph *GlyphImageCache::glyphOf(const Key &key, double sc
 {
     if (const Glyph *found = m_glyphs.object(key))
         return found;
+    if (key.mirrored) {
+        // The mirror of the glyph as drawn the right way round, so that a
+        // mirrored frame is exactly the flip of a plain one.
+        Key plainKey = key;
+        plainKey.mirrored = false;
+        const Glyph *plain = glyphOf(plainKey, scale);
+        if (!plain)
+            return nullptr;
+        auto *glyph = new Glyph{plain->image.mirrored(true, false), plain->topLeft};
+        m_glyphs.insert(key, glyph, std::max<qsizetype>(64, glyph->image.sizeInBytes()));
+        return m_glyphs.object(key);
+    }
     const QRectF bounds = key.font.boundingRect(key.glyph);
     // A pixel of room for the antialiased edge and one for the offset.
     const int left = int(std::floor(bounds.left() * scale)) - 2;
@@ -62,12 +74,20 @@ const GlyphImageCache::Glyph *GlyphImageCache::glyphOf(const Key &key, double sc
     return m_glyphs.object(key);
 }
 
-void GlyphImageCache::drawRun(QPainter &painter, const QGlyphRun &run, QPointF at, QRgb color)
+bool GlyphImageCache::drawsThrough(const QPainter &painter)
 {
     const QTransform toDevice = painter.combinedTransform();
     const double scale = toDevice.m11();
-    if (toDevice.type() > QTransform::TxScale || scale <= 0 || toDevice.m22() != scale
-        || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    return toDevice.type() <= QTransform::TxScale && scale > 0 && toDevice.m22() == scale
+        && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void GlyphImageCache::drawRun(QPainter &painter, const QGlyphRun &run, QPointF at, QRgb color,
+                              int mirrorWidth)
+{
+    const QTransform toDevice = painter.combinedTransform();
+    const double scale = toDevice.m11();
+    if (!drawsThrough(painter)) {
         painter.save();
         painter.setPen(QColor::fromRgb(color));
         painter.drawGlyphRun(at, run);
@@ -92,10 +112,15 @@ void GlyphImageCache::drawRun(QPainter &painter, const QGlyphRun &run, QPointF a
             subX = 0;
             ++x;
         }
-        const Key key{font, indexes[i], color | 0xFF000000u, quint8(subX), quint16(std::lround(scale * 100))};
+        const Key key{font,         indexes[i],      color | 0xFF000000u,
+                      quint8(subX), mirrorWidth > 0, quint16(std::lround(scale * 100))};
         const Glyph *glyph = glyphOf(key, scale);
-        if (glyph && !glyph->image.isNull())
-            painter.drawImage(QPoint(x, y) + glyph->topLeft, glyph->image);
+        if (!glyph || glyph->image.isNull())
+            continue;
+        QPoint topLeft = QPoint(x, y) + glyph->topLeft;
+        if (mirrorWidth > 0)
+            topLeft.setX(mirrorWidth - topLeft.x() - glyph->image.width());
+        painter.drawImage(topLeft, glyph->image);
     }
     painter.restore();
 }

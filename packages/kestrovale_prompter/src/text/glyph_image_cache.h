@@ -29,10 +29,16 @@ public:
     /// own cache.
     static bool draws(const QGlyphRun &run, double devicePixelRatio);
 
+    /// Whether it can draw through the painter's transform: not where it
+    /// rotates, shears or mirrors.
+    static bool drawsThrough(const QPainter &painter);
+
     /// Draws the run's glyphs with their origin at `at` (logical) in
-    /// `color`, its alpha on top of the painter's opacity. Falls back on the painter
-    /// where its transform rotates, shears or mirrors.
-    void drawRun(QPainter &painter, const QGlyphRun &run, QPointF at, QRgb color);
+    /// `color`, its alpha on top of the painter's opacity. Falls back on the
+    /// painter where the transform does not suit it. With `mirrorWidth` (in
+    /// device pixels, and a transform that suits it), each glyph goes
+    /// flipped to its place mirrored across that width.
+    void drawRun(QPainter &painter, const QGlyphRun &run, QPointF at, QRgb color, int mirrorWidth = 0);
 
     qsizetype glyphCount() const { return m_glyphs.count(); }
 
@@ -41,12 +47,13 @@ private:
         QRawFont font;
         quint32 glyph = 0;
         quint32 color = 0;
-        quint8 subX = 0;      ///< quarter pixels
+        quint8 subX = 0; ///< quarter pixels
+        bool mirrored = false;
         quint16 scale100 = 0; ///< the device scale, in hundredths
         friend bool operator==(const Key &, const Key &) = default;
         friend size_t qHash(const Key &key, size_t seed = 0) noexcept
         {
-            return qHashMulti(seed, key.font, key.glyph, key.color, key.subX, key.scale100);
+            return qHashMulti(seed, key.font, key.glyph, key.color, key.subX, key.mirrored, key.scale100);
         }
     };
     struct Glyph {

@@ -27,8 +27,7 @@ ImageBuffers &ImageBuffers::shared()
     return *buffers;
 }
 
-ImageBuffers::ImageBuffers(qsizetype keptBytes)
-    : m_state(new State)
+ImageBuffers::ImageBuffers(qsizetype keptBytes) : m_state(new State)
 {
     m_state->limit = keptBytes;
 }

@@ -97,11 +97,24 @@ QList<TextLook> textLooksOf(const ParagraphLayout &layout, const QList<DisplayWo
     return looks;
 }
 
-void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
-                        const ParagraphLook &look, QPointF at)
+bool paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                        const ParagraphLook &look, QPointF at, int mirrorWidth)
 {
-    const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index);
     const QTextLayout &text = *layout.text;
+    const double ratio = targetPixelRatio(painter);
+    const QList<QGlyphRun> all = text.glyphRuns();
+    // Large glyphs come from images of their own, stretch by stretch: no
+    // clip, and no outline filled again. Only they can be drawn mirrored.
+    const bool large = !all.isEmpty() && GlyphImageCache::draws(all.first(), ratio)
+        && GlyphImageCache::drawsThrough(painter);
+    if (mirrorWidth > 0 && !large)
+        return false;
+    const auto placed = [&](const QRectF &rect) {
+        return mirrorWidth > 0
+            ? QRectF(mirrorWidth / ratio - rect.right(), rect.top(), rect.width(), rect.height())
+            : rect;
+    };
+    const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index);
     // Not as selections: QTextLayout draws a selection that reaches a line's
     // end from inside it, or one of several on a line, in the pen's colour.
     // Each colour is drawn once instead, under a clip of its stretches'
@@ -128,10 +141,12 @@ void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const 
             const double toX = line.cursorToX(to);
             if (stretch.ground) {
                 // The karaoke bar, as a selection's ground would be.
-                painter.fillRect(QRectF(at.x() + std::min(fromX, toX), at.y() + line.y(),
-                                        std::abs(toX - fromX), line.height()),
+                painter.fillRect(placed(QRectF(at.x() + std::min(fromX, toX), at.y() + line.y(),
+                                               std::abs(toX - fromX), line.height())),
                                  QColor::fromRgba(*stretch.ground));
             }
+            if (large)
+                continue;
             double left = std::min(fromX, toX);
             double right = std::max(fromX, toX);
             if (from == lineStart)
@@ -144,23 +159,19 @@ void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const 
                 QRectF(at.x() + left, at.y() + line.y() - (pitch - line.height()) / 2, right - left, pitch));
         }
     }
-    const double ratio = targetPixelRatio(painter);
-    if (const QList<QGlyphRun> all = text.glyphRuns();
-        !all.isEmpty() && GlyphImageCache::draws(all.first(), ratio)) {
-        // Large glyphs from images of their own, stretch by stretch: no clip,
-        // and no outline filled again.
+    if (large) {
         GlyphImageCache &glyphs = GlyphImageCache::shared();
         for (const TextLook &stretch : looks) {
             for (const QGlyphRun &run : text.glyphRuns(stretch.start, stretch.length))
-                glyphs.drawRun(painter, run, at, stretch.color);
+                glyphs.drawRun(painter, run, at, stretch.color, mirrorWidth);
         }
-        return;
+        return true;
     }
     if (colors.size() == 1) {
         // One colour (most paragraphs): no clip to pay for.
         painter.setPen(QColor::fromRgba(colors.first()));
         text.draw(&painter, at);
-        return;
+        return true;
     }
     for (const QRgb color : std::as_const(colors)) {
         painter.save();
@@ -169,6 +180,7 @@ void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const 
         text.draw(&painter, at);
         painter.restore();
     }
+    return true;
 }
 
 QImage LiveGlyphs::steadyImage(const ParagraphLayout &layout, const QList<DisplayWord> &words,
@@ -441,7 +453,7 @@ QPointF paragraphImageOrigin(const ParagraphLayout &layout)
 
 QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &words,
                       const ParagraphLook &look, double devicePixelRatio,
-                      const std::optional<PixmapGround> &ground)
+                      const std::optional<PixmapGround> &ground, bool mirrored)
 {
     const double overhang = overhangOf(layout);
     const QSizeF size(layout.textWidth + 2 * overhang, std::max(1.0, layout.textHeight));
@@ -453,13 +465,25 @@ QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &w
                                                        : QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(ground ? QColor::fromRgba(ground->color) : QColor(Qt::transparent));
-    {
+    // Mirrored as it is drawn where the glyphs allow, else turned once drawn.
+    const QList<QGlyphRun> runs = layout.text->glyphRuns(0, 1);
+    const bool drawnMirrored = mirrored && !runs.isEmpty()
+        && GlyphImageCache::draws(runs.first(), devicePixelRatio);
+    const auto draw = [&](int mirrorWidth) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (ground && ground->bar)
-            paintOptionalBar(painter, *ground->bar);
-        paintParagraphText(painter, layout, words, look, QPointF(overhang, 0));
-    }
+        if (ground && ground->bar) {
+            const QRectF bar = *ground->bar;
+            paintOptionalBar(painter,
+                             mirrorWidth > 0 ? QRectF(mirrorWidth / devicePixelRatio - bar.right(), bar.top(),
+                                                      bar.width(), bar.height())
+                                             : bar);
+        }
+        paintParagraphText(painter, layout, words, look, QPointF(overhang, 0), mirrorWidth);
+    };
+    draw(drawnMirrored ? image.width() : 0);
+    if (mirrored && !drawnMirrored)
+        image.mirror(true, false);
     image.setDevicePixelRatio(1);
     return image;
 }

@@ -153,17 +153,21 @@ private:
 
 /// Draws a paragraph's text with its top left at `at`: the laid-out text
 /// once per colour, clipped to the stretches of that colour.
-void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
-                        const ParagraphLook &look, QPointF at);
+/// With `mirrorWidth` (device pixels), mirrored across that width: drawn
+/// only where its glyphs come from images (false where they do not, and
+/// nothing drawn).
+bool paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                        const ParagraphLook &look, QPointF at, int mirrorWidth = 0);
 
 /// The paragraph's text drawn at that pixel ratio into an image of device
 /// pixels (its own ratio 1, so that it is drawn through `drawDeviceImage`);
 /// it goes at the text's top left plus `paragraphImageOrigin`. Transparent
 /// without a `ground`; with one it is opaque, composed on it, so that drawing
 /// it is a copy of its pixels rather than a blend.
+/// `mirrored`, the image is the mirror of that.
 QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &words,
                       const ParagraphLook &look, double devicePixelRatio,
-                      const std::optional<PixmapGround> &ground = std::nullopt);
+                      const std::optional<PixmapGround> &ground = std::nullopt, bool mirrored = false);
 QPointF paragraphImageOrigin(const ParagraphLayout &layout);
 
 /// The pixel ratio of what `painter` finally paints into. While a widget is

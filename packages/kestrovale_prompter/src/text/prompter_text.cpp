@@ -437,8 +437,10 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
                 entry.image = liveGlyphs[p].steadyImage(layout, model.words(p), look, devicePixelRatio,
                                                         *under, steadyOf(entry.moving));
             } else {
+                // Made the way round the frame wants it.
                 entry.image = paragraphImage(layout, model.words(p), paragraphLook(p), devicePixelRatio,
-                                             under);
+                                             under, flip.mirrored);
+                entry.imageMirrored = flip.mirrored;
             }
             found = cache.insert(p, std::move(entry));
         }

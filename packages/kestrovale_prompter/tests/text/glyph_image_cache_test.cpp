@@ -108,6 +108,28 @@ TEST(GlyphImageCache, MakesAGlyphOncePerColourAndQuarterPixel)
     EXPECT_EQ(cache.glyphCount(), 2 * made) << "images of their own in another colour";
 }
 
+TEST(GlyphImageCache, MirroredGlyphsMakeTheMirrorOfThePlainDrawing)
+{
+    QTextLayout layout;
+    const QList<QGlyphRun> runs = runsOf(u"Quick brown fox, jumps!"_s, 70, layout);
+    for (const double ratio : {1.0, 2.0}) {
+        for (const QPointF at : {QPointF(10, 80), QPointF(10.3, 80.6), QPointF(7.85, 90.5)}) {
+            GlyphImageCache cache;
+            const QImage plain = drawn(runs, at, ratio, 0xFFFFFFFF, &cache);
+            QImage mirrored(QSize(900, 260) * ratio, QImage::Format_ARGB32_Premultiplied);
+            mirrored.setDevicePixelRatio(ratio);
+            mirrored.fill(QColor::fromRgba(ground));
+            {
+                QPainter painter(&mirrored);
+                for (const QGlyphRun &run : runs)
+                    cache.drawRun(painter, run, at, 0xFFFFFFFF, mirrored.width());
+            }
+            EXPECT_EQ(mirrored.convertToFormat(QImage::Format_RGB32), plain.mirrored(true, false))
+                << ratio << " at " << at.x();
+        }
+    }
+}
+
 TEST(GlyphImageCache, ARotatedPainterDrawsThroughThePainter)
 {
     QTextLayout layout;

@@ -256,6 +256,29 @@ TEST(PrompterText, AKeptParagraphIsItsTextDrawnStraightOntoTheGround)
     }
 }
 
+TEST(PrompterText, AParagraphImageMadeMirroredIsTheMirrorOfThePlainOne)
+{
+    const auto script = scriptOf(
+        {{u"Words of the first paragraph go on, and on to its end."_s},
+         {u"Optional words, to be read aloud or not."_s, {{TextBits::bold, 0, 8}}, false, {}, {}, true}});
+    View view(inputsOf(script, 3, ReadingMode::glow));
+    const PrompterLayoutModel &model = view.text.layoutModel();
+    for (const double ratio : {1.0, 2.0, 3.0}) {
+        for (const int paragraph : {0, 1}) {
+            const ParagraphLayout &layout = model.paragraph(paragraph);
+            ParagraphLook look;
+            look.mode = ReadingMode::glow;
+            look.textColor = white;
+            look.head = 3;
+            look.brightEnd = ReadingModes::brightEnd(*script, 3);
+            const PixmapGround ground{0xFF20304A, QRectF(2, 0, 3, layout.textHeight), QImage::Format_RGB32};
+            const QImage plain = paragraphImage(layout, model.words(paragraph), look, ratio, ground);
+            const QImage mirrored = paragraphImage(layout, model.words(paragraph), look, ratio, ground, true);
+            EXPECT_EQ(mirrored, plain.mirrored(true, false)) << ratio << " paragraph " << paragraph;
+        }
+    }
+}
+
 TEST(PrompterText, ParagraphsThatChangeEveryFrameAreLive)
 {
     // Paragraph 5 has a cue, 8 a reader; each paragraph holds 11 tokens.
