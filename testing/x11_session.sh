@@ -36,8 +36,9 @@ start_x11_session() {
 
   HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
   x11_openbox_pid=$!
-  # The window manager is up once it names itself on the root window.
-  for _ in $(seq 1 100); do
+  # The window manager is up once it names itself on the root window; under
+  # the load of the whole suite that can take several seconds.
+  for _ in $(seq 1 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.1
   done

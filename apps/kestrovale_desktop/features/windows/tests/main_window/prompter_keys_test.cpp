@@ -288,14 +288,15 @@ TEST_F(PrompterFullScreenOnAWindowManager, F11FillsTheScreenAndEscapeComesBack)
 
     QTest::keyClick(screen, Qt::Key_F11);
     EXPECT_TRUE(fullScreen.isFullScreen());
-    // The window manager answers in its own time.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.geometry() == whole; }, 5000))
+    // The window manager answers in its own time, slower under the load of
+    // the whole suite.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.geometry() == whole; }, 15000))
         << "the window manager did not switch";
     EXPECT_TRUE(mainWindow.isFullScreen());
 
     QTest::keyClick(screen, Qt::Key_Escape);
     EXPECT_FALSE(fullScreen.isFullScreen());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.width() < whole.width(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.width() < whole.width(); }, 15000));
     EXPECT_FALSE(mainWindow.isFullScreen());
     EXPECT_EQ(closes, 0);
     QTest::keyClick(screen, Qt::Key_Escape);
