@@ -104,6 +104,8 @@ struct PrompterText::Private {
     /// Moved by the layout (and only by it) when estimated paragraphs above
     /// the reading line get their real heights.
     mutable double offset = 0;
+    /// Where the last frame was drawn, to tell a fast chase.
+    mutable std::optional<double> lastDrawnOffset;
     /// What the layout moved the offset by since the scrolling last asked.
     mutable double shiftForScroller = 0;
     double nowMs = 0;
@@ -496,9 +498,16 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             drawTurnedDeviceImage(painter, keptAt->topLeft(), entry->image, entry->imageMirrored, flip);
         }
     }
-    // Forget what has scrolled far away.
+    // Forget what has scrolled far away. In a fast chase (more than a
+    // quarter of the view since the last frame) the text is far from where
+    // it was and will not come back soon: its images go at once, so that
+    // the paragraphs the chase brings into view are made on their pixels
+    // rather than on fresh memory.
+    const bool fast = lastDrawnOffset && std::abs(drawnOffset - *lastDrawnOffset) > size.height() / 4;
+    lastDrawnOffset = drawnOffset;
+    const int imagesKeptAround = fast ? 0 : keptAround;
     for (auto it = cache.begin(); it != cache.end();) {
-        if (it.key() < first - keptAround || it.key() >= last + keptAround)
+        if (it.key() < first - imagesKeptAround || it.key() >= last + imagesKeptAround)
             it = cache.erase(it);
         else
             ++it;
