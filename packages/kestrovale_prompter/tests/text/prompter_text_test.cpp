@@ -540,6 +540,33 @@ int brightestOfWords(const QImage &image, const PrompterText &text, int fromWord
     return most;
 }
 
+// The rows of a frame's first paragraph, and the same rows drawn as a live
+// paragraph was before it was kept: every word from its glyph image at its
+// look, every frame.
+std::pair<QImage, QImage> firstParagraphKeptAndDrawn(const PrompterText &text, const QImage &frame,
+                                                     double ratio, const ParagraphLook &look)
+{
+    const PrompterLayoutModel &model = text.partialLayoutModel();
+    const ParagraphLayout &layout = model.paragraph(0);
+    const double left = PrompterText::columnInsets(&text).left();
+    QImage expected(frame.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.setDevicePixelRatio(ratio);
+    expected.fill(Qt::black);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        LiveGlyphs direct;
+        direct.paint(painter, layout, model.words(0), look,
+                     QPointF(std::round((left + layout.textLeft) * ratio) / ratio,
+                             std::round(layout.textTop() * ratio) / ratio),
+                     ratio);
+    }
+    const QRect rows(0, int(std::floor(layout.textTop() * ratio)), frame.width(),
+                     int(std::ceil(layout.textHeight * ratio)));
+    return {frame.copy(rows).convertToFormat(QImage::Format_RGB32),
+            expected.copy(rows).convertToFormat(QImage::Format_RGB32)};
+}
+
 TEST(PrompterText, ALiveGlowParagraphKeptAsItsSteadyWordsLooksAsDrawnDirectly)
 {
     const auto script = scriptOf({{u"Mmm once, Mmm twice and thrice: words fade out as the reader passes "
@@ -556,34 +583,14 @@ TEST(PrompterText, ALiveGlowParagraphKeptAsItsSteadyWordsLooksAsDrawnDirectly)
         for (const double now : {1000.0, 1300.0, 1750.0, 2400.0}) {
             view.text.setNow(now);
             const QImage frame = view.text.renderToImage(ratio);
-            const PrompterLayoutModel &model = view.text.partialLayoutModel();
-            const ParagraphLayout &layout = model.paragraph(0);
-            const double left = PrompterText::columnInsets(&view.text).left();
-            QImage expected(frame.size(), QImage::Format_ARGB32_Premultiplied);
-            expected.setDevicePixelRatio(ratio);
-            expected.fill(Qt::black);
-            {
-                QPainter painter(&expected);
-                painter.setRenderHint(QPainter::Antialiasing);
-                ParagraphLook look;
-                look.mode = ReadingMode::glow;
-                look.textColor = white;
-                look.head = view.text.head();
-                look.brightEnd = ReadingModes::brightEnd(*script, look.head);
-                look.nowMs = now;
-                look.passed = &view.text.passedTimes();
-                // What a live paragraph was before it was kept: every word
-                // drawn from its glyph image at its alpha, every frame.
-                LiveGlyphs direct;
-                direct.paint(painter, layout, model.words(0), look,
-                             QPointF(std::round((left + layout.textLeft) * ratio) / ratio,
-                                     std::round(layout.textTop() * ratio) / ratio),
-                             ratio);
-            }
-            const QRect rows(0, int(std::floor(layout.textTop() * ratio)), frame.width(),
-                             int(std::ceil(layout.textHeight * ratio)));
-            const QImage kept = frame.copy(rows).convertToFormat(QImage::Format_RGB32);
-            const QImage drawn = expected.copy(rows).convertToFormat(QImage::Format_RGB32);
+            ParagraphLook look;
+            look.mode = ReadingMode::glow;
+            look.textColor = white;
+            look.head = view.text.head();
+            look.brightEnd = ReadingModes::brightEnd(*script, look.head);
+            look.nowMs = now;
+            look.passed = &view.text.passedTimes();
+            const auto [kept, drawn] = firstParagraphKeptAndDrawn(view.text, frame, ratio, look);
             EXPECT_GT(brightestIn(kept, 0, kept.height()), 200);
             const ImageDifference difference = differenceOf(kept, drawn);
             // Only where glyph boxes overlap may the order of drawing round a
@@ -617,35 +624,18 @@ TEST(PrompterText, AKaraokeParagraphKeptWhileItsBarFadesLooksAsDrawnDirectly)
             view.text.setNow(now);
             ASSERT_TRUE(view.text.isParagraphLive(0));
             const QImage frame = view.text.renderToImage(ratio);
-            const ParagraphLayout &layout = model.paragraph(0);
-            const double left = PrompterText::columnInsets(&view.text).left();
-            QImage expected(frame.size(), QImage::Format_ARGB32_Premultiplied);
-            expected.setDevicePixelRatio(ratio);
-            expected.fill(Qt::black);
-            {
-                QPainter painter(&expected);
-                painter.setRenderHint(QPainter::Antialiasing);
-                ParagraphLook look;
-                look.mode = ReadingMode::karaoke;
-                look.textColor = white;
-                look.fillColor = fill;
-                look.inkColor = ink;
-                look.head = view.text.head();
-                look.brightEnd = ReadingModes::brightEnd(*script, look.head);
-                look.nowMs = now;
-                look.passed = &view.text.passedTimes();
-                look.karaoke = &view.text.karaokeLine();
-                look.lines = lines;
-                LiveGlyphs direct;
-                direct.paint(painter, layout, model.words(0), look,
-                             QPointF(std::round((left + layout.textLeft) * ratio) / ratio,
-                                     std::round(layout.textTop() * ratio) / ratio),
-                             ratio);
-            }
-            const QRect rows(0, int(std::floor(layout.textTop() * ratio)), frame.width(),
-                             int(std::ceil(layout.textHeight * ratio)));
-            const QImage kept = frame.copy(rows).convertToFormat(QImage::Format_RGB32);
-            const QImage drawn = expected.copy(rows).convertToFormat(QImage::Format_RGB32);
+            ParagraphLook look;
+            look.mode = ReadingMode::karaoke;
+            look.textColor = white;
+            look.fillColor = fill;
+            look.inkColor = ink;
+            look.head = view.text.head();
+            look.brightEnd = ReadingModes::brightEnd(*script, look.head);
+            look.nowMs = now;
+            look.passed = &view.text.passedTimes();
+            look.karaoke = &view.text.karaokeLine();
+            look.lines = lines;
+            const auto [kept, drawn] = firstParagraphKeptAndDrawn(view.text, frame, ratio, look);
             const ImageDifference difference = differenceOf(kept, drawn);
             EXPECT_LT(difference.worstBlock, 0.02) << ratio << " at " << now;
             EXPECT_LT(difference.pixelShare, 0.005) << ratio << " at " << now;
