@@ -51,7 +51,7 @@ CenteredBarPlacement placeCenteredBar(int width, QSize leading, QSize middle, QS
 }
 
 CenteredBar::CenteredBar(QWidget *leading, QWidget *middle, QWidget *trailing, int gap, QWidget *parent)
-    : QLayout(parent), m_gap(gap)
+    : SlottedLayout(parent), m_gap(gap)
 {
     setContentsMargins(0, 0, 0, 0);
     m_items[leadingSlot] = new QWidgetItem(leading);
@@ -62,7 +62,7 @@ CenteredBar::CenteredBar(QWidget *leading, QWidget *middle, QWidget *trailing, i
 }
 
 CenteredBar::CenteredBar(QWidget *leading, QLayout *middle, QWidget *trailing, int gap, QWidget *parent)
-    : QLayout(parent), m_gap(gap)
+    : SlottedLayout(parent), m_gap(gap)
 {
     setContentsMargins(0, 0, 0, 0);
     m_items[leadingSlot] = new QWidgetItem(leading);
@@ -71,12 +71,6 @@ CenteredBar::CenteredBar(QWidget *leading, QLayout *middle, QWidget *trailing, i
     m_items[middleSlot] = middle;
     m_items[trailingSlot] = new QWidgetItem(trailing);
     addChildWidget(trailing);
-}
-
-CenteredBar::~CenteredBar()
-{
-    for (QLayoutItem *&item : m_items)
-        delete std::exchange(item, nullptr);
 }
 
 void CenteredBar::setGap(int gap)
@@ -145,47 +139,6 @@ void CenteredBar::replaceMiddle(QLayoutItem *item)
         }
     }
     invalidate();
-}
-
-void CenteredBar::addItem(QLayoutItem *item)
-{
-    // Three fixed slots: a widget added afterwards (by QLayout's own
-    // machinery) fills an empty slot or is refused.
-    for (QLayoutItem *&slot : m_items) {
-        if (!slot) {
-            slot = item;
-            invalidate();
-            return;
-        }
-    }
-    delete item;
-}
-
-QLayoutItem *CenteredBar::itemAt(int index) const
-{
-    int seen = 0;
-    for (QLayoutItem *item : m_items) {
-        if (item && seen++ == index)
-            return item;
-    }
-    return nullptr;
-}
-
-QLayoutItem *CenteredBar::takeAt(int index)
-{
-    int seen = 0;
-    for (QLayoutItem *&item : m_items) {
-        if (item && seen++ == index) {
-            invalidate();
-            return std::exchange(item, nullptr);
-        }
-    }
-    return nullptr;
-}
-
-int CenteredBar::count() const
-{
-    return static_cast<int>(std::count_if(std::begin(m_items), std::end(m_items), [](auto *i) { return i; }));
 }
 
 QSize CenteredBar::sizeHint() const

@@ -7,7 +7,7 @@
 
 namespace kestrovale {
 
-HangingEnd::HangingEnd(QWidget *body, QWidget *end, QWidget *parent) : QLayout(parent)
+HangingEnd::HangingEnd(QWidget *body, QWidget *end, QWidget *parent) : SlottedLayout(parent)
 {
     setContentsMargins(0, 0, 0, 0);
     m_items[0] = new QWidgetItem(body);
@@ -19,12 +19,6 @@ HangingEnd::HangingEnd(QWidget *body, QWidget *end, QWidget *parent) : QLayout(p
     }
 }
 
-HangingEnd::~HangingEnd()
-{
-    for (QLayoutItem *&item : m_items)
-        delete std::exchange(item, nullptr);
-}
-
 QWidget *HangingEnd::body() const
 {
     return m_items[0] ? m_items[0]->widget() : nullptr;
@@ -33,45 +27,6 @@ QWidget *HangingEnd::body() const
 QWidget *HangingEnd::end() const
 {
     return m_items[1] ? m_items[1]->widget() : nullptr;
-}
-
-void HangingEnd::addItem(QLayoutItem *item)
-{
-    for (QLayoutItem *&slot : m_items) {
-        if (!slot) {
-            slot = item;
-            invalidate();
-            return;
-        }
-    }
-    delete item;
-}
-
-QLayoutItem *HangingEnd::itemAt(int index) const
-{
-    int seen = 0;
-    for (QLayoutItem *item : m_items) {
-        if (item && seen++ == index)
-            return item;
-    }
-    return nullptr;
-}
-
-QLayoutItem *HangingEnd::takeAt(int index)
-{
-    int seen = 0;
-    for (QLayoutItem *&item : m_items) {
-        if (item && seen++ == index) {
-            invalidate();
-            return std::exchange(item, nullptr);
-        }
-    }
-    return nullptr;
-}
-
-int HangingEnd::count() const
-{
-    return (m_items[0] ? 1 : 0) + (m_items[1] ? 1 : 0);
 }
 
 QSize HangingEnd::sizeHint() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/windows/reading_controls/slotted_layout.h"
+
 #include <QLayout>
 #include <QRect>
 #include <QSize>
@@ -27,7 +29,7 @@ CenteredBarPlacement placeCenteredBar(int width, QSize leading, QSize middle, QS
 /// `gap` to a group, and shrinks to the room left between them. Follows the
 /// direction of the widget it lays out (right to left: leading on the right).
 /// The middle may be a widget or a layout (a `HangingEnd`).
-class CenteredBar : public QLayout
+class CenteredBar : public SlottedLayout<3>
 {
 public:
     static constexpr int defaultGap = 8;
@@ -36,7 +38,6 @@ public:
                 QWidget *parent = nullptr);
     CenteredBar(QWidget *leading, QLayout *middle, QWidget *trailing, int gap = defaultGap,
                 QWidget *parent = nullptr);
-    ~CenteredBar() override;
 
     int gap() const { return m_gap; }
     void setGap(int gap);
@@ -47,10 +48,6 @@ public:
     QLayoutItem *middleItem() const { return m_items[1]; }
 
     // QLayout
-    void addItem(QLayoutItem *item) override;
-    QLayoutItem *itemAt(int index) const override;
-    QLayoutItem *takeAt(int index) override;
-    int count() const override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
     Qt::Orientations expandingDirections() const override;
@@ -59,7 +56,6 @@ public:
 private:
     void replaceMiddle(QLayoutItem *item);
 
-    QLayoutItem *m_items[3] = {nullptr, nullptr, nullptr};
     int m_gap;
 };
 

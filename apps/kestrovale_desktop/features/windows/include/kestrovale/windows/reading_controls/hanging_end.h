@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/windows/reading_controls/slotted_layout.h"
+
 #include <QLayout>
 
 namespace kestrovale {
@@ -12,27 +14,19 @@ namespace kestrovale {
 /// Used as the middle of a `CenteredBar` (or any layout of a wider widget):
 /// both children are children of that widget, so the overhanging end lies on
 /// its surface and takes clicks and taps; it is kept above its siblings.
-class HangingEnd : public QLayout
+class HangingEnd : public SlottedLayout<2>
 {
 public:
     HangingEnd(QWidget *body, QWidget *end, QWidget *parent = nullptr);
-    ~HangingEnd() override;
 
     QWidget *body() const;
     QWidget *end() const;
 
     // QLayout
-    void addItem(QLayoutItem *item) override;
-    QLayoutItem *itemAt(int index) const override;
-    QLayoutItem *takeAt(int index) override;
-    int count() const override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
     Qt::Orientations expandingDirections() const override;
     void setGeometry(const QRect &rect) override;
-
-private:
-    QLayoutItem *m_items[2] = {nullptr, nullptr};
 };
 
 } // namespace kestrovale
