@@ -97,18 +97,21 @@ QList<TextLook> textLooksOf(const ParagraphLayout &layout, const QList<DisplayWo
     return looks;
 }
 
-bool paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+bool drawnFromGlyphImages(const ParagraphLayout &layout, double devicePixelRatio)
+{
+    // One face size a paragraph: its first glyph tells.
+    const QList<QGlyphRun> first = layout.text->glyphRuns(0, 1);
+    return !first.isEmpty() && GlyphImageCache::draws(first.first(), devicePixelRatio);
+}
+
+void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
                         const ParagraphLook &look, QPointF at, int mirrorWidth)
 {
     const QTextLayout &text = *layout.text;
     const double ratio = targetPixelRatio(painter);
-    const QList<QGlyphRun> all = text.glyphRuns();
     // Large glyphs come from images of their own, stretch by stretch: no
-    // clip, and no outline filled again. Only they can be drawn mirrored.
-    const bool large = !all.isEmpty() && GlyphImageCache::draws(all.first(), ratio)
-        && GlyphImageCache::drawsThrough(painter);
-    if (mirrorWidth > 0 && !large)
-        return false;
+    // clip, and no outline filled again.
+    const bool large = drawnFromGlyphImages(layout, ratio) && GlyphImageCache::drawsThrough(painter);
     const auto placed = [&](const QRectF &rect) {
         return mirrorWidth > 0
             ? QRectF(mirrorWidth / ratio - rect.right(), rect.top(), rect.width(), rect.height())
@@ -165,13 +168,13 @@ bool paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const 
             for (const QGlyphRun &run : text.glyphRuns(stretch.start, stretch.length))
                 glyphs.drawRun(painter, run, at, stretch.color, mirrorWidth);
         }
-        return true;
+        return;
     }
     if (colors.size() == 1) {
         // One colour (most paragraphs): no clip to pay for.
         painter.setPen(QColor::fromRgba(colors.first()));
         text.draw(&painter, at);
-        return true;
+        return;
     }
     for (const QRgb color : std::as_const(colors)) {
         painter.save();
@@ -180,7 +183,6 @@ bool paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const 
         text.draw(&painter, at);
         painter.restore();
     }
-    return true;
 }
 
 QImage LiveGlyphs::steadyImage(const ParagraphLayout &layout, const QList<DisplayWord> &words,
@@ -275,10 +277,11 @@ std::optional<qsizetype> LiveGlyphs::drawnWordOf(const ParagraphLayout &layout, 
 
 std::optional<QRegion> LiveGlyphs::updateSteadyImage(
     QImage &image, const ParagraphLayout &layout, const QList<DisplayWord> &words, const ParagraphLook &look,
-    double devicePixelRatio, const PixmapGround &ground, const QList<TextLook> &beforeLooks,
+    double devicePixelRatio, const PixmapGround &ground, QList<TextLook> &stretchLooks,
     const QList<bool> &beforeDrawn, const QList<bool> &drawn)
 {
-    const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
+    const QList<TextLook> &beforeLooks = stretchLooks;
+    QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
     if (looks.size() != beforeLooks.size() || devicePixelRatio != m_devicePixelRatio)
         return std::nullopt;
     const QPointF at(overhangOf(layout), 0);
@@ -303,8 +306,10 @@ std::optional<QRegion> LiveGlyphs::updateSteadyImage(
         changed += QRect(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))),
                          stretch.image.size());
     }
-    if (changed.isEmpty())
+    if (changed.isEmpty()) {
+        stretchLooks = std::move(looks);
         return changed;
+    }
     // What a fresh image holds there: the ground, the bar, then every steady
     // stretch in order, each clipped to the changed areas.
     QPainter painter(&image);
@@ -315,6 +320,7 @@ std::optional<QRegion> LiveGlyphs::updateSteadyImage(
     if (ground.bar)
         paintOptionalBar(painter, *ground.bar);
     paint(painter, layout, words, look, at, devicePixelRatio, &drawn);
+    stretchLooks = std::move(looks);
     return changed;
 }
 
@@ -414,36 +420,37 @@ void drawDeviceImage(QPainter &painter, QPointF at, const QImage &image, double 
     painter.restore();
 }
 
+namespace {
+
+// Where an image of device pixels placed at `at` goes in the frame `flip`
+// describes: its mirror's place when the frame is mirrored.
+QPointF placeThrough(const FrameFlip &flip, QPointF at, int imageWidth)
+{
+    if (!flip.mirrored)
+        return at;
+    const int x = int(std::round(at.x() * flip.devicePixelRatio));
+    return QPointF(double(flip.deviceWidth - x - imageWidth) / flip.devicePixelRatio, at.y());
+}
+
+} // namespace
+
 void drawFlippedDeviceImage(QPainter &painter, QPointF at, const QImage &image, QImage &flipped,
                             const FrameFlip &flip)
 {
-    const double ratio = flip.devicePixelRatio;
-    if (!flip.mirrored) {
-        drawDeviceImage(painter, at, image, ratio);
-        return;
-    }
-    if (flipped.isNull())
+    if (flip.mirrored && flipped.isNull())
         flipped = image.mirrored(true, false);
-    const int x = int(std::round(at.x() * ratio));
-    drawDeviceImage(painter, QPointF(double(flip.deviceWidth - x - image.width()) / ratio, at.y()), flipped,
-                    ratio);
+    drawDeviceImage(painter, placeThrough(flip, at, image.width()), flip.mirrored ? flipped : image,
+                    flip.devicePixelRatio);
 }
 
 void drawTurnedDeviceImage(QPainter &painter, QPointF at, QImage &image, bool &imageMirrored,
                            const FrameFlip &flip)
 {
-    const double ratio = flip.devicePixelRatio;
     if (imageMirrored != flip.mirrored) {
         image.mirror(true, false);
         imageMirrored = flip.mirrored;
     }
-    if (!flip.mirrored) {
-        drawDeviceImage(painter, at, image, ratio);
-        return;
-    }
-    const int x = int(std::round(at.x() * ratio));
-    drawDeviceImage(painter, QPointF(double(flip.deviceWidth - x - image.width()) / ratio, at.y()), image,
-                    ratio);
+    drawDeviceImage(painter, placeThrough(flip, at, image.width()), image, flip.devicePixelRatio);
 }
 
 QPointF paragraphImageOrigin(const ParagraphLayout &layout)
@@ -466,9 +473,7 @@ QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &w
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(ground ? QColor::fromRgba(ground->color) : QColor(Qt::transparent));
     // Mirrored as it is drawn where the glyphs allow, else turned once drawn.
-    const QList<QGlyphRun> runs = layout.text->glyphRuns(0, 1);
-    const bool drawnMirrored = mirrored && !runs.isEmpty()
-        && GlyphImageCache::draws(runs.first(), devicePixelRatio);
+    const bool drawnMirrored = mirrored && drawnFromGlyphImages(layout, devicePixelRatio);
     const auto draw = [&](int mirrorWidth) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);

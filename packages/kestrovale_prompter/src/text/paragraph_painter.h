@@ -120,17 +120,18 @@ public:
                        const QList<bool> &drawn);
 
     /// Brings an image `steadyImage` made, when its stretches looked like
-    /// `beforeLooks` (as `textLooksOf` gives them, unmerged) and it held the
+    /// `stretchLooks` (as `textLooksOf` gives them, unmerged) and it held the
     /// words `beforeDrawn` marks, up to `look` and `drawn`, drawing again
     /// only where a stretch changed: as the head moves a word or two change,
-    /// not the paragraph. Gives the device pixels drawn again, or nothing
-    /// (the image untouched) where the stretches themselves changed: the
-    /// image is then made again.
+    /// not the paragraph. Gives the device pixels drawn again, with
+    /// `stretchLooks` now the new looks, or nothing (image and looks
+    /// untouched) where the stretches themselves changed: the image is then
+    /// made again.
     std::optional<QRegion> updateSteadyImage(QImage &image, const ParagraphLayout &layout,
                                              const QList<DisplayWord> &words, const ParagraphLook &look,
                                              double devicePixelRatio, const PixmapGround &ground,
-                                             const QList<TextLook> &beforeLooks,
-                                             const QList<bool> &beforeDrawn, const QList<bool> &drawn);
+                                             QList<TextLook> &stretchLooks, const QList<bool> &beforeDrawn,
+                                             const QList<bool> &drawn);
 
 private:
     struct Stretch {
@@ -153,11 +154,14 @@ private:
 
 /// Draws a paragraph's text with its top left at `at`: the laid-out text
 /// once per colour, clipped to the stretches of that colour.
-/// With `mirrorWidth` (device pixels), mirrored across that width: drawn
-/// only where its glyphs come from images (false where they do not, and
-/// nothing drawn).
-bool paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+/// With `mirrorWidth` (device pixels), mirrored across that width, which
+/// only a paragraph `drawnFromGlyphImages` can be.
+void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
                         const ParagraphLook &look, QPointF at, int mirrorWidth = 0);
+
+/// Whether the paragraph's glyphs are drawn from `GlyphImageCache` at that
+/// ratio: they are too large for the raster engine's own cache.
+bool drawnFromGlyphImages(const ParagraphLayout &layout, double devicePixelRatio);
 
 /// The paragraph's text drawn at that pixel ratio into an image of device
 /// pixels (its own ratio 1, so that it is drawn through `drawDeviceImage`);

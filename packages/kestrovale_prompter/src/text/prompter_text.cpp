@@ -425,7 +425,6 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
                                                                      steadyOf(moving))) {
                 found->key = key;
                 found->moving = moving;
-                found->looks = textLooksOf(layout, model.words(p), look, p, false);
                 if (!found->flipped.isNull())
                     copyMirrored(found->image, found->flipped, *changed);
             }

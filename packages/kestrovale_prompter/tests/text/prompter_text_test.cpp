@@ -679,7 +679,7 @@ TEST(PrompterText, AKeptLiveParagraphIsBroughtUpToANewHeadAsIfMadeAfresh)
             const ParagraphLook look = lookAt(head);
             ASSERT_TRUE(glyphs.updateSteadyImage(image, layout, model.words(0), look, ratio, ground, looks,
                                                  drawn, drawnUpTo(head - 1)));
-            looks = textLooksOf(layout, model.words(0), look, 0, false);
+            EXPECT_EQ(looks, textLooksOf(layout, model.words(0), look, 0, false)) << "the looks follow";
             drawn = drawnUpTo(head - 1);
             LiveGlyphs fresh;
             EXPECT_EQ(image, fresh.steadyImage(layout, model.words(0), look, ratio, ground, drawn))
