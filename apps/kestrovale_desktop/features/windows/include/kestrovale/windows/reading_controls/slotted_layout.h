@@ -60,8 +60,8 @@ public:
 
     int count() const override
     {
-        return static_cast<int>(
-            std::count_if(std::begin(m_items), std::end(m_items), [](const QLayoutItem *item) { return item; }));
+        return static_cast<int>(std::count_if(std::begin(m_items), std::end(m_items),
+                                              [](const QLayoutItem *item) { return item; }));
     }
 
 protected:
