@@ -34,7 +34,10 @@ std::optional<QUrl> linkOf(const OrderedJson *value)
     const QUrl url(*text, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != u"https"_s || url.host().isEmpty())
         return std::nullopt;
-    return url;
+    // Kept in the form it is stored in: QUrl decodes some escapes (a
+    // noncharacter such as U+FFFF) when given them raw but not when given
+    // them encoded, so the address read back would not equal the one kept.
+    return QUrl(url.toString(QUrl::FullyEncoded), QUrl::StrictMode);
 }
 
 std::optional<QString> messageOf(const OrderedJson *value)

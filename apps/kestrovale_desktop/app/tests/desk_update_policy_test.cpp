@@ -94,6 +94,17 @@ TEST(DeskUpdatePolicyTest, AStoredPolicyServesOnlyTheBuildThatStoredIt)
               uR"({"state":"ok","forBuild":3,"min":0,"latest":0,"sharedVars":false})"_s);
 }
 
+TEST(DeskUpdatePolicyTest, AnAddressReadsBackAsItWasKept)
+{
+    // Raw non-ASCII text, a noncharacter and an empty port among them.
+    const QString answer = QString::fromUtf8(
+        "{\"sharedVars\":false,\"latest\":2150,"
+        "\"url\":\"https://get.example.org://x\xDB\x9Epp\xEF\xBF\xBF\xEF\xBF\xBDy\"}");
+    const DeskUpdatePolicy policy = DeskUpdatePolicy::fromJson(parseJson(answer), 812);
+    ASSERT_TRUE(policy.url);
+    EXPECT_EQ(DeskUpdatePolicy::decode(policy.encode(), 812), policy);
+}
+
 TEST(DeskInstallChannelTest, EachPlatformTellsTheServiceItsOwnNameAndChannel)
 {
     struct Row {
