@@ -201,7 +201,7 @@ QImage LiveGlyphs::steadyImage(const ParagraphLayout &layout, const QList<Displa
         painter.setRenderHint(QPainter::Antialiasing);
         if (ground.bar)
             paintOptionalBar(painter, *ground.bar);
-        paint(painter, layout, words, look, QPointF(overhang, 0), devicePixelRatio, &drawn);
+        paintSteady(painter, layout, words, look, QPointF(overhang, 0), devicePixelRatio, drawn);
     }
     image.setDevicePixelRatio(1);
     return image;
@@ -263,11 +263,16 @@ qsizetype LiveGlyphs::wordOf(const ParagraphLayout &layout, const TextLook &stre
         - layout.wordStarts.cbegin() - 1;
 }
 
+bool LiveGlyphs::isSeparator(const ParagraphLayout &layout, const TextLook &stretch)
+{
+    const QChar first = layout.text->text().at(stretch.start);
+    return stretch.length == 1 && (first == u' ' || first == QChar(QChar::LineSeparator));
+}
+
 std::optional<qsizetype> LiveGlyphs::drawnWordOf(const ParagraphLayout &layout, const TextLook &stretch,
                                                  const QList<bool> *drawn)
 {
-    const QChar first = layout.text->text().at(stretch.start);
-    if (stretch.length == 1 && (first == u' ' || first == QChar(QChar::LineSeparator)))
+    if (isSeparator(layout, stretch))
         return std::nullopt;
     const qsizetype word = wordOf(layout, stretch);
     if (drawn && (word < 0 || word >= drawn->size() || !(*drawn)[word]))
@@ -319,19 +324,58 @@ std::optional<QRegion> LiveGlyphs::updateSteadyImage(
     painter.scale(devicePixelRatio, devicePixelRatio);
     if (ground.bar)
         paintOptionalBar(painter, *ground.bar);
-    paint(painter, layout, words, look, at, devicePixelRatio, &drawn);
+    paintSteady(painter, layout, words, look, at, devicePixelRatio, drawn);
     stretchLooks = std::move(looks);
     return changed;
 }
 
-void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
-                       const ParagraphLook &look, QPointF at, double devicePixelRatio,
-                       const QList<bool> *drawn, const FrameFlip &frameFlip)
+void LiveGlyphs::paintSteady(QPainter &painter, const ParagraphLayout &layout,
+                             const QList<DisplayWord> &words, const ParagraphLook &look, QPointF at,
+                             double devicePixelRatio, const QList<bool> &drawn)
 {
-    FrameFlip flip = frameFlip;
-    flip.devicePixelRatio = devicePixelRatio;
+    if (!drawnFromGlyphImages(layout, devicePixelRatio) || !GlyphImageCache::drawsThrough(painter)) {
+        paint(painter, layout, words, look, at, devicePixelRatio, &drawn);
+        return;
+    }
     useRatio(devicePixelRatio);
     const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
+    paintBar(painter, layout, looks, at, &drawn, {});
+    // Neighbouring words of one colour go as one run, the separators between
+    // them with them: they hold no ink.
+    const QTextLayout &text = *layout.text;
+    GlyphImageCache &glyphs = GlyphImageCache::shared();
+    struct Run {
+        int from = -1;
+        int to = 0;
+        QRgb color = 0;
+    } run;
+    const auto drawPending = [&] {
+        if (run.from < 0)
+            return;
+        for (const QGlyphRun &glyphRun : text.glyphRuns(run.from, run.to - run.from))
+            glyphs.drawRun(painter, glyphRun, at, run.color);
+        run.from = -1;
+    };
+    for (const TextLook &stretch : looks) {
+        if (isSeparator(layout, stretch))
+            continue;
+        if (!drawnWordOf(layout, stretch, &drawn)) {
+            drawPending();
+            continue;
+        }
+        if (run.from >= 0 && run.color == stretch.color) {
+            run.to = stretch.start + stretch.length;
+            continue;
+        }
+        drawPending();
+        run = Run{stretch.start, stretch.start + stretch.length, stretch.color};
+    }
+    drawPending();
+}
+
+void LiveGlyphs::paintBar(QPainter &painter, const ParagraphLayout &layout, const QList<TextLook> &looks,
+                          QPointF at, const QList<bool> *drawn, const FrameFlip &flip)
+{
     const QTextLayout &text = *layout.text;
     // The karaoke bar first, line by line, as a selection's ground would be;
     // under the words drawn only. Neighbours of one colour on a line are
@@ -378,6 +422,18 @@ void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const Q
         }
     }
     fillRun();
+}
+
+void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                       const ParagraphLook &look, QPointF at, double devicePixelRatio,
+                       const QList<bool> *drawn, const FrameFlip &frameFlip)
+{
+    FrameFlip flip = frameFlip;
+    flip.devicePixelRatio = devicePixelRatio;
+    useRatio(devicePixelRatio);
+    const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
+    const QTextLayout &text = *layout.text;
+    paintBar(painter, layout, looks, at, drawn, flip);
     const double opacity = painter.opacity();
     for (const TextLook &stretch : looks) {
         if (!drawnWordOf(layout, stretch, drawn))

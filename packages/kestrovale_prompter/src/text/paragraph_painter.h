@@ -139,12 +139,23 @@ private:
         QImage image;   ///< in device pixels, at a ratio of 1
         QImage flipped; ///< its mirror, once a mirrored frame needs it
     };
+    /// The words `drawn` marks, for an image they are drawn into once: large
+    /// glyphs straight from their glyph images, run by run, rather than
+    /// through a stretch image per word, made to be drawn again frame after
+    /// frame and costly to make for a whole paragraph.
+    void paintSteady(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                     const ParagraphLook &look, QPointF at, double devicePixelRatio,
+                     const QList<bool> &drawn);
+    /// The karaoke bar under the words `drawn` marks (all without it).
+    static void paintBar(QPainter &painter, const ParagraphLayout &layout, const QList<TextLook> &looks,
+                         QPointF at, const QList<bool> *drawn, const FrameFlip &flip);
     /// The stretch's glyph image in its colour made opaque, made on first use.
     Stretch &stretchOf(const QTextLayout &text, const TextLook &stretch);
     void useRatio(double devicePixelRatio);
     /// The word a stretch belongs to, unless it is a separator or its word
     /// is not among those `drawn` marks.
     static qsizetype wordOf(const ParagraphLayout &layout, const TextLook &stretch);
+    static bool isSeparator(const ParagraphLayout &layout, const TextLook &stretch);
     static std::optional<qsizetype> drawnWordOf(const ParagraphLayout &layout, const TextLook &stretch,
                                                 const QList<bool> *drawn);
 
