@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace kestrovale {
@@ -17,8 +19,17 @@ struct ImageBuffers::Buffer {
 struct ImageBuffers::State {
     qsizetype limit = 0;
     qsizetype kept = 0;
-    std::vector<Buffer *> free; ///< by capacity, smallest first
-    mutable QMutex mutex;       ///< images may be let go on any thread
+    std::vector<Buffer *> free;  ///< by capacity, smallest first
+    Buffer *preparing = nullptr; ///< being touched, not yet lent
+    qsizetype touched = 0;
+    mutable QMutex mutex; ///< images may be let go on any thread
+
+    /// Whether a buffer of `capacity` is handed out for `needed` bytes: it
+    /// fits and holds no more than twice what a smaller image uses.
+    static bool suits(qsizetype capacity, qsizetype needed)
+    {
+        return capacity >= needed && capacity <= 2 * needed;
+    }
 };
 
 ImageBuffers &ImageBuffers::shared()
@@ -38,6 +49,10 @@ ImageBuffers::~ImageBuffers()
         std::free(buffer->bytes);
         delete buffer;
     }
+    if (m_state->preparing) {
+        std::free(m_state->preparing->bytes);
+        delete m_state->preparing;
+    }
     delete m_state;
 }
 
@@ -53,7 +68,7 @@ QImage ImageBuffers::image(QSize size, QImage::Format format)
         // hold memory a smaller image does not use.
         const auto fits = std::lower_bound(free.begin(), free.end(), needed,
                                            [](const Buffer *b, qsizetype n) { return b->capacity < n; });
-        if (fits != free.end() && (*fits)->capacity <= 2 * needed) {
+        if (fits != free.end() && State::suits((*fits)->capacity, needed)) {
             buffer = *fits;
             m_state->kept -= buffer->capacity;
             free.erase(fits);
@@ -91,6 +106,44 @@ void ImageBuffers::keep(Buffer *buffer)
         std::free(largest->bytes);
         delete largest;
     }
+}
+
+void ImageBuffers::prepare(qsizetype bytes, int count, qsizetype touchBytes)
+{
+    if (bytes <= 0 || count <= 0 || touchBytes <= 0)
+        return;
+    Buffer *ready = nullptr;
+    {
+        QMutexLocker lock(&m_state->mutex);
+        Buffer *&preparing = m_state->preparing;
+        if (preparing && !State::suits(preparing->capacity, bytes)) {
+            // The images grew or shrank out of its reach.
+            std::free(preparing->bytes);
+            delete preparing;
+            preparing = nullptr;
+        }
+        if (!preparing) {
+            const auto suitable = std::count_if(m_state->free.cbegin(), m_state->free.cend(),
+                                                [&](const Buffer *b) {
+                                                    return State::suits(b->capacity, bytes);
+                                                });
+            if (suitable >= count)
+                return;
+            auto *memory = static_cast<uchar *>(std::malloc(size_t(bytes)));
+            if (!memory)
+                return;
+            preparing = new Buffer{this, memory, bytes};
+            m_state->touched = 0;
+        }
+        // Writing makes the kernel give the pages now.
+        const qsizetype piece = std::min(touchBytes, preparing->capacity - m_state->touched);
+        std::memset(preparing->bytes + m_state->touched, 0, size_t(piece));
+        m_state->touched += piece;
+        if (m_state->touched == preparing->capacity)
+            ready = std::exchange(preparing, nullptr);
+    }
+    if (ready)
+        keep(ready);
 }
 
 qsizetype ImageBuffers::keptBytes() const

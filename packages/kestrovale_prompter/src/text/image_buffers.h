@@ -27,6 +27,12 @@ public:
     /// earlier where one fits.
     QImage image(QSize size, QImage::Format format);
 
+    /// Works towards `count` buffers of at least `bytes` kept ready, their
+    /// memory touched, touching at most `touchBytes` a call: the first touch
+    /// of a large buffer costs milliseconds, spread this way over frames
+    /// with time to spare rather than paid by the frame that needs it.
+    void prepare(qsizetype bytes, int count, qsizetype touchBytes);
+
     qsizetype keptBytes() const;
     qsizetype keptCount() const;
 

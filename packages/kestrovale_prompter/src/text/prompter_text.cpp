@@ -8,6 +8,7 @@
 #include "kestrovale/design/tokens/text_scale.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text_scrolling.h"
+#include "text/image_buffers.h"
 #include "text/paragraph_painter.h"
 
 #include <QEvent>
@@ -26,6 +27,10 @@ namespace {
 
 // Paragraphs kept as images this far around the ones in view.
 constexpr int keptAround = 8;
+// Buffers kept ready for the images of the next paragraphs to come into
+// view, and how much of their memory a frame touches.
+constexpr int readyBuffers = 2;
+constexpr qsizetype touchedPerFrame = 4 * 1024 * 1024;
 
 // How a paragraph that does not change from frame to frame looks: when this
 // is equal, its image is still right.
@@ -377,6 +382,8 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
     };
     // The kept paragraphs. images, made again where their look changed.
     QHash<int, QRectF> kept;
+    bool madeAnImage = false;
+    qsizetype largestImage = 0;
     for (int p = first; p < last; ++p) {
         // A live glow or karaoke paragraph on an opaque ground is kept too,
         // as the image of its steady words: only the fading ones (and the
@@ -444,8 +451,10 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
                 entry.imageMirrored = flip.mirrored;
             }
             found = cache.insert(p, std::move(entry));
+            madeAnImage = true;
         }
         kept.insert(p, QRectF(at, QSizeF(found->image.size()) / devicePixelRatio));
+        largestImage = std::max(largestImage, found->image.sizeInBytes());
     }
     if (opaque) {
         // Opaque images are copied, not blended, and the ground is filled
@@ -497,6 +506,10 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             drawTurnedDeviceImage(painter, keptAt->topLeft(), entry->image, entry->imageMirrored, flip);
         }
     }
+    // A frame that made no image has time to make memory ready for the
+    // next one.
+    if (!madeAnImage && largestImage > 0)
+        ImageBuffers::shared().prepare(largestImage, readyBuffers, touchedPerFrame);
     // Forget what has scrolled far away. In a fast chase (more than a
     // quarter of the view since the last frame) the text is far from where
     // it was and will not come back soon: its images go at once, so that

@@ -66,3 +66,50 @@ TEST(ImageBuffers, KeepsNoMoreThanItsLimitLettingTheLargestGoFirst)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImageBuffers, PreparesBuffersAPieceAtATimeUntilEnoughAreReady)
+{
+    ImageBuffers buffers;
+    const qsizetype bytes = 400 * 300 * 4;
+    // A third of a buffer a call: the third call makes the first ready.
+    const qsizetype piece = bytes / 3 + 1;
+    buffers.prepare(bytes, 2, piece);
+    buffers.prepare(bytes, 2, piece);
+    EXPECT_EQ(buffers.keptCount(), 0) << "not lent while half touched";
+    buffers.prepare(bytes, 2, piece);
+    EXPECT_EQ(buffers.keptCount(), 1);
+    for (int i = 0; i < 3; ++i)
+        buffers.prepare(bytes, 2, piece);
+    EXPECT_EQ(buffers.keptCount(), 2);
+    for (int i = 0; i < 6; ++i)
+        buffers.prepare(bytes, 2, piece);
+    EXPECT_EQ(buffers.keptCount(), 2) << "no more than asked for";
+
+    // Both go to images of that size (or a little smaller); the next is fresh.
+    const QImage first = buffers.image({400, 300}, QImage::Format_RGB32);
+    const QImage second = buffers.image({390, 300}, QImage::Format_RGB32);
+    EXPECT_EQ(buffers.keptCount(), 0);
+    const QImage third = buffers.image({400, 300}, QImage::Format_RGB32);
+    EXPECT_FALSE(third.isNull());
+}
+
+TEST(ImageBuffers, APreparedBufferOutOfReachOfTheImagesNowAskedForIsDropped)
+{
+    ImageBuffers buffers;
+    const qsizetype small = 100 * 100 * 4;
+    buffers.prepare(small, 1, small / 2);
+    // The images grew past twice its size before it was ready: it is let go
+    // and one of the new size is made instead.
+    const qsizetype large = 300 * 300 * 4;
+    buffers.prepare(large, 1, large);
+    EXPECT_EQ(buffers.keptCount(), 1);
+    EXPECT_EQ(buffers.keptBytes(), large);
+    // Buffers already kept count towards the number only where they suit.
+    buffers.prepare(small, 1, small);
+    EXPECT_EQ(buffers.keptCount(), 2);
+    EXPECT_EQ(buffers.keptBytes(), large + small);
+}
+
+} // namespace
