@@ -1,10 +1,12 @@
 #include "text/glyph_image_cache.h"
 
 #include <QCoreApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QThread>
 
 #include <cmath>
+#include <optional>
 
 namespace kestrovale {
 
@@ -97,6 +99,18 @@ void GlyphImageCache::drawRun(QPainter &painter, const QGlyphRun &run, QPointF a
     const QList<quint32> indexes = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     const QRawFont font = run.rawFont();
+    // Straight into an image (not redirected from a widget), glyphs whose
+    // rows lie outside it are passed over before they are looked up (or
+    // drawn for the first time): a paragraph kept in bands draws the whole
+    // text into each.
+    const QPaintDevice *device = painter.device();
+    const std::optional<QRect> deviceRect = device && device->devType() == QInternal::Image
+            && painter.paintEngine() && painter.paintEngine()->paintDevice() == device
+        ? std::optional(static_cast<const QImage *>(device)->rect())
+        : std::nullopt;
+    // Generous: no glyph's ink reaches an em past the font's ascent or descent.
+    const double reachUp = (font.ascent() + font.pixelSize()) * scale;
+    const double reachDown = (font.descent() + font.pixelSize()) * scale;
     painter.save();
     painter.setOpacity(painter.opacity() * qAlpha(color) / 255.0);
     // Device pixels, so that each glyph image is copied without scaling.
@@ -107,6 +121,8 @@ void GlyphImageCache::drawRun(QPainter &painter, const QGlyphRun &run, QPointF a
         // glyphs: only the horizontal offset gives glyphs of their own.
         int x = int(std::floor(origin.x()));
         const int y = int(std::lround(origin.y()));
+        if (deviceRect && (y + reachDown < deviceRect->top() || y - reachUp > deviceRect->bottom() + 1))
+            continue;
         int subX = int(std::lround((origin.x() - x) * steps));
         if (subX == steps) {
             subX = 0;
@@ -120,6 +136,8 @@ void GlyphImageCache::drawRun(QPainter &painter, const QGlyphRun &run, QPointF a
         QPoint topLeft = QPoint(x, y) + glyph->topLeft;
         if (mirrorWidth > 0)
             topLeft.setX(mirrorWidth - topLeft.x() - glyph->image.width());
+        if (deviceRect && !deviceRect->intersects(QRect(topLeft, glyph->image.size())))
+            continue;
         painter.drawImage(topLeft, glyph->image);
     }
     painter.restore();

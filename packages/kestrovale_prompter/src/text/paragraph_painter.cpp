@@ -190,10 +190,7 @@ QImage LiveGlyphs::steadyImage(const ParagraphLayout &layout, const QList<Displa
                                const QList<bool> &drawn)
 {
     const double overhang = overhangOf(layout);
-    const QSizeF size(layout.textWidth + 2 * overhang, std::max(1.0, layout.textHeight));
-    QImage image = ImageBuffers::shared().image(QSize(int(std::ceil(size.width() * devicePixelRatio)),
-                                                      int(std::ceil(size.height() * devicePixelRatio))),
-                                                ground.format);
+    QImage image = ImageBuffers::shared().image(paragraphImageSize(layout, devicePixelRatio), ground.format);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(QColor::fromRgba(ground.color));
     {
@@ -514,18 +511,32 @@ QPointF paragraphImageOrigin(const ParagraphLayout &layout)
     return QPointF(-overhangOf(layout), 0);
 }
 
+QSize paragraphImageSize(const ParagraphLayout &layout, double devicePixelRatio)
+{
+    const double overhang = overhangOf(layout);
+    const QSizeF size(layout.textWidth + 2 * overhang, std::max(1.0, layout.textHeight));
+    return QSize(int(std::ceil(size.width() * devicePixelRatio)),
+                 int(std::ceil(size.height() * devicePixelRatio)));
+}
+
 QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &words,
                       const ParagraphLook &look, double devicePixelRatio,
                       const std::optional<PixmapGround> &ground, bool mirrored)
 {
+    return paragraphImageRows(layout, words, look, devicePixelRatio, ground, mirrored, 0,
+                              paragraphImageSize(layout, devicePixelRatio).height());
+}
+
+QImage paragraphImageRows(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                          const ParagraphLook &look, double devicePixelRatio,
+                          const std::optional<PixmapGround> &ground, bool mirrored, int top, int height)
+{
     const double overhang = overhangOf(layout);
-    const QSizeF size(layout.textWidth + 2 * overhang, std::max(1.0, layout.textHeight));
     // Opaque on an opaque ground, so that it is copied into the frame row by
     // row (into an RGB32 or ARGB32_Premultiplied target alike) instead of blended.
-    QImage image = ImageBuffers::shared().image(QSize(int(std::ceil(size.width() * devicePixelRatio)),
-                                                      int(std::ceil(size.height() * devicePixelRatio))),
-                                                ground ? ground->format
-                                                       : QImage::Format_ARGB32_Premultiplied);
+    QImage image = ImageBuffers::shared().image(
+        QSize(paragraphImageSize(layout, devicePixelRatio).width(), std::max(1, height)),
+        ground ? ground->format : QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(ground ? QColor::fromRgba(ground->color) : QColor(Qt::transparent));
     // Mirrored as it is drawn where the glyphs allow, else turned once drawn.
@@ -533,6 +544,9 @@ QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &w
     const auto draw = [&](int mirrorWidth) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
+        // Whole device rows up, so that every band holds the same pixels as
+        // the image of the whole paragraph.
+        painter.translate(0, -top / devicePixelRatio);
         if (ground && ground->bar) {
             const QRectF bar = *ground->bar;
             paintOptionalBar(painter,

@@ -184,6 +184,13 @@ QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &w
                       const ParagraphLook &look, double devicePixelRatio,
                       const std::optional<PixmapGround> &ground = std::nullopt, bool mirrored = false);
 QPointF paragraphImageOrigin(const ParagraphLayout &layout);
+/// The size of `paragraphImage`, in device pixels.
+QSize paragraphImageSize(const ParagraphLayout &layout, double devicePixelRatio);
+/// The `height` rows of `paragraphImage` from `top` (device pixels): the same
+/// pixels, for a paragraph kept in bands made as they come into view.
+QImage paragraphImageRows(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                          const ParagraphLook &look, double devicePixelRatio,
+                          const std::optional<PixmapGround> &ground, bool mirrored, int top, int height);
 
 /// The pixel ratio of what `painter` finally paints into. While a widget is
 /// rendered into an image, the painter's device is the widget, whose ratio

@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QLinearGradient>
+#include <QMap>
 #include <QPainter>
 #include <QRegion>
 #include <QTextLayout>
@@ -86,17 +87,36 @@ struct CachedPills {
     QImage flipped; ///< the image's mirror, once a mirrored frame needs it
 };
 
+// Rows of a kept paragraph's image made at a time, where its text is
+// large: a paragraph coming into view is made as far as it shows, a band
+// each frame or two as it scrolls in, rather than all at once.
+constexpr int bandRows = 256;
+
+// A band of a kept paragraph's image, turned in place for a mirrored frame.
+struct ImageBand {
+    QImage image; ///< in device pixels
+    bool mirrored = false;
+};
+
 struct CachedParagraph {
     LookKey key;
-    QImage image; ///< in device pixels
-    /// A kept paragraph's image is turned in place for a mirrored frame; a
-    /// live one stays as drawn, to be brought up to date, and keeps its mirror.
-    bool imageMirrored = false;
+    /// A kept paragraph's image, in bands of rows by their first row.
+    QMap<int, ImageBand> bands;
+    /// A live paragraph's steady image (in device pixels), as drawn, to be
+    /// brought up to date, and its mirror.
+    QImage image;
     QImage flipped;
     /// For the steady image of a live paragraph: the words left out of it,
     /// drawn over it on every frame, and how its stretches looked.
     QList<bool> moving;
     QList<TextLook> looks;
+};
+
+// What a frame draws of a kept paragraph: where, and which of its bands.
+struct KeptArea {
+    QRectF rect; ///< logical; empty where none of it shows
+    int fromRow = 0;
+    int toRow = 0;
 };
 
 } // namespace
@@ -380,8 +400,9 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
         return QRectF(left, layout.pillsTop() - drawnOffset, 3,
                       layout.textTop() + layout.textHeight - layout.pillsTop());
     };
-    // The kept paragraphs. images, made again where their look changed.
-    QHash<int, QRectF> kept;
+    // The kept paragraphs' images, made again where their look changed.
+    const int frameRows = devicePixelsOf(size, devicePixelRatio).height();
+    QHash<int, KeptArea> kept;
     bool madeAnImage = false;
     qsizetype largestImage = 0;
     for (int p = first; p < last; ++p) {
@@ -437,25 +458,58 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             }
         }
         if (found == cache.end() || !(found->key == key)) {
-            CachedParagraph entry{key, {}, false, {}, {}, {}};
+            CachedParagraph entry{.key = key};
             if (live) {
                 const ParagraphLook look = paragraphLook(p);
                 entry.moving = movingWords(p);
                 entry.looks = textLooksOf(layout, model.words(p), look, p, false);
                 entry.image = liveGlyphs[p].steadyImage(layout, model.words(p), look, devicePixelRatio,
                                                         *under, steadyOf(entry.moving));
-            } else {
-                // Made the way round the frame wants it.
-                entry.image = paragraphImage(layout, model.words(p), paragraphLook(p), devicePixelRatio,
-                                             under, flip.mirrored);
-                entry.imageMirrored = flip.mirrored;
+                madeAnImage = true;
             }
             found = cache.insert(p, std::move(entry));
-            madeAnImage = true;
         }
-        kept.insert(p, QRectF(at, QSizeF(found->image.size()) / devicePixelRatio));
-        largestImage = std::max(largestImage, found->image.sizeInBytes());
+        if (live) {
+            kept.insert(p, KeptArea{QRectF(at, QSizeF(found->image.size()) / devicePixelRatio)});
+            largestImage = std::max(largestImage, found->image.sizeInBytes());
+            continue;
+        }
+        // The bands in view, each made (the way round the frame wants it)
+        // when it first shows.
+        const QSize whole = paragraphImageSize(layout, devicePixelRatio);
+        const int rowsPerBand = drawnFromGlyphImages(layout, devicePixelRatio) ? bandRows : whole.height();
+        const int top = int(std::lround(at.y() * devicePixelRatio));
+        KeptArea area;
+        area.fromRow = std::clamp(-top, 0, whole.height()) / rowsPerBand * rowsPerBand;
+        area.toRow = std::clamp(frameRows - top, 0, whole.height());
+        for (int row = area.fromRow; row < area.toRow; row += rowsPerBand) {
+            auto band = found->bands.find(row);
+            if (band == found->bands.end()) {
+                band = found->bands.insert(
+                    row,
+                    ImageBand{paragraphImageRows(layout, model.words(p), paragraphLook(p), devicePixelRatio,
+                                                 under, flip.mirrored, row,
+                                                 std::min(rowsPerBand, whole.height() - row)),
+                              flip.mirrored});
+                madeAnImage = true;
+            }
+            area.rect |= QRectF(at + QPointF(0, row / devicePixelRatio),
+                                QSizeF(band->image.size()) / devicePixelRatio);
+            largestImage = std::max(largestImage, band->image.sizeInBytes());
+        }
+        kept.insert(p, area);
     }
+    const auto drawBands = [&](CachedParagraph &entry, QPointF at, const KeptArea &area, QRegion *uncovered) {
+        for (auto band = entry.bands.lowerBound(area.fromRow);
+             band != entry.bands.end() && band.key() < area.toRow; ++band) {
+            const QPointF bandAt = at + QPointF(0, band.key() / devicePixelRatio);
+            drawTurnedDeviceImage(painter, bandAt, band->image, band->mirrored, flip);
+            if (uncovered)
+                *uncovered -= QRect(QPoint(int(std::lround(bandAt.x() * devicePixelRatio)),
+                                           int(std::lround(bandAt.y() * devicePixelRatio))),
+                                    band->image.size());
+        }
+    };
     if (opaque) {
         // Opaque images are copied, not blended, and the ground is filled
         // only where none of them lies: at a ratio of 2 every full-screen
@@ -465,13 +519,16 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
             CachedParagraph &entry = cache[it.key()];
-            if (entry.key.live)
-                drawFlippedDeviceImage(painter, it.value().topLeft(), entry.image, entry.flipped, flip);
-            else
-                drawTurnedDeviceImage(painter, it.value().topLeft(), entry.image, entry.imageMirrored, flip);
-            uncovered -= QRect(QPoint(int(std::lround(it.value().x() * devicePixelRatio)),
-                                      int(std::lround(it.value().y() * devicePixelRatio))),
-                               entry.image.size());
+            const ParagraphLayout &layout = model.paragraph(it.key());
+            const QPointF at = textAtOf(layout) + paragraphImageOrigin(layout);
+            if (entry.key.live) {
+                drawFlippedDeviceImage(painter, at, entry.image, entry.flipped, flip);
+                uncovered -= QRect(QPoint(int(std::lround(at.x() * devicePixelRatio)),
+                                          int(std::lround(at.y() * devicePixelRatio))),
+                                   entry.image.size());
+            } else {
+                drawBands(entry, at, it.value(), &uncovered);
+            }
         }
         painter.scale(1 / devicePixelRatio, 1 / devicePixelRatio);
         for (const QRect &rect : uncovered)
@@ -485,7 +542,7 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
         if (layout.optional) {
             // Where an opaque image lies, the bar is already in it.
             const QRectF bar = barOf(layout);
-            const QList<QRectF> pieces = opaque && keptAt != kept.cend() ? outsideOf(bar, *keptAt)
+            const QList<QRectF> pieces = opaque && keptAt != kept.cend() ? outsideOf(bar, keptAt->rect)
                                                                          : QList<QRectF>{bar};
             for (const QRectF &piece : pieces)
                 paintOptionalBar(painter, flip.rect(piece));
@@ -503,7 +560,7 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
                 liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtOf(layout),
                                     devicePixelRatio, &entry->moving, flip);
         } else if (!opaque) {
-            drawTurnedDeviceImage(painter, keptAt->topLeft(), entry->image, entry->imageMirrored, flip);
+            drawBands(*entry, textAtOf(layout) + paragraphImageOrigin(layout), *keptAt, nullptr);
         }
     }
     // A frame that made no image has time to make memory ready for the

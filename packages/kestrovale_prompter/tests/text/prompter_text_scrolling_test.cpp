@@ -3,6 +3,7 @@
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
 #include "kestrovale/prompter/testing/fake_frame_clock.h"
+#include "text/paragraph_painter.h"
 #include "text/text_fixture.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,47 @@ TEST_F(PrompterTextScrollingTest, AMirroredRenderingIsTheHorizontalFlipOfThePlai
             EXPECT_EQ(images[1], images[0].mirrored(true, false))
                 << enumName(mode).toStdString() << " " << ratio;
             EXPECT_NE(images[1], images[0]);
+        }
+    }
+}
+
+TEST_F(PrompterTextScrollingTest, TextScrolledIntoViewPieceByPieceLooksAsIfDrawnAtOnce)
+{
+    // Large text keeps its paragraphs' images in bands made as they come
+    // into view, each the way round the frame then was: scrolled in a little
+    // at a time, with the mirror turned on and off on the way, the frame is
+    // the one a fresh view draws there, or its flip.
+    QList<testing::TestParagraph> paragraphs;
+    for (int p = 0; p < 6; ++p) {
+        paragraphs.append(
+            {u"The reader reads this line. Then another sentence follows it here. And a third "
+             u"one goes on, and a fourth, and a fifth, before the paragraph ends at last."_s,
+             p == 2 ? QList<ParagraphFormatRun>{{TextBits::bold, 4, 6}} : QList<ParagraphFormatRun>{}, false,
+             p == 1 ? std::optional<QString>(u"Breathe"_s) : std::nullopt, std::nullopt, p == 3});
+    }
+    const PrompterTextInputs inputs{.script = testing::scriptOf(paragraphs),
+                                    .lastToken = 3,
+                                    .readingMode = ReadingMode::plain};
+    for (const double ratio : {1.0, 2.0}) {
+        Output fresh(inputs); // made first: a window shown later lays the text out again
+        Output scrolled(inputs);
+        const ParagraphLayout &first = scrolled.text->layoutModel().paragraph(0);
+        ASSERT_EQ(drawnFromGlyphImages(first, ratio), ratio > 1);
+        if (ratio > 1) {
+            ASSERT_GT(paragraphImageSize(first, ratio).height(), 256) << "more than a band";
+        }
+        double offset = 0;
+        for (int step = 0; step < 16; ++step) {
+            scrolled.window.setMirrored(step % 5 == 4);
+            scrolled.text->setScrollOffset(offset += 37.5);
+            scrolled.text->renderToImage(ratio);
+        }
+        fresh.text->setScrollOffset(offset);
+        const QImage plain = fresh.text->renderToImage(ratio);
+        for (const bool mirrored : {false, true}) {
+            scrolled.window.setMirrored(mirrored);
+            EXPECT_EQ(scrolled.text->renderToImage(ratio), mirrored ? plain.mirrored(true, false) : plain)
+                << ratio << (mirrored ? " mirrored" : "");
         }
     }
 }

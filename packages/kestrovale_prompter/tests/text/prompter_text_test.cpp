@@ -279,6 +279,94 @@ TEST(PrompterText, AParagraphImageMadeMirroredIsTheMirrorOfThePlainOne)
     }
 }
 
+TEST(PrompterText, AParagraphImageMadeInBandsHoldsTheRowsOfTheWholeOne)
+{
+    const auto script = scriptOf(
+        {{u"Words of the first paragraph go on, and on to its end."_s},
+         {u"Optional words, to be read aloud or not."_s, {{TextBits::bold, 0, 8}}, false, {}, {}, true}});
+    View view(inputsOf(script, 3, ReadingMode::glow));
+    const PrompterLayoutModel &model = view.text.layoutModel();
+    // Large glyphs from their images at 2 and 3, the raster engine's own at 1;
+    // bands of an odd height cut through lines and glyphs.
+    for (const double ratio : {1.0, 2.0, 3.0}) {
+        for (const bool mirrored : {false, true}) {
+            for (const int paragraph : {0, 1}) {
+                const ParagraphLayout &layout = model.paragraph(paragraph);
+                ParagraphLook look;
+                look.mode = ReadingMode::glow;
+                look.textColor = white;
+                look.head = 3;
+                look.brightEnd = ReadingModes::brightEnd(*script, 3);
+                const PixmapGround ground{0xFF20304A, QRectF(2, 0, 3, layout.textHeight),
+                                          QImage::Format_RGB32};
+                const QImage whole = paragraphImage(layout, model.words(paragraph), look, ratio, ground,
+                                                    mirrored);
+                ASSERT_EQ(whole.size(), paragraphImageSize(layout, ratio));
+                ASSERT_GT(whole.height(), 2 * 37);
+                for (int top = 0; top < whole.height(); top += 37) {
+                    const int height = std::min(37, whole.height() - top);
+                    const QImage band = paragraphImageRows(layout, model.words(paragraph), look, ratio,
+                                                           ground, mirrored, top, height);
+                    EXPECT_EQ(band, whole.copy(0, top, whole.width(), height))
+                        << ratio << (mirrored ? " mirrored" : "") << " paragraph " << paragraph
+                        << " rows from " << top;
+                }
+            }
+        }
+    }
+}
+
+TEST(PrompterText, TextScrolledInPieceByPieceIsItsParagraphsImagesInPlace)
+{
+    // Large text keeps its paragraphs' images in bands made as they come
+    // into view; scrolled in a little at a time, the frame is still every
+    // paragraph's whole image at its place.
+    QList<TestParagraph> paragraphs;
+    for (int p = 0; p < 6; ++p) {
+        paragraphs.append({u"The reader reads this line. Then another sentence follows it here. And a third "
+                           u"one goes on, and a fourth, before the paragraph ends at last."_s,
+                           p == 2 ? QList<ParagraphFormatRun>{{TextBits::bold, 4, 6}}
+                                  : QList<ParagraphFormatRun>{}});
+    }
+    const auto script = scriptOf(paragraphs);
+    const double ratio = 2;
+    View view(inputsOf(script, 0, ReadingMode::plain));
+    const PrompterLayoutModel &model = view.text.layoutModel();
+    ASSERT_TRUE(drawnFromGlyphImages(model.paragraph(0), ratio));
+    ASSERT_GT(paragraphImageSize(model.paragraph(0), ratio).height(), 2 * 256) << "several bands";
+    double offset = 0;
+    for (int step = 0; step < 20; ++step) {
+        view.text.setScrollOffset(offset += 37.5);
+        view.text.renderToImage(ratio);
+    }
+    const QImage frame = view.text.renderToImage(ratio);
+
+    QImage expected(frame.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.setDevicePixelRatio(ratio);
+    expected.fill(Qt::black);
+    {
+        QPainter painter(&expected);
+        const double left = PrompterText::columnInsets(&view.text).left();
+        ParagraphLook look;
+        look.mode = ReadingMode::plain;
+        look.textColor = white;
+        look.head = view.text.head();
+        look.brightEnd = ReadingModes::brightEnd(*script, look.head);
+        for (int p = 0; p < model.paragraphCount(); ++p) {
+            const ParagraphLayout &layout = model.paragraph(p);
+            const QPointF at(std::round((left + layout.textLeft) * ratio) / ratio,
+                             std::round((layout.textTop() - offset) * ratio) / ratio);
+            drawDeviceImage(painter, at + paragraphImageOrigin(layout),
+                            paragraphImage(layout, model.words(p), look, ratio,
+                                           PixmapGround{0xFF000000, std::nullopt,
+                                                        QImage::Format_ARGB32_Premultiplied}),
+                            ratio);
+        }
+    }
+    EXPECT_GT(brightestIn(frame, 0, frame.height()), 200);
+    EXPECT_TRUE(sameImage(frame, expected));
+}
+
 TEST(PrompterText, ParagraphsThatChangeEveryFrameAreLive)
 {
     // Paragraph 5 has a cue, 8 a reader; each paragraph holds 11 tokens.
