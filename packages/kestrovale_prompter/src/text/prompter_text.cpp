@@ -26,8 +26,6 @@ namespace kestrovale {
 
 namespace {
 
-// Paragraphs kept as images this far around the ones in view.
-constexpr int keptAround = 8;
 // Buffers kept ready for the images of the next paragraphs to come into
 // view, and how much of their memory a frame touches.
 constexpr int readyBuffers = 2;
@@ -567,32 +565,27 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
     // next one.
     if (!madeAnImage && largestImage > 0)
         ImageBuffers::shared().prepare(largestImage, readyBuffers, touchedPerFrame);
-    // Forget what has scrolled far away. In a fast chase (more than a
-    // quarter of the view since the last frame) the text is far from where
-    // it was and will not come back soon: its images go at once, so that
-    // the paragraphs the chase brings into view are made on their pixels
-    // rather than on fresh memory.
+    // Forget what has scrolled more than a view away, whatever the size of
+    // the type: images of large type at a ratio of 2 run to megabytes a
+    // band, and the sooner they go, the sooner the paragraphs coming into
+    // view are made on their pixels rather than on fresh memory. In a fast
+    // chase (more than a quarter of the view since the last frame) the text
+    // will not come back soon: all but the view's own images go at once.
     const bool fast = lastDrawnOffset && std::abs(drawnOffset - *lastDrawnOffset) > size.height() / 4;
     lastDrawnOffset = drawnOffset;
-    const int imagesKeptAround = fast ? 0 : keptAround;
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (it.key() < first - imagesKeptAround || it.key() >= last + imagesKeptAround)
-            it = cache.erase(it);
-        else
-            ++it;
-    }
-    for (auto it = liveGlyphs.begin(); it != liveGlyphs.end();) {
-        if (it.key() < first - keptAround || it.key() >= last + keptAround)
-            it = liveGlyphs.erase(it);
-        else
-            ++it;
-    }
-    for (auto it = pillImages.begin(); it != pillImages.end();) {
-        if (it.key() < first - keptAround || it.key() >= last + keptAround)
-            it = pillImages.erase(it);
-        else
-            ++it;
-    }
+    const auto [keptFirst, keptLast] = model.visibleParagraphs(drawnOffset - size.height(),
+                                                               drawnOffset + 2 * size.height());
+    const auto forgetFarFrom = [](auto &images, int from, int to) {
+        for (auto it = images.begin(); it != images.end();) {
+            if (it.key() < from || it.key() >= to)
+                it = images.erase(it);
+            else
+                ++it;
+        }
+    };
+    forgetFarFrom(cache, fast ? first : keptFirst, fast ? last : keptLast);
+    forgetFarFrom(liveGlyphs, keptFirst, keptLast);
+    forgetFarFrom(pillImages, keptFirst, keptLast);
 }
 
 void PrompterText::Private::paintPills(QPainter &painter, int paragraph, QPointF at, double opacity,
