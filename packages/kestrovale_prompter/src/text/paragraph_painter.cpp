@@ -198,10 +198,30 @@ QImage LiveGlyphs::steadyImage(const ParagraphLayout &layout, const QList<Displa
         painter.setRenderHint(QPainter::Antialiasing);
         if (ground.bar)
             paintOptionalBar(painter, *ground.bar);
-        paintSteady(painter, layout, words, look, QPointF(overhang, 0), devicePixelRatio, drawn);
+        paint(painter, layout, words, look, QPointF(overhang, 0), devicePixelRatio, &drawn);
     }
     image.setDevicePixelRatio(1);
     return image;
+}
+
+QRect LiveGlyphs::areaOf(const QList<QGlyphRun> &runs, const QFont &font, double devicePixelRatio)
+{
+    QRectF bounds;
+    for (const QGlyphRun &run : runs)
+        bounds |= run.boundingRect();
+    if (bounds.isEmpty())
+        return {};
+    const double pad = std::ceil(font.pointSizeF() * 0.5);
+    bounds.adjust(-pad, -pad, pad, pad);
+    return QRect(QPoint(int(std::floor(bounds.left() * devicePixelRatio)),
+                        int(std::floor(bounds.top() * devicePixelRatio))),
+                 QPoint(int(std::ceil(bounds.right() * devicePixelRatio)),
+                        int(std::ceil(bounds.bottom() * devicePixelRatio))));
+}
+
+QRect LiveGlyphs::stretchArea(const QTextLayout &text, const TextLook &stretch) const
+{
+    return areaOf(text.glyphRuns(stretch.start, stretch.length), text.font(), m_devicePixelRatio);
 }
 
 LiveGlyphs::Stretch &LiveGlyphs::stretchOf(const QTextLayout &text, const TextLook &stretch)
@@ -214,17 +234,8 @@ LiveGlyphs::Stretch &LiveGlyphs::stretchOf(const QTextLayout &text, const TextLo
     if (found != m_stretches.end())
         return *found;
     const QList<QGlyphRun> runs = text.glyphRuns(stretch.start, stretch.length);
-    QRectF bounds;
-    for (const QGlyphRun &run : runs)
-        bounds |= run.boundingRect();
     Stretch made;
-    if (!bounds.isEmpty()) {
-        const double pad = std::ceil(text.font().pointSizeF() * 0.5);
-        bounds.adjust(-pad, -pad, pad, pad);
-        const QRect device(QPoint(int(std::floor(bounds.left() * devicePixelRatio)),
-                                  int(std::floor(bounds.top() * devicePixelRatio))),
-                           QPoint(int(std::ceil(bounds.right() * devicePixelRatio)),
-                                  int(std::ceil(bounds.bottom() * devicePixelRatio))));
+    if (const QRect device = areaOf(runs, text.font(), devicePixelRatio); !device.isEmpty()) {
         made.origin = QPointF(device.topLeft()) / devicePixelRatio;
         made.image = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
         made.image.setDevicePixelRatio(devicePixelRatio);
@@ -301,12 +312,11 @@ std::optional<QRegion> LiveGlyphs::updateSteadyImage(
             return std::nullopt;
         if (wasDrawn == isDrawn && (!isDrawn || before.color == after.color))
             continue;
-        const Stretch &stretch = stretchOf(*layout.text, after);
-        if (stretch.image.isNull())
+        const QRect area = stretchArea(*layout.text, after);
+        if (area.isEmpty())
             continue;
-        const QPointF topLeft = (at + stretch.origin) * devicePixelRatio;
-        changed += QRect(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))),
-                         stretch.image.size());
+        const QPointF topLeft = at * devicePixelRatio + QPointF(area.topLeft());
+        changed += QRect(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))), area.size());
     }
     if (changed.isEmpty()) {
         stretchLooks = std::move(looks);
@@ -321,23 +331,16 @@ std::optional<QRegion> LiveGlyphs::updateSteadyImage(
     painter.scale(devicePixelRatio, devicePixelRatio);
     if (ground.bar)
         paintOptionalBar(painter, *ground.bar);
-    paintSteady(painter, layout, words, look, at, devicePixelRatio, drawn);
+    paint(painter, layout, words, look, at, devicePixelRatio, &drawn);
     stretchLooks = std::move(looks);
     return changed;
 }
 
-void LiveGlyphs::paintSteady(QPainter &painter, const ParagraphLayout &layout,
-                             const QList<DisplayWord> &words, const ParagraphLook &look, QPointF at,
-                             double devicePixelRatio, const QList<bool> &drawn)
+void LiveGlyphs::paintGlyphRuns(QPainter &painter, const ParagraphLayout &layout,
+                                const QList<TextLook> &looks, QPointF at, const QList<bool> *drawn,
+                                int mirrorWidth)
 {
-    if (!drawnFromGlyphImages(layout, devicePixelRatio) || !GlyphImageCache::drawsThrough(painter)) {
-        paint(painter, layout, words, look, at, devicePixelRatio, &drawn);
-        return;
-    }
-    useRatio(devicePixelRatio);
-    const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
-    paintBar(painter, layout, looks, at, &drawn, {});
-    // Neighbouring words of one colour go as one run, the separators between
+    // Neighbouring words of one look go as one run, the separators between
     // them with them: they hold no ink.
     const QTextLayout &text = *layout.text;
     GlyphImageCache &glyphs = GlyphImageCache::shared();
@@ -350,13 +353,13 @@ void LiveGlyphs::paintSteady(QPainter &painter, const ParagraphLayout &layout,
         if (run.from < 0)
             return;
         for (const QGlyphRun &glyphRun : text.glyphRuns(run.from, run.to - run.from))
-            glyphs.drawRun(painter, glyphRun, at, run.color);
+            glyphs.drawRun(painter, glyphRun, at, run.color, mirrorWidth);
         run.from = -1;
     };
     for (const TextLook &stretch : looks) {
         if (isSeparator(layout, stretch))
             continue;
-        if (!drawnWordOf(layout, stretch, &drawn)) {
+        if (!drawnWordOf(layout, stretch, drawn)) {
             drawPending();
             continue;
         }
@@ -431,6 +434,10 @@ void LiveGlyphs::paint(QPainter &painter, const ParagraphLayout &layout, const Q
     const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
     const QTextLayout &text = *layout.text;
     paintBar(painter, layout, looks, at, drawn, flip);
+    if (drawnFromGlyphImages(layout, devicePixelRatio) && GlyphImageCache::drawsThrough(painter)) {
+        paintGlyphRuns(painter, layout, looks, at, drawn, flip.mirrored ? flip.deviceWidth : 0);
+        return;
+    }
     const double opacity = painter.opacity();
     for (const TextLook &stretch : looks) {
         if (!drawnWordOf(layout, stretch, drawn))

@@ -100,9 +100,9 @@ void drawFlippedDeviceImage(QPainter &painter, QPointF at, const QImage &image, 
 void drawTurnedDeviceImage(QPainter &painter, QPointF at, QImage &image, bool &imageMirrored,
                            const FrameFlip &flip);
 
-/// Glyph images of a paragraph drawn on every frame: one per stretch and
-/// opaque colour, drawn at the stretch's alpha. Qt draws large glyphs as
-/// uncached paths, which is too slow to repeat every frame.
+/// A paragraph's words drawn on every frame, each at its look's alpha:
+/// large glyphs from `GlyphImageCache`, smaller ones from an image per
+/// stretch and opaque colour, made once.
 class LiveGlyphs
 {
 public:
@@ -139,16 +139,19 @@ private:
         QImage image;   ///< in device pixels, at a ratio of 1
         QImage flipped; ///< its mirror, once a mirrored frame needs it
     };
-    /// The words `drawn` marks, for an image they are drawn into once: large
-    /// glyphs straight from their glyph images, run by run, rather than
-    /// through a stretch image per word, made to be drawn again frame after
-    /// frame and costly to make for a whole paragraph.
-    void paintSteady(QPainter &painter, const ParagraphLayout &layout, const QList<DisplayWord> &words,
-                     const ParagraphLook &look, QPointF at, double devicePixelRatio,
-                     const QList<bool> &drawn);
+    /// Large glyphs, for the words `drawn` marks (all without it), straight
+    /// from their glyph images: a stretch image per word costs tens of
+    /// milliseconds to make for a whole paragraph, and drawing them is no
+    /// cheaper than drawing the glyphs. With `mirrorWidth`, mirrored across it.
+    static void paintGlyphRuns(QPainter &painter, const ParagraphLayout &layout, const QList<TextLook> &looks,
+                               QPointF at, const QList<bool> *drawn, int mirrorWidth);
     /// The karaoke bar under the words `drawn` marks (all without it).
     static void paintBar(QPainter &painter, const ParagraphLayout &layout, const QList<TextLook> &looks,
                          QPointF at, const QList<bool> *drawn, const FrameFlip &flip);
+    /// The device pixels a stretch's image covers, from its origin at a
+    /// ratio of 1 (empty for no ink), made or not.
+    static QRect areaOf(const QList<QGlyphRun> &runs, const QFont &font, double devicePixelRatio);
+    QRect stretchArea(const QTextLayout &text, const TextLook &stretch) const;
     /// The stretch's glyph image in its colour made opaque, made on first use.
     Stretch &stretchOf(const QTextLayout &text, const TextLook &stretch);
     void useRatio(double devicePixelRatio);
