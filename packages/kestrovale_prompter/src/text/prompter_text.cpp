@@ -398,6 +398,27 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
         return QRectF(left, layout.pillsTop() - drawnOffset, 3,
                       layout.textTop() + layout.textHeight - layout.pillsTop());
     };
+    // Forget what has scrolled more than a view away, whatever the size of
+    // the type, before this frame makes any image: images of large type at a
+    // ratio of 2 run to megabytes a band, and those let go here are the
+    // pixels the paragraphs coming into view are made on, rather than fresh
+    // memory. In a fast chase (more than a quarter of the view since the last
+    // frame) the text will not come back soon: all but the view's own go.
+    const bool fast = lastDrawnOffset && std::abs(drawnOffset - *lastDrawnOffset) > size.height() / 4;
+    lastDrawnOffset = drawnOffset;
+    const auto [keptFirst, keptLast] = model.visibleParagraphs(drawnOffset - size.height(),
+                                                               drawnOffset + 2 * size.height());
+    const auto forgetFarFrom = [](auto &images, int from, int to) {
+        for (auto it = images.begin(); it != images.end();) {
+            if (it.key() < from || it.key() >= to)
+                it = images.erase(it);
+            else
+                ++it;
+        }
+    };
+    forgetFarFrom(cache, fast ? first : keptFirst, fast ? last : keptLast);
+    forgetFarFrom(liveGlyphs, keptFirst, keptLast);
+    forgetFarFrom(pillImages, keptFirst, keptLast);
     // The kept paragraphs' images, made again where their look changed.
     const int frameRows = devicePixelsOf(size, devicePixelRatio).height();
     QHash<int, KeptArea> kept;
@@ -406,12 +427,13 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
     for (int p = first; p < last; ++p) {
         // A live glow or karaoke paragraph on an opaque ground is kept too,
         // as the image of its steady words: only the fading ones (and the
-        // bar) are drawn each frame.
+        // bar) are drawn each frame. One with no steady word (every word
+        // fading after a seek) has nothing to keep.
         const bool live = textIsLive(p);
         if (live
-            && !(opaque
-                 && (inputs.readingMode == ReadingMode::glow
-                     || inputs.readingMode == ReadingMode::karaoke))) {
+            && (!(opaque
+                  && (inputs.readingMode == ReadingMode::glow || inputs.readingMode == ReadingMode::karaoke))
+                || !movingWords(p).contains(false))) {
             cache.remove(p);
             continue;
         }
@@ -480,6 +502,15 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
         KeptArea area;
         area.fromRow = std::clamp(-top, 0, whole.height()) / rowsPerBand * rowsPerBand;
         area.toRow = std::clamp(frameRows - top, 0, whole.height());
+        if (fast) {
+            // Nor will the bands that left the view.
+            for (auto band = found->bands.begin(); band != found->bands.end();) {
+                if (band.key() < area.fromRow || band.key() >= area.toRow)
+                    band = found->bands.erase(band);
+                else
+                    ++band;
+            }
+        }
         for (int row = area.fromRow; row < area.toRow; row += rowsPerBand) {
             auto band = found->bands.find(row);
             if (band == found->bands.end()) {
@@ -565,27 +596,6 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
     // next one.
     if (!madeAnImage && largestImage > 0)
         ImageBuffers::shared().prepare(largestImage, readyBuffers, touchedPerFrame);
-    // Forget what has scrolled more than a view away, whatever the size of
-    // the type: images of large type at a ratio of 2 run to megabytes a
-    // band, and the sooner they go, the sooner the paragraphs coming into
-    // view are made on their pixels rather than on fresh memory. In a fast
-    // chase (more than a quarter of the view since the last frame) the text
-    // will not come back soon: all but the view's own images go at once.
-    const bool fast = lastDrawnOffset && std::abs(drawnOffset - *lastDrawnOffset) > size.height() / 4;
-    lastDrawnOffset = drawnOffset;
-    const auto [keptFirst, keptLast] = model.visibleParagraphs(drawnOffset - size.height(),
-                                                               drawnOffset + 2 * size.height());
-    const auto forgetFarFrom = [](auto &images, int from, int to) {
-        for (auto it = images.begin(); it != images.end();) {
-            if (it.key() < from || it.key() >= to)
-                it = images.erase(it);
-            else
-                ++it;
-        }
-    };
-    forgetFarFrom(cache, fast ? first : keptFirst, fast ? last : keptLast);
-    forgetFarFrom(liveGlyphs, keptFirst, keptLast);
-    forgetFarFrom(pillImages, keptFirst, keptLast);
 }
 
 void PrompterText::Private::paintPills(QPainter &painter, int paragraph, QPointF at, double opacity,

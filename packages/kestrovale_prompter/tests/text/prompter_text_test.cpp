@@ -319,7 +319,8 @@ TEST(PrompterText, AParagraphImageMadeInBandsHoldsTheRowsOfTheWholeOne)
 TEST(PrompterText, TextScrolledInPieceByPieceIsItsParagraphsImagesInPlace)
 {
     // Large text keeps its paragraphs' images in bands made as they come
-    // into view; scrolled in a little at a time, the frame is still every
+    // into view, and a jump lets go of all that left the view; scrolled a
+    // little at a time, by a jump and back, the frame is still every
     // paragraph's whole image at its place.
     QList<TestParagraph> paragraphs;
     for (int p = 0; p < 6; ++p) {
@@ -335,10 +336,13 @@ TEST(PrompterText, TextScrolledInPieceByPieceIsItsParagraphsImagesInPlace)
     ASSERT_TRUE(drawnFromGlyphImages(model.paragraph(0), ratio));
     ASSERT_GT(paragraphImageSize(model.paragraph(0), ratio).height(), 2 * 256) << "several bands";
     double offset = 0;
-    for (int step = 0; step < 20; ++step) {
-        view.text.setScrollOffset(offset += 37.5);
+    QList<double> steps(20, 37.5);
+    steps << 300 << -37.5 << -37.5 << -37.5 << -37.5 << -37.5 << -37.5;
+    for (const double step : steps) {
+        view.text.setScrollOffset(offset += step);
         view.text.renderToImage(ratio);
     }
+    ASSERT_EQ(view.text.scrollOffset(), offset) << "inside the text";
     const QImage frame = view.text.renderToImage(ratio);
 
     QImage expected(frame.size(), QImage::Format_ARGB32_Premultiplied);
