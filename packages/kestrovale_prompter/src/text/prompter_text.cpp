@@ -499,9 +499,15 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
         const QSize whole = paragraphImageSize(layout, devicePixelRatio);
         const int rowsPerBand = drawnFromGlyphImages(layout, devicePixelRatio) ? bandRows : whole.height();
         const int top = int(std::lround(at.y() * devicePixelRatio));
+        // The rows in view, from the start of the band they begin in; none
+        // where only the paragraph's pills or spacing show.
         KeptArea area;
-        area.fromRow = std::clamp(-top, 0, whole.height()) / rowsPerBand * rowsPerBand;
-        area.toRow = std::clamp(frameRows - top, 0, whole.height());
+        const int shownFrom = std::clamp(-top, 0, whole.height());
+        const int shownTo = std::clamp(frameRows - top, 0, whole.height());
+        if (shownFrom < shownTo) {
+            area.fromRow = shownFrom / rowsPerBand * rowsPerBand;
+            area.toRow = shownTo;
+        }
         if (fast) {
             // Nor will the bands that left the view.
             for (auto band = found->bands.begin(); band != found->bands.end();) {
