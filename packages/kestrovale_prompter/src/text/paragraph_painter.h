@@ -148,9 +148,11 @@ private:
     /// The karaoke bar under the words `drawn` marks (all without it).
     static void paintBar(QPainter &painter, const ParagraphLayout &layout, const QList<TextLook> &looks,
                          QPointF at, const QList<bool> *drawn, const FrameFlip &flip);
-    /// The device pixels a stretch's image covers, from its origin at a
-    /// ratio of 1 (empty for no ink), made or not.
+    /// The device pixels, from the text's origin, that an image of the runs
+    /// covers: their bounds with room for the glyphs' edges; empty where
+    /// they hold no ink.
     static QRect areaOf(const QList<QGlyphRun> &runs, const QFont &font, double devicePixelRatio);
+    /// The same for a stretch, whether its image is made or not.
     QRect stretchArea(const QTextLayout &text, const TextLook &stretch) const;
     /// The stretch's glyph image in its colour made opaque, made on first use.
     Stretch &stretchOf(const QTextLayout &text, const TextLook &stretch);
