@@ -14,6 +14,12 @@ struct ImageBuffers::Buffer {
     ImageBuffers *owner = nullptr;
     uchar *bytes = nullptr;
     qsizetype capacity = 0;
+
+    static void release(Buffer *buffer)
+    {
+        std::free(buffer->bytes);
+        delete buffer;
+    }
 };
 
 struct ImageBuffers::State {
@@ -45,14 +51,10 @@ ImageBuffers::ImageBuffers(qsizetype keptBytes) : m_state(new State)
 
 ImageBuffers::~ImageBuffers()
 {
-    for (Buffer *buffer : m_state->free) {
-        std::free(buffer->bytes);
-        delete buffer;
-    }
-    if (m_state->preparing) {
-        std::free(m_state->preparing->bytes);
-        delete m_state->preparing;
-    }
+    for (Buffer *buffer : m_state->free)
+        Buffer::release(buffer);
+    if (m_state->preparing)
+        Buffer::release(m_state->preparing);
     delete m_state;
 }
 
@@ -103,8 +105,7 @@ void ImageBuffers::keep(Buffer *buffer)
         Buffer *largest = free.back();
         free.pop_back();
         m_state->kept -= largest->capacity;
-        std::free(largest->bytes);
-        delete largest;
+        Buffer::release(largest);
     }
 }
 
@@ -118,8 +119,7 @@ void ImageBuffers::prepare(qsizetype bytes, int count, qsizetype touchBytes)
         Buffer *&preparing = m_state->preparing;
         if (preparing && !State::suits(preparing->capacity, bytes)) {
             // The images grew or shrank out of its reach.
-            std::free(preparing->bytes);
-            delete preparing;
+            Buffer::release(preparing);
             preparing = nullptr;
         }
         if (!preparing) {

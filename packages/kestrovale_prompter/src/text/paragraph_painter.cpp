@@ -112,11 +112,7 @@ void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const 
     // Large glyphs come from images of their own, stretch by stretch: no
     // clip, and no outline filled again.
     const bool large = drawnFromGlyphImages(layout, ratio) && GlyphImageCache::drawsThrough(painter);
-    const auto placed = [&](const QRectF &rect) {
-        return mirrorWidth > 0
-            ? QRectF(mirrorWidth / ratio - rect.right(), rect.top(), rect.width(), rect.height())
-            : rect;
-    };
+    const FrameFlip placed{mirrorWidth > 0, mirrorWidth, ratio};
     const QList<TextLook> looks = textLooksOf(layout, words, look, layout.index);
     // Not as selections: QTextLayout draws a selection that reaches a line's
     // end from inside it, or one of several on a line, in the pen's colour.
@@ -144,8 +140,8 @@ void paintParagraphText(QPainter &painter, const ParagraphLayout &layout, const 
             const double toX = line.cursorToX(to);
             if (stretch.ground) {
                 // The karaoke bar, as a selection's ground would be.
-                painter.fillRect(placed(QRectF(at.x() + std::min(fromX, toX), at.y() + line.y(),
-                                               std::abs(toX - fromX), line.height())),
+                painter.fillRect(placed.rect(QRectF(at.x() + std::min(fromX, toX), at.y() + line.y(),
+                                                    std::abs(toX - fromX), line.height())),
                                  QColor::fromRgba(*stretch.ground));
             }
             if (large)
@@ -554,13 +550,9 @@ QImage paragraphImageRows(const ParagraphLayout &layout, const QList<DisplayWord
         // Whole device rows up, so that every band holds the same pixels as
         // the image of the whole paragraph.
         painter.translate(0, -top / devicePixelRatio);
-        if (ground && ground->bar) {
-            const QRectF bar = *ground->bar;
+        if (ground && ground->bar)
             paintOptionalBar(painter,
-                             mirrorWidth > 0 ? QRectF(mirrorWidth / devicePixelRatio - bar.right(), bar.top(),
-                                                      bar.width(), bar.height())
-                                             : bar);
-        }
+                             FrameFlip{mirrorWidth > 0, mirrorWidth, devicePixelRatio}.rect(*ground->bar));
         paintParagraphText(painter, layout, words, look, QPointF(overhang, 0), mirrorWidth);
     };
     draw(drawnMirrored ? image.width() : 0);

@@ -379,6 +379,15 @@ QSize devicePixelsOf(QSizeF size, double devicePixelRatio)
                  int(std::ceil(size.height() * devicePixelRatio)));
 }
 
+// The device pixels an image of device pixels covers with its top left at
+// `at` (logical), placed as `drawDeviceImage` places it.
+QRect deviceRectOf(QPointF at, QSize imageSize, double devicePixelRatio)
+{
+    return QRect(QPoint(int(std::lround(at.x() * devicePixelRatio)),
+                        int(std::lround(at.y() * devicePixelRatio))),
+                 imageSize);
+}
+
 } // namespace
 
 void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, double drawnOffset,
@@ -430,10 +439,11 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
         // bar) are drawn each frame. One with no steady word (every word
         // fading after a seek) has nothing to keep.
         const bool live = textIsLive(p);
+        const QList<bool> moving = live ? movingWords(p) : QList<bool>();
         if (live
             && (!(opaque
                   && (inputs.readingMode == ReadingMode::glow || inputs.readingMode == ReadingMode::karaoke))
-                || !movingWords(p).contains(false))) {
+                || !moving.contains(false))) {
             cache.remove(p);
             continue;
         }
@@ -466,7 +476,6 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             // The head moved on within the paragraph: only the words whose
             // look changed are drawn again.
             const ParagraphLook look = paragraphLook(p);
-            const QList<bool> moving = movingWords(p);
             if (const auto changed = liveGlyphs[p].updateSteadyImage(found->image, layout, model.words(p),
                                                                      look, devicePixelRatio, *under,
                                                                      found->looks, steadyOf(found->moving),
@@ -481,7 +490,7 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             CachedParagraph entry{.key = key};
             if (live) {
                 const ParagraphLook look = paragraphLook(p);
-                entry.moving = movingWords(p);
+                entry.moving = moving;
                 entry.looks = textLooksOf(layout, model.words(p), look, p, false);
                 entry.image = liveGlyphs[p].steadyImage(layout, model.words(p), look, devicePixelRatio,
                                                         *under, steadyOf(entry.moving));
@@ -540,9 +549,7 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             const QPointF bandAt = at + QPointF(0, band.key() / devicePixelRatio);
             drawTurnedDeviceImage(painter, bandAt, band->image, band->mirrored, flip);
             if (uncovered)
-                *uncovered -= QRect(QPoint(int(std::lround(bandAt.x() * devicePixelRatio)),
-                                           int(std::lround(bandAt.y() * devicePixelRatio))),
-                                    band->image.size());
+                *uncovered -= deviceRectOf(bandAt, band->image.size(), devicePixelRatio);
         }
     };
     if (opaque) {
@@ -558,9 +565,7 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             const QPointF at = textAtOf(layout) + paragraphImageOrigin(layout);
             if (entry.key.live) {
                 drawFlippedDeviceImage(painter, at, entry.image, entry.flipped, flip);
-                uncovered -= QRect(QPoint(int(std::lround(at.x() * devicePixelRatio)),
-                                          int(std::lround(at.y() * devicePixelRatio))),
-                                   entry.image.size());
+                uncovered -= deviceRectOf(at, entry.image.size(), devicePixelRatio);
             } else {
                 drawBands(entry, at, it.value(), &uncovered);
             }

@@ -81,6 +81,32 @@ bool sameImage(const QImage &a, const QImage &b)
     return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
+// The text in white in glow, the head at `head`.
+ParagraphLook glowLookAt(const TokenizedScript &script, int head)
+{
+    ParagraphLook look;
+    look.mode = ReadingMode::glow;
+    look.textColor = white;
+    look.head = head;
+    look.brightEnd = ReadingModes::brightEnd(script, head);
+    return look;
+}
+
+// A paragraph, then an optional one opening in bold: what single paragraph
+// images are made of.
+std::shared_ptr<const TokenizedScript> plainAndOptionalParagraphs()
+{
+    return scriptOf(
+        {{u"Words of the first paragraph go on, and on to its end."_s},
+         {u"Optional words, to be read aloud or not."_s, {{TextBits::bold, 0, 8}}, false, {}, {}, true}});
+}
+
+// An opaque ground that is not black, with an optional paragraph's bar.
+PixmapGround groundWithBarFor(const ParagraphLayout &layout)
+{
+    return PixmapGround{0xFF20304A, QRectF(2, 0, 3, layout.textHeight), QImage::Format_RGB32};
+}
+
 TEST(PrompterTextFixture, TheMonospacedFaceIsInstalled)
 {
     ASSERT_TRUE(monospacedFontInstalled()) << "fonts-dejavu-core is missing";
@@ -258,20 +284,14 @@ TEST(PrompterText, AKeptParagraphIsItsTextDrawnStraightOntoTheGround)
 
 TEST(PrompterText, AParagraphImageMadeMirroredIsTheMirrorOfThePlainOne)
 {
-    const auto script = scriptOf(
-        {{u"Words of the first paragraph go on, and on to its end."_s},
-         {u"Optional words, to be read aloud or not."_s, {{TextBits::bold, 0, 8}}, false, {}, {}, true}});
+    const auto script = plainAndOptionalParagraphs();
     View view(inputsOf(script, 3, ReadingMode::glow));
     const PrompterLayoutModel &model = view.text.layoutModel();
+    const ParagraphLook look = glowLookAt(*script, 3);
     for (const double ratio : {1.0, 2.0, 3.0}) {
         for (const int paragraph : {0, 1}) {
             const ParagraphLayout &layout = model.paragraph(paragraph);
-            ParagraphLook look;
-            look.mode = ReadingMode::glow;
-            look.textColor = white;
-            look.head = 3;
-            look.brightEnd = ReadingModes::brightEnd(*script, 3);
-            const PixmapGround ground{0xFF20304A, QRectF(2, 0, 3, layout.textHeight), QImage::Format_RGB32};
+            const PixmapGround ground = groundWithBarFor(layout);
             const QImage plain = paragraphImage(layout, model.words(paragraph), look, ratio, ground);
             const QImage mirrored = paragraphImage(layout, model.words(paragraph), look, ratio, ground, true);
             EXPECT_EQ(mirrored, plain.mirrored(true, false)) << ratio << " paragraph " << paragraph;
@@ -281,24 +301,17 @@ TEST(PrompterText, AParagraphImageMadeMirroredIsTheMirrorOfThePlainOne)
 
 TEST(PrompterText, AParagraphImageMadeInBandsHoldsTheRowsOfTheWholeOne)
 {
-    const auto script = scriptOf(
-        {{u"Words of the first paragraph go on, and on to its end."_s},
-         {u"Optional words, to be read aloud or not."_s, {{TextBits::bold, 0, 8}}, false, {}, {}, true}});
+    const auto script = plainAndOptionalParagraphs();
     View view(inputsOf(script, 3, ReadingMode::glow));
     const PrompterLayoutModel &model = view.text.layoutModel();
+    const ParagraphLook look = glowLookAt(*script, 3);
     // Large glyphs from their images at 2 and 3, the raster engine's own at 1;
     // bands of an odd height cut through lines and glyphs.
     for (const double ratio : {1.0, 2.0, 3.0}) {
         for (const bool mirrored : {false, true}) {
             for (const int paragraph : {0, 1}) {
                 const ParagraphLayout &layout = model.paragraph(paragraph);
-                ParagraphLook look;
-                look.mode = ReadingMode::glow;
-                look.textColor = white;
-                look.head = 3;
-                look.brightEnd = ReadingModes::brightEnd(*script, 3);
-                const PixmapGround ground{0xFF20304A, QRectF(2, 0, 3, layout.textHeight),
-                                          QImage::Format_RGB32};
+                const PixmapGround ground = groundWithBarFor(layout);
                 const QImage whole = paragraphImage(layout, model.words(paragraph), look, ratio, ground,
                                                     mirrored);
                 ASSERT_EQ(whole.size(), paragraphImageSize(layout, ratio));
@@ -675,11 +688,7 @@ TEST(PrompterText, ALiveGlowParagraphKeptAsItsSteadyWordsLooksAsDrawnDirectly)
         for (const double now : {1000.0, 1300.0, 1750.0, 2400.0}) {
             view.text.setNow(now);
             const QImage frame = view.text.renderToImage(ratio);
-            ParagraphLook look;
-            look.mode = ReadingMode::glow;
-            look.textColor = white;
-            look.head = view.text.head();
-            look.brightEnd = ReadingModes::brightEnd(*script, look.head);
+            ParagraphLook look = glowLookAt(*script, view.text.head());
             look.nowMs = now;
             look.passed = &view.text.passedTimes();
             const auto [kept, drawn] = firstParagraphKeptAndDrawn(view.text, frame, ratio, look);
@@ -749,15 +758,8 @@ TEST(PrompterText, AKeptLiveParagraphIsBroughtUpToANewHeadAsIfMadeAfresh)
         View view(inputsOf(script, 0, ReadingMode::glow));
         const PrompterLayoutModel &model = view.text.layoutModel();
         const ParagraphLayout &layout = model.paragraph(0);
-        const PixmapGround ground{0xFF20304A, QRectF(2, 0, 3, layout.textHeight), QImage::Format_RGB32};
-        const auto lookAt = [&](int head) {
-            ParagraphLook look;
-            look.mode = ReadingMode::glow;
-            look.textColor = white;
-            look.head = head;
-            look.brightEnd = ReadingModes::brightEnd(*script, head);
-            return look;
-        };
+        const PixmapGround ground = groundWithBarFor(layout);
+        const auto lookAt = [&](int head) { return glowLookAt(*script, head); };
         const auto drawnUpTo = [&](int moving) { // the words before `moving` are steady, then one fades
             QList<bool> drawn(model.words(0).size(), true);
             drawn[moving] = false;
