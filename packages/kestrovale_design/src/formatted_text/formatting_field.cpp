@@ -388,7 +388,7 @@ bool FormattingField::insertClipboardContent(const ClipboardContent &content, Se
         return false;
     std::optional<FormattedFragment> fragment;
     if ((content.html || content.rtf) && m_clipboard.reader)
-        fragment = m_clipboard.reader(content.html, content.rtf);
+        fragment = m_clipboard.reader(content);
     if (fragment)
         fragment->text = withLineFeeds(fragment->text);
     std::optional<QString> text;

@@ -26,19 +26,8 @@ using Runs = QList<FormatRun>;
 FormattedClipboard filesClipboard(std::shared_ptr<MethodChannel> channel)
 {
     return {.clipboard = std::make_shared<MethodChannelRichClipboard>(std::move(channel)),
-            .reader = [](const std::optional<QString> &html,
-                         const std::optional<QByteArray> &rtf) -> std::optional<FormattedFragment> {
-                std::optional<RichClipboardFragment> fragment = readRichClipboard({.html = html, .rtf = rtf});
-                if (!fragment)
-                    return std::nullopt;
-                return FormattedFragment{fragment->text, fragment->runs, fragment->sections};
-            },
-            .writer =
-                [](const FormattedFragment &fragment) {
-                    const RichClipboardForms forms = writeRichClipboard(fragment.text, fragment.runs,
-                                                                        fragment.sections);
-                    return ClipboardForms{.html = forms.html, .plain = forms.plain, .rtf = forms.rtf};
-                }};
+            .reader = readRichClipboard,
+            .writer = writeRichClipboard};
 }
 
 /// Keeps the last write and answers reads with it, as a host with a rich
@@ -127,8 +116,7 @@ TEST(ClipboardRoundTrip, FormattedTextComesBackWithItsRunsAndSections)
 TEST(ClipboardRoundTrip, AnRtfOnlyClipboardBringsTheFormattingIn)
 {
     auto channel = std::make_shared<KeepingChannel>();
-    const FormattedFragment content = sourceContent();
-    const RichClipboardForms forms = writeRichClipboard(content.text, content.runs, content.sections);
+    const ClipboardForms forms = writeRichClipboard(sourceContent());
     channel->onlyRtf = true;
     channel->rtfFor = forms.rtf;
     channel->kept = {{u"plain"_s, forms.plain}};
@@ -146,9 +134,7 @@ TEST(ClipboardRoundTrip, WithoutAHostTheSystemClipboardGetsTheWritersPlainText)
     Field from = makeField(sourceContent(), std::make_shared<UnservedMethodChannel>());
     from.widget->selectAll();
     QTest::keyClick(from.widget.get(), Qt::Key_C, Qt::ControlModifier);
-    const FormattedFragment content = sourceContent();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              writeRichClipboard(content.text, content.runs, content.sections).plain);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), writeRichClipboard(sourceContent()).plain);
 }
 
 } // namespace

@@ -41,7 +41,7 @@ struct FormattingFieldTest : testing::Test {
     {
         return {.clipboard = std::make_shared<MethodChannelRichClipboard>(channel),
                 .reader =
-                    [this](const std::optional<QString> &, const std::optional<QByteArray> &) {
+                    [this](const ClipboardContent &) {
                         ++readerCalls;
                         return readerAnswer;
                     },

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kestrovale/design/formatted_text/formatted_fragment.h"
+#include "kestrovale/domain/clipboard_forms.h"
+#include "kestrovale/domain/formatted_fragment.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -11,14 +11,6 @@
 #include <optional>
 
 namespace kestrovale {
-
-/// What a rich clipboard holds; each form only when it is there.
-struct ClipboardContent {
-    std::optional<QString> html;
-    std::optional<QString> plain;
-    std::optional<QByteArray> rtf;
-    friend bool operator==(const ClipboardContent &, const ClipboardContent &) = default;
-};
 
 /// The answer of one call on a method channel.
 struct MethodChannelReply {
@@ -96,21 +88,13 @@ private:
     std::shared_ptr<MethodChannel> m_channel;
 };
 
-/// The forms a copy makes of formatted text.
-struct ClipboardForms {
-    QString html;
-    QString plain;
-    QString rtf;
-};
-
 /// The rich clipboard with the reader that turns HTML or RTF into a fragment
 /// and the writer that turns a fragment into HTML, plain text and RTF. The
 /// document reader and writer live in the files package; the app (or a test)
 /// plugs them in. Without a writer a copy gives plain text only; without a
 /// reader a paste is plain.
 struct FormattedClipboard {
-    using Reader = std::function<std::optional<FormattedFragment>(const std::optional<QString> &html,
-                                                                  const std::optional<QByteArray> &rtf)>;
+    using Reader = std::function<std::optional<FormattedFragment>(const ClipboardContent &content)>;
     using Writer = std::function<ClipboardForms(const FormattedFragment &fragment)>;
 
     std::shared_ptr<RichClipboard> clipboard = std::make_shared<MethodChannelRichClipboard>();
