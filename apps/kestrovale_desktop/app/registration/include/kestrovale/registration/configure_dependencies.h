@@ -31,7 +31,7 @@ struct DependencyError {
     QString message;
 
     /// "support folder: create folder /x: No space left on device"
-    QString text() const { return step + u": " + message; }
+    QString text() const { return step + QStringLiteral(": ") + message; }
     friend bool operator==(const DependencyError &, const DependencyError &) = default;
 };
 
