@@ -1,6 +1,6 @@
 #include "kestrovale/app/speech_startup.h"
 
-#include "fake_pack_store.h"
+#include "kestrovale/speech/testing/fake_pack_store.h"
 #include "kestrovale/core/json.h"
 #include "kestrovale/core/testing/test_gate.h"
 #include "kestrovale/core/testing/virtual_clock.h"

@@ -1,4 +1,4 @@
-#include "store_test_fixture.h"
+#include "kestrovale/speech/testing/store_test_fixture.h"
 
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/voice_engines/pack_fetching_engine.h"

@@ -1,4 +1,4 @@
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 
 #include "kestrovale/voice_engines/unsupported_language_engine.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fake_pack_store.h"
+#include "kestrovale/speech/testing/fake_pack_store.h"
 #include "session_fakes.h"
 
 #include "kestrovale/core/testing/test_fixture.h"

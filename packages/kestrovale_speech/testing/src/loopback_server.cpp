@@ -1,4 +1,4 @@
-#include "loopback_server.h"
+#include "kestrovale/speech/testing/loopback_server.h"
 
 #include <QHostAddress>
 #include <QSslServer>
