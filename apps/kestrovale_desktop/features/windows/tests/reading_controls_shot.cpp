@@ -2,7 +2,7 @@
 // sheet open over a prompter, on the screen it runs on, and writes screenshots
 // into a folder: reading_controls_shot <folder>. Run on a real X server by
 // reading_controls_screenshot_test.sh.
-#include "fake_prompter_view_model.h"
+#include "kestrovale/prompter/testing/fake_prompter_view_model.h"
 
 #include "kestrovale/design/theme/kestrovale_theme_scope.h"
 #include "kestrovale/design/tokens/motion.h"
