@@ -1,4 +1,4 @@
-#include "app_test_engine.h"
+#include "kestrovale/desktop/testing/test_engine.h"
 
 #include "kestrovale/app/desktop_activity.h"
 #include "kestrovale/app/desktop_sharing_settings.h"

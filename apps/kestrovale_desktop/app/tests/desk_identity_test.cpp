@@ -1,4 +1,4 @@
-#include "memory_secret_store.h"
+#include "kestrovale/desktop/testing/memory_secret_store.h"
 
 #include "kestrovale/app/desk_identity.h"
 #include "kestrovale/app/desk_presence_key.h"

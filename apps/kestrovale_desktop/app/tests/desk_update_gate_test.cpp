@@ -1,4 +1,4 @@
-#include "app_test_engine.h"
+#include "kestrovale/desktop/testing/test_engine.h"
 #include "http_stub.h"
 #include "kestrovale/app/desk_update_gate.h"
 #include "kestrovale/app/desktop_foreground_cadence.h"

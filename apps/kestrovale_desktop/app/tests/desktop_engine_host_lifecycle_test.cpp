@@ -1,4 +1,4 @@
-#include "lifecycle_fakes.h"
+#include "kestrovale/desktop/testing/lifecycle_fakes.h"
 
 #include "kestrovale/app/desktop_engine_host_lifecycle.h"
 #include "kestrovale/core/testing/test_fixture.h"

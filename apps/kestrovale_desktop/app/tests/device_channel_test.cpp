@@ -1,4 +1,4 @@
-#include "app_test_engine.h"
+#include "kestrovale/desktop/testing/test_engine.h"
 
 #include "kestrovale/app/device_channel.h"
 #include "kestrovale/app/device/device_name.h"

@@ -1,4 +1,4 @@
-#include "app_test_engine.h"
+#include "kestrovale/desktop/testing/test_engine.h"
 
 #include "kestrovale/app/read_priority_guard.h"
 #include "kestrovale/core/testing/test_fixture.h"

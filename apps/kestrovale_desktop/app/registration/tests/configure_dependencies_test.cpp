@@ -16,8 +16,8 @@
 #include "kestrovale/stand_ins/stand_in_devices.h"
 #include "kestrovale/stand_ins/stand_in_windows.h"
 #include "kestrovale/stand_ins/stand_in_connectivity.h"
-#include "memory_secret_store.h"
-#include "voice_source_fakes.h"
+#include "kestrovale/desktop/testing/memory_secret_store.h"
+#include "kestrovale/desktop/testing/voice_source_fakes.h"
 
 #include <QDir>
 #include <QThreadPool>

@@ -1,4 +1,4 @@
-#include "../lifecycle_fakes.h"
+#include "kestrovale/desktop/testing/lifecycle_fakes.h"
 
 #include "kestrovale/app/device/delete_first.h"
 #include "kestrovale/app/device/desktop_device_info.h"

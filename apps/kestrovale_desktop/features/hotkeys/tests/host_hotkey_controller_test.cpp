@@ -1,4 +1,4 @@
-#include "session_fakes.h"
+#include "kestrovale/desktop/testing/session_fakes.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/engine/testing/fake_host.h"

@@ -1,4 +1,4 @@
-#include "follow_controller_fixture.h"
+#include "kestrovale/desktop/testing/follow_controller_fixture.h"
 
 #include "kestrovale/core/testing/row_name.h"
 

@@ -1,5 +1,5 @@
-#include "app_test_engine.h"
-#include "lifecycle_fakes.h"
+#include "kestrovale/desktop/testing/test_engine.h"
+#include "kestrovale/desktop/testing/lifecycle_fakes.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/speech/speech_model_catalog.h"

@@ -1,7 +1,7 @@
 #include "kestrovale/voice_source/desktop_voice_source_member.h"
 
-#include "follow_controller_fixture.h"
-#include "voice_source_fakes.h"
+#include "kestrovale/desktop/testing/follow_controller_fixture.h"
+#include "kestrovale/desktop/testing/voice_source_fakes.h"
 
 #include "kestrovale/app/desktop_voice_microphones.h"
 #include "kestrovale/app/engine_lifecycle.h"

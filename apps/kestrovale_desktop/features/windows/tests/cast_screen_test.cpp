@@ -1,5 +1,5 @@
 #include "display_fakes.h"
-#include "session_fakes.h"
+#include "kestrovale/desktop/testing/session_fakes.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/devices/add_device_sheets.h"

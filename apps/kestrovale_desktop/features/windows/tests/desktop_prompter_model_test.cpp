@@ -1,4 +1,4 @@
-#include "voice_read_fixture.h"
+#include "kestrovale/desktop/testing/voice_read_fixture.h"
 
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/windows/desktop_prompter_model.h"

@@ -1,4 +1,4 @@
-#include "windows_test_engine.h"
+#include "kestrovale/desktop/testing/test_engine.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/windows/prompter_display_store.h"

@@ -1,5 +1,5 @@
-#include "session_fakes.h"
-#include "windows_test_engine.h"
+#include "kestrovale/desktop/testing/session_fakes.h"
+#include "kestrovale/desktop/testing/test_engine.h"
 
 #include "kestrovale/analytics/read_end_notes.h"
 #include "kestrovale/core/testing/test_fixture.h"

@@ -1,4 +1,4 @@
-#include "voice_read_fixture.h"
+#include "kestrovale/desktop/testing/voice_read_fixture.h"
 
 #include "kestrovale/app/desktop_voice_microphones.h"
 #include "kestrovale/app/desktop_voice_settings.h"

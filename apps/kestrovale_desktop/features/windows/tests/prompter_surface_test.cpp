@@ -1,4 +1,4 @@
-#include "session_fakes.h"
+#include "kestrovale/desktop/testing/session_fakes.h"
 
 #include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/core/testing/test_fixture.h"

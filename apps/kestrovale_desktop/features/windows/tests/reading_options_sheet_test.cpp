@@ -1,4 +1,4 @@
-#include "windows_test_engine.h"
+#include "kestrovale/desktop/testing/test_engine.h"
 
 #include "kestrovale/design/colors/kestrovale_colors.h"
 #include "kestrovale/design/theme/kestrovale_theme_scope.h"

@@ -1,4 +1,4 @@
-#include "session_fakes.h"
+#include "kestrovale/desktop/testing/session_fakes.h"
 
 #include "kestrovale/app/desktop_review_prompt.h"
 #include "kestrovale/core/testing/virtual_clock.h"

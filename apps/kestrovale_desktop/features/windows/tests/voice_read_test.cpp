@@ -2,7 +2,7 @@
 // go through the real follow controller and script follower to the read's
 // position and the snapshots it publishes, in virtual time.
 
-#include "voice_read_fixture.h"
+#include "kestrovale/desktop/testing/voice_read_fixture.h"
 
 #include "kestrovale/prompter/prompter_script.h"
 

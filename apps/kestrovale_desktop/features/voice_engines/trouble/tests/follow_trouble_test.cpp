@@ -1,6 +1,6 @@
 #include "kestrovale/voice_trouble/voice_trouble.h"
 
-#include "follow_controller_fixture.h"
+#include "kestrovale/desktop/testing/follow_controller_fixture.h"
 
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/desk_locale.h"

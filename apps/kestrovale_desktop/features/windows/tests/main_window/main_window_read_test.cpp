@@ -1,5 +1,5 @@
 #include "read_fixture.h"
-#include "windows_test_engine.h"
+#include "kestrovale/desktop/testing/test_engine.h"
 
 #include "main_window/next_frame.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session_fakes.h"
+#include "kestrovale/desktop/testing/session_fakes.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/desktop_engine/app_engine.h"

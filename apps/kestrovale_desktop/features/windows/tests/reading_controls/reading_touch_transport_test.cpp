@@ -3,7 +3,7 @@
 
 #include "kestrovale/windows/reading_controls/reading_touch_transport.h"
 
-#include "voice_read_fixture.h"
+#include "kestrovale/desktop/testing/voice_read_fixture.h"
 
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/tokens/desk_colors.h"

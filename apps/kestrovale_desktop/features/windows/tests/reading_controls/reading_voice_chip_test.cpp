@@ -3,7 +3,7 @@
 
 #include "kestrovale/windows/reading_controls/reading_voice_chip.h"
 
-#include "voice_read_fixture.h"
+#include "kestrovale/desktop/testing/voice_read_fixture.h"
 
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"

@@ -16,9 +16,10 @@ struct TestEngine {
     QTemporaryDir folder;
     FakeHost host;
     QStringList lines;
+    std::shared_ptr<EngineScope> scope = std::make_shared<EngineScope>();
     std::shared_ptr<PreferenceBackend> backend = std::make_shared<PreferenceBackend>(
         PreferenceBackendSettings{.file = folder.filePath(QStringLiteral("preferences.json"))});
-    AppEngine engine{EngineInit{.endpoint = host.engineEnd()}, std::make_shared<EngineScope>(), backend,
+    AppEngine engine{EngineInit{.endpoint = host.engineEnd()}, scope, backend,
                      AppEngineSettings{.diagnostics = [this](const QString &line) { lines.append(line); }}};
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kestrovale/speech/testing/fake_pack_store.h"
-#include "session_fakes.h"
+#include "kestrovale/desktop/testing/session_fakes.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
