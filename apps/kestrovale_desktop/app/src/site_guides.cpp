@@ -1,6 +1,6 @@
 #include "kestrovale/app/site_guides.h"
 
-#include "kestrovale/app/interface_language.h"
+#include "kestrovale/l10n/interface_language.h"
 #include "kestrovale/engine/url_launcher.h"
 
 #include <QUrlQuery>

@@ -1,4 +1,4 @@
-#include "kestrovale/app/interface_language.h"
+#include "kestrovale/l10n/interface_language.h"
 
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/locale_resolution.h"

@@ -1,4 +1,4 @@
-#include "kestrovale/app/format_relative_long.h"
+#include "kestrovale/l10n/format_relative_long.h"
 
 #include "kestrovale/l10n/localization_scope.h"
 

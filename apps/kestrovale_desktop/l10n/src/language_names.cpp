@@ -1,4 +1,4 @@
-#include "kestrovale/app/language_names.h"
+#include "kestrovale/l10n/language_names.h"
 
 #include <QHash>
 
