@@ -1,7 +1,7 @@
 #include "kestrovale/app/desktop_review_host.h"
 
-#include "kestrovale/app/desktop_activity.h"
-#include "kestrovale/app/engine_lifecycle.h"
+#include "kestrovale/desktop_engine/desktop_activity.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/engine/detach.h"
 
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "kestrovale/app/desktop_activity.h"
+#include "kestrovale/desktop_engine/desktop_activity.h"
 #include "kestrovale/app/desktop_review_host.h"
 #include "kestrovale/app/desktop_review_prompt.h"
 #include "kestrovale/app/device_channel.h"

@@ -4,7 +4,7 @@
 #include "kestrovale/desktop/testing/voice_source_fakes.h"
 
 #include "kestrovale/app/desktop_voice_microphones.h"
-#include "kestrovale/app/engine_lifecycle.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/app_localizations.h"

@@ -1,6 +1,6 @@
 #include "kestrovale/windows/display_surface.h"
 
-#include "kestrovale/app/engine_lifecycle.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/design/colors/kestrovale_colors.h"
 #include "kestrovale/design/theme/kestrovale_theme_scope.h"
 #include "kestrovale/desk/components/desk_icon_button.h"

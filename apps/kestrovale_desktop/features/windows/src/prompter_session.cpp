@@ -4,7 +4,7 @@
 #include "kestrovale/analytics/voice_start_event.h"
 #include "kestrovale/app/desktop_voice_microphones.h"
 #include "kestrovale/app/desktop_voice_settings.h"
-#include "kestrovale/app/read_priority_guard.h"
+#include "kestrovale/desktop_engine/read_priority_guard.h"
 #include "kestrovale/domain/language_detection.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/observable.h"

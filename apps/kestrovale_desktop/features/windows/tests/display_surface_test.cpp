@@ -1,6 +1,6 @@
 #include "display_fakes.h"
 
-#include "kestrovale/app/engine_lifecycle.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/prompter/prompter_mirror.h"

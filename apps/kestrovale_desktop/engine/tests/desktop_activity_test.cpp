@@ -1,10 +1,9 @@
-#include "kestrovale/desktop/testing/test_engine.h"
-
-#include "kestrovale/app/desktop_activity.h"
-#include "kestrovale/app/desktop_sharing_settings.h"
+#include "kestrovale/desktop_engine/desktop_activity.h"
 #include "kestrovale/core/testing/test_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 using namespace kestrovale;
 using namespace kestrovale::testing;
@@ -12,31 +11,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class AppStoresTest : public TestFixture
+class DesktopActivityTest : public TestFixture
 {};
 
-TEST_F(AppStoresTest, SharingSwitchesHaveTheirDefaultsAndNotifyOnChange)
-{
-    TestEngine test;
-    DesktopSharingSettings sharing(test.engine.preferences());
-    int notified = 0;
-    const ScopedConnection counting = sharing.observe([&] { ++notified; });
-    EXPECT_FALSE(sharing.lanOnly());
-    EXPECT_TRUE(sharing.networkFolders());
-
-    sharing.setLanOnly(false);
-    EXPECT_EQ(notified, 0);
-    EXPECT_FALSE(test.engine.preferences().contains(u"desk.sharing.lanOnly"_s));
-    sharing.setLanOnly(true);
-    sharing.setLanOnly(true);
-    EXPECT_TRUE(sharing.lanOnly());
-    EXPECT_EQ(notified, 1);
-
-    resultOf(test.engine.preferences().setBool(u"desk.sharing.networkFolders"_s, false));
-    EXPECT_FALSE(sharing.networkFolders());
-}
-
-TEST_F(AppStoresTest, BusyKeysCountInAndOut)
+TEST_F(DesktopActivityTest, BusyKeysCountInAndOut)
 {
     DesktopActivity activity;
     int notified = 0;
@@ -60,7 +38,7 @@ TEST_F(AppStoresTest, BusyKeysCountInAndOut)
     EXPECT_TRUE(activity.busy());
 }
 
-TEST_F(AppStoresTest, EachEngineCountsItsOwnWork)
+TEST_F(DesktopActivityTest, EachEngineCountsItsOwnWork)
 {
     // Two windows of one process: one scope, one preference file.
     QTemporaryDir folder;

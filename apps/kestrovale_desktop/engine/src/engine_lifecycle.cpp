@@ -1,4 +1,4 @@
-#include "kestrovale/app/engine_lifecycle.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
 
 #include <QEvent>
 #include <QGuiApplication>

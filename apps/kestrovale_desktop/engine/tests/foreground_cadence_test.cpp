@@ -1,5 +1,5 @@
-#include "kestrovale/app/desktop_foreground_cadence.h"
-#include "kestrovale/app/engine_lifecycle.h"
+#include "kestrovale/desktop_engine/desktop_foreground_cadence.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 

@@ -1,4 +1,4 @@
-#include "kestrovale/app/desktop_foreground_cadence.h"
+#include "kestrovale/desktop_engine/desktop_foreground_cadence.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "kestrovale/app/read_priority_guard.h"
+#include "kestrovale/desktop_engine/read_priority_guard.h"
 
 #include "kestrovale/engine/detach.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/app/engine_lifecycle.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/speech/foreground_cadence.h"

@@ -1,4 +1,4 @@
-#include "kestrovale/app/desktop_activity.h"
+#include "kestrovale/desktop_engine/desktop_activity.h"
 
 namespace kestrovale {
 

@@ -1,6 +1,6 @@
 #include "kestrovale/desktop/testing/lifecycle_fakes.h"
 
-#include "kestrovale/app/desktop_engine_host_lifecycle.h"
+#include "kestrovale/desktop_engine/desktop_engine_host_lifecycle.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/engine/detach.h"

@@ -1,4 +1,4 @@
-#include "kestrovale/app/desktop_engine_host_lifecycle.h"
+#include "kestrovale/desktop_engine/desktop_engine_host_lifecycle.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "kestrovale/desktop/testing/test_engine.h"
 
-#include "kestrovale/app/read_priority_guard.h"
+#include "kestrovale/desktop_engine/read_priority_guard.h"
 #include "kestrovale/core/testing/test_fixture.h"
 
 #include <gtest/gtest.h>
