@@ -1,6 +1,6 @@
 #include "kestrovale/app/desk_update_gate.h"
 
-#include "kestrovale/app/device_channel.h"
+#include "kestrovale/platform/device_channel.h"
 #include "kestrovale/app/speech_startup.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"

@@ -1,7 +1,7 @@
 #include "kestrovale/app/desktop_review_prompt.h"
 
 #include "kestrovale/app/desk_install_channel.h"
-#include "kestrovale/app/device_channel.h"
+#include "kestrovale/platform/device_channel.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
 

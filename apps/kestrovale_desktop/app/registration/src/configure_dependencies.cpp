@@ -2,8 +2,8 @@
 
 #include "voice_source_factory.h"
 
-#include "kestrovale/app/desk_identity.h"
-#include "kestrovale/app/desk_presence_key.h"
+#include "kestrovale/platform/desk_identity.h"
+#include "kestrovale/platform/desk_presence_key.h"
 #include "kestrovale/app/desk_update_client.h"
 #include "kestrovale/app/desk_update_gate.h"
 #include "kestrovale/app/desktop_analytics_gate.h"
@@ -14,11 +14,11 @@
 #include "kestrovale/app/desktop_sharing_settings.h"
 #include "kestrovale/app/desktop_voice_microphones.h"
 #include "kestrovale/app/desktop_voice_settings.h"
-#include "kestrovale/app/device/desktop_device_info.h"
-#include "kestrovale/app/device/device_name.h"
-#include "kestrovale/app/device_channel.h"
+#include "kestrovale/platform/device/desktop_device_info.h"
+#include "kestrovale/platform/device/device_name.h"
+#include "kestrovale/platform/device_channel.h"
 #include "kestrovale/desktop_engine/engine_lifecycle.h"
-#include "kestrovale/app/keychain_secret_store.h"
+#include "kestrovale/platform/keychain_secret_store.h"
 #include "kestrovale/desktop_engine/read_priority_guard.h"
 #include "kestrovale/app/speech_startup.h"
 #include "kestrovale/core/support_folders.h"
@@ -38,7 +38,7 @@
 #include "kestrovale/stand_ins/stand_in_library.h"
 #include "kestrovale/stand_ins/stand_in_windows.h"
 #include "kestrovale/voice_lock/desktop_veziz_avor.h"
-#include "kestrovale/windows/desktop_windows.h"
+#include "kestrovale/platform/desktop_windows.h"
 
 #include <QCoreApplication>
 #include <QDir>

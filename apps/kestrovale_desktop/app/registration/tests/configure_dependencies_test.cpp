@@ -4,7 +4,7 @@
 #include "kestrovale/app/desktop_analytics_gate.h"
 #include "kestrovale/app/desktop_review_prompt.h"
 #include "kestrovale/app/desktop_voice_settings.h"
-#include "kestrovale/app/device/desktop_device_info.h"
+#include "kestrovale/platform/device/desktop_device_info.h"
 #include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/desktop_engine/app_engine.h"

@@ -1,6 +1,6 @@
 #include "kestrovale/voice_lock/desktop_veziz_avor.h"
 
-#include "kestrovale/app/device_channel.h"
+#include "kestrovale/platform/device_channel.h"
 #include "kestrovale/desktop_engine/engine_scope.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/speech/speech_model_host.h"

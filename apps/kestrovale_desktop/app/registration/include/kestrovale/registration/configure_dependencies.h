@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/app/device/desktop_device_info.h"
+#include "kestrovale/platform/device/desktop_device_info.h"
 #include "kestrovale/connectivity/identity_settle.h"
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/result.h"

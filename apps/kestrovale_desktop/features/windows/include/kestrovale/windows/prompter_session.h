@@ -6,7 +6,7 @@
 #include "kestrovale/domain/script.h"
 #include "kestrovale/prompter/prompter_playback.h"
 #include "kestrovale/prompter/prompter_script.h"
-#include "kestrovale/windows/desktop_windows.h"
+#include "kestrovale/platform/desktop_windows.h"
 #include "kestrovale/windows/prompter_display_settings.h"
 #include "kestrovale/voice_trouble/voice_trouble.h"
 #include "kestrovale/windows/prompter_follow.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kestrovale/connectivity/desktop_connectivity.h"
-#include "kestrovale/windows/desktop_windows.h"
+#include "kestrovale/platform/desktop_windows.h"
 #include "kestrovale/windows/prompter_follow.h"
 
 #include <QList>

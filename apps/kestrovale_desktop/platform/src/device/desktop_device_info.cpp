@@ -1,6 +1,6 @@
-#include "kestrovale/app/device/desktop_device_info.h"
+#include "kestrovale/platform/device/desktop_device_info.h"
 
-#include "kestrovale/app/device/linux_device_probe.h"
+#include "kestrovale/platform/device/linux_device_probe.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "kestrovale/app/device/reveal_in_file_manager.h"
+#include "kestrovale/platform/device/reveal_in_file_manager.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "kestrovale/app/keychain_secret_store.h"
+#include "kestrovale/platform/keychain_secret_store.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,7 +1,7 @@
-#include "kestrovale/app/desk_identity.h"
+#include "kestrovale/platform/desk_identity.h"
 
-#include "kestrovale/app/desk_presence_key.h"
-#include "kestrovale/app/keychain_secret_store.h"
+#include "kestrovale/platform/desk_presence_key.h"
+#include "kestrovale/platform/keychain_secret_store.h"
 #include "kestrovale/core/json.h"
 
 using namespace Qt::StringLiterals;

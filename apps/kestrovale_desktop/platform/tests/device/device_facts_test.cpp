@@ -1,8 +1,8 @@
-#include "kestrovale/app/device/connectivity_hint.h"
-#include "kestrovale/app/device/delete_first.h"
-#include "kestrovale/app/device/desktop_device_info.h"
-#include "kestrovale/app/device/device_name.h"
-#include "kestrovale/app/device/linux_device_probe.h"
+#include "kestrovale/platform/device/connectivity_hint.h"
+#include "kestrovale/platform/device/delete_first.h"
+#include "kestrovale/platform/device/desktop_device_info.h"
+#include "kestrovale/platform/device/device_name.h"
+#include "kestrovale/platform/device/linux_device_probe.h"
 
 #include <gtest/gtest.h>
 

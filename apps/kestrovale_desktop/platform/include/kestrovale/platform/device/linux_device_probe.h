@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/app/device/desktop_device_info.h"
+#include "kestrovale/platform/device/desktop_device_info.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "kestrovale/app/desk_presence_key.h"
+#include "kestrovale/platform/desk_presence_key.h"
 
 #include "kestrovale/core/atomic_file.h"
 #include "kestrovale/session/random_url_secret.h"

@@ -1,4 +1,4 @@
-#include "kestrovale/app/device/delete_first.h"
+#include "kestrovale/platform/device/delete_first.h"
 
 #include "kestrovale/core/support_folders.h"
 

@@ -1,5 +1,5 @@
-#include "kestrovale/app/desk_identity.h"
-#include "kestrovale/app/keychain_secret_store.h"
+#include "kestrovale/platform/desk_identity.h"
+#include "kestrovale/platform/keychain_secret_store.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/engine/testing/fake_host.h"
 

@@ -1,4 +1,4 @@
-#include "kestrovale/app/device/connectivity_hint.h"
+#include "kestrovale/platform/device/connectivity_hint.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "kestrovale/windows/desktop_windows.h"
+#include "kestrovale/platform/desktop_windows.h"
 
 namespace kestrovale {
 

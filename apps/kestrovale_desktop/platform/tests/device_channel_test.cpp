@@ -1,7 +1,7 @@
 #include "kestrovale/desktop/testing/test_engine.h"
 
-#include "kestrovale/app/device_channel.h"
-#include "kestrovale/app/device/device_name.h"
+#include "kestrovale/platform/device_channel.h"
+#include "kestrovale/platform/device/device_name.h"
 #include "kestrovale/core/testing/test_fixture.h"
 
 #include <gtest/gtest.h>

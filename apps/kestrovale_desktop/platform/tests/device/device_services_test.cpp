@@ -1,8 +1,8 @@
 #include "kestrovale/desktop/testing/lifecycle_fakes.h"
 
-#include "kestrovale/app/device/delete_first.h"
-#include "kestrovale/app/device/desktop_device_info.h"
-#include "kestrovale/app/device/reveal_in_file_manager.h"
+#include "kestrovale/platform/device/delete_first.h"
+#include "kestrovale/platform/device/desktop_device_info.h"
+#include "kestrovale/platform/device/reveal_in_file_manager.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/speech/network_path.h"

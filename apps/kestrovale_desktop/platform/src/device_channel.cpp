@@ -1,6 +1,6 @@
-#include "kestrovale/app/device_channel.h"
+#include "kestrovale/platform/device_channel.h"
 
-#include "kestrovale/app/device/device_name.h"
+#include "kestrovale/platform/device/device_name.h"
 
 using namespace Qt::StringLiterals;
 

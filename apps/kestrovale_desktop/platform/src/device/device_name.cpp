@@ -1,4 +1,4 @@
-#include "kestrovale/app/device/device_name.h"
+#include "kestrovale/platform/device/device_name.h"
 
 #include <QSysInfo>
 

@@ -1,4 +1,4 @@
-#include "kestrovale/app/device/linux_device_probe.h"
+#include "kestrovale/platform/device/linux_device_probe.h"
 
 #include <QDir>
 #include <QFile>
