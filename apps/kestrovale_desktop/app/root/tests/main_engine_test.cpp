@@ -1,4 +1,4 @@
-#include "kestrovale/app/window_placement.h"
+#include "kestrovale/shell/window_placement.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/l10n/localization_scope.h"

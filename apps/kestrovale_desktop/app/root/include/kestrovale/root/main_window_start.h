@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/app/window_placement.h"
+#include "kestrovale/shell/window_placement.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 
 #include <QCoroTask>

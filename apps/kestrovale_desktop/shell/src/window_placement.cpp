@@ -1,4 +1,4 @@
-#include "kestrovale/app/window_placement.h"
+#include "kestrovale/shell/window_placement.h"
 
 #include <QGuiApplication>
 #include <QLocale>

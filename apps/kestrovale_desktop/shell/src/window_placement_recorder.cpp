@@ -1,6 +1,6 @@
-#include "kestrovale/app/window_placement_recorder.h"
+#include "kestrovale/shell/window_placement_recorder.h"
 
-#include "kestrovale/app/window_placement.h"
+#include "kestrovale/shell/window_placement.h"
 #include "kestrovale/engine/detach.h"
 
 using namespace Qt::StringLiterals;

@@ -1,5 +1,5 @@
-#include "kestrovale/app/window_placement.h"
-#include "kestrovale/app/window_placement_recorder.h"
+#include "kestrovale/shell/window_placement.h"
+#include "kestrovale/shell/window_placement_recorder.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/engine/testing/fake_host.h"
