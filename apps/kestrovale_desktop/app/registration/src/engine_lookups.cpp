@@ -1,4 +1,4 @@
-#include "kestrovale/app/desktop_voice_settings.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/registration/configure_dependencies.h"
 #include "kestrovale/platform/desktop_windows.h"
 

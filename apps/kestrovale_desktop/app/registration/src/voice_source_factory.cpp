@@ -1,8 +1,8 @@
 #include "voice_source_factory.h"
 
 #include "kestrovale/app/desktop_fault_reporter.h"
-#include "kestrovale/app/desktop_voice_microphones.h"
-#include "kestrovale/app/desktop_voice_settings.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/desktop_engine/read_priority_guard.h"
 #include "kestrovale/desktop_engine/app_engine.h"

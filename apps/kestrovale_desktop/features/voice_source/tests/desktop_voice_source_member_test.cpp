@@ -3,7 +3,7 @@
 #include "kestrovale/desktop/testing/follow_controller_fixture.h"
 #include "kestrovale/desktop/testing/voice_source_fakes.h"
 
-#include "kestrovale/app/desktop_voice_microphones.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
 #include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/engine/testing/fake_host.h"

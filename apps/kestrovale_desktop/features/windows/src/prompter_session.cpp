@@ -2,8 +2,8 @@
 
 #include "kestrovale/analytics/read_end_notes.h"
 #include "kestrovale/analytics/voice_start_event.h"
-#include "kestrovale/app/desktop_voice_microphones.h"
-#include "kestrovale/app/desktop_voice_settings.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/desktop_engine/read_priority_guard.h"
 #include "kestrovale/domain/language_detection.h"
 #include "kestrovale/engine/detach.h"

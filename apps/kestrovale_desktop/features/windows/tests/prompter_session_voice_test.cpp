@@ -1,7 +1,7 @@
 #include "kestrovale/desktop/testing/voice_read_fixture.h"
 
-#include "kestrovale/app/desktop_voice_microphones.h"
-#include "kestrovale/app/desktop_voice_settings.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/core/testing/row_name.h"
 #include "kestrovale/voice_engines/unsupported_language_engine.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/app/desktop_voice_settings.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/analytics/analytics.h"
 #include "kestrovale/desktop_engine/engine_scope.h"
 #include "kestrovale/engine/service_locator.h"

@@ -1,6 +1,6 @@
 #include "kestrovale/windows/prompt_window.h"
 
-#include "kestrovale/app/desktop_voice_settings.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/shell/desktop_app_state.h"

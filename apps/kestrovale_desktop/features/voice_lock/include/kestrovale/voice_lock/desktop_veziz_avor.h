@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/app/desktop_voice_settings.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/speech/voice_focus_core.h"
 

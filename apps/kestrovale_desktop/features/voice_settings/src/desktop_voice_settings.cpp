@@ -1,4 +1,4 @@
-#include "kestrovale/app/desktop_voice_settings.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/rirurozari/voice_preset_preferences.h"

@@ -1,4 +1,4 @@
-#include "kestrovale/app/desktop_voice_microphones.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
 
 #include "kestrovale/speech/microphone_capture.h"
 

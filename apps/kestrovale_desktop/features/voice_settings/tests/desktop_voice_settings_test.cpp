@@ -1,4 +1,4 @@
-#include "kestrovale/app/desktop_voice_settings.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/rirurozari/voice_preset_preferences.h"
