@@ -10,7 +10,7 @@
 #include "kestrovale/desktop_engine/desktop_engine_host_lifecycle.h"
 #include "kestrovale/app/desktop_fault_reporter.h"
 #include "kestrovale/desktop_engine/desktop_foreground_cadence.h"
-#include "kestrovale/app/desktop_review_prompt.h"
+#include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/app/desktop_sharing_settings.h"
 #include "kestrovale/voice_settings/desktop_voice_microphones.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"

@@ -2,7 +2,7 @@
 
 #include "kestrovale/app/desk_update_gate.h"
 #include "kestrovale/app/desktop_analytics_gate.h"
-#include "kestrovale/app/desktop_review_prompt.h"
+#include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/platform/device/desktop_device_info.h"
 #include "kestrovale/core/testing/scripted_file_system.h"

@@ -1,8 +1,8 @@
 #include "kestrovale/root/kestroval_desktop_app.h"
 
 #include "kestrovale/app/desk_update_gate.h"
-#include "kestrovale/app/desktop_review_host.h"
-#include "kestrovale/app/desktop_review_prompt.h"
+#include "kestrovale/review/desktop_review_host.h"
+#include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/desk/notice_style/desk_notice_style.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"

@@ -1,4 +1,4 @@
-#include "kestrovale/app/desktop_review_prompt.h"
+#include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/root/main_error_hooks.h"

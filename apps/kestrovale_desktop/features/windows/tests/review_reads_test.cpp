@@ -1,6 +1,6 @@
 #include "kestrovale/desktop/testing/session_fakes.h"
 
-#include "kestrovale/app/desktop_review_prompt.h"
+#include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/windows/prompter_session.h"

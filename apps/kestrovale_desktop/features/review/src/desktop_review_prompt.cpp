@@ -1,4 +1,4 @@
-#include "kestrovale/app/desktop_review_prompt.h"
+#include "kestrovale/review/desktop_review_prompt.h"
 
 #include "kestrovale/app/desk_install_channel.h"
 #include "kestrovale/platform/device_channel.h"

@@ -1,4 +1,4 @@
-#include "kestrovale/app/desktop_review_host.h"
+#include "kestrovale/review/desktop_review_host.h"
 
 #include "kestrovale/desktop_engine/desktop_activity.h"
 #include "kestrovale/desktop_engine/engine_lifecycle.h"

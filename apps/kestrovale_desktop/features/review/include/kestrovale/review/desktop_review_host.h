@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kestrovale/analytics/read_end_notes.h"
-#include "kestrovale/app/desktop_review_prompt.h"
+#include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 
 #include <QPointer>
