@@ -4,8 +4,8 @@
 
 #include "kestrovale/platform/desk_identity.h"
 #include "kestrovale/platform/desk_presence_key.h"
-#include "kestrovale/app/desk_update_client.h"
-#include "kestrovale/app/desk_update_gate.h"
+#include "kestrovale/update/desk_update_client.h"
+#include "kestrovale/update/desk_update_gate.h"
 #include "kestrovale/app/desktop_analytics_gate.h"
 #include "kestrovale/desktop_engine/desktop_engine_host_lifecycle.h"
 #include "kestrovale/app/desktop_fault_reporter.h"

@@ -1,6 +1,6 @@
 #include "kestrovale/registration/configure_dependencies.h"
 
-#include "kestrovale/app/desk_update_gate.h"
+#include "kestrovale/update/desk_update_gate.h"
 #include "kestrovale/app/desktop_analytics_gate.h"
 #include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"

@@ -1,6 +1,6 @@
 #include "kestrovale/root/kestroval_desktop_app.h"
 
-#include "kestrovale/app/desk_update_gate.h"
+#include "kestrovale/update/desk_update_gate.h"
 #include "kestrovale/review/desktop_review_host.h"
 #include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/desk/notice_style/desk_notice_style.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/app/desk_update_gate.h"
+#include "kestrovale/update/desk_update_gate.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/app_engine.h"

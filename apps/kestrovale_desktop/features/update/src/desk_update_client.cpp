@@ -1,6 +1,6 @@
-#include "kestrovale/app/desk_update_client.h"
+#include "kestrovale/update/desk_update_client.h"
 
-#include "kestrovale/app/desk_install_channel.h"
+#include "kestrovale/update/desk_install_channel.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>

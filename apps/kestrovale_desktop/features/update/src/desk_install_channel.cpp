@@ -1,4 +1,4 @@
-#include "kestrovale/app/desk_install_channel.h"
+#include "kestrovale/update/desk_install_channel.h"
 
 #include <array>
 

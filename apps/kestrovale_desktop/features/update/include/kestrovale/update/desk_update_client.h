@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/app/desk_update_policy.h"
+#include "kestrovale/update/desk_update_policy.h"
 #include "kestrovale/core/timer_source.h"
 
 #include <QString>

@@ -1,5 +1,5 @@
-#include "kestrovale/app/desk_install_channel.h"
-#include "kestrovale/app/desk_update_policy.h"
+#include "kestrovale/update/desk_install_channel.h"
+#include "kestrovale/update/desk_update_policy.h"
 
 #include <gtest/gtest.h>
 

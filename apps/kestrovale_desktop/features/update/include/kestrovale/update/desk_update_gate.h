@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kestrovale/app/desk_install_channel.h"
-#include "kestrovale/app/desk_update_client.h"
-#include "kestrovale/app/desk_update_policy.h"
+#include "kestrovale/update/desk_install_channel.h"
+#include "kestrovale/update/desk_update_client.h"
+#include "kestrovale/update/desk_update_policy.h"
 #include "kestrovale/core/date_time.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/engine/preference_store.h"

@@ -1,5 +1,5 @@
 #include "http_stub.h"
-#include "kestrovale/app/desk_update_client.h"
+#include "kestrovale/update/desk_update_client.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/engine/testing/fake_host.h"
 

@@ -1,4 +1,4 @@
-#include "kestrovale/app/desk_update_gate.h"
+#include "kestrovale/update/desk_update_gate.h"
 
 #include "kestrovale/platform/device_channel.h"
 #include "kestrovale/app/speech_startup.h"

@@ -1,4 +1,4 @@
-#include "kestrovale/app/desk_update_policy.h"
+#include "kestrovale/update/desk_update_policy.h"
 
 using namespace Qt::StringLiterals;
 
