@@ -1,6 +1,6 @@
 #include "voice_source_factory.h"
 
-#include "kestrovale/app/desktop_fault_reporter.h"
+#include "kestrovale/diagnostics/desktop_fault_reporter.h"
 #include "kestrovale/voice_settings/desktop_voice_microphones.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/desktop_engine/engine_lifecycle.h"

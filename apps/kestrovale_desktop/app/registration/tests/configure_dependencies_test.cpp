@@ -1,7 +1,7 @@
 #include "kestrovale/registration/configure_dependencies.h"
 
 #include "kestrovale/update/desk_update_gate.h"
-#include "kestrovale/app/desktop_analytics_gate.h"
+#include "kestrovale/diagnostics/desktop_analytics_gate.h"
 #include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/platform/device/desktop_device_info.h"

@@ -1,4 +1,4 @@
-#include "kestrovale/app/desktop_analytics_gate.h"
+#include "kestrovale/diagnostics/desktop_analytics_gate.h"
 
 namespace kestrovale {
 

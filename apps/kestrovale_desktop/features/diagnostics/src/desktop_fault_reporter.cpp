@@ -1,4 +1,4 @@
-#include "kestrovale/app/desktop_fault_reporter.h"
+#include "kestrovale/diagnostics/desktop_fault_reporter.h"
 
 namespace kestrovale {
 

@@ -1,5 +1,5 @@
-#include "kestrovale/app/desktop_analytics_gate.h"
-#include "kestrovale/app/desktop_fault_reporter.h"
+#include "kestrovale/diagnostics/desktop_analytics_gate.h"
+#include "kestrovale/diagnostics/desktop_fault_reporter.h"
 
 #include <gtest/gtest.h>
 
