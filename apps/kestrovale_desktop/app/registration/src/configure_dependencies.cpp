@@ -11,7 +11,7 @@
 #include "kestrovale/diagnostics/desktop_fault_reporter.h"
 #include "kestrovale/desktop_engine/desktop_foreground_cadence.h"
 #include "kestrovale/review/desktop_review_prompt.h"
-#include "kestrovale/app/desktop_sharing_settings.h"
+#include "kestrovale/devices/desktop_sharing_settings.h"
 #include "kestrovale/voice_settings/desktop_voice_microphones.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/platform/device/desktop_device_info.h"

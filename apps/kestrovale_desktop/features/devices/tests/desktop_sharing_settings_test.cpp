@@ -1,6 +1,6 @@
 #include "kestrovale/desktop/testing/test_engine.h"
 
-#include "kestrovale/app/desktop_sharing_settings.h"
+#include "kestrovale/devices/desktop_sharing_settings.h"
 #include "kestrovale/core/testing/test_fixture.h"
 
 #include <gtest/gtest.h>

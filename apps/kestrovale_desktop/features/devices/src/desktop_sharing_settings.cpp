@@ -1,4 +1,4 @@
-#include "kestrovale/app/desktop_sharing_settings.h"
+#include "kestrovale/devices/desktop_sharing_settings.h"
 
 #include "kestrovale/engine/detach.h"
 
