@@ -1,4 +1,4 @@
-#include "kestrovale/app/license_registry.h"
+#include "kestrovale/settings/license_registry.h"
 
 #include <QFile>
 
@@ -24,7 +24,7 @@ namespace {
 
 QString licenseText(const QString &name)
 {
-    QFile file(u":/kestrovale_desktop_app/licenses/"_s + name);
+    QFile file(u":/kestrovale_desktop_settings/licenses/"_s + name);
     if (!file.open(QIODevice::ReadOnly))
         return {}; // built in: only a broken build lacks it
     return QString::fromUtf8(file.readAll()).trimmed();

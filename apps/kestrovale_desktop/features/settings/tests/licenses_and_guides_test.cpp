@@ -1,5 +1,5 @@
-#include "kestrovale/app/license_registry.h"
-#include "kestrovale/app/site_guides.h"
+#include "kestrovale/settings/license_registry.h"
+#include "kestrovale/settings/site_guides.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/engine/url_launcher.h"

@@ -1,4 +1,4 @@
-#include "kestrovale/app/site_guides.h"
+#include "kestrovale/settings/site_guides.h"
 
 #include "kestrovale/l10n/interface_language.h"
 #include "kestrovale/engine/url_launcher.h"
