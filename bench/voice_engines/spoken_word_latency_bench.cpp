@@ -39,7 +39,7 @@
 #include "kestrovale/speech/speech_presence.h"
 #include "kestrovale/speech/local_capture_engine.h"
 #include "kestrovale/speech/tone_speech_engine.h"
-#include "kestrovale/voice_engines/prompter_follow_controller.h"
+#include "kestrovale/read/prompter_follow_controller.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

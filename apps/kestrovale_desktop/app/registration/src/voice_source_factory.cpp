@@ -15,7 +15,7 @@
 #include "kestrovale/speech/voice_focus_core.h"
 #include "kestrovale/voice_engines/desktop_voice_engines.h"
 #include "kestrovale/voice_source/desktop_voice_source_member.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 namespace kestrovale {
 

@@ -4,7 +4,7 @@
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/hotkeys/host_hotkey_controller.h"
 #include "kestrovale/hotkeys/station_door.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 
 #include "kestrovale/l10n/platform_strings.h"
 #include "kestrovale/settings/pack_naming.h"
-#include "kestrovale/voice_engines/prompter_follow_controller.h"
 
 using namespace Qt::StringLiterals;
 
@@ -89,16 +88,6 @@ std::optional<VoiceNotice> listeningNotice(const l10n::AppLocalizations &l10n,
 }
 
 } // namespace
-
-FollowTroubleState followTroubleStateOf(const PrompterFollowController &controller)
-{
-    return FollowTroubleState{.phase = controller.phase(),
-                              .cause = controller.cause(),
-                              .failureKind = controller.failureKind(),
-                              .failureDetail = controller.failureDetail(),
-                              .hearsNothing = controller.hearsNothing(),
-                              .microphoneAloneRefused = controller.microphoneAloneRefused()};
-}
 
 std::optional<VoiceTrouble> voiceTroubleOf(const FollowTroubleState &state, bool packAvailable)
 {

@@ -8,7 +8,7 @@
 #include "kestrovale/windows/cast_lost_overlay.h"
 #include "kestrovale/windows/display_surface.h"
 #include "kestrovale/windows/member_display_model.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -1,6 +1,6 @@
 #include "kestrovale/windows/desktop_prompter_model.h"
 
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/settings/pack_naming.h"
 #include "kestrovale/speech/speech_model_manager.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -7,7 +7,7 @@
 #include "kestrovale/windows/cast_lost_overlay.h"
 #include "kestrovale/windows/cast_screen.h"
 #include "kestrovale/windows/display_surface.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

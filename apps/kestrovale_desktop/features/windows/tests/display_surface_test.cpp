@@ -10,7 +10,7 @@
 #include "kestrovale/prompter/version/version_blocks_view.h"
 #include "kestrovale/windows/display_full_screen.h"
 #include "kestrovale/windows/display_surface.h"
-#include "kestrovale/windows/prompter_display_store.h"
+#include "kestrovale/read/prompter_display_store.h"
 #include "kestrovale/windows/reading_options_sheet.h"
 
 #include <QCoreApplication>

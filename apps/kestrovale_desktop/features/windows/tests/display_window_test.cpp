@@ -7,8 +7,8 @@
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
 #include "kestrovale/windows/display_surface.h"
-#include "kestrovale/windows/prompter_session.h"
-#include "kestrovale/windows/strip_keeper.h"
+#include "kestrovale/read/prompter_session.h"
+#include "kestrovale/read/strip_keeper.h"
 
 #include <QGuiApplication>
 #include <QScreen>

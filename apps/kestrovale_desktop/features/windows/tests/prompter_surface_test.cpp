@@ -14,9 +14,9 @@
 #include "kestrovale/prompter/version/version_blocks_view.h"
 #include "kestrovale/voice_trouble/system_settings_launcher.h"
 #include "kestrovale/windows/chrome_folding.h"
-#include "kestrovale/windows/prompter_display_store.h"
+#include "kestrovale/read/prompter_display_store.h"
 #include "kestrovale/windows/prompter_full_screen.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 #include "kestrovale/windows/prompter_surface.h"
 #include "kestrovale/windows/surface_voice_notice.h"
 

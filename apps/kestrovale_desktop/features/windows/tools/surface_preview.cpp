@@ -10,9 +10,9 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/localization_scope.h"
-#include "kestrovale/windows/prompter_display_store.h"
+#include "kestrovale/read/prompter_display_store.h"
 #include "kestrovale/windows/prompter_full_screen.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 #include "kestrovale/windows/prompter_surface.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/windows/prompt_window.h"
 #include "kestrovale/windows/prompter_keys.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <QCoroSignal>
 #include <QGuiApplication>

@@ -9,7 +9,7 @@
 #include "kestrovale/windows/prompt_window.h"
 #include "kestrovale/windows/prompter_full_screen.h"
 #include "kestrovale/windows/prompter_keys.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <QCoroSignal>
 #include <QPalette>

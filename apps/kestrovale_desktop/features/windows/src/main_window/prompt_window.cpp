@@ -7,7 +7,7 @@
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/windows/main_window_read.h"
 #include "kestrovale/windows/prompter_full_screen.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 namespace kestrovale {
 

@@ -3,7 +3,7 @@
 #include "kestrovale/desk/components/kbd.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/windows/prompter_full_screen.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <QKeyEvent>
 #include <QTimer>

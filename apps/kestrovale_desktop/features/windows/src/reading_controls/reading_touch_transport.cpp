@@ -7,7 +7,7 @@
 #include "kestrovale/prompter/controls/prompter_play_button.h"
 #include "kestrovale/prompter/controls/prompter_speed_stepper.h"
 #include "kestrovale/windows/desktop_prompter_model.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 #include "kestrovale/windows/prompter_strings.h"
 #include "kestrovale/windows/reading_controls/reading_glyph.h"
 

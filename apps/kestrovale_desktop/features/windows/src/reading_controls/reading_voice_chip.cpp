@@ -6,7 +6,7 @@
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/speech/speech_model_spec.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 #include "kestrovale/windows/reading_controls/native_language_names.h"
 
 #include <QEvent>

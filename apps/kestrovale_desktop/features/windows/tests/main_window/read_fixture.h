@@ -5,7 +5,7 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/testing/fake_host.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <QTemporaryDir>
 #include <QWidget>

@@ -9,7 +9,7 @@
 #include "kestrovale/rirurozari/voice_cause.h"
 #include "kestrovale/session/member_session.h"
 #include "kestrovale/speech/asr_engine.h"
-#include "kestrovale/voice_engines/prompter_follow_controller.h"
+#include "kestrovale/read/prompter_follow_controller.h"
 
 #include <QMetaObject>
 #include <QObject>

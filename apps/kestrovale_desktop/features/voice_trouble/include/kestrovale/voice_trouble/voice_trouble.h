@@ -59,11 +59,6 @@ struct FollowTroubleState {
     bool microphoneAloneRefused = false;
 };
 
-class PrompterFollowController;
-
-/// What the notices read of a follow controller.
-FollowTroubleState followTroubleStateOf(const PrompterFollowController &controller);
-
 /// The trouble of a controller; none without a cause.
 std::optional<VoiceTrouble> voiceTroubleOf(const FollowTroubleState &state, bool packAvailable);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kestrovale/core/timer_source.h"
-#include "kestrovale/windows/prompter_display_settings.h"
+#include "kestrovale/read/prompter_display_settings.h"
 
 #include <QObject>
 

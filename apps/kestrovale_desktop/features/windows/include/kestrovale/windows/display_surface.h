@@ -2,8 +2,8 @@
 
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/prompter/sheet/top_sheet.h"
-#include "kestrovale/windows/prompter_display_settings.h"
-#include "kestrovale/windows/prompter_display_store.h"
+#include "kestrovale/read/prompter_display_settings.h"
+#include "kestrovale/read/prompter_display_store.h"
 
 #include <QPointer>
 #include <QRgb>

@@ -3,7 +3,7 @@
 #include "kestrovale/voice_trouble/system_settings_launcher.h"
 #include "kestrovale/voice_trouble/system_settings_pages.h"
 #include "kestrovale/voice_trouble/voice_trouble.h"
-#include "kestrovale/windows/prompter_display_settings.h"
+#include "kestrovale/read/prompter_display_settings.h"
 
 #include <QPointer>
 #include <QWidget>

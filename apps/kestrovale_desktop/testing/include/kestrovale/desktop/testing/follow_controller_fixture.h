@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/voice_engines/prompter_follow_controller.h"
+#include "kestrovale/read/prompter_follow_controller.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"

@@ -2,7 +2,7 @@
 
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/platform/desktop_windows.h"
-#include "kestrovale/windows/prompter_follow.h"
+#include "kestrovale/read/prompter_follow.h"
 
 #include <QList>
 #include <QSet>

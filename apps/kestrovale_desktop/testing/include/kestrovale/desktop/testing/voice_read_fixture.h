@@ -8,7 +8,7 @@
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_manager.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <QTemporaryDir>
 

@@ -1,4 +1,4 @@
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include "kestrovale/analytics/read_end_notes.h"
 #include "kestrovale/analytics/voice_start_event.h"
@@ -14,7 +14,7 @@
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/voice_engines/desktop_pack_policy.h"
 #include "kestrovale/voice_engines/unsupported_language_engine.h"
-#include "kestrovale/windows/prompter_display_store.h"
+#include "kestrovale/read/prompter_display_store.h"
 
 #include <QPointer>
 #include <QSet>

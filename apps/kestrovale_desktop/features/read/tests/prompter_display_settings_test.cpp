@@ -1,5 +1,5 @@
 #include "kestrovale/core/testing/test_fixture.h"
-#include "kestrovale/windows/prompter_display_settings.h"
+#include "kestrovale/read/prompter_display_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "kestrovale/windows/strip_keeper.h"
+#include "kestrovale/read/strip_keeper.h"
 
-#include "kestrovale/windows/prompter_display_store.h"
+#include "kestrovale/read/prompter_display_store.h"
 
 using namespace Qt::StringLiterals;
 

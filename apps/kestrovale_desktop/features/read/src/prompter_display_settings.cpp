@@ -1,4 +1,4 @@
-#include "kestrovale/windows/prompter_display_settings.h"
+#include "kestrovale/read/prompter_display_settings.h"
 
 #include <QHashFunctions>
 

@@ -1,4 +1,4 @@
-#include "kestrovale/voice_trouble/voice_trouble.h"
+#include "kestrovale/read/follow_trouble_state.h"
 
 #include "kestrovale/desktop/testing/follow_controller_fixture.h"
 

@@ -7,9 +7,9 @@
 #include "kestrovale/prompter/prompter_playback.h"
 #include "kestrovale/prompter/prompter_script.h"
 #include "kestrovale/platform/desktop_windows.h"
-#include "kestrovale/windows/prompter_display_settings.h"
+#include "kestrovale/read/prompter_display_settings.h"
 #include "kestrovale/voice_trouble/voice_trouble.h"
-#include "kestrovale/windows/prompter_follow.h"
+#include "kestrovale/read/prompter_follow.h"
 
 #include <QObject>
 #include <QString>

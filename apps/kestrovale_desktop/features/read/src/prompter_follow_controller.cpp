@@ -1,4 +1,4 @@
-#include "kestrovale/voice_engines/prompter_follow_controller.h"
+#include "kestrovale/read/prompter_follow_controller.h"
 
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/rirurozari/script_follower.h"

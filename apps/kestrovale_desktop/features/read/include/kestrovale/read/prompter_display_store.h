@@ -2,7 +2,7 @@
 
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/preference_store.h"
-#include "kestrovale/windows/prompter_display_settings.h"
+#include "kestrovale/read/prompter_display_settings.h"
 
 #include <QPointer>
 #include <QString>

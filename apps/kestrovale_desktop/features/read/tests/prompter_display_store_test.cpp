@@ -1,8 +1,8 @@
 #include "kestrovale/desktop/testing/test_engine.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
-#include "kestrovale/windows/prompter_display_store.h"
-#include "kestrovale/windows/strip_keeper.h"
+#include "kestrovale/read/prompter_display_store.h"
+#include "kestrovale/read/strip_keeper.h"
 
 #include <gtest/gtest.h>
 

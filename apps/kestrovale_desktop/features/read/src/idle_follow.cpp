@@ -1,4 +1,4 @@
-#include "kestrovale/windows/prompter_follow.h"
+#include "kestrovale/read/prompter_follow.h"
 
 namespace kestrovale {
 

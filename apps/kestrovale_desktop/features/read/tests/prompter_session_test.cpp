@@ -6,7 +6,7 @@
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/prompter/reading_line.h"
 #include "kestrovale/prompter/script_wire.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <gtest/gtest.h>
 

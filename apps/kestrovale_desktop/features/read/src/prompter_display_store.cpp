@@ -1,8 +1,8 @@
-#include "kestrovale/windows/prompter_display_store.h"
+#include "kestrovale/read/prompter_display_store.h"
 
 #include "save_turns.h"
 
-#include "kestrovale/windows/strip_keeper.h"
+#include "kestrovale/read/strip_keeper.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/engine/testing/fake_host.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <QTemporaryDir>
 
