@@ -9,7 +9,7 @@
 #include "kestrovale/root/main_window_start.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_presence.h"
-#include "kestrovale/windows/prompter_surface.h"
+#include "kestrovale/prompter_screen/prompter_surface.h"
 
 #include <QCoreApplication>
 #include <QDebug>

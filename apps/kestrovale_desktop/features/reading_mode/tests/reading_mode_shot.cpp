@@ -9,7 +9,7 @@
 #include "kestrovale/reading_mode/reading_grid.h"
 #include "kestrovale/reading_mode/reading_mode_home.h"
 #include "kestrovale/shell/shell_mode_offer_card.h"
-#include "kestrovale/windows/main_window_read.h"
+#include "kestrovale/prompter_screen/main_window/main_window_read.h"
 
 #include <QApplication>
 #include <QScreen>

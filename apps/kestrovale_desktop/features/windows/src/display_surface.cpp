@@ -21,7 +21,7 @@
 #include "kestrovale/prompter/version/version_blocks_view.h"
 #include "kestrovale/windows/display_full_screen.h"
 #include "kestrovale/windows/member_display_model.h"
-#include "kestrovale/windows/reading_options_sheet.h"
+#include "kestrovale/prompter_screen/reading_options_sheet.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

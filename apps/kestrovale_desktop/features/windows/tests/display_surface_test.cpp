@@ -11,7 +11,7 @@
 #include "kestrovale/windows/display_full_screen.h"
 #include "kestrovale/windows/display_surface.h"
 #include "kestrovale/read/prompter_display_store.h"
-#include "kestrovale/windows/reading_options_sheet.h"
+#include "kestrovale/prompter_screen/reading_options_sheet.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
