@@ -2,7 +2,7 @@
 
 #include "kestrovale/domain/script.h"
 #include "kestrovale/engine/observable.h"
-#include "kestrovale/windows/cast_screen.h"
+#include "kestrovale/display_windows/cast_screen.h"
 
 #include <QPointer>
 #include <QWidget>

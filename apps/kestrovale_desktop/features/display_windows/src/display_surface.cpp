@@ -1,4 +1,4 @@
-#include "kestrovale/windows/display_surface.h"
+#include "kestrovale/display_windows/display_surface.h"
 
 #include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/design/colors/kestrovale_colors.h"
@@ -19,8 +19,8 @@
 #include "kestrovale/prompter/theme/control_surface_theme.h"
 #include "kestrovale/prompter/theme/reading_theme.h"
 #include "kestrovale/prompter/version/version_blocks_view.h"
-#include "kestrovale/windows/display_full_screen.h"
-#include "kestrovale/windows/member_display_model.h"
+#include "kestrovale/display_windows/display_full_screen.h"
+#include "kestrovale/display_windows/member_display_model.h"
 #include "kestrovale/prompter_screen/reading_options_sheet.h"
 
 #include <QApplication>

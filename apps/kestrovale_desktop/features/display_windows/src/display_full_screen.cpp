@@ -1,4 +1,4 @@
-#include "kestrovale/windows/display_full_screen.h"
+#include "kestrovale/display_windows/display_full_screen.h"
 
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/platform/window_host_channel.h"

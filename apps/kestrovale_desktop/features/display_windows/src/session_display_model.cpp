@@ -1,4 +1,4 @@
-#include "kestrovale/windows/session_display_model.h"
+#include "kestrovale/display_windows/session_display_model.h"
 
 #include "kestrovale/prompter/script_wire.h"
 

@@ -1,5 +1,5 @@
 #include "kestrovale/session/session_hash.h"
-#include "kestrovale/windows/session_display_model.h"
+#include "kestrovale/display_windows/session_display_model.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "kestrovale/host/window_geometry.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
-#include "kestrovale/windows/display_surface.h"
+#include "kestrovale/display_windows/display_surface.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/read/strip_keeper.h"
 

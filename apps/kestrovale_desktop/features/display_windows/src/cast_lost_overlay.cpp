@@ -1,4 +1,4 @@
-#include "kestrovale/windows/cast_lost_overlay.h"
+#include "kestrovale/display_windows/cast_lost_overlay.h"
 
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/localization_scope.h"

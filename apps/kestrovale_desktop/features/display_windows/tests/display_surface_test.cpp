@@ -8,8 +8,8 @@
 #include "kestrovale/prompter/reading_line_handle.h"
 #include "kestrovale/prompter/sheet/top_sheet.h"
 #include "kestrovale/prompter/version/version_blocks_view.h"
-#include "kestrovale/windows/display_full_screen.h"
-#include "kestrovale/windows/display_surface.h"
+#include "kestrovale/display_windows/display_full_screen.h"
+#include "kestrovale/display_windows/display_surface.h"
 #include "kestrovale/read/prompter_display_store.h"
 #include "kestrovale/prompter_screen/reading_options_sheet.h"
 

@@ -4,7 +4,7 @@
 #include "kestrovale/core/enum_names.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/observable.h"
-#include "kestrovale/windows/display_full_screen.h"
+#include "kestrovale/display_windows/display_full_screen.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/windows/member_display_model.h"
+#include "kestrovale/display_windows/member_display_model.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/localization_scope.h"
-#include "kestrovale/windows/member_display_model.h"
+#include "kestrovale/display_windows/member_display_model.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

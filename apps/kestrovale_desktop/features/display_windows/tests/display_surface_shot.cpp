@@ -4,8 +4,8 @@
 #include "display_fakes.h"
 
 #include "kestrovale/engine/navigator.h"
-#include "kestrovale/windows/cast_screen.h"
-#include "kestrovale/windows/display_surface.h"
+#include "kestrovale/display_windows/cast_screen.h"
+#include "kestrovale/display_windows/display_surface.h"
 
 #include <QApplication>
 #include <QDir>
