@@ -20,7 +20,7 @@
 #include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/platform/keychain_secret_store.h"
 #include "kestrovale/desktop_engine/read_priority_guard.h"
-#include "kestrovale/app/speech_startup.h"
+#include "kestrovale/voice_packs/speech_startup.h"
 #include "kestrovale/core/support_folders.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/data/seed_scripts.h"

@@ -13,7 +13,7 @@
 #include "kestrovale/speech/speech_presence.h"
 #include "kestrovale/speech/tone_speech_engine.h"
 #include "kestrovale/speech/voice_focus_core.h"
-#include "kestrovale/voice_engines/desktop_voice_engines.h"
+#include "kestrovale/voice_packs/desktop_voice_engines.h"
 #include "kestrovale/voice_source/desktop_voice_source_member.h"
 #include "kestrovale/read/prompter_session.h"
 

@@ -12,8 +12,8 @@
 #include "kestrovale/prompter/position_remap.h"
 #include "kestrovale/prompter/script_wire.h"
 #include "kestrovale/speech/speech_model_manager.h"
-#include "kestrovale/voice_engines/desktop_pack_policy.h"
-#include "kestrovale/voice_engines/unsupported_language_engine.h"
+#include "kestrovale/voice_packs/desktop_pack_policy.h"
+#include "kestrovale/voice_packs/unsupported_language_engine.h"
 #include "kestrovale/read/prompter_display_store.h"
 
 #include <QPointer>

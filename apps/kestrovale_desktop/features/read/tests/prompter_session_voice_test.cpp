@@ -3,7 +3,7 @@
 #include "kestrovale/voice_settings/desktop_voice_microphones.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/core/testing/row_name.h"
-#include "kestrovale/voice_engines/unsupported_language_engine.h"
+#include "kestrovale/voice_packs/unsupported_language_engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "kestrovale/update/desk_update_gate.h"
 
 #include "kestrovale/platform/device_channel.h"
-#include "kestrovale/app/speech_startup.h"
+#include "kestrovale/voice_packs/speech_startup.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/desk_locale.h"

@@ -6,7 +6,7 @@
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/speech/voice_sample.h"
 #include "kestrovale/voice_lock/desktop_veziz_avor.h"
-#include "kestrovale/app/speech_startup.h"
+#include "kestrovale/voice_packs/speech_startup.h"
 #include "kestrovale/speech/speech_model_host.h"
 
 #include "kestrovale/core/testing/row_name.h"

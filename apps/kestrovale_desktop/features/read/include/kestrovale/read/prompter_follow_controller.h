@@ -15,7 +15,7 @@
 #include "kestrovale/speech/capture_report.h"
 #include "kestrovale/speech/model_state.h"
 #include "kestrovale/speech/network_path.h"
-#include "kestrovale/voice_engines/desktop_voice_engines.h"
+#include "kestrovale/voice_packs/desktop_voice_engines.h"
 
 #include <QObject>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "kestrovale/rirurozari/voice_cause.h"
 #include "kestrovale/speech/model_state.h"
 #include "kestrovale/speech/speech_model_spec.h"
-#include "kestrovale/voice_engines/desktop_voice_engines.h"
+#include "kestrovale/voice_packs/desktop_voice_engines.h"
 
 #include <QList>
 #include <QString>

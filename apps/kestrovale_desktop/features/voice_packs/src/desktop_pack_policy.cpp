@@ -1,4 +1,4 @@
-#include "kestrovale/voice_engines/desktop_pack_policy.h"
+#include "kestrovale/voice_packs/desktop_pack_policy.h"
 
 #include "kestrovale/speech/speech_model_catalog.h"
 

@@ -1,7 +1,7 @@
 #include "kestrovale/speech/testing/store_test_fixture.h"
 
 #include "kestrovale/speech/speech_model_manager.h"
-#include "kestrovale/voice_engines/pack_fetching_engine.h"
+#include "kestrovale/voice_packs/pack_fetching_engine.h"
 
 #include <gtest/gtest.h>
 

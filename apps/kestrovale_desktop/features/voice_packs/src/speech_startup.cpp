@@ -1,4 +1,4 @@
-#include "kestrovale/app/speech_startup.h"
+#include "kestrovale/voice_packs/speech_startup.h"
 
 #include "kestrovale/core/support_folders.h"
 #include "kestrovale/speech/audio_conditioning.h"

@@ -1,6 +1,6 @@
 #include "kestrovale/speech/testing/speech_test_support.h"
 
-#include "kestrovale/voice_engines/unsupported_language_engine.h"
+#include "kestrovale/voice_packs/unsupported_language_engine.h"
 
 #include <gtest/gtest.h>
 

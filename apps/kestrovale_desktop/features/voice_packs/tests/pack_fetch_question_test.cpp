@@ -3,8 +3,8 @@
 
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_manager.h"
-#include "kestrovale/voice_engines/desktop_voice_engines.h"
-#include "kestrovale/voice_engines/pack_fetch_question.h"
+#include "kestrovale/voice_packs/desktop_voice_engines.h"
+#include "kestrovale/voice_packs/pack_fetch_question.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kestrovale/voice_engines/pack_fetch_question.h"
+#include "kestrovale/voice_packs/pack_fetch_question.h"
 
 #include "kestrovale/domain/language_registry.h"
 #include "kestrovale/speech/speech_model_manager.h"

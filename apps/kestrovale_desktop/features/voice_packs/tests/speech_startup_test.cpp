@@ -1,4 +1,4 @@
-#include "kestrovale/app/speech_startup.h"
+#include "kestrovale/voice_packs/speech_startup.h"
 
 #include "kestrovale/speech/testing/fake_pack_store.h"
 #include "kestrovale/core/json.h"

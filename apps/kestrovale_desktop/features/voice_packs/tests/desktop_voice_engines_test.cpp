@@ -3,11 +3,11 @@
 
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_manager.h"
-#include "kestrovale/voice_engines/desktop_voice_engines.h"
+#include "kestrovale/voice_packs/desktop_voice_engines.h"
 
 #include "kestrovale/speech/engine_fault_diagnostics.h"
-#include "kestrovale/voice_engines/pack_fetching_engine.h"
-#include "kestrovale/voice_engines/unsupported_language_engine.h"
+#include "kestrovale/voice_packs/pack_fetching_engine.h"
+#include "kestrovale/voice_packs/unsupported_language_engine.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
-#include "kestrovale/voice_engines/pack_fetching_engine.h"
+#include "kestrovale/voice_packs/pack_fetching_engine.h"
 
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/speech/speech_model_manager.h"
-#include "kestrovale/voice_engines/desktop_voice_engines.h"
+#include "kestrovale/voice_packs/desktop_voice_engines.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "kestrovale/voice_engines/unsupported_language_engine.h"
+#include "kestrovale/voice_packs/unsupported_language_engine.h"
 
 #include <QPointer>
 
