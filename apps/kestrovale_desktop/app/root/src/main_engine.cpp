@@ -4,7 +4,7 @@
 #include "kestrovale/root/running_engine.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/registration/configure_dependencies.h"
-#include "kestrovale/root/kestroval_desktop_app.h"
+#include "kestrovale/root/kestrovale_desktop_app.h"
 #include "kestrovale/root/main_error_hooks.h"
 #include "kestrovale/root/main_window_start.h"
 #include "kestrovale/shell/desktop_app_state.h"
@@ -79,7 +79,7 @@ QCoro::Task<void> runMainEngine(AppEngine &engine, ToolkitErrorHook *errorHook, 
         detach(runMainWindowSequence(engine, std::move(options), std::move(restored)),
                u"main window sequence"_s);
         installPrompterSurface(engine);
-        new KestrovalDesktopApp(engine, engine.window());
+        new KestrovaleDesktopApp(engine, engine.window());
         co_return;
     } catch (...) {
         failure = describeCurrentException();

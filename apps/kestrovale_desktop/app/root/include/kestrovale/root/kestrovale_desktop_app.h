@@ -21,15 +21,15 @@ struct DeskUpdateBusy;
 /// wrappers of the registered services around the first screen (the update
 /// wall, the notices, the review prompt) and, once, starts the background
 /// gates on the registered foreground cadence.
-class KestrovalDesktopApp final : public QWidget
+class KestrovaleDesktopApp final : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int themeMotionMs = 200;
 
-    KestrovalDesktopApp(AppEngine &engine, QWidget *window);
-    ~KestrovalDesktopApp() override;
+    KestrovaleDesktopApp(AppEngine &engine, QWidget *window);
+    ~KestrovaleDesktopApp() override;
 
     /// The screen inside the wrappers.
     QWidget *firstScreen() const { return m_firstScreen; }

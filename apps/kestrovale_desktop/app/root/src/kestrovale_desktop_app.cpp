@@ -1,4 +1,4 @@
-#include "kestrovale/root/kestroval_desktop_app.h"
+#include "kestrovale/root/kestrovale_desktop_app.h"
 
 #include "kestrovale/update/desk_update_gate.h"
 #include "kestrovale/review/desktop_review_host.h"
@@ -44,7 +44,7 @@ std::optional<l10n::DeskLocale> localeOf(const DesktopAppState *state)
 
 } // namespace
 
-KestrovalDesktopApp::KestrovalDesktopApp(AppEngine &engine, QWidget *window)
+KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
     : QWidget(window), m_engine(engine), m_state(engine.services().find<DesktopAppState>())
 {
     m_themeTo = colorsOf(m_state.get());
@@ -62,7 +62,7 @@ KestrovalDesktopApp::KestrovalDesktopApp(AppEngine &engine, QWidget *window)
         DeskThemeScope::of(this)->setColors(m_themeFrom.lerp(&m_themeTo, value.toDouble()));
     });
     if (m_state)
-        connect(m_state.get(), &Observable::changed, this, &KestrovalDesktopApp::followState);
+        connect(m_state.get(), &Observable::changed, this, &KestrovaleDesktopApp::followState);
 
     m_firstScreen = new StandInDesktopMenuBar(engine, openScriptFromLibrary(), this);
     QWidget *content = m_firstScreen;
@@ -86,9 +86,9 @@ KestrovalDesktopApp::KestrovalDesktopApp(AppEngine &engine, QWidget *window)
     startGatesOnCadence();
 }
 
-KestrovalDesktopApp::~KestrovalDesktopApp() = default;
+KestrovaleDesktopApp::~KestrovaleDesktopApp() = default;
 
-void KestrovalDesktopApp::followState()
+void KestrovaleDesktopApp::followState()
 {
     const DeskColors wanted = colorsOf(m_state.get());
     if (!(wanted == m_themeTo)) {
@@ -100,7 +100,7 @@ void KestrovalDesktopApp::followState()
     l10n::LocalizationScope::of(this)->update(localeOf(m_state.get()));
 }
 
-void KestrovalDesktopApp::startGatesOnCadence()
+void KestrovaleDesktopApp::startGatesOnCadence()
 {
     const ServiceLocator &services = m_engine.services();
     const auto cadence = services.find<ForegroundCadence>();
@@ -118,7 +118,7 @@ void KestrovalDesktopApp::startGatesOnCadence()
     }
 }
 
-DeskUpdateBusy KestrovalDesktopApp::updateBusy()
+DeskUpdateBusy KestrovaleDesktopApp::updateBusy()
 {
     // No cast and no overlay strip can be running before their
     // subsystems are registered; the wall is then never held back here.
