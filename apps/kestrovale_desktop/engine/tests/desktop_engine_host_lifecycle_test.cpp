@@ -1,8 +1,8 @@
 #include "kestrovale/desktop/testing/lifecycle_fakes.h"
 
-#include "kestrovale/desktop_engine/desktop_engine_host_lifecycle.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/desktop_engine/desktop_engine_host_lifecycle.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/testing/fake_host.h"
 

@@ -1,7 +1,7 @@
-#include "kestrovale/desktop_engine/desktop_foreground_cadence.h"
-#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/desktop_engine/desktop_foreground_cadence.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "kestrovale/desktop/testing/test_engine.h"
 
-#include "kestrovale/desktop_engine/read_priority_guard.h"
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/desktop_engine/read_priority_guard.h"
 
 #include <gtest/gtest.h>
 

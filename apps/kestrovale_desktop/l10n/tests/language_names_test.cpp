@@ -1,6 +1,6 @@
+#include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/l10n/interface_language.h"
 #include "kestrovale/l10n/language_names.h"
-#include "kestrovale/core/testing/test_fixture.h"
 
 #include "kestrovale/engine/testing/fake_host.h"
 

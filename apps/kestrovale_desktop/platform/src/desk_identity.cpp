@@ -1,8 +1,8 @@
 #include "kestrovale/platform/desk_identity.h"
 
+#include "kestrovale/core/json.h"
 #include "kestrovale/platform/desk_presence_key.h"
 #include "kestrovale/platform/keychain_secret_store.h"
-#include "kestrovale/core/json.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,10 +1,10 @@
 #include "kestrovale/desktop/testing/memory_secret_store.h"
 
-#include "kestrovale/platform/desk_identity.h"
-#include "kestrovale/platform/desk_presence_key.h"
 #include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/platform/desk_identity.h"
+#include "kestrovale/platform/desk_presence_key.h"
 
 #include <gtest/gtest.h>
 

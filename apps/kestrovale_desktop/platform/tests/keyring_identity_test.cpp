@@ -1,7 +1,7 @@
-#include "kestrovale/platform/desk_identity.h"
-#include "kestrovale/platform/keychain_secret_store.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/platform/desk_identity.h"
+#include "kestrovale/platform/keychain_secret_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "kestrovale/shell/window_placement_recorder.h"
 
-#include "kestrovale/shell/window_placement.h"
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/shell/window_placement.h"
 
 using namespace Qt::StringLiterals;
 

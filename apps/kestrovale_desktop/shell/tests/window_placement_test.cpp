@@ -1,9 +1,9 @@
 #include "kestrovale/shell/window_placement.h"
-#include "kestrovale/shell/window_placement_recorder.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/engine/testing/fake_window_management.h"
+#include "kestrovale/shell/window_placement_recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "kestrovale/shell/window_placement.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/root/kestrovale_desktop_app.h"
 #include "kestrovale/root/main_engine.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/shell/window_placement.h"
 #include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
 #include "root_test_engine.h"
 

@@ -1,7 +1,7 @@
 #include "kestrovale/desktop/testing/test_engine.h"
 
-#include "kestrovale/devices/desktop_sharing_settings.h"
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/devices/desktop_sharing_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 
 #include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/devices/add_device_sheets.h"
-#include "kestrovale/engine/detach.h"
-#include "kestrovale/engine/navigator.h"
-#include "kestrovale/engine/window_management.h"
 #include "kestrovale/display_windows/cast_lost_overlay.h"
 #include "kestrovale/display_windows/display_surface.h"
 #include "kestrovale/display_windows/member_display_model.h"
+#include "kestrovale/engine/detach.h"
+#include "kestrovale/engine/navigator.h"
+#include "kestrovale/engine/window_management.h"
 #include "kestrovale/read/prompter_session.h"
 
 #include <QEvent>

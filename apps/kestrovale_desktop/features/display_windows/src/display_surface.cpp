@@ -1,13 +1,15 @@
 #include "kestrovale/display_windows/display_surface.h"
 
-#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/design/colors/kestrovale_colors.h"
 #include "kestrovale/design/theme/kestrovale_theme_scope.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/kbd.h"
 #include "kestrovale/desk/icons/desk_icon.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/devices/voice_source_glow.h"
+#include "kestrovale/display_windows/display_full_screen.h"
+#include "kestrovale/display_windows/member_display_model.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -19,8 +21,6 @@
 #include "kestrovale/prompter/theme/control_surface_theme.h"
 #include "kestrovale/prompter/theme/reading_theme.h"
 #include "kestrovale/prompter/version/version_blocks_view.h"
-#include "kestrovale/display_windows/display_full_screen.h"
-#include "kestrovale/display_windows/member_display_model.h"
 #include "kestrovale/prompter_screen/reading_options_sheet.h"
 
 #include <QApplication>

@@ -3,10 +3,10 @@
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/devices/add_device_sheets.h"
-#include "kestrovale/engine/navigator.h"
 #include "kestrovale/display_windows/cast_lost_overlay.h"
 #include "kestrovale/display_windows/cast_screen.h"
 #include "kestrovale/display_windows/display_surface.h"
+#include "kestrovale/engine/navigator.h"
 #include "kestrovale/read/prompter_session.h"
 
 #include <QCoreApplication>

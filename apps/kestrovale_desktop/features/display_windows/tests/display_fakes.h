@@ -3,9 +3,9 @@
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/display_windows/member_display_model.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/localization_scope.h"
-#include "kestrovale/display_windows/member_display_model.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

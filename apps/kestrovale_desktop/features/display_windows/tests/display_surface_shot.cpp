@@ -3,9 +3,9 @@
 // screenshot of each: display_surface_shot <output folder>.
 #include "display_fakes.h"
 
-#include "kestrovale/engine/navigator.h"
 #include "kestrovale/display_windows/cast_screen.h"
 #include "kestrovale/display_windows/display_surface.h"
+#include "kestrovale/engine/navigator.h"
 
 #include <QApplication>
 #include <QDir>

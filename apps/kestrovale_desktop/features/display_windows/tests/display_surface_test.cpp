@@ -1,17 +1,17 @@
 #include "display_fakes.h"
 
-#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
+#include "kestrovale/display_windows/display_full_screen.h"
+#include "kestrovale/display_windows/display_surface.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
 #include "kestrovale/prompter/reading_line_handle.h"
 #include "kestrovale/prompter/sheet/top_sheet.h"
 #include "kestrovale/prompter/version/version_blocks_view.h"
-#include "kestrovale/display_windows/display_full_screen.h"
-#include "kestrovale/display_windows/display_surface.h"
-#include "kestrovale/read/prompter_display_store.h"
 #include "kestrovale/prompter_screen/reading_options_sheet.h"
+#include "kestrovale/read/prompter_display_store.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -2,11 +2,11 @@
 #include "kestrovale/desktop/testing/session_fakes.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/display_windows/display_surface.h"
 #include "kestrovale/host/host_displays.h"
 #include "kestrovale/host/window_geometry.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
-#include "kestrovale/display_windows/display_surface.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/read/strip_keeper.h"
 

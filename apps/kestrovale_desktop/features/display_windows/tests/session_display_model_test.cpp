@@ -1,5 +1,5 @@
-#include "kestrovale/session/session_hash.h"
 #include "kestrovale/display_windows/session_display_model.h"
+#include "kestrovale/session/session_hash.h"
 
 #include <gtest/gtest.h>
 

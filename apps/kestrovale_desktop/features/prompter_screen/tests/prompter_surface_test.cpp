@@ -12,13 +12,13 @@
 #include "kestrovale/prompter/reading_line_handle.h"
 #include "kestrovale/prompter/testing/fake_frame_clock.h"
 #include "kestrovale/prompter/version/version_blocks_view.h"
-#include "kestrovale/voice_trouble/system_settings_launcher.h"
 #include "kestrovale/prompter_screen/chrome_folding.h"
-#include "kestrovale/read/prompter_display_store.h"
 #include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
-#include "kestrovale/read/prompter_session.h"
 #include "kestrovale/prompter_screen/prompter_surface.h"
 #include "kestrovale/prompter_screen/surface_voice_notice.h"
+#include "kestrovale/read/prompter_display_store.h"
+#include "kestrovale/read/prompter_session.h"
+#include "kestrovale/voice_trouble/system_settings_launcher.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -10,10 +10,10 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/localization_scope.h"
-#include "kestrovale/read/prompter_display_store.h"
 #include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
-#include "kestrovale/read/prompter_session.h"
 #include "kestrovale/prompter_screen/prompter_surface.h"
+#include "kestrovale/read/prompter_display_store.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

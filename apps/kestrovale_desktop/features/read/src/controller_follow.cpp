@@ -1,5 +1,5 @@
-#include "kestrovale/read/prompter_follow_controller.h"
 #include "kestrovale/read/prompter_follow.h"
+#include "kestrovale/read/prompter_follow_controller.h"
 
 namespace kestrovale {
 

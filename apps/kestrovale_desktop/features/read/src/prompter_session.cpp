@@ -2,8 +2,6 @@
 
 #include "kestrovale/analytics/read_end_notes.h"
 #include "kestrovale/analytics/voice_start_event.h"
-#include "kestrovale/voice_settings/desktop_voice_microphones.h"
-#include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/desktop_engine/read_priority_guard.h"
 #include "kestrovale/domain/language_detection.h"
 #include "kestrovale/engine/detach.h"
@@ -11,10 +9,12 @@
 #include "kestrovale/platform/overlay_control_channel.h"
 #include "kestrovale/prompter/position_remap.h"
 #include "kestrovale/prompter/script_wire.h"
+#include "kestrovale/read/prompter_display_store.h"
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/voice_packs/desktop_pack_policy.h"
 #include "kestrovale/voice_packs/unsupported_language_engine.h"
-#include "kestrovale/read/prompter_display_store.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 
 #include <QPointer>
 #include <QSet>

@@ -1,9 +1,9 @@
 #include "kestrovale/desktop/testing/voice_read_fixture.h"
 
-#include "kestrovale/voice_settings/desktop_voice_microphones.h"
-#include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/core/testing/row_name.h"
 #include "kestrovale/voice_packs/unsupported_language_engine.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "kestrovale/desktop/testing/session_fakes.h"
 
-#include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/read/prompter_session.h"
+#include "kestrovale/review/desktop_review_prompt.h"
 
 #include <QTemporaryDir>
 

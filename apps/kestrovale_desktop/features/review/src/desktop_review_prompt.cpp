@@ -1,9 +1,9 @@
 #include "kestrovale/review/desktop_review_prompt.h"
 
-#include "kestrovale/update/desk_install_channel.h"
-#include "kestrovale/platform/device_channel.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/platform/device_channel.h"
+#include "kestrovale/update/desk_install_channel.h"
 
 #include <QCoreApplication>
 #include <QDebug>

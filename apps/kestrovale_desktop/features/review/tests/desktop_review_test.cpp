@@ -1,9 +1,9 @@
+#include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/desktop_engine/desktop_activity.h"
+#include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/platform/device_channel.h"
 #include "kestrovale/review/desktop_review_host.h"
 #include "kestrovale/review/desktop_review_prompt.h"
-#include "kestrovale/platform/device_channel.h"
-#include "kestrovale/core/testing/virtual_clock.h"
-#include "kestrovale/engine/testing/fake_host.h"
 
 #include <QTemporaryDir>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "kestrovale/settings/site_guides.h"
 
-#include "kestrovale/l10n/interface_language.h"
 #include "kestrovale/engine/url_launcher.h"
+#include "kestrovale/l10n/interface_language.h"
 
 #include <QUrlQuery>
 

@@ -1,8 +1,8 @@
-#include "kestrovale/settings/license_registry.h"
-#include "kestrovale/settings/site_guides.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/engine/url_launcher.h"
+#include "kestrovale/settings/license_registry.h"
+#include "kestrovale/settings/site_guides.h"
 
 #include <gtest/gtest.h>
 

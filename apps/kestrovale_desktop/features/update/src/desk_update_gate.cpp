@@ -1,10 +1,10 @@
 #include "kestrovale/update/desk_update_gate.h"
 
-#include "kestrovale/platform/device_channel.h"
-#include "kestrovale/voice_packs/speech_startup.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/desk_locale.h"
+#include "kestrovale/platform/device_channel.h"
+#include "kestrovale/voice_packs/speech_startup.h"
 
 #include <QCoreApplication>
 #include <QLocale>

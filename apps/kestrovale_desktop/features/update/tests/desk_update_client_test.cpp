@@ -1,7 +1,7 @@
 #include "http_stub.h"
-#include "kestrovale/update/desk_update_client.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/update/desk_update_client.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>

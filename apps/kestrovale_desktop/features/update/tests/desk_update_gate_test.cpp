@@ -1,8 +1,8 @@
 #include "kestrovale/desktop/testing/test_engine.h"
 #include "http_stub.h"
-#include "kestrovale/update/desk_update_gate.h"
-#include "kestrovale/desktop_engine/desktop_foreground_cadence.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/desktop_engine/desktop_foreground_cadence.h"
+#include "kestrovale/update/desk_update_gate.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>

@@ -3,7 +3,6 @@
 #include "kestrovale/desktop/testing/follow_controller_fixture.h"
 #include "kestrovale/desktop/testing/voice_source_fakes.h"
 
-#include "kestrovale/voice_settings/desktop_voice_microphones.h"
 #include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/engine/testing/fake_host.h"
@@ -11,6 +10,7 @@
 #include "kestrovale/l10n/desk_locale.h"
 #include "kestrovale/prompter/prompter_script.h"
 #include "kestrovale/prompter/script_wire.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
 
 #include <QTemporaryDir>
 

@@ -1,10 +1,10 @@
 #include "kestrovale/desktop/testing/lifecycle_fakes.h"
 
+#include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/platform/device/delete_first.h"
 #include "kestrovale/platform/device/desktop_device_info.h"
 #include "kestrovale/platform/device/reveal_in_file_manager.h"
-#include "kestrovale/core/testing/test_fixture.h"
-#include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/speech/network_path.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/core/timer_source.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/speech/foreground_cadence.h"
 

@@ -4,12 +4,12 @@
 
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
-#include "kestrovale/shell/desktop_app_state.h"
-#include "kestrovale/shell/operator_door.h"
 #include "kestrovale/prompter_screen/main_window/prompt_window.h"
 #include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
 #include "kestrovale/prompter_screen/main_window/prompter_keys.h"
 #include "kestrovale/read/prompter_session.h"
+#include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/shell/operator_door.h"
 
 #include <QCoroSignal>
 #include <QPalette>

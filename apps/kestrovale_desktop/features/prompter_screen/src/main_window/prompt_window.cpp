@@ -1,13 +1,13 @@
 #include "kestrovale/prompter_screen/main_window/prompt_window.h"
 
-#include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/desktop_engine/app_engine.h"
-#include "kestrovale/shell/desktop_app_state.h"
-#include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
 #include "kestrovale/read/prompter_session.h"
+#include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/speech/speech_model_manager.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 
 namespace kestrovale {
 

@@ -7,9 +7,9 @@
 #include "kestrovale/prompter/controls/prompter_play_button.h"
 #include "kestrovale/prompter/controls/prompter_speed_stepper.h"
 #include "kestrovale/prompter_screen/desktop_prompter_model.h"
-#include "kestrovale/read/prompter_session.h"
 #include "kestrovale/prompter_screen/prompter_strings.h"
 #include "kestrovale/prompter_screen/reading_controls/reading_glyph.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

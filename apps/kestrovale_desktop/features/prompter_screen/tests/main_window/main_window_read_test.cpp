@@ -3,9 +3,9 @@
 
 #include "main_window/next_frame.h"
 
-#include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
+#include "kestrovale/shell/desktop_app_state.h"
 
 #include <QKeyEvent>
 #include <QTest>

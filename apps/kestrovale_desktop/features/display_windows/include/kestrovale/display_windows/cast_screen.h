@@ -3,8 +3,8 @@
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/core/enum_names.h"
 #include "kestrovale/desktop_engine/app_engine.h"
-#include "kestrovale/engine/observable.h"
 #include "kestrovale/display_windows/display_full_screen.h"
+#include "kestrovale/engine/observable.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kestrovale/read/prompter_display_settings.h"
 #include "kestrovale/voice_trouble/system_settings_launcher.h"
 #include "kestrovale/voice_trouble/system_settings_pages.h"
 #include "kestrovale/voice_trouble/voice_trouble.h"
-#include "kestrovale/read/prompter_display_settings.h"
 
 #include <QPointer>
 #include <QWidget>

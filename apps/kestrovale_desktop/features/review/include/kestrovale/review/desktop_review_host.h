@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kestrovale/analytics/read_end_notes.h"
-#include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/review/desktop_review_prompt.h"
 
 #include <QPointer>
 #include <QWidget>

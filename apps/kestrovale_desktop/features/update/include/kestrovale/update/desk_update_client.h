@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kestrovale/update/desk_update_policy.h"
 #include "kestrovale/core/timer_source.h"
+#include "kestrovale/update/desk_update_policy.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "kestrovale/update/desk_install_channel.h"
-#include "kestrovale/update/desk_update_client.h"
-#include "kestrovale/update/desk_update_policy.h"
 #include "kestrovale/core/date_time.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/speech/foreground_cadence.h"
+#include "kestrovale/update/desk_install_channel.h"
+#include "kestrovale/update/desk_update_client.h"
+#include "kestrovale/update/desk_update_policy.h"
 
 #include <QString>
 #include <QUrl>

@@ -6,9 +6,9 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/read/prompter_session.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_manager.h"
-#include "kestrovale/read/prompter_session.h"
 
 #include <QTemporaryDir>
 
