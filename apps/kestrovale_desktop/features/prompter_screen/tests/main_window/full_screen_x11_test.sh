@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The full-screen switch and the keys on a real X server: Xvfb on a free
 # display with openbox as the window manager, which does the switching.
-# Runs the windows tests that need a window manager (they skip elsewhere).
-# Usage: full_screen_x11_test.sh <kestrovale_desktop_windows_tests>
+# Runs the prompter screen's tests that need a window manager (they skip elsewhere).
+# Usage: full_screen_x11_test.sh <kestrovale_desktop_prompter_screen_tests>
 set -euo pipefail
 tests=$1
 
