@@ -3,7 +3,7 @@
 #include "kestrovale/speech/speech_model_host.h"
 
 #include "host_test_support.h"
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 #include "synthetic_pack_support.h"
 
 #include <gtest/gtest.h>

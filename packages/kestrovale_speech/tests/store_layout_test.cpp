@@ -1,6 +1,6 @@
 #include "kestrovale/speech/speech_model_store.h"
 #include "release_record.h"
-#include "store_test_fixture.h"
+#include "kestrovale/speech/testing/store_test_fixture.h"
 
 #include <QDir>
 

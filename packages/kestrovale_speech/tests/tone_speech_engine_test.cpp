@@ -1,6 +1,6 @@
 #include "fake_audio_capture.h"
 #include "fake_engine_host.h"
-#include "fake_pack_store.h"
+#include "kestrovale/speech/testing/fake_pack_store.h"
 
 #include "kestrovale/speech/tone_speech_engine.h"
 

@@ -4,7 +4,7 @@
 #include "kestrovale/speech/tone_worker_loop.h"
 #include "kestrovale/speech/worker_thread.h"
 
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 #include "synthetic_pack_support.h"
 #include "worker_loop_support.h"
 

@@ -2,9 +2,9 @@
 
 #include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/core/testing/test_gate.h"
-#include "loopback_server.h"
+#include "kestrovale/speech/testing/loopback_server.h"
 #include "manifest/manifest_fixture.h"
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "kestrovale/speech/speech_pack_upgrader.h"
 
-#include "fake_pack_store.h"
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/fake_pack_store.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,10 @@
 #include "voice_source_factory.h"
 
-#include "kestrovale/app/desktop_fault_reporter.h"
-#include "kestrovale/app/desktop_voice_microphones.h"
-#include "kestrovale/app/desktop_voice_settings.h"
-#include "kestrovale/app/engine_lifecycle.h"
-#include "kestrovale/app/read_priority_guard.h"
 #include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
+#include "kestrovale/desktop_engine/read_priority_guard.h"
+#include "kestrovale/diagnostics/desktop_fault_reporter.h"
+#include "kestrovale/read/prompter_session.h"
 #include "kestrovale/registration/configure_dependencies.h"
 #include "kestrovale/speech/asr_engine.h"
 #include "kestrovale/speech/microphone_privacy.h"
@@ -13,9 +12,10 @@
 #include "kestrovale/speech/speech_presence.h"
 #include "kestrovale/speech/tone_speech_engine.h"
 #include "kestrovale/speech/voice_focus_core.h"
-#include "kestrovale/voice_engines/desktop_voice_engines.h"
+#include "kestrovale/voice_packs/desktop_voice_engines.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/voice_source/desktop_voice_source_member.h"
-#include "kestrovale/windows/prompter_session.h"
 
 namespace kestrovale {
 

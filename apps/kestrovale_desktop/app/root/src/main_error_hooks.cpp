@@ -1,7 +1,7 @@
 #include "kestrovale/root/main_error_hooks.h"
 
-#include "kestrovale/app/desktop_review_prompt.h"
 #include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/review/desktop_review_prompt.h"
 
 #include <QPointer>
 

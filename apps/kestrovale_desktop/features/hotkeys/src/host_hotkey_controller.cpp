@@ -2,7 +2,7 @@
 
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/hotkeys/station_door.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 using namespace Qt::StringLiterals;
 

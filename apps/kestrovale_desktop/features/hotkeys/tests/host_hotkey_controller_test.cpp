@@ -1,10 +1,10 @@
-#include "session_fakes.h"
+#include "kestrovale/desktop/testing/session_fakes.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/hotkeys/host_hotkey_controller.h"
 #include "kestrovale/hotkeys/station_door.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <gtest/gtest.h>
 

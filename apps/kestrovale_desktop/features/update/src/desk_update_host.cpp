@@ -1,8 +1,8 @@
 #include "kestrovale/update/desk_update_host.h"
 
 #include "desk_update_wall.h"
-#include "kestrovale/app/desktop_activity.h"
-#include "kestrovale/app/engine_lifecycle.h"
+#include "kestrovale/desktop_engine/desktop_activity.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/engine/detach.h"
 
 #include <QMetaObject>

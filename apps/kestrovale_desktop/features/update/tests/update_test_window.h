@@ -1,11 +1,11 @@
 #pragma once
 
-#include "kestrovale/app/desk_update_gate.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/update/desk_update_gate.h"
 
 #include <QTemporaryDir>
 #include <QWidget>

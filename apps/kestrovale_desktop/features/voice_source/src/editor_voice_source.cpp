@@ -1,9 +1,9 @@
 #include "kestrovale/voice_source/editor_voice_source.h"
 
-#include "kestrovale/app/desktop_voice_microphones.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/prompter/script_wire.h"
-#include "kestrovale/voice_engines/prompter_follow_controller.h"
+#include "kestrovale/read/prompter_follow_controller.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "kestrovale/voice_source/editor_voice_source.h"
 
-#include "follow_controller_fixture.h"
-#include "voice_source_fakes.h"
+#include "kestrovale/desktop/testing/follow_controller_fixture.h"
+#include "kestrovale/desktop/testing/voice_source_fakes.h"
 
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/engine/testing/fake_host.h"
