@@ -19,7 +19,10 @@ namespace kestrovale::testing {
 
 constexpr int safetyLimitMs = 20000;
 
-inline bool spinUntil(const std::function<bool()> &condition)
+/// A template, so that beside the engine kit's `spinUntil` (included
+/// together in one source) a call picks this one rather than being ambiguous.
+template <typename Condition>
+bool spinUntil(Condition &&condition)
 {
     QDeadlineTimer deadline(safetyLimitMs);
     while (!condition()) {
