@@ -1,6 +1,6 @@
 #include "kestrovale/speech/network_path.h"
 
-#include "one_shot.h"
+#include "kestrovale/core/one_shot.h"
 
 #include <QCoreApplication>
 #include <QNetworkInterface>
@@ -19,7 +19,7 @@ bool isLinkLocal(const QHostAddress &address)
     return address.isLinkLocal();
 }
 
-QCoro::Task<> answerInto(NetworkPathCheck check, std::shared_ptr<OneShot<std::optional<bool>>> shot)
+QCoro::Task<> answerInto(NetworkPathCheck check, std::shared_ptr<QueuedOneShot<std::optional<bool>>> shot)
 {
     const auto asked = check();
     const bool answer = co_await asked;
@@ -58,7 +58,7 @@ QCoro::Task<std::optional<bool>> networkPathWithin(NetworkPathCheck check,
                                                    std::shared_ptr<TimerSource> timers,
                                                    std::chrono::milliseconds limit)
 {
-    auto shot = std::make_shared<OneShot<std::optional<bool>>>(QCoreApplication::instance());
+    auto shot = QueuedOneShot<std::optional<bool>>::make(QCoreApplication::instance());
     const TimerId timer = timers->singleShot(limit, [shot] { shot->complete(std::nullopt); });
     // Runs on by itself: a check that answers after the limit completes a shot nobody reads.
     answerInto(std::move(check), shot);
