@@ -376,7 +376,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
                                      .seedForComputer = true,
                                      .seedLanguageCode = seedLanguage,
                                      .stamp = stamp,
-                                     .now = {},
+                                     .wallClock = {},
                                      .files = files});
     services.addAs<ScriptRepository>(scripts);
     services.add(scripts);
