@@ -264,7 +264,8 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
                                    [&preferences] { return DeskUpdateGate::interfaceLanguage(preferences); },
                                .build = {},
                                .channel = [&engine] { return DeskUpdateGate::channelFromPlatform(engine); },
-                               .now = {}});
+                               .wallClock = {},
+                               .clock = {}});
     services.add(updateGate);
     detach(updateGate->restore(), u"update restore"_s);
 
