@@ -236,7 +236,7 @@ std::shared_ptr<ModelRequest> SpeechModelHost::request(const SpeechModelSpec &sp
     // Waiters resume from a context of the request's own, so that an answer
     // given while the host goes still reaches them.
     state->context = std::make_unique<QObject>();
-    state->shot = std::make_shared<OneShot<LeaseOutcome>>(state->context.get());
+    state->shot = QueuedOneShot<LeaseOutcome>::make(state->context.get());
     d->waiting.push_back(state);
     const std::weak_ptr<ModelRequest::State> weak = state;
     state->patienceTimer = d->timers->singleShot(state->patience, [this, weak] {

@@ -4,7 +4,7 @@
 #include "kestrovale/speech/speech_model_store.h"
 #include "kestrovale/speech/voice_tracking_load.h"
 
-#include "one_shot.h"
+#include "kestrovale/core/one_shot.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -157,7 +157,7 @@ struct ToneSpeechEngine::Private : std::enable_shared_from_this<Private> {
     bool discardOnStop = false;
     VoiceFocusReportFilter focusFilter;
     VoiceFocusListening focusListening;
-    std::shared_ptr<OneShot<bool>> flush;
+    std::shared_ptr<QueuedOneShot<bool>> flush;
     std::optional<TimerId> reloadTimer;
     std::function<void()> onWorkerOverdue;
 
@@ -359,7 +359,7 @@ struct ToneSpeechEngine::Private : std::enable_shared_from_this<Private> {
             pendingRequest = request;
             // Resumes from the application's loop, so that a request settled
             // after the engine went still ends this coroutine.
-            auto settled = std::make_shared<OneShot<LeaseOutcome>>(QCoreApplication::instance());
+            auto settled = QueuedOneShot<LeaseOutcome>::make(QCoreApplication::instance());
             request->onSettled([settled](const LeaseOutcome &outcome) { settled->complete(outcome); });
             auto waiting = settled->wait();
             const LeaseOutcome outcome = co_await waiting;
@@ -617,11 +617,11 @@ struct ToneSpeechEngine::Private : std::enable_shared_from_this<Private> {
             QObject::disconnect(connection);
         audioSource = nullptr;
 
-        std::shared_ptr<OneShot<bool>> lastWords;
+        std::shared_ptr<QueuedOneShot<bool>> lastWords;
         std::optional<TimerId> lastWordsTimer;
         if (settings.dictation && lease && begun) {
             if (!flush || flush->isCompleted()) {
-                flush = std::make_shared<OneShot<bool>>(QCoreApplication::instance());
+                flush = QueuedOneShot<bool>::make(QCoreApplication::instance());
                 lease->send(ToneFlush{});
             }
             lastWords = flush;

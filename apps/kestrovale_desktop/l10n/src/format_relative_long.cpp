@@ -58,9 +58,10 @@ QString formatRelativeLong(const l10n::AppLocalizations &catalog, const QDateTim
     return mediumDate(catalog.localeName(), time);
 }
 
-QString formatRelativeLong(const QWidget *context, const QDateTime &time)
+QString formatRelativeLong(const QWidget *context, const QDateTime &time, const WallClock &wallClock)
 {
-    return formatRelativeLong(l10n::l10n(context), time);
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(wallClock.currentUtc().millisecondsSinceEpoch());
+    return formatRelativeLong(l10n::l10n(context), time, now);
 }
 
 } // namespace kestrovale

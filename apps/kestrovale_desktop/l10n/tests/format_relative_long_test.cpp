@@ -1,6 +1,10 @@
 #include "kestrovale/l10n/format_relative_long.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/l10n/localization_scope.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,13 @@ TEST_F(FormatRelativeLongTest, RelativeTimesSpeakTheCatalogsLanguage)
     EXPECT_EQ(formatRelativeLong(**german, now.addSecs(-10), now), (*german)->relJustNow());
     EXPECT_EQ(formatRelativeLong(**german, now.addSecs(-3 * 3600), now), (*german)->relHoursAgo(3));
     EXPECT_EQ(formatRelativeLong(**german, now.addDays(-40), now), u"7. Nov. 2026"_s);
+
+    // A window's language, as of the wall clock.
+    QWidget window;
+    l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"de"));
+    VirtualClock clock;
+    clock.setWallClock(*DateTime::fromFields({.year = 2026, .month = 12, .day = 17, .hour = 12}, true));
+    EXPECT_EQ(formatRelativeLong(&window, now.addSecs(-3 * 3600), clock), (*german)->relHoursAgo(3));
 }
 
 } // namespace

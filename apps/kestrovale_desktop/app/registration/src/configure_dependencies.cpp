@@ -264,7 +264,8 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
                                    [&preferences] { return DeskUpdateGate::interfaceLanguage(preferences); },
                                .build = {},
                                .channel = [&engine] { return DeskUpdateGate::channelFromPlatform(engine); },
-                               .now = {}});
+                               .wallClock = {},
+                               .clock = {}});
     services.add(updateGate);
     detach(updateGate->restore(), u"update restore"_s);
 
@@ -376,7 +377,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
                                      .seedForComputer = true,
                                      .seedLanguageCode = seedLanguage,
                                      .stamp = stamp,
-                                     .now = {},
+                                     .wallClock = {},
                                      .files = files});
     services.addAs<ScriptRepository>(scripts);
     services.add(scripts);

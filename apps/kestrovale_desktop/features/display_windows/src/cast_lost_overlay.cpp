@@ -14,9 +14,9 @@ namespace kestrovale {
 
 using namespace Qt::StringLiterals;
 
-CastLostOverlay::CastLostOverlay(AppEngine &engine, std::function<QDateTime()> clock, QWidget *child,
+CastLostOverlay::CastLostOverlay(AppEngine &engine, std::shared_ptr<WallClock> wallClock, QWidget *child,
                                  QWidget *parent)
-    : QWidget(parent), m_engine(engine), m_clock(std::move(clock)), m_child(child)
+    : QWidget(parent), m_engine(engine), m_wallClock(std::move(wallClock)), m_child(child)
 {
     m_child->setParent(this);
     m_banner = new QWidget(this);
@@ -63,7 +63,8 @@ std::optional<qint64> CastLostOverlay::secondsLeft() const
 {
     if (!m_deadline)
         return std::nullopt;
-    const qint64 ms = std::max<qint64>(0, m_clock().msecsTo(*m_deadline));
+    const qint64 ms = std::max<qint64>(
+        0, m_deadline->toMSecsSinceEpoch() - m_wallClock->currentUtc().millisecondsSinceEpoch());
     return (ms + 999) / 1000;
 }
 

@@ -90,9 +90,7 @@ CastScreen::CastScreen(AppEngine &engine, DesktopConnectivity &hub, int port, Ca
       m_fullScreen(settings.setFullScreen ? settings.setFullScreen : mainWindowSwitch(engine))
 {
     setObjectName(u"cast-screen"_s);
-    std::function<QDateTime()> clock = settings.clock
-        ? settings.clock
-        : std::function<QDateTime()>(&QDateTime::currentDateTimeUtc);
+    std::shared_ptr<WallClock> wallClock = settings.wallClock ? settings.wallClock : WallClock::system();
     // The surface is made inside this screen first, where it finds the
     // window's texts; the overlay then takes it.
     m_surface = new DisplaySurface(engine,
@@ -101,7 +99,7 @@ CastScreen::CastScreen(AppEngine &engine, DesktopConnectivity &hub, int port, Ca
                                     .onClose = [this] { leave(); },
                                     .fullScreen = &m_fullScreen},
                                    this);
-    m_overlay = new CastLostOverlay(engine, std::move(clock), m_surface, this);
+    m_overlay = new CastLostOverlay(engine, std::move(wallClock), m_surface, this);
     const QPointer<DesktopConnectivity> watched = m_hub;
     m_overlay->onElapsed = [watched] {
         if (watched)

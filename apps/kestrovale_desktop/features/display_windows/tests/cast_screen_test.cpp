@@ -93,6 +93,8 @@ class CastScreenTest : public TestFixture
 protected:
     CastScreenTest()
     {
+        main.clock->setWallClock(*DateTime::fromFields({.year = 2026, .month = 12, .day = 19, .hour = 18},
+                                                       true));
         main.engine.navigator().push(page);
         host = new CastScreenHost(main.engine, hub, new QWidget, settings(), &main.window);
         main.window.show();
@@ -113,11 +115,17 @@ protected:
                         models.append(model.get());
                         return model;
                     },
-                .clock = [this] { return wallClock; },
+                .wallClock = main.clock,
                 .setFullScreen = [this](bool on) -> QCoro::Task<Result<void, MethodResult>> {
                     switched.append(on);
                     co_return Result<void, MethodResult>();
                 }};
+    }
+
+    /// The wall clock's time, as the hub gives its deadlines.
+    QDateTime wallNow() const
+    {
+        return QDateTime::fromMSecsSinceEpoch(main.clock->currentUtc().millisecondsSinceEpoch(), Qt::UTC);
     }
 
     /// The cast screen on top of the main window, if any.
@@ -144,7 +152,6 @@ protected:
     QWidget *page = new QWidget(&main.window);
     FakeCastHub hub;
     CastScreenHost *host = nullptr;
-    QDateTime wallClock = QDateTime(QDate(2026, 12, 19), QTime(18, 0), Qt::UTC);
     QList<MadeModel> made;
     QList<FakeMember *> models;
     QList<bool> switched;
@@ -292,7 +299,7 @@ TEST_F(CastScreenTest, ALostCastShowsTheBannerAndIsGivenUpWhenTheCountdownEnds)
     ASSERT_TRUE(screen());
     EXPECT_FALSE(screen()->overlay()->banner());
 
-    hub.lostDeadline = wallClock.addSecs(10);
+    hub.lostDeadline = wallNow().addSecs(10);
     Q_EMIT hub.changed();
     QWidget *banner = screen()->overlay()->banner();
     ASSERT_TRUE(banner);
@@ -303,13 +310,10 @@ TEST_F(CastScreenTest, ALostCastShowsTheBannerAndIsGivenUpWhenTheCountdownEnds)
     EXPECT_EQ(screen()->overlay()->secondsLeft(), 10);
     EXPECT_EQ(banner->findChild<QLabel *>(u"cast-lost-countdown"_s)->text(), u"0:10"_s);
 
-    for (int second = 0; second < 9; ++second) {
-        wallClock = wallClock.addSecs(1);
+    for (int second = 0; second < 9; ++second)
         main.advance(1000);
-    }
     EXPECT_EQ(banner->findChild<QLabel *>(u"cast-lost-countdown"_s)->text(), u"0:01"_s);
     EXPECT_EQ(hub.elapsed, 0);
-    wallClock = wallClock.addSecs(1);
     main.advance(1000);
     EXPECT_EQ(hub.elapsed, 1);
     EXPECT_FALSE(screen()) << "giving the cast up ends it";
@@ -318,7 +322,7 @@ TEST_F(CastScreenTest, ALostCastShowsTheBannerAndIsGivenUpWhenTheCountdownEnds)
 TEST_F(CastScreenTest, TheConnectionComingBackTakesTheBannerAway)
 {
     hub.arrive();
-    hub.lostDeadline = wallClock.addSecs(30);
+    hub.lostDeadline = wallNow().addSecs(30);
     Q_EMIT hub.changed();
     ASSERT_TRUE(screen()->overlay()->banner());
     hub.lostDeadline.reset();

@@ -15,6 +15,8 @@
 #include <QDebug>
 #include <QPointer>
 
+#include <QCoroFuture>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -90,14 +92,16 @@ void discardModelOf(SpeechRecognitionEngine *engine)
         tone->discardModelOnStop();
 }
 
-QCoro::Task<bool> answerOr(NetworkPathCheck check, bool onError)
+/// The check's answer; `onError` when the check fails or is cancelled.
+QFuture<bool> answerOr(const NetworkPathCheck &check, bool onError)
 {
+    QFuture<bool> asked;
     try {
-        const auto asked = check();
-        co_return co_await asked;
+        asked = check();
     } catch (...) {
-        co_return onError;
+        return QtFuture::makeReadyFuture(onError);
     }
+    return asked.onFailed([onError] { return onError; }).onCanceled([onError] { return onError; });
 }
 
 /// The path check, with an error of the check answering `onError`.
@@ -905,7 +909,8 @@ void tickWatch(const Self &self)
 
 QCoro::Task<bool> answerOnce(NetworkPathCheck check)
 {
-    const auto asked = answerOr(std::move(check), false);
+    // Always answers: a failed or cancelled check answers false.
+    const QFuture<bool> asked = answerOr(check, false);
     co_return co_await asked;
 }
 

@@ -52,7 +52,7 @@ struct DesktopReviewPrompt::Private {
     /// finish after it.
     bool alive = true;
 
-    qint64 nowMs() const { return settings.now().millisecondsSinceEpoch(); }
+    qint64 nowMs() const { return settings.wallClock->currentUtc().millisecondsSinceEpoch(); }
     bool inCooldown(QStringView key, std::chrono::seconds window) const
     {
         const auto at = preferences->getInt(key.toString());
@@ -78,8 +78,8 @@ DesktopReviewPrompt::DesktopReviewPrompt(DesktopSalesChannel channel, Preference
     d->preferences = &preferences;
     d->channel = channel;
     d->settings = std::move(settings);
-    if (!d->settings.now)
-        d->settings.now = [] { return DateTime::currentUtc(); };
+    if (!d->settings.wallClock)
+        d->settings.wallClock = WallClock::system();
     if (!d->settings.version) {
         d->settings.version = []() -> std::optional<QString> {
             const QString version = QCoreApplication::applicationVersion().trimmed();
@@ -155,7 +155,7 @@ QCoro::Task<void> DesktopReviewPrompt::restore()
 
 void DesktopReviewPrompt::noteActiveDay()
 {
-    const DateTime::Fields today = d->settings.now().toLocal().fields();
+    const DateTime::Fields today = d->settings.wallClock->currentUtc().toLocal().fields();
     const QString stamp = u"%1-%2-%3"_s.arg(today.year, 4, 10, QChar(u'0'))
                               .arg(today.month, 2, 10, QChar(u'0'))
                               .arg(today.day, 2, 10, QChar(u'0'));

@@ -46,8 +46,6 @@ TEST(DesktopReviewVersionTest, StoreReviewPages)
 class DesktopReviewTest : public ::testing::Test
 {
 protected:
-    static constexpr qint64 epochMicros = 1'750'000'000'000'000; // 15 June 2025, 15:06 UTC
-
     DesktopReviewTest()
     {
         host.answer(DeviceChannel::channelName.toString(), u"isPackaged"_s,
@@ -67,18 +65,14 @@ protected:
         root.reset();
     }
 
-    DateTime now() const
-    {
-        return DateTime::fromMicrosecondsSinceEpoch(epochMicros + clock->nowMicroseconds(), true);
-    }
+    DateTime now() const { return clock->currentUtc(); }
 
     DesktopReviewPrompt &makePrompt(QString version = u"1.4.2+812"_s)
     {
         prompt = std::make_unique<DesktopReviewPrompt>(
             DesktopSalesChannel::direct, engine.preferences(),
-            DesktopReviewPrompt::deviceSettings(engine,
-                                                {.version = [version] { return std::optional(version); },
-                                                 .now = [this] { return now(); }}));
+            DesktopReviewPrompt::deviceSettings(
+                engine, {.version = [version] { return std::optional(version); }, .wallClock = clock}));
         resultOf(prompt->restore());
         return *prompt;
     }

@@ -24,8 +24,9 @@ struct DeskUpdateGate::Private {
     bool restored = false;
     bool inFlight = false;
     bool disposed = false;
-    std::optional<DateTime> lastAttemptAt;
-    std::optional<DateTime> postponedAt;
+    /// On the monotonic clock.
+    std::optional<qint64> lastAttemptUs;
+    std::optional<qint64> postponedAtUs;
     ForegroundCadence *cadence = nullptr;
     ForegroundCadence::ListenerId cadenceListener = 0;
 };
@@ -42,11 +43,11 @@ QCoro::Task<std::optional<DeskUpdateBuild>> applicationBuild()
     co_return DeskUpdateBuild{*number, version.isEmpty() ? std::nullopt : std::optional<QString>(version)};
 }
 
-/// Whether `now` lies from 0 up to (not including) `window` after `since`;
-/// a time in the future does not count.
-bool within(const DateTime &since, const DateTime &now, std::chrono::seconds window)
+/// Whether `nowUs` lies from 0 up to (not including) `window` after
+/// `sinceUs`; a time in the future does not count.
+bool within(qint64 sinceUs, qint64 nowUs, std::chrono::seconds window)
 {
-    const qint64 elapsed = now.microsecondsSinceEpoch() - since.microsecondsSinceEpoch();
+    const qint64 elapsed = nowUs - sinceUs;
     return elapsed >= 0 && elapsed < std::chrono::microseconds(window).count();
 }
 
@@ -59,8 +60,10 @@ DeskUpdateGate::DeskUpdateGate(std::shared_ptr<DeskUpdateClient> client, Prefere
     d->client = std::move(client);
     d->preferences = &preferences;
     d->settings = std::move(settings);
-    if (!d->settings.now)
-        d->settings.now = [] { return DateTime::currentUtc(); };
+    if (!d->settings.wallClock)
+        d->settings.wallClock = WallClock::system();
+    if (!d->settings.clock)
+        d->settings.clock = MonotonicClock::system();
     if (!d->settings.build)
         d->settings.build = applicationBuild;
     if (!d->settings.language)
@@ -129,19 +132,21 @@ QCoro::Task<void> DeskUpdateGate::refresh(bool force)
     co_await restoring;
     if (!self->build || !self->channel || self->inFlight)
         co_return;
-    const DateTime now = self->settings.now();
+    const qint64 nowUs = self->settings.clock->nowMicroseconds();
     if (!force) {
-        if (self->lastAttemptAt && within(*self->lastAttemptAt, now, attemptSpacing))
+        if (self->lastAttemptUs && within(*self->lastAttemptUs, nowUs, attemptSpacing))
             co_return;
         if (!self->policy || self->policy->state != DeskUpdateState::required) {
             if (const auto checkedAt = self->preferences->getInt(checkedAtKey.toString())) {
-                if (within(DateTime::fromMillisecondsSinceEpoch(*checkedAt, true), now, freshFor))
+                const DateTime wallNow = self->settings.wallClock->currentUtc();
+                if (within(DateTime::fromMillisecondsSinceEpoch(*checkedAt, true).microsecondsSinceEpoch(),
+                           wallNow.microsecondsSinceEpoch(), freshFor))
                     co_return;
             }
         }
     }
     self->inFlight = true;
-    self->lastAttemptAt = now;
+    self->lastAttemptUs = nowUs;
     std::optional<DeskUpdatePolicy> answer;
     try {
         const QString language = self->settings.language();
@@ -158,8 +163,8 @@ QCoro::Task<void> DeskUpdateGate::refresh(bool force)
         co_return;
     self->policy = answer;
     if (answer->state != DeskUpdateState::required)
-        self->postponedAt.reset();
-    const DateTime checkedAt = self->settings.now();
+        self->postponedAtUs.reset();
+    const DateTime checkedAt = self->settings.wallClock->currentUtc();
     const auto writing = self->preferences->apply({
         {policyKey.toString(), PreferenceValue(answer->encode())},
         {checkedAtKey.toString(), PreferenceValue(checkedAt.millisecondsSinceEpoch())},
@@ -173,15 +178,15 @@ void DeskUpdateGate::postpone()
 {
     if (!d->policy || d->policy->state != DeskUpdateState::required)
         return;
-    d->postponedAt = d->settings.now();
+    d->postponedAtUs = d->settings.clock->nowMicroseconds();
     Q_EMIT changed();
 }
 
 void DeskUpdateGate::endPostpone()
 {
-    if (!d->postponedAt)
+    if (!d->postponedAtUs)
         return;
-    d->postponedAt.reset();
+    d->postponedAtUs.reset();
     Q_EMIT changed();
 }
 
@@ -196,15 +201,16 @@ void DeskUpdateGate::dispose()
 
 bool DeskUpdateGate::postponed() const
 {
-    return d->postponedAt && d->policy && d->policy->state == DeskUpdateState::required
-        && within(*d->postponedAt, d->settings.now(), postponeFor);
+    return d->postponedAtUs && d->policy && d->policy->state == DeskUpdateState::required
+        && within(*d->postponedAtUs, d->settings.clock->nowMicroseconds(), postponeFor);
 }
 
-std::optional<DateTime> DeskUpdateGate::postponedUntil() const
+std::optional<std::chrono::microseconds> DeskUpdateGate::postponementLeft() const
 {
     if (!postponed())
         return std::nullopt;
-    return d->postponedAt->addMicroseconds(std::chrono::microseconds(postponeFor).count());
+    const qint64 passedUs = d->settings.clock->nowMicroseconds() - *d->postponedAtUs;
+    return std::chrono::microseconds(postponeFor) - std::chrono::microseconds(passedUs);
 }
 
 std::optional<QUrl> DeskUpdateGate::updateUrl() const
@@ -244,11 +250,6 @@ bool DeskUpdateGate::restored() const
 bool DeskUpdateGate::inFlight() const
 {
     return d->inFlight;
-}
-
-DateTime DeskUpdateGate::now() const
-{
-    return d->settings.now();
 }
 
 } // namespace kestrovale

@@ -206,10 +206,8 @@ void DeskUpdateHost::evaluate()
 {
     d->cancelTimer();
     DeskUpdateGate &gate = *d->gate;
-    if (const auto until = gate.postponedUntil()) {
-        const qint64 left = std::max<qint64>(
-            0, until->microsecondsSinceEpoch() - gate.now().microsecondsSinceEpoch());
-        d->postponeTimer = d->engine->timers().singleShot(std::chrono::microseconds(left), [this] {
+    if (const auto left = gate.postponementLeft()) {
+        d->postponeTimer = d->engine->timers().singleShot(*left, [this] {
             d->postponeTimer.reset();
             d->gate->endPostpone();
         });

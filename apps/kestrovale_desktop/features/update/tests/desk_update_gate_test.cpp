@@ -19,8 +19,6 @@ using testing::HttpStub;
 using testing::resultOf;
 using testing::waitUntil;
 
-constexpr qint64 epochMicros = 1'750'000'000'000'000; // a wall-clock start of the virtual time
-
 const QByteArray requiredBody = R"({"sharedVars":false,"state":"required","latest":900})";
 const QByteArray optionalBody = R"({"sharedVars":false,"state":"optional","latest":900})";
 
@@ -29,10 +27,7 @@ class DeskUpdateGateTest : public ::testing::Test
 protected:
     DeskUpdateGateTest() { network.setProxy(QNetworkProxy::NoProxy); }
 
-    DateTime now() const
-    {
-        return DateTime::fromMicrosecondsSinceEpoch(epochMicros + clock->nowMicroseconds(), true);
-    }
+    DateTime now() const { return clock->currentUtc(); }
 
     std::unique_ptr<DeskUpdateGate> makeGate(
         std::optional<qint64> build = 812,
@@ -55,7 +50,8 @@ protected:
                                    .channel = [channel]() -> QCoro::Task<std::optional<DeskInstallChannel>> {
                                        co_return channel;
                                    },
-                                   .now = [this] { return now(); }});
+                                   .wallClock = clock,
+                                   .clock = clock});
         notifications = 0;
         connections.emplace_back(gate->observe([this] { ++notifications; }));
         return gate;
@@ -201,17 +197,17 @@ TEST_F(DeskUpdateGateTest, PostponingHoldsARequiredUpdateFor600Seconds)
 
     stub.answer(200, requiredBody);
     refresh(*gate, true);
-    const DateTime at = now();
     notifications = 0;
     gate->postpone();
     EXPECT_EQ(notifications, 1);
     EXPECT_TRUE(gate->postponed());
-    EXPECT_EQ(gate->postponedUntil(), at.addMicroseconds(600'000'000));
+    EXPECT_EQ(gate->postponementLeft(), std::chrono::microseconds(600s));
     clock->advance(599s);
     EXPECT_TRUE(gate->postponed());
+    EXPECT_EQ(gate->postponementLeft(), std::chrono::microseconds(1s));
     clock->advance(1s);
     EXPECT_FALSE(gate->postponed());
-    EXPECT_FALSE(gate->postponedUntil());
+    EXPECT_FALSE(gate->postponementLeft());
 
     // endPostpone ends it at once; a new optional answer too.
     gate->postpone();
@@ -224,6 +220,29 @@ TEST_F(DeskUpdateGateTest, PostponingHoldsARequiredUpdateFor600Seconds)
     stub.answer(200, requiredBody);
     refresh(*gate, true);
     EXPECT_FALSE(gate->postponed()) << "a postponement ended by an answer does not come back";
+}
+
+TEST_F(DeskUpdateGateTest, SettingTheComputersClockAgesOnlyTheStoredCheck)
+{
+    stub.answer(200, optionalBody);
+    auto gate = makeGate();
+    refresh(*gate);
+    clock->stepWallClock(7h);
+    refresh(*gate);
+    EXPECT_EQ(asked(), 1) << "attempts are spaced on the process's own clock";
+    clock->advance(900s);
+    refresh(*gate);
+    EXPECT_EQ(asked(), 2) << "the stored check is seven hours old by the date";
+
+    stub.answer(200, requiredBody);
+    refresh(*gate, true);
+    gate->postpone();
+    clock->stepWallClock(-24h);
+    EXPECT_EQ(gate->postponementLeft(), std::chrono::microseconds(600s));
+    clock->stepWallClock(48h);
+    EXPECT_TRUE(gate->postponed());
+    clock->advance(600s);
+    EXPECT_FALSE(gate->postponed());
 }
 
 TEST_F(DeskUpdateGateTest, TheUpdatePageComesFromThePolicyElseTheChannel)

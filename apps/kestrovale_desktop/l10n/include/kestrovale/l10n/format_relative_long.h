@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/clock.h"
 #include "kestrovale/l10n/app_localizations.h"
 
 #include <QDateTime>
@@ -15,9 +16,10 @@ namespace kestrovale {
 /// catalog's locale (month abbreviation, day and year). Units are cut
 /// toward zero.
 QString formatRelativeLong(const l10n::AppLocalizations &catalog, const QDateTime &time,
-                           const QDateTime &now = QDateTime::currentDateTime());
+                           const QDateTime &now);
 
-/// The same in the language of the window the widget belongs to.
-QString formatRelativeLong(const QWidget *context, const QDateTime &time);
+/// The same in the language of the window the widget belongs to, as of
+/// the wall clock's time.
+QString formatRelativeLong(const QWidget *context, const QDateTime &time, const WallClock &wallClock);
 
 } // namespace kestrovale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/clock.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 
 #include <QDateTime>
@@ -28,9 +29,9 @@ public:
     static constexpr int sideInset = 24;
     static constexpr int bottomInset = 32;
 
-    /// `clock` gives the wall-clock time the countdown runs by; the overlay
+    /// The countdown runs to the deadline's date by `wallClock`; the overlay
     /// ticks on the engine's timers. Owns `child`.
-    CastLostOverlay(AppEngine &engine, std::function<QDateTime()> clock, QWidget *child,
+    CastLostOverlay(AppEngine &engine, std::shared_ptr<WallClock> wallClock, QWidget *child,
                     QWidget *parent = nullptr);
     ~CastLostOverlay() override;
 
@@ -51,7 +52,7 @@ private:
     void place();
 
     AppEngine &m_engine;
-    std::function<QDateTime()> m_clock;
+    std::shared_ptr<WallClock> m_wallClock;
     QWidget *m_child;
     QWidget *m_banner;
     QLabel *m_title;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/connectivity/desktop_connectivity.h"
+#include "kestrovale/core/clock.h"
 #include "kestrovale/core/enum_names.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/display_windows/display_full_screen.h"
@@ -43,8 +44,8 @@ struct CastScreenSettings {
     std::function<std::unique_ptr<MemberDisplayModel>(int port, const QString &deviceId, const QString &name,
                                                       const QString &secret)>
         memberModel;
-    /// The wall clock of the lost-cast countdown; the system's when empty.
-    std::function<QDateTime()> clock;
+    /// The clock of the lost-cast countdown; the computer's when empty.
+    std::shared_ptr<WallClock> wallClock;
     /// Switches the main window to and from full screen; its window-management
     /// plug-in's when empty.
     DisplayFullScreen::Switch setFullScreen;

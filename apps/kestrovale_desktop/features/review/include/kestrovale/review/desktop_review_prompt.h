@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/core/date_time.h"
+#include "kestrovale/core/clock.h"
 #include "kestrovale/core/enum_names.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/engine/preference_store.h"
@@ -43,8 +43,8 @@ struct DesktopReviewPromptSettings {
     /// Asks the store for its review dialog; the device channel's
     /// "requestReview" when made with an engine, else false.
     std::function<QCoro::Task<bool>()> requestReview;
-    /// The wall clock; the system's when not given.
-    std::function<DateTime()> now;
+    /// The clock of the stored days and times; the computer's when not given.
+    std::shared_ptr<WallClock> wallClock;
     /// Where "[review] " lines go; the debug log when not given.
     std::function<void(const QString &line)> diagnostics;
 };

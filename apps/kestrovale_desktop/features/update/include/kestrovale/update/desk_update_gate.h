@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/core/date_time.h"
+#include "kestrovale/core/clock.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/speech/foreground_cadence.h"
@@ -36,8 +36,10 @@ struct DeskUpdateGateSettings {
     std::function<QCoro::Task<std::optional<DeskUpdateBuild>>()> build;
     /// How this copy was installed; required when the gate is made without an engine.
     std::function<QCoro::Task<std::optional<DeskInstallChannel>>()> channel;
-    /// The wall clock; the system's when not given.
-    std::function<DateTime()> now;
+    /// The clock of the stored time of the last check; the computer's when not given.
+    std::shared_ptr<WallClock> wallClock;
+    /// The clock of the spacing of attempts and of "Later"; the process's when not given.
+    std::shared_ptr<MonotonicClock> clock;
 };
 
 /// Keeps the update service's answer for the running build: asked now and
@@ -82,7 +84,8 @@ public:
     void dispose();
 
     bool postponed() const;
-    std::optional<DateTime> postponedUntil() const;
+    /// How long the wall is still held back, while it is.
+    std::optional<std::chrono::microseconds> postponementLeft() const;
     /// The policy's address, else the channel's update page.
     std::optional<QUrl> updateUrl() const;
     const std::optional<DeskUpdatePolicy> &policy() const;
@@ -91,7 +94,6 @@ public:
     std::optional<DeskInstallChannel> channel() const;
     bool restored() const;
     bool inFlight() const;
-    DateTime now() const;
 
     struct Private;
 

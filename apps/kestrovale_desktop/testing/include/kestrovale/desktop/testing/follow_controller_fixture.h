@@ -8,7 +8,9 @@
 #include "kestrovale/speech/stuck_teardowns.h"
 
 #include <QCoreApplication>
+#include <QFuture>
 #include <QPointer>
+#include <QPromise>
 
 #include <gtest/gtest.h>
 
@@ -100,14 +102,19 @@ struct FakeNetwork {
     int asked = 0;
 };
 
-inline QCoro::Task<bool> answerPath(std::shared_ptr<FakeNetwork> network, std::shared_ptr<VirtualClock> clock)
+/// The network's answer: at once, or an hour later while it hangs.
+inline QFuture<bool> answerPath(std::shared_ptr<FakeNetwork> network, std::shared_ptr<VirtualClock> clock)
 {
     ++network->asked;
-    if (network->hangs) {
-        auto wait = delay(*clock, 1h);
-        co_await wait;
-    }
-    co_return network->path;
+    if (!network->hangs)
+        return QtFuture::makeReadyFuture(network->path);
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    clock->singleShot(1h, [promise, network] {
+        promise->addResult(network->path);
+        promise->finish();
+    });
+    return promise->future();
 }
 
 inline QCoro::Task<ModelReadiness> answerReadiness(ModelReadiness readiness,

@@ -16,10 +16,15 @@ class StoreFixture : public ::testing::Test
 {
 protected:
     QTemporaryDir base;
-    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    /// Its wall clock starts at the computer's time: the files the tests
+    /// write carry real dates.
+    std::shared_ptr<VirtualClock> clock = [] {
+        auto made = std::make_shared<VirtualClock>();
+        made->setWallClock(DateTime::currentUtc());
+        return made;
+    }();
     std::shared_ptr<ScriptedFileSystem> files = std::make_shared<ScriptedFileSystem>();
     LoopbackServer server;
-    QDateTime now = QDateTime::currentDateTimeUtc();
     std::unique_ptr<SpeechModelStore> store;
 
     void SetUp() override { store = makeStore({}); }
@@ -28,8 +33,8 @@ protected:
     {
         settings.files = files;
         settings.timers = clock;
-        if (!settings.now)
-            settings.now = [this] { return now; };
+        if (!settings.wallClock)
+            settings.wallClock = clock;
         return std::make_unique<SpeechModelStore>(base.path(), std::move(settings));
     }
 
