@@ -4,7 +4,7 @@
 #include "kestrovale/speech/network_path.h"
 
 #include "kestrovale/core/testing/virtual_clock.h"
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 
 #include <QCoreApplication>
 #include <QPromise>
