@@ -2,6 +2,7 @@
 
 #include "kestrovale/speech/onnx_model_scan.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -131,14 +132,18 @@ RecognizerLoadGuard standardLoadGuard(RecognizerLoadGuardSettings settings)
     return [settings = std::move(settings)](const ToneLoad &load) -> Result<QString, SpeechError> {
         if (const auto files = checkPackFiles(load); !files)
             return files.error();
-        QString provider = workerProvider(settings.provider);
+        QString provider = workerProvider(settings.provider.folder.isEmpty()
+                                              ? systemWorkerProviderEnvironment()
+                                              : settings.provider);
         // The library _Exits on a provider file it cannot read: check the
         // file again right before it is handed over.
         if (provider.startsWith(QStringLiteral("cpu:")) && !providerFileIsSound(provider.mid(4)))
             provider = QStringLiteral("cpu");
         if (!load.trusted) {
-            if (const auto probed = probeInChildProcess(load, provider, settings.probeProgram,
-                                                        settings.probeTimeoutMs);
+            const QString program = settings.probeProgram.isEmpty()
+                ? QCoreApplication::applicationDirPath() + QStringLiteral("/kestrovale_speech_probe")
+                : settings.probeProgram;
+            if (const auto probed = probeInChildProcess(load, provider, program, settings.probeTimeoutMs);
                 !probed)
                 return probed.error();
         }

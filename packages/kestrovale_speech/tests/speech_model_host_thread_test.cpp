@@ -1,6 +1,7 @@
 // The model host over real recogniser workers on the synthetic pack.
 
 #include "kestrovale/speech/speech_model_host.h"
+#include "kestrovale/speech/testing/unguarded_loads.h"
 
 #include "host_test_support.h"
 #include "speech_test_support.h"
@@ -17,7 +18,7 @@ TEST(SpeechModelHostThreads, TwoRealWorkersAreLeasedReleasedAndEvictedAndNoThrea
 {
     SpeechModelHost host(SpeechModelHostSettings{
         .policy = HostPolicy::desktop(),
-        .entry = recogniserWorkerEntry({.library = sherpaRecognizerLibrary(), .guard = {}}),
+        .entry = recogniserWorkerEntry({.guard = testing::unguardedLoads()}),
     });
     QStringList exits;
     QObject::connect(&host, &ResidentModelHost::residentExited, [&](const QString &id) { exits << id; });
