@@ -3,13 +3,17 @@
 #include "kestrovale/speech/onnx_model_scan.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 namespace kestrovale {
 
 namespace {
+
+constexpr int kProbeStepMs = 100;
 
 SpeechError failure(const QString &text)
 {
@@ -113,9 +117,19 @@ Result<void, SpeechError> probeInChildProcess(const ToneLoad &load, const QStrin
     probe.start();
     if (!probe.waitForStarted(timeoutMs))
         return failure(QStringLiteral("the load probe could not start: ") + probe.errorString());
-    if (!probe.waitForFinished(timeoutMs)) {
+    // Waited for in short steps: a worker whose owner goes is asked to stop
+    // (`QThread::requestInterruption`) and must not sit out the whole limit.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!probe.waitForFinished(kProbeStepMs)) {
+        if (probe.state() == QProcess::NotRunning)
+            break; // it ended between two steps
+        const bool stopped = QThread::currentThread()->isInterruptionRequested();
+        if (!stopped && !deadline.hasExpired())
+            continue;
         probe.kill();
         probe.waitForFinished(5000);
+        if (stopped)
+            return failure(QStringLiteral("the load was stopped while the probe ran"));
         return failure(
             QStringLiteral("the pack did not load in the probe within %1 s").arg(timeoutMs / 1000));
     }

@@ -1,11 +1,13 @@
 #include "kestrovale/speech/worker_thread.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QEventLoop>
 
 #include <pthread.h>
 
 #include <exception>
+#include <vector>
 
 namespace kestrovale {
 
@@ -39,7 +41,61 @@ void reportFault(std::exception_ptr error)
     qCritical().noquote() << "[speech] uncaught exception on a loop without a worker:" << text;
 }
 
+/// How long the end of the application waits for workers still running.
+constexpr int kLingeringWaitMs = 30'000;
+
+/// The workers kept past their owners. Never destroyed: it may be reached
+/// from destructors that run while the process ends.
+struct Lingering {
+    QMutex mutex;
+    std::vector<std::unique_ptr<WorkerThread>> threads;
+    bool waitsAtAppEnd = false;
+
+    static Lingering &instance()
+    {
+        static auto *const kept = new Lingering;
+        return *kept;
+    }
+
+    static void waitForAll()
+    {
+        Lingering &kept = instance();
+        std::vector<std::unique_ptr<WorkerThread>> all;
+        {
+            QMutexLocker lock(&kept.mutex);
+            all = std::exchange(kept.threads, {});
+            kept.waitsAtAppEnd = false;
+        }
+        const QDeadlineTimer deadline(kLingeringWaitMs);
+        for (auto &thread : all) {
+            // One stuck for good is left to the end of the process.
+            if (!thread->wait(deadline))
+                (void)thread.release();
+        }
+    }
+};
+
 } // namespace
+
+void keepUntilEnded(std::unique_ptr<WorkerThread> thread)
+{
+    if (!thread)
+        return;
+    if (!QCoreApplication::instance()) {
+        const QDeadlineTimer deadline(kLingeringWaitMs);
+        if (!thread->wait(deadline))
+            (void)thread.release();
+        return;
+    }
+    Lingering &kept = Lingering::instance();
+    QMutexLocker lock(&kept.mutex);
+    std::erase_if(kept.threads, [](const auto &held) { return held->isFinished(); });
+    kept.threads.push_back(std::move(thread));
+    if (!kept.waitsAtAppEnd) {
+        qAddPostRoutine(&Lingering::waitForAll);
+        kept.waitsAtAppEnd = true;
+    }
+}
 
 void detail::runGuarded(const std::function<void()> &work)
 {

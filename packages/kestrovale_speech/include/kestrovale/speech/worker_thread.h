@@ -197,6 +197,15 @@ private:
     QByteArray m_osName;
 };
 
+/// Takes over a worker thread whose owner goes while the worker is still
+/// inside a call that cannot be cut short (a library's load or decode).
+/// The thread holds everything it touches, so nothing freed is reached; it
+/// is let go once it has ended, and every one still running is waited for
+/// (30 s at most) when the application object goes, so that no library is
+/// torn down under it. Without an application object (the process is
+/// ending) it is waited for at once.
+void keepUntilEnded(std::unique_ptr<WorkerThread> thread);
+
 /// Starts a worker whose replies (and its fault and its end) go to `replies`.
 /// `Report` must be constructible from `WorkerFault` and `WorkerEnded`.
 template <typename Report>
