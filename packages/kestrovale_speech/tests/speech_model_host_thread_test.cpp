@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -227,6 +228,27 @@ TEST(SpeechModelHostThreads, ADestroyedHostLeavesNoWorkerRunningWhateverItsWorke
         gate->release();
         EXPECT_TRUE(spinUntil([&] { return threadsNamed(u"speech-"_qs + id).isEmpty(); }))
             << c.id << " left " << threadsNamed(u"speech-"_qs + id).join(u", "_qs).toStdString();
+    }
+}
+
+TEST(SpeechModelHostThreads, AProgramThatEndsWhileItsResidentWorksLeavesTheLibraryQuiet)
+{
+    // The speech library's runtime is torn down as the process ends: a worker
+    // still deciding on voice there runs the presence model's If node on
+    // parts already gone. The message is printed only when the timing meets,
+    // so the program ends a few times; a worker alive once the application
+    // object went is the fault itself, whatever the timing.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        QProcess program;
+        program.start(QStringLiteral(KESTROVALE_RESIDENT_EXIT_CHECK),
+                      {testing::syntheticPackFolder(), QStringLiteral(KESTROVALE_SILERO_VAD_FILE)});
+        ASSERT_TRUE(program.waitForFinished(testing::safetyLimitMs * 3)) << "attempt " << attempt;
+        const QByteArray output = program.readAllStandardOutput();
+        const QByteArray errors = program.readAllStandardError();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << output.toStdString() << errors.toStdString();
+        EXPECT_EQ(output.toStdString(), "left:\n") << "attempt " << attempt;
+        EXPECT_FALSE(errors.contains("Non-zero status code")) << errors.toStdString();
     }
 }
 

@@ -161,7 +161,10 @@ private:
 /// longer ones): the first 15 bytes of its UTF-8, never a split character.
 QByteArray osThreadName(const QString &fullName);
 
-/// One worker thread. `entry` runs first on the new thread's loop and
+/// One worker thread. When the application object goes, every worker still
+/// running is asked to stop (`quit`, `requestInterruption`) and waited for,
+/// 30 s at most: the libraries workers call are torn down as the process
+/// ends, and must not be under one. `entry` runs first on the new thread's loop and
 /// returns what must live as long as the loop (its inboxes, its state);
 /// that is destroyed on the thread once the loop ends. An exception that
 /// escapes the entry or any inbox handler is reported through `onFault`
@@ -200,10 +203,8 @@ private:
 /// Takes over a worker thread whose owner goes while the worker is still
 /// inside a call that cannot be cut short (a library's load or decode).
 /// The thread holds everything it touches, so nothing freed is reached; it
-/// is let go once it has ended, and every one still running is waited for
-/// (30 s at most) when the application object goes, so that no library is
-/// torn down under it. Without an application object (the process is
-/// ending) it is waited for at once.
+/// is let go once it has ended. Without an application object (the process
+/// is ending) it is waited for at once.
 void keepUntilEnded(std::unique_ptr<WorkerThread> thread);
 
 /// Starts a worker whose replies (and its fault and its end) go to `replies`.
