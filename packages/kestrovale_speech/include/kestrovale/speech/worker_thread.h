@@ -161,15 +161,17 @@ private:
 /// longer ones): the first 15 bytes of its UTF-8, never a split character.
 QByteArray osThreadName(const QString &fullName);
 
-/// One worker thread. When the application object goes, every worker still
-/// running is asked to stop (`quit`, `requestInterruption`) and waited for,
-/// 30 s at most: the libraries workers call are torn down as the process
-/// ends, and must not be under one. `entry` runs first on the new thread's loop and
+/// One worker thread. `entry` runs first on the new thread's loop and
 /// returns what must live as long as the loop (its inboxes, its state);
 /// that is destroyed on the thread once the loop ends. An exception that
 /// escapes the entry or any inbox handler is reported through `onFault`
 /// (called on the worker's thread) and the loop carries on; the end of the
 /// thread through `onEnded`, after everything the entry made is gone.
+///
+/// When the application object goes, every worker still running is asked to
+/// stop (`quit`, `requestInterruption`) and waited for, 30 s at most: the
+/// libraries the workers call are torn down as the process ends, and must
+/// not be under one.
 class WorkerThread final : public QThread
 {
 public:
