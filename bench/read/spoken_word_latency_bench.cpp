@@ -322,7 +322,6 @@ public:
         ToneSpeechEngineSettings settings;
         settings.host = engineModelHost(m_host);
         settings.presencePath = [path = *m_presence] { return std::optional(path); };
-        settings.probe = childProcessPackProbe(QStringLiteral(KESTROVALE_SPEECH_PROBE));
         settings.capture = [] { return std::unique_ptr<AudioCaptureFacility>(); };
         return std::make_unique<ToneSpeechEngine>(*m_manager, m_pack, settings);
     }

@@ -37,6 +37,8 @@ public:
 
     QHash<QString, Pack> packs;
     QMap<QString, SpeechModelSpec> overlay;
+    /// The folder holding a folder per pack; paths are relative when empty.
+    QString folder;
     QStringList calls;
     std::vector<std::shared_ptr<Transfer>> transfers;
     std::function<bool()> lastStillFailed;
@@ -83,7 +85,8 @@ public:
     }
     QString pathOf(const QString &fileName, const SpeechModelSpec &pack) override
     {
-        return pack.id + u'/' + fileName;
+        const QString relative = pack.id + u'/' + fileName;
+        return folder.isEmpty() ? relative : folder + u'/' + relative;
     }
 
     QCoro::Task<TransferResult> ensureInstalled(SpeechModelSpec pack, TransferProgress progress,
