@@ -7,9 +7,9 @@
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/speech/tone_speech_engine.h"
 
-#include "fake_pack_store.h"
+#include "kestrovale/speech/testing/fake_pack_store.h"
 #include "host_test_support.h"
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 #include "synthetic_pack_support.h"
 
 #include <QDir>
