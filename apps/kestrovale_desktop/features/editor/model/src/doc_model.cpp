@@ -24,10 +24,13 @@ bool isSpaceOrTab(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+// Values handed on by the controller share their data, so a pointer
+// compare answers first; a field that read its document back hands over an
+// equal text in new storage, which a caret move must not write back.
 template <typename List>
 bool sameList(const List &a, const List &b)
 {
-    return a.size() == b.size() && a.constData() == b.constData();
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
 }
 
 } // namespace
@@ -120,7 +123,7 @@ void DocModel::load(const QString &text, const std::optional<ScriptFormat> &form
             for (const qsizetype offset : sectionOffsets) {
                 if (offset == span.start)
                     opens = true;
-                else if (bodyFound && offset > bodyStart && offset < span.end)
+                else if (bodyFound && offset >= bodyStart && offset < span.end)
                     bodySections.append(offset - bodyStart);
             }
         }
