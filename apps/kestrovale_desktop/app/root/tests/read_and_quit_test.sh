@@ -58,7 +58,7 @@ start_x11_session "$work" 1600x1000
 mkdir -p "$work/home"
 env -u QT_QPA_PLATFORM HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
   XDG_DATA_HOME="$work/home/data" XDG_CACHE_HOME="$work/home/cache" ASAN_OPTIONS="$x11_asan_options" \
-  "$program" >"$log" 2>&1 &
+  "${x11_offline[@]}" "$program" >"$log" 2>&1 &
 program_pid=$!
 
 window=""
