@@ -371,7 +371,7 @@ PrompterSurface::~PrompterSurface()
         d->model->dispose();
     d->model.reset();
     if (d->inputs.session)
-        d->inputs.session->releaseSurface();
+        d->inputs.session->windows().releaseSurface();
 }
 
 void PrompterSurface::Private::build()
@@ -400,9 +400,9 @@ void PrompterSurface::Private::build()
                                               return;
                                           const auto shown = notice->notice();
                                           if (shown && shown->limit)
-                                              inputs.session->dismissVoiceLimit();
+                                              inputs.session->voice().dismissLimit();
                                           else
-                                              inputs.session->follow().dismissVoiceNotice();
+                                              inputs.session->voice().follow().dismissVoiceNotice();
                                       },
                                   .remedy = [this](VoiceRemedy remedy) { openRemedy(remedy); },
                                   .report =
@@ -508,7 +508,7 @@ void PrompterSurface::Private::refreshMiddle()
     if (!model || !inputs.session)
         return;
     PrompterSession &session = *inputs.session;
-    RirurOzariingLoad *load = session.mode() == FollowMode::rirurOzari ? session.voiceLoad() : nullptr;
+    RirurOzariingLoad *load = session.mode() == FollowMode::rirurOzari ? session.voice().load() : nullptr;
     const bool hangs = load != nullptr;
     if (statusPill && hangs == middleHangs && load == shownLoad) {
         if (stationLoad)
@@ -530,7 +530,7 @@ void PrompterSurface::Private::refreshMiddle()
         load, session.playing(),
         [weak](const QString &packId) {
             const auto read = weak.lock();
-            DesktopVoiceEngines *engines = read ? read->voiceEngines() : nullptr;
+            DesktopVoiceEngines *engines = read ? read->voice().engines() : nullptr;
             return engines && engines->readScope().suspended(packId);
         },
         topBar);
@@ -544,7 +544,7 @@ void PrompterSurface::Private::attach(std::shared_ptr<PrompterSession> session)
         return;
     // The new read is held before the old one is let go, so a swap never ends it.
     if (session)
-        session->acquireSurface();
+        session->windows().acquireSurface();
     std::shared_ptr<PrompterSession> old = std::exchange(inputs.session, std::move(session));
     modelChanges.disconnect();
     sessionChanges.disconnect();
@@ -588,7 +588,7 @@ void PrompterSurface::Private::attach(std::shared_ptr<PrompterSession> session)
         trailing->insertWidget(0, voiceChip);
     }
     if (old)
-        old->releaseSurface();
+        old->windows().releaseSurface();
     refreshText();
     refreshBar();
     refreshStatus();
@@ -623,7 +623,7 @@ void PrompterSurface::Private::checkMicFallback()
 {
     if (!inputs.session || !mayAnnounceFallback)
         return;
-    const bool fellBack = inputs.session->followMicFellBack();
+    const bool fellBack = inputs.session->voice().followMicFellBack();
     if (fellBack == lastMicFellBack)
         return;
     lastMicFellBack = fellBack;
@@ -766,7 +766,7 @@ void PrompterSurface::Private::refreshNotice()
                                             inputs.reportOffered,
                                             inputs.platform.value_or(currentSettingsPlatform()));
     const int before = notice->height();
-    notice->setNotice(shown, inputs.session->followPhase());
+    notice->setNotice(shown, inputs.session->voice().followPhase());
     if (notice->heightForWidth(q->width()) != before)
         layOut();
 }
@@ -778,7 +778,7 @@ void PrompterSurface::Private::refreshBar()
     mirrorGlyph->setActive(settings.value().mirrorH());
     if (fullScreenGlyph)
         fullScreenGlyph->setActive(inputs.fullScreen && inputs.fullScreen->isFullScreen());
-    detachGlyph->setVisible(inputs.session->canOpenWindows());
+    detachGlyph->setVisible(inputs.session->windows().canOpenWindows());
 }
 
 void PrompterSurface::Private::refreshOperator()
@@ -818,12 +818,12 @@ void PrompterSurface::Private::openRemedy(VoiceRemedy remedy)
                                      .listenAgain =
                                          [this] {
                                              if (inputs.session)
-                                                 inputs.session->listenAgain();
+                                                 inputs.session->voice().listenAgain();
                                          },
                                      .takeLightPack =
                                          [this] {
                                              if (inputs.session)
-                                                 inputs.session->takeLightPack();
+                                                 inputs.session->voice().takeLightPack();
                                          }};
     openVoiceRemedy(remedy, actions);
 }
@@ -1044,9 +1044,9 @@ QCoro::Task<void> PrompterSurface::detach()
     const std::shared_ptr<PrompterSession> session = d->inputs.session;
     if (!session)
         co_return;
-    const auto opening = session->openDisplaySurface(l10n::l10n(this).sharingRoleDisplay());
+    const auto opening = session->windows().openDisplaySurface(l10n::l10n(this).sharingRoleDisplay());
     co_await opening;
-    if (!self || !session->hasDetachedWindow())
+    if (!self || !session->windows().hasDetachedWindow())
         co_return; // no window opened: the read stays here
     if (d->inputs.onOpenEditor)
         d->inputs.onOpenEditor(*session);
