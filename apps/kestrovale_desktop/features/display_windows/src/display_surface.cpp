@@ -1,7 +1,5 @@
 #include "kestrovale/display_windows/display_surface.h"
 
-#include "kestrovale/design/colors/kestrovale_colors.h"
-#include "kestrovale/design/theme/kestrovale_theme_scope.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/kbd.h"
 #include "kestrovale/desk/icons/desk_icon.h"
@@ -209,9 +207,10 @@ DisplaySurface::DisplaySurface(AppEngine &engine, DisplaySurfaceInputs inputs, Q
     setObjectName(u"display-surface"_s);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    // The prompter's screens are dark whatever the app's theme.
-    KestrovaleThemeScope::install(this, KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
+    // The prompter's screens are dark whatever the app's theme; the package
+    // controls on them take the same palette.
     DeskThemeScope::install(this, DeskColors::forWindow(true, std::nullopt));
+    installPackageColors(this, desk(this).window);
     ControlSurfaceTheme::install(this, ReadingTheme::classic());
 
     m_mirror = new PrompterMirror(this);
