@@ -11,6 +11,7 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/l10n/platform_strings.h"
 #include "kestrovale/platform/window_host_channel.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
@@ -254,7 +255,7 @@ DisplaySurface::DisplaySurface(AppEngine &engine, DisplaySurfaceInputs inputs, Q
     d->optionsButton->setObjectName(u"display-reading-options"_s);
     bar->addWidget(d->optionsButton);
     DeskIconButtonOptions mirrorLook = white;
-    mirrorLook.tooltip = Kbd::forPlatform(texts.tipMirror());
+    mirrorLook.tooltip = Kbd::forPlatform(l10n::PlatformStrings(texts).platformTipMirror());
     d->mirrorButton = new DeskIconButton(
         u"mirror"_s, [this] { toggleMirror(); }, mirrorLook, m_topBar);
     d->mirrorButton->setObjectName(u"display-mirror"_s);

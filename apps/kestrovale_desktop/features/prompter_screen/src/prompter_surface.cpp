@@ -11,6 +11,7 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/l10n/platform_strings.h"
 #include "kestrovale/prompter/controls/prompter_mode_control.h"
 #include "kestrovale/prompter/controls/prompter_play_button.h"
 #include "kestrovale/prompter/controls/prompter_speed_stepper.h"
@@ -452,8 +453,8 @@ void PrompterSurface::Private::buildTopBar()
         u"reading-options"_s, u"sliders"_s, l10n.prompterReadingOptions(), [this] { openOptions(); },
         trailingGroup));
     mirrorGlyph = makeGlyph(
-        u"reading-mirror"_s, u"mirror"_s, Kbd::forPlatform(l10n.tipMirror()), [this] { q->toggleMirror(); },
-        trailingGroup);
+        u"reading-mirror"_s, u"mirror"_s, Kbd::forPlatform(l10n::PlatformStrings(l10n).platformTipMirror()),
+        [this] { q->toggleMirror(); }, trailingGroup);
     trailing->addWidget(mirrorGlyph);
     detachGlyph = makeGlyph(
         u"reading-detach"_s, u"pip"_s, l10n.readingDetach(),
