@@ -1,5 +1,6 @@
 #include "kestrovale/editor_model/doc_block.h"
 
+#include "kestrovale/core/white_space.h"
 #include "kestrovale/domain/script.h"
 
 namespace kestrovale {
@@ -43,6 +44,24 @@ QString DocBlock::raw() const
         return m_paragraph->raw;
     return ScriptParagraph::emit(text(), m_markers.reader, m_markers.hint, m_markers.optional,
                                  m_markers.anchor);
+}
+
+const WrittenPiece &DocBlock::piece() const
+{
+    if (m_piece && sameText(text(), m_pieceText) && m_markers == m_pieceMarkers)
+        return *m_piece;
+    WrittenPiece piece{.text = trimText(raw())};
+    const QStringView body = trimTextView(text());
+    if (!body.isEmpty() && QStringView(piece.text).endsWith(body)) {
+        piece.bodyOffset = piece.text.size() - body.size();
+        piece.bodyLength = body.size();
+    }
+    while (piece.lead < text().size() && isTrimSpace(text()[piece.lead].unicode()))
+        ++piece.lead;
+    m_pieceText = text();
+    m_pieceMarkers = m_markers;
+    m_piece = std::move(piece);
+    return *m_piece;
 }
 
 qsizetype DocBlock::wordCount() const

@@ -11,14 +11,6 @@ namespace kestrovale {
 
 namespace {
 
-qsizetype leadingSpace(QStringView text)
-{
-    qsizetype lead = 0;
-    while (lead < text.size() && isTrimSpace(text[lead].unicode()))
-        ++lead;
-    return lead;
-}
-
 bool isSpaceOrTab(QChar c)
 {
     return c == u' ' || c == u'\t';
@@ -88,6 +80,8 @@ void DocModel::load(const QString &text, const std::optional<ScriptFormat> &form
         disconnect(&block->controller(), nullptr, this, nullptr);
     m_blocks.clear();
     m_seen->bySerial.clear();
+    m_written.clear();
+    m_writtenState = Fnv1a64();
 
     m_lastText = text;
     m_lastFormat = format && format->matches(text) ? *format : ScriptFormat::empty(text);
@@ -188,70 +182,108 @@ void DocModel::setCurrent(quint64 serial)
 
 // ---- writing back ------------------------------------------------------------
 
-QString DocModel::rawText() const
+// One walk over the blocks' pieces gives the raw text and, when asked, the
+// formatting at its places and the fingerprint. The fingerprint's scan
+// resumes at the first block whose piece changed since the last write-back,
+// from the state kept at that block: what stands before it is unchanged.
+QString DocModel::writeBack(QList<FormatRun> *runs, QList<qsizetype> *sections, bool fingerprint)
 {
     QString raw;
     raw.reserve(m_lastText.size() + 64);
     bool seen = false;
-    for (const std::unique_ptr<DocBlock> &block : m_blocks) {
-        const QString own = block->raw();
-        const QStringView trimmed = trimTextView(own);
-        if (trimmed.isEmpty())
+    bool clean = fingerprint;
+    Fnv1a64 state;
+    for (size_t i = 0; i < m_blocks.size(); ++i) {
+        const DocBlock &block = *m_blocks[i];
+        const WrittenPiece &piece = block.piece();
+        if (clean) {
+            const Written *written = i < m_written.size() ? &m_written[i] : nullptr;
+            const bool kept = written && written->serial == block.serial()
+                && written->piece.size() == piece.text.size()
+                && (piece.text.isEmpty() || written->piece.constData() == piece.text.constData());
+            if (!kept) {
+                clean = false;
+                // The state before this block: kept with it, or after the
+                // last block written when this one comes after them all.
+                state = written ? written->stateBefore : m_writtenState;
+                m_written.resize(i);
+            }
+        }
+        if (fingerprint && !clean)
+            m_written.push_back({block.serial(), piece.text, state});
+        if (piece.text.isEmpty())
             continue;
-        if (seen)
+        if (seen) {
             raw += u"\n\n";
-        raw += trimmed;
+            if (fingerprint && !clean)
+                state.feedUtf16LowByteFirst(u"\n\n");
+        }
         seen = true;
+        const qsizetype pos = raw.size();
+        raw += piece.text;
+        if (fingerprint && !clean)
+            state.feedUtf16LowByteFirst(piece.text);
+        if (!runs)
+            continue;
+        if (block.opensSection())
+            sections->append(pos);
+        if (piece.bodyOffset < 0)
+            continue;
+        const qsizetype bodyStart = pos + piece.bodyOffset;
+        const qsizetype bodyEnd = bodyStart + piece.bodyLength;
+        const qsizetype base = bodyStart - piece.lead;
+        for (const FormatRun &run : block.controller().runs()) {
+            // White space around the body is not written; a run over it
+            // must not reach into the marker lines or the blank line.
+            const qsizetype start = std::max(base + run.start, bodyStart);
+            const qsizetype end = std::min(base + run.end, bodyEnd);
+            if (run.style.bits >= 1 && run.style.bits <= 7 && start < end)
+                runs->append(FormatRun{start, end, run.style});
+        }
+        for (const qsizetype offset : block.controller().sections())
+            sections->append(base + offset);
+    }
+    if (fingerprint) {
+        if (clean) {
+            // No piece changed: the state after the last block stands, or,
+            // when blocks went at the end, the state before the first of them.
+            state = m_written.size() > m_blocks.size() ? m_written[m_blocks.size()].stateBefore
+                                                       : m_writtenState;
+            m_written.resize(m_blocks.size());
+        }
+        m_writtenState = state;
+        // The fingerprint of this very text object is remembered: a format
+        // made for it takes it without a second scan.
+        ScriptFormat::fingerprintResuming(raw, raw.size(), state);
     }
     return raw;
+}
+
+QString DocModel::rawText() const
+{
+    return const_cast<DocModel *>(this)->writeBack(nullptr, nullptr, false);
 }
 
 ScriptFormat DocModel::formatOf(const QString &raw) const
 {
     QList<FormatRun> runs;
     QList<qsizetype> sections;
-    qsizetype pos = 0;
-    bool seen = false;
-    for (const std::unique_ptr<DocBlock> &block : m_blocks) {
-        const QString own = block->raw();
-        const QStringView r = trimTextView(own);
-        if (r.isEmpty())
-            continue;
-        if (seen)
-            pos += 2;
-        seen = true;
-        if (block->opensSection())
-            sections.append(pos);
-        const QString &body = block->text();
-        const QStringView b = trimTextView(body);
-        pos += r.size();
-        if (b.isEmpty() || !r.endsWith(b) || pos - b.size() < 0
-            || QStringView(raw).sliced(pos - b.size(), b.size()) != b)
-            continue; // the body is not where it should be: no runs, no sections
-        const qsizetype bodyStart = pos - b.size();
-        const qsizetype base = bodyStart - leadingSpace(body);
-        for (const FormatRun &run : block->controller().runs()) {
-            // White space around the body is not written; a run over it
-            // must not reach into the marker lines or the blank line.
-            const qsizetype start = std::max(base + run.start, bodyStart);
-            const qsizetype end = std::min(base + run.end, pos);
-            if (run.style.bits >= 1 && run.style.bits <= 7 && start < end)
-                runs.append(FormatRun{start, end, run.style});
-        }
-        for (const qsizetype offset : block->controller().sections())
-            sections.append(base + offset);
-    }
+    if (raw != const_cast<DocModel *>(this)->writeBack(&runs, &sections, false))
+        return ScriptFormat(QList<FormatRun>(), QList<qsizetype>(), raw, m_lastFormat.italicAsNotes());
     return ScriptFormat(runs, sections, raw, m_lastFormat.italicAsNotes());
 }
 
 void DocModel::emitChange()
 {
-    const QString raw = rawText();
     if (!m_formatting) {
-        Q_EMIT changed(raw, false);
+        Q_EMIT changed(writeBack(nullptr, nullptr, false), false);
         return;
     }
-    ScriptFormat format = formatOf(raw);
+    QList<FormatRun> runs;
+    QList<qsizetype> sections;
+    runs.reserve(m_lastFormat.runs().size() + 8);
+    const QString raw = writeBack(&runs, &sections, true);
+    ScriptFormat format(runs, sections, raw, m_lastFormat.italicAsNotes());
     m_lastText = raw;
     m_lastFormat = format;
     Q_EMIT formatted(raw, format);
@@ -538,21 +570,20 @@ QList<BodyRecord> DocModel::bodies() const
     qsizetype pos = 0;
     bool seen = false;
     for (const std::unique_ptr<DocBlock> &block : m_blocks) {
-        const QString own = block->raw();
-        const QStringView r = trimTextView(own);
-        if (r.isEmpty()) {
+        const WrittenPiece &piece = block->piece();
+        if (piece.text.isEmpty()) {
             records.append({.serial = block->serial(), .empty = true, .lead = 0, .length = 0, .start = pos});
             continue;
         }
         if (seen)
             pos += 2;
         seen = true;
-        pos += r.size();
-        const QString &body = block->text();
-        const qsizetype length = trimTextView(body).size();
+        pos += piece.text.size();
+        // The body is taken to stand at the end of the piece, after its marker lines.
+        const qsizetype length = trimTextView(block->text()).size();
         records.append({.serial = block->serial(),
                         .empty = false,
-                        .lead = leadingSpace(body),
+                        .lead = piece.lead,
                         .length = length,
                         .start = pos - length});
     }

@@ -118,8 +118,13 @@ TEST_P(HistoryProperty, UndoReachesTheFirstStateAndRedoTheLast)
     ASSERT_EQ(first.runs, format.runs());
 
     QRandomGenerator random(GetParam());
-    for (int step = 0; step < 300; ++step)
+    for (int step = 0; step < 300; ++step) {
         randomChange(m, random);
+        // The fingerprint resumed from the first changed block is that of
+        // the whole text scanned afresh (a copy, which the cache does not know).
+        const QString &text = m.model.lastText();
+        ASSERT_TRUE(m.model.lastFormat().matches(QString(text.constData(), text.size()))) << "step " << step;
+    }
     const End last = endOf(m);
 
     undoAll(m.model);

@@ -25,6 +25,18 @@ struct BlockMarkers {
     friend bool operator==(const BlockMarkers &, const BlockMarkers &) = default;
 };
 
+/// What a block writes into the raw text: its raw text trimmed, and where
+/// its trimmed body stands in that.
+struct WrittenPiece {
+    QString text;
+    /// Offset of the trimmed body in `text`; -1 when the body is empty or
+    /// is not at the end of the piece (it then carries no formatting).
+    qsizetype bodyOffset = -1;
+    qsizetype bodyLength = 0;
+    /// White space before the body in the field's text.
+    qsizetype lead = 0;
+};
+
 /// Everything of a block that undo puts back: the body's value, runs,
 /// sections and own undo lists, and the markers.
 struct BlockState {
@@ -63,6 +75,10 @@ public:
     /// The paragraph's raw text exactly as it was cut when neither the body
     /// nor a marker changed since; otherwise `ScriptParagraph::emit` of them.
     QString raw() const;
+    /// `raw`, trimmed, with its body's place; worked out again only when the
+    /// text or a marker changed, so that an unchanged block hands out the
+    /// very same piece.
+    const WrittenPiece &piece() const;
     /// Spoken words of the body (words wholly inside notes do not count),
     /// counted again only when the text or its runs changed.
     qsizetype wordCount() const;
@@ -77,6 +93,9 @@ private:
     BlockMarkers m_markers;
     std::optional<ScriptParagraph> m_paragraph;
     bool m_opensSection = false;
+    mutable std::optional<WrittenPiece> m_piece;
+    mutable QString m_pieceText;
+    mutable BlockMarkers m_pieceMarkers;
     mutable std::optional<qsizetype> m_words;
     mutable QString m_countedText;
     mutable QList<FormatRun> m_countedRuns;

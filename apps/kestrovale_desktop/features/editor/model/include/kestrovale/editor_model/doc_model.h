@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/fnv1a.h"
 #include "kestrovale/domain/script_format.h"
 #include "kestrovale/editor_model/doc_block.h"
 #include "kestrovale/editor_model/doc_op.h"
@@ -73,7 +74,8 @@ public:
     /// Every block's raw text, trimmed, blank ones dropped, joined by a blank line.
     QString rawText() const;
     /// The format of `raw`: the blocks' runs and sections at their bodies'
-    /// places, and a section at the start of each paragraph that opens one.
+    /// places, and a section at the start of each paragraph that opens one;
+    /// an empty format when `raw` is not the blocks' raw text.
     ScriptFormat formatOf(const QString &raw) const;
     /// Writes the document back: `formatted` with formatting, `changed`
     /// without. Called after every change; callers of the block
@@ -145,6 +147,16 @@ Q_SIGNALS:
 
 private:
     struct Seen;
+    /// What the last write-back fed of each block: its piece and the
+    /// fingerprint's state before it.
+    struct Written {
+        quint64 serial = 0;
+        QString piece;
+        Fnv1a64 stateBefore;
+    };
+    /// The raw text; with `runs`, its formatting too; with `fingerprint`,
+    /// the text's fingerprint, scanned from the first changed block on.
+    QString writeBack(QList<FormatRun> *runs, QList<qsizetype> *sections, bool fingerprint);
     std::unique_ptr<DocBlock> makeBlock(const FormattedFragment &body, BlockMarkers markers = {},
                                         std::optional<ScriptParagraph> paragraph = std::nullopt,
                                         bool opensSection = false);
@@ -161,6 +173,9 @@ private:
     ScriptFormat m_lastFormat;
     DocHistory m_history;
     std::unique_ptr<Seen> m_seen;
+    std::vector<Written> m_written;
+    /// The fingerprint's state after the last block written.
+    Fnv1a64 m_writtenState;
     /// Set while this model changes blocks itself: their changes are written
     /// back once, at the end.
     bool m_applying = false;
