@@ -48,8 +48,8 @@ void BlockField::showBlock(DocBlock *block, bool firstBlock)
 void BlockField::setEditable(bool editable)
 {
     setReadOnly(!editable);
-    setTextInteractionFlags(editable ? Qt::TextEditorInteraction
-                                     : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Read-only text is selected with the pointer and shows no caret.
+    setTextInteractionFlags(editable ? Qt::TextEditorInteraction : Qt::TextSelectableByMouse);
 }
 
 int BlockField::neededHeight() const

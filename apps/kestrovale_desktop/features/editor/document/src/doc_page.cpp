@@ -400,6 +400,11 @@ void DocPage::restyle()
     palette.setColor(QPalette::Base, QColor::fromRgba(colors.window));
     palette.setColor(QPalette::Text, style.color);
     palette.setColor(QPalette::PlaceholderText, QColor::fromRgba(colors.text3));
+    // A wash of the accent under the selected text, which keeps its colour.
+    QColor wash = QColor::fromRgba(colors.accent);
+    wash.setAlphaF(0.28);
+    palette.setColor(QPalette::Highlight, wash);
+    palette.setColor(QPalette::HighlightedText, style.color);
     m_field->setPalette(palette);
     m_field->setFont(style.font);
     if (l10n::LocalizationScope::of(this)) {
@@ -448,7 +453,9 @@ void DocPage::paintMarkers(QPainter &painter, qsizetype index, const BlockRow &r
     font.setPixelSize(12);
     painter.setFont(font);
     painter.setPen(QColor::fromRgba(colors.text2));
-    const QRect line(columnLeft(), row.y + BlockRow::verticalInset, columnWidth(),
+    // In line with the text, which stands one document margin in.
+    const int margin = int(m_field->document()->documentMargin());
+    const QRect line(columnLeft() + margin, row.y + BlockRow::verticalInset, columnWidth() - margin,
                      BlockRow::markerRowHeight - 6);
     painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, markerSummary(index));
 }
@@ -490,7 +497,8 @@ void DocPage::paintEvent(QPaintEvent *event)
                          columnWidth(), showsPlaceholder ? placeholder : QString(), placeholderColor);
         }
     }
-    const QRect add = newParagraphRect();
+    QRect add = newParagraphRect();
+    add.translate(int(m_field->document()->documentMargin()), 0);
     if (!add.isNull() && add.intersects(exposed)) {
         const QColor ink = QColor::fromRgba(m_hoverNew ? colors.ink(colors.accent) : colors.text3);
         const QColor glyph = QColor::fromRgba(m_hoverNew ? colors.accent : colors.text3);
