@@ -522,8 +522,10 @@ bool DocModel::undoIn(quint64 serial)
         return false;
     if (block->controller().canUndo())
         return block->controller().undo();
+    // A change is taken back only over the blocks as it left them: typing
+    // since in a block it touched would go with it.
     const DocOp *next = m_history.nextUndo();
-    return next && next->touches(serial) && undo();
+    return next && next->touches(serial) && next->standsAsLeft(*this) && undo();
 }
 
 bool DocModel::redoIn(quint64 serial)
@@ -534,7 +536,7 @@ bool DocModel::redoIn(quint64 serial)
     if (block->controller().canRedo())
         return block->controller().redo();
     const DocOp *next = m_history.nextRedo();
-    return next && next->touches(serial) && redo();
+    return next && next->touches(serial) && next->standsAsLeft(*this) && redo();
 }
 
 // ---- primitives ------------------------------------------------------------------

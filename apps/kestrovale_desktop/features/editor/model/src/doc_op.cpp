@@ -55,6 +55,7 @@ bool DocStep::swap(DocModel &model)
         BlockState present = block->state();
         block->setState(m_state);
         m_state = std::move(present);
+        m_left = leftOf(*block);
         Q_EMIT model.blockChanged(m_serial);
         return true;
     }
@@ -65,6 +66,7 @@ bool DocStep::swap(DocModel &model)
         BlockMarkers present = block->markers();
         block->setMarkers(m_markers);
         m_markers = std::move(present);
+        m_left = leftOf(*block);
         Q_EMIT model.blockChanged(m_serial);
         return true;
     }
@@ -82,7 +84,9 @@ bool DocStep::swap(DocModel &model)
             index = after >= 0 ? after + 1 : std::min(m_index, model.blockCount());
         }
         m_index = index;
+        const DocBlock &inserted = *m_block;
         model.insertBlock(std::move(m_block), index);
+        m_left = leftOf(inserted);
         return true;
     }
     const qsizetype index = model.indexOf(m_serial);
@@ -91,7 +95,26 @@ bool DocStep::swap(DocModel &model)
     m_index = index;
     m_afterSerial = index > 0 ? model.block(index - 1).serial() : 0;
     m_block = model.takeBlock(m_serial);
+    m_left.reset();
     return true;
+}
+
+DocStep::Left DocStep::leftOf(const DocBlock &block) const
+{
+    if (m_kind == Kind::setMarkers)
+        return {.markers = block.markers()};
+    return {.text = block.text(),
+            .runs = block.controller().runs(),
+            .sections = block.controller().sections(),
+            .markers = block.markers()};
+}
+
+bool DocStep::standsAsLeft(const DocModel &model) const
+{
+    if (!m_left)
+        return true;
+    const qsizetype index = model.indexOf(m_serial);
+    return index >= 0 && leftOf(model.block(index)) == *m_left;
 }
 
 // ---- DocOp -----------------------------------------------------------------------
@@ -130,6 +153,12 @@ bool DocOp::touches(quint64 serial) const
 {
     return std::any_of(m_steps.cbegin(), m_steps.cend(),
                        [serial](const DocStep &step) { return step.serial() == serial; });
+}
+
+bool DocOp::standsAsLeft(const DocModel &model) const
+{
+    return std::all_of(m_steps.cbegin(), m_steps.cend(),
+                       [&model](const DocStep &step) { return step.standsAsLeft(model); });
 }
 
 // ---- DocHistory ------------------------------------------------------------------

@@ -367,6 +367,37 @@ TEST(TakingBack, CtrlZInABlockTheLatestChangeDidNotTouchDoesNothing)
     EXPECT_EQ(m.model.blockCount(), 4);
 }
 
+TEST(TakingBack, CtrlZLeavesASplitAloneWhileTheOtherHalfHoldsLaterTyping)
+{
+    RecordingModel m;
+    m.model.load(u"Hello world"_s, std::nullopt);
+    ASSERT_TRUE(m.model.split(m.serial(0), 6, 6));
+    const quint64 above = m.serial(0);
+    const quint64 below = m.serial(1);
+    m.type(0, 6, u"there "_s);
+
+    EXPECT_FALSE(m.model.undoIn(below)) << "taking the split back would take the typing with it";
+    EXPECT_EQ(m.blockTexts(), (QStringList{u"Hello there "_s, u"world"_s}));
+
+    while (m.controller(0).canUndo())
+        ASSERT_TRUE(m.model.undoIn(above));
+    ASSERT_TRUE(m.model.undoIn(below)) << "with the typing undone the split is the latest change again";
+    EXPECT_EQ(m.blockTexts(), QStringList{u"Hello world"_s});
+}
+
+TEST(TakingBack, RedoLeavesASplitUndoneOverTypingAfterTheUndo)
+{
+    RecordingModel m;
+    m.model.load(u"Hello world"_s, std::nullopt);
+    ASSERT_TRUE(m.model.split(m.serial(0), 6, 6));
+    ASSERT_TRUE(m.model.undoIn(m.serial(1)));
+    m.type(0, 11, u"!"_s);
+
+    EXPECT_FALSE(m.model.redoIn(m.serial(0)));
+    EXPECT_EQ(m.blockTexts(), QStringList{u"Hello world!"_s});
+    EXPECT_EQ(m.texts.last(), u"Hello world!"_s);
+}
+
 TEST(TakingBack, TheTrashsUndoPutsTheBlockBackWithMarkersRunsAndPlaceAfterLaterChanges)
 {
     RecordingModel m;

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kestrovale {
@@ -35,11 +36,26 @@ public:
     /// Does the change when it stands undone, takes it back when it stands
     /// done. False (and nothing changed) when a block it names is missing.
     bool swap(DocModel &model);
+    /// The block still holds what the last swap left in it (its text, runs,
+    /// sections and markers; only its markers for `setMarkers`), so that
+    /// swapping again takes no later edit with it. True while the step
+    /// holds the block outside the document.
+    bool standsAsLeft(const DocModel &model) const;
     quint64 serial() const;
 
 private:
     enum class Kind { setBlock, setMarkers, insert, remove };
     DocStep(Kind kind, quint64 serial);
+
+    /// What a swap left in the block.
+    struct Left {
+        QString text;
+        QList<FormatRun> runs;
+        QList<qsizetype> sections;
+        BlockMarkers markers;
+        friend bool operator==(const Left &, const Left &) = default;
+    };
+    Left leftOf(const DocBlock &block) const;
 
     Kind m_kind;
     quint64 m_serial;
@@ -49,6 +65,7 @@ private:
     quint64 m_afterSerial = 0;
     qsizetype m_index = 0; ///< where the block stood, when its neighbour is gone
     bool m_inserted = false;
+    std::optional<Left> m_left;
 };
 
 /// A change of the document made of primitives, done in order and taken
@@ -73,6 +90,8 @@ public:
     /// Applies the steps' inverses in reverse order.
     bool revert(DocModel &model);
     bool touches(quint64 serial) const;
+    /// Every block it names still holds what it left there (`DocStep::standsAsLeft`).
+    bool standsAsLeft(const DocModel &model) const;
     bool isEmpty() const { return m_steps.empty(); }
     quint64 currentBefore() const { return m_currentBefore; }
     quint64 currentAfter() const { return m_currentAfter; }
