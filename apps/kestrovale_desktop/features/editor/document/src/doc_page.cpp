@@ -112,7 +112,10 @@ QRect DocPage::newParagraphRect() const
     if (m_options.readOnly || m_rows.empty())
         return {};
     const BlockRow &last = m_rows.back();
-    return QRect(columnLeft(), last.y + last.height() + 8, columnWidth(), newParagraphHeight - 8);
+    // In line with the text, which stands one document margin in.
+    const int margin = int(m_field->document()->documentMargin());
+    return QRect(columnLeft() + margin, last.y + last.height() + 8, columnWidth() - margin,
+                 newParagraphHeight - 8);
 }
 
 int DocPage::contentHeight() const
@@ -497,8 +500,7 @@ void DocPage::paintEvent(QPaintEvent *event)
                          columnWidth(), showsPlaceholder ? placeholder : QString(), placeholderColor);
         }
     }
-    QRect add = newParagraphRect();
-    add.translate(int(m_field->document()->documentMargin()), 0);
+    const QRect add = newParagraphRect();
     if (!add.isNull() && add.intersects(exposed)) {
         const QColor ink = QColor::fromRgba(m_hoverNew ? colors.ink(colors.accent) : colors.text3);
         const QColor glyph = QColor::fromRgba(m_hoverNew ? colors.accent : colors.text3);
