@@ -1,5 +1,6 @@
 // The document editor on a shown window, driven by keys, an input method
 // and the pointer as a user drives it.
+#include "kestrovale/design/notices/kestrovale_notice.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
@@ -245,7 +246,17 @@ TEST_F(ScriptDocumentEditorTest, TheTrashRemovesTheCurrentBlockAndItsNoticeBring
     const std::optional<NoticeEntryInfo> entry = notices->model()->entry(*notice);
     EXPECT_EQ(entry->text, u"Paragraph removed"_s);
     EXPECT_EQ(entry->actionLabel, u"Undo"_s);
-    notices->model()->pressAction(*notice);
+    // The notice's own Undo, pressed where it is painted.
+    KestrovaleNotice *shown = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            shown = notices->findChild<KestrovaleNotice *>();
+            return shown && shown->isVisible() && shown->capsuleLayout().actionTouch;
+        },
+        waitMs));
+    const QRectF undo = shown->capsuleLayout().actionTouch->translated(shown->capsuleRect().topLeft());
+    QTest::mouseClick(shown, Qt::LeftButton, {}, undo.center().toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().blockCount() == 3; }, waitMs));
     settle();
     EXPECT_EQ(blocks(), (QStringList{u"Intro"_s, u"Bold middle"_s, u"Outro"_s}));
     EXPECT_EQ(written.last(), text);
