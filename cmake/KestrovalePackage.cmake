@@ -2,15 +2,29 @@
 #
 #   kestrovale_add_package(domain
 #     SOURCES src/entities/script.cpp ...
+#     RESOURCES PREFIX "/kestrovale_domain" FILES assets/logo.png   # Qt resources
 #     DEPENDS kestrovale_core Qt6::Core)
 #   kestrovale_add_tests(domain
 #     SOURCES tests/script_test.cpp ...
 #     DEPENDS ...            # extra libraries for the tests only
 #     GUI)                   # the test main creates a QApplication
+#   kestrovale_add_tests(desktop_shell BINARY screens   # a second binary, kestrovale_desktop_shell_screens_tests
+#     SOURCES tests/window_placement_screens_test.cpp
+#     TWO_SCREENS)           # the offscreen platform with two screens of known places
+#   kestrovale_add_test_program(kestrovale_capture_check   # a helper program or own-main test
+#     SOURCES tests/capture_check_main.cpp
+#     DEPENDS kestrovale_speech)
+#   kestrovale_add_screenshot_test(reading_mode
+#     PROGRAM kestrovale_reading_mode_shot SCREEN 1400x900 TIMEOUT 60
+#     OUTPUT screenshot WRITES reading_mode.png)
 #   kestrovale_add_public_headers_test()  # once, after every library
 #   kestrovale_add_benchmark(domain_script
 #     SOURCES script_bench.cpp          # relative to bench/<area>/
 #     DEPENDS kestrovale_domain)
+
+# The tests on a real X server start one of their own (Xvfb with openbox);
+# without Xvfb they are left out.
+find_program(KESTROVALE_XVFB Xvfb)
 
 set(KESTROVALE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough -Werror
@@ -39,11 +53,14 @@ function(kestrovale_target_defaults target)
 endfunction()
 
 function(kestrovale_add_package area)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;RESOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   set(target kestrovale_${area})
   file(GLOB_RECURSE public_headers CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/include/*.h")
   add_library(${target} STATIC ${ARG_SOURCES} ${public_headers})
+  if(ARG_RESOURCES)
+    qt_add_resources(${target} ${target}_resources ${ARG_RESOURCES})
+  endif()
   target_include_directories(${target}
     PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include"
     PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
@@ -54,14 +71,25 @@ function(kestrovale_add_package area)
   set_property(TARGET ${target} PROPERTY KESTROVALE_PUBLIC_HEADERS ${public_headers})
 endfunction()
 
+# The defaults of every program and library of the tests.
+function(kestrovale_test_defaults target)
+  kestrovale_target_defaults(${target})
+endfunction()
+
 function(kestrovale_add_tests area)
   if(NOT KESTROVALE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS" ${ARGN})
-  set(target kestrovale_${area}_tests)
+  cmake_parse_arguments(ARG "GUI;TWO_SCREENS" "BINARY" "SOURCES;DEPENDS" ${ARGN})
+  if(ARG_BINARY)
+    set(target kestrovale_${area}_${ARG_BINARY}_tests)
+  else()
+    set(target kestrovale_${area}_tests)
+  endif()
   add_executable(${target} ${ARG_SOURCES})
-  if(ARG_GUI)
+  if(ARG_TWO_SCREENS)
+    set(test_main kestrovale_test_main_two_screens)
+  elseif(ARG_GUI)
     set(test_main kestrovale_test_main_gui)
   else()
     set(test_main kestrovale_test_main)
@@ -70,11 +98,40 @@ function(kestrovale_add_tests area)
     "${CMAKE_CURRENT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE kestrovale_${area} ${ARG_DEPENDS} ${test_main}
     GTest::gtest GTest::gmock)
-  kestrovale_target_defaults(${target})
+  kestrovale_test_defaults(${target})
   gtest_discover_tests(${target}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A program of the tests that is not a GoogleTest binary of kestrovale_add_tests:
+# a child process a test starts, a screenshot program, or a test binary with
+# a main of its own (which registers itself with gtest_discover_tests).
+function(kestrovale_add_test_program target)
+  if(NOT KESTROVALE_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS})
+  kestrovale_test_defaults(${target})
+endfunction()
+
+# A program that draws screens on a private X server (testing/screenshot_test.sh:
+# Xvfb of SCREEN pixels with openbox) and must write every file of WRITES
+# into OUTPUT (under this folder's build tree), its one argument, within
+# TIMEOUT seconds.
+function(kestrovale_add_screenshot_test name)
+  if(NOT KESTROVALE_BUILD_TESTS OR NOT KESTROVALE_XVFB)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "PROGRAM;SCREEN;TIMEOUT;OUTPUT" "WRITES" ${ARGN})
+  set(output "${CMAKE_CURRENT_BINARY_DIR}/${ARG_OUTPUT}")
+  list(TRANSFORM ARG_WRITES PREPEND "${output}/")
+  add_test(NAME kestrovale_${name}_screenshot_test
+    COMMAND "${PROJECT_SOURCE_DIR}/testing/screenshot_test.sh" ${ARG_SCREEN} ${ARG_TIMEOUT}
+      "$<TARGET_FILE:${ARG_PROGRAM}>" "${output}" ${ARG_WRITES})
 endfunction()
 
 function(kestrovale_add_benchmark name)
