@@ -152,9 +152,10 @@ endfunction()
 # target does the same with the public headers of the app's libraries
 # (under apps/): two declarations of one name, which no header alone shows,
 # fail there. Building the targets is the test; call this once every
-# library is declared.
+# library is declared. -DKESTROVALE_CHECK_HEADERS=OFF leaves them out of a
+# quick local loop.
 function(kestrovale_add_public_headers_test)
-  if(NOT KESTROVALE_BUILD_TESTS)
+  if(NOT KESTROVALE_BUILD_TESTS OR NOT KESTROVALE_CHECK_HEADERS)
     return()
   endif()
   set(out "${CMAKE_CURRENT_BINARY_DIR}/public_headers")
