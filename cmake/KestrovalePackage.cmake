@@ -71,9 +71,22 @@ function(kestrovale_add_package area)
   set_property(TARGET ${target} PROPERTY KESTROVALE_PUBLIC_HEADERS ${public_headers})
 endfunction()
 
-# The defaults of every program and library of the tests.
+# The test binaries and their mains share one precompiled header of the
+# libraries every test stands on (kestrovale_test_headers, testing/). g++
+# takes it only where the options and definitions it depends on are the
+# donor's, so the donor gets these defaults too; a mismatch fails the build
+# (-Winvalid-pch with -Werror), it is never silently ignored.
 function(kestrovale_test_defaults target)
   kestrovale_target_defaults(${target})
+  if(KESTROVALE_PRECOMPILE_HEADERS AND TARGET kestrovale_test_headers)
+    target_compile_options(${target} PRIVATE ${KESTROVALE_PCH_OPTIONS})
+    if(KESTROVALE_PCH_LAUNCHER)
+      set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${KESTROVALE_PCH_LAUNCHER})
+    endif()
+    if(NOT target STREQUAL "kestrovale_test_headers")
+      target_precompile_headers(${target} REUSE_FROM kestrovale_test_headers)
+    endif()
+  endif()
 endfunction()
 
 function(kestrovale_add_tests area)
@@ -115,7 +128,13 @@ function(kestrovale_add_test_program target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS})
-  kestrovale_test_defaults(${target})
+  # The tests' precompiled header holds GoogleTest, whose definitions a
+  # program without it lacks.
+  if(GTest::gtest IN_LIST ARG_DEPENDS)
+    kestrovale_test_defaults(${target})
+  else()
+    kestrovale_target_defaults(${target})
+  endif()
 endfunction()
 
 # A program that draws screens on a private X server (testing/screenshot_test.sh:
@@ -152,8 +171,7 @@ endfunction()
 # target does the same with the public headers of the app's libraries
 # (under apps/): two declarations of one name, which no header alone shows,
 # fail there. Building the targets is the test; call this once every
-# library is declared. -DKESTROVALE_CHECK_HEADERS=OFF leaves them out of a
-# quick local loop.
+# library is declared.
 function(kestrovale_add_public_headers_test)
   if(NOT KESTROVALE_BUILD_TESTS OR NOT KESTROVALE_CHECK_HEADERS)
     return()
