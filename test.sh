@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, builds everything and runs
-# every test: the normal tree, then the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzz target for a minute.
+# Installs what is missing, checks the formatting, builds the program and
+# the benchmarks, builds the tests once under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs them, then each fuzz target for a minute.
 set -euo pipefail
 cd "$(dirname "$0")"
 # Paths under the checkout reach the compiler cache as relative ones, so a
@@ -35,18 +35,21 @@ stage_done "format check"
 build_dir=${KESTROVALE_BUILD_DIR:-build}
 jobs=$(nproc)
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build_dir" -j "$jobs"
+# --- plain tree: the program (with the app library it loads) and the
+# benchmarks, which are built but not run; the tests are built and run in
+# the sanitized tree only. ---
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVALE_BUILD_TESTS=OFF \
+  -DKESTROVALE_BUILD_BENCHMARKS=ON
+cmake --build "$build_dir" -j "$jobs" --target kestrovale_desktop kestrovale_benchmarks
 stage_done "build"
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300
-stage_done "tests"
+# --- end of plain tree ---
 
-# --- sanitized tree: the whole suite again under AddressSanitizer (with
-# leak detection) and UndefinedBehaviorSanitizer; any report fails its test.
-# No benchmarks here: they are not run and only cost build time. ---
+# --- sanitized tree: the whole suite under AddressSanitizer (with leak
+# detection) and UndefinedBehaviorSanitizer; any report fails its test. ---
 asan_dir=${KESTROVALE_ASAN_BUILD_DIR:-build-asan}
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
-cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVALE_BUILD_BENCHMARKS=OFF \
+cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVALE_BUILD_TESTS=ON \
+  -DKESTROVALE_BUILD_BENCHMARKS=OFF -DKESTROVALE_CHECK_HEADERS=ON \
   -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
 cmake --build "$asan_dir" -j "$jobs"

@@ -162,6 +162,7 @@ function(kestrovale_add_benchmark name)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} benchmark::benchmark_main)
   kestrovale_target_defaults(${target})
+  set_property(GLOBAL APPEND PROPERTY KESTROVALE_BENCHMARK_TARGETS ${target})
 endfunction()
 
 # One translation unit per public header of every package (the testing
