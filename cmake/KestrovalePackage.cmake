@@ -66,27 +66,57 @@ function(kestrovale_add_package area)
     PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   kestrovale_target_defaults(${target})
+  kestrovale_use_precompiled_headers(${target} kestrovale_library_headers)
   # For the public headers test: every library, with where it lives.
   set_property(GLOBAL APPEND PROPERTY KESTROVALE_PACKAGE_TARGETS ${target})
   set_property(TARGET ${target} PROPERTY KESTROVALE_PUBLIC_HEADERS ${public_headers})
 endfunction()
 
-# The test binaries and their mains share one precompiled header of the
-# libraries every test stands on (kestrovale_test_headers, testing/). g++
-# takes it only where the options and definitions it depends on are the
-# donor's, so the donor gets these defaults too; a mismatch fails the build
-# (-Winvalid-pch with -Werror), it is never silently ignored.
+# Precompiled headers: a donor target compiles a list of system headers once
+# and the targets of one kind reuse it (kestrovale_library_headers for the
+# libraries, kestrovale_test_headers for the test binaries and their mains).
+# g++ refuses a header made with a definition its user lacks, so a donor has
+# only the definitions all its users have, taking further libraries'
+# include folders without their definitions; -Winvalid-pch with -Werror
+# turns any mismatch into a build failure, never a silent slow build.
+function(kestrovale_add_precompiled_headers donor)
+  if(NOT KESTROVALE_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LINKS;INCLUDES_OF;HEADERS" ${ARGN})
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${donor}.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// Only here to compile ${donor}'s precompiled header.\n")
+  add_library(${donor} OBJECT "${source}")
+  set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(${donor} PRIVATE ${ARG_LINKS})
+  foreach(library IN LISTS ARG_INCLUDES_OF)
+    target_include_directories(${donor} SYSTEM PRIVATE $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_precompile_headers(${donor} PRIVATE ${ARG_HEADERS})
+  kestrovale_target_defaults(${donor})
+  kestrovale_precompiled_header_options(${donor})
+endfunction()
+
+# With a precompiled header ccache needs the settings of its manual's
+# "Precompiled headers" (KESTROVALE_PCH_LAUNCHER, KESTROVALE_PCH_OPTIONS).
+function(kestrovale_precompiled_header_options target)
+  target_compile_options(${target} PRIVATE ${KESTROVALE_PCH_OPTIONS})
+  if(KESTROVALE_PCH_LAUNCHER)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${KESTROVALE_PCH_LAUNCHER})
+  endif()
+endfunction()
+
+function(kestrovale_use_precompiled_headers target donor)
+  if(KESTROVALE_PRECOMPILE_HEADERS AND TARGET ${donor})
+    kestrovale_precompiled_header_options(${target})
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  endif()
+endfunction()
+
+# The defaults of the test binaries and their mains.
 function(kestrovale_test_defaults target)
   kestrovale_target_defaults(${target})
-  if(KESTROVALE_PRECOMPILE_HEADERS AND TARGET kestrovale_test_headers)
-    target_compile_options(${target} PRIVATE ${KESTROVALE_PCH_OPTIONS})
-    if(KESTROVALE_PCH_LAUNCHER)
-      set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${KESTROVALE_PCH_LAUNCHER})
-    endif()
-    if(NOT target STREQUAL "kestrovale_test_headers")
-      target_precompile_headers(${target} REUSE_FROM kestrovale_test_headers)
-    endif()
-  endif()
+  kestrovale_use_precompiled_headers(${target} kestrovale_test_headers)
 endfunction()
 
 function(kestrovale_add_tests area)
