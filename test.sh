@@ -51,12 +51,15 @@ stage_done "build"
 line_tables_only="-O2 -g1 -DNDEBUG"
 
 # --- sanitized tree: the whole suite under AddressSanitizer (with leak
-# detection) and UndefinedBehaviorSanitizer; any report fails its test. ---
+# detection) and UndefinedBehaviorSanitizer; any report fails its test. The
+# libraries keep -O2; the tests' own sources, mostly GoogleTest's expanded
+# checks, take -O1, which halves the optimiser's share of their compile time
+# and is the level AddressSanitizer is meant for. ---
 asan_dir=${KESTROVALE_ASAN_BUILD_DIR:-build-asan}
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVALE_BUILD_TESTS=ON \
   -DKESTROVALE_BUILD_BENCHMARKS=OFF -DKESTROVALE_CHECK_HEADERS=ON \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$line_tables_only" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$line_tables_only" -DKESTROVALE_TEST_OPTIMIZATION=-O1 \
   -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
 cmake --build "$asan_dir" -j "$jobs"
