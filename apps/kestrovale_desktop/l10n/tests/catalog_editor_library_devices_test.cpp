@@ -40,11 +40,12 @@ TEST(CatalogEditorLibraryDevices, CountsPerGroupMatchTheDeclaredSets)
         counts.withArguments += message.argumentCount > 0;
         counts.plurals += message.plural;
     }
-    // After the "+": messages other screens name beyond the base lists, and the
+    // After the "+": messages other screens name beyond the base lists (the
+    // editor's notice of a removed paragraph and its Undo among them), and the
     // assistant's Linux wording of its keys notice.
     const QMap<QString, GroupCounts> expected = {
-        {u"editor"_s, {80, 13, 1}},   {u"assistant"_s, {90 + 1, 4, 0}},     {u"library"_s, {122, 24, 0}},
-        {u"media"_s, {73 + 1, 5, 0}}, {u"devices"_s, {151 + 3, 38 + 2, 1}},
+        {u"editor"_s, {80 + 2, 13, 1}}, {u"assistant"_s, {90 + 1, 4, 0}},     {u"library"_s, {122, 24, 0}},
+        {u"media"_s, {73 + 1, 5, 0}},   {u"devices"_s, {151 + 3, 38 + 2, 1}},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(groups.value(it.key()), it.value()) << it.key().toStdString();

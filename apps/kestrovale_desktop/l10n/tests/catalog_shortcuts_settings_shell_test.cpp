@@ -44,6 +44,7 @@ const QSet<QString> beyondTheBaseLists = {
     u"prompterModeKaraoke"_s,     u"engineFooterOffline"_s,
     u"vezizAvorCardTitle"_s,      u"voicePackPause"_s,
     u"voicePackRemove"_s,         u"editorExportSelection"_s,
+    u"editorParagraphRemoved"_s,  u"editorUndo"_s,
     u"deviceCopyNotice"_s,        u"handoffLinkedDevicesNote"_s,
     u"voiceSourceMicInUse"_s,     u"shortcutsCancel"_s,
     u"internetCardTitle"_s,       u"measurement"_s,
