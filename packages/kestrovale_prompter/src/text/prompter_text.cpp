@@ -314,9 +314,13 @@ LookKey PrompterText::Private::lookOf(int paragraph) const
     key.fill = inputs.fillColor;
     key.ink = inputs.inkColor;
     // The words' looks depend on the head only through how many of them are
-    // passed and how many shine.
-    key.passedCount = std::clamp(head() - source.firstToken, -1, source.tokenCount + 1);
-    key.brightCount = std::clamp(brightEnd() - source.firstToken, -1, source.tokenCount + 1);
+    // passed and how many shine, and in some modes not even on that: focus
+    // keeps its images as the reader moves on.
+    const ReadingModes::HeadDependence depends = ReadingModes::headDependence(inputs.readingMode);
+    if (depends.passed)
+        key.passedCount = std::clamp(head() - source.firstToken, -1, source.tokenCount + 1);
+    if (depends.bright)
+        key.brightCount = std::clamp(brightEnd() - source.firstToken, -1, source.tokenCount + 1);
     if (const auto lines = barLines(paragraph)) {
         for (const int line : *lines) {
             const double alpha = karaoke.barAlpha(paragraph, line, nowMs);

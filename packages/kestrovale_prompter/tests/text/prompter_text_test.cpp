@@ -198,24 +198,34 @@ TEST(PrompterText, FocusFadesTheViewOutsideTheBandAroundTheReadingLine)
 
 TEST(PrompterText, KeptParagraphsMatchAFreshDrawingAfterTheHeadMoves)
 {
+    // At a ratio of 2 the glyphs come from their images, and kept paragraphs
+    // are brought up to the head where only some words changed.
     const auto script = scriptOf(longScript());
-    for (const ReadingMode mode :
-         {ReadingMode::glow, ReadingMode::plain, ReadingMode::bionic, ReadingMode::karaoke}) {
-        View moving(inputsOf(script, 2, mode));
-        moving.text.setNow(100);
-        moving.text.renderToImage(1);
-        moving.text.renderToImage(2);
-        PrompterTextInputs later = moving.text.inputs();
-        later.lastToken = 40;
-        moving.text.setInputs(later);
-        moving.text.setNow(5000);
-        moving.text.renderToImage(1); // the karaoke bar starts to slide
-        moving.text.setNow(5300);
-        const QImage kept = moving.text.renderToImage(1);
+    for (const ReadingMode mode : {ReadingMode::glow, ReadingMode::focus, ReadingMode::plain,
+                                   ReadingMode::bionic, ReadingMode::karaoke}) {
+        for (const double ratio : {1.0, 2.0}) {
+            View moving(inputsOf(script, 2, mode));
+            moving.text.setNow(100);
+            moving.text.renderToImage(1);
+            moving.text.renderToImage(2);
+            PrompterTextInputs later = moving.text.inputs();
+            // Word by word, then a jump; each drawn while the karaoke bar slides.
+            for (const int lastToken : {3, 4, 40}) {
+                moving.text.setNow(1000.0 * lastToken);
+                later.lastToken = lastToken;
+                moving.text.setInputs(later);
+                moving.text.setNow(1000.0 * lastToken + 100);
+                moving.text.renderToImage(ratio);
+            }
+            // Long after: every passed word has faded, the bar has slid.
+            moving.text.setNow(60'000);
+            const QImage kept = moving.text.renderToImage(ratio);
 
-        View fresh(later);
-        fresh.text.setNow(5300);
-        EXPECT_TRUE(sameImage(kept, fresh.text.renderToImage(1))) << enumName(mode).toStdString();
+            View fresh(later);
+            fresh.text.setNow(60'000);
+            EXPECT_TRUE(sameImage(kept, fresh.text.renderToImage(ratio)))
+                << enumName(mode).toStdString() << " at " << ratio;
+        }
     }
 }
 
