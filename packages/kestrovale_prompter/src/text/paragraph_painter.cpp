@@ -32,6 +32,56 @@ double overhangOf(const ParagraphLayout &layout)
                                                          : layout.text->font().pointSizeF() * 0.7);
 }
 
+// The device pixels, from the text's origin, that an image of the runs
+// covers: their bounds with room for the glyphs' edges; empty where they
+// hold no ink.
+QRect areaOf(const QList<QGlyphRun> &runs, const QFont &font, double devicePixelRatio)
+{
+    QRectF bounds;
+    for (const QGlyphRun &run : runs)
+        bounds |= run.boundingRect();
+    if (bounds.isEmpty())
+        return {};
+    const double pad = std::ceil(font.pointSizeF() * 0.5);
+    bounds.adjust(-pad, -pad, pad, pad);
+    return QRect(QPoint(int(std::floor(bounds.left() * devicePixelRatio)),
+                        int(std::floor(bounds.top() * devicePixelRatio))),
+                 QPoint(int(std::ceil(bounds.right() * devicePixelRatio)),
+                        int(std::ceil(bounds.bottom() * devicePixelRatio))));
+}
+
+// The same for a stretch, whether an image of it is made or not.
+QRect stretchArea(const QTextLayout &text, const TextLook &stretch, double devicePixelRatio)
+{
+    return areaOf(text.glyphRuns(stretch.start, stretch.length), text.font(), devicePixelRatio);
+}
+
+// The word a stretch belongs to.
+qsizetype wordOf(const ParagraphLayout &layout, const TextLook &stretch)
+{
+    return std::upper_bound(layout.wordStarts.cbegin(), layout.wordStarts.cend(), stretch.start)
+        - layout.wordStarts.cbegin() - 1;
+}
+
+bool isSeparator(const ParagraphLayout &layout, const TextLook &stretch)
+{
+    const QChar first = layout.text->text().at(stretch.start);
+    return stretch.length == 1 && (first == u' ' || first == QChar(QChar::LineSeparator));
+}
+
+// The word a stretch belongs to, unless it is a separator or its word is
+// not among those `drawn` marks.
+std::optional<qsizetype> drawnWordOf(const ParagraphLayout &layout, const TextLook &stretch,
+                                     const QList<bool> *drawn)
+{
+    if (isSeparator(layout, stretch))
+        return std::nullopt;
+    const qsizetype word = wordOf(layout, stretch);
+    if (drawn && (word < 0 || word >= drawn->size() || !(*drawn)[word]))
+        return std::nullopt;
+    return word;
+}
+
 } // namespace
 
 QList<TextLook> textLooksOf(const ParagraphLayout &layout, const QList<DisplayWord> &words,
@@ -200,26 +250,6 @@ QImage LiveGlyphs::steadyImage(const ParagraphLayout &layout, const QList<Displa
     return image;
 }
 
-QRect LiveGlyphs::areaOf(const QList<QGlyphRun> &runs, const QFont &font, double devicePixelRatio)
-{
-    QRectF bounds;
-    for (const QGlyphRun &run : runs)
-        bounds |= run.boundingRect();
-    if (bounds.isEmpty())
-        return {};
-    const double pad = std::ceil(font.pointSizeF() * 0.5);
-    bounds.adjust(-pad, -pad, pad, pad);
-    return QRect(QPoint(int(std::floor(bounds.left() * devicePixelRatio)),
-                        int(std::floor(bounds.top() * devicePixelRatio))),
-                 QPoint(int(std::ceil(bounds.right() * devicePixelRatio)),
-                        int(std::ceil(bounds.bottom() * devicePixelRatio))));
-}
-
-QRect LiveGlyphs::stretchArea(const QTextLayout &text, const TextLook &stretch) const
-{
-    return areaOf(text.glyphRuns(stretch.start, stretch.length), text.font(), m_devicePixelRatio);
-}
-
 LiveGlyphs::Stretch &LiveGlyphs::stretchOf(const QTextLayout &text, const TextLook &stretch)
 {
     const double devicePixelRatio = m_devicePixelRatio;
@@ -261,27 +291,34 @@ void LiveGlyphs::useRatio(double devicePixelRatio)
     }
 }
 
-qsizetype LiveGlyphs::wordOf(const ParagraphLayout &layout, const TextLook &stretch)
+std::optional<QRegion> changedTextArea(const ParagraphLayout &layout, const QList<TextLook> &before,
+                                       const QList<TextLook> &after, double devicePixelRatio,
+                                       const QList<bool> *beforeDrawn, const QList<bool> *afterDrawn)
 {
-    return std::upper_bound(layout.wordStarts.cbegin(), layout.wordStarts.cend(), stretch.start)
-        - layout.wordStarts.cbegin() - 1;
-}
-
-bool LiveGlyphs::isSeparator(const ParagraphLayout &layout, const TextLook &stretch)
-{
-    const QChar first = layout.text->text().at(stretch.start);
-    return stretch.length == 1 && (first == u' ' || first == QChar(QChar::LineSeparator));
-}
-
-std::optional<qsizetype> LiveGlyphs::drawnWordOf(const ParagraphLayout &layout, const TextLook &stretch,
-                                                 const QList<bool> *drawn)
-{
-    if (isSeparator(layout, stretch))
+    if (before.size() != after.size())
         return std::nullopt;
-    const qsizetype word = wordOf(layout, stretch);
-    if (drawn && (word < 0 || word >= drawn->size() || !(*drawn)[word]))
-        return std::nullopt;
-    return word;
+    const QPointF at = -paragraphImageOrigin(layout) * devicePixelRatio;
+    QRegion changed;
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        const TextLook &was = before[i];
+        const TextLook &is = after[i];
+        if (was.start != is.start || was.length != is.length)
+            return std::nullopt;
+        const bool wasDrawn = drawnWordOf(layout, was, beforeDrawn).has_value();
+        const bool isDrawn = drawnWordOf(layout, is, afterDrawn).has_value();
+        // A karaoke bar under a word in the image is drawn again with it only
+        // by a fresh image.
+        if ((wasDrawn && was.ground) || (isDrawn && is.ground))
+            return std::nullopt;
+        if (wasDrawn == isDrawn && (!isDrawn || was.color == is.color))
+            continue;
+        const QRect area = stretchArea(*layout.text, is, devicePixelRatio);
+        if (area.isEmpty())
+            continue;
+        const QPointF topLeft = at + QPointF(area.topLeft());
+        changed += QRect(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))), area.size());
+    }
+    return changed;
 }
 
 std::optional<QRegion> LiveGlyphs::updateSteadyImage(
@@ -289,46 +326,26 @@ std::optional<QRegion> LiveGlyphs::updateSteadyImage(
     double devicePixelRatio, const PixmapGround &ground, QList<TextLook> &stretchLooks,
     const QList<bool> &beforeDrawn, const QList<bool> &drawn)
 {
-    const QList<TextLook> &beforeLooks = stretchLooks;
-    QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
-    if (looks.size() != beforeLooks.size() || devicePixelRatio != m_devicePixelRatio)
+    if (devicePixelRatio != m_devicePixelRatio)
         return std::nullopt;
-    const QPointF at(overhangOf(layout), 0);
-    QRegion changed;
-    for (qsizetype i = 0; i < looks.size(); ++i) {
-        const TextLook &before = beforeLooks[i];
-        const TextLook &after = looks[i];
-        if (before.start != after.start || before.length != after.length)
-            return std::nullopt;
-        const bool wasDrawn = drawnWordOf(layout, before, &beforeDrawn).has_value();
-        const bool isDrawn = drawnWordOf(layout, after, &drawn).has_value();
-        // A karaoke bar under a word in the image is drawn again with it only
-        // by a fresh image.
-        if ((wasDrawn && before.ground) || (isDrawn && after.ground))
-            return std::nullopt;
-        if (wasDrawn == isDrawn && (!isDrawn || before.color == after.color))
-            continue;
-        const QRect area = stretchArea(*layout.text, after);
-        if (area.isEmpty())
-            continue;
-        const QPointF topLeft = at * devicePixelRatio + QPointF(area.topLeft());
-        changed += QRect(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))), area.size());
-    }
-    if (changed.isEmpty()) {
-        stretchLooks = std::move(looks);
+    QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
+    const std::optional<QRegion> changed = changedTextArea(layout, stretchLooks, looks, devicePixelRatio,
+                                                           &beforeDrawn, &drawn);
+    if (!changed)
+        return std::nullopt;
+    stretchLooks = std::move(looks);
+    if (changed->isEmpty())
         return changed;
-    }
     // What a fresh image holds there: the ground, the bar, then every steady
     // stretch in order, each clipped to the changed areas.
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRegion(changed);
+    painter.setClipRegion(*changed);
     painter.fillRect(image.rect(), QColor::fromRgba(ground.color));
     painter.scale(devicePixelRatio, devicePixelRatio);
     if (ground.bar)
         paintOptionalBar(painter, *ground.bar);
-    paint(painter, layout, words, look, at, devicePixelRatio, &drawn);
-    stretchLooks = std::move(looks);
+    paint(painter, layout, words, look, -paragraphImageOrigin(layout), devicePixelRatio, &drawn);
     return changed;
 }
 
@@ -530,11 +547,42 @@ QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &w
                               paragraphImageSize(layout, devicePixelRatio).height());
 }
 
+namespace {
+
+// Draws rows of a paragraph's image from `top` into `image`, whose ratio is
+// set to the drawing's: the ground, the bar, the text, mirrored across
+// `mirrorWidth` where given; with `clip` (device pixels of `image`), only
+// within it, the ground filled there first.
+void drawParagraphRows(QImage &image, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                       const ParagraphLook &look, double devicePixelRatio,
+                       const std::optional<PixmapGround> &ground, int mirrorWidth, int top,
+                       const QRegion *clip)
+{
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (clip) {
+        painter.setWorldTransform(QTransform::fromScale(1 / devicePixelRatio, 1 / devicePixelRatio));
+        painter.setClipRegion(*clip);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(image.rect(), ground ? QColor::fromRgba(ground->color) : QColor(Qt::transparent));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.resetTransform();
+    }
+    // Whole device rows up, so that every band holds the same pixels as
+    // the image of the whole paragraph.
+    painter.translate(0, -top / devicePixelRatio);
+    if (ground && ground->bar)
+        paintOptionalBar(painter,
+                         FrameFlip{mirrorWidth > 0, mirrorWidth, devicePixelRatio}.rect(*ground->bar));
+    paintParagraphText(painter, layout, words, look, -paragraphImageOrigin(layout), mirrorWidth);
+}
+
+} // namespace
+
 QImage paragraphImageRows(const ParagraphLayout &layout, const QList<DisplayWord> &words,
                           const ParagraphLook &look, double devicePixelRatio,
                           const std::optional<PixmapGround> &ground, bool mirrored, int top, int height)
 {
-    const double overhang = overhangOf(layout);
     // Opaque on an opaque ground, so that it is copied into the frame row by
     // row (into an RGB32 or ARGB32_Premultiplied target alike) instead of blended.
     QImage image = ImageBuffers::shared().image(
@@ -544,22 +592,32 @@ QImage paragraphImageRows(const ParagraphLayout &layout, const QList<DisplayWord
     image.fill(ground ? QColor::fromRgba(ground->color) : QColor(Qt::transparent));
     // Mirrored as it is drawn where the glyphs allow, else turned once drawn.
     const bool drawnMirrored = mirrored && drawnFromGlyphImages(layout, devicePixelRatio);
-    const auto draw = [&](int mirrorWidth) {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        // Whole device rows up, so that every band holds the same pixels as
-        // the image of the whole paragraph.
-        painter.translate(0, -top / devicePixelRatio);
-        if (ground && ground->bar)
-            paintOptionalBar(painter,
-                             FrameFlip{mirrorWidth > 0, mirrorWidth, devicePixelRatio}.rect(*ground->bar));
-        paintParagraphText(painter, layout, words, look, QPointF(overhang, 0), mirrorWidth);
-    };
-    draw(drawnMirrored ? image.width() : 0);
+    drawParagraphRows(image, layout, words, look, devicePixelRatio, ground, drawnMirrored ? image.width() : 0,
+                      top, nullptr);
     if (mirrored && !drawnMirrored)
         image.mirror(true, false);
     image.setDevicePixelRatio(1);
     return image;
+}
+
+void redrawParagraphImageRows(QImage &rows, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                              const ParagraphLook &look, double devicePixelRatio,
+                              const std::optional<PixmapGround> &ground, bool mirrored, int top,
+                              const QRegion &changed)
+{
+    QRegion clip = changed.translated(0, -top) & rows.rect();
+    if (clip.isEmpty())
+        return;
+    if (mirrored) {
+        QRegion flipped;
+        for (const QRect &rect : clip)
+            flipped += QRect(rows.width() - rect.x() - rect.width(), rect.y(), rect.width(), rect.height());
+        clip = flipped;
+    }
+    rows.setDevicePixelRatio(devicePixelRatio);
+    drawParagraphRows(rows, layout, words, look, devicePixelRatio, ground, mirrored ? rows.width() : 0, top,
+                      &clip);
+    rows.setDevicePixelRatio(1);
 }
 
 void paintOptionalBar(QPainter &painter, const QRectF &rect)

@@ -148,25 +148,24 @@ private:
     /// The karaoke bar under the words `drawn` marks (all without it).
     static void paintBar(QPainter &painter, const ParagraphLayout &layout, const QList<TextLook> &looks,
                          QPointF at, const QList<bool> *drawn, const FrameFlip &flip);
-    /// The device pixels, from the text's origin, that an image of the runs
-    /// covers: their bounds with room for the glyphs' edges; empty where
-    /// they hold no ink.
-    static QRect areaOf(const QList<QGlyphRun> &runs, const QFont &font, double devicePixelRatio);
-    /// The same for a stretch, whether its image is made or not.
-    QRect stretchArea(const QTextLayout &text, const TextLook &stretch) const;
     /// The stretch's glyph image in its colour made opaque, made on first use.
     Stretch &stretchOf(const QTextLayout &text, const TextLook &stretch);
     void useRatio(double devicePixelRatio);
-    /// The word a stretch belongs to, unless it is a separator or its word
-    /// is not among those `drawn` marks.
-    static qsizetype wordOf(const ParagraphLayout &layout, const TextLook &stretch);
-    static bool isSeparator(const ParagraphLayout &layout, const TextLook &stretch);
-    static std::optional<qsizetype> drawnWordOf(const ParagraphLayout &layout, const TextLook &stretch,
-                                                const QList<bool> *drawn);
 
     double m_devicePixelRatio = 0;
     QHash<quint64, Stretch> m_stretches;
 };
+
+/// The device pixels of a paragraph's image (as `paragraphImage` places its
+/// text) where its stretches look otherwise in `after` than in `before`
+/// (both as `textLooksOf` gives them unmerged), counting only the words
+/// `beforeDrawn` and `afterDrawn` mark (all without them). Nothing where
+/// the stretches themselves differ or a karaoke bar lies under a word drawn:
+/// only a fresh image draws those.
+std::optional<QRegion> changedTextArea(const ParagraphLayout &layout, const QList<TextLook> &before,
+                                       const QList<TextLook> &after, double devicePixelRatio,
+                                       const QList<bool> *beforeDrawn = nullptr,
+                                       const QList<bool> *afterDrawn = nullptr);
 
 /// Draws a paragraph's text with its top left at `at`: the laid-out text
 /// once per colour, clipped to the stretches of that colour.
@@ -196,6 +195,16 @@ QSize paragraphImageSize(const ParagraphLayout &layout, double devicePixelRatio)
 QImage paragraphImageRows(const ParagraphLayout &layout, const QList<DisplayWord> &words,
                           const ParagraphLook &look, double devicePixelRatio,
                           const std::optional<PixmapGround> &ground, bool mirrored, int top, int height);
+
+/// Brings rows `paragraphImageRows` made for another look (`top` on, held
+/// `mirrored` or not) up to `look` within `changed` (device pixels of the
+/// whole image, as `changedTextArea` gives them): the same pixels as made
+/// afresh, for a paragraph `drawnFromGlyphImages`, at the cost of the
+/// words that changed.
+void redrawParagraphImageRows(QImage &rows, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                              const ParagraphLook &look, double devicePixelRatio,
+                              const std::optional<PixmapGround> &ground, bool mirrored, int top,
+                              const QRegion &changed);
 
 /// The pixel ratio of what `painter` finally paints into. While a widget is
 /// rendered into an image, the painter's device is the widget, whose ratio

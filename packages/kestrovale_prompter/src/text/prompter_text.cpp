@@ -105,8 +105,10 @@ struct CachedParagraph {
     QImage image;
     QImage flipped;
     /// For the steady image of a live paragraph: the words left out of it,
-    /// drawn over it on every frame, and how its stretches looked.
+    /// drawn over it on every frame.
     QList<bool> moving;
+    /// How its stretches looked in the images (a live paragraph's, or the
+    /// bands of large type), to bring them up to a new head.
     QList<TextLook> looks;
 };
 
@@ -490,12 +492,28 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
                     copyMirrored(found->image, found->flipped, *changed);
             }
         }
+        const bool large = drawnFromGlyphImages(layout, devicePixelRatio);
+        if (found != cache.end() && !live && large && !(found->key == key)
+            && onlyTheHeadMoved(found->key, key)) {
+            // The same for the bands of large type: a word or two changed.
+            const ParagraphLook look = paragraphLook(p);
+            QList<TextLook> looks = textLooksOf(layout, model.words(p), look, p, false);
+            if (const auto changed = changedTextArea(layout, found->looks, looks, devicePixelRatio)) {
+                for (auto band = found->bands.begin(); band != found->bands.end(); ++band) {
+                    redrawParagraphImageRows(band->image, layout, model.words(p), look, devicePixelRatio,
+                                             under, band->mirrored, band.key(), *changed);
+                }
+                found->key = key;
+                found->looks = std::move(looks);
+            }
+        }
         if (found == cache.end() || !(found->key == key)) {
             CachedParagraph entry{.key = key};
-            if (live) {
-                const ParagraphLook look = paragraphLook(p);
-                entry.moving = moving;
+            const ParagraphLook look = paragraphLook(p);
+            if (live || large)
                 entry.looks = textLooksOf(layout, model.words(p), look, p, false);
+            if (live) {
+                entry.moving = moving;
                 entry.image = liveGlyphs[p].steadyImage(layout, model.words(p), look, devicePixelRatio,
                                                         *under, steadyOf(entry.moving));
                 madeAnImage = true;
@@ -510,7 +528,7 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
         // The bands in view, each made (the way round the frame wants it)
         // when it first shows.
         const QSize whole = paragraphImageSize(layout, devicePixelRatio);
-        const int rowsPerBand = drawnFromGlyphImages(layout, devicePixelRatio) ? bandRows : whole.height();
+        const int rowsPerBand = large ? bandRows : whole.height();
         const int top = int(std::lround(at.y() * devicePixelRatio));
         // The rows in view, from the start of the band they begin in; none
         // where only the paragraph's pills or spacing show.

@@ -339,6 +339,53 @@ TEST(PrompterText, AParagraphImageMadeInBandsHoldsTheRowsOfTheWholeOne)
     }
 }
 
+TEST(PrompterText, RowsOfAParagraphImageBroughtUpToANewHeadAreTheRowsMadeAfresh)
+{
+    const auto script = plainAndOptionalParagraphs();
+    View view(inputsOf(script, 3, ReadingMode::plain));
+    const PrompterLayoutModel &model = view.text.layoutModel();
+    const auto lookAt = [&](int head) {
+        ParagraphLook look = glowLookAt(*script, head);
+        look.mode = ReadingMode::plain;
+        return look;
+    };
+    // Large glyphs at 2 and 3; bands of an odd height cut through lines,
+    // glyphs and the words that change.
+    for (const double ratio : {2.0, 3.0}) {
+        for (const bool mirrored : {false, true}) {
+            for (const int paragraph : {0, 1}) {
+                const ParagraphLayout &layout = model.paragraph(paragraph);
+                ASSERT_TRUE(drawnFromGlyphImages(layout, ratio));
+                const PixmapGround ground = groundWithBarFor(layout);
+                const QList<DisplayWord> &words = model.words(paragraph);
+                const int first = words.first().token;
+                const int height = paragraphImageSize(layout, ratio).height();
+                for (int top = 0; top < height; top += 53) {
+                    const int rows = std::min(53, height - top);
+                    QImage band = paragraphImageRows(layout, words, lookAt(first + 1), ratio, ground,
+                                                     mirrored, top, rows);
+                    QList<TextLook> looks = textLooksOf(layout, words, lookAt(first + 1), paragraph, false);
+                    for (const int head : {first + 2, first + 3, first + 7}) {
+                        const QList<TextLook> next = textLooksOf(layout, words, lookAt(head), paragraph,
+                                                                 false);
+                        const auto changed = changedTextArea(layout, looks, next, ratio);
+                        ASSERT_TRUE(changed);
+                        EXPECT_FALSE(changed->isEmpty());
+                        redrawParagraphImageRows(band, layout, words, lookAt(head), ratio, ground, mirrored,
+                                                 top, *changed);
+                        looks = next;
+                        EXPECT_EQ(band,
+                                  paragraphImageRows(layout, words, lookAt(head), ratio, ground, mirrored,
+                                                     top, rows))
+                            << ratio << (mirrored ? " mirrored" : "") << " paragraph " << paragraph
+                            << " rows from " << top << " at head " << head;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(PrompterText, TextScrolledInPieceByPieceIsItsParagraphsImagesInPlace)
 {
     // Large text keeps its paragraphs' images in bands made as they come
