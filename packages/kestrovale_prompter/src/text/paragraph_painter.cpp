@@ -526,6 +526,27 @@ void drawTurnedDeviceImage(QPainter &painter, QPointF at, QImage &image, bool &i
     drawDeviceImage(painter, placeThrough(flip, at, image.width()), image, flip.devicePixelRatio);
 }
 
+bool prepareParagraphGlyphs(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                            const ParagraphLook &look, double devicePixelRatio, bool mirrored,
+                            std::optional<QRect> rows, int &budget)
+{
+    if (!drawnFromGlyphImages(layout, devicePixelRatio))
+        return true;
+    // Every glyph in its stretch's colour, placed as the image places it:
+    // the keys the drawing looks up, however it splits the text into runs.
+    const QTextLayout &text = *layout.text;
+    const QPointF at = -paragraphImageOrigin(layout);
+    const QTransform toDevice = QTransform::fromScale(devicePixelRatio, devicePixelRatio);
+    GlyphImageCache &glyphs = GlyphImageCache::shared();
+    for (const TextLook &stretch : textLooksOf(layout, words, look, layout.index)) {
+        for (const QGlyphRun &run : text.glyphRuns(stretch.start, stretch.length)) {
+            if (!glyphs.prepareRun(run, at, stretch.color, toDevice, mirrored, rows, budget))
+                return false;
+        }
+    }
+    return true;
+}
+
 QPointF paragraphImageOrigin(const ParagraphLayout &layout)
 {
     return QPointF(-overhangOf(layout), 0);

@@ -188,6 +188,15 @@ QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &w
                       const ParagraphLook &look, double devicePixelRatio,
                       const std::optional<PixmapGround> &ground = std::nullopt, bool mirrored = false);
 QPointF paragraphImageOrigin(const ParagraphLayout &layout);
+/// Makes ahead, at most `budget` of them (counted down), the glyph images
+/// that drawing the paragraph's image at that ratio (`paragraphImage`, its
+/// rows, or a live paragraph's steady image) takes from `GlyphImageCache`,
+/// mirrored or not; with `rows` (device pixels of the image), only those of
+/// the glyphs reaching them. True once every one is made; at once for a
+/// paragraph not `drawnFromGlyphImages`.
+bool prepareParagraphGlyphs(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                            const ParagraphLook &look, double devicePixelRatio, bool mirrored,
+                            std::optional<QRect> rows, int &budget);
 /// The size of `paragraphImage`, in device pixels.
 QSize paragraphImageSize(const ParagraphLayout &layout, double devicePixelRatio);
 /// The `height` rows of `paragraphImage` from `top` (device pixels): the same

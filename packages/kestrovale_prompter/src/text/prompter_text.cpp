@@ -8,10 +8,14 @@
 #include "kestrovale/design/tokens/text_scale.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text_scrolling.h"
+#include "kestrovale/engine/detach.h"
 #include "text/image_buffers.h"
 #include "text/paragraph_painter.h"
 
+#include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
 #include <QHash>
 #include <QLinearGradient>
 #include <QMap>
@@ -20,6 +24,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace kestrovale {
@@ -27,9 +32,19 @@ namespace kestrovale {
 namespace {
 
 // Buffers kept ready for the images of the next paragraphs to come into
-// view, and how much of their memory a frame touches.
+// view, and how much of their memory the time between frames touches at a
+// time.
 constexpr int readyBuffers = 2;
-constexpr qsizetype touchedPerFrame = 4 * 1024 * 1024;
+constexpr qsizetype touchedPerStep = 1024 * 1024;
+
+// The work between frames goes in slices this long, each followed by a
+// turn of the event loop, so that a frame falling due waits at most for one.
+constexpr qint64 sliceNs = 2'000'000;
+// Glyph images made at a time within a slice, between looks at the clock.
+constexpr int glyphsPerStep = 8;
+// How long a read just opened may show only the ground while the images of
+// its first view are made, before frames make what is missing themselves.
+constexpr double openingLimitMs = 150;
 
 // How a paragraph that does not change from frame to frame looks: when this
 // is equal, its image is still right.
@@ -119,6 +134,30 @@ struct KeptArea {
     int toRow = 0;
 };
 
+// Where a frame draws, or where the next one will: what kept images are
+// made for.
+struct ViewPlace {
+    double drawnOffset = 0;
+    QSizeF size;
+    FrameFlip flip; ///< the ratio too
+    QImage::Format opaqueFormat = QImage::Format_RGB32;
+};
+
+// A slice of the time between frames: images are made while it lasts, and
+// what it leaves waits for the next.
+class Slice
+{
+public:
+    Slice() { m_started.start(); }
+    bool over() const { return m_started.nsecsElapsed() >= sliceNs; }
+    void leaveTheRest() { m_leftSome = true; }
+    bool leftSome() const { return m_leftSome; }
+
+private:
+    QElapsedTimer m_started;
+    bool m_leftSome = false;
+};
+
 } // namespace
 
 struct PrompterText::Private {
@@ -129,8 +168,23 @@ struct PrompterText::Private {
     /// Moved by the layout (and only by it) when estimated paragraphs above
     /// the reading line get their real heights.
     mutable double offset = 0;
-    /// Where the last frame was drawn, to tell a fast chase.
+    /// Where the last frame was drawn, to tell a fast chase, and how far
+    /// it had moved since the one before.
     mutable std::optional<double> lastDrawnOffset;
+    mutable double lastStep = 0;
+    /// The last frame's place, for the work between frames.
+    mutable std::optional<ViewPlace> lastPlace;
+    /// The largest kept image of the last frame: buffers of its size are
+    /// made ready between frames.
+    mutable qsizetype largestKeptImage = 0;
+    /// The images of the next frame are being made between frames.
+    mutable bool preparing = false;
+    /// A read just opened (a script in a text that had none): until the
+    /// images of its first view are made, frames show the ground.
+    mutable bool opening = false;
+    double openedAtMs = 0;
+    /// The last paint showed the ground for a read opening.
+    mutable bool groundShownForOpening = false;
     /// What the layout moved the offset by since the scrolling last asked.
     mutable double shiftForScroller = 0;
     double nowMs = 0;
@@ -179,12 +233,36 @@ struct PrompterText::Private {
     /// and off.
     QList<bool> movingWords(int paragraph) const;
     ParagraphLook paragraphLook(int paragraph) const;
-    void paint(QPainter &painter, QSizeF size, double devicePixelRatio) const;
+    /// With `mayWait`, a read just opened shows the ground until the images
+    /// of its first view are made.
+    void paint(QPainter &painter, QSizeF size, double devicePixelRatio, bool mayWait) const;
     /// Draws a paragraph's cue pills, their area's top left at `at`, from
     /// an image made once.
     void paintPills(QPainter &painter, int paragraph, QPointF at, double opacity,
                     const FrameFlip &flip) const;
-    void paintFrame(QPainter &painter, QSizeF size, const FrameFlip &flip) const;
+    /// The image of a paragraph's cue pills with their area's top left at
+    /// `at`, made where missing.
+    const CachedPills &pillsImageOf(int paragraph, QPointF at, double devicePixelRatio) const;
+    void paintFrame(QPainter &painter, QSizeF size, const FrameFlip &flip, bool mayWait) const;
+    /// Where a paragraph's text goes in a frame drawn at `drawnOffset`: on
+    /// whole device pixels, so that live and kept paragraphs draw alike.
+    QPointF textAt(const ParagraphLayout &layout, double drawnOffset, double devicePixelRatio) const;
+    /// An optional paragraph's bar in a frame drawn at `drawnOffset`.
+    QRectF barOf(const ParagraphLayout &layout, double drawnOffset) const;
+    /// Brings a paragraph's kept images up to its look and makes those of
+    /// its rows that `place` shows: in a frame all of them (letting go, in a
+    /// `fast` chase, of the bands that left the view), between frames as
+    /// many as `slice` has time for, each after its glyphs. Gives what a
+    /// frame draws from them, or nothing for a paragraph drawn whole on
+    /// every frame.
+    std::optional<KeptArea> keepParagraph(int p, const ViewPlace &place, bool fast, Slice *slice) const;
+    /// Makes, in a slice of the time between frames, images the next frame
+    /// will draw (at the offset the text moves on to, or the view a read
+    /// opens on), then memory for later ones; true while some work is left.
+    bool prepareSlice() const;
+    /// Starts the work between frames, when it is not under way.
+    void prepareBetweenFrames() const;
+    static QCoro::Task<> runBetweenFrames(QPointer<PrompterText> text);
     void paintParagraphs(QPainter &painter, QSizeF size, double drawnOffset, double devicePixelRatio,
                          int first, int last, const FrameFlip &flip) const;
     void veilOutsideTheFocusBand(QPainter &painter, QSizeF size, double devicePixelRatio) const;
@@ -396,6 +474,180 @@ QRect deviceRectOf(QPointF at, QSize imageSize, double devicePixelRatio)
 
 } // namespace
 
+QPointF PrompterText::Private::textAt(const ParagraphLayout &layout, double drawnOffset,
+                                      double devicePixelRatio) const
+{
+    const double left = columnInsets(view).left();
+    return QPointF(std::round((left + layout.textLeft) * devicePixelRatio) / devicePixelRatio,
+                   std::round((layout.textTop() - drawnOffset) * devicePixelRatio) / devicePixelRatio);
+}
+
+QRectF PrompterText::Private::barOf(const ParagraphLayout &layout, double drawnOffset) const
+{
+    return QRectF(columnInsets(view).left(), layout.pillsTop() - drawnOffset, 3,
+                  layout.textTop() + layout.textHeight - layout.pillsTop());
+}
+
+std::optional<KeptArea> PrompterText::Private::keepParagraph(int p, const ViewPlace &place, bool fast,
+                                                             Slice *slice) const
+{
+    const double devicePixelRatio = place.flip.devicePixelRatio;
+    const bool opaque = groundIsOpaque();
+    const QRgb ground = inputs.groundColor;
+    // A live glow or karaoke paragraph on an opaque ground is kept too,
+    // as the image of its steady words: only the fading ones (and the
+    // bar) are drawn each frame. One with no steady word (every word
+    // fading after a seek) has nothing to keep.
+    const bool live = textIsLive(p);
+    const QList<bool> moving = live ? movingWords(p) : QList<bool>();
+    if (live
+        && (!(opaque
+              && (inputs.readingMode == ReadingMode::glow || inputs.readingMode == ReadingMode::karaoke))
+            || !moving.contains(false))) {
+        cache.remove(p);
+        return std::nullopt;
+    }
+    const ParagraphLayout &layout = model.paragraph(p);
+    const QList<DisplayWord> &words = model.words(p);
+    const QPointF at = textAt(layout, place.drawnOffset, devicePixelRatio) + paragraphImageOrigin(layout);
+    const LookKey key = [&] {
+        LookKey k = lookOf(p);
+        k.devicePixelRatio = devicePixelRatio;
+        k.ground = opaque ? ground : 0;
+        k.live = live;
+        if (live && inputs.readingMode == ReadingMode::karaoke) {
+            // The bar's strength changes every frame, but only on the
+            // lines drawn over the image.
+            k.barLine = -1;
+            k.barAlpha = 0;
+            k.fadingLines = {karaoke.current().paragraph == p ? karaoke.current().line : -1,
+                             karaoke.previous().paragraph == p ? karaoke.previous().line : -1};
+        }
+        k.format = opaque ? int(place.opaqueFormat) : 0;
+        return k;
+    }();
+    auto found = cache.find(p);
+    std::optional<PixmapGround> under;
+    if (opaque) {
+        under = PixmapGround{ground, std::nullopt, place.opaqueFormat};
+        if (layout.optional)
+            under->bar = barOf(layout, place.drawnOffset).translated(-at);
+    }
+    // Between frames an image is made only once its glyphs are, a few at a
+    // time, and memory touched for it, while the slice lasts: each of them
+    // takes milliseconds for a paragraph of large type at a ratio of 2.
+    const auto readyToMake = [&](const ParagraphLook &look, bool mirrored, QRect rows) {
+        if (!slice)
+            return true;
+        const qsizetype bytes = qsizetype(rows.width()) * rows.height() * 4;
+        bool glyphs = false;
+        while (!slice->over()) {
+            int budget = glyphsPerStep;
+            glyphs = glyphs
+                || prepareParagraphGlyphs(layout, words, look, devicePixelRatio, mirrored, rows, budget);
+            if (glyphs && ImageBuffers::shared().prepare(bytes, 1, touchedPerStep))
+                return true;
+        }
+        slice->leaveTheRest();
+        return false;
+    };
+    if (found != cache.end() && live && !(found->key == key) && onlyTheHeadMoved(found->key, key)) {
+        // The head moved on within the paragraph: only the words whose
+        // look changed are drawn again.
+        const ParagraphLook look = paragraphLook(p);
+        if (const auto changed = liveGlyphs[p].updateSteadyImage(found->image, layout, words, look,
+                                                                 devicePixelRatio, *under, found->looks,
+                                                                 steadyOf(found->moving), steadyOf(moving))) {
+            found->key = key;
+            found->moving = moving;
+            if (!found->flipped.isNull())
+                copyMirrored(found->image, found->flipped, *changed);
+        }
+    }
+    const bool large = drawnFromGlyphImages(layout, devicePixelRatio);
+    if (found != cache.end() && !live && large && !(found->key == key) && onlyTheHeadMoved(found->key, key)) {
+        // The same for the bands of large type: a word or two changed.
+        const ParagraphLook look = paragraphLook(p);
+        QList<TextLook> looks = textLooksOf(layout, words, look, p, false);
+        if (const auto changed = changedTextArea(layout, found->looks, looks, devicePixelRatio)) {
+            for (auto band = found->bands.begin(); band != found->bands.end(); ++band) {
+                redrawParagraphImageRows(band->image, layout, words, look, devicePixelRatio, under,
+                                         band->mirrored, band.key(), *changed);
+            }
+            found->key = key;
+            found->looks = std::move(looks);
+        }
+    }
+    if (found == cache.end() || !(found->key == key)) {
+        CachedParagraph entry{.key = key};
+        const ParagraphLook look = paragraphLook(p);
+        if (live || large)
+            entry.looks = textLooksOf(layout, words, look, p, false);
+        if (live) {
+            if (!readyToMake(look, false, QRect(QPoint(0, 0), paragraphImageSize(layout, devicePixelRatio))))
+                return std::nullopt;
+            if (slice && slice->over()) {
+                slice->leaveTheRest();
+                return std::nullopt;
+            }
+            entry.moving = moving;
+            entry.image = liveGlyphs[p].steadyImage(layout, words, look, devicePixelRatio, *under,
+                                                    steadyOf(entry.moving));
+        }
+        found = cache.insert(p, std::move(entry));
+    }
+    if (live) {
+        largestKeptImage = std::max(largestKeptImage, found->image.sizeInBytes());
+        return KeptArea{QRectF(at, QSizeF(found->image.size()) / devicePixelRatio)};
+    }
+    // The bands in view, each made (the way round the frame wants it)
+    // when it first shows.
+    const QSize whole = paragraphImageSize(layout, devicePixelRatio);
+    const int rowsPerBand = large ? bandRows : whole.height();
+    const int top = int(std::lround(at.y() * devicePixelRatio));
+    const int frameRows = devicePixelsOf(place.size, devicePixelRatio).height();
+    // The rows in view, from the start of the band they begin in; none
+    // where only the paragraph's pills or spacing show.
+    KeptArea area;
+    const int shownFrom = std::clamp(-top, 0, whole.height());
+    const int shownTo = std::clamp(frameRows - top, 0, whole.height());
+    if (shownFrom < shownTo) {
+        area.fromRow = shownFrom / rowsPerBand * rowsPerBand;
+        area.toRow = shownTo;
+    }
+    if (fast) {
+        // Nor will the bands that left the view.
+        for (auto band = found->bands.begin(); band != found->bands.end();) {
+            if (band.key() < area.fromRow || band.key() >= area.toRow)
+                band = found->bands.erase(band);
+            else
+                ++band;
+        }
+    }
+    const bool mirrored = place.flip.mirrored;
+    for (int row = area.fromRow; row < area.toRow; row += rowsPerBand) {
+        const int height = std::min(rowsPerBand, whole.height() - row);
+        auto band = found->bands.find(row);
+        if (band == found->bands.end()) {
+            const ParagraphLook look = paragraphLook(p);
+            if (!readyToMake(look, mirrored, QRect(0, row, whole.width(), height)))
+                break;
+            if (slice && slice->over()) {
+                slice->leaveTheRest();
+                break;
+            }
+            band = found->bands.insert(row,
+                                       ImageBand{paragraphImageRows(layout, words, look, devicePixelRatio,
+                                                                    under, mirrored, row, height),
+                                                 mirrored});
+        }
+        area.rect |= QRectF(at + QPointF(0, row / devicePixelRatio),
+                            QSizeF(band->image.size()) / devicePixelRatio);
+        largestKeptImage = std::max(largestKeptImage, band->image.sizeInBytes());
+    }
+    return area;
+}
+
 void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, double drawnOffset,
                                             double devicePixelRatio, int first, int last,
                                             const FrameFlip &flip) const
@@ -403,16 +655,7 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
     const double left = columnInsets(view).left();
     const bool opaque = groundIsOpaque();
     const QRgb ground = inputs.groundColor;
-    const QImage::Format opaqueFormat = opaqueFormatFor(painter);
-    // On whole device pixels, so that live and kept paragraphs draw alike.
-    const auto textAtOf = [&](const ParagraphLayout &layout) {
-        return QPointF(std::round((left + layout.textLeft) * devicePixelRatio) / devicePixelRatio,
-                       std::round((layout.textTop() - drawnOffset) * devicePixelRatio) / devicePixelRatio);
-    };
-    const auto barOf = [&](const ParagraphLayout &layout) {
-        return QRectF(left, layout.pillsTop() - drawnOffset, 3,
-                      layout.textTop() + layout.textHeight - layout.pillsTop());
-    };
+    const ViewPlace place{drawnOffset, size, flip, opaqueFormatFor(painter)};
     // Forget what has scrolled more than a view away, whatever the size of
     // the type, before this frame makes any image: images of large type at a
     // ratio of 2 run to megabytes a band, and those let go here are the
@@ -420,7 +663,13 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
     // memory. In a fast chase (more than a quarter of the view since the last
     // frame) the text will not come back soon: all but the view's own go.
     const bool fast = lastDrawnOffset && std::abs(drawnOffset - *lastDrawnOffset) > size.height() / 4;
+    // A step of more than a view is a jump, which the next frame does not
+    // repeat; a chase moves less.
+    lastStep = lastDrawnOffset && std::abs(drawnOffset - *lastDrawnOffset) < size.height()
+        ? drawnOffset - *lastDrawnOffset
+        : 0;
     lastDrawnOffset = drawnOffset;
+    lastPlace = place;
     const auto [keptFirst, keptLast] = model.visibleParagraphs(drawnOffset - size.height(),
                                                                drawnOffset + 2 * size.height());
     const auto forgetFarFrom = [](auto &images, int from, int to) {
@@ -435,135 +684,11 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
     forgetFarFrom(liveGlyphs, keptFirst, keptLast);
     forgetFarFrom(pillImages, keptFirst, keptLast);
     // The kept paragraphs' images, made again where their look changed.
-    const int frameRows = devicePixelsOf(size, devicePixelRatio).height();
     QHash<int, KeptArea> kept;
-    bool madeAnImage = false;
-    qsizetype largestImage = 0;
+    largestKeptImage = 0;
     for (int p = first; p < last; ++p) {
-        // A live glow or karaoke paragraph on an opaque ground is kept too,
-        // as the image of its steady words: only the fading ones (and the
-        // bar) are drawn each frame. One with no steady word (every word
-        // fading after a seek) has nothing to keep.
-        const bool live = textIsLive(p);
-        const QList<bool> moving = live ? movingWords(p) : QList<bool>();
-        if (live
-            && (!(opaque
-                  && (inputs.readingMode == ReadingMode::glow || inputs.readingMode == ReadingMode::karaoke))
-                || !moving.contains(false))) {
-            cache.remove(p);
-            continue;
-        }
-        const ParagraphLayout &layout = model.paragraph(p);
-        const QPointF at = textAtOf(layout) + paragraphImageOrigin(layout);
-        const LookKey key = [&] {
-            LookKey k = lookOf(p);
-            k.devicePixelRatio = devicePixelRatio;
-            k.ground = opaque ? ground : 0;
-            k.live = live;
-            if (live && inputs.readingMode == ReadingMode::karaoke) {
-                // The bar's strength changes every frame, but only on the
-                // lines drawn over the image.
-                k.barLine = -1;
-                k.barAlpha = 0;
-                k.fadingLines = {karaoke.current().paragraph == p ? karaoke.current().line : -1,
-                                 karaoke.previous().paragraph == p ? karaoke.previous().line : -1};
-            }
-            k.format = opaque ? int(opaqueFormat) : 0;
-            return k;
-        }();
-        auto found = cache.find(p);
-        std::optional<PixmapGround> under;
-        if (opaque) {
-            under = PixmapGround{ground, std::nullopt, opaqueFormat};
-            if (layout.optional)
-                under->bar = barOf(layout).translated(-at);
-        }
-        if (found != cache.end() && live && !(found->key == key) && onlyTheHeadMoved(found->key, key)) {
-            // The head moved on within the paragraph: only the words whose
-            // look changed are drawn again.
-            const ParagraphLook look = paragraphLook(p);
-            if (const auto changed = liveGlyphs[p].updateSteadyImage(found->image, layout, model.words(p),
-                                                                     look, devicePixelRatio, *under,
-                                                                     found->looks, steadyOf(found->moving),
-                                                                     steadyOf(moving))) {
-                found->key = key;
-                found->moving = moving;
-                if (!found->flipped.isNull())
-                    copyMirrored(found->image, found->flipped, *changed);
-            }
-        }
-        const bool large = drawnFromGlyphImages(layout, devicePixelRatio);
-        if (found != cache.end() && !live && large && !(found->key == key)
-            && onlyTheHeadMoved(found->key, key)) {
-            // The same for the bands of large type: a word or two changed.
-            const ParagraphLook look = paragraphLook(p);
-            QList<TextLook> looks = textLooksOf(layout, model.words(p), look, p, false);
-            if (const auto changed = changedTextArea(layout, found->looks, looks, devicePixelRatio)) {
-                for (auto band = found->bands.begin(); band != found->bands.end(); ++band) {
-                    redrawParagraphImageRows(band->image, layout, model.words(p), look, devicePixelRatio,
-                                             under, band->mirrored, band.key(), *changed);
-                }
-                found->key = key;
-                found->looks = std::move(looks);
-            }
-        }
-        if (found == cache.end() || !(found->key == key)) {
-            CachedParagraph entry{.key = key};
-            const ParagraphLook look = paragraphLook(p);
-            if (live || large)
-                entry.looks = textLooksOf(layout, model.words(p), look, p, false);
-            if (live) {
-                entry.moving = moving;
-                entry.image = liveGlyphs[p].steadyImage(layout, model.words(p), look, devicePixelRatio,
-                                                        *under, steadyOf(entry.moving));
-                madeAnImage = true;
-            }
-            found = cache.insert(p, std::move(entry));
-        }
-        if (live) {
-            kept.insert(p, KeptArea{QRectF(at, QSizeF(found->image.size()) / devicePixelRatio)});
-            largestImage = std::max(largestImage, found->image.sizeInBytes());
-            continue;
-        }
-        // The bands in view, each made (the way round the frame wants it)
-        // when it first shows.
-        const QSize whole = paragraphImageSize(layout, devicePixelRatio);
-        const int rowsPerBand = large ? bandRows : whole.height();
-        const int top = int(std::lround(at.y() * devicePixelRatio));
-        // The rows in view, from the start of the band they begin in; none
-        // where only the paragraph's pills or spacing show.
-        KeptArea area;
-        const int shownFrom = std::clamp(-top, 0, whole.height());
-        const int shownTo = std::clamp(frameRows - top, 0, whole.height());
-        if (shownFrom < shownTo) {
-            area.fromRow = shownFrom / rowsPerBand * rowsPerBand;
-            area.toRow = shownTo;
-        }
-        if (fast) {
-            // Nor will the bands that left the view.
-            for (auto band = found->bands.begin(); band != found->bands.end();) {
-                if (band.key() < area.fromRow || band.key() >= area.toRow)
-                    band = found->bands.erase(band);
-                else
-                    ++band;
-            }
-        }
-        for (int row = area.fromRow; row < area.toRow; row += rowsPerBand) {
-            auto band = found->bands.find(row);
-            if (band == found->bands.end()) {
-                band = found->bands.insert(
-                    row,
-                    ImageBand{paragraphImageRows(layout, model.words(p), paragraphLook(p), devicePixelRatio,
-                                                 under, flip.mirrored, row,
-                                                 std::min(rowsPerBand, whole.height() - row)),
-                              flip.mirrored});
-                madeAnImage = true;
-            }
-            area.rect |= QRectF(at + QPointF(0, row / devicePixelRatio),
-                                QSizeF(band->image.size()) / devicePixelRatio);
-            largestImage = std::max(largestImage, band->image.sizeInBytes());
-        }
-        kept.insert(p, area);
+        if (const auto area = keepParagraph(p, place, fast, nullptr))
+            kept.insert(p, *area);
     }
     const auto drawBands = [&](CachedParagraph &entry, QPointF at, const KeptArea &area, QRegion *uncovered) {
         for (auto band = entry.bands.lowerBound(area.fromRow);
@@ -584,7 +709,7 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
         for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
             CachedParagraph &entry = cache[it.key()];
             const ParagraphLayout &layout = model.paragraph(it.key());
-            const QPointF at = textAtOf(layout) + paragraphImageOrigin(layout);
+            const QPointF at = textAt(layout, drawnOffset, devicePixelRatio) + paragraphImageOrigin(layout);
             if (entry.key.live) {
                 drawFlippedDeviceImage(painter, at, entry.image, entry.flipped, flip);
                 uncovered -= deviceRectOf(at, entry.image.size(), devicePixelRatio);
@@ -600,10 +725,11 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
     for (int p = first; p < last; ++p) {
         const ParagraphLayout &layout = model.paragraph(p);
         const double x = left + layout.textLeft;
+        const QPointF textAtHere = textAt(layout, drawnOffset, devicePixelRatio);
         const auto keptAt = kept.constFind(p);
         if (layout.optional) {
             // Where an opaque image lies, the bar is already in it.
-            const QRectF bar = barOf(layout);
+            const QRectF bar = barOf(layout, drawnOffset);
             const QList<QRectF> pieces = opaque && keptAt != kept.cend() ? outsideOf(bar, keptAt->rect)
                                                                          : QList<QRectF>{bar};
             for (const QRectF &piece : pieces)
@@ -615,26 +741,23 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
                 paintPills(painter, p, QPointF(x, layout.pillsTop() - drawnOffset), opacity, flip);
         }
         if (keptAt == kept.cend()) {
-            liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtOf(layout),
+            liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtHere,
                                 devicePixelRatio, nullptr, flip);
         } else if (const auto entry = cache.find(p); entry->key.live) {
             if (entry->moving.contains(true))
-                liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtOf(layout),
+                liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtHere,
                                     devicePixelRatio, &entry->moving, flip);
         } else if (!opaque) {
-            drawBands(*entry, textAtOf(layout) + paragraphImageOrigin(layout), *keptAt, nullptr);
+            drawBands(*entry, textAtHere + paragraphImageOrigin(layout), *keptAt, nullptr);
         }
     }
-    // A frame that made no image has time to make memory ready for the
-    // next one.
-    if (!madeAnImage && largestImage > 0)
-        ImageBuffers::shared().prepare(largestImage, readyBuffers, touchedPerFrame);
+    // What the next frame needs, and memory for it, is made after this one.
+    prepareBetweenFrames();
 }
 
-void PrompterText::Private::paintPills(QPainter &painter, int paragraph, QPointF at, double opacity,
-                                       const FrameFlip &flip) const
+const CachedPills &PrompterText::Private::pillsImageOf(int paragraph, QPointF at,
+                                                       double devicePixelRatio) const
 {
-    const double devicePixelRatio = flip.devicePixelRatio;
     // In eighths of a device pixel, so that rounding as the text scrolls
     // does not make the image again.
     const QPoint eighths = (at * devicePixelRatio * 8).toPoint();
@@ -648,16 +771,89 @@ void PrompterText::Private::paintPills(QPainter &painter, int paragraph, QPointF
                                               cuePillsImage(model.paragraph(paragraph).pills,
                                                             devicePixelRatio, subPixel)});
     }
-    if (found->pills.image.isNull())
+    return *found;
+}
+
+void PrompterText::Private::paintPills(QPainter &painter, int paragraph, QPointF at, double opacity,
+                                       const FrameFlip &flip) const
+{
+    const double devicePixelRatio = flip.devicePixelRatio;
+    CachedPills &pills = const_cast<CachedPills &>(pillsImageOf(paragraph, at, devicePixelRatio));
+    if (pills.pills.image.isNull())
         return;
+    const QPoint whole = ((at * devicePixelRatio * 8).toPoint() / 8);
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    drawFlippedDeviceImage(painter, QPointF(whole + found->pills.offset) / devicePixelRatio,
-                           found->pills.image, found->flipped, flip);
+    drawFlippedDeviceImage(painter, QPointF(whole + pills.pills.offset) / devicePixelRatio, pills.pills.image,
+                           pills.flipped, flip);
     painter.restore();
 }
 
-void PrompterText::Private::paint(QPainter &painter, QSizeF size, double devicePixelRatio) const
+void PrompterText::Private::prepareBetweenFrames() const
+{
+    if (preparing || !lastPlace || !view->isVisible())
+        return;
+    preparing = true;
+    detach(runBetweenFrames(QPointer<PrompterText>(view)), QStringLiteral("prompter images between frames"));
+}
+
+QCoro::Task<> PrompterText::Private::runBetweenFrames(QPointer<PrompterText> text)
+{
+    using namespace std::chrono_literals;
+    do {
+        QCoro::Task<> turning = QCoro::sleepFor(0ms);
+        co_await turning;
+    } while (text && text->d->prepareSlice());
+    if (text)
+        text->d->preparing = false;
+}
+
+bool PrompterText::Private::prepareSlice() const
+{
+    if (!lastPlace || !view->isVisible() || model.paragraphCount() == 0)
+        return false;
+    Slice slice;
+    // As a frame would find them: inputs that changed since drop the images.
+    ensureLayout();
+    ViewPlace next = *lastPlace;
+    const double devicePixelRatio = next.flip.devicePixelRatio;
+    // Where the next frame will draw if the text moves on as it did, with a
+    // tenth of the step to spare either way; at a read's opening, the view
+    // it opens on.
+    const double step = opening ? 0.0 : lastStep;
+    const double spare = std::abs(step) / 10;
+    next.drawnOffset = std::round((offset + step - spare) * devicePixelRatio) / devicePixelRatio;
+    next.size.setHeight(next.size.height() + 2 * spare);
+    // Laid out as the frame would lay it out; what that moves above the
+    // reading line moves the offset, and the next slice starts again.
+    model.layOutBetween(next.drawnOffset, next.drawnOffset + next.size.height());
+    if (followShift())
+        return true;
+    const auto [first, last] = model.visibleParagraphs(next.drawnOffset,
+                                                       next.drawnOffset + next.size.height());
+    const double left = columnInsets(view).left();
+    for (int p = first; p < last && !slice.over(); ++p) {
+        keepParagraph(p, next, false, &slice);
+        const ParagraphLayout &layout = model.paragraph(p);
+        if (!layout.pills.isEmpty() && !slice.over())
+            pillsImageOf(p, QPointF(left + layout.textLeft, layout.pillsTop() - next.drawnOffset),
+                         devicePixelRatio);
+    }
+    if (slice.leftSome() || slice.over())
+        return true;
+    if (opening) {
+        // The first view is ready: it shows at once.
+        opening = false;
+        view->repaint();
+    }
+    while (!slice.over()) {
+        if (ImageBuffers::shared().prepare(largestKeptImage, readyBuffers, touchedPerStep))
+            return false;
+    }
+    return true;
+}
+
+void PrompterText::Private::paint(QPainter &painter, QSizeF size, double devicePixelRatio, bool mayWait) const
 {
     // The output's mirror, QTransform(-1, 0, 0, 1, W, 0), is drawn by placing
     // every image and rectangle at its mirrored place: drawn through the
@@ -666,10 +862,12 @@ void PrompterText::Private::paint(QPainter &painter, QSizeF size, double deviceP
     const PrompterMirror *mirror = PrompterMirror::of(view);
     paintFrame(painter, size,
                FrameFlip{mirror && mirror->isMirrored(), devicePixelsOf(size, devicePixelRatio).width(),
-                         devicePixelRatio});
+                         devicePixelRatio},
+               mayWait);
 }
 
-void PrompterText::Private::paintFrame(QPainter &painter, QSizeF size, const FrameFlip &flip) const
+void PrompterText::Private::paintFrame(QPainter &painter, QSizeF size, const FrameFlip &flip,
+                                       bool mayWait) const
 {
     const double devicePixelRatio = flip.devicePixelRatio;
     // Whole device pixels, so that kept images land crisply and the text does not shimmer.
@@ -679,6 +877,20 @@ void PrompterText::Private::paintFrame(QPainter &painter, QSizeF size, const Fra
         drawnOffset = std::round(offset * devicePixelRatio) / devicePixelRatio;
         model.layOutBetween(drawnOffset, drawnOffset + size.height());
     } while (followShift());
+    if (opening && mayWait && view->isVisible() && nowMs - openedAtMs < openingLimitMs) {
+        // A read just opened: its first view takes tens of milliseconds of
+        // glyphs and images at large sizes, made between frames while the
+        // ground shows, not by one long frame.
+        painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(inputs.groundColor));
+        groundShownForOpening = true;
+        lastDrawnOffset.reset();
+        lastStep = 0;
+        lastPlace = ViewPlace{drawnOffset, size, flip, opaqueFormatFor(painter)};
+        prepareBetweenFrames();
+        return;
+    }
+    opening = false;
+    groundShownForOpening = false;
     const auto [first, last] = model.visibleParagraphs(drawnOffset, drawnOffset + size.height());
     if (groundIsOpaque()) {
         paintParagraphs(painter, size, drawnOffset, devicePixelRatio, first, last, flip);
@@ -765,7 +977,12 @@ void PrompterText::setInputs(PrompterTextInputs inputs)
     const PrompterTextInputs &now = d->inputs;
     const bool newScript = old.script != now.script || d->model.scriptPointer() != now.script;
     if (newScript) {
+        const bool hadText = d->model.paragraphCount() > 0;
         d->model.setScript(now.script);
+        if (!hadText && d->model.paragraphCount() > 0) {
+            d->opening = true;
+            d->openedAtMs = d->nowMs;
+        }
         d->passed.clear();
         d->markerOpacities.clear();
         d->karaoke.reset();
@@ -912,6 +1129,11 @@ bool PrompterText::hasLiveParagraphInView() const
     return false;
 }
 
+bool PrompterText::hasFirstViewToShow() const
+{
+    return d->groundShownForOpening && !d->opening;
+}
+
 QImage PrompterText::renderToImage(double devicePixelRatio) const
 {
     QImage image(QSize(int(std::ceil(width() * devicePixelRatio)),
@@ -920,7 +1142,7 @@ QImage PrompterText::renderToImage(double devicePixelRatio) const
     image.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    d->paint(painter, QSizeF(size()), devicePixelRatio);
+    d->paint(painter, QSizeF(size()), devicePixelRatio, false);
     return image;
 }
 
@@ -928,7 +1150,7 @@ void PrompterText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    d->paint(painter, QSizeF(size()), targetPixelRatio(painter));
+    d->paint(painter, QSizeF(size()), targetPixelRatio(painter), true);
 }
 
 void PrompterText::resizeEvent(QResizeEvent *event)
