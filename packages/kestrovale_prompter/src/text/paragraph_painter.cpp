@@ -56,6 +56,32 @@ QRect stretchArea(const QTextLayout &text, const TextLook &stretch, double devic
     return areaOf(text.glyphRuns(stretch.start, stretch.length), text.font(), devicePixelRatio);
 }
 
+// Clips `painter` (on an image of `rect`, at `devicePixelRatio`) to `clip`
+// (device pixels) and fills the ground there, as a fresh image holds it.
+void fillUnder(QPainter &painter, const QRegion &clip, const QColor &ground, double devicePixelRatio,
+               const QRect &rect)
+{
+    painter.setWorldTransform(QTransform::fromScale(1 / devicePixelRatio, 1 / devicePixelRatio));
+    painter.setClipRegion(clip);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect, ground);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.resetTransform();
+}
+
+// The part of `changed` (device pixels of a paragraph's whole image) that
+// falls in rows from `top` held `mirrored`, in their own pixels.
+QRegion rowsClipOf(const QRegion &changed, const QImage &rows, bool mirrored, int top)
+{
+    const QRegion clip = changed.translated(0, -top) & rows.rect();
+    if (!mirrored)
+        return clip;
+    QRegion flipped;
+    for (const QRect &rect : clip)
+        flipped += QRect(rows.width() - rect.x() - rect.width(), rect.y(), rect.width(), rect.height());
+    return flipped;
+}
+
 // The word a stretch belongs to.
 qsizetype wordOf(const ParagraphLayout &layout, const TextLook &stretch)
 {
@@ -235,19 +261,51 @@ QImage LiveGlyphs::steadyImage(const ParagraphLayout &layout, const QList<Displa
                                const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
                                const QList<bool> &drawn)
 {
-    const double overhang = overhangOf(layout);
-    QImage image = ImageBuffers::shared().image(paragraphImageSize(layout, devicePixelRatio), ground.format);
-    image.setDevicePixelRatio(devicePixelRatio);
+    return steadyImageRows(layout, words, look, devicePixelRatio, ground, drawn, false, 0,
+                           paragraphImageSize(layout, devicePixelRatio).height());
+}
+
+QImage LiveGlyphs::steadyImageRows(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                                   const ParagraphLook &look, double devicePixelRatio,
+                                   const PixmapGround &ground, const QList<bool> &drawn, bool mirrored,
+                                   int top, int height)
+{
+    QImage image = ImageBuffers::shared().image(
+        QSize(paragraphImageSize(layout, devicePixelRatio).width(), std::max(1, height)), ground.format);
     image.fill(QColor::fromRgba(ground.color));
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (ground.bar)
-            paintOptionalBar(painter, *ground.bar);
-        paint(painter, layout, words, look, QPointF(overhang, 0), devicePixelRatio, &drawn);
-    }
-    image.setDevicePixelRatio(1);
+    drawSteadyRows(image, layout, words, look, devicePixelRatio, ground, drawn, mirrored, top, nullptr);
     return image;
+}
+
+void LiveGlyphs::redrawSteadyRows(QImage &rows, const ParagraphLayout &layout,
+                                  const QList<DisplayWord> &words, const ParagraphLook &look,
+                                  double devicePixelRatio, const PixmapGround &ground,
+                                  const QList<bool> &drawn, bool mirrored, int top, const QRegion &changed)
+{
+    const QRegion clip = rowsClipOf(changed, rows, mirrored, top);
+    if (!clip.isEmpty())
+        drawSteadyRows(rows, layout, words, look, devicePixelRatio, ground, drawn, mirrored, top, &clip);
+}
+
+void LiveGlyphs::drawSteadyRows(QImage &rows, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                                const ParagraphLook &look, double devicePixelRatio,
+                                const PixmapGround &ground, const QList<bool> &drawn, bool mirrored, int top,
+                                const QRegion *clip)
+{
+    rows.setDevicePixelRatio(devicePixelRatio);
+    {
+        QPainter painter(&rows);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (clip)
+            fillUnder(painter, *clip, QColor::fromRgba(ground.color), devicePixelRatio, rows.rect());
+        // Whole device rows up, as the rows of a paragraph's image.
+        painter.translate(0, -top / devicePixelRatio);
+        const FrameFlip flip{mirrored, rows.width(), devicePixelRatio};
+        if (ground.bar)
+            paintOptionalBar(painter, flip.rect(*ground.bar));
+        paint(painter, layout, words, look, -paragraphImageOrigin(layout), devicePixelRatio, &drawn, flip);
+    }
+    rows.setDevicePixelRatio(1);
 }
 
 LiveGlyphs::Stretch &LiveGlyphs::stretchOf(const QTextLayout &text, const TextLook &stretch)
@@ -326,26 +384,13 @@ std::optional<QRegion> LiveGlyphs::updateSteadyImage(
     double devicePixelRatio, const PixmapGround &ground, QList<TextLook> &stretchLooks,
     const QList<bool> &beforeDrawn, const QList<bool> &drawn)
 {
-    if (devicePixelRatio != m_devicePixelRatio)
-        return std::nullopt;
     QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
     const std::optional<QRegion> changed = changedTextArea(layout, stretchLooks, looks, devicePixelRatio,
                                                            &beforeDrawn, &drawn);
     if (!changed)
         return std::nullopt;
     stretchLooks = std::move(looks);
-    if (changed->isEmpty())
-        return changed;
-    // What a fresh image holds there: the ground, the bar, then every steady
-    // stretch in order, each clipped to the changed areas.
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRegion(*changed);
-    painter.fillRect(image.rect(), QColor::fromRgba(ground.color));
-    painter.scale(devicePixelRatio, devicePixelRatio);
-    if (ground.bar)
-        paintOptionalBar(painter, *ground.bar);
-    paint(painter, layout, words, look, -paragraphImageOrigin(layout), devicePixelRatio, &drawn);
+    redrawSteadyRows(image, layout, words, look, devicePixelRatio, ground, drawn, false, 0, *changed);
     return changed;
 }
 
@@ -582,12 +627,8 @@ void drawParagraphRows(QImage &image, const ParagraphLayout &layout, const QList
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     if (clip) {
-        painter.setWorldTransform(QTransform::fromScale(1 / devicePixelRatio, 1 / devicePixelRatio));
-        painter.setClipRegion(*clip);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(image.rect(), ground ? QColor::fromRgba(ground->color) : QColor(Qt::transparent));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.resetTransform();
+        fillUnder(painter, *clip, ground ? QColor::fromRgba(ground->color) : QColor(Qt::transparent),
+                  devicePixelRatio, image.rect());
     }
     // Whole device rows up, so that every band holds the same pixels as
     // the image of the whole paragraph.
@@ -626,15 +667,9 @@ void redrawParagraphImageRows(QImage &rows, const ParagraphLayout &layout, const
                               const std::optional<PixmapGround> &ground, bool mirrored, int top,
                               const QRegion &changed)
 {
-    QRegion clip = changed.translated(0, -top) & rows.rect();
+    const QRegion clip = rowsClipOf(changed, rows, mirrored, top);
     if (clip.isEmpty())
         return;
-    if (mirrored) {
-        QRegion flipped;
-        for (const QRect &rect : clip)
-            flipped += QRect(rows.width() - rect.x() - rect.width(), rect.y(), rect.width(), rect.height());
-        clip = flipped;
-    }
     rows.setDevicePixelRatio(devicePixelRatio);
     drawParagraphRows(rows, layout, words, look, devicePixelRatio, ground, mirrored ? rows.width() : 0, top,
                       &clip);

@@ -118,6 +118,18 @@ public:
     QImage steadyImage(const ParagraphLayout &layout, const QList<DisplayWord> &words,
                        const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
                        const QList<bool> &drawn);
+    /// The `height` rows of it from `top` (device pixels), `mirrored` the
+    /// mirror of those: the same pixels, for a paragraph kept in bands.
+    QImage steadyImageRows(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                           const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
+                           const QList<bool> &drawn, bool mirrored, int top, int height);
+    /// Brings rows `steadyImageRows` made for another look or other words
+    /// (held `mirrored` or not) up to `look` and `drawn` within `changed`
+    /// (device pixels of the whole image, as `changedTextArea` gives them):
+    /// the same pixels as made afresh.
+    void redrawSteadyRows(QImage &rows, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                          const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
+                          const QList<bool> &drawn, bool mirrored, int top, const QRegion &changed);
 
     /// Brings an image `steadyImage` made, when its stretches looked like
     /// `stretchLooks` (as `textLooksOf` gives them, unmerged) and it held the
@@ -148,6 +160,11 @@ private:
     /// The karaoke bar under the words `drawn` marks (all without it).
     static void paintBar(QPainter &painter, const ParagraphLayout &layout, const QList<TextLook> &looks,
                          QPointF at, const QList<bool> *drawn, const FrameFlip &flip);
+    /// Draws rows of a steady image (in device pixels) afresh, or within
+    /// `clip` (their own device pixels) on the ground filled there.
+    void drawSteadyRows(QImage &rows, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                        const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
+                        const QList<bool> &drawn, bool mirrored, int top, const QRegion *clip);
     /// The stretch's glyph image in its colour made opaque, made on first use.
     Stretch &stretchOf(const QTextLayout &text, const TextLook &stretch);
     void useRatio(double devicePixelRatio);

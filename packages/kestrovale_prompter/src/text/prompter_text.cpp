@@ -40,8 +40,10 @@ constexpr qsizetype touchedPerStep = 1024 * 1024;
 // The work between frames goes in slices this long, each followed by a
 // turn of the event loop, so that a frame falling due waits at most for one.
 constexpr qint64 sliceNs = 2'000'000;
-// Glyph images made at a time within a slice, between looks at the clock.
+// Glyph images, and paragraphs' display words, made at a time within a
+// slice, between looks at the clock.
 constexpr int glyphsPerStep = 8;
+constexpr int wordsPerStep = 32;
 // How long a read just opened may show only the ground while the images of
 // its first view are made, before frames make what is missing themselves.
 constexpr double openingLimitMs = 150;
@@ -74,18 +76,6 @@ bool onlyTheHeadMoved(LookKey before, const LookKey &after)
     return before == after;
 }
 
-// Brings the mirror of an image up to date where the image changed.
-void copyMirrored(const QImage &image, QImage &mirror, const QRegion &changed)
-{
-    QPainter painter(&mirror);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect &rect : changed) {
-        const QRect inside = rect & image.rect();
-        painter.drawImage(QPoint(image.width() - inside.right() - 1, inside.top()),
-                          image.copy(inside).mirrored(true, false));
-    }
-}
-
 QList<bool> steadyOf(const QList<bool> &moving)
 {
     QList<bool> steady(moving.size());
@@ -113,15 +103,12 @@ struct ImageBand {
 
 struct CachedParagraph {
     LookKey key;
-    /// A kept paragraph's image, in bands of rows by their first row.
-    QMap<int, ImageBand> bands;
-    /// A live paragraph's steady image (in device pixels), as drawn, to be
-    /// brought up to date, and its mirror.
-    QImage image;
-    QImage flipped;
-    /// For the steady image of a live paragraph: the words left out of it,
-    /// drawn over it on every frame.
+    /// A live paragraph's words left out of its image, drawn over it on
+    /// every frame.
     QList<bool> moving;
+    /// The paragraph's image (a live one's of its steady words), in bands of
+    /// rows by their first row.
+    QMap<int, ImageBand> bands;
     /// How its stretches looked in the images (a live paragraph's, or the
     /// bands of large type), to bring them up to a new head.
     QList<TextLook> looks;
@@ -551,54 +538,38 @@ std::optional<KeptArea> PrompterText::Private::keepParagraph(int p, const ViewPl
         slice->leaveTheRest();
         return false;
     };
-    if (found != cache.end() && live && !(found->key == key) && onlyTheHeadMoved(found->key, key)) {
-        // The head moved on within the paragraph: only the words whose
-        // look changed are drawn again.
-        const ParagraphLook look = paragraphLook(p);
-        if (const auto changed = liveGlyphs[p].updateSteadyImage(found->image, layout, words, look,
-                                                                 devicePixelRatio, *under, found->looks,
-                                                                 steadyOf(found->moving), steadyOf(moving))) {
-            found->key = key;
-            found->moving = moving;
-            if (!found->flipped.isNull())
-                copyMirrored(found->image, found->flipped, *changed);
-        }
-    }
     const bool large = drawnFromGlyphImages(layout, devicePixelRatio);
-    if (found != cache.end() && !live && large && !(found->key == key) && onlyTheHeadMoved(found->key, key)) {
-        // The same for the bands of large type: a word or two changed.
+    if (found != cache.end() && (live || large) && !(found->key == key)
+        && onlyTheHeadMoved(found->key, key)) {
+        // The head moved on within the paragraph: its bands are drawn again
+        // only where a word's look changed (or, live, where a word started
+        // or stopped fading), a word or two rather than the paragraph.
         const ParagraphLook look = paragraphLook(p);
         QList<TextLook> looks = textLooksOf(layout, words, look, p, false);
-        if (const auto changed = changedTextArea(layout, found->looks, looks, devicePixelRatio)) {
+        const QList<bool> steadyBefore = steadyOf(found->moving);
+        const QList<bool> steadyNow = steadyOf(moving);
+        if (const auto changed = changedTextArea(layout, found->looks, looks, devicePixelRatio,
+                                                 live ? &steadyBefore : nullptr,
+                                                 live ? &steadyNow : nullptr)) {
             for (auto band = found->bands.begin(); band != found->bands.end(); ++band) {
-                redrawParagraphImageRows(band->image, layout, words, look, devicePixelRatio, under,
-                                         band->mirrored, band.key(), *changed);
+                if (live) {
+                    liveGlyphs[p].redrawSteadyRows(band->image, layout, words, look, devicePixelRatio, *under,
+                                                   steadyNow, band->mirrored, band.key(), *changed);
+                } else {
+                    redrawParagraphImageRows(band->image, layout, words, look, devicePixelRatio, under,
+                                             band->mirrored, band.key(), *changed);
+                }
             }
             found->key = key;
             found->looks = std::move(looks);
+            found->moving = moving;
         }
     }
     if (found == cache.end() || !(found->key == key)) {
-        CachedParagraph entry{.key = key};
-        const ParagraphLook look = paragraphLook(p);
+        CachedParagraph entry{.key = key, .moving = moving};
         if (live || large)
-            entry.looks = textLooksOf(layout, words, look, p, false);
-        if (live) {
-            if (!readyToMake(look, false, QRect(QPoint(0, 0), paragraphImageSize(layout, devicePixelRatio))))
-                return std::nullopt;
-            if (slice && slice->over()) {
-                slice->leaveTheRest();
-                return std::nullopt;
-            }
-            entry.moving = moving;
-            entry.image = liveGlyphs[p].steadyImage(layout, words, look, devicePixelRatio, *under,
-                                                    steadyOf(entry.moving));
-        }
+            entry.looks = textLooksOf(layout, words, paragraphLook(p), p, false);
         found = cache.insert(p, std::move(entry));
-    }
-    if (live) {
-        largestKeptImage = std::max(largestKeptImage, found->image.sizeInBytes());
-        return KeptArea{QRectF(at, QSizeF(found->image.size()) / devicePixelRatio)};
     }
     // The bands in view, each made (the way round the frame wants it)
     // when it first shows.
@@ -636,10 +607,13 @@ std::optional<KeptArea> PrompterText::Private::keepParagraph(int p, const ViewPl
                 slice->leaveTheRest();
                 break;
             }
-            band = found->bands.insert(row,
-                                       ImageBand{paragraphImageRows(layout, words, look, devicePixelRatio,
-                                                                    under, mirrored, row, height),
-                                                 mirrored});
+            // A live paragraph's bands hold its steady words, those of the
+            // others all of them.
+            QImage rows = live
+                ? liveGlyphs[p].steadyImageRows(layout, words, look, devicePixelRatio, *under,
+                                                steadyOf(found->moving), mirrored, row, height)
+                : paragraphImageRows(layout, words, look, devicePixelRatio, under, mirrored, row, height);
+            band = found->bands.insert(row, ImageBand{std::move(rows), mirrored});
         }
         area.rect |= QRectF(at + QPointF(0, row / devicePixelRatio),
                             QSizeF(band->image.size()) / devicePixelRatio);
@@ -710,12 +684,7 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             CachedParagraph &entry = cache[it.key()];
             const ParagraphLayout &layout = model.paragraph(it.key());
             const QPointF at = textAt(layout, drawnOffset, devicePixelRatio) + paragraphImageOrigin(layout);
-            if (entry.key.live) {
-                drawFlippedDeviceImage(painter, at, entry.image, entry.flipped, flip);
-                uncovered -= deviceRectOf(at, entry.image.size(), devicePixelRatio);
-            } else {
-                drawBands(entry, at, it.value(), &uncovered);
-            }
+            drawBands(entry, at, it.value(), &uncovered);
         }
         painter.scale(1 / devicePixelRatio, 1 / devicePixelRatio);
         for (const QRect &rect : uncovered)
@@ -846,11 +815,15 @@ bool PrompterText::Private::prepareSlice() const
         opening = false;
         view->repaint();
     }
-    while (!slice.over()) {
-        if (ImageBuffers::shared().prepare(largestKeptImage, readyBuffers, touchedPerStep))
-            return false;
-    }
-    return true;
+    bool buffersReady = false;
+    while (!slice.over() && !buffersReady)
+        buffersReady = ImageBuffers::shared().prepare(largestKeptImage, readyBuffers, touchedPerStep);
+    // Then the display words of the paragraphs not laid out yet, which a
+    // scrub's sentence starts need.
+    bool wordsReady = false;
+    while (!slice.over() && !wordsReady)
+        wordsReady = model.prepareWords(wordsPerStep);
+    return !(buffersReady && wordsReady);
 }
 
 void PrompterText::Private::paint(QPainter &painter, QSizeF size, double devicePixelRatio, bool mayWait) const
