@@ -339,10 +339,25 @@ BENCHMARK(seekFrames)
 
 } // namespace
 
+/// What the app has done long before a read opens (the fonts loaded, a
+/// first text drawn), at a size no benchmark draws.
+void warmUp()
+{
+    for (const double dpr : {1.0, 2.0}) {
+        Output output(dpr, false);
+        PrompterText *text = new PrompterText({.script = longScript(), .lastToken = 10, .fontScale = 0.9});
+        output.show(text);
+        (void)text->layoutModel();
+        drawFrame(output, frameUs, true);
+        drawFrame(output, 2 * frameUs, true);
+    }
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    warmUp();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
