@@ -136,12 +136,16 @@ class Slice
 {
 public:
     Slice() { m_started.start(); }
-    bool over() const { return m_started.nsecsElapsed() >= sliceNs; }
+    /// Its time is up, once it has done some work: every slice moves the
+    /// work on, however slow the machine.
+    bool over() const { return m_worked && m_started.nsecsElapsed() >= sliceNs; }
+    void worked() { m_worked = true; }
     void leaveTheRest() { m_leftSome = true; }
     bool leftSome() const { return m_leftSome; }
 
 private:
     QElapsedTimer m_started;
+    bool m_worked = false;
     bool m_leftSome = false;
 };
 
@@ -532,8 +536,10 @@ std::optional<KeptArea> PrompterText::Private::keepParagraph(int p, const ViewPl
             int budget = glyphsPerStep;
             glyphs = glyphs
                 || prepareParagraphGlyphs(layout, words, look, devicePixelRatio, mirrored, rows, budget);
-            if (glyphs && ImageBuffers::shared().prepare(bytes, 1, touchedPerStep))
+            const bool memory = glyphs && ImageBuffers::shared().prepare(bytes, 1, touchedPerStep);
+            if (memory)
                 return true;
+            slice->worked();
         }
         slice->leaveTheRest();
         return false;
@@ -603,10 +609,6 @@ std::optional<KeptArea> PrompterText::Private::keepParagraph(int p, const ViewPl
             const ParagraphLook look = paragraphLook(p);
             if (!readyToMake(look, mirrored, QRect(0, row, whole.width(), height)))
                 break;
-            if (slice && slice->over()) {
-                slice->leaveTheRest();
-                break;
-            }
             // A live paragraph's bands hold its steady words, those of the
             // others all of them.
             QImage rows = live
@@ -614,6 +616,8 @@ std::optional<KeptArea> PrompterText::Private::keepParagraph(int p, const ViewPl
                                                 steadyOf(found->moving), mirrored, row, height)
                 : paragraphImageRows(layout, words, look, devicePixelRatio, under, mirrored, row, height);
             band = found->bands.insert(row, ImageBand{std::move(rows), mirrored});
+            if (slice)
+                slice->worked();
         }
         area.rect |= QRectF(at + QPointF(0, row / devicePixelRatio),
                             QSizeF(band->image.size()) / devicePixelRatio);
@@ -801,29 +805,38 @@ bool PrompterText::Private::prepareSlice() const
     const auto [first, last] = model.visibleParagraphs(next.drawnOffset,
                                                        next.drawnOffset + next.size.height());
     const double left = columnInsets(view).left();
-    for (int p = first; p < last && !slice.over(); ++p) {
+    for (int p = first; p < last && !slice.leftSome(); ++p) {
+        if (slice.over()) {
+            slice.leaveTheRest();
+            break;
+        }
         keepParagraph(p, next, false, &slice);
         const ParagraphLayout &layout = model.paragraph(p);
-        if (!layout.pills.isEmpty() && !slice.over())
+        if (!layout.pills.isEmpty() && !slice.leftSome())
             pillsImageOf(p, QPointF(left + layout.textLeft, layout.pillsTop() - next.drawnOffset),
                          devicePixelRatio);
     }
-    if (slice.leftSome() || slice.over())
+    if (slice.leftSome())
         return true;
     if (opening) {
         // The first view is ready: it shows at once.
         opening = false;
         view->repaint();
     }
-    bool buffersReady = false;
-    while (!slice.over() && !buffersReady)
-        buffersReady = ImageBuffers::shared().prepare(largestKeptImage, readyBuffers, touchedPerStep);
+    const auto stepsUntilReady = [&slice](const auto &work) {
+        bool ready = work();
+        slice.worked();
+        while (!ready && !slice.over())
+            ready = work();
+        return ready;
+    };
+    if (!stepsUntilReady([&] {
+            return ImageBuffers::shared().prepare(largestKeptImage, readyBuffers, touchedPerStep);
+        }))
+        return true;
     // Then the display words of the paragraphs not laid out yet, which a
     // scrub's sentence starts need.
-    bool wordsReady = false;
-    while (!slice.over() && !wordsReady)
-        wordsReady = model.prepareWords(wordsPerStep);
-    return !(buffersReady && wordsReady);
+    return !stepsUntilReady([&] { return model.prepareWords(wordsPerStep); });
 }
 
 void PrompterText::Private::paint(QPainter &painter, QSizeF size, double devicePixelRatio, bool mayWait) const
