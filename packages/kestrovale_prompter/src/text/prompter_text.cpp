@@ -233,7 +233,7 @@ struct PrompterText::Private {
                     const FrameFlip &flip) const;
     /// The image of a paragraph's cue pills with their area's top left at
     /// `at`, made where missing.
-    const CachedPills &pillsImageOf(int paragraph, QPointF at, double devicePixelRatio) const;
+    CachedPills &pillsImageOf(int paragraph, QPointF at, double devicePixelRatio) const;
     void paintFrame(QPainter &painter, QSizeF size, const FrameFlip &flip, bool mayWait) const;
     /// Where a paragraph's text goes in a frame drawn at `drawnOffset`: on
     /// whole device pixels, so that live and kept paragraphs draw alike.
@@ -728,8 +728,7 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
     prepareBetweenFrames();
 }
 
-const CachedPills &PrompterText::Private::pillsImageOf(int paragraph, QPointF at,
-                                                       double devicePixelRatio) const
+CachedPills &PrompterText::Private::pillsImageOf(int paragraph, QPointF at, double devicePixelRatio) const
 {
     // In eighths of a device pixel, so that rounding as the text scrolls
     // does not make the image again.
@@ -751,10 +750,12 @@ void PrompterText::Private::paintPills(QPainter &painter, int paragraph, QPointF
                                        const FrameFlip &flip) const
 {
     const double devicePixelRatio = flip.devicePixelRatio;
-    CachedPills &pills = const_cast<CachedPills &>(pillsImageOf(paragraph, at, devicePixelRatio));
+    CachedPills &pills = pillsImageOf(paragraph, at, devicePixelRatio);
     if (pills.pills.image.isNull())
         return;
-    const QPoint whole = ((at * devicePixelRatio * 8).toPoint() / 8);
+    // The whole device pixels its image was made past (see `pillsImageOf`).
+    const QPoint eighths = (at * devicePixelRatio * 8).toPoint();
+    const QPoint whole(eighths.x() >> 3, eighths.y() >> 3);
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
     drawFlippedDeviceImage(painter, QPointF(whole + pills.pills.offset) / devicePixelRatio, pills.pills.image,

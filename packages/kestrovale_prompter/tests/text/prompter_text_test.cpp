@@ -534,6 +534,46 @@ TEST(PrompterText, CuePillsDrawnFromTheirImageLookAsDrawnDirectly)
     }
 }
 
+TEST(PrompterText, CuePillsInAFrameSitWhereTheyAreDrawnDirectly)
+{
+    // Offsets whose pills fall less and more than half a device pixel past a
+    // whole one, at ratios 1 and 2: the rows between a paragraph's pills and
+    // its text hold the pills alone.
+    const auto script = scriptOf(longScript());
+    for (const double ratio : {1.0, 2.0}) {
+        for (const double offset : {100.0, 100.3, 100.7, 100.9}) {
+            View view(inputsOf(script, 50, ReadingMode::plain));
+            const PrompterLayoutModel &model = view.text.layoutModel();
+            const ParagraphLayout &layout = model.paragraph(5);
+            ASSERT_FALSE(layout.pills.isEmpty());
+            view.text.setScrollOffset(layout.pillsTop() - 150 + offset - 100);
+            view.text.setNow(0);
+            view.text.updateMarkerOpacities();
+            ASSERT_DOUBLE_EQ(view.text.markerOpacity(5), 1.0);
+            const QImage frame = view.text.renderToImage(ratio);
+
+            const double drawnOffset = std::round(view.text.scrollOffset() * ratio) / ratio;
+            QImage direct(frame.size(), QImage::Format_ARGB32_Premultiplied);
+            direct.setDevicePixelRatio(ratio);
+            direct.fill(Qt::black);
+            {
+                QPainter painter(&direct);
+                painter.setRenderHint(QPainter::Antialiasing);
+                const double left = PrompterText::columnInsets(&view.text).left();
+                paintCuePills(painter, layout.pills,
+                              QPointF(left + layout.textLeft, layout.pillsTop() - drawnOffset), 1.0);
+            }
+            const QRect rows(0, int(std::ceil((layout.pillsTop() - drawnOffset) * ratio)), frame.width(),
+                             int(std::floor(layout.pillsHeight * ratio)) - 2);
+            const ImageDifference difference = differenceOf(
+                frame.copy(rows).convertToFormat(QImage::Format_RGB32),
+                direct.copy(rows).convertToFormat(QImage::Format_RGB32));
+            EXPECT_GT(brightestIn(direct, rows.top(), rows.bottom()), 100) << "the pills are in the rows";
+            EXPECT_LT(difference.worstBlock, 0.02) << ratio << " at " << offset;
+        }
+    }
+}
+
 TEST(PrompterText, APassedJumpFadesTogetherInGlow)
 {
     const auto script = scriptOf({{u"one two three four five six seven eight nine ten"_s}});
