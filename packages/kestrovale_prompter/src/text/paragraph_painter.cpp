@@ -379,21 +379,6 @@ std::optional<QRegion> changedTextArea(const ParagraphLayout &layout, const QLis
     return changed;
 }
 
-std::optional<QRegion> LiveGlyphs::updateSteadyImage(
-    QImage &image, const ParagraphLayout &layout, const QList<DisplayWord> &words, const ParagraphLook &look,
-    double devicePixelRatio, const PixmapGround &ground, QList<TextLook> &stretchLooks,
-    const QList<bool> &beforeDrawn, const QList<bool> &drawn)
-{
-    QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
-    const std::optional<QRegion> changed = changedTextArea(layout, stretchLooks, looks, devicePixelRatio,
-                                                           &beforeDrawn, &drawn);
-    if (!changed)
-        return std::nullopt;
-    stretchLooks = std::move(looks);
-    redrawSteadyRows(image, layout, words, look, devicePixelRatio, ground, drawn, false, 0, *changed);
-    return changed;
-}
-
 void LiveGlyphs::paintGlyphRuns(QPainter &painter, const ParagraphLayout &layout,
                                 const QList<TextLook> &looks, QPointF at, const QList<bool> *drawn,
                                 int mirrorWidth)

@@ -131,20 +131,6 @@ public:
                           const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
                           const QList<bool> &drawn, bool mirrored, int top, const QRegion &changed);
 
-    /// Brings an image `steadyImage` made, when its stretches looked like
-    /// `stretchLooks` (as `textLooksOf` gives them, unmerged) and it held the
-    /// words `beforeDrawn` marks, up to `look` and `drawn`, drawing again
-    /// only where a stretch changed: as the head moves a word or two change,
-    /// not the paragraph. Gives the device pixels drawn again, with
-    /// `stretchLooks` now the new looks, or nothing (image and looks
-    /// untouched) where the stretches themselves changed: the image is then
-    /// made again.
-    std::optional<QRegion> updateSteadyImage(QImage &image, const ParagraphLayout &layout,
-                                             const QList<DisplayWord> &words, const ParagraphLook &look,
-                                             double devicePixelRatio, const PixmapGround &ground,
-                                             QList<TextLook> &stretchLooks, const QList<bool> &beforeDrawn,
-                                             const QList<bool> &drawn);
-
 private:
     struct Stretch {
         QPointF origin;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace kestrovale;
 using namespace kestrovale::testing;
@@ -862,19 +863,32 @@ TEST(PrompterText, AKeptLiveParagraphIsBroughtUpToANewHeadAsIfMadeAfresh)
             drawn[moving] = false;
             return drawn;
         };
-        LiveGlyphs glyphs;
-        QImage image = glyphs.steadyImage(layout, model.words(0), lookAt(3), ratio, ground, drawnUpTo(2));
-        QList<TextLook> looks = textLooksOf(layout, model.words(0), lookAt(3), 0, false);
-        QList<bool> drawn = drawnUpTo(2);
-        for (const int head : {4, 5, 9}) {
-            const ParagraphLook look = lookAt(head);
-            ASSERT_TRUE(glyphs.updateSteadyImage(image, layout, model.words(0), look, ratio, ground, looks,
-                                                 drawn, drawnUpTo(head - 1)));
-            EXPECT_EQ(looks, textLooksOf(layout, model.words(0), look, 0, false)) << "the looks follow";
-            drawn = drawnUpTo(head - 1);
-            LiveGlyphs fresh;
-            EXPECT_EQ(image, fresh.steadyImage(layout, model.words(0), look, ratio, ground, drawn))
-                << ratio << " at head " << head;
+        // The whole image, and rows of it cutting through lines, plain and
+        // held mirrored, as a live paragraph's bands are.
+        const int height = paragraphImageSize(layout, ratio).height();
+        for (const auto &[top, rows, mirrored] :
+             {std::tuple{0, height, false}, std::tuple{7, 23, false}, std::tuple{11, height - 11, true}}) {
+            LiveGlyphs glyphs;
+            QImage image = glyphs.steadyImageRows(layout, model.words(0), lookAt(3), ratio, ground,
+                                                  drawnUpTo(2), mirrored, top, rows);
+            QList<TextLook> looks = textLooksOf(layout, model.words(0), lookAt(3), 0, false);
+            QList<bool> drawn = drawnUpTo(2);
+            for (const int head : {4, 5, 9}) {
+                const ParagraphLook look = lookAt(head);
+                const QList<TextLook> next = textLooksOf(layout, model.words(0), look, 0, false);
+                const QList<bool> nextDrawn = drawnUpTo(head - 1);
+                const auto changed = changedTextArea(layout, looks, next, ratio, &drawn, &nextDrawn);
+                ASSERT_TRUE(changed);
+                glyphs.redrawSteadyRows(image, layout, model.words(0), look, ratio, ground, nextDrawn,
+                                        mirrored, top, *changed);
+                looks = next;
+                drawn = nextDrawn;
+                LiveGlyphs fresh;
+                EXPECT_EQ(image,
+                          fresh.steadyImageRows(layout, model.words(0), look, ratio, ground, drawn, mirrored,
+                                                top, rows))
+                    << ratio << " rows from " << top << (mirrored ? " mirrored" : "") << " at head " << head;
+            }
         }
     }
 }
