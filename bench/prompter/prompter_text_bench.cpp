@@ -69,6 +69,9 @@ struct Output {
     {
         mirror.resize(screen);
         mirror.setMirrored(mirrored);
+        // A screen's buffer has been drawn into before a read opens on it:
+        // its first touch (thousands of page faults) is no frame's.
+        frame.fill(Qt::black);
         // The frames here are its only paints: Qt's own would draw it
         // between them, at the screen's ratio.
         mirror.setUpdatesEnabled(false);

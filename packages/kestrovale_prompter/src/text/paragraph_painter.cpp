@@ -356,20 +356,35 @@ std::optional<QRegion> changedTextArea(const ParagraphLayout &layout, const QLis
     if (before.size() != after.size())
         return std::nullopt;
     const QPointF at = -paragraphImageOrigin(layout) * devicePixelRatio;
+    // The karaoke bar an image holds under a stretch: under the words it
+    // draws and the separators after them.
+    const auto barUnder = [&](const TextLook &stretch, const QList<bool> *drawn) -> std::optional<QRgb> {
+        if (!stretch.ground)
+            return std::nullopt;
+        const qsizetype word = wordOf(layout, stretch);
+        if (drawn && (word < 0 || word >= drawn->size() || !(*drawn)[word]))
+            return std::nullopt;
+        return stretch.ground;
+    };
     QRegion changed;
     for (qsizetype i = 0; i < after.size(); ++i) {
         const TextLook &was = before[i];
         const TextLook &is = after[i];
         if (was.start != is.start || was.length != is.length)
             return std::nullopt;
+        // A karaoke bar's edges fall between pixels, and drawn again under a
+        // clip they round a level apart: a bar that changed, or a word on a
+        // bar that did, takes a fresh image. A bar that stays (the one the
+        // reader's line holds once it has slid there) may neighbour the
+        // words drawn again.
+        if (barUnder(was, beforeDrawn) != barUnder(is, afterDrawn))
+            return std::nullopt;
         const bool wasDrawn = drawnWordOf(layout, was, beforeDrawn).has_value();
         const bool isDrawn = drawnWordOf(layout, is, afterDrawn).has_value();
-        // A karaoke bar under a word in the image is drawn again with it only
-        // by a fresh image.
-        if ((wasDrawn && was.ground) || (isDrawn && is.ground))
-            return std::nullopt;
         if (wasDrawn == isDrawn && (!isDrawn || was.color == is.color))
             continue;
+        if (was.ground || is.ground)
+            return std::nullopt;
         const QRect area = stretchArea(*layout.text, is, devicePixelRatio);
         if (area.isEmpty())
             continue;

@@ -163,8 +163,8 @@ private:
 /// text) where its stretches look otherwise in `after` than in `before`
 /// (both as `textLooksOf` gives them unmerged), counting only the words
 /// `beforeDrawn` and `afterDrawn` mark (all without them). Nothing where
-/// the stretches themselves differ or a karaoke bar lies under a word drawn:
-/// only a fresh image draws those.
+/// the stretches themselves differ, or a karaoke bar changed or lies under
+/// a word that did: only a fresh image draws those.
 std::optional<QRegion> changedTextArea(const ParagraphLayout &layout, const QList<TextLook> &before,
                                        const QList<TextLook> &after, double devicePixelRatio,
                                        const QList<bool> *beforeDrawn = nullptr,

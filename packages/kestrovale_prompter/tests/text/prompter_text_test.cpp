@@ -345,9 +345,19 @@ TEST(PrompterText, RowsOfAParagraphImageBroughtUpToANewHeadAreTheRowsMadeAfresh)
     const auto script = plainAndOptionalParagraphs();
     View view(inputsOf(script, 3, ReadingMode::plain));
     const PrompterLayoutModel &model = view.text.layoutModel();
-    const auto lookAt = [&](int head) {
+    // In karaoke the bar stays on the paragraph's second line while words
+    // pass above and below it, their areas reaching over its edges.
+    KaraokeLine steadyBar;
+    steadyBar.moveTo({0, 1}, 0);
+    const auto lookAt = [&](int head, ReadingMode mode, const KaraokeLine *bar, int paragraph) {
         ParagraphLook look = glowLookAt(*script, head);
-        look.mode = ReadingMode::plain;
+        look.mode = mode;
+        look.fillColor = fill;
+        look.inkColor = ink;
+        look.nowMs = 1100;
+        look.karaoke = bar;
+        if (bar)
+            look.lines = model.linesOf(paragraph);
         return look;
     };
     // Large glyphs at 2 and 3; bands of an odd height cut through lines,
@@ -361,25 +371,43 @@ TEST(PrompterText, RowsOfAParagraphImageBroughtUpToANewHeadAreTheRowsMadeAfresh)
                 const QList<DisplayWord> &words = model.words(paragraph);
                 const int first = words.first().token;
                 const int height = paragraphImageSize(layout, ratio).height();
-                for (int top = 0; top < height; top += 53) {
-                    const int rows = std::min(53, height - top);
-                    QImage band = paragraphImageRows(layout, words, lookAt(first + 1), ratio, ground,
-                                                     mirrored, top, rows);
-                    QList<TextLook> looks = textLooksOf(layout, words, lookAt(first + 1), paragraph, false);
-                    for (const int head : {first + 2, first + 3, first + 7}) {
-                        const QList<TextLook> next = textLooksOf(layout, words, lookAt(head), paragraph,
-                                                                 false);
-                        const auto changed = changedTextArea(layout, looks, next, ratio);
-                        ASSERT_TRUE(changed);
-                        EXPECT_FALSE(changed->isEmpty());
-                        redrawParagraphImageRows(band, layout, words, lookAt(head), ratio, ground, mirrored,
-                                                 top, *changed);
-                        looks = next;
-                        EXPECT_EQ(band,
-                                  paragraphImageRows(layout, words, lookAt(head), ratio, ground, mirrored,
-                                                     top, rows))
-                            << ratio << (mirrored ? " mirrored" : "") << " paragraph " << paragraph
-                            << " rows from " << top << " at head " << head;
+                const struct {
+                    ReadingMode mode;
+                    QList<ParagraphLook> looks; ///< one after the other
+                } cases[] = {
+                    {ReadingMode::plain,
+                     {lookAt(first + 1, ReadingMode::plain, nullptr, paragraph),
+                      lookAt(first + 2, ReadingMode::plain, nullptr, paragraph),
+                      lookAt(first + 3, ReadingMode::plain, nullptr, paragraph),
+                      lookAt(first + 7, ReadingMode::plain, nullptr, paragraph)}},
+                    {ReadingMode::karaoke,
+                     {lookAt(first + 1, ReadingMode::karaoke, &steadyBar, paragraph),
+                      lookAt(first + 2, ReadingMode::karaoke, &steadyBar, paragraph),
+                      lookAt(first + 3, ReadingMode::karaoke, &steadyBar, paragraph),
+                      lookAt(first + 11, ReadingMode::karaoke, &steadyBar, paragraph)}},
+                };
+                for (const auto &c : cases) {
+                    for (int top = 0; top < height; top += 53) {
+                        const int rows = std::min(53, height - top);
+                        QImage band = paragraphImageRows(layout, words, c.looks.first(), ratio, ground,
+                                                         mirrored, top, rows);
+                        QList<TextLook> looks = textLooksOf(layout, words, c.looks.first(), paragraph, false);
+                        for (qsizetype step = 1; step < c.looks.size(); ++step) {
+                            const ParagraphLook &look = c.looks[step];
+                            const QList<TextLook> next = textLooksOf(layout, words, look, paragraph, false);
+                            const auto changed = changedTextArea(layout, looks, next, ratio);
+                            ASSERT_TRUE(changed);
+                            EXPECT_EQ(changed->isEmpty(), looks == next) << "something changed";
+                            redrawParagraphImageRows(band, layout, words, look, ratio, ground, mirrored, top,
+                                                     *changed);
+                            looks = next;
+                            EXPECT_EQ(band,
+                                      paragraphImageRows(layout, words, look, ratio, ground, mirrored, top,
+                                                         rows))
+                                << enumName(c.mode).toStdString() << " " << ratio
+                                << (mirrored ? " mirrored" : "") << " paragraph " << paragraph
+                                << " rows from " << top << " step " << step;
+                        }
                     }
                 }
             }
