@@ -9,6 +9,8 @@
 // KESTROVALE_BENCH_DRAIN=1 gives the time between frames all the work left
 // for it: together, a run for counting instructions (valgrind --tool=callgrind
 // --toggle-collect='*drawFrame*' counts what the frames themselves cost).
+// With KESTROVALE_BENCH_DUMP_FRAMES=1 as well, callgrind writes the count of
+// every frame of `readFrames` to a file of its own.
 #include "frame_pacer.h"
 #include "long_script.h"
 
@@ -19,6 +21,12 @@
 #include "kestrovale/prompter/testing/fake_frame_clock.h"
 
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define KESTROVALE_DUMP_FRAME() CALLGRIND_DUMP_STATS
+#else
+#define KESTROVALE_DUMP_FRAME()
+#endif
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -135,6 +143,7 @@ void readFrames(benchmark::State &state)
     std::vector<double> frameMs;
     int painted = 0;
     double lateMs = 0;
+    const bool dumpFrames = qEnvironmentVariableIntValue("KESTROVALE_BENCH_DUMP_FRAMES") == 1;
     for (auto _ : state) {
         Output output(dpr, mirrored);
         PrompterTextInputs inputs{.script = longScript(),
@@ -179,6 +188,8 @@ void readFrames(benchmark::State &state)
             else
                 output.clock->tickAt(std::chrono::microseconds(now));
             frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (dumpFrames)
+                KESTROVALE_DUMP_FRAME();
         }
     }
     countFrames(state, frameMs);
