@@ -7,7 +7,7 @@
 #     SOURCES tests/script_test.cpp ...
 #     DEPENDS ...            # extra libraries for the tests only
 #     GUI)                   # the test main creates a QApplication
-#   kestrovale_add_public_headers_test()  # once, after every package
+#   kestrovale_add_public_headers_test()  # once, after every library
 #   kestrovale_add_benchmark(domain_script
 #     SOURCES script_bench.cpp          # relative to bench/<area>/
 #     DEPENDS kestrovale_domain)
@@ -49,6 +49,9 @@ function(kestrovale_add_package area)
     PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   kestrovale_target_defaults(${target})
+  # For the public headers test: every library, with where it lives.
+  set_property(GLOBAL APPEND PROPERTY KESTROVALE_PACKAGE_TARGETS ${target})
+  set_property(TARGET ${target} PROPERTY KESTROVALE_PUBLIC_HEADERS ${public_headers})
 endfunction()
 
 function(kestrovale_add_tests area)
@@ -88,15 +91,21 @@ endfunction()
 # One translation unit per public header of every package (the testing
 # libraries' included), compiled with none of the project's own options or
 # definitions: what a header needs must come with the libraries it belongs
-# to. Building the target is the test.
+# to. Besides, one source includes all of them together, and a second
+# target does the same with the public headers of the app's libraries
+# (under apps/): two declarations of one name, which no header alone shows,
+# fail there. Building the targets is the test; call this once every
+# library is declared.
 function(kestrovale_add_public_headers_test)
   if(NOT KESTROVALE_BUILD_TESTS)
     return()
   endif()
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/public_headers")
   set(root "${PROJECT_SOURCE_DIR}/packages")
   file(GLOB package_dirs LIST_DIRECTORIES true "${root}/*")
   set(sources)
   set(libraries)
+  set(all_included)
   foreach(package_dir IN LISTS package_dirs)
     if(NOT EXISTS "${package_dir}/CMakeLists.txt")
       continue()
@@ -111,15 +120,43 @@ function(kestrovale_add_public_headers_test)
     foreach(header IN LISTS headers)
       string(REGEX REPLACE "^.*/include/" "" included "${header}")
       string(MAKE_C_IDENTIFIER "${included}" name)
-      set(source "${CMAKE_CURRENT_BINARY_DIR}/public_headers/${name}.cpp")
+      set(source "${out}/${name}.cpp")
       file(CONFIGURE OUTPUT "${source}" CONTENT "#include \"${included}\"\n")
       list(APPEND sources "${source}")
+      string(APPEND all_included "#include \"${included}\"\n")
     endforeach()
   endforeach()
-  set(main "${CMAKE_CURRENT_BINARY_DIR}/public_headers/main.cpp")
+  file(CONFIGURE OUTPUT "${out}/all_packages.cpp" CONTENT "${all_included}")
+  set(main "${out}/main.cpp")
   file(CONFIGURE OUTPUT "${main}" CONTENT "int main() { return 0; }\n")
-  add_executable(kestrovale_public_headers_test ${sources} "${main}")
+  add_executable(kestrovale_public_headers_test ${sources} "${out}/all_packages.cpp" "${main}")
   set_target_properties(kestrovale_public_headers_test PROPERTIES AUTOMOC OFF)
   target_link_libraries(kestrovale_public_headers_test PRIVATE ${libraries})
   add_test(NAME kestrovale_public_headers_test COMMAND kestrovale_public_headers_test)
+
+  # The app's libraries, found by where kestrovale_add_package declared them.
+  set(app_libraries)
+  set(app_included)
+  get_property(targets GLOBAL PROPERTY KESTROVALE_PACKAGE_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    string(FIND "${source_dir}/" "${PROJECT_SOURCE_DIR}/apps/" at)
+    if(NOT at EQUAL 0)
+      continue()
+    endif()
+    list(APPEND app_libraries ${target})
+    get_target_property(headers ${target} KESTROVALE_PUBLIC_HEADERS)
+    foreach(header IN LISTS headers)
+      string(REGEX REPLACE "^.*/include/" "" included "${header}")
+      string(APPEND app_included "#include \"${included}\"\n")
+    endforeach()
+  endforeach()
+  if(NOT app_libraries)
+    return()
+  endif()
+  file(CONFIGURE OUTPUT "${out}/all_app_libraries.cpp" CONTENT "${app_included}")
+  add_executable(kestrovale_app_public_headers_test "${out}/all_app_libraries.cpp" "${main}")
+  set_target_properties(kestrovale_app_public_headers_test PROPERTIES AUTOMOC OFF)
+  target_link_libraries(kestrovale_app_public_headers_test PRIVATE ${app_libraries})
+  add_test(NAME kestrovale_app_public_headers_test COMMAND kestrovale_app_public_headers_test)
 endfunction()

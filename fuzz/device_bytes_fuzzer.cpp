@@ -2,8 +2,8 @@
 // SMBIOS walk for the chassis type and the network connectivity hint never
 // crash, and a hint that reads also describes itself.
 #include "fuzz_check.h"
-#include "kestrovale/app/device/connectivity_hint.h"
-#include "kestrovale/app/device/desktop_device_info.h"
+#include "kestrovale/platform/device/connectivity_hint.h"
+#include "kestrovale/platform/device/desktop_device_info.h"
 
 #include <QByteArrayView>
 

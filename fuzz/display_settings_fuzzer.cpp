@@ -3,7 +3,7 @@
 // equal value (doubles that are not NaN) and to the same map again.
 #include "fuzz_check.h"
 #include "kestrovale/engine/standard_codec.h"
-#include "kestrovale/windows/prompter_display_settings.h"
+#include "kestrovale/read/prompter_display_settings.h"
 
 #include <QByteArray>
 

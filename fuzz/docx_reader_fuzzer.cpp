@@ -2,8 +2,10 @@
 // through the archive reader (inflation capped low, so a bomb cannot grow
 // past the fuzzer's memory limit); anything else is a main part, and after
 // the first NUL byte a style part. Whatever it reads, the format fits the
-// text.
+// text, and the text read again paragraph by paragraph comes out the same
+// (no bullet is left for a second reading to drop).
 #include "fuzz_check.h"
+#include "kestrovale/domain/formatted_text_builder.h"
 #include "kestrovale/files/docx.h"
 #include "kestrovale/files/zip_archive.h"
 
@@ -23,6 +25,9 @@ void checkReading(const DocumentReading &reading)
     KESTROVALE_FUZZ_CHECK(built.format.matches(built.text), built.text);
     for (const FormatRun &run : built.format.runs())
         KESTROVALE_FUZZ_CHECK(run.start < run.end && run.end <= built.text.size(), built.text);
+    FormattedTextBuilder again;
+    again.write(QString(built.text).replace(QStringLiteral("\n\n"), QStringLiteral("\u2029")));
+    KESTROVALE_FUZZ_CHECK(again.build().text == built.text, built.text);
 }
 
 } // namespace

@@ -25,9 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const qsizetype start : read.format.sections())
         KESTROVALE_FUZZ_CHECK(start > 0 && start < read.text.size(), read.text);
 
-    const RichClipboardForms forms = writeRichClipboard(read.text, read.format.runs(),
-                                                        read.format.sections());
-    const std::optional<RichClipboardFragment> again = readRichClipboard({.html = forms.html});
+    const ClipboardForms forms = writeRichClipboard({read.text, read.format.runs(), read.format.sections()});
+    const std::optional<FormattedFragment> again = readRichClipboard({.html = forms.html});
     KESTROVALE_FUZZ_CHECK(again.has_value() == !isBlankText(read.text), read.text);
     return 0;
 }

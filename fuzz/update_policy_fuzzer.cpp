@@ -2,8 +2,8 @@
 // reading never crashes; an address is only ever https with a host; a note
 // is at most 300 characters; what is stored restores to the same policy.
 #include "fuzz_check.h"
-#include "kestrovale/app/desk_update_policy.h"
 #include "kestrovale/core/json.h"
+#include "kestrovale/update/desk_update_policy.h"
 
 #include <QString>
 

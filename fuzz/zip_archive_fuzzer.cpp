@@ -1,7 +1,8 @@
 // The zip reader on any bytes, and the document readers that open archives
 // (Word documents and Pages files) through it. An entry never inflates past
 // the limit, whatever its headers say, and whatever is read out of a damaged
-// archive gives a format that fits its text.
+// archive gives a format that fits its text; a Word document that gives no
+// text is the unreadable document, flagged and without a format.
 #include "fuzz_check.h"
 #include "kestrovale/files/file_text_extractor.h"
 #include "kestrovale/files/zip_archive.h"
@@ -29,9 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The readers' own limit is larger; keep inputs small enough for it.
     if (size > 8 * 1024)
         return 0;
-    for (const char *name : {"fuzz.docx", "fuzz.pages"}) {
-        const FileExtraction extraction = extractFileText(bytes, QString::fromLatin1(name));
-        KESTROVALE_FUZZ_CHECK(extraction.format().matches(extraction.text), extraction.text);
-    }
+    const FileExtraction word = extractFileText(bytes, QStringLiteral("fuzz.docx"));
+    KESTROVALE_FUZZ_CHECK(word.format().matches(word.text), word.text);
+    KESTROVALE_FUZZ_CHECK(!word.text.isEmpty() || (word.emptyOrLossy && !word.storedFormat), QString());
+    const FileExtraction pages = extractFileText(bytes, QStringLiteral("fuzz.pages"));
+    KESTROVALE_FUZZ_CHECK(pages.format().matches(pages.text), pages.text);
     return 0;
 }

@@ -2,7 +2,7 @@
 // length, with the snapshot it hands the hub: the cost paid for every word a
 // read moves.
 #include "kestrovale/engine/testing/fake_host.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // hosting hub, on a script of 100,000 words.
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/engine/testing/fake_host.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -113,7 +113,7 @@ void finalResultToSnapshot(benchmark::State &state)
          .createEngine = [&stream](const QString &) { return std::make_unique<ScriptedEngine>(stream); }},
         {.onReadEnded = [](double) {}}));
     drainEvents();
-    if (!stream || session->followPhase() != FollowPhase::listening) {
+    if (!stream || session->voice().followPhase() != FollowPhase::listening) {
         state.SkipWithError("the read does not listen");
         return;
     }

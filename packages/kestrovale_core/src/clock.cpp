@@ -11,6 +11,12 @@ public:
     qint64 nowMicroseconds() const override { return monotonicMicroseconds(); }
 };
 
+class SystemWallClock final : public WallClock
+{
+public:
+    DateTime currentUtc() const override { return DateTime::currentUtc(); }
+};
+
 } // namespace
 
 qint64 monotonicMicroseconds()
@@ -22,6 +28,12 @@ qint64 monotonicMicroseconds()
 std::shared_ptr<MonotonicClock> MonotonicClock::system()
 {
     static const std::shared_ptr<MonotonicClock> instance = std::make_shared<SteadyClock>();
+    return instance;
+}
+
+std::shared_ptr<WallClock> WallClock::system()
+{
+    static const std::shared_ptr<WallClock> instance = std::make_shared<SystemWallClock>();
     return instance;
 }
 

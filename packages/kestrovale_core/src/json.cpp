@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <limits>
+
 namespace kestrovale {
 
 std::string toJsonString(const QString &text)
@@ -74,13 +76,30 @@ void replaceLoneSurrogateEscapes(std::string &json)
     }
 }
 
+// nlohmann reads 2^63 up to 2^64 - 1 as unsigned integers, which a reader's
+// `get<qint64>()` would wrap to negatives; beyond that, and below -2^63, it
+// already reads doubles. Those unsigned ones become doubles too, so every
+// integer handed out fits qint64: integer fields (script records, manifests,
+// collection colours) refuse the rest, which no writer of ours produces since
+// they all write qint64, and readers that take doubles (preferences, token
+// positions) read them as they always read 2^64.
+bool keepIntegersWithinQint64(int, OrderedJson::parse_event_t event, OrderedJson &parsed)
+{
+    if (event == OrderedJson::parse_event_t::value && parsed.is_number_unsigned()) {
+        const auto value = parsed.get<std::uint64_t>();
+        if (value > std::uint64_t(std::numeric_limits<qint64>::max()))
+            parsed = double(value);
+    }
+    return true;
+}
+
 } // namespace
 
 OrderedJson parseJson(const QString &text)
 {
     std::string json = toJsonString(text);
     replaceLoneSurrogateEscapes(json);
-    return OrderedJson::parse(json, nullptr, /*allow_exceptions=*/false);
+    return OrderedJson::parse(json, keepIntegersWithinQint64, /*allow_exceptions=*/false);
 }
 
 std::optional<QString> jsonText(const OrderedJson &value)

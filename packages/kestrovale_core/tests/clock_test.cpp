@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 
 using namespace std::chrono_literals;
 using kestrovale::testing::VirtualClock;
@@ -78,6 +79,42 @@ TEST(VirtualClock, IsReadableFromWorkerThreadsWhileItAdvances)
     delete reader;
     EXPECT_FALSE(backwards.load());
     EXPECT_EQ(clock.nowMicroseconds(), 10000);
+}
+
+TEST(VirtualClock, TheWallClockMovesWithTimeAndAloneWhenSet)
+{
+    VirtualClock clock(0);
+    const auto wall = [&] { return clock.currentUtc().microsecondsSinceEpoch(); };
+    EXPECT_EQ(wall(), VirtualClock::wallStartMicroseconds);
+    EXPECT_TRUE(clock.currentUtc().isUtc());
+
+    std::vector<qint64> wallAtTimer;
+    clock.singleShot(10s, [&] { wallAtTimer.push_back(wall()); });
+    clock.advance(15s);
+    EXPECT_EQ(wallAtTimer, std::vector<qint64>{VirtualClock::wallStartMicroseconds + 10'000'000});
+    EXPECT_EQ(wall(), VirtualClock::wallStartMicroseconds + 15'000'000);
+
+    // Set back by the user: the wall clock jumps, the monotonic clock and the timers do not.
+    clock.singleShot(5s, [] {});
+    clock.stepWallClock(-1h);
+    EXPECT_EQ(wall(), VirtualClock::wallStartMicroseconds + 15'000'000 - 3'600'000'000);
+    EXPECT_EQ(clock.nowMicroseconds(), 15'000'000);
+    EXPECT_TRUE(clock.hasPendingTimerOf(5s));
+
+    const DateTime chosen = DateTime::fromMicrosecondsSinceEpoch(1'000'000'000'000'000, false);
+    clock.setWallClock(chosen);
+    EXPECT_EQ(clock.currentUtc(), chosen.toUtc());
+    clock.advance(2s);
+    EXPECT_EQ(clock.currentUtc(), chosen.toUtc().addMicroseconds(2'000'000));
+}
+
+TEST(WallClock, TheSystemClockReadsTheComputersTimeInUtc)
+{
+    const DateTime read = WallClock::system()->currentUtc();
+    EXPECT_TRUE(read.isUtc());
+    // Within a minute: the computer's clock may be set while the test runs.
+    EXPECT_LT(std::abs(read.microsecondsSinceEpoch() - DateTime::currentUtc().microsecondsSinceEpoch()),
+              60'000'000);
 }
 
 TEST(SystemTimerSource, SingleShotAndPeriodicFireOnTheEventLoopAndCancelStopsThem)

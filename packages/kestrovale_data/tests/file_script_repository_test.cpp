@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ protected:
     /// The settings with this test's clock and file layer.
     FileScriptRepositorySettings withTestParts(FileScriptRepositorySettings settings)
     {
-        settings.now = [this] { return clock; };
+        settings.wallClock = clock;
         settings.files = files;
         return settings;
     }
@@ -92,7 +93,14 @@ protected:
 
     QTemporaryDir dir;
     std::shared_ptr<ScriptedFileSystem> files = std::make_shared<ScriptedFileSystem>();
-    DateTime clock = startTime;
+    /// The wall clock starts at `startTime`.
+    std::shared_ptr<VirtualClock> clock = [] {
+        auto made = std::make_shared<VirtualClock>();
+        made->setWallClock(startTime);
+        return made;
+    }();
+    /// The wall clock's time as the store keeps it.
+    DateTime now() const { return clock->currentUtc().toLocal(); }
     const ScriptStamp laptop = ScriptStamp::forDevice(QStringLiteral("dev-1"), QStringLiteral("Laptop"));
 };
 
@@ -111,7 +119,7 @@ TEST_F(FileScriptRepositoryTest, AnEmptyLibrarySeedsExactlyTheDemoAndACacheStays
     EXPECT_EQ(demo.id(), u"demo-welcome");
     EXPECT_EQ(demo.languageCode(), u"de");
     EXPECT_TRUE(demo.pinned());
-    EXPECT_EQ(demo.updatedAt(), clock.addMicroseconds(-120'000'000));
+    EXPECT_EQ(demo.updatedAt(), now().addMicroseconds(-120'000'000));
     EXPECT_THAT(entries(), ElementsAre(u"demo-welcome.json"));
 
     const QString cacheFolder = dir.filePath(QStringLiteral("sources/notion"));
@@ -319,7 +327,7 @@ TEST_F(FileScriptRepositoryTest, SavesStampTheRevisionTheEditorAndAHome)
 TEST_F(FileScriptRepositoryTest, MirroredScriptsKeepTheirUpdateTime)
 {
     const DateTime remoteTime = startTime.addMicroseconds(-86'400'000'000);
-    clock = startTime.addMicroseconds(7'000'000);
+    clock->setWallClock(startTime.addMicroseconds(7'000'000));
     auto repository = openCache();
     const std::pair<ScriptSource, bool> cases[] = {{ScriptSource::notion, true},
                                                    {ScriptSource::googleDocs, true},
@@ -332,7 +340,7 @@ TEST_F(FileScriptRepositoryTest, MirroredScriptsKeepTheirUpdateTime)
         const Script script
             = makeScript(id, QStringLiteral("Text."), remoteTime).copyWith({.source = source});
         ASSERT_TRUE(await(repository->saveScript(script)).ok());
-        EXPECT_EQ(stored(*repository, id).updatedAt(), keeps ? remoteTime : clock);
+        EXPECT_EQ(stored(*repository, id).updatedAt(), keeps ? remoteTime : now());
     }
 }
 
@@ -472,9 +480,9 @@ TEST_F(FileScriptRepositoryTest, ChangesDuringAListingCauseExactlyOneMoreList)
     Started<RepositoryResult<void>> first(repository->saveScript(makeScript(QStringLiteral("a"))));
     ASSERT_TRUE(spinUntil([&] { return files->isListingHeld(); }));
     ASSERT_TRUE(first.wait().ok());
-    clock = clock.addMicroseconds(1000);
+    clock->stepWallClock(1ms);
     ASSERT_TRUE(await(repository->saveScript(makeScript(QStringLiteral("b")))).ok());
-    clock = clock.addMicroseconds(1000);
+    clock->stepWallClock(1ms);
     ASSERT_TRUE(await(repository->saveScript(makeScript(QStringLiteral("c")))).ok());
     ASSERT_TRUE(await(repository->deleteScript(QStringLiteral("nothing"))).ok());
     files->releaseListing();
@@ -492,7 +500,7 @@ TEST_F(FileScriptRepositoryTest, TwoQuickSavesGiveAtMostTwoFurtherListsTheLastOn
     probe.listen();
     ASSERT_TRUE(probe.waitForLists(1));
     Started<RepositoryResult<void>> first(repository->saveScript(makeScript(QStringLiteral("a"))));
-    clock = clock.addMicroseconds(1000);
+    clock->stepWallClock(1ms);
     Started<RepositoryResult<void>> second(repository->saveScript(makeScript(QStringLiteral("b"))));
     ASSERT_TRUE(first.wait().ok());
     ASSERT_TRUE(second.wait().ok());
@@ -541,7 +549,7 @@ TEST_F(FileScriptRepositoryTest, CreatesAnEmptyStampedLocalScript)
     const Script &script = *created;
     EXPECT_TRUE(script.id().startsWith(u's'));
     // The creation time, or just after the last id this process gave out.
-    EXPECT_GE(microsOfLocalId(script.id()), clock.microsecondsSinceEpoch());
+    EXPECT_GE(microsOfLocalId(script.id()), now().microsecondsSinceEpoch());
     EXPECT_EQ(script.languageCode(), u"de");
     EXPECT_EQ(script.scope(), scope);
     EXPECT_EQ(script.source(), ScriptSource::local);
@@ -549,8 +557,8 @@ TEST_F(FileScriptRepositoryTest, CreatesAnEmptyStampedLocalScript)
     EXPECT_TRUE(script.text().isEmpty());
     EXPECT_THAT((std::vector<qint64>{0xFFFF375F, 0xFF0A84FF, 0xFF30D158, 0xFFFF9F0A, 0xFFBF5AF2, 0xFF64D2FF}),
                 ::testing::Contains(script.coverColor()));
-    EXPECT_EQ(script.updatedAt(), clock);
-    EXPECT_EQ(script.createdAt(), clock);
+    EXPECT_EQ(script.updatedAt(), now());
+    EXPECT_EQ(script.createdAt(), now());
     EXPECT_EQ(script.home(), laptop.home);
     EXPECT_EQ(script.createdBy(), laptop.editor);
     EXPECT_EQ(script.lastEditedBy(), laptop.editor);
@@ -564,7 +572,7 @@ TEST_F(FileScriptRepositoryTest, NewIdsKeepRisingAndNeverReplaceAFile)
     auto repository = openCache();
     const auto first = await(repository->createScript(QStringLiteral("en")));
     const auto sameMicrosecond = await(repository->createScript(QStringLiteral("en")));
-    clock = clock.addMicroseconds(-10'000'000); // the clock steps back
+    clock->stepWallClock(-10s); // the clock steps back
     const auto afterStepBack = await(repository->createScript(QStringLiteral("en")));
     ASSERT_TRUE(first.ok() && sameMicrosecond.ok() && afterStepBack.ok());
     const qint64 last = microsOfLocalId(afterStepBack->id());
@@ -632,8 +640,8 @@ TEST_F(FileScriptRepositoryTest, ImportStoresARecordAsANewLocalScript)
     EXPECT_EQ(script.blockIds(), source.blockIds());
     EXPECT_THAT(script.collectionIds(), IsEmpty());
     EXPECT_EQ(script.rev(), 0);
-    EXPECT_EQ(script.updatedAt(), clock);
-    EXPECT_EQ(script.createdAt(), clock);
+    EXPECT_EQ(script.updatedAt(), now());
+    EXPECT_EQ(script.createdAt(), now());
     EXPECT_EQ(script.createdBy(), laptop.editor);
     EXPECT_EQ(script.home(), laptop.home);
     EXPECT_EQ(stored(*repository, script.id()), script);
@@ -768,7 +776,7 @@ TEST_F(FileScriptRepositoryTest, AListingAfterASaveReadsOnlyTheFilesThatChanged)
     plant(makeScript(QStringLiteral("c"), QStringLiteral("Third, edited elsewhere"),
                      startTime.addMicroseconds(-1'000'000)));
     QFile::remove(pathOf(QStringLiteral("b.json")));
-    clock = clock.addMicroseconds(1000);
+    clock->stepWallClock(1ms);
     ASSERT_TRUE(
         await(repository->saveScript(first.at(2).copyWith({.text = QStringLiteral("First, again")}))).ok());
     settle();

@@ -117,6 +117,22 @@ TEST(BlockIds, ParagraphsWithoutWordsAreAlikeOnlyToEachOther)
     EXPECT_EQ(result, ids(4));
 }
 
+TEST(BlockIds, AVowelSignIsPartOfItsWord)
+{
+    // "की की की" and "को को को" share no word: the vowel signs (marks) make
+    // them "kī" and "ko", not three of "k" each.
+    const QStringList old = {QStringLiteral("Intro"),
+                             QStringLiteral("\u0915\u0940 \u0915\u0940 \u0915\u0940"),
+                             QStringLiteral("Outro")};
+    const QStringList result = BlockIds::realign(
+        paragraphs({old[0], QStringLiteral("\u0915\u094B \u0915\u094B \u0915\u094B"), old[2]}),
+        paragraphs(old), ids(3), {});
+    ASSERT_EQ(result.size(), 3);
+    EXPECT_EQ(result[0], ids(3)[0]);
+    EXPECT_TRUE(isFresh(result[1], ids(3))) << "a rewritten paragraph";
+    EXPECT_EQ(result[2], ids(3)[2]);
+}
+
 TEST(BlockIds, LargeRewritesStayBoundedAndDistinct)
 {
     // 3,000 changed paragraphs on each side: past the table, through the

@@ -1,6 +1,6 @@
 #include "kestrovale/engine/channel_endpoint.h"
 
-#include "one_shot.h"
+#include "kestrovale/core/one_shot.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -10,7 +10,9 @@ namespace kestrovale {
 
 namespace {
 
-using Answer = detail::OneShot<std::optional<QByteArray>>;
+// Resolved inside a step of the sender's loop posted for it: the waiter may
+// go on at once, and still hears when its endpoint is gone.
+using Answer = InlineOneShot<std::optional<QByteArray>>;
 
 /// The sender's side of one message: answers once, on the sender's loop,
 /// and answers none when the handler drops its reply unanswered.
@@ -35,7 +37,7 @@ public:
         if (!m_sender || QCoreApplication::closingDown())
             return;
         QTimer::singleShot(0, m_sender.data(),
-                           [answer = m_answer, bytes = std::move(bytes)] { answer->resolve(bytes); });
+                           [answer = m_answer, bytes = std::move(bytes)] { answer->complete(bytes); });
     }
 
 private:
@@ -84,7 +86,7 @@ void ChannelEndpoint::deliver(const QString &channel, const QByteArray &message,
 
 QCoro::Task<std::optional<QByteArray>> ChannelEndpoint::send(QString channel, QByteArray message)
 {
-    const auto answer = std::make_shared<Answer>();
+    const auto answer = Answer::make();
     auto pending = std::make_shared<PendingReply>(QPointer<ChannelEndpoint>(this), answer);
     const std::shared_ptr<ChannelEndpoint> peer = m_peer.lock();
     if (!peer) {

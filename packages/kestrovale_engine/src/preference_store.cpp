@@ -1,9 +1,8 @@
 #include "kestrovale/engine/preference_store.h"
 
-#include "one_shot.h"
-
 #include "kestrovale/core/atomic_file.h"
 #include "kestrovale/core/json.h"
+#include "kestrovale/core/one_shot.h"
 #include "kestrovale/engine/detach.h"
 
 #include <QDebug>
@@ -87,7 +86,9 @@ QString defaultPreferenceFile()
 }
 
 struct PreferenceBackend::Private {
-    using Waiter = detail::OneShot<PreferenceWrite>;
+    // Completed by the writer's own steps on the loop; a caller hears its
+    // outcome even when the backend went away during the write.
+    using Waiter = InlineOneShot<PreferenceWrite>;
 
     QString file;
     std::shared_ptr<FileSystem> files;
@@ -139,7 +140,7 @@ struct PreferenceBackend::Private {
             return true;
         });
         for (const auto &waiter : done)
-            waiter->resolve(outcome);
+            waiter->complete(outcome);
     }
 };
 
@@ -223,7 +224,7 @@ QCoro::Task<PreferenceWrite> PreferenceBackend::apply(PreferenceBatch batch)
         changedKeys.append(key);
     }
     ++d->generation;
-    const auto waiter = std::make_shared<Private::Waiter>();
+    const auto waiter = Private::Waiter::make();
     d->waiters.emplace_back(d->generation, waiter);
     if (!d->writing && !d->writeScheduled) {
         d->writeScheduled = true;

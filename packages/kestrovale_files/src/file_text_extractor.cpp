@@ -18,8 +18,13 @@
 namespace kestrovale {
 namespace {
 
+// A reading without text is the unreadable document, whichever way the
+// document came to hold none (no body, blank paragraphs, a bare group), as
+// for every other kind of file.
 FileExtraction fromReading(const DocumentReading &reading)
 {
+    if (reading.formatted.text.isEmpty())
+        return FileExtraction::empty();
     return FileExtraction{.text = reading.formatted.text,
                           .emptyOrLossy = reading.lossy,
                           .storedFormat = reading.formatted.format};

@@ -9,11 +9,11 @@
 namespace kestrovale {
 namespace {
 
-std::optional<RichClipboardFragment> fragmentOf(const ScriptFormat &format, const QString &text)
+std::optional<FormattedFragment> fragmentOf(const ScriptFormat &format, const QString &text)
 {
     if (isBlankText(text))
         return std::nullopt;
-    RichClipboardFragment fragment{.text = text, .sections = format.sections()};
+    FormattedFragment fragment{.text = text, .sections = format.sections()};
     fragment.runs = format.runs();
     return fragment;
 }
@@ -111,7 +111,7 @@ public:
         }
     }
 
-    RichClipboardForms write(const QList<qsizetype> &sections)
+    ClipboardForms write(const QList<qsizetype> &sections)
     {
         m_forms.html = QStringLiteral("<meta charset=\"utf-8\">");
         m_forms.rtf = QStringLiteral(
@@ -227,12 +227,12 @@ private:
 
     const QString &m_text;
     QList<int> m_bits;
-    RichClipboardForms m_forms;
+    ClipboardForms m_forms;
 };
 
 } // namespace
 
-std::optional<RichClipboardFragment> readRichClipboard(const RichClipboardContent &content)
+std::optional<FormattedFragment> readRichClipboard(const ClipboardContent &content)
 {
     if (content.html && !isBlankText(*content.html)) {
         const FormattedText read = readHtml(*content.html);
@@ -247,10 +247,9 @@ std::optional<RichClipboardFragment> readRichClipboard(const RichClipboardConten
     return std::nullopt;
 }
 
-RichClipboardForms writeRichClipboard(const QString &text, const QList<FormatRun> &runs,
-                                      const QList<qsizetype> &sections)
+ClipboardForms writeRichClipboard(const FormattedFragment &fragment)
 {
-    return ClipboardWriter(text, runs).write(sections);
+    return ClipboardWriter(fragment.text, fragment.runs).write(fragment.sections);
 }
 
 } // namespace kestrovale

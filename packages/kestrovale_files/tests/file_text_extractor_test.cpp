@@ -1,4 +1,5 @@
 #include "reading_description.h"
+#include "stored_zip.h"
 #include "task_support.h"
 
 #include "kestrovale/files/file_text_extractor.h"
@@ -111,18 +112,54 @@ TEST(FileTextExtractor, ReadsRealDocumentsWithTheirFormatAndLoss)
     }
 }
 
-// An empty document is read, not lost: its text is empty and only the
-// reader's own flag is carried.
-TEST(FileTextExtractor, EmptyDocuments)
+QByteArray wordDocument(const QByteArray &body)
 {
-    for (const char *name : {"no_text.docx", "no_text.rtf"}) {
-        const FileExtraction extraction = extractFileText(
-            fixtureBytes(u"real/"_s + QString::fromLatin1(name)), QString::fromLatin1(name));
-        EXPECT_EQ(describe(extraction), (ExtractionDescription{.stored = true})) << name;
-    }
-    EXPECT_EQ(describe(extractFileText({}, u"empty.docx"_s)), kEmpty);
-    EXPECT_EQ(describe(extractFileText({}, u"empty.rtf"_s)), (ExtractionDescription{.stored = true}));
-    EXPECT_EQ(describe(extractFileText({}, u"empty.pages"_s)), kEmpty);
+    return storedZip(
+        {{u"word/document.xml"_s,
+          R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)" + body
+              + "</w:document>"}});
+}
+
+// A Word or RTF document that holds no text, however it comes to hold none,
+// is unreadable like every other: no text, flagged, no format stored.
+TEST(FileTextExtractor, DocumentsWithoutTextAreUnreadable)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString name;
+    } cases[] = {
+        {"no bytes", {}, u"empty.docx"_s},
+        {"an empty archive", storedZip({}), u"empty.docx"_s},
+        {"no main part", storedZip({{u"word/styles.xml"_s, "<w:styles/>"}}), u"parts.docx"_s},
+        {"an empty main part", storedZip({{u"word/document.xml"_s, {}}}), u"part.docx"_s},
+        {"no body", wordDocument({}), u"bodiless.docx"_s},
+        {"an empty body", wordDocument("<w:body/>"), u"body.docx"_s},
+        {"empty paragraphs", wordDocument("<w:body><w:p/><w:p><w:pPr/></w:p></w:body>"),
+         u"paragraphs.docx"_s},
+        {"blank runs",
+         wordDocument(R"(<w:body><w:p><w:r><w:t xml:space="preserve">  </w:t><w:tab/><w:br/></w:r></w:p>)"
+                      R"(<w:p><w:r><w:t>&#160;</w:t></w:r></w:p></w:body>)"),
+         u"blank.docx"_s},
+        {"a real document without text", fixtureBytes(u"real/no_text.docx"_s), u"no_text.docx"_s},
+        {"no bytes", {}, u"empty.rtf"_s},
+        {"a bare group", R"({\rtf1})", u"bare.rtf"_s},
+        {"blanks", " \r\n\t ", u"blank.rtf"_s},
+        {"blank paragraphs", R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0 \par   \par\tab\line })",
+         u"blank.rtf"_s},
+        {"skipped groups only", R"({\rtf1{\*\generator Writer;}{\info{\title Talk}}})", u"info.rtf"_s},
+        {"a real document without text", fixtureBytes(u"real/no_text.rtf"_s), u"no_text.rtf"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(describe(extractFileText(c.bytes, c.name)), kEmpty)
+            << c.what << " in " << c.name.toStdString();
+
+    // The same shapes with a word in them are read.
+    const ExtractionDescription word{.text = u"Hi"_s, .stored = true};
+    EXPECT_EQ(describe(extractFileText(wordDocument("<w:body><w:p><w:r><w:t>Hi</w:t></w:r></w:p></w:body>"),
+                                       u"hi.docx"_s)),
+              word);
+    EXPECT_EQ(describe(extractFileText(R"({\rtf1 Hi})", u"hi.rtf"_s)), word);
 }
 
 // The extension decides; bytes of another kind give the empty extraction, or

@@ -103,7 +103,7 @@ TEST(RichClipboard, WritesHtmlRtfAndPlainText)
         {"empty", u""_s, {}, {}, u""_s, u""_s, u""_s},
     };
     for (const WriteCase &c : cases) {
-        const RichClipboardForms forms = writeRichClipboard(c.text, c.runs, c.sections);
+        const ClipboardForms forms = writeRichClipboard({c.text, c.runs, c.sections});
         EXPECT_EQ(forms.html, kHtmlHead + c.html) << c.name;
         EXPECT_EQ(forms.rtf, kRtfHead + c.rtf + u'}') << c.name;
         EXPECT_EQ(forms.plain, c.plain) << c.name;
@@ -141,10 +141,10 @@ TEST(RichClipboard, RoundTripsThroughHtmlAndRtf)
          false},
     };
     for (const Case &c : cases) {
-        const RichClipboardForms forms = writeRichClipboard(c.text, c.runs, c.sections);
-        const std::optional<RichClipboardFragment> fromHtml = readRichClipboard({.html = forms.html});
+        const ClipboardForms forms = writeRichClipboard({c.text, c.runs, c.sections});
+        const std::optional<FormattedFragment> fromHtml = readRichClipboard({.html = forms.html});
         ASSERT_TRUE(fromHtml) << c.name;
-        const std::optional<RichClipboardFragment> fromRtf = readRichClipboard({.rtf = forms.rtf.toLatin1()});
+        const std::optional<FormattedFragment> fromRtf = readRichClipboard({.rtf = forms.rtf.toLatin1()});
         ASSERT_TRUE(fromRtf) << c.name;
         if (c.notes) {
             // Brackets are dropped from HTML, kept as text in RTF.
@@ -153,7 +153,7 @@ TEST(RichClipboard, RoundTripsThroughHtmlAndRtf)
             EXPECT_EQ(fromRtf->text, u"say it [softly] [now]"_s) << c.name;
             continue;
         }
-        const RichClipboardFragment expected{.text = c.text, .runs = c.runs, .sections = c.sections};
+        const FormattedFragment expected{.text = c.text, .runs = c.runs, .sections = c.sections};
         EXPECT_EQ(*fromHtml, expected) << c.name << " from HTML";
         EXPECT_EQ(*fromRtf, expected) << c.name << " from RTF";
     }
@@ -163,7 +163,7 @@ TEST(RichClipboard, ReadsHtmlFirstThenRtf)
 {
     const QByteArray rtf = "{\\rtf1\\ansi {\\b From} rtf\\par}";
     EXPECT_EQ(readRichClipboard({.html = u"<p><i>From</i> html</p>"_s, .rtf = rtf})->text, u"From html"_s);
-    const std::optional<RichClipboardFragment> whiteHtml = readRichClipboard({.html = u" \n "_s, .rtf = rtf});
+    const std::optional<FormattedFragment> whiteHtml = readRichClipboard({.html = u" \n "_s, .rtf = rtf});
     ASSERT_TRUE(whiteHtml);
     EXPECT_EQ(whiteHtml->text, u"From rtf"_s);
     EXPECT_EQ(whiteHtml->runs, QList<FormatRun>{run(0, 4, 1)});
@@ -173,6 +173,7 @@ TEST(RichClipboard, ReadsHtmlFirstThenRtf)
     EXPECT_EQ(readRichClipboard({.rtf = QByteArray("{\\rtf1\\ansi\\ansicpg1252 caf\\'e9 \x93x\x94}")})->text,
               u"caf\u00e9 \u201cx\u201d"_s);
     EXPECT_FALSE(readRichClipboard({}));
+    EXPECT_FALSE(readRichClipboard({.plain = u"plain only"_s})) << "the plain form is the caller's";
     EXPECT_FALSE(readRichClipboard({.html = u"<p></p>"_s, .rtf = QByteArray()}));
     EXPECT_FALSE(readRichClipboard({.html = u""_s, .rtf = QByteArray("{\\rtf1 {\\*\\generator x}}")}));
 }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 namespace kestrovale {
@@ -29,14 +28,14 @@ constexpr qint64 statsWindowUs = 2'000'000;
 /// The intervals between paints on screen, logged as one line every two
 /// seconds of painting.
 struct FrameClock::PaintStats {
-    std::function<qint64()> nowUs;
+    const MonotonicClock &clock;
     qint64 lastPaintUs = -1;
     qint64 windowStartUs = 0;
     std::vector<qint64> intervalsUs;
 
     void notePaint()
     {
-        const qint64 now = nowUs();
+        const qint64 now = clock.nowMicroseconds();
         if (lastPaintUs >= 0)
             intervalsUs.push_back(now - lastPaintUs);
         else
@@ -68,22 +67,22 @@ struct FrameClock::PaintStats {
     }
 };
 
-FrameClock::FrameClock(QWidget *window) : QObject(window)
+FrameClock::FrameClock(QWidget *window)
+    : QObject(window), m_clock(*MonotonicClock::system()), m_madeAtUs(m_clock.nowMicroseconds())
 {
-    m_sinceMade.start();
     if (frameStatsWanted())
-        m_paintStats = std::make_unique<PaintStats>(PaintStats{
-            [this] { return m_sinceMade.nsecsElapsed() / 1000; }});
+        m_paintStats = std::make_unique<PaintStats>(PaintStats{m_clock});
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, [this] { deliver(m_sinceMade.nsecsElapsed() / 1000); });
+    connect(m_timer, &QTimer::timeout, this, [this] { deliver(m_clock.nowMicroseconds() - m_madeAtUs); });
     followScreen(window);
 }
 
-FrameClock::FrameClock(QObject *parent, Driven driven) : QObject(parent)
+FrameClock::FrameClock(QObject *parent, const MonotonicClock &clock)
+    : QObject(parent), m_clock(clock), m_madeAtUs(clock.nowMicroseconds())
 {
     if (frameStatsWanted())
-        m_paintStats = std::make_unique<PaintStats>(PaintStats{std::move(driven.nowUs)});
+        m_paintStats = std::make_unique<PaintStats>(PaintStats{m_clock});
 }
 
 FrameClock::~FrameClock() = default;

@@ -1,6 +1,7 @@
 #include "kestrovale/rirurozari/number_forms.h"
 
 #include "kestrovale/core/white_space.h"
+#include "kestrovale/core/word_characters.h"
 #include "kestrovale/rirurozari/text_normalizer.h"
 
 #include <array>
@@ -50,21 +51,16 @@ void forEachCodePoint(QStringView text, Visitor &&visit)
 {
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size;) {
-        char32_t codePoint = text[i].unicode();
-        qsizetype width = 1;
-        if (text[i].isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
-            codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            width = 2;
-        }
-        if (!visit(codePoint, i, i + width))
+        const auto [codePoint, length] = codePointAt(text, i);
+        if (!visit(codePoint, i, i + length))
             return;
-        i += width;
+        i += length;
     }
 }
 
 bool isLetterOrDigit(char32_t codePoint)
 {
-    return isUnicodeLetter(codePoint) || isUnicodeDecimalDigit(codePoint);
+    return isWordCharacter(codePoint, WordCharacters::spoken);
 }
 
 /// Where the leading code points that are neither letters nor digits end.

@@ -1,5 +1,7 @@
 #include "kestrovale/rirurozari/text_normalizer.h"
 
+#include "kestrovale/core/word_characters.h"
+
 #include <QChar>
 
 namespace kestrovale {
@@ -30,16 +32,6 @@ void appendCodePoint(QString &text, char32_t codePoint)
 
 } // namespace
 
-bool isUnicodeLetter(char32_t codePoint)
-{
-    return QChar::isLetter(codePoint);
-}
-
-bool isUnicodeDecimalDigit(char32_t codePoint)
-{
-    return QChar::category(codePoint) == QChar::Number_DecimalDigit;
-}
-
 const QHash<char32_t, QString> &TextNormalizer::foldTable()
 {
     static const QHash<char32_t, QString> table = [] {
@@ -62,13 +54,8 @@ std::optional<QString> TextNormalizer::normalize(QStringView word)
     result.reserve(lower.size());
     const qsizetype size = lower.size();
     for (qsizetype i = 0; i < size;) {
-        char32_t codePoint = lower[i].unicode();
-        qsizetype width = 1;
-        if (QChar::isHighSurrogate(codePoint) && i + 1 < size && lower[i + 1].isLowSurrogate()) {
-            codePoint = QChar::surrogateToUcs4(lower[i], lower[i + 1]);
-            width = 2;
-        }
-        i += width;
+        const auto [codePoint, length] = codePointAt(lower, i);
+        i += length;
         if (codePoint < 128) {
             if ((codePoint >= u'0' && codePoint <= u'9') || (codePoint >= u'a' && codePoint <= u'z'))
                 result.append(QChar(char16_t(codePoint)));
@@ -78,7 +65,7 @@ std::optional<QString> TextNormalizer::normalize(QStringView word)
             result.append(QChar(u'\u0435'));
         } else if (const auto found = fold.constFind(codePoint); found != fold.cend()) {
             result.append(*found);
-        } else if (isUnicodeLetter(codePoint) || isUnicodeDecimalDigit(codePoint)) {
+        } else if (isWordCharacter(codePoint, WordCharacters::spoken)) {
             appendCodePoint(result, codePoint);
         }
     }

@@ -2,7 +2,7 @@
 
 #include "kestrovale/speech/speech_model_host.h"
 
-#include "one_shot.h"
+#include "kestrovale/core/one_shot.h"
 
 #include <QSet>
 
@@ -52,7 +52,7 @@ struct ModelRequest::State {
     std::chrono::microseconds patience{0};
     std::optional<LeaseOutcome> outcome;
     std::unique_ptr<QObject> context;
-    std::shared_ptr<OneShot<LeaseOutcome>> shot;
+    std::shared_ptr<QueuedOneShot<LeaseOutcome>> shot;
     std::vector<std::function<void(const LeaseOutcome &)>> settled;
     std::optional<TimerId> patienceTimer;
     std::weak_ptr<HostLease> granted;

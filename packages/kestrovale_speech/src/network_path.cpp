@@ -1,12 +1,11 @@
 #include "kestrovale/speech/network_path.h"
 
-#include "one_shot.h"
+#include "kestrovale/core/one_shot.h"
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QNetworkInterface>
 #include <QtConcurrent>
-
-#include <QCoroFuture>
 
 #include <algorithm>
 
@@ -19,11 +18,12 @@ bool isLinkLocal(const QHostAddress &address)
     return address.isLinkLocal();
 }
 
-QCoro::Task<> answerInto(NetworkPathCheck check, std::shared_ptr<OneShot<std::optional<bool>>> shot)
+/// The answer of a finished check; none when it failed or was cancelled.
+std::optional<bool> answerOf(const QFuture<bool> &asked)
 {
-    const auto asked = check();
-    const bool answer = co_await asked;
-    shot->complete(answer);
+    if (asked.isCanceled() || asked.resultCount() < 1)
+        return std::nullopt;
+    return asked.result();
 }
 
 } // namespace
@@ -48,23 +48,36 @@ bool hasNetworkPath(const InterfaceAddresses &addresses)
     return addressesHavePath(*listed);
 }
 
-QCoro::Task<bool> backgroundNetworkPath()
+QFuture<bool> backgroundNetworkPath()
 {
-    const auto future = QtConcurrent::run([] { return hasNetworkPath(); });
-    co_return co_await future;
+    return QtConcurrent::run([] { return hasNetworkPath(); });
 }
 
 QCoro::Task<std::optional<bool>> networkPathWithin(NetworkPathCheck check,
                                                    std::shared_ptr<TimerSource> timers,
                                                    std::chrono::milliseconds limit)
 {
-    auto shot = std::make_shared<OneShot<std::optional<bool>>>(QCoreApplication::instance());
-    const TimerId timer = timers->singleShot(limit, [shot] { shot->complete(std::nullopt); });
-    // Runs on by itself: a check that answers after the limit completes a shot nobody reads.
-    answerInto(std::move(check), shot);
-    auto answer = shot->wait();
-    const std::optional<bool> result = co_await answer;
+    // Resumed from the loop, never inside the watcher's signal or the
+    // timer's callback: this frame ends both.
+    const auto answer = QueuedOneShot<std::optional<bool>>::make(QCoreApplication::instance());
+    QFuture<bool> asked;
+    try {
+        asked = check();
+    } catch (...) {
+        asked = QtFuture::makeExceptionalFuture<bool>(std::current_exception());
+    }
+    auto watcher = std::make_unique<QFutureWatcher<bool>>();
+    QObject::connect(watcher.get(), &QFutureWatcherBase::finished, watcher.get(),
+                     [answer, asked] { answer->complete(answerOf(asked)); });
+    watcher->setFuture(asked);
+    const TimerId timer = timers->singleShot(limit, [answer] { answer->complete(std::nullopt); });
+    auto waiting = answer->wait();
+    const std::optional<bool> result = co_await waiting;
     timers->cancel(timer);
+    // Nothing listens any more: a late answer reaches no one, and a check
+    // that can stop, stops.
+    watcher.reset();
+    asked.cancel();
     co_return result;
 }
 

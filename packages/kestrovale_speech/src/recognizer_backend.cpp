@@ -32,13 +32,13 @@ Result<void, SpeechError> RecognizerBackend::load(const ToneLoad &load)
     // Files missing from the message fail before anything touches the disk.
     if (const auto files = modelFilesOf(load); !files)
         return files.error();
-    QString provider = QStringLiteral("cpu");
-    if (m_settings.guard) {
-        auto guarded = m_settings.guard(load);
-        if (!guarded)
-            return guarded.error();
-        provider = *guarded;
-    }
+    // The library ends the process on a bad pack: nothing is loaded unchecked.
+    if (!m_settings.guard)
+        return SpeechError{QStringLiteral("the worker has no load guard")};
+    auto guarded = m_settings.guard(load);
+    if (!guarded)
+        return guarded.error();
+    const QString provider = *guarded;
     m_provider = provider;
     if (isWindowedFamily(load.family)) {
         auto created = m_settings.library->createWindowed(load, provider);

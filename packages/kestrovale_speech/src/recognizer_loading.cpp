@@ -2,13 +2,18 @@
 
 #include "kestrovale/speech/onnx_model_scan.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 namespace kestrovale {
 
 namespace {
+
+constexpr int kProbeStepMs = 100;
 
 SpeechError failure(const QString &text)
 {
@@ -112,9 +117,19 @@ Result<void, SpeechError> probeInChildProcess(const ToneLoad &load, const QStrin
     probe.start();
     if (!probe.waitForStarted(timeoutMs))
         return failure(QStringLiteral("the load probe could not start: ") + probe.errorString());
-    if (!probe.waitForFinished(timeoutMs)) {
+    // Waited for in short steps: a worker whose owner goes is asked to stop
+    // (`QThread::requestInterruption`) and must not sit out the whole limit.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!probe.waitForFinished(kProbeStepMs)) {
+        if (probe.state() == QProcess::NotRunning)
+            break; // it ended between two steps
+        const bool stopped = QThread::currentThread()->isInterruptionRequested();
+        if (!stopped && !deadline.hasExpired())
+            continue;
         probe.kill();
         probe.waitForFinished(5000);
+        if (stopped)
+            return failure(QStringLiteral("the load was stopped while the probe ran"));
         return failure(
             QStringLiteral("the pack did not load in the probe within %1 s").arg(timeoutMs / 1000));
     }
@@ -131,14 +146,18 @@ RecognizerLoadGuard standardLoadGuard(RecognizerLoadGuardSettings settings)
     return [settings = std::move(settings)](const ToneLoad &load) -> Result<QString, SpeechError> {
         if (const auto files = checkPackFiles(load); !files)
             return files.error();
-        QString provider = workerProvider(settings.provider);
+        QString provider = workerProvider(settings.provider.folder.isEmpty()
+                                              ? systemWorkerProviderEnvironment()
+                                              : settings.provider);
         // The library _Exits on a provider file it cannot read: check the
         // file again right before it is handed over.
         if (provider.startsWith(QStringLiteral("cpu:")) && !providerFileIsSound(provider.mid(4)))
             provider = QStringLiteral("cpu");
         if (!load.trusted) {
-            if (const auto probed = probeInChildProcess(load, provider, settings.probeProgram,
-                                                        settings.probeTimeoutMs);
+            const QString program = settings.probeProgram.isEmpty()
+                ? QCoreApplication::applicationDirPath() + QStringLiteral("/kestrovale_speech_probe")
+                : settings.probeProgram;
+            if (const auto probed = probeInChildProcess(load, provider, program, settings.probeTimeoutMs);
                 !probed)
                 return probed.error();
         }

@@ -206,17 +206,20 @@ SpeechModelHost::~SpeechModelHost()
             resident->port->close();
         if (resident->sendPort && !resident->gone)
             resident->sendPort->post(ToneQuit{});
-        if (resident->thread)
+        if (resident->thread) {
+            // A load that waits on the probe of an untrusted pack gives up
+            // at once; the quit would only be read after it.
+            resident->thread->requestInterruption();
             resident->thread->quit();
+        }
     }
+    // A worker inside a call of the speech library (a load or a decode)
+    // cannot be cut short: past a moment it runs on by itself until that
+    // returns, and the application's end waits for it.
+    const QDeadlineTimer moment(2000);
     for (auto &resident : all) {
-        if (!resident->thread)
-            continue;
-        // A worker stuck inside the speech library cannot be ended from
-        // here; it is left to the end of the process rather than hang the
-        // app's exit.
-        if (!resident->thread->wait(QDeadlineTimer(2000)))
-            (void)resident->thread.release();
+        if (resident->thread && !resident->thread->wait(moment))
+            keepUntilEnded(std::move(resident->thread));
     }
 }
 
@@ -236,7 +239,7 @@ std::shared_ptr<ModelRequest> SpeechModelHost::request(const SpeechModelSpec &sp
     // Waiters resume from a context of the request's own, so that an answer
     // given while the host goes still reaches them.
     state->context = std::make_unique<QObject>();
-    state->shot = std::make_shared<OneShot<LeaseOutcome>>(state->context.get());
+    state->shot = QueuedOneShot<LeaseOutcome>::make(state->context.get());
     d->waiting.push_back(state);
     const std::weak_ptr<ModelRequest::State> weak = state;
     state->patienceTimer = d->timers->singleShot(state->patience, [this, weak] {

@@ -121,8 +121,8 @@ SpeechModelStore::SpeechModelStore(QString baseFolder, SpeechModelStoreSettings 
     d->baseFolder = std::move(baseFolder);
     d->files = settings.files ? settings.files : FileSystem::system();
     d->timers = settings.timers ? settings.timers : TimerSource::system();
-    if (!settings.now)
-        settings.now = [] { return QDateTime::currentDateTimeUtc(); };
+    if (!settings.wallClock)
+        settings.wallClock = WallClock::system();
     d->settings = std::move(settings);
     d->network = std::make_unique<QNetworkAccessManager>();
     // Redirects are judged one by one (https only, at most five).
@@ -564,7 +564,7 @@ void SpeechModelStore::removeSuperseded(const SpeechModelSpec &original)
     const auto release = installedRelease(pack);
     if (!release)
         return;
-    const qint64 nowNs = d->settings.now().toMSecsSinceEpoch() * 1000000;
+    const qint64 nowNs = d->settings.wallClock->currentUtc().microsecondsSinceEpoch() * 1000;
     const auto isStale = [&](const QString &path) {
         const auto newest = newestModificationNs(files, path);
         return newest && nowNs - *newest > staleAfterSeconds * 1000000000;
@@ -640,7 +640,7 @@ void SpeechModelStore::sweepStalePartials(const SpeechModelSpec &original)
         collected.append(path);
         newest = std::max(newest, identity->modifiedNs);
     }
-    const qint64 nowNs = d->settings.now().toMSecsSinceEpoch() * 1000000;
+    const qint64 nowNs = d->settings.wallClock->currentUtc().microsecondsSinceEpoch() * 1000;
     if (hasRelease || collected.isEmpty() || nowNs - newest <= staleAfterSeconds * 1000000000)
         return;
     for (const QString &path : collected) {

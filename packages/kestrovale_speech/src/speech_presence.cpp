@@ -118,8 +118,8 @@ SpeechPresenceModel::SpeechPresenceModel(SpeechPresenceModelSettings settings)
 {
     if (!settings.files)
         settings.files = FileSystem::system();
-    if (!settings.nowMs)
-        settings.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    if (!settings.wallClock)
+        settings.wallClock = WallClock::system();
     m_shared->settings = std::move(settings);
 }
 
@@ -165,7 +165,7 @@ std::optional<QString> SpeechPresenceModel::materializeShared(Shared &shared)
 
     // Sweep parts left by writers that died: older than a minute.
     if (const auto entries = files.list(folder)) {
-        const qint64 now = settings.nowMs();
+        const qint64 now = settings.wallClock->currentUtc().millisecondsSinceEpoch();
         for (const FolderEntry &entry : *entries) {
             if (entry.kind != EntryKind::file || !entry.name.startsWith(name + QLatin1Char('.'))
                 || !entry.name.endsWith(QStringLiteral(".part")))

@@ -1,6 +1,6 @@
 #include "kestrovale/speech/stuck_teardowns.h"
 
-#include "one_shot.h"
+#include "kestrovale/core/one_shot.h"
 
 #include <QCoreApplication>
 
@@ -12,7 +12,7 @@ namespace kestrovale {
 namespace {
 
 struct Teardown {
-    std::shared_ptr<OneShot<bool>> answer;
+    std::shared_ptr<QueuedOneShot<bool>> answer;
     bool stuck = false;
     TimerId stuckTimer = 0;
     TimerId forgetTimer = 0;
@@ -73,7 +73,7 @@ StuckTeardowns &StuckTeardowns::shared()
 QCoro::Task<bool> StuckTeardowns::settle(QCoro::Task<> stop, std::function<void()> onStuck)
 {
     auto teardown = std::make_shared<Teardown>();
-    teardown->answer = std::make_shared<OneShot<bool>>(QCoreApplication::instance());
+    teardown->answer = QueuedOneShot<bool>::make(QCoreApplication::instance());
     m_state->teardowns.push_back(teardown);
     const std::weak_ptr<Teardown> weakTeardown = teardown;
     const std::weak_ptr<State> weakState = m_state;

@@ -1,17 +1,12 @@
 #include "kestrovale/speech/tone_speech_engine.h"
 
-#include "kestrovale/speech/recognizer_backend.h"
 #include "kestrovale/speech/speech_model_store.h"
 #include "kestrovale/speech/voice_tracking_load.h"
 
-#include "one_shot.h"
+#include "kestrovale/core/one_shot.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QPointer>
-#include <QtConcurrent>
-
-#include <QCoroFuture>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -83,23 +78,6 @@ std::shared_ptr<EngineModelHost> engineModelHost(std::shared_ptr<SpeechModelHost
     return std::make_shared<HostForEngines>(std::move(host));
 }
 
-PackProbe childProcessPackProbe(QString probeProgram)
-{
-    return [probeProgram](ToneLoad load) -> QCoro::Task<std::optional<QString>> {
-        QString program = probeProgram;
-        if (program.isEmpty())
-            program = QCoreApplication::applicationDirPath() + u"/kestrovale_speech_probe"_s;
-        const auto job = QtConcurrent::run([load, program]() -> std::optional<QString> {
-            const QString provider = workerProvider(systemWorkerProviderEnvironment());
-            const auto probed = probeInChildProcess(load, provider, program, 120'000);
-            if (probed)
-                return std::nullopt;
-            return probed.error().message;
-        });
-        co_return co_await job;
-    };
-}
-
 QString nemotronLanguageKey(const QString &language, bool dictation)
 {
     const QString code = dictation ? baseLanguageOf(language) : language;
@@ -157,7 +135,7 @@ struct ToneSpeechEngine::Private : std::enable_shared_from_this<Private> {
     bool discardOnStop = false;
     VoiceFocusReportFilter focusFilter;
     VoiceFocusListening focusListening;
-    std::shared_ptr<OneShot<bool>> flush;
+    std::shared_ptr<QueuedOneShot<bool>> flush;
     std::optional<TimerId> reloadTimer;
     std::function<void()> onWorkerOverdue;
 
@@ -313,18 +291,8 @@ struct ToneSpeechEngine::Private : std::enable_shared_from_this<Private> {
             co_return std::nullopt;
         presencePath = settings.presencePath ? settings.presencePath() : std::nullopt;
 
-        const ToneLoad load = loadFor();
-        if (!load.trusted && settings.probe) {
-            // A pack nobody digest-checked may end the process that opens
-            // it: open it in a child process first.
-            const auto probing = settings.probe(load);
-            const auto probeFailure = co_await probing;
-            if (!self->alive || !outputOpen())
-                co_return std::nullopt;
-            if (probeFailure)
-                co_return failModelStart(*probeFailure);
-        }
-
+        // A pack nobody digest-checked goes as an untrusted load: the worker's
+        // load guard opens it in a child process before the library does.
         const auto taking = takeModel(planFor(language));
         auto taken = co_await taking;
         if (!self->alive)
@@ -359,7 +327,7 @@ struct ToneSpeechEngine::Private : std::enable_shared_from_this<Private> {
             pendingRequest = request;
             // Resumes from the application's loop, so that a request settled
             // after the engine went still ends this coroutine.
-            auto settled = std::make_shared<OneShot<LeaseOutcome>>(QCoreApplication::instance());
+            auto settled = QueuedOneShot<LeaseOutcome>::make(QCoreApplication::instance());
             request->onSettled([settled](const LeaseOutcome &outcome) { settled->complete(outcome); });
             auto waiting = settled->wait();
             const LeaseOutcome outcome = co_await waiting;
@@ -617,11 +585,11 @@ struct ToneSpeechEngine::Private : std::enable_shared_from_this<Private> {
             QObject::disconnect(connection);
         audioSource = nullptr;
 
-        std::shared_ptr<OneShot<bool>> lastWords;
+        std::shared_ptr<QueuedOneShot<bool>> lastWords;
         std::optional<TimerId> lastWordsTimer;
         if (settings.dictation && lease && begun) {
             if (!flush || flush->isCompleted()) {
-                flush = std::make_shared<OneShot<bool>>(QCoreApplication::instance());
+                flush = QueuedOneShot<bool>::make(QCoreApplication::instance());
                 lease->send(ToneFlush{});
             }
             lastWords = flush;

@@ -1,6 +1,6 @@
 #include "kestrovale/speech/tone_worker_loop.h"
 
-#include "one_shot.h"
+#include "kestrovale/core/one_shot.h"
 
 #include <QCoroTask>
 #include <QMetaObject>
@@ -24,9 +24,9 @@ struct Slot {
     VoiceFocusSetup setup;
     std::unique_ptr<FocusStage> stage;
     FocusState state = FocusState::building;
-    std::shared_ptr<OneShot<std::optional<QString>>> built;
-    std::shared_ptr<OneShot<std::optional<FocusAudio>>> drain; ///< only while a drain is outstanding
-    std::shared_ptr<OneShot<bool>> closed;
+    std::shared_ptr<QueuedOneShot<std::optional<QString>>> built;
+    std::shared_ptr<QueuedOneShot<std::optional<FocusAudio>>> drain; ///< only while a drain is outstanding
+    std::shared_ptr<QueuedOneShot<bool>> closed;
 };
 
 struct Posted {
@@ -194,7 +194,7 @@ struct ToneWorkerLoop::Private {
         releasing.emplace(releaseWhenClosed(closing));
     }
 
-    QCoro::Task<void> releaseWhenClosed(std::shared_ptr<OneShot<bool>> closing)
+    QCoro::Task<void> releaseWhenClosed(std::shared_ptr<QueuedOneShot<bool>> closing)
     {
         auto waiter = closing->wait();
         co_await waiter;
@@ -510,8 +510,8 @@ struct ToneWorkerLoop::Private {
                 co_return QStringLiteral("voice focus is not available in this worker");
             auto fresh = std::make_shared<Slot>();
             fresh->setup = *setup;
-            fresh->built = std::make_shared<OneShot<std::optional<QString>>>(&context);
-            fresh->closed = std::make_shared<OneShot<bool>>(&context);
+            fresh->built = QueuedOneShot<std::optional<QString>>::make(&context);
+            fresh->closed = QueuedOneShot<bool>::make(&context);
             slot = fresh;
             const std::weak_ptr<Slot> weak = fresh;
             fresh->stage = settings.stageFactory(*setup, backend->focusConfig(),
@@ -544,14 +544,14 @@ struct ToneWorkerLoop::Private {
             co_return std::nullopt;
         const std::shared_ptr<Slot> target = slot;
         if (!target->drain)
-            target->drain = std::make_shared<OneShot<std::optional<FocusAudio>>>(&context);
+            target->drain = QueuedOneShot<std::optional<FocusAudio>>::make(&context);
         auto draining = target->drain->wait();
         target->stage->drain();
         const auto held = co_await draining;
         co_return held;
     }
 
-    std::shared_ptr<OneShot<bool>> closeSlot(const std::shared_ptr<Slot> &target)
+    std::shared_ptr<QueuedOneShot<bool>> closeSlot(const std::shared_ptr<Slot> &target)
     {
         if (target->state != FocusState::closing) {
             target->state = FocusState::closing;

@@ -3,7 +3,7 @@
 #include "kestrovale/speech/asr_engine.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "fake_tone_workers.h"
 
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

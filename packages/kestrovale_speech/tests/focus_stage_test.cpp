@@ -4,7 +4,7 @@
 #include "kestrovale/speech/focus_stage.h"
 #include "kestrovale/speech/speech_denoiser.h"
 
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 #include "worker_loop_support.h"
 
 #include <QMutex>

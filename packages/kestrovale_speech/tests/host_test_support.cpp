@@ -1,6 +1,6 @@
 #include "host_test_support.h"
 
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 #include "worker_loop_support.h"
 
 namespace kestrovale::testing {

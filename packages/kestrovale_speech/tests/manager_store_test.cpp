@@ -1,5 +1,5 @@
 #include "kestrovale/speech/speech_model_manager.h"
-#include "store_test_fixture.h"
+#include "kestrovale/speech/testing/store_test_fixture.h"
 
 namespace kestrovale::testing {
 namespace {

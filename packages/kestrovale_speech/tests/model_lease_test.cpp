@@ -2,7 +2,7 @@
 // focus over a lease, on fake workers in virtual time.
 
 #include "host_test_support.h"
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // reloads, quits, deadlines and session gating.
 
 #include "host_test_support.h"
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -122,7 +122,12 @@ TEST_F(PresenceTest, FailuresGiveUpForGood)
 struct PresenceModelTest : ::testing::Test {
     QTemporaryDir support;
     QByteArray asset = QByteArray("not really a model, but bytes to materialise").repeated(100);
-    qint64 nowMs = 1'700'000'000'000;
+    /// 14 November 2023 on the wall clock.
+    std::shared_ptr<testing::VirtualClock> clock = [] {
+        auto made = std::make_shared<testing::VirtualClock>();
+        made->setWallClock(DateTime::fromMillisecondsSinceEpoch(1'700'000'000'000, true));
+        return made;
+    }();
     std::shared_ptr<testing::ScriptedFileSystem> files = std::make_shared<testing::ScriptedFileSystem>();
 
     SpeechPresenceModel model()
@@ -130,7 +135,7 @@ struct PresenceModelTest : ::testing::Test {
         return SpeechPresenceModel({.files = files,
                                     .supportFolder = support.path(),
                                     .loadAsset = [this] { return asset; },
-                                    .nowMs = [this] { return nowMs; }});
+                                    .wallClock = clock});
     }
     QString file() const
     {
@@ -149,7 +154,7 @@ struct PresenceModelTest : ::testing::Test {
         f.write(bytes);
         f.close();
         if (ageSeconds) {
-            const qint64 when = nowMs / 1000 - ageSeconds;
+            const qint64 when = clock->currentUtc().millisecondsSinceEpoch() / 1000 - ageSeconds;
             const struct utimbuf times {
                 time_t(when), time_t(when)
             };

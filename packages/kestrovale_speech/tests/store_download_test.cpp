@@ -1,6 +1,6 @@
 #include "http_rules.h"
 #include "kestrovale/speech/speech_model_catalog.h"
-#include "store_test_fixture.h"
+#include "kestrovale/speech/testing/store_test_fixture.h"
 
 #include <gmock/gmock.h>
 

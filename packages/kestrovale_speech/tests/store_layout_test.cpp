@@ -1,6 +1,6 @@
 #include "kestrovale/speech/speech_model_store.h"
 #include "release_record.h"
-#include "store_test_fixture.h"
+#include "kestrovale/speech/testing/store_test_fixture.h"
 
 #include <QDir>
 
@@ -232,7 +232,7 @@ TEST_F(StoreLayout, StalePartialFirstInstallationsAreSweptAndFreshOnesKept)
     store->sweepStalePartials(pack);
     EXPECT_THAT(entries(), ::testing::ElementsAre(u".partial", u"model.onnx.download"));
 
-    now = now.addDays(15);
+    clock->stepWallClock(std::chrono::days(15));
     store->sweepStalePartials(pack);
     EXPECT_TRUE(entries().isEmpty());
 }
@@ -242,7 +242,7 @@ TEST_F(StoreLayout, AnInstalledPackIsNeverSwept)
     const SpeechModelSpec pack = twoReleases();
     put(u"model.onnx"_qs, newModel);
     put(u".release"_qs, "2026-01-01");
-    now = now.addDays(30);
+    clock->stepWallClock(std::chrono::days(30));
     store->sweepStalePartials(pack);
     EXPECT_THAT(entries(), ::testing::ElementsAre(u".release", u"model.onnx"));
 }

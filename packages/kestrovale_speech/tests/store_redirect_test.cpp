@@ -1,4 +1,4 @@
-#include "store_test_fixture.h"
+#include "kestrovale/speech/testing/store_test_fixture.h"
 #include "test_certificate.h"
 
 #include <gmock/gmock.h>

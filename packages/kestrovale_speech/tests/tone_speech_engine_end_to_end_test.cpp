@@ -162,7 +162,6 @@ protected:
         ToneSpeechEngineSettings settings;
         settings.host = engineModelHost(host);
         settings.presencePath = [path = *presence] { return std::optional(path); };
-        settings.probe = childProcessPackProbe(QStringLiteral(KESTROVALE_SPEECH_PROBE));
         settings.capture = [] { return std::unique_ptr<AudioCaptureFacility>(); };
         engine = std::make_unique<ToneSpeechEngine>(*manager, pack, settings);
     }

@@ -1,6 +1,6 @@
 #include "fake_audio_capture.h"
 #include "fake_engine_host.h"
-#include "fake_pack_store.h"
+#include "kestrovale/speech/testing/fake_pack_store.h"
 
 #include "kestrovale/speech/tone_speech_engine.h"
 
@@ -126,10 +126,6 @@ protected:
         made.privacy = [] { return MicrophonePrivacy::notDenied; };
         made.captureEndpoint = [] { return std::optional<CaptureEndpoint>(); };
         made.presencePath = [] { return std::optional<QString>(u"/vad.onnx"_s); };
-        made.probe = [this](ToneLoad) -> QCoro::Task<std::optional<QString>> {
-            ++probes;
-            co_return probeFailure;
-        };
         made.clock = clock;
         made.timers = clock;
         return made;
@@ -186,8 +182,6 @@ protected:
     std::unique_ptr<ToneSpeechEngine> engine;
     std::unique_ptr<RecognitionStream> stream;
     QStringList events;
-    int probes = 0;
-    std::optional<QString> probeFailure;
 };
 
 // ---- languages, load and plan ------------------------------------------------------
@@ -484,16 +478,23 @@ TEST_F(ToneSpeechEngineTest, cancellingTheStreamStopsTheEngine)
     EXPECT_EQ(takeLog().last(), u"lease 1: release reusable"_s);
 }
 
-TEST_F(ToneSpeechEngineTest, untrustedPackIsProbedBeforeTheLeaseIsAskedFor)
+TEST_F(ToneSpeechEngineTest, anUntrustedPackIsAskedForAsAnUntrustedLoadAndAFailedProbeIsALoadFailure)
 {
     store->packs[single().id].bundled = true;
     store->packs[single().id].verdict = BundledVerdict{};
     ASSERT_EQ(manager->trustOf(single()), PackTrust::untrusted);
     make(single());
-    probeFailure = u"the pack failed to load in the probe (exit code 134)"_s;
     begin(u"ru"_s);
-    EXPECT_EQ(probes, 1);
-    EXPECT_TRUE(host->requests.empty());
+    // The worker's load guard probes the pack; the engine only says it is not verified.
+    ASSERT_EQ(host->requests.size(), 1u);
+    EXPECT_FALSE(host->requests.front()->load.trusted);
+
+    const auto failed = ModelLoadFailed{u"the pack failed to load in the probe (exit code 134)"_s};
+    host->fail(failed);
+    settle();
+    ASSERT_EQ(host->requests.size(), 2u); // one new request after a failed load
+    host->fail(failed);
+    settle();
     EXPECT_EQ(
         takeEvents(),
         (QStringList{

@@ -3,8 +3,9 @@
 
 #include "kestrovale/speech/tone_worker_loop.h"
 #include "kestrovale/speech/worker_thread.h"
+#include "kestrovale/speech/testing/unguarded_loads.h"
 
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 #include "synthetic_pack_support.h"
 #include "worker_loop_support.h"
 
@@ -111,7 +112,7 @@ TEST(ToneWorkerThread, AnswersEveryCommandWithItsReplyPairsOnTheSyntheticPack)
         reports.push_back(std::move(report));
     });
     auto worker = spawnToneWorker(u"synthetic-ctc"_qs, replies.address(),
-                                  {.library = sherpaRecognizerLibrary(), .guard = {}});
+                                  {.guard = testing::unguardedLoads()});
     ASSERT_TRUE(spinUntil([&] { return !reports.empty(); }));
     const auto commands = std::get<Inbox<ToneCommand>>(reports.front());
     EXPECT_EQ(worker->osName(), QByteArray("speech-syntheti"));

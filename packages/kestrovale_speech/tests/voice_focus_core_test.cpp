@@ -1,10 +1,10 @@
-#include "fake_pack_store.h"
+#include "kestrovale/speech/testing/fake_pack_store.h"
 #include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/speech/voice_focus_core.h"
 #include "kestrovale/speech/voice_sample.h"
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 
 #include "kestrovale/core/testing/row_name.h"
 

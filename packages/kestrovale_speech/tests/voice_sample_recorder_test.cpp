@@ -1,14 +1,14 @@
 // The voice-sample recorder over a fake capture facility, and a real
 // enrolment: espeak-ng's speech recorded, judged and kept by voice lock.
 #include "fake_audio_capture.h"
-#include "fake_pack_store.h"
+#include "kestrovale/speech/testing/fake_pack_store.h"
 #include "kestrovale/speech/microphone_privacy.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/speech/voice_focus_core.h"
 #include "kestrovale/speech/voice_sample.h"
 #include "kestrovale/speech/voice_sample_recorder.h"
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -2,6 +2,22 @@
 
 namespace kestrovale::testing {
 
+DateTime VirtualClock::currentUtc() const
+{
+    return DateTime::fromMicrosecondsSinceEpoch(nowMicroseconds(), true)
+        .addMicroseconds(m_wallOffset.load(std::memory_order_acquire));
+}
+
+void VirtualClock::setWallClock(const DateTime &instant)
+{
+    m_wallOffset.store(instant.microsecondsSinceEpoch() - nowMicroseconds(), std::memory_order_release);
+}
+
+void VirtualClock::stepWallClock(std::chrono::microseconds step)
+{
+    m_wallOffset.fetch_add(step.count(), std::memory_order_acq_rel);
+}
+
 TimerId VirtualClock::singleShot(std::chrono::microseconds delay, Callback callback)
 {
     return add(delay, std::move(callback), false);

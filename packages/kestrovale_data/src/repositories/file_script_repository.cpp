@@ -49,16 +49,18 @@ struct ListedFile {
 struct FileScriptRepositoryState {
     FileScriptRepositoryState(QString path, FileScriptRepositorySettings chosen)
         : folder(chosen.files ? chosen.files : FileSystem::system(), std::move(path)),
-          settings(std::move(chosen))
+          settings(std::move(chosen)),
+          wallClock(settings.wallClock ? settings.wallClock : WallClock::system())
     {
     }
 
-    DateTime now() const { return settings.now ? settings.now() : DateTime::currentLocal(); }
+    DateTime now() const { return wallClock->currentUtc().toLocal(); }
     std::optional<ScriptStamp> stamp() const { return settings.stamp ? settings.stamp() : std::nullopt; }
     qint64 takeTemporary() { return temporaryCounter++; }
 
     const ScriptFolder folder;
     const FileScriptRepositorySettings settings;
+    const std::shared_ptr<WallClock> wallClock;
     /// Shared with the background readers of every listing.
     const std::shared_ptr<DecodedScriptCache> decoded = std::make_shared<DecodedScriptCache>();
 

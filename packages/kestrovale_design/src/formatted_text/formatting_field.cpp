@@ -59,7 +59,7 @@ FormattingField::FormattingField(FormattedTextController *controller, FormattedC
     : QTextEdit(parent), m_controller(controller), m_clipboard(std::move(clipboard))
 {
     if (!m_clipboard.clipboard)
-        m_clipboard.clipboard = std::make_shared<MethodChannelRichClipboard>();
+        m_clipboard.clipboard = std::make_shared<PlainTextClipboard>();
     setAcceptRichText(false);
     // The controller keeps the history; the document's own stack would also
     // hold the field's format passes and undo around the controller's steps.
@@ -388,7 +388,7 @@ bool FormattingField::insertClipboardContent(const ClipboardContent &content, Se
         return false;
     std::optional<FormattedFragment> fragment;
     if ((content.html || content.rtf) && m_clipboard.reader)
-        fragment = m_clipboard.reader(content.html, content.rtf);
+        fragment = m_clipboard.reader(content);
     if (fragment)
         fragment->text = withLineFeeds(fragment->text);
     std::optional<QString> text;

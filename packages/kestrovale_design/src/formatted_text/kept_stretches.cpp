@@ -1,41 +1,13 @@
 #include "kept_stretches.h"
 
-#include <QChar>
+#include "kestrovale/core/word_characters.h"
+
 #include <QHash>
 
 #include <vector>
 
 namespace kestrovale {
 namespace {
-
-bool isWordCategory(char32_t codePoint)
-{
-    switch (QChar::category(codePoint)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The code point at i and its length in units; a lone surrogate is one unit.
-std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i)
-{
-    const QChar unit = text[i];
-    if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-        return {QChar::surrogateToUcs4(unit, text[i + 1]), 2};
-    return {unit.unicode(), 1};
-}
 
 QStringView tokenText(QStringView line, const TextSpan &token)
 {
@@ -197,10 +169,10 @@ std::vector<TextSpan> stretchTokens(QStringView line)
         } else {
             const auto [codePoint, length] = codePointAt(line, i);
             i += length;
-            if (isWordCategory(codePoint)) {
+            if (isWordCharacter(codePoint, WordCharacters::written)) {
                 while (i < size) {
                     const auto [next, nextLength] = codePointAt(line, i);
-                    if (!isWordCategory(next))
+                    if (!isWordCharacter(next, WordCharacters::written))
                         break;
                     i += nextLength;
                 }

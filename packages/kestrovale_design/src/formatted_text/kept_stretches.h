@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kestrovale/core/white_space.h"
-#include "kestrovale/design/formatted_text/formatted_fragment.h"
+#include "kestrovale/design/formatted_text/kept_stretch.h"
 
 #include <QList>
 #include <QStringView>

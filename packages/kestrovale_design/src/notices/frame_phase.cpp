@@ -4,42 +4,42 @@
 #include <QEvent>
 #include <QObject>
 
+#include <utility>
+
 namespace kestrovale {
 
 namespace {
 
 int depth = 0;
+const QEvent *delivering = nullptr;
 
-/// Qt shows no hook after an event is delivered, so the filter delivers the
-/// paint, resize and layout events itself, counting around the delivery, and
-/// stops the original: the event reaches the widget exactly once.
-class FramePhaseFilter : public QObject
+bool isFramePhaseEvent(QEvent::Type type)
 {
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::Paint:
-        case QEvent::Resize:
-        case QEvent::LayoutRequest:
-            break;
-        default:
-            return false;
-        }
-        if (event == m_delivering || !watched->isWidgetType())
-            return false;
-        const QEvent *outer = m_delivering;
-        m_delivering = event;
-        ++depth;
-        QCoreApplication::sendEvent(watched, event);
-        --depth;
-        m_delivering = outer;
-        return true;
-    }
+    return type == QEvent::Paint || type == QEvent::Resize || type == QEvent::LayoutRequest;
+}
 
-private:
-    const QEvent *m_delivering = nullptr;
-};
+/// Qt has no hook after an event is delivered, so this delivers the paint,
+/// resize and layout events of widgets itself, counting around the delivery,
+/// and stops the original. It runs where Qt lets extensions in without
+/// subclassing the application, before any event filter: an event filter
+/// would see the event stopped only after the filters installed later had
+/// seen it, and they would see it again on the way round. From here every
+/// filter and the widget see it exactly once.
+bool deliverCounting(void **data)
+{
+    auto *receiver = static_cast<QObject *>(data[0]);
+    auto *event = static_cast<QEvent *>(data[1]);
+    // Widgets live on the interface thread only: the count is never shared.
+    if (!event || !isFramePhaseEvent(event->type()) || !receiver || !receiver->isWidgetType()
+        || event == delivering)
+        return false;
+    const QEvent *outer = std::exchange(delivering, event);
+    ++depth;
+    *static_cast<bool *>(data[2]) = QCoreApplication::sendEvent(receiver, event);
+    --depth;
+    delivering = outer;
+    return true;
+}
 
 } // namespace
 
@@ -50,12 +50,8 @@ bool inFramePhase()
 
 void watchFramePhase()
 {
-    static FramePhaseFilter *filter = nullptr;
-    if (filter || !QCoreApplication::instance())
-        return;
-    filter = new FramePhaseFilter;
-    filter->setParent(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(filter);
+    [[maybe_unused]] static const bool registered = QInternal::registerCallback(
+        QInternal::EventNotifyCallback, &deliverCounting);
 }
 
 } // namespace kestrovale

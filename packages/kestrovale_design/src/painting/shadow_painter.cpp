@@ -1,9 +1,10 @@
 #include "kestrovale/design/painting/shadow_painter.h"
 
+#include "kestrovale/design/painting/target_pixel_ratio.h"
+
 #include <QCache>
 #include <QImage>
 #include <QPainter>
-#include <QPaintDevice>
 
 #include <algorithm>
 #include <array>
@@ -149,7 +150,7 @@ void paintBlurred(QPainter &painter, const QRectF &box, double cornerRadius, con
                              .translated(shadow.offsetX, shadow.offsetY);
     if (shape.width() <= 0.0 || shape.height() <= 0.0 || qAlpha(shadow.color) == 0)
         return;
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double ratio = targetPixelRatio(painter);
     const double radius = std::max(0.0, cornerRadius + shadow.spread);
     const double sigma = shadow.blur > 0.0 ? blurSigma(shadow.blur) * ratio : 0.0;
     const ShadowKey key{.width = static_cast<int>(std::lround(shape.width() * ratio)),

@@ -2,6 +2,7 @@
 
 #include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/design/theme/application_font.h"
+#include "kestrovale/design/theme/disabled_palette.h"
 #include "kestrovale/design/theme/font_size.h"
 
 #include <QColor>
@@ -63,9 +64,7 @@ QPalette paletteOf(const KestrovaleColors &colors, QRgb accent)
     palette.setColor(QPalette::HighlightedText, color(0xFFFFFFFF));
     palette.setColor(QPalette::Link, color(accent));
     palette.setColor(QPalette::Mid, color(compositeOver(colors.separator, colors.bg)));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, color(colors.label3));
-    palette.setColor(QPalette::Disabled, QPalette::Text, color(colors.label3));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, color(colors.label3));
+    setDisabledColors(palette);
     return palette;
 }
 

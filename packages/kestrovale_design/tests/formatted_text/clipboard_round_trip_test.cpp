@@ -1,16 +1,14 @@
 // Copy from one formatting field and paste into another through the files
-// package's reader and writer, over a host that keeps what was written.
+// package's reader and writer, over a clipboard that keeps what was written.
 #include "kestrovale/design/formatted_text/formatting_field.h"
 #include "kestrovale/files/rich_clipboard.h"
 
-#include "formatted_text/fake_method_channel.h"
 #include "formatted_text/keyboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
 #include <QTextCursor>
-#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -23,47 +21,36 @@ namespace {
 
 using Runs = QList<FormatRun>;
 
-FormattedClipboard filesClipboard(std::shared_ptr<MethodChannel> channel)
+FormattedClipboard filesClipboard(std::shared_ptr<RichClipboard> clipboard)
 {
-    return {.clipboard = std::make_shared<MethodChannelRichClipboard>(std::move(channel)),
-            .reader = [](const std::optional<QString> &html,
-                         const std::optional<QByteArray> &rtf) -> std::optional<FormattedFragment> {
-                std::optional<RichClipboardFragment> fragment = readRichClipboard({.html = html, .rtf = rtf});
-                if (!fragment)
-                    return std::nullopt;
-                return FormattedFragment{fragment->text, fragment->runs, fragment->sections};
-            },
-            .writer =
-                [](const FormattedFragment &fragment) {
-                    const RichClipboardForms forms = writeRichClipboard(fragment.text, fragment.runs,
-                                                                        fragment.sections);
-                    return ClipboardForms{.html = forms.html, .plain = forms.plain, .rtf = forms.rtf};
-                }};
+    return {.clipboard = std::move(clipboard), .reader = readRichClipboard, .writer = writeRichClipboard};
 }
 
 /// Keeps the last write and answers reads with it, as a host with a rich
 /// clipboard does.
-class KeepingChannel : public MethodChannel
+class KeepingClipboard : public RichClipboard
 {
 public:
-    QVariantMap kept;
-    bool onlyRtf = false;
+    ClipboardContent kept;
+    /// Reads give this RTF in place of the HTML kept.
+    std::optional<QString> rtfInstead;
 
-    void invokeMethod(const QString &method, const QVariant &arguments,
-                      std::function<void(MethodChannelReply)> reply) override
+    void read(std::function<void(ClipboardRead)> done) override
     {
-        if (method == u"write"_s) {
-            kept = arguments.toMap();
-            return reply({});
+        ClipboardContent answer = kept;
+        if (rtfInstead) {
+            answer.html.reset();
+            answer.rtf = rtfInstead->toLatin1();
         }
-        QVariantMap answer = kept;
-        if (onlyRtf) {
-            answer.remove(u"html"_s);
-            answer[u"rtf"_s] = QByteArray(rtfFor.toLatin1());
-        }
-        reply({.value = answer});
+        done({.content = answer});
     }
-    QString rtfFor;
+
+    void write(const std::optional<QString> &html, const QString &plain, const std::optional<QString> &rtf,
+               std::function<void(std::optional<QString> error)> done) override
+    {
+        kept = {.html = html, .plain = plain, .rtf = rtf ? std::optional(rtf->toLatin1()) : std::nullopt};
+        done(std::nullopt);
+    }
 };
 
 struct Field {
@@ -71,12 +58,12 @@ struct Field {
     std::unique_ptr<FormattingField> widget;
 };
 
-Field makeField(const FormattedFragment &content, std::shared_ptr<MethodChannel> channel)
+Field makeField(const FormattedFragment &content, std::shared_ptr<RichClipboard> clipboard)
 {
     Field field;
     field.controller = std::make_unique<FormattedTextController>(true, content);
     field.widget = std::make_unique<FormattingField>(field.controller.get(),
-                                                     filesClipboard(std::move(channel)));
+                                                     filesClipboard(std::move(clipboard)));
     return field;
 }
 
@@ -100,16 +87,16 @@ FormattedFragment sourceContent()
 
 TEST(ClipboardRoundTrip, FormattedTextComesBackWithItsRunsAndSections)
 {
-    auto channel = std::make_shared<KeepingChannel>();
-    Field from = makeField(sourceContent(), channel);
+    auto clipboard = std::make_shared<KeepingClipboard>();
+    Field from = makeField(sourceContent(), clipboard);
     const int start = int(source.indexOf(u"this"_s));
     select(*from.widget, start, int(source.size()));
     QTest::keyClick(from.widget.get(), Qt::Key_C, Qt::ControlModifier);
-    ASSERT_TRUE(channel->kept.contains(u"html"_s));
-    EXPECT_FALSE(channel->kept.contains(u"rtf"_s));
+    ASSERT_TRUE(clipboard->kept.html);
+    EXPECT_FALSE(clipboard->kept.rtf);
     const FormattedFragment copied = *from.controller->fragmentOf({start, source.size()});
 
-    Field to = makeField({u"> "_s, {}, {}}, channel);
+    Field to = makeField({u"> "_s, {}, {}}, clipboard);
     select(*to.widget, 2, 2);
     QTest::keyClick(to.widget.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(to.controller->text(), u"> "_s + copied.text);
@@ -126,13 +113,11 @@ TEST(ClipboardRoundTrip, FormattedTextComesBackWithItsRunsAndSections)
 
 TEST(ClipboardRoundTrip, AnRtfOnlyClipboardBringsTheFormattingIn)
 {
-    auto channel = std::make_shared<KeepingChannel>();
-    const FormattedFragment content = sourceContent();
-    const RichClipboardForms forms = writeRichClipboard(content.text, content.runs, content.sections);
-    channel->onlyRtf = true;
-    channel->rtfFor = forms.rtf;
-    channel->kept = {{u"plain"_s, forms.plain}};
-    Field to = makeField({}, channel);
+    auto clipboard = std::make_shared<KeepingClipboard>();
+    const ClipboardForms forms = writeRichClipboard(sourceContent());
+    clipboard->rtfInstead = forms.rtf;
+    clipboard->kept = {.plain = forms.plain};
+    Field to = makeField({}, clipboard);
     QTest::keyClick(to.widget.get(), Qt::Key_V, Qt::ControlModifier);
     const qsizetype bold = to.controller->text().indexOf(u"bold"_s);
     ASSERT_GE(bold, 0);
@@ -143,12 +128,10 @@ TEST(ClipboardRoundTrip, AnRtfOnlyClipboardBringsTheFormattingIn)
 
 TEST(ClipboardRoundTrip, WithoutAHostTheSystemClipboardGetsTheWritersPlainText)
 {
-    Field from = makeField(sourceContent(), std::make_shared<UnservedMethodChannel>());
+    Field from = makeField(sourceContent(), std::make_shared<PlainTextClipboard>());
     from.widget->selectAll();
     QTest::keyClick(from.widget.get(), Qt::Key_C, Qt::ControlModifier);
-    const FormattedFragment content = sourceContent();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              writeRichClipboard(content.text, content.runs, content.sections).plain);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), writeRichClipboard(sourceContent()).plain);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // drives it, on the offscreen platform.
 #include "kestrovale/design/formatted_text/formatting_field.h"
 
-#include "fake_method_channel.h"
+#include "design_log_capture.h"
+#include "fake_rich_clipboard.h"
 #include "keyboard.h"
 
 #include <QAction>
@@ -21,14 +22,13 @@
 
 using namespace kestrovale;
 using namespace Qt::StringLiterals;
-using Status = MethodChannelReply::Status;
 
 namespace {
 
 using Runs = QList<FormatRun>;
 
 struct FormattingFieldTest : testing::Test {
-    std::shared_ptr<FakeMethodChannel> channel = std::make_shared<FakeMethodChannel>();
+    std::shared_ptr<FakeRichClipboard> rich = std::make_shared<FakeRichClipboard>();
     QList<FormattedFragment> written;
     std::optional<FormattedFragment> readerAnswer;
     int readerCalls = 0;
@@ -39,9 +39,9 @@ struct FormattingFieldTest : testing::Test {
 
     FormattedClipboard clipboard()
     {
-        return {.clipboard = std::make_shared<MethodChannelRichClipboard>(channel),
+        return {.clipboard = rich,
                 .reader =
-                    [this](const std::optional<QString> &, const std::optional<QByteArray> &) {
+                    [this](const ClipboardContent &) {
                         ++readerCalls;
                         return readerAnswer;
                     },
@@ -172,7 +172,7 @@ TEST_F(FormattingFieldTest, WithoutRichEditingTheFieldBindsNoneOfItsKeys)
     make(u"some text"_s);
     field->setRichEditing(false);
     QGuiApplication::clipboard()->setText(u"clip"_s);
-    channel->answers[u"read"_s] = answer(QVariantMap{{u"plain"_s, u"rich"_s}});
+    rich->readAnswer = {.content = ClipboardContent{.plain = u"rich"_s}};
     select(0, 4);
     for (const QKeyCombination key : {Qt::ControlModifier | Qt::Key_B, Qt::ControlModifier | Qt::Key_I,
                                       Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_N,
@@ -188,24 +188,24 @@ TEST_F(FormattingFieldTest, WithoutRichEditingTheFieldBindsNoneOfItsKeys)
     // Paste is the text field's own plain paste: the rich clipboard is not read.
     press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(controller->text(), u"xclip text"_s);
-    EXPECT_FALSE(channel->methods().contains(u"read"_s));
+    EXPECT_FALSE(rich->calls.contains(u"read"_s));
     // Copy still goes through the rich clipboard.
     select(0, 5);
     press(Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(channel->methods(), QStringList{u"write"_s});
+    EXPECT_EQ(rich->calls, QStringList{u"write"_s});
     EXPECT_EQ(changes, 0);
 }
 
 TEST_F(FormattingFieldTest, PlainPasteInsertsTheClipboardTextWithoutReadingTheRichClipboard)
 {
     make(u"ab"_s, {run(0, 2, 1)});
-    channel->answers[u"read"_s] = answer(QVariantMap{{u"html"_s, u"<i>rich</i>"_s}});
+    rich->readAnswer = {.content = ClipboardContent{.html = u"<i>rich</i>"_s}};
     readerAnswer = FormattedFragment{u"rich"_s, {run(0, 4, 2)}, {}};
     QGuiApplication::clipboard()->setText(u"plain"_s);
     select(1, 1);
     press(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(controller->text(), u"aplainb"_s);
-    EXPECT_TRUE(channel->calls.isEmpty());
+    EXPECT_TRUE(rich->calls.isEmpty());
     EXPECT_EQ(readerCalls, 0);
     EXPECT_EQ(controller->runs(), (Runs{run(0, 7, 1)})) << "plain text takes the bits where it lands";
 }
@@ -213,8 +213,7 @@ TEST_F(FormattingFieldTest, PlainPasteInsertsTheClipboardTextWithoutReadingTheRi
 TEST_F(FormattingFieldTest, RichPasteInsertsTheFragmentWithItsFormattingAsOneStep)
 {
     make(u"one two"_s);
-    channel->answers[u"read"_s] = answer(QVariantMap{{u"html"_s, u"<b>BIG</b> x"_s},
-                                                     {u"plain"_s, u"ignored"_s}});
+    rich->readAnswer = {.content = ClipboardContent{.html = u"<b>BIG</b> x"_s, .plain = u"ignored"_s}};
     readerAnswer = FormattedFragment{u"BIG x"_s, {run(0, 3, 1)}, {}};
     select(4, 7);
     press(Qt::Key_V, Qt::ControlModifier);
@@ -229,7 +228,7 @@ TEST_F(FormattingFieldTest, RichPasteInsertsTheFragmentWithItsFormattingAsOneSte
 
 struct FallbackCase {
     const char *name;
-    std::optional<MethodChannelReply> reply; // none: the host serves no handler
+    ClipboardRead read;
     std::optional<FormattedFragment> fragment;
     QString expected;
     bool logged;
@@ -241,8 +240,7 @@ class FormattingFieldFallback : public FormattingFieldTest, public testing::With
 TEST_P(FormattingFieldFallback, PastesWhatTheClipboardCanGive)
 {
     make(u"bold "_s, {run(0, 5, 1)});
-    if (GetParam().reply)
-        channel->answers[u"read"_s] = *GetParam().reply;
+    rich->readAnswer = GetParam().read;
     readerAnswer = GetParam().fragment;
     QGuiApplication::clipboard()->setText(u"system"_s);
     select(5, 5);
@@ -264,15 +262,13 @@ TEST_P(FormattingFieldFallback, PastesWhatTheClipboardCanGive)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Clipboards, FormattingFieldFallback, testing::Values(
-    FallbackCase{"NoHandler", std::nullopt, std::nullopt, u"system"_s, false},
-    FallbackCase{"NoAnswer", answer(QVariant()), std::nullopt, u"system"_s, false},
-    FallbackCase{"EmptyAnswer", answer(QVariantMap{}), std::nullopt, u"system"_s, false},
-    FallbackCase{"PlatformError", failure(Status::platformError, u"denied"_s), std::nullopt, u"system"_s, false},
-    FallbackCase{"OtherErrorIsReported", failure(Status::otherError, u"broken codec"_s), std::nullopt, u"system"_s, true},
-    FallbackCase{"OnlyPlainText", answer(QVariantMap{{u"plain"_s, u"host"_s}}), std::nullopt, u"host"_s, false},
-    FallbackCase{"UnreadableHtml", answer(QVariantMap{{u"html"_s, u"<p></p>"_s}, {u"plain"_s, u"host"_s}}),
+    FallbackCase{"NothingToGive", {}, std::nullopt, u"system"_s, false},
+    FallbackCase{"NoForms", {.content = ClipboardContent{}}, std::nullopt, u"system"_s, false},
+    FallbackCase{"ErrorIsReported", {.error = u"broken codec"_s}, std::nullopt, u"system"_s, true},
+    FallbackCase{"OnlyPlainText", {.content = ClipboardContent{.plain = u"host"_s}}, std::nullopt, u"host"_s, false},
+    FallbackCase{"UnreadableHtml", {.content = ClipboardContent{.html = u"<p></p>"_s, .plain = u"host"_s}},
                  std::nullopt, u"host"_s, false},
-    FallbackCase{"RtfAsTextIsIgnored", answer(QVariantMap{{u"rtf"_s, u"{\\rtf1 x}"_s}, {u"plain"_s, u"host"_s}}),
+    FallbackCase{"WithoutHtmlOrRtfTheReaderIsNotAsked", {.content = ClipboardContent{.plain = u"host"_s}},
                  FormattedFragment{u"never"_s, {}, {}}, u"host"_s, false}),
     [](const auto &test) { return std::string(test.param.name); });
 // clang-format on
@@ -280,13 +276,13 @@ INSTANTIATE_TEST_SUITE_P(Clipboards, FormattingFieldFallback, testing::Values(
 TEST_F(FormattingFieldTest, NothingIsPastedIntoAReadOnlyFieldOrWithoutText)
 {
     make(u"text"_s);
-    channel->answers[u"read"_s] = answer(QVariantMap{{u"html"_s, u"<p>x</p>"_s}});
+    rich->readAnswer = {.content = ClipboardContent{.html = u"<p>x</p>"_s}};
     std::optional<bool> pasted;
     const auto done = [&pasted](bool p) { pasted = p; };
     field->pasteClipboard(SelectionChangeCause::keyboard, false, done);
     EXPECT_EQ(pasted, false) << "neither a fragment nor plain text";
     field->setReadOnly(true);
-    channel->answers[u"read"_s] = answer(QVariantMap{{u"plain"_s, u"x"_s}});
+    rich->readAnswer = {.content = ClipboardContent{.plain = u"x"_s}};
     field->pasteClipboard(SelectionChangeCause::keyboard, false, done);
     EXPECT_EQ(pasted, false);
     EXPECT_EQ(controller->text(), u"text"_s);
@@ -295,14 +291,14 @@ TEST_F(FormattingFieldTest, NothingIsPastedIntoAReadOnlyFieldOrWithoutText)
 TEST_F(FormattingFieldTest, AnAnswerArrivingAfterTheFieldIsGoneInsertsNothing)
 {
     make(u"text"_s);
-    channel->holdReplies = true;
-    channel->answers[u"read"_s] = answer(QVariantMap{{u"plain"_s, u"late"_s}});
+    rich->holdReplies = true;
+    rich->readAnswer = {.content = ClipboardContent{.plain = u"late"_s}};
     std::optional<bool> pasted;
     field->pasteClipboard(SelectionChangeCause::keyboard, false, [&pasted](bool p) { pasted = p; });
     EXPECT_FALSE(pasted);
     field.reset();
-    ASSERT_EQ(channel->heldReplies.size(), 1);
-    channel->heldReplies[0]();
+    ASSERT_EQ(rich->heldReplies.size(), 1);
+    rich->heldReplies[0]();
     EXPECT_EQ(pasted, false);
     EXPECT_EQ(controller->text(), u"text"_s);
 }
@@ -314,9 +310,8 @@ TEST_F(FormattingFieldTest, CopyOnAnUnservedClipboardLeavesExactlyThePlainText)
     press(Qt::Key_C, Qt::ControlModifier);
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(written[0], (FormattedFragment{u"bold"_s, {run(0, 4, 1)}, {}}));
-    ASSERT_EQ(channel->calls.size(), 1);
-    EXPECT_EQ(channel->calls[0].arguments.toMap(),
-              (QVariantMap{{u"plain"_s, u"bold"_s}, {u"html"_s, u"<b>bold</b>"_s}}))
+    ASSERT_EQ(rich->writes.size(), 1);
+    EXPECT_EQ(rich->writes[0], (FakeRichClipboard::Write{.html = u"<b>bold</b>"_s, .plain = u"bold"_s}))
         << "HTML and plain text, never the RTF";
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     EXPECT_EQ(mime->text(), u"bold"_s);
@@ -333,7 +328,7 @@ TEST_F(FormattingFieldTest, AFailedWriteIsReportedAndLeavesTheClipboardAsItWas)
 {
     make(u"text"_s);
     QGuiApplication::clipboard()->setText(u"before"_s);
-    channel->answers[u"write"_s] = failure(Status::otherError, u"host crashed"_s);
+    rich->writeError = u"host crashed"_s;
     DesignLogCapture log;
     select(0, 4);
     press(Qt::Key_C, Qt::ControlModifier);
@@ -440,13 +435,13 @@ TEST_F(FormattingFieldTest, TheMenusUndoAndRedoAreTheControllersSteps)
 TEST_F(FormattingFieldTest, PasteFromTheMenuReadsTheRichClipboard)
 {
     make(u"x"_s);
-    channel->answers[u"read"_s] = answer(QVariantMap{{u"plain"_s, u"menu "_s}});
+    rich->readAnswer = {.content = ClipboardContent{.plain = u"menu "_s}};
     // Qt offers Paste only when the system clipboard holds text.
     QGuiApplication::clipboard()->setText(u"system"_s);
     select(0, 0);
     std::unique_ptr<QMenu> menu(field->createFormattingMenu({1, 1}));
     menuAction(menu.get(), u"edit-paste"_s)->trigger();
-    EXPECT_EQ(channel->methods(), QStringList{u"read"_s});
+    EXPECT_EQ(rich->calls, QStringList{u"read"_s});
     EXPECT_EQ(controller->text(), u"menu x"_s);
 }
 

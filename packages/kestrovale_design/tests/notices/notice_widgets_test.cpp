@@ -12,10 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAccessible>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QPainter>
+#include <QSet>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 using namespace kestrovale;
@@ -66,6 +72,25 @@ protected:
         if (!posted)
             posted = showKestrovaleNotice(this, u"Drawn"_s);
     }
+};
+
+/// A screen that posts a notice the first time it gets an event of one type.
+class PostingOnEvent : public QWidget
+{
+public:
+    PostingOnEvent(QEvent::Type type, QWidget *parent) : QWidget(parent), m_type(type) {}
+    std::optional<KestrovaleNoticeHandle> posted;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == m_type && !posted)
+            posted = showKestrovaleNotice(this, u"Laid out"_s);
+        return QWidget::event(event);
+    }
+
+private:
+    QEvent::Type m_type;
 };
 
 void sendMouse(QWidget *target, QEvent::Type type, QPointF at, ulong timestamp,
@@ -197,6 +222,40 @@ TEST_F(NoticeWidgetsTest, ANoticePostedWhilePaintingIsTakenOnTheNextTurn)
     EXPECT_EQ(host.model()->entry(*host.model()->current())->handle, *screen->posted);
 }
 
+TEST_F(NoticeWidgetsTest, ANoticePostedWhileAWidgetResizesOrLaysOutIsTakenOnTheNextTurn)
+{
+    struct Case {
+        const char *name;
+        QEvent::Type type;
+        std::function<void(QWidget *)> trigger;
+    };
+    const Case cases[] = {
+        {"resize", QEvent::Resize, [](QWidget *screen) { screen->resize(300, 200); }},
+        {"layout", QEvent::LayoutRequest,
+         [](QWidget *screen) {
+             QCoreApplication::postEvent(screen, new QEvent(QEvent::LayoutRequest));
+             QCoreApplication::sendPostedEvents(screen, QEvent::LayoutRequest);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget content;
+        content.resize(400, 300);
+        auto *screen = new PostingOnEvent(c.type, &content);
+        KestrovaleNoticeHost host(&content, settings());
+        content.show();
+        screen->posted.reset();
+        c.trigger(screen);
+        ASSERT_TRUE(screen->posted);
+        EXPECT_FALSE(host.model()->current()) << "not during the event";
+        QDeadlineTimer deadline(5000);
+        while (!host.model()->current() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(host.model()->current());
+        EXPECT_EQ(host.model()->entry(*host.model()->current())->handle, *screen->posted);
+    }
+}
+
 TEST_F(NoticeWidgetsTest, ANoticePostedWhilePaintingToAHostThatGoesAwayCloses)
 {
     QWidget content;
@@ -208,6 +267,70 @@ TEST_F(NoticeWidgetsTest, ANoticePostedWhilePaintingToAHostThatGoesAwayCloses)
     QCoreApplication::processEvents();
     ASSERT_TRUE(screen->posted);
     EXPECT_EQ(screen->posted->end(), NoticeEnd::closed);
+}
+
+/// Counts the paint, resize and layout events the watched widgets get.
+class FrameEventCounter : public QObject
+{
+public:
+    using Counts = QHash<std::pair<QObject *, QEvent::Type>, int>;
+
+    void watch(QObject *widget) { watched.insert(widget); }
+    Counts counts;
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched.contains(receiver)
+            && (type == QEvent::Paint || type == QEvent::Resize || type == QEvent::LayoutRequest))
+            ++counts[{receiver, type}];
+        return false;
+    }
+
+private:
+    QSet<QObject *> watched;
+};
+
+TEST_F(NoticeWidgetsTest, FiltersInstalledAfterTheHostSeeEachPaintResizeAndLayoutOnce)
+{
+    QWidget content;
+    content.resize(800, 600);
+    auto *column = new QVBoxLayout(&content);
+    auto *screen = new QWidget(&content);
+    column->addWidget(screen);
+    KestrovaleNoticeHost host(&content, settings());
+    content.show();
+    showKestrovaleNotice(screen, u"Copied"_s);
+    clock->advance(380ms);
+    KestrovaleNotice *capsule = host.capsuleOf(*host.model()->current());
+    ASSERT_TRUE(capsule);
+
+    // What each widget gets, counted on the widget itself, against what an
+    // application-wide filter installed after the host sees.
+    FrameEventCounter received;
+    FrameEventCounter seenByApplication;
+    for (QWidget *widget : std::initializer_list<QWidget *>{&content, screen, &host, capsule}) {
+        widget->installEventFilter(&received);
+        received.watch(widget);
+        seenByApplication.watch(widget);
+    }
+    QCoreApplication::instance()->installEventFilter(&seenByApplication);
+
+    content.resize(700, 500);
+    column->addWidget(new QWidget(&content));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    content.grab();
+    capsule->grab();
+    QCoreApplication::instance()->removeEventFilter(&seenByApplication);
+
+    for (const QEvent::Type type : {QEvent::Paint, QEvent::Resize, QEvent::LayoutRequest})
+        EXPECT_GT(received.counts.value({&content, type}), 0) << "the window gets event type " << type;
+    EXPECT_GT(received.counts.value({capsule, QEvent::Paint}), 0) << "the notice paints";
+    for (auto it = received.counts.cbegin(); it != received.counts.cend(); ++it)
+        EXPECT_EQ(seenByApplication.counts.value(it.key()), it.value())
+            << it.key().first->metaObject()->className() << " event type " << it.key().second;
+    EXPECT_EQ(seenByApplication.counts.size(), received.counts.size());
 }
 
 class CapsuleInputTest : public NoticeWidgetsTest

@@ -2,6 +2,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,40 @@ TEST(ShadowPainter, PaintingTwiceGivesTheSameImage)
 {
     const ShadowList shadows = {{0x0F000000, 0, 0, 0, 0.5}, {0x38000000, 0, 12, 40, -10}};
     EXPECT_EQ(paintedShadows(shadows, box, 6), paintedShadows(shadows, box, 6));
+}
+
+/// A widget that paints nothing but a box's shadows.
+class ShadowedBox : public QWidget
+{
+public:
+    explicit ShadowedBox(ShadowList shadows) : m_shadows(std::move(shadows)) { resize(200, 200); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        paintBoxShadows(painter, box, 8, m_shadows);
+    }
+
+private:
+    ShadowList m_shadows;
+};
+
+TEST(ShadowPainter, RenderedIntoASharperImageTheShadowIsDrawnAtThatImagesRatio)
+{
+    // While a widget renders into an image, the painter's device is the
+    // widget, whose ratio here is 1: drawn at it, the shadow would be scaled
+    // up into the image and blurred further.
+    const ShadowList shadows = {{0x0F000000, 0, 0, 0, 0.5}, {0x80000000, 0, 6, 10, -2}};
+    ShadowedBox widget(shadows);
+    ASSERT_EQ(widget.devicePixelRatioF(), 1.0);
+    for (const double ratio : {2.0, 1.5}) {
+        QImage rendered(QSize(200, 200) * ratio, QImage::Format_ARGB32_Premultiplied);
+        rendered.setDevicePixelRatio(ratio);
+        rendered.fill(Qt::transparent);
+        widget.render(&rendered, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_TRUE(rendered == paintedShadows(shadows, box, 8, ratio)) << ratio;
+    }
 }
 
 TEST(ShadowPainter, ReachCoversOffsetBlurAndSpread)

@@ -4,6 +4,7 @@
 
 #include "kestrovale/core/fnv1a.h"
 #include "kestrovale/core/white_space.h"
+#include "kestrovale/core/word_characters.h"
 
 #include <QRandomGenerator>
 
@@ -24,23 +25,6 @@ struct WordProfile {
     int total = 0;
 };
 
-bool isWordCodePoint(char32_t codePoint)
-{
-    switch (QChar::category(codePoint)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
-    }
-}
-
 WordProfile wordsOf(const QString &text)
 {
     WordProfile profile;
@@ -50,18 +34,13 @@ WordProfile wordsOf(const QString &text)
     while (i < size) {
         qsizetype wordStart = -1;
         while (i < size) {
-            char32_t codePoint = lower[i].unicode();
-            qsizetype width = 1;
-            if (lower[i].isHighSurrogate() && i + 1 < size && lower[i + 1].isLowSurrogate()) {
-                codePoint = QChar::surrogateToUcs4(lower[i], lower[i + 1]);
-                width = 2;
-            }
-            const bool inWord = isWordCodePoint(codePoint);
+            const auto [codePoint, length] = codePointAt(lower, i);
+            const bool inWord = isWordCharacter(codePoint, WordCharacters::written);
             if (inWord && wordStart < 0)
                 wordStart = i;
             if (!inWord && wordStart >= 0)
                 break;
-            i += width;
+            i += length;
         }
         if (wordStart >= 0) {
             ++profile.counts[lower.sliced(wordStart, i - wordStart)];

@@ -6,6 +6,7 @@
 #include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/design/icons/standard_glyph.h"
 #include "kestrovale/design/icons/vector_icon.h"
+#include "kestrovale/design/painting/target_pixel_ratio.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -518,15 +519,6 @@ QImage::Format opaqueFormatFor(const QPainter &painter)
             return format;
     }
     return QImage::Format_RGB32;
-}
-
-double targetPixelRatio(const QPainter &painter)
-{
-    // What lies between the painter's logical coordinates and the device's.
-    const QTransform toDevice = painter.worldTransform().inverted() * painter.combinedTransform();
-    if (toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0)
-        return toDevice.m11();
-    return painter.device()->devicePixelRatioF();
 }
 
 void drawDeviceImage(QPainter &painter, QPointF at, const QImage &image, double devicePixelRatio)

@@ -218,13 +218,6 @@ void redrawParagraphImageRows(QImage &rows, const ParagraphLayout &layout, const
                               const std::optional<PixmapGround> &ground, bool mirrored, int top,
                               const QRegion &changed);
 
-/// The pixel ratio of what `painter` finally paints into. While a widget is
-/// rendered into an image, the painter's device is the widget, whose ratio
-/// is its screen's, not the image's: drawn at the widget's ratio, the text
-/// would be scaled up on the way into a sharper image, blurred and through
-/// the raster engine's slow scaling loops.
-double targetPixelRatio(const QPainter &painter);
-
 /// Draws an image of device pixels with its top left at `at` (logical,
 /// rounded to whole device pixels). Under the ratio's scale the raster
 /// engine would take its scaling loops even where nothing scales; in device

@@ -4,6 +4,7 @@
 #include "kestrovale/design/icons/standard_glyph.h"
 #include "kestrovale/design/icons/vector_icon.h"
 #include "kestrovale/design/layout/cutout_safe_insets.h"
+#include "kestrovale/design/painting/target_pixel_ratio.h"
 #include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/design/tokens/text_scale.h"
 #include "kestrovale/prompter/prompter_mirror.h"

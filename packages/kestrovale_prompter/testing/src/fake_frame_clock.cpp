@@ -3,8 +3,7 @@
 namespace kestrovale::testing {
 
 FakeFrameClock::FakeFrameClock(VirtualClock &clock, QObject *parent, std::chrono::microseconds interval)
-    : FrameClock(parent, Driven{[&clock] { return clock.nowMicroseconds(); }}), m_clock(clock),
-      m_interval(interval), m_madeAtUs(clock.nowMicroseconds())
+    : FrameClock(parent, clock), m_clock(clock), m_interval(interval), m_madeAtUs(clock.nowMicroseconds())
 {
     setIntervalMilliseconds(int(interval.count() / 1000));
 }

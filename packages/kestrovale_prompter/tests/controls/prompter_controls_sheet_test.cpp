@@ -1,4 +1,4 @@
-#include "fake_prompter_view_model.h"
+#include "kestrovale/prompter/testing/fake_prompter_view_model.h"
 #include "kestrovale/prompter/controls/prompter_mode_control.h"
 #include "kestrovale/prompter/controls/prompter_play_button.h"
 #include "kestrovale/prompter/controls/prompter_speed_stepper.h"

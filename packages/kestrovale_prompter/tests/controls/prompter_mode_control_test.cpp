@@ -1,6 +1,6 @@
 #include "kestrovale/prompter/controls/prompter_mode_control.h"
 
-#include "fake_prompter_view_model.h"
+#include "kestrovale/prompter/testing/fake_prompter_view_model.h"
 #include "kestrovale/design/colors/kestrovale_colors.h"
 #include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/design/tokens/tween.h"

@@ -1,6 +1,6 @@
 #include "kestrovale/prompter/controls/prompter_play_button.h"
 
-#include "fake_prompter_view_model.h"
+#include "kestrovale/prompter/testing/fake_prompter_view_model.h"
 #include "kestrovale/design/colors/kestrovale_colors.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/design/controls/pressable.h"

@@ -1,6 +1,6 @@
 #include "kestrovale/prompter/controls/prompter_speed_stepper.h"
 
-#include "fake_prompter_view_model.h"
+#include "kestrovale/prompter/testing/fake_prompter_view_model.h"
 #include "kestrovale/design/controls/pressable.h"
 #include "kestrovale/prompter/theme/control_surface_theme.h"
 #include "paint_counter.h"

@@ -1,6 +1,6 @@
 #include "kestrovale/prompter/controls/prompter_status_pill.h"
 
-#include "fake_prompter_view_model.h"
+#include "kestrovale/prompter/testing/fake_prompter_view_model.h"
 #include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/prompter/controls/status_dot.h"
 #include "kestrovale/prompter/theme/control_surface_theme.h"

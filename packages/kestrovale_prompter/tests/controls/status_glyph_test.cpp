@@ -1,6 +1,6 @@
 #include "kestrovale/prompter/controls/status_glyph.h"
 
-#include "fake_prompter_view_model.h"
+#include "kestrovale/prompter/testing/fake_prompter_view_model.h"
 
 #include <gtest/gtest.h>
 

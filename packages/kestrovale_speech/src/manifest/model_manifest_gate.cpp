@@ -5,7 +5,6 @@
 #include "kestrovale/speech/speech_model_catalog.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QScopeGuard>
 
 #include <coroutine>
@@ -27,7 +26,8 @@ struct ModelManifestGate::Private {
     qint64 storedSequence = 0;
     std::optional<QString> storedEtag;
     std::optional<qint64> lastCheckMs;
-    std::optional<qint64> lastAttemptMs;
+    /// On the monotonic clock.
+    std::optional<qint64> lastAttemptUs;
     bool restored = false;
     bool restoring = false;
     bool refreshing = false;
@@ -97,15 +97,17 @@ struct ModelManifestGate::Private {
             log(u"model manifest: failed to write meta — "_s + written.error().message());
     }
 
-    bool due(qint64 now) const
+    bool due(qint64 nowUs, qint64 wallNowMs) const
     {
-        const qint64 spacing = ModelManifestGate::attemptSpacing.count();
+        const qint64 spacingUs = std::chrono::microseconds(ModelManifestGate::attemptSpacing).count();
         const qint64 interval = ModelManifestGate::refreshInterval.count();
-        // A clock that went back counts as old: the attempt may go ahead.
-        const bool attemptOld = !lastAttemptMs || now - *lastAttemptMs >= spacing || now < *lastAttemptMs;
-        const bool checkOld = !lastCheckMs || now - *lastCheckMs < 0 || now - *lastCheckMs >= interval;
+        const bool attemptOld = !lastAttemptUs || nowUs - *lastAttemptUs >= spacingUs;
+        // A wall clock that went back counts as old: the check may go ahead.
+        const bool checkOld = !lastCheckMs || wallNowMs - *lastCheckMs < 0
+            || wallNowMs - *lastCheckMs >= interval;
         return attemptOld && checkOld;
     }
+    qint64 wallNowMs() const { return settings.wallClock->currentUtc().millisecondsSinceEpoch(); }
 };
 
 namespace {
@@ -188,13 +190,13 @@ QCoro::Task<bool> refreshGate(std::shared_ptr<ModelManifestGate::Private> self, 
     co_await restoring;
     if (!self->buildNumber || self->refreshing)
         co_return false;
-    const qint64 now = self->settings.nowMs();
-    if (!force && !self->due(now))
+    const qint64 nowUs = self->settings.clock->nowMicroseconds();
+    if (!force && !self->due(nowUs, self->wallNowMs()))
         co_return false;
 
     self->refreshing = true;
     const auto clearing = qScopeGuard([self] { self->refreshing = false; });
-    self->lastAttemptMs = now;
+    self->lastAttemptUs = nowUs;
 
     const auto fetching = self->settings.client->fetch(hasValidCacheOf(*self) ? self->storedEtag
                                                                               : std::optional<QString>());
@@ -203,7 +205,7 @@ QCoro::Task<bool> refreshGate(std::shared_ptr<ModelManifestGate::Private> self, 
     if (std::holds_alternative<ManifestFetchFailed>(result))
         co_return false;
     if (const auto *unchanged = std::get_if<ManifestNotModified>(&result)) {
-        self->lastCheckMs = self->settings.nowMs();
+        self->lastCheckMs = self->wallNowMs();
         if (unchanged->etag && !unchanged->etag->isEmpty())
             self->storedEtag = unchanged->etag;
         self->writeMeta();
@@ -237,7 +239,7 @@ QCoro::Task<bool> refreshGate(std::shared_ptr<ModelManifestGate::Private> self, 
     }
     self->storedSequence = manifest->sequence;
     self->storedEtag = fetched.etag && !fetched.etag->isEmpty() ? fetched.etag : std::nullopt;
-    self->lastCheckMs = self->settings.nowMs();
+    self->lastCheckMs = self->wallNowMs();
     self->writeMeta();
     self->apply(*manifest);
     if (changed && self->settings.overlayChanged)
@@ -255,8 +257,10 @@ ModelManifestGate::ModelManifestGate(ModelManifestGateSettings settings) : d(std
         settings.catalog = SpeechModelCatalog::desktopCatalog();
     if (!settings.files)
         settings.files = FileSystem::system();
-    if (!settings.nowMs)
-        settings.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    if (!settings.wallClock)
+        settings.wallClock = WallClock::system();
+    if (!settings.clock)
+        settings.clock = MonotonicClock::system();
     d->folder = settings.supportFolder + u"/SpeechModels"_s;
     const QString name = namespaceOf(settings.client->endpoint());
     d->envelopePath = d->folder + u"/.manifest"_s + name + u".json"_s;

@@ -2,9 +2,9 @@
 
 #include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/core/testing/test_gate.h"
-#include "loopback_server.h"
+#include "kestrovale/speech/testing/loopback_server.h"
 #include "manifest/manifest_fixture.h"
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -74,7 +74,8 @@ protected:
             .catalog = manifestCatalog(),
             .trust = signer.trust(),
             .files = files,
-            .nowMs = [this] { return nowMs; },
+            .wallClock = clock,
+            .clock = clock,
             .log = [this](const QString &line) { logLines.append(line); }});
     }
 
@@ -101,6 +102,8 @@ protected:
         return runToEnd(refreshing);
     }
 
+    qint64 wallNowMs() const { return clock->currentUtc().millisecondsSinceEpoch(); }
+
     OrderedJson meta(const ModelManifestGate &gate) const
     {
         return parseJson(QString::fromUtf8(readBytes(gate.metaPath())));
@@ -112,7 +115,6 @@ protected:
     LoopbackServer server;
     std::shared_ptr<ModelManifestClient> client;
     QTemporaryDir folder;
-    qint64 nowMs = 1'750'000'000'000;
     bool buildKnown = true;
     /// Replaces the immediate build number when set.
     std::function<QCoro::Task<std::optional<qint64>>()> buildSource;
@@ -131,7 +133,7 @@ TEST_F(ManifestGateTest, AppliedManifestIsStoredAndRestoredByTheNextGate)
     ASSERT_EQ(applied.size(), 1);
     EXPECT_EQ(applied[0].value(u"ctc"_qs).latestVersion(), u"2025-06-01");
     EXPECT_EQ(readBytes(gate->envelopePath()), envelope.toUtf8()) << "stored as fetched";
-    EXPECT_EQ(meta(*gate), (OrderedJson{{"sequence", 4}, {"etag", "\"v1\""}, {"checkedAtMs", nowMs}}));
+    EXPECT_EQ(meta(*gate), (OrderedJson{{"sequence", 4}, {"etag", "\"v1\""}, {"checkedAtMs", wallNowMs()}}));
     EXPECT_TRUE(gate->hasValidCache());
 
     auto next = makeGate();
@@ -152,14 +154,14 @@ TEST_F(ManifestGateTest, NotModifiedMovesTheCheckAndKeepsOrReplacesTheTag)
         EXPECT_EQ(request.headers.value("if-none-match"), "\"v1\"");
         return LoopbackServer::Answer{.status = 304};
     });
-    nowMs += 7 * hourMs;
+    clock->advance(std::chrono::milliseconds(7 * hourMs));
     EXPECT_FALSE(refresh(*gate, false));
-    EXPECT_EQ(meta(*gate), (OrderedJson{{"sequence", 4}, {"etag", "\"v1\""}, {"checkedAtMs", nowMs}}));
+    EXPECT_EQ(meta(*gate), (OrderedJson{{"sequence", 4}, {"etag", "\"v1\""}, {"checkedAtMs", wallNowMs()}}));
 
     server.script([](const LoopbackServer::Request &, LoopbackServer &) {
         return LoopbackServer::Answer{.status = 304, .headers = {{"ETag", "\"v2\""}}};
     });
-    nowMs += 7 * hourMs;
+    clock->advance(std::chrono::milliseconds(7 * hourMs));
     EXPECT_FALSE(refresh(*gate, false));
     EXPECT_EQ(meta(*gate)["etag"], "\"v2\"");
     EXPECT_EQ(changes, 1);
@@ -306,7 +308,7 @@ TEST_F(ManifestGateTest, ForcedRefreshSkipsTheSpacingButNotARunningRefresh)
     server.acknowledgeHangs();
 
     // The failed attempt holds back the next unforced one for 15 minutes.
-    nowMs += 14 * 60 * 1000;
+    clock->advance(std::chrono::milliseconds(14 * 60 * 1000));
     EXPECT_FALSE(refresh(*gate, false));
     EXPECT_EQ(server.requests().size(), 1);
     serve(manifestOf(4));
@@ -314,12 +316,26 @@ TEST_F(ManifestGateTest, ForcedRefreshSkipsTheSpacingButNotARunningRefresh)
     EXPECT_EQ(server.requests().size(), 2);
 
     // Checked just now: an unforced refresh waits out the six hours.
-    nowMs += 16 * 60 * 1000;
+    clock->advance(std::chrono::milliseconds(16 * 60 * 1000));
     EXPECT_FALSE(refresh(*gate, false));
-    nowMs += 6 * hourMs;
+    clock->advance(std::chrono::milliseconds(6 * hourMs));
     serve(manifestOf(4));
     EXPECT_FALSE(refresh(*gate, false));
     EXPECT_EQ(server.requests().size(), 3);
+}
+
+TEST_F(ManifestGateTest, SettingTheComputersClockAgesOnlyTheStoredCheck)
+{
+    auto gate = makeGate();
+    serve(manifestOf(4));
+    EXPECT_TRUE(refresh(*gate, true));
+    clock->stepWallClock(std::chrono::hours(7));
+    EXPECT_FALSE(refresh(*gate, false));
+    EXPECT_EQ(server.requests().size(), 1) << "attempts are spaced on the process's own clock";
+    clock->advance(ModelManifestGate::attemptSpacing);
+    serve(manifestOf(5));
+    EXPECT_TRUE(refresh(*gate, false));
+    EXPECT_EQ(server.requests().size(), 2) << "the stored check is seven hours old by the date";
 }
 
 TEST_F(ManifestGateTest, EachEndpointKeepsItsOwnFiles)
@@ -422,7 +438,7 @@ TEST_F(ManifestGateTest, CadenceTicksRefreshOnlyWhenDue)
     serve(manifestOf(4));
     cadence->listeners[0]();
     ASSERT_TRUE(spinUntil([&] { return changes == 1; }));
-    nowMs += hourMs;
+    clock->advance(std::chrono::milliseconds(hourMs));
     cadence->listeners[0]();
     spinUntil([&] { return true; });
     EXPECT_EQ(server.requests().size(), 1);

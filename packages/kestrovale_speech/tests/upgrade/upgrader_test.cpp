@@ -1,7 +1,7 @@
 #include "kestrovale/speech/speech_pack_upgrader.h"
 
-#include "fake_pack_store.h"
-#include "speech_test_support.h"
+#include "kestrovale/speech/testing/fake_pack_store.h"
+#include "kestrovale/speech/testing/speech_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +300,16 @@ TEST_F(UpgraderTest, StartPassesAfterThirtySecondsAndOnEveryTick)
     upgrader->overlayChanged();
     ASSERT_EQ(store->transfers.size(), 3u) << "armed now";
     EXPECT_EQ(store->last()->id, u"beta");
+}
+
+TEST_F(UpgraderTest, AnUpgraderThatGoesBeforeItsFirstPassLeavesNoTimerBehind)
+{
+    make();
+    const int before = clock->pendingTimerCount();
+    upgrader->start(std::make_shared<TickingCadence>());
+    ASSERT_TRUE(clock->hasPendingTimerOf(SpeechPackUpgrader::firstPassDelay));
+    upgrader.reset();
+    EXPECT_EQ(clock->pendingTimerCount(), before);
 }
 
 } // namespace

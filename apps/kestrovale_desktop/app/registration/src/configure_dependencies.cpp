@@ -2,32 +2,28 @@
 
 #include "voice_source_factory.h"
 
-#include "kestrovale/app/desk_identity.h"
-#include "kestrovale/app/desk_presence_key.h"
-#include "kestrovale/app/desk_update_client.h"
-#include "kestrovale/app/desk_update_gate.h"
-#include "kestrovale/app/desktop_analytics_gate.h"
-#include "kestrovale/app/desktop_engine_host_lifecycle.h"
-#include "kestrovale/app/desktop_fault_reporter.h"
-#include "kestrovale/app/desktop_foreground_cadence.h"
-#include "kestrovale/app/desktop_review_prompt.h"
-#include "kestrovale/app/desktop_sharing_settings.h"
-#include "kestrovale/app/desktop_voice_microphones.h"
-#include "kestrovale/app/desktop_voice_settings.h"
-#include "kestrovale/app/device/desktop_device_info.h"
-#include "kestrovale/app/device/device_name.h"
-#include "kestrovale/app/device_channel.h"
-#include "kestrovale/app/engine_lifecycle.h"
-#include "kestrovale/app/keychain_secret_store.h"
-#include "kestrovale/app/read_priority_guard.h"
-#include "kestrovale/app/speech_startup.h"
 #include "kestrovale/core/support_folders.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/data/seed_scripts.h"
 #include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/desktop_engine/desktop_engine_host_lifecycle.h"
+#include "kestrovale/desktop_engine/desktop_foreground_cadence.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
+#include "kestrovale/desktop_engine/read_priority_guard.h"
+#include "kestrovale/devices/desktop_sharing_settings.h"
+#include "kestrovale/diagnostics/desktop_analytics_gate.h"
+#include "kestrovale/diagnostics/desktop_fault_reporter.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/hotkeys/host_hotkey_controller.h"
 #include "kestrovale/hotkeys/hotkey_registry.h"
+#include "kestrovale/platform/desk_identity.h"
+#include "kestrovale/platform/desk_presence_key.h"
+#include "kestrovale/platform/desktop_windows.h"
+#include "kestrovale/platform/device/desktop_device_info.h"
+#include "kestrovale/platform/device/device_name.h"
+#include "kestrovale/platform/device_channel.h"
+#include "kestrovale/platform/keychain_secret_store.h"
+#include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/session/relay_config.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_model_store.h"
@@ -37,8 +33,12 @@
 #include "kestrovale/stand_ins/stand_in_devices.h"
 #include "kestrovale/stand_ins/stand_in_library.h"
 #include "kestrovale/stand_ins/stand_in_windows.h"
+#include "kestrovale/update/desk_update_client.h"
+#include "kestrovale/update/desk_update_gate.h"
 #include "kestrovale/voice_lock/desktop_veziz_avor.h"
-#include "kestrovale/windows/desktop_windows.h"
+#include "kestrovale/voice_packs/speech_startup.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -264,7 +264,8 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
                                    [&preferences] { return DeskUpdateGate::interfaceLanguage(preferences); },
                                .build = {},
                                .channel = [&engine] { return DeskUpdateGate::channelFromPlatform(engine); },
-                               .now = {}});
+                               .wallClock = {},
+                               .clock = {}});
     services.add(updateGate);
     detach(updateGate->restore(), u"update restore"_s);
 
@@ -376,7 +377,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
                                      .seedForComputer = true,
                                      .seedLanguageCode = seedLanguage,
                                      .stamp = stamp,
-                                     .now = {},
+                                     .wallClock = {},
                                      .files = files});
     services.addAs<ScriptRepository>(scripts);
     services.add(scripts);

@@ -1,6 +1,6 @@
-#include "kestrovale/app/desktop_voice_settings.h"
+#include "kestrovale/platform/desktop_windows.h"
 #include "kestrovale/registration/configure_dependencies.h"
-#include "kestrovale/windows/desktop_windows.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 
 namespace kestrovale {
 

@@ -1,10 +1,10 @@
 #include "kestrovale/registration/configure_dependencies.h"
 
-#include "kestrovale/app/desk_update_gate.h"
-#include "kestrovale/app/desktop_analytics_gate.h"
-#include "kestrovale/app/desktop_review_prompt.h"
-#include "kestrovale/app/desktop_voice_settings.h"
-#include "kestrovale/app/device/desktop_device_info.h"
+#include "kestrovale/update/desk_update_gate.h"
+#include "kestrovale/diagnostics/desktop_analytics_gate.h"
+#include "kestrovale/review/desktop_review_prompt.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
+#include "kestrovale/platform/device/desktop_device_info.h"
 #include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/desktop_engine/app_engine.h"
@@ -16,8 +16,8 @@
 #include "kestrovale/stand_ins/stand_in_devices.h"
 #include "kestrovale/stand_ins/stand_in_windows.h"
 #include "kestrovale/stand_ins/stand_in_connectivity.h"
-#include "memory_secret_store.h"
-#include "voice_source_fakes.h"
+#include "kestrovale/desktop/testing/memory_secret_store.h"
+#include "kestrovale/desktop/testing/voice_source_fakes.h"
 
 #include <QDir>
 #include <QThreadPool>

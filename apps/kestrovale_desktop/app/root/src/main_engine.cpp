@@ -4,12 +4,12 @@
 #include "kestrovale/root/running_engine.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/registration/configure_dependencies.h"
-#include "kestrovale/root/kestroval_desktop_app.h"
+#include "kestrovale/root/kestrovale_desktop_app.h"
 #include "kestrovale/root/main_error_hooks.h"
 #include "kestrovale/root/main_window_start.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_presence.h"
-#include "kestrovale/windows/prompter_surface.h"
+#include "kestrovale/prompter_screen/prompter_surface.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -79,7 +79,7 @@ QCoro::Task<void> runMainEngine(AppEngine &engine, ToolkitErrorHook *errorHook, 
         detach(runMainWindowSequence(engine, std::move(options), std::move(restored)),
                u"main window sequence"_s);
         installPrompterSurface(engine);
-        new KestrovalDesktopApp(engine, engine.window());
+        new KestrovaleDesktopApp(engine, engine.window());
         co_return;
     } catch (...) {
         failure = describeCurrentException();
@@ -105,7 +105,7 @@ std::unique_ptr<QObject> startMainEngine(const EngineInit &init, std::shared_ptr
 {
     auto engine = std::make_unique<AppEngine>(init, std::move(scope), init.preferences);
     detach(runMainEngine(*engine, init.errorHook, std::move(steps)), u"main engine start"_s);
-    return std::make_unique<RunningEngine>(std::move(engine), RunningEngine::AtEnd::kept);
+    return std::make_unique<RunningEngine>(std::move(engine));
 }
 
 } // namespace kestrovale

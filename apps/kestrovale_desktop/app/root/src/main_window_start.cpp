@@ -1,9 +1,9 @@
 #include "kestrovale/root/main_window_start.h"
 
-#include "kestrovale/app/window_placement_recorder.h"
 #include "kestrovale/engine/display_list.h"
 #include "kestrovale/engine/error_hooks.h"
 #include "kestrovale/engine/window_management.h"
+#include "kestrovale/shell/window_placement_recorder.h"
 
 #include <exception>
 

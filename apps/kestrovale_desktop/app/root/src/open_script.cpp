@@ -1,7 +1,7 @@
 #include "kestrovale/root/open_script.h"
 
 #include "kestrovale/engine/detach.h"
-#include "kestrovale/windows/prompt_window.h"
+#include "kestrovale/prompter_screen/main_window/prompt_window.h"
 
 #include <QPointer>
 

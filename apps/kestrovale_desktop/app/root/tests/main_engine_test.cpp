@@ -1,10 +1,10 @@
-#include "kestrovale/app/window_placement.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/l10n/localization_scope.h"
-#include "kestrovale/root/kestroval_desktop_app.h"
+#include "kestrovale/root/kestrovale_desktop_app.h"
 #include "kestrovale/root/main_engine.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/shell/window_placement.h"
 #include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
 #include "root_test_engine.h"
 
@@ -44,7 +44,7 @@ protected:
         resultOf(runMainEngine(*t.engine, &hook, std::move(steps)));
     }
 
-    KestrovalDesktopApp *root() const { return t.window->findChild<KestrovalDesktopApp *>(); }
+    KestrovaleDesktopApp *root() const { return t.window->findChild<KestrovaleDesktopApp *>(); }
 
     QTemporaryDir data;
     RootTestEngine t;
@@ -197,7 +197,7 @@ TEST_F(MainEngineTest, EndingTheEngineTakesItsScreensDownBeforeItsServices)
         },
         std::chrono::seconds(20)));
     running.reset();
-    EXPECT_EQ(window.findChild<KestrovalDesktopApp *>(), nullptr);
+    EXPECT_EQ(window.findChild<KestrovaleDesktopApp *>(), nullptr);
     EXPECT_EQ(window.layout(), nullptr);
     drainEvents();
 }

@@ -1,6 +1,6 @@
-#include "kestrovale/app/desktop_review_prompt.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/root/main_error_hooks.h"
 #include "root_test_engine.h"
 

@@ -7,7 +7,7 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/window_management.h"
 #include "kestrovale/l10n/localization_scope.h"
-#include "kestrovale/windows/main_window_read.h"
+#include "kestrovale/prompter_screen/main_window/main_window_read.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

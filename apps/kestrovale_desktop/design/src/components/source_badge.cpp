@@ -1,5 +1,6 @@
 #include "kestrovale/desk/components/source_badge.h"
 
+#include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/localization_scope.h"
 
@@ -9,14 +10,16 @@ namespace kestrovale {
 
 namespace {
 
-QRgb colorOf(ScriptSource source)
+QRgb colorOf(ScriptSource source, Brightness brightness)
 {
     switch (source) {
     case ScriptSource::local:
     case ScriptSource::file:
         return 0xFF8E8E93;
     case ScriptSource::notion:
-        return 0xFF111111;
+        // Notion's mark is black on a light page and white on a dark one,
+        // where near-black would vanish; this is the light one's mirror.
+        return brightness == Brightness::dark ? 0xFFEEEEEE : 0xFF111111;
     case ScriptSource::icloud:
         return 0xFF0A84FF;
     case ScriptSource::googleDocs:
@@ -65,14 +68,17 @@ QString sourceLabel(const QWidget *context, ScriptSource source)
     return sourceLabel(l10n::l10n(context), source);
 }
 
-SourceBadge sourceMeta(const l10n::AppLocalizations &localizations, ScriptSource source)
+SourceBadge sourceMeta(const l10n::AppLocalizations &localizations, Brightness brightness,
+                       ScriptSource source)
 {
-    return {.color = colorOf(source), .icon = iconOf(source), .label = sourceLabel(localizations, source)};
+    return {.color = colorOf(source, brightness),
+            .icon = iconOf(source),
+            .label = sourceLabel(localizations, source)};
 }
 
 SourceBadge sourceMeta(const QWidget *context, ScriptSource source)
 {
-    return sourceMeta(l10n::l10n(context), source);
+    return sourceMeta(l10n::l10n(context), desk(context).brightness, source);
 }
 
 } // namespace kestrovale

@@ -1,5 +1,6 @@
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 
+#include "kestrovale/design/theme/disabled_palette.h"
 #include "kestrovale/design/theme/kestrovale_theme_scope.h"
 #include "kestrovale/design/theme/widget_scope.h"
 
@@ -28,9 +29,7 @@ QPalette paletteOf(const DeskColors &colors)
     palette.setColor(QPalette::Highlight, color(colors.accentFill()));
     palette.setColor(QPalette::HighlightedText, color(0xFFFFFFFF));
     palette.setColor(QPalette::Link, color(colors.ink(colors.accent)));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, color(colors.text3));
-    palette.setColor(QPalette::Disabled, QPalette::Text, color(colors.text3));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, color(colors.text3));
+    setDisabledColors(palette);
     return palette;
 }
 

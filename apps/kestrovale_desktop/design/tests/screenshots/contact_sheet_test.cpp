@@ -1,6 +1,7 @@
-// Screenshots of the key caps, a tooltip and a type specimen in both palettes,
-// checked pixel by pixel and put together as one contact sheet
-// (docs/design/type-and-keycaps.png is a copy of the one this writes).
+// Screenshots of the key caps, a tooltip, a type specimen and Qt's own
+// controls disabled in both palettes, checked pixel by pixel and put together
+// as one contact sheet (docs/design/type-and-keycaps.png is a copy of the one
+// this writes).
 
 #include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/design/theme/font_size.h"
@@ -20,7 +21,10 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -163,6 +167,12 @@ struct Specimen {
     QList<Kbd *> caps;
     QWidget *tooltipAnchor = nullptr;
     QWidget *typeBlock = nullptr;
+    QPushButton *enabledButton = nullptr;
+    QPushButton *disabledButton = nullptr;
+    QLineEdit *disabledField = nullptr;
+    /// A menu with an enabled and a disabled item, shown over `menuSpot`.
+    std::unique_ptr<QMenu> menu;
+    QWidget *menuSpot = nullptr;
 };
 
 QWidget *sectionLabel(const QString &text, const DeskColors &colors, QWidget *parent)
@@ -253,6 +263,38 @@ Specimen buildSpecimen(const DeskColors &colors)
     onColourRow->addStretch(1);
     column->addWidget(onColour);
 
+    column->addWidget(sectionLabel(u"Qt's own controls, enabled and disabled"_s, colors, root));
+    auto *controls = new QWidget(root);
+    auto *controlRow = new QHBoxLayout(controls);
+    controlRow->setContentsMargins(0, 0, 0, 0);
+    controlRow->setSpacing(8);
+    QFont controlFont = QApplication::font();
+    setLogicalPixelSize(controlFont, 13);
+    specimen.enabledButton = new QPushButton(u"Record"_s, controls);
+    specimen.disabledButton = new QPushButton(u"Record"_s, controls);
+    specimen.disabledButton->setEnabled(false);
+    specimen.disabledField = new QLineEdit(u"Take 3"_s, controls);
+    specimen.disabledField->setEnabled(false);
+    specimen.disabledField->setFixedWidth(120);
+    for (QWidget *control : std::initializer_list<QWidget *>{specimen.enabledButton, specimen.disabledButton,
+                                                             specimen.disabledField}) {
+        control->setFont(controlFont);
+        controlRow->addWidget(control, 0, Qt::AlignTop);
+    }
+    // Menus are windows of their own and take no palette from their parent:
+    // this one is given its window's, as the screens that open one give theirs.
+    specimen.menu = std::make_unique<QMenu>();
+    specimen.menu->setPalette(root->palette());
+    specimen.menu->setFont(controlFont);
+    specimen.menu->addAction(u"Mirror the text"_s);
+    specimen.menu->addAction(u"Export the take"_s)->setEnabled(false);
+    specimen.menu->adjustSize();
+    specimen.menuSpot = new QWidget(controls);
+    specimen.menuSpot->setFixedSize(specimen.menu->size());
+    controlRow->addWidget(specimen.menuSpot, 0, Qt::AlignTop);
+    controlRow->addStretch(1);
+    column->addWidget(controls);
+
     column->addWidget(sectionLabel(u"Tooltip"_s, colors, root));
     auto *stage = new QWidget(root);
     stage->setFixedHeight(84);
@@ -285,6 +327,16 @@ bool hasPixelNear(const QImage &image, QRgb wanted, int tolerance)
     return false;
 }
 
+/// How far the pixels of `area` stand out from `ground` at most, as a contrast ratio.
+double strongestContrast(const QImage &image, const QRect &area, QRgb ground)
+{
+    double strongest = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = std::max(strongest, contrastRatio(image.pixel(x, y), ground));
+    return strongest;
+}
+
 /// A specimen on show, its tooltip open over the tooltip's control.
 struct ShownSpecimen {
     Specimen specimen;
@@ -305,7 +357,8 @@ ShownSpecimen showSpecimen(const DeskColors &colors)
     return shown;
 }
 
-/// The specimen with its tooltip where it really stands, at twice the pixels for legibility.
+/// The specimen with its tooltip where it really stands and its menu over its
+/// spot, at twice the pixels for legibility.
 QImage sheetHalf(const ShownSpecimen &shown)
 {
     const Specimen &specimen = shown.specimen;
@@ -320,10 +373,19 @@ QImage sheetHalf(const ShownSpecimen &shown)
     bubbleImage.fill(Qt::transparent);
     bubble->render(&bubbleImage, QPoint(), QRegion(), QWidget::DrawChildren);
 
+    QImage menuImage(specimen.menu->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    menuImage.setDevicePixelRatio(ratio);
+    menuImage.fill(Qt::transparent);
+    specimen.menu->render(&menuImage, QPoint(), QRegion(),
+                          QWidget::DrawWindowBackground | QWidget::DrawChildren);
+
     QPainter painter(&panel);
     const QPoint anchorInRoot = specimen.tooltipAnchor->mapTo(specimen.root.get(), QPoint());
     const QPoint offset = bubble->pos() - specimen.tooltipAnchor->mapToGlobal(QPoint());
     painter.drawImage(QRectF(anchorInRoot + offset, QSizeF(bubble->size())), bubbleImage);
+    painter.drawImage(QRectF(specimen.menuSpot->mapTo(specimen.root.get(), QPoint()),
+                             QSizeF(specimen.menu->size())),
+                      menuImage);
     return panel;
 }
 
@@ -374,6 +436,30 @@ TEST_P(ContactSheetTest, KeyCapsTooltipAndTypeSpecimenDrawInThePalette)
     const QPoint anchorCentre = specimen.tooltipAnchor->mapToGlobal(specimen.tooltipAnchor->rect().center());
     EXPECT_NEAR(shown.tooltip->bubble()->mapToGlobal(QPoint(0, boxTop)).y(), anchorCentre.y() + 18, 1);
     EXPECT_TRUE(hasPixelNear(bubble, colors.text, 12));
+
+    // Disabled controls read clearly fainter than enabled ones, in either palette.
+    const auto grabbed = [&specimen](QWidget *widget) {
+        return specimen.root->grab(QRect(widget->mapTo(specimen.root.get(), QPoint()), widget->size()))
+            .toImage();
+    };
+    const auto labelContrast = [&grabbed](QPushButton *button) {
+        const QImage image = grabbed(button);
+        const int row = image.height() / 2;
+        return strongestContrast(image, QRect(10, row - 4, image.width() - 20, 8), image.pixel(5, row));
+    };
+    EXPECT_LT(labelContrast(specimen.disabledButton) * 2, labelContrast(specimen.enabledButton));
+    const QImage field = grabbed(specimen.disabledField);
+    const QRgb fieldGround = field.pixel(field.width() - 8, field.height() / 2);
+    EXPECT_GT(strongestContrast(field, QRect(4, 4, field.width() / 2, field.height() - 8), fieldGround), 1.5)
+        << "the text is still there";
+    const QImage menu = specimen.menu->grab().toImage();
+    const auto itemContrast = [&](int index) {
+        const QRect item = specimen.menu->actionGeometry(specimen.menu->actions().at(index));
+        return strongestContrast(menu, item.adjusted(0, 2, -8, -2),
+                                 menu.pixel(item.right() - 4, item.center().y()));
+    };
+    EXPECT_LT(itemContrast(1) * 2, itemContrast(0)) << "the disabled item against the enabled one";
+    EXPECT_GT(itemContrast(1), 1.5) << "the disabled item is still legible";
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, ContactSheetTest, ::testing::Values(Brightness::light, Brightness::dark),

@@ -1,13 +1,21 @@
+#include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/design/colors/kestrovale_colors.h"
+#include "kestrovale/design/theme/disabled_palette.h"
+#include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 
+#include <QImage>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QWidget>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
 using namespace kestrovale;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -93,6 +101,56 @@ TEST(DeskThemeScope, PackageControlsInsideADeskScreenGetTheDeskDerivedPalette)
     DeskThemeScope::install(&root, DeskColors::dark(0xFF34C759));
     installPackageColors(sheet);
     EXPECT_EQ(KestrovaleColors::of(row), kestrovaleColorsFor(DeskColors::dark(0xFF34C759)));
+}
+
+/// `color` as the kit draws it on a disabled control.
+QRgb dimmed(QRgb color)
+{
+    return withOpacity(color, qAlpha(color) / 255.0 * disabledOpacity);
+}
+
+TEST(DeskThemeScope, QtsOwnDisabledWidgetsBelowTheRootFadeAsTheDeskControlsDo)
+{
+    EXPECT_EQ(DeskButton::disabledOpacity, disabledOpacity) << "one disabled opacity for the kit";
+    for (const DeskColors &colors : {DeskColors::light(), DeskColors::dark()}) {
+        SCOPED_TRACE(colors.brightness == Brightness::dark ? "dark" : "light");
+        QWidget root;
+        DeskThemeScope::install(&root, colors);
+        auto *button = new QPushButton(u"IIII"_s, &root);
+        QFont font;
+        font.setPixelSize(28);
+        font.setWeight(QFont::Bold);
+        button->setFont(font);
+        button->setEnabled(false);
+        button->adjustSize();
+
+        const QPalette palette = button->palette();
+        EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::ButtonText).rgba(), dimmed(colors.text));
+        EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Button).rgba(),
+                  compositeOver(dimmed(colors.control), colors.window));
+        EXPECT_EQ(qAlpha(palette.color(QPalette::Disabled, QPalette::Light).rgba()), 0)
+            << "no bright etch under dim text";
+
+        // The label's fully covered pixels show the dimmed text over the face.
+        const QImage image = button->grab().toImage();
+        const int row = image.height() / 2;
+        const QRgb face = image.pixel(6, row);
+        const QRgb expected = compositeOver(dimmed(colors.text), face);
+        int closest = 255 * 3;
+        int farthestFromFace = 0;
+        for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) {
+            const QRgb pixel = image.pixel(x, row);
+            const auto distance = [pixel](QRgb other) {
+                return std::abs(qRed(pixel) - qRed(other)) + std::abs(qGreen(pixel) - qGreen(other))
+                    + std::abs(qBlue(pixel) - qBlue(other));
+            };
+            closest = std::min(closest, distance(expected));
+            farthestFromFace = std::max(farthestFromFace, distance(face));
+        }
+        EXPECT_LE(closest, 6) << "no pixel of the label in the dimmed text";
+        EXPECT_LE(farthestFromFace, std::abs(qRed(expected) - qRed(face)) * 3 + 6)
+            << "nothing brighter than the dimmed text: no etched copy";
+    }
 }
 
 TEST(DeskThemeScopeDeathTest, AWidgetOutsideEveryWindowScopeStopsTheProgram)

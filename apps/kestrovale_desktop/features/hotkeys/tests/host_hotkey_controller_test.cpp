@@ -1,10 +1,10 @@
-#include "session_fakes.h"
+#include "kestrovale/desktop/testing/session_fakes.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/hotkeys/host_hotkey_controller.h"
 #include "kestrovale/hotkeys/station_door.h"
-#include "kestrovale/windows/prompter_session.h"
+#include "kestrovale/read/prompter_session.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +152,7 @@ TEST_F(HostHotkeyControllerTest, TheStationDoorIsAskedFirst)
 TEST_F(HostHotkeyControllerTest, OverlayKeysReachAnOpenStripOnlyWhereTheOverlayIs)
 {
     startRead();
-    const std::optional<QString> strip = resultOf(session->openStripSurface());
+    const std::optional<QString> strip = resultOf(session->windows().openStripSurface());
     ASSERT_TRUE(strip);
     const QString control = u"kestrovale/overlayctl/"_s + *strip;
     for (const QString &method : {u"collapse"_s, u"clickThrough"_s, u"adjust"_s, u"reloadBindings"_s})

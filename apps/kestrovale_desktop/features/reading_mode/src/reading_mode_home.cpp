@@ -7,10 +7,10 @@
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/prompter_screen/main_window/main_window_read.h"
+#include "kestrovale/prompter_screen/main_window/prompt_window.h"
+#include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
 #include "kestrovale/reading_mode/reading_grid.h"
-#include "kestrovale/windows/main_window_read.h"
-#include "kestrovale/windows/prompt_window.h"
-#include "kestrovale/windows/prompter_full_screen.h"
 
 #include <QPainter>
 #include <QScrollArea>

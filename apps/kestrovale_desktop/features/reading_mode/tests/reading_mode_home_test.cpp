@@ -8,8 +8,8 @@
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/engine/testing/fake_window_management.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/reading_mode/reading_grid.h"
-#include "kestrovale/windows/main_window_read.h"
 
 #include <gtest/gtest.h>
 

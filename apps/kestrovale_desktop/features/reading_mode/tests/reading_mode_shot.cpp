@@ -6,10 +6,10 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/window_management.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/reading_mode/reading_grid.h"
 #include "kestrovale/reading_mode/reading_mode_home.h"
 #include "kestrovale/shell/shell_mode_offer_card.h"
-#include "kestrovale/windows/main_window_read.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,8 +1,8 @@
 #include "kestrovale/update/desk_update_host.h"
 
 #include "desk_update_wall.h"
-#include "kestrovale/app/desktop_activity.h"
-#include "kestrovale/app/engine_lifecycle.h"
+#include "kestrovale/desktop_engine/desktop_activity.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/engine/detach.h"
 
 #include <QMetaObject>
@@ -206,10 +206,8 @@ void DeskUpdateHost::evaluate()
 {
     d->cancelTimer();
     DeskUpdateGate &gate = *d->gate;
-    if (const auto until = gate.postponedUntil()) {
-        const qint64 left = std::max<qint64>(
-            0, until->microsecondsSinceEpoch() - gate.now().microsecondsSinceEpoch());
-        d->postponeTimer = d->engine->timers().singleShot(std::chrono::microseconds(left), [this] {
+    if (const auto left = gate.postponementLeft()) {
+        d->postponeTimer = d->engine->timers().singleShot(*left, [this] {
             d->postponeTimer.reset();
             d->gate->endPostpone();
         });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/app/desk_update_gate.h"
+#include "kestrovale/update/desk_update_gate.h"
 
 #include <QWidget>
 

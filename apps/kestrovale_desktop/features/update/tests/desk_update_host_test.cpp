@@ -1,9 +1,9 @@
 #include "update_test_window.h"
 
-#include "kestrovale/app/desktop_activity.h"
-#include "kestrovale/app/engine_lifecycle.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
+#include "kestrovale/desktop_engine/desktop_activity.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/update/desk_update_host.h"
 #include "kestrovale/update/desk_update_icon.h"
 

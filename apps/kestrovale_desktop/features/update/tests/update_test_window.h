@@ -1,11 +1,11 @@
 #pragma once
 
-#include "kestrovale/app/desk_update_gate.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/update/desk_update_gate.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -18,8 +18,6 @@ namespace kestrovale::testing {
 /// desk palette and the English catalog, and an update gate over it whose
 /// stored policy the test writes before `restoreGate`.
 struct UpdateTestWindow {
-    static constexpr qint64 epochMicros = 1'750'000'000'000'000;
-
     UpdateTestWindow()
     {
         DeskThemeScope::install(root.get(), DeskColors::forWindow(true, 0xFFFF375F));
@@ -28,11 +26,6 @@ struct UpdateTestWindow {
     }
     // The window's widgets go before the engine they belong to.
     ~UpdateTestWindow() { root.reset(); }
-
-    DateTime now() const
-    {
-        return DateTime::fromMicrosecondsSinceEpoch(epochMicros + clock->nowMicroseconds(), true);
-    }
 
     /// A gate for build 812 (version 1.4.0 unless `version` is false) that
     /// holds the stored policy.
@@ -55,7 +48,8 @@ struct UpdateTestWindow {
                 .channel = [channel]() -> QCoro::Task<std::optional<DeskInstallChannel>> {
                     co_return channel;
                 },
-                .now = [this] { return now(); }});
+                .wallClock = clock,
+                .clock = clock});
         QCoro::waitFor(gate->restore());
         return gate;
     }

@@ -1,9 +1,9 @@
 // Draws the update wall over a stand-in main page on the screen it runs on
 // and writes a screenshot: update_wall_shot <output.png>.
-#include "kestrovale/app/desk_update_gate.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/update/desk_update_gate.h"
 #include "kestrovale/update/desk_update_host.h"
 
 #include <QApplication>

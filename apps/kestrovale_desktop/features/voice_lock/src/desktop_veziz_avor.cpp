@@ -1,8 +1,8 @@
 #include "kestrovale/voice_lock/desktop_veziz_avor.h"
 
-#include "kestrovale/app/device_channel.h"
 #include "kestrovale/desktop_engine/engine_scope.h"
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/platform/device_channel.h"
 #include "kestrovale/speech/speech_model_host.h"
 
 #include <QPointer>

@@ -1,12 +1,12 @@
-#include "app_test_engine.h"
-#include "lifecycle_fakes.h"
+#include "kestrovale/desktop/testing/test_engine.h"
+#include "kestrovale/desktop/testing/lifecycle_fakes.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/speech/voice_sample.h"
 #include "kestrovale/voice_lock/desktop_veziz_avor.h"
-#include "kestrovale/app/speech_startup.h"
+#include "kestrovale/voice_packs/speech_startup.h"
 #include "kestrovale/speech/speech_model_host.h"
 
 #include "kestrovale/core/testing/row_name.h"

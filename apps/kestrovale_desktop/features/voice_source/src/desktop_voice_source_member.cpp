@@ -1,11 +1,11 @@
 #include "kestrovale/voice_source/desktop_voice_source_member.h"
 
-#include "kestrovale/app/desktop_voice_microphones.h"
-#include "kestrovale/app/engine_lifecycle.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/domain/script_reseed.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/prompter/prompter_script.h"
 #include "kestrovale/prompter/script_wire.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
 
 #include <QPointer>
 

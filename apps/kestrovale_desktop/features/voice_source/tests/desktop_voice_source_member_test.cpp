@@ -1,16 +1,16 @@
 #include "kestrovale/voice_source/desktop_voice_source_member.h"
 
-#include "follow_controller_fixture.h"
-#include "voice_source_fakes.h"
+#include "kestrovale/desktop/testing/follow_controller_fixture.h"
+#include "kestrovale/desktop/testing/voice_source_fakes.h"
 
-#include "kestrovale/app/desktop_voice_microphones.h"
-#include "kestrovale/app/engine_lifecycle.h"
+#include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/desk_locale.h"
 #include "kestrovale/prompter/prompter_script.h"
 #include "kestrovale/prompter/script_wire.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
 
 #include <QTemporaryDir>
 

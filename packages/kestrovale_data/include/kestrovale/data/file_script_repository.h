@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/core/date_time.h"
+#include "kestrovale/core/clock.h"
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/data/script_repository.h"
 #include "kestrovale/domain/script_reseed.h"
@@ -39,8 +39,9 @@ struct FileScriptRepositorySettings {
     std::function<std::optional<QString>()> seedLanguageCode;
     /// No callback, or no answer: saves are not stamped.
     std::function<std::optional<ScriptStamp>()> stamp;
-    /// The local time of creations and saves; the wall clock when not given.
-    std::function<DateTime()> now;
+    /// The clock of creations and saves, kept as local times; the
+    /// computer's when not given.
+    std::shared_ptr<WallClock> wallClock;
     /// The file layer; the machine's own when not given.
     std::shared_ptr<FileSystem> files;
     /// How the languages of listed and read scripts are worked out in the

@@ -17,9 +17,12 @@ struct FormattedText {
 
 /// The one sink of the document readers: they stream text into it with its
 /// style and mark paragraph and section breaks in document order, then
-/// `build` once. Empty paragraphs vanish, a leading bullet character becomes
-/// plain space, and the text is laid out like every other imported text
-/// (the plain source projection), with formatting and sections kept on it.
+/// `build` once. Empty paragraphs vanish, the bullet characters that open a
+/// paragraph (with the invisible characters around them) become plain space,
+/// and the text is laid out like every other imported text (the plain source
+/// projection), with formatting and sections kept on it. Building is
+/// idempotent: the built text, read again paragraph by paragraph, comes out
+/// unchanged.
 class FormattedTextBuilder
 {
 public:
@@ -39,7 +42,10 @@ public:
     FormattedText build();
 
 private:
-    void dropBullet();
+    /// Blanks the bullets that open the current paragraph, and any that
+    /// open a paragraph after a blank line inside it.
+    void dropBullets();
+    void dropBulletsAt(qsizetype at);
 
     QString m_units;
     QList<int> m_unitBits;

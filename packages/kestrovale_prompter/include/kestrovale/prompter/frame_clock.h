@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "kestrovale/core/clock.h"
+
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
 class QTimer;
@@ -57,12 +57,9 @@ Q_SIGNALS:
     void ticked(qint64 elapsedMicroseconds);
 
 protected:
-    struct Driven {
-        /// The subclass's time for the paint statistics, in microseconds.
-        std::function<qint64()> nowUs;
-    };
-    /// A clock whose ticks a subclass delivers through `deliver`.
-    FrameClock(QObject *parent, Driven);
+    /// A clock whose ticks a subclass delivers through `deliver`; the paint
+    /// statistics read `clock`, which outlives this one.
+    FrameClock(QObject *parent, const MonotonicClock &clock);
 
     void deliver(qint64 elapsedMicroseconds);
     virtual void startTicking();
@@ -72,8 +69,9 @@ protected:
 private:
     void followScreen(QWidget *window);
 
+    const MonotonicClock &m_clock;
     QTimer *m_timer = nullptr;
-    QElapsedTimer m_sinceMade;
+    qint64 m_madeAtUs = 0;
     int m_holders = 0;
     bool m_ticking = false;
     int m_intervalMs = 16;

@@ -95,8 +95,10 @@ struct ModelManifestGateSettings {
     ManifestTrust trust = ManifestTrust::standard();
     /// The machine's file system when not given.
     std::shared_ptr<FileSystem> files;
-    /// Wall-clock milliseconds since the epoch (the last check is stored); the system's when not given.
-    std::function<qint64()> nowMs;
+    /// The clock of the stored time of the last check; the computer's when not given.
+    std::shared_ptr<WallClock> wallClock;
+    /// The clock of the spacing of attempts; the process's when not given.
+    std::shared_ptr<MonotonicClock> clock;
     /// The debug log; dropped when not given.
     std::function<void(const QString &)> log;
 };

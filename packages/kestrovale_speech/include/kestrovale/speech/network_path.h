@@ -2,6 +2,7 @@
 
 #include "kestrovale/core/timer_source.h"
 
+#include <QFuture>
 #include <QHostAddress>
 #include <QList>
 
@@ -30,14 +31,21 @@ bool hasNetworkPath(const InterfaceAddresses &addresses = systemInterfaceAddress
 /// The rule of `hasNetworkPath` over one listing of addresses.
 bool addressesHavePath(const QList<QHostAddress> &addresses);
 
-/// An asynchronous network path question, as the follow controller asks it.
-using NetworkPathCheck = std::function<QCoro::Task<bool>()>;
+/// An asynchronous network path question, as the follow controller asks
+/// it: a future that finishes with the answer. Whoever asks may stop
+/// listening and cancel it; a check that can stop early looks at
+/// `QPromise::isCanceled`.
+using NetworkPathCheck = std::function<QFuture<bool>()>;
 
 /// `hasNetworkPath` on a pool thread, since listing interfaces may block.
-QCoro::Task<bool> backgroundNetworkPath();
+/// The job cannot stop early; an answer nobody waits for any more is kept
+/// by the future alone.
+QFuture<bool> backgroundNetworkPath();
 
-/// The check's answer, or none when it has not answered within the limit
-/// on these timers; a late answer is dropped.
+/// The check's answer; none when it failed, was cancelled or has not
+/// answered within the limit on these timers. The question ends at the
+/// limit: the check is cancelled and let go of, and its late answer reaches
+/// nothing.
 QCoro::Task<std::optional<bool>> networkPathWithin(NetworkPathCheck check,
                                                    std::shared_ptr<TimerSource> timers,
                                                    std::chrono::milliseconds limit = std::chrono::seconds(1));

@@ -57,9 +57,12 @@ Result<QList<QString>, SpeechError> modelFilesOf(const ToneLoad &load);
 Result<void, SpeechError> checkPackFiles(const ToneLoad &load);
 
 struct RecognizerLoadGuardSettings {
+    /// Where the provider file goes; with an empty folder, the system's
+    /// (`systemWorkerProviderEnvironment`), read at each load.
     WorkerProviderEnvironment provider;
     /// The probe helper program (`kestrovale_speech_probe`) that opens an
-    /// untrusted pack in a short-lived process of its own.
+    /// untrusted pack in a short-lived process of its own; when empty, the
+    /// one beside the running program.
     QString probeProgram;
     int probeTimeoutMs = 120'000;
 };
@@ -67,7 +70,8 @@ struct RecognizerLoadGuardSettings {
 /// The guard of the real library: the file checks, the provider (its file
 /// checked again before each load, else "cpu"), and for an untrusted pack
 /// the probe in a child process, whose crash or failure fails the load.
-RecognizerLoadGuard standardLoadGuard(RecognizerLoadGuardSettings settings);
+/// This is the only place an untrusted pack is probed: once per load.
+RecognizerLoadGuard standardLoadGuard(RecognizerLoadGuardSettings settings = {});
 
 /// Runs the probe helper for `load`; an error text when it did not load.
 Result<void, SpeechError> probeInChildProcess(const ToneLoad &load, const QString &provider,
@@ -81,6 +85,7 @@ using ToneWorkerLink = std::function<void(ToneReply)>;
 struct RecognizerBackendSettings {
     ToneWorkerLink link;
     std::shared_ptr<RecognizerLibrary> library;
+    /// Runs before every create; a backend without one loads nothing.
     RecognizerLoadGuard guard;
     std::shared_ptr<MonotonicClock> clock = MonotonicClock::system();
 };

@@ -276,8 +276,9 @@ public:
     static constexpr QStringView serviceKey = u"SpeechModelHost";
 
     explicit SpeechModelHost(SpeechModelHostSettings settings = {});
-    /// Ends every worker that ends within a moment; a worker that does not
-    /// is left to the process's end.
+    /// Asks every worker to quit (a load waiting on the probe gives up at
+    /// once) and waits a moment; a worker still inside the speech library
+    /// then runs on by itself until that call returns (`keepUntilEnded`).
     ~SpeechModelHost() override;
 
     /// Asks for a lease of `spec` loaded with `load`, for a session of

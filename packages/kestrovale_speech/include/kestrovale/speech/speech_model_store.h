@@ -1,10 +1,10 @@
 #pragma once
 
+#include "kestrovale/core/clock.h"
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/speech/pack_store.h"
 
-#include <QDateTime>
 #include <QSslConfiguration>
 
 #include <chrono>
@@ -22,8 +22,9 @@ struct SpeechModelStoreSettings {
     std::shared_ptr<FileSystem> files;
     /// Time-outs and retry delays; Qt's timers when not given.
     std::shared_ptr<TimerSource> timers;
-    /// The wall clock that judges the age of leftovers; the system's when not given.
-    std::function<QDateTime()> now;
+    /// The clock that judges the age of leftovers by their files' dates; the
+    /// computer's when not given.
+    std::shared_ptr<WallClock> wallClock;
     /// The wait before the n-th retry of a request (n from 1); by default
     /// 2^(n-1) seconds, at most 30.
     std::function<std::chrono::microseconds(int retry)> retryDelay;

@@ -71,8 +71,9 @@ struct SpeechPresenceModelSettings {
     /// The application support folder; empty when there is none.
     QString supportFolder;
     std::function<QByteArray()> loadAsset = speechPresenceAsset;
-    /// Wall-clock milliseconds since the epoch, to age stale ".part" files.
-    std::function<qint64()> nowMs;
+    /// The clock that ages stale ".part" files by their dates; the
+    /// computer's when not given.
+    std::shared_ptr<WallClock> wallClock;
 };
 
 /// Writes the voice-activity model to "SpeechModels/<name>" of the support

@@ -52,14 +52,6 @@ public:
 /// The model host as the speech engines' host.
 std::shared_ptr<EngineModelHost> engineModelHost(std::shared_ptr<SpeechModelHost> host);
 
-/// Opens an untrusted pack in a child process before any worker loads it:
-/// none when it opened, else why not.
-using PackProbe = std::function<QCoro::Task<std::optional<QString>>(ToneLoad load)>;
-
-/// The probe helper `kestrovale_speech_probe` (by default beside the
-/// running program), run in a background job.
-PackProbe childProcessPackProbe(QString probeProgram = {});
-
 struct ToneSpeechEngineSettings {
     /// Dictation: long offline windows, the base-language key, last words on stop.
     bool dictation = false;
@@ -84,7 +76,6 @@ struct ToneSpeechEngineSettings {
     /// The voice-activity model's file when it is ready on disk, else none
     /// (the run goes on without it).
     std::function<std::optional<QString>()> presencePath;
-    PackProbe probe = childProcessPackProbe();
     std::shared_ptr<MonotonicClock> clock = MonotonicClock::system();
     std::shared_ptr<TimerSource> timers = TimerSource::system();
 };

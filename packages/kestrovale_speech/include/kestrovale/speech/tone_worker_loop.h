@@ -82,7 +82,10 @@ private:
 
 struct ToneWorkerEnvironment {
     std::shared_ptr<RecognizerLibrary> library = sherpaRecognizerLibrary();
-    RecognizerLoadGuard guard;
+    /// The checks before every load. Only tests go without them, and they
+    /// say so (`testing::unguardedLoads`): a worker with an empty guard
+    /// refuses every load.
+    RecognizerLoadGuard guard = standardLoadGuard();
     std::shared_ptr<MonotonicClock> clock = MonotonicClock::system();
     FocusStageFactory stageFactory = IsolateStage::factory();
 };

@@ -167,6 +167,11 @@ QByteArray osThreadName(const QString &fullName);
 /// escapes the entry or any inbox handler is reported through `onFault`
 /// (called on the worker's thread) and the loop carries on; the end of the
 /// thread through `onEnded`, after everything the entry made is gone.
+///
+/// When the application object goes, every worker still running is asked to
+/// stop (`quit`, `requestInterruption`) and waited for, 30 s at most: the
+/// libraries the workers call are torn down as the process ends, and must
+/// not be under one.
 class WorkerThread final : public QThread
 {
 public:
@@ -196,6 +201,13 @@ private:
     mutable QMutex m_nameMutex;
     QByteArray m_osName;
 };
+
+/// Takes over a worker thread whose owner goes while the worker is still
+/// inside a call that cannot be cut short (a library's load or decode).
+/// The thread holds everything it touches, so nothing freed is reached; it
+/// is let go once it has ended. Without an application object (the process
+/// is ending) it is waited for at once.
+void keepUntilEnded(std::unique_ptr<WorkerThread> thread);
 
 /// Starts a worker whose replies (and its fault and its end) go to `replies`.
 /// `Report` must be constructible from `WorkerFault` and `WorkerEnded`.

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "kestrovale/core/white_space.h"
-#include "kestrovale/design/formatted_text/formatted_fragment.h"
+#include "kestrovale/design/formatted_text/kept_stretch.h"
 #include "kestrovale/design/formatted_text/text_editing_value.h"
+#include "kestrovale/domain/formatted_fragment.h"
 #include "kestrovale/domain/script_format.h"
 
 #include <QColor>

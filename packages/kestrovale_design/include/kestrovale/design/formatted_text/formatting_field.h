@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kestrovale/design/formatted_text/formatted_text_controller.h"
-#include "kestrovale/design/formatted_text/rich_clipboard.h"
+#include "kestrovale/design/formatted_text/formatted_clipboard.h"
 
 #include <QKeySequence>
 #include <QList>

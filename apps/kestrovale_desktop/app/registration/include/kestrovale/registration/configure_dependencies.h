@@ -1,12 +1,12 @@
 #pragma once
 
-#include "kestrovale/app/device/desktop_device_info.h"
 #include "kestrovale/connectivity/identity_settle.h"
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/result.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/engine/secret_store.h"
 #include "kestrovale/engine/service_locator.h"
+#include "kestrovale/platform/device/desktop_device_info.h"
 #include "kestrovale/rirurozari/follower_configuration.h"
 #include "kestrovale/speech/model_manifest_gate.h"
 #include "kestrovale/speech/speech_model_host.h"
@@ -31,7 +31,7 @@ struct DependencyError {
     QString message;
 
     /// "support folder: create folder /x: No space left on device"
-    QString text() const { return step + u": " + message; }
+    QString text() const { return step + QStringLiteral(": ") + message; }
     friend bool operator==(const DependencyError &, const DependencyError &) = default;
 };
 

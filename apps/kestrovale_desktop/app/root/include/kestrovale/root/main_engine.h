@@ -24,7 +24,7 @@ struct MainEngineSteps {
 
 /// The main window's engine from start to a running root: the service
 /// locator filled, the error hooks installed, the placement restored, the
-/// window sequence started and `KestrovalDesktopApp` in the window.
+/// window sequence started and `KestrovaleDesktopApp` in the window.
 /// An error that escapes any step is not left to end the start unseen
 /// with the window still hidden: it is logged ("[start] start-up failed: "),
 /// shown in an error dialog, and the program ends with 1.

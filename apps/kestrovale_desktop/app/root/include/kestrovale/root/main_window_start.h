@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kestrovale/app/window_placement.h"
 #include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/shell/window_placement.h"
 
 #include <QCoroTask>
 #include <QRectF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/windows/desktop_windows.h"
+#include "kestrovale/platform/desktop_windows.h"
 
 #include <QDateTime>
 #include <QString>

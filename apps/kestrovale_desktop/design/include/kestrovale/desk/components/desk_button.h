@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/core/enum_names.h"
+#include "kestrovale/design/theme/disabled_palette.h"
 #include "kestrovale/desk/components/desk_control.h"
 
 #include <QRgb>
@@ -55,7 +56,8 @@ struct DeskButtonOptions {
 /// The desk's text button: a label (with an optional leading icon and a key
 /// cap after it) on a box of the kind's colours and the size's metrics. The
 /// colours move over 140 ms; while pressed the button shrinks to 0.975 over
-/// 100 ms. Disabled (or without `onPressed`), its content shows at 0.4, it
+/// 100 ms. Disabled (or without `onPressed`), its content shows at the kit's
+/// disabled opacity (0.4, as Qt's own disabled widgets in a desk window), it
 /// neither darkens, shrinks nor runs anything, and the cursor is deferred.
 class DeskButton : public DeskControl
 {
@@ -65,7 +67,7 @@ public:
     static constexpr int boxMs = 140;
     static constexpr int scaleMs = 100;
     static constexpr double pressedScale = 0.975;
-    static constexpr double disabledOpacity = 0.4;
+    static constexpr double disabledOpacity = ::kestrovale::disabledOpacity;
 
     DeskButton(QString label, std::function<void()> onPressed, DeskButtonOptions options = {},
                QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/design/colors/brightness.h"
 #include "kestrovale/domain/script_parts.h"
 
 #include <QRgb>
@@ -23,11 +24,13 @@ struct SourceBadge {
     friend bool operator==(const SourceBadge &, const SourceBadge &) = default;
 };
 
-/// The badge of `source`, its label from the catalog of the window `context`
-/// belongs to (a widget outside any window with a catalog stops the program,
-/// as `l10n` does).
+/// The badge of `source` in the palette and with the label of the window
+/// `context` belongs to (a widget outside any window with a palette and a
+/// catalog stops the program, as `desk` and `l10n` do). Every badge stands out
+/// at 3:1 from the page and the cards of its palette.
 SourceBadge sourceMeta(const QWidget *context, ScriptSource source);
-SourceBadge sourceMeta(const l10n::AppLocalizations &localizations, ScriptSource source);
+SourceBadge sourceMeta(const l10n::AppLocalizations &localizations, Brightness brightness,
+                       ScriptSource source);
 
 /// Only the label of `source`'s badge.
 QString sourceLabel(const QWidget *context, ScriptSource source);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kestrovale/display_windows/cast_screen.h"
 #include "kestrovale/domain/script.h"
 #include "kestrovale/engine/observable.h"
-#include "kestrovale/windows/cast_screen.h"
 
 #include <QPointer>
 #include <QWidget>

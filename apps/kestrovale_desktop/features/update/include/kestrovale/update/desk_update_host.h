@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kestrovale/app/desk_update_gate.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/observable.h"
+#include "kestrovale/update/desk_update_gate.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kestrovale/app/desk_update_gate.h"
 #include "kestrovale/engine/observable.h"
+#include "kestrovale/update/desk_update_gate.h"
 #include "kestrovale/update/desk_update_host.h"
 
 #include <QWidget>

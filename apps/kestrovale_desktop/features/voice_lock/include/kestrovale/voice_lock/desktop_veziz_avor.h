@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kestrovale/app/desktop_voice_settings.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/speech/voice_focus_core.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 
 #include <QString>
 

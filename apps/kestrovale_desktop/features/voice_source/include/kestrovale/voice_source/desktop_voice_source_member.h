@@ -5,11 +5,11 @@
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/domain/script.h"
 #include "kestrovale/engine/observable.h"
+#include "kestrovale/read/prompter_follow_controller.h"
 #include "kestrovale/rirurozari/follower_configuration.h"
 #include "kestrovale/rirurozari/voice_cause.h"
 #include "kestrovale/session/member_session.h"
 #include "kestrovale/speech/asr_engine.h"
-#include "kestrovale/voice_engines/prompter_follow_controller.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -1,0 +1,128 @@
+#include "kestrovale/root/kestrovale_desktop_app.h"
+
+#include "kestrovale/update/desk_update_gate.h"
+#include "kestrovale/review/desktop_review_host.h"
+#include "kestrovale/review/desktop_review_prompt.h"
+#include "kestrovale/desk/notice_style/desk_notice_style.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/design/notices/kestrovale_notice_host.h"
+#include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/engine/detach.h"
+#include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/root/open_script.h"
+#include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/speech/foreground_cadence.h"
+#include "kestrovale/speech/model_manifest_gate.h"
+#include "kestrovale/speech/speech_pack_upgrader.h"
+#include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
+#include "kestrovale/update/desk_update_host.h"
+
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale {
+
+namespace {
+
+DeskColors colorsOf(const DesktopAppState *state)
+{
+    if (!state)
+        return DeskColors::forWindow(false, std::nullopt);
+    return DeskColors::forWindow(state->dark(), state->accent());
+}
+
+std::optional<l10n::DeskLocale> localeOf(const DesktopAppState *state)
+{
+    if (!state)
+        return std::nullopt;
+    if (const auto code = state->localeOverride())
+        return l10n::DeskLocale::parse(*code);
+    return std::nullopt;
+}
+
+} // namespace
+
+KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
+    : QWidget(window), m_engine(engine), m_state(engine.services().find<DesktopAppState>())
+{
+    m_themeTo = colorsOf(m_state.get());
+    m_themeFrom = m_themeTo;
+    // The root paints the window's ground in the palette's window colour.
+    setAutoFillBackground(true);
+    DeskThemeScope::install(this, m_themeTo);
+    l10n::LocalizationScope::install(this, localeOf(m_state.get()));
+
+    m_themeMotion = new QVariantAnimation(this);
+    m_themeMotion->setDuration(themeMotionMs);
+    m_themeMotion->setStartValue(0.0);
+    m_themeMotion->setEndValue(1.0);
+    connect(m_themeMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        DeskThemeScope::of(this)->setColors(m_themeFrom.lerp(&m_themeTo, value.toDouble()));
+    });
+    if (m_state)
+        connect(m_state.get(), &Observable::changed, this, &KestrovaleDesktopApp::followState);
+
+    m_firstScreen = new StandInDesktopMenuBar(engine, openScriptFromLibrary(), this);
+    QWidget *content = m_firstScreen;
+    if (const auto gate = engine.services().find<DeskUpdateGate>())
+        content = new DeskUpdateHost(engine, *gate, content, updateBusy(),
+                                     DeskUpdateHostSettings{.launch = DeskUpdateHost::hostLaunch(engine)},
+                                     this);
+    new KestrovaleNoticeHost(content, {}, [](const QWidget *context) { return deskNoticeStyle(context); });
+    if (const auto review = engine.services().find<DesktopReviewPrompt>())
+        content = new DesktopReviewHost(engine, *review, content, DesktopReviewHostSettings{}, this);
+    m_content = content;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_content);
+    if (window) {
+        auto *fill = window->layout() ? window->layout() : new QVBoxLayout(window);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(this);
+    }
+    startGatesOnCadence();
+}
+
+KestrovaleDesktopApp::~KestrovaleDesktopApp() = default;
+
+void KestrovaleDesktopApp::followState()
+{
+    const DeskColors wanted = colorsOf(m_state.get());
+    if (!(wanted == m_themeTo)) {
+        m_themeFrom = DeskThemeScope::of(this)->colors();
+        m_themeTo = wanted;
+        m_themeMotion->stop();
+        m_themeMotion->start();
+    }
+    l10n::LocalizationScope::of(this)->update(localeOf(m_state.get()));
+}
+
+void KestrovaleDesktopApp::startGatesOnCadence()
+{
+    const ServiceLocator &services = m_engine.services();
+    const auto cadence = services.find<ForegroundCadence>();
+    if (!cadence)
+        return;
+    if (const auto upgrader = services.find<SpeechPackUpgrader>())
+        upgrader->start(cadence);
+    if (const auto manifest = services.find<ModelManifestGate>()) {
+        manifest->start(cadence);
+        detach(manifest->refresh(true), u"speech manifest refresh"_s);
+    }
+    if (const auto gate = services.find<DeskUpdateGate>()) {
+        gate->start(cadence);
+        detach(gate->refresh(true), u"update refresh"_s);
+    }
+}
+
+DeskUpdateBusy KestrovaleDesktopApp::updateBusy()
+{
+    // No cast and no overlay strip can be running before their
+    // subsystems are registered; the wall is then never held back here.
+    return DeskUpdateBusy{.isBusy = [] { return false; }, .changes = nullptr};
+}
+
+} // namespace kestrovale

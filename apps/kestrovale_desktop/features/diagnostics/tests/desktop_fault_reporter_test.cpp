@@ -1,0 +1,109 @@
+#include "kestrovale/diagnostics/desktop_analytics_gate.h"
+#include "kestrovale/diagnostics/desktop_fault_reporter.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrovale;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecordingAnalytics final : public Analytics
+{
+public:
+    void track(const AnalyticsEvent &event) override { events.append(event); }
+    QList<AnalyticsEvent> events;
+};
+
+EngineFaultObservation fault(EngineFault kind, std::optional<QString> cause = std::nullopt)
+{
+    EngineFaultObservation made;
+    made.kind = kind;
+    made.language = u"de-AT"_s;
+    made.engine = u"nemotron"_s;
+    made.engineSeconds = 30;
+    made.surface = FaultSurface::dictation;
+    made.cause = std::move(cause);
+    return made;
+}
+
+TEST(DesktopAnalyticsGate, SendsDownloadsAndFaultsInTheirOnComputerForm)
+{
+    const auto sink = std::make_shared<RecordingAnalytics>();
+    DesktopAnalyticsGate gate(sink);
+    const AnalyticsEvent download
+        = ModelDownloadEvent{u"de"_s, 1000, ModelDownloadOutcome::finished}.toEvent();
+    const AnalyticsEvent engineFault = fault(EngineFault::nearLimit).toEvent();
+    const AnalyticsEvent other{u"voice_start"_s, {{u"engine"_s, u"t-one"_s}}, QVariantMap{}};
+    gate.track(download);
+    gate.track(engineFault);
+    gate.track(other);
+    ASSERT_EQ(sink->events.size(), 3);
+    EXPECT_EQ(sink->events[0].properties, (QVariantMap{{u"outcome"_s, u"finished"_s}}));
+    EXPECT_FALSE(sink->events[1].properties.contains(u"lang"_s));
+    EXPECT_FALSE(sink->events[1].properties.contains(u"engine_seconds"_s));
+    EXPECT_EQ(sink->events[1].properties.value(u"kind"_s), u"near_limit"_s);
+    EXPECT_EQ(sink->events[2], other);
+
+    DesktopAnalyticsGate nowhere(nullptr);
+    nowhere.track(other);
+}
+
+TEST(DesktopFaultReporter, CountsEveryFaultAndFilesOnlyDefects)
+{
+    const auto sink = std::make_shared<RecordingAnalytics>();
+    const auto filing = std::make_shared<RecordedEngineFaults>();
+    const DesktopFaultReporter reporter(std::make_shared<DesktopAnalyticsGate>(sink), filing);
+
+    reporter.report(fault(EngineFault::modelTooSlow));
+    reporter.report(fault(EngineFault::modelTooSlow));
+    reporter.report(fault(EngineFault::failed, u"permission"_s));
+    reporter.report(fault(EngineFault::deaf, u"deaf"_s));
+
+    ASSERT_EQ(sink->events.size(), 4);
+    for (const AnalyticsEvent &event : sink->events) {
+        EXPECT_EQ(event.name, u"engine_fault"_s);
+        EXPECT_FALSE(event.properties.contains(u"lang"_s));
+    }
+    ASSERT_EQ(filing->filed().size(), 1);
+    const FiledEngineFault &filed = filing->filed().first();
+    EXPECT_EQ(filed.where, u"engine_deaf"_s);
+    EXPECT_TRUE(filed.seen);
+    EXPECT_EQ(filed.fingerprint, (QStringList{u"engine-fault"_s, u"deaf"_s, u"nemotron"_s}));
+    EXPECT_EQ(filed.tags, fault(EngineFault::deaf, u"deaf"_s).reportTags());
+    // The too-slow faults carry no cause, so only the permission fault withdraws an offer.
+    EXPECT_EQ(filing->notDefects(), QStringList{u"dictation"_s});
+}
+
+TEST(DesktopFaultReporter, ToleratesMissingDoors)
+{
+    const DesktopFaultReporter reporter(nullptr, nullptr);
+    reporter.report(fault(EngineFault::deaf));
+}
+
+TEST(EngineFaultErrorOf, TakesCodeAndDetailOfRecognitionFailuresOnly)
+{
+    const auto failure = engineFaultErrorOf(ListeningError{
+        RecognitionFailure(u"error_made_up"_s, false, 0, u"src/NSPOSIXErrorDomain/5"_s)});
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, u"error_unknown"_s);
+    EXPECT_EQ(failure->detail, u"src/NSPOSIXErrorDomain/5"_s);
+    EXPECT_FALSE(failure->modelOnDevice);
+    EXPECT_FALSE(engineFaultErrorOf(ListeningError{ListeningTimeOut{u"the recogniser never answered"_s}}));
+    const auto start = engineFaultErrorOf(ListeningError{SpeechModelStartFailure{u"broken"_s, true}});
+    ASSERT_TRUE(start);
+    EXPECT_FALSE(start->code);
+    EXPECT_EQ(start->modelOnDevice, true);
+
+    EXPECT_EQ(engineFaultErrorOf(SpeechPackFailure{ModelFailureKind::load}).modelOnDevice, true);
+    EXPECT_EQ(engineFaultErrorOf(SpeechPackFailure{ModelFailureKind::connection}).modelOnDevice, false);
+
+    const EngineFaultObservation made = fault(EngineFault::failed)
+                                            .because(
+                                                u"language_unavailable"_s,
+                                                engineFaultErrorOf(SpeechPackFailure{ModelFailureKind::load}),
+                                                false, 0, EngineTrigger::start);
+    EXPECT_TRUE(made.isDefect());
+}
+
+} // namespace

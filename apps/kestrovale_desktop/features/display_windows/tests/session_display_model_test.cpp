@@ -1,0 +1,84 @@
+#include "kestrovale/display_windows/session_display_model.h"
+#include "kestrovale/session/session_hash.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrovale;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class LeaderSession final : public MemberSession
+{
+public:
+    SessionConnectionState state = SessionConnectionState::connecting;
+    std::optional<SessionScriptMessage> script;
+
+    SessionConnectionState connectionState() const override { return state; }
+    QString leaderName() const override { return u"Desk"_s; }
+    std::optional<SessionScriptMessage> lastScript() const override { return script; }
+    void sendMedia(const SessionMessage &) override {}
+
+    void setState(SessionConnectionState next)
+    {
+        state = next;
+        Q_EMIT connectionChanged(next);
+    }
+};
+
+SessionScriptMessage scriptMessage(const QString &text)
+{
+    return {.id = u"s1"_s,
+            .title = u"Talk"_s,
+            .lang = u"en"_s,
+            .text = text,
+            .hash = sessionScriptHash(text, std::nullopt)};
+}
+
+TEST(SessionDisplayModelTest, TheLeadersMessagesBecomeWhatTheScreenShows)
+{
+    auto session = std::make_shared<LeaderSession>();
+    session->script = scriptMessage(u"one two three\n\nfour five"_s);
+    SessionDisplayModel model(session);
+    int told = 0;
+    const ScopedConnection watch = model.observe([&] { ++told; });
+    EXPECT_EQ(model.connectionState(), SessionConnectionState::connecting);
+    EXPECT_EQ(model.script().totalWords(), 5) << "the script the session already holds";
+    EXPECT_EQ(model.scriptHash(), session->script->hash);
+    EXPECT_EQ(model.rawPosition(), std::nullopt);
+    EXPECT_EQ(model.highlightLead(), std::nullopt);
+
+    session->setState(SessionConnectionState::connected);
+    EXPECT_EQ(model.connectionState(), SessionConnectionState::connected);
+
+    SessionSnapshot snapshot;
+    snapshot.mode = SessionMode::rirurOzari;
+    snapshot.position = 3;
+    snapshot.highlightLead = 2;
+    Q_EMIT session->snapshotReceived(snapshot);
+    EXPECT_EQ(model.followMode(), FollowMode::rirurOzari);
+    EXPECT_EQ(model.rawPosition(), 3);
+    EXPECT_EQ(model.position(), 3);
+    EXPECT_EQ(model.highlightLead(), 2);
+    snapshot.position = 400;
+    snapshot.mode = SessionMode::autoScroll;
+    Q_EMIT session->snapshotReceived(snapshot);
+    EXPECT_EQ(model.position(), 4) << "kept within the script's words";
+    EXPECT_EQ(model.followMode(), FollowMode::autoScroll);
+
+    const int before = told;
+    Q_EMIT session->scriptReceived(*session->script);
+    EXPECT_EQ(told, before) << "the script it has is not taken again";
+
+    Q_EMIT session->messageReceived(VoiceSourceSet{.on = true, .in = u"system"_s});
+    EXPECT_TRUE(model.listeningForShow());
+    EXPECT_TRUE(model.micFellBack());
+    Q_EMIT session->messageReceived(VoiceSourceSet{.on = true, .in = u"usb-1"_s});
+    EXPECT_FALSE(model.micFellBack());
+
+    model.dispose();
+    session->setState(SessionConnectionState::ended);
+    EXPECT_EQ(model.connectionState(), SessionConnectionState::connected) << "it no longer listens";
+}
+
+} // namespace

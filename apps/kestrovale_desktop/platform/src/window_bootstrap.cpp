@@ -1,0 +1,51 @@
+#include "kestrovale/platform/desktop_windows.h"
+
+namespace kestrovale {
+
+using namespace Qt::StringLiterals;
+
+QStringList WindowBootstrap::encodeDisplayJoin(const QString &name, int port, const QString &secret)
+{
+    QStringList items{u"host_port="_s + QString::number(port), u"host_secret="_s + secret};
+    if (!name.isEmpty())
+        items.append(u"member_name="_s + name);
+    return items;
+}
+
+QStringList WindowBootstrap::encodeDisplayKey(const QString &key)
+{
+    return {u"display_key="_s + key};
+}
+
+WindowBootstrap WindowBootstrap::parse(const QStringList &arguments)
+{
+    WindowBootstrap parsed;
+    parsed.id = arguments.value(0);
+    parsed.kind = arguments.value(1);
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        const qsizetype equals = argument.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        parsed.items.insert(argument.left(equals), argument.mid(equals + 1));
+    }
+    return parsed;
+}
+
+std::optional<QString> WindowBootstrap::item(const QString &key) const
+{
+    const auto found = items.constFind(key);
+    if (found == items.cend())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<QString> WindowBootstrap::displayKey() const
+{
+    const std::optional<QString> key = item(u"display_key"_s);
+    if (!key || key->isEmpty())
+        return std::nullopt;
+    return key;
+}
+
+} // namespace kestrovale
