@@ -3,7 +3,9 @@
 // units, with cue pills, notes and bold), through a scripted read in
 // virtual time at 60 frames a second: a word every 250 ms, a seek of ten
 // viewports, a drag. Frames begin when they are due on the wall clock, and
-// the event loop has the time between them, as in the app.
+// the event loop has the time between them, as in the app. Each frame is
+// timed on the wall clock and on the thread's CPU clock (`cpu_` counters):
+// on a shared machine the second leaves out the time others held the core.
 //
 // KESTROVALE_BENCH_FRAMES=n shortens each read to its first n frames, and
 // KESTROVALE_BENCH_DRAIN=1 gives the time between frames all the work left
@@ -12,6 +14,7 @@
 // With KESTROVALE_BENCH_DUMP_FRAMES=1 as well, callgrind writes the count of
 // every frame of `readFrames` to a file of its own.
 #include "frame_pacer.h"
+#include "frame_timer.h"
 #include "long_script.h"
 
 #include "kestrovale/prompter/prompter_layout_model.h"
@@ -40,6 +43,7 @@
 using namespace kestrovale;
 using namespace kestrovale::testing;
 using kestrovale::bench::FramePacer;
+using kestrovale::bench::FrameTimer;
 using kestrovale::bench::frameUs;
 using kestrovale::bench::longScript;
 using kestrovale::bench::quantileOf;
@@ -141,6 +145,7 @@ void readFrames(benchmark::State &state)
     constexpr int openingFrames = 10;
 
     std::vector<double> frameMs;
+    std::vector<double> cpuMs;
     int painted = 0;
     double lateMs = 0;
     const bool dumpFrames = qEnvironmentVariableIntValue("KESTROVALE_BENCH_DUMP_FRAMES") == 1;
@@ -157,9 +162,10 @@ void readFrames(benchmark::State &state)
         (void)text->layoutModel();
 
         frameMs.clear();
+        cpuMs.clear();
         qint64 now = 0;
         int token = 2000;
-        QElapsedTimer timer;
+        FrameTimer timer;
         painted = 0;
         lateMs = 0;
         FramePacer pace = pacer();
@@ -187,7 +193,8 @@ void readFrames(benchmark::State &state)
                 painted += drawFrame(output, now, dirty) ? 1 : 0;
             else
                 output.clock->tickAt(std::chrono::microseconds(now));
-            frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            frameMs.push_back(timer.wallMs());
+            cpuMs.push_back(timer.cpuMs());
             if (dumpFrames)
                 KESTROVALE_DUMP_FRAME();
         }
@@ -197,6 +204,11 @@ void readFrames(benchmark::State &state)
                 std::vector<double>(frameMs.begin(),
                                     frameMs.begin() + std::min<qsizetype>(openingFrames, frameMs.size())),
                 "opening_");
+    countFrames(state, cpuMs, "cpu_");
+    countFrames(state,
+                std::vector<double>(cpuMs.begin(),
+                                    cpuMs.begin() + std::min<qsizetype>(openingFrames, cpuMs.size())),
+                "opening_cpu_");
     state.counters["painted"] = painted;
     state.counters["over_8ms"] = double(std::count_if(frameMs.begin(), frameMs.end(),
                                                       [](double ms) { return ms > 8; }));
@@ -239,6 +251,7 @@ void openingFrames(benchmark::State &state)
     const double dpr = double(state.range(2));
     const int frames = framesOr(60);
     std::vector<double> frameMs;
+    std::vector<double> cpuMs;
     int shownAt = -1;
     double lateMs = 0;
     for (auto _ : state) {
@@ -253,9 +266,10 @@ void openingFrames(benchmark::State &state)
             drawFrame(output, now += frameUs, true);
         }
         frameMs.clear();
+        cpuMs.clear();
         shownAt = -1;
         lateMs = 0;
-        QElapsedTimer timer;
+        FrameTimer timer;
         for (int i = 0; i < frames; ++i) {
             lateMs = std::max(lateMs, pace.waitForFrame(3 + i));
             timer.start();
@@ -268,7 +282,8 @@ void openingFrames(benchmark::State &state)
                 text->setInputs(inputs);
             }
             drawFrame(output, now += frameUs, i == 0);
-            frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            frameMs.push_back(timer.wallMs());
+            cpuMs.push_back(timer.cpuMs());
             if (shownAt < 0 && output.scrolling().scroller().targetOffset()
                 && std::abs(text->scrollOffset() - *output.scrolling().scroller().targetOffset()) < 1
                 && textShowsAtTheReadingLine(output.frame, text->inputs().readingLine,
@@ -278,6 +293,7 @@ void openingFrames(benchmark::State &state)
     }
     state.counters["first_ms"] = frameMs.empty() ? 0 : frameMs.front();
     countFrames(state, frameMs);
+    countFrames(state, cpuMs, "cpu_");
     state.counters["over_16ms"] = double(std::count_if(frameMs.begin(), frameMs.end(),
                                                        [](double ms) { return ms > 16.7; }));
     state.counters["shown_at"] = shownAt;
