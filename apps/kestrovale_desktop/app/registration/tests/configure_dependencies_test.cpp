@@ -6,6 +6,7 @@
 #include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/platform/device/desktop_device_info.h"
 #include "kestrovale/core/testing/scripted_file_system.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/testing/fake_host.h"
@@ -124,7 +125,7 @@ struct MainEngine {
     void settle()
     {
         const auto &services = engine.services();
-        testing::spinUntil([&] {
+        (void)testing::waitUntil([&] {
             const auto gate = services.find<DeskUpdateGate>();
             const auto review = services.find<DesktopReviewPrompt>();
             return (!gate || gate->restored()) && (!review || review->restored());
@@ -419,9 +420,9 @@ TEST(ConfigureDependencies, TheHubMakesThisComputerTheVoiceSourceOfAJoinedShow)
     testing::FakeMemberSession session;
     std::unique_ptr<QObject> source = hub.voiceSourceFactory()(session);
     ASSERT_TRUE(source);
-    testing::spinUntil([&] { return session.lastInputs().has_value(); });
+    ASSERT_TRUE(testing::waitUntil([&] { return session.lastInputs().has_value(); }))
+        << "the leader hears which microphones this computer offers";
     const auto inputs = session.lastInputs();
-    ASSERT_TRUE(inputs) << "the leader hears which microphones this computer offers";
     ASSERT_FALSE(inputs->inputs.isEmpty());
     source.reset();
     main.settle();

@@ -1,6 +1,7 @@
 #include "kestrovale/hotkeys/hotkey_registry.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/testing/fake_host.h"
 
 #include <gtest/gtest.h>
@@ -220,7 +221,7 @@ TEST_F(HotkeyRegistryTest, AvailabilityChangesReachTheHostOnlyWhenTheyMatter)
 
     overlaySupported = false;
     Q_EMIT gate.changed();
-    EXPECT_TRUE(spinUntil([&] { return sends() == afterLoad + 1; }));
+    EXPECT_TRUE(waitUntil([&] { return sends() == afterLoad + 1; }));
     EXPECT_EQ(lastSentIds().size(), 9);
     EXPECT_EQ(notifications, 2);
 }

@@ -20,6 +20,7 @@ inline constexpr std::chrono::milliseconds defaultWaitLimit = std::chrono::secon
 ///
 ///     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
 ///     ASSERT_TRUE(waitUntil([&] { return model.isReady(); }, std::chrono::seconds(60)));
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit = defaultWaitLimit);
+[[nodiscard]] bool waitUntil(const std::function<bool()> &condition,
+                             std::chrono::milliseconds limit = defaultWaitLimit);
 
 } // namespace kestrovale::testing
