@@ -7,6 +7,7 @@
 #include "manifest/manifest_fixture.h"
 #include "kestrovale/speech/testing/speech_test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -17,6 +18,16 @@ namespace kestrovale::testing {
 namespace {
 
 constexpr qint64 hourMs = 3600 * 1000;
+
+/// Runs what the event loop holds now: once a call queued behind it has
+/// run, so has everything queued before.
+void runQueued()
+{
+    const auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(waitUntil([&] { return *reached; }));
+}
 
 template <typename T>
 T runToEnd(QCoro::Task<T> &task)
@@ -282,7 +293,7 @@ TEST_F(ManifestGateTest, FetchFailsOnOtherStatusesMalformedTextAndTheTimeLimit)
         return server.unacknowledgedHangs() > 0 && clock->pendingTimerCount() > 0;
     }));
     clock->advance(std::chrono::milliseconds(5999));
-    (void)waitUntil([&] { return true; });
+    runQueued(); // what the time that passed woke
     EXPECT_FALSE(collecting.isReady());
     clock->advance(std::chrono::milliseconds(1));
     ASSERT_TRUE(waitUntil([&] { return collecting.isReady(); }));
@@ -441,8 +452,10 @@ TEST_F(ManifestGateTest, CadenceTicksRefreshOnlyWhenDue)
     ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
     clock->advance(std::chrono::milliseconds(hourMs));
     cadence->listeners[0]();
-    (void)waitUntil([&] { return true; });
-    EXPECT_EQ(server.requests().size(), 1);
+    // Had the tick started a refresh, a forced one would find it running.
+    serve(manifestOf(5));
+    EXPECT_TRUE(refresh(*gate, true));
+    EXPECT_EQ(server.requests().size(), 2);
 }
 
 } // namespace
