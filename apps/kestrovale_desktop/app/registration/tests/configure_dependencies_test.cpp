@@ -1,6 +1,5 @@
 #include "kestrovale/registration/configure_dependencies.h"
 
-#include "kestrovale/update/desk_update_gate.h"
 #include "kestrovale/diagnostics/desktop_analytics_gate.h"
 #include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"
@@ -119,17 +118,18 @@ struct MainEngine {
         return outcome;
     }
 
-    /// Lets what start-up left running (the update and review restores,
-    /// the voice-activity model file, preference writes) finish before the
-    /// engine and its folder go.
+    /// Lets what start-up left running (the review restore, the
+    /// voice-activity model file, preference writes) finish before the
+    /// engine and its folder go. The update gate's restore has ended with
+    /// the start-up: a test binary's version carries no build number, so
+    /// it has nothing to read.
     void settle()
     {
         const auto &services = engine.services();
-        (void)testing::waitUntil([&] {
-            const auto gate = services.find<DeskUpdateGate>();
+        EXPECT_TRUE(testing::waitUntil([&] {
             const auto review = services.find<DesktopReviewPrompt>();
-            return (!gate || gate->restored()) && (!review || review->restored());
-        });
+            return !review || review->restored();
+        })) << "the review restore never finished";
         if (const auto presence = services.find<SpeechPresenceModel>())
             presence->path().waitForFinished();
         // Writes land in order: once this one is on disk, so are the others.
