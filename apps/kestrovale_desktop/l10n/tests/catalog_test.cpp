@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QMap>
-
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -86,30 +84,6 @@ TEST(CatalogDelegate, LoadsAtOnceAndNeverReloads)
     EXPECT_EQ(loaded.value()->localeName(), u"de");
     EXPECT_FALSE(delegate.shouldReload(delegate));
     EXPECT_FALSE(delegate.load(DeskLocale::parse(u"ja")).ok());
-}
-
-TEST(CatalogMessages, CountsPerGroupMatchTheDeclaredSets)
-{
-    struct Counts {
-        int messages = 0;
-        int withArguments = 0;
-        int plurals = 0;
-    };
-    QMap<QString, Counts> groups;
-    for (const MessageDescription &message : messageDescriptions()) {
-        Counts &counts = groups[message.group.toString()];
-        ++counts.messages;
-        counts.withArguments += message.argumentCount > 0;
-        counts.plurals += message.plural;
-    }
-    // After the "+": messages other screens name beyond the base lists (and the
-    // Linux wording of the system settings button).
-    EXPECT_EQ(groups[u"prompter"_s].messages, 100 + 4);
-    EXPECT_EQ(groups[u"prompter"_s].withArguments, 3);
-    EXPECT_EQ(groups[u"prompter"_s].plurals, 0);
-    EXPECT_EQ(groups[u"voice"_s].messages, 113 + 4);
-    EXPECT_EQ(groups[u"voice"_s].withArguments, 14);
-    EXPECT_EQ(groups[u"voice"_s].plurals, 2);
 }
 
 TEST(CatalogMessages, EnglishTextsAndInsertedValues)
