@@ -36,7 +36,17 @@ TEST(UnsupportedLanguageEngine, AStreamDroppedAtOnceIsNeverTouched)
 {
     UnsupportedLanguageEngine engine;
     engine.start(u"ja"_qs).reset();
-    QCoreApplication::processEvents();
+    // The next stream's error is queued after the dropped one's would be:
+    // once it has come, that one had its turn, and reached no one.
+    const std::unique_ptr<RecognitionStream> kept = engine.start(u"ko"_qs);
+    QList<ListeningError> errors;
+    bool closed = false;
+    QObject::connect(kept.get(), &RecognitionStream::errorArrived,
+                     [&](const ListeningError &error) { errors.append(error); });
+    QObject::connect(kept.get(), &RecognitionStream::closed, [&] { closed = true; });
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    EXPECT_EQ(errors,
+              QList<ListeningError>{OtherListeningError{u"No desktop speech model covers \"ko\""_qs}});
 }
 
 } // namespace
