@@ -12,6 +12,16 @@
 x11_xvfb_pid=""
 x11_openbox_pid=""
 
+# The program under test runs as "${x11_offline[@]}" program ...: in a network
+# namespace of its own with only loopback up, where the system lets us make
+# one (root, as in CI), so that nothing it does reaches out of the machine
+# (a speech pack it would download, a manifest it would ask for). X still
+# reaches the server through its socket in /tmp/.X11-unix.
+x11_offline=()
+if unshare --net true 2>/dev/null; then
+  x11_offline=(unshare --net -- sh -c 'ip link set lo up 2>/dev/null; exec "$0" "$@"')
+fi
+
 stop_x11_session() {
   [[ -n "$x11_openbox_pid" ]] && kill "$x11_openbox_pid" 2>/dev/null || true
   [[ -n "$x11_xvfb_pid" ]] && kill "$x11_xvfb_pid" 2>/dev/null || true

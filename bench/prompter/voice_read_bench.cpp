@@ -113,7 +113,7 @@ void finalResultToSnapshot(benchmark::State &state)
          .createEngine = [&stream](const QString &) { return std::make_unique<ScriptedEngine>(stream); }},
         {.onReadEnded = [](double) {}}));
     drainEvents();
-    if (!stream || session->followPhase() != FollowPhase::listening) {
+    if (!stream || session->voice().followPhase() != FollowPhase::listening) {
         state.SkipWithError("the read does not listen");
         return;
     }

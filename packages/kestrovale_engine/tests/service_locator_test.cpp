@@ -54,4 +54,42 @@ TEST_F(ServiceLocatorTest, ASecondRegistrationThrowsAndKeepsTheFirst)
     EXPECT_EQ(services.order().size(), 1);
 }
 
+/// Notes, as it goes, which services it could still look up.
+struct Going {
+    QStringList *journal;
+    const ServiceLocator *services;
+    QString name;
+    ~Going()
+    {
+        journal->append(name + u": clock "_s + (services->find<Clock>() ? u"there"_s : u"gone"_s)
+                        + u", greeter "_s + (services->find<Greeter>() ? u"there"_s : u"gone"_s));
+    }
+};
+
+struct Stage {
+    static constexpr QStringView serviceKey = u"Stage";
+    Stage(QStringList *journal, const ServiceLocator *services) : going{journal, services, u"stage"_s} {}
+    Going going;
+};
+
+struct Reader {
+    static constexpr QStringView serviceKey = u"Reader";
+    Reader(QStringList *journal, const ServiceLocator *services) : going{journal, services, u"reader"_s} {}
+    Going going;
+};
+
+TEST_F(ServiceLocatorTest, ServicesGoInTheReverseOrderOfRegistrationSeeingTheEarlierOnes)
+{
+    QStringList journal;
+    {
+        ServiceLocator services;
+        services.add(std::make_shared<Stage>(&journal, &services));
+        services.add(std::make_shared<Clock>());
+        services.addAs<Greeter>(std::make_shared<EnglishGreeter>());
+        services.add(std::make_shared<Reader>(&journal, &services));
+    }
+    EXPECT_EQ(journal,
+              (QStringList{u"reader: clock there, greeter there"_s, u"stage: clock gone, greeter gone"_s}));
+}
+
 } // namespace

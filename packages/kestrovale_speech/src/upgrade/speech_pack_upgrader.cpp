@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 
 #include <exception>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,6 +15,8 @@ struct SpeechPackUpgrader::Private {
     QPointer<SpeechModelManager> manager;
     SpeechPackUpgraderSettings settings;
     std::shared_ptr<ForegroundCadence> cadence;
+    /// The delayed first pass while it is still to come.
+    std::optional<TimerId> firstPass;
     bool started = false;
     bool armed = false;
     bool passRunning = false;
@@ -136,7 +139,13 @@ SpeechPackUpgrader::SpeechPackUpgrader(SpeechModelManager &manager, SpeechPackUp
     d->settings = std::move(settings);
 }
 
-SpeechPackUpgrader::~SpeechPackUpgrader() = default;
+SpeechPackUpgrader::~SpeechPackUpgrader()
+{
+    // A pass still running keeps the state it works on; the first pass,
+    // not begun, is not left waiting on the timers for an upgrader gone.
+    if (d->firstPass)
+        d->settings.timers->cancel(*d->firstPass);
+}
 
 void SpeechPackUpgrader::start(std::shared_ptr<ForegroundCadence> cadence)
 {
@@ -151,8 +160,9 @@ void SpeechPackUpgrader::start(std::shared_ptr<ForegroundCadence> cadence)
                 runDetached(self);
         });
     }
-    d->settings.timers->singleShot(firstPassDelay, [weak] {
+    d->firstPass = d->settings.timers->singleShot(firstPassDelay, [weak] {
         if (const auto self = weak.lock()) {
+            self->firstPass.reset();
             self->armed = true;
             runDetached(self);
         }

@@ -302,5 +302,15 @@ TEST_F(UpgraderTest, StartPassesAfterThirtySecondsAndOnEveryTick)
     EXPECT_EQ(store->last()->id, u"beta");
 }
 
+TEST_F(UpgraderTest, AnUpgraderThatGoesBeforeItsFirstPassLeavesNoTimerBehind)
+{
+    make();
+    const int before = clock->pendingTimerCount();
+    upgrader->start(std::make_shared<TickingCadence>());
+    ASSERT_TRUE(clock->hasPendingTimerOf(SpeechPackUpgrader::firstPassDelay));
+    upgrader.reset();
+    EXPECT_EQ(clock->pendingTimerCount(), before);
+}
+
 } // namespace
 } // namespace kestrovale::testing

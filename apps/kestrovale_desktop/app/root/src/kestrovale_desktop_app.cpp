@@ -113,7 +113,7 @@ void KestrovaleDesktopApp::startGatesOnCadence()
         detach(manifest->refresh(true), u"speech manifest refresh"_s);
     }
     if (const auto gate = services.find<DeskUpdateGate>()) {
-        gate->start(*cadence);
+        gate->start(cadence);
         detach(gate->refresh(true), u"update refresh"_s);
     }
 }

@@ -105,7 +105,7 @@ std::unique_ptr<QObject> startMainEngine(const EngineInit &init, std::shared_ptr
 {
     auto engine = std::make_unique<AppEngine>(init, std::move(scope), init.preferences);
     detach(runMainEngine(*engine, init.errorHook, std::move(steps)), u"main engine start"_s);
-    return std::make_unique<RunningEngine>(std::move(engine), RunningEngine::AtEnd::kept);
+    return std::make_unique<RunningEngine>(std::move(engine));
 }
 
 } // namespace kestrovale

@@ -39,7 +39,7 @@ std::unique_ptr<QObject> startWindowEngine(const EngineInit &init, std::shared_p
 {
     auto engine = std::make_unique<AppEngine>(init, std::move(scope), init.preferences);
     detach(runWindowEngine(*engine, std::move(steps)), u"window engine start"_s);
-    return std::make_unique<RunningEngine>(std::move(engine), RunningEngine::AtEnd::deleted);
+    return std::make_unique<RunningEngine>(std::move(engine));
 }
 
 } // namespace kestrovale

@@ -40,7 +40,7 @@ start_program() {
   shift
   env -u QT_QPA_PLATFORM HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
     XDG_DATA_HOME="$work/home/data" XDG_CACHE_HOME="$work/home/cache" ASAN_OPTIONS="$x11_asan_options" \
-    "$@" "$program" >"$work/$name.log" 2>&1 &
+    "$@" "${x11_offline[@]}" "$program" >"$work/$name.log" 2>&1 &
   program_pid=$!
 }
 

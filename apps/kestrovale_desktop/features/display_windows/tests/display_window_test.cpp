@@ -133,7 +133,7 @@ TEST_F(DisplayWindowTest, ADisplayWindowForTheSecondScreenLandsThereAndKeepsItsO
     resultOf(PrompterDisplayStore(&main.engine).saveIn(main.engine.preferences(), mainLook));
 
     start(u"Late show"_s);
-    const auto id = resultOf(read->openDisplaySurface(u"Stage"_s, u"HDMI-1"_s, u"hdmi"_s));
+    const auto id = resultOf(read->windows().openDisplaySurface(u"Stage"_s, u"HDMI-1"_s, u"hdmi"_s));
     ASSERT_TRUE(id);
     OpenedDisplay &display = *windows.windows.at(*id);
     EXPECT_EQ(display.window.window.windowTitle(), u"Late show"_s);
@@ -189,7 +189,8 @@ TEST_F(DisplayWindowTest, TheWindowsTitleAndJoinItems)
     };
     for (const Row &row : rows) {
         start(row.title);
-        const auto id = resultOf(read->openDisplaySurface(row.memberName, std::nullopt, row.displayKey));
+        const auto id = resultOf(read->windows().openDisplaySurface(row.memberName, std::nullopt,
+                                                                    row.displayKey));
         ASSERT_TRUE(id) << row.title.toStdString();
         const OpenedDisplay &display = *windows.windows.at(*id);
         EXPECT_EQ(display.config.title, row.windowTitle) << row.title.toStdString();

@@ -21,7 +21,7 @@ HostHotkeyController::HostHotkeyController(AppEngine &engine, HotkeyRegistry &re
     connect(&registry, &HotkeyRegistry::fired, this, &HostHotkeyController::onFired);
     connect(&registry, &HotkeyRegistry::changed, this, [this] {
         if (PrompterSession *session = PrompterSession::current(m_engine))
-            session->reloadOverlayBindings();
+            session->windows().reloadOverlayBindings();
     });
 }
 
@@ -59,13 +59,13 @@ void HostHotkeyController::onFired(const QString &id)
     } else if (id == u"speedDown") {
         session->changeSpeed(-kSpeedStep);
     } else if (id == u"collapse") {
-        session->collapseOverlay();
+        session->windows().collapseOverlay();
     } else if (id == u"toggleClickThrough") {
-        session->toggleOverlayClickThrough();
+        session->windows().toggleOverlayClickThrough();
     } else if (id == u"adjust") {
-        session->toggleOverlayAdjust();
+        session->windows().toggleOverlayAdjust();
     } else if (id == u"close") {
-        session->closeOverlay();
+        session->windows().closeOverlay();
     }
 }
 

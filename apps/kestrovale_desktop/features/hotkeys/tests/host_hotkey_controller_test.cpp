@@ -153,7 +153,7 @@ TEST_F(HostHotkeyControllerTest, TheStationDoorIsAskedFirst)
 TEST_F(HostHotkeyControllerTest, OverlayKeysReachAnOpenStripOnlyWhereTheOverlayIs)
 {
     startRead();
-    const std::optional<QString> strip = resultOf(session->openStripSurface());
+    const std::optional<QString> strip = resultOf(session->windows().openStripSurface());
     ASSERT_TRUE(strip);
     const QString control = u"kestrovale/overlayctl/"_s + *strip;
     for (const QString &method : {u"collapse"_s, u"clickThrough"_s, u"adjust"_s, u"reloadBindings"_s})

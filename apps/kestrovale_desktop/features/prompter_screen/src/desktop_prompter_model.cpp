@@ -66,9 +66,10 @@ PrompterPhase DesktopPrompterModel::phase() const
         return m_session->playing() ? PrompterPhase::ready : PrompterPhase::paused;
     if (!m_session->playing())
         return PrompterPhase::paused;
-    switch (m_session->followPhase()) {
+    switch (m_session->voice().followPhase()) {
     case FollowPhase::preparingModel:
-        return m_session->downloadProgress() ? PrompterPhase::downloadingModel : PrompterPhase::preparing;
+        return m_session->voice().downloadProgress() ? PrompterPhase::downloadingModel
+                                                     : PrompterPhase::preparing;
     case FollowPhase::voiceBlocked:
     case FollowPhase::dictationOff:
     case FollowPhase::error:
@@ -84,7 +85,7 @@ PrompterPhase DesktopPrompterModel::phase() const
 
 FollowerStatus DesktopPrompterModel::followerStatus() const
 {
-    return m_session->followLost() ? FollowerStatus::lost : FollowerStatus::tracking;
+    return m_session->voice().followLost() ? FollowerStatus::lost : FollowerStatus::tracking;
 }
 
 bool DesktopPrompterModel::autoPlaying() const
@@ -99,7 +100,7 @@ double DesktopPrompterModel::scrollSpeed() const
 
 double DesktopPrompterModel::downloadProgress() const
 {
-    return m_session->downloadProgress().value_or(0.0);
+    return m_session->voice().downloadProgress().value_or(0.0);
 }
 
 void DesktopPrompterModel::play()

@@ -2,9 +2,7 @@
 
 #include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/design/colors/color_math.h"
-#include "kestrovale/design/colors/kestrovale_colors.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
-#include "kestrovale/design/theme/kestrovale_theme_scope.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_modal.h"
 #include "kestrovale/desk/components/kbd.h"
@@ -13,6 +11,7 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/l10n/platform_strings.h"
 #include "kestrovale/prompter/controls/prompter_mode_control.h"
 #include "kestrovale/prompter/controls/prompter_play_button.h"
 #include "kestrovale/prompter/controls/prompter_speed_stepper.h"
@@ -309,11 +308,12 @@ PrompterSurface::PrompterSurface(PrompterSurfaceInputs inputs, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
-    // The prompter screens draw with the dark palette whatever the app theme.
-    KestrovaleThemeScope::install(this, KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
+    // The prompter screens draw with the dark palette whatever the app theme,
+    // in the window's accent; the package controls on them take the same.
     const DeskThemeScope *around = parent ? DeskThemeScope::of(parent) : nullptr;
     DeskThemeScope::install(
         this, DeskColors::forWindow(true, around ? std::optional(around->colors().accent) : std::nullopt));
+    installPackageColors(this, desk(this).window);
     ControlSurfaceTheme::install(this, d->theme());
 
     d->store = std::make_unique<PrompterDisplayStore>(d->inputs.engine);
@@ -371,7 +371,7 @@ PrompterSurface::~PrompterSurface()
         d->model->dispose();
     d->model.reset();
     if (d->inputs.session)
-        d->inputs.session->releaseSurface();
+        d->inputs.session->windows().releaseSurface();
 }
 
 void PrompterSurface::Private::build()
@@ -400,9 +400,9 @@ void PrompterSurface::Private::build()
                                               return;
                                           const auto shown = notice->notice();
                                           if (shown && shown->limit)
-                                              inputs.session->dismissVoiceLimit();
+                                              inputs.session->voice().dismissLimit();
                                           else
-                                              inputs.session->follow().dismissVoiceNotice();
+                                              inputs.session->voice().follow().dismissVoiceNotice();
                                       },
                                   .remedy = [this](VoiceRemedy remedy) { openRemedy(remedy); },
                                   .report =
@@ -453,8 +453,8 @@ void PrompterSurface::Private::buildTopBar()
         u"reading-options"_s, u"sliders"_s, l10n.prompterReadingOptions(), [this] { openOptions(); },
         trailingGroup));
     mirrorGlyph = makeGlyph(
-        u"reading-mirror"_s, u"mirror"_s, Kbd::forPlatform(l10n.tipMirror()), [this] { q->toggleMirror(); },
-        trailingGroup);
+        u"reading-mirror"_s, u"mirror"_s, Kbd::forPlatform(l10n::PlatformStrings(l10n).platformTipMirror()),
+        [this] { q->toggleMirror(); }, trailingGroup);
     trailing->addWidget(mirrorGlyph);
     detachGlyph = makeGlyph(
         u"reading-detach"_s, u"pip"_s, l10n.readingDetach(),
@@ -508,7 +508,7 @@ void PrompterSurface::Private::refreshMiddle()
     if (!model || !inputs.session)
         return;
     PrompterSession &session = *inputs.session;
-    RirurOzariingLoad *load = session.mode() == FollowMode::rirurOzari ? session.voiceLoad() : nullptr;
+    RirurOzariingLoad *load = session.mode() == FollowMode::rirurOzari ? session.voice().load() : nullptr;
     const bool hangs = load != nullptr;
     if (statusPill && hangs == middleHangs && load == shownLoad) {
         if (stationLoad)
@@ -530,7 +530,7 @@ void PrompterSurface::Private::refreshMiddle()
         load, session.playing(),
         [weak](const QString &packId) {
             const auto read = weak.lock();
-            DesktopVoiceEngines *engines = read ? read->voiceEngines() : nullptr;
+            DesktopVoiceEngines *engines = read ? read->voice().engines() : nullptr;
             return engines && engines->readScope().suspended(packId);
         },
         topBar);
@@ -544,7 +544,7 @@ void PrompterSurface::Private::attach(std::shared_ptr<PrompterSession> session)
         return;
     // The new read is held before the old one is let go, so a swap never ends it.
     if (session)
-        session->acquireSurface();
+        session->windows().acquireSurface();
     std::shared_ptr<PrompterSession> old = std::exchange(inputs.session, std::move(session));
     modelChanges.disconnect();
     sessionChanges.disconnect();
@@ -588,7 +588,7 @@ void PrompterSurface::Private::attach(std::shared_ptr<PrompterSession> session)
         trailing->insertWidget(0, voiceChip);
     }
     if (old)
-        old->releaseSurface();
+        old->windows().releaseSurface();
     refreshText();
     refreshBar();
     refreshStatus();
@@ -623,7 +623,7 @@ void PrompterSurface::Private::checkMicFallback()
 {
     if (!inputs.session || !mayAnnounceFallback)
         return;
-    const bool fellBack = inputs.session->followMicFellBack();
+    const bool fellBack = inputs.session->voice().followMicFellBack();
     if (fellBack == lastMicFellBack)
         return;
     lastMicFellBack = fellBack;
@@ -766,7 +766,7 @@ void PrompterSurface::Private::refreshNotice()
                                             inputs.reportOffered,
                                             inputs.platform.value_or(currentSettingsPlatform()));
     const int before = notice->height();
-    notice->setNotice(shown, inputs.session->followPhase());
+    notice->setNotice(shown, inputs.session->voice().followPhase());
     if (notice->heightForWidth(q->width()) != before)
         layOut();
 }
@@ -778,7 +778,7 @@ void PrompterSurface::Private::refreshBar()
     mirrorGlyph->setActive(settings.value().mirrorH());
     if (fullScreenGlyph)
         fullScreenGlyph->setActive(inputs.fullScreen && inputs.fullScreen->isFullScreen());
-    detachGlyph->setVisible(inputs.session->canOpenWindows());
+    detachGlyph->setVisible(inputs.session->windows().canOpenWindows());
 }
 
 void PrompterSurface::Private::refreshOperator()
@@ -818,12 +818,12 @@ void PrompterSurface::Private::openRemedy(VoiceRemedy remedy)
                                      .listenAgain =
                                          [this] {
                                              if (inputs.session)
-                                                 inputs.session->listenAgain();
+                                                 inputs.session->voice().listenAgain();
                                          },
                                      .takeLightPack =
                                          [this] {
                                              if (inputs.session)
-                                                 inputs.session->takeLightPack();
+                                                 inputs.session->voice().takeLightPack();
                                          }};
     openVoiceRemedy(remedy, actions);
 }
@@ -1044,9 +1044,9 @@ QCoro::Task<void> PrompterSurface::detach()
     const std::shared_ptr<PrompterSession> session = d->inputs.session;
     if (!session)
         co_return;
-    const auto opening = session->openDisplaySurface(l10n::l10n(this).sharingRoleDisplay());
+    const auto opening = session->windows().openDisplaySurface(l10n::l10n(this).sharingRoleDisplay());
     co_await opening;
-    if (!self || !session->hasDetachedWindow())
+    if (!self || !session->windows().hasDetachedWindow())
         co_return; // no window opened: the read stays here
     if (d->inputs.onOpenEditor)
         d->inputs.onOpenEditor(*session);

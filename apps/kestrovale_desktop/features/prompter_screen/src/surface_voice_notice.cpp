@@ -28,17 +28,16 @@ std::optional<SurfaceVoiceNotice> surfaceVoiceNoticeOf(
     const l10n::AppLocalizations &l10n, const PrompterSession &session, const SpeechModelManager *models,
     const ReportOffered &reportOffered, SettingsPlatform platform)
 {
-    const FollowPhase phase = session.followPhase();
-    const std::optional<VoiceTrouble> trouble = session.followTrouble();
-    const std::optional<VoiceNotice> troubleNotice = voiceNoticeOf(l10n, session.followFailureDetail(),
-                                                                   session.followHearsNothing(), phase,
-                                                                   trouble);
+    const FollowPhase phase = session.voice().followPhase();
+    const std::optional<VoiceTrouble> trouble = session.voice().followTrouble();
+    const std::optional<VoiceNotice> troubleNotice = voiceNoticeOf(
+        l10n, session.voice().followFailureDetail(), session.voice().followHearsNothing(), phase, trouble);
     const bool quiet = !troubleNotice && phase == FollowPhase::listening;
-    const std::optional<VoiceLimitNotice> limit = session.voiceLimit();
+    const std::optional<VoiceLimitNotice> limit = session.voice().limit();
 
     std::optional<VoiceNotice> pauseNotice;
     if (quiet && (!limit || !limit->movedTo))
-        if (const std::optional<SpeechModelSpec> paused = session.vezizAvorPause())
+        if (const std::optional<SpeechModelSpec> paused = session.voice().vezizAvorPause())
             pauseNotice = vezizAvorPauseNoticeOf(l10n, *paused);
     const std::optional<SpeechModelSpec> lighter = quiet && limit ? limit->offer : std::nullopt;
 

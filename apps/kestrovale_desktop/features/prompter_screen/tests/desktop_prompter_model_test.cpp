@@ -75,8 +75,8 @@ TEST_F(DesktopPrompterModelTest, AModelDownloadingWithAKnownFractionShowsAsDownl
     const auto session = read();
     const auto model = modelOf(session);
     follow->followPhase = FollowPhase::preparingModel;
-    ASSERT_TRUE(session->voiceModel());
-    const SpeechModelSpec english = *session->voiceModel();
+    ASSERT_TRUE(session->voice().model());
+    const SpeechModelSpec english = *session->voice().model();
     EXPECT_EQ(model->phase(), PrompterPhase::preparing);
 
     auto downloading = models().download(english, u"en"_s);

@@ -1,5 +1,7 @@
 #include "kestrovale/read/prompter_follow_controller.h"
 
+#include "offline_wait.h"
+
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/rirurozari/script_follower.h"
 #include "kestrovale/rirurozari/text_normalizer.h"
@@ -189,7 +191,7 @@ struct PrompterFollowController::Private : std::enable_shared_from_this<Private>
 
     std::optional<TimerId> cadenceTimer;
     std::optional<TimerId> watchTimer;
-    std::optional<TimerId> offlineTimer;
+    std::unique_ptr<OfflineWait> offlineWait;
 
     // The current engine run.
     int noAnswerTicks = 0;
@@ -205,7 +207,6 @@ struct PrompterFollowController::Private : std::enable_shared_from_this<Private>
     bool heardInThisRead = false;
     bool heldOffline = false;
     bool checkingOffline = false;
-    bool askingPath = false;
     bool repairing = false;
     bool measured = false;
     bool scrubbing = false;
@@ -534,7 +535,10 @@ void carryOnInAuto(const Self &self, const VoiceError &error, VoiceCause cause,
         detach(readRefusal(self, cause), QStringLiteral("reading a microphone refusal"));
 }
 
-void askPath(const Self &self);
+bool stillOffline(const PrompterFollowController::Private &d)
+{
+    return d.cause == VoiceCause::noConnection && d.followingVoice() && d.playing && !d.disposed;
+}
 
 void holdOffline(const Self &self)
 {
@@ -544,45 +548,25 @@ void holdOffline(const Self &self)
     d.cause = VoiceCause::noConnection;
     d.deafSuspected = false;
     d.followerStatus = FollowerStatus::lost;
-    d.cancelTimer(d.offlineTimer);
+    // The wait belongs to the controller: its hooks must not keep it alive.
     const std::weak_ptr<PrompterFollowController::Private> weak = self;
-    d.offlineTimer = d.settings.timers->periodic(1s, [weak] {
-        if (const auto locked = weak.lock())
-            askPath(locked);
-    });
+    d.offlineWait->begin({.stillOffline =
+                              [weak] {
+                                  const auto locked = weak.lock();
+                                  return locked && stillOffline(*locked);
+                              },
+                          .listening =
+                              [weak] {
+                                  const auto locked = weak.lock();
+                                  return !locked || locked->engine != nullptr;
+                              },
+                          .onBack =
+                              [weak] {
+                                  if (const auto locked = weak.lock())
+                                      detach(openEngine(locked, EngineTrigger::restart),
+                                             QStringLiteral("listening again once online"));
+                              }});
     d.notify();
-}
-
-bool stillOffline(const PrompterFollowController::Private &d)
-{
-    return d.cause == VoiceCause::noConnection && d.followingVoice() && d.playing && !d.disposed;
-}
-
-QCoro::Task<> askPathNow(Self self)
-{
-    auto &d = *self;
-    d.askingPath = true;
-    const auto asked = networkPathWithin(guardedCheck(d.settings.networkPath, false), d.settings.timers,
-                                         d.settings.networkPathLimit);
-    const std::optional<bool> answer = co_await asked;
-    d.askingPath = false;
-    if (!answer.value_or(false) || !stillOffline(d) || d.engine)
-        co_return;
-    d.cancelTimer(d.offlineTimer);
-    const auto opening = openEngine(self, EngineTrigger::restart);
-    co_await opening;
-}
-
-void askPath(const Self &self)
-{
-    auto &d = *self;
-    if (!stillOffline(d)) {
-        d.cancelTimer(d.offlineTimer);
-        return;
-    }
-    if (d.askingPath || d.engine)
-        return;
-    detach(askPathNow(self), QStringLiteral("asking for the network path"));
 }
 
 QCoro::Task<> failOffline(Self self, VoiceError error, std::optional<EngineFaultObservation> observation)
@@ -1102,6 +1086,10 @@ PrompterFollowController::PrompterFollowController(PrompterFollowControllerSetti
         d->settings.clock);
     d->repairs = std::make_unique<DeafRepairPolicy>(d->settings.clock);
     d->pathLoss = std::make_unique<PathLossWatch>(3s);
+    d->offlineWait = std::make_unique<OfflineWait>(
+        OfflineWait::Settings{.networkPath = d->settings.networkPath,
+                              .timers = d->settings.timers,
+                              .limit = d->settings.networkPathLimit});
     d->returnInFlight = std::make_unique<ReturnInFlight>(4s);
 }
 
@@ -1290,7 +1278,7 @@ void PrompterFollowController::dispose()
         return;
     d->disposed = true;
     d->returnInFlight->clear();
-    d->cancelTimer(d->offlineTimer);
+    d->offlineWait->cancel();
     d->cancelTimer(d->cadenceTimer);
     d->cancelTimer(d->watchTimer);
     d->watchdog->engineStopped();

@@ -1,12 +1,8 @@
-#include "kestrovale/desktop/testing/session_fakes.h"
-#include "kestrovale/desktop/testing/test_engine.h"
+#include "prompter_session_fixture.h"
 
 #include "kestrovale/analytics/read_end_notes.h"
-#include "kestrovale/core/testing/test_fixture.h"
-#include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/prompter/reading_line.h"
 #include "kestrovale/prompter/script_wire.h"
-#include "kestrovale/read/prompter_session.h"
 
 #include <gtest/gtest.h>
 
@@ -28,79 +24,6 @@ struct Emissions {
     void clear() { seen = 0; }
     int seen = 0;
     QMetaObject::Connection connection;
-};
-
-/// Whether the task ends with an exception.
-bool throws(QCoro::Task<std::optional<QString>> task)
-{
-    bool thrown = false;
-    auto run = [](QCoro::Task<std::optional<QString>> inner, bool &into) -> QCoro::Task<void> {
-        try {
-            co_await inner;
-        } catch (const std::exception &) {
-            into = true;
-        }
-    };
-    resultOf(run(std::move(task), thrown));
-    return thrown;
-}
-
-Script scriptOf(const QString &text, QString id = u"s1"_s, QString title = u"Talk"_s)
-{
-    return Script(
-        ScriptFields{.id = std::move(id), .title = std::move(title), .languageCode = u"en"_s, .text = text});
-}
-
-/// Ten words in three paragraphs: starts 0, 4, 7.
-const QString tenWords = u"one two three four\n\nfive six seven\n\neight nine ten"_s;
-
-class PrompterSessionTest : public TestFixture
-{
-protected:
-    ~PrompterSessionTest() override
-    {
-        for (const auto &session : sessions)
-            resultOf(session->end());
-        drainEvents();
-    }
-
-    PrompterReadServices services(bool withHub = true, bool withWindows = true)
-    {
-        return {.connectivity = withHub ? &hub : nullptr,
-                .windows = withWindows ? &windows : nullptr,
-                .follow =
-                    [this](PrompterFollowSetup setup) {
-                        auto made = std::make_unique<FakeFollow>(std::move(setup));
-                        follow = made.get();
-                        return made;
-                    },
-                .onReadReport = [this](const ReadEndReport &report) { reports.append(report); }};
-    }
-
-    std::shared_ptr<PrompterSession> start(const Script &script, PrompterStartOptions options = {},
-                                           std::optional<PrompterReadServices> given = std::nullopt)
-    {
-        if (!options.onReadEnded)
-            options.onReadEnded = [this](double fraction) { fractions.append(fraction); };
-        auto session = resultOf(PrompterSession::start(test.engine, script, given ? *given : services(),
-                                                       options));
-        sessions.append(session);
-        return session;
-    }
-
-    std::shared_ptr<PrompterSession> startPaused(const Script &script, PrompterStartOptions options = {})
-    {
-        options.startPaused = true;
-        return start(script, options);
-    }
-
-    TestEngine test;
-    FakeConnectivity hub;
-    FakeWindows windows;
-    FakeFollow *follow = nullptr;
-    QList<double> fractions;
-    QList<ReadEndReport> reports;
-    QList<std::shared_ptr<PrompterSession>> sessions;
 };
 
 TEST_F(PrompterSessionTest, StartMakesTheReadCurrentAndNumbersItsId)
@@ -128,7 +51,7 @@ TEST_F(PrompterSessionTest, TheSameScriptReusesTheReadAndAnotherEndsItFirst)
     const auto again = startPaused(scriptOf(tenWords), {.presentTargets = {u"phone"_s}});
     EXPECT_EQ(again, first);
     EXPECT_EQ(first->position(), 5);
-    EXPECT_EQ(first->presentTargets(), QStringList{u"phone"_s});
+    EXPECT_EQ(first->windows().presentTargets(), QStringList{u"phone"_s});
 
     const auto other = startPaused(scriptOf(u"other text"_s, u"s2"_s));
     EXPECT_NE(other, first);
@@ -341,13 +264,13 @@ TEST_F(PrompterSessionTest, ANewLookAndTheSameTargetsPublishAsTheyShould)
     EXPECT_EQ(hub.published.size(), before + 1);
     EXPECT_EQ(hub.published.last().readingLinePos, 0.7);
 
-    session->setPresentTargets({u"tab"_s});
-    session->setPresentTargets({u"tab"_s});
+    session->windows().setPresentTargets({u"tab"_s});
+    session->windows().setPresentTargets({u"tab"_s});
     EXPECT_EQ(hub.published.size(), before + 2);
 
     session->withdraw();
     const qsizetype scripts = hub.scripts.size();
-    session->setPresentTargets({u"tab"_s, u"tv"_s});
+    session->windows().setPresentTargets({u"tab"_s, u"tv"_s});
     EXPECT_EQ(hub.scripts.size(), scripts + 1);
     EXPECT_EQ(hub.published.last().presentTo, (QStringList{u"tab"_s, u"tv"_s}));
 
@@ -486,110 +409,6 @@ TEST_F(PrompterSessionTest, AFailingReplacementLeavesTheReadWhole)
     EXPECT_EQ(session->position(), 2);
 }
 
-TEST_F(PrompterSessionTest, HoldsAndWindowsDecideWhenTheReadEndsItself)
-{
-    const auto session = startPaused(scriptOf(tenWords));
-    session->acquireSurface();
-    const auto display = resultOf(session->openDisplaySurface(u"Screen"_s));
-    ASSERT_EQ(display, session->id() + u"/w0"_s);
-    const auto strip = resultOf(session->openStripSurface());
-    ASSERT_EQ(strip, session->id() + u"/overlay1"_s);
-    EXPECT_EQ(resultOf(session->openStripSurface()), strip);
-    EXPECT_TRUE(session->hasDetachedWindow());
-
-    session->releaseSurface();
-    EXPECT_FALSE(session->ended()); // the display window holds it
-    windows.userCloses(*display);
-    drainEvents();
-    EXPECT_TRUE(session->ended()); // the strip does not
-    EXPECT_TRUE(windows.closed.contains(*strip));
-}
-
-TEST_F(PrompterSessionTest, AReadOnlyInItsStripLivesUntilTheStripClosesUnlessAskedToEnd)
-{
-    const auto session = startPaused(scriptOf(tenWords));
-    const auto strip = resultOf(session->openStripSurface());
-    ASSERT_TRUE(strip);
-    EXPECT_FALSE(session->ended());
-    windows.userCloses(*strip);
-    drainEvents();
-    EXPECT_TRUE(session->ended());
-
-    const auto second = startPaused(scriptOf(tenWords, u"s2"_s));
-    ASSERT_TRUE(resultOf(second->openStripSurface()));
-    second->endUnlessHeld();
-    drainEvents();
-    EXPECT_TRUE(second->ended());
-}
-
-TEST_F(PrompterSessionTest, WindowsJoinTheShowTheReadStartsHosting)
-{
-    const auto session = startPaused(scriptOf(tenWords, u"s1"_s, u"  "_s));
-    session->acquireSurface();
-    const auto display = resultOf(session->openDisplaySurface(u"Stage"_s, u"screen-2"_s, u"k1"_s));
-    ASSERT_TRUE(display);
-    EXPECT_EQ(hub.starts, 1);
-    EXPECT_TRUE(session->isHosting());
-    ASSERT_EQ(windows.opened.size(), 1);
-    const FakeWindows::Opened &opened = windows.opened[0];
-    EXPECT_EQ(opened.kind, u"detached"_s);
-    EXPECT_EQ(opened.arguments,
-              (QStringList{u"host_port=4711"_s, u"host_secret=s3cret"_s, u"member_name=Stage"_s,
-                           u"display_key=k1"_s}));
-    EXPECT_EQ(opened.config,
-              (WindowConfig{.size = {1000, 700},
-                            .minimumSize = QSize(640, 420),
-                            .title = u"Kestrovale"_s,
-                            .display = u"screen-2"_s}));
-    EXPECT_EQ(hub.scripts.size(), 1);
-
-    const auto strip = resultOf(session->openStripSurface());
-    ASSERT_TRUE(strip);
-    EXPECT_EQ(windows.opened[1].arguments,
-              (QStringList{u"host_port=4711"_s, u"host_secret=s3cret"_s, u"member_name=Strip"_s}));
-    EXPECT_EQ(windows.opened[1].config,
-              (WindowConfig{.size = {760, 150},
-                            .minimumSize = QSize(320, 60),
-                            .borderless = true,
-                            .alwaysOnTop = true}));
-
-    resultOf(session->closeDisplayWindows());
-    EXPECT_EQ(windows.closed, QStringList{*display});
-    EXPECT_TRUE(windows.isOpen(*strip));
-    resultOf(session->end());
-    EXPECT_EQ(hub.stops, 1); // it started hosting, so it stops it
-    EXPECT_FALSE(windows.isOpen(*strip));
-}
-
-TEST_F(PrompterSessionTest, AWindowThatCannotOpenIsForgotten)
-{
-    const auto session = startPaused(scriptOf(tenWords));
-    session->acquireSurface();
-    windows.refuse = true;
-    EXPECT_EQ(resultOf(session->openDisplaySurface(u"A"_s)), std::nullopt);
-    windows.refuse = false;
-    windows.fail = true;
-    EXPECT_TRUE(throws(session->openDisplaySurface(u"B"_s)));
-    windows.fail = false;
-    // Ids are counted per read, failed attempts included.
-    EXPECT_EQ(resultOf(session->openDisplaySurface(u"C"_s)), session->id() + u"/w2"_s);
-    EXPECT_FALSE(session->ended());
-
-    hub.port.reset();
-    EXPECT_EQ(resultOf(session->openStripSurface()), std::nullopt);
-}
-
-TEST_F(PrompterSessionTest, NoHubOrNoWindowsMeansNoWindows)
-{
-    const auto alone = start(scriptOf(tenWords), {.startPaused = true}, services(false, true));
-    EXPECT_EQ(resultOf(alone->openDisplaySurface(u"A"_s)), std::nullopt);
-    EXPECT_FALSE(alone->isHosting());
-    resultOf(alone->end());
-    const auto blind = start(scriptOf(tenWords), {.startPaused = true}, services(true, false));
-    EXPECT_FALSE(blind->canOpenWindows());
-    EXPECT_EQ(resultOf(blind->openDisplaySurface(u"A"_s)), std::nullopt);
-}
-
 TEST_F(PrompterSessionTest, AnEndedReadIgnoresEverything)
 {
     hub.hosting = true;
@@ -602,7 +421,7 @@ TEST_F(PrompterSessionTest, AnEndedReadIgnoresEverything)
     session->changeSpeed(0.5);
     hub.send(SeekTo{1});
     EXPECT_FALSE(session->replaceScript(scriptOf(u"new"_s)));
-    EXPECT_EQ(resultOf(session->openDisplaySurface(u"A"_s)), std::nullopt);
+    EXPECT_EQ(resultOf(session->windows().openDisplaySurface(u"A"_s)), std::nullopt);
     EXPECT_EQ(session->position(), 4);
     EXPECT_TRUE(session->playing());
     EXPECT_EQ(hub.published.size(), published);

@@ -86,7 +86,7 @@ protected:
 TEST_F(VoiceReadTest, RecognisedWordsMoveTheReadAndItsSnapshotToTheFurthestMatch)
 {
     const auto session = read();
-    ASSERT_EQ(session->followPhase(), FollowPhase::listening);
+    ASSERT_EQ(session->voice().followPhase(), FollowPhase::listening);
     ASSERT_EQ(streams.size(), 1);
 
     say(u"the quick brown fox jumps"_s);
@@ -97,7 +97,7 @@ TEST_F(VoiceReadTest, RecognisedWordsMoveTheReadAndItsSnapshotToTheFurthestMatch
     EXPECT_EQ(session->position(), 10);
     EXPECT_EQ(session->furthestWord(), 10);
     EXPECT_EQ(lastPublishedToken(), wirePositionOf(session->script(), 10));
-    EXPECT_FALSE(session->followLost());
+    EXPECT_FALSE(session->voice().followLost());
 
     // The start was measured once, naming no pack: none covers the read here.
     ASSERT_EQ(analytics->events.size(), 1);
@@ -132,7 +132,7 @@ TEST_F(VoiceReadTest, ALanguageNoPackCoversCarriesTheReadOnInAutoScroll)
     drainEvents();
     EXPECT_EQ(session->mode(), FollowMode::autoScroll);
     EXPECT_TRUE(session->playing());
-    EXPECT_EQ(session->follow().cause(), VoiceCause::languageUnavailable);
+    EXPECT_EQ(session->voice().follow().cause(), VoiceCause::languageUnavailable);
 }
 
 TEST_F(VoiceReadTest, APausedReadIgnoresAnotherDevicesWords)

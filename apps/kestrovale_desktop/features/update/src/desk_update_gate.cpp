@@ -27,7 +27,10 @@ struct DeskUpdateGate::Private {
     /// On the monotonic clock.
     std::optional<qint64> lastAttemptUs;
     std::optional<qint64> postponedAtUs;
-    ForegroundCadence *cadence = nullptr;
+    // Held, not borrowed: the cadence is registered after the gate, so
+    // the engine lets go of it first, and the gate still takes its
+    // listener off when it goes.
+    std::shared_ptr<ForegroundCadence> cadence;
     ForegroundCadence::ListenerId cadenceListener = 0;
 };
 
@@ -117,12 +120,12 @@ QCoro::Task<void> DeskUpdateGate::restore()
     }
 }
 
-void DeskUpdateGate::start(ForegroundCadence &cadence)
+void DeskUpdateGate::start(std::shared_ptr<ForegroundCadence> cadence)
 {
-    if (d->cadence || d->disposed)
+    if (d->cadence || d->disposed || !cadence)
         return;
-    d->cadence = &cadence;
-    d->cadenceListener = cadence.addListener([this] { detach(refresh(false), u"update check"_s); });
+    d->cadence = std::move(cadence);
+    d->cadenceListener = d->cadence->addListener([this] { detach(refresh(false), u"update check"_s); });
 }
 
 QCoro::Task<void> DeskUpdateGate::refresh(bool force)
@@ -194,7 +197,7 @@ void DeskUpdateGate::dispose()
 {
     if (d->cadence) {
         d->cadence->removeListener(d->cadenceListener);
-        d->cadence = nullptr;
+        d->cadence.reset();
     }
     d->disposed = true;
 }

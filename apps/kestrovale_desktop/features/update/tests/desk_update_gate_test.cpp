@@ -279,17 +279,32 @@ TEST_F(DeskUpdateGateTest, TheCadenceAsksAndOnlyTheFirstCadenceCounts)
 {
     stub.answer(200, optionalBody);
     auto gate = makeGate();
-    DesktopForegroundCadence cadence(clock);
-    DesktopForegroundCadence other(clock);
+    const auto cadence = std::make_shared<DesktopForegroundCadence>(clock);
+    const auto other = std::make_shared<DesktopForegroundCadence>(clock);
     gate->start(cadence);
     gate->start(other);
-    cadence.resumed();
+    cadence->resumed();
     ASSERT_TRUE(waitUntil([&] { return gate->policy().has_value(); }));
-    other.resumed();
+    other->resumed();
     testing::drainEvents();
     EXPECT_EQ(asked(), 1);
     gate->dispose();
-    EXPECT_FALSE(cadence.isTicking());
+    EXPECT_FALSE(cadence->isTicking());
+}
+
+TEST_F(DeskUpdateGateTest, ACadenceLetGoOfByEveryoneElseStaysUntilTheGateGoes)
+{
+    auto gate = makeGate();
+    auto cadence = std::make_shared<DesktopForegroundCadence>(clock);
+    const std::weak_ptr<DesktopForegroundCadence> held = cadence;
+    gate->start(cadence);
+    // The engine lets go of its services in the reverse order of their
+    // registration: the cadence, registered after the gate, first.
+    cadence.reset();
+    ASSERT_FALSE(held.expired());
+    EXPECT_TRUE(held.lock()->isTicking()) << "the gate still listens";
+    gate.reset();
+    EXPECT_TRUE(held.expired()) << "its listener taken off, the cadence goes with the gate";
 }
 
 } // namespace

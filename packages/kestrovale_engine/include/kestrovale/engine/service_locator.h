@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace kestrovale {
 
@@ -24,6 +25,23 @@ QString serviceKeyOf()
 class ServiceLocator
 {
 public:
+    ServiceLocator() = default;
+    ServiceLocator(const ServiceLocator &) = delete;
+    ServiceLocator &operator=(const ServiceLocator &) = delete;
+
+    /// Lets go of the services in the reverse order of their registration,
+    /// so that a service goes while everything registered before it (what
+    /// it may hold or call as it goes) is still there. A look-up made then
+    /// finds those earlier services, and null for the ones gone already.
+    ~ServiceLocator()
+    {
+        for (auto key = m_order.crbegin(); key != m_order.crend(); ++key) {
+            // Taken out first: the service's end may look others up.
+            std::shared_ptr<void> going = std::exchange(m_services[*key], nullptr);
+            going.reset();
+        }
+    }
+
     template <typename T>
     void add(std::shared_ptr<T> service)
     {

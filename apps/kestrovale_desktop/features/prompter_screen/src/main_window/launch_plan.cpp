@@ -96,7 +96,7 @@ QCoro::Task<void> runLaunchPlan(QPointer<QWidget> page, DesktopConnectivity *hub
     }
     if (plan.reuseRead) {
         if (session) {
-            session->setPresentTargets(plan.targets);
+            session->windows().setPresentTargets(plan.targets);
             session->ensurePlaying();
         }
         co_return;

@@ -117,7 +117,7 @@ struct MainWindowRead::Private {
             gone->surface->hide();
             gone->surface->deleteLater();
         }
-        gone->session->releaseSurface();
+        gone->session->windows().releaseSurface();
         complete(gone->completion);
     }
 };
@@ -165,7 +165,7 @@ QCoro::Task<void> MainWindowRead::show(std::shared_ptr<PrompterSession> session,
         return awaitCompletion(completion);
     }
 
-    session->acquireSurface();
+    session->windows().acquireSurface();
     d->shown = std::make_unique<Private::Shown>(
         Private::Shown{.session = session, .fullScreen = std::move(fullScreen), .touch = touch});
     if (d->shown->fullScreen)

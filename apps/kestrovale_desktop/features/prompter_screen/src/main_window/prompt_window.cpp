@@ -49,7 +49,7 @@ QCoro::Task<void> showPromptWindow(QPointer<QWidget> page, Script script, Prompt
     const std::shared_ptr<PrompterSession> session = co_await starting;
     if (!page || !engine) {
         if (session)
-            session->endUnlessHeld();
+            session->windows().endUnlessHeld();
         co_return;
     }
     const auto showing = MainWindowRead::of(*engine).show(session, PrompterFullScreen::forMainWindow(*engine),

@@ -46,7 +46,7 @@ QWidget *centredIn(QWidget *content)
 ReadingBandState readingBandStateOf(const DesktopPrompterModel &model)
 {
     const PrompterSession &session = model.session();
-    const std::optional<double> progress = session.downloadProgress();
+    const std::optional<double> progress = session.voice().downloadProgress();
     return {.mode = session.mode() == FollowMode::rirurOzari ? PrompterMode::rirurOzari
                                                              : PrompterMode::autoScroll,
             .percent = progress ? static_cast<int>(std::lround(*progress * 100.0)) : 0,

@@ -33,15 +33,15 @@ constexpr double iconStroke = 1.7;
 ReadingVoiceChipState readingVoiceChipStateOf(const PrompterSession &session)
 {
     ReadingVoiceChipState state;
-    const std::optional<QString> language = session.languageAt(session.position() + 1);
-    state.language = baseLanguageOf(language.value_or(session.listeningLanguage())).toLower();
-    if (session.readingForeignLanguage() || !session.voiceCovered()) {
+    const std::optional<QString> language = session.voice().languageAt(session.position() + 1);
+    state.language = baseLanguageOf(language.value_or(session.voice().listeningLanguage())).toLower();
+    if (session.voice().readingForeignLanguage() || !session.voice().covered()) {
         state.icon = QStringLiteral("warn");
         state.iconColor = ReadingVoiceChip::warningColor;
         return state;
     }
-    const SpeechModelManager *manager = session.speechModels();
-    const std::optional<SpeechModelSpec> model = session.voiceModel();
+    const SpeechModelManager *manager = session.voice().speechModels();
+    const std::optional<SpeechModelSpec> model = session.voice().model();
     const bool installed = manager && model && manager->isInstalled(*model);
     state.icon = installed ? QStringLiteral("waveform") : QStringLiteral("download");
     state.iconColor = withOpacity(white, iconOpacity);
@@ -103,7 +103,7 @@ ReadingVoiceChip::ReadingVoiceChip(PrompterSession *session, std::function<void(
     };
     if (session) {
         connect(session, &PrompterSession::changed, this, refresh);
-        if (SpeechModelManager *manager = session->speechModels())
+        if (SpeechModelManager *manager = session->voice().speechModels())
             connect(manager, &SpeechModelManager::changes, this, refresh);
         d->state = readingVoiceChipStateOf(*session);
         d->code->setText(codeText());

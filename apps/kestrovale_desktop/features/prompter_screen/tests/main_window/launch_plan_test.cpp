@@ -124,7 +124,7 @@ TEST_F(RunLaunchPlanTest, ReusingTheReadPresentsItOnTheTargetsAndPlaysIt)
     resultOf(runLaunchPlan(page, &hub, running, resolveLaunchPlan(2, true, LaunchTargetSelection{two}),
                            scriptOf(thirtyWords()), 0));
     EXPECT_EQ(hub.starts, 1);
-    EXPECT_EQ(running->presentTargets(), two);
+    EXPECT_EQ(running->windows().presentTargets(), two);
     EXPECT_TRUE(running->playing());
 }
 
@@ -138,7 +138,7 @@ TEST_F(RunLaunchPlanTest, AReadLedFromTheEditorStartsPausedInAutoScrollOnTheTarg
     EXPECT_TRUE(read->ledFromEditor());
     EXPECT_EQ(read->mode(), FollowMode::autoScroll);
     EXPECT_FALSE(read->playing());
-    EXPECT_EQ(read->presentTargets(), QStringList{u"phone"_s});
+    EXPECT_EQ(read->windows().presentTargets(), QStringList{u"phone"_s});
     EXPECT_EQ(read->position(), 10);
     EXPECT_EQ(hub.starts, 1);
     EXPECT_EQ(MainWindowRead::of(engine).session(), nullptr);
@@ -194,8 +194,8 @@ TEST_F(PromptWindowTest, TheReadIsShownPausedAndTheCallEndsWhenItIsLetGo)
     const std::shared_ptr<PrompterSession> session = read.sharedSession();
     ASSERT_NE(session, nullptr);
     EXPECT_FALSE(session->playing());
-    EXPECT_EQ(session->presentTargets(), QStringList{u"phone"_s});
-    EXPECT_EQ(session->follow().mode(), FollowMode::rirurOzari);
+    EXPECT_EQ(session->windows().presentTargets(), QStringList{u"phone"_s});
+    EXPECT_EQ(session->voice().follow().mode(), FollowMode::rirurOzari);
     drainEvents();
     EXPECT_FALSE(showing.isReady());
 
@@ -212,7 +212,7 @@ TEST_F(PromptWindowTest, TheScriptBeingReadComesBackWithoutARestart)
     ASSERT_TRUE(waitUntil([&] { return MainWindowRead::of(engine).session() != nullptr; }));
     EXPECT_EQ(MainWindowRead::of(engine).session(), running.get());
     EXPECT_EQ(running->position(), 17);
-    EXPECT_EQ(running->presentTargets(), QStringList{u"tablet"_s});
+    EXPECT_EQ(running->windows().presentTargets(), QStringList{u"tablet"_s});
 }
 
 TEST_F(PromptWindowTest, WithoutAPageNothingStarts)

@@ -69,7 +69,7 @@ TEST_F(MainWindowReadTest, ShowingTheSameReadAgainTakesNoSecondHold)
     drawFrame();
     EXPECT_EQ(shown, 2);
 
-    session->endUnlessHeld();
+    session->windows().endUnlessHeld();
     EXPECT_FALSE(session->ended());
     read.close();
     EXPECT_TRUE(session->ended()); // one release undid the one hold
@@ -89,7 +89,7 @@ TEST_F(MainWindowReadTest, AnotherReadLetsTheFirstGoAndHoldsItself)
     auto showingSecond = read.show(second, nullptr);
     EXPECT_TRUE(first->ended()); // its one hold released, nothing else held it
     EXPECT_EQ(read.session(), second.get());
-    second->endUnlessHeld();
+    second->windows().endUnlessHeld();
     EXPECT_FALSE(second->ended());
     ASSERT_TRUE(waitUntil([&] { return showingFirst.isReady(); }));
     EXPECT_FALSE(showingSecond.isReady());

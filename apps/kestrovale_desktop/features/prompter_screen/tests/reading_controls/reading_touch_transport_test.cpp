@@ -91,7 +91,7 @@ TEST_F(ReadingTouchTransportTest, TheBandShowsTheDownloadOnlyWhileVoiceFollowing
     const auto session = read(FollowMode::rirurOzari, false, false);
     ReadingTouchTransport *transport = transportOver(session);
     follow->followPhase = FollowPhase::preparingModel;
-    const SpeechModelSpec english = *session->voiceModel();
+    const SpeechModelSpec english = *session->voice().model();
     auto downloading = models().download(english, u"en"_s);
     ASSERT_TRUE(store->last());
     store->last()->progress(0.416);

@@ -71,12 +71,12 @@ TEST_F(ReadingVoiceChipTest, WarnsForAParagraphInAnotherLanguageAndReturnsToTheW
 TEST_F(ReadingVoiceChipTest, ShowsTheDownloadWhileTheReadsPackIsNotInstalled)
 {
     const auto session = start(scriptIn({u"one two three"_s}, {u"en"_s}), services(), {.startPaused = true});
-    ASSERT_TRUE(session->voiceCovered());
+    ASSERT_TRUE(session->voice().covered());
     ReadingVoiceChip *chip = chipOver(session);
     EXPECT_EQ(chip->state().icon, u"download"_s);
 
     // The chip hears the speech packs change by itself.
-    const SpeechModelSpec english = *session->voiceModel();
+    const SpeechModelSpec english = *session->voice().model();
     auto downloading = models().download(english, u"en"_s);
     ASSERT_TRUE(store->last());
     store->finish(store->last(), {},

@@ -11,24 +11,15 @@ namespace kestrovale {
 
 /// What the host holds of one engine: deleting it ends the engine. The
 /// widgets the app put in the engine's window go first, while the services
-/// they stand on are still there; then the engine, unless its services are
-/// kept to the end of the process.
+/// they stand on are still there; then the engine with its services, each
+/// going in the reverse order of its registration. The main engine ends so
+/// too, when the host closes its window, before the program returns.
 class RunningEngine final : public QObject
 {
     Q_OBJECT
 
 public:
-    /// What becomes of the engine when it ends.
-    enum class AtEnd {
-        /// Deleted with its services (a secondary window's engine).
-        deleted,
-        /// Kept, with every service registered, until the process ends:
-        /// the main engine's services are never disposed, since the host
-        /// ends the process right after it.
-        kept,
-    };
-
-    RunningEngine(std::unique_ptr<AppEngine> engine, AtEnd atEnd);
+    explicit RunningEngine(std::unique_ptr<AppEngine> engine);
     ~RunningEngine() override;
 
     AppEngine &engine() const { return *m_engine; }
@@ -36,7 +27,6 @@ public:
 private:
     std::unique_ptr<AppEngine> m_engine;
     QPointer<QWidget> m_window;
-    AtEnd m_atEnd;
 };
 
 } // namespace kestrovale

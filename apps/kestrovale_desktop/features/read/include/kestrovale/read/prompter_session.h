@@ -8,8 +8,9 @@
 #include "kestrovale/prompter/prompter_script.h"
 #include "kestrovale/platform/desktop_windows.h"
 #include "kestrovale/read/prompter_display_settings.h"
-#include "kestrovale/voice_trouble/voice_trouble.h"
 #include "kestrovale/read/prompter_follow.h"
+#include "kestrovale/read/read_voice.h"
+#include "kestrovale/read/read_windows.h"
 
 #include <QObject>
 #include <QString>
@@ -81,7 +82,9 @@ struct PrompterStartOptions {
 /// The read of one script in the main engine: the prompter's view of the
 /// script, the current display word, play state, speed, follow mode and the
 /// font size members show. Every change a screen shows is followed by
-/// `changed`, and, while the hub hosts, by a snapshot handed to it.
+/// `changed`, and, while the hub hosts, by a snapshot handed to it; what it
+/// is presented on (`windows`) and its voice (`voice`) are members it owns,
+/// which tell their changes through the same `changed`.
 /// At most one read is current in the process (`current`); the engine
 /// scope's `readsChanged` tells when that changes. Once ended, every
 /// operation does nothing and the getters answer from the last values.
@@ -108,12 +111,6 @@ public:
     QCoro::Task<void> end();
     /// Takes the script back from members once.
     void withdraw();
-    /// A screen that shows the read holds it while it shows it.
-    void acquireSurface();
-    void releaseSurface();
-    /// Ends the read unless a hold or a display window keeps it; the strip
-    /// window does not keep it.
-    void endUnlessHeld();
 
     // Position and play; positions are display words.
     void seekTo(int word);
@@ -141,27 +138,10 @@ public:
     bool replaceScript(const Script &script);
 
     // Setters.
-    void setPresentTargets(const QStringList &targets);
     void setLook(const PrompterDisplaySettings &look);
     /// These flags only ever turn on.
     void setLedFromEditor(bool on);
     void setControlsInEditor(bool on);
-
-    // Windows. Both kinds join the read as display members of the hub's
-    // loopback show, which is started when it does not run.
-    /// A display window; its id, or none when it could not open.
-    QCoro::Task<std::optional<QString>> openDisplaySurface(QString memberName,
-                                                           std::optional<QString> display = std::nullopt,
-                                                           std::optional<QString> displayKey = std::nullopt);
-    /// The strip window: the open one when there is one.
-    QCoro::Task<std::optional<QString>> openStripSurface();
-    QCoro::Task<void> closeStripSurface();
-    QCoro::Task<void> closeDisplayWindows();
-    void reloadOverlayBindings();
-    void toggleOverlayAdjust();
-    void toggleOverlayClickThrough();
-    void collapseOverlay();
-    void closeOverlay();
 
     // Getters.
     const QString &id() const;
@@ -176,64 +156,20 @@ public:
     double fontSize() const;
     int resetNonce() const;
     const std::optional<PrompterDisplaySettings> &look() const;
-    const QStringList &presentTargets() const;
     bool ledFromEditor() const;
     bool controlsInEditor() const;
     bool ended() const;
     bool isHosting() const;
-    bool canOpenWindows() const;
-    bool hasDetachedWindow() const;
+    /// A window of the read is open, or the editor leads or controls it.
     bool drivenFromEditor() const;
-    /// The follow controller of the read.
-    PrompterFollow &follow() const;
 
-    // Voice.
-    /// The language of the paragraph holding the word: the script's primary
-    /// language when the paragraph has none or is of mixed languages.
-    std::optional<QString> languageAt(int word) const;
-    /// The language of the next word; the read listens in it once its pack
-    /// can listen.
-    std::optional<QString> readingLanguage() const;
-    /// The language voice following listens in.
-    const QString &listeningLanguage() const;
-    /// The next word is in another language than the one listened in.
-    bool readingForeignLanguage() const;
-    /// The pack of the listening language, or none.
-    std::optional<SpeechModelSpec> voiceModel() const;
-    bool voiceCovered() const;
-    RirurOzariingLoad *voiceLoad() const;
-    /// The download fraction of the listening language's pack while
-    /// following waits for it.
-    std::optional<double> downloadProgress() const;
-    FollowPhase followPhase() const;
-    bool followLost() const;
-    std::optional<QString> followHearsNothing() const;
-    std::optional<QString> followFailureDetail() const;
-    /// The microphone listened with is not the chosen one.
-    bool followMicFellBack() const;
-    /// Why voice following is in trouble, and whether a speech pack could
-    /// help in the listening language; none without a cause.
-    std::optional<VoiceTrouble> followTrouble() const;
-    /// The pack limit to show, unless dismissed or no longer worth showing.
-    std::optional<VoiceLimitNotice> voiceLimit() const;
-    /// The pack whose voice lock is paused for the read, unless dismissed.
-    std::optional<SpeechModelSpec> vezizAvorPause() const;
-    /// The read's voice engines, when it has speech packs.
-    DesktopVoiceEngines *voiceEngines() const;
-    /// The speech packs the read was given, or null.
-    SpeechModelManager *speechModels() const;
-
-    /// Gets the listening (and reading) language ready as chosen and listens again.
-    void reselectEngine();
-    /// Listens again while following runs.
-    void listenAgain();
-    /// Takes the light pack the limit offers for its language.
-    void takeLightPack();
-    /// Hides the current limit and voice-lock pause until different ones come.
-    void dismissVoiceLimit();
+    /// What the read is presented on: screens, windows, present targets.
+    ReadWindows &windows() const;
+    /// The read's voice: the follow controller, languages, packs, microphone.
+    ReadVoice &voice() const;
 
 Q_SIGNALS:
-    /// Something a screen shows changed.
+    /// Something a screen shows changed, of the read or of its members.
     void changed();
 
 private:

@@ -73,8 +73,9 @@ public:
     /// Reads the build, the channel and the stored policy; once it has
     /// found a build it does nothing more.
     QCoro::Task<void> restore();
-    /// Unforced checks on every tick of the cadence; a second cadence is ignored.
-    void start(ForegroundCadence &cadence);
+    /// Unforced checks on every tick of the cadence, which the gate holds
+    /// until it is disposed; a second cadence is ignored.
+    void start(std::shared_ptr<ForegroundCadence> cadence);
     /// Asks the service unless a check runs, or (unforced) one was tried in
     /// the last 900 s or succeeded in the last 6 h with no required update.
     QCoro::Task<void> refresh(bool force = false);

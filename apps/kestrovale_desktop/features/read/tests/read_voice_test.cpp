@@ -15,7 +15,7 @@ namespace {
 
 using Languages = QList<std::optional<QString>>;
 
-class PrompterSessionVoiceTest : public VoiceReadFixture
+class ReadVoiceTest : public VoiceReadFixture
 {
 protected:
     QStringList followCalls(const QString &prefix) const
@@ -28,13 +28,13 @@ protected:
     }
 };
 
-TEST_F(PrompterSessionVoiceTest, AReadWithoutSpeechPacksHasNoVoice)
+TEST_F(ReadVoiceTest, AReadWithoutSpeechPacksHasNoVoice)
 {
     const auto session = start(scriptIn({u"one two"_s}, {u"en"_s}), services(false), {.startPaused = true});
-    EXPECT_EQ(session->voiceEngines(), nullptr);
-    EXPECT_FALSE(session->voiceCovered());
-    EXPECT_EQ(session->voiceLoad(), nullptr);
-    EXPECT_FALSE(session->voiceLimit());
+    EXPECT_EQ(session->voice().engines(), nullptr);
+    EXPECT_FALSE(session->voice().covered());
+    EXPECT_EQ(session->voice().load(), nullptr);
+    EXPECT_FALSE(session->voice().limit());
     EXPECT_EQ(follow->setup.configuration, defaultReadFollowerConfiguration);
     ASSERT_TRUE(follow->setup.createEngine);
     EXPECT_FALSE(follow->setup.preparePack);
@@ -42,7 +42,7 @@ TEST_F(PrompterSessionVoiceTest, AReadWithoutSpeechPacksHasNoVoice)
     EXPECT_EQ(follow->setup.engineAsked(), AsrEngine::none);
 }
 
-TEST_F(PrompterSessionVoiceTest, TheDefaultTuningIsTheStandardOne)
+TEST_F(ReadVoiceTest, TheDefaultTuningIsTheStandardOne)
 {
     const FollowerConfiguration expected{48, 30, 10, 5, 25, 5, 3, 0.06, 0.02, 6.0, 2, 3, 1.4};
     EXPECT_EQ(defaultReadFollowerConfiguration, expected);
@@ -61,14 +61,14 @@ struct LanguageRow {
     std::optional<QString> expected;
 };
 
-class LanguageAt : public PrompterSessionVoiceTest, public ::testing::WithParamInterface<LanguageRow>
+class LanguageAt : public ReadVoiceTest, public ::testing::WithParamInterface<LanguageRow>
 {};
 
 TEST_P(LanguageAt, TellsTheLanguageOfTheParagraph)
 {
     const LanguageRow &row = GetParam();
     const auto session = start(scriptIn(row.paragraphs, row.languages), services(), {.startPaused = true});
-    EXPECT_EQ(session->languageAt(row.word), row.expected) << row.name;
+    EXPECT_EQ(session->voice().languageAt(row.word), row.expected) << row.name;
 }
 
 // clang-format off
@@ -97,7 +97,7 @@ struct SwitchRow {
     QStringList expectedCalls;
 };
 
-class LanguageSwitch : public PrompterSessionVoiceTest, public ::testing::WithParamInterface<SwitchRow>
+class LanguageSwitch : public ReadVoiceTest, public ::testing::WithParamInterface<SwitchRow>
 {};
 
 TEST_P(LanguageSwitch, ListensInTheNextWordsLanguageOnlyOnceItsPackCanListen)
@@ -108,14 +108,14 @@ TEST_P(LanguageSwitch, ListensInTheNextWordsLanguageOnlyOnceItsPackCanListen)
         install(u"t-one-streaming"_s);
     const auto session = start(scriptIn({u"one two three"_s, u"раз два три"_s}, {u"en"_s, u"ru"_s}),
                                services(), {.startPaused = !row.playing});
-    EXPECT_EQ(session->listeningLanguage(), u"en"_s);
+    EXPECT_EQ(session->voice().listeningLanguage(), u"en"_s);
     session->seekTo(1); // the next word is still English
-    EXPECT_EQ(session->listeningLanguage(), u"en"_s);
+    EXPECT_EQ(session->voice().listeningLanguage(), u"en"_s);
     EXPECT_TRUE(followCalls(u"reselect"_s).isEmpty());
 
     session->seekTo(2); // the next word is Russian
-    EXPECT_EQ(session->listeningLanguage(), row.expectedLanguage) << row.name;
-    EXPECT_EQ(session->readingForeignLanguage(), row.expectedLanguage != u"ru"_s) << row.name;
+    EXPECT_EQ(session->voice().listeningLanguage(), row.expectedLanguage) << row.name;
+    EXPECT_EQ(session->voice().readingForeignLanguage(), row.expectedLanguage != u"ru"_s) << row.name;
     QStringList calls = followCalls(u"reselect"_s) + followCalls(u"language"_s);
     EXPECT_EQ(calls, row.expectedCalls) << row.name;
 }
@@ -129,35 +129,35 @@ INSTANTIATE_TEST_SUITE_P(Packs, LanguageSwitch, ::testing::Values(
     kestrovale::testing::RowName());
 // clang-format on
 
-TEST_F(PrompterSessionVoiceTest, AMissingPackOfTheTextIsSwitchedToWhenItLands)
+TEST_F(ReadVoiceTest, AMissingPackOfTheTextIsSwitchedToWhenItLands)
 {
     install(u"nemotron-3.5-streaming"_s);
     const auto session = start(scriptIn({u"one two three"_s, u"раз два три"_s}, {u"en"_s, u"ru"_s}),
                                services());
     session->seekTo(2);
-    ASSERT_EQ(session->listeningLanguage(), u"en"_s);
+    ASSERT_EQ(session->voice().listeningLanguage(), u"en"_s);
 
     auto downloading = models().download(pack(u"t-one-streaming"_s), u"ru"_s);
     ASSERT_TRUE(store->last());
-    EXPECT_EQ(session->listeningLanguage(), u"en"_s);
+    EXPECT_EQ(session->voice().listeningLanguage(), u"en"_s);
     store->finish(store->last(), {},
                   FakePackStore::Pack{.installed = true,
                                       .version = pack(u"t-one-streaming"_s).latestVersion()});
     drainEvents();
-    EXPECT_EQ(session->listeningLanguage(), u"ru"_s);
+    EXPECT_EQ(session->voice().listeningLanguage(), u"ru"_s);
     EXPECT_EQ(followCalls(u"reselect"_s), QStringList{u"reselect automatic ru"_s});
 }
 
-TEST_F(PrompterSessionVoiceTest, AnEditedTextBringsItsOwnParagraphLanguages)
+TEST_F(ReadVoiceTest, AnEditedTextBringsItsOwnParagraphLanguages)
 {
     const auto session = start(scriptIn({u"one two"_s, u"three four"_s}, {u"en"_s, u"en"_s}), services(),
                                {.startPaused = true});
-    EXPECT_EQ(session->languageAt(3), u"en"_s);
+    EXPECT_EQ(session->voice().languageAt(3), u"en"_s);
     ASSERT_TRUE(session->replaceScript(scriptIn({u"one two"_s, u"три четыре"_s}, {u"en"_s, u"ru"_s})));
-    EXPECT_EQ(session->languageAt(3), u"ru"_s);
+    EXPECT_EQ(session->voice().languageAt(3), u"ru"_s);
 }
 
-class MicrophoneFallback : public PrompterSessionVoiceTest
+class MicrophoneFallback : public ReadVoiceTest
 {
 protected:
     MicrophoneFallback()
@@ -182,13 +182,13 @@ TEST_F(MicrophoneFallback, AVanishedMicrophoneIsReplacedOnceAndTheWatchEndsWithL
     resultOf(follow->setup.beforeOpen());
     follow->followPhase = FollowPhase::listening;
     follow->setup.onListening(CaptureReport{.device = u"USB Mic"_s});
-    EXPECT_FALSE(session->followMicFellBack());
+    EXPECT_FALSE(session->voice().followMicFellBack());
     EXPECT_TRUE(clock->hasPendingTimerOf(std::chrono::seconds(5)));
 
     endpoints = {builtIn};
     clock->advance(std::chrono::seconds(5));
     drainEvents();
-    EXPECT_TRUE(session->followMicFellBack());
+    EXPECT_TRUE(session->voice().followMicFellBack());
     EXPECT_EQ(followCalls(u"reselect"_s), QStringList{u"reselect microphone"_s});
 
     // Still gone at the next look: no second reselection.
@@ -200,7 +200,7 @@ TEST_F(MicrophoneFallback, AVanishedMicrophoneIsReplacedOnceAndTheWatchEndsWithL
     endpoints = {usb, builtIn};
     clock->advance(std::chrono::seconds(5));
     drainEvents();
-    EXPECT_FALSE(session->followMicFellBack());
+    EXPECT_FALSE(session->voice().followMicFellBack());
     EXPECT_EQ(followCalls(u"reselect"_s).size(), 1);
 
     // The first look in another phase ends the watch.
@@ -216,10 +216,10 @@ TEST_F(MicrophoneFallback, AnotherDeviceOpenedShowsWithoutReselectingWhileTheCho
     resultOf(follow->setup.beforeOpen());
     follow->followPhase = FollowPhase::listening;
     follow->setup.onListening(CaptureReport{.device = u"Built-in"_s});
-    EXPECT_TRUE(session->followMicFellBack());
+    EXPECT_TRUE(session->voice().followMicFellBack());
     EXPECT_TRUE(followCalls(u"reselect"_s).isEmpty());
     follow->followPhase = FollowPhase::error;
-    EXPECT_FALSE(session->followMicFellBack()); // only shown while listening
+    EXPECT_FALSE(session->voice().followMicFellBack()); // only shown while listening
 }
 
 TEST_F(MicrophoneFallback, TheEndOfTheReadStopsTheWatch)
@@ -232,7 +232,7 @@ TEST_F(MicrophoneFallback, TheEndOfTheReadStopsTheWatch)
     EXPECT_FALSE(clock->hasPendingTimerOf(std::chrono::seconds(5)));
 }
 
-class Limits : public PrompterSessionVoiceTest
+class Limits : public ReadVoiceTest
 {
 protected:
     Limits()
@@ -247,35 +247,35 @@ TEST_F(Limits, ADismissedLimitStaysHiddenUntilADifferentOneArrives)
 {
     install(u"nemotron-3.5-streaming"_s);
     const auto session = start(scriptIn({u"one two three"_s}, {u"en"_s}), services());
-    DesktopVoiceEngines &voice = *session->voiceEngines();
+    DesktopVoiceEngines &voice = *session->voice().engines();
     int notified = 0;
     QObject::connect(session.get(), &PrompterSession::changed, [&] { ++notified; });
 
     voice.noteTooSlowAlone(pack(u"t-one-streaming"_s), u"ru"_s);
     ASSERT_TRUE(voice.limit());
     EXPECT_GT(notified, 0);
-    EXPECT_EQ(session->voiceLimit(), voice.limit());
+    EXPECT_EQ(session->voice().limit(), voice.limit());
 
-    session->dismissVoiceLimit();
-    EXPECT_FALSE(session->voiceLimit());
+    session->voice().dismissLimit();
+    EXPECT_FALSE(session->voice().limit());
     session->toggleMode();
     session->toggleMode();
-    EXPECT_FALSE(session->voiceLimit());
+    EXPECT_FALSE(session->voice().limit());
 
     // A limit with a light pack to offer replaces the first.
     voice.noteTooSlowAlone(*voice.modelFor(u"tr"_s), u"tr"_s);
     ASSERT_TRUE(voice.limit());
     EXPECT_EQ(voice.limit()->language, u"tr"_s);
-    EXPECT_EQ(session->voiceLimit(), voice.limit());
+    EXPECT_EQ(session->voice().limit(), voice.limit());
 
     session->toggleMode(); // limits belong to voice following
-    EXPECT_FALSE(session->voiceLimit());
+    EXPECT_FALSE(session->voice().limit());
 }
 
 TEST_F(Limits, TheLightPackIsTakenOnlyWhileItIsStillAnOffer)
 {
     const auto session = start(scriptIn({u"bir iki üç"_s}, {u"tr"_s}, u"tr"_s), services());
-    DesktopVoiceEngines &voice = *session->voiceEngines();
+    DesktopVoiceEngines &voice = *session->voice().engines();
     const SpeechModelSpec heavy = *voice.modelFor(u"tr"_s);
     voice.noteTooSlowAlone(heavy, u"tr"_s);
     ASSERT_TRUE(voice.limit());
@@ -284,22 +284,22 @@ TEST_F(Limits, TheLightPackIsTakenOnlyWhileItIsStillAnOffer)
 
     // On its way already: the limit shows without an offer, and taking it does nothing.
     auto downloading = models().download(light, u"tr"_s);
-    ASSERT_TRUE(session->voiceLimit());
-    EXPECT_FALSE(session->voiceLimit()->offer);
-    session->takeLightPack();
+    ASSERT_TRUE(session->voice().limit());
+    EXPECT_FALSE(session->voice().limit()->offer);
+    session->voice().takeLightPack();
     EXPECT_EQ(settings->engineFor(u"tr"_s), std::nullopt);
     EXPECT_TRUE(followCalls(u"reselect"_s).isEmpty());
     store->finish(store->last(), StoreFailure::cancelled());
     drainEvents();
 
-    ASSERT_TRUE(session->voiceLimit() && session->voiceLimit()->offer);
-    session->takeLightPack();
+    ASSERT_TRUE(session->voice().limit() && session->voice().limit()->offer);
+    session->voice().takeLightPack();
     EXPECT_EQ(settings->engineFor(u"tr"_s), light.id);
-    EXPECT_FALSE(session->voiceLimit());
+    EXPECT_FALSE(session->voice().limit());
     EXPECT_EQ(followCalls(u"reselect"_s), QStringList{u"reselect"_s});
 }
 
-TEST_F(PrompterSessionVoiceTest, ReselectingFetchesTheTextsLanguageAsChosenButTheStartDoesNot)
+TEST_F(ReadVoiceTest, ReselectingFetchesTheTextsLanguageAsChosenButTheStartDoesNot)
 {
     install(u"nemotron-3.5-streaming"_s);
     const auto session = start(scriptIn({u"one two three"_s, u"раз два три"_s}, {u"en"_s, u"ru"_s}),
@@ -310,7 +310,7 @@ TEST_F(PrompterSessionVoiceTest, ReselectingFetchesTheTextsLanguageAsChosenButTh
 
     int notified = 0;
     QObject::connect(session.get(), &PrompterSession::changed, [&] { ++notified; });
-    session->reselectEngine();
+    session->voice().reselectEngine();
     drainEvents();
     ASSERT_TRUE(store->last());
     EXPECT_EQ(store->last()->id, u"t-one-streaming"_s);
@@ -318,14 +318,14 @@ TEST_F(PrompterSessionVoiceTest, ReselectingFetchesTheTextsLanguageAsChosenButTh
     EXPECT_GT(notified, 0);
 }
 
-TEST_F(PrompterSessionVoiceTest, TheTroubleOfTheReadNamesItsCauseAndWhetherAPackCouldHelp)
+TEST_F(ReadVoiceTest, TheTroubleOfTheReadNamesItsCauseAndWhetherAPackCouldHelp)
 {
     const auto english = start(scriptIn({u"one two"_s}, {u"en"_s}), services(), {.startPaused = true});
-    EXPECT_FALSE(english->followTrouble());
+    EXPECT_FALSE(english->voice().followTrouble());
     follow->followPhase = FollowPhase::error;
     follow->followCause = VoiceCause::noConnection;
     follow->failure = ModelFailureKind::connection;
-    EXPECT_EQ(english->followTrouble(),
+    EXPECT_EQ(english->voice().followTrouble(),
               (VoiceTrouble{.cause = VoiceCause::noConnection,
                             .failureKind = ModelFailureKind::connection,
                             .packAvailable = true}));
@@ -337,29 +337,84 @@ TEST_F(PrompterSessionVoiceTest, TheTroubleOfTheReadNamesItsCauseAndWhetherAPack
     follow->followCause = VoiceCause::permission;
     follow->microphoneAlone = true;
     EXPECT_EQ(
-        japanese->followTrouble(),
+        japanese->voice().followTrouble(),
         (VoiceTrouble{.cause = VoiceCause::permission, .packAvailable = false, .microphoneAlone = true}));
 }
 
-TEST_F(PrompterSessionVoiceTest, ListeningAgainNeedsARunningController)
+TEST_F(ReadVoiceTest, ListeningAgainNeedsARunningController)
 {
     const auto session = start(scriptIn({u"one two"_s}, {u"en"_s}), services(), {.startPaused = true});
-    session->listenAgain();
+    session->voice().listenAgain();
     EXPECT_TRUE(followCalls(u"reselect"_s).isEmpty());
     session->togglePlay();
-    session->listenAgain();
+    session->voice().listenAgain();
     EXPECT_EQ(followCalls(u"reselect"_s), QStringList{u"reselect"_s});
 }
 
-TEST_F(PrompterSessionVoiceTest, TheEngineFactoryNamesAnUncoveredLanguage)
+TEST_F(ReadVoiceTest, TheEngineFactoryNamesAnUncoveredLanguage)
 {
     const auto session = start(scriptIn({u"こんにちは 世界"_s}, {u"ja"_s}, u"ja"_s), services(),
                                {.startPaused = true});
-    EXPECT_FALSE(session->voiceCovered());
+    EXPECT_FALSE(session->voice().covered());
     const auto made = follow->setup.createEngine(u"ja"_s);
     ASSERT_TRUE(made);
     EXPECT_NE(dynamic_cast<UnsupportedLanguageEngine *>(made.get()), nullptr);
     EXPECT_EQ(follow->setup.engineAsked(), AsrEngine::none);
+}
+
+TEST_F(ReadVoiceTest, AReadWithSpeechPacksListensWithThePackOfItsLanguage)
+{
+    install(u"nemotron-3.5-streaming"_s);
+    const auto session = start(scriptIn({u"one two"_s}, {u"en"_s}), services(), {.startPaused = true});
+    const ReadVoice &voice = session->voice();
+    ASSERT_NE(voice.engines(), nullptr);
+    EXPECT_EQ(voice.speechModels(), &models());
+    ASSERT_TRUE(voice.model());
+    EXPECT_EQ(voice.model(), voice.engines()->modelFor(u"en"_s));
+    EXPECT_TRUE(voice.covered());
+    EXPECT_EQ(voice.load(), &voice.engines()->load());
+    EXPECT_TRUE(follow->setup.preparePack);
+    EXPECT_EQ(follow->setup.engineAsked(), asrEngineOfSpec(*voice.model()));
+}
+
+TEST_F(ReadVoiceTest, TheListeningPacksDownloadShowsOnlyWhileFollowingWaitsForIt)
+{
+    const auto session = start(scriptIn({u"one two three"_s}, {u"en"_s}), services(), {.startPaused = true});
+    const std::optional<SpeechModelSpec> english = session->voice().model();
+    ASSERT_TRUE(english);
+    int notified = 0;
+    QObject::connect(session.get(), &PrompterSession::changed, [&] { ++notified; });
+
+    auto downloading = models().download(*english, u"en"_s);
+    ASSERT_TRUE(store->last());
+    store->last()->progress(0.4);
+    drainEvents();
+    EXPECT_GT(notified, 0) << "the read tells its screens";
+    EXPECT_EQ(session->voice().downloadProgress(), std::nullopt);
+    follow->followPhase = FollowPhase::preparingModel;
+    EXPECT_EQ(session->voice().downloadProgress(), 0.4);
+}
+
+TEST_F(ReadVoiceTest, TheVoiceOfAnEndedReadDoesNothing)
+{
+    install(u"nemotron-3.5-streaming"_s);
+    install(u"t-one-streaming"_s);
+    const auto session = start(scriptIn({u"one two three"_s, u"раз два три"_s}, {u"en"_s, u"ru"_s}),
+                               services());
+    resultOf(session->end());
+    EXPECT_TRUE(follow->calls.contains(u"dispose"_s));
+    int notified = 0;
+    QObject::connect(session.get(), &PrompterSession::changed, [&] { ++notified; });
+    follow->calls.clear();
+
+    session->voice().reselectEngine();
+    session->voice().listenAgain();
+    session->voice().takeLightPack();
+    session->voice().dismissLimit();
+    follow->report();
+    drainEvents();
+    EXPECT_TRUE(follow->calls.isEmpty());
+    EXPECT_EQ(notified, 0);
 }
 
 } // namespace

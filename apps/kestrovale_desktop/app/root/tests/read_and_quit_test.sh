@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# A whole run of the real program and app library on a real X server (Xvfb
+# with openbox, fresh XDG folders): start, open the demo text in the
+# prompter, play, close the prompter, quit. The run fails when the program
+# ends on its own before the quit, ends with a status other than 0, takes
+# longer than the deadline to quit, or writes a sanitizer's report (in the
+# sanitized tree the program and the app library are both instrumented, so
+# the engines' disposal at exit is checked, leaks included).
+# Usage: read_and_quit_test.sh <kestrovale_desktop> [seconds to quit, 60]
+set -euo pipefail
+program=$1
+quit_seconds=${2:-60}
+work=$(mktemp -d)
+source "$(dirname "$0")/../../../../../testing/x11_session.sh"
+program_pid=""
+log="$work/run.log"
+finish() {
+  if [[ -n "$program_pid" ]]; then
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+  fi
+  stop_x11_session
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+  echo "FAILED: $*"
+  [[ -f "$log" ]] && { echo "--- the program's output"; tail -n 80 "$log"; }
+  exit 1
+}
+
+# wait_until <tenths> <command...>: polls the command until it succeeds.
+wait_until() {
+  local tenths=$1
+  shift
+  for _ in $(seq 1 "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+running() { kill -0 "$program_pid" 2>/dev/null; }
+ended() { ! running; }
+still_running() { running || fail "the program ended $1"; }
+
+# shot <name>: the main window's pixels, to see what an action changed.
+shot() { import -window "$window" "$work/$1.png"; }
+# changed_pixels <shot> <shot>: how many pixels differ by more than a shade.
+changed_pixels() { compare -metric AE -fuzz 4% "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
+differs() { (( $(changed_pixels "$1" "$2" | cut -d' ' -f1) > 2000 )); }
+
+# A leak outside our code is not the program's (see the suppressions); the
+# sanitized suite names them, a run on its own finds them here.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../../../../.." && pwd)/testing/lsan.supp}
+
+start_x11_session "$work" 1600x1000
+mkdir -p "$work/home"
+env -u QT_QPA_PLATFORM HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
+  XDG_DATA_HOME="$work/home/data" XDG_CACHE_HOME="$work/home/cache" ASAN_OPTIONS="$x11_asan_options" \
+  "${x11_offline[@]}" "$program" >"$log" 2>&1 &
+program_pid=$!
+
+window=""
+find_window() {
+  window=$(xdotool search --onlyvisible --name '^Kestrovale$' 2>/dev/null | head -n1 || true)
+  [[ -n "$window" ]] || { still_running "before its window was up"; return 1; }
+}
+wait_until 600 find_window || fail "no window titled Kestrovale within 60 s"
+wait_until 600 bash -c "ls -A '$work/home/data/Kestrovale/scripts' 2>/dev/null | grep -q ." \
+  || fail "no demo text in the library within 60 s"
+
+# The demo is the first text of the library; a double click opens it in the
+# prompter over the page.
+wait_until 100 bash -c "xdotool windowactivate --sync $window >/dev/null 2>&1" || true
+# The library as drawn: two shots a moment apart alike.
+drawn() { shot library_before && sleep 0.3 && shot library && ! differs library_before library; }
+wait_until 100 drawn || fail "the library did not settle"
+xdotool mousemove --window "$window" 300 140 click --repeat 2 --delay 80 1
+opened() { shot prompter && differs library prompter; }
+wait_until 300 opened || fail "the prompter did not open over the library"
+still_running "when the demo was opened"
+
+# Space plays; the text moves on.
+xdotool key --clearmodifiers space
+playing() { shot playing && differs prompter playing; }
+wait_until 300 playing || fail "Space did not start the read"
+moved() { shot moved && differs playing moved; }
+wait_until 300 moved || fail "the text did not move while playing"
+still_running "while the demo played"
+
+# Escape takes the prompter off the window: the library again.
+xdotool key --clearmodifiers Escape
+closed() { shot closed && ! differs library closed; }
+wait_until 300 closed || fail "the prompter did not close"
+still_running "when the prompter closed"
+
+# The quit: the window's close, as a user would.
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers alt+F4
+wait_until $((quit_seconds * 10)) ended || fail "the program did not quit within $quit_seconds s"
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[[ $status -eq 0 ]] || fail "the program ended with $status"
+
+# Any sanitizer's report fails the run, even one that did not change the
+# exit status.
+if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: [A-Za-z]*Sanitizer' "$log"; then
+  fail "a sanitizer reported"
+fi
+echo "read and quit test passed"
