@@ -195,6 +195,7 @@ TEST_F(DisplaySurfaceTest, InADisplayWindowF11AndEscapeGoThroughTheWindowHost)
     // A host that refuses the switch leaves the window as it was.
     window.host.fail(u"kestrovale/windowhost"_s, u"setFullScreen"_s, u"E"_s, u"no"_s);
     fullScreen.toggle();
+    EXPECT_TRUE(fullScreen.isFullScreen()) << "on at once, until the host answers";
     EXPECT_TRUE(waitUntil([&] { return !fullScreen.isFullScreen(); }));
 }
 
