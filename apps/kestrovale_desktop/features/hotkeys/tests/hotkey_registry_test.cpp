@@ -222,6 +222,9 @@ TEST_F(HotkeyRegistryTest, AvailabilityChangesReachTheHostOnlyWhenTheyMatter)
     overlaySupported = false;
     Q_EMIT gate.changed();
     EXPECT_TRUE(waitUntil([&] { return sends() == afterLoad + 1; }));
+    // The host's answer is on its way back: the registry takes it before it
+    // goes, or the call that waits for it is left behind.
+    drainEvents();
     EXPECT_EQ(lastSentIds().size(), 9);
     EXPECT_EQ(notifications, 2);
 }
