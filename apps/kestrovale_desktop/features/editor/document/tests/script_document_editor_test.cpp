@@ -2,6 +2,7 @@
 // and the pointer as a user drives it.
 #include "kestrovale/design/notices/kestrovale_notice.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/editor/block_field.h"
@@ -28,11 +29,10 @@ void PrintTo(const QString &text, std::ostream *out)
 }
 
 using namespace kestrovale;
+using kestrovale::testing::waitUntil;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int waitMs = 5000;
 
 struct ScriptDocumentEditorTest : ::testing::Test {
     std::unique_ptr<QWidget> window;
@@ -73,7 +73,7 @@ struct ScriptDocumentEditorTest : ::testing::Test {
     /// Until no split and no work after the frame (focus moves) waits.
     void settle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return page()->settled(); }, waitMs));
+        ASSERT_TRUE(waitUntil([this] { return page()->settled(); }));
     }
 
     DocModel &model() const { return editor->model(); }
@@ -129,12 +129,11 @@ TEST_F(ScriptDocumentEditorTest, ReturnSplitsAfterTheEventAndTheNewBlockTakesThe
     caretAt(5);
     QTest::keyClick(field(), Qt::Key_Return);
     EXPECT_EQ(blocks(), QStringList{u"Hello world"_s}) << "the field takes its old value back first";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model().blockCount() == 2; }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return model().blockCount() == 2; }));
     EXPECT_EQ(blocks(), (QStringList{u"Hello "_s, u"world"_s}));
     EXPECT_EQ(written.last(), u"Hello\n\nworld"_s);
     EXPECT_EQ(formats.last().runs(), (QList<FormatRun>{{7, 12, FormatStyle{FormatStyle::bold}}}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field()->hasFocus() && field()->toPlainText() == u"world"_s; },
-                                waitMs));
+    ASSERT_TRUE(waitUntil([&] { return field()->hasFocus() && field()->toPlainText() == u"world"_s; }));
     EXPECT_EQ(field()->textCursor().position(), 0);
     EXPECT_EQ(field()->y(), page()->bodyRect(1).top());
 }
@@ -176,13 +175,13 @@ TEST_F(ScriptDocumentEditorTest, BackspaceAtTheStartJoinsAndCtrlZTakesTheJoinBac
     QTest::keyClick(field(), Qt::Key_Backspace);
     settle();
     EXPECT_EQ(blocks(), QStringList{u"Helloworld"_s});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field()->textCursor().position() == 5; }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return field()->textCursor().position() == 5; }));
 
     QTest::keyClick(field(), Qt::Key_Z, Qt::ControlModifier);
     settle();
     EXPECT_EQ(blocks(), (QStringList{u"Hello"_s, u"world"_s}));
     EXPECT_EQ(written.last(), u"Hello\n\nworld"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field()->hasFocus(); }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return field()->hasFocus(); }));
 
     // In the first block Backspace at 0 changes nothing.
     clickBlock(0, 1);
@@ -198,7 +197,7 @@ TEST_F(ScriptDocumentEditorTest, CtrlZFirstUndoesTheBlocksOwnTypingThenTheSplit)
     field()->setFocus();
     caretAt(5);
     QTest::keyClick(field(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model().blockCount() == 2 && field()->hasFocus(); }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return model().blockCount() == 2 && field()->hasFocus(); }));
     QTest::keyClicks(field(), u"new"_s);
     EXPECT_EQ(blocks(), (QStringList{u"Hello "_s, u"newworld"_s}));
     QTest::keyClick(field(), Qt::Key_Z, Qt::ControlModifier);
@@ -248,15 +247,13 @@ TEST_F(ScriptDocumentEditorTest, TheTrashRemovesTheCurrentBlockAndItsNoticeBring
     EXPECT_EQ(entry->actionLabel, u"Undo"_s);
     // The notice's own Undo, pressed where it is painted.
     KestrovaleNotice *shown = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            shown = notices->findChild<KestrovaleNotice *>();
-            return shown && shown->isVisible() && shown->capsuleLayout().actionTouch;
-        },
-        waitMs));
+    ASSERT_TRUE(waitUntil([&] {
+        shown = notices->findChild<KestrovaleNotice *>();
+        return shown && shown->isVisible() && shown->capsuleLayout().actionTouch;
+    }));
     const QRectF undo = shown->capsuleLayout().actionTouch->translated(shown->capsuleRect().topLeft());
     QTest::mouseClick(shown, Qt::LeftButton, {}, undo.center().toPoint());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model().blockCount() == 3; }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return model().blockCount() == 3; }));
     settle();
     EXPECT_EQ(blocks(), (QStringList{u"Intro"_s, u"Bold middle"_s, u"Outro"_s}));
     EXPECT_EQ(written.last(), text);
@@ -276,7 +273,7 @@ TEST_F(ScriptDocumentEditorTest, TheNewParagraphRowAddsABlockThatTakesTheField)
     open(u"One"_s);
     const QRect last = page()->bodyRect(0);
     QTest::mouseClick(page(), Qt::LeftButton, {}, QPoint(last.left() + 30, last.bottom() + 30));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model().blockCount() == 2 && field()->hasFocus(); }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return model().blockCount() == 2 && field()->hasFocus(); }));
     EXPECT_EQ(model().currentIndex(), 1);
     EXPECT_EQ(written.last(), u"One"_s);
 }
