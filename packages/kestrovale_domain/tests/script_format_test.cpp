@@ -39,6 +39,23 @@ TEST(ScriptFormat, FingerprintCacheIsNotFooledByAReusedBuffer)
     EXPECT_EQ(ScriptFormat::fingerprint(text), ScriptFormat::fingerprint(QStringLiteral("baaa")));
 }
 
+TEST(ScriptFormat, AFingerprintResumedAfterAPrefixIsTheWholeTextsAndIsRemembered)
+{
+    const QString text = QStringLiteral("One paragraph\n\n##>2\nAnother, with \u00e9 and \U0001F600");
+    const QString whole = ScriptFormat::fingerprint(QString(text.data(), text.size()));
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        Fnv1a64 prefix;
+        prefix.feedUtf16LowByteFirst(QStringView(text).first(cut));
+        EXPECT_EQ(ScriptFormat::fingerprintResuming(text, cut, prefix), whole) << "cut at " << cut;
+    }
+    // The constructor over the very text object takes the remembered answer.
+    Fnv1a64 wrong;
+    wrong.feedByte(1);
+    const QString resumed = ScriptFormat::fingerprintResuming(text, 0, wrong);
+    EXPECT_EQ(ScriptFormat({}, {}, text).textFingerprint(), resumed) << "no second scan";
+    EXPECT_EQ(ScriptFormat({}, {}, QString(text.data(), text.size())).textFingerprint(), whole);
+}
+
 TEST(ScriptFormat, EncodesTheCompactString)
 {
     const QString text = QStringLiteral("abc");

@@ -137,6 +137,20 @@ void FormattedTextControllerPrivate::restore(const HistorySnapshot &snapshot)
     tellHistoryChanged();
 }
 
+// --- FormattedTextHistory -------------------------------------------------
+
+FormattedTextHistory::FormattedTextHistory() = default;
+
+qsizetype FormattedTextHistory::undoSteps() const
+{
+    return d ? d->undo.size() : 0;
+}
+
+qsizetype FormattedTextHistory::redoSteps() const
+{
+    return d ? d->redo.size() : 0;
+}
+
 // --- FormattedTextController ----------------------------------------------
 
 FormattedTextController::FormattedTextController(bool formatting, const FormattedFragment &initial,
@@ -261,6 +275,29 @@ bool FormattedTextController::redo()
     const HistorySnapshot snapshot = d->redoHistory.takeLast();
     d->restore(snapshot);
     return true;
+}
+
+FormattedTextHistory FormattedTextController::history() const
+{
+    if (d->undoHistory.isEmpty() && d->redoHistory.isEmpty())
+        return {};
+    return FormattedTextHistory(std::make_shared<const FormattedTextHistoryData>(
+        FormattedTextHistoryData{d->undoHistory, d->redoHistory}));
+}
+
+void FormattedTextController::setHistory(const FormattedTextHistory &history)
+{
+    if (!d->formatting)
+        return;
+    d->group.reset();
+    if (history.d) {
+        d->undoHistory = history.d->undo;
+        d->redoHistory = history.d->redo;
+    } else {
+        d->undoHistory.clear();
+        d->redoHistory.clear();
+    }
+    d->tellHistoryChanged();
 }
 
 bool FormattedTextController::toggle(int bit)

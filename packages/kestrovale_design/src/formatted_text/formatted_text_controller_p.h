@@ -19,6 +19,11 @@ struct HistorySnapshot {
     QList<qsizetype> sections;
 };
 
+struct FormattedTextHistoryData {
+    QList<HistorySnapshot> undo;
+    QList<HistorySnapshot> redo;
+};
+
 /// The open undo step that the next edit may join.
 struct EditGroup {
     bool typing = false;    ///< a run of insertions

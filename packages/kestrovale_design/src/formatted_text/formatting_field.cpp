@@ -1,8 +1,11 @@
 #include "kestrovale/design/formatted_text/formatting_field.h"
 
+#include "kestrovale/design/formatted_text/formatted_document.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -75,6 +78,36 @@ FormattingField::FormattingField(FormattedTextController *controller, FormattedC
 
 FormattingField::~FormattingField() = default;
 
+void FormattingField::setController(FormattedTextController *controller)
+{
+    if (controller == m_controller)
+        return;
+    if (m_controller)
+        disconnect(m_controller, nullptr, this, nullptr);
+    m_controller = controller;
+    m_composing = false;
+    m_formatsStale = true;
+    if (!m_controller)
+        return;
+    connect(m_controller, &FormattedTextController::changed, this, &FormattingField::showController);
+    // The new controller's value is shown as it stands; nothing of the old
+    // document is taken into it.
+    showController();
+}
+
+void FormattingField::setDocumentBuilder(FormattedDocumentBuilder builder)
+{
+    m_documentBuilder = std::move(builder);
+    m_formatsStale = true;
+    showController();
+}
+
+void FormattingField::inputMethodEvent(QInputMethodEvent *event)
+{
+    m_composing = !event->preeditString().isEmpty();
+    QTextEdit::inputMethodEvent(event);
+}
+
 void FormattingField::setRichEditing(bool on)
 {
     m_richEditing = on;
@@ -108,10 +141,18 @@ void FormattingField::takeDocumentChange()
     const QString text = documentText(document());
     // Typed text takes its neighbour's format in the document, whatever the
     // controller's pieces say.
-    if (text != m_controller->text())
+    const TextEditingValue after{.text = text,
+                                 .selection = {cursor.anchor(), cursor.position()},
+                                 .composing = TextRange::none()};
+    if (text != m_controller->text()) {
         m_formatsStale = true;
-    m_controller->setValue(
-        {.text = text, .selection = {cursor.anchor(), cursor.position()}, .composing = TextRange::none()});
+        if (m_changeFilter && !m_changeFilter(m_controller->value(), after)) {
+            // Refused: the document goes back to the controller's value.
+            showController();
+            return;
+        }
+    }
+    m_controller->setValue(after);
     showController();
 }
 
@@ -163,57 +204,10 @@ void FormattingField::applyFormats()
         return;
     m_formatsStale = false;
     m_appliedPieces = pieces;
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    for (const QTextLayout::FormatRange &piece : pieces) {
-        cursor.setPosition(piece.start);
-        cursor.setPosition(piece.start + piece.length, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(piece.format);
-    }
-    moveBracketRoomInRightToLeftBlocks(cursor);
-    cursor.endEditBlock();
-    // Room for the "[" of a note that starts a line.
-    const qreal bracket = FormattedTextController::bracketWidth(m_controller->noteStyle(baseStyle()));
-    const qreal margin = std::max<qreal>(4, std::ceil(bracket) + 2);
-    if (document()->documentMargin() != margin)
-        document()->setDocumentMargin(margin);
-}
-
-// Qt puts a glyph's extra letter spacing on its right, which in right-to-left
-// text lies inside the note for its last character and away from it for the
-// character before it. There the room goes to the note's first character and
-// to the character after the note, so both brackets sit outside the note.
-void FormattingField::moveBracketRoomInRightToLeftBlocks(QTextCursor &cursor)
-{
-    const QString &text = m_controller->text();
-    const QTextCharFormat style = baseStyle();
-    const qreal room = FormattedTextController::bracketWidth(m_controller->noteStyle(style));
-    const qreal base = font().letterSpacingType() == QFont::AbsoluteSpacing ? font().letterSpacing() : 0;
-    const auto spacing = [&cursor](qsizetype offset, qreal extra) {
-        cursor.setPosition(int(offset));
-        cursor.setPosition(int(offset) + 1, QTextCursor::KeepAnchor);
-        QTextCharFormat format = cursor.charFormat();
-        format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-        format.setFontLetterSpacing(extra);
-        cursor.mergeCharFormat(format);
-    };
-    QList<qsizetype> taken;
-    QList<qsizetype> given;
-    for (const TextSpan &note : m_controller->notes()) {
-        if (note.start >= note.end || note.end > text.size()
-            || document()->findBlock(int(note.start)).textDirection() != Qt::RightToLeft)
-            continue;
-        if (note.start > 0 && text[note.start - 1] != u'\n')
-            taken.append(note.start - 1);
-        taken.append(note.end - 1);
-        given.append(note.start);
-        if (note.end < text.size() && text[note.end] != u'\n')
-            given.append(note.end);
-    }
-    for (const qsizetype offset : std::as_const(taken))
-        spacing(offset, base);
-    for (const qsizetype offset : std::as_const(given))
-        spacing(offset, base + room);
+    if (m_documentBuilder)
+        m_documentBuilder(*document(), *m_controller, baseStyle());
+    else
+        layFormattedText(*document(), *m_controller, baseStyle());
 }
 
 void FormattingField::changeEvent(QEvent *event)
@@ -491,70 +485,11 @@ void FormattingField::paintEvent(QPaintEvent *event)
 
 void FormattingField::paintBrackets()
 {
-    if (!m_controller || !m_controller->formatting())
+    if (!m_controller)
         return;
-    const QList<TextSpan> notes = m_controller->notes();
-    const qsizetype length = m_controller->text().size();
-    if (notes.isEmpty() || document()->characterCount() - 1 != length)
-        return;
-    struct CharBox {
-        QRectF rect;
-        bool rightToLeft = false;
-    };
-    // The box of the character at `offset` in viewport coordinates.
-    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const auto boxOf = [&](qsizetype offset) -> std::optional<CharBox> {
-        const QTextBlock block = document()->findBlock(int(offset));
-        const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
-        if (!layout || layout->lineCount() == 0)
-            return std::nullopt;
-        const int inBlock = int(offset) - block.position();
-        const QTextLine line = layout->lineForTextPosition(inBlock);
-        if (!line.isValid())
-            return std::nullopt;
-        const qreal from = line.cursorToX(inBlock);
-        const qreal to = line.cursorToX(inBlock + 1);
-        if (from == to)
-            return std::nullopt;
-        const QPointF origin = layout->position() - scroll;
-        return CharBox{QRectF(origin.x() + std::min(from, to), origin.y() + line.y(), std::abs(to - from),
-                              line.height()),
-                       to < from};
-    };
-    const QTextCharFormat noteStyle = m_controller->noteStyle(baseStyle());
     QPainter painter(viewport());
-    painter.setPen(noteStyle.foreground().color());
-    const auto paintBracket = [&](const QString &glyph, const CharBox &box, bool opening) {
-        QTextLayout layout(glyph, noteStyle.font());
-        QTextOption option;
-        option.setTextDirection(box.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
-        const qreal width = line.naturalTextWidth();
-        // Left to right, the room is at the right of the note's last
-        // character and of the character before the note; right to left at
-        // the right of the note's first character and of the one after it.
-        qreal x = 0;
-        if (opening)
-            x = box.rightToLeft ? box.rect.right() - width : box.rect.left() - width;
-        else
-            x = box.rightToLeft ? box.rect.left() - width : box.rect.right() - width;
-        const qreal y = box.rect.top() + (box.rect.height() - line.height()) / 2;
-        // A right-to-left layout starts its line at the right of its width.
-        layout.draw(&painter, QPointF(x - line.x(), y));
-    };
-    for (const TextSpan &note : notes) {
-        if (note.end > length || note.start >= note.end)
-            continue;
-        const std::optional<CharBox> first = boxOf(note.start);
-        const std::optional<CharBox> last = boxOf(note.end - 1);
-        if (!first || !last)
-            continue;
-        paintBracket(QStringLiteral("["), *first, true);
-        paintBracket(QStringLiteral("]"), *last, false);
-    }
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    paintNoteBrackets(painter, *document(), *m_controller, baseStyle(), -scroll);
 }
 
 } // namespace kestrovale

@@ -511,4 +511,99 @@ TEST_F(FormattingFieldTest, WithoutFormattingTheControllerIsAPlainHolder)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"plain"_s);
 }
 
+TEST_F(FormattingFieldTest, MovedOntoAnotherControllerItShowsThatTextAndLeavesTheOldOneAlone)
+{
+    make(u"first"_s);
+    FormattedTextController other(true, {u"bold second"_s, {run(0, 4, 1)}, {}});
+    other.setValue({.text = u"bold second"_s, .selection = TextSelection::collapsed(2)});
+    field->setController(&other);
+    EXPECT_EQ(field->toPlainText(), u"bold second"_s);
+    EXPECT_EQ(field->textCursor().position(), 2);
+    EXPECT_TRUE(boldInDocument(1));
+    EXPECT_FALSE(boldInDocument(6));
+
+    QTest::keyClicks(field.get(), u"x"_s);
+    EXPECT_EQ(other.text(), u"boxld second"_s);
+    EXPECT_EQ(controller->text(), u"first"_s) << "the controller left behind keeps its value";
+
+    controller->setFormatted({.text = u"changed"_s}, {}, {});
+    EXPECT_EQ(field->toPlainText(), u"boxld second"_s) << "the old controller no longer reaches the field";
+}
+
+TEST_F(FormattingFieldTest, ARefusedChangeLeavesTheTextAsItWasAndSelectionMovesAreNotAsked)
+{
+    make(u"ab"_s);
+    QList<std::pair<QString, QString>> asked;
+    field->setChangeFilter([&](const TextEditingValue &before, const TextEditingValue &after) {
+        asked.append({before.text, after.text});
+        return !after.text.contains(u'\n');
+    });
+    select(1, 1);
+    EXPECT_TRUE(asked.isEmpty());
+    press(Qt::Key_Return);
+    EXPECT_EQ(controller->text(), u"ab"_s);
+    EXPECT_EQ(documentText(), u"ab"_s);
+    EXPECT_EQ(field->textCursor().position(), 1);
+    EXPECT_FALSE(controller->canUndo());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], std::pair(u"ab"_s, u"a\nb"_s));
+
+    QTest::keyClicks(field.get(), u"c"_s);
+    EXPECT_EQ(controller->text(), u"acb"_s);
+}
+
+TEST_F(FormattingFieldTest, APreEditIsComposingUntilItIsCommitted)
+{
+    make(u"x"_s);
+    EXPECT_FALSE(field->isComposing());
+    QInputMethodEvent preedit(u"ka"_s, {});
+    QCoreApplication::sendEvent(field.get(), &preedit);
+    EXPECT_TRUE(field->isComposing());
+    QInputMethodEvent commit;
+    commit.setCommitString(u"か"_s);
+    QCoreApplication::sendEvent(field.get(), &commit);
+    EXPECT_FALSE(field->isComposing());
+}
+
+TEST_F(FormattingFieldTest, ADocumentLaidOutsideTheFieldHasTheFieldsFormatsAndMargin)
+{
+    make(u"say [this] now"_s, {run(0, 3, 1), run(4, 10, 4)});
+    controller->setNoteColor(QColor(0xFF336699));
+    field->setFont(QFont(field->font().family(), 15));
+    QTextCharFormat base;
+    base.setFont(field->font());
+    base.setForeground(field->palette().color(QPalette::Text));
+    QTextDocument elsewhere;
+    layFormattedText(elsewhere, *controller, base);
+    EXPECT_EQ(elsewhere.toRawText(), field->document()->toRawText());
+    EXPECT_EQ(elsewhere.documentMargin(), field->document()->documentMargin());
+    for (int offset = 1; offset <= int(controller->text().size()); ++offset) {
+        QTextCursor inField(field->document());
+        inField.setPosition(offset);
+        QTextCursor inOther(&elsewhere);
+        inOther.setPosition(offset);
+        EXPECT_EQ(inOther.charFormat(), inField.charFormat()) << "at " << offset;
+    }
+}
+
+TEST_F(FormattingFieldTest, AGivenDocumentBuilderBuildsTheFieldsDocument)
+{
+    make(u"one"_s);
+    int built = 0;
+    field->setDocumentBuilder([&](QTextDocument &document, const FormattedTextController &source,
+                                  const QTextCharFormat &base) {
+        ++built;
+        layFormattedText(document, source, base);
+        QTextCursor all(&document);
+        all.select(QTextCursor::Document);
+        QTextBlockFormat block;
+        block.setLineHeight(170, QTextBlockFormat::ProportionalHeight);
+        all.mergeBlockFormat(block);
+    });
+    EXPECT_EQ(built, 1);
+    QTest::keyClicks(field.get(), u"s"_s);
+    EXPECT_EQ(built, 2);
+    EXPECT_EQ(field->document()->firstBlock().blockFormat().lineHeight(), 170);
+}
+
 } // namespace

@@ -331,3 +331,53 @@ TEST(SnapshotTest, TypingStepsShareTheFieldsTexts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HistoryTest, ListsTakenOutComeBackIntoAControllerThatWasGivenAnotherText)
+{
+    keys.type(u"one two");
+    ASSERT_TRUE(controller.undo());
+    const FormattedTextHistory taken = controller.history();
+    EXPECT_EQ(taken.undoSteps(), 1);
+    EXPECT_EQ(taken.redoSteps(), 1);
+
+    // A block join puts another text in without a step and clears the lists.
+    controller.setFormatted({.text = u"joined"_s, .selection = TextSelection::collapsed(6)}, {}, {});
+    controller.clearHistory();
+    EXPECT_FALSE(controller.canUndo());
+
+    // Undoing the join puts the text and the lists back.
+    controller.setFormatted({.text = u"one"_s, .selection = TextSelection::collapsed(3)}, {}, {});
+    const int before = historyChanges;
+    controller.setHistory(taken);
+    EXPECT_GT(historyChanges, before);
+    ASSERT_TRUE(controller.redo());
+    EXPECT_EQ(controller.text(), u"one two"_s);
+    ASSERT_TRUE(controller.undo());
+    ASSERT_TRUE(controller.undo());
+    EXPECT_EQ(controller.text(), u""_s);
+    EXPECT_FALSE(controller.undo());
+}
+
+TEST_F(HistoryTest, TypingAfterRestoredListsStartsAStepOfItsOwn)
+{
+    keys.type(u"ab");
+    const FormattedTextHistory taken = controller.history();
+    controller.setHistory(taken);
+    keys.type(u"c");
+    ASSERT_TRUE(controller.undo());
+    EXPECT_EQ(controller.text(), u"ab"_s) << "the open typing group closes when lists are put back";
+}
+
+TEST_F(HistoryTest, APlainControllerKeepsNoRestoredLists)
+{
+    FormattedTextController plain(false);
+    plain.setHistory(controller.history());
+    keys.type(u"x");
+    plain.setHistory(controller.history());
+    EXPECT_FALSE(plain.canUndo());
+    EXPECT_TRUE(FormattedTextHistory().isEmpty());
+}
+
+} // namespace

@@ -237,6 +237,17 @@ QString ScriptFormat::fingerprint(const QString &text)
     return cache.fingerprint;
 }
 
+QString ScriptFormat::fingerprintResuming(const QString &text, qsizetype prefixLength, const Fnv1a64 &prefix)
+{
+    Fnv1a64 hash = prefix;
+    hash.feedUtf16LowByteFirst(QStringView(text).sliced(std::clamp<qsizetype>(prefixLength, 0, text.size())));
+    FingerprintCache &cache = fingerprintCache;
+    cache.text = text;
+    cache.fingerprint = hex16(hash.value());
+    cache.filled = true;
+    return cache.fingerprint;
+}
+
 bool ScriptFormat::isEmpty() const
 {
     return m_data->runs.isEmpty() && m_data->sections.isEmpty() && !m_data->italicAsNotes;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/fnv1a.h"
 #include "kestrovale/core/white_space.h"
 
 #include <QList>
@@ -79,6 +80,13 @@ public:
     /// 16 lower-case hex digits of 64-bit FNV-1a over the text's units, each
     /// fed low byte first. Asking twice for the same text object scans once.
     static QString fingerprint(const QString &text);
+    /// The same fingerprint for a text whose first `prefixLength` units were
+    /// already fed, as `fingerprint` feeds them, into `prefix`: only the rest
+    /// is scanned, and the answer is remembered for this text object as
+    /// `fingerprint` remembers its own. An editor that rebuilds a long text
+    /// from its first changed paragraph keeps the states at the paragraphs'
+    /// starts and resumes from there.
+    static QString fingerprintResuming(const QString &text, qsizetype prefixLength, const Fnv1a64 &prefix);
 
     /// The compact "fmt" string: "@<fingerprint> b0.2 in2.1 s0 !".
     QString encode() const;

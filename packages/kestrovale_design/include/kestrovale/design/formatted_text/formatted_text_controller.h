@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/core/white_space.h"
+#include "kestrovale/design/formatted_text/formatted_text_history.h"
 #include "kestrovale/design/formatted_text/kept_stretch.h"
 #include "kestrovale/design/formatted_text/text_editing_value.h"
 #include "kestrovale/domain/formatted_fragment.h"
@@ -80,6 +81,12 @@ public:
     /// True when a step was restored.
     bool undo();
     bool redo();
+    /// The undo and redo lists as they stand.
+    FormattedTextHistory history() const;
+    /// Puts back lists taken with `history` (of this or another controller
+    /// of the same text); the open typing group is closed. Ignored without
+    /// formatting.
+    void setHistory(const FormattedTextHistory &history);
 
     /// Adds the bit to the selection, or removes it when every character
     /// already has it. True when a selection's formatting changed; at a

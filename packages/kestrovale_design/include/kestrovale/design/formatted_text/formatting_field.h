@@ -1,7 +1,8 @@
 #pragma once
 
-#include "kestrovale/design/formatted_text/formatted_text_controller.h"
 #include "kestrovale/design/formatted_text/formatted_clipboard.h"
+#include "kestrovale/design/formatted_text/formatted_document.h"
+#include "kestrovale/design/formatted_text/formatted_text_controller.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -46,6 +47,24 @@ public:
     ~FormattingField() override;
 
     FormattedTextController *controller() const { return m_controller; }
+    /// Moves the field onto another controller (one field serving many
+    /// texts): its value, formatting and selection are shown; the old
+    /// controller keeps its own. The controller must outlive the field, or
+    /// be replaced before it goes.
+    void setController(FormattedTextController *controller);
+
+    /// Asked before a change of the text reaches the controller, with the
+    /// controller's value and the document's new one; false refuses the
+    /// change and the document shows the old value again. Selection moves
+    /// are not asked about.
+    using ChangeFilter = std::function<bool(const TextEditingValue &before, const TextEditingValue &after)>;
+    void setChangeFilter(ChangeFilter filter) { m_changeFilter = std::move(filter); }
+    /// An input method holds pre-edit text (never part of the document).
+    bool isComposing() const { return m_composing; }
+
+    /// Builds the document from the controller whenever text or formats
+    /// change; `layFormattedText` unless given.
+    void setDocumentBuilder(FormattedDocumentBuilder builder);
 
     /// Rich paste, plain paste, the formatting toggles, undo and redo through
     /// the controller and every field shortcut; off, those keys are the
@@ -89,6 +108,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -104,7 +124,6 @@ private:
     void takeDocumentChange();
     void showController();
     void applyFormats();
-    void moveBracketRoomInRightToLeftBlocks(QTextCursor &cursor);
     QTextCharFormat baseStyle() const;
     void paintBrackets();
 
@@ -112,6 +131,9 @@ private:
     FormattedClipboard m_clipboard;
     FormattingLabels m_labels;
     std::function<void()> m_onChanged;
+    ChangeFilter m_changeFilter;
+    FormattedDocumentBuilder m_documentBuilder;
+    bool m_composing = false;
     bool m_richEditing = true;
     bool m_formatShortcuts = true;
     /// Set while the field itself changes the document (showing the

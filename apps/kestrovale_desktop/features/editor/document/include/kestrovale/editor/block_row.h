@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace kestrovale {
+
+/// Where one block stands on the page. Heights are those of the last
+/// measure at `measuredWidth`; an unmeasured row holds an estimate.
+struct BlockRow {
+    quint64 serial = 0;
+    int y = 0;
+    bool markerRow = false;
+    qreal bodyHeight = 0;
+    qreal measuredWidth = -1;
+    bool measured = false;
+
+    static constexpr int verticalInset = 5;
+    static constexpr int markerRowHeight = 30;
+
+    int markerHeight() const { return markerRow ? markerRowHeight : 0; }
+    int height() const { return 2 * verticalInset + markerHeight() + int(bodyHeight + 0.999); }
+    int bodyTop() const { return y + verticalInset + markerHeight(); }
+};
+
+} // namespace kestrovale

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "kestrovale/design/formatted_text/formatted_clipboard.h"
+#include "kestrovale/editor/block_row.h"
+#include "kestrovale/editor/block_text_view.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace kestrovale {
+
+class BlockField;
+class DeskIconButton;
+class DocModel;
+class PostFrame;
+
+struct DocPageOptions {
+    bool readOnly = false;
+    bool canFormat = true;
+    /// A block's play dot was pressed (the index counts every block).
+    std::function<void(qsizetype index)> onLaunch;
+};
+
+/// The page of the document editor: it places one `BlockRow` per block in
+/// a column at most 1040 wide, paints every body but the current one
+/// through its `BlockTextView`, and puts the one `BlockField` and the trash
+/// on the current row. Heights are kept per width; rows near the viewport
+/// are measured first and the rest while the loop is idle, and a change
+/// lays the rows out again only from the block it touched.
+class DocPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int maxWidth = 1040;
+    static constexpr int insetLeft = 44;
+    static constexpr int insetTop = 26;
+    static constexpr int insetRight = 44;
+    static constexpr int insetBottom = 140;
+    static constexpr int gutterWidth = 30;
+    static constexpr int trashBox = 24;
+    static constexpr int newParagraphHeight = 36;
+
+    DocPage(DocModel *model, FormattedClipboard clipboard, DocPageOptions options, QWidget *parent = nullptr);
+    ~DocPage() override;
+
+    BlockField *field() const { return m_field; }
+    DeskIconButton *trash() const { return m_trash; }
+    const std::vector<BlockRow> &rows() const { return m_rows; }
+
+    /// The height of everything on the page at its width.
+    int contentHeight() const;
+    /// The page's part that shows, in its own coordinates (set by the scroll area).
+    void setVisibleBand(int top, int height);
+    /// Brings the rows up to date: positions from the first changed row,
+    /// heights of the current row and of the rows near the visible band.
+    void layoutRows();
+    /// The rows still holding an estimate.
+    qsizetype unmeasuredRows() const;
+    /// The body's rectangle of the row at the index, in page coordinates.
+    QRect bodyRect(qsizetype index) const;
+    qsizetype rowAt(int y) const;
+    /// No split and no work after the next frame is waiting.
+    bool settled() const;
+
+Q_SIGNALS:
+    void contentHeightChanged(int height);
+    /// Rows above the visible band changed height: the scroll area keeps
+    /// what the user sees in place by moving this much.
+    void shiftAbove(int delta);
+    /// The field's caret should be brought into view (page coordinates).
+    void caretVisibilityWanted(QRect rect);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuildRows();
+    void blockInserted(qsizetype index);
+    void blockRemoved(qsizetype index);
+    void blockChanged(quint64 serial);
+    void currentChanged(quint64 serial);
+    void focusRequested(quint64 serial);
+    void placeField();
+    void restyle();
+    void measureIdle();
+    void touch(qsizetype index);
+    void measure(BlockRow &row, qsizetype index);
+    qreal estimate(qsizetype index) const;
+    int columnLeft() const;
+    int columnWidth() const;
+    QRect gutterRect(qsizetype index) const;
+    QRect newParagraphRect() const;
+    void paintMarkers(QPainter &painter, qsizetype index, const BlockRow &row);
+    QString markerSummary(qsizetype index) const;
+    void removeCurrent();
+    void ensureCaretVisible();
+
+    DocModel *m_model;
+    DocPageOptions m_options;
+    BlockTextView m_view;
+    std::vector<BlockRow> m_rows;
+    /// Positions are right up to, not including, this row.
+    qsizetype m_validFrom = 0;
+    int m_visibleTop = 0;
+    int m_visibleHeight = 0;
+    BlockField *m_field = nullptr;
+    DeskIconButton *m_trash = nullptr;
+    PostFrame *m_postFrame = nullptr;
+    QTimer m_idle;
+    bool m_forwarding = false;
+    bool m_hoverNew = false;
+    qsizetype m_hoverGutter = -1;
+    int m_lastContentHeight = -1;
+};
+
+} // namespace kestrovale

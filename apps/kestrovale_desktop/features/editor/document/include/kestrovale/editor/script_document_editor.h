@@ -1,0 +1,79 @@
+#pragma once
+
+#include "kestrovale/design/formatted_text/rich_clipboard.h"
+#include "kestrovale/domain/script_format.h"
+
+#include <QScrollArea>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestrovale {
+
+class DocModel;
+class DocPage;
+
+/// What the host gives the document editor on every rebuild.
+struct ScriptDocumentInputs {
+    QString text;
+    /// Counts only when it belongs to `text`.
+    std::optional<ScriptFormat> format;
+    /// Raised by the host whenever it replaces the document; only a new
+    /// revision rebuilds the blocks from `text` and `format`.
+    int revision = 0;
+    /// Blocks are selectable text: nothing can be edited, added or removed.
+    bool readOnly = false;
+    /// Blocks keep runs and sections and changes go to `onFormatted`.
+    bool formatting = true;
+    /// The fields offer the formatting commands (with `formatting` only).
+    bool canFormat = true;
+    /// Every change when `formatting` is off; `formatOnly` is always false.
+    std::function<void(const QString &text, bool formatOnly)> onChanged;
+    /// Every change when `formatting` is on.
+    std::function<void(const QString &text, const ScriptFormat &format)> onFormatted;
+    /// A block's play dot was pressed; the index counts every block.
+    std::function<void(qsizetype index)> onLaunch;
+};
+
+/// The block editor of one script's raw text: a scroll area without scroll
+/// bars over a `DocPage` of the document's blocks. It keeps nothing of its
+/// own: every change reaches the host at once through the callbacks, and
+/// the host saves.
+class ScriptDocumentEditor : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    /// `clipboard` is the rich clipboard the app's host serves; the plain
+    /// one when none.
+    explicit ScriptDocumentEditor(ScriptDocumentInputs inputs, std::shared_ptr<RichClipboard> clipboard = {},
+                                  QWidget *parent = nullptr);
+    ~ScriptDocumentEditor() override;
+
+    /// The host's rebuild: callbacks are taken over; the blocks are built
+    /// anew only when the revision changed (then carets, selections and
+    /// every history are gone).
+    void setInputs(ScriptDocumentInputs inputs);
+    const ScriptDocumentInputs &inputs() const { return m_inputs; }
+
+    DocModel &model() const { return *m_model; }
+    DocPage *page() const { return m_page; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void build();
+    void fitPage();
+    void tellPageWhatShows();
+
+    ScriptDocumentInputs m_inputs;
+    std::shared_ptr<RichClipboard> m_clipboard;
+    std::unique_ptr<DocModel> m_model;
+    DocPage *m_page = nullptr;
+};
+
+} // namespace kestrovale

@@ -1,0 +1,137 @@
+#include "kestrovale/editor/block_text_view.h"
+
+#include "kestrovale/design/formatted_text/formatted_document.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace kestrovale {
+
+namespace {
+
+template <typename List>
+bool same(const List &a, const List &b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+} // namespace
+
+struct BlockTextView::Entry {
+    QString text;
+    QList<FormatRun> runs;
+    QList<qsizetype> sections;
+    qreal width = -1;
+    qreal height = 0;
+    std::unique_ptr<QTextDocument> document;
+    quint64 used = 0;
+
+    bool holds(const DocBlock &block, qreal atWidth) const
+    {
+        const FormattedTextController &c = block.controller();
+        return width == atWidth && same(text, c.text()) && same(runs, c.runs())
+            && same(sections, c.sections());
+    }
+};
+
+BlockTextView::BlockTextView() = default;
+BlockTextView::~BlockTextView() = default;
+
+void BlockTextView::setStyle(const BodyStyle &style)
+{
+    if (style.font == m_style.font && style.color == m_style.color)
+        return;
+    m_style = style;
+    clear();
+}
+
+BlockTextView::Entry &BlockTextView::entryFor(const DocBlock &block, qreal width)
+{
+    std::shared_ptr<Entry> &slot = m_entries[block.serial()];
+    if (!slot)
+        slot = std::make_shared<Entry>();
+    Entry &entry = *slot;
+    entry.used = ++m_clock;
+    if (entry.document && entry.holds(block, width))
+        return entry;
+    if (!entry.document)
+        entry.document = std::make_unique<QTextDocument>();
+    const FormattedTextController &c = block.controller();
+    entry.document->setTextWidth(width);
+    buildBodyDocument(*entry.document, c, m_style.charFormat());
+    entry.text = c.text();
+    entry.runs = c.runs();
+    entry.sections = c.sections();
+    entry.width = width;
+    entry.height = entry.document->size().height();
+
+    // Documents cost memory; their heights stay.
+    qsizetype holding = 0;
+    for (const std::shared_ptr<Entry> &e : std::as_const(m_entries))
+        holding += e->document ? 1 : 0;
+    if (holding > keptDocuments) {
+        QList<std::shared_ptr<Entry>> held;
+        for (const std::shared_ptr<Entry> &e : std::as_const(m_entries)) {
+            if (e->document)
+                held.append(e);
+        }
+        std::sort(held.begin(), held.end(), [](const auto &a, const auto &b) { return a->used < b->used; });
+        for (qsizetype i = 0; i < held.size() - keptDocuments / 2; ++i)
+            held[i]->document.reset();
+    }
+    return entry;
+}
+
+qreal BlockTextView::height(const DocBlock &block, qreal width)
+{
+    if (const std::optional<qreal> known = knownHeight(block, width))
+        return *known;
+    return entryFor(block, width).height;
+}
+
+std::optional<qreal> BlockTextView::knownHeight(const DocBlock &block, qreal width) const
+{
+    const auto found = m_entries.constFind(block.serial());
+    if (found == m_entries.cend() || !(*found)->holds(block, width))
+        return std::nullopt;
+    return (*found)->height;
+}
+
+void BlockTextView::paint(QPainter &painter, const DocBlock &block, QPointF at, qreal width,
+                          const QString &placeholder, const QColor &placeholderColor)
+{
+    Entry &entry = entryFor(block, width);
+    if (block.text().isEmpty() && !placeholder.isEmpty()) {
+        // Where and how the text field draws its placeholder.
+        const qreal margin = entry.document->documentMargin();
+        painter.save();
+        painter.setFont(m_style.font);
+        painter.setPen(placeholderColor);
+        painter.drawText(QRectF(at.x() + margin, at.y() + margin, width - 2 * margin, entry.height),
+                         Qt::AlignTop | Qt::TextWordWrap, placeholder);
+        painter.restore();
+        return;
+    }
+    painter.save();
+    painter.translate(at);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, m_style.color);
+    entry.document->documentLayout()->draw(&painter, context);
+    painter.restore();
+    paintNoteBrackets(painter, *entry.document, block.controller(), m_style.charFormat(), at);
+}
+
+void BlockTextView::forget(quint64 serial)
+{
+    m_entries.remove(serial);
+}
+
+void BlockTextView::clear()
+{
+    m_entries.clear();
+}
+
+} // namespace kestrovale

@@ -1,0 +1,617 @@
+#include "kestrovale/editor/doc_page.h"
+
+#include "kestrovale/core/white_space.h"
+#include "kestrovale/design/icons/vector_icon.h"
+#include "kestrovale/design/notices/kestrovale_notice_host.h"
+#include "kestrovale/desk/components/desk_icon_button.h"
+#include "kestrovale/desk/icons/desk_icon_table.h"
+#include "kestrovale/desk/tokens/desk_colors.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/domain/script_cue.h"
+#include "kestrovale/editor/block_field.h"
+#include "kestrovale/editor/keys.h"
+#include "kestrovale/editor/post_frame.h"
+#include "kestrovale/editor_model/doc_model.h"
+#include "kestrovale/l10n/localization_scope.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrovale {
+
+namespace {
+
+// How long one idle pass may measure before it lets the loop breathe.
+constexpr qint64 idleBudgetNs = 6'000'000;
+
+} // namespace
+
+DocPage::DocPage(DocModel *model, FormattedClipboard clipboard, DocPageOptions options, QWidget *parent)
+    : QWidget(parent), m_model(model), m_options(std::move(options))
+{
+    setObjectName(EditorKeys::page.toString());
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    m_field = new BlockField(model, std::move(clipboard), this);
+    m_field->setEditable(!m_options.readOnly);
+    m_field->setRichEditing(m_options.canFormat);
+    m_field->setFormatShortcuts(m_options.canFormat);
+    // The field is as tall as its text: the wheel over it scrolls the page.
+    m_field->viewport()->installEventFilter(this);
+    m_trash = new DeskIconButton(
+        QStringLiteral("trash"), [this] { removeCurrent(); }, {.iconSize = 14, .boxSize = trashBox}, this);
+    m_trash->setObjectName(EditorKeys::blockTrash.toString());
+    m_trash->hide();
+    m_postFrame = new PostFrame(
+        this, [this] { layoutRows(); }, this);
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(0);
+    connect(&m_idle, &QTimer::timeout, this, &DocPage::measureIdle);
+
+    connect(m_field, &BlockField::neededHeightChanged, this, [this] {
+        const qsizetype index = m_model->indexOf(m_field->serial());
+        if (index < 0)
+            return;
+        touch(index);
+        layoutRows();
+        update();
+    });
+    connect(m_field, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (m_field->hasFocus())
+            ensureCaretVisible();
+    });
+    connect(m_model, &DocModel::reset, this, &DocPage::rebuildRows);
+    connect(m_model, &DocModel::blockInserted, this, &DocPage::blockInserted);
+    connect(m_model, &DocModel::blockRemoved, this,
+            [this](qsizetype index, quint64) { blockRemoved(index); });
+    connect(m_model, &DocModel::blockChanged, this, &DocPage::blockChanged);
+    connect(m_model, &DocModel::currentChanged, this, &DocPage::currentChanged);
+    connect(m_model, &DocModel::focusRequested, this, &DocPage::focusRequested);
+    rebuildRows();
+}
+
+DocPage::~DocPage() = default;
+
+// ---- geometry -------------------------------------------------------------------
+
+int DocPage::columnLeft() const
+{
+    const int page = std::min(width(), maxWidth);
+    return (width() - page) / 2 + insetLeft + gutterWidth;
+}
+
+int DocPage::columnWidth() const
+{
+    const int page = std::min(width(), maxWidth);
+    return std::max(40, page - insetLeft - insetRight - gutterWidth - trashBox - 6);
+}
+
+QRect DocPage::bodyRect(qsizetype index) const
+{
+    const BlockRow &row = m_rows[size_t(index)];
+    return QRect(columnLeft(), row.bodyTop(), columnWidth(), int(std::ceil(row.bodyHeight)));
+}
+
+QRect DocPage::gutterRect(qsizetype index) const
+{
+    const BlockRow &row = m_rows[size_t(index)];
+    const int top = row.markerRow ? row.y + 34 : row.y + BlockRow::verticalInset + 3;
+    return QRect(columnLeft() - gutterWidth, top, gutterWidth, 24);
+}
+
+QRect DocPage::newParagraphRect() const
+{
+    if (m_options.readOnly || m_rows.empty())
+        return {};
+    const BlockRow &last = m_rows.back();
+    // In line with the text, which stands one document margin in.
+    const int margin = int(m_field->document()->documentMargin());
+    return QRect(columnLeft() + margin, last.y + last.height() + 8, columnWidth() - margin,
+                 newParagraphHeight - 8);
+}
+
+int DocPage::contentHeight() const
+{
+    if (m_rows.empty())
+        return insetTop + insetBottom;
+    const BlockRow &last = m_rows.back();
+    return last.y + last.height() + (m_options.readOnly ? 0 : newParagraphHeight) + insetBottom;
+}
+
+qsizetype DocPage::rowAt(int y) const
+{
+    const auto after = std::upper_bound(m_rows.cbegin(), m_rows.cend(), y,
+                                        [](int at, const BlockRow &row) { return at < row.y; });
+    if (after == m_rows.cbegin())
+        return -1;
+    const qsizetype index = qsizetype(after - m_rows.cbegin()) - 1;
+    return y < m_rows[size_t(index)].y + m_rows[size_t(index)].height() ? index : -1;
+}
+
+bool DocPage::settled() const
+{
+    return !m_postFrame->pending() && !m_field->splitPending();
+}
+
+void DocPage::setVisibleBand(int top, int height)
+{
+    if (top == m_visibleTop && height == m_visibleHeight)
+        return;
+    m_visibleTop = top;
+    m_visibleHeight = height;
+    layoutRows();
+}
+
+// ---- rows -----------------------------------------------------------------------
+
+qreal DocPage::estimate(qsizetype index) const
+{
+    const QString &text = m_model->block(index).text();
+    const qreal perLine = std::max<qreal>(1, columnWidth() / (BodyStyle::pixelSize * 0.48));
+    const qreal lines = std::max<qreal>(1, std::ceil(text.size() / perLine) + text.count(u'\n'));
+    return lines * BodyStyle::pixelSize * BodyStyle::lineHeightPercent / 100.0 + 8
+        + 2 * BodyStyle::verticalInset;
+}
+
+void DocPage::rebuildRows()
+{
+    m_view.clear();
+    m_rows.clear();
+    m_rows.reserve(size_t(m_model->blockCount()));
+    for (qsizetype i = 0; i < m_model->blockCount(); ++i) {
+        const DocBlock &block = m_model->block(i);
+        m_rows.push_back(
+            {.serial = block.serial(), .markerRow = block.markers().any(), .bodyHeight = estimate(i)});
+    }
+    m_validFrom = 0;
+    m_field->showBlock(nullptr, false);
+    restyle();
+    layoutRows();
+    update();
+}
+
+void DocPage::blockInserted(qsizetype index)
+{
+    const DocBlock &block = m_model->block(index);
+    if (const DeskThemeScope *scope = DeskThemeScope::of(this))
+        m_model->block(index).controller().setNoteColor(QColor::fromRgba(scope->colors().text2));
+    m_rows.insert(m_rows.begin() + index,
+                  BlockRow{.serial = block.serial(),
+                           .markerRow = block.markers().any(),
+                           .bodyHeight = estimate(index)});
+    touch(index);
+    m_postFrame->request({});
+    update();
+}
+
+void DocPage::blockRemoved(qsizetype index)
+{
+    m_view.forget(m_rows[size_t(index)].serial);
+    m_rows.erase(m_rows.begin() + index);
+    touch(index);
+    m_postFrame->request({});
+    update();
+}
+
+void DocPage::blockChanged(quint64 serial)
+{
+    const qsizetype index = m_model->indexOf(serial);
+    if (index < 0 || size_t(index) >= m_rows.size())
+        return;
+    BlockRow &row = m_rows[size_t(index)];
+    row.markerRow = m_model->block(index).markers().any();
+    row.measured = false;
+    touch(index);
+    if (serial != m_field->serial())
+        update(QRect(0, row.y, width(), row.height()));
+    m_postFrame->request({});
+}
+
+void DocPage::touch(qsizetype index)
+{
+    m_validFrom = std::min(m_validFrom, index);
+}
+
+void DocPage::measure(BlockRow &row, qsizetype index)
+{
+    const qreal width = columnWidth();
+    if (row.serial == m_field->serial() && m_field->isVisible())
+        row.bodyHeight = m_field->neededHeight();
+    else
+        row.bodyHeight = m_view.height(m_model->block(index), width) + 2 * BodyStyle::verticalInset;
+    row.measured = true;
+    row.measuredWidth = width;
+}
+
+qsizetype DocPage::unmeasuredRows() const
+{
+    return std::count_if(m_rows.cbegin(), m_rows.cend(), [](const BlockRow &row) { return !row.measured; });
+}
+
+void DocPage::layoutRows()
+{
+    if (m_rows.size() != size_t(m_model->blockCount()))
+        return rebuildRows();
+    const qreal width = columnWidth();
+    const int before = contentHeight();
+    // Rows whose height was taken at another width are estimates again.
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].measured && m_rows[i].measuredWidth != width) {
+            m_rows[i].measured = false;
+            touch(qsizetype(i));
+        }
+    }
+    const qsizetype current = m_model->currentIndex();
+    placeField();
+    int shift = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        // Positions from the first row that changed on.
+        int y = m_validFrom > 0 ? m_rows[size_t(m_validFrom - 1)].y + m_rows[size_t(m_validFrom - 1)].height()
+                                : insetTop;
+        for (size_t i = size_t(m_validFrom); i < m_rows.size(); ++i) {
+            m_rows[i].y = y;
+            y += m_rows[i].height();
+        }
+        m_validFrom = qsizetype(m_rows.size());
+        // The current row and those near the band, measured.
+        const int from = m_visibleTop - m_visibleHeight;
+        const int to = m_visibleTop + 2 * std::max(m_visibleHeight, 1);
+        bool changed = false;
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            BlockRow &row = m_rows[i];
+            const bool near = row.y + row.height() >= from && row.y <= to;
+            if (row.measured || !(near || qsizetype(i) == current))
+                continue;
+            const int old = row.height();
+            measure(row, qsizetype(i));
+            if (row.height() != old) {
+                if (row.y + old <= m_visibleTop)
+                    shift += row.height() - old;
+                touch(qsizetype(i));
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
+    placeField();
+    if (shift != 0)
+        Q_EMIT shiftAbove(shift);
+    const int after = contentHeight();
+    if (after != before || after != m_lastContentHeight) {
+        m_lastContentHeight = after;
+        Q_EMIT contentHeightChanged(after);
+    }
+    if (unmeasuredRows() > 0 && !m_idle.isActive())
+        m_idle.start();
+}
+
+void DocPage::measureIdle()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qreal width = columnWidth();
+    const qsizetype first = std::max<qsizetype>(0, rowAt(m_visibleTop));
+    int shift = 0;
+    bool changed = false;
+    // Downward from the band first, then upward.
+    const auto visit = [&](qsizetype i) {
+        BlockRow &row = m_rows[size_t(i)];
+        if (row.measured && row.measuredWidth == width)
+            return;
+        const int old = row.height();
+        measure(row, i);
+        if (row.height() != old) {
+            if (row.y + old <= m_visibleTop)
+                shift += row.height() - old;
+            touch(i);
+            changed = true;
+        }
+    };
+    for (qsizetype i = first; i < qsizetype(m_rows.size()) && clock.nsecsElapsed() < idleBudgetNs; ++i)
+        visit(i);
+    for (qsizetype i = first - 1; i >= 0 && clock.nsecsElapsed() < idleBudgetNs; --i)
+        visit(i);
+    if (changed) {
+        layoutRows();
+        if (shift != 0)
+            Q_EMIT shiftAbove(shift);
+        update();
+    }
+    if (unmeasuredRows() > 0)
+        m_idle.start();
+}
+
+void DocPage::placeField()
+{
+    const qsizetype index = m_model->currentIndex();
+    if (index < 0 || size_t(index) >= m_rows.size()) {
+        m_field->showBlock(nullptr, false);
+        m_trash->hide();
+        return;
+    }
+    const BlockRow &row = m_rows[size_t(index)];
+    if (m_field->serial() != row.serial)
+        m_field->showBlock(&m_model->block(index), index == 0);
+    const QRect rect(columnLeft(), row.bodyTop(), columnWidth(), std::max(m_field->neededHeight(), 1));
+    if (m_field->geometry() != rect)
+        m_field->setGeometry(rect);
+    const bool removable = !m_options.readOnly && m_model->blockCount() > 1;
+    m_trash->setVisible(removable);
+    if (removable)
+        m_trash->move(columnLeft() + columnWidth() + 6,
+                      row.y + BlockRow::verticalInset + (row.markerRow ? 30 : 0));
+}
+
+void DocPage::currentChanged(quint64)
+{
+    placeField();
+    m_postFrame->request({});
+    update();
+}
+
+void DocPage::focusRequested(quint64 serial)
+{
+    m_postFrame->request([this, serial] {
+        if (m_field->serial() != serial)
+            return;
+        m_field->setFocus(Qt::OtherFocusReason);
+        ensureCaretVisible();
+    });
+}
+
+void DocPage::ensureCaretVisible()
+{
+    const QRect caret = m_field->cursorRect().translated(m_field->pos() + m_field->viewport()->pos());
+    // Twenty pixels of room on every side of the caret.
+    Q_EMIT caretVisibilityWanted(caret.adjusted(-20, -20, 20, 20));
+}
+
+void DocPage::removeCurrent()
+{
+    const quint64 serial = m_model->currentSerial();
+    const std::optional<quint64> id = m_model->removeParagraph(serial);
+    if (!id)
+        return;
+    const l10n::AppLocalizations &texts = l10n::l10n(this);
+    const QPointer<DocModel> model = m_model;
+    showKestrovaleNotice(this, texts.editorParagraphRemoved(), NoticeTone::info,
+                         KestrovaleNoticeAction{texts.editorUndo(), [model, id] {
+                                                    if (model)
+                                                        model->takeBack(*id);
+                                                }});
+}
+
+// ---- look -----------------------------------------------------------------------
+
+void DocPage::restyle()
+{
+    if (!DeskThemeScope::of(this))
+        return;
+    const DeskColors &colors = desk(this);
+    const BodyStyle style = BodyStyle::of(this);
+    m_view.setStyle(style);
+    QPalette palette = m_field->palette();
+    palette.setColor(QPalette::Base, QColor::fromRgba(colors.window));
+    palette.setColor(QPalette::Text, style.color);
+    palette.setColor(QPalette::PlaceholderText, QColor::fromRgba(colors.text3));
+    // A wash of the accent under the selected text, which keeps its colour.
+    QColor wash = QColor::fromRgba(colors.accent);
+    wash.setAlphaF(0.28);
+    palette.setColor(QPalette::Highlight, wash);
+    palette.setColor(QPalette::HighlightedText, style.color);
+    m_field->setPalette(palette);
+    m_field->setFont(style.font);
+    if (l10n::LocalizationScope::of(this)) {
+        const l10n::AppLocalizations &texts = l10n::l10n(this);
+        m_field->setPlaceholder(texts.editorBlockPlaceholder());
+        m_field->setLabels({texts.formatBold(), texts.formatItalic(), texts.formatNote()});
+    }
+    for (qsizetype i = 0; i < m_model->blockCount(); ++i)
+        m_model->block(i).controller().setNoteColor(QColor::fromRgba(colors.text2));
+    for (BlockRow &row : m_rows)
+        row.measured = false;
+    m_validFrom = 0;
+}
+
+void DocPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange
+        || event->type() == QEvent::ParentChange) {
+        restyle();
+        m_postFrame->request({});
+        update();
+    }
+}
+
+QString DocPage::markerSummary(qsizetype index) const
+{
+    const BlockMarkers &markers = m_model->block(index).markers();
+    const l10n::AppLocalizations &texts = l10n::l10n(this);
+    QStringList parts;
+    if (markers.reader)
+        parts.append(texts.editorReaderN(QString::number(*markers.reader)));
+    if (markers.hint && !isBlankText(*markers.hint))
+        parts.append(u'“' + trimText(*markers.hint) + u'”');
+    if (markers.anchor)
+        parts.append(ScriptParagraph::formatAnchor(*markers.anchor));
+    if (markers.optional)
+        parts.append(texts.tipSkippable());
+    return parts.join(QStringLiteral("  ·  "));
+}
+
+void DocPage::paintMarkers(QPainter &painter, qsizetype index, const BlockRow &row)
+{
+    const DeskColors &colors = desk(this);
+    QFont font = this->font();
+    font.setPixelSize(12);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgba(colors.text2));
+    // In line with the text, which stands one document margin in.
+    const int margin = int(m_field->document()->documentMargin());
+    const QRect line(columnLeft() + margin, row.y + BlockRow::verticalInset, columnWidth() - margin,
+                     BlockRow::markerRowHeight - 6);
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, markerSummary(index));
+}
+
+void DocPage::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const DeskColors &colors = desk(this);
+    painter.fillRect(event->rect(), QColor::fromRgba(colors.window));
+    if (m_rows.empty())
+        return;
+    const QRect exposed = event->rect();
+    qsizetype first = rowAt(exposed.top());
+    if (first < 0)
+        first = exposed.top() < m_rows.front().y ? 0 : qsizetype(m_rows.size());
+    const qsizetype current = m_model->currentIndex();
+    const QColor placeholderColor = QColor::fromRgba(colors.text3);
+    const QString placeholder = l10n::l10n(this).editorBlockPlaceholder();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (qsizetype i = first; i < qsizetype(m_rows.size()); ++i) {
+        const BlockRow &row = m_rows[size_t(i)];
+        if (row.y > exposed.bottom())
+            break;
+        const DocBlock &block = m_model->block(i);
+        if (row.markerRow)
+            paintMarkers(painter, i, row);
+        // The play dot: faint on a blank block, which has nothing to start.
+        const QRect gutter = gutterRect(i);
+        const bool blank = isBlankText(block.text());
+        QColor dot = QColor::fromRgba(m_hoverGutter == i && !blank ? colors.accent : colors.text3);
+        if (blank)
+            dot.setAlphaF(0.35);
+        paintVectorIcon(painter, deskIconPath(u"play"), QPointF(gutter.center().x() - 5, gutter.top() + 8),
+                        10, dot, iconGridStroke, true);
+        const bool fielded = i == current && m_field->isVisible() && m_field->serial() == row.serial;
+        if (!fielded) {
+            const bool showsPlaceholder = m_options.readOnly || i == 0;
+            m_view.paint(painter, block, QPointF(columnLeft(), row.bodyTop() + BodyStyle::verticalInset),
+                         columnWidth(), showsPlaceholder ? placeholder : QString(), placeholderColor);
+        }
+    }
+    const QRect add = newParagraphRect();
+    if (!add.isNull() && add.intersects(exposed)) {
+        const QColor ink = QColor::fromRgba(m_hoverNew ? colors.ink(colors.accent) : colors.text3);
+        const QColor glyph = QColor::fromRgba(m_hoverNew ? colors.accent : colors.text3);
+        paintVectorIcon(painter, deskIconPath(u"plus"),
+                        QPointF(add.left(), add.top() + (add.height() - 15) / 2.0), 15, glyph, iconGridStroke,
+                        false);
+        QFont font = this->font();
+        font.setPixelSize(13);
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(add.adjusted(15 + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         l10n::l10n(this).editorNewParagraph());
+    }
+}
+
+void DocPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutRows();
+}
+
+// ---- pointer --------------------------------------------------------------------
+
+void DocPage::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    if (newParagraphRect().contains(at)) {
+        m_model->addParagraph();
+        return;
+    }
+    const qsizetype index = rowAt(at.y());
+    if (index < 0)
+        return;
+    if (gutterRect(index).contains(at)) {
+        if (m_options.onLaunch && !isBlankText(m_model->block(index).text()))
+            m_options.onLaunch(index);
+        return;
+    }
+    m_model->setCurrent(m_rows[size_t(index)].serial);
+    layoutRows();
+    m_field->setFocus(Qt::MouseFocusReason);
+    if (m_field->geometry().contains(at)) {
+        // The press that made the block current also places its caret.
+        m_field->forwardMouse(event, event->position() - QPointF(m_field->pos()));
+        m_forwarding = true;
+    }
+}
+
+void DocPage::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_forwarding) {
+        m_field->forwardMouse(event, event->position() - QPointF(m_field->pos()));
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const bool overNew = newParagraphRect().contains(at);
+    const qsizetype index = rowAt(at.y());
+    const qsizetype gutter = index >= 0 && gutterRect(index).contains(at)
+            && !isBlankText(m_model->block(index).text())
+        ? index
+        : -1;
+    if (overNew != m_hoverNew || gutter != m_hoverGutter) {
+        m_hoverNew = overNew;
+        m_hoverGutter = gutter;
+        setCursor(overNew || gutter >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        update();
+    }
+}
+
+void DocPage::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_forwarding) {
+        m_field->forwardMouse(event, event->position() - QPointF(m_field->pos()));
+        m_forwarding = false;
+    }
+}
+
+void DocPage::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    if (m_hoverNew || m_hoverGutter >= 0) {
+        m_hoverNew = false;
+        m_hoverGutter = -1;
+        update();
+    }
+}
+
+bool DocPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && watched == m_field->viewport() && parentWidget()) {
+        QCoreApplication::sendEvent(parentWidget(), event);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool DocPage::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const qsizetype index = rowAt(help->pos().y());
+        if (index >= 0 && gutterRect(index).contains(help->pos())
+            && !isBlankText(m_model->block(index).text()))
+            QToolTip::showText(help->globalPos(), l10n::l10n(this).tipPlayFromParagraph(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace kestrovale

@@ -1,0 +1,111 @@
+#include "kestrovale/editor/script_document_editor.h"
+
+#include "kestrovale/design/formatted_text/plain_text_clipboard.h"
+#include "kestrovale/editor/block_field.h"
+#include "kestrovale/editor/doc_page.h"
+#include "kestrovale/editor/keys.h"
+#include "kestrovale/editor_model/doc_model.h"
+#include "kestrovale/files/rich_clipboard.h"
+
+#include <QScrollBar>
+
+namespace kestrovale {
+
+ScriptDocumentEditor::ScriptDocumentEditor(ScriptDocumentInputs inputs,
+                                           std::shared_ptr<RichClipboard> clipboard, QWidget *parent)
+    : QScrollArea(parent), m_inputs(std::move(inputs)),
+      m_clipboard(clipboard ? std::move(clipboard) : std::make_shared<PlainTextClipboard>())
+{
+    setObjectName(EditorKeys::documentEditor.toString());
+    setFrameStyle(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setFocusPolicy(Qt::NoFocus);
+    build();
+}
+
+ScriptDocumentEditor::~ScriptDocumentEditor()
+{
+    // The page reads the model while it goes.
+    delete takeWidget();
+}
+
+void ScriptDocumentEditor::build()
+{
+    delete takeWidget();
+    m_page = nullptr;
+    m_model = std::make_unique<DocModel>(m_inputs.formatting);
+    m_model->load(m_inputs.text, m_inputs.format);
+    connect(m_model.get(), &DocModel::formatted, this,
+            [this](const QString &text, const ScriptFormat &format) {
+                if (m_inputs.onFormatted)
+                    m_inputs.onFormatted(text, format);
+            });
+    connect(m_model.get(), &DocModel::changed, this, [this](const QString &text, bool formatOnly) {
+        if (m_inputs.onChanged)
+            m_inputs.onChanged(text, formatOnly);
+    });
+    const FormattedClipboard clipboard{.clipboard = m_clipboard,
+                                       .reader = &readRichClipboard,
+                                       .writer = &writeRichClipboard};
+    m_page = new DocPage(m_model.get(), clipboard,
+                         {.readOnly = m_inputs.readOnly,
+                          .canFormat = m_inputs.formatting && m_inputs.canFormat,
+                          .onLaunch = [this](qsizetype index) {
+                              if (m_inputs.onLaunch)
+                                  m_inputs.onLaunch(index);
+                          }});
+    connect(m_page, &DocPage::contentHeightChanged, this, [this] { fitPage(); });
+    connect(m_page, &DocPage::shiftAbove, this,
+            [this](int delta) { verticalScrollBar()->setValue(verticalScrollBar()->value() + delta); });
+    connect(m_page, &DocPage::caretVisibilityWanted, this, [this](const QRect &rect) {
+        ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2, rect.height() / 2);
+    });
+    setWidget(m_page);
+    fitPage();
+}
+
+void ScriptDocumentEditor::setInputs(ScriptDocumentInputs inputs)
+{
+    const bool rebuild = inputs.revision != m_inputs.revision;
+    const bool reshape = inputs.formatting != m_inputs.formatting || inputs.readOnly != m_inputs.readOnly
+        || inputs.canFormat != m_inputs.canFormat;
+    m_inputs = std::move(inputs);
+    if (rebuild && !reshape) {
+        m_model->load(m_inputs.text, m_inputs.format);
+        verticalScrollBar()->setValue(0);
+    } else if (rebuild || reshape) {
+        build();
+    }
+}
+
+void ScriptDocumentEditor::fitPage()
+{
+    if (!m_page)
+        return;
+    const QSize size(viewport()->width(), std::max(m_page->contentHeight(), viewport()->height()));
+    if (m_page->size() != size)
+        m_page->resize(size);
+    tellPageWhatShows();
+}
+
+void ScriptDocumentEditor::tellPageWhatShows()
+{
+    if (m_page)
+        m_page->setVisibleBand(verticalScrollBar()->value(), viewport()->height());
+}
+
+void ScriptDocumentEditor::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    fitPage();
+}
+
+void ScriptDocumentEditor::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    tellPageWhatShows();
+}
+
+} // namespace kestrovale

@@ -1,0 +1,141 @@
+// Seeded random editing of a formatted, marked document, then undo to the
+// first state and redo to the last: the texts and formats must be exactly
+// those of the two ends.
+#include "doc_fixture.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace kestrovale;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString firstText
+    = u"Opening words of the script\n\n##>1\n##>\"Breathe\"\nA marked paragraph with a cue"
+      u"\n\nThird one here\n\n##>@0:30\nTimed line\n\nLast words"_s;
+
+struct End {
+    QString text;
+    QList<FormatRun> runs;
+    QList<qsizetype> sections;
+    QStringList blocks;
+    friend bool operator==(const End &, const End &) = default;
+};
+
+void PrintTo(const End &end, std::ostream *out)
+{
+    *out << "\n  text: " << end.text.toStdString() << "\n  runs:";
+    for (const FormatRun &r : end.runs)
+        *out << " " << r.start << "-" << r.end << ":" << r.style.bits;
+    *out << "\n  sections:";
+    for (const qsizetype s : end.sections)
+        *out << " " << s;
+    *out << "\n  blocks: " << end.blocks.join(u'|').toStdString();
+}
+
+End endOf(const RecordingModel &m)
+{
+    return {m.model.lastText(), m.model.lastFormat().runs(), m.model.lastFormat().sections(), m.blockTexts()};
+}
+
+/// One random change, made as the user makes it.
+void randomChange(RecordingModel &m, QRandomGenerator &random)
+{
+    const qsizetype index = random.bounded(int(m.model.blockCount()));
+    FormattedTextController &c = m.controller(index);
+    const qsizetype length = c.text().size();
+    const qsizetype at = random.bounded(int(length) + 1);
+    static const QStringList words = {u" one"_s, u" two"_s, u" three"_s, u" x"_s};
+    switch (random.bounded(9)) {
+    case 0:
+    case 1:
+    case 2:
+        m.type(index, at, words[random.bounded(int(words.size()))]);
+        break;
+    case 3:
+        if (length > 0) {
+            const qsizetype to = std::min(length, at + 1 + random.bounded(4));
+            m.replace(index, std::min(at, length - 1), to, QString());
+        }
+        break;
+    case 4: {
+        const qsizetype to = std::min(length, at + random.bounded(6));
+        c.setValue({.text = c.text(), .selection = {at, to}});
+        c.toggle(1 << random.bounded(3));
+        break;
+    }
+    case 5:
+    case 6:
+        m.model.split(m.serial(index), at, std::min(length, at + random.bounded(3)));
+        break;
+    case 7:
+        m.model.joinWithPrevious(m.serial(index));
+        break;
+    case 8:
+        if (random.bounded(2) == 0)
+            m.model.addParagraph();
+        else
+            m.model.removeParagraph(m.serial(index));
+        break;
+    }
+}
+
+/// Every block's own steps, then the latest structural change, until none is left.
+void undoAll(DocModel &model)
+{
+    do {
+        for (qsizetype i = 0; i < model.blockCount(); ++i) {
+            while (model.block(i).controller().undo()) {}
+        }
+    } while (model.undo());
+}
+
+void redoAll(DocModel &model)
+{
+    do {
+        for (qsizetype i = 0; i < model.blockCount(); ++i) {
+            while (model.block(i).controller().redo()) {}
+        }
+    } while (model.redo());
+}
+
+class HistoryProperty : public ::testing::TestWithParam<quint32>
+{};
+
+TEST_P(HistoryProperty, UndoReachesTheFirstStateAndRedoTheLast)
+{
+    RecordingModel m;
+    const ScriptFormat format({run(0, 7, FormatStyle::bold), run(49, 55, FormatStyle::italic),
+                               run(103, 108, FormatStyle::note)},
+                              {29, 94}, firstText);
+    ASSERT_EQ(format.sections(), (QList<qsizetype>{29, 94}));
+    m.model.load(firstText, format);
+    m.model.emitChange();
+    const End first = endOf(m);
+    ASSERT_EQ(first.text, firstText);
+    ASSERT_EQ(first.runs, format.runs());
+
+    QRandomGenerator random(GetParam());
+    for (int step = 0; step < 300; ++step) {
+        randomChange(m, random);
+        // The fingerprint resumed from the first changed block is that of
+        // the whole text scanned afresh (a copy, which the cache does not know).
+        const QString &text = m.model.lastText();
+        ASSERT_TRUE(m.model.lastFormat().matches(QString(text.constData(), text.size()))) << "step " << step;
+    }
+    const End last = endOf(m);
+
+    undoAll(m.model);
+    EXPECT_EQ(endOf(m), first);
+    redoAll(m.model);
+    EXPECT_EQ(endOf(m), last);
+    undoAll(m.model);
+    EXPECT_EQ(endOf(m), first) << "a second round trip";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HistoryProperty,
+                         ::testing::Values(1u, 2u, 3u, 7u, 42u, 1234u, 99991u, 31337u));
+
+} // namespace

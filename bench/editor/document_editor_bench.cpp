@@ -1,0 +1,261 @@
+// The document editor on the longest script it takes: 100,000 short words
+// (about 406,000 UTF-16 units, within the 500,000 a script holds) in 5,000
+// paragraphs, every tenth with cue markers, a bold or italic run in each and
+// a section every fiftieth. Budgets, checked here and never in a test:
+//   opening to the first painted viewport      200 ms
+//   a keystroke, key event to repainted block   16 ms at the 99th percentile
+//   the model's write-back of one keystroke      2 ms at the 99th percentile
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/editor/block_field.h"
+#include "kestrovale/editor/doc_page.h"
+#include "kestrovale/editor/script_document_editor.h"
+#include "kestrovale/editor_model/doc_model.h"
+#include "kestrovale/l10n/localization_scope.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace kestrovale;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int paragraphCount = 5000;
+constexpr int wordsPerParagraph = 20;
+constexpr double openBudgetMs = 200;
+constexpr double keystrokeBudgetMs = 16;
+constexpr double writeBackBudgetMs = 2;
+
+struct LongScript {
+    QString text;
+    ScriptFormat format;
+};
+
+const LongScript &longScript()
+{
+    static const LongScript script = [] {
+        static const QStringList words = {u"the"_s, u"sun"_s, u"rose"_s, u"on"_s,  u"a"_s,    u"calm"_s,
+                                          u"sea"_s, u"and"_s, u"we"_s,   u"saw"_s, u"land"_s, u"far"_s};
+        QString text;
+        text.reserve(480'000);
+        QList<FormatRun> runs;
+        QList<qsizetype> sections;
+        for (int p = 0; p < paragraphCount; ++p) {
+            if (p > 0)
+                text += u"\n\n";
+            const qsizetype start = text.size();
+            if (p % 50 == 0)
+                sections.append(start);
+            if (p % 10 == 0)
+                text += u"##>%1\n##>\"Breathe\"\n"_s.arg(p % 3 + 1);
+            const qsizetype body = text.size();
+            for (int w = 0; w < wordsPerParagraph; ++w) {
+                if (w > 0)
+                    text += u' ';
+                text += words[(p * 7 + w) % words.size()];
+            }
+            runs.append(FormatRun{body + 4, body + 12,
+                                  FormatStyle{p % 2 == 0 ? FormatStyle::bold : FormatStyle::italic}});
+        }
+        return LongScript{text, ScriptFormat(runs, sections, text)};
+    }();
+    return script;
+}
+
+struct Percentiles {
+    double p50 = 0;
+    double p99 = 0;
+    double max = 0;
+};
+
+Percentiles percentiles(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double q) {
+        return samples[std::min(samples.size() - 1, size_t(std::ceil(q * double(samples.size()))) - 1)];
+    };
+    return {at(0.50), at(0.99), samples.back()};
+}
+
+/// Counts the paints a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+/// A window with the editor over the long script.
+struct EditorWindow {
+    std::unique_ptr<QWidget> window;
+    ScriptDocumentEditor *editor = nullptr;
+
+    EditorWindow()
+    {
+        window = std::make_unique<QWidget>();
+        DeskThemeScope::install(window.get(), DeskColors::light());
+        l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"en"));
+        window->resize(1200, 900);
+    }
+
+    void open()
+    {
+        const LongScript &script = longScript();
+        editor = new ScriptDocumentEditor({.text = script.text, .format = script.format}, {}, window.get());
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(editor);
+        window->show();
+    }
+};
+
+/// From the editor's creation to the first paint of its page, the window
+/// already on screen; then how long the idle measuring of every other row
+/// takes, between frames.
+void openToFirstViewport(benchmark::State &state)
+{
+    double openMs = 0;
+    double measuredMs = 0;
+    for (auto _ : state) {
+        EditorWindow shown;
+        shown.window->show();
+        (void)QTest::qWaitForWindowExposed(shown.window.get());
+        QElapsedTimer timer;
+        timer.start();
+        shown.open();
+        PaintCounter counter(shown.editor->page());
+        while (counter.paints == 0 && timer.elapsed() < 10'000)
+            QCoreApplication::processEvents();
+        openMs = double(timer.nsecsElapsed()) / 1e6;
+        while (shown.editor->page()->unmeasuredRows() > 0 && timer.elapsed() < 60'000)
+            QCoreApplication::processEvents();
+        measuredMs = double(timer.nsecsElapsed()) / 1e6;
+    }
+    state.counters["open_ms"] = openMs;
+    state.counters["budget_ms"] = openBudgetMs;
+    state.counters["within_budget"] = openMs <= openBudgetMs ? 1 : 0;
+    state.counters["all_rows_measured_ms"] = measuredMs;
+    state.counters["units"] = double(longScript().text.size());
+}
+BENCHMARK(openToFirstViewport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Keys typed in the middle of the script, each from its key event to the
+/// field's repaint.
+void keystrokeToRepaint(benchmark::State &state)
+{
+    EditorWindow shown;
+    shown.open();
+    (void)QTest::qWaitForWindowExposed(shown.window.get());
+    QApplication::setActiveWindow(shown.window.get());
+    DocModel &model = shown.editor->model();
+    model.placeCaret(model.lastText().size() / 2);
+    QElapsedTimer settle;
+    settle.start();
+    while ((shown.editor->page()->unmeasuredRows() > 0 || !shown.editor->page()->settled())
+           && settle.elapsed() < 60'000)
+        QCoreApplication::processEvents();
+    BlockField *field = shown.editor->page()->field();
+    field->setFocus();
+    PaintCounter counter(field->viewport());
+    std::vector<double> samples;
+    const QString keys = u"and then "_s;
+    int typed = 0;
+    for (auto _ : state) {
+        samples.clear();
+        for (int i = 0; i < 400; ++i) {
+            const int before = counter.paints;
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(field, keys[typed++ % keys.size()].toLatin1());
+            while (counter.paints == before && timer.elapsed() < 1000)
+                QCoreApplication::processEvents();
+            samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    const Percentiles p = percentiles(samples);
+    state.counters["p50_ms"] = p.p50;
+    state.counters["p99_ms"] = p.p99;
+    state.counters["max_ms"] = p.max;
+    state.counters["budget_ms"] = keystrokeBudgetMs;
+    state.counters["within_budget"] = p.p99 <= keystrokeBudgetMs ? 1 : 0;
+}
+BENCHMARK(keystrokeToRepaint)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// One typed unit in a middle block, through the controller as the field
+/// hands it over: the controller's step and the whole document written back.
+void writeBackOfAKeystroke(benchmark::State &state)
+{
+    DocModel model(true);
+    const LongScript &script = longScript();
+    model.load(script.text, script.format);
+    int writes = 0;
+    QObject::connect(&model, &DocModel::formatted, [&](const QString &, const ScriptFormat &) { ++writes; });
+    FormattedTextController &controller = model.block(model.blockCount() / 2).controller();
+    controller.setValue({.text = controller.text(), .selection = TextSelection::collapsed(0)});
+    std::vector<double> samples;
+    for (auto _ : state) {
+        samples.clear();
+        for (int i = 0; i < 1000; ++i) {
+            const qsizetype caret = controller.selection().extentOffset;
+            QString text = controller.text();
+            text.insert(caret, i % 5 == 4 ? u' ' : u'x');
+            QElapsedTimer timer;
+            timer.start();
+            controller.setValue({.text = text, .selection = TextSelection::collapsed(caret + 1)});
+            samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    const Percentiles p = percentiles(samples);
+    state.counters["p50_ms"] = p.p50;
+    state.counters["p99_ms"] = p.p99;
+    state.counters["max_ms"] = p.max;
+    state.counters["budget_ms"] = writeBackBudgetMs;
+    state.counters["within_budget"] = p.p99 <= writeBackBudgetMs ? 1 : 0;
+    state.counters["writes"] = writes;
+    state.counters["blocks"] = double(model.blockCount());
+    state.counters["runs"] = double(model.lastFormat().runs().size());
+    state.counters["sections"] = double(model.lastFormat().sections().size());
+}
+BENCHMARK(writeBackOfAKeystroke)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// Loading the document model alone: paragraphs cut and parsed, formats
+/// placed, one controller per block.
+void loadTheModel(benchmark::State &state)
+{
+    const LongScript &script = longScript();
+    for (auto _ : state) {
+        DocModel model(true);
+        model.load(script.text, script.format);
+        benchmark::DoNotOptimize(model.blockCount());
+    }
+}
+BENCHMARK(loadTheModel)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
