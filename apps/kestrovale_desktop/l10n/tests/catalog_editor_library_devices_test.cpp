@@ -43,7 +43,7 @@ TEST(CatalogEditorLibraryDevices, CountsPerGroupMatchTheDeclaredSets)
     // After the "+": messages other screens name beyond the base lists, and the
     // assistant's Linux wording of its keys notice.
     const QMap<QString, GroupCounts> expected = {
-        {u"editor"_s, {80, 13, 1}},   {u"assistant"_s, {90 + 1, 4, 0}},     {u"library"_s, {122, 24, 0}},
+        {u"editor"_s, {80, 13, 1}},   {u"assistant"_s, {90 + 1, 4, 0}},     {u"library"_s, {122 + 1, 24, 0}},
         {u"media"_s, {73 + 1, 5, 0}}, {u"devices"_s, {151 + 3, 38 + 2, 1}},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it)

@@ -49,7 +49,7 @@ const QSet<QString> beyondTheBaseLists = {
     u"internetCardTitle"_s,     u"measurement"_s,
     u"tipRestoreWindow"_s,      u"prompterOpenSystemSettingsLinux"_s,
     u"aiSettingsNoticeLinux"_s, u"startupFailedTitle"_s,
-    u"startupFailedDetail"_s,
+    u"startupFailedDetail"_s,   u"collectionsNotSaved"_s,
 };
 
 } // namespace
