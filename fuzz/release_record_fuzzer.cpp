@@ -3,10 +3,8 @@
 // size, and an accepted record writes back to bytes that read as the same
 // record: encode, decode, encode.
 #include "fuzz_check.h"
-// The reader is private to the package; the fuzz tree reaches it directly.
-#include "../packages/kestrovale_speech/src/release_record.h"
-
 #include "kestrovale/core/file_system.h"
+#include "kestrovale/speech/testing/release_records.h"
 
 #include <QString>
 
@@ -19,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString version = QStringLiteral("2.1");
-    const auto release = speech_detail::decodeReleaseRecord(text, version);
+    const auto release = testing::readReleaseRecord(text, version);
     if (!release)
         return 0;
     KESTROVALE_FUZZ_CHECK(release->version == version, release->version);
@@ -30,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     const SpeechModelSpec pack;
-    const QByteArray first = speech_detail::encodeReleaseRecord(pack, *release);
-    const auto again = speech_detail::decodeReleaseRecord(QString::fromUtf8(first), version);
+    const QByteArray first = testing::writeReleaseRecord(pack, *release);
+    const auto again = testing::readReleaseRecord(QString::fromUtf8(first), version);
     KESTROVALE_FUZZ_CHECK(again.has_value(), QString::fromUtf8(first));
-    const QByteArray second = speech_detail::encodeReleaseRecord(pack, *again);
+    const QByteArray second = testing::writeReleaseRecord(pack, *again);
     KESTROVALE_FUZZ_CHECK(second == first, QString::fromUtf8(first + "\n---\n" + second));
     return 0;
 }

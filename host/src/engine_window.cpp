@@ -70,8 +70,8 @@ bool EngineWindow::start()
         tearDown();
         return false;
     }
-    // The channel hosts in their order: hot keys, media files, windows,
-    // device; the windows and device hosts are built so far.
+    // The channel hosts this program serves: the windows host, then the
+    // device host.
     d->windowsHost = std::make_unique<WindowsChannelHost>(
         d->hostEnd, this,
         WindowsChannelHostSettings{.startEngine = d->settings.startWindow,

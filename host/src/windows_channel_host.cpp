@@ -81,7 +81,9 @@ QCoro::Task<void> callWithoutWaiting(MethodChannel channel, QString method, Valu
 } // namespace
 
 struct WindowsChannelHost::Private {
-    struct Entry {
+    /// One open secondary window: the window with its engine, the names of
+    /// its channels and where its move and close stand.
+    struct SecondaryWindowEntry {
         std::unique_ptr<SecondaryWindow> window;
         QString busChannel;
         QString controlChannel;
@@ -94,7 +96,7 @@ struct WindowsChannelHost::Private {
     QPointer<QWidget> mainWindow;
     WindowsChannelHostSettings settings;
     // Ordered by the ids' UTF-8 bytes.
-    std::map<QByteArray, Entry> windows;
+    std::map<QByteArray, SecondaryWindowEntry> windows;
     QPointer<QScreen> lastMainScreen;
     bool mainScreenNoted = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -102,12 +104,12 @@ struct WindowsChannelHost::Private {
 
     MethodChannel windowsChannel() const { return MethodChannel(mainEnd, channelName); }
 
-    Entry *find(const QString &id)
+    SecondaryWindowEntry *find(const QString &id)
     {
         const auto found = windows.find(id.toUtf8());
         return found == windows.end() ? nullptr : &found->second;
     }
-    const Entry *find(const QString &id) const
+    const SecondaryWindowEntry *find(const QString &id) const
     {
         const auto found = windows.find(id.toUtf8());
         return found == windows.end() ? nullptr : &found->second;
@@ -118,7 +120,7 @@ struct WindowsChannelHost::Private {
     Value listDisplays() const;
     Value windowPlacement(const QString &id) const;
     void makeOrdinary(const QString &id);
-    void installRelays(Entry &entry);
+    void installRelays(SecondaryWindowEntry &entry);
     void postDeferredCloses();
     void watchMainWindowHandle();
     QScreen *mainScreen() const { return mainWindow ? screenNearest(mainWindow.data()) : nullptr; }
@@ -236,7 +238,7 @@ MethodResult WindowsChannelHost::Private::openWindow(const Value &arguments)
     if (!id)
         return MethodResult::platformError(u"bad-args"_s, u"missing id"_s);
 
-    if (Entry *open = find(*id)) {
+    if (SecondaryWindowEntry *open = find(*id)) {
         SecondaryWindow *window = open->window.get();
         if (window->isMinimized())
             window->showNormal();
@@ -329,13 +331,13 @@ MethodResult WindowsChannelHost::Private::openWindow(const Value &arguments)
 
     QObject::connect(window.get(), &SecondaryWindow::closeRequested, self, &WindowsChannelHost::requestClose);
     QObject::connect(window.get(), &SecondaryWindow::resizeEnded, self, [this](const QString &ended) {
-        if (const Entry *entry = find(ended); entry && entry->closePending)
+        if (const SecondaryWindowEntry *entry = find(ended); entry && entry->closePending)
             postDeferredCloses();
     });
 
-    Entry entry{.window = std::move(window),
-                .busChannel = busPrefix + *id,
-                .controlChannel = controlPrefix + *id};
+    SecondaryWindowEntry entry{.window = std::move(window),
+                               .busChannel = busPrefix + *id,
+                               .controlChannel = controlPrefix + *id};
     installRelays(entry);
     SecondaryWindow *shown = entry.window.get();
     windows.emplace(id->toUtf8(), std::move(entry));
@@ -343,7 +345,7 @@ MethodResult WindowsChannelHost::Private::openWindow(const Value &arguments)
     return MethodResult::ok(true);
 }
 
-void WindowsChannelHost::Private::installRelays(Entry &entry)
+void WindowsChannelHost::Private::installRelays(SecondaryWindowEntry &entry)
 {
     // The relays copy bytes between the engines and keep nothing; each one
     // finds the window by id on every message.
@@ -358,7 +360,7 @@ void WindowsChannelHost::Private::installRelays(Entry &entry)
     mainEnd->setMessageHandler(
         bus, [hostAlive, this, id, bus](const QByteArray &message, ChannelEndpoint::Reply reply) {
             if (!hostAlive.expired()) {
-                if (Entry *open = find(id); open && open->window->hasEngine())
+                if (SecondaryWindowEntry *open = find(id); open && open->window->hasEngine())
                     detach(sendAndForget(open->window->hostEnd, bus, message), u"window bus"_s);
             }
             reply(std::nullopt);
@@ -372,7 +374,7 @@ void WindowsChannelHost::Private::installRelays(Entry &entry)
     // Control messages of the main engine, answered by the window.
     mainEnd->setMessageHandler(
         control, [hostAlive, this, id, control](const QByteArray &message, ChannelEndpoint::Reply reply) {
-            Entry *open = hostAlive.expired() ? nullptr : find(id);
+            SecondaryWindowEntry *open = hostAlive.expired() ? nullptr : find(id);
             if (!open || !open->window->hasEngine()) {
                 reply(std::nullopt);
                 return;
@@ -397,12 +399,12 @@ void WindowsChannelHost::closeSecondaryWindow(const QString &id, bool force)
     const auto found = d->windows.find(id.toUtf8());
     if (found == d->windows.end())
         return;
-    Private::Entry &busy = found->second;
+    Private::SecondaryWindowEntry &busy = found->second;
     if (!force && (busy.dragging || busy.window->isResizing())) {
         busy.closePending = true;
         return;
     }
-    Private::Entry entry = std::move(found->second);
+    Private::SecondaryWindowEntry entry = std::move(found->second);
     d->windows.erase(found);
 
     d->mainEnd->setMessageHandler(entry.busChannel, {});
@@ -449,7 +451,7 @@ Value WindowsChannelHost::Private::listDisplays() const
 
 Value WindowsChannelHost::Private::windowPlacement(const QString &id) const
 {
-    const Entry *entry = find(id);
+    const SecondaryWindowEntry *entry = find(id);
     if (!entry)
         return {};
     const SecondaryWindow *window = entry->window.get();
@@ -476,7 +478,7 @@ Value WindowsChannelHost::Private::windowPlacement(const QString &id) const
 
 void WindowsChannelHost::Private::makeOrdinary(const QString &id)
 {
-    Entry *entry = find(id);
+    SecondaryWindowEntry *entry = find(id);
     if (!entry)
         return;
     SecondaryWindow *window = entry->window.get();
@@ -560,7 +562,7 @@ private:
 bool WindowsChannelHost::beginDragMove(const QString &id)
 {
     const std::shared_ptr<bool> alive = d->alive;
-    Private::Entry *entry = d->find(id);
+    Private::SecondaryWindowEntry *entry = d->find(id);
     if (!entry)
         return true;
     entry->dragging = true;
@@ -578,7 +580,7 @@ bool WindowsChannelHost::beginDragMove(const QString &id)
     }
     if (!*alive)
         return false;
-    if (Private::Entry *still = d->find(id)) {
+    if (Private::SecondaryWindowEntry *still = d->find(id)) {
         still->dragging = false;
         if (still->closePending && d->mainWindow)
             d->postDeferredCloses();
@@ -596,13 +598,13 @@ QStringList WindowsChannelHost::windowIds() const
 
 QWidget *WindowsChannelHost::windowOf(const QString &id) const
 {
-    const Private::Entry *entry = d->find(id);
+    const Private::SecondaryWindowEntry *entry = d->find(id);
     return entry ? entry->window.get() : nullptr;
 }
 
 bool WindowsChannelHost::isClosePending(const QString &id) const
 {
-    const Private::Entry *entry = d->find(id);
+    const Private::SecondaryWindowEntry *entry = d->find(id);
     return entry && entry->closePending;
 }
 

@@ -107,11 +107,11 @@ private:
     const SoOfflineRecognizer *m_recognizer;
 };
 
-class SherpaFrameJudge final : public FrameJudge
+class SileroFrameJudge final : public FrameJudge
 {
 public:
-    explicit SherpaFrameJudge(const SoVoiceActivityDetector *detector) : m_detector(detector) {}
-    ~SherpaFrameJudge() override { SherpaOnnxDestroyVoiceActivityDetector(m_detector); }
+    explicit SileroFrameJudge(const SoVoiceActivityDetector *detector) : m_detector(detector) {}
+    ~SileroFrameJudge() override { SherpaOnnxDestroyVoiceActivityDetector(m_detector); }
 
     Result<bool, SpeechError> judge(std::span<const float, kFrameSamples> frame) override
     {
@@ -226,7 +226,7 @@ public:
         if (!detector)
             return SpeechError{
                 QStringLiteral("the speech library could not create the voice-activity detector")};
-        return std::unique_ptr<FrameJudge>(new SherpaFrameJudge(detector));
+        return std::unique_ptr<FrameJudge>(new SileroFrameJudge(detector));
     }
 };
 

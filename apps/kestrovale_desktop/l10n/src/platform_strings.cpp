@@ -5,8 +5,9 @@
 namespace kestrovale::l10n {
 
 // Most of these texts say "this computer", which holds on every platform, so they
-// forward to the one message the catalog has. Only the two that name Windows
-// itself (its Settings app, its account) have a wording of their own elsewhere.
+// forward to the one message the catalog has. Only those that name Windows
+// itself (its Settings app, its account) or another system's keys and features
+// (the ⌘ key, macOS dictation) have a wording of their own elsewhere.
 
 QString PlatformStrings::launchThisComputer() const
 {
@@ -144,6 +145,24 @@ QString PlatformStrings::platformVoiceModelsWhenUsed() const
 QString PlatformStrings::platformEngineFooterSolePack() const
 {
     return m_catalog.engineFooterSolePackWindows();
+}
+
+QString PlatformStrings::platformTipMirror() const
+{
+#if defined(Q_OS_WIN)
+    return m_catalog.tipMirror();
+#else
+    return m_catalog.tipMirrorLinux();
+#endif
+}
+
+QString PlatformStrings::platformSpeechDictationOff() const
+{
+#if defined(Q_OS_WIN)
+    return m_catalog.speechDictationOff();
+#else
+    return m_catalog.speechDictationOffLinux();
+#endif
 }
 
 } // namespace kestrovale::l10n

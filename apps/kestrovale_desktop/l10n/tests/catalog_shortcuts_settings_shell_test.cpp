@@ -37,19 +37,20 @@ void PrintTo(const GroupCounts &counts, std::ostream *out)
          << " plurals";
 }
 
-// Messages the screens name beyond the base lists, and the Linux wording of the two
-// texts that name Windows.
+// Messages the screens name beyond the base lists, and the Linux wording of the
+// texts that name Windows, macOS or the Mac's keys.
 const QSet<QString> beyondTheBaseLists = {
-    u"prompterModeAuto"_s,      u"prompterSpeed"_s,
-    u"prompterModeKaraoke"_s,   u"engineFooterOffline"_s,
-    u"vezizAvorCardTitle"_s,    u"voicePackPause"_s,
-    u"voicePackRemove"_s,       u"editorExportSelection"_s,
-    u"deviceCopyNotice"_s,      u"handoffLinkedDevicesNote"_s,
-    u"voiceSourceMicInUse"_s,   u"shortcutsCancel"_s,
-    u"internetCardTitle"_s,     u"measurement"_s,
-    u"tipRestoreWindow"_s,      u"prompterOpenSystemSettingsLinux"_s,
-    u"aiSettingsNoticeLinux"_s, u"startupFailedTitle"_s,
-    u"startupFailedDetail"_s,   u"collectionsNotSaved"_s,
+    u"prompterModeAuto"_s,        u"prompterSpeed"_s,
+    u"prompterModeKaraoke"_s,     u"engineFooterOffline"_s,
+    u"vezizAvorCardTitle"_s,      u"voicePackPause"_s,
+    u"voicePackRemove"_s,         u"editorExportSelection"_s,
+    u"deviceCopyNotice"_s,        u"handoffLinkedDevicesNote"_s,
+    u"voiceSourceMicInUse"_s,     u"shortcutsCancel"_s,
+    u"internetCardTitle"_s,       u"measurement"_s,
+    u"tipRestoreWindow"_s,        u"prompterOpenSystemSettingsLinux"_s,
+    u"aiSettingsNoticeLinux"_s,   u"startupFailedTitle"_s,
+    u"startupFailedDetail"_s,     u"tipMirrorLinux"_s,
+    u"speechDictationOffLinux"_s, u"collectionsNotSaved"_s,
 };
 
 } // namespace

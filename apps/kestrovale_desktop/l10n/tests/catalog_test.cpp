@@ -103,11 +103,12 @@ TEST(CatalogMessages, CountsPerGroupMatchTheDeclaredSets)
         counts.plurals += message.plural;
     }
     // After the "+": messages other screens name beyond the base lists (and the
-    // Linux wording of the system settings button).
-    EXPECT_EQ(groups[u"prompter"_s].messages, 100 + 4);
+    // Linux wording of the system settings button, the mirror tip and the
+    // dictation notice).
+    EXPECT_EQ(groups[u"prompter"_s].messages, 100 + 5);
     EXPECT_EQ(groups[u"prompter"_s].withArguments, 3);
     EXPECT_EQ(groups[u"prompter"_s].plurals, 0);
-    EXPECT_EQ(groups[u"voice"_s].messages, 113 + 4);
+    EXPECT_EQ(groups[u"voice"_s].messages, 113 + 5);
     EXPECT_EQ(groups[u"voice"_s].withArguments, 14);
     EXPECT_EQ(groups[u"voice"_s].plurals, 2);
 }

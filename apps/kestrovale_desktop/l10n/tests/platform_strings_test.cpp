@@ -51,6 +51,8 @@ const std::vector<Member> &members()
         {"platformAiSettingsNotice", &PlatformStrings::platformAiSettingsNotice},
         {"platformVoiceModelsWhenUsed", &PlatformStrings::platformVoiceModelsWhenUsed},
         {"platformEngineFooterSolePack", &PlatformStrings::platformEngineFooterSolePack},
+        {"platformTipMirror", &PlatformStrings::platformTipMirror},
+        {"platformSpeechDictationOff", &PlatformStrings::platformSpeechDictationOff},
     };
     return all;
 }
@@ -133,6 +135,23 @@ TEST(PlatformStrings, OnLinuxTheTwoWindowsTextsHaveLinuxWording)
     EXPECT_EQ(strings.platformAiSettingsNotice(), en->aiSettingsNoticeLinux());
     EXPECT_TRUE(strings.platformAiSettingsNotice().contains(u"Linux"));
 }
+
+TEST(PlatformStrings, OnLinuxNoTextNamesAnotherSystemOrItsKeys)
+{
+    const QString otherSystems[] = {u"macOS"_s, u"Siri"_s, u"\u2318"_s, u"Windows"_s};
+    for (const QString &code : supportedLanguageCodes()) {
+        const auto catalog = catalogFor(code);
+        const PlatformStrings strings(*catalog);
+        for (const Member &member : members()) {
+            const QString text = member.text(strings);
+            for (const QString &other : otherSystems)
+                EXPECT_FALSE(text.contains(other, Qt::CaseInsensitive))
+                    << code.toStdString() << " " << member.name << " names " << other.toStdString() << ": "
+                    << text.toStdString();
+        }
+    }
+}
+
 #else
 TEST(PlatformStrings, OnWindowsTheWindowsWordingIsShown)
 {

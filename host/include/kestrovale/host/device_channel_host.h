@@ -21,7 +21,7 @@ struct DeviceChannelHostSettings {
     std::function<bool()> isPackaged;
 };
 
-/// The host's side of "kestrovale/device" so far: "isPackaged" answers
+/// The host's side of "kestrovale/device": "isPackaged" answers
 /// whether the program runs packaged; "requestReview" answers false (no
 /// store on this platform shows a review dialog for the app). Other methods
 /// answer missing, which the app tolerates.

@@ -1,5 +1,6 @@
 #include "voice_source_factory.h"
 
+#include "kestrovale/core/while_alive.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/desktop_engine/read_priority_guard.h"
@@ -65,21 +66,12 @@ VoiceSourceFactory desktopVoiceSourceFactory(AppEngine &engine)
 
         DesktopVoiceEnginesSettings voice;
         if (microphones)
-            voice.captureEndpoint = [weak = std::weak_ptr(microphones)] {
-                const auto alive = weak.lock();
-                return alive ? alive->endpoint() : std::nullopt;
-            };
+            voice.captureEndpoint = whileAlive(microphones, std::nullopt, &DesktopVoiceMicrophones::endpoint);
         voice.reportFault = reportFault;
         voice.preferOffline = desktopPreferOffline(services);
         if (settings) {
-            voice.switchModels = [weak = std::weak_ptr(settings)] {
-                const auto alive = weak.lock();
-                return !alive || alive->switchModelsAutomatically();
-            };
-            voice.chosen = [weak = std::weak_ptr(settings)](const QString &language) {
-                const auto alive = weak.lock();
-                return alive ? alive->engineFor(language) : std::nullopt;
-            };
+            voice.switchModels = whileAlive(settings, true, &DesktopVoiceSettings::switchModelsAutomatically);
+            voice.chosen = whileAlive(settings, std::nullopt, &DesktopVoiceSettings::engineFor);
         }
         voice.voiceFocus = services.find<VoiceFocusCore>();
         voice.limitSurface = FaultSurface::voiceSource;
@@ -87,10 +79,7 @@ VoiceSourceFactory desktopVoiceSourceFactory(AppEngine &engine)
         if (const auto host = services.find<SpeechModelHost>())
             voice.engine.host = engineModelHost(host);
         if (const auto presence = services.find<SpeechPresenceModel>())
-            voice.engine.presencePath = [weak = std::weak_ptr(presence)] {
-                const auto alive = weak.lock();
-                return alive ? alive->ready() : std::nullopt;
-            };
+            voice.engine.presencePath = whileAlive(presence, std::nullopt, &SpeechPresenceModel::ready);
         voice.engine.timers = engine.sharedTimers();
 
         auto source = std::make_unique<SessionVoiceSource>();
@@ -113,13 +102,11 @@ VoiceSourceFactory desktopVoiceSourceFactory(AppEngine &engine)
         member.microphoneGranted = microphoneAllowed;
         member.configuration = desktopFollowerConfiguration(services).value_or(
             defaultReadFollowerConfiguration);
-        member.watchInstalledPacks = [weak = std::weak_ptr(manager)](QObject *context,
-                                                                     std::function<void()> landed) {
-            const auto alive = weak.lock();
-            if (!alive)
-                return QMetaObject::Connection();
-            return QObject::connect(alive.get(), &SpeechModelManager::landed, context, std::move(landed));
-        };
+        member.watchInstalledPacks = whileAlive(
+            manager, QMetaObject::Connection(),
+            [](SpeechModelManager &alive, QObject *context, std::function<void()> landed) {
+                return QObject::connect(&alive, &SpeechModelManager::landed, context, std::move(landed));
+            });
         member.lifecycle = &EngineLifecycle::of(engine);
         member.beginReadActivity = [&engine](const QString &tag) { ReadPriorityGuard::begin(engine, tag); };
         member.endReadActivity = [&engine](const QString &tag) { ReadPriorityGuard::end(engine, tag); };

@@ -1,9 +1,8 @@
 #include "kestrovale/root/main_error_hooks.h"
 
+#include "kestrovale/core/while_alive.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/review/desktop_review_prompt.h"
-
-#include <QPointer>
 
 #include <cstdlib>
 #include <exception>
@@ -69,9 +68,9 @@ PlatformErrorHandler mainPlatformErrorHandler(ReviewPromptLookup review, Platfor
 
 void installMainErrorHooks(AppEngine &engine, ToolkitErrorHook *toolkit)
 {
-    const ReviewPromptLookup review = [engine = QPointer<AppEngine>(&engine)]() {
-        return engine ? engine->services().find<DesktopReviewPrompt>() : nullptr;
-    };
+    const ReviewPromptLookup review = whileAlive(&engine, nullptr, [](const AppEngine &alive) {
+        return alive.services().find<DesktopReviewPrompt>();
+    });
     if (toolkit) {
         toolkit->exchange(mainToolkitErrorHandler(review, toolkit->exchange({})));
         routeDetachedFailures(toolkit);

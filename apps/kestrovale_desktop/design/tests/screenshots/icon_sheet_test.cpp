@@ -79,10 +79,9 @@ QWidget *labelled(QWidget *shown, const QString &name, const DeskColors &colors,
 std::unique_ptr<QWidget> buildSheet(const DeskColors &colors)
 {
     auto root = std::make_unique<QWidget>();
-    // The package theme first, for the nav icon's highlight; the desk palette then sets the window's ground.
-    KestrovaleThemeScope::install(root.get(),
-                                  KestrovaleTheme::build(kestrovaleColorsFor(colors), colors.brightness));
+    // The package theme for the nav icon's highlight; the window's ground stays the desk's.
     DeskThemeScope::install(root.get(), colors);
+    installPackageColors(root.get(), colors.window);
     root->setAutoFillBackground(true);
     auto *page = new QVBoxLayout(root.get());
     page->setContentsMargins(16, 12, 16, 16);

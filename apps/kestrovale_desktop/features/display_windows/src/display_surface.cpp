@@ -1,7 +1,5 @@
 #include "kestrovale/display_windows/display_surface.h"
 
-#include "kestrovale/design/colors/kestrovale_colors.h"
-#include "kestrovale/design/theme/kestrovale_theme_scope.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/kbd.h"
 #include "kestrovale/desk/icons/desk_icon.h"
@@ -13,6 +11,7 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/l10n/platform_strings.h"
 #include "kestrovale/platform/window_host_channel.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
@@ -209,9 +208,10 @@ DisplaySurface::DisplaySurface(AppEngine &engine, DisplaySurfaceInputs inputs, Q
     setObjectName(u"display-surface"_s);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    // The prompter's screens are dark whatever the app's theme.
-    KestrovaleThemeScope::install(this, KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
+    // The prompter's screens are dark whatever the app's theme; the package
+    // controls on them take the same palette.
     DeskThemeScope::install(this, DeskColors::forWindow(true, std::nullopt));
+    installPackageColors(this, desk(this).window);
     ControlSurfaceTheme::install(this, ReadingTheme::classic());
 
     m_mirror = new PrompterMirror(this);
@@ -255,7 +255,7 @@ DisplaySurface::DisplaySurface(AppEngine &engine, DisplaySurfaceInputs inputs, Q
     d->optionsButton->setObjectName(u"display-reading-options"_s);
     bar->addWidget(d->optionsButton);
     DeskIconButtonOptions mirrorLook = white;
-    mirrorLook.tooltip = Kbd::forPlatform(texts.tipMirror());
+    mirrorLook.tooltip = Kbd::forPlatform(l10n::PlatformStrings(texts).platformTipMirror());
     d->mirrorButton = new DeskIconButton(
         u"mirror"_s, [this] { toggleMirror(); }, mirrorLook, m_topBar);
     d->mirrorButton->setObjectName(u"display-mirror"_s);

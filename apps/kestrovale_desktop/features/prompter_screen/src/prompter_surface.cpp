@@ -2,9 +2,7 @@
 
 #include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/design/colors/color_math.h"
-#include "kestrovale/design/colors/kestrovale_colors.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
-#include "kestrovale/design/theme/kestrovale_theme_scope.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_modal.h"
 #include "kestrovale/desk/components/kbd.h"
@@ -13,6 +11,7 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/l10n/platform_strings.h"
 #include "kestrovale/prompter/controls/prompter_mode_control.h"
 #include "kestrovale/prompter/controls/prompter_play_button.h"
 #include "kestrovale/prompter/controls/prompter_speed_stepper.h"
@@ -309,11 +308,12 @@ PrompterSurface::PrompterSurface(PrompterSurfaceInputs inputs, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
-    // The prompter screens draw with the dark palette whatever the app theme.
-    KestrovaleThemeScope::install(this, KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
+    // The prompter screens draw with the dark palette whatever the app theme,
+    // in the window's accent; the package controls on them take the same.
     const DeskThemeScope *around = parent ? DeskThemeScope::of(parent) : nullptr;
     DeskThemeScope::install(
         this, DeskColors::forWindow(true, around ? std::optional(around->colors().accent) : std::nullopt));
+    installPackageColors(this, desk(this).window);
     ControlSurfaceTheme::install(this, d->theme());
 
     d->store = std::make_unique<PrompterDisplayStore>(d->inputs.engine);
@@ -453,8 +453,8 @@ void PrompterSurface::Private::buildTopBar()
         u"reading-options"_s, u"sliders"_s, l10n.prompterReadingOptions(), [this] { openOptions(); },
         trailingGroup));
     mirrorGlyph = makeGlyph(
-        u"reading-mirror"_s, u"mirror"_s, Kbd::forPlatform(l10n.tipMirror()), [this] { q->toggleMirror(); },
-        trailingGroup);
+        u"reading-mirror"_s, u"mirror"_s, Kbd::forPlatform(l10n::PlatformStrings(l10n).platformTipMirror()),
+        [this] { q->toggleMirror(); }, trailingGroup);
     trailing->addWidget(mirrorGlyph);
     detachGlyph = makeGlyph(
         u"reading-detach"_s, u"pip"_s, l10n.readingDetach(),

@@ -4,7 +4,10 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/design/colors/color_math.h"
+#include "kestrovale/design/colors/kestrovale_colors.h"
+#include "kestrovale/design/theme/kestrovale_theme_scope.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/prompter/prompter_mirror.h"
@@ -284,6 +287,19 @@ TEST_F(PrompterSurfaceTest, WhileFoldedAPressOnTheTextUnfoldsTheChromeAndStillRe
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(hit == surface->text() || surface->text()->isAncestorOf(hit)
                 || hit->parentWidget() == surface->mirror());
+}
+
+TEST_F(PrompterSurfaceTest, PackageControlsDrawInTheWindowsAccentOnTheDarkPalette)
+{
+    constexpr QRgb green = 0xFF34C759;
+    DeskThemeScope::install(&window, DeskColors::light(green));
+    PrompterSurface *surface = surfaceOver(start(true));
+    const DeskColors &colors = desk(surface);
+    EXPECT_EQ(colors.brightness, Brightness::dark);
+    const KestrovaleColors &package = KestrovaleColors::of(surface);
+    EXPECT_EQ(package.accent(), green) << "the play button and the mode control take the reader's accent";
+    EXPECT_EQ(package, kestrovaleColorsFor(colors, colors.window));
+    EXPECT_EQ(surface->palette().color(QPalette::Window).rgba(), colors.window);
 }
 
 TEST_F(PrompterSurfaceTest, TheDictationNoticeOffersNoButtonWhereTheSystemHasNoDictationPage)

@@ -4,7 +4,6 @@
 // reading_controls_screenshot_test.sh.
 #include "kestrovale/prompter/testing/fake_prompter_view_model.h"
 
-#include "kestrovale/design/theme/kestrovale_theme_scope.h"
 #include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/design/tokens/text_scale.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
@@ -45,7 +44,7 @@ QWidget *newWindow(const QString &title, QSize size, QRgb ground)
     window->setWindowTitle(title);
     DeskThemeScope::install(window, DeskColors::forWindow(true, defaultAccent));
     l10n::LocalizationScope::install(window, l10n::DeskLocale::parse(u"en"));
-    KestrovaleThemeScope::install(window, KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
+    installPackageColors(window, desk(window).window);
     window->setAutoFillBackground(true);
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, QColor::fromRgba(ground));

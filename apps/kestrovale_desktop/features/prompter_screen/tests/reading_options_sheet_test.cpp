@@ -1,10 +1,10 @@
 #include "kestrovale/desktop/testing/test_engine.h"
 
 #include "kestrovale/design/colors/kestrovale_colors.h"
-#include "kestrovale/design/theme/kestrovale_theme_scope.h"
 #include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/design/tokens/text_scale.h"
 #include "kestrovale/desk/components/desk_toggle.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/prompter/reading_surface_theme.h"
@@ -58,8 +58,8 @@ struct OpenSheet {
         KestrovaleMotion::setReduced(reducedMotion);
         window.resize(900, 900);
         l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"en"));
-        KestrovaleThemeScope::install(&window,
-                                      KestrovaleTheme::build(KestrovaleColors::dark(), Brightness::dark));
+        DeskThemeScope::install(&window, DeskColors::dark());
+        installPackageColors(&window, DeskColors::dark().window);
         window.show();
         top = showReadingOptionsSheet(&window, &holder,
                                       {.onChanged =

@@ -1,6 +1,7 @@
 #include "kestrovale/read/read_voice.h"
 
 #include "kestrovale/analytics/voice_start_event.h"
+#include "kestrovale/core/while_alive.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/domain/language_detection.h"
 #include "kestrovale/engine/detach.h"
@@ -263,25 +264,17 @@ struct ReadVoice::Private {
                      ServiceLocator &registered, const PrompterStartOptions &options)
     {
         if (microphones)
-            voice.captureEndpoint = [microphones = std::weak_ptr(microphones)] {
-                const auto alive = microphones.lock();
-                return alive ? alive->endpoint() : std::nullopt;
-            };
+            voice.captureEndpoint = whileAlive(microphones, std::nullopt, &DesktopVoiceMicrophones::endpoint);
         voice.reportFault = reportFault;
         voice.preferOffline = options.preferOffline;
         if (voiceSettings)
-            voice.switchModels = [settings = std::weak_ptr(voiceSettings)] {
-                const auto alive = settings.lock();
-                return !alive || alive->switchModelsAutomatically();
-            };
+            voice.switchModels = whileAlive(voiceSettings, true,
+                                            &DesktopVoiceSettings::switchModelsAutomatically);
         if (!voice.voiceFocus)
             voice.voiceFocus = registered.find<VoiceFocusCore>();
         voice.chosen = options.chosenEngine;
         if (!voice.chosen && voiceSettings)
-            voice.chosen = [settings = std::weak_ptr(voiceSettings)](const QString &code) {
-                const auto alive = settings.lock();
-                return alive ? alive->engineFor(code) : std::nullopt;
-            };
+            voice.chosen = whileAlive(voiceSettings, std::nullopt, &DesktopVoiceSettings::engineFor);
         const bool hasLock = voice.voiceFocus != nullptr;
         const auto lock = voice.voiceFocus;
         engines = std::make_unique<DesktopVoiceEngines>(models, std::move(voice));

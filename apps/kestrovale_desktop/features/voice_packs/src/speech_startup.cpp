@@ -1,13 +1,13 @@
 #include "kestrovale/voice_packs/speech_startup.h"
 
 #include "kestrovale/core/support_folders.h"
+#include "kestrovale/core/while_alive.h"
 #include "kestrovale/speech/audio_conditioning.h"
 #include "kestrovale/speech/recognizer_backend.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_store.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -95,37 +95,27 @@ QCoro::Task<void> configureSpeechServices(ServiceLocator &services, SpeechStartu
     const QString supportFolder = inputs.supportFolder;
     auto upgrader = std::make_shared<SpeechPackUpgrader>(
         *manager,
-        SpeechPackUpgraderSettings{.enabled =
-                                       [&services] {
-                                           const auto settings = services.find<DesktopVoiceSettings>();
-                                           return settings && settings->autoUpdatePacks();
-                                       },
-                                   .freeBytes = inputs.freeBytes
-                                       ? inputs.freeBytes
-                                       : [supportFolder] { return freeBytesOf(supportFolder); },
-                                   .busy =
-                                       [scope = QPointer<EngineScope>(inputs.scope)] {
-                                           return scope && scope->currentRead() != nullptr;
-                                       },
-                                   .unmetered = inputs.unmetered,
-                                   .log = inputs.debugLog,
-                                   .timers = inputs.timers});
+        SpeechPackUpgraderSettings{
+            .enabled =
+                [&services] {
+                    const auto settings = services.find<DesktopVoiceSettings>();
+                    return settings && settings->autoUpdatePacks();
+                },
+            .freeBytes = inputs.freeBytes ? inputs.freeBytes
+                                          : [supportFolder] { return freeBytesOf(supportFolder); },
+            .busy = whileAlive(inputs.scope, false,
+                               [](const EngineScope &scope) { return scope.currentRead() != nullptr; }),
+            .unmetered = inputs.unmetered,
+            .log = inputs.debugLog,
+            .timers = inputs.timers});
     services.add(upgrader);
 
     auto gate = std::make_shared<ModelManifestGate>(ModelManifestGateSettings{
         .supportFolder = inputs.supportFolder,
         .client = inputs.manifestClient,
         .buildNumber = inputs.buildNumber ? inputs.buildNumber : [] { return applicationBuildNumber(); },
-        .applyOverlay =
-            [weak = std::weak_ptr(manager)](QMap<QString, SpeechModelSpec> overlay) {
-                if (const auto alive = weak.lock())
-                    alive->applyOverlay(std::move(overlay));
-            },
-        .overlayChanged =
-            [weak = std::weak_ptr(upgrader)] {
-                if (const auto alive = weak.lock())
-                    alive->overlayChanged();
-            },
+        .applyOverlay = whileAlive(manager, &SpeechModelManager::applyOverlay),
+        .overlayChanged = whileAlive(upgrader, &SpeechPackUpgrader::overlayChanged),
         .trust = inputs.manifestTrust,
         .log = inputs.debugLog});
     services.add(gate);

@@ -196,4 +196,28 @@ TEST_F(DesktopVoiceMicrophonesTest, ALeadersInputIsUsedButNeverStored)
     EXPECT_EQ(preferences.getText(u"desk.voice.inputId"_s), builtIn.id);
 }
 
+TEST_F(DesktopVoiceMicrophonesTest, TheUsersChoiceOutlivesALeadersSessionAndARestart)
+{
+    listed = {builtIn, usb, headset};
+    resultOf(microphones.refresh());
+    resultOf(microphones.choose(builtIn.id));
+
+    // A session led by another device: its input is used, the user's choice stays.
+    microphones.useRemoteInput(usb.id);
+    EXPECT_EQ(microphones.endpoint(), usb);
+    // The user changes the choice meanwhile; the session keeps the leader's input.
+    resultOf(microphones.choose(headset.id));
+    EXPECT_EQ(microphones.endpoint(), usb);
+    EXPECT_EQ(microphones.chosen(), headset.id);
+
+    // The program starts again over the same preferences file.
+    const PreferenceStore reopened{std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)})};
+    DesktopVoiceMicrophones again{reopened, [this] { return list(); }};
+    resultOf(again.refresh());
+    EXPECT_EQ(again.chosen(), headset.id);
+    EXPECT_EQ(again.remoteInput(), std::nullopt);
+    EXPECT_EQ(again.endpoint(), headset);
+}
+
 } // namespace

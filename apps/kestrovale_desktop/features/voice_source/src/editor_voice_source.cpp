@@ -37,7 +37,8 @@ struct EditorVoiceSource::Private {
     std::optional<QString> troubleSource;
     std::optional<VoiceCause> troubleCause;
     bool fellBack = false;
-    QHash<QString, QString> pendingInputs;
+    // The inputs chosen here for devices, before their remembered ones.
+    QHash<QString, QString> chosenInputs;
     std::optional<VoiceCause> reportedCause;
     bool disposed = false;
     std::vector<ScopedConnection> subscriptions;
@@ -83,21 +84,19 @@ struct EditorVoiceSource::Private {
     {
         if (!session || !settings.hub)
             return false;
+        // Every order names the input: a device uses a leader's input for
+        // that session only and goes back to its own user's choice after, so
+        // the remembered one is kept and goes again with every order.
         std::optional<QString> input = inputId;
-        if (!input && pendingInputs.contains(device))
-            input = pendingInputs.value(device);
+        if (!input && chosenInputs.contains(device))
+            input = chosenInputs.value(device);
         if (!input && settings.preferredInputs.of)
             input = settings.preferredInputs.of(device);
         const VoiceSourceSet order{.on = on,
                                    .in = input,
                                    .rev = desktopScriptHashOf(session->sourceScript()),
                                    .pos = nextPosition()};
-        if (!settings.hub->sendVoiceSource(device, order))
-            return false;
-        pendingInputs.remove(device);
-        if (input && settings.preferredInputs.forget)
-            settings.preferredInputs.forget(device);
-        return true;
+        return settings.hub->sendVoiceSource(device, order);
     }
 
     void release()
@@ -380,7 +379,7 @@ void EditorVoiceSource::choose(const QString &source, const std::optional<QStrin
     if (!device && inputId && d->settings.microphones)
         detach(d->settings.microphones->choose(*inputId), u"choosing the microphone"_s);
     if (device && inputId)
-        d->pendingInputs.insert(source, *inputId);
+        d->chosenInputs.insert(source, *inputId);
     if (d->activeSource && *d->activeSource != source)
         d->release();
     d->troubleSource.reset();

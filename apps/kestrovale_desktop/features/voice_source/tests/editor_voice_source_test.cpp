@@ -30,15 +30,10 @@ protected:
             .candidates = [this] { return candidates; },
             .candidatesChanged = &candidatesNotifier,
             .preferredInputs = {.of = [this](const QString &device) -> std::optional<QString> {
-                                    if (!remembered.contains(device))
-                                        return std::nullopt;
-                                    return remembered.value(device);
-                                },
-                                .forget =
-                                    [this](const QString &device) {
-                                        remembered.remove(device);
-                                        forgotten.append(device);
-                                    }}});
+                if (!remembered.contains(device))
+                    return std::nullopt;
+                return remembered.value(device);
+            }}});
     }
     ~EditorVoiceSourceTest() override
     {
@@ -66,7 +61,6 @@ protected:
     QStringList candidates{tablet, phone, television};
     Observable candidatesNotifier;
     QHash<QString, QString> remembered;
-    QStringList forgotten;
     FakeEditorRead read{scriptMessage(words(0, 59) + u'\n' + words(60, 119))};
     std::unique_ptr<EditorVoiceSource> source;
 };
@@ -160,7 +154,7 @@ TEST_F(EditorVoiceSourceTest, ASeekSendsAFreshOrderFromTheNewPlace)
     EXPECT_EQ(hub.orders.last().second.pos, tokenOf(50));
 }
 
-TEST_F(EditorVoiceSourceTest, ARememberedInputTravelsWithOneOrderOnly)
+TEST_F(EditorVoiceSourceTest, ARememberedInputGoesWithEveryOrderAndOutlivesTheShow)
 {
     hub.link(phone, true);
     hub.link(tablet, false);
@@ -169,16 +163,41 @@ TEST_F(EditorVoiceSourceTest, ARememberedInputTravelsWithOneOrderOnly)
     startReading();
     ASSERT_EQ(hub.orders.size(), 1);
     EXPECT_EQ(hub.orders.last().second.in, u"mic-2"_s);
-    EXPECT_EQ(forgotten, QStringList{phone});
     source->moved();
-    EXPECT_EQ(hub.orders.last().second.in, std::nullopt);
+    EXPECT_EQ(hub.orders.last().second.in, u"mic-2"_s)
+        << "the device uses it for one session only, so every order names it";
 
-    // An input chosen for a device that is not the source goes at once, on cleared.
+    // An input chosen for a device that is not the source goes at once, on
+    // cleared, and with the orders after, in place of the remembered one.
     read.isPlaying = false;
+    remembered.insert(tablet, u"mic-9"_s);
     choose(tablet, u"usb-4"_s);
     EXPECT_EQ(hub.orders.last().first, tablet);
     EXPECT_FALSE(hub.orders.last().second.on);
     EXPECT_EQ(hub.orders.last().second.in, u"usb-4"_s);
+    hub.report(tablet, VoiceInputs{.ok = true});
+    read.isPlaying = true;
+    ASSERT_TRUE(source->start());
+    EXPECT_EQ(hub.orders.last().first, tablet);
+    EXPECT_TRUE(hub.orders.last().second.on);
+    EXPECT_EQ(hub.orders.last().second.in, u"usb-4"_s);
+
+    // The next show, with a voice source made anew: the user's remembered
+    // input is still there and goes with its first order.
+    source.reset();
+    drainEvents();
+    EXPECT_EQ(remembered.value(phone), u"mic-2"_s);
+    source = std::make_unique<EditorVoiceSource>(EditorVoiceSourceSettings{
+        .hub = &hub,
+        .preferences = preferences,
+        .candidates = [this] { return candidates; },
+        .preferredInputs = {.of = [this](const QString &device) -> std::optional<QString> {
+            return remembered.contains(device) ? std::optional(remembered.value(device)) : std::nullopt;
+        }}});
+    choose(phone);
+    startReading();
+    EXPECT_EQ(hub.orders.last().first, phone);
+    EXPECT_EQ(hub.orders.last().second.in, u"mic-2"_s);
 }
 
 TEST_F(EditorVoiceSourceTest, ADeviceThatCanNoLongerListenPausesTheReadWithItsCause)

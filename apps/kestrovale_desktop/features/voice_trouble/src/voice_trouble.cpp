@@ -110,7 +110,8 @@ std::optional<VoiceNotice> voiceNoticeOf(const l10n::AppLocalizations &l10n,
                            .message = trouble && trouble->microphoneAlone ? l10n.prompterVoiceMicBlocked()
                                                                           : l10n.prompterVoiceBlocked()};
     case FollowPhase::dictationOff:
-        return VoiceNotice{.remedy = VoiceRemedy::dictation, .message = l10n.speechDictationOff()};
+        return VoiceNotice{.remedy = VoiceRemedy::dictation,
+                           .message = l10n::PlatformStrings(l10n).platformSpeechDictationOff()};
     case FollowPhase::packNeeded:
         return VoiceNotice{.remedy = VoiceRemedy::voice, .message = l10n.prompterVoicePackNeeded()};
     case FollowPhase::error: {
@@ -144,7 +145,7 @@ std::optional<QString> deskVoiceWhy(const l10n::AppLocalizations &l10n,
     case VoiceCause::speechPermission:
         return l10n.voiceWhyPermission();
     case VoiceCause::dictationOff:
-        return local ? l10n.speechDictationOff() : l10n.voiceWhyPermission();
+        return local ? l10n::PlatformStrings(l10n).platformSpeechDictationOff() : l10n.voiceWhyPermission();
     case VoiceCause::microphoneBusy:
         return local ? l10n.voiceWhyMicFailed() : l10n.voiceWhyMicrophone();
     case VoiceCause::noConnection:

@@ -1,6 +1,7 @@
 #include "kestrovale/voice_trouble/voice_trouble.h"
 
 #include "kestrovale/l10n/desk_locale.h"
+#include "kestrovale/l10n/platform_strings.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,9 @@ std::vector<NoticeCase> noticeCases()
     const auto only = [](QString (L10n::*text)() const) {
         return [text](const L10n &l) { return (l.*text)(); };
     };
+    const auto dictationOff = [](const L10n &l) {
+        return l10n::PlatformStrings(l).platformSpeechDictationOff();
+    };
     // clang-format off
     return {
         {"blocked, no trouble yet",    {.phase = P::voiceBlocked}, false, only(&L10n::prompterVoiceBlocked), R::privacy},
@@ -68,7 +72,7 @@ std::vector<NoticeCase> noticeCases()
         {"blocked, microphone alone",  {.phase = P::voiceBlocked, .cause = C::permission, .microphoneAloneRefused = true},
                                        false, only(&L10n::prompterVoiceMicBlocked), R::privacy},
         {"dictation off",              {.phase = P::dictationOff, .cause = C::dictationOff}, false,
-                                       only(&L10n::speechDictationOff), R::dictation},
+                                       dictationOff, R::dictation},
         {"pack declined",              {.phase = P::packNeeded}, true, only(&L10n::prompterVoicePackNeeded), R::voice},
         {"pack failed: connection",    {.phase = P::error, .cause = C::languageUnavailable, .failureKind = K::connection},
                                        true, andAuto(&L10n::voiceModelFailed), R::voice},
@@ -183,11 +187,14 @@ TEST(VoiceTrouble, ReasonsDependOnWhoseTroubleItIs)
     const auto text = [](QString (L10n::*getter)() const) {
         return [getter](const L10n &l) { return (l.*getter)(); };
     };
+    const auto dictationOff = [](const L10n &l) {
+        return l10n::PlatformStrings(l).platformSpeechDictationOff();
+    };
     // clang-format off
     const Row rows[] = {
         {C::permission,          text(&L10n::voiceWhyPermission),  text(&L10n::voiceWhyPermission)},
         {C::speechPermission,    text(&L10n::voiceWhyPermission),  text(&L10n::voiceWhyPermission)},
-        {C::dictationOff,        text(&L10n::speechDictationOff),  text(&L10n::voiceWhyPermission)},
+        {C::dictationOff,        dictationOff,                     text(&L10n::voiceWhyPermission)},
         {C::microphoneBusy,      text(&L10n::voiceWhyMicFailed),   text(&L10n::voiceWhyMicrophone)},
         {C::noConnection,        text(&L10n::voiceWhyConnection),  text(&L10n::voiceWhyConnection)},
         {C::servicePermission,   text(&L10n::voiceWhyService),     text(&L10n::voiceWhyService)},

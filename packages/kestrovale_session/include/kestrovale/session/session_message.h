@@ -9,7 +9,7 @@
 
 namespace kestrovale {
 
-/// A session message other than snapshots and scripts, so far the voice
+/// A session message other than snapshots and scripts: the voice
 /// messages between a leader and its voice sources.
 using SessionMessage = std::variant<VoiceSourceSet, VoiceProgress, VoiceInputs>;
 

@@ -9,10 +9,11 @@ namespace kestrovale::l10n {
 
 /// The texts that speak of this computer, its system settings, its keys or its
 /// account, worded for the platform the app is built for. Screens ask for these
-/// neutral names, never for the catalog's `…Windows` messages: a Windows build
-/// answers with those, a Linux build with the Linux wording (the same message
-/// where the Windows text holds there, "this computer", and a Linux message where
-/// it names Windows). The choice is made when the app is compiled; each member
+/// neutral names, never for the catalog's `…Windows` messages nor for the base
+/// texts that name another system: a Windows build answers with those, a Linux
+/// build with the Linux wording (the same message where the Windows text holds
+/// there, "this computer", and a `…Linux` message where it names Windows, macOS
+/// or their keys). The choice is made when the app is compiled; each member
 /// speaks the language of the catalog it was made with and cannot fail.
 ///
 ///     label->setText(PlatformStrings(l10n(this)).platformOpenSystemSettings());
@@ -55,6 +56,13 @@ public:
     QString platformAiSettingsNotice() const;
     QString platformVoiceModelsWhenUsed() const;
     QString platformEngineFooterSolePack() const;
+    /// The mirror button's tip with its key (Ctrl+M on Linux).
+    QString platformTipMirror() const;
+    /// Why voice following stopped when the system turned speech recognition
+    /// off. Only a system's own recogniser does that; on Linux, whose
+    /// recognisers are the speech packs on this computer, the text says what
+    /// the reader can do instead.
+    QString platformSpeechDictationOff() const;
 
 private:
     const AppLocalizations &m_catalog;

@@ -58,7 +58,7 @@ private:
     Pulse *m_pulse = nullptr;
 };
 
-/// What a sync mark shows: the one state desk screens show so far.
+/// What a sync mark shows: the one state desk screens show.
 enum class SyncState { syncing };
 constexpr auto enumNamesOf(SyncState)
 {

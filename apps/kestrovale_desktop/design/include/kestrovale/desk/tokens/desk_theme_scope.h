@@ -44,7 +44,10 @@ private:
 };
 
 /// Installs, on `host`, the design package's theme for package controls shown in a
-/// desk screen, built from the host's desk palette (`kestrovaleColorsFor`).
+/// desk screen, built from the host's desk palette (`kestrovaleColorsFor`): the one
+/// way an app screen gives package controls their colours. The host's QPalette
+/// becomes the theme's, its window colour `bg`. Made once: a later palette change
+/// of the desk scope needs another call.
 void installPackageColors(QWidget *host, std::optional<QRgb> bg = std::nullopt);
 
 } // namespace kestrovale

@@ -49,8 +49,8 @@ struct SpeechStartupInputs {
     /// Nothing is registered for a factory that is not given or gives null.
     std::function<std::shared_ptr<DesktopVoiceSettings>()> createVoiceSettings;
     /// The engine's voice-lock core over the voice settings:
-    /// `DesktopVezizAvor::create` with the engine bound. Voice lock stands on
-    /// this library, so its creator is handed in rather than called here.
+    /// `DesktopVezizAvor::create` with the engine bound. The registration
+    /// hands it in, so that this library need not know the voice-lock folder.
     std::function<std::shared_ptr<VoiceFocusCore>(SpeechModelManager &, std::shared_ptr<DesktopVoiceSettings>,
                                                   const QString &supportFolder)>
         createVoiceFocusCore;

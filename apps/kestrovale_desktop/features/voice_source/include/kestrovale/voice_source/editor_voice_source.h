@@ -57,10 +57,10 @@ Q_SIGNALS:
     void changed();
 };
 
-/// The microphones remembered per known device.
+/// The microphones remembered per known device: the user's, which an order
+/// reads and never clears.
 struct PreferredVoiceInputs {
     std::function<std::optional<QString>(const QString &deviceId)> of;
-    std::function<void(const QString &deviceId)> forget;
 };
 
 struct EditorVoiceSourceSettings {
@@ -121,6 +121,9 @@ public:
     /// Called before a voice-tracked read starts or resumes; false keeps it
     /// from starting.
     bool start();
+    /// Stores the source. An input for this computer is its stored choice of
+    /// microphone; one for a device goes with every order to it from now on,
+    /// in place of the device's remembered input.
     void choose(const QString &source, const std::optional<QString> &inputId = std::nullopt);
     /// The reader was moved by other means than the voice.
     void moved(bool sameWord = false);

@@ -18,12 +18,12 @@ namespace kestrovale {
 /// clipboard (`PlainTextClipboard`): a read gives nothing and a write puts
 /// the plain text on the system clipboard. Any other failure is passed on as
 /// the error. Answers come after the call, on the event loop.
-class RichClipboardChannel : public RichClipboard
+class MethodChannelRichClipboard : public RichClipboard
 {
 public:
     static constexpr QStringView channelName = u"kestrovale/rich_clipboard";
 
-    explicit RichClipboardChannel(std::shared_ptr<ChannelEndpoint> endpoint);
+    explicit MethodChannelRichClipboard(std::shared_ptr<ChannelEndpoint> endpoint);
 
     void read(std::function<void(ClipboardRead)> done) override;
     void write(const std::optional<QString> &html, const QString &plain, const std::optional<QString> &rtf,

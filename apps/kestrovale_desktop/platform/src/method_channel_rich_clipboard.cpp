@@ -1,4 +1,4 @@
-#include "kestrovale/platform/rich_clipboard_channel.h"
+#include "kestrovale/platform/method_channel_rich_clipboard.h"
 
 #include "kestrovale/design/formatted_text/plain_text_clipboard.h"
 #include "kestrovale/engine/detach.h"
@@ -56,19 +56,19 @@ QCoro::Task<void> writeThrough(MethodChannel channel, std::optional<QString> htm
 
 } // namespace
 
-RichClipboardChannel::RichClipboardChannel(std::shared_ptr<ChannelEndpoint> endpoint)
+MethodChannelRichClipboard::MethodChannelRichClipboard(std::shared_ptr<ChannelEndpoint> endpoint)
     : m_channel(std::move(endpoint), channelName.toString())
 {
 }
 
-void RichClipboardChannel::read(std::function<void(ClipboardRead)> done)
+void MethodChannelRichClipboard::read(std::function<void(ClipboardRead)> done)
 {
     detach(readThrough(m_channel, std::move(done)), u"reading the rich clipboard"_s);
 }
 
-void RichClipboardChannel::write(const std::optional<QString> &html, const QString &plain,
-                                 const std::optional<QString> &rtf,
-                                 std::function<void(std::optional<QString> error)> done)
+void MethodChannelRichClipboard::write(const std::optional<QString> &html, const QString &plain,
+                                       const std::optional<QString> &rtf,
+                                       std::function<void(std::optional<QString> error)> done)
 {
     detach(writeThrough(m_channel, html, plain, rtf, std::move(done)), u"writing the rich clipboard"_s);
 }

@@ -1,5 +1,5 @@
 // The rich clipboard against a host that answers in every way it may.
-#include "kestrovale/platform/rich_clipboard_channel.h"
+#include "kestrovale/platform/method_channel_rich_clipboard.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/engine/testing/fake_host.h"
@@ -49,11 +49,11 @@ void serve(FakeHost &host, const QString &method, HostDoes does, const Value &va
     }
 }
 
-class RichClipboardChannelTest : public TestFixture
+class MethodChannelRichClipboardTest : public TestFixture
 {
 protected:
     FakeHost host;
-    RichClipboardChannel clipboard{host.engineEnd()};
+    MethodChannelRichClipboard clipboard{host.engineEnd()};
 
     ClipboardRead read()
     {
@@ -88,11 +88,11 @@ void PrintTo(const ReadCase &row, std::ostream *out)
     *out << row.name;
 }
 
-class RichClipboardChannelRead : public RichClipboardChannelTest,
-                                 public ::testing::WithParamInterface<ReadCase>
+class MethodChannelRichClipboardRead : public MethodChannelRichClipboardTest,
+                                       public ::testing::WithParamInterface<ReadCase>
 {};
 
-TEST_P(RichClipboardChannelRead, GivesTheFormsOfTheRightType)
+TEST_P(MethodChannelRichClipboardRead, GivesTheFormsOfTheRightType)
 {
     const ReadCase &row = GetParam();
     serve(host, u"read"_s, row.host, row.answer);
@@ -111,7 +111,7 @@ TEST_P(RichClipboardChannelRead, GivesTheFormsOfTheRightType)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Answers, RichClipboardChannelRead, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Answers, MethodChannelRichClipboardRead, ::testing::Values(
     ReadCase{"EveryForm", HostDoes::answer,
              Value::map({{u"html"_s, u"<b>x</b>"_s}, {u"rtf"_s, rtfBytes}, {u"plain"_s, u"x"_s}}),
              ClipboardContent{.html = u"<b>x</b>"_s, .plain = u"x"_s, .rtf = rtfBytes}, false},
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RichClipboardChannelRead, ::testing::Values(
     [](const auto &test) { return std::string(test.param.name); });
 // clang-format on
 
-TEST_F(RichClipboardChannelTest, WriteSendsPlainAlwaysAndTheOtherFormsOnlyWhenGiven)
+TEST_F(MethodChannelRichClipboardTest, WriteSendsPlainAlwaysAndTheOtherFormsOnlyWhenGiven)
 {
     serve(host, u"write"_s, HostDoes::answer);
     EXPECT_EQ(write(u"<p>x</p>"_s, u"x"_s, std::nullopt), std::nullopt);
@@ -140,11 +140,11 @@ TEST_F(RichClipboardChannelTest, WriteSendsPlainAlwaysAndTheOtherFormsOnlyWhenGi
     EXPECT_EQ(calls[1].arguments, Value::map({{u"plain"_s, u"y"_s}, {u"rtf"_s, u"{\\rtf1 y}"_s}}));
 }
 
-TEST_F(RichClipboardChannelTest, WriteFallsBackToPlainTextWithoutAHandlerOrOnAPlatformError)
+TEST_F(MethodChannelRichClipboardTest, WriteFallsBackToPlainTextWithoutAHandlerOrOnAPlatformError)
 {
     for (const HostDoes does : {HostDoes::lack, HostDoes::fail}) {
         FakeHost plainHost;
-        RichClipboardChannel plain{plainHost.engineEnd()};
+        MethodChannelRichClipboard plain{plainHost.engineEnd()};
         serve(plainHost, u"write"_s, does);
         QGuiApplication::clipboard()->setText(u"before"_s);
         std::optional<std::optional<QString>> error;
@@ -157,7 +157,7 @@ TEST_F(RichClipboardChannelTest, WriteFallsBackToPlainTextWithoutAHandlerOrOnAPl
     }
 }
 
-TEST_F(RichClipboardChannelTest, AServedWriteLeavesTheSystemClipboardToTheHost)
+TEST_F(MethodChannelRichClipboardTest, AServedWriteLeavesTheSystemClipboardToTheHost)
 {
     QGuiApplication::clipboard()->setText(u"before"_s);
     serve(host, u"write"_s, HostDoes::answer);
@@ -165,7 +165,7 @@ TEST_F(RichClipboardChannelTest, AServedWriteLeavesTheSystemClipboardToTheHost)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"before"_s);
 }
 
-TEST_F(RichClipboardChannelTest, AnyOtherWriteErrorIsPassedOnAndTheClipboardStaysAsItWas)
+TEST_F(MethodChannelRichClipboardTest, AnyOtherWriteErrorIsPassedOnAndTheClipboardStaysAsItWas)
 {
     QGuiApplication::clipboard()->setText(u"before"_s);
     serve(host, u"write"_s, HostDoes::garble);
@@ -175,12 +175,12 @@ TEST_F(RichClipboardChannelTest, AnyOtherWriteErrorIsPassedOnAndTheClipboardStay
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"before"_s);
 }
 
-TEST_F(RichClipboardChannelTest, AnswersComeAfterTheCallAndReachACallerThatOutlivesTheClipboard)
+TEST_F(MethodChannelRichClipboardTest, AnswersComeAfterTheCallAndReachACallerThatOutlivesTheClipboard)
 {
     serve(host, u"read"_s, HostDoes::answer, Value::map({{u"plain"_s, u"late"_s}}));
     std::optional<ClipboardRead> result;
     {
-        RichClipboardChannel passing{host.engineEnd()};
+        MethodChannelRichClipboard passing{host.engineEnd()};
         passing.read([&result](ClipboardRead r) { result = std::move(r); });
         EXPECT_FALSE(result) << "the host's handler never runs inside the call";
     }
