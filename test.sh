@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, builds everything and runs
-# every test: the normal tree, then the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzz target for a minute.
+# Installs what is missing, checks the formatting, builds the program and
+# the benchmarks, builds the tests once under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs them, then each fuzz target for a minute.
 set -euo pipefail
 cd "$(dirname "$0")"
 # Paths under the checkout reach the compiler cache as relative ones, so a
@@ -35,18 +35,31 @@ stage_done "format check"
 build_dir=${KESTROVALE_BUILD_DIR:-build}
 jobs=$(nproc)
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build_dir" -j "$jobs"
+# --- plain tree: the program (with the app library it loads) and the
+# benchmarks, which are built but not run; the tests are built and run in
+# the sanitized tree only. ---
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVALE_BUILD_TESTS=OFF \
+  -DKESTROVALE_BUILD_BENCHMARKS=ON
+cmake --build "$build_dir" -j "$jobs" --target kestrovale_desktop kestrovale_benchmarks
 stage_done "build"
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300
-stage_done "tests"
+# --- end of plain tree ---
 
-# --- sanitized tree: the whole suite again under AddressSanitizer (with
-# leak detection) and UndefinedBehaviorSanitizer; any report fails its test.
-# No benchmarks here: they are not run and only cost build time. ---
+# The sanitized and fuzz trees' debug information is read only by the
+# sanitizers' symbolizer, which needs the line tables (inlined calls
+# included) and nothing more: with -g1 their reports name the same frames
+# and lines, and the trees compile in about a third less time.
+line_tables_only="-O2 -g1 -DNDEBUG"
+
+# --- sanitized tree: the whole suite under AddressSanitizer (with leak
+# detection) and UndefinedBehaviorSanitizer; any report fails its test. The
+# libraries keep -O2; the tests' own sources, mostly GoogleTest's expanded
+# checks, take -O1, which halves the optimiser's share of their compile time
+# and is the level AddressSanitizer is meant for. ---
 asan_dir=${KESTROVALE_ASAN_BUILD_DIR:-build-asan}
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
-cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVALE_BUILD_BENCHMARKS=OFF \
+cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVALE_BUILD_TESTS=ON \
+  -DKESTROVALE_BUILD_BENCHMARKS=OFF -DKESTROVALE_CHECK_HEADERS=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$line_tables_only" -DKESTROVALE_TEST_OPTIMIZATION=-O1 \
   -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
 cmake --build "$asan_dir" -j "$jobs"
@@ -66,6 +79,7 @@ fuzz_dir=${KESTROVALE_FUZZ_BUILD_DIR:-build-fuzz}
 fuzz_seconds=${KESTROVALE_FUZZ_SECONDS:-60}
 if command -v clang++ >/dev/null; then
   cmake -S . -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$line_tables_only" \
     -DKESTROVALE_BUILD_FUZZERS=ON -DKESTROVALE_BUILD_TESTS=OFF -DKESTROVALE_BUILD_BENCHMARKS=OFF
   cmake --build "$fuzz_dir" -j "$jobs" --target kestrovale_fuzzers
   stage_done "fuzz build"

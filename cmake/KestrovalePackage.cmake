@@ -2,15 +2,29 @@
 #
 #   kestrovale_add_package(domain
 #     SOURCES src/entities/script.cpp ...
+#     RESOURCES PREFIX "/kestrovale_domain" FILES assets/logo.png   # Qt resources
 #     DEPENDS kestrovale_core Qt6::Core)
 #   kestrovale_add_tests(domain
 #     SOURCES tests/script_test.cpp ...
 #     DEPENDS ...            # extra libraries for the tests only
 #     GUI)                   # the test main creates a QApplication
+#   kestrovale_add_tests(desktop_shell BINARY screens   # a second binary, kestrovale_desktop_shell_screens_tests
+#     SOURCES tests/window_placement_screens_test.cpp
+#     TWO_SCREENS)           # the offscreen platform with two screens of known places
+#   kestrovale_add_test_program(kestrovale_capture_check   # a helper program or own-main test
+#     SOURCES tests/capture_check_main.cpp
+#     DEPENDS kestrovale_speech)
+#   kestrovale_add_screenshot_test(reading_mode
+#     PROGRAM kestrovale_reading_mode_shot SCREEN 1400x900 TIMEOUT 60
+#     OUTPUT screenshot WRITES reading_mode.png)
 #   kestrovale_add_public_headers_test()  # once, after every library
 #   kestrovale_add_benchmark(domain_script
 #     SOURCES script_bench.cpp          # relative to bench/<area>/
 #     DEPENDS kestrovale_domain)
+
+# The tests on a real X server start one of their own (Xvfb with openbox);
+# without Xvfb they are left out.
+find_program(KESTROVALE_XVFB Xvfb)
 
 set(KESTROVALE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough -Werror
@@ -39,29 +53,89 @@ function(kestrovale_target_defaults target)
 endfunction()
 
 function(kestrovale_add_package area)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;RESOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   set(target kestrovale_${area})
   file(GLOB_RECURSE public_headers CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/include/*.h")
   add_library(${target} STATIC ${ARG_SOURCES} ${public_headers})
+  if(ARG_RESOURCES)
+    qt_add_resources(${target} ${target}_resources ${ARG_RESOURCES})
+  endif()
   target_include_directories(${target}
     PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include"
     PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   kestrovale_target_defaults(${target})
+  kestrovale_use_precompiled_headers(${target} kestrovale_library_headers)
   # For the public headers test: every library, with where it lives.
   set_property(GLOBAL APPEND PROPERTY KESTROVALE_PACKAGE_TARGETS ${target})
   set_property(TARGET ${target} PROPERTY KESTROVALE_PUBLIC_HEADERS ${public_headers})
+endfunction()
+
+# Precompiled headers: a donor target compiles a list of system headers once
+# and the targets of one kind reuse it (kestrovale_library_headers for the
+# libraries, kestrovale_test_headers for the test binaries and their mains).
+# g++ refuses a header made with a definition its user lacks, so a donor has
+# only the definitions all its users have, taking further libraries'
+# include folders without their definitions; -Winvalid-pch with -Werror
+# turns any mismatch into a build failure, never a silent slow build.
+function(kestrovale_add_precompiled_headers donor)
+  if(NOT KESTROVALE_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LINKS;INCLUDES_OF;HEADERS;OPTIONS" ${ARGN})
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${donor}.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// Only here to compile ${donor}'s precompiled header.\n")
+  add_library(${donor} OBJECT "${source}")
+  set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(${donor} PRIVATE ${ARG_LINKS})
+  foreach(library IN LISTS ARG_INCLUDES_OF)
+    target_include_directories(${donor} SYSTEM PRIVATE $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_precompile_headers(${donor} PRIVATE ${ARG_HEADERS})
+  target_compile_options(${donor} PRIVATE ${ARG_OPTIONS})
+  kestrovale_target_defaults(${donor})
+  kestrovale_precompiled_header_options(${donor})
+endfunction()
+
+# With a precompiled header ccache needs the settings of its manual's
+# "Precompiled headers" (KESTROVALE_PCH_LAUNCHER, KESTROVALE_PCH_OPTIONS).
+function(kestrovale_precompiled_header_options target)
+  target_compile_options(${target} PRIVATE ${KESTROVALE_PCH_OPTIONS})
+  if(KESTROVALE_PCH_LAUNCHER)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${KESTROVALE_PCH_LAUNCHER})
+  endif()
+endfunction()
+
+function(kestrovale_use_precompiled_headers target donor)
+  if(KESTROVALE_PRECOMPILE_HEADERS AND TARGET ${donor})
+    kestrovale_precompiled_header_options(${target})
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  endif()
+endfunction()
+
+# The defaults of the test binaries and their mains, with the options of
+# KESTROVALE_TEST_OPTIMIZATION (their precompiled header's too).
+function(kestrovale_test_defaults target)
+  kestrovale_target_defaults(${target})
+  target_compile_options(${target} PRIVATE ${KESTROVALE_TEST_OPTIMIZATION})
+  kestrovale_use_precompiled_headers(${target} kestrovale_test_headers)
 endfunction()
 
 function(kestrovale_add_tests area)
   if(NOT KESTROVALE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS" ${ARGN})
-  set(target kestrovale_${area}_tests)
+  cmake_parse_arguments(ARG "GUI;TWO_SCREENS" "BINARY" "SOURCES;DEPENDS" ${ARGN})
+  if(ARG_BINARY)
+    set(target kestrovale_${area}_${ARG_BINARY}_tests)
+  else()
+    set(target kestrovale_${area}_tests)
+  endif()
   add_executable(${target} ${ARG_SOURCES})
-  if(ARG_GUI)
+  if(ARG_TWO_SCREENS)
+    set(test_main kestrovale_test_main_two_screens)
+  elseif(ARG_GUI)
     set(test_main kestrovale_test_main_gui)
   else()
     set(test_main kestrovale_test_main)
@@ -70,11 +144,46 @@ function(kestrovale_add_tests area)
     "${CMAKE_CURRENT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE kestrovale_${area} ${ARG_DEPENDS} ${test_main}
     GTest::gtest GTest::gmock)
-  kestrovale_target_defaults(${target})
+  kestrovale_test_defaults(${target})
   gtest_discover_tests(${target}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A program of the tests that is not a GoogleTest binary of kestrovale_add_tests:
+# a child process a test starts, a screenshot program, or a test binary with
+# a main of its own (which registers itself with gtest_discover_tests).
+function(kestrovale_add_test_program target)
+  if(NOT KESTROVALE_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS})
+  # The tests' precompiled header holds GoogleTest, whose definitions a
+  # program without it lacks.
+  if(GTest::gtest IN_LIST ARG_DEPENDS)
+    kestrovale_test_defaults(${target})
+  else()
+    kestrovale_target_defaults(${target})
+  endif()
+endfunction()
+
+# A program that draws screens on a private X server (testing/screenshot_test.sh:
+# Xvfb of SCREEN pixels with openbox) and must write every file of WRITES
+# into OUTPUT (under this folder's build tree), its one argument, within
+# TIMEOUT seconds.
+function(kestrovale_add_screenshot_test name)
+  if(NOT KESTROVALE_BUILD_TESTS OR NOT KESTROVALE_XVFB)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "PROGRAM;SCREEN;TIMEOUT;OUTPUT" "WRITES" ${ARGN})
+  set(output "${CMAKE_CURRENT_BINARY_DIR}/${ARG_OUTPUT}")
+  list(TRANSFORM ARG_WRITES PREPEND "${output}/")
+  add_test(NAME kestrovale_${name}_screenshot_test
+    COMMAND "${PROJECT_SOURCE_DIR}/testing/screenshot_test.sh" ${ARG_SCREEN} ${ARG_TIMEOUT}
+      "$<TARGET_FILE:${ARG_PROGRAM}>" "${output}" ${ARG_WRITES})
 endfunction()
 
 function(kestrovale_add_benchmark name)
@@ -86,6 +195,7 @@ function(kestrovale_add_benchmark name)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} benchmark::benchmark_main)
   kestrovale_target_defaults(${target})
+  set_property(GLOBAL APPEND PROPERTY KESTROVALE_BENCHMARK_TARGETS ${target})
 endfunction()
 
 # One translation unit per public header of every package (the testing
@@ -97,7 +207,7 @@ endfunction()
 # fail there. Building the targets is the test; call this once every
 # library is declared.
 function(kestrovale_add_public_headers_test)
-  if(NOT KESTROVALE_BUILD_TESTS)
+  if(NOT KESTROVALE_BUILD_TESTS OR NOT KESTROVALE_CHECK_HEADERS)
     return()
   endif()
   set(out "${CMAKE_CURRENT_BINARY_DIR}/public_headers")

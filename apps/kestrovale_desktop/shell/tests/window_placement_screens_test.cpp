@@ -36,10 +36,12 @@ protected:
     PreferenceStore preferences{backend};
 };
 
+// The offscreen platform lists its screens by name: the monitor on the
+// right (HDMI-1) before the panel on the left (eDP-1).
 TEST_F(WindowPlacementScreensTest, TheFixtureHasTwoScreensSideBySide)
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
-    EXPECT_EQ(desktopDisplayRects(), (QList<QRectF>{QRectF(0, 0, 1920, 1080), QRectF(1920, 0, 2560, 1440)}));
+    EXPECT_EQ(desktopDisplayRects(), (QList<QRectF>{QRectF(1920, 0, 2560, 1440), QRectF(0, 0, 1920, 1080)}));
 }
 
 TEST_F(WindowPlacementScreensTest, RestorePicksTheScreenUnderTheSavedCorner)
@@ -53,7 +55,9 @@ TEST_F(WindowPlacementScreensTest, RestorePicksTheScreenUnderTheSavedCorner)
     const Row rows[] = {
         {u"2100.0,200.0,1400.0,900.0"_s, QRectF(2100, 200, 1400, 900)},
         {u"4000.0,200.0,1400.0,900.0,max"_s, QRectF(3080, 200, 1400, 900)},
-        {u"1870.0,100.0,2000.0,900.0"_s, QRectF(0, 100, 1920, 900)},
+        // The corner's square meets both: the first display listed wins.
+        {u"1870.0,100.0,2000.0,900.0"_s, QRectF(1920, 100, 2000, 900)},
+        {u"1800.0,100.0,2000.0,900.0"_s, QRectF(0, 100, 1920, 900)},
         {u"1920.0,100.0,2000.0,900.0"_s, QRectF(1920, 100, 2000, 900)},
         {u"9000.0,100.0,1280.0,820.0"_s, std::nullopt},
     };

@@ -1,6 +1,6 @@
 // Draws reading mode's home over a small library on the screen it runs on,
 // with the shell-mode offer card floating above it, and writes a
-// screenshot: reading_mode_shot <output.png>.
+// screenshot: reading_mode_shot <output folder> writes reading_mode.png there.
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/app_engine.h"
@@ -12,6 +12,7 @@
 #include "kestrovale/shell/shell_mode_offer_card.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -46,7 +47,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    const QString output = QString::fromLocal8Bit(argv[1]);
+    const QString output = QDir(QString::fromLocal8Bit(argv[1])).filePath(u"reading_mode.png"_s);
 
     QWidget root;
     root.setWindowTitle(u"Kestrovale"_s);

@@ -1,5 +1,5 @@
 // Draws the update wall over a stand-in main page on the screen it runs on
-// and writes a screenshot: update_wall_shot <output.png>.
+// and writes a screenshot: update_wall_shot <output folder> writes update_wall.png there.
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -7,6 +7,7 @@
 #include "kestrovale/update/desk_update_host.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -23,7 +24,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    const QString output = QString::fromLocal8Bit(argv[1]);
+    const QString output = QDir(QString::fromLocal8Bit(argv[1])).filePath(u"update_wall.png"_s);
 
     QWidget root;
     root.setWindowTitle(u"Kestrovale"_s);
