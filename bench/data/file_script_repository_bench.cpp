@@ -2,15 +2,14 @@
 // repository over files evicted from the page cache) and warm, and one
 // save while a watcher listens: the save itself and the fresh list that
 // follows it.
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/data/script_json.h"
 #include "kestrovale/domain/script_versions.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,27 +42,20 @@ QCoreApplication &application()
 /// waited: how long the user interface would have frozen.
 double longestStallMs = 0;
 
-/// Runs the event loop until the condition holds, checking every
-/// millisecond and noting the longest gap between two checks.
-bool spinUntil(const std::function<bool()> &condition)
+/// Runs the event loop until the condition holds, noting the longest gap
+/// between two ticks of a millisecond timer; false after two minutes.
+bool waitNotingStalls(const std::function<bool()> &condition)
 {
-    if (condition())
-        return true;
-    QEventLoop loop;
     QElapsedTimer sinceLastTurn;
     sinceLastTurn.start();
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
         longestStallMs = std::max(longestStallMs, double(sinceLastTurn.nsecsElapsed()) / 1e6);
         sinceLastTurn.restart();
-        if (condition())
-            loop.quit();
     });
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
-    return condition();
+    tick.start();
+    return testing::waitUntil(condition, std::chrono::minutes(2));
 }
 
 template <typename T>
@@ -78,7 +70,7 @@ void await(QCoro::Task<T> task)
 {
     auto done = std::make_shared<bool>(false);
     finish(std::move(task), done);
-    spinUntil([&] { return *done; });
+    waitNotingStalls([&] { return *done; });
 }
 
 Script sampleScript(int index)
@@ -164,7 +156,7 @@ QList<Script> firstList(FileScriptRepository &repository)
     QObject::connect(stream.get(), &ScriptStream::scriptsChanged,
                      [&](const QList<Script> &scripts) { first = scripts; });
     stream->listen();
-    spinUntil([&] { return first.has_value(); });
+    waitNotingStalls([&] { return first.has_value(); });
     return first.value_or(QList<Script>());
 }
 
@@ -238,7 +230,7 @@ void saveWithWatcher(benchmark::State &state, bool untilListed)
         latest = scripts;
     });
     stream->listen();
-    spinUntil([&] { return lists == 1; });
+    waitNotingStalls([&] { return lists == 1; });
     latest = {};
     const Script edited = sampleScript(42);
     longestStallMs = 0;
@@ -246,9 +238,9 @@ void saveWithWatcher(benchmark::State &state, bool untilListed)
         const int before = lists;
         await(repository->saveScript(edited));
         if (untilListed)
-            spinUntil([&] { return lists > before; });
+            waitNotingStalls([&] { return lists > before; });
         state.PauseTiming();
-        spinUntil([&] { return lists > before; });
+        waitNotingStalls([&] { return lists > before; });
         latest = {};
         state.ResumeTiming();
     }

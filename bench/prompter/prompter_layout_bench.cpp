@@ -1,6 +1,7 @@
 // The prompter text's layout of a script of the longest length (500,000
-// UTF-16 units with cue pills, notes and bold) in a 1920×1080 view, and its
-// re-layout after the reader changes the font scale or the window's width.
+// UTF-16 units with cue pills, notes and bold) in a 1920×1080 view, what a
+// read's opening takes of it, and its re-layout after the reader changes the
+// font scale or the window's width.
 #include "long_script.h"
 
 #include "kestrovale/prompter/prompter_layout_model.h"
@@ -36,6 +37,24 @@ void wholeLayout(benchmark::State &state)
     state.counters["tokens"] = double(script->tokenCount());
 }
 BENCHMARK(wholeLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// What a read's opening takes of the layout: a new script, and the head's
+/// paragraph (token 40,000) laid out and placed (every paragraph above it at
+/// its estimate).
+void openAtTheHead(benchmark::State &state)
+{
+    const auto script = longScript();
+    for (auto _ : state) {
+        PrompterLayoutModel model;
+        model.setScript(script);
+        model.setStyle(styleAt(1.0));
+        model.setGeometry({.viewSize = QSizeF(screen)});
+        const int head = model.paragraphOfToken(40'000);
+        model.layOutParagraph(head);
+        benchmark::DoNotOptimize(model.blockTop(head));
+    }
+}
+BENCHMARK(openAtTheHead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 /// The layout again after the reader changes the font scale (arg 0) or the
 /// window's width (arg 1).

@@ -27,6 +27,7 @@
 // (the worker's decode, the replies, the follower and the controller).
 // Budget: p95 within 300 ms.
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/prompter/prompter_script.h"
 #include "kestrovale/rirurozari/script_follower.h"
 #include "kestrovale/rirurozari/speech_recognition_engine.h"
@@ -43,7 +44,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -83,21 +83,6 @@ QCoreApplication &application()
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     return app;
-}
-
-/// Runs the event loop until `condition` holds; false after `limitMs`. The
-/// loop sleeps between events, as the app's does.
-bool spinUntil(const std::function<bool()> &condition, int limitMs)
-{
-    QDeadlineTimer deadline(limitMs);
-    QTimer look;
-    look.start(10);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }
 
 /// One word as espeak-ng says it, as 16 kHz mono 16-bit PCM trimmed to its
@@ -553,14 +538,14 @@ const char *unready()
 
 /// Stops a read's engine with `stop` once the source has ended (the last
 /// phrase's final comes half a second after its end, before the source
-/// ends) and waits until `stopped`; false when the read did not end.
+/// ends) and waits until `stopped`; false when the read did not end or did
+/// not stop.
 bool finishRead(const PacedAudioSource &source, const std::function<void()> &stop,
                 const std::function<bool()> &stopped)
 {
-    const bool ended = spinUntil([&] { return source.finished(); }, 120000);
+    const bool ended = testing::waitUntil([&] { return source.finished(); }, std::chrono::minutes(2));
     stop();
-    spinUntil(stopped, 30000);
-    return ended;
+    return testing::waitUntil(stopped, std::chrono::seconds(30)) && ended;
 }
 
 /// Keeps an error text for `SkipWithError`, which does not copy it.

@@ -1,6 +1,7 @@
 #include "fake_window_engine.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/method_channel.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/host/host_displays.h"
@@ -189,7 +190,7 @@ TEST_F(HostDisplaysTest, AWindowOnADisplayCoversItBorderlessOnTopAndWithoutTheFo
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
-    EXPECT_TRUE(spinUntil([&] { return window->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return window->isVisible(); }));
 
     const Value placement = call(u"windowPlacement"_s, Value::map({{u"id"_s, u"display-1"_s}})).value();
     EXPECT_EQ(placement,

@@ -1,6 +1,7 @@
 #include "test_app.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/method_channel.h"
 #include "kestrovale/engine/testing/fake_host.h"
@@ -95,7 +96,7 @@ TEST_F(RealWindowsTest, OpensAndClosesASecondaryWindowWithItsOwnEngine)
               (QList<QStringList>{{u"display-1"_s, u"detached"_s, u"host_port=5123"_s}}));
     QPointer<QWidget> secondary = window->windowsHost()->windowOf(u"display-1"_s);
     ASSERT_NE(secondary, nullptr);
-    EXPECT_TRUE(spinUntil([&] { return secondary->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return secondary->isVisible(); }));
     EXPECT_FALSE(window->isVisible());
 
     // The window's engine answers the main engine's control messages.
@@ -112,7 +113,7 @@ TEST_F(RealWindowsTest, ACloseDuringAMoveRunsWhenTheMoveEnds)
 {
     ASSERT_TRUE(call(u"openWindow"_s, Value::map({{u"id"_s, u"strip"_s}, {u"kind"_s, u"overlay"_s}})).isOk());
     QPointer<QWidget> secondary = window->windowsHost()->windowOf(u"strip"_s);
-    ASSERT_TRUE(spinUntil([&] { return secondary && secondary->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return secondary && secondary->isVisible(); }));
 
     // The user holds the strip; while the window system moves it, the main
     // engine closes it.
@@ -132,7 +133,7 @@ TEST_F(RealWindowsTest, ACloseDuringAMoveRunsWhenTheMoveEnds)
 
     EXPECT_TRUE(closeAnswered);
     EXPECT_TRUE(openDuringMove);
-    EXPECT_TRUE(spinUntil([&] { return secondary.isNull(); }));
+    EXPECT_TRUE(waitUntil([&] { return secondary.isNull(); }));
     EXPECT_EQ(state->liveEngines, 1);
 }
 
@@ -142,7 +143,7 @@ TEST_F(RealWindowsTest, ClosingTheMainWindowClosesEverySecondaryWindowAndEndsIts
     ASSERT_TRUE(call(u"openWindow"_s, Value::map({{u"id"_s, u"b"_s}, {u"display"_s, u"HDMI-1"_s}})).isOk());
     QPointer<QWidget> a = window->windowsHost()->windowOf(u"a"_s);
     QPointer<QWidget> b = window->windowsHost()->windowOf(u"b"_s);
-    ASSERT_TRUE(spinUntil([&] { return a->isVisible() && b->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return a->isVisible() && b->isVisible(); }));
     EXPECT_EQ(state->liveEngines, 3);
 
     bool ended = false;
@@ -150,7 +151,7 @@ TEST_F(RealWindowsTest, ClosingTheMainWindowClosesEverySecondaryWindowAndEndsIts
     state->mainInit->plugins.windowManager->show();
     state->mainInit.reset();
     EXPECT_TRUE(window->close());
-    EXPECT_TRUE(spinUntil([&] { return ended; }));
+    EXPECT_TRUE(waitUntil([&] { return ended; }));
     EXPECT_TRUE(a.isNull());
     EXPECT_TRUE(b.isNull());
     EXPECT_EQ(state->liveEngines, 0);

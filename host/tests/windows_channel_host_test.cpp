@@ -1,6 +1,7 @@
 #include "fake_window_engine.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/method_channel.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/host/windows_channel_host.h"
@@ -278,10 +279,10 @@ TEST_F(WindowsChannelHostTest, RelaysCopyBytesBetweenTheEngines)
 
     // The bus: answered at once with no data, the other side's answer dropped.
     EXPECT_EQ(send(mainEnd, u"kestrovale/windowbus/w"_s, binary), std::nullopt);
-    EXPECT_TRUE(spinUntil([&] { return !window->busMessages.isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !window->busMessages.isEmpty(); }));
     EXPECT_EQ(window->busMessages, QList<QByteArray>{binary});
     EXPECT_EQ(send(windowEnd, u"kestrovale/windowbus/w"_s, "lost-leader"), std::nullopt);
-    EXPECT_TRUE(spinUntil([&] { return !atMain.isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !atMain.isEmpty(); }));
     EXPECT_EQ(atMain, QList<QByteArray>{"lost-leader"});
 
     // Control and strip host: the receiver's answer, as it came.
@@ -306,7 +307,7 @@ TEST_F(WindowsChannelHostTest, TheCloseButtonOnlyAsksTheMainEngine)
     drainEvents();
     QWidget *window = host->windowOf(u"w"_s);
     EXPECT_FALSE(window->close());
-    EXPECT_TRUE(spinUntil([&] { return !fromHost.isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !fromHost.isEmpty(); }));
     EXPECT_EQ(methodsFromHost(), QStringList{u"onCloseRequested"_s});
     EXPECT_EQ(fromHost.value(0).arguments, Value::map({{u"id"_s, u"w"_s}}));
     EXPECT_EQ(host->windowOf(u"w"_s), window);
@@ -352,7 +353,7 @@ TEST_F(WindowsChannelHostTest, ACloseDuringAResizeWaitsForItsEnd)
     EXPECT_TRUE(openAfterClose);
     EXPECT_TRUE(reopened);
     EXPECT_TRUE(pending);
-    EXPECT_TRUE(spinUntil([&] { return window.isNull(); }));
+    EXPECT_TRUE(waitUntil([&] { return window.isNull(); }));
     EXPECT_TRUE(host->windowIds().isEmpty());
     EXPECT_EQ(engines.started.size(), 1);
 }
@@ -373,7 +374,7 @@ TEST_F(WindowsChannelHostTest, TheFirstMoveOfTheMainWindowAlwaysReportsDisplays)
 {
     host->notifyIfMainMonitorChanged();
     host->notifyIfMainMonitorChanged();
-    EXPECT_TRUE(spinUntil([&] { return !fromHost.isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !fromHost.isEmpty(); }));
     drainEvents();
     EXPECT_EQ(methodsFromHost(), QStringList{u"onDisplaysChanged"_s});
     EXPECT_TRUE(fromHost.value(0).arguments.isNull());

@@ -2,10 +2,9 @@
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/core/timer_source.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -136,13 +135,11 @@ TEST(SystemTimerSource, SingleShotAndPeriodicFireOnTheEventLoopAndCancelStopsThe
             timers->cancel(ticker);
     });
 
-    QDeadlineTimer deadline(5000);
-    while ((single < 1 || periodic < 3) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    // Give a wrongly kept timer the chance to fire again.
-    QDeadlineTimer grace(20);
-    while (!grace.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(testing::waitUntil([&] { return single >= 1 && periodic >= 3; }));
+    // A wrongly kept timer falls due before one started now, 5 ms on.
+    bool later = false;
+    timers->singleShot(5ms, [&] { later = true; });
+    ASSERT_TRUE(testing::waitUntil([&] { return later; }));
     EXPECT_EQ(single, 1);
     EXPECT_EQ(periodic, 3);
     EXPECT_GE(firedAt - started, 2000);

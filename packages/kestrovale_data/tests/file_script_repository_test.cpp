@@ -2,6 +2,7 @@
 
 #include "repository_test_support.h"
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/data/script_json.h"
 #include "kestrovale/domain/script_reseed.h"
 #include "kestrovale/domain/script_versions.h"
@@ -459,7 +460,7 @@ TEST_F(FileScriptRepositoryTest, AFeedListThatArrivesFirstDropsTheFirstLoad)
     files->holdNextListing();
     StreamProbe probe(repository->watchScripts());
     probe.listen();
-    ASSERT_TRUE(spinUntil([&] { return files->isListingHeld(); }));
+    ASSERT_TRUE(waitUntil([&] { return files->isListingHeld(); }));
 
     ASSERT_TRUE(await(repository->saveScript(makeScript(QStringLiteral("a")))).ok());
     ASSERT_TRUE(probe.waitForLists(1));
@@ -478,7 +479,7 @@ TEST_F(FileScriptRepositoryTest, ChangesDuringAListingCauseExactlyOneMoreList)
 
     files->holdNextListing();
     Started<RepositoryResult<void>> first(repository->saveScript(makeScript(QStringLiteral("a"))));
-    ASSERT_TRUE(spinUntil([&] { return files->isListingHeld(); }));
+    ASSERT_TRUE(waitUntil([&] { return files->isListingHeld(); }));
     ASSERT_TRUE(first.wait().ok());
     clock->stepWallClock(1ms);
     ASSERT_TRUE(await(repository->saveScript(makeScript(QStringLiteral("b")))).ok());
@@ -695,7 +696,7 @@ TEST_F(FileScriptRepositoryTest, AFolderThatCannotBeCreatedFailsEveryOperationAl
 
     StreamProbe probe(repository.watchScripts());
     probe.listen();
-    ASSERT_TRUE(spinUntil([&] { return !probe.errors.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !probe.errors.isEmpty(); }));
     EXPECT_EQ(probe.errors[0], got.error());
     EXPECT_THAT(probe.lists, IsEmpty());
 }

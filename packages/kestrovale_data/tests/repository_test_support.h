@@ -6,6 +6,7 @@
 
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/testing/scripted_file_system.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/data/script_stream.h"
 
 #include <QAbstractEventDispatcher>
@@ -30,18 +31,6 @@
 namespace kestrovale::testing {
 
 constexpr int safetyLimitMs = 30000;
-
-/// Runs the event loop until the condition holds; false after the safety limit.
-inline bool spinUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(safetyLimitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 /// Waits until no background job runs and no event is left to handle, so
 /// that whatever would still be delivered has been.
@@ -76,7 +65,7 @@ public:
     /// Runs the event loop until the task has finished.
     const T &wait() const
     {
-        EXPECT_TRUE(spinUntil([this] { return done(); })) << "the task never finished";
+        EXPECT_TRUE(waitUntil([this] { return done(); })) << "the task never finished";
         return **m_result;
     }
 
@@ -108,7 +97,7 @@ public:
     /// Runs the event loop until `count` lists have arrived.
     bool waitForLists(qsizetype count)
     {
-        return spinUntil([&] { return lists.size() >= count; });
+        return waitUntil([&] { return lists.size() >= count; });
     }
     QStringList idsOf(qsizetype list) const
     {

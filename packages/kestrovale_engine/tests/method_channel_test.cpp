@@ -1,4 +1,5 @@
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/method_channel.h"
 #include "kestrovale/engine/testing/fake_host.h"
@@ -51,7 +52,7 @@ TEST_F(MethodChannelTest, CallsArriveInTheOrderSent)
     detach(channel.invoke(u"a"_s));
     detach(channel.invoke(u"b"_s));
     detach(channel.invoke(u"a"_s));
-    ASSERT_TRUE(spinUntil([&] { return host.calls(u"kestrovale/test"_s).size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return host.calls(u"kestrovale/test"_s).size() == 3; }));
     EXPECT_EQ(host.methods(u"kestrovale/test"_s), (QStringList{u"a"_s, u"b"_s, u"a"_s}));
     drainEvents(); // the answers, so that no call is left waiting
 }

@@ -1,4 +1,5 @@
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/navigator.h"
 #include "kestrovale/engine/observable.h"
@@ -63,7 +64,7 @@ TEST_F(ObservableTest, ADetachedTaskRunsToItsEndAndItsExceptionIsLogged)
     bool finished = false;
     detach(finishLater(finished));
     EXPECT_FALSE(finished);
-    EXPECT_TRUE(spinUntil([&] { return finished; }));
+    EXPECT_TRUE(waitUntil([&] { return finished; }));
 }
 
 TEST_F(ObservableTest, TheNavigatorKeepsItsFirstPageAndForgetsDeletedOnes)

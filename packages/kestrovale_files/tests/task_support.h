@@ -4,10 +4,9 @@
 // finished (no sleeps), with a safety limit that fails the test instead of
 // hanging it.
 
-#include <QCoreApplication>
+#include "kestrovale/core/testing/wait_until.h"
+
 #include <QCoroTask>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -44,9 +43,7 @@ bool finishesAtOnce(Start start)
     keepResult(std::move(task), result);
     const bool atOnce = result->has_value();
     gate.release(threads);
-    QDeadlineTimer deadline(30000);
-    while (!result->has_value() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_TRUE(waitUntil([&] { return result->has_value(); })) << "the task never finished";
     pool->waitForDone(30000); // the blockers hold the gate's address
     return atOnce;
 }
@@ -57,10 +54,7 @@ T awaitTask(QCoro::Task<T> task)
 {
     auto result = std::make_shared<std::optional<T>>();
     keepResult(std::move(task), result);
-    QDeadlineTimer deadline(30000);
-    while (!result->has_value() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    EXPECT_TRUE(result->has_value()) << "the task never finished";
+    EXPECT_TRUE(waitUntil([&] { return result->has_value(); })) << "the task never finished";
     return result->has_value() ? **result : T();
 }
 

@@ -1,5 +1,6 @@
 // Engine names of the reports.
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/asr_engine.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 
@@ -73,7 +74,7 @@ TEST(StandardSpeechEngine, LinuxGrantsRecognition)
         const auto asking = StandardSpeechEngine::granted();
         answer = co_await asking;
     }();
-    ASSERT_TRUE(testing::spinUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return answer.has_value(); }));
     EXPECT_TRUE(*answer);
 }
 

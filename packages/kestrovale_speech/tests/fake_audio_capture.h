@@ -1,14 +1,14 @@
 #pragma once
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/audio_capture_facility.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QList>
 
 #include <deque>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace kestrovale::testing {
 
@@ -96,8 +96,8 @@ T resultOf(QCoro::Task<T> task)
         target.emplace(co_await inner);
     };
     const auto collecting = collect(task, out);
-    while (!out)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (!waitUntil([&] { return out.has_value(); }))
+        throw std::runtime_error("the task did not end");
     return std::move(*out);
 }
 

@@ -1,5 +1,6 @@
 #include "fake_tone_workers.h"
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/testing/speech_test_support.h"
 
 #include <QCoreApplication>
@@ -134,7 +135,7 @@ ToneWorkerEntry FakeToneWorkers::entry()
 
 bool FakeToneWorkers::waitStarted(int count)
 {
-    const bool started = spinUntil([&] {
+    const bool started = waitUntil([&] {
         return int(m_workers.size()) >= count
             && std::all_of(m_workers.begin(), m_workers.end(),
                            [](const auto &worker) { return bool(worker); });
@@ -145,7 +146,7 @@ bool FakeToneWorkers::waitStarted(int count)
 
 bool FakeToneWorkers::waitEnded(int index)
 {
-    const bool ended = spinUntil([&] { return worker(index).ended; });
+    const bool ended = waitUntil([&] { return worker(index).ended; });
     settleEvents();
     return ended;
 }

@@ -1,6 +1,7 @@
 // The voice-focus stage: the frame feed, the denoiser of a stage, the
 // library binding, and the stage on a real thread with a fake denoiser.
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/focus_stage.h"
 #include "kestrovale/speech/speech_denoiser.h"
 
@@ -18,7 +19,7 @@
 namespace kestrovale {
 namespace {
 
-using testing::spinUntil;
+using testing::waitUntil;
 
 // ---- A denoiser that halves what it is given ----------------------------------
 
@@ -339,7 +340,7 @@ TEST_F(StageTest, MessagesSentBeforeTheStagesAddressArrivesKeepTheirOrder)
     stage->post(3, FocusAudio{ramp(3200), 0});
     stage->drain();
     stage->close();
-    ASSERT_TRUE(spinUntil([&] { return closedSeen(); }));
+    ASSERT_TRUE(waitUntil([&] { return closedSeen(); }));
     EXPECT_EQ(events,
               (QStringList{u"Built -"_qs, u"Ran 1 0"_qs, u"Ran 2 3200"_qs, u"Ran 3 3200"_qs, u"Drained 3"_qs,
                            u"Closed"_qs}));
@@ -355,9 +356,9 @@ TEST_F(StageTest, AFailedBuildGivesBuiltWithTheErrorThenClosedAfterTheClose)
     // The real library: it has no speaker-locked model.
     make({.builder = denoiserFocus()});
     stage->start();
-    ASSERT_TRUE(spinUntil([&] { return !events.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
     stage->close();
-    ASSERT_TRUE(spinUntil([&] { return closedSeen(); }));
+    ASSERT_TRUE(waitUntil([&] { return closedSeen(); }));
     EXPECT_EQ(events,
               (QStringList{u"Built Failed to create online speech denoiser. Please check your config"_qs,
                            u"Closed"_qs}));
@@ -371,7 +372,7 @@ TEST_F(StageTest, AThreadThatEndsWithoutAnsweringGivesBuiltWithTheExitReasonAndC
               return std::shared_ptr<void>();
           }});
     stage->start();
-    ASSERT_TRUE(spinUntil([&] { return closedSeen(); }));
+    ASSERT_TRUE(waitUntil([&] { return closedSeen(); }));
     EXPECT_EQ(events, (QStringList{u"Built "_qs + focusThreadExitReason(), u"Closed"_qs}));
 }
 
@@ -381,7 +382,7 @@ TEST_F(StageTest, AnUncaughtErrorBeforeTheAnswerIsTheBuildError)
           .entry = [](Inbox<FocusStageReport>, FocusDenoiserBuilder, VoiceFocusSetup, FocusStageHints)
               -> std::shared_ptr<void> { throw std::runtime_error("no model here"); }});
     stage->start();
-    ASSERT_TRUE(spinUntil([&] { return !events.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
     EXPECT_EQ(events.first(), u"Built no model here"_qs);
     stage->close();
     stage.reset(); // ends the thread that is still waiting
@@ -391,9 +392,9 @@ TEST_F(StageTest, ACloseAcknowledgedByTheThreadsEndIsClosedWithoutBroke)
 {
     makeWithFake();
     stage->start();
-    ASSERT_TRUE(spinUntil([&] { return !events.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
     stage->close();
-    ASSERT_TRUE(spinUntil([&] { return closedSeen(); }));
+    ASSERT_TRUE(waitUntil([&] { return closedSeen(); }));
     EXPECT_EQ(events, (QStringList{u"Built -"_qs, u"Closed"_qs}));
 }
 
@@ -404,9 +405,9 @@ TEST_F(StageTest, ADenoiserFailureBreaksTheStageOnce)
     stage->start();
     stage->post(1, FocusAudio{ramp(3200), 0});
     stage->post(2, FocusAudio{ramp(3200), 0});
-    ASSERT_TRUE(spinUntil([&] { return events.size() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; }));
     stage->close();
-    ASSERT_TRUE(spinUntil([&] { return closedSeen(); }));
+    ASSERT_TRUE(waitUntil([&] { return closedSeen(); }));
     EXPECT_EQ(events, (QStringList{u"Built -"_qs, u"Broke denoise failed"_qs, u"Closed"_qs}));
     EXPECT_EQ(record->sizes().size(), 1u) << "chunks after the break are ignored";
     EXPECT_EQ(record->frees, 1);
@@ -425,12 +426,12 @@ TEST(StageInLoop, ABreakHandsBackTheChunksInFlightWhichAreThenHeardUnfocused)
     loop.setBackend(std::make_unique<testing::FakeWorkerBackend>(journal));
     const VoiceFocusSetup setup{u"/m/e"_qs, u"/m/c"_qs, u"/v/s"_qs, 1};
     loop.receive(ToneBegin{.session = 1, .focus = setup});
-    ASSERT_TRUE(spinUntil([&] { return journal->lines.contains(u"Begun 1"_qs); }));
+    ASSERT_TRUE(waitUntil([&] { return journal->lines.contains(u"Begun 1"_qs); }));
     EXPECT_TRUE(journal->lines.contains(u"Applied 0 running - 1"_qs));
     journal->take();
     for (qint64 seq = 1; seq <= 3; ++seq)
         loop.receive(ToneAudio(seq, 100'000, monotonicMicroseconds(), QByteArray(6400, '\0')));
-    ASSERT_TRUE(spinUntil([&] { return journal->lines.contains(u"Consumed 3"_qs); }))
+    ASSERT_TRUE(waitUntil([&] { return journal->lines.contains(u"Consumed 3"_qs); }))
         << journal->lines.join(u", "_qs).toStdString();
     const QStringList replies = journal->take().filter(QRegularExpression(u"^(Consumed|Applied)"_qs));
     EXPECT_EQ(replies,
@@ -438,11 +439,11 @@ TEST(StageInLoop, ABreakHandsBackTheChunksInFlightWhichAreThenHeardUnfocused)
                            u"Consumed 3"_qs}));
     // The stage goes; later audio is heard unfocused.
     loop.receive(ToneAudio(4, 100'000, monotonicMicroseconds(), QByteArray(3200, '\0')));
-    ASSERT_TRUE(spinUntil([&] { return journal->lines.contains(u"Consumed 4"_qs); }));
+    ASSERT_TRUE(waitUntil([&] { return journal->lines.contains(u"Consumed 4"_qs); }));
     loop.receive(ToneQuit{});
     // The broken stage's thread ends on its own time; the loop lets go of
     // its worker only after that.
-    ASSERT_TRUE(spinUntil([&] { return inboxClosed; }));
+    ASSERT_TRUE(waitUntil([&] { return inboxClosed; }));
 }
 
 } // namespace

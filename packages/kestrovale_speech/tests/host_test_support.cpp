@@ -1,5 +1,6 @@
 #include "host_test_support.h"
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/testing/speech_test_support.h"
 #include "worker_loop_support.h"
 
@@ -108,7 +109,7 @@ void HostBench::advance(std::chrono::microseconds by)
 
 bool HostBench::waitGone(const QString &id)
 {
-    const bool gone = spinUntil([&] {
+    const bool gone = waitUntil([&] {
         const auto list = host->residents();
         return std::none_of(list.begin(), list.end(),
                             [&](const ResidentSnapshot &r) { return r.modelId == id; });

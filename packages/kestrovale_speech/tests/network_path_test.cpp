@@ -4,6 +4,7 @@
 #include "kestrovale/speech/network_path.h"
 
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/testing/speech_test_support.h"
 
 #include <QCoreApplication>
@@ -83,7 +84,7 @@ struct NetworkPathLimit : ::testing::Test {
     /// The answer, waited for.
     static std::optional<bool> awaitAnswer(QCoro::Task<std::optional<bool>> &task)
     {
-        EXPECT_TRUE(testing::spinUntil([&] { return task.isReady(); }));
+        EXPECT_TRUE(testing::waitUntil([&] { return task.isReady(); }));
         return QCoro::waitFor(task);
     }
 };
@@ -154,7 +155,7 @@ TEST(NetworkPath, AnAnswerAfterTheCallerAndItsObjectsAreGoneReachesNothing)
         auto asked = networkPathWithin([&check] { return check.ask(); }, clock, 1s);
         auto caller = askInto(std::move(asked), into);
         clock->advance(1s);
-        ASSERT_TRUE(testing::spinUntil([&] { return caller.isReady(); }));
+        ASSERT_TRUE(testing::waitUntil([&] { return caller.isReady(); }));
         EXPECT_EQ(*into, std::nullopt) << "no answer at the limit";
     }
     check.reply(true); // the caller, its clock and its answer are gone

@@ -11,13 +11,13 @@
 // start. Whatever the speech library says while the process ends reaches
 // the standard error.
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/speech_model_host.h"
 #include "kestrovale/speech/testing/unguarded_loads.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QThread>
 
@@ -31,16 +31,11 @@ namespace {
 
 using namespace kestrovale;
 
-bool spinUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(60'000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+using testing::waitUntil;
+
+/// A real model loads and hears here, in a process started by a test that
+/// may run under AddressSanitizer.
+constexpr std::chrono::milliseconds runLimit = std::chrono::seconds(60);
 
 /// 16 kHz mono 16-bit: half a second of silence, 0.6 s of noise at 0.3, one of silence.
 QByteArray burst()
@@ -111,7 +106,7 @@ int main(int argc, char **argv)
     std::shared_ptr<ModelLease> lease;
     for (const int bursts : {1, 100}) {
         const auto request = host->request(spec, load, plan);
-        if (!spinUntil([&] { return request->isDone(); }) || !request->outcome()->ok())
+        if (!waitUntil([&] { return request->isDone(); }, runLimit) || !request->outcome()->ok())
             return 3;
         lease = request->outcome()->value();
         const auto consumed = std::make_shared<std::atomic<int>>(0);
@@ -128,17 +123,22 @@ int main(int argc, char **argv)
         }
         if (bursts > 1) {
             // The second run is still being heard when the program ends.
-            spinUntil([&] { return *consumed >= 50; });
+            if (!waitUntil([&] { return *consumed >= 50; }, runLimit))
+                return 3;
             break;
         }
-        if (!spinUntil([&] { return *consumed >= sent; }))
+        if (!waitUntil([&] { return *consumed >= sent; }, runLimit))
             return 3;
         lease->release(true);
         lease.reset();
-        spinUntil([&] {
-            const auto residents = host->residents();
-            return !residents.isEmpty() && residents.first().state == ResidentState::idle;
-        });
+        const bool idle = waitUntil(
+            [&] {
+                const auto residents = host->residents();
+                return !residents.isEmpty() && residents.first().state == ResidentState::idle;
+            },
+            runLimit);
+        if (!idle)
+            return 3;
     }
 
     application.reset();

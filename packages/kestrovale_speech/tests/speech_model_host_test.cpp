@@ -2,6 +2,7 @@
 // reloads, quits, deadlines and session gating.
 
 #include "host_test_support.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/testing/speech_test_support.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ TEST(SpeechModelHost, AwaitingTheRequestGivesTheLease)
         const auto waiting = request->lease();
         seen = co_await waiting;
     }();
-    ASSERT_TRUE(testing::spinUntil([&] { return seen.has_value(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return seen.has_value(); }));
     ASSERT_TRUE(seen->ok());
     EXPECT_EQ(seen->value()->modelId(), u"alpha"_qs);
 }
@@ -159,7 +160,7 @@ TEST(SpeechModelHost, AWaiterIsAnsweredWhenTheHostGoesFirst)
             into = co_await waiting;
         }(request, seen));
     }
-    ASSERT_TRUE(testing::spinUntil([&] { return seen.has_value(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return seen.has_value(); }));
     EXPECT_EQ(toString(seen->error()), u"RequestCancelled()"_qs);
     request->cancel(); // the host is gone: nothing to do
 }
@@ -354,7 +355,7 @@ TEST(SpeechModelHostHandover, ARequestWithAnotherLoadReloadsTheIdleResident)
     bench.sync();
     bench.takeEvents();
     auto other = bench.ask(u"alpha"_qs, hostLoad(u"alpha"_qs, u"other.onnx"_qs));
-    ASSERT_TRUE(testing::spinUntil([&] {
+    ASSERT_TRUE(testing::waitUntil([&] {
         bench.sync();
         return granted(other);
     }));

@@ -1,5 +1,6 @@
 // The model host over real recogniser workers on the synthetic pack.
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/speech_model_host.h"
 #include "kestrovale/speech/testing/unguarded_loads.h"
 
@@ -22,7 +23,7 @@
 namespace kestrovale {
 namespace {
 
-using testing::spinUntil;
+using testing::waitUntil;
 
 /// The names of this process's threads that start with `prefix`.
 QStringList threadsNamed(const QString &prefix)
@@ -125,12 +126,12 @@ TEST(SpeechModelHostThreads, TwoRealWorkersAreLeasedReleasedAndEvictedAndNoThrea
     std::vector<std::shared_ptr<QStringList>> outputs;
     for (const QString &id : {u"synthetic-a"_qs, u"synthetic-b"_qs}) {
         auto request = host.request(testing::hostSpec(id, 50), testing::syntheticPackLoad(), plan);
-        ASSERT_TRUE(spinUntil([&] { return request->isDone(); })) << id.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return request->isDone(); })) << id.toStdString();
         ASSERT_TRUE(request->outcome()->ok()) << toString(request->outcome()->error()).toStdString();
         auto lease = request->outcome()->value();
         auto lines = std::make_shared<QStringList>();
         lease->listen([lines](const LeaseItem &item) { *lines << testing::describe(item); });
-        ASSERT_TRUE(spinUntil([&] { return lines->contains(u"Begun 1"_qs); }))
+        ASSERT_TRUE(waitUntil([&] { return lines->contains(u"Begun 1"_qs); }))
             << lines->join(u", "_qs).toStdString();
         leases.push_back(lease);
         outputs.push_back(lines);
@@ -139,13 +140,13 @@ TEST(SpeechModelHostThreads, TwoRealWorkersAreLeasedReleasedAndEvictedAndNoThrea
 
     for (const auto &lease : leases)
         lease->release();
-    ASSERT_TRUE(spinUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         const auto list = host.residents();
         return std::all_of(list.begin(), list.end(),
                            [](const ResidentSnapshot &r) { return r.state == ResidentState::idle; });
     }));
     host.evictAllIdle(u"removed"_qs);
-    ASSERT_TRUE(spinUntil([&] { return host.liveWorkerThreads() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return host.liveWorkerThreads() == 0; }));
     exits.sort();
     EXPECT_EQ(exits, (QStringList{u"synthetic-a"_qs, u"synthetic-b"_qs}));
     EXPECT_FALSE(host.hasActiveResident(u"synthetic-a"_qs));
@@ -192,31 +193,31 @@ TEST(SpeechModelHostThreads, ADestroyedHostLeavesNoWorkerRunningWhateverItsWorke
 
         switch (c.moment) {
         case Moment::idle: {
-            ASSERT_TRUE(spinUntil([&] { return request->isDone(); })) << c.id;
+            ASSERT_TRUE(waitUntil([&] { return request->isDone(); })) << c.id;
             ASSERT_TRUE(request->outcome()->ok()) << c.id;
             request->outcome()->value()->release();
-            ASSERT_TRUE(spinUntil([&] {
+            ASSERT_TRUE(waitUntil([&] {
                 const auto list = host->residents();
                 return !list.isEmpty() && list.first().state == ResidentState::idle;
             })) << c.id;
             break;
         }
         case Moment::creating:
-            ASSERT_TRUE(spinUntil([&] { return gate->entered.load(); })) << c.id;
+            ASSERT_TRUE(waitUntil([&] { return gate->entered.load(); })) << c.id;
             break;
         case Moment::decoding: {
-            ASSERT_TRUE(spinUntil([&] { return request->isDone(); })) << c.id;
+            ASSERT_TRUE(waitUntil([&] { return request->isDone(); })) << c.id;
             ASSERT_TRUE(request->outcome()->ok()) << c.id;
             const auto lease = request->outcome()->value();
             lease->send(ToneInput{48000, 2});
             for (QByteArray chunk : testing::stereoSession48k(0.3, 0.6, 0.3))
                 lease->sendAudio(std::move(chunk), 2, 48000);
             lease->send(ToneFlush{});
-            ASSERT_TRUE(spinUntil([&] { return gate->entered.load(); })) << c.id;
+            ASSERT_TRUE(waitUntil([&] { return gate->entered.load(); })) << c.id;
             break;
         }
         case Moment::probing:
-            ASSERT_TRUE(spinUntil([&] { return QFile::exists(probeStarted); })) << c.id;
+            ASSERT_TRUE(waitUntil([&] { return QFile::exists(probeStarted); })) << c.id;
             break;
         }
         ASSERT_EQ(threadsNamed(u"speech-"_qs + id).isEmpty(), false) << c.id;
@@ -226,7 +227,7 @@ TEST(SpeechModelHostThreads, ADestroyedHostLeavesNoWorkerRunningWhateverItsWorke
         host.reset();
         EXPECT_LT(destroying.elapsed(), 10'000) << c.id;
         gate->release();
-        EXPECT_TRUE(spinUntil([&] { return threadsNamed(u"speech-"_qs + id).isEmpty(); }))
+        EXPECT_TRUE(waitUntil([&] { return threadsNamed(u"speech-"_qs + id).isEmpty(); }))
             << c.id << " left " << threadsNamed(u"speech-"_qs + id).join(u", "_qs).toStdString();
     }
 }

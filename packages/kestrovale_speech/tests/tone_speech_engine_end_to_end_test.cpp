@@ -4,6 +4,7 @@
 // shipped voice-activity model and the synthetic pack, installed in a
 // catalog folder of its own. Only public headers are used.
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/capture_report.h"
 #include "kestrovale/speech/recognizer_backend.h"
 #include "kestrovale/speech/speech_model_host.h"
@@ -14,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -28,25 +28,18 @@ using namespace Qt::StringLiterals;
 namespace kestrovale {
 namespace {
 
-constexpr int kLimitMs = 60000;
+using testing::waitUntil;
 
-bool spinUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(kLimitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+/// Loading the real model and hearing seconds of audio take long under
+/// AddressSanitizer on a loaded machine.
+constexpr std::chrono::milliseconds engineLimit = std::chrono::seconds(60);
 
 /// espeak-ng's WAV of the sentence, as 16 kHz mono PCM with silence around it.
 QByteArray spokenVoicePcm(const QString &sentence, double silenceBefore, double silenceAfter)
 {
     QProcess espeak;
     espeak.start(u"espeak-ng"_s, {u"--stdout"_s, sentence});
-    if (!espeak.waitForFinished(kLimitMs))
+    if (!espeak.waitForFinished(int(engineLimit.count())))
         return {};
     const QByteArray wav = espeak.readAllStandardOutput();
     if (wav.size() < 44 || !wav.startsWith("RIFF"))
@@ -170,7 +163,7 @@ protected:
     {
         if (engine) {
             const auto stopping = engine->stop();
-            spinUntil([&] { return stopping.isReady(); });
+            EXPECT_TRUE(waitUntil([&] { return stopping.isReady(); }, engineLimit));
         }
         engine.reset();
         host.reset();
@@ -214,10 +207,10 @@ protected:
                 source.play();
             }
         });
-        EXPECT_TRUE(spinUntil([&] { return ended && heardEnough(heard); }))
+        EXPECT_TRUE(waitUntil([&] { return ended && heardEnough(heard); }, engineLimit))
             << "levels " << heard.levels << ", finals " << heard.finals.join(u", "_s).toStdString();
         const auto stopping = engine->stop();
-        EXPECT_TRUE(spinUntil([&] { return stopping.isReady(); }));
+        EXPECT_TRUE(waitUntil([&] { return stopping.isReady(); }, engineLimit));
         return heard;
     }
 

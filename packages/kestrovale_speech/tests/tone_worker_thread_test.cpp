@@ -1,6 +1,7 @@
 // The worker facility, and a recogniser worker on a real thread with the
 // real backend on the synthetic pack.
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/tone_worker_loop.h"
 #include "kestrovale/speech/worker_thread.h"
 #include "kestrovale/speech/testing/unguarded_loads.h"
@@ -18,7 +19,7 @@
 namespace kestrovale {
 namespace {
 
-using testing::spinUntil;
+using testing::waitUntil;
 
 // ---- Thread names ----------------------------------------------------------------
 
@@ -78,7 +79,7 @@ TEST(WorkerFacility, AudioBytesAreMovedAFaultIsReportedAndTheEndIsTheLastReport)
         address.post(Report(inbox->address()));
         return inbox;
     });
-    ASSERT_TRUE(spinUntil([&] { return !collected.reports.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !collected.reports.empty(); }));
     const auto commands = std::get<Inbox<ToneCommand>>(collected.reports.front());
 
     QByteArray bytes(3200, 'x');
@@ -86,7 +87,7 @@ TEST(WorkerFacility, AudioBytesAreMovedAFaultIsReportedAndTheEndIsTheLastReport)
     ASSERT_TRUE(commands.post(ToneAudio(1, 100'000, 0, std::move(bytes))));
     ASSERT_TRUE(commands.post(ToneFlush{}));
     ASSERT_TRUE(commands.post(ToneAudio(2, 100'000, 0, QByteArray(10, 'y'))));
-    ASSERT_TRUE(spinUntil([&] { return collected.reports.size() >= 4; }));
+    ASSERT_TRUE(waitUntil([&] { return collected.reports.size() >= 4; }));
     EXPECT_EQ(std::get<QString>(collected.reports[1]), QString::number(sent))
         << "the very buffer, not a copy";
     const auto &fault = std::get<WorkerFault>(collected.reports[2]);
@@ -98,7 +99,7 @@ TEST(WorkerFacility, AudioBytesAreMovedAFaultIsReportedAndTheEndIsTheLastReport)
     EXPECT_EQ(thread->fullName(), u"speech-nemotron-3.5-streaming-max"_qs);
 
     ASSERT_TRUE(commands.post(ToneQuit{}));
-    ASSERT_TRUE(spinUntil([&] { return collected.ended(); }));
+    ASSERT_TRUE(waitUntil([&] { return collected.ended(); }));
     EXPECT_FALSE(commands.isOpen());
     EXPECT_FALSE(commands.post(ToneFlush{})) << "a closed inbox drops what is posted";
 }
@@ -113,7 +114,7 @@ TEST(ToneWorkerThread, AnswersEveryCommandWithItsReplyPairsOnTheSyntheticPack)
     });
     auto worker = spawnToneWorker(u"synthetic-ctc"_qs, replies.address(),
                                   {.guard = testing::unguardedLoads()});
-    ASSERT_TRUE(spinUntil([&] { return !reports.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !reports.empty(); }));
     const auto commands = std::get<Inbox<ToneCommand>>(reports.front());
     EXPECT_EQ(worker->osName(), QByteArray("speech-syntheti"));
 
@@ -134,7 +135,7 @@ TEST(ToneWorkerThread, AnswersEveryCommandWithItsReplyPairsOnTheSyntheticPack)
         return seen;
     };
     const auto waitFor = [&](const QString &line) {
-        return spinUntil([&] { return lines().contains(line); });
+        return waitUntil([&] { return lines().contains(line); });
     };
 
     commands.post(testing::syntheticPackLoad());

@@ -1,3 +1,4 @@
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/testing/fake_pack_store.h"
 #include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/speech/speech_model_catalog.h"
@@ -37,7 +38,7 @@ T finish(QCoro::Task<T> task)
 {
     std::optional<T> out;
     const auto collecting = collectInto(task, out);
-    EXPECT_TRUE(spinUntil([&] { return collecting.isReady(); }));
+    EXPECT_TRUE(waitUntil([&] { return collecting.isReady(); }));
     return std::move(*out);
 }
 
@@ -45,7 +46,7 @@ void finish(QCoro::Task<void> task)
 {
     std::optional<bool> out;
     const auto collecting = collectInto(task, out);
-    EXPECT_TRUE(spinUntil([&] { return collecting.isReady(); }));
+    EXPECT_TRUE(waitUntil([&] { return collecting.isReady(); }));
 }
 
 QByteArray sampleOf(qint64 samples)

@@ -2,6 +2,7 @@
 // on unless a caller says otherwise, never silently off, and one probe per
 // load of a pack nobody verified.
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/recognizer_backend.h"
 #include "kestrovale/speech/speech_model_host.h"
 #include "kestrovale/speech/speech_model_manager.h"
@@ -24,7 +25,7 @@ namespace kestrovale {
 namespace {
 
 using ::testing::HasSubstr;
-using testing::spinUntil;
+using testing::waitUntil;
 
 /// A copy of the synthetic pack in `<folder>/<id>/`; its folder.
 QString copySyntheticPack(const QString &folder, const QString &id)
@@ -73,7 +74,7 @@ TEST(WorkerLoadGuard, AWorkerChecksItsPackUnlessGivenAGuardAndRefusesToLoadWitho
         SpeechModelHost host(SpeechModelHostSettings{.entry = c.entry});
         const auto request = host.request(testing::hostSpec(u"spoiled"_s, 50),
                                           testing::syntheticPackLoad(pack, true), testing::livePlan());
-        ASSERT_TRUE(spinUntil([&] { return request->isDone(); })) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return request->isDone(); })) << c.name;
         const LeaseOutcome outcome = *request->outcome();
         ASSERT_FALSE(outcome) << c.name;
         const auto *failed = std::get_if<ModelLoadFailed>(&outcome.error());
@@ -123,9 +124,9 @@ TEST(WorkerLoadGuard, AnUnverifiedPackIsProbedOncePerLoad)
         QObject::connect(stream.get(), &RecognitionStream::eventArrived, [&](const RecognitionEvent &event) {
             listening = listening || std::holds_alternative<RecognitionListening>(event);
         });
-        ASSERT_TRUE(spinUntil([&] { return listening; })) << "run " << run;
+        ASSERT_TRUE(waitUntil([&] { return listening; })) << "run " << run;
         const auto stopping = engine.stop();
-        ASSERT_TRUE(spinUntil([&] { return stopping.isReady(); })) << "run " << run;
+        ASSERT_TRUE(waitUntil([&] { return stopping.isReady(); })) << "run " << run;
         // One load, in the first run's worker; the second run reuses it.
         EXPECT_EQ(linesOf(runs), 1) << "run " << run;
     }

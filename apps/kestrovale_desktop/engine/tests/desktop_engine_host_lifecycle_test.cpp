@@ -2,6 +2,7 @@
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/desktop_engine/desktop_engine_host_lifecycle.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/testing/fake_host.h"
@@ -94,7 +95,7 @@ TEST_F(DesktopEngineHostLifecycleTest, APackRemovedWhilePendingIsNeverCleanedUp)
     ASSERT_EQ(lifecycle->pending(), QSet<QString>{u"alpha"_s});
     const auto removing = manager->remove(alpha);
     clock->advance(std::chrono::seconds(30));
-    ASSERT_TRUE(spinUntil([&] { return !manager->isInstalled(alpha); }));
+    ASSERT_TRUE(waitUntil([&] { return !manager->isInstalled(alpha); }));
     EXPECT_EQ(host->events, (QStringList{u"evictIdle replaced alpha"_s, u"evictIdle removed alpha"_s}));
     EXPECT_TRUE(lifecycle->pending().isEmpty());
     host->exitBusy(u"alpha"_s);

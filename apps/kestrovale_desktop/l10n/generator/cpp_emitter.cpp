@@ -329,8 +329,9 @@ struct MessageDescription
 };
 QList<MessageDescription> messageDescriptions();
 
-/// How many declared messages a language answers in English for want of its own text.
-int englishFallbackCount(QStringView languageCode);
+/// The declared messages a language answers in English for want of its own
+/// text, in the order of the base file; none for English itself.
+QList<QStringView> englishFallbacks(QStringView languageCode);
 
 } // namespace kestrovale::l10n
 )";
@@ -380,11 +381,16 @@ Result<std::unique_ptr<AppLocalizations>, UnsupportedLocale> lookupAppLocalizati
         out << "        {" << quoted(declaration.name) << ", " << quoted(declaration.group) << ", "
             << declaration.arguments.size() << ", "
             << (declaration.base.kind == MessageValue::Kind::plural ? "true" : "false") << "},\n";
-    out << "    };\n}\n\nint englishFallbackCount(QStringView languageCode)\n{\n";
-    for (const LocaleCatalog &locale : catalog.locales)
-        out << "    if (languageCode == u\"" << locale.code << "\")\n        return " << locale.missing.size()
-            << ";\n";
-    out << "    return 0;\n}\n\n} // namespace kestrovale::l10n\n";
+    out << "    };\n}\n\nQList<QStringView> englishFallbacks(QStringView languageCode)\n{\n";
+    for (const LocaleCatalog &locale : catalog.locales) {
+        if (locale.missing.empty())
+            continue;
+        out << "    if (languageCode == u\"" << locale.code << "\")\n        return {";
+        for (std::size_t i = 0; i < locale.missing.size(); ++i)
+            out << (i ? ", " : "") << quoted(locale.missing[i]);
+        out << "};\n";
+    }
+    out << "    return {};\n}\n\n} // namespace kestrovale::l10n\n";
     return out.str();
 }
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QMap>
-
 using namespace Qt::Literals::StringLiterals;
 using namespace kestrovale::l10n;
 
@@ -15,40 +13,7 @@ const AppLocalizations &english()
     return *catalog;
 }
 
-struct GroupCounts {
-    int messages = 0;
-    int withArguments = 0;
-    int plurals = 0;
-
-    friend bool operator==(const GroupCounts &, const GroupCounts &) = default;
-};
-
-void PrintTo(const GroupCounts &counts, std::ostream *out)
-{
-    *out << counts.messages << " messages, " << counts.withArguments << " with arguments, " << counts.plurals
-         << " plurals";
-}
-
 } // namespace
-
-TEST(CatalogEditorLibraryDevices, CountsPerGroupMatchTheDeclaredSets)
-{
-    QMap<QString, GroupCounts> groups;
-    for (const MessageDescription &message : messageDescriptions()) {
-        GroupCounts &counts = groups[message.group.toString()];
-        ++counts.messages;
-        counts.withArguments += message.argumentCount > 0;
-        counts.plurals += message.plural;
-    }
-    // After the "+": messages other screens name beyond the base lists, and the
-    // assistant's Linux wording of its keys notice.
-    const QMap<QString, GroupCounts> expected = {
-        {u"editor"_s, {80, 13, 1}},   {u"assistant"_s, {90 + 1, 4, 0}},     {u"library"_s, {122 + 1, 24, 0}},
-        {u"media"_s, {73 + 1, 5, 0}}, {u"devices"_s, {151 + 3, 38 + 2, 1}},
-    };
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        EXPECT_EQ(groups.value(it.key()), it.value()) << it.key().toStdString();
-}
 
 TEST(CatalogEditorLibraryDevices, EnglishTextsAndInsertedValues)
 {

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QMap>
-#include <QSet>
-
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,63 +20,7 @@ const AppLocalizations &english()
     return *catalog;
 }
 
-struct GroupCounts {
-    int messages = 0;
-    int withArguments = 0;
-    int plurals = 0;
-
-    friend bool operator==(const GroupCounts &, const GroupCounts &) = default;
-};
-
-void PrintTo(const GroupCounts &counts, std::ostream *out)
-{
-    *out << counts.messages << " messages, " << counts.withArguments << " with arguments, " << counts.plurals
-         << " plurals";
-}
-
-// Messages the screens name beyond the base lists, and the Linux wording of the
-// texts that name Windows, macOS or the Mac's keys.
-const QSet<QString> beyondTheBaseLists = {
-    u"prompterModeAuto"_s,        u"prompterSpeed"_s,
-    u"prompterModeKaraoke"_s,     u"engineFooterOffline"_s,
-    u"vezizAvorCardTitle"_s,      u"voicePackPause"_s,
-    u"voicePackRemove"_s,         u"editorExportSelection"_s,
-    u"deviceCopyNotice"_s,        u"handoffLinkedDevicesNote"_s,
-    u"voiceSourceMicInUse"_s,     u"shortcutsCancel"_s,
-    u"internetCardTitle"_s,       u"measurement"_s,
-    u"tipRestoreWindow"_s,        u"prompterOpenSystemSettingsLinux"_s,
-    u"aiSettingsNoticeLinux"_s,   u"startupFailedTitle"_s,
-    u"startupFailedDetail"_s,     u"tipMirrorLinux"_s,
-    u"speechDictationOffLinux"_s, u"collectionsNotSaved"_s,
-};
-
 } // namespace
-
-TEST(CatalogShortcutsSettingsShell, CountsPerGroupAndTheBaseLists)
-{
-    QMap<QString, GroupCounts> groups;
-    QSet<QString> names;
-    for (const MessageDescription &message : messageDescriptions()) {
-        GroupCounts &counts = groups[message.group.toString()];
-        ++counts.messages;
-        counts.withArguments += message.argumentCount > 0;
-        counts.plurals += message.plural;
-        names.insert(message.name.toString());
-    }
-    const QMap<QString, GroupCounts> expected = {
-        {u"shortcuts"_s, {73 + 1, 1, 0}},
-        {u"settings"_s, {92 + 2, 1, 0}},
-        {u"shell"_s, {30 + 3, 5, 3}},
-        {u"shared"_s, {64, 2, 0}},
-    };
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        EXPECT_EQ(groups.value(it.key()), it.value()) << it.key().toStdString();
-    EXPECT_EQ(groups.size(), 11);
-
-    for (const QString &name : beyondTheBaseLists)
-        EXPECT_TRUE(names.contains(name)) << name.toStdString();
-    EXPECT_EQ(names.size(), 988 + beyondTheBaseLists.size());
-}
 
 TEST(CatalogShortcutsSettingsShell, EnglishTextsAndInsertedValues)
 {

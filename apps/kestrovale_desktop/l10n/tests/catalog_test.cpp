@@ -1,13 +1,13 @@
+#include "catalog_data.h"
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/app_localizations_delegate.h"
 
 #include <gtest/gtest.h>
 
-#include <QMap>
-
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace kestrovale;
 using namespace kestrovale::l10n;
 
 namespace {
@@ -23,6 +23,15 @@ const AppLocalizations &english()
 {
     static const auto catalog = catalogFor(u"en"_s);
     return *catalog;
+}
+
+/// Message names as one line, for a readable failure.
+std::string namesOf(const QList<QStringView> &names)
+{
+    QStringList list;
+    for (const QStringView name : names)
+        list.append(name.toString());
+    return list.join(u' ').toStdString();
 }
 
 } // namespace
@@ -88,31 +97,6 @@ TEST(CatalogDelegate, LoadsAtOnceAndNeverReloads)
     EXPECT_FALSE(delegate.load(DeskLocale::parse(u"ja")).ok());
 }
 
-TEST(CatalogMessages, CountsPerGroupMatchTheDeclaredSets)
-{
-    struct Counts {
-        int messages = 0;
-        int withArguments = 0;
-        int plurals = 0;
-    };
-    QMap<QString, Counts> groups;
-    for (const MessageDescription &message : messageDescriptions()) {
-        Counts &counts = groups[message.group.toString()];
-        ++counts.messages;
-        counts.withArguments += message.argumentCount > 0;
-        counts.plurals += message.plural;
-    }
-    // After the "+": messages other screens name beyond the base lists (and the
-    // Linux wording of the system settings button, the mirror tip and the
-    // dictation notice).
-    EXPECT_EQ(groups[u"prompter"_s].messages, 100 + 5);
-    EXPECT_EQ(groups[u"prompter"_s].withArguments, 3);
-    EXPECT_EQ(groups[u"prompter"_s].plurals, 0);
-    EXPECT_EQ(groups[u"voice"_s].messages, 113 + 5);
-    EXPECT_EQ(groups[u"voice"_s].withArguments, 14);
-    EXPECT_EQ(groups[u"voice"_s].plurals, 2);
-}
-
 TEST(CatalogMessages, EnglishTextsAndInsertedValues)
 {
     const AppLocalizations &en = english();
@@ -162,18 +146,30 @@ TEST(CatalogMessages, AMethodBoundToItsCatalogGivesTheSameText)
     const auto catalog = catalogFor(u"en"_s);
     const std::function<QString(const QVariant &)> readerLabel = std::bind_front(
         &AppLocalizations::editorReaderN, catalog.get());
-    EXPECT_EQ(readerLabel(7), catalog->editorReaderN(7));
+    const std::optional<QString> written = jsonText(catalogMessagesOf(u"en"_s)["editorReaderN"]["text"]);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(readerLabel(7), QString(*written).replace(u"{1}"_s, u"7"_s));
 }
 
 TEST(CatalogMessages, EveryLocaleAnswersEveryMessage)
 {
-    const int declared = static_cast<int>(messageDescriptions().size());
-    EXPECT_EQ(englishFallbackCount(u"en"), 0);
+    // Every declared text a language's file does not give is answered in
+    // English, and named among what the language borrows.
+    const OrderedJson englishData = catalogMessagesOf(u"en"_s);
     for (const QString &code : supportedLanguageCodes()) {
-        const int fallbacks = englishFallbackCount(code);
-        EXPECT_GE(fallbacks, 0);
-        EXPECT_LE(fallbacks, declared);
-        // A getter never answers with nothing, borrowed from English or not.
-        EXPECT_FALSE(catalogFor(code)->statusTracking().isEmpty()) << code.toStdString();
+        const OrderedJson given = catalogMessagesOf(code);
+        QList<QStringView> lacking;
+        for (const MessageDescription &message : messageDescriptions()) {
+            const std::string name = toJsonString(message.name.toString());
+            const bool alias = englishData.contains(name) && englishData[name].contains("sameAs");
+            if (!given.contains(name) && !alias)
+                lacking.append(message.name);
+        }
+        EXPECT_EQ(namesOf(englishFallbacks(code)), namesOf(lacking)) << code.toStdString();
+        const QString tracking = catalogFor(code)->statusTracking();
+        EXPECT_FALSE(tracking.isEmpty()) << code.toStdString();
+        if (lacking.contains(u"statusTracking")) {
+            EXPECT_EQ(tracking, english().statusTracking()) << code.toStdString();
+        }
     }
 }

@@ -52,8 +52,25 @@ TEST(GeneratedCatalog, MissingTextsBorrowEnglishWithEnglishRules)
     EXPECT_EQ(fr->voicePackLanguages(0), u"0 languages");
     EXPECT_EQ(fr->voicePackLanguages(1), u"1 language");
     EXPECT_EQ(fr->statusTracking(), u"Tracking");
-    EXPECT_EQ(fixture::englishFallbackCount(u"fr"), 9); // eleven texts (aliases have none), two given
-    EXPECT_EQ(fixture::englishFallbackCount(u"en"), 0);
+}
+
+TEST(GeneratedCatalog, EachLanguageNamesTheMessagesItBorrowsFromEnglish)
+{
+    // Of the eleven texts (aliases have none of their own), French gives two
+    // and German four: the others are borrowed, in the order of the base file.
+    const auto borrowed = [](const char16_t *code) {
+        QStringList names;
+        for (const QStringView name : fixture::englishFallbacks(QStringView(code)))
+            names.append(name.toString());
+        return names.join(u' ').toStdString();
+    };
+    EXPECT_EQ(borrowed(u"fr"),
+              "statusReady statusTracking voicePackLanguages handoffImport deviceLinkCapReached "
+              "quotedText astralText wordsCount privacyContact");
+    EXPECT_EQ(
+        borrowed(u"de"),
+        "statusReady statusTracking handoffImport deviceLinkCapReached quotedText astralText privacyContact");
+    EXPECT_EQ(borrowed(u"en"), "");
 }
 
 TEST(GeneratedCatalog, AliasesFollowTheirTargetAndTheirExceptions)

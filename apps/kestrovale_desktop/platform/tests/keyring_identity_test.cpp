@@ -1,18 +1,16 @@
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/platform/desk_identity.h"
 #include "kestrovale/platform/keychain_secret_store.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 using namespace kestrovale;
 using namespace kestrovale::testing;
@@ -20,16 +18,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool keyringServiceCameUp(const QDeadlineTimer &deadline)
+bool keyringServiceIsUp()
 {
-    do {
-        const auto *bus = QDBusConnection::sessionBus().interface();
-        if (bus && bus->isServiceRegistered(u"org.freedesktop.secrets"_s).value())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    return false;
+    const auto *bus = QDBusConnection::sessionBus().interface();
+    return bus && bus->isServiceRegistered(u"org.freedesktop.secrets"_s).value();
 }
 
 class KeyringTest : public TestFixture
@@ -40,7 +32,7 @@ protected:
         TestFixture::SetUp();
         // The daemon is a process of its own: on a loaded machine it can take
         // seconds to claim its name, far longer than a few event-loop turns.
-        ASSERT_TRUE(keyringServiceCameUp(QDeadlineTimer(20'000)))
+        ASSERT_TRUE(waitUntil(keyringServiceIsUp, std::chrono::seconds(20)))
             << "the test's keyring daemon did not come up";
     }
 

@@ -2,12 +2,12 @@
 #include "kestrovale/platform/method_channel_rich_clipboard.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/testing/fake_host.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString channel = u"kestrovale/rich_clipboard"_s;
-
-// The answers come on the event loop; a second is far more than they need.
-constexpr int answerDeadlineMs = 5000;
 
 enum class HostDoes { answer, lack, fail, garble };
 
@@ -59,7 +56,7 @@ protected:
     {
         std::optional<ClipboardRead> result;
         clipboard.read([&result](ClipboardRead r) { result = std::move(r); });
-        EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, answerDeadlineMs));
+        EXPECT_TRUE(waitUntil([&result] { return result.has_value(); }));
         return result.value_or(ClipboardRead{});
     }
 
@@ -68,7 +65,7 @@ protected:
     {
         std::optional<std::optional<QString>> error;
         clipboard.write(html, plain, rtf, [&error](std::optional<QString> e) { error = std::move(e); });
-        EXPECT_TRUE(QTest::qWaitFor([&error] { return error.has_value(); }, answerDeadlineMs));
+        EXPECT_TRUE(waitUntil([&error] { return error.has_value(); }));
         return error.value_or(u"not answered"_s);
     }
 };
@@ -150,7 +147,7 @@ TEST_F(MethodChannelRichClipboardTest, WriteFallsBackToPlainTextWithoutAHandlerO
         std::optional<std::optional<QString>> error;
         plain.write(u"<b>bold</b>"_s, u"bold"_s, std::nullopt,
                     [&error](std::optional<QString> e) { error = std::move(e); });
-        ASSERT_TRUE(QTest::qWaitFor([&error] { return error.has_value(); }, answerDeadlineMs));
+        ASSERT_TRUE(waitUntil([&error] { return error.has_value(); }));
         EXPECT_EQ(*error, std::nullopt);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), u"bold"_s);
         EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml());
@@ -184,7 +181,7 @@ TEST_F(MethodChannelRichClipboardTest, AnswersComeAfterTheCallAndReachACallerTha
         passing.read([&result](ClipboardRead r) { result = std::move(r); });
         EXPECT_FALSE(result) << "the host's handler never runs inside the call";
     }
-    ASSERT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, answerDeadlineMs));
+    ASSERT_TRUE(waitUntil([&result] { return result.has_value(); }));
     EXPECT_EQ(result->content, (ClipboardContent{.plain = u"late"_s}));
 }
 

@@ -1,4 +1,5 @@
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/platform/overlay_control_channel.h"
@@ -66,7 +67,7 @@ TEST_F(OverlayChannelsTest, ADragMoveEndsWhenTheHostsMoveEnds)
 {
     host.hold(overlay, u"beginDragMove"_s);
     auto moving = OverlayWindowChannel::beginDragMove(host.engineEnd(), u"w"_s);
-    ASSERT_TRUE(spinUntil([&] { return host.calls(overlay).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return host.calls(overlay).size() == 1; }));
     drainEvents();
     EXPECT_FALSE(moving.isReady());
     EXPECT_EQ(host.release(overlay, u"beginDragMove"_s), 1);
@@ -171,7 +172,7 @@ TEST_F(OverlayChannelsTest, CommandsReachTheStripInTheOrderSent)
     detach(OverlayControlChannel::send(main, rig.windowId, u"reloadLook"_s,
                                        OverlayControlChannel::lookArgs(std::nullopt, true)));
     detach(OverlayControlChannel::send(main, rig.windowId, u"reloadLook"_s));
-    ASSERT_TRUE(spinUntil([&] { return controls.size() + calls.size() == 6; }));
+    ASSERT_TRUE(waitUntil([&] { return controls.size() + calls.size() == 6; }));
     EXPECT_EQ(controls, (QStringList{u"adjust"_s, u"clickThrough"_s, u"collapse"_s, u"reloadLook"_s}));
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[0].first, u"place"_s);

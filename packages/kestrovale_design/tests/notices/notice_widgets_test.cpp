@@ -4,6 +4,7 @@
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/design/notices/kestrovale_notice.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/design/notices/kestrovale_sheet_notice.h"
@@ -16,7 +17,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QPainter>
 #include <QSet>
@@ -28,6 +28,7 @@ using namespace kestrovale;
 using namespace std::chrono_literals;
 using namespace Qt::Literals::StringLiterals;
 using kestrovale::testing::VirtualClock;
+using kestrovale::testing::waitUntil;
 
 namespace {
 
@@ -248,10 +249,7 @@ TEST_F(NoticeWidgetsTest, ANoticePostedWhileAWidgetResizesOrLaysOutIsTakenOnTheN
         c.trigger(screen);
         ASSERT_TRUE(screen->posted);
         EXPECT_FALSE(host.model()->current()) << "not during the event";
-        QDeadlineTimer deadline(5000);
-        while (!host.model()->current() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_TRUE(host.model()->current());
+        ASSERT_TRUE(waitUntil([&] { return host.model()->current().has_value(); }));
         EXPECT_EQ(host.model()->entry(*host.model()->current())->handle, *screen->posted);
     }
 }

@@ -168,16 +168,6 @@ QCoro::Task<MethodResult> FakeHost::invoke(QString channel, QString method, Valu
     co_return result;
 }
 
-bool spinUntil(const std::function<bool()> &condition, int rounds)
-{
-    for (int round = 0; round < rounds; ++round) {
-        if (condition())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return condition();
-}
-
 void drainEvents()
 {
     for (int round = 0; round < 20; ++round)

@@ -4,6 +4,7 @@
 #include "kestrovale/rirurozari/text_normalizer.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kestrovale {
 
@@ -83,6 +84,36 @@ int DisplayWord::drawnLength() const
     return length;
 }
 
+namespace {
+
+// Calls `visit(start, end, bits)` for each stretch of one format within the
+// word from `start` to `end`, `run` the first format run that may reach it
+// (moved on as the runs are passed, for the next word).
+template <typename Visitor>
+void forEachPiece(const QList<ParagraphFormatRun> &runs, qsizetype start, qsizetype end, qsizetype &run,
+                  Visitor &&visit)
+{
+    while (run < runs.size() && runs[run].end <= start)
+        ++run;
+    qsizetype at = start;
+    while (at < end) {
+        qsizetype stretchEnd;
+        int bits = 0;
+        if (run >= runs.size() || at < runs[run].start) {
+            stretchEnd = run < runs.size() ? std::min<qsizetype>(runs[run].start, end) : end;
+        } else {
+            stretchEnd = std::min<qsizetype>(runs[run].end, end);
+            bits = runs[run].bits;
+            if (runs[run].end <= end)
+                ++run;
+        }
+        visit(at, stretchEnd, bits);
+        at = stretchEnd;
+    }
+}
+
+} // namespace
+
 QList<DisplayWord> displayWordsOf(const TokenizedScript::Paragraph &paragraph)
 {
     const QString &text = paragraph.text;
@@ -99,37 +130,51 @@ QList<DisplayWord> displayWordsOf(const TokenizedScript::Paragraph &paragraph)
         return words;
     qsizetype run = 0;
     for (qsizetype i = 0; i < words.size(); ++i) {
-        const qsizetype start = spans[i].start;
-        const qsizetype end = spans[i].end;
-        while (run < runs.size() && runs[run].end <= start)
-            ++run;
         QList<DisplayPiece> pieces;
         bool anyBits = false;
-        qsizetype at = start;
-        while (at < end) {
-            qsizetype stretchEnd;
-            int bits = 0;
-            if (run >= runs.size() || at < runs[run].start) {
-                stretchEnd = run < runs.size() ? std::min<qsizetype>(runs[run].start, end) : end;
-            } else {
-                stretchEnd = std::min<qsizetype>(runs[run].end, end);
-                bits = runs[run].bits;
-                if (runs[run].end <= end)
-                    ++run;
-            }
-            DisplayPiece piece{text.sliced(at, stretchEnd - at), bits};
-            if (bits & TextBits::note) {
-                piece.opensNote = !insideNote(runs, text.size(), at - 1);
-                piece.closesNote = !insideNote(runs, text.size(), stretchEnd);
-            }
-            anyBits = anyBits || bits != 0;
-            pieces.append(std::move(piece));
-            at = stretchEnd;
-        }
+        forEachPiece(runs, spans[i].start, spans[i].end, run,
+                     [&](qsizetype at, qsizetype stretchEnd, int bits) {
+                         DisplayPiece piece{text.sliced(at, stretchEnd - at), bits};
+                         if (bits & TextBits::note) {
+                             piece.opensNote = !insideNote(runs, text.size(), at - 1);
+                             piece.closesNote = !insideNote(runs, text.size(), stretchEnd);
+                         }
+                         anyBits = anyBits || bits != 0;
+                         pieces.append(std::move(piece));
+                     });
         if (anyBits)
             words[i].pieces = std::move(pieces);
     }
     return words;
+}
+
+QList<int> drawnRunsOf(const TokenizedScript::Paragraph &paragraph)
+{
+    const QString &text = paragraph.text;
+    const QList<ParagraphFormatRun> &runs = paragraph.runs;
+    const bool breaks = text.contains(u'\n');
+    QList<int> drawn;
+    int length = 0;
+    std::optional<qsizetype> lastEnd;
+    qsizetype run = 0;
+    forEachEcmaWord(text, [&](TextSpan span) {
+        if (lastEnd && breaks && QStringView(text).sliced(*lastEnd, span.start - *lastEnd).contains(u'\n')) {
+            drawn.append(length);
+            length = 0;
+        }
+        // The word, its note brackets and the separator after it.
+        length += int(span.end - span.start) + 1;
+        forEachPiece(runs, span.start, span.end, run, [&](qsizetype at, qsizetype stretchEnd, int bits) {
+            if (bits & TextBits::note) {
+                length += (insideNote(runs, text.size(), at - 1) ? 0 : 1)
+                    + (insideNote(runs, text.size(), stretchEnd) ? 0 : 1);
+            }
+        });
+        lastEnd = span.end;
+    });
+    if (lastEnd)
+        drawn.append(length);
+    return drawn;
 }
 
 bool endsSentence(QStringView word)

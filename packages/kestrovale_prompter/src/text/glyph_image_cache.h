@@ -3,9 +3,14 @@
 #include <QCache>
 #include <QGlyphRun>
 #include <QImage>
+#include <QPainterPath>
 #include <QPoint>
 #include <QRawFont>
+#include <QRect>
 #include <QRgb>
+#include <QTransform>
+
+#include <optional>
 
 class QPainter;
 
@@ -40,6 +45,14 @@ public:
     /// flipped to its place mirrored across that width.
     void drawRun(QPainter &painter, const QGlyphRun &run, QPointF at, QRgb color, int mirrorWidth = 0);
 
+    /// Makes ahead, at most `budget` of them (which it counts down), the
+    /// images `drawRun` would draw the run with through a painter whose
+    /// transform to the device is `toDevice` (a scale and a move), mirrored
+    /// or not; with `rows` (device), only those of glyphs that reach them.
+    /// True once every one is made. The same pixels as made on demand.
+    bool prepareRun(const QGlyphRun &run, QPointF at, QRgb color, const QTransform &toDevice, bool mirrored,
+                    std::optional<QRect> rows, int &budget);
+
     qsizetype glyphCount() const { return m_glyphs.count(); }
 
 private:
@@ -60,9 +73,37 @@ private:
         QImage image;   ///< premultiplied, in device pixels
         QPoint topLeft; ///< from the glyph's whole-pixel origin
     };
+    /// A glyph's outline at its font's size, read from the font once for
+    /// every colour, offset and scale it is drawn in.
+    struct Outline {
+        QPainterPath path;
+        QRectF bounds;
+    };
+    struct OutlineKey {
+        QRawFont font;
+        quint32 glyph = 0;
+        friend bool operator==(const OutlineKey &, const OutlineKey &) = default;
+        friend size_t qHash(const OutlineKey &key, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, key.font, key.glyph);
+        }
+    };
+    /// Where a glyph of the run goes: its key and its whole-pixel origin.
+    struct Placed {
+        Key key;
+        QPoint origin;
+    };
+    /// The glyph at `position` of the run placed through `toDevice`.
+    static Placed place(const QRawFont &font, quint32 glyph, QPointF position, QRgb color,
+                        const QTransform &toDevice, bool mirrored);
+    /// Whether no ink of a glyph placed at `origin` can reach `rows`.
+    static bool outside(const QRawFont &font, double scale, QPoint origin, const QRect &rows);
     const Glyph *glyphOf(const Key &key, double scale);
+    const Outline &outlineOf(const QRawFont &font, quint32 glyph);
+    static Glyph render(const Outline &outline, QRgb color, int subX, double scale);
 
     QCache<Key, Glyph> m_glyphs;
+    QCache<OutlineKey, Outline> m_outlines;
 };
 
 } // namespace kestrovale

@@ -25,6 +25,7 @@ struct ImageBuffers::Buffer {
 struct ImageBuffers::State {
     qsizetype limit = 0;
     qsizetype kept = 0;
+    qsizetype lent = 0;
     std::vector<Buffer *> free;  ///< by capacity, smallest first
     Buffer *preparing = nullptr; ///< being touched, not yet lent
     qsizetype touched = 0;
@@ -82,6 +83,10 @@ QImage ImageBuffers::image(QSize size, QImage::Format format)
             return QImage();
         buffer = new Buffer{this, bytes, needed};
     }
+    {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->lent += buffer->capacity;
+    }
     return QImage(buffer->bytes, size.width(), size.height(), bytesPerLine, format, &ImageBuffers::giveBack,
                   buffer);
 }
@@ -89,7 +94,16 @@ QImage ImageBuffers::image(QSize size, QImage::Format format)
 void ImageBuffers::giveBack(void *info)
 {
     auto *buffer = static_cast<Buffer *>(info);
-    buffer->owner->keep(buffer);
+    buffer->owner->giveBackLent(buffer);
+}
+
+void ImageBuffers::giveBackLent(Buffer *buffer)
+{
+    {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->lent -= buffer->capacity;
+    }
+    keep(buffer);
 }
 
 void ImageBuffers::keep(Buffer *buffer)
@@ -109,10 +123,10 @@ void ImageBuffers::keep(Buffer *buffer)
     }
 }
 
-void ImageBuffers::prepare(qsizetype bytes, int count, qsizetype touchBytes)
+bool ImageBuffers::prepare(qsizetype bytes, int count, qsizetype touchBytes)
 {
     if (bytes <= 0 || count <= 0 || touchBytes <= 0)
-        return;
+        return true;
     Buffer *ready = nullptr;
     {
         QMutexLocker lock(&m_state->mutex);
@@ -128,10 +142,10 @@ void ImageBuffers::prepare(qsizetype bytes, int count, qsizetype touchBytes)
                                                     return State::suits(b->capacity, bytes);
                                                 });
             if (suitable >= count)
-                return;
+                return true;
             auto *memory = static_cast<uchar *>(std::malloc(size_t(bytes)));
             if (!memory)
-                return;
+                return true;
             preparing = new Buffer{this, memory, bytes};
             m_state->touched = 0;
         }
@@ -144,12 +158,19 @@ void ImageBuffers::prepare(qsizetype bytes, int count, qsizetype touchBytes)
     }
     if (ready)
         keep(ready);
+    return false;
 }
 
 qsizetype ImageBuffers::keptBytes() const
 {
     QMutexLocker lock(&m_state->mutex);
     return m_state->kept;
+}
+
+qsizetype ImageBuffers::lentBytes() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->lent;
 }
 
 qsizetype ImageBuffers::keptCount() const

@@ -29,16 +29,20 @@ public:
 
     /// Works towards `count` buffers of at least `bytes` kept ready, their
     /// memory touched, touching at most `touchBytes` a call: the first touch
-    /// of a large buffer costs milliseconds, spread this way over frames
-    /// with time to spare rather than paid by the frame that needs it.
-    void prepare(qsizetype bytes, int count, qsizetype touchBytes);
+    /// of a large buffer costs milliseconds, spread this way over the time
+    /// between frames rather than paid by the frame that needs it. True when
+    /// there was nothing left to do.
+    bool prepare(qsizetype bytes, int count, qsizetype touchBytes);
 
     qsizetype keptBytes() const;
     qsizetype keptCount() const;
+    /// The bytes of the images handed out and not given back yet.
+    qsizetype lentBytes() const;
 
 private:
     struct Buffer;
     static void giveBack(void *buffer);
+    void giveBackLent(Buffer *buffer);
     void keep(Buffer *buffer);
 
     struct State;

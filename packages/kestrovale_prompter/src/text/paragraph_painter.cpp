@@ -33,6 +33,82 @@ double overhangOf(const ParagraphLayout &layout)
                                                          : layout.text->font().pointSizeF() * 0.7);
 }
 
+// The device pixels, from the text's origin, that an image of the runs
+// covers: their bounds with room for the glyphs' edges; empty where they
+// hold no ink.
+QRect areaOf(const QList<QGlyphRun> &runs, const QFont &font, double devicePixelRatio)
+{
+    QRectF bounds;
+    for (const QGlyphRun &run : runs)
+        bounds |= run.boundingRect();
+    if (bounds.isEmpty())
+        return {};
+    const double pad = std::ceil(font.pointSizeF() * 0.5);
+    bounds.adjust(-pad, -pad, pad, pad);
+    return QRect(QPoint(int(std::floor(bounds.left() * devicePixelRatio)),
+                        int(std::floor(bounds.top() * devicePixelRatio))),
+                 QPoint(int(std::ceil(bounds.right() * devicePixelRatio)),
+                        int(std::ceil(bounds.bottom() * devicePixelRatio))));
+}
+
+// The same for a stretch, whether an image of it is made or not.
+QRect stretchArea(const QTextLayout &text, const TextLook &stretch, double devicePixelRatio)
+{
+    return areaOf(text.glyphRuns(stretch.start, stretch.length), text.font(), devicePixelRatio);
+}
+
+// Clips `painter` (on an image of `rect`, at `devicePixelRatio`) to `clip`
+// (device pixels) and fills the ground there, as a fresh image holds it.
+void fillUnder(QPainter &painter, const QRegion &clip, const QColor &ground, double devicePixelRatio,
+               const QRect &rect)
+{
+    painter.setWorldTransform(QTransform::fromScale(1 / devicePixelRatio, 1 / devicePixelRatio));
+    painter.setClipRegion(clip);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect, ground);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.resetTransform();
+}
+
+// The part of `changed` (device pixels of a paragraph's whole image) that
+// falls in rows from `top` held `mirrored`, in their own pixels.
+QRegion rowsClipOf(const QRegion &changed, const QImage &rows, bool mirrored, int top)
+{
+    const QRegion clip = changed.translated(0, -top) & rows.rect();
+    if (!mirrored)
+        return clip;
+    QRegion flipped;
+    for (const QRect &rect : clip)
+        flipped += QRect(rows.width() - rect.x() - rect.width(), rect.y(), rect.width(), rect.height());
+    return flipped;
+}
+
+// The word a stretch belongs to.
+qsizetype wordOf(const ParagraphLayout &layout, const TextLook &stretch)
+{
+    return std::upper_bound(layout.wordStarts.cbegin(), layout.wordStarts.cend(), stretch.start)
+        - layout.wordStarts.cbegin() - 1;
+}
+
+bool isSeparator(const ParagraphLayout &layout, const TextLook &stretch)
+{
+    const QChar first = layout.text->text().at(stretch.start);
+    return stretch.length == 1 && (first == u' ' || first == QChar(QChar::LineSeparator));
+}
+
+// The word a stretch belongs to, unless it is a separator or its word is
+// not among those `drawn` marks.
+std::optional<qsizetype> drawnWordOf(const ParagraphLayout &layout, const TextLook &stretch,
+                                     const QList<bool> *drawn)
+{
+    if (isSeparator(layout, stretch))
+        return std::nullopt;
+    const qsizetype word = wordOf(layout, stretch);
+    if (drawn && (word < 0 || word >= drawn->size() || !(*drawn)[word]))
+        return std::nullopt;
+    return word;
+}
+
 } // namespace
 
 QList<TextLook> textLooksOf(const ParagraphLayout &layout, const QList<DisplayWord> &words,
@@ -186,39 +262,51 @@ QImage LiveGlyphs::steadyImage(const ParagraphLayout &layout, const QList<Displa
                                const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
                                const QList<bool> &drawn)
 {
-    const double overhang = overhangOf(layout);
-    QImage image = ImageBuffers::shared().image(paragraphImageSize(layout, devicePixelRatio), ground.format);
-    image.setDevicePixelRatio(devicePixelRatio);
+    return steadyImageRows(layout, words, look, devicePixelRatio, ground, drawn, false, 0,
+                           paragraphImageSize(layout, devicePixelRatio).height());
+}
+
+QImage LiveGlyphs::steadyImageRows(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                                   const ParagraphLook &look, double devicePixelRatio,
+                                   const PixmapGround &ground, const QList<bool> &drawn, bool mirrored,
+                                   int top, int height)
+{
+    QImage image = ImageBuffers::shared().image(
+        QSize(paragraphImageSize(layout, devicePixelRatio).width(), std::max(1, height)), ground.format);
     image.fill(QColor::fromRgba(ground.color));
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (ground.bar)
-            paintOptionalBar(painter, *ground.bar);
-        paint(painter, layout, words, look, QPointF(overhang, 0), devicePixelRatio, &drawn);
-    }
-    image.setDevicePixelRatio(1);
+    drawSteadyRows(image, layout, words, look, devicePixelRatio, ground, drawn, mirrored, top, nullptr);
     return image;
 }
 
-QRect LiveGlyphs::areaOf(const QList<QGlyphRun> &runs, const QFont &font, double devicePixelRatio)
+void LiveGlyphs::redrawSteadyRows(QImage &rows, const ParagraphLayout &layout,
+                                  const QList<DisplayWord> &words, const ParagraphLook &look,
+                                  double devicePixelRatio, const PixmapGround &ground,
+                                  const QList<bool> &drawn, bool mirrored, int top, const QRegion &changed)
 {
-    QRectF bounds;
-    for (const QGlyphRun &run : runs)
-        bounds |= run.boundingRect();
-    if (bounds.isEmpty())
-        return {};
-    const double pad = std::ceil(font.pointSizeF() * 0.5);
-    bounds.adjust(-pad, -pad, pad, pad);
-    return QRect(QPoint(int(std::floor(bounds.left() * devicePixelRatio)),
-                        int(std::floor(bounds.top() * devicePixelRatio))),
-                 QPoint(int(std::ceil(bounds.right() * devicePixelRatio)),
-                        int(std::ceil(bounds.bottom() * devicePixelRatio))));
+    const QRegion clip = rowsClipOf(changed, rows, mirrored, top);
+    if (!clip.isEmpty())
+        drawSteadyRows(rows, layout, words, look, devicePixelRatio, ground, drawn, mirrored, top, &clip);
 }
 
-QRect LiveGlyphs::stretchArea(const QTextLayout &text, const TextLook &stretch) const
+void LiveGlyphs::drawSteadyRows(QImage &rows, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                                const ParagraphLook &look, double devicePixelRatio,
+                                const PixmapGround &ground, const QList<bool> &drawn, bool mirrored, int top,
+                                const QRegion *clip)
 {
-    return areaOf(text.glyphRuns(stretch.start, stretch.length), text.font(), m_devicePixelRatio);
+    rows.setDevicePixelRatio(devicePixelRatio);
+    {
+        QPainter painter(&rows);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (clip)
+            fillUnder(painter, *clip, QColor::fromRgba(ground.color), devicePixelRatio, rows.rect());
+        // Whole device rows up, as the rows of a paragraph's image.
+        painter.translate(0, -top / devicePixelRatio);
+        const FrameFlip flip{mirrored, rows.width(), devicePixelRatio};
+        if (ground.bar)
+            paintOptionalBar(painter, flip.rect(*ground.bar));
+        paint(painter, layout, words, look, -paragraphImageOrigin(layout), devicePixelRatio, &drawn, flip);
+    }
+    rows.setDevicePixelRatio(1);
 }
 
 LiveGlyphs::Stretch &LiveGlyphs::stretchOf(const QTextLayout &text, const TextLook &stretch)
@@ -262,74 +350,48 @@ void LiveGlyphs::useRatio(double devicePixelRatio)
     }
 }
 
-qsizetype LiveGlyphs::wordOf(const ParagraphLayout &layout, const TextLook &stretch)
+std::optional<QRegion> changedTextArea(const ParagraphLayout &layout, const QList<TextLook> &before,
+                                       const QList<TextLook> &after, double devicePixelRatio,
+                                       const QList<bool> *beforeDrawn, const QList<bool> *afterDrawn)
 {
-    return std::upper_bound(layout.wordStarts.cbegin(), layout.wordStarts.cend(), stretch.start)
-        - layout.wordStarts.cbegin() - 1;
-}
-
-bool LiveGlyphs::isSeparator(const ParagraphLayout &layout, const TextLook &stretch)
-{
-    const QChar first = layout.text->text().at(stretch.start);
-    return stretch.length == 1 && (first == u' ' || first == QChar(QChar::LineSeparator));
-}
-
-std::optional<qsizetype> LiveGlyphs::drawnWordOf(const ParagraphLayout &layout, const TextLook &stretch,
-                                                 const QList<bool> *drawn)
-{
-    if (isSeparator(layout, stretch))
+    if (before.size() != after.size())
         return std::nullopt;
-    const qsizetype word = wordOf(layout, stretch);
-    if (drawn && (word < 0 || word >= drawn->size() || !(*drawn)[word]))
-        return std::nullopt;
-    return word;
-}
-
-std::optional<QRegion> LiveGlyphs::updateSteadyImage(
-    QImage &image, const ParagraphLayout &layout, const QList<DisplayWord> &words, const ParagraphLook &look,
-    double devicePixelRatio, const PixmapGround &ground, QList<TextLook> &stretchLooks,
-    const QList<bool> &beforeDrawn, const QList<bool> &drawn)
-{
-    const QList<TextLook> &beforeLooks = stretchLooks;
-    QList<TextLook> looks = textLooksOf(layout, words, look, layout.index, false);
-    if (looks.size() != beforeLooks.size() || devicePixelRatio != m_devicePixelRatio)
-        return std::nullopt;
-    const QPointF at(overhangOf(layout), 0);
+    const QPointF at = -paragraphImageOrigin(layout) * devicePixelRatio;
+    // The karaoke bar an image holds under a stretch: under the words it
+    // draws and the separators after them.
+    const auto barUnder = [&](const TextLook &stretch, const QList<bool> *drawn) -> std::optional<QRgb> {
+        if (!stretch.ground)
+            return std::nullopt;
+        const qsizetype word = wordOf(layout, stretch);
+        if (drawn && (word < 0 || word >= drawn->size() || !(*drawn)[word]))
+            return std::nullopt;
+        return stretch.ground;
+    };
     QRegion changed;
-    for (qsizetype i = 0; i < looks.size(); ++i) {
-        const TextLook &before = beforeLooks[i];
-        const TextLook &after = looks[i];
-        if (before.start != after.start || before.length != after.length)
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        const TextLook &was = before[i];
+        const TextLook &is = after[i];
+        if (was.start != is.start || was.length != is.length)
             return std::nullopt;
-        const bool wasDrawn = drawnWordOf(layout, before, &beforeDrawn).has_value();
-        const bool isDrawn = drawnWordOf(layout, after, &drawn).has_value();
-        // A karaoke bar under a word in the image is drawn again with it only
-        // by a fresh image.
-        if ((wasDrawn && before.ground) || (isDrawn && after.ground))
+        // A karaoke bar's edges fall between pixels, and drawn again under a
+        // clip they round a level apart: a bar that changed, or a word on a
+        // bar that did, takes a fresh image. A bar that stays (the one the
+        // reader's line holds once it has slid there) may neighbour the
+        // words drawn again.
+        if (barUnder(was, beforeDrawn) != barUnder(is, afterDrawn))
             return std::nullopt;
-        if (wasDrawn == isDrawn && (!isDrawn || before.color == after.color))
+        const bool wasDrawn = drawnWordOf(layout, was, beforeDrawn).has_value();
+        const bool isDrawn = drawnWordOf(layout, is, afterDrawn).has_value();
+        if (wasDrawn == isDrawn && (!isDrawn || was.color == is.color))
             continue;
-        const QRect area = stretchArea(*layout.text, after);
+        if (was.ground || is.ground)
+            return std::nullopt;
+        const QRect area = stretchArea(*layout.text, is, devicePixelRatio);
         if (area.isEmpty())
             continue;
-        const QPointF topLeft = at * devicePixelRatio + QPointF(area.topLeft());
+        const QPointF topLeft = at + QPointF(area.topLeft());
         changed += QRect(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))), area.size());
     }
-    if (changed.isEmpty()) {
-        stretchLooks = std::move(looks);
-        return changed;
-    }
-    // What a fresh image holds there: the ground, the bar, then every steady
-    // stretch in order, each clipped to the changed areas.
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRegion(changed);
-    painter.fillRect(image.rect(), QColor::fromRgba(ground.color));
-    painter.scale(devicePixelRatio, devicePixelRatio);
-    if (ground.bar)
-        paintOptionalBar(painter, *ground.bar);
-    paint(painter, layout, words, look, at, devicePixelRatio, &drawn);
-    stretchLooks = std::move(looks);
     return changed;
 }
 
@@ -501,6 +563,27 @@ void drawTurnedDeviceImage(QPainter &painter, QPointF at, QImage &image, bool &i
     drawDeviceImage(painter, placeThrough(flip, at, image.width()), image, flip.devicePixelRatio);
 }
 
+bool prepareParagraphGlyphs(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                            const ParagraphLook &look, double devicePixelRatio, bool mirrored,
+                            std::optional<QRect> rows, int &budget)
+{
+    if (!drawnFromGlyphImages(layout, devicePixelRatio))
+        return true;
+    // Every glyph in its stretch's colour, placed as the image places it:
+    // the keys the drawing looks up, however it splits the text into runs.
+    const QTextLayout &text = *layout.text;
+    const QPointF at = -paragraphImageOrigin(layout);
+    const QTransform toDevice = QTransform::fromScale(devicePixelRatio, devicePixelRatio);
+    GlyphImageCache &glyphs = GlyphImageCache::shared();
+    for (const TextLook &stretch : textLooksOf(layout, words, look, layout.index)) {
+        for (const QGlyphRun &run : text.glyphRuns(stretch.start, stretch.length)) {
+            if (!glyphs.prepareRun(run, at, stretch.color, toDevice, mirrored, rows, budget))
+                return false;
+        }
+    }
+    return true;
+}
+
 QPointF paragraphImageOrigin(const ParagraphLayout &layout)
 {
     return QPointF(-overhangOf(layout), 0);
@@ -522,11 +605,38 @@ QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &w
                               paragraphImageSize(layout, devicePixelRatio).height());
 }
 
+namespace {
+
+// Draws rows of a paragraph's image from `top` into `image`, whose ratio is
+// set to the drawing's: the ground, the bar, the text, mirrored across
+// `mirrorWidth` where given; with `clip` (device pixels of `image`), only
+// within it, the ground filled there first.
+void drawParagraphRows(QImage &image, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                       const ParagraphLook &look, double devicePixelRatio,
+                       const std::optional<PixmapGround> &ground, int mirrorWidth, int top,
+                       const QRegion *clip)
+{
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (clip) {
+        fillUnder(painter, *clip, ground ? QColor::fromRgba(ground->color) : QColor(Qt::transparent),
+                  devicePixelRatio, image.rect());
+    }
+    // Whole device rows up, so that every band holds the same pixels as
+    // the image of the whole paragraph.
+    painter.translate(0, -top / devicePixelRatio);
+    if (ground && ground->bar)
+        paintOptionalBar(painter,
+                         FrameFlip{mirrorWidth > 0, mirrorWidth, devicePixelRatio}.rect(*ground->bar));
+    paintParagraphText(painter, layout, words, look, -paragraphImageOrigin(layout), mirrorWidth);
+}
+
+} // namespace
+
 QImage paragraphImageRows(const ParagraphLayout &layout, const QList<DisplayWord> &words,
                           const ParagraphLook &look, double devicePixelRatio,
                           const std::optional<PixmapGround> &ground, bool mirrored, int top, int height)
 {
-    const double overhang = overhangOf(layout);
     // Opaque on an opaque ground, so that it is copied into the frame row by
     // row (into an RGB32 or ARGB32_Premultiplied target alike) instead of blended.
     QImage image = ImageBuffers::shared().image(
@@ -536,22 +646,26 @@ QImage paragraphImageRows(const ParagraphLayout &layout, const QList<DisplayWord
     image.fill(ground ? QColor::fromRgba(ground->color) : QColor(Qt::transparent));
     // Mirrored as it is drawn where the glyphs allow, else turned once drawn.
     const bool drawnMirrored = mirrored && drawnFromGlyphImages(layout, devicePixelRatio);
-    const auto draw = [&](int mirrorWidth) {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        // Whole device rows up, so that every band holds the same pixels as
-        // the image of the whole paragraph.
-        painter.translate(0, -top / devicePixelRatio);
-        if (ground && ground->bar)
-            paintOptionalBar(painter,
-                             FrameFlip{mirrorWidth > 0, mirrorWidth, devicePixelRatio}.rect(*ground->bar));
-        paintParagraphText(painter, layout, words, look, QPointF(overhang, 0), mirrorWidth);
-    };
-    draw(drawnMirrored ? image.width() : 0);
+    drawParagraphRows(image, layout, words, look, devicePixelRatio, ground, drawnMirrored ? image.width() : 0,
+                      top, nullptr);
     if (mirrored && !drawnMirrored)
         image.mirror(true, false);
     image.setDevicePixelRatio(1);
     return image;
+}
+
+void redrawParagraphImageRows(QImage &rows, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                              const ParagraphLook &look, double devicePixelRatio,
+                              const std::optional<PixmapGround> &ground, bool mirrored, int top,
+                              const QRegion &changed)
+{
+    const QRegion clip = rowsClipOf(changed, rows, mirrored, top);
+    if (clip.isEmpty())
+        return;
+    rows.setDevicePixelRatio(devicePixelRatio);
+    drawParagraphRows(rows, layout, words, look, devicePixelRatio, ground, mirrored ? rows.width() : 0, top,
+                      &clip);
+    rows.setDevicePixelRatio(1);
 }
 
 void paintOptionalBar(QPainter &painter, const QRectF &rect)

@@ -118,20 +118,18 @@ public:
     QImage steadyImage(const ParagraphLayout &layout, const QList<DisplayWord> &words,
                        const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
                        const QList<bool> &drawn);
-
-    /// Brings an image `steadyImage` made, when its stretches looked like
-    /// `stretchLooks` (as `textLooksOf` gives them, unmerged) and it held the
-    /// words `beforeDrawn` marks, up to `look` and `drawn`, drawing again
-    /// only where a stretch changed: as the head moves a word or two change,
-    /// not the paragraph. Gives the device pixels drawn again, with
-    /// `stretchLooks` now the new looks, or nothing (image and looks
-    /// untouched) where the stretches themselves changed: the image is then
-    /// made again.
-    std::optional<QRegion> updateSteadyImage(QImage &image, const ParagraphLayout &layout,
-                                             const QList<DisplayWord> &words, const ParagraphLook &look,
-                                             double devicePixelRatio, const PixmapGround &ground,
-                                             QList<TextLook> &stretchLooks, const QList<bool> &beforeDrawn,
-                                             const QList<bool> &drawn);
+    /// The `height` rows of it from `top` (device pixels), `mirrored` the
+    /// mirror of those: the same pixels, for a paragraph kept in bands.
+    QImage steadyImageRows(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                           const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
+                           const QList<bool> &drawn, bool mirrored, int top, int height);
+    /// Brings rows `steadyImageRows` made for another look or other words
+    /// (held `mirrored` or not) up to `look` and `drawn` within `changed`
+    /// (device pixels of the whole image, as `changedTextArea` gives them):
+    /// the same pixels as made afresh.
+    void redrawSteadyRows(QImage &rows, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                          const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
+                          const QList<bool> &drawn, bool mirrored, int top, const QRegion &changed);
 
 private:
     struct Stretch {
@@ -148,25 +146,29 @@ private:
     /// The karaoke bar under the words `drawn` marks (all without it).
     static void paintBar(QPainter &painter, const ParagraphLayout &layout, const QList<TextLook> &looks,
                          QPointF at, const QList<bool> *drawn, const FrameFlip &flip);
-    /// The device pixels, from the text's origin, that an image of the runs
-    /// covers: their bounds with room for the glyphs' edges; empty where
-    /// they hold no ink.
-    static QRect areaOf(const QList<QGlyphRun> &runs, const QFont &font, double devicePixelRatio);
-    /// The same for a stretch, whether its image is made or not.
-    QRect stretchArea(const QTextLayout &text, const TextLook &stretch) const;
+    /// Draws rows of a steady image (in device pixels) afresh, or within
+    /// `clip` (their own device pixels) on the ground filled there.
+    void drawSteadyRows(QImage &rows, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                        const ParagraphLook &look, double devicePixelRatio, const PixmapGround &ground,
+                        const QList<bool> &drawn, bool mirrored, int top, const QRegion *clip);
     /// The stretch's glyph image in its colour made opaque, made on first use.
     Stretch &stretchOf(const QTextLayout &text, const TextLook &stretch);
     void useRatio(double devicePixelRatio);
-    /// The word a stretch belongs to, unless it is a separator or its word
-    /// is not among those `drawn` marks.
-    static qsizetype wordOf(const ParagraphLayout &layout, const TextLook &stretch);
-    static bool isSeparator(const ParagraphLayout &layout, const TextLook &stretch);
-    static std::optional<qsizetype> drawnWordOf(const ParagraphLayout &layout, const TextLook &stretch,
-                                                const QList<bool> *drawn);
 
     double m_devicePixelRatio = 0;
     QHash<quint64, Stretch> m_stretches;
 };
+
+/// The device pixels of a paragraph's image (as `paragraphImage` places its
+/// text) where its stretches look otherwise in `after` than in `before`
+/// (both as `textLooksOf` gives them unmerged), counting only the words
+/// `beforeDrawn` and `afterDrawn` mark (all without them). Nothing where
+/// the stretches themselves differ, or a karaoke bar changed or lies under
+/// a word that did: only a fresh image draws those.
+std::optional<QRegion> changedTextArea(const ParagraphLayout &layout, const QList<TextLook> &before,
+                                       const QList<TextLook> &after, double devicePixelRatio,
+                                       const QList<bool> *beforeDrawn = nullptr,
+                                       const QList<bool> *afterDrawn = nullptr);
 
 /// Draws a paragraph's text with its top left at `at`: the laid-out text
 /// once per colour, clipped to the stretches of that colour.
@@ -189,6 +191,15 @@ QImage paragraphImage(const ParagraphLayout &layout, const QList<DisplayWord> &w
                       const ParagraphLook &look, double devicePixelRatio,
                       const std::optional<PixmapGround> &ground = std::nullopt, bool mirrored = false);
 QPointF paragraphImageOrigin(const ParagraphLayout &layout);
+/// Makes ahead, at most `budget` of them (counted down), the glyph images
+/// that drawing the paragraph's image at that ratio (`paragraphImage`, its
+/// rows, or a live paragraph's steady image) takes from `GlyphImageCache`,
+/// mirrored or not; with `rows` (device pixels of the image), only those of
+/// the glyphs reaching them. True once every one is made; at once for a
+/// paragraph not `drawnFromGlyphImages`.
+bool prepareParagraphGlyphs(const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                            const ParagraphLook &look, double devicePixelRatio, bool mirrored,
+                            std::optional<QRect> rows, int &budget);
 /// The size of `paragraphImage`, in device pixels.
 QSize paragraphImageSize(const ParagraphLayout &layout, double devicePixelRatio);
 /// The `height` rows of `paragraphImage` from `top` (device pixels): the same
@@ -196,6 +207,16 @@ QSize paragraphImageSize(const ParagraphLayout &layout, double devicePixelRatio)
 QImage paragraphImageRows(const ParagraphLayout &layout, const QList<DisplayWord> &words,
                           const ParagraphLook &look, double devicePixelRatio,
                           const std::optional<PixmapGround> &ground, bool mirrored, int top, int height);
+
+/// Brings rows `paragraphImageRows` made for another look (`top` on, held
+/// `mirrored` or not) up to `look` within `changed` (device pixels of the
+/// whole image, as `changedTextArea` gives them): the same pixels as made
+/// afresh, for a paragraph `drawnFromGlyphImages`, at the cost of the
+/// words that changed.
+void redrawParagraphImageRows(QImage &rows, const ParagraphLayout &layout, const QList<DisplayWord> &words,
+                              const ParagraphLook &look, double devicePixelRatio,
+                              const std::optional<PixmapGround> &ground, bool mirrored, int top,
+                              const QRegion &changed);
 
 /// Draws an image of device pixels with its top left at `at` (logical,
 /// rounded to whole device pixels). Under the ratio's scale the raster

@@ -123,8 +123,22 @@ struct PrompterLayoutModel::Private {
     PrompterTextStyle style;
     PrompterLayoutGeometry geometry;
     PrompterReaderNames names;
-    QList<QList<DisplayWord>> words;
-    QList<int> sentenceStarts;
+    /// Each paragraph's display words, made when first asked for or ahead
+    /// of that between frames: a long script's take tens of milliseconds,
+    /// more than a read's opening may.
+    mutable QList<QList<DisplayWord>> words;
+    mutable std::vector<char> wordsMade;
+    mutable int wordsLeft = 0;
+    mutable std::optional<QList<int>> sentenceStarts;
+    const QList<DisplayWord> &wordsOf(int paragraph) const
+    {
+        if (!wordsMade[std::size_t(paragraph)]) {
+            words[paragraph] = displayWordsOf(script->paragraphs()[paragraph]);
+            wordsMade[std::size_t(paragraph)] = 1;
+            --wordsLeft;
+        }
+        return words[paragraph];
+    }
     // One slot per paragraph; a slot without `text` is not laid out yet and
     // stands at its estimated height.
     std::vector<ParagraphLayout> layouts;
@@ -312,7 +326,7 @@ void PrompterLayoutModel::Private::layOutPills(ParagraphLayout &layout,
 ParagraphLayout PrompterLayoutModel::Private::layOutParagraph(int index, double blockTop) const
 {
     const TokenizedScript::Paragraph &source = script->paragraphs()[index];
-    const QList<DisplayWord> &paragraphWords = words[index];
+    const QList<DisplayWord> &paragraphWords = wordsOf(index);
     ParagraphLayout layout;
     layout.index = index;
     layout.blockTop = blockTop;
@@ -409,15 +423,8 @@ void PrompterLayoutModel::Private::ensureEstimates()
             advance, availableWidth() - (source.optional ? PrompterLayoutModel::optionalInset : 0));
         const double perLine = std::max(1.0, std::floor(width / advance) - 4);
         double lines = 0;
-        double run = 0;
-        const QList<DisplayWord> &paragraphWords = words[p];
-        for (qsizetype i = 0; i < paragraphWords.size(); ++i) {
-            run += paragraphWords[i].drawnLength() + 1;
-            if (paragraphWords[i].breakAfter || i + 1 == paragraphWords.size()) {
-                lines += std::max(1.0, std::ceil(run / perLine));
-                run = 0;
-            }
-        }
+        for (const int run : drawnRunsOf(source))
+            lines += std::max(1.0, std::ceil(run / perLine));
         lines = std::max(1.0, lines);
         estimates[std::size_t(p)] = (p > 0 && source.section ? sectionGap() : 0)
             + (source.reader || source.inlineCue ? pillRow : 0) + lines * height
@@ -501,13 +508,11 @@ void PrompterLayoutModel::setScript(std::shared_ptr<const TokenizedScript> scrip
     if (script == d->script)
         return;
     d->script = std::move(script);
-    d->words.clear();
-    if (d->script) {
-        d->words.reserve(d->script->paragraphs().size());
-        for (const TokenizedScript::Paragraph &paragraph : d->script->paragraphs())
-            d->words.append(displayWordsOf(paragraph));
-    }
-    d->sentenceStarts = sentenceStartsOf(d->words);
+    const qsizetype count = d->script ? d->script->paragraphs().size() : 0;
+    d->words = QList<QList<DisplayWord>>(count);
+    d->wordsMade.assign(std::size_t(count), 0);
+    d->wordsLeft = int(count);
+    d->sentenceStarts.reset();
     d->dropLayout();
 }
 
@@ -607,17 +612,31 @@ int PrompterLayoutModel::paragraphCount() const
 
 const QList<DisplayWord> &PrompterLayoutModel::words(int paragraph) const
 {
-    return d->words[paragraph];
+    return d->wordsOf(paragraph);
 }
 
 const QList<QList<DisplayWord>> &PrompterLayoutModel::paragraphWords() const
 {
+    prepareWords(paragraphCount());
     return d->words;
 }
 
 const QList<int> &PrompterLayoutModel::sentenceStarts() const
 {
-    return d->sentenceStarts;
+    if (!d->sentenceStarts)
+        d->sentenceStarts = sentenceStartsOf(paragraphWords());
+    return *d->sentenceStarts;
+}
+
+bool PrompterLayoutModel::prepareWords(int paragraphs) const
+{
+    for (int p = 0; p < paragraphCount() && paragraphs > 0 && d->wordsLeft > 0; ++p) {
+        if (!d->wordsMade[std::size_t(p)]) {
+            d->wordsOf(p);
+            --paragraphs;
+        }
+    }
+    return d->wordsLeft == 0;
 }
 
 int PrompterLayoutModel::paragraphOfToken(int token) const
@@ -632,7 +651,7 @@ std::optional<int> PrompterLayoutModel::wordOfToken(int paragraph, int token) co
 {
     if (paragraph < 0 || paragraph >= paragraphCount())
         return std::nullopt;
-    const QList<DisplayWord> &paragraphWords = d->words[paragraph];
+    const QList<DisplayWord> &paragraphWords = d->wordsOf(paragraph);
     // Tokens never decrease along a paragraph's words.
     const auto found = std::lower_bound(paragraphWords.cbegin(), paragraphWords.cend(), token,
                                         [](const DisplayWord &word, int t) { return word.token < t; });
@@ -782,7 +801,7 @@ std::optional<QList<int>> PrompterLayoutModel::linesOf(int paragraph) const
     if (!isLaidOut(paragraph))
         return std::nullopt;
     const ParagraphLayout &layout = d->layouts[std::size_t(paragraph)];
-    if (layout.wordLines.isEmpty() || layout.wordLines.size() != d->words[paragraph].size())
+    if (layout.wordLines.isEmpty() || layout.wordLines.size() != d->wordsOf(paragraph).size())
         return std::nullopt;
     return layout.wordLines;
 }
@@ -804,7 +823,7 @@ std::pair<int, int> PrompterLayoutModel::lineWords(const QList<int> &lines, int 
 
 double PrompterLayoutModel::fractionAt(int paragraph, double x) const
 {
-    const int n = paragraph >= 0 && paragraph < paragraphCount() ? int(d->words[paragraph].size()) : 0;
+    const int n = paragraph >= 0 && paragraph < paragraphCount() ? int(d->wordsOf(paragraph).size()) : 0;
     if (n == 0)
         return 0;
     if (x >= n)
@@ -821,7 +840,7 @@ double PrompterLayoutModel::fractionAt(int paragraph, double x) const
 
 double PrompterLayoutModel::wordAt(int paragraph, double fraction) const
 {
-    const int n = paragraph >= 0 && paragraph < paragraphCount() ? int(d->words[paragraph].size()) : 0;
+    const int n = paragraph >= 0 && paragraph < paragraphCount() ? int(d->wordsOf(paragraph).size()) : 0;
     if (n == 0)
         return 0;
     const double y = std::clamp(fraction, 0.0, 1.0);

@@ -9,15 +9,12 @@
 #include "kestrovale/design/tokens/text_scale.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text_scrolling.h"
-#include "text/image_buffers.h"
 #include "text/paragraph_painter.h"
+#include "text/prompter_text_private.h"
 
 #include <QEvent>
-#include <QHash>
 #include <QLinearGradient>
-#include <QMap>
 #include <QPainter>
-#include <QRegion>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -27,168 +24,11 @@ namespace kestrovale {
 
 namespace {
 
-// Buffers kept ready for the images of the next paragraphs to come into
-// view, and how much of their memory a frame touches.
-constexpr int readyBuffers = 2;
-constexpr qsizetype touchedPerFrame = 4 * 1024 * 1024;
-
-// How a paragraph that does not change from frame to frame looks: when this
-// is equal, its image is still right.
-struct LookKey {
-    quint64 generation = 0;
-    double devicePixelRatio = 1;
-    ReadingMode mode = ReadingMode::glow;
-    QRgb text = 0;
-    QRgb fill = 0;
-    QRgb ink = 0;
-    int passedCount = 0;
-    int brightCount = 0;
-    int barLine = -1;
-    double barAlpha = 0;
-    QRgb ground = 0;   ///< what an opaque image is composed on; 0 for a transparent one
-    int format = 0;    ///< the opaque image's format
-    bool live = false; ///< the steady words of a live paragraph, the moving ones left out
-    std::pair<int, int> fadingLines{-1, -1}; ///< of a live karaoke paragraph: the lines left out
-    friend bool operator==(const LookKey &, const LookKey &) = default;
-};
-
-// Whether two looks of a live paragraph differ only in where the head is.
-bool onlyTheHeadMoved(LookKey before, const LookKey &after)
-{
-    before.passedCount = after.passedCount;
-    before.brightCount = after.brightCount;
-    return before == after;
-}
-
-// Brings the mirror of an image up to date where the image changed.
-void copyMirrored(const QImage &image, QImage &mirror, const QRegion &changed)
-{
-    QPainter painter(&mirror);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect &rect : changed) {
-        const QRect inside = rect & image.rect();
-        painter.drawImage(QPoint(image.width() - inside.right() - 1, inside.top()),
-                          image.copy(inside).mirrored(true, false));
-    }
-}
-
-QList<bool> steadyOf(const QList<bool> &moving)
-{
-    QList<bool> steady(moving.size());
-    std::transform(moving.cbegin(), moving.cend(), steady.begin(), [](bool m) { return !m; });
-    return steady;
-}
-
-struct CachedPills {
-    double devicePixelRatio = 0;
-    QPointF subPixel;
-    CuePillsImage pills;
-    QImage flipped; ///< the image's mirror, once a mirrored frame needs it
-};
-
-// Rows of a kept paragraph's image made at a time, where its text is
-// large: a paragraph coming into view is made as far as it shows, a band
-// each frame or two as it scrolls in, rather than all at once.
-constexpr int bandRows = 256;
-
-// A band of a kept paragraph's image, turned in place for a mirrored frame.
-struct ImageBand {
-    QImage image; ///< in device pixels
-    bool mirrored = false;
-};
-
-struct CachedParagraph {
-    LookKey key;
-    /// A kept paragraph's image, in bands of rows by their first row.
-    QMap<int, ImageBand> bands;
-    /// A live paragraph's steady image (in device pixels), as drawn, to be
-    /// brought up to date, and its mirror.
-    QImage image;
-    QImage flipped;
-    /// For the steady image of a live paragraph: the words left out of it,
-    /// drawn over it on every frame, and how its stretches looked.
-    QList<bool> moving;
-    QList<TextLook> looks;
-};
-
-// What a frame draws of a kept paragraph: where, and which of its bands.
-struct KeptArea {
-    QRectF rect; ///< logical; empty where none of it shows
-    int fromRow = 0;
-    int toRow = 0;
-};
+// How long a read just opened may show only the ground while the images of
+// its first view are made, before frames make what is missing themselves.
+constexpr double openingLimitMs = 150;
 
 } // namespace
-
-struct PrompterText::Private {
-    PrompterText *view = nullptr;
-    PrompterTextInputs inputs;
-    mutable PrompterLayoutModel model;
-    mutable quint64 seenGeneration = ~quint64(0);
-    /// Moved by the layout (and only by it) when estimated paragraphs above
-    /// the reading line get their real heights.
-    mutable double offset = 0;
-    /// Where the last frame was drawn, to tell a fast chase.
-    mutable std::optional<double> lastDrawnOffset;
-    /// What the layout moved the offset by since the scrolling last asked.
-    mutable double shiftForScroller = 0;
-    double nowMs = 0;
-    PassedTimes passed;
-    mutable KaraokeLine karaoke;
-    bool created = false;
-    mutable bool karaokeStale = true; ///< the head or the layout moved since the bar was placed
-    QHash<int, double> markerOpacities;
-    QList<int> pillParagraphs;
-    mutable int brightHead = -1;
-    mutable int brightEndValue = 0;
-    mutable QHash<int, CachedParagraph> cache;
-    mutable QHash<int, LiveGlyphs> liveGlyphs;
-    mutable QHash<int, CachedPills> pillImages;
-    mutable QImage focusLayer;
-
-    int head() const
-    {
-        return ReadingModes::head(inputs.lastToken, inputs.highlightLead, inputs.readingMode);
-    }
-
-    int brightEnd() const
-    {
-        const int h = head();
-        if (h != brightHead) {
-            brightHead = h;
-            brightEndValue = ReadingModes::brightEnd(model.script(), h);
-        }
-        return brightEndValue;
-    }
-
-    /// Lays out the whole text, or with `whole` false only what painting
-    /// needs now: the head's paragraph and its neighbours, and the
-    /// paragraphs in view.
-    void ensureLayout(bool whole = false) const;
-    /// Takes up the layout's shift in the offset.
-    bool followShift() const;
-    void refreshKaraokeLine() const;
-    bool isLive(int paragraph) const;
-    bool textIsLive(int paragraph) const;
-    std::optional<QList<int>> barLines(int paragraph) const;
-    LookKey lookOf(int paragraph) const;
-    /// The words of a live paragraph whose look changes from frame to frame
-    /// now: in glow the passed ones still fading (until the head moves, no
-    /// other word starts to), in karaoke those on the lines the bar fades on
-    /// and off.
-    QList<bool> movingWords(int paragraph) const;
-    ParagraphLook paragraphLook(int paragraph) const;
-    void paint(QPainter &painter, QSizeF size, double devicePixelRatio) const;
-    /// Draws a paragraph's cue pills, their area's top left at `at`, from
-    /// an image made once.
-    void paintPills(QPainter &painter, int paragraph, QPointF at, double opacity,
-                    const FrameFlip &flip) const;
-    void paintFrame(QPainter &painter, QSizeF size, const FrameFlip &flip) const;
-    void paintParagraphs(QPainter &painter, QSizeF size, double drawnOffset, double devicePixelRatio,
-                         int first, int last, const FrameFlip &flip) const;
-    void veilOutsideTheFocusBand(QPainter &painter, QSizeF size, double devicePixelRatio) const;
-    bool groundIsOpaque() const { return qAlpha(inputs.groundColor) == 255; }
-};
 
 bool PrompterText::Private::followShift() const
 {
@@ -305,7 +145,7 @@ ParagraphLook PrompterText::Private::paragraphLook(int paragraph) const
     return look;
 }
 
-LookKey PrompterText::Private::lookOf(int paragraph) const
+PrompterText::Private::LookKey PrompterText::Private::lookOf(int paragraph) const
 {
     const TokenizedScript::Paragraph &source = model.script().paragraphs()[paragraph];
     LookKey key;
@@ -315,9 +155,13 @@ LookKey PrompterText::Private::lookOf(int paragraph) const
     key.fill = inputs.fillColor;
     key.ink = inputs.inkColor;
     // The words' looks depend on the head only through how many of them are
-    // passed and how many shine.
-    key.passedCount = std::clamp(head() - source.firstToken, -1, source.tokenCount + 1);
-    key.brightCount = std::clamp(brightEnd() - source.firstToken, -1, source.tokenCount + 1);
+    // passed and how many shine, and in some modes not even on that: focus
+    // keeps its images as the reader moves on.
+    const ReadingModes::HeadDependence depends = ReadingModes::headDependence(inputs.readingMode);
+    if (depends.passed)
+        key.passedCount = std::clamp(head() - source.firstToken, -1, source.tokenCount + 1);
+    if (depends.bright)
+        key.brightCount = std::clamp(brightEnd() - source.firstToken, -1, source.tokenCount + 1);
     if (const auto lines = barLines(paragraph)) {
         for (const int line : *lines) {
             const double alpha = karaoke.barAlpha(paragraph, line, nowMs);
@@ -354,289 +198,7 @@ QList<bool> PrompterText::Private::movingWords(int paragraph) const
     return moving;
 }
 
-namespace {
-
-// `rect` less `hole`, as up to four rectangles.
-QList<QRectF> outsideOf(const QRectF &rect, const QRectF &hole)
-{
-    const QRectF common = rect & hole;
-    if (common.isEmpty())
-        return {rect};
-    QList<QRectF> parts;
-    if (rect.top() < common.top())
-        parts.append(QRectF(rect.left(), rect.top(), rect.width(), common.top() - rect.top()));
-    if (common.bottom() < rect.bottom())
-        parts.append(QRectF(rect.left(), common.bottom(), rect.width(), rect.bottom() - common.bottom()));
-    if (rect.left() < common.left())
-        parts.append(QRectF(rect.left(), common.top(), common.left() - rect.left(), common.height()));
-    if (common.right() < rect.right())
-        parts.append(QRectF(common.right(), common.top(), rect.right() - common.right(), common.height()));
-    return parts;
-}
-
-QSize devicePixelsOf(QSizeF size, double devicePixelRatio)
-{
-    return QSize(int(std::ceil(size.width() * devicePixelRatio)),
-                 int(std::ceil(size.height() * devicePixelRatio)));
-}
-
-// The device pixels an image of device pixels covers with its top left at
-// `at` (logical), placed as `drawDeviceImage` places it.
-QRect deviceRectOf(QPointF at, QSize imageSize, double devicePixelRatio)
-{
-    return QRect(QPoint(int(std::lround(at.x() * devicePixelRatio)),
-                        int(std::lround(at.y() * devicePixelRatio))),
-                 imageSize);
-}
-
-} // namespace
-
-void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, double drawnOffset,
-                                            double devicePixelRatio, int first, int last,
-                                            const FrameFlip &flip) const
-{
-    const double left = columnInsets(view).left();
-    const bool opaque = groundIsOpaque();
-    const QRgb ground = inputs.groundColor;
-    const QImage::Format opaqueFormat = opaqueFormatFor(painter);
-    // On whole device pixels, so that live and kept paragraphs draw alike.
-    const auto textAtOf = [&](const ParagraphLayout &layout) {
-        return QPointF(std::round((left + layout.textLeft) * devicePixelRatio) / devicePixelRatio,
-                       std::round((layout.textTop() - drawnOffset) * devicePixelRatio) / devicePixelRatio);
-    };
-    const auto barOf = [&](const ParagraphLayout &layout) {
-        return QRectF(left, layout.pillsTop() - drawnOffset, 3,
-                      layout.textTop() + layout.textHeight - layout.pillsTop());
-    };
-    // Forget what has scrolled more than a view away, whatever the size of
-    // the type, before this frame makes any image: images of large type at a
-    // ratio of 2 run to megabytes a band, and those let go here are the
-    // pixels the paragraphs coming into view are made on, rather than fresh
-    // memory. In a fast chase (more than a quarter of the view since the last
-    // frame) the text will not come back soon: all but the view's own go.
-    const bool fast = lastDrawnOffset && std::abs(drawnOffset - *lastDrawnOffset) > size.height() / 4;
-    lastDrawnOffset = drawnOffset;
-    const auto [keptFirst, keptLast] = model.visibleParagraphs(drawnOffset - size.height(),
-                                                               drawnOffset + 2 * size.height());
-    const auto forgetFarFrom = [](auto &images, int from, int to) {
-        for (auto it = images.begin(); it != images.end();) {
-            if (it.key() < from || it.key() >= to)
-                it = images.erase(it);
-            else
-                ++it;
-        }
-    };
-    forgetFarFrom(cache, fast ? first : keptFirst, fast ? last : keptLast);
-    forgetFarFrom(liveGlyphs, keptFirst, keptLast);
-    forgetFarFrom(pillImages, keptFirst, keptLast);
-    // The kept paragraphs' images, made again where their look changed.
-    const int frameRows = devicePixelsOf(size, devicePixelRatio).height();
-    QHash<int, KeptArea> kept;
-    bool madeAnImage = false;
-    qsizetype largestImage = 0;
-    for (int p = first; p < last; ++p) {
-        // A live glow or karaoke paragraph on an opaque ground is kept too,
-        // as the image of its steady words: only the fading ones (and the
-        // bar) are drawn each frame. One with no steady word (every word
-        // fading after a seek) has nothing to keep.
-        const bool live = textIsLive(p);
-        const QList<bool> moving = live ? movingWords(p) : QList<bool>();
-        if (live
-            && (!(opaque
-                  && (inputs.readingMode == ReadingMode::glow || inputs.readingMode == ReadingMode::karaoke))
-                || !moving.contains(false))) {
-            cache.remove(p);
-            continue;
-        }
-        const ParagraphLayout &layout = model.paragraph(p);
-        const QPointF at = textAtOf(layout) + paragraphImageOrigin(layout);
-        const LookKey key = [&] {
-            LookKey k = lookOf(p);
-            k.devicePixelRatio = devicePixelRatio;
-            k.ground = opaque ? ground : 0;
-            k.live = live;
-            if (live && inputs.readingMode == ReadingMode::karaoke) {
-                // The bar's strength changes every frame, but only on the
-                // lines drawn over the image.
-                k.barLine = -1;
-                k.barAlpha = 0;
-                k.fadingLines = {karaoke.current().paragraph == p ? karaoke.current().line : -1,
-                                 karaoke.previous().paragraph == p ? karaoke.previous().line : -1};
-            }
-            k.format = opaque ? int(opaqueFormat) : 0;
-            return k;
-        }();
-        auto found = cache.find(p);
-        std::optional<PixmapGround> under;
-        if (opaque) {
-            under = PixmapGround{ground, std::nullopt, opaqueFormat};
-            if (layout.optional)
-                under->bar = barOf(layout).translated(-at);
-        }
-        if (found != cache.end() && live && !(found->key == key) && onlyTheHeadMoved(found->key, key)) {
-            // The head moved on within the paragraph: only the words whose
-            // look changed are drawn again.
-            const ParagraphLook look = paragraphLook(p);
-            if (const auto changed = liveGlyphs[p].updateSteadyImage(found->image, layout, model.words(p),
-                                                                     look, devicePixelRatio, *under,
-                                                                     found->looks, steadyOf(found->moving),
-                                                                     steadyOf(moving))) {
-                found->key = key;
-                found->moving = moving;
-                if (!found->flipped.isNull())
-                    copyMirrored(found->image, found->flipped, *changed);
-            }
-        }
-        if (found == cache.end() || !(found->key == key)) {
-            CachedParagraph entry{.key = key};
-            if (live) {
-                const ParagraphLook look = paragraphLook(p);
-                entry.moving = moving;
-                entry.looks = textLooksOf(layout, model.words(p), look, p, false);
-                entry.image = liveGlyphs[p].steadyImage(layout, model.words(p), look, devicePixelRatio,
-                                                        *under, steadyOf(entry.moving));
-                madeAnImage = true;
-            }
-            found = cache.insert(p, std::move(entry));
-        }
-        if (live) {
-            kept.insert(p, KeptArea{QRectF(at, QSizeF(found->image.size()) / devicePixelRatio)});
-            largestImage = std::max(largestImage, found->image.sizeInBytes());
-            continue;
-        }
-        // The bands in view, each made (the way round the frame wants it)
-        // when it first shows.
-        const QSize whole = paragraphImageSize(layout, devicePixelRatio);
-        const int rowsPerBand = drawnFromGlyphImages(layout, devicePixelRatio) ? bandRows : whole.height();
-        const int top = int(std::lround(at.y() * devicePixelRatio));
-        // The rows in view, from the start of the band they begin in; none
-        // where only the paragraph's pills or spacing show.
-        KeptArea area;
-        const int shownFrom = std::clamp(-top, 0, whole.height());
-        const int shownTo = std::clamp(frameRows - top, 0, whole.height());
-        if (shownFrom < shownTo) {
-            area.fromRow = shownFrom / rowsPerBand * rowsPerBand;
-            area.toRow = shownTo;
-        }
-        if (fast) {
-            // Nor will the bands that left the view.
-            for (auto band = found->bands.begin(); band != found->bands.end();) {
-                if (band.key() < area.fromRow || band.key() >= area.toRow)
-                    band = found->bands.erase(band);
-                else
-                    ++band;
-            }
-        }
-        for (int row = area.fromRow; row < area.toRow; row += rowsPerBand) {
-            auto band = found->bands.find(row);
-            if (band == found->bands.end()) {
-                band = found->bands.insert(
-                    row,
-                    ImageBand{paragraphImageRows(layout, model.words(p), paragraphLook(p), devicePixelRatio,
-                                                 under, flip.mirrored, row,
-                                                 std::min(rowsPerBand, whole.height() - row)),
-                              flip.mirrored});
-                madeAnImage = true;
-            }
-            area.rect |= QRectF(at + QPointF(0, row / devicePixelRatio),
-                                QSizeF(band->image.size()) / devicePixelRatio);
-            largestImage = std::max(largestImage, band->image.sizeInBytes());
-        }
-        kept.insert(p, area);
-    }
-    const auto drawBands = [&](CachedParagraph &entry, QPointF at, const KeptArea &area, QRegion *uncovered) {
-        for (auto band = entry.bands.lowerBound(area.fromRow);
-             band != entry.bands.end() && band.key() < area.toRow; ++band) {
-            const QPointF bandAt = at + QPointF(0, band.key() / devicePixelRatio);
-            drawTurnedDeviceImage(painter, bandAt, band->image, band->mirrored, flip);
-            if (uncovered)
-                *uncovered -= deviceRectOf(bandAt, band->image.size(), devicePixelRatio);
-        }
-    };
-    if (opaque) {
-        // Opaque images are copied, not blended, and the ground is filled
-        // only where none of them lies: at a ratio of 2 every full-screen
-        // pass costs milliseconds.
-        QRegion uncovered(QRect(QPoint(0, 0), devicePixelsOf(size, devicePixelRatio)));
-        painter.save();
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
-            CachedParagraph &entry = cache[it.key()];
-            const ParagraphLayout &layout = model.paragraph(it.key());
-            const QPointF at = textAtOf(layout) + paragraphImageOrigin(layout);
-            if (entry.key.live) {
-                drawFlippedDeviceImage(painter, at, entry.image, entry.flipped, flip);
-                uncovered -= deviceRectOf(at, entry.image.size(), devicePixelRatio);
-            } else {
-                drawBands(entry, at, it.value(), &uncovered);
-            }
-        }
-        painter.scale(1 / devicePixelRatio, 1 / devicePixelRatio);
-        for (const QRect &rect : uncovered)
-            painter.fillRect(flip.deviceRect(rect), QColor::fromRgba(ground));
-        painter.restore();
-    }
-    for (int p = first; p < last; ++p) {
-        const ParagraphLayout &layout = model.paragraph(p);
-        const double x = left + layout.textLeft;
-        const auto keptAt = kept.constFind(p);
-        if (layout.optional) {
-            // Where an opaque image lies, the bar is already in it.
-            const QRectF bar = barOf(layout);
-            const QList<QRectF> pieces = opaque && keptAt != kept.cend() ? outsideOf(bar, keptAt->rect)
-                                                                         : QList<QRectF>{bar};
-            for (const QRectF &piece : pieces)
-                paintOptionalBar(painter, flip.rect(piece));
-        }
-        if (!layout.pills.isEmpty()) {
-            const double opacity = markerOpacities.value(p, 0.0);
-            if (opacity > 0)
-                paintPills(painter, p, QPointF(x, layout.pillsTop() - drawnOffset), opacity, flip);
-        }
-        if (keptAt == kept.cend()) {
-            liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtOf(layout),
-                                devicePixelRatio, nullptr, flip);
-        } else if (const auto entry = cache.find(p); entry->key.live) {
-            if (entry->moving.contains(true))
-                liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtOf(layout),
-                                    devicePixelRatio, &entry->moving, flip);
-        } else if (!opaque) {
-            drawBands(*entry, textAtOf(layout) + paragraphImageOrigin(layout), *keptAt, nullptr);
-        }
-    }
-    // A frame that made no image has time to make memory ready for the
-    // next one.
-    if (!madeAnImage && largestImage > 0)
-        ImageBuffers::shared().prepare(largestImage, readyBuffers, touchedPerFrame);
-}
-
-void PrompterText::Private::paintPills(QPainter &painter, int paragraph, QPointF at, double opacity,
-                                       const FrameFlip &flip) const
-{
-    const double devicePixelRatio = flip.devicePixelRatio;
-    // In eighths of a device pixel, so that rounding as the text scrolls
-    // does not make the image again.
-    const QPoint eighths = (at * devicePixelRatio * 8).toPoint();
-    const QPoint whole(eighths.x() >> 3, eighths.y() >> 3);
-    const QPointF subPixel = QPointF(eighths - whole * 8) / 8;
-    auto found = pillImages.find(paragraph);
-    if (found == pillImages.end() || found->devicePixelRatio != devicePixelRatio
-        || found->subPixel != subPixel) {
-        found = pillImages.insert(paragraph,
-                                  CachedPills{devicePixelRatio, subPixel,
-                                              cuePillsImage(model.paragraph(paragraph).pills,
-                                                            devicePixelRatio, subPixel)});
-    }
-    if (found->pills.image.isNull())
-        return;
-    painter.save();
-    painter.setOpacity(painter.opacity() * opacity);
-    drawFlippedDeviceImage(painter, QPointF(whole + found->pills.offset) / devicePixelRatio,
-                           found->pills.image, found->flipped, flip);
-    painter.restore();
-}
-
-void PrompterText::Private::paint(QPainter &painter, QSizeF size, double devicePixelRatio) const
+void PrompterText::Private::paint(QPainter &painter, QSizeF size, double devicePixelRatio, bool mayWait) const
 {
     // The output's mirror, QTransform(-1, 0, 0, 1, W, 0), is drawn by placing
     // every image and rectangle at its mirrored place: drawn through the
@@ -645,10 +207,12 @@ void PrompterText::Private::paint(QPainter &painter, QSizeF size, double deviceP
     const PrompterMirror *mirror = PrompterMirror::of(view);
     paintFrame(painter, size,
                FrameFlip{mirror && mirror->isMirrored(), devicePixelsOf(size, devicePixelRatio).width(),
-                         devicePixelRatio});
+                         devicePixelRatio},
+               mayWait);
 }
 
-void PrompterText::Private::paintFrame(QPainter &painter, QSizeF size, const FrameFlip &flip) const
+void PrompterText::Private::paintFrame(QPainter &painter, QSizeF size, const FrameFlip &flip,
+                                       bool mayWait) const
 {
     const double devicePixelRatio = flip.devicePixelRatio;
     // Whole device pixels, so that kept images land crisply and the text does not shimmer.
@@ -658,6 +222,20 @@ void PrompterText::Private::paintFrame(QPainter &painter, QSizeF size, const Fra
         drawnOffset = std::round(offset * devicePixelRatio) / devicePixelRatio;
         model.layOutBetween(drawnOffset, drawnOffset + size.height());
     } while (followShift());
+    if (opening && mayWait && view->isVisible() && nowMs - openedAtMs < openingLimitMs) {
+        // A read just opened: its first view takes tens of milliseconds of
+        // glyphs and images at large sizes, made between frames while the
+        // ground shows, not by one long frame.
+        painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(inputs.groundColor));
+        groundShownForOpening = true;
+        lastDrawnOffset.reset();
+        lastStep = 0;
+        lastPlace = ViewPlace{drawnOffset, size, flip, opaqueFormatFor(painter)};
+        prepareBetweenFrames();
+        return;
+    }
+    opening = false;
+    groundShownForOpening = false;
     const auto [first, last] = model.visibleParagraphs(drawnOffset, drawnOffset + size.height());
     if (groundIsOpaque()) {
         paintParagraphs(painter, size, drawnOffset, devicePixelRatio, first, last, flip);
@@ -744,7 +322,12 @@ void PrompterText::setInputs(PrompterTextInputs inputs)
     const PrompterTextInputs &now = d->inputs;
     const bool newScript = old.script != now.script || d->model.scriptPointer() != now.script;
     if (newScript) {
+        const bool hadText = d->model.paragraphCount() > 0;
         d->model.setScript(now.script);
+        if (!hadText && d->model.paragraphCount() > 0) {
+            d->opening = true;
+            d->openedAtMs = d->nowMs;
+        }
         d->passed.clear();
         d->markerOpacities.clear();
         d->karaoke.reset();
@@ -891,6 +474,11 @@ bool PrompterText::hasLiveParagraphInView() const
     return false;
 }
 
+bool PrompterText::hasFirstViewToShow() const
+{
+    return d->groundShownForOpening && !d->opening;
+}
+
 QImage PrompterText::renderToImage(double devicePixelRatio) const
 {
     QImage image(QSize(int(std::ceil(width() * devicePixelRatio)),
@@ -899,7 +487,7 @@ QImage PrompterText::renderToImage(double devicePixelRatio) const
     image.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    d->paint(painter, QSizeF(size()), devicePixelRatio);
+    d->paint(painter, QSizeF(size()), devicePixelRatio, false);
     return image;
 }
 
@@ -907,7 +495,7 @@ void PrompterText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    d->paint(painter, QSizeF(size()), targetPixelRatio(painter));
+    d->paint(painter, QSizeF(size()), targetPixelRatio(painter), true);
 }
 
 void PrompterText::resizeEvent(QResizeEvent *event)

@@ -37,6 +37,10 @@ void PrompterTextScrolling::syncInputs()
 {
     const PrompterTextInputs &inputs = m_text->inputs();
     if (inputs.script.get() != m_script) {
+        // A read opened in a text that showed none starts at the reader's
+        // word too, as the screens open one: their text is made empty.
+        if (!m_script || m_script->paragraphs().isEmpty())
+            m_jumpPending = inputs.lastToken.has_value();
         m_script = inputs.script.get();
         m_scroller->resetForScript();
     }
@@ -65,7 +69,7 @@ void PrompterTextScrolling::onTick(qint64 elapsedMicroseconds)
             moved = m_scroller->jumpToTarget() || moved;
     }
     moved = m_scroller->tick(elapsedMicroseconds) || moved;
-    m_repainted = moved || m_text->hasLiveParagraphInView();
+    m_repainted = moved || m_text->hasLiveParagraphInView() || m_text->hasFirstViewToShow();
     if (moved)
         m_text->setScrollOffset(m_scroller->offset());
     else if (m_repainted)
@@ -84,6 +88,17 @@ bool PrompterTextScrolling::eventFilter(QObject *watched, QEvent *event)
         detachClock();
         break;
     case QEvent::Paint:
+        // The jump to the reader's word comes before the first paint, whose
+        // size is the one the text shows at: the top of the script never
+        // shows, nor costs a frame.
+        syncInputs();
+        if (m_jumpPending && m_text->isVisible()) {
+            (void)m_text->partialLayoutModel();
+            m_scroller->shiftOffset(m_text->takeScrollShift());
+            if (m_jumpPending && m_scroller->jumpToTarget())
+                m_text->setScrollOffset(m_scroller->offset());
+            m_jumpPending = false;
+        }
         m_painted = true;
         if (m_clock)
             m_clock->notePainted();

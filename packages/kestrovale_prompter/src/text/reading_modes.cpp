@@ -78,6 +78,21 @@ double noteOpacity(ReadingMode mode, int token, int head)
     return 1.0;
 }
 
+HeadDependence headDependence(ReadingMode mode)
+{
+    switch (mode) {
+    case ReadingMode::glow:
+        return {true, true};
+    case ReadingMode::focus:
+        return {false, false};
+    case ReadingMode::karaoke:
+    case ReadingMode::bionic:
+    case ReadingMode::plain:
+        return {true, false};
+    }
+    return {true, true};
+}
+
 int bionicCut(int length)
 {
     if (length <= 1)

@@ -100,6 +100,73 @@ struct SentenceCase {
     bool ends;
 };
 
+// What the layout's estimate adds up from the words themselves.
+QList<int> drawnRunsFromWords(const QList<DisplayWord> &words)
+{
+    QList<int> runs;
+    int run = 0;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        run += words[i].drawnLength() + 1;
+        if (words[i].breakAfter || i + 1 == words.size()) {
+            runs.append(run);
+            run = 0;
+        }
+    }
+    return runs;
+}
+
+TEST(DisplayWords, DrawnRunsAreWhatTheWordsAddUpTo)
+{
+    // Notes at a word's start, end and middle, over two words and side by
+    // side with bold; line breaks, blank lines, a paragraph of no words.
+    const QList<TestParagraph> cases = {
+        {u"one two three"_s},
+        {u"one two\nthree four\n\nfive"_s},
+        {u"(aside) one two"_s, {{TextBits::note, 0, 7}}},
+        {u"one two three"_s, {{TextBits::note, 4, 13}}},
+        {u"one two three four"_s, {{TextBits::bold, 0, 3}, {TextBits::note, 2, 9}, {TextBits::bold, 9, 11}}},
+        {u"a\nb c"_s, {{TextBits::note, 0, 1}, {TextBits::note, 2, 5}}},
+        {u"mid(no)te here"_s, {{TextBits::note, 3, 7}}},
+        {u"   "_s},
+        {u""_s},
+    };
+    const auto script = scriptOf(cases);
+    for (const TokenizedScript::Paragraph &paragraph : script->paragraphs()) {
+        EXPECT_EQ(drawnRunsOf(paragraph), drawnRunsFromWords(displayWordsOf(paragraph)))
+            << paragraph.text.toStdString();
+    }
+}
+
+TEST(DisplayWords, DrawnRunsAreWhatTheWordsAddUpToOnRandomParagraphs)
+{
+    // Random words, spaces and line breaks under random runs of notes and bold.
+    const QStringList pieces = {u"word"_s, u" "_s, u"  "_s, u"\n"_s, u"a"_s, u"é,"_s, u"—"_s, u"."_s};
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    QList<TestParagraph> paragraphs;
+    for (int p = 0; p < 300; ++p) {
+        QString text;
+        for (quint32 i = 0, n = 1 + next(30); i < n; ++i)
+            text += pieces[qsizetype(next(quint32(pieces.size())))];
+        QList<ParagraphFormatRun> runs;
+        for (qsizetype at = 0; at < text.size();) {
+            const qsizetype end = std::min<qsizetype>(text.size(), at + 1 + next(8));
+            if (next(3) != 0)
+                runs.append({next(2) ? TextBits::note : TextBits::bold, at, end});
+            at = end + next(3);
+        }
+        paragraphs.append({text, runs});
+    }
+    const auto script = scriptOf(paragraphs);
+    for (const TokenizedScript::Paragraph &paragraph : script->paragraphs()) {
+        EXPECT_EQ(drawnRunsOf(paragraph), drawnRunsFromWords(displayWordsOf(paragraph)))
+            << paragraph.text.toStdString();
+    }
+}
+
 TEST(Sentences, EndsAreFullStopsOrMarksBeforeClosers)
 {
     // clang-format off

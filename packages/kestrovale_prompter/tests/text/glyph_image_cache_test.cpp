@@ -29,7 +29,7 @@ QList<QGlyphRun> runsOf(const QString &text, int pixelSize, QTextLayout &layout)
 
 // The runs drawn at `at` into an image of that ratio, by the painter or the cache.
 QImage drawn(const QList<QGlyphRun> &runs, QPointF at, double ratio, QRgb color, GlyphImageCache *cache,
-             QTransform world = {})
+             QTransform world = {}, bool mirrored = false)
 {
     QImage image(QSize(900, 260) * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
@@ -39,7 +39,7 @@ QImage drawn(const QList<QGlyphRun> &runs, QPointF at, double ratio, QRgb color,
     painter.setWorldTransform(world);
     for (const QGlyphRun &run : runs) {
         if (cache) {
-            cache->drawRun(painter, run, at, color);
+            cache->drawRun(painter, run, at, color, mirrored ? image.width() : 0);
         } else {
             painter.setPen(QColor::fromRgba(color));
             painter.drawGlyphRun(at, run);
@@ -128,6 +128,54 @@ TEST(GlyphImageCache, MirroredGlyphsMakeTheMirrorOfThePlainDrawing)
                 << ratio << " at " << at.x();
         }
     }
+}
+
+TEST(GlyphImageCache, GlyphsMadeAheadAreTheOnesADrawingMakesOnDemand)
+{
+    QTextLayout layout;
+    const QList<QGlyphRun> runs = runsOf(u"Quick brown fox, jumps!"_s, 70, layout);
+    const struct {
+        QPointF at;
+        double ratio;
+        bool mirrored;
+    } cases[] = {{{10, 80}, 1.0, false}, {{7.3, 90.5}, 2.0, false}, {{3.7, 75.2}, 1.5, true}};
+    for (const auto &c : cases) {
+        const QImage onDemand = [&] {
+            GlyphImageCache cache;
+            return drawn(runs, c.at, c.ratio, 0xFFFFD60A, &cache, {}, c.mirrored);
+        }();
+        GlyphImageCache cache;
+        int budget = 1000;
+        for (const QGlyphRun &run : runs) {
+            EXPECT_TRUE(cache.prepareRun(run, c.at, 0xFFFFD60A, QTransform::fromScale(c.ratio, c.ratio),
+                                         c.mirrored, std::nullopt, budget));
+        }
+        const qsizetype made = cache.glyphCount();
+        ASSERT_GT(made, 0);
+        EXPECT_EQ(drawn(runs, c.at, c.ratio, 0xFFFFD60A, &cache, {}, c.mirrored), onDemand) << c.ratio;
+        EXPECT_EQ(cache.glyphCount(), made) << "nothing left to make while drawing";
+    }
+}
+
+TEST(GlyphImageCache, MakingAheadStopsAtItsBudgetAndPassesOverGlyphsAwayFromTheRows)
+{
+    QTextLayout layout;
+    const QList<QGlyphRun> runs = runsOf(u"abcdefghij"_s, 80, layout);
+    ASSERT_EQ(runs.size(), 1);
+    const QTransform toDevice = QTransform::fromScale(2, 2);
+    GlyphImageCache cache;
+    int budget = 3;
+    EXPECT_FALSE(cache.prepareRun(runs.first(), {10, 90}, 0xFFFFFFFF, toDevice, false, std::nullopt, budget));
+    EXPECT_EQ(cache.glyphCount(), 3);
+    EXPECT_EQ(budget, 0);
+
+    // The line's baseline is at 180 device pixels: rows far below hold none of its ink.
+    GlyphImageCache away;
+    budget = 100;
+    EXPECT_TRUE(away.prepareRun(runs.first(), {10, 90}, 0xFFFFFFFF, toDevice, false,
+                                QRect(0, 2000, 2000, 256), budget));
+    EXPECT_EQ(away.glyphCount(), 0);
+    EXPECT_EQ(budget, 100);
 }
 
 TEST(GlyphImageCache, ARotatedPainterDrawsThroughThePainter)

@@ -75,7 +75,7 @@ TEST(ImageBuffers, PreparesBuffersAPieceAtATimeUntilEnoughAreReady)
     const qsizetype bytes = 400 * 300 * 4;
     // A third of a buffer a call: the third call makes the first ready.
     const qsizetype piece = bytes / 3 + 1;
-    buffers.prepare(bytes, 2, piece);
+    EXPECT_FALSE(buffers.prepare(bytes, 2, piece)) << "work left";
     buffers.prepare(bytes, 2, piece);
     EXPECT_EQ(buffers.keptCount(), 0) << "not lent while half touched";
     buffers.prepare(bytes, 2, piece);
@@ -86,6 +86,7 @@ TEST(ImageBuffers, PreparesBuffersAPieceAtATimeUntilEnoughAreReady)
     for (int i = 0; i < 6; ++i)
         buffers.prepare(bytes, 2, piece);
     EXPECT_EQ(buffers.keptCount(), 2) << "no more than asked for";
+    EXPECT_TRUE(buffers.prepare(bytes, 2, piece)) << "nothing left to do";
 
     // Both go to images of that size (or a little smaller); the next is fresh.
     const QImage first = buffers.image({400, 300}, QImage::Format_RGB32);

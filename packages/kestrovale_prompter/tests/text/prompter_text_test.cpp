@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace kestrovale;
 using namespace kestrovale::testing;
@@ -198,24 +199,34 @@ TEST(PrompterText, FocusFadesTheViewOutsideTheBandAroundTheReadingLine)
 
 TEST(PrompterText, KeptParagraphsMatchAFreshDrawingAfterTheHeadMoves)
 {
+    // At a ratio of 2 the glyphs come from their images, and kept paragraphs
+    // are brought up to the head where only some words changed.
     const auto script = scriptOf(longScript());
-    for (const ReadingMode mode :
-         {ReadingMode::glow, ReadingMode::plain, ReadingMode::bionic, ReadingMode::karaoke}) {
-        View moving(inputsOf(script, 2, mode));
-        moving.text.setNow(100);
-        moving.text.renderToImage(1);
-        moving.text.renderToImage(2);
-        PrompterTextInputs later = moving.text.inputs();
-        later.lastToken = 40;
-        moving.text.setInputs(later);
-        moving.text.setNow(5000);
-        moving.text.renderToImage(1); // the karaoke bar starts to slide
-        moving.text.setNow(5300);
-        const QImage kept = moving.text.renderToImage(1);
+    for (const ReadingMode mode : {ReadingMode::glow, ReadingMode::focus, ReadingMode::plain,
+                                   ReadingMode::bionic, ReadingMode::karaoke}) {
+        for (const double ratio : {1.0, 2.0}) {
+            View moving(inputsOf(script, 2, mode));
+            moving.text.setNow(100);
+            moving.text.renderToImage(1);
+            moving.text.renderToImage(2);
+            PrompterTextInputs later = moving.text.inputs();
+            // Word by word, then a jump; each drawn while the karaoke bar slides.
+            for (const int lastToken : {3, 4, 40}) {
+                moving.text.setNow(1000.0 * lastToken);
+                later.lastToken = lastToken;
+                moving.text.setInputs(later);
+                moving.text.setNow(1000.0 * lastToken + 100);
+                moving.text.renderToImage(ratio);
+            }
+            // Long after: every passed word has faded, the bar has slid.
+            moving.text.setNow(60'000);
+            const QImage kept = moving.text.renderToImage(ratio);
 
-        View fresh(later);
-        fresh.text.setNow(5300);
-        EXPECT_TRUE(sameImage(kept, fresh.text.renderToImage(1))) << enumName(mode).toStdString();
+            View fresh(later);
+            fresh.text.setNow(60'000);
+            EXPECT_TRUE(sameImage(kept, fresh.text.renderToImage(ratio)))
+                << enumName(mode).toStdString() << " at " << ratio;
+        }
     }
 }
 
@@ -323,6 +334,81 @@ TEST(PrompterText, AParagraphImageMadeInBandsHoldsTheRowsOfTheWholeOne)
                     EXPECT_EQ(band, whole.copy(0, top, whole.width(), height))
                         << ratio << (mirrored ? " mirrored" : "") << " paragraph " << paragraph
                         << " rows from " << top;
+                }
+            }
+        }
+    }
+}
+
+TEST(PrompterText, RowsOfAParagraphImageBroughtUpToANewHeadAreTheRowsMadeAfresh)
+{
+    const auto script = plainAndOptionalParagraphs();
+    View view(inputsOf(script, 3, ReadingMode::plain));
+    const PrompterLayoutModel &model = view.text.layoutModel();
+    // In karaoke the bar stays on the paragraph's second line while words
+    // pass above and below it, their areas reaching over its edges.
+    KaraokeLine steadyBar;
+    steadyBar.moveTo({0, 1}, 0);
+    const auto lookAt = [&](int head, ReadingMode mode, const KaraokeLine *bar, int paragraph) {
+        ParagraphLook look = glowLookAt(*script, head);
+        look.mode = mode;
+        look.fillColor = fill;
+        look.inkColor = ink;
+        look.nowMs = 1100;
+        look.karaoke = bar;
+        if (bar)
+            look.lines = model.linesOf(paragraph);
+        return look;
+    };
+    // Large glyphs at 2 and 3; bands of an odd height cut through lines,
+    // glyphs and the words that change.
+    for (const double ratio : {2.0, 3.0}) {
+        for (const bool mirrored : {false, true}) {
+            for (const int paragraph : {0, 1}) {
+                const ParagraphLayout &layout = model.paragraph(paragraph);
+                ASSERT_TRUE(drawnFromGlyphImages(layout, ratio));
+                const PixmapGround ground = groundWithBarFor(layout);
+                const QList<DisplayWord> &words = model.words(paragraph);
+                const int first = words.first().token;
+                const int height = paragraphImageSize(layout, ratio).height();
+                const struct {
+                    ReadingMode mode;
+                    QList<ParagraphLook> looks; ///< one after the other
+                } cases[] = {
+                    {ReadingMode::plain,
+                     {lookAt(first + 1, ReadingMode::plain, nullptr, paragraph),
+                      lookAt(first + 2, ReadingMode::plain, nullptr, paragraph),
+                      lookAt(first + 3, ReadingMode::plain, nullptr, paragraph),
+                      lookAt(first + 7, ReadingMode::plain, nullptr, paragraph)}},
+                    {ReadingMode::karaoke,
+                     {lookAt(first + 1, ReadingMode::karaoke, &steadyBar, paragraph),
+                      lookAt(first + 2, ReadingMode::karaoke, &steadyBar, paragraph),
+                      lookAt(first + 3, ReadingMode::karaoke, &steadyBar, paragraph),
+                      lookAt(first + 11, ReadingMode::karaoke, &steadyBar, paragraph)}},
+                };
+                for (const auto &c : cases) {
+                    for (int top = 0; top < height; top += 53) {
+                        const int rows = std::min(53, height - top);
+                        QImage band = paragraphImageRows(layout, words, c.looks.first(), ratio, ground,
+                                                         mirrored, top, rows);
+                        QList<TextLook> looks = textLooksOf(layout, words, c.looks.first(), paragraph, false);
+                        for (qsizetype step = 1; step < c.looks.size(); ++step) {
+                            const ParagraphLook &look = c.looks[step];
+                            const QList<TextLook> next = textLooksOf(layout, words, look, paragraph, false);
+                            const auto changed = changedTextArea(layout, looks, next, ratio);
+                            ASSERT_TRUE(changed);
+                            EXPECT_EQ(changed->isEmpty(), looks == next) << "something changed";
+                            redrawParagraphImageRows(band, layout, words, look, ratio, ground, mirrored, top,
+                                                     *changed);
+                            looks = next;
+                            EXPECT_EQ(band,
+                                      paragraphImageRows(layout, words, look, ratio, ground, mirrored, top,
+                                                         rows))
+                                << enumName(c.mode).toStdString() << " " << ratio
+                                << (mirrored ? " mirrored" : "") << " paragraph " << paragraph
+                                << " rows from " << top << " step " << step;
+                        }
+                    }
                 }
             }
         }
@@ -473,6 +559,46 @@ TEST(PrompterText, CuePillsDrawnFromTheirImageLookAsDrawnDirectly)
                     fromImage.convertToFormat(QImage::Format_RGB32));
                 EXPECT_LT(difference.worstBlock, 0.02) << paragraph << " " << ratio << " " << at.x();
             }
+        }
+    }
+}
+
+TEST(PrompterText, CuePillsInAFrameSitWhereTheyAreDrawnDirectly)
+{
+    // Offsets whose pills fall less and more than half a device pixel past a
+    // whole one, at ratios 1 and 2: the rows between a paragraph's pills and
+    // its text hold the pills alone.
+    const auto script = scriptOf(longScript());
+    for (const double ratio : {1.0, 2.0}) {
+        for (const double offset : {100.0, 100.3, 100.7, 100.9}) {
+            View view(inputsOf(script, 50, ReadingMode::plain));
+            const PrompterLayoutModel &model = view.text.layoutModel();
+            const ParagraphLayout &layout = model.paragraph(5);
+            ASSERT_FALSE(layout.pills.isEmpty());
+            view.text.setScrollOffset(layout.pillsTop() - 150 + offset - 100);
+            view.text.setNow(0);
+            view.text.updateMarkerOpacities();
+            ASSERT_DOUBLE_EQ(view.text.markerOpacity(5), 1.0);
+            const QImage frame = view.text.renderToImage(ratio);
+
+            const double drawnOffset = std::round(view.text.scrollOffset() * ratio) / ratio;
+            QImage direct(frame.size(), QImage::Format_ARGB32_Premultiplied);
+            direct.setDevicePixelRatio(ratio);
+            direct.fill(Qt::black);
+            {
+                QPainter painter(&direct);
+                painter.setRenderHint(QPainter::Antialiasing);
+                const double left = PrompterText::columnInsets(&view.text).left();
+                paintCuePills(painter, layout.pills,
+                              QPointF(left + layout.textLeft, layout.pillsTop() - drawnOffset), 1.0);
+            }
+            const QRect rows(0, int(std::ceil((layout.pillsTop() - drawnOffset) * ratio)), frame.width(),
+                             int(std::floor(layout.pillsHeight * ratio)) - 2);
+            const ImageDifference difference = differenceOf(
+                frame.copy(rows).convertToFormat(QImage::Format_RGB32),
+                direct.copy(rows).convertToFormat(QImage::Format_RGB32));
+            EXPECT_GT(brightestIn(direct, rows.top(), rows.bottom()), 100) << "the pills are in the rows";
+            EXPECT_LT(difference.worstBlock, 0.02) << ratio << " at " << offset;
         }
     }
 }
@@ -765,19 +891,32 @@ TEST(PrompterText, AKeptLiveParagraphIsBroughtUpToANewHeadAsIfMadeAfresh)
             drawn[moving] = false;
             return drawn;
         };
-        LiveGlyphs glyphs;
-        QImage image = glyphs.steadyImage(layout, model.words(0), lookAt(3), ratio, ground, drawnUpTo(2));
-        QList<TextLook> looks = textLooksOf(layout, model.words(0), lookAt(3), 0, false);
-        QList<bool> drawn = drawnUpTo(2);
-        for (const int head : {4, 5, 9}) {
-            const ParagraphLook look = lookAt(head);
-            ASSERT_TRUE(glyphs.updateSteadyImage(image, layout, model.words(0), look, ratio, ground, looks,
-                                                 drawn, drawnUpTo(head - 1)));
-            EXPECT_EQ(looks, textLooksOf(layout, model.words(0), look, 0, false)) << "the looks follow";
-            drawn = drawnUpTo(head - 1);
-            LiveGlyphs fresh;
-            EXPECT_EQ(image, fresh.steadyImage(layout, model.words(0), look, ratio, ground, drawn))
-                << ratio << " at head " << head;
+        // The whole image, and rows of it cutting through lines, plain and
+        // held mirrored, as a live paragraph's bands are.
+        const int height = paragraphImageSize(layout, ratio).height();
+        for (const auto &[top, rows, mirrored] :
+             {std::tuple{0, height, false}, std::tuple{7, 23, false}, std::tuple{11, height - 11, true}}) {
+            LiveGlyphs glyphs;
+            QImage image = glyphs.steadyImageRows(layout, model.words(0), lookAt(3), ratio, ground,
+                                                  drawnUpTo(2), mirrored, top, rows);
+            QList<TextLook> looks = textLooksOf(layout, model.words(0), lookAt(3), 0, false);
+            QList<bool> drawn = drawnUpTo(2);
+            for (const int head : {4, 5, 9}) {
+                const ParagraphLook look = lookAt(head);
+                const QList<TextLook> next = textLooksOf(layout, model.words(0), look, 0, false);
+                const QList<bool> nextDrawn = drawnUpTo(head - 1);
+                const auto changed = changedTextArea(layout, looks, next, ratio, &drawn, &nextDrawn);
+                ASSERT_TRUE(changed);
+                glyphs.redrawSteadyRows(image, layout, model.words(0), look, ratio, ground, nextDrawn,
+                                        mirrored, top, *changed);
+                looks = next;
+                drawn = nextDrawn;
+                LiveGlyphs fresh;
+                EXPECT_EQ(image,
+                          fresh.steadyImageRows(layout, model.words(0), look, ratio, ground, drawn, mirrored,
+                                                top, rows))
+                    << ratio << " rows from " << top << (mirrored ? " mirrored" : "") << " at head " << head;
+            }
         }
     }
 }

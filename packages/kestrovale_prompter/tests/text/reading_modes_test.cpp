@@ -50,6 +50,38 @@ TEST(ReadingModes, WordAndNoteOpacitiesPerMode)
     }
 }
 
+TEST(ReadingModes, AWordsAlphaDependsOnTheHeadOnlyAsHeadDependenceSays)
+{
+    // Every head and bright end around the token, against the first of
+    // them: an alpha may differ only where the word's passing or shining does.
+    for (const ReadingMode mode : {ReadingMode::glow, ReadingMode::focus, ReadingMode::karaoke,
+                                   ReadingMode::bionic, ReadingMode::plain}) {
+        const ReadingModes::HeadDependence depends = ReadingModes::headDependence(mode);
+        const int token = 10;
+        for (const std::optional<double> passedAt : {std::optional<double>(), std::optional<double>(400.0)}) {
+            for (int head = 5; head <= 15; ++head) {
+                for (int brightEnd = head; brightEnd <= head + 6; ++brightEnd) {
+                    for (int otherHead = 5; otherHead <= 15; ++otherHead) {
+                        for (int otherEnd = otherHead; otherEnd <= otherHead + 6; ++otherEnd) {
+                            const bool samePassing = (token < head) == (token < otherHead);
+                            const bool sameShining = (token < brightEnd) == (token < otherEnd);
+                            if ((depends.passed && !samePassing) || (depends.bright && !sameShining))
+                                continue;
+                            const auto name = enumName(mode).toStdString() + " head " + std::to_string(head)
+                                + " and " + std::to_string(otherHead);
+                            EXPECT_EQ(wordOpacity(mode, token, head, brightEnd, passedAt, 900),
+                                      wordOpacity(mode, token, otherHead, otherEnd, passedAt, 900))
+                                << name;
+                            EXPECT_EQ(noteOpacity(mode, token, head), noteOpacity(mode, token, otherHead))
+                                << name;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ReadingModes, PassedWordsFadeInGlowOverElevenHundredMilliseconds)
 {
     // clang-format off

@@ -2,10 +2,12 @@
 
 #include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/core/testing/test_gate.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/testing/loopback_server.h"
 #include "manifest/manifest_fixture.h"
 #include "kestrovale/speech/testing/speech_test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -17,12 +19,22 @@ namespace {
 
 constexpr qint64 hourMs = 3600 * 1000;
 
+/// Runs what the event loop holds now: once a call queued behind it has
+/// run, so has everything queued before.
+void runQueued()
+{
+    const auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(waitUntil([&] { return *reached; }));
+}
+
 template <typename T>
 T runToEnd(QCoro::Task<T> &task)
 {
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> out;
     const auto collecting = collectInto(task, out);
-    EXPECT_TRUE(spinUntil([&] { return collecting.isReady(); }));
+    EXPECT_TRUE(waitUntil([&] { return collecting.isReady(); }));
     if constexpr (!std::is_void_v<T>)
         return out.value_or(T{});
 }
@@ -277,14 +289,14 @@ TEST_F(ManifestGateTest, FetchFailsOnOtherStatusesMalformedTextAndTheTimeLimit)
     auto stalled = client->fetch(std::nullopt);
     std::optional<ManifestFetchResult> result;
     const auto collecting = collectInto(stalled, result);
-    ASSERT_TRUE(spinUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return server.unacknowledgedHangs() > 0 && clock->pendingTimerCount() > 0;
     }));
     clock->advance(std::chrono::milliseconds(5999));
-    spinUntil([&] { return true; });
+    runQueued(); // what the time that passed woke
     EXPECT_FALSE(collecting.isReady());
     clock->advance(std::chrono::milliseconds(1));
-    ASSERT_TRUE(spinUntil([&] { return collecting.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return collecting.isReady(); }));
     EXPECT_TRUE(std::holds_alternative<ManifestFetchFailed>(*result));
     server.acknowledgeHangs();
 }
@@ -298,12 +310,12 @@ TEST_F(ManifestGateTest, ForcedRefreshSkipsTheSpacingButNotARunningRefresh)
     auto first = gate->refresh(true);
     std::optional<bool> firstResult;
     const auto collecting = collectInto(first, firstResult);
-    ASSERT_TRUE(spinUntil([&] { return server.unacknowledgedHangs() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return server.unacknowledgedHangs() > 0; }));
 
     EXPECT_FALSE(refresh(*gate, true)) << "one already runs";
     EXPECT_EQ(server.requests().size(), 1);
     clock->advance(std::chrono::seconds(6));
-    ASSERT_TRUE(spinUntil([&] { return collecting.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return collecting.isReady(); }));
     EXPECT_EQ(firstResult, false);
     server.acknowledgeHangs();
 
@@ -437,11 +449,13 @@ TEST_F(ManifestGateTest, CadenceTicksRefreshOnlyWhenDue)
     ASSERT_EQ(cadence->listeners.size(), 1u);
     serve(manifestOf(4));
     cadence->listeners[0]();
-    ASSERT_TRUE(spinUntil([&] { return changes == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
     clock->advance(std::chrono::milliseconds(hourMs));
     cadence->listeners[0]();
-    spinUntil([&] { return true; });
-    EXPECT_EQ(server.requests().size(), 1);
+    // Had the tick started a refresh, a forced one would find it running.
+    serve(manifestOf(5));
+    EXPECT_TRUE(refresh(*gate, true));
+    EXPECT_EQ(server.requests().size(), 2);
 }
 
 } // namespace

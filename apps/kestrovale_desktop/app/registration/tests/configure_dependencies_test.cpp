@@ -1,11 +1,11 @@
 #include "kestrovale/registration/configure_dependencies.h"
 
-#include "kestrovale/update/desk_update_gate.h"
 #include "kestrovale/diagnostics/desktop_analytics_gate.h"
 #include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/platform/device/desktop_device_info.h"
 #include "kestrovale/core/testing/scripted_file_system.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/testing/fake_host.h"
@@ -120,17 +120,18 @@ struct MainEngine {
         return outcome;
     }
 
-    /// Lets what start-up left running (the update and review restores,
-    /// the voice-activity model file, preference writes) finish before the
-    /// engine and its folder go.
+    /// Lets what start-up left running (the review restore, the
+    /// voice-activity model file, preference writes) finish before the
+    /// engine and its folder go. The update gate's restore has ended with
+    /// the start-up: a test binary's version carries no build number, so
+    /// it has nothing to read.
     void settle()
     {
         const auto &services = engine.services();
-        testing::spinUntil([&] {
-            const auto gate = services.find<DeskUpdateGate>();
+        EXPECT_TRUE(testing::waitUntil([&] {
             const auto review = services.find<DesktopReviewPrompt>();
-            return (!gate || gate->restored()) && (!review || review->restored());
-        });
+            return !review || review->restored();
+        })) << "the review restore never finished";
         if (const auto presence = services.find<SpeechPresenceModel>())
             presence->path().waitForFinished();
         // Writes land in order: once this one is on disk, so are the others.
@@ -441,9 +442,9 @@ TEST(ConfigureDependencies, TheHubMakesThisComputerTheVoiceSourceOfAJoinedShow)
     testing::FakeMemberSession session;
     std::unique_ptr<QObject> source = hub.voiceSourceFactory()(session);
     ASSERT_TRUE(source);
-    testing::spinUntil([&] { return session.lastInputs().has_value(); });
+    ASSERT_TRUE(testing::waitUntil([&] { return session.lastInputs().has_value(); }))
+        << "the leader hears which microphones this computer offers";
     const auto inputs = session.lastInputs();
-    ASSERT_TRUE(inputs) << "the leader hears which microphones this computer offers";
     ASSERT_FALSE(inputs->inputs.isEmpty());
     source.reset();
     main.settle();

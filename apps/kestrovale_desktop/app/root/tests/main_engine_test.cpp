@@ -1,4 +1,5 @@
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/root/kestrovale_desktop_app.h"
@@ -99,7 +100,7 @@ TEST_F(MainEngineTest, TheFailureDialogNamesTheReasonAndTheProgramEndsOnceItIsCl
     bool done = false;
     auto task = running(done);
     QMessageBox *box = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (auto *found = qobject_cast<QMessageBox *>(widget); found && found->isVisible())
                 box = found;

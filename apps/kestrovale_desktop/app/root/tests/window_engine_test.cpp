@@ -1,4 +1,5 @@
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/root/window_engine.h"
 #include "kestrovale/stand_ins/stand_in_desktop_window_app.h"
 #include "root_test_engine.h"
@@ -69,7 +70,7 @@ TEST_F(WindowEngineTest, AViewThatNeverComesIsGivenUpAfterFiveSecondsAndTheWindo
     EXPECT_FALSE(done);
     EXPECT_TRUE(t.host.calls(u"kestrovale/windowhost"_s).isEmpty());
     t.clock->advance(50ms);
-    ASSERT_TRUE(spinUntil([&] { return done; }));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
     const auto calls = t.host.calls(u"kestrovale/windowhost"_s);
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls.first().method, u"close"_s);

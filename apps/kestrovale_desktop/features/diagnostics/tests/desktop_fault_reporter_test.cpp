@@ -77,8 +77,29 @@ TEST(DesktopFaultReporter, CountsEveryFaultAndFilesOnlyDefects)
 
 TEST(DesktopFaultReporter, ToleratesMissingDoors)
 {
-    const DesktopFaultReporter reporter(nullptr, nullptr);
-    reporter.report(fault(EngineFault::deaf));
+    // Each door still gets the fault when the other is missing.
+    const struct {
+        bool analytics;
+        bool filing;
+    } cases[] = {{false, false}, {false, true}, {true, false}};
+    for (const auto &c : cases) {
+        const auto sink = c.analytics ? std::make_shared<RecordingAnalytics>() : nullptr;
+        const auto filing = c.filing ? std::make_shared<RecordedEngineFaults>() : nullptr;
+        const DesktopFaultReporter reporter(sink ? std::make_shared<DesktopAnalyticsGate>(sink) : nullptr,
+                                            filing);
+        reporter.report(fault(EngineFault::deaf, u"deaf"_s));
+        reporter.report(fault(EngineFault::failed, u"permission"_s));
+        const std::string name = std::string(c.analytics ? "analytics" : "no analytics") + ", "
+            + (c.filing ? "filing" : "no filing");
+        if (sink) {
+            EXPECT_EQ(sink->events.size(), 2) << name;
+        }
+        if (filing) {
+            ASSERT_EQ(filing->filed().size(), 1) << name;
+            EXPECT_EQ(filing->filed().first().where, u"engine_deaf"_s) << name;
+            EXPECT_EQ(filing->notDefects(), QStringList{u"dictation"_s}) << name;
+        }
+    }
 }
 
 TEST(EngineFaultErrorOf, TakesCodeAndDetailOfRecognitionFailuresOnly)

@@ -7,8 +7,6 @@
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/localization_scope.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -52,20 +50,6 @@ public:
     }
     void notify() { Q_EMIT changed(); }
 };
-
-/// Turns the event loop until the condition holds, for at most 10 s of real
-/// time: a shown prompter text keeps the loop busy with frames, so counting
-/// rounds says nothing about how long the saves had.
-inline bool eventually(const std::function<bool()> &condition)
-{
-    const QDeadlineTimer deadline(10'000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 /// An engine of its own (preferences, host, window) on virtual time, its
 /// window speaking English.

@@ -1,6 +1,7 @@
 #include "display_fakes.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/display_windows/display_full_screen.h"
@@ -104,7 +105,7 @@ TEST_F(DisplaySurfaceTest, TheTextFollowsTheLeadersPositionAndLeadAndChasesGentl
     EXPECT_FALSE(inputs.onSeek);
     display.surface->persist(display.surface->settings().copyWith({.highlightLead = 3}));
     EXPECT_EQ(display.surface->text()->inputs().highlightLead, 3);
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(waitUntil([&] {
         return display.preferences().contains(u"prompter.display.highlightLead"_s);
     }));
     display.member.lead = 1;
@@ -194,7 +195,8 @@ TEST_F(DisplaySurfaceTest, InADisplayWindowF11AndEscapeGoThroughTheWindowHost)
     // A host that refuses the switch leaves the window as it was.
     window.host.fail(u"kestrovale/windowhost"_s, u"setFullScreen"_s, u"E"_s, u"no"_s);
     fullScreen.toggle();
-    EXPECT_TRUE(eventually([&] { return !fullScreen.isFullScreen(); }));
+    EXPECT_TRUE(fullScreen.isFullScreen()) << "on at once, until the host answers";
+    EXPECT_TRUE(waitUntil([&] { return !fullScreen.isFullScreen(); }));
 }
 
 TEST_F(DisplaySurfaceTest, AFullScreenSwitchThatFailsTurnsBack)
@@ -269,7 +271,7 @@ TEST_F(DisplaySurfaceTest, FontScaleAndReadingLineAreKeptInTheirRanges)
         DisplayWindow display;
         row.change(*display.surface);
         // No main window answers here, so the display writes its own.
-        ASSERT_TRUE(eventually([&] { return display.preferences().contains(row.key); })) << row.name;
+        ASSERT_TRUE(waitUntil([&] { return display.preferences().contains(row.key); })) << row.name;
         EXPECT_DOUBLE_EQ(*display.preferences().getDouble(row.key), row.stored) << row.name;
     }
 }
@@ -285,9 +287,7 @@ TEST_F(DisplaySurfaceTest, DraggingTheReadingLineMovesItByTheFraction)
     display.surface->moveReadingLine(0.1);
     EXPECT_DOUBLE_EQ(display.surface->settings().readingLine(), 0.5);
     EXPECT_DOUBLE_EQ(display.surface->readingLineHandle()->readingLine(), 0.5);
-    EXPECT_TRUE(eventually([&] {
-        return display.preferences().contains(u"prompter.display.readingLine"_s);
-    }));
+    EXPECT_TRUE(waitUntil([&] { return display.preferences().contains(u"prompter.display.readingLine"_s); }));
 }
 
 TEST_F(DisplaySurfaceTest, ThePillShowsTheConnectionAndTheMode)
@@ -362,7 +362,7 @@ TEST_F(DisplaySurfaceTest, MirrorAndOptionsAreSavedUnderTheDisplaysKey)
     DisplayWindow display;
     display.surface->toggleMirror();
     EXPECT_TRUE(display.surface->mirror()->isMirrored());
-    ASSERT_TRUE(eventually([&] { return display.preferences().contains(u"prompter.display.mirrorH@D"_s); }));
+    ASSERT_TRUE(waitUntil([&] { return display.preferences().contains(u"prompter.display.mirrorH@D"_s); }));
     EXPECT_EQ(display.preferences().getBool(u"prompter.display.mirrorH@D"_s), true);
     EXPECT_FALSE(display.preferences().contains(u"prompter.display.mirrorH"_s));
 }
@@ -375,7 +375,7 @@ TEST_F(DisplaySurfaceTest, TheStoredSettingsReplaceTheDefaultsOnceLoaded)
     FakeMember member;
     auto *surface = new DisplaySurface(prepared.engine, {.model = &member, .displayScope = u"D"_s},
                                        &prepared.window);
-    ASSERT_TRUE(eventually([&] { return surface->settings() == stored; }));
+    ASSERT_TRUE(waitUntil([&] { return surface->settings() == stored; }));
     EXPECT_TRUE(surface->mirror()->isMirrored());
 }
 

@@ -1,4 +1,5 @@
 #include "display_fakes.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/desktop/testing/session_fakes.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
@@ -142,7 +143,7 @@ TEST_F(DisplayWindowTest, ADisplayWindowForTheSecondScreenLandsThereAndKeepsItsO
     EXPECT_EQ(display.bootstrap.item(u"member_name"_s), u"Stage"_s);
     EXPECT_EQ(display.bootstrap.item(u"host_port"_s), u"4711"_s);
     EXPECT_EQ(display.surface->store().scope(), u"hdmi"_s);
-    ASSERT_TRUE(eventually([&] { return display.surface->settings() == mainLook; }))
+    ASSERT_TRUE(waitUntil([&] { return display.surface->settings() == mainLook; }))
         << "a display without its own choices starts from the shared look";
 
     display.member.receive(words);
@@ -150,7 +151,7 @@ TEST_F(DisplayWindowTest, ADisplayWindowForTheSecondScreenLandsThereAndKeepsItsO
     display.surface->setFontScale(1.5);
 
     const PreferenceStore &kept = main.engine.preferences();
-    ASSERT_TRUE(eventually([&] { return kept.getDouble(u"prompter.display.fontScale@hdmi"_s) == 1.5; }));
+    ASSERT_TRUE(waitUntil([&] { return kept.getDouble(u"prompter.display.fontScale@hdmi"_s) == 1.5; }));
     EXPECT_EQ(kept.getBool(u"prompter.display.mirrorH@hdmi"_s), true);
     EXPECT_EQ(kept.getBool(u"prompter.display.mirrorH"_s), false);
     EXPECT_EQ(kept.getDouble(u"prompter.display.fontScale"_s), 1.2);

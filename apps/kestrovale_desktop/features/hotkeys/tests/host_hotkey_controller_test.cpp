@@ -1,6 +1,7 @@
 #include "kestrovale/desktop/testing/session_fakes.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/hotkeys/host_hotkey_controller.h"
 #include "kestrovale/hotkeys/station_door.h"
@@ -168,17 +169,17 @@ TEST_F(HostHotkeyControllerTest, OverlayKeysReachAnOpenStripOnlyWhereTheOverlayI
     press(u"collapse"_s);
     press(u"toggleClickThrough"_s);
     press(u"adjust"_s);
-    EXPECT_TRUE(spinUntil([&] { return host.methods(control).size() == 3; }));
+    EXPECT_TRUE(waitUntil([&] { return host.methods(control).size() == 3; }));
     EXPECT_EQ(host.methods(control), (QStringList{u"collapse"_s, u"clickThrough"_s, u"adjust"_s}));
 
     // One change of a binding: one reload.
     resultOf(registry.rebind(u"speedUp"_s, HotkeyBinding(0x75, {HotkeyModifier::control}), true));
-    EXPECT_TRUE(spinUntil([&] { return host.methods(control).count(u"reloadBindings"_s) == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return host.methods(control).count(u"reloadBindings"_s) == 1; }));
     drainEvents();
     EXPECT_EQ(host.methods(control).count(u"reloadBindings"_s), 1);
 
     press(u"close"_s);
-    EXPECT_TRUE(spinUntil([&] { return !windows.isOpen(*strip); }));
+    EXPECT_TRUE(waitUntil([&] { return !windows.isOpen(*strip); }));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "kestrovale/hotkeys/hotkey_registry.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/testing/fake_host.h"
 
 #include <gtest/gtest.h>
@@ -220,7 +221,10 @@ TEST_F(HotkeyRegistryTest, AvailabilityChangesReachTheHostOnlyWhenTheyMatter)
 
     overlaySupported = false;
     Q_EMIT gate.changed();
-    EXPECT_TRUE(spinUntil([&] { return sends() == afterLoad + 1; }));
+    EXPECT_TRUE(waitUntil([&] { return sends() == afterLoad + 1; }));
+    // The host's answer is on its way back: the registry takes it before it
+    // goes, or the call that waits for it is left behind.
+    drainEvents();
     EXPECT_EQ(lastSentIds().size(), 9);
     EXPECT_EQ(notifications, 2);
 }

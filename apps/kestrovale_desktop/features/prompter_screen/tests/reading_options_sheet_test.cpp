@@ -1,5 +1,6 @@
 #include "kestrovale/desktop/testing/test_engine.h"
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/design/colors/kestrovale_colors.h"
 #include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/design/tokens/text_scale.h"
@@ -24,8 +25,8 @@
 
 using namespace kestrovale;
 using kestrovale::testing::drainEvents;
-using kestrovale::testing::spinUntil;
 using kestrovale::testing::TestEngine;
+using kestrovale::testing::waitUntil;
 
 namespace {
 
@@ -78,7 +79,7 @@ struct OpenSheet {
         if (changes > 0) {
             const PrompterDisplayStore store(&engine.engine);
             save(holder.value().copyWith({.controlOpacity = 0.35}));
-            EXPECT_TRUE(spinUntil([&] {
+            EXPECT_TRUE(waitUntil([&] {
                 return store.read(engine.engine.preferences()).controlOpacity() == 0.35;
             }));
             drainEvents();
@@ -92,7 +93,7 @@ struct OpenSheet {
     PrompterDisplaySettings stored()
     {
         const PrompterDisplayStore store(&engine.engine);
-        spinUntil([&] { return store.read(engine.engine.preferences()) == holder.value(); });
+        EXPECT_TRUE(waitUntil([&] { return store.read(engine.engine.preferences()) == holder.value(); }));
         return store.read(engine.engine.preferences());
     }
 };
@@ -208,7 +209,7 @@ TEST(ReadingOptionsSheetTest, ASaveThatFailsIsLoggedAndTheSheetKeepsTheChoice)
     const auto onChanged = storeEachChange(&holder, &display.engine, QStringLiteral("D"));
     onChanged(holder.value().copyWith({.themeId = QStringLiteral("amber")}));
     EXPECT_EQ(holder.value().themeId(), QStringLiteral("amber"));
-    EXPECT_TRUE(spinUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         return display.lines.contains(QStringLiteral("[prompter] reading options not saved: relayFailed"));
     })) << display.lines.join(u'\n').toStdString();
     drainEvents();

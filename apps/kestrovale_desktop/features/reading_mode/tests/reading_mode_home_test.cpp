@@ -1,6 +1,7 @@
 #include "kestrovale/reading_mode/reading_mode_home.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
@@ -74,7 +75,7 @@ TEST_F(ReadingModeHomeTest, ListsTheLibraryAndGoesBackToTheStudio)
     window->show();
 
     // A new library holds the demo.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return home->grid()->tiles().size() == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return home->grid()->tiles().size() == 1; }, std::chrono::seconds(20)));
     EXPECT_TRUE(home->grid()->tiles()[0]->isVisible());
 
     QWidget *studio = home->findChild<QWidget *>(u"reading-mode-studio"_s);

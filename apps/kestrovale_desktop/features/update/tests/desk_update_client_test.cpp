@@ -1,5 +1,6 @@
 #include "http_stub.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/update/desk_update_client.h"
 

@@ -1,6 +1,7 @@
 #include "kestrovale/desktop/testing/test_engine.h"
 #include "http_stub.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/desktop_engine/desktop_foreground_cadence.h"
 #include "kestrovale/update/desk_update_gate.h"
 

@@ -1,16 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
-
-#include <functional>
 
 namespace kestrovale::testing {
 
@@ -73,19 +69,5 @@ private:
     QByteArray m_body = "{}";
     bool m_silent = false;
 };
-
-/// Runs the event loop until the condition holds or five seconds of real
-/// time have passed: socket traffic on loopback takes real time, however
-/// little, and the loop may come back before any of it arrived.
-inline bool waitUntil(const std::function<bool()> &condition)
-{
-    const QDeadlineTimer deadline(5000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 } // namespace kestrovale::testing

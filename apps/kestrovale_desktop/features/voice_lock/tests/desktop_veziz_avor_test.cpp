@@ -1,3 +1,4 @@
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/desktop/testing/test_engine.h"
 #include "kestrovale/desktop/testing/lifecycle_fakes.h"
 
@@ -141,7 +142,7 @@ TEST_F(DesktopVezizAvorTest, AKeptSampleIsExcludedFromBackupsAndAMissingHandlerI
     ASSERT_TRUE(resultOf(record()));
     ASSERT_TRUE(core->setup());
     EXPECT_EQ(told.back(), core->setup());
-    ASSERT_TRUE(spinUntil([&] { return !test.host.calls(u"kestrovale/device"_s).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !test.host.calls(u"kestrovale/device"_s).isEmpty(); }));
     const MethodCall call = test.host.calls(u"kestrovale/device"_s).first();
     EXPECT_EQ(call.method, u"excludeFromBackup"_s);
     EXPECT_EQ(call.arguments, Value::map({{u"path"_s, core->voiceFile()}}));
@@ -150,7 +151,7 @@ TEST_F(DesktopVezizAvorTest, AKeptSampleIsExcludedFromBackupsAndAMissingHandlerI
 
     test.host.fail(u"kestrovale/device"_s, u"excludeFromBackup"_s, u"denied"_s, u"no"_s);
     ASSERT_TRUE(resultOf(record()));
-    ASSERT_TRUE(spinUntil([&] { return !test.lines.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !test.lines.isEmpty(); }));
     EXPECT_TRUE(test.lines.first().startsWith(u"VoiceFocus: could not exclude from backup: "_s));
 }
 
@@ -174,7 +175,7 @@ TEST_F(DesktopVezizAvorTest, TheSpeechStartUpRegistersTheEnginesCoreOverTheScope
                 .loadAsset = [] { return QByteArrayLiteral("voice-activity model"); }}),
             .createStore = [this](const QString &, std::optional<QString>) { return store; },
             .buildNumber = []() -> QCoro::Task<std::optional<qint64>> { co_return 50; }});
-    ASSERT_TRUE(spinUntil([&] { return configuring.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return configuring.isReady(); }));
 
     const QStringList order = services.order();
     ASSERT_GE(order.size(), 2);

@@ -1,3 +1,4 @@
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/testing/fake_pack_store.h"
 #include "kestrovale/speech/testing/speech_test_support.h"
 
@@ -30,7 +31,7 @@ std::optional<T> finish(QCoro::Task<T> task)
 {
     std::optional<T> out;
     const auto collecting = collectInto(task, out);
-    EXPECT_TRUE(spinUntil([&] { return collecting.isReady(); }));
+    EXPECT_TRUE(waitUntil([&] { return collecting.isReady(); }));
     return out;
 }
 
@@ -336,7 +337,7 @@ TEST_F(VoiceEnginesTest, AMissingPackIsAskedForUnlessChosenOrNoQuestionIsSet)
 
     answer = true;
     auto yes = engines->prepare(u"pt-BR"_qs);
-    ASSERT_TRUE(spinUntil([&] { return store->last() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return store->last() != nullptr; }));
     store->finish(store->last(), StoreFailure::downloadFailed(u"offline"_qs, true));
     EXPECT_EQ(finish(std::move(yes)), ModelReadiness::unavailable);
     ASSERT_TRUE(engines->lastFailure());

@@ -1,3 +1,4 @@
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/testing/fake_pack_store.h"
 #include "kestrovale/speech/testing/speech_test_support.h"
 
@@ -76,7 +77,7 @@ TEST(PackFetchQuestions, TwoReadsAskingForOnePackShareOneCard)
     EXPECT_TRUE(questions.isAsking(u"t-one-streaming"_qs));
 
     card.close(true);
-    EXPECT_TRUE(spinUntil([&] { return first && second; }));
+    EXPECT_TRUE(waitUntil([&] { return first && second; }));
     EXPECT_EQ(first, true);
     EXPECT_EQ(second, true);
     EXPECT_FALSE(questions.isAsking(u"t-one-streaming"_qs));
@@ -86,7 +87,7 @@ TEST(PackFetchQuestions, TwoReadsAskingForOnePackShareOneCard)
     const auto c = collectInto(again, other);
     EXPECT_EQ(card.shown.size(), 2);
     card.close(false);
-    EXPECT_TRUE(spinUntil([&] { return other.has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return other.has_value(); }));
     EXPECT_EQ(other, false);
 }
 
@@ -110,7 +111,7 @@ TEST(PackFetchQuestions, TheHookOfTheVoiceEnginesAsksOncePerPackForTwoPreparatio
     const auto b = collectInto(preparingDictation, fromDictation);
     EXPECT_EQ(card.shown.size(), 1);
     card.close(false);
-    EXPECT_TRUE(spinUntil([&] { return fromRead && fromDictation; }));
+    EXPECT_TRUE(waitUntil([&] { return fromRead && fromDictation; }));
     EXPECT_EQ(fromRead, ModelReadiness::declined);
     EXPECT_EQ(fromDictation, ModelReadiness::declined);
     EXPECT_TRUE(store->calls.isEmpty());

@@ -1,5 +1,6 @@
 #include "kestrovale/speech/testing/store_test_fixture.h"
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/voice_packs/pack_fetching_engine.h"
 
@@ -129,7 +130,7 @@ protected:
             return false;
         };
         for (int round = 0; round < 100; ++round) {
-            const bool moved = spinUntil([&] {
+            const bool moved = waitUntil([&] {
                 return condition() || waitingOnDelay()
                     || (server.unacknowledgedHangs() > 0 && clock->hasPendingTimerOf(timeout));
             });

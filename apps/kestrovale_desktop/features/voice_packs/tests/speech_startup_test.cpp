@@ -4,6 +4,7 @@
 #include "kestrovale/core/json.h"
 #include "kestrovale/core/testing/test_gate.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/testing/manifest_signer.h"
@@ -25,6 +26,7 @@ using kestrovale::testing::FakePackStore;
 using kestrovale::testing::ManifestSigner;
 using kestrovale::testing::TestGate;
 using kestrovale::testing::VirtualClock;
+using kestrovale::testing::waitUntil;
 
 QCoro::Task<std::optional<qint64>> heldBuild(TestGate &held)
 {
@@ -156,9 +158,7 @@ TEST(SpeechStartup, CreatesTheServicesInOrderAndCleansUpOnlyAfterTheRestore)
         << "the manager's clean-up is held back";
 
     build.open();
-    for (int round = 0; round < 100 && !configuring.isReady(); ++round)
-        QCoreApplication::processEvents();
-    ASSERT_TRUE(configuring.isReady());
+    ASSERT_TRUE(waitUntil([&] { return configuring.isReady(); }));
     EXPECT_EQ(services.order().mid(6), (QStringList{u"DesktopVoiceSettings"_qs, u"VoiceFocusCore"_qs}));
     const qsizetype overlayAt = store->calls.indexOf(u"setOverlay"_qs);
     const qsizetype cleanupAt = store->calls.indexOf(u"removeSuperseded "_qs + pack);

@@ -1,5 +1,6 @@
 #include "kestrovale/speech/testing/speech_test_support.h"
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/voice_packs/unsupported_language_engine.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ TEST(UnsupportedLanguageEngine, TheStreamCarriesTheErrorAndNothingElse)
                      [&](const ListeningError &error) { errors.append(error); });
     QObject::connect(stream.get(), &RecognitionStream::closed, [&] { closed = true; });
     EXPECT_TRUE(errors.isEmpty()); // nothing before the listener is connected
-    ASSERT_TRUE(spinUntil([&] { return closed; }));
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
     EXPECT_TRUE(events.isEmpty());
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0], ListeningError(OtherListeningError{u"No desktop speech model covers \"ja\""_qs}));
@@ -35,7 +36,17 @@ TEST(UnsupportedLanguageEngine, AStreamDroppedAtOnceIsNeverTouched)
 {
     UnsupportedLanguageEngine engine;
     engine.start(u"ja"_qs).reset();
-    QCoreApplication::processEvents();
+    // The next stream's error is queued after the dropped one's would be:
+    // once it has come, that one had its turn, and reached no one.
+    const std::unique_ptr<RecognitionStream> kept = engine.start(u"ko"_qs);
+    QList<ListeningError> errors;
+    bool closed = false;
+    QObject::connect(kept.get(), &RecognitionStream::errorArrived,
+                     [&](const ListeningError &error) { errors.append(error); });
+    QObject::connect(kept.get(), &RecognitionStream::closed, [&] { closed = true; });
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    EXPECT_EQ(errors,
+              QList<ListeningError>{OtherListeningError{u"No desktop speech model covers \"ko\""_qs}});
 }
 
 } // namespace

@@ -42,6 +42,12 @@ struct DisplayWord {
 /// The display words of one paragraph of a tokenized script.
 QList<DisplayWord> displayWordsOf(const TokenizedScript::Paragraph &paragraph);
 
+/// What a paragraph's words take drawn, stretch by stretch between its line
+/// breaks: each word's `drawnLength` plus one for the separator after it,
+/// added up. The same as worked out from `displayWordsOf`, without making
+/// the words (a long script's take tens of milliseconds).
+QList<int> drawnRunsOf(const TokenizedScript::Paragraph &paragraph);
+
 /// True when a word ends a sentence: one or more of . ! ? … at its end,
 /// optionally followed by closing quotes, guillemets, brackets or parentheses.
 bool endsSentence(QStringView word);

@@ -144,9 +144,14 @@ public:
     double bottomPadding() const;
 
     int paragraphCount() const;
+    /// A paragraph's display words, made when first asked for.
     const QList<DisplayWord> &words(int paragraph) const;
     const QList<QList<DisplayWord>> &paragraphWords() const;
     const QList<int> &sentenceStarts() const;
+    /// Makes the display words of up to `paragraphs` more paragraphs ahead
+    /// of their use (their layout, the sentence starts a scrub snaps to),
+    /// a script's first; true once every paragraph's are made.
+    bool prepareWords(int paragraphs) const;
     /// The paragraph of a token (clamped to the tokens); 0 without tokens.
     int paragraphOfToken(int token) const;
     /// The first display word of `paragraph` whose token is `token`, or none.

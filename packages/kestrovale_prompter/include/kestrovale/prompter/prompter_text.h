@@ -101,8 +101,14 @@ public:
     bool isParagraphLive(int paragraph) const;
     /// Some paragraph in view redraws on every frame.
     bool hasLiveParagraphInView() const;
+    /// A read opened in the text (a script where it had none) shows the
+    /// ground while the images of its first view are made between frames
+    /// (for at most 150 ms of its time): true once they are ready and the
+    /// ground still shows, until a frame draws them.
+    bool hasFirstViewToShow() const;
 
-    /// What the view paints, into an image of its size at that pixel ratio.
+    /// What the view paints, into an image of its size at that pixel ratio,
+    /// its images made at once where missing (a read just opened included).
     QImage renderToImage(double devicePixelRatio) const;
 
 protected:

@@ -39,6 +39,15 @@ double wordOpacity(ReadingMode mode, int token, int head, int brightEnd, std::op
 /// The alpha of a note stretch's colour.
 double noteOpacity(ReadingMode mode, int token, int head);
 
+/// What of the head the words' alphas (`wordOpacity`, `noteOpacity`) depend
+/// on in a mode, over a word's passed time: whether the word is passed,
+/// and whether it lies in the bright range.
+struct HeadDependence {
+    bool passed = false;
+    bool bright = false;
+};
+HeadDependence headDependence(ReadingMode mode);
+
 /// The number of characters a bionic word shows heavy: the nearest integer
 /// to 0.42 of its length, at least 1; the whole word at one character.
 int bionicCut(int length);

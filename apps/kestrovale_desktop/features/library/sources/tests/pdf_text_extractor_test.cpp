@@ -2,11 +2,9 @@
 // make_real_documents.sh), read through poppler.
 #include "kestrovale/library/pdf_text_extractor.h"
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/files/file_text_extractor.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -14,6 +12,7 @@
 #include <memory>
 
 using namespace kestrovale;
+using kestrovale::testing::waitUntil;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -40,10 +39,7 @@ T awaitTask(QCoro::Task<T> task)
 {
     auto result = std::make_shared<std::optional<T>>();
     keep(std::move(task), result);
-    QDeadlineTimer deadline(30000);
-    while (!result->has_value() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    EXPECT_TRUE(result->has_value()) << "the task never finished";
+    EXPECT_TRUE(waitUntil([&] { return result->has_value(); })) << "the task never finished";
     return result->has_value() ? **result : T();
 }
 
@@ -62,9 +58,7 @@ TEST(PdfTextExtractor, NeverReadsOnTheEventLoop)
     auto result = std::make_shared<std::optional<std::optional<QString>>>();
     keep(extractPdfText(fixture(u"real/two_pages.pdf"_s)), result);
     EXPECT_FALSE(result->has_value());
-    QDeadlineTimer deadline(30000);
-    while (!result->has_value() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_TRUE(waitUntil([&] { return result->has_value(); }));
     EXPECT_EQ(result->value_or(std::nullopt), u"A\n\nB"_s);
 }
 

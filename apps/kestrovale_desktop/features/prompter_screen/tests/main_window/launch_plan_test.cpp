@@ -1,6 +1,7 @@
 #include "read_fixture.h"
 
 #include "kestrovale/core/testing/test_gate.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/prompter_screen/main_window/launch_plan.h"
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/prompter_screen/main_window/prompt_window.h"
@@ -147,7 +148,7 @@ TEST_F(RunLaunchPlanTest, OpeningHereEndsOnceTheReadIsShownAndItStaysShown)
 {
     auto running = runLaunchPlan(page, &hub, nullptr, resolveLaunchPlan(0, false, std::nullopt),
                                  scriptOf(thirtyWords()), 2);
-    ASSERT_TRUE(spinUntil([&] { return running.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return running.isReady(); }));
     MainWindowRead &read = MainWindowRead::of(engine);
     ASSERT_NE(read.session(), nullptr);
     EXPECT_EQ(read.session(), current());
@@ -162,7 +163,7 @@ TEST_F(RunLaunchPlanTest, OpeningHereEndsWhenTheOpeningEndsWithoutShowing)
     // A page of no engine: nothing can be shown, and the plan must not wait for a frame.
     QWidget stray;
     auto running = runLaunchPlan(&stray, &hub, nullptr, {.openHere = true}, scriptOf(thirtyWords()), 0);
-    ASSERT_TRUE(spinUntil([&] { return running.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return running.isReady(); }));
     EXPECT_EQ(current(), nullptr);
     EXPECT_EQ(MainWindowRead::of(engine).session(), nullptr);
 }
@@ -176,7 +177,7 @@ TEST_F(RunLaunchPlanTest, APageGoneWhileHostingStartsStopsThePlan)
     EXPECT_EQ(gated.starts, 1);
     delete page.data();
     gated.gate.open();
-    ASSERT_TRUE(spinUntil([&] { return running.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return running.isReady(); }));
     EXPECT_EQ(current(), nullptr);
 }
 
@@ -188,7 +189,7 @@ TEST_F(PromptWindowTest, TheReadIsShownPausedAndTheCallEndsWhenItIsLetGo)
     int shown = 0;
     auto showing = showPromptWindow(page, scriptOf(thirtyWords()),
                                     {.onShown = [&] { ++shown; }, .presentTargets = {u"phone"_s}});
-    ASSERT_TRUE(spinUntil([&] { return shown == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return shown == 1; }));
     MainWindowRead &read = MainWindowRead::of(engine);
     const std::shared_ptr<PrompterSession> session = read.sharedSession();
     ASSERT_NE(session, nullptr);
@@ -199,7 +200,7 @@ TEST_F(PromptWindowTest, TheReadIsShownPausedAndTheCallEndsWhenItIsLetGo)
     EXPECT_FALSE(showing.isReady());
 
     read.close();
-    ASSERT_TRUE(spinUntil([&] { return showing.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return showing.isReady(); }));
     EXPECT_TRUE(session->ended()); // nothing else held it
 }
 
@@ -208,7 +209,7 @@ TEST_F(PromptWindowTest, TheScriptBeingReadComesBackWithoutARestart)
     const auto running = startPaused(scriptOf(thirtyWords()));
     running->seekTo(17);
     auto showing = showPromptWindow(page, scriptOf(thirtyWords()), {.presentTargets = {u"tablet"_s}});
-    ASSERT_TRUE(spinUntil([&] { return MainWindowRead::of(engine).session() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return MainWindowRead::of(engine).session() != nullptr; }));
     EXPECT_EQ(MainWindowRead::of(engine).session(), running.get());
     EXPECT_EQ(running->position(), 17);
     EXPECT_EQ(running->windows().presentTargets(), QStringList{u"tablet"_s});

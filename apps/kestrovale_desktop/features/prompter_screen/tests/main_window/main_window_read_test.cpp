@@ -1,4 +1,5 @@
 #include "read_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/desktop/testing/test_engine.h"
 
 #include "main_window/next_frame.h"
@@ -72,7 +73,7 @@ TEST_F(MainWindowReadTest, ShowingTheSameReadAgainTakesNoSecondHold)
     EXPECT_FALSE(session->ended());
     read.close();
     EXPECT_TRUE(session->ended()); // one release undid the one hold
-    ASSERT_TRUE(spinUntil([&] { return first.isReady() && again.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return first.isReady() && again.isReady(); }));
     EXPECT_EQ(read.session(), nullptr);
 }
 
@@ -90,12 +91,12 @@ TEST_F(MainWindowReadTest, AnotherReadLetsTheFirstGoAndHoldsItself)
     EXPECT_EQ(read.session(), second.get());
     second->windows().endUnlessHeld();
     EXPECT_FALSE(second->ended());
-    ASSERT_TRUE(spinUntil([&] { return showingFirst.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return showingFirst.isReady(); }));
     EXPECT_FALSE(showingSecond.isReady());
 
     read.close();
     EXPECT_TRUE(second->ended());
-    ASSERT_TRUE(spinUntil([&] { return showingSecond.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return showingSecond.isReady(); }));
 }
 
 TEST_F(MainWindowReadTest, StartingAnotherReadLetsTheShownOneGo)
@@ -106,7 +107,7 @@ TEST_F(MainWindowReadTest, StartingAnotherReadLetsTheShownOneGo)
     EXPECT_TRUE(first->ended());
     EXPECT_EQ(read.session(), nullptr);
     EXPECT_FALSE(second->ended());
-    ASSERT_TRUE(spinUntil([&] { return showing.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return showing.isReady(); }));
 }
 
 TEST_F(MainWindowReadTest, TheReadsEndLetsItGo)
@@ -119,7 +120,7 @@ TEST_F(MainWindowReadTest, TheReadsEndLetsItGo)
     resultOf(session->end());
     EXPECT_EQ(read.session(), nullptr);
     EXPECT_EQ(changes, 2);
-    ASSERT_TRUE(spinUntil([&] { return showing.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return showing.isReady(); }));
 }
 
 TEST_F(MainWindowReadTest, AnEndedReadIsNotShown)
@@ -128,7 +129,7 @@ TEST_F(MainWindowReadTest, AnEndedReadIsNotShown)
     resultOf(session->end());
     auto showing = read.show(session, nullptr);
     EXPECT_EQ(read.session(), nullptr);
-    ASSERT_TRUE(spinUntil([&] { return showing.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return showing.isReady(); }));
 }
 
 TEST_F(MainWindowReadTest, NavigatingElsewhereClosesTheReadAndARebuildInPlaceDoesNot)
@@ -230,7 +231,7 @@ TEST_F(MainWindowReadTest, TheSwitchIsFollowedAndLeftWhenTheReadGoes)
     EXPECT_GE(changes, 1);
 
     read.close();
-    ASSERT_TRUE(spinUntil([&] { return !fullScreen->isFullScreen(); }));
+    ASSERT_TRUE(waitUntil([&] { return !fullScreen->isFullScreen(); }));
     EXPECT_EQ(switchCalls, (QList<bool>{true, false}));
     EXPECT_FALSE(read.fullScreen());
 }
@@ -302,7 +303,7 @@ TEST_F(NextFrameTest, TheActionRunsOnceTheWindowHasDrawn)
     content->update();
     afterNextFrameOf(&window, [&] { paintsSeen = content->paints; });
     EXPECT_EQ(paintsSeen, -1);
-    ASSERT_TRUE(spinUntil([&] { return paintsSeen >= 0; }));
+    ASSERT_TRUE(waitUntil([&] { return paintsSeen >= 0; }));
     EXPECT_GT(paintsSeen, before);
 }
 

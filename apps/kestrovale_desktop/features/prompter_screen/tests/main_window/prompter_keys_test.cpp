@@ -1,5 +1,6 @@
 #include "read_fixture.h"
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
 #include "kestrovale/prompter_screen/main_window/prompter_keys.h"
 
@@ -234,7 +235,7 @@ TEST_F(PrompterKeysTest, TheScreenTakesFocusAndKeepsItsKeysFromAppShortcuts)
     enclosing->show();
     QApplication::setActiveWindow(enclosing.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(enclosing.get()));
-    ASSERT_TRUE(spinUntil([&] { return screen->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return screen->hasFocus(); }));
     EXPECT_EQ(keyFocus->objectName(), PrompterKeyFocus::focusName.toString());
 
     // Through the window, as the window system delivers keys, shortcuts included.
@@ -290,13 +291,13 @@ TEST_F(PrompterFullScreenOnAWindowManager, F11FillsTheScreenAndEscapeComesBack)
     EXPECT_TRUE(fullScreen.isFullScreen());
     // The window manager answers in its own time, slower under the load of
     // the whole suite.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.geometry() == whole; }, 15000))
+    ASSERT_TRUE(waitUntil([&] { return mainWindow.geometry() == whole; }, std::chrono::seconds(15)))
         << "the window manager did not switch";
     EXPECT_TRUE(mainWindow.isFullScreen());
 
     QTest::keyClick(screen, Qt::Key_Escape);
     EXPECT_FALSE(fullScreen.isFullScreen());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.width() < whole.width(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return mainWindow.width() < whole.width(); }, std::chrono::seconds(15)));
     EXPECT_FALSE(mainWindow.isFullScreen());
     EXPECT_EQ(closes, 0);
     QTest::keyClick(screen, Qt::Key_Escape);

@@ -65,9 +65,6 @@ private:
     std::shared_ptr<Private> d;
 };
 
-/// Runs the event loop until the condition holds; false when it still
-/// does not after `rounds` turns (each waits at most 20 ms for events).
-bool spinUntil(const std::function<bool()> &condition, int rounds = 500);
 /// Lets everything already posted run, and what it posts in turn.
 void drainEvents();
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/speech_model_spec.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 
@@ -17,21 +17,8 @@
 
 namespace kestrovale::testing {
 
+/// How long a test lets a program it started run.
 constexpr int safetyLimitMs = 20000;
-
-/// A template, so that beside the engine kit's `spinUntil` (included
-/// together in one source) a call picks this one rather than being ambiguous.
-template <typename Condition>
-bool spinUntil(Condition &&condition)
-{
-    QDeadlineTimer deadline(safetyLimitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 inline QString sha256Of(const QByteArray &bytes)
 {
@@ -111,7 +98,7 @@ T drive(QCoro::Task<T> &task, VirtualClock &clock, const std::function<int()> &h
         // A held request times out only once the code under test waits for
         // its answer (and not while, say, a piece is being appended).
         const auto heldAndWaiting = [&] { return hangs && hangs() > 0 && clock.hasPendingTimerOf(timeout); };
-        const bool moved = spinUntil([&] {
+        const bool moved = waitUntil([&] {
             return collecting.isReady() || waitingOnTimer() || heldAndWaiting();
         });
         if (!moved) {
