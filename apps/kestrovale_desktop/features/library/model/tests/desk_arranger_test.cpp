@@ -3,13 +3,13 @@
 #include "kestrovale/core/testing/row_name.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "memory_script_repository.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <QTest>
 
 using namespace kestrovale;
 using namespace kestrovale::testing;
@@ -136,7 +136,7 @@ TEST_F(DeskArrangerTest, GroupingWaitsForEachStep)
     scripts->put(text(u"s2"_s, u"Close"_s));
     scripts->saveGate = std::make_shared<TestGate>();
     auto grouping = arranger->group(onThisMac(text(u"s2"_s)), onThisMac(text(u"s1"_s)), u"Talk"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scripts->saveGate->isWaiting(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return scripts->saveGate->isWaiting(); }));
     // The collection and its order are there before the first text goes in,
     // and the second is not touched while the first one's save runs.
     ASSERT_EQ(collections->collections().size(), 1);

@@ -3,6 +3,7 @@
 #include "end_aligned_wrap_layout.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/design/tokens/tween.h"
 #include "kestrovale/desk/components/desk_button.h"
@@ -65,7 +66,7 @@ public:
     /// Waits on a deadline for the answer.
     bool answered()
     {
-        return QTest::qWaitFor([this] { return answer.has_value(); }, 5000);
+        return waitUntil([this] { return answer.has_value(); });
     }
 
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
