@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 
@@ -204,8 +206,15 @@ TEST_F(StoreDownload, ABodyCutOffOrStalledResumesAfterWhatArrived)
     });
     ASSERT_TRUE(install(pack).ok());
     EXPECT_EQ(readBytes(modelPath(pack)), content);
-    EXPECT_EQ(rangeStarts().first(), 0);
-    EXPECT_GT(rangeStarts()[1], 0);
+    // The model's ranges (the small tokens file comes last, in one). Qt
+    // itself may send a cut request again before any of its body reached
+    // the store, so they are not counted: they never go back, and the last
+    // starts after what had arrived.
+    const QList<qint64> model = rangeStarts().first(rangeStarts().size() - 1);
+    ASSERT_GE(model.size(), 2);
+    EXPECT_EQ(model.first(), 0);
+    EXPECT_TRUE(std::is_sorted(model.begin(), model.end())) << ::testing::PrintToString(model);
+    EXPECT_GT(model.last(), 0);
 }
 
 TEST_F(StoreDownload, OtherStatusesFailAtOnceAsServerFailures)

@@ -307,6 +307,11 @@ PrompterText::PrompterText(PrompterTextInputs inputs, QWidget *parent)
     : QWidget(parent), d(std::make_unique<Private>())
 {
     d->view = this;
+    // A turn of the event loop between slices, so that input and frames
+    // that fall due come first.
+    d->betweenFrames.setSingleShot(true);
+    d->betweenFrames.setInterval(0);
+    connect(&d->betweenFrames, &QTimer::timeout, this, [this] { d->runBetweenFrames(); });
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setInputs(std::move(inputs));
@@ -477,6 +482,11 @@ bool PrompterText::hasLiveParagraphInView() const
 bool PrompterText::hasFirstViewToShow() const
 {
     return d->groundShownForOpening && !d->opening;
+}
+
+bool PrompterText::isMakingImagesBetweenFrames() const
+{
+    return d->preparing;
 }
 
 QImage PrompterText::renderToImage(double devicePixelRatio) const

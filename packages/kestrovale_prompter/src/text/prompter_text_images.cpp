@@ -1,12 +1,10 @@
 // The images a prompter text keeps its paragraphs as: made (or brought up
 // to a new head) in a frame where missing, and ahead of the frame that will
 // draw them in the time between frames.
-#include "kestrovale/engine/detach.h"
 #include "text/image_buffers.h"
 #include "text/paragraph_painter.h"
 #include "text/prompter_text_private.h"
 
-#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QRegion>
@@ -397,18 +395,15 @@ void PrompterText::Private::prepareBetweenFrames() const
     if (preparing || !lastPlace || !view->isVisible())
         return;
     preparing = true;
-    detach(runBetweenFrames(QPointer<PrompterText>(view)), QStringLiteral("prompter images between frames"));
+    betweenFrames.start();
 }
 
-QCoro::Task<> PrompterText::Private::runBetweenFrames(QPointer<PrompterText> text)
+void PrompterText::Private::runBetweenFrames() const
 {
-    using namespace std::chrono_literals;
-    do {
-        QCoro::Task<> turning = QCoro::sleepFor(0ms);
-        co_await turning;
-    } while (text && text->d->prepareSlice());
-    if (text)
-        text->d->preparing = false;
+    if (prepareSlice())
+        betweenFrames.start();
+    else
+        preparing = false;
 }
 
 bool PrompterText::Private::prepareSlice() const

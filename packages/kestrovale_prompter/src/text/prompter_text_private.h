@@ -7,11 +7,11 @@
 #include "kestrovale/prompter/prompter_text.h"
 #include "text/paragraph_painter.h"
 
-#include <QCoroTask>
 #include <QHash>
 #include <QImage>
 #include <QMap>
 #include <QPointer>
+#include <QTimer>
 
 #include <cmath>
 #include <optional>
@@ -110,6 +110,9 @@ struct PrompterText::Private {
     mutable qsizetype largestKeptImage = 0;
     /// The images of the next frame are being made between frames.
     mutable bool preparing = false;
+    /// Runs the slices of that work, one per turn of the event loop; it goes
+    /// with the text, so no slice outlives it.
+    mutable QTimer betweenFrames;
     /// A read just opened (a script in a text that had none): until the
     /// images of its first view are made, frames show the ground.
     mutable bool opening = false;
@@ -193,7 +196,8 @@ struct PrompterText::Private {
     bool prepareSlice() const;
     /// Starts the work between frames, when it is not under way.
     void prepareBetweenFrames() const;
-    static QCoro::Task<> runBetweenFrames(QPointer<PrompterText> text);
+    /// One slice of it, and the next one's turn while work is left.
+    void runBetweenFrames() const;
     void paintParagraphs(QPainter &painter, QSizeF size, double drawnOffset, double devicePixelRatio,
                          int first, int last, const FrameFlip &flip) const;
     void veilOutsideTheFocusBand(QPainter &painter, QSizeF size, double devicePixelRatio) const;

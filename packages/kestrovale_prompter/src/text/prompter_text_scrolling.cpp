@@ -36,12 +36,12 @@ PrompterTextScrolling::~PrompterTextScrolling()
 void PrompterTextScrolling::syncInputs()
 {
     const PrompterTextInputs &inputs = m_text->inputs();
-    if (inputs.script.get() != m_script) {
+    if (inputs.script != m_script) {
         // A read opened in a text that showed none starts at the reader's
         // word too, as the screens open one: their text is made empty.
         if (!m_script || m_script->paragraphs().isEmpty())
             m_jumpPending = inputs.lastToken.has_value();
-        m_script = inputs.script.get();
+        m_script = inputs.script;
         m_scroller->resetForScript();
     }
     const std::optional<int> last = inputs.lastToken;

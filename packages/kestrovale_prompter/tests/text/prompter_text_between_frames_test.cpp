@@ -1,5 +1,6 @@
 // The images the prompter text makes between frames: a read's first view
 // while the ground shows, and the next frame's as the text moves on.
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
 #include "kestrovale/prompter/prompter_text_scrolling.h"
@@ -8,12 +9,11 @@
 #include "text_fixture.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <chrono>
 
 using namespace kestrovale;
 using namespace kestrovale::testing;
@@ -115,22 +115,10 @@ bool sameImage(const QImage &a, const QImage &b)
     return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
-// Runs the event loop, as it runs between frames, until `done` or the deadline.
-bool eventsUntil(const std::function<bool()> &done, int deadlineMs = 5000)
-{
-    const QDeadlineTimer deadline(deadlineMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-// Runs the event loop for `ms` of wall time.
+// Runs the event loop, as it runs between frames, for `ms` of wall time.
 void eventsFor(int ms)
 {
-    eventsUntil([] { return false; }, ms);
+    (void)waitUntil([] { return false; }, std::chrono::milliseconds(ms));
 }
 
 class PrompterTextBetweenFrames : public ::testing::Test
@@ -154,7 +142,7 @@ TEST_F(PrompterTextBetweenFrames, AReadOpenedMidwayShowsTheGroundThenItsFirstVie
         EXPECT_GT(*target, 1000);
         EXPECT_DOUBLE_EQ(output.text->scrollOffset(), *target) << "at the reader's word before any frame";
 
-        ASSERT_TRUE(eventsUntil([&] { return output.text->hasFirstViewToShow(); }));
+        ASSERT_TRUE(waitUntil([&] { return output.text->hasFirstViewToShow(); }));
         const QImage expected = drawnAtOnce(*output.text);
         EXPECT_TRUE(sameImage(output.frame(), expected)) << enumName(mode).toStdString();
         EXPECT_FALSE(output.text->hasFirstViewToShow()) << "shown";
@@ -183,7 +171,7 @@ TEST_F(PrompterTextBetweenFrames, AFirstViewShowsAsSoonAsItsImagesAreReady)
     EXPECT_TRUE(onlyGround(output.frame(1)));
     paints = 0;
     // No frame of the clock: the text paints itself once the view is ready.
-    ASSERT_TRUE(eventsUntil([&] { return paints > 0 && !onlyGround(output.text->grab().toImage()); }));
+    ASSERT_TRUE(waitUntil([&] { return paints > 0 && !onlyGround(output.text->grab().toImage()); }));
     EXPECT_FALSE(output.text->hasFirstViewToShow()) << "already shown";
     const QImage expected = drawnAtOnce(*output.text, 1);
     EXPECT_TRUE(sameImage(output.frame(1), expected));
@@ -194,7 +182,7 @@ TEST_F(PrompterTextBetweenFrames, AFirstViewReadyWhileItsWindowCannotPaintIsDraw
     Output output;
     output.text->setInputs(readAt(300));
     EXPECT_TRUE(onlyGround(output.frame()));
-    ASSERT_TRUE(eventsUntil([&] { return output.text->hasFirstViewToShow(); }));
+    ASSERT_TRUE(waitUntil([&] { return output.text->hasFirstViewToShow(); }));
     output.clock->runFrames(1);
     EXPECT_TRUE(output.scrolling().lastFrameRepainted()) << "plain, at rest: only the first view asks";
     EXPECT_FALSE(onlyGround(output.frame()));
@@ -228,7 +216,7 @@ TEST_F(PrompterTextBetweenFrames, ImagesMadeForAViewThatWentAwayAreNotDrawnInThe
     moved.fontScale = 1.4;
     output.text->setInputs(moved);
     output.clock->runFrames(1);
-    ASSERT_TRUE(eventsUntil([&] { return output.text->hasFirstViewToShow(); }));
+    ASSERT_TRUE(waitUntil([&] { return output.text->hasFirstViewToShow(); }));
     const QImage expected = drawnAtOnce(*output.text);
     EXPECT_TRUE(sameImage(output.frame(), expected));
 }
@@ -242,7 +230,7 @@ TEST_F(PrompterTextBetweenFrames, ScrolledFrameByFrameWithTimeBetweenItLooksAsDr
         output.window.setMirrored(mirrored);
         output.text->setInputs(readAt(20, ReadingMode::glow));
         output.frame();
-        ASSERT_TRUE(eventsUntil([&] { return output.text->hasFirstViewToShow(); }));
+        ASSERT_TRUE(waitUntil([&] { return output.text->hasFirstViewToShow(); }));
         (void)output.text->layoutModel();
         double offset = output.text->scrollOffset();
         bool madeAhead = false;
@@ -268,7 +256,7 @@ TEST_F(PrompterTextBetweenFrames, TheImagesKeptStayBoundedAsTheTextScrollsOnAndM
     Output output;
     output.text->setInputs(readAt(0));
     output.frame();
-    ASSERT_TRUE(eventsUntil([&] { return output.text->hasFirstViewToShow(); }));
+    ASSERT_TRUE(waitUntil([&] { return output.text->hasFirstViewToShow(); }));
     const qsizetype view = qsizetype(output.text->width() * ratio) * qsizetype(output.text->height() * ratio)
         * 4;
     qsizetype most = 0;

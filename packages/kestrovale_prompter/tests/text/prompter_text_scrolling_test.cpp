@@ -2,6 +2,7 @@
 
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/prompter/testing/fake_frame_clock.h"
 #include "text/paragraph_painter.h"
 #include "text/text_fixture.h"
@@ -17,6 +18,7 @@ namespace {
 
 using testing::FakeFrameClock;
 using testing::VirtualClock;
+using testing::waitUntil;
 
 std::shared_ptr<const TokenizedScript> longScript()
 {
@@ -104,6 +106,9 @@ TEST_F(PrompterTextScrollingTest, AtRestTheTextIsDrawnAgainOnlyWhileAParagraphIn
     PrompterTextInputs inputs{.lastToken = 10, .readingMode = ReadingMode::plain};
     Output output(inputs);
     output.clock->runFrames(600);
+    // What the layout between frames still places above the reading line
+    // moves the text, which is drawn again for it: at rest means after it.
+    ASSERT_TRUE(waitUntil([&] { return !output.text->isMakingImagesBetweenFrames(); }));
     int paints = 0;
     struct Counter : QObject {
         int &count;
@@ -139,6 +144,24 @@ TEST_F(PrompterTextScrollingTest, AViewOpenedMidReadStartsAtTheReadersWord)
     Output output({.lastToken = 300});
     output.clock->runFrames(1);
     EXPECT_DOUBLE_EQ(output.text->scrollOffset(), *output.scrolling().scroller().targetOffset());
+}
+
+// The text lets go of the script it replaces, so the scrolling must not
+// look at that one afterwards (it asks whether it was empty).
+TEST_F(PrompterTextScrollingTest, AScriptGivenInPlaceOfAnotherJumpsToTheReadersWordOnlyAfterAnEmptyOne)
+{
+    for (const bool emptyBefore : {true, false}) {
+        SCOPED_TRACE(emptyBefore ? "after an empty script" : "after a shown one");
+        Output output({.script = emptyBefore ? testing::scriptOf({}) : longScript()});
+        output.clock->runFrames(1);
+        output.text->setInputs({.script = longScript(), .lastToken = 300});
+        output.clock->runFrames(1);
+        const double target = *output.scrolling().scroller().targetOffset();
+        if (emptyBefore)
+            EXPECT_DOUBLE_EQ(output.text->scrollOffset(), target);
+        else
+            EXPECT_LT(output.text->scrollOffset(), target) << "chases from where it was";
+    }
 }
 
 TEST_F(PrompterTextScrollingTest, ADragOnMirroredTextMovesItTheSameWay)

@@ -106,6 +106,9 @@ public:
     /// (for at most 150 ms of its time): true once they are ready and the
     /// ground still shows, until a frame draws them.
     bool hasFirstViewToShow() const;
+    /// Whether the images of the next frame are still being made between
+    /// frames (after the last paint, at the place the text moves on to).
+    bool isMakingImagesBetweenFrames() const;
 
     /// What the view paints, into an image of its size at that pixel ratio,
     /// its images made at once where missing (a read just opened included).

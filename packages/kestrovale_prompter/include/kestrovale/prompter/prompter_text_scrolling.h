@@ -49,7 +49,9 @@ private:
     PrompterDragGesture m_drag;
     QPointer<FrameClock> m_clock;
     QMetaObject::Connection m_tickConnection;
-    const TokenizedScript *m_script = nullptr;
+    // Held, not only pointed at: the text lets go of a script it replaces,
+    // and a new one may come at the freed one's address.
+    std::shared_ptr<const TokenizedScript> m_script;
     bool m_jumpPending = false;
     bool m_painted = false;
     bool m_repainted = false;
