@@ -16,6 +16,9 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/hotkeys/host_hotkey_controller.h"
 #include "kestrovale/hotkeys/hotkey_registry.h"
+#include "kestrovale/library_stores/collection_store.h"
+#include "kestrovale/library_stores/library_layout_store.h"
+#include "kestrovale/library_view/library_fault_notices.h"
 #include "kestrovale/platform/desk_identity.h"
 #include "kestrovale/platform/desk_presence_key.h"
 #include "kestrovale/platform/desktop_windows.h"
@@ -248,10 +251,12 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     services.addAs<DesktopWindows>(std::make_shared<StandInNativeDesktopWindows>(themeArguments));
 
     services.add(std::make_shared<StandInDeviceAliasStore>(preferences));
-    const auto collections = std::make_shared<StandInCollectionStore>(preferences);
-    services.add(collections);
-    const auto layout = std::make_shared<StandInLibraryLayoutStore>(preferences);
-    services.add(layout);
+    // Both read their records here, from the loaded preferences; a write
+    // that fails is told on the main window.
+    services.add(std::make_shared<CollectionStore>(
+        preferences, CollectionStoreSettings{.wallClock = {}, .report = libraryFaultNotices(engine)}));
+    services.add(std::make_shared<LibraryLayoutStore>(
+        preferences, LibraryLayoutStoreSettings{.report = libraryFaultNotices(engine)}));
 
     // Stage 4: update gate, measurement and review prompt.
     const auto updateClient = std::make_shared<DeskUpdateClient>(

@@ -9,6 +9,8 @@
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/library_stores/collection_store.h"
+#include "kestrovale/library_stores/library_layout_store.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_presence.h"
 #include "kestrovale/stand_ins/stand_in_ai.h"
@@ -146,7 +148,8 @@ const QStringList mainEngineOrder{
     // Crash reporting.
     u"DesktopCrashConsent"_s, u"DesktopCrashGate"_s, u"CrashThrottle"_s, u"CrashReporter"_s,
     u"AskAtFailure"_s,
-    // Identity and app-wide state.
+    // Identity and app-wide state; the library's own stores, no longer
+    // stand-ins, after the device aliases.
     u"DeviceIdentityStore"_s, u"DesktopAppState"_s, u"StandingTicks"_s, u"DesktopWindows"_s,
     u"DeviceAliasStore"_s, u"CollectionStore"_s, u"LibraryLayoutStore"_s,
     // Update gate, measurement and review prompt.
@@ -201,6 +204,25 @@ TEST(ConfigureDependencies, RegistersEveryServiceOnceInItsOrder)
     EXPECT_TRUE(services.get<StandInSecureKnownDevicesStore>().remembers(u"phone-1"_s));
     EXPECT_FALSE(services.has<StandInDesktopAi>()
                  && services.get<StandInDesktopAi>().hasOnDeviceTranslationEngine());
+}
+
+TEST(ConfigureDependencies, TheLibraryStoresAreTheRealOnesOverTheStoredRecords)
+{
+    MainEngine main;
+    PreferenceStore &preferences = main.engine.preferences();
+    testing::resultOf(preferences.setText(u"collections.v1"_s, uR"([{"id":"p1","name":"Talks"}])"_s));
+    testing::resultOf(preferences.setText(u"library.layout.v1"_s, uR"({"placed":{"phone-1/s1":"p1"}})"_s));
+    ASSERT_TRUE(main.configure(main.inputs()).ok());
+    const auto &services = main.engine.services();
+
+    auto &collections = services.get<CollectionStore>();
+    EXPECT_EQ(collections.collections(), (QList<Collection>{{.id = u"p1"_s, .name = u"Talks"_s}}));
+    EXPECT_EQ(services.get<LibraryLayoutStore>().layout().placed().value(u"phone-1/s1"_s), u"p1"_s);
+
+    // They write: a new collection is in the file.
+    testing::resultOf(collections.create(u"Pitches"_s));
+    EXPECT_TRUE(preferences.getText(u"collections.v1"_s)->contains(u"Pitches"_s));
+    main.settle();
 }
 
 TEST(ConfigureDependencies, TheWindowsThemeIsReadFromTheAppStateWhenAWindowIsMade)

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "kestrovale/connectivity/mounted_source.h"
+#include "kestrovale/data/script_stream.h"
+#include "kestrovale/session/edit_lease_state.h"
+#include "kestrovale/session/known_device.h"
+#include "kestrovale/session/screen_rig_state.h"
 #include "kestrovale/session/session_script_message.h"
 #include "kestrovale/session/session_snapshot.h"
 #include "kestrovale/session/voice_inputs.h"
 #include "kestrovale/session/voice_source_messages.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <QCoroTask>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
 
 namespace kestrovale {
@@ -86,11 +93,77 @@ public:
     /// stopped, the member session closed.
     virtual void leaveSession() {}
 
+    // The libraries and devices the library lists. A hub that links no
+    // devices has none: no libraries, no devices, nothing pending.
+    /// The mounted libraries of devices, live ones and the kept ones of
+    /// linked devices that are away, in the hub's order.
+    virtual QList<MountedSource> sources() const { return {}; }
+    /// The device's list of texts, a new list on every change; a stream
+    /// that never sends when the hub has neither a mounted source nor a
+    /// channel for the id.
+    virtual std::unique_ptr<ScriptStream> mountedLibrary(const QString &deviceId)
+    {
+        Q_UNUSED(deviceId);
+        return std::make_unique<ScriptStream>(ScriptStream::Producer{.onListen = {}, .onCancel = {}});
+    }
+    /// The devices of the device registry, in its order (this device's own
+    /// entry among them, when it has one).
+    virtual QList<KnownDevice> knownDevices() const { return {}; }
+    /// This device's own id, as the registry and peers know it.
+    virtual QString thisDeviceId() const { return {}; }
+    /// The user removed the device from the known devices.
+    virtual bool removedByUser(const QString &deviceId) const
+    {
+        Q_UNUSED(deviceId);
+        return false;
+    }
+    /// The name the user gave the device, or none.
+    virtual std::optional<QString> aliasFor(const QString &deviceId) const
+    {
+        Q_UNUSED(deviceId);
+        return std::nullopt;
+    }
+    /// A request to link the device waits for its answer.
+    virtual bool isLinkPending(const QString &deviceId) const
+    {
+        Q_UNUSED(deviceId);
+        return false;
+    }
+    /// The hub tries to reconnect to the device.
+    virtual bool isReconnecting(const QString &deviceId) const
+    {
+        Q_UNUSED(deviceId);
+        return false;
+    }
+    /// The device stands by: disconnected by the user, it said goodbye, or
+    /// it hosts the cast this computer shows.
+    virtual bool isStandingBy(const QString &deviceId) const
+    {
+        Q_UNUSED(deviceId);
+        return false;
+    }
+    /// The rig the screen reported last, or none.
+    virtual std::optional<ScreenRigState> screenRigOf(const QString &deviceId) const
+    {
+        Q_UNUSED(deviceId);
+        return std::nullopt;
+    }
+    /// The pen of the device's text on this computer's channel to it;
+    /// `EditLeaseIdle` without a channel.
+    virtual EditLeaseState penState(const QString &deviceId, const QString &scriptId) const
+    {
+        Q_UNUSED(deviceId);
+        Q_UNUSED(scriptId);
+        return EditLeaseIdle{};
+    }
+
 Q_SIGNALS:
     /// A command a member sent.
     void hostCommand(const kestrovale::SessionCommand &command);
     /// A linked device reported how far its voice source heard.
     void voiceProgress(const QString &deviceId, const kestrovale::VoiceProgress &progress);
+    /// Something the hub holds changed: among others a device's mounted
+    /// library (its `online` flag when it leaves or returns).
     void changed();
     /// A cast to this computer was established.
     void castArrived(const QString &hostId, const QString &hostName);

@@ -62,6 +62,8 @@ public:
     void withdrawScript() override;
     std::optional<int> hostPort() const override { return std::nullopt; }
     QString hostSecret() const override { return {}; }
+    /// No device is known or linked; this device's own id is the identity's.
+    QString thisDeviceId() const override { return m_inputs.identity.id; }
 
     /// Finds no device; ends at once.
     QCoro::Task<void> startDiscovery() { co_return; }

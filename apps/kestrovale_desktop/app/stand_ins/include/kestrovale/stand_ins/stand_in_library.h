@@ -15,33 +15,6 @@
 
 namespace kestrovale {
 
-/// The library's collections ("collections.v1"); none can be made yet.
-class StandInCollectionStore final : public Observable
-{
-    Q_OBJECT
-
-public:
-    static constexpr QStringView serviceKey = u"CollectionStore";
-    explicit StandInCollectionStore(PreferenceStore preferences) : m_preferences(std::move(preferences)) {}
-
-private:
-    PreferenceStore m_preferences;
-};
-
-/// How the user arranged the library ("library.layout.v1"); the default
-/// arrangement until the library view exists.
-class StandInLibraryLayoutStore final : public Observable
-{
-    Q_OBJECT
-
-public:
-    static constexpr QStringView serviceKey = u"LibraryLayoutStore";
-    explicit StandInLibraryLayoutStore(PreferenceStore preferences) : m_preferences(std::move(preferences)) {}
-
-private:
-    PreferenceStore m_preferences;
-};
-
 /// The external sources of the library (linked files, Notion, Google Docs).
 /// None can be linked yet: every source's list is empty and nothing in the
 /// sources folder is touched.

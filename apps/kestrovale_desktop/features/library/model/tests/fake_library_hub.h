@@ -1,0 +1,61 @@
+#pragma once
+
+#include "kestrovale/connectivity/desktop_connectivity.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace kestrovale::testing {
+
+/// A hub whose devices, libraries and per-device states the test sets; it
+/// hosts nothing.
+class FakeLibraryHub final : public DesktopConnectivity
+{
+public:
+    bool isHosting() const override { return false; }
+    QCoro::Task<void> startHosting() override { co_return; }
+    QCoro::Task<void> stopHosting() override { co_return; }
+    void publish(const SessionSnapshot &) override {}
+    void setScript(const SessionScriptMessage &) override {}
+    void withdrawScript() override {}
+    std::optional<int> hostPort() const override { return std::nullopt; }
+    QString hostSecret() const override { return {}; }
+
+    QList<MountedSource> sources() const override { return mounted; }
+    QList<KnownDevice> knownDevices() const override { return registry; }
+    QString thisDeviceId() const override { return selfId; }
+    bool removedByUser(const QString &deviceId) const override { return removed.contains(deviceId); }
+    std::optional<QString> aliasFor(const QString &deviceId) const override
+    {
+        const auto found = aliases.constFind(deviceId);
+        return found == aliases.cend() ? std::nullopt : std::optional(*found);
+    }
+    bool isLinkPending(const QString &deviceId) const override { return linkPending.contains(deviceId); }
+    bool isReconnecting(const QString &deviceId) const override { return reconnecting.contains(deviceId); }
+    bool isStandingBy(const QString &deviceId) const override { return standingBy.contains(deviceId); }
+    std::optional<ScreenRigState> screenRigOf(const QString &deviceId) const override
+    {
+        const auto found = rigs.constFind(deviceId);
+        return found == rigs.cend() ? std::nullopt : std::optional(*found);
+    }
+    EditLeaseState penState(const QString &deviceId, const QString &scriptId) const override
+    {
+        return pens.value(deviceId + u'/' + scriptId, EditLeaseIdle{});
+    }
+
+    void tellChanged() { Q_EMIT changed(); }
+
+    QList<MountedSource> mounted;
+    QList<KnownDevice> registry;
+    QString selfId = QStringLiteral("this-desk");
+    QSet<QString> removed;
+    QHash<QString, QString> aliases;
+    QSet<QString> linkPending;
+    QSet<QString> reconnecting;
+    QSet<QString> standingBy;
+    QHash<QString, ScreenRigState> rigs;
+    /// By device id, "/" and script id.
+    QHash<QString, EditLeaseState> pens;
+};
+
+} // namespace kestrovale::testing

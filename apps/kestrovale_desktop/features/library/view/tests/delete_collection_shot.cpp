@@ -1,0 +1,85 @@
+// The delete confirmation of a collection over a library-like page, light
+// and dark: shown for looking at by eye, or, given a folder, written there as
+// delete-collection-light.png and delete-collection-dark.png.
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/library_view/delete_collection_dialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace kestrovale;
+
+namespace {
+
+std::unique_ptr<QWidget> page(bool dark)
+{
+    auto root = std::make_unique<QWidget>();
+    root->setWindowTitle(dark ? u"Delete collection (dark)"_s : u"Delete collection (light)"_s);
+    DeskThemeScope::install(root.get(), DeskColors::forWindow(dark, 0xFFFF375F));
+    l10n::LocalizationScope::install(root.get(), l10n::DeskLocale::parse(u"en"));
+    root->setAutoFillBackground(true);
+    root->resize(960, 640);
+    auto *column = new QVBoxLayout(root.get());
+    column->setContentsMargins(48, 40, 48, 40);
+    auto *title = new QLabel(u"Morning show"_s, root.get());
+    QFont big = title->font();
+    big.setPixelSize(28);
+    big.setBold(true);
+    title->setFont(big);
+    column->addWidget(title);
+    for (const QString &row :
+         {u"Opening, weather and traffic"_s, u"Interview: the harbour school"_s, u"Closing words"_s})
+        column->addWidget(new QLabel(row, root.get()));
+    column->addStretch();
+    return root;
+}
+
+QCoro::Task<void> ask(QWidget *over)
+{
+    const auto asking = showDeleteCollectionDialog(over, u"Morning show"_s);
+    co_await asking;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (folder.isEmpty()) {
+        auto light = page(false);
+        light->show();
+        auto asking = ask(light.get());
+        return app.exec();
+    }
+
+    QDir().mkpath(folder);
+    int status = 0;
+    for (const bool dark : {false, true}) {
+        auto root = page(dark);
+        root->move(0, 0);
+        root->show();
+        auto asking = ask(root.get());
+        // Past the card's 220 ms entrance, and drawn.
+        QTimer::singleShot(1200, &app, [&] {
+            const QPixmap shot = root->screen()->grabWindow(root->winId());
+            const QString file = folder
+                + (dark ? u"/delete-collection-dark.png"_s : u"/delete-collection-light.png"_s);
+            if (!shot.save(file))
+                status = 1;
+            app.quit();
+        });
+        app.exec();
+    }
+    return status;
+}
