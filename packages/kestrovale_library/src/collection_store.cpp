@@ -2,6 +2,7 @@
 
 #include "kestrovale/core/white_space.h"
 #include "kestrovale/library_stores/collection_list_record.h"
+#include "record_write.h"
 
 using namespace Qt::StringLiterals;
 
@@ -87,15 +88,9 @@ QCoro::Task<bool> CollectionStore::autoName(QString id, QString name)
 QCoro::Task<void> CollectionStore::persist()
 {
     Q_EMIT changed();
-    // What the rest needs is copied out first: the store may be gone by the
-    // time the write ends.
-    const QString text = encodeCollectionList(m_collections);
-    PreferenceStore preferences = m_preferences;
-    const LibraryFaultReport report = m_report;
-    const auto writing = preferences.setText(recordKey.toString(), text);
-    const PreferenceWrite written = co_await writing;
-    if (!written)
-        report(LibraryFault{.what = recordKey.toString(), .message = written.error().message()});
+    auto writing = writeLibraryRecord(m_preferences, recordKey.toString(),
+                                      encodeCollectionList(m_collections), m_report);
+    co_await writing;
 }
 
 } // namespace kestrovale

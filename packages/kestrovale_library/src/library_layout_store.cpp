@@ -1,6 +1,7 @@
 #include "kestrovale/library_stores/library_layout_store.h"
 
 #include "kestrovale/core/json.h"
+#include "record_write.h"
 
 namespace kestrovale {
 
@@ -28,14 +29,9 @@ QCoro::Task<void> LibraryLayoutStore::edit(Edit change)
         co_return;
     m_layout = std::move(next);
     Q_EMIT changed();
-    // Copied out first: the store may be gone by the time the write ends.
-    const QString text = fromJsonString(m_layout.toMap().dump());
-    PreferenceStore preferences = m_preferences;
-    const LibraryFaultReport report = m_report;
-    const auto writing = preferences.setText(recordKey.toString(), text);
-    const PreferenceWrite written = co_await writing;
-    if (!written)
-        report(LibraryFault{.what = recordKey.toString(), .message = written.error().message()});
+    auto writing = writeLibraryRecord(m_preferences, recordKey.toString(),
+                                      fromJsonString(m_layout.toMap().dump()), m_report);
+    co_await writing;
 }
 
 } // namespace kestrovale
