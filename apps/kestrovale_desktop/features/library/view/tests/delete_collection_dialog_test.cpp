@@ -68,6 +68,15 @@ public:
     {
         return waitUntil([this] { return answer.has_value(); });
     }
+    /// A question left open is answered no once its window goes, from the
+    /// event loop: the test waits for that, so that the asking ends too.
+    void TearDown() override
+    {
+        window.reset();
+        if (running) {
+            EXPECT_TRUE(answered());
+        }
+    }
 
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     QPointer<DeskModalOverlay> overlay;

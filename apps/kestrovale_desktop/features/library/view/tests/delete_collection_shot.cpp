@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -44,10 +45,20 @@ std::unique_ptr<QWidget> page(bool dark)
     return root;
 }
 
-QCoro::Task<void> ask(QWidget *over)
+QCoro::Task<void> ask(QWidget *over, bool &answered)
 {
     const auto asking = showDeleteCollectionDialog(over, u"Morning show"_s);
     co_await asking;
+    answered = true;
+}
+
+// The card's window goes unanswered: its question is answered no from the
+// event loop, which ends the asking.
+void closeUnanswered(std::unique_ptr<QWidget> &root, const bool &answered)
+{
+    root.reset();
+    while (!answered)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace
@@ -59,8 +70,11 @@ int main(int argc, char **argv)
     if (folder.isEmpty()) {
         auto light = page(false);
         light->show();
-        auto asking = ask(light.get());
-        return app.exec();
+        bool answered = false;
+        auto asking = ask(light.get(), answered);
+        const int status = app.exec();
+        closeUnanswered(light, answered);
+        return status;
     }
 
     QDir().mkpath(folder);
@@ -69,7 +83,8 @@ int main(int argc, char **argv)
         auto root = page(dark);
         root->move(0, 0);
         root->show();
-        auto asking = ask(root.get());
+        bool answered = false;
+        auto asking = ask(root.get(), answered);
         // Past the card's 220 ms entrance, and drawn.
         QTimer::singleShot(1200, &app, [&] {
             const QPixmap shot = root->screen()->grabWindow(root->winId());
@@ -80,6 +95,7 @@ int main(int argc, char **argv)
             app.quit();
         });
         app.exec();
+        closeUnanswered(root, answered);
     }
     return status;
 }
