@@ -18,11 +18,14 @@ bool isSpaceOrTab(QChar c)
 
 // Values handed on by the controller share their data, so a pointer
 // compare answers first; a field that read its document back hands over an
-// equal text in new storage, which a caret move must not write back.
+// equal text in new storage, which a caret move must not write back. Element
+// by element: Qt 6.4's list compare hands memcmp a null pointer when one of
+// two empty lists was never allocated.
 template <typename List>
 bool sameList(const List &a, const List &b)
 {
-    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+    return a.size() == b.size()
+        && (a.constData() == b.constData() || std::equal(a.begin(), a.end(), b.begin()));
 }
 
 } // namespace
