@@ -154,16 +154,8 @@ TEST_F(PrompterTextBetweenFrames, AFirstViewShowsAsSoonAsItsImagesAreReady)
     // The window paints itself at its ratio of 1; type of 83 pixels is
     // drawn from glyph images at that ratio too.
     Output output({1000, 800}, true);
-    int paints = 0;
-    struct Counter : QObject {
-        int &count;
-        explicit Counter(int &c) : count(c) {}
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            count += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    } counter(paints);
+    PaintCounter counter;
+    int &paints = counter.count;
     output.text->installEventFilter(&counter);
     PrompterTextInputs inputs = readAt(300);
     inputs.fontScale = 1.8;

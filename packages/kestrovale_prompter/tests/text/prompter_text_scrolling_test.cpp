@@ -17,6 +17,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using testing::FakeFrameClock;
+using testing::PaintCounter;
 using testing::VirtualClock;
 using testing::waitUntil;
 
@@ -109,16 +110,8 @@ TEST_F(PrompterTextScrollingTest, AtRestTheTextIsDrawnAgainOnlyWhileAParagraphIn
     // What the layout between frames still places above the reading line
     // moves the text, which is drawn again for it: at rest means after it.
     ASSERT_TRUE(waitUntil([&] { return !output.text->isMakingImagesBetweenFrames(); }));
-    int paints = 0;
-    struct Counter : QObject {
-        int &count;
-        explicit Counter(int &c) : count(c) {}
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            count += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    } counter(paints);
+    PaintCounter counter;
+    int &paints = counter.count;
     output.text->installEventFilter(&counter);
     QApplication::processEvents();
     paints = 0;

@@ -3,9 +3,11 @@
 #include "kestrovale/domain/script_format.h"
 #include "kestrovale/rirurozari/tokenized_script.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QFontInfo>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -56,5 +58,15 @@ inline bool monospacedFontInstalled()
 {
     return QFontInfo(monospacedFont()).family() == QStringLiteral("DejaVu Sans Mono");
 }
+
+/// Counts the paint events of the object it is installed on.
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
 
 } // namespace kestrovale::testing
