@@ -6,6 +6,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <atomic>
 
 namespace kestrovale {
 
@@ -65,6 +66,12 @@ DocModel::~DocModel()
 {
     // The history holds blocks too; they go first, the document's after.
     m_history.clear();
+}
+
+quint64 DocModel::nextSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
 }
 
 std::unique_ptr<DocBlock> DocModel::makeBlock(const FormattedFragment &body, BlockMarkers markers,
@@ -302,7 +309,7 @@ qsizetype DocModel::wordCount() const
 
 // ---- structural changes ---------------------------------------------------------
 
-bool DocModel::run(DocOp op, std::optional<quint64> *id)
+bool DocModel::run(DocOp op, std::optional<quint64> *id, bool emitted)
 {
     {
         const QScopedValueRollback<bool> applying(m_applying, true);
@@ -314,7 +321,8 @@ bool DocModel::run(DocOp op, std::optional<quint64> *id)
     if (id)
         *id = pushed;
     settle(current);
-    emitChange();
+    if (emitted)
+        emitChange();
     return true;
 }
 
@@ -454,15 +462,31 @@ std::optional<quint64> DocModel::removeParagraph(quint64 serial)
     return id;
 }
 
-bool DocModel::setMarkers(quint64 serial, const BlockMarkers &markers)
+bool DocModel::setMarkers(quint64 serial, const BlockMarkers &markers, MarkerWrite write)
 {
     const DocBlock *block = find(serial);
     if (!block || block->markers() == markers)
         return false;
+    quint64 currentBefore = m_current;
+    const bool joins = write.typed && m_typedChange != 0 && m_typedSerial == serial
+        && m_history.nextUndoId() == m_typedChange && m_history.nextUndo()->standsAsLeft(*this);
+    if (joins) {
+        // The typing so far is taken back quietly and made again with this
+        // keystroke as one change.
+        currentBefore = m_history.nextUndo()->currentBefore();
+        const QScopedValueRollback<bool> applying(m_applying, true);
+        if (!m_history.undo(*this))
+            return false;
+    }
     DocOp op;
     op.then(DocStep::setMarkers(serial, markers));
-    op.setCurrent(m_current, serial);
-    return run(std::move(op));
+    op.setCurrent(currentBefore, serial);
+    std::optional<quint64> id;
+    if (!run(std::move(op), &id, write.emitted))
+        return false;
+    m_typedChange = write.typed ? *id : 0;
+    m_typedSerial = serial;
+    return true;
 }
 
 // ---- undo ------------------------------------------------------------------------
