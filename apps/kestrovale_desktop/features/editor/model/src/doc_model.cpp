@@ -309,7 +309,7 @@ qsizetype DocModel::wordCount() const
 
 // ---- structural changes ---------------------------------------------------------
 
-bool DocModel::run(DocOp op, std::optional<quint64> *id, bool emitted)
+bool DocModel::run(DocOp op, std::optional<quint64> *id, bool emitted, bool focus)
 {
     {
         const QScopedValueRollback<bool> applying(m_applying, true);
@@ -320,13 +320,13 @@ bool DocModel::run(DocOp op, std::optional<quint64> *id, bool emitted)
     const quint64 pushed = m_history.push(std::move(op));
     if (id)
         *id = pushed;
-    settle(current);
+    settle(current, focus);
     if (emitted)
         emitChange();
     return true;
 }
 
-void DocModel::settle(quint64 current)
+void DocModel::settle(quint64 current, bool focus)
 {
     if (indexOf(current) < 0)
         current = m_blocks.back()->serial();
@@ -334,7 +334,8 @@ void DocModel::settle(quint64 current)
     m_current = current;
     if (moved)
         Q_EMIT currentChanged(current);
-    Q_EMIT focusRequested(current);
+    if (focus)
+        Q_EMIT focusRequested(current);
 }
 
 bool DocModel::split(quint64 serial, qsizetype start, qsizetype end)
@@ -480,9 +481,10 @@ bool DocModel::setMarkers(quint64 serial, const BlockMarkers &markers, MarkerWri
     }
     DocOp op;
     op.then(DocStep::setMarkers(serial, markers));
-    op.setCurrent(currentBefore, serial);
+    // A chip of any block may change; the current block stays current.
+    op.setCurrent(currentBefore, m_current);
     std::optional<quint64> id;
-    if (!run(std::move(op), &id, write.emitted))
+    if (!run(std::move(op), &id, write.emitted, false))
         return false;
     m_typedChange = write.typed ? *id : 0;
     m_typedSerial = serial;

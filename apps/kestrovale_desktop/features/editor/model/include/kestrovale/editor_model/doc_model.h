@@ -112,6 +112,7 @@ public:
         bool typed = false;
     };
     /// Sets the markers as one undoable change; false when nothing changed.
+    /// The focus stays where it is (in the chip being typed into).
     bool setMarkers(quint64 serial, const BlockMarkers &markers, MarkerWrite write);
     bool setMarkers(quint64 serial, const BlockMarkers &markers) { return setMarkers(serial, markers, {}); }
     /// Typing into a chip's field ended (it lost the focus): the next typed
@@ -178,8 +179,8 @@ private:
                                         bool opensSection = false);
     void watch(DocBlock &block);
     void controllerChanged(quint64 serial);
-    bool run(DocOp op, std::optional<quint64> *id = nullptr, bool emitted = true);
-    void settle(quint64 current);
+    bool run(DocOp op, std::optional<quint64> *id = nullptr, bool emitted = true, bool focus = true);
+    void settle(quint64 current, bool focus = true);
 
     bool m_formatting;
     std::vector<std::unique_ptr<DocBlock>> m_blocks;
