@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrovale {
 
@@ -124,6 +125,12 @@ BlockTextView::Preview &BlockTextView::previewAt(qreal width)
     QTextDocument &document = *preview.document;
     document.setDefaultFont(m_style.font);
     document.setTextWidth(width);
+    // The margin the body documents take (room for a note's brackets), so
+    // that the preview's words stand where the body's stood.
+    QTextCharFormat note = m_style.charFormat();
+    note.setFontItalic(true);
+    document.setDocumentMargin(std::max<qreal>(4,
+                                               std::ceil(FormattedTextController::bracketWidth(note)) + 2));
     QTextCursor cursor(&document);
     QTextBlockFormat paragraph;
     paragraph.setLineHeight(BodyStyle::lineHeightPercent, QTextBlockFormat::ProportionalHeight);
