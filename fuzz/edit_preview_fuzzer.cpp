@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<ScriptDiffSpan> spans = diffWords(before, after);
     for (qsizetype i = 0; i < spans.size(); ++i) {
         KESTROVALE_FUZZ_CHECK(!spans[i].text.isEmpty(), QStringLiteral("an empty span"));
-        KESTROVALE_FUZZ_CHECK(i == 0 || spans[i].kind != spans[i - 1].kind, QStringLiteral("two of one kind"));
+        KESTROVALE_FUZZ_CHECK(i == 0 || spans[i].kind != spans[i - 1].kind,
+                              QStringLiteral("two of one kind"));
     }
     KESTROVALE_FUZZ_CHECK(joined(spans, ScriptDiffKind::added) == before, before);
     KESTROVALE_FUZZ_CHECK(joined(spans, ScriptDiffKind::removed) == after, after);
