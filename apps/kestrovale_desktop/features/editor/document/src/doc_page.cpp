@@ -167,8 +167,12 @@ void DocPage::rebuildRows()
 {
     m_view.clear();
     m_rows.clear();
-    for (const auto &[serial, row] : m_markerRows)
+    // Hidden first, so that a chip with the focus lets it go while its
+    // row still exists.
+    for (const auto &[serial, row] : m_markerRows) {
+        row->hide();
         row->deleteLater();
+    }
     m_markerRows.clear();
     m_rows.reserve(size_t(m_model->blockCount()));
     m_lastCurrent = m_model->currentSerial();
