@@ -1,12 +1,13 @@
 // The document editor over a sample script, for looking at by eye and for
 // screenshots.
 //
-//   kestrovale_editor_preview [--plain | --read-only] [--dark]
+//   kestrovale_editor_preview [--plain | --read-only | --chips | --preview] [--dark]
 //       opens one window to edit;
 //   kestrovale_editor_preview FOLDER
-//       writes the plain, formatted and read-only editor in the light and
-//       the dark theme into FOLDER as PNG files and ends (run on a real X
-//       server by testing/screenshot_test.sh).
+//       writes the plain, formatted and read-only editor, a block with every
+//       marker chip and an edit preview, in the light and the dark theme,
+//       into FOLDER as PNG files and ends (run on a real X server by
+//       testing/screenshot_test.sh).
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/design/theme/application_font.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
@@ -42,6 +43,11 @@ const QString sampleText = u"Good evening, and welcome to the studio. Tonight we
                            u"from the report.\n\n"
                            u"Thank you for watching."_s;
 
+/// The second paragraph carries every marker.
+const QString chipsText = QString(sampleText)
+                              .replace(u"##>1\n##>\"Slow down here\"\n"_s,
+                                       u"##>1\n##>\"Slow down here\"\n##>@0:45\n##>?\n"_s);
+
 /// Bold "small town", italic "went quiet", a note over the stage direction,
 /// and a section at the third paragraph.
 ScriptFormat sampleFormat()
@@ -57,19 +63,30 @@ ScriptFormat sampleFormat()
                         {third}, sampleText);
 }
 
-enum class Mode { plain, formatted, readOnly };
+enum class Mode { plain, formatted, readOnly, chips, preview };
 
 struct PreviewWindow {
+    /// Outlives the editor, as the editor screen's does.
+    std::unique_ptr<ScriptSelectionController> selection = std::make_unique<ScriptSelectionController>();
     std::unique_ptr<QWidget> window;
     ScriptDocumentEditor *editor = nullptr;
 };
+
+/// The assistant's proposal for the third paragraph, shown in place and framed.
+void proposeEdit(PreviewWindow &preview)
+{
+    const QString before = u"We walked its banks with the people who remember the floods"_s;
+    preview.selection->previewContaining(
+        before, before, u"We followed its banks with the families who still remember every flood"_s);
+    preview.selection->highlightContaining(before);
+}
 
 PreviewWindow makeWindow(Mode mode, bool dark)
 {
     PreviewWindow preview;
     preview.window = std::make_unique<QWidget>();
     QWidget *window = preview.window.get();
-    const char *names[] = {"plain", "formatted", "read-only"};
+    const char *names[] = {"plain", "formatted", "read-only", "chips", "preview"};
     window->setWindowTitle(u"Editor preview — %1%2"_s.arg(QLatin1StringView(names[int(mode)]),
                                                           dark ? u", dark"_s : QString()));
     DeskThemeScope::install(window, dark ? DeskColors::dark() : DeskColors::light());
@@ -81,13 +98,15 @@ PreviewWindow makeWindow(Mode mode, bool dark)
     outer->addWidget(content);
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
-    preview.editor = new ScriptDocumentEditor({.text = sampleText,
-                                               .format = mode == Mode::plain ? std::nullopt
-                                                                             : std::optional(sampleFormat()),
-                                               .readOnly = mode == Mode::readOnly,
-                                               .formatting = mode != Mode::plain,
-                                               .canFormat = mode != Mode::readOnly},
-                                              {}, content);
+    const bool chips = mode == Mode::chips;
+    preview.editor = new ScriptDocumentEditor(
+        {.text = chips ? chipsText : sampleText,
+         .format = mode == Mode::plain || chips ? std::nullopt : std::optional(sampleFormat()),
+         .readOnly = mode == Mode::readOnly,
+         .formatting = mode != Mode::plain,
+         .canFormat = mode != Mode::readOnly,
+         .selectionController = preview.selection.get()},
+        {}, content);
     inner->addWidget(preview.editor);
     new KestrovaleNoticeHost(content);
     window->resize(1100, 760);
@@ -123,6 +142,10 @@ int writeShots(QApplication &app, const QDir &out)
         {Mode::plain, true, u"editor-plain-dark.png"_s},
         {Mode::formatted, true, u"editor-formatted-dark.png"_s},
         {Mode::readOnly, true, u"editor-read-only-dark.png"_s},
+        {Mode::chips, false, u"editor-chips-light.png"_s},
+        {Mode::chips, true, u"editor-chips-dark.png"_s},
+        {Mode::preview, false, u"editor-preview-light.png"_s},
+        {Mode::preview, true, u"editor-preview-dark.png"_s},
     };
     int status = 0;
     std::size_t next = 0;
@@ -144,7 +167,11 @@ int writeShots(QApplication &app, const QDir &out)
         shown.window->show();
         shown.window->raise();
         shown.window->activateWindow();
-        if (shot.mode != Mode::readOnly)
+        if (shot.mode == Mode::preview)
+            proposeEdit(shown);
+        else if (shot.mode == Mode::chips)
+            shown.editor->page()->field()->setFocus();
+        else if (shot.mode != Mode::readOnly)
             selectInSecondBlock(shown.editor);
         // Time for the first frames and the idle measuring of the rows.
         QTimer::singleShot(900, &app, step);
@@ -168,8 +195,12 @@ int main(int argc, char **argv)
     }
     const Mode mode = arguments.contains(u"--plain"_s) ? Mode::plain
         : arguments.contains(u"--read-only"_s)         ? Mode::readOnly
+        : arguments.contains(u"--chips"_s)             ? Mode::chips
+        : arguments.contains(u"--preview"_s)           ? Mode::preview
                                                        : Mode::formatted;
     PreviewWindow preview = makeWindow(mode, arguments.contains(u"--dark"_s));
+    if (mode == Mode::preview)
+        proposeEdit(preview);
     preview.window->show();
     return app.exec();
 }

@@ -4,9 +4,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrovale {
 
@@ -35,6 +38,14 @@ struct BlockTextView::Entry {
         return width == atWidth && same(text, c.text()) && same(runs, c.runs())
             && same(sections, c.sections());
     }
+};
+
+struct BlockTextView::Preview {
+    quint64 serial = 0;
+    QList<ScriptDiffSpan> spans;
+    PreviewLook look;
+    qreal width = -1;
+    std::unique_ptr<QTextDocument> document;
 };
 
 BlockTextView::BlockTextView() = default;
@@ -85,8 +96,77 @@ BlockTextView::Entry &BlockTextView::entryFor(const DocBlock &block, qreal width
     return entry;
 }
 
+void BlockTextView::setPreview(quint64 serial, const QList<ScriptDiffSpan> &spans, const PreviewLook &look)
+{
+    if (m_preview && m_preview->serial == serial && m_preview->spans == spans && m_preview->look == look)
+        return;
+    m_preview = std::make_unique<Preview>();
+    m_preview->serial = serial;
+    m_preview->spans = spans;
+    m_preview->look = look;
+}
+
+bool BlockTextView::showsPreview(quint64 serial) const
+{
+    return m_preview && m_preview->serial == serial;
+}
+
+void BlockTextView::clearPreview()
+{
+    m_preview.reset();
+}
+
+BlockTextView::Preview &BlockTextView::previewAt(qreal width)
+{
+    Preview &preview = *m_preview;
+    if (preview.document && preview.width == width)
+        return preview;
+    preview.document = std::make_unique<QTextDocument>();
+    QTextDocument &document = *preview.document;
+    document.setDefaultFont(m_style.font);
+    document.setTextWidth(width);
+    // The margin the body documents take (room for a note's brackets), so
+    // that the preview's words stand where the body's stood.
+    QTextCharFormat note = m_style.charFormat();
+    note.setFontItalic(true);
+    document.setDocumentMargin(std::max<qreal>(4,
+                                               std::ceil(FormattedTextController::bracketWidth(note)) + 2));
+    QTextCursor cursor(&document);
+    QTextBlockFormat paragraph;
+    paragraph.setLineHeight(BodyStyle::lineHeightPercent, QTextBlockFormat::ProportionalHeight);
+    cursor.setBlockFormat(paragraph);
+    for (const ScriptDiffSpan &span : std::as_const(preview.spans)) {
+        QTextCharFormat format = m_style.charFormat();
+        switch (span.kind) {
+        case ScriptDiffKind::equal:
+            format.setForeground(preview.look.unchanged);
+            break;
+        case ScriptDiffKind::removed:
+            // The line takes the text's own colour.
+            format.setForeground(preview.look.removed);
+            format.setFontStrikeOut(true);
+            break;
+        case ScriptDiffKind::added:
+            format.setForeground(preview.look.added);
+            format.setFontWeight(600);
+            break;
+        }
+        // Line breaks inside the text start new paragraphs of the same height.
+        const QStringList lines = span.text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                cursor.insertBlock(paragraph);
+            cursor.insertText(lines[i], format);
+        }
+    }
+    preview.width = width;
+    return preview;
+}
+
 qreal BlockTextView::height(const DocBlock &block, qreal width)
 {
+    if (showsPreview(block.serial()))
+        return previewAt(width).document->size().height();
     if (const std::optional<qreal> known = knownHeight(block, width))
         return *known;
     return entryFor(block, width).height;
@@ -94,6 +174,8 @@ qreal BlockTextView::height(const DocBlock &block, qreal width)
 
 std::optional<qreal> BlockTextView::knownHeight(const DocBlock &block, qreal width) const
 {
+    if (showsPreview(block.serial()))
+        return std::nullopt;
     const auto found = m_entries.constFind(block.serial());
     if (found == m_entries.cend() || !(*found)->holds(block, width))
         return std::nullopt;
@@ -103,6 +185,13 @@ std::optional<qreal> BlockTextView::knownHeight(const DocBlock &block, qreal wid
 void BlockTextView::paint(QPainter &painter, const DocBlock &block, QPointF at, qreal width,
                           const QString &placeholder, const QColor &placeholderColor)
 {
+    if (showsPreview(block.serial())) {
+        painter.save();
+        painter.translate(at);
+        previewAt(width).document->drawContents(&painter);
+        painter.restore();
+        return;
+    }
     Entry &entry = entryFor(block, width);
     if (block.text().isEmpty() && !placeholder.isEmpty()) {
         // Where and how the text field draws its placeholder.
@@ -132,6 +221,8 @@ void BlockTextView::forget(quint64 serial)
 void BlockTextView::clear()
 {
     m_entries.clear();
+    if (m_preview)
+        m_preview->document.reset();
 }
 
 } // namespace kestrovale

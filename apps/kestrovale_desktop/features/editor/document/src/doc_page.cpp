@@ -10,10 +10,12 @@
 #include "kestrovale/domain/script_cue.h"
 #include "kestrovale/editor/block_field.h"
 #include "kestrovale/editor/keys.h"
+#include "kestrovale/editor/marker_row.h"
 #include "kestrovale/editor/post_frame.h"
 #include "kestrovale/editor_model/doc_model.h"
 #include "kestrovale/l10n/localization_scope.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHelpEvent>
@@ -165,12 +167,21 @@ void DocPage::rebuildRows()
 {
     m_view.clear();
     m_rows.clear();
+    // Hidden first, so that a chip with the focus lets it go while its
+    // row still exists.
+    for (const auto &[serial, row] : m_markerRows) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_markerRows.clear();
     m_rows.reserve(size_t(m_model->blockCount()));
+    m_lastCurrent = m_model->currentSerial();
     for (qsizetype i = 0; i < m_model->blockCount(); ++i) {
         const DocBlock &block = m_model->block(i);
         m_rows.push_back(
-            {.serial = block.serial(), .markerRow = block.markers().any(), .bodyHeight = estimate(i)});
+            {.serial = block.serial(), .markerRow = showsMarkerRow(i), .bodyHeight = estimate(i)});
     }
+    refreshPreview();
     m_validFrom = 0;
     m_field->showBlock(nullptr, false);
     restyle();
@@ -185,7 +196,7 @@ void DocPage::blockInserted(qsizetype index)
         m_model->block(index).controller().setNoteColor(QColor::fromRgba(scope->colors().text2));
     m_rows.insert(m_rows.begin() + index,
                   BlockRow{.serial = block.serial(),
-                           .markerRow = block.markers().any(),
+                           .markerRow = showsMarkerRow(index),
                            .bodyHeight = estimate(index)});
     touch(index);
     m_postFrame->request({});
@@ -194,7 +205,13 @@ void DocPage::blockInserted(qsizetype index)
 
 void DocPage::blockRemoved(qsizetype index)
 {
-    m_view.forget(m_rows[size_t(index)].serial);
+    const quint64 serial = m_rows[size_t(index)].serial;
+    m_view.forget(serial);
+    if (const auto found = m_markerRows.find(serial); found != m_markerRows.end()) {
+        found->second->hide();
+        found->second->deleteLater();
+        m_markerRows.erase(found);
+    }
     m_rows.erase(m_rows.begin() + index);
     touch(index);
     m_postFrame->request({});
@@ -207,9 +224,13 @@ void DocPage::blockChanged(quint64 serial)
     if (index < 0 || size_t(index) >= m_rows.size())
         return;
     BlockRow &row = m_rows[size_t(index)];
-    row.markerRow = m_model->block(index).markers().any();
+    row.markerRow = showsMarkerRow(index);
     row.measured = false;
     touch(index);
+    if (MarkerRow *markers = markerRow(serial))
+        markers->sync(serial == m_model->currentSerial());
+    if (m_preview && m_preview->serial == serial)
+        refreshPreview();
     if (serial != m_field->serial())
         update(QRect(0, row.y, width(), row.height()));
     m_postFrame->request({});
@@ -283,6 +304,7 @@ void DocPage::layoutRows()
             break;
     }
     placeField();
+    placeMarkerRows();
     if (shift != 0)
         Q_EMIT shiftAbove(shift);
     const int after = contentHeight();
@@ -339,8 +361,13 @@ void DocPage::placeField()
         return;
     }
     const BlockRow &row = m_rows[size_t(index)];
-    if (m_field->serial() != row.serial)
+    if (showsPreview(row.serial)) {
+        // A block under a proposed edit cannot be typed in.
+        if (m_field->isVisible())
+            m_field->showBlock(nullptr, false);
+    } else if (m_field->serial() != row.serial || !m_field->isVisible()) {
         m_field->showBlock(&m_model->block(index), index == 0);
+    }
     const QRect rect(columnLeft(), row.bodyTop(), columnWidth(), std::max(m_field->neededHeight(), 1));
     if (m_field->geometry() != rect)
         m_field->setGeometry(rect);
@@ -351,8 +378,140 @@ void DocPage::placeField()
                       row.y + BlockRow::verticalInset + (row.markerRow ? 30 : 0));
 }
 
-void DocPage::currentChanged(quint64)
+// ---- markers, highlight, preview ------------------------------------------------
+
+bool DocPage::showsMarkerRow(qsizetype index) const
 {
+    const DocBlock &block = m_model->block(index);
+    return block.markers().any() || (!m_options.readOnly && block.serial() == m_model->currentSerial());
+}
+
+MarkerRow *DocPage::markerRow(quint64 serial) const
+{
+    const auto found = m_markerRows.find(serial);
+    return found == m_markerRows.end() ? nullptr : found->second;
+}
+
+// Chip rows are widgets, so only the rows that can be seen, and the
+// current one, have theirs; a row holding the focus keeps it.
+void DocPage::placeMarkerRows()
+{
+    // Chips read their texts and colours from the window: none before the
+    // page has one.
+    if (!DeskThemeScope::of(this) || !l10n::LocalizationScope::of(this))
+        return;
+    const int from = m_visibleTop - m_visibleHeight;
+    const int to = m_visibleTop + 2 * std::max(m_visibleHeight, 1);
+    const quint64 current = m_model->currentSerial();
+    const int margin = int(m_field->document()->documentMargin());
+    std::unordered_map<quint64, MarkerRow *> kept;
+    bool heightsChanged = false;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        BlockRow &row = m_rows[i];
+        const bool near = row.y + row.height() >= from && row.y <= to;
+        const auto found = m_markerRows.find(row.serial);
+        MarkerRow *markers = found == m_markerRows.end() ? nullptr : found->second;
+        const bool focused = markers && markers->isAncestorOf(QApplication::focusWidget());
+        if (!row.markerRow || !(near || row.serial == current || focused))
+            continue;
+        if (!markers) {
+            markers = new MarkerRow(m_model, row.serial, m_options.readOnly, this);
+            markers->sync(row.serial == current);
+            connect(markers, &MarkerRow::heightChanged, this, [this] { m_postFrame->request({}); });
+        }
+        if (found != m_markerRows.end())
+            m_markerRows.erase(found);
+        kept.emplace(row.serial, markers);
+        const int width = columnWidth() - margin;
+        const int height = markers->heightForWidth(width);
+        if (height != row.markerRowPixels) {
+            row.markerRowPixels = height;
+            touch(qsizetype(i));
+            heightsChanged = true;
+        }
+        markers->setGeometry(columnLeft() + margin, row.y + BlockRow::verticalInset, width, height);
+        markers->show();
+    }
+    for (const auto &[serial, markers] : m_markerRows) {
+        markers->hide();
+        markers->deleteLater();
+    }
+    m_markerRows = std::move(kept);
+    if (heightsChanged)
+        m_postFrame->request({});
+}
+
+void DocPage::setHighlight(std::optional<quint64> serial)
+{
+    if (serial == m_highlighted)
+        return;
+    m_highlighted = serial;
+    update();
+}
+
+bool DocPage::showsPreview(quint64 serial) const
+{
+    return m_view.showsPreview(serial);
+}
+
+void DocPage::setPreview(const std::optional<EditPreview> &preview)
+{
+    m_preview = preview;
+    refreshPreview();
+}
+
+// The preview shows only while its block's body holds the text it replaces.
+void DocPage::refreshPreview()
+{
+    const std::optional<quint64> before = m_view.showsPreview(m_preview ? m_preview->serial : 0)
+        ? std::optional<quint64>(m_preview->serial)
+        : std::nullopt;
+    const qsizetype index = m_preview ? m_model->indexOf(m_preview->serial) : -1;
+    std::optional<QList<ScriptDiffSpan>> spans;
+    if (index >= 0)
+        spans = m_preview->spansIn(m_model->block(index).text());
+    if (spans && DeskThemeScope::of(this)) {
+        const DeskColors &colors = desk(this);
+        m_view.setPreview(m_preview->serial, *spans,
+                          {.unchanged = QColor::fromRgba(colors.text2),
+                           .removed = QColor::fromRgba(colors.text3),
+                           .added = QColor::fromRgba(colors.accent)});
+    } else {
+        m_view.clearPreview();
+    }
+    for (const std::optional<quint64> serial :
+         {before, spans ? std::optional<quint64>(m_preview->serial) : std::optional<quint64>()}) {
+        const qsizetype at = serial ? m_model->indexOf(*serial) : -1;
+        if (at < 0 || size_t(at) >= m_rows.size())
+            continue;
+        m_rows[size_t(at)].measured = false;
+        touch(at);
+    }
+    m_postFrame->request({});
+    update();
+}
+
+QRect DocPage::rowRect(quint64 serial) const
+{
+    const qsizetype index = m_model->indexOf(serial);
+    if (index < 0 || size_t(index) >= m_rows.size())
+        return {};
+    const BlockRow &row = m_rows[size_t(index)];
+    return QRect(columnLeft() - gutterWidth, row.y, gutterWidth + columnWidth() + 6 + trashBox, row.height());
+}
+
+void DocPage::currentChanged(quint64 serial)
+{
+    // The add buttons go with the current block.
+    for (const quint64 changed : {std::exchange(m_lastCurrent, serial), serial}) {
+        const qsizetype index = m_model->indexOf(changed);
+        if (index < 0 || size_t(index) >= m_rows.size())
+            continue;
+        m_rows[size_t(index)].markerRow = showsMarkerRow(index);
+        touch(index);
+        if (MarkerRow *markers = markerRow(changed))
+            markers->sync(changed == serial);
+    }
     placeField();
     m_postFrame->request({});
     update();
@@ -433,36 +592,6 @@ void DocPage::changeEvent(QEvent *event)
     }
 }
 
-QString DocPage::markerSummary(qsizetype index) const
-{
-    const BlockMarkers &markers = m_model->block(index).markers();
-    const l10n::AppLocalizations &texts = l10n::l10n(this);
-    QStringList parts;
-    if (markers.reader)
-        parts.append(texts.editorReaderN(QString::number(*markers.reader)));
-    if (markers.hint && !isBlankText(*markers.hint))
-        parts.append(u'“' + trimText(*markers.hint) + u'”');
-    if (markers.anchor)
-        parts.append(ScriptParagraph::formatAnchor(*markers.anchor));
-    if (markers.optional)
-        parts.append(texts.tipSkippable());
-    return parts.join(QStringLiteral("  ·  "));
-}
-
-void DocPage::paintMarkers(QPainter &painter, qsizetype index, const BlockRow &row)
-{
-    const DeskColors &colors = desk(this);
-    QFont font = this->font();
-    font.setPixelSize(12);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgba(colors.text2));
-    // In line with the text, which stands one document margin in.
-    const int margin = int(m_field->document()->documentMargin());
-    const QRect line(columnLeft() + margin, row.y + BlockRow::verticalInset, columnWidth() - margin,
-                     BlockRow::markerRowHeight - 6);
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, markerSummary(index));
-}
-
 void DocPage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -483,8 +612,6 @@ void DocPage::paintEvent(QPaintEvent *event)
         if (row.y > exposed.bottom())
             break;
         const DocBlock &block = m_model->block(i);
-        if (row.markerRow)
-            paintMarkers(painter, i, row);
         // The play dot: faint on a blank block, which has nothing to start.
         const QRect gutter = gutterRect(i);
         const bool blank = isBlankText(block.text());
@@ -498,6 +625,16 @@ void DocPage::paintEvent(QPaintEvent *event)
             const bool showsPlaceholder = m_options.readOnly || i == 0;
             m_view.paint(painter, block, QPointF(columnLeft(), row.bodyTop() + BodyStyle::verticalInset),
                          columnWidth(), showsPlaceholder ? placeholder : QString(), placeholderColor);
+        }
+    }
+    if (m_highlighted) {
+        const QRect frame = rowRect(*m_highlighted);
+        if (!frame.isEmpty() && frame.intersects(exposed)) {
+            QColor outline = QColor::fromRgba(colors.accent);
+            outline.setAlphaF(0.5f);
+            painter.setPen(QPen(outline, 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(frame).adjusted(0.75, 1.75, -0.75, -1.75), 6, 6);
         }
     }
     const QRect add = newParagraphRect();
@@ -543,6 +680,8 @@ void DocPage::mousePressEvent(QMouseEvent *event)
     }
     m_model->setCurrent(m_rows[size_t(index)].serial);
     layoutRows();
+    if (!m_field->isVisible())
+        return;
     m_field->setFocus(Qt::MouseFocusReason);
     if (m_field->geometry().contains(at)) {
         // The press that made the block current also places its caret.

@@ -23,10 +23,13 @@ ScriptDocumentEditor::ScriptDocumentEditor(ScriptDocumentInputs inputs,
     setWidgetResizable(false);
     setFocusPolicy(Qt::NoFocus);
     build();
+    bindSelection(m_inputs.selectionController);
 }
 
 ScriptDocumentEditor::~ScriptDocumentEditor()
 {
+    if (m_inputs.selectionController)
+        m_inputs.selectionController->detach(this);
     // The page reads the model while it goes.
     delete takeWidget();
 }
@@ -63,11 +66,56 @@ void ScriptDocumentEditor::build()
         ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2, rect.height() / 2);
     });
     setWidget(m_page);
+    if (ScriptSelectionController *controller = m_inputs.selectionController) {
+        m_page->setHighlight(controller->highlighted());
+        m_page->setPreview(controller->preview());
+    }
     fitPage();
+}
+
+void ScriptDocumentEditor::bindSelection(ScriptSelectionController *controller)
+{
+    if (!controller)
+        return;
+    // The kept frame and preview become this editor's own.
+    controller->attach(this);
+    m_page->setHighlight(controller->highlighted());
+    m_page->setPreview(controller->preview());
+}
+
+std::optional<quint64> ScriptDocumentEditor::focusedBlock() const
+{
+    const BlockField *field = m_page ? m_page->field() : nullptr;
+    if (!field || !field->isVisible() || !field->hasFocus())
+        return std::nullopt;
+    return field->serial();
+}
+
+void ScriptDocumentEditor::showHighlight(std::optional<quint64> serial)
+{
+    m_page->setHighlight(serial);
+}
+
+void ScriptDocumentEditor::showPreview(const std::optional<EditPreview> &preview)
+{
+    m_page->setPreview(preview);
+}
+
+void ScriptDocumentEditor::revealBlock(quint64 serial)
+{
+    const QRect row = m_page->rowRect(serial);
+    if (!row.isEmpty())
+        ensureVisible(row.center().x(), row.center().y(), row.width() / 2, row.height() / 2);
 }
 
 void ScriptDocumentEditor::setInputs(ScriptDocumentInputs inputs)
 {
+    if (inputs.selectionController != m_inputs.selectionController) {
+        if (m_inputs.selectionController)
+            m_inputs.selectionController->detach(this);
+        m_inputs.selectionController = inputs.selectionController;
+        bindSelection(inputs.selectionController);
+    }
     const bool rebuild = inputs.revision != m_inputs.revision;
     const bool reshape = inputs.formatting != m_inputs.formatting || inputs.readOnly != m_inputs.readOnly
         || inputs.canFormat != m_inputs.canFormat;

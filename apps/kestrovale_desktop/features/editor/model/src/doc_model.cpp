@@ -6,6 +6,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <atomic>
 
 namespace kestrovale {
 
@@ -65,6 +66,12 @@ DocModel::~DocModel()
 {
     // The history holds blocks too; they go first, the document's after.
     m_history.clear();
+}
+
+quint64 DocModel::nextSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
 }
 
 std::unique_ptr<DocBlock> DocModel::makeBlock(const FormattedFragment &body, BlockMarkers markers,
@@ -302,7 +309,7 @@ qsizetype DocModel::wordCount() const
 
 // ---- structural changes ---------------------------------------------------------
 
-bool DocModel::run(DocOp op, std::optional<quint64> *id)
+bool DocModel::run(DocOp op, std::optional<quint64> *id, bool emitted, bool focus)
 {
     {
         const QScopedValueRollback<bool> applying(m_applying, true);
@@ -313,12 +320,13 @@ bool DocModel::run(DocOp op, std::optional<quint64> *id)
     const quint64 pushed = m_history.push(std::move(op));
     if (id)
         *id = pushed;
-    settle(current);
-    emitChange();
+    settle(current, focus);
+    if (emitted)
+        emitChange();
     return true;
 }
 
-void DocModel::settle(quint64 current)
+void DocModel::settle(quint64 current, bool focus)
 {
     if (indexOf(current) < 0)
         current = m_blocks.back()->serial();
@@ -326,7 +334,8 @@ void DocModel::settle(quint64 current)
     m_current = current;
     if (moved)
         Q_EMIT currentChanged(current);
-    Q_EMIT focusRequested(current);
+    if (focus)
+        Q_EMIT focusRequested(current);
 }
 
 bool DocModel::split(quint64 serial, qsizetype start, qsizetype end)
@@ -454,15 +463,32 @@ std::optional<quint64> DocModel::removeParagraph(quint64 serial)
     return id;
 }
 
-bool DocModel::setMarkers(quint64 serial, const BlockMarkers &markers)
+bool DocModel::setMarkers(quint64 serial, const BlockMarkers &markers, MarkerWrite write)
 {
     const DocBlock *block = find(serial);
     if (!block || block->markers() == markers)
         return false;
+    quint64 currentBefore = m_current;
+    const bool joins = write.typed && m_typedChange != 0 && m_typedSerial == serial
+        && m_history.nextUndoId() == m_typedChange && m_history.nextUndo()->standsAsLeft(*this);
+    if (joins) {
+        // The typing so far is taken back quietly and made again with this
+        // keystroke as one change.
+        currentBefore = m_history.nextUndo()->currentBefore();
+        const QScopedValueRollback<bool> applying(m_applying, true);
+        if (!m_history.undo(*this))
+            return false;
+    }
     DocOp op;
     op.then(DocStep::setMarkers(serial, markers));
-    op.setCurrent(m_current, serial);
-    return run(std::move(op));
+    // A chip of any block may change; the current block stays current.
+    op.setCurrent(currentBefore, m_current);
+    std::optional<quint64> id;
+    if (!run(std::move(op), &id, write.emitted, false))
+        return false;
+    m_typedChange = write.typed ? *id : 0;
+    m_typedSerial = serial;
+    return true;
 }
 
 // ---- undo ------------------------------------------------------------------------

@@ -3,6 +3,9 @@
 // those of the two ends.
 #include "doc_fixture.h"
 
+#include "kestrovale/editor_model/marker_edits.h"
+#include "kestrovale/editor_model/script_selection_controller.h"
+
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -40,6 +43,78 @@ End endOf(const RecordingModel &m)
     return {m.model.lastText(), m.model.lastFormat().runs(), m.model.lastFormat().sections(), m.blockTexts()};
 }
 
+/// An editor that is never read-only and whose focus is the current block.
+struct PlainSurface : SelectionSurface {
+    explicit PlainSurface(DocModel &document) : model(document) {}
+    DocModel &document() override { return model; }
+    bool readOnly() const override { return false; }
+    std::optional<quint64> focusedBlock() const override { return model.currentSerial(); }
+    void showHighlight(std::optional<quint64>) override {}
+    void showPreview(const std::optional<EditPreview> &) override {}
+    void revealBlock(quint64) override {}
+    DocModel &model;
+};
+
+/// A chip's change, typed or pressed as the user does it.
+void randomMarkerChange(RecordingModel &m, quint64 serial, QRandomGenerator &random)
+{
+    static const QStringList typed = {u"1:5"_s, u"abc"_s, u"0:30"_s, u"  Look up "_s, u""_s, u"12:"_s};
+    const QString &text = typed[random.bounded(int(typed.size()))];
+    switch (random.bounded(8)) {
+    case 0:
+        MarkerEdits::addCue(m.model, serial);
+        for (qsizetype i = 1; i <= text.size(); ++i)
+            MarkerEdits::typeCue(m.model, serial, text.left(i));
+        break;
+    case 1:
+        MarkerEdits::leaveCue(m.model, serial, text);
+        break;
+    case 2:
+        MarkerEdits::addTime(m.model, serial);
+        break;
+    case 3:
+        for (qsizetype i = 1; i <= text.size(); ++i)
+            MarkerEdits::typeTime(m.model, serial, text.left(i));
+        break;
+    case 4:
+        MarkerEdits::leaveTime(m.model, serial, text);
+        break;
+    case 5:
+        MarkerEdits::toggleOptional(m.model, serial);
+        break;
+    case 6:
+        MarkerEdits::removeReader(m.model, serial);
+        break;
+    case 7:
+        MarkerEdits::removeTime(m.model, serial);
+        break;
+    }
+}
+
+/// An assistant's edit of a selection, sometimes taken back at once.
+void randomAppliedTarget(RecordingModel &m, qsizetype index, QRandomGenerator &random)
+{
+    FormattedTextController &c = m.controller(index);
+    const qsizetype length = c.text().size();
+    if (length == 0)
+        return;
+    const qsizetype at = random.bounded(int(length));
+    c.setValue({.text = c.text(), .selection = {at, std::min(length, at + 1 + random.bounded(5))}});
+    m.model.setCurrent(m.serial(index));
+    PlainSurface surface(m.model);
+    ScriptSelectionController controller;
+    controller.attach(&surface);
+    static const QStringList answers = {u" better "_s, u"four five"_s, u"x"_s};
+    if (const ScriptEditTargetHandle target = controller.captureTarget()) {
+        controller.applyTarget(*target, answers[random.bounded(int(answers.size()))]);
+        // Typing after the take-back ends its redo, which would otherwise
+        // carry a redo past the last state.
+        if (random.bounded(3) == 0 && controller.undoTarget(*target))
+            m.type(index, 0, u"x"_s);
+    }
+    controller.detach(&surface);
+}
+
 /// One random change, made as the user makes it.
 void randomChange(RecordingModel &m, QRandomGenerator &random)
 {
@@ -48,7 +123,7 @@ void randomChange(RecordingModel &m, QRandomGenerator &random)
     const qsizetype length = c.text().size();
     const qsizetype at = random.bounded(int(length) + 1);
     static const QStringList words = {u" one"_s, u" two"_s, u" three"_s, u" x"_s};
-    switch (random.bounded(9)) {
+    switch (random.bounded(12)) {
     case 0:
     case 1:
     case 2:
@@ -78,6 +153,13 @@ void randomChange(RecordingModel &m, QRandomGenerator &random)
             m.model.addParagraph();
         else
             m.model.removeParagraph(m.serial(index));
+        break;
+    case 9:
+    case 10:
+        randomMarkerChange(m, m.serial(index), random);
+        break;
+    case 11:
+        randomAppliedTarget(m, index, random);
         break;
     }
 }

@@ -10,14 +10,18 @@ struct BlockRow {
     quint64 serial = 0;
     int y = 0;
     bool markerRow = false;
+    /// The marker row's height while shown: one line of chips until its
+    /// chips are laid out.
+    int markerRowPixels = markerRowHeight;
     qreal bodyHeight = 0;
     qreal measuredWidth = -1;
     bool measured = false;
 
     static constexpr int verticalInset = 5;
-    static constexpr int markerRowHeight = 30;
+    /// A chip and the row's bottom inset.
+    static constexpr int markerRowHeight = 36;
 
-    int markerHeight() const { return markerRow ? markerRowHeight : 0; }
+    int markerHeight() const { return markerRow ? markerRowPixels : 0; }
     int height() const { return 2 * verticalInset + markerHeight() + int(bodyHeight + 0.999); }
     int bodyTop() const { return y + verticalInset + markerHeight(); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/ai/diff_words.h"
 #include "kestrovale/editor/body_document.h"
 #include "kestrovale/editor_model/doc_block.h"
 
@@ -20,6 +21,16 @@ namespace kestrovale {
 class BlockTextView
 {
 public:
+    /// The colours of an edit preview: unchanged words and the text around
+    /// them, removed words (struck through in their own colour), added ones
+    /// (semibold).
+    struct PreviewLook {
+        QColor unchanged;
+        QColor removed;
+        QColor added;
+        friend bool operator==(const PreviewLook &, const PreviewLook &) = default;
+    };
+
     static constexpr qsizetype keptDocuments = 160;
 
     BlockTextView();
@@ -39,13 +50,23 @@ public:
     void forget(quint64 serial);
     void clear();
 
+    /// The block shows these spans (an edit preview) instead of its body,
+    /// in the body's style, until the preview is cleared.
+    void setPreview(quint64 serial, const QList<ScriptDiffSpan> &spans, const PreviewLook &look);
+    void clearPreview();
+    bool showsPreview(quint64 serial) const;
+
 private:
+    struct Preview;
+    Preview &previewAt(qreal width);
+
     struct Entry;
     Entry &entryFor(const DocBlock &block, qreal width);
 
     BodyStyle m_style;
     QHash<quint64, std::shared_ptr<Entry>> m_entries;
     quint64 m_clock = 0;
+    std::unique_ptr<Preview> m_preview;
 };
 
 } // namespace kestrovale

@@ -3,12 +3,15 @@
 #include "kestrovale/design/formatted_text/formatted_clipboard.h"
 #include "kestrovale/editor/block_row.h"
 #include "kestrovale/editor/block_text_view.h"
+#include "kestrovale/editor_model/edit_preview.h"
 
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrovale {
@@ -16,6 +19,7 @@ namespace kestrovale {
 class BlockField;
 class DeskIconButton;
 class DocModel;
+class MarkerRow;
 class PostFrame;
 
 struct DocPageOptions {
@@ -67,6 +71,20 @@ public:
     /// No split and no work after the next frame is waiting.
     bool settled() const;
 
+    /// The chips of the block, while its row is near the visible band or
+    /// current; null otherwise.
+    MarkerRow *markerRow(quint64 serial) const;
+    /// Frames the block (none: no frame).
+    void setHighlight(std::optional<quint64> serial);
+    std::optional<quint64> highlighted() const { return m_highlighted; }
+    /// Shows the proposed edit in place of its block's body while the body
+    /// still holds its `before` text; the block cannot be typed in then.
+    void setPreview(const std::optional<EditPreview> &preview);
+    /// The block shows a preview now.
+    bool showsPreview(quint64 serial) const;
+    /// The row's rectangle in page coordinates, or an empty one.
+    QRect rowRect(quint64 serial) const;
+
 Q_SIGNALS:
     void contentHeightChanged(int height);
     /// Rows above the visible band changed height: the scroll area keeps
@@ -103,8 +121,9 @@ private:
     int columnWidth() const;
     QRect gutterRect(qsizetype index) const;
     QRect newParagraphRect() const;
-    void paintMarkers(QPainter &painter, qsizetype index, const BlockRow &row);
-    QString markerSummary(qsizetype index) const;
+    bool showsMarkerRow(qsizetype index) const;
+    void placeMarkerRows();
+    void refreshPreview();
     void removeCurrent();
     void ensureCaretVisible();
 
@@ -124,6 +143,10 @@ private:
     bool m_hoverNew = false;
     qsizetype m_hoverGutter = -1;
     int m_lastContentHeight = -1;
+    std::unordered_map<quint64, MarkerRow *> m_markerRows;
+    quint64 m_lastCurrent = 0;
+    std::optional<quint64> m_highlighted;
+    std::optional<EditPreview> m_preview;
 };
 
 } // namespace kestrovale

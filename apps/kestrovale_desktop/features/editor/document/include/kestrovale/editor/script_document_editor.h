@@ -2,6 +2,7 @@
 
 #include "kestrovale/design/formatted_text/rich_clipboard.h"
 #include "kestrovale/domain/script_format.h"
+#include "kestrovale/editor_model/script_selection_controller.h"
 
 #include <QScrollArea>
 #include <QString>
@@ -35,13 +36,16 @@ struct ScriptDocumentInputs {
     std::function<void(const QString &text, const ScriptFormat &format)> onFormatted;
     /// A block's play dot was pressed; the index counts every block.
     std::function<void(qsizetype index)> onLaunch;
+    /// The host's handle on this editor (it outlives the editor, which
+    /// attaches while it exists); none for no handle.
+    ScriptSelectionController *selectionController = nullptr;
 };
 
 /// The block editor of one script's raw text: a scroll area without scroll
 /// bars over a `DocPage` of the document's blocks. It keeps nothing of its
 /// own: every change reaches the host at once through the callbacks, and
 /// the host saves.
-class ScriptDocumentEditor : public QScrollArea
+class ScriptDocumentEditor : public QScrollArea, public SelectionSurface
 {
     Q_OBJECT
 
@@ -61,6 +65,14 @@ public:
     DocModel &model() const { return *m_model; }
     DocPage *page() const { return m_page; }
 
+    // What the selection controller reaches.
+    DocModel &document() override { return *m_model; }
+    bool readOnly() const override { return m_inputs.readOnly; }
+    std::optional<quint64> focusedBlock() const override;
+    void showHighlight(std::optional<quint64> serial) override;
+    void showPreview(const std::optional<EditPreview> &preview) override;
+    void revealBlock(quint64 serial) override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -69,6 +81,7 @@ private:
     void build();
     void fitPage();
     void tellPageWhatShows();
+    void bindSelection(ScriptSelectionController *controller);
 
     ScriptDocumentInputs m_inputs;
     std::shared_ptr<RichClipboard> m_clipboard;

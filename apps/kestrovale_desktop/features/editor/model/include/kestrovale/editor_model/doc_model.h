@@ -100,8 +100,24 @@ public:
     /// current when it was current. The id of the change (for its notice's
     /// "Undo"), or none.
     std::optional<quint64> removeParagraph(quint64 serial);
-    /// Sets the markers as one undoable change.
-    bool setMarkers(quint64 serial, const BlockMarkers &markers);
+    /// How a marker change is written and kept.
+    struct MarkerWrite {
+        /// Told to the host: false for a change that writes no line (an
+        /// empty cue being opened).
+        bool emitted = true;
+        /// Typed into a chip's field: it joins the block's previous typed
+        /// marker change while that is the latest change and the block's
+        /// markers stand as it left them, so one undo takes back a whole
+        /// typing of a cue or a time.
+        bool typed = false;
+    };
+    /// Sets the markers as one undoable change; false when nothing changed.
+    /// The focus stays where it is (in the chip being typed into).
+    bool setMarkers(quint64 serial, const BlockMarkers &markers, MarkerWrite write);
+    bool setMarkers(quint64 serial, const BlockMarkers &markers) { return setMarkers(serial, markers, {}); }
+    /// Typing into a chip's field ended (it lost the focus): the next typed
+    /// change is a change of its own.
+    void endMarkerTyping() { m_typedChange = 0; }
 
     /// Where each block's body stands in the raw text.
     QList<BodyRecord> bodies() const;
@@ -127,8 +143,9 @@ public:
     // The primitives that `DocStep`s apply; nothing else changes the list.
     void insertBlock(std::unique_ptr<DocBlock> block, qsizetype index);
     std::unique_ptr<DocBlock> takeBlock(quint64 serial);
-    /// A serial that no block had before.
-    quint64 nextSerial() { return ++m_lastSerial; }
+    /// A serial that no block of any document had before, so that a target
+    /// or a preview kept from another document never names one of these.
+    static quint64 nextSerial();
 
 Q_SIGNALS:
     /// Every block was built anew.
@@ -162,13 +179,12 @@ private:
                                         bool opensSection = false);
     void watch(DocBlock &block);
     void controllerChanged(quint64 serial);
-    bool run(DocOp op, std::optional<quint64> *id = nullptr);
-    void settle(quint64 current);
+    bool run(DocOp op, std::optional<quint64> *id = nullptr, bool emitted = true, bool focus = true);
+    void settle(quint64 current, bool focus = true);
 
     bool m_formatting;
     std::vector<std::unique_ptr<DocBlock>> m_blocks;
     quint64 m_current = 0;
-    quint64 m_lastSerial = 0;
     QString m_lastText;
     ScriptFormat m_lastFormat;
     DocHistory m_history;
@@ -179,6 +195,9 @@ private:
     /// Set while this model changes blocks itself: their changes are written
     /// back once, at the end.
     bool m_applying = false;
+    /// The id of the latest typed marker change and its block.
+    quint64 m_typedChange = 0;
+    quint64 m_typedSerial = 0;
 };
 
 } // namespace kestrovale
