@@ -79,6 +79,8 @@ private:
     bool m_dismissible;
     std::function<void(std::any)> m_onClosed;
     QPointer<QWidget> m_content;
+    /// Where the keys go back to when the layer closes.
+    QPointer<QWidget> m_focusBefore;
     Tween *m_transition;
     bool m_closing = false;
 };
