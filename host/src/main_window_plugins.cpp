@@ -37,6 +37,10 @@ std::optional<bool> MainWindowManagement::isFullScreen() const
 {
     return m_widget->isFullScreen();
 }
+std::optional<bool> MainWindowManagement::isVisible() const
+{
+    return m_widget->isVisible();
+}
 void MainWindowManagement::setBounds(const QRectF &bounds)
 {
     m_widget->setBounds(bounds);

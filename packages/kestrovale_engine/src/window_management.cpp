@@ -50,6 +50,12 @@ public:
     std::optional<bool> isMinimized() const override { return state(Qt::WindowMinimized); }
     std::optional<bool> isMaximized() const override { return state(Qt::WindowMaximized); }
     std::optional<bool> isFullScreen() const override { return state(Qt::WindowFullScreen); }
+    std::optional<bool> isVisible() const override
+    {
+        if (!m_window)
+            return std::nullopt;
+        return m_window->isVisible();
+    }
 
     void setBounds(const QRectF &bounds) override
     {

@@ -27,6 +27,7 @@ public:
     std::optional<bool> isMinimized() const override;
     std::optional<bool> isMaximized() const override;
     std::optional<bool> isFullScreen() const override;
+    std::optional<bool> isVisible() const override;
     void setBounds(const QRectF &bounds) override;
     void setMinimumSize(const QSizeF &size) override;
     void show() override;

@@ -39,6 +39,7 @@
 #include "kestrovale/update/desk_update_client.h"
 #include "kestrovale/update/desk_update_gate.h"
 #include "kestrovale/voice_lock/desktop_veziz_avor.h"
+#include "kestrovale/voice_packs/pack_fetch_question.h"
 #include "kestrovale/voice_packs/speech_startup.h"
 #include "kestrovale/voice_settings/desktop_voice_microphones.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"
@@ -348,6 +349,9 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
         };
         const auto configuring = configureSpeechServices(services, std::move(speech));
         co_await configuring;
+        // The question before a pack's download, shared by every read of
+        // this engine; the main window's root gives it its card.
+        services.add(std::make_shared<PackFetchQuestions>());
     }
 
     const auto cadence = std::make_shared<DesktopForegroundCadence>(engine.sharedTimers());

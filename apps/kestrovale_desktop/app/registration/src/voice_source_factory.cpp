@@ -14,6 +14,7 @@
 #include "kestrovale/speech/tone_speech_engine.h"
 #include "kestrovale/speech/voice_focus_core.h"
 #include "kestrovale/voice_packs/desktop_voice_engines.h"
+#include "kestrovale/voice_packs/pack_fetch_question.h"
 #include "kestrovale/voice_settings/desktop_voice_microphones.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/voice_source/desktop_voice_source_member.h"
@@ -75,6 +76,7 @@ VoiceSourceFactory desktopVoiceSourceFactory(AppEngine &engine)
         }
         voice.voiceFocus = services.find<VoiceFocusCore>();
         voice.limitSurface = FaultSurface::voiceSource;
+        voice.fetchQuestion = registeredFetchQuestion(engine);
         // The process's one host of resident recognisers, never one of its own.
         if (const auto host = services.find<SpeechModelHost>())
             voice.engine.host = engineModelHost(host);

@@ -163,7 +163,7 @@ const QStringList mainEngineOrder{
     // the speech start-up's own, made before the manager.
     u"SpeechPresenceModel"_s, u"SpeechModelHost"_s, u"PackStore"_s, u"SpeechModelManager"_s,
     u"DesktopEngineHostLifecycle"_s, u"DesktopVoiceSettings"_s, u"VoiceFocusCore"_s, u"SpeechPackUpgrader"_s,
-    u"ModelManifestGate"_s,
+    u"ModelManifestGate"_s, u"PackFetchQuestions"_s,
     // The cadence follows the engine's lifecycle, registered on first use.
     u"EngineLifecycle"_s, u"ForegroundCadence"_s, u"DesktopDictationPrefs"_s, u"DesktopVoiceMicrophones"_s,
     u"DesktopSharingSettings"_s,

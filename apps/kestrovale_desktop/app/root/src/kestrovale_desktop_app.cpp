@@ -9,6 +9,7 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/pack_ask/ask_in_front.h"
 #include "kestrovale/root/open_script.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/foreground_cadence.h"
@@ -16,6 +17,7 @@
 #include "kestrovale/speech/speech_pack_upgrader.h"
 #include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
 #include "kestrovale/update/desk_update_host.h"
+#include "kestrovale/voice_packs/pack_fetch_question.h"
 
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -84,6 +86,7 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
         fill->addWidget(this);
     }
     startGatesOnCadence();
+    askBeforePackDownloads();
 }
 
 KestrovaleDesktopApp::~KestrovaleDesktopApp() = default;
@@ -116,6 +119,14 @@ void KestrovaleDesktopApp::startGatesOnCadence()
         gate->start(cadence);
         detach(gate->refresh(true), u"update refresh"_s);
     }
+}
+
+void KestrovaleDesktopApp::askBeforePackDownloads()
+{
+    if (const auto questions = m_engine.services().find<PackFetchQuestions>())
+        questions->setAsk([root = QPointer<QWidget>(this)](SpeechModelSpec pack, QString language) {
+            return askToFetchPackInFront(root, std::move(pack), std::move(language));
+        });
 }
 
 DeskUpdateBusy KestrovaleDesktopApp::updateBusy()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A whole run of the real program and app library on a real X server (Xvfb
 # with openbox, fresh XDG folders): start, open the demo text in the
-# prompter, play, close the prompter, quit. The run fails when the program
+# prompter, play by voice and decline the speech pack, play in Auto, close
+# the prompter, quit. The run fails when the program
 # ends on its own before the quit, ends with a status other than 0, takes
 # longer than the deadline to quit, or writes a sanitizer's report (in the
 # sanitized tree the program and the app library are both instrumented, so
@@ -81,9 +82,24 @@ opened() { shot prompter && differs library prompter; }
 wait_until 300 opened || fail "the prompter did not open over the library"
 still_running "when the demo was opened"
 
-# Space plays; the text moves on.
+# Space plays by voice: no speech pack is on this computer, so a card asks
+# before the download; Escape declines it and nothing downloads.
 xdotool key --clearmodifiers space
-playing() { shot playing && differs prompter playing; }
+asked() { shot asked && differs prompter asked; }
+wait_until 300 asked || fail "Space did not ask for the speech pack"
+xdotool key --clearmodifiers Escape
+declined() { shot declined && differs asked declined; }
+wait_until 300 declined || fail "Escape did not close the question"
+still_running "when the speech pack was declined"
+
+# Auto, the right half of the mode switch above the play button, needs no
+# pack; Space plays, the text moves on.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH / 2 + 50)) $((HEIGHT - 211)) click 1
+sleep 0.5
+shot auto
+xdotool key --clearmodifiers space
+playing() { shot playing && differs auto playing; }
 wait_until 300 playing || fail "Space did not start the read"
 moved() { shot moved && differs playing moved; }
 wait_until 300 moved || fail "the text did not move while playing"

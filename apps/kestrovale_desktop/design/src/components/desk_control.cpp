@@ -19,6 +19,13 @@ DeskControl::DeskControl(QWidget *parent) : QWidget(parent)
     });
 }
 
+DeskControl::~DeskControl()
+{
+    // A control that goes under the pointer gets its last leave from
+    // QWidget's destructor, when this part of it is gone already.
+    removeEventFilter(m_hover);
+}
+
 bool DeskControl::isHovered() const
 {
     return m_hover->hovered();

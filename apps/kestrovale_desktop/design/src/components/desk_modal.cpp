@@ -113,6 +113,7 @@ DeskModalOverlay::DeskModalOverlay(QWidget *window, bool barrierDismissible,
     });
     raise();
     show();
+    m_focusBefore = QApplication::focusWidget();
     setFocus(Qt::PopupFocusReason);
     step();
 }
@@ -165,6 +166,9 @@ void DeskModalOverlay::closeWith(std::any result)
         return;
     m_closing = true;
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The layer fades out without the keys: they go back where they were.
+    if (m_focusBefore && hasFocus())
+        m_focusBefore->setFocus(Qt::PopupFocusReason);
     if (m_onClosed) {
         const auto onClosed = std::move(m_onClosed);
         onClosed(std::move(result));

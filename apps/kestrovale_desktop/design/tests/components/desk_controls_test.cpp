@@ -13,6 +13,7 @@
 #include "kestrovale/desk/components/desk_stepper.h"
 #include "kestrovale/desk/components/desk_toggle.h"
 #include "kestrovale/desk/components/desk_tooltip.h"
+#include "kestrovale/desk/components/hover_builder.h"
 #include "support/desk_test_window.h"
 
 #include <QApplication>
@@ -92,6 +93,27 @@ TEST(DeskButton, HoverDarkensAFilledButtonOverTheBoxTime)
     leave(&button);
     button.backgroundTween()->finish();
     EXPECT_EQ(button.currentBackground(), accent);
+}
+
+TEST(DeskButton, OneThatGoesUnderThePointerHearsNoLeaveOnItsWay)
+{
+    // A card's buttons go with the card while the pointer rests on one: the
+    // leave the toolkit sends then reaches only the widget part still alive.
+    DeskWindow window;
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    int heard = 0;
+    auto *button = new DeskButton(
+        u"Download"_s, [] {}, {.kind = DeskButtonKind::filled}, window.get());
+    button->setGeometry(10, 10, 120, 32);
+    button->show();
+    QObject::connect(button->hover(), &HoverBuilder::hoveredChanged, [&heard](bool) { ++heard; });
+    QTest::mouseMove(button, QPoint(20, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isHovered(); }));
+    ASSERT_TRUE(button->underMouse());
+    heard = 0;
+    delete button;
+    EXPECT_EQ(heard, 0);
 }
 
 TEST(DeskButton, APressShrinksTheButtonAndLeavingCancelsIt)

@@ -184,6 +184,26 @@ TEST(DeskModal, CompletesWithTheValueTheDialogClosesWith)
     EXPECT_FALSE(overlay) << "gone after the fade-out";
 }
 
+TEST(DeskModal, GivesTheKeysBackToTheWidgetThatHadThemWhenItCloses)
+{
+    // The prompter's keys live on its screen: once the card is answered, the
+    // screen hears them again.
+    DeskWindow window;
+    auto *screen = new QWidget(window.get());
+    screen->setFocusPolicy(Qt::StrongFocus);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    screen->setFocus();
+    ASSERT_TRUE(screen->hasFocus());
+    DeskModalOverlay *overlay = showDeskModal<int>(
+        window.get(), [](const auto &) { return new DeskModalCard(new QLabel(u"Pick"_s), 300); }, {});
+    overlay->transition()->finish();
+    EXPECT_TRUE(overlay->hasFocus()) << "Escape reaches the layer";
+    QTest::keyClick(overlay, Qt::Key_Escape);
+    EXPECT_TRUE(screen->hasFocus());
+}
+
 TEST(DeskModal, ABarrierPressDismissesOnlyWhenAllowed)
 {
     for (const bool dismissible : {true, false}) {

@@ -332,12 +332,6 @@ EngineReadScope &DesktopVoiceEngines::readScope()
     return d->readScope;
 }
 
-DesktopVoiceEngines::FetchQuestion &DesktopVoiceEngines::fetchQuestion()
-{
-    static FetchQuestion question;
-    return question;
-}
-
 std::optional<SpeechModelSpec> DesktopVoiceEngines::modelFor(const QString &language) const
 {
     const std::optional<DesktopPackPolicy> policy = d->policyOf(language);
@@ -432,7 +426,7 @@ QCoro::Task<ModelReadiness> DesktopVoiceEngines::prepare(QString language, Prepa
         if (!d->settings.preferOffline && !options.chosen) {
             if (options.background)
                 co_return ModelReadiness::declined;
-            if (const FetchQuestion question = fetchQuestion()) {
+            if (const PackFetchQuestion question = d->settings.fetchQuestion) {
                 const auto asking = question(pack, language);
                 const bool yes = co_await asking;
                 if (!yes)

@@ -1,5 +1,6 @@
 #include "kestrovale/voice_packs/pack_fetch_question.h"
 
+#include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/domain/language_registry.h"
 #include "kestrovale/speech/speech_model_manager.h"
 
@@ -45,6 +46,11 @@ struct PackFetchQuestions::Pending {
 
 PackFetchQuestions::PackFetchQuestions(Ask ask, QObject *parent) : QObject(parent), m_ask(std::move(ask)) {}
 
+void PackFetchQuestions::setAsk(Ask ask)
+{
+    m_ask = std::move(ask);
+}
+
 PackFetchQuestions::~PackFetchQuestions()
 {
     // Callers still waiting get no for an answer.
@@ -66,8 +72,9 @@ QCoro::Task<bool> PackFetchQuestions::askToFetchPack(SpeechModelSpec pack, QStri
     m_asking.insert(pack.id, pending);
     const QPointer<PackFetchQuestions> self(this);
     bool answer = false;
-    if (m_ask) {
-        const auto asking = m_ask(pack, language);
+    // A copy: the card may be replaced while it is on screen.
+    if (const Ask ask = m_ask) {
+        const auto asking = ask(pack, language);
         answer = co_await asking;
     }
     if (self && m_asking.value(pack.id) == pending)
@@ -79,6 +86,28 @@ QCoro::Task<bool> PackFetchQuestions::askToFetchPack(SpeechModelSpec pack, QStri
 bool PackFetchQuestions::isAsking(const QString &packId) const
 {
     return m_asking.contains(packId);
+}
+
+namespace {
+
+QCoro::Task<bool> askRegistered(QPointer<const AppEngine> engine, SpeechModelSpec pack, QString language)
+{
+    const std::shared_ptr<PackFetchQuestions> questions = engine
+        ? engine->services().find<PackFetchQuestions>()
+        : nullptr;
+    if (!questions)
+        co_return false;
+    const auto asking = questions->askToFetchPack(std::move(pack), std::move(language));
+    co_return co_await asking;
+}
+
+} // namespace
+
+PackFetchQuestion registeredFetchQuestion(const AppEngine &engine)
+{
+    return [engine = QPointer<const AppEngine>(&engine)](SpeechModelSpec pack, QString language) {
+        return askRegistered(engine, std::move(pack), std::move(language));
+    };
 }
 
 } // namespace kestrovale

@@ -40,7 +40,6 @@ class VoiceEnginesTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        DesktopVoiceEngines::fetchQuestion() = {};
         engines.reset();
         for (const auto &transfer : store->transfers) {
             if (!transfer->result)
@@ -302,12 +301,12 @@ TEST_F(VoiceEnginesTest, PrepareAnswersAtOnceForNoPackAnInstalledPackAndAFailedO
 
 TEST_F(VoiceEnginesTest, ABackgroundPreparationNeverAsksNorDownloadsUnlessOfflineIsPreferred)
 {
-    make();
     int asked = 0;
-    DesktopVoiceEngines::fetchQuestion() = [&](SpeechModelSpec, QString) -> QCoro::Task<bool> {
+    settings.fetchQuestion = [&](SpeechModelSpec, QString) -> QCoro::Task<bool> {
         ++asked;
         co_return true;
     };
+    make();
     EXPECT_EQ(finish(engines->prepare(u"de"_qs, {.background = true})), ModelReadiness::declined);
     EXPECT_TRUE(store->calls.isEmpty());
     EXPECT_EQ(asked, 0);
@@ -324,13 +323,13 @@ TEST_F(VoiceEnginesTest, ABackgroundPreparationNeverAsksNorDownloadsUnlessOfflin
 
 TEST_F(VoiceEnginesTest, AMissingPackIsAskedForUnlessChosenOrNoQuestionIsSet)
 {
-    make();
     QList<std::pair<QString, QString>> asked;
     bool answer = false;
-    DesktopVoiceEngines::fetchQuestion() = [&](SpeechModelSpec pack, QString language) -> QCoro::Task<bool> {
+    settings.fetchQuestion = [&](SpeechModelSpec pack, QString language) -> QCoro::Task<bool> {
         asked.append({pack.id, language});
         co_return answer;
     };
+    make();
     EXPECT_EQ(finish(engines->prepare(u"pt-BR"_qs)), ModelReadiness::declined);
     EXPECT_EQ(asked, (QList<std::pair<QString, QString>>{{u"nemotron-3.5-streaming"_qs, u"pt-BR"_qs}}));
     EXPECT_TRUE(store->calls.isEmpty());
@@ -352,7 +351,9 @@ TEST_F(VoiceEnginesTest, AMissingPackIsAskedForUnlessChosenOrNoQuestionIsSet)
     EXPECT_EQ(finish(std::move(chosen)), ModelReadiness::declined);
 
     // No question set: the download goes ahead.
-    DesktopVoiceEngines::fetchQuestion() = {};
+    settings.fetchQuestion = {};
+    engines.reset();
+    make();
     auto unasked = engines->prepare(u"ka"_qs);
     ASSERT_EQ(store->calls.last(), u"ensureInstalled ka-fastconformer-streaming"_qs);
     store->finish(store->last(), TransferResult{}, installed(u"ka-fastconformer-streaming"_qs));

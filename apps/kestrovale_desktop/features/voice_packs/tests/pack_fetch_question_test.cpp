@@ -1,11 +1,15 @@
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/speech/testing/fake_pack_store.h"
 #include "kestrovale/speech/testing/speech_test_support.h"
 
+#include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/voice_packs/desktop_voice_engines.h"
 #include "kestrovale/voice_packs/pack_fetch_question.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -91,31 +95,94 @@ TEST(PackFetchQuestions, TwoReadsAskingForOnePackShareOneCard)
     EXPECT_EQ(other, false);
 }
 
-TEST(PackFetchQuestions, TheHookOfTheVoiceEnginesAsksOncePerPackForTwoPreparations)
+/// Two engines of one process, the main window's and a display window's,
+/// over one pack manager; only the main one has the question.
+class TwoEnginesTest : public ::testing::Test
 {
-    const auto store = std::make_shared<FakePackStore>();
-    SpeechModelManager manager(SpeechModelCatalog::desktopCatalog(), store,
-                               SpeechModelManagerSettings{.runStartupCleanup = false});
+protected:
+    TwoEnginesTest() { main.services().add(questions); }
+    ~TwoEnginesTest() override
+    {
+        for (const auto &transfer : store->transfers) {
+            if (!transfer->result)
+                store->finish(transfer, StoreFailure::cancelled());
+        }
+        store->transfers.clear();
+    }
+
+    DesktopVoiceEngines engines(const AppEngine &of)
+    {
+        return DesktopVoiceEngines(manager,
+                                   DesktopVoiceEnginesSettings{.fetchQuestion = registeredFetchQuestion(of)});
+    }
+
+    QTemporaryDir folder;
+    FakeHost mainHost;
+    FakeHost windowHost;
+    std::shared_ptr<PreferenceBackend> backend = std::make_shared<PreferenceBackend>(
+        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_qs)});
+    std::shared_ptr<EngineScope> scope = std::make_shared<EngineScope>();
+    AppEngine main{EngineInit{.endpoint = mainHost.engineEnd()}, scope, backend,
+                   AppEngineSettings{.diagnostics = [](const QString &) {}}};
+    AppEngine window{EngineInit{.endpoint = windowHost.engineEnd()}, scope, backend,
+                     AppEngineSettings{.diagnostics = [](const QString &) {}}};
     Card card;
-    PackFetchQuestions questions(card.ask());
-    DesktopVoiceEngines::fetchQuestion() = [&questions](SpeechModelSpec pack, QString language) {
-        return questions.askToFetchPack(std::move(pack), std::move(language));
-    };
-    DesktopVoiceEngines read(manager);
-    DesktopVoiceEngines dictation(manager);
+    std::shared_ptr<PackFetchQuestions> questions = std::make_shared<PackFetchQuestions>(card.ask());
+    std::shared_ptr<FakePackStore> store = std::make_shared<FakePackStore>();
+    SpeechModelManager manager{SpeechModelCatalog::desktopCatalog(), store,
+                               SpeechModelManagerSettings{.runStartupCleanup = false}};
+};
+
+TEST_F(TwoEnginesTest, TwoPreparationsOfTheMainEngineAskOnceForOnePack)
+{
+    DesktopVoiceEngines read = engines(main);
+    DesktopVoiceEngines dictation = engines(main);
     std::optional<ModelReadiness> fromRead;
     std::optional<ModelReadiness> fromDictation;
     auto preparingRead = read.prepare(u"eu"_qs);
     auto preparingDictation = dictation.prepare(u"eu"_qs);
     const auto a = collectInto(preparingRead, fromRead);
     const auto b = collectInto(preparingDictation, fromDictation);
-    EXPECT_EQ(card.shown.size(), 1);
+    EXPECT_EQ(card.shown, (QList<std::pair<QString, QString>>{{u"eu-conformer-ctc"_qs, u"eu"_qs}}));
     card.close(false);
     EXPECT_TRUE(waitUntil([&] { return fromRead && fromDictation; }));
     EXPECT_EQ(fromRead, ModelReadiness::declined);
     EXPECT_EQ(fromDictation, ModelReadiness::declined);
     EXPECT_TRUE(store->calls.isEmpty());
-    DesktopVoiceEngines::fetchQuestion() = {};
+}
+
+TEST_F(TwoEnginesTest, AWindowEngineHasNoQuestionAndDownloadsNothingUnasked)
+{
+    DesktopVoiceEngines shown = engines(window);
+    std::optional<ModelReadiness> readiness;
+    auto preparing = shown.prepare(u"eu"_qs);
+    const auto collecting = collectInto(preparing, readiness);
+    EXPECT_TRUE(waitUntil([&] { return readiness.has_value(); }));
+    EXPECT_EQ(readiness, ModelReadiness::declined);
+    EXPECT_TRUE(card.shown.isEmpty()) << "the main window's card is not the display window's";
+    EXPECT_TRUE(store->calls.isEmpty());
+}
+
+TEST_F(TwoEnginesTest, TheQuestionIsLookedUpWhenAskedAndAYesDownloads)
+{
+    // The card comes after the read's engines were made, as the main
+    // window's root comes after the services.
+    questions->setAsk({});
+    DesktopVoiceEngines read = engines(main);
+    EXPECT_EQ(resultOf(read.prepare(u"eu"_qs)), ModelReadiness::declined) << "no card yet: no";
+    questions->setAsk(card.ask());
+    std::optional<ModelReadiness> readiness;
+    auto preparing = read.prepare(u"eu-ES"_qs);
+    const auto collecting = collectInto(preparing, readiness);
+    ASSERT_EQ(card.shown.size(), 1);
+    card.close(true);
+    ASSERT_TRUE(waitUntil([&] { return !store->calls.isEmpty(); }));
+    EXPECT_EQ(store->calls, QStringList{u"ensureInstalled eu-conformer-ctc"_qs});
+    store->finish(store->last(), TransferResult{},
+                  FakePackStore::Pack{.installed = true,
+                                      .version = spec(u"eu-conformer-ctc"_qs).latestVersion()});
+    EXPECT_TRUE(waitUntil([&] { return readiness.has_value(); }));
+    EXPECT_EQ(readiness, ModelReadiness::ready);
 }
 
 } // namespace

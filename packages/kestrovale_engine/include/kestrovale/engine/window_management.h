@@ -28,6 +28,8 @@ public:
     virtual std::optional<bool> isMinimized() const = 0;
     virtual std::optional<bool> isMaximized() const = 0;
     virtual std::optional<bool> isFullScreen() const = 0;
+    /// Shown, minimised or not; false while hidden.
+    virtual std::optional<bool> isVisible() const = 0;
 
     virtual void setBounds(const QRectF &bounds) = 0;
     virtual void setMinimumSize(const QSizeF &size) = 0;

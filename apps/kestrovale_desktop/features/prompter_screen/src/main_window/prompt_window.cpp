@@ -7,6 +7,7 @@
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_model_manager.h"
+#include "kestrovale/voice_packs/pack_fetch_question.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"
 
 namespace kestrovale {
@@ -20,7 +21,8 @@ PrompterReadServices readServicesOf(const AppEngine &engine, DesktopConnectivity
     const ServiceLocator &services = engine.services();
     return {.connectivity = hub ? hub : services.find<DesktopConnectivity>().get(),
             .windows = services.find<DesktopWindows>().get(),
-            .speechModels = services.find<SpeechModelManager>().get()};
+            .speechModels = services.find<SpeechModelManager>().get(),
+            .voiceEngines = {.fetchQuestion = registeredFetchQuestion(engine)}};
 }
 
 PrompterStartOptions startOptionsOf(const AppEngine &engine)

@@ -19,8 +19,9 @@ struct DeskUpdateBusy;
 /// theme and the interface language of the registered `DesktopAppState`
 /// (following its changes, the theme moving over 200 ms), puts the page
 /// wrappers of the registered services around the first screen (the update
-/// wall, the notices, the review prompt) and, once, starts the background
-/// gates on the registered foreground cadence.
+/// wall, the notices, the review prompt), asks the registered fetch
+/// questions in front of the window and, once, starts the background gates
+/// on the registered foreground cadence.
 class KestrovaleDesktopApp final : public QWidget
 {
     Q_OBJECT
@@ -41,6 +42,7 @@ public:
 private:
     void followState();
     void startGatesOnCadence();
+    void askBeforePackDownloads();
     DeskUpdateBusy updateBusy();
 
     AppEngine &m_engine;

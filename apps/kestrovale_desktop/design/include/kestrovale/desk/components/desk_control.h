@@ -18,6 +18,7 @@ class DeskControl : public QWidget
 
 public:
     explicit DeskControl(QWidget *parent = nullptr);
+    ~DeskControl() override;
 
     bool isHovered() const;
     bool isPressed() const { return m_pressed; }

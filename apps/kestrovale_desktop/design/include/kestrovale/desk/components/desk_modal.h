@@ -79,6 +79,8 @@ private:
     bool m_dismissible;
     std::function<void(std::any)> m_onClosed;
     QPointer<QWidget> m_content;
+    /// Where the keys go back to when the layer closes.
+    QPointer<QWidget> m_focusBefore;
     Tween *m_transition;
     bool m_closing = false;
 };
@@ -108,16 +110,21 @@ private:
 
 struct DeskModalOptions {
     bool barrierDismissible = true;
+    /// The widget the layer covers, the context's window when not given: a
+    /// window whose palette and texts live on a root inside it (the main
+    /// window's) is covered by that root, so that the card finds them.
+    QWidget *over = nullptr;
 };
 
 /// Shows the content `builder` makes (usually a `DeskModalCard`) as a modal over
-/// the window of `context`; `onClosed` hears the value the dialog closed with,
+/// the window of `context` (or `options.over`); `onClosed` hears the value the dialog closed with,
 /// or none when it was dismissed.
 template <typename T>
 DeskModalOverlay *showDeskModal(QWidget *context, std::function<QWidget *(const DeskModalRoute<T> &)> builder,
                                 std::function<void(std::optional<T>)> onClosed, DeskModalOptions options = {})
 {
-    auto *overlay = new DeskModalOverlay(context->window(), options.barrierDismissible,
+    auto *overlay = new DeskModalOverlay(options.over ? options.over : context->window(),
+                                         options.barrierDismissible,
                                          [onClosed = std::move(onClosed)](std::any result) {
                                              if (!onClosed)
                                                  return;

@@ -10,6 +10,7 @@
 #include "kestrovale/speech/tone_speech_engine.h"
 #include "kestrovale/speech/voice_focus_core.h"
 #include "kestrovale/speech/voice_tracking_load.h"
+#include "kestrovale/voice_packs/pack_fetch_question.h"
 
 #include <QList>
 #include <QObject>
@@ -77,6 +78,11 @@ struct DesktopVoiceEnginesSettings {
     /// The logical processors of the computer, for the light-hardware rule;
     /// this computer's when not given.
     std::optional<int> processorCount;
+    /// Asked before a missing pack downloads, unless the user chose the pack
+    /// or prefers offline packs; a false answer declines it. The app passes
+    /// its main engine's question (`registeredFetchQuestion`); empty, the
+    /// pack downloads without asking, which only tests want.
+    PackFetchQuestion fetchQuestion;
     /// What every speech engine built here starts from (its model host,
     /// capture, probe, clock); the voice engines fill in the rest.
     ToneSpeechEngineSettings engine;
@@ -125,14 +131,8 @@ class DesktopVoiceEngines final : public QObject
     Q_OBJECT
 
 public:
-    using FetchQuestion = std::function<QCoro::Task<bool>(SpeechModelSpec pack, QString language)>;
-
     DesktopVoiceEngines(SpeechModelManager &manager, DesktopVoiceEnginesSettings settings = {});
     ~DesktopVoiceEngines() override;
-
-    /// The question asked before a download; the app root sets it once,
-    /// and while it is empty packs are downloaded without asking.
-    static FetchQuestion &fetchQuestion();
 
     /// The pack engines for the language use now, or none.
     std::optional<SpeechModelSpec> modelFor(const QString &language) const;

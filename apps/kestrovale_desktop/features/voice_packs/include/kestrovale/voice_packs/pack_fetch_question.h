@@ -13,7 +13,12 @@
 
 namespace kestrovale {
 
+class AppEngine;
 class SpeechModelManager;
+
+/// The question before a pack's download, for the language of a read: true
+/// downloads it.
+using PackFetchQuestion = std::function<QCoro::Task<bool>(SpeechModelSpec pack, QString language)>;
 
 /// What the question before a pack's download says: the language in its
 /// own name ("Deutsch"; the code when the registry has no name) and the
@@ -31,17 +36,24 @@ PackFetchFacts packFetchFacts(const SpeechModelManager *manager, const SpeechMod
 
 /// Asks whether to download a pack, one question per pack at a time: a
 /// second caller for a pack whose question is on screen gets the same answer
-/// instead of a second card.
+/// instead of a second card. The main engine registers one; the root of the
+/// main window gives it its card.
 class PackFetchQuestions final : public QObject
 {
     Q_OBJECT
 
 public:
-    /// Shows the card and gives the answer; a dismissed card is false.
-    using Ask = std::function<QCoro::Task<bool>(SpeechModelSpec pack, QString language)>;
+    static constexpr QStringView serviceKey = u"PackFetchQuestions";
 
-    explicit PackFetchQuestions(Ask ask, QObject *parent = nullptr);
+    /// Shows the card and gives the answer; a dismissed card is false.
+    using Ask = PackFetchQuestion;
+
+    /// Without an ask every question is answered false.
+    explicit PackFetchQuestions(Ask ask = {}, QObject *parent = nullptr);
     ~PackFetchQuestions() override;
+
+    /// The card of the questions asked from now on.
+    void setAsk(Ask ask);
 
     QCoro::Task<bool> askToFetchPack(SpeechModelSpec pack, QString language);
     /// A question for the pack is on screen.
@@ -53,5 +65,10 @@ private:
     Ask m_ask;
     QHash<QString, std::shared_ptr<Pending>> m_asking;
 };
+
+/// The question of `engine`'s registered `PackFetchQuestions`, looked up
+/// when asked; an engine without one (a display window's) answers false, so
+/// that nothing downloads unasked.
+PackFetchQuestion registeredFetchQuestion(const AppEngine &engine);
 
 } // namespace kestrovale

@@ -32,7 +32,6 @@ protected:
         // A transfer keeps the manager's callbacks, and the manager the store.
         store->transfers.clear();
         manager.reset();
-        DesktopVoiceEngines::fetchQuestion() = {};
     }
 
     static SpeechModelSpec pack(const QString &id) { return *DesktopVoiceEngines::specOf(id); }

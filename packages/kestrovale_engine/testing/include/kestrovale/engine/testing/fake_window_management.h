@@ -20,6 +20,7 @@ public:
     bool minimized = false;
     bool maximizedNow = false;
     bool fullScreen = false;
+    bool visible = true;
     bool failing = false;
     QList<QString> calls;
 
@@ -27,6 +28,7 @@ public:
     std::optional<bool> isMinimized() const override { return answer(minimized); }
     std::optional<bool> isMaximized() const override { return answer(maximizedNow); }
     std::optional<bool> isFullScreen() const override { return answer(fullScreen); }
+    std::optional<bool> isVisible() const override { return answer(visible); }
 
     void setBounds(const QRectF &bounds) override
     {
