@@ -8,8 +8,9 @@ namespace kestrovale {
 CardGridColumns cardGridColumns(double width)
 {
     const double usable = std::max(0.0, width);
-    const int count = std::clamp(int(std::floor((usable + CardGridGeometry::gap) / CardGridGeometry::cellPitch)),
-                                 1, CardGridGeometry::maxColumns);
+    const int count = std::clamp(
+        int(std::floor((usable + CardGridGeometry::gap) / CardGridGeometry::cellPitch)), 1,
+        CardGridGeometry::maxColumns);
     return {.count = count, .cardWidth = (usable - (count - 1) * CardGridGeometry::gap) / count};
 }
 

@@ -53,12 +53,13 @@ bool isImportableScriptFile(const QString &fileName)
     if (dot < 0)
         return false;
     const QString extension = fileName.mid(dot + 1).toLower();
-    static const QStringList importable
-        = {u"txt"_s, u"text"_s, u"md"_s, u"markdown"_s, u"rtf"_s, u"docx"_s, u"pages"_s, u"pdf"_s};
+    static const QStringList importable = {u"txt"_s, u"text"_s, u"md"_s,    u"markdown"_s,
+                                           u"rtf"_s, u"docx"_s, u"pages"_s, u"pdf"_s};
     return importable.contains(extension);
 }
 
-QCoro::Task<FileImportOutcome> importScriptFile(QString interfaceLanguage, std::shared_ptr<ScriptRepository> repository,
+QCoro::Task<FileImportOutcome> importScriptFile(QString interfaceLanguage,
+                                                std::shared_ptr<ScriptRepository> repository,
                                                 QString fileName, QString filePath, PdfTextExtractor pdf)
 {
     if (!isImportableScriptFile(fileName))
@@ -71,7 +72,8 @@ QCoro::Task<FileImportOutcome> importScriptFile(QString interfaceLanguage, std::
     if (read.bytes.isEmpty())
         co_return outcome(FileImportResult::empty, fileName);
 
-    const QCoro::Task<FileExtraction> extracting = extractFileTextAsync(std::move(read.bytes), fileName, std::move(pdf));
+    const QCoro::Task<FileExtraction> extracting = extractFileTextAsync(std::move(read.bytes), fileName,
+                                                                        std::move(pdf));
     const FileExtraction extraction = co_await extracting;
     if (extraction.text.trimmed().isEmpty())
         co_return outcome(FileImportResult::empty, fileName);
@@ -107,8 +109,8 @@ QCoro::Task<QList<FileImportOutcome>> importScriptFiles(QString interfaceLanguag
     QList<FileImportOutcome> outcomes;
     outcomes.reserve(files.size());
     for (const ImportFile &file : files) {
-        const QCoro::Task<FileImportOutcome> importing
-            = importScriptFile(interfaceLanguage, repository, file.name, file.path, pdf);
+        const QCoro::Task<FileImportOutcome> importing = importScriptFile(interfaceLanguage, repository,
+                                                                          file.name, file.path, pdf);
         outcomes.append(co_await importing);
     }
     co_return outcomes;

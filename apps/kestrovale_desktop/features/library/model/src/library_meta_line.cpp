@@ -16,7 +16,9 @@ LibraryMetaLine libraryMetaLine(const LibrarySource &source, const DateTime &now
         for (const Script &script : source.mounted->scripts)
             if (!newest || newest->isBefore(script.updatedAt()))
                 newest = script.updatedAt();
-    return {.kind = Kind::offlineSnapshot, .reachable = false, .count = source.scriptCount,
+    return {.kind = Kind::offlineSnapshot,
+            .reachable = false,
+            .count = source.scriptCount,
             .lastSeen = newest.value_or(now)};
 }
 

@@ -96,7 +96,8 @@ QList<CardMenuEntry> cardMenuEntries(const CardMenuFacts &facts)
     if (facts.collections && !source.isThisMac)
         for (const Collection &collection : *facts.collections)
             if (collection.id != facts.placedIn)
-                entries.append({.kind = Kind::addToCollection, .targetId = collection.id, .name = collection.name});
+                entries.append(
+                    {.kind = Kind::addToCollection, .targetId = collection.id, .name = collection.name});
     for (const LibrarySource &target : sendTargets(facts.devices))
         if (target.id != source.id)
             entries.append({.kind = Kind::sendTo, .targetId = target.id, .name = target.name});

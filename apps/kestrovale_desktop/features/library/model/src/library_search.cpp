@@ -51,7 +51,8 @@ bool LibrarySearch::sameCardsAsLast(const QList<LibraryCard> &cards) const
     return true;
 }
 
-QList<LibraryCard> LibrarySearch::visible(const QList<LibraryCard> &cards, bool pinnedOnly, const QString &query)
+QList<LibraryCard> LibrarySearch::visible(const QList<LibraryCard> &cards, bool pinnedOnly,
+                                          const QString &query)
 {
     const QString needle = normalizedLibraryQuery(query);
     QList<qsizetype> candidates;

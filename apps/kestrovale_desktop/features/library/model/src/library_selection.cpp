@@ -37,8 +37,9 @@ std::optional<ExternalSourceKind> externalKindOfRailId(const QString &railId)
     return std::nullopt;
 }
 
-ShownLibrary shownLibrary(const QString &selected, const LibrarySource &thisMac, const QList<LibrarySource> &devices,
-                          const QList<ExternalSourceEntry> &external, const CollectionLookup &collectionOf)
+ShownLibrary shownLibrary(const QString &selected, const LibrarySource &thisMac,
+                          const QList<LibrarySource> &devices, const QList<ExternalSourceEntry> &external,
+                          const CollectionLookup &collectionOf)
 {
     if (std::optional<Collection> collection = collectionNamedBy(selected, collectionOf))
         return {.source = thisMac, .collection = std::move(collection), .railSelection = selected};
@@ -54,13 +55,15 @@ ShownLibrary shownLibrary(const QString &selected, const LibrarySource &thisMac,
         }
     }
     QString railSelection = source.id;
-    return {.source = std::move(source), .collection = std::nullopt, .railSelection = std::move(railSelection)};
+    return {.source = std::move(source),
+            .collection = std::nullopt,
+            .railSelection = std::move(railSelection)};
 }
 
 RailSelect railSelectFor(const QString &id, const QList<LibrarySource> &devices)
 {
-    const auto device
-        = std::find_if(devices.cbegin(), devices.cend(), [&](const LibrarySource &each) { return each.id == id; });
+    const auto device = std::find_if(devices.cbegin(), devices.cend(),
+                                     [&](const LibrarySource &each) { return each.id == id; });
     if (device != devices.cend() && !device->isThisMac && !device->mounted)
         return RailSelect::reach;
     return RailSelect::select;

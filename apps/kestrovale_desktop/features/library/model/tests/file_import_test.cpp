@@ -92,14 +92,14 @@ TEST_F(FileImportTest, EachFileEndsInItsOutcome)
         {"an extension in capitals", u"Notes.TXT"_s, "Hello there.", FileImportResult::ok, u"Notes"_s, 12},
         {"a name without a dot", u"README"_s, "Hello", FileImportResult::unsupported},
         {"an older word processor's format", u"letter.doc"_s, "Hello", FileImportResult::unsupported},
-        {"exactly the limit is read", u"limit.txt"_s, QByteArray(maxImportFileBytes, 'a'), FileImportResult::ok,
-         u"limit"_s, Script::maxTextLength},
+        {"exactly the limit is read", u"limit.txt"_s, QByteArray(maxImportFileBytes, 'a'),
+         FileImportResult::ok, u"limit"_s, Script::maxTextLength},
         {"one byte over", u"over.txt"_s, QByteArray(maxImportFileBytes + 1, 'a'), FileImportResult::tooLarge},
         {"an empty file", u"empty.md"_s, QByteArray(""), FileImportResult::empty},
         {"only white space", u"blank.txt"_s, " \n\t  \n", FileImportResult::empty},
         {"a file named .md keeps its whole name", u".md"_s, "# Heading", FileImportResult::ok, u".md"_s},
-        {"a long text is cut", u"Long talk.markdown"_s, longText.toUtf8(), FileImportResult::ok, u"Long talk"_s,
-         Script::maxTextLength},
+        {"a long text is cut", u"Long talk.markdown"_s, longText.toUtf8(), FileImportResult::ok,
+         u"Long talk"_s, Script::maxTextLength},
     };
     for (const auto &c : cases) {
         const QString filePath = c.bytes.isNull() ? path : write(c.fileName, c.bytes);
@@ -143,14 +143,14 @@ TEST_F(FileImportTest, ADocumentKeepsItsTextLanguageAndLoss)
     EXPECT_EQ(script->title(), u"libreoffice"_s);
     EXPECT_FALSE(script->text().trimmed().isEmpty());
 
-    const FileImportOutcome english
-        = import(u"toast.txt"_s, write(u"toast.txt"_s, "Thank you all for coming tonight, it means the world."));
+    const FileImportOutcome english = import(
+        u"toast.txt"_s, write(u"toast.txt"_s, "Thank you all for coming tonight, it means the world."));
     EXPECT_EQ(stored(english.scriptId)->languageCode(), u"en"_s);
     const FileImportOutcome noLetters = import(u"digits.txt"_s, write(u"digits.txt"_s, "12 34 56"));
     EXPECT_EQ(stored(noLetters.scriptId)->languageCode(), u"de"_s) << "the interface language";
 
-    const FileImportOutcome lossy = import(u"no_text.docx"_s, QStringLiteral(KESTROVALE_FILES_FIXTURES)
-                                                                   + u"/real/no_text.docx"_s);
+    const FileImportOutcome lossy = import(
+        u"no_text.docx"_s, QStringLiteral(KESTROVALE_FILES_FIXTURES) + u"/real/no_text.docx"_s);
     EXPECT_EQ(lossy.result, FileImportResult::empty);
 }
 
@@ -196,10 +196,10 @@ TEST(ImportableScriptFile, TheExtensionDecides)
         QString name;
         bool importable;
     } cases[] = {
-        {u"a.txt"_s, true},   {u"a.TEXT"_s, true}, {u"a.Md"_s, true},    {u"a.markdown"_s, true},
-        {u"a.rtf"_s, true},   {u"a.docx"_s, true}, {u"a.pages"_s, true}, {u"a.PDF"_s, true},
-        {u".md"_s, true},     {u"a.doc"_s, false}, {u"a"_s, false},      {u"a.txt.zip"_s, false},
-        {u"a."_s, false},     {u"md"_s, false},
+        {u"a.txt"_s, true}, {u"a.TEXT"_s, true}, {u"a.Md"_s, true},    {u"a.markdown"_s, true},
+        {u"a.rtf"_s, true}, {u"a.docx"_s, true}, {u"a.pages"_s, true}, {u"a.PDF"_s, true},
+        {u".md"_s, true},   {u"a.doc"_s, false}, {u"a"_s, false},      {u"a.txt.zip"_s, false},
+        {u"a."_s, false},   {u"md"_s, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(isImportableScriptFile(c.name), c.importable) << c.name.toStdString();

@@ -16,8 +16,11 @@ Script text(const QString &id, QStringList collectionIds = {})
 
 LibrarySource phone(QList<Script> scripts, bool online = true, const QString &id = u"phone-1"_s)
 {
-    return LibrarySource::device(
-        {.deviceId = id, .name = u"Pixel"_s, .kind = DeviceKind::phone, .online = online, .scripts = scripts});
+    return LibrarySource::device({.deviceId = id,
+                                  .name = u"Pixel"_s,
+                                  .kind = DeviceKind::phone,
+                                  .online = online,
+                                  .scripts = scripts});
 }
 
 QStringList keysOf(const QList<LibraryCard> &cards)
@@ -41,7 +44,8 @@ TEST(LibraryPageCards, ThisComputersCardsFollowTheDesksOrder)
     LibraryLayout::Orders orders;
     orders.insert(QString(), QStringList{u"c"_s, u"a"_s});
     EXPECT_EQ(keysOf(thisMacCards(scripts, thisMac, std::nullopt)), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
-    EXPECT_EQ(keysOf(thisMacCards(scripts, thisMac, layoutOf({}, orders))), (QStringList{u"b"_s, u"c"_s, u"a"_s}));
+    EXPECT_EQ(keysOf(thisMacCards(scripts, thisMac, layoutOf({}, orders))),
+              (QStringList{u"b"_s, u"c"_s, u"a"_s}));
 }
 
 TEST(LibraryPageCards, ACollectionHoldsItsOwnTextsThenPlacedDeviceTextsInItsOrder)
@@ -82,7 +86,9 @@ TEST(LibraryPageCards, DropRulesDependOnThePage)
 
 TEST(LibraryPageCards, DropsGroupOrMoveTheDraggedKey)
 {
-    const QList<LibraryCard> cards = {{text(u"a"_s), thisMac}, {text(u"b"_s), thisMac}, {text(u"c"_s), thisMac}};
+    const QList<LibraryCard> cards = {{text(u"a"_s), thisMac},
+                                      {text(u"b"_s), thisMac},
+                                      {text(u"c"_s), thisMac}};
     const LibraryCard deviceCard{text(u"x"_s), phone({text(u"x"_s)})};
     const struct {
         const char *name;
@@ -102,8 +108,8 @@ TEST(LibraryPageCards, DropsGroupOrMoveTheDraggedKey)
         {"onto groups", QString(), cards.at(0).dragData(), 1, CardDropZone::onto, std::nullopt, true},
         {"a device card never reorders this computer", QString(), deviceCard.dragData(), 1,
          CardDropZone::before, std::nullopt, false},
-        {"a page without an order never reorders", std::nullopt, cards.at(0).dragData(), 1, CardDropZone::after,
-         std::nullopt, false},
+        {"a page without an order never reorders", std::nullopt, cards.at(0).dragData(), 1,
+         CardDropZone::after, std::nullopt, false},
     };
     for (const auto &c : cases) {
         const CardDropRoute route = routeCardDrop(cards, c.orderKey, c.dragged, cards.at(c.target), c.zone);
@@ -124,11 +130,13 @@ TEST(LibraryPageCards, DropsGroupOrMoveTheDraggedKey)
 TEST(LibraryPageCards, MenusOfferWhatTheSourceAllows)
 {
     using Kind = CardMenuEntry::Kind;
-    const QList<Collection> collections = {{.id = u"p1"_s, .name = u"Talks"_s}, {.id = u"p2"_s, .name = u"Toasts"_s}};
+    const QList<Collection> collections = {{.id = u"p1"_s, .name = u"Talks"_s},
+                                           {.id = u"p2"_s, .name = u"Toasts"_s}};
     const LibrarySource online = phone({text(u"x"_s)});
     const LibrarySource offline = phone({}, false, u"tablet-2"_s);
     const LibrarySource other = phone({}, true, u"laptop-3"_s);
-    const QList<LibrarySource> devices = {online, offline, other, LibrarySource::known({.id = u"tv-4"_s}, {}, 0, 0)};
+    const QList<LibrarySource> devices = {online, offline, other,
+                                          LibrarySource::known({.id = u"tv-4"_s}, {}, 0, 0)};
     Script versioned = Script({.id = u"v"_s, .versions = {ScriptVersion{}}});
     const struct {
         const char *name;
@@ -137,13 +145,19 @@ TEST(LibraryPageCards, MenusOfferWhatTheSourceAllows)
     } cases[] = {
         {"a text of this computer",
          {.source = thisMac, .script = text(u"a"_s), .collections = collections, .devices = devices},
-         {{Kind::addVersion}, {Kind::sendTo, u"phone-1"_s, u"Pixel"_s}, {Kind::sendTo, u"laptop-3"_s, u"Pixel"_s}}},
+         {{Kind::addVersion},
+          {Kind::sendTo, u"phone-1"_s, u"Pixel"_s},
+          {Kind::sendTo, u"laptop-3"_s, u"Pixel"_s}}},
         {"a text with versions, no arranger",
          {.source = thisMac, .script = versioned, .devices = {}},
          {{Kind::versions}}},
         {"a device's text placed in a collection",
-         {.source = online, .script = text(u"x"_s), .movesTexts = true, .collections = collections,
-          .placedIn = u"p1"_s, .devices = devices},
+         {.source = online,
+          .script = text(u"x"_s),
+          .movesTexts = true,
+          .collections = collections,
+          .placedIn = u"p1"_s,
+          .devices = devices},
          {{Kind::addVersion},
           {Kind::moveHere},
           {Kind::copyHere},
@@ -151,7 +165,9 @@ TEST(LibraryPageCards, MenusOfferWhatTheSourceAllows)
           {Kind::sendTo, u"laptop-3"_s, u"Pixel"_s}}},
         {"an offline device's text: no versions, no moves",
          {.source = offline, .script = text(u"y"_s), .devices = devices},
-         {{Kind::copyHere}, {Kind::sendTo, u"phone-1"_s, u"Pixel"_s}, {Kind::sendTo, u"laptop-3"_s, u"Pixel"_s}}},
+         {{Kind::copyHere},
+          {Kind::sendTo, u"phone-1"_s, u"Pixel"_s},
+          {Kind::sendTo, u"laptop-3"_s, u"Pixel"_s}}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(cardMenuEntries(c.facts), c.entries) << c.name;
@@ -163,8 +179,8 @@ TEST(LibraryMetaLine, TellsHowTheSourceIsReached)
     const DateTime now = DateTime::fromMillisecondsSinceEpoch(1'700'000'000'000, true);
     const DateTime older = DateTime::fromMillisecondsSinceEpoch(1'600'000'000'000, true);
     const DateTime newer = DateTime::fromMillisecondsSinceEpoch(1'650'000'000'000, true);
-    LibrarySource kept = phone({Script({.id = u"a"_s, .updatedAt = older}), Script({.id = u"b"_s, .updatedAt = newer})},
-                               false);
+    LibrarySource kept = phone(
+        {Script({.id = u"a"_s, .updatedAt = older}), Script({.id = u"b"_s, .updatedAt = newer})}, false);
     LibrarySource inSession = kept;
     inSession.mounted->inItsSession = true;
     const struct {
@@ -179,8 +195,8 @@ TEST(LibraryMetaLine, TellsHowTheSourceIsReached)
         {"offline in its session", inSession, Kind::inItsSession, true, {}},
         {"offline: its newest text", kept, Kind::offlineSnapshot, false, newer},
         {"offline without texts: now", phone({}, false), Kind::offlineSnapshot, false, now},
-        {"a known device", LibrarySource::known({.id = u"tv"_s}, {}, false, false), Kind::offlineSnapshot, false,
-         now},
+        {"a known device", LibrarySource::known({.id = u"tv"_s}, {}, false, false), Kind::offlineSnapshot,
+         false, now},
     };
     for (const auto &c : cases) {
         const LibraryMetaLine line = libraryMetaLine(c.source, now);

@@ -84,7 +84,8 @@ TEST(LibrarySearch, TypingAlwaysGivesWhatTheRuleGives)
     };
     QList<LibraryCard> cards;
     for (int i = 0; i < 60; ++i)
-        cards.append(card(QString::number(i), word(random.bounded(6)), word(random.bounded(20)), random.bounded(2)));
+        cards.append(card(QString::number(i), word(random.bounded(6)), word(random.bounded(20)),
+                          random.bounded(2)));
 
     LibrarySearch search;
     QString query;

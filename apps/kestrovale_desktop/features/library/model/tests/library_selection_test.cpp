@@ -81,13 +81,10 @@ TEST_F(LibrarySelectionTest, TheSelectionIsKeptOnlyWhileItNamesSomething)
         QString selected;
         QString kept;
     } cases[] = {
-        {u"this-mac"_s, u"this-mac"_s},
-        {u"phone-1"_s, u"phone-1"_s},
+        {u"this-mac"_s, u"this-mac"_s},           {u"phone-1"_s, u"phone-1"_s},
         {u"tablet-2"_s, u"this-mac"_s}, // its mounted source is gone
-        {u"source:files"_s, u"source:files"_s},
-        {u"source:gdocs"_s, u"this-mac"_s},
-        {u"collection:p1"_s, u"collection:p1"_s},
-        {u"collection:deleted"_s, u"this-mac"_s},
+        {u"source:files"_s, u"source:files"_s},   {u"source:gdocs"_s, u"this-mac"_s},
+        {u"collection:p1"_s, u"collection:p1"_s}, {u"collection:deleted"_s, u"this-mac"_s},
     };
     for (const auto &c : cases)
         EXPECT_EQ(keptLibrarySelection(c.selected, external, mounted, lookup()), c.kept)

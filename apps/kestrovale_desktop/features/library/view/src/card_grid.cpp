@@ -67,7 +67,8 @@ CardGrid::CardGrid(QWidget *parent) : QWidget(parent)
 QSize CardGrid::sizeHint() const
 {
     const int rows = (cellCount() + m_columns.count - 1) / std::max(1, m_columns.count);
-    const double height = rows == 0 ? 0 : rows * (m_tileHeight + CardGridGeometry::gap) - CardGridGeometry::gap;
+    const double height = rows == 0 ? 0
+                                    : rows * (m_tileHeight + CardGridGeometry::gap) - CardGridGeometry::gap;
     return QSize(width(), int(std::ceil(height)));
 }
 
@@ -190,14 +191,16 @@ ScriptCard *CardGrid::makeCard(qsizetype index)
     ScriptCardOptions options{
         .script = target.script,
         .source = target.source,
-        .onOpen = [open = m_content.onOpen, target] {
-            if (open)
-                open(target);
-        },
-        .onPrompt = [prompt = m_content.onPrompt, target] {
-            if (prompt)
-                prompt(target);
-        },
+        .onOpen =
+            [open = m_content.onOpen, target] {
+                if (open)
+                    open(target);
+            },
+        .onPrompt =
+            [prompt = m_content.onPrompt, target] {
+                if (prompt)
+                    prompt(target);
+            },
         .sourceId = target.source.id,
         .actions = m_content.cardActions ? m_content.cardActions(target) : QList<CardAction>(),
         .drops = m_content.drops,

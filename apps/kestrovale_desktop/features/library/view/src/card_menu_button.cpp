@@ -22,7 +22,8 @@ void CardMenuButton::openMenu()
     QList<DeskMenuAction> entries;
     entries.reserve(m_actions.size());
     for (const CardAction &action : m_actions)
-        entries.append({.icon = action.icon, .label = action.label, .onSelected = action.onSelected, .color = {}});
+        entries.append(
+            {.icon = action.icon, .label = action.label, .onSelected = action.onSelected, .color = {}});
     showDeskMenu(std::move(entries), this);
 }
 

@@ -39,8 +39,8 @@ QPixmap renderDragFeedback(const QWidget *context, const Script &script)
     const QString trimmed = script.title().trimmed();
     const QString title = trimmed.isEmpty() ? l10n::l10n(context).handoffUntitledScript() : trimmed;
     const QFontMetricsF metrics(titleFont);
-    paintCardLine(painter, title, titleFont, colors.text, QPointF(14 + 4 + 11, 11 + (30 - metrics.height()) / 2),
-                  feedbackWidth - 14 - 4 - 11 - 14);
+    paintCardLine(painter, title, titleFont, colors.text,
+                  QPointF(14 + 4 + 11, 11 + (30 - metrics.height()) / 2), feedbackWidth - 14 - 4 - 11 - 14);
     return pixmap;
 }
 

@@ -20,7 +20,8 @@ std::optional<QString> fileImportMessage(const l10n::AppLocalizations &texts, Fi
     return std::nullopt;
 }
 
-std::optional<QString> fileImportNotice(const l10n::AppLocalizations &texts, const QList<FileImportOutcome> &outcomes)
+std::optional<QString> fileImportNotice(const l10n::AppLocalizations &texts,
+                                        const QList<FileImportOutcome> &outcomes)
 {
     QStringList lines;
     for (const FileImportOutcome &outcome : outcomes) {

@@ -39,7 +39,8 @@ protected:
 
 } // namespace
 
-LibraryDropZone::LibraryDropZone(QWidget *content, std::function<void(QList<ImportFile>)> onDrop, QWidget *parent)
+LibraryDropZone::LibraryDropZone(QWidget *content, std::function<void(QList<ImportFile>)> onDrop,
+                                 QWidget *parent)
     : QWidget(parent), m_content(content), m_onDrop(std::move(onDrop))
 {
     setObjectName(library_keys::dropZone.toString());

@@ -75,7 +75,8 @@ void LibraryMetaPill::paintEvent(QPaintEvent *)
     painter.drawEllipse(QPointF(10 + 14 + 8 + 3, pillHeight / 2), 3, 3);
     const QFont font = metaFont(this->font());
     const QFontMetricsF metrics(font);
-    paintCardLine(painter, text(), font, colors.text2, QPointF(10 + 14 + 8 + 6 + 8, (pillHeight - metrics.height()) / 2),
+    paintCardLine(painter, text(), font, colors.text2,
+                  QPointF(10 + 14 + 8 + 6 + 8, (pillHeight - metrics.height()) / 2),
                   width() - (10 + 14 + 8 + 6 + 8) - 10);
 }
 

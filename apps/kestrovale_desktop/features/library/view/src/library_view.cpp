@@ -97,9 +97,11 @@ LibraryView::LibraryView(LibraryViewOptions options, QWidget *parent)
     m_search->setObjectName(library_keys::search.toString());
     m_search->setFixedWidth(280);
     toolbar->addWidget(m_search);
-    m_all = new DeskChip(QString(), true, [this] { setPinnedOnly(false); }, std::nullopt, m_page);
+    m_all = new DeskChip(
+        QString(), true, [this] { setPinnedOnly(false); }, std::nullopt, m_page);
     m_all->setObjectName(library_keys::allChip.toString());
-    m_pinned = new DeskChip(QString(), false, [this] { setPinnedOnly(true); }, u"pin"_s, m_page);
+    m_pinned = new DeskChip(
+        QString(), false, [this] { setPinnedOnly(true); }, u"pin"_s, m_page);
     m_pinned->setObjectName(library_keys::pinnedChip.toString());
     toolbar->addWidget(m_all);
     toolbar->addWidget(m_pinned);
@@ -110,14 +112,16 @@ LibraryView::LibraryView(LibraryViewOptions options, QWidget *parent)
             if (m_options.onReceive)
                 m_options.onReceive();
         },
-        DeskButtonOptions{.kind = DeskButtonKind::gray, .size = DeskButtonSize::sm, .icon = u"download"_s}, m_page);
+        DeskButtonOptions{.kind = DeskButtonKind::gray, .size = DeskButtonSize::sm, .icon = u"download"_s},
+        m_page);
     m_send = new DeskButton(
         QString(),
         [this] {
             if (m_options.onSend)
                 m_options.onSend();
         },
-        DeskButtonOptions{.kind = DeskButtonKind::filled, .size = DeskButtonSize::sm, .icon = u"send"_s}, m_page);
+        DeskButtonOptions{.kind = DeskButtonKind::filled, .size = DeskButtonSize::sm, .icon = u"send"_s},
+        m_page);
     toolbar->addWidget(m_receive);
     toolbar->addWidget(m_send);
     column->addLayout(toolbar);
@@ -133,8 +137,9 @@ LibraryView::LibraryView(LibraryViewOptions options, QWidget *parent)
         auto *box = new QVBoxLayout(m_searchEmpty);
         box->setContentsMargins(0, 80, 0, 80);
         box->setSpacing(12);
-        box->addWidget(new DeskIcon(DeskIconSpec{.name = u"search"_s, .size = 30, .color = {}}, m_searchEmpty), 0,
-                       Qt::AlignHCenter);
+        box->addWidget(new DeskIcon(DeskIconSpec{.name = u"search"_s, .size = 30, .color = {}},
+                                    m_searchEmpty),
+                       0, Qt::AlignHCenter);
         m_searchEmptyText = label(14, QFont::Normal, m_searchEmpty);
         m_searchEmptyText->setAlignment(Qt::AlignHCenter);
         box->addWidget(m_searchEmptyText, 0, Qt::AlignHCenter);
@@ -217,9 +222,10 @@ void LibraryView::rebuild()
         auto *box = new QVBoxLayout(m_emptySource);
         box->setContentsMargins(0, 70, 0, 70);
         box->setSpacing(0);
-        box->addWidget(new DeskIcon(DeskIconSpec{.name = source.glyph(), .size = 34, .color = desk(this).text3},
-                                    m_emptySource),
-                       0, Qt::AlignHCenter);
+        box->addWidget(
+            new DeskIcon(DeskIconSpec{.name = source.glyph(), .size = 34, .color = desk(this).text3},
+                         m_emptySource),
+            0, Qt::AlignHCenter);
         box->addSpacing(14);
         const QString name = sourceTitle(texts, source);
         const bool waiting = !source.isThisMac && !source.libraryAnswered;
@@ -230,7 +236,7 @@ void LibraryView::rebuild()
         box->addSpacing(6);
         QLabel *sub = label(13, QFont::Normal, m_emptySource);
         sub->setText(waiting                ? texts.waitingSourceSubtext()
-                     : source.isThisMac     ? texts.emptyThisMacSubtext()
+                         : source.isThisMac ? texts.emptyThisMacSubtext()
                                             : texts.emptyDeviceSubtext());
         sub->setWordWrap(true);
         sub->setAlignment(Qt::AlignHCenter);
@@ -247,7 +253,9 @@ void LibraryView::rebuild()
                 if (m_options.onNewText)
                     m_options.onNewText();
             },
-            DeskButtonOptions{.kind = DeskButtonKind::filled, .icon = u"plus"_s, .disabled = !source.isThisMac},
+            DeskButtonOptions{.kind = DeskButtonKind::filled,
+                              .icon = u"plus"_s,
+                              .disabled = !source.isThisMac},
             m_emptySource));
         if (!source.isThisMac)
             buttons->addWidget(new DeskButton(
@@ -270,17 +278,19 @@ void LibraryView::refreshVisible()
     m_visible = m_searchModel.visible(allCards(), m_pinnedOnly, m_options.query);
     const QString trimmed = m_options.query.trimmed();
     const bool collectionPage = m_options.collectionTitle.has_value();
-    std::shared_ptr<const CardDrops> drops
-        = m_options.drops ? std::make_shared<const CardDrops>(*m_options.drops) : nullptr;
+    std::shared_ptr<const CardDrops> drops = m_options.drops
+        ? std::make_shared<const CardDrops>(*m_options.drops)
+        : nullptr;
     m_grid->setContent(CardGridContent{
         .cards = m_visible,
         .newCard = m_options.source.isThisMac && !collectionPage,
         .onNewText = m_options.onNewText,
         .onOpen = m_options.onOpen,
-        .onPrompt = [prompt = m_options.onPrompt](const LibraryCard &card) {
-            if (prompt)
-                prompt(card.script);
-        },
+        .onPrompt =
+            [prompt = m_options.onPrompt](const LibraryCard &card) {
+                if (prompt)
+                    prompt(card.script);
+            },
         .cardActions = m_options.cardActions,
         .drops = std::move(drops),
     });
@@ -298,8 +308,8 @@ void LibraryView::refreshVisible()
     // The stack takes the height of the page it shows.
     for (int i = 0; i < m_body->count(); ++i)
         m_body->widget(i)->setSizePolicy(QSizePolicy::Preferred,
-                                          m_body->widget(i) == m_body->currentWidget() ? QSizePolicy::Preferred
-                                                                                       : QSizePolicy::Ignored);
+                                         m_body->widget(i) == m_body->currentWidget() ? QSizePolicy::Preferred
+                                                                                      : QSizePolicy::Ignored);
     m_body->adjustSize();
     syncViewport();
 }

@@ -25,7 +25,10 @@ constexpr double cardWidth = 380;
 class ChoiceIcon final : public QWidget
 {
 public:
-    ChoiceIcon(QString icon, QWidget *parent) : QWidget(parent), m_icon(std::move(icon)) { setFixedSize(30, 30); }
+    ChoiceIcon(QString icon, QWidget *parent) : QWidget(parent), m_icon(std::move(icon))
+    {
+        setFixedSize(30, 30);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -74,7 +77,8 @@ RowTexts textsOf(const l10n::AppLocalizations &texts, NewTextChoice choice)
     return {};
 }
 
-QWidget *chooserCard(QWidget *context, bool canDictate, bool canWrite, const DeskModalRoute<NewTextChoice> &route)
+QWidget *chooserCard(QWidget *context, bool canDictate, bool canWrite,
+                     const DeskModalRoute<NewTextChoice> &route)
 {
     const DeskColors &colors = desk(context);
     const l10n::AppLocalizations &texts = l10n::l10n(context);
@@ -101,13 +105,14 @@ QWidget *chooserCard(QWidget *context, bool canDictate, bool canWrite, const Des
             labels->addWidget(line(words.second, 12, QFont::Normal, colors.text3, inner));
         rowLayout->addLayout(labels, 1);
         const NewTextChoice choice = row.choice;
-        auto *hover = new HoverRow(inner,
-                                   HoverRowOptions{.onTap = [route, choice] { route.close(choice); },
-                                                   .selected = false,
-                                                   .height = int(newTextRowHeight(row.hasSecondLine, scaledFourteen)),
-                                                   .radius = 10,
-                                                   .insets = QMargins(8, 0, 8, 0)},
-                                   content);
+        auto *hover = new HoverRow(
+            inner,
+            HoverRowOptions{.onTap = [route, choice] { route.close(choice); },
+                            .selected = false,
+                            .height = int(newTextRowHeight(row.hasSecondLine, scaledFourteen)),
+                            .radius = 10,
+                            .insets = QMargins(8, 0, 8, 0)},
+            content);
         hover->setObjectName(row.key.toString());
         column->addWidget(hover);
     }

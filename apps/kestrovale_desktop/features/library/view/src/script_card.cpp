@@ -40,7 +40,8 @@ constexpr QRgb warningAmber = 0xFFFF9F0A;
 class PromptButton final : public QWidget
 {
 public:
-    PromptButton(std::function<void()> onPrompt, QWidget *parent) : QWidget(parent), m_onPrompt(std::move(onPrompt))
+    PromptButton(std::function<void()> onPrompt, QWidget *parent)
+        : QWidget(parent), m_onPrompt(std::move(onPrompt))
     {
         setObjectName(library_keys::cardPrompt.toString());
         setFixedSize(int(promptSize), int(promptSize));
@@ -94,7 +95,8 @@ QDateTime toQDateTime(const DateTime &time)
 
 } // namespace
 
-ScriptCard::ScriptCard(ScriptCardOptions options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
+ScriptCard::ScriptCard(ScriptCardOptions options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options))
 {
     setObjectName(library_keys::card(card().key()));
     setAttribute(Qt::WA_Hover);
@@ -131,15 +133,16 @@ QString ScriptCard::editedBy() const
 bool ScriptCard::liveEdited() const
 {
     const LibrarySource &source = m_options.source;
-    return source.mounted && source.mounted->online && source.editingScriptIds.contains(m_options.script.id());
+    return source.mounted && source.mounted->online
+        && source.editingScriptIds.contains(m_options.script.id());
 }
 
 std::unique_ptr<ScriptDragMime> ScriptCard::dragPayload() const
 {
     if (!m_options.sourceId)
         return nullptr;
-    return std::make_unique<ScriptDragMime>(
-        ScriptDragData{.script = m_options.script, .sourceId = *m_options.sourceId});
+    return std::make_unique<ScriptDragMime>(ScriptDragData{.script = m_options.script,
+                                                           .sourceId = *m_options.sourceId});
 }
 
 void ScriptCard::placeChildren()
@@ -206,7 +209,8 @@ void ScriptCard::paintEvent(QPaintEvent *)
         painter.setBrush(shade);
         painter.drawRoundedRect(box.translated(0, 2), cornerRadius, cornerRadius);
     }
-    painter.setPen(QPen(QColor::fromRgba(liveEdited() ? colors.accent : colors.hairline), liveEdited() ? 1.5 : 0.5));
+    painter.setPen(QPen(QColor::fromRgba(liveEdited() ? colors.accent : colors.hairline),
+                        liveEdited() ? 1.5 : 0.5));
     painter.setBrush(QColor::fromRgba(colors.panel));
     painter.drawPath(outline);
 
@@ -257,7 +261,8 @@ void ScriptCard::paintEvent(QPaintEvent *)
     paintCardLine(painter, title, titleFont, colors.text, QPointF(left, titleTop), inner);
     const double editedTop = titleTop + QFontMetricsF(titleFont).height() + 8;
     paintCardIcon(painter, u"clock"_s, QPointF(left, editedTop + 1.5), 12, colors.text3);
-    const QString when = formatRelativeLong(texts, toQDateTime(script.updatedAt()), QDateTime::currentDateTimeUtc());
+    const QString when = formatRelativeLong(texts, toQDateTime(script.updatedAt()),
+                                            QDateTime::currentDateTimeUtc());
     paintCardLine(painter, texts.cardEditedBy(editedBy(), when), cardFont(font(), 12), colors.text2,
                   QPointF(left + 18, editedTop), inner - 18);
 
@@ -278,15 +283,16 @@ void ScriptCard::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(colors.accent));
         painter.drawEllipse(QPointF(x + 3, footCentre), 3, 3);
-        paintCardLine(painter, texts.cardEditingOn(sourceName(texts, source)), footFont, colors.ink(colors.accent),
-                      QPointF(x + 12, footCentre - footMetrics.height() / 2), box.right() - padding - x - 12);
+        paintCardLine(painter, texts.cardEditingOn(sourceName(texts, source)), footFont,
+                      colors.ink(colors.accent), QPointF(x + 12, footCentre - footMetrics.height() / 2),
+                      box.right() - padding - x - 12);
     } else if (!online) {
         const QString snapshot = texts.cardSnapshot();
         const double width = footMetrics.horizontalAdvance(snapshot);
         const double x = box.right() - padding - width;
         paintCardIcon(painter, u"history"_s, QPointF(x - 18, footCentre - 6.5), 13, colors.text3);
-        paintCardLine(painter, snapshot, footFont, colors.text3, QPointF(x, footCentre - footMetrics.height() / 2),
-                      width + 1);
+        paintCardLine(painter, snapshot, footFont, colors.text3,
+                      QPointF(x, footCentre - footMetrics.height() / 2), width + 1);
     }
 }
 
@@ -309,7 +315,8 @@ void ScriptCard::mouseMoveEvent(QMouseEvent *event)
 
 void ScriptCard::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressedAt && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click = m_pressedAt && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint());
     m_pressedAt.reset();
     if (click && m_options.onOpen)
         m_options.onOpen();

@@ -94,10 +94,10 @@ void SourcedLibrary::subscribe()
         m_storeSubscriptions.clear();
         m_subscribedArranger = m_params.arranger;
         if (m_subscribedArranger) {
-            m_storeSubscriptions.append(
-                connect(m_subscribedArranger->collections().get(), &Observable::changed, this, [this] { onSources(); }));
-            m_storeSubscriptions.append(connect(m_subscribedArranger->layoutStore().get(), &Observable::changed, this,
-                                                [this] { onSources(); }));
+            m_storeSubscriptions.append(connect(m_subscribedArranger->collections().get(),
+                                                &Observable::changed, this, [this] { onSources(); }));
+            m_storeSubscriptions.append(connect(m_subscribedArranger->layoutStore().get(),
+                                                &Observable::changed, this, [this] { onSources(); }));
         }
     }
     m_hubSubscriptions.clear();
@@ -114,7 +114,8 @@ CollectionLookup SourcedLibrary::collectionLookup() const
 {
     if (!m_params.arranger)
         return {};
-    return [collections = m_params.arranger->collections()](const QString &id) { return collections->byId(id); };
+    return
+        [collections = m_params.arranger->collections()](const QString &id) { return collections->byId(id); };
 }
 
 void SourcedLibrary::onSources()
@@ -152,14 +153,15 @@ QList<CardAction> SourcedLibrary::cardActions(const LibraryCard &card) const
     const Script &script = card.script;
     CardMenuFacts facts{.source = source,
                         .script = script,
-                        .movesTexts = !source.isThisMac && m_params.movesTextsWith && m_params.movesTextsWith(source.id),
+                        .movesTexts = !source.isThisMac && m_params.movesTextsWith
+                            && m_params.movesTextsWith(source.id),
                         .collections = std::nullopt,
                         .placedIn = std::nullopt,
                         .devices = devices()};
     if (m_params.arranger) {
         facts.collections = m_params.arranger->collections()->collections();
-        if (const QString *placed
-            = m_params.arranger->layoutStore()->layout().placed().find(DeskArranger::keyFor(script, source.id)))
+        if (const QString *placed = m_params.arranger->layoutStore()->layout().placed().find(
+                DeskArranger::keyFor(script, source.id)))
             facts.placedIn = *placed;
     }
     QList<CardAction> actions;
@@ -169,14 +171,15 @@ QList<CardAction> SourcedLibrary::cardActions(const LibraryCard &card) const
         switch (entry.kind) {
         case Kind::addVersion:
         case Kind::versions:
-            actions.append({entry.kind == Kind::addVersion ? texts.versionAdd() : texts.versionsTitle(), u"translate"_s,
-                            [open = p.onVersions, script, sourceId] {
+            actions.append({entry.kind == Kind::addVersion ? texts.versionAdd() : texts.versionsTitle(),
+                            u"translate"_s, [open = p.onVersions, script, sourceId] {
                                 if (open)
                                     open(script, sourceId);
                             }});
             break;
         case Kind::moveHere:
-            actions.append({texts.cardMenuMoveToThisMacWindows(), u"download"_s, [take = p.onTakeHere, source, script] {
+            actions.append({texts.cardMenuMoveToThisMacWindows(), u"download"_s,
+                            [take = p.onTakeHere, source, script] {
                                 if (take)
                                     take(source.id, script);
                             }});
@@ -194,7 +197,8 @@ QList<CardAction> SourcedLibrary::cardActions(const LibraryCard &card) const
                             }});
             break;
         case Kind::sendTo:
-            actions.append({texts.cardMenuSendTo(entry.name), u"send"_s, [send = p.onSendScript, id = entry.targetId, script] {
+            actions.append({texts.cardMenuSendTo(entry.name), u"send"_s,
+                            [send = p.onSendScript, id = entry.targetId, script] {
                                 if (send)
                                     send(id, script);
                             }});
@@ -213,8 +217,9 @@ std::optional<CardDrops> SourcedLibrary::dropsFor(const std::optional<QString> &
         return std::nullopt;
     return CardDrops{.reorder = rules.reorder,
                      .group = rules.group,
-                     .onDrop = [self = QPointer<SourcedLibrary>(this), orderKey](
-                                   const ScriptDragData &dragged, const LibraryCard &target, CardDropZone zone) {
+                     .onDrop = [self = QPointer<SourcedLibrary>(this),
+                                orderKey](const ScriptDragData &dragged, const LibraryCard &target,
+                                          CardDropZone zone) {
                          if (self)
                              self->drop(dragged, target, zone, orderKey);
                      }};
@@ -235,10 +240,10 @@ void SourcedLibrary::drop(const ScriptDragData &dragged, const LibraryCard &targ
 
 void SourcedLibrary::group(ScriptDragData dragged, ScriptDragData target)
 {
-    const QString name
-        = DeskArranger::nameFor(target.script, dragged.script, l10n::l10n(this).collectionChipNew());
-    auto grouping = [](QPointer<SourcedLibrary> self, std::shared_ptr<DeskArranger> arranger, ScriptDragData from,
-                       ScriptDragData onto, QString named) -> QCoro::Task<void> {
+    const QString name = DeskArranger::nameFor(target.script, dragged.script,
+                                               l10n::l10n(this).collectionChipNew());
+    auto grouping = [](QPointer<SourcedLibrary> self, std::shared_ptr<DeskArranger> arranger,
+                       ScriptDragData from, ScriptDragData onto, QString named) -> QCoro::Task<void> {
         const auto making = arranger->group(std::move(from), std::move(onto), named);
         const std::optional<Collection> made = co_await making;
         // Work that ends after the screen went posts nothing.
@@ -246,7 +251,8 @@ void SourcedLibrary::group(ScriptDragData dragged, ScriptDragData target)
             co_return;
         showKestrovaleNotice(self, l10n::l10n(self).collectionMade(made->name));
     };
-    detach(grouping(QPointer<SourcedLibrary>(this), m_params.arranger, std::move(dragged), std::move(target), name),
+    detach(grouping(QPointer<SourcedLibrary>(this), m_params.arranger, std::move(dragged), std::move(target),
+                    name),
            u"two texts grouped"_s);
 }
 
@@ -297,8 +303,9 @@ void SourcedLibrary::rebuild()
     } else if (m_shown.source.isThisMac) {
         pageKey = m_shown.source.id;
         m_pageCards = thisMacCards(m_params.scripts, thisMac,
-                                   m_params.arranger ? std::optional(m_params.arranger->layoutStore()->layout())
-                                                     : std::nullopt);
+                                   m_params.arranger
+                                       ? std::optional(m_params.arranger->layoutStore()->layout())
+                                       : std::nullopt);
         options.cards = m_pageCards;
         options.onSend = m_params.onSendAll;
         options.drops = dropsFor(QString());

@@ -49,8 +49,10 @@ bool isImportableScriptFile(const QString &fileName);
 /// none is), titled after the file name and marked when the document lost
 /// content, and saves it. A repository error fails the file and deletes the
 /// empty script it made, so that no blank text is left behind.
-QCoro::Task<FileImportOutcome> importScriptFile(QString interfaceLanguage, std::shared_ptr<ScriptRepository> repository,
-                                                QString fileName, QString filePath, PdfTextExtractor pdf = {});
+QCoro::Task<FileImportOutcome> importScriptFile(QString interfaceLanguage,
+                                                std::shared_ptr<ScriptRepository> repository,
+                                                QString fileName, QString filePath,
+                                                PdfTextExtractor pdf = {});
 
 /// Imports the files one after another, in order; every file has its
 /// outcome, whatever became of the ones before.

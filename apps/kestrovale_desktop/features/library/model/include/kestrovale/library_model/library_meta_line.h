@@ -8,10 +8,10 @@ namespace kestrovale {
 /// The status line under a page's heading, before it is put into words.
 struct LibraryMetaLine {
     enum class Kind {
-        thisComputer,       ///< "Source of truth · n texts · stored locally"
-        onlineSynced,       ///< "Online · synced just now · n texts"
-        inItsSession,       ///< offline, but its library is in its session
-        offlineSnapshot,    ///< "Offline · last snapshot <when>"
+        thisComputer,    ///< "Source of truth · n texts · stored locally"
+        onlineSynced,    ///< "Online · synced just now · n texts"
+        inItsSession,    ///< offline, but its library is in its session
+        offlineSnapshot, ///< "Offline · last snapshot <when>"
     };
     Kind kind = Kind::thisComputer;
     /// The dot is green, else in the tertiary text colour.

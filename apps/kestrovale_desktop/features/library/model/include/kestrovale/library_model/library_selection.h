@@ -40,8 +40,9 @@ using CollectionLookup = std::function<std::optional<Collection>(const QString &
 /// The shown source: this computer for "this-mac" and for an existing
 /// collection; a device of `devices` of that id; an external source present
 /// in `external`; this computer for anything else.
-ShownLibrary shownLibrary(const QString &selected, const LibrarySource &thisMac, const QList<LibrarySource> &devices,
-                          const QList<ExternalSourceEntry> &external, const CollectionLookup &collectionOf);
+ShownLibrary shownLibrary(const QString &selected, const LibrarySource &thisMac,
+                          const QList<LibrarySource> &devices, const QList<ExternalSourceEntry> &external,
+                          const CollectionLookup &collectionOf);
 
 /// What a tap on a rail row of this computer, a device or a collection does.
 enum class RailSelect {

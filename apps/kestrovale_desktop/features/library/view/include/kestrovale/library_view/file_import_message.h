@@ -17,6 +17,7 @@ std::optional<QString> fileImportMessage(const l10n::AppLocalizations &texts, Fi
 /// The one notice after a drop: a line per file that did not import, each
 /// beginning with the file name and ": " when more than one file came; none
 /// when every file imported.
-std::optional<QString> fileImportNotice(const l10n::AppLocalizations &texts, const QList<FileImportOutcome> &outcomes);
+std::optional<QString> fileImportNotice(const l10n::AppLocalizations &texts,
+                                        const QList<FileImportOutcome> &outcomes);
 
 } // namespace kestrovale

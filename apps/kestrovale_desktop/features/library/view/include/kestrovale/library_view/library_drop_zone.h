@@ -21,7 +21,8 @@ class LibraryDropZone final : public QWidget
     Q_OBJECT
 
 public:
-    LibraryDropZone(QWidget *content, std::function<void(QList<ImportFile>)> onDrop, QWidget *parent = nullptr);
+    LibraryDropZone(QWidget *content, std::function<void(QList<ImportFile>)> onDrop,
+                    QWidget *parent = nullptr);
 
     QWidget *content() const { return m_content; }
     /// True while files are dragged over it.

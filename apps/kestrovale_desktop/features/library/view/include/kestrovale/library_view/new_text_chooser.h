@@ -16,7 +16,8 @@ namespace kestrovale {
 /// when `canWrite`, import from a file, link a file), each keyed
 /// "new-text-" and its choice. Completes with the row clicked, or none when
 /// dismissed or when the window goes.
-QCoro::Task<std::optional<NewTextChoice>> showNewTextChooser(QWidget *context, bool canDictate, bool canWrite);
+QCoro::Task<std::optional<NewTextChoice>> showNewTextChooser(QWidget *context, bool canDictate,
+                                                             bool canWrite);
 
 /// What the main window does for each way; dictate and write are offered
 /// only when given.
