@@ -40,7 +40,8 @@ void CardMenuButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(isHovered() ? colors.hover : colors.fill2));
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    paintCardIcon(painter, u"ellipsisV"_s, QPointF(4, 4), 14, colors.text2);
+    // Its dots are bare round caps: at 14 px they need a heavier stroke to show.
+    paintCardIcon(painter, u"ellipsisV"_s, QPointF(4, 4), 14, colors.text2, std::nullopt, 3.2);
 }
 
 } // namespace kestrovale

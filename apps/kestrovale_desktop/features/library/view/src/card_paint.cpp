@@ -17,12 +17,12 @@ QFont cardFont(const QFont &base, double pixels, QFont::Weight weight)
 }
 
 void paintCardIcon(QPainter &painter, const QString &name, QPointF topLeft, double size, QRgb color,
-                   std::optional<bool> fill)
+                   std::optional<bool> fill, double stroke)
 {
     const QPainterPath &path = deskIconPath(name);
     if (path.isEmpty())
         return;
-    paintVectorIcon(painter, path, topLeft, size, QColor::fromRgba(color), 1.7,
+    paintVectorIcon(painter, path, topLeft, size, QColor::fromRgba(color), stroke,
                     fill.value_or(isFilledByDefault(name)));
 }
 

@@ -14,7 +14,7 @@ namespace kestrovale {
 QFont cardFont(const QFont &base, double pixels, QFont::Weight weight = QFont::Normal);
 /// A desk icon drawn in a square at `topLeft`.
 void paintCardIcon(QPainter &painter, const QString &name, QPointF topLeft, double size, QRgb color,
-                   std::optional<bool> fill = std::nullopt);
+                   std::optional<bool> fill = std::nullopt, double stroke = 1.7);
 /// One line of text from `topLeft`, elided to `width`; answers the width used.
 double paintCardLine(QPainter &painter, const QString &text, const QFont &font, QRgb color, QPointF topLeft,
                      double width);
