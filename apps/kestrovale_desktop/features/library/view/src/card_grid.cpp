@@ -129,6 +129,7 @@ void CardGrid::clearWidgets()
     if (m_newCard) {
         m_newCard->hide();
         m_newCard->deleteLater();
+        m_newCard = nullptr;
     }
     m_bar->hide();
     m_outline->hide();

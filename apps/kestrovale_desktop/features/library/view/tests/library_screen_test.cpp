@@ -174,6 +174,19 @@ TEST_F(LibraryScreenTest, TypingFiltersTheCardsAndCtrlKFindsTheField)
     EXPECT_TRUE(empty->isVisible());
 }
 
+TEST_F(LibraryScreenTest, TheNewCardStaysFirstWhenTheTextsChange)
+{
+    show({text(u"a"_s, u"Keynote"_s)});
+    ASSERT_TRUE(view()->grid()->newCardWidget());
+    scripts.append(text(u"b"_s, u"Toast"_s));
+    screen->setParams(params());
+    QTest::qWait(1);
+    QWidget *newCard = view()->grid()->newCardWidget();
+    ASSERT_TRUE(newCard);
+    EXPECT_TRUE(newCard->isVisible());
+    EXPECT_EQ(newCard->geometry().topLeft(), QPoint(0, 0));
+}
+
 TEST_F(LibraryScreenTest, PinnedOnlyWithNonePinnedShowsTheEmptySourceNotTheSearchEmpty)
 {
     show({text(u"a"_s, u"Keynote"_s)});
@@ -358,6 +371,40 @@ TEST(LibraryDropZoneFiles, TakeTheirNamesFromThePath)
     EXPECT_EQ(files.at(0).name, u"Opening night.docx"_s);
     EXPECT_EQ(files.at(0).path, u"/home/ana/Talks/Opening night.docx"_s);
     EXPECT_EQ(files.at(1).name, u"back\\slash.md"_s) << "a backslash is part of a name here";
+}
+
+} // namespace
+
+namespace {
+
+// The program's window is the host's; the desk palette and the catalog sit
+// on the app's root inside it. A modal over a screen there used to lie on the
+// bare window and stop the program at its first paint.
+TEST(NewTextChooserInTheApp, OpensOverTheRootThatCarriesThePalette)
+{
+    QWidget window;
+    auto *root = new QWidget(&window);
+    DeskThemeScope::install(root, DeskColors::forWindow(true, 0xFFFF375F));
+    l10n::LocalizationScope::install(root, l10n::DeskLocale::parse(u"en"));
+    auto *screen = new QWidget(root);
+    window.resize(900, 700);
+    root->resize(900, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::optional<std::optional<NewTextChoice>> answer;
+    auto asking = [](QWidget *over, std::optional<std::optional<NewTextChoice>> &into) -> QCoro::Task<void> {
+        const auto choosing = showNewTextChooser(over, true, true);
+        into = co_await choosing;
+    }(screen, answer);
+    EXPECT_EQ(deskModalHost(screen), root);
+    QWidget *blank = root->findChild<QWidget *>(u"new-text-blank"_s);
+    ASSERT_TRUE(blank);
+    EXPECT_TRUE(root->findChild<QWidget *>(u"new-text-write"_s));
+    EXPECT_TRUE(root->findChild<QWidget *>(u"new-text-dictate"_s));
+    blank->repaint();
+    QTest::mouseClick(blank, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, NewTextChoice::blank);
 }
 
 } // namespace

@@ -106,6 +106,12 @@ private:
     QPointer<DeskModalOverlay> m_overlay;
 };
 
+/// Where a modal over `context` lies: its window, or, when the desk palette is
+/// installed below the window (the app's root inside the host's window), the
+/// root that carries it, so that the modal's controls find their palette and
+/// catalog.
+QWidget *deskModalHost(QWidget *context);
+
 struct DeskModalOptions {
     bool barrierDismissible = true;
 };
@@ -117,7 +123,7 @@ template <typename T>
 DeskModalOverlay *showDeskModal(QWidget *context, std::function<QWidget *(const DeskModalRoute<T> &)> builder,
                                 std::function<void(std::optional<T>)> onClosed, DeskModalOptions options = {})
 {
-    auto *overlay = new DeskModalOverlay(context->window(), options.barrierDismissible,
+    auto *overlay = new DeskModalOverlay(deskModalHost(context), options.barrierDismissible,
                                          [onClosed = std::move(onClosed)](std::any result) {
                                              if (!onClosed)
                                                  return;
