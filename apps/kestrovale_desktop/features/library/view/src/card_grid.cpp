@@ -48,11 +48,11 @@ private:
     bool m_outline;
 };
 
-/// How far around the part on screen cards are made: half a screen, so that
-/// a scroll of a few rows finds them ready.
-int marginFor(const QRect &visible)
+/// How far around the part on screen cards are made: a row's height, so
+/// that a scroll finds the next row ready while a rebuild stays a screenful.
+int marginFor(const QRect &)
 {
-    return std::max(200, visible.height() / 2);
+    return int(CardGridGeometry::baseTileHeight + CardGridGeometry::gap);
 }
 
 } // namespace
@@ -72,11 +72,47 @@ QSize CardGrid::sizeHint() const
     return QSize(width(), int(std::ceil(height)));
 }
 
+namespace {
+
+/// The same cards, the same values, in the same order.
+bool sameCards(const QList<LibraryCard> &a, const QList<LibraryCard> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!a.at(i).script.isSameValue(b.at(i).script) || a.at(i).source != b.at(i).source)
+            return false;
+    return true;
+}
+
+} // namespace
+
 void CardGrid::setContent(CardGridContent content)
 {
-    clearWidgets();
+    // Typing that keeps the same cards keeps their widgets; the callbacks
+    // are the page's own and stay valid.
+    if (!m_widgets.isEmpty() && content.newCard == m_content.newCard
+        && sameCards(content.cards, m_content.cards)) {
+        m_content = std::move(content);
+        return;
+    }
+    // Cards of texts that stay are kept and moved; the others go.
+    m_spare = std::exchange(m_widgets, {});
+    const bool keepNewCard = m_newCard && content.newCard;
+    if (!keepNewCard && m_newCard) {
+        m_newCard->hide();
+        m_newCard->deleteLater();
+        m_newCard = nullptr;
+    }
+    m_bar->hide();
+    m_outline->hide();
     m_content = std::move(content);
     relayout();
+    for (ScriptCard *card : std::as_const(m_spare)) {
+        card->hide();
+        card->deleteLater();
+    }
+    m_spare.clear();
 }
 
 void CardGrid::setViewport(const QRect &visible)
@@ -181,6 +217,18 @@ ScriptCard *CardGrid::materialize(qsizetype index)
     const QString key = m_content.cards.at(index).key();
     if (ScriptCard *existing = m_widgets.value(key))
         return existing;
+    const LibraryCard &wanted = m_content.cards.at(index);
+    if (ScriptCard *kept = m_spare.take(key)) {
+        if (kept->options().script.isSameValue(wanted.script) && kept->options().source == wanted.source) {
+            kept->refresh(m_content.cardActions ? m_content.cardActions(wanted) : QList<CardAction>(),
+                          m_content.drops);
+            kept->setGeometry(cellRect(int(index) + (m_content.newCard ? 1 : 0)).toRect());
+            m_widgets.insert(key, kept);
+            return kept;
+        }
+        kept->hide();
+        kept->deleteLater();
+    }
     ScriptCard *card = makeCard(index);
     m_widgets.insert(key, card);
     return card;

@@ -72,6 +72,8 @@ private:
     double m_tileHeight = CardGridGeometry::baseTileHeight;
     QRect m_visible;
     QHash<QString, ScriptCard *> m_widgets;
+    /// The widgets of the content before, taken again by the same texts.
+    QHash<QString, ScriptCard *> m_spare;
     QPointer<QWidget> m_newCard;
     QWidget *m_bar = nullptr;
     QWidget *m_outline = nullptr;

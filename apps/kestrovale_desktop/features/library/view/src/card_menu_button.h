@@ -18,6 +18,7 @@ public:
 
     explicit CardMenuButton(QList<CardAction> actions, QWidget *parent = nullptr);
     const QList<CardAction> &actions() const { return m_actions; }
+    void setActions(QList<CardAction> actions) { m_actions = std::move(actions); }
     /// Opens the menu (what a click does).
     void openMenu();
 

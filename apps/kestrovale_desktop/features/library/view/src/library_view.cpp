@@ -15,6 +15,7 @@
 #include "kestrovale/library_view/script_card.h"
 
 #include <QEvent>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -23,7 +24,9 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +48,18 @@ void setInk(QLabel *line, QRgb color)
     QPalette palette = line->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
     line->setPalette(palette);
+}
+
+/// Two threads make search texts: enough to be ready before the first
+/// keystroke, few enough to leave the window's own frames their time.
+QThreadPool *preparationPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        return made;
+    }();
+    return pool;
 }
 
 QString sourceTitle(const l10n::AppLocalizations &texts, const LibrarySource &source)
@@ -169,7 +184,13 @@ LibraryView::LibraryView(LibraryViewOptions options, QWidget *parent)
     rebuild();
 }
 
-LibraryView::~LibraryView() = default;
+LibraryView::~LibraryView()
+{
+    if (m_preparing) {
+        m_preparing->cancel();
+        m_preparing->waitForFinished();
+    }
+}
 
 void LibraryView::setOptions(LibraryViewOptions options)
 {
@@ -275,7 +296,9 @@ void LibraryView::refreshVisible()
 {
     m_all->setSelected(!m_pinnedOnly);
     m_pinned->setSelected(m_pinnedOnly);
-    m_visible = m_searchModel.visible(allCards(), m_pinnedOnly, m_options.query);
+    const QList<LibraryCard> cards = allCards();
+    m_visible = m_searchModel.visible(cards, m_pinnedOnly, m_options.query);
+    prepareSearch(cards);
     const QString trimmed = m_options.query.trimmed();
     const bool collectionPage = m_options.collectionTitle.has_value();
     std::shared_ptr<const CardDrops> drops = m_options.drops
@@ -312,6 +335,25 @@ void LibraryView::refreshVisible()
                                                                                       : QSizePolicy::Ignored);
     m_body->adjustSize();
     syncViewport();
+}
+
+void LibraryView::prepareSearch(const QList<LibraryCard> &cards)
+{
+    if (m_preparing && m_preparing->isRunning())
+        return;
+    QList<Script> missing = m_searchModel.unprepared(cards);
+    if (missing.size() < 64)
+        return; // a few texts are searched as fast as they are prepared
+    // The search texts of a large library are made in background jobs, so
+    // that the first keystroke finds them ready.
+    delete m_preparing;
+    m_preparing = new QFutureWatcher<LibrarySearch::Prepared>(this);
+    connect(m_preparing, &QFutureWatcherBase::finished, this, [this, watcher = m_preparing] {
+        if (!watcher->isCanceled())
+            m_searchModel.adopt(watcher->future().results());
+    });
+    m_preparing->setFuture(QtConcurrent::mapped(preparationPool(), std::move(missing),
+                                                &LibrarySearch::prepare));
 }
 
 void LibraryView::placePage()

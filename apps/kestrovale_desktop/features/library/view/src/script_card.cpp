@@ -19,6 +19,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -88,6 +89,31 @@ QString sourceName(const l10n::AppLocalizations &texts, const LibrarySource &sou
     return source.isThisMac ? l10n::PlatformStrings(texts).railThisComputer() : source.name;
 }
 
+/// The card's type, made once per base font: every card of a page paints
+/// with the same five.
+struct CardType {
+    QFont badge;
+    QFont title;
+    QFont edited;
+    QFont mono;
+    QFont foot;
+};
+
+const CardType &cardType(const QFont &base)
+{
+    static QHash<QString, CardType> made;
+    const QString key = base.key();
+    auto found = made.find(key);
+    if (found == made.end())
+        found = made.insert(key,
+                            CardType{.badge = cardFont(base, 11.5, QFont::DemiBold),
+                                     .title = cardFont(base, 15, QFont::DemiBold),
+                                     .edited = cardFont(base, 12),
+                                     .mono = DeskType::mono(0, 11.5).font,
+                                     .foot = cardFont(base, 11.5, QFont::DemiBold)});
+    return *found;
+}
+
 QDateTime toQDateTime(const DateTime &time)
 {
     return QDateTime::fromMSecsSinceEpoch(time.millisecondsSinceEpoch(), Qt::UTC);
@@ -119,6 +145,15 @@ ScriptCard::ScriptCard(ScriptCardOptions options, QWidget *parent)
 }
 
 ScriptCard::~ScriptCard() = default;
+
+void ScriptCard::refresh(QList<CardAction> actions, std::shared_ptr<const CardDrops> drops)
+{
+    m_options.actions = std::move(actions);
+    static_cast<CardMenuButton *>(m_menu)->setActions(m_options.actions);
+    m_options.drops = std::move(drops);
+    setAcceptDrops(m_options.drops != nullptr);
+    syncMenuButton();
+}
 
 QString ScriptCard::editedBy() const
 {
@@ -229,7 +264,8 @@ void ScriptCard::paintEvent(QPaintEvent *)
     const QString badgeIcon = cloudHome ? u"cloud"_s : source.glyph();
     const QString badgeText = cloudHome ? script.home()->label : sourceName(texts, source);
     const bool neutral = source.isThisMac && !cloudHome;
-    const QFont badgeFont = cardFont(font(), 11.5, QFont::DemiBold);
+    const CardType &type = cardType(font());
+    const QFont &badgeFont = type.badge;
     const double pinRoom = (script.pinned() ? 19 : 0) + (m_menu->isVisible() ? 28 : 0);
     const double badgeWidth = std::min(inner - pinRoom - 40,
                                        QFontMetricsF(badgeFont).horizontalAdvance(badgeText) + 12 + 5 + 16);
@@ -256,27 +292,27 @@ void ScriptCard::paintEvent(QPaintEvent *)
     // Title and the edited line.
     const QString opening = script.titleOrOpening();
     const QString title = opening.isEmpty() ? texts.handoffUntitledScript() : opening;
-    const QFont titleFont = cardFont(font(), 15, QFont::DemiBold);
+    const QFont &titleFont = type.title;
     const double titleTop = badge.bottom() + 11;
     paintCardLine(painter, title, titleFont, colors.text, QPointF(left, titleTop), inner);
     const double editedTop = titleTop + QFontMetricsF(titleFont).height() + 8;
     paintCardIcon(painter, u"clock"_s, QPointF(left, editedTop + 1.5), 12, colors.text3);
     const QString when = formatRelativeLong(texts, toQDateTime(script.updatedAt()),
                                             QDateTime::currentDateTimeUtc());
-    paintCardLine(painter, texts.cardEditedBy(editedBy(), when), cardFont(font(), 12), colors.text2,
+    paintCardLine(painter, texts.cardEditedBy(editedBy(), when), type.edited, colors.text2,
                   QPointF(left + 18, editedTop), inner - 18);
 
     // Foot: words and reading time, then the live mark, the snapshot mark or
     // the prompter button (a child).
     const double footCentre = box.bottom() - padding - promptSize / 2;
-    QFont mono = DeskType::mono(colors.text3, 11.5).font;
+    const QFont &mono = type.mono;
     const QString counts = texts.cardWordsDuration(script.wordCount(),
                                                    ScriptParagraph::formatAnchor(script.estimatedDuration()));
     const QFontMetricsF monoMetrics(mono);
     const double footRoom = inner - promptSize - 8;
     const double used = paintCardLine(painter, counts, mono, colors.text3,
                                       QPointF(left, footCentre - monoMetrics.height() / 2), footRoom);
-    const QFont footFont = cardFont(font(), 11.5, QFont::DemiBold);
+    const QFont &footFont = type.foot;
     const QFontMetricsF footMetrics(footFont);
     if (liveEdited()) {
         const double x = left + used + 8;

@@ -3,6 +3,7 @@
 #include "kestrovale/library_model/library_card.h"
 #include "kestrovale/library_model/library_search.h"
 
+#include <QFutureWatcher>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -86,6 +87,7 @@ private:
     void refreshVisible();
     void syncViewport();
     void placePage();
+    void prepareSearch(const QList<LibraryCard> &cards);
     QList<LibraryCard> allCards() const;
 
     LibraryViewOptions m_options;
@@ -108,6 +110,7 @@ private:
     QLabel *m_searchEmptyText = nullptr;
     QWidget *m_emptySource = nullptr;
     QWidget *m_nothing = nullptr;
+    QFutureWatcher<LibrarySearch::Prepared> *m_preparing = nullptr;
 };
 
 } // namespace kestrovale

@@ -51,6 +51,9 @@ public:
     ~ScriptCard() override;
 
     const ScriptCardOptions &options() const { return m_options; }
+    /// The same text on a rebuilt page: its menu and the page's drop rules
+    /// anew, the widget kept.
+    void refresh(QList<CardAction> actions, std::shared_ptr<const CardDrops> drops);
     LibraryCard card() const { return {.script = m_options.script, .source = m_options.source}; }
     /// What a drag of this card carries; none when it cannot be dragged.
     std::unique_ptr<ScriptDragMime> dragPayload() const;
