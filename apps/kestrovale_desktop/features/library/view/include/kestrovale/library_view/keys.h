@@ -23,12 +23,12 @@ inline constexpr QStringView searchShortcut = u"Ctrl+K";
 /// A card's key: "library-card-" and its item key.
 inline QString card(const QString &itemKey)
 {
-    return u"library-card-" + itemKey;
+    return QStringLiteral("library-card-") + itemKey;
 }
 /// A before or after indicator: "card-drop-" and the zone's name.
 inline QString dropIndicator(QStringView zoneName)
 {
-    return u"card-drop-" + zoneName.toString();
+    return QStringLiteral("card-drop-") + zoneName.toString();
 }
 
 } // namespace kestrovale::library_keys
