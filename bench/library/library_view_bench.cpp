@@ -44,7 +44,8 @@ Script sampleScript(int index)
             paragraph += QStringLiteral(" steady spoken words");
         paragraphs.append(paragraph);
     }
-    const DateTime updatedAt = DateTime::fromMicrosecondsSinceEpoch(1'700'000'000'000'000 + index * 1'000'000LL, false);
+    const DateTime updatedAt = DateTime::fromMicrosecondsSinceEpoch(
+        1'700'000'000'000'000 + index * 1'000'000LL, false);
     return Script({.id = u"s" + QString::number(1'700'000'000'000'000 + index, 36),
                    .title = QStringLiteral("Script %1").arg(index),
                    .languageCode = QStringLiteral("en"),
@@ -165,7 +166,8 @@ void listToFirstPaintedGrid(benchmark::State &state)
     state.counters["budget_ms"] = firstPaintBudgetMs;
     state.counters["longest_turn_ms"] = longestTurnMs;
     state.counters["turn_budget_ms"] = turnBudgetMs;
-    state.counters["within_budget"] = firstPaintMs <= firstPaintBudgetMs && longestTurnMs <= turnBudgetMs ? 1 : 0;
+    state.counters["within_budget"] = firstPaintMs <= firstPaintBudgetMs && longestTurnMs <= turnBudgetMs ? 1
+                                                                                                          : 0;
     state.counters["scripts"] = double(scripts.size());
 }
 BENCHMARK(listToFirstPaintedGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
