@@ -6,14 +6,15 @@
 #include "kestrovale/root/main_engine.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/shell/window_placement.h"
+#include "kestrovale/library_view/sourced_library.h"
 #include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
+#include "kestrovale/stand_ins/stand_in_library_screen.h"
 #include "root_test_engine.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLayout>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QVariantAnimation>
 
@@ -161,15 +162,17 @@ TEST_F(MainEngineTest, APlacementOnNoPresentDisplayOpensCentredYetStillMaximised
     EXPECT_TRUE(calls.contains(u"maximize"_s));
 }
 
-TEST_F(MainEngineTest, TheFirstScreenListsTheLibrarySeededWithTheDemo)
+TEST_F(MainEngineTest, TheFirstScreenShowsTheLibrarySeededWithTheDemo)
 {
     start();
     ASSERT_NE(root(), nullptr);
     auto *screen = qobject_cast<StandInDesktopMenuBar *>(root()->firstScreen());
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(spinWhileWaiting([&] { return !screen->scripts().isEmpty(); }, std::chrono::seconds(20)));
-    EXPECT_EQ(screen->list()->count(), screen->scripts().size());
-    EXPECT_EQ(screen->list()->currentRow(), 0);
+    ASSERT_TRUE(spinWhileWaiting(
+        [&] { return screen->library()->library()->pageCards().size() == screen->scripts().size(); },
+        std::chrono::seconds(20)))
+        << "the library shows a card per text";
     const QStringList order = t.engine->services().order();
     EXPECT_TRUE(order.contains(u"DesktopAppState"_s));
     EXPECT_TRUE(order.contains(u"ScriptRepository"_s));

@@ -71,13 +71,15 @@ wait_until 600 find_window || fail "no window titled Kestrovale within 60 s"
 wait_until 600 bash -c "ls -A '$work/home/data/Kestrovale/scripts' 2>/dev/null | grep -q ." \
   || fail "no demo text in the library within 60 s"
 
-# The demo is the first text of the library; a double click opens it in the
+# The demo is the first text of the library; its card opens it in the
 # prompter over the page.
 wait_until 100 bash -c "xdotool windowactivate --sync $window >/dev/null 2>&1" || true
 # The library as drawn: two shots a moment apart alike.
 drawn() { shot library_before && sleep 0.3 && shot library && ! differs library_before library; }
 wait_until 100 drawn || fail "the library did not settle"
-xdotool mousemove --window "$window" 300 140 click --repeat 2 --delay 80 1
+# The first text is the second cell of the grid, after "New text here";
+# its prompter button sits at the card's lower right (a 1280-wide window).
+xdotool mousemove --window "$window" 787 416 click 1
 opened() { shot prompter && differs library prompter; }
 wait_until 300 opened || fail "the prompter did not open over the library"
 still_running "when the demo was opened"

@@ -99,9 +99,11 @@ wait_until 300 bash -c "ls -A '$work/home/data/Kestrovale/scripts' 2>/dev/null |
 sleep 1
 import -window root "$out/first_window.png"
 
-# The first text opens in the prompter with a double click; Escape takes it
+# The first text opens in the prompter from its card; Escape takes it
 # off the window again.
-xdotool mousemove --window "$window" 300 140 click --repeat 2 --delay 80 1
+# The first text is the second cell of the grid, after "New text here";
+# its prompter button sits at the card's lower right (a 1280-wide window).
+xdotool mousemove --window "$window" 787 416 click 1
 sleep 1.5
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended when a text was opened"
 import -window root "$out/prompter.png"

@@ -1,22 +1,18 @@
 #include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
 
-#include "kestrovale/data/script_repository.h"
-#include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/window_management.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
+#include "kestrovale/stand_ins/stand_in_library_screen.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -25,14 +21,6 @@ namespace kestrovale {
 namespace {
 
 constexpr int titleBarHeight = 48;
-
-QString openingOf(const Script &script)
-{
-    QString text = script.text().simplified();
-    if (text.size() > 120)
-        text = text.left(119) + u'…';
-    return text;
-}
 
 } // namespace
 
@@ -93,86 +81,23 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     }
     column->addWidget(m_titleBar);
 
-    // The page under the title bar; a read opened from it is shown over it
-    // while the page stays alive underneath.
-    auto *page = new QWidget;
-    auto *body = new QVBoxLayout(page);
-    body->setContentsMargins(32, 16, 32, 24);
-    body->setSpacing(12);
-    auto *headingRow = new QHBoxLayout;
-    m_heading = new QLabel(page);
-    QFont headingFont = m_heading->font();
-    headingFont.setPixelSize(26);
-    headingFont.setWeight(QFont::Bold);
-    m_heading->setFont(headingFont);
-    headingRow->addWidget(m_heading);
-    headingRow->addStretch(1);
-    m_openButton = new DeskButton(
-        QString(), [this] { openSelected(); }, DeskButtonOptions{.icon = u"play"_s}, page);
-    headingRow->addWidget(m_openButton);
-    body->addLayout(headingRow);
-
-    m_list = new QListWidget(page);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setSpacing(2);
-    m_list->setWordWrap(true);
-    m_list->setUniformItemSizes(false);
-    QFont rowFont = m_list->font();
-    rowFont.setPixelSize(14);
-    m_list->setFont(rowFont);
-    connect(m_list, &QListWidget::itemActivated, this, [this] { openSelected(); });
-    body->addWidget(m_list, 1);
-    column->addWidget(new MainWindowReadHost(MainWindowRead::of(engine), page, this), 1);
+    // The library under the title bar; a read opened from it is shown over
+    // it while the library stays alive underneath.
+    m_library = new StandInLibraryScreen(engine, m_open, this);
+    column->addWidget(new MainWindowReadHost(MainWindowRead::of(engine), m_library, this), 1);
     retranslate();
-
-    if (const auto repository = engine.services().find<ScriptRepository>()) {
-        m_stream = repository->watchScripts();
-        connect(m_stream.get(), &ScriptStream::scriptsChanged, this, &StandInDesktopMenuBar::showScripts);
-        connect(m_stream.get(), &ScriptStream::failed, this, [this](const RepositoryError &error) {
-            m_engine.diagnostic(u"[library] the list of texts could not be read: "_s + error.message);
-        });
-        m_stream->listen();
-    }
 }
 
 StandInDesktopMenuBar::~StandInDesktopMenuBar() = default;
 
-void StandInDesktopMenuBar::showScripts(QList<Script> scripts)
+const QList<Script> &StandInDesktopMenuBar::scripts() const
 {
-    std::stable_sort(scripts.begin(), scripts.end(),
-                     [](const Script &a, const Script &b) { return b.updatedAt().isBefore(a.updatedAt()); });
-    const QString selected = m_list->currentRow() >= 0 && m_list->currentRow() < m_scripts.size()
-        ? m_scripts.at(m_list->currentRow()).id()
-        : QString();
-    m_scripts = std::move(scripts);
-    m_list->clear();
-    int keep = m_scripts.isEmpty() ? -1 : 0;
-    for (int index = 0; index < m_scripts.size(); ++index) {
-        const Script &script = m_scripts.at(index);
-        const QString opening = openingOf(script);
-        m_list->addItem(opening.isEmpty() ? script.titleOrOpening()
-                                          : script.titleOrOpening() + u'\n' + opening);
-        if (script.id() == selected)
-            keep = index;
-    }
-    m_list->setCurrentRow(keep);
-}
-
-bool StandInDesktopMenuBar::openSelected()
-{
-    const int row = m_list->currentRow();
-    if (row < 0 || row >= m_scripts.size() || !m_open)
-        return false;
-    m_open(this, m_scripts.at(row));
-    return true;
+    return m_library->scripts();
 }
 
 void StandInDesktopMenuBar::retranslate()
 {
     const l10n::AppLocalizations &texts = l10n::l10n(this);
-    m_heading->setText(texts.libraryTypeTexts());
-    static_cast<DeskButton *>(m_openButton)->setLabel(texts.actionPrompter());
-    m_openButton->setToolTip(texts.tipPrompter());
     m_minimize->setTooltip(texts.tipMinimizeWindow());
     m_close->setTooltip(texts.windowClose());
     syncMaximizeButton();

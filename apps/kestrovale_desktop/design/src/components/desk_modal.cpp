@@ -1,5 +1,7 @@
 #include "kestrovale/desk/components/desk_modal.h"
 
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
+
 #include "kestrovale/design/painting/scale_opacity_effect.h"
 #include "kestrovale/design/painting/shadow_painter.h"
 #include "kestrovale/design/theme/font_size.h"
@@ -90,6 +92,15 @@ void DeskModalCard::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(colors.panel));
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+}
+
+QWidget *deskModalHost(QWidget *context)
+{
+    QWidget *window = context->window();
+    if (DeskThemeScope::of(window))
+        return window;
+    const DeskThemeScope *scope = DeskThemeScope::of(context);
+    return scope ? scope->root() : window;
 }
 
 DeskModalOverlay::DeskModalOverlay(QWidget *window, bool barrierDismissible,

@@ -75,8 +75,7 @@ QCoro::Task<bool> showPackFetchCard(QWidget *context, PackFetchFacts facts)
     DeskModalOverlay *overlay = showDeskModal<bool>(
         context,
         [context, facts](const DeskModalRoute<bool> &route) { return packFetchCard(context, facts, route); },
-        [answer](std::optional<bool> download) { answer->complete(download.value_or(false)); },
-        DeskModalOptions{.over = context});
+        [answer](std::optional<bool> download) { answer->complete(download.value_or(false)); });
     QObject::connect(overlay, &QObject::destroyed, [answer] { answer->complete(false); });
     auto waiting = answer->wait();
     co_return co_await waiting;

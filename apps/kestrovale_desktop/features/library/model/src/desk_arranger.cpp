@@ -235,4 +235,14 @@ QString DeskArranger::nameFor(const Script &a, const Script &b, const QString &f
     return trimTextEndView(QStringView(joined).left(kept)).toString() + u'…';
 }
 
+const std::shared_ptr<CollectionStore> &DeskArranger::collections() const
+{
+    return m_parts->collections;
+}
+
+const std::shared_ptr<LibraryLayoutStore> &DeskArranger::layoutStore() const
+{
+    return m_parts->layout;
+}
+
 } // namespace kestrovale

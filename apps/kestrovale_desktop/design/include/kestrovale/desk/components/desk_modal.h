@@ -108,12 +108,14 @@ private:
     QPointer<DeskModalOverlay> m_overlay;
 };
 
+/// Where a modal over `context` lies: its window, or, when the desk palette is
+/// installed below the window (the app's root inside the host's window), the
+/// root that carries it, so that the modal's controls find their palette and
+/// catalog.
+QWidget *deskModalHost(QWidget *context);
+
 struct DeskModalOptions {
     bool barrierDismissible = true;
-    /// The widget the layer covers, the context's window when not given: a
-    /// window whose palette and texts live on a root inside it (the main
-    /// window's) is covered by that root, so that the card finds them.
-    QWidget *over = nullptr;
 };
 
 /// Shows the content `builder` makes (usually a `DeskModalCard`) as a modal over
@@ -123,8 +125,7 @@ template <typename T>
 DeskModalOverlay *showDeskModal(QWidget *context, std::function<QWidget *(const DeskModalRoute<T> &)> builder,
                                 std::function<void(std::optional<T>)> onClosed, DeskModalOptions options = {})
 {
-    auto *overlay = new DeskModalOverlay(options.over ? options.over : context->window(),
-                                         options.barrierDismissible,
+    auto *overlay = new DeskModalOverlay(deskModalHost(context), options.barrierDismissible,
                                          [onClosed = std::move(onClosed)](std::any result) {
                                              if (!onClosed)
                                                  return;

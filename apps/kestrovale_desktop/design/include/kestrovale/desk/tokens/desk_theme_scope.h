@@ -26,6 +26,8 @@ public:
     static DeskThemeScope *of(const QWidget *widget);
 
     const DeskColors &colors() const { return *m_colors; }
+    /// The widget it was installed on: the root of the window's desk screens.
+    QWidget *root() const { return m_root; }
     /// The palette for holders that outlive a palette change.
     std::shared_ptr<const DeskColors> sharedColors() const { return m_colors; }
 

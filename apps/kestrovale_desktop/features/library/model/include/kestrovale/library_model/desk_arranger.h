@@ -104,6 +104,10 @@ public:
     /// space they end in, and "…"; `fallback` when both are untitled.
     static QString nameFor(const Script &a, const Script &b, const QString &fallback);
 
+    /// The stores it writes, which the library screen reads and listens to.
+    const std::shared_ptr<CollectionStore> &collections() const;
+    const std::shared_ptr<LibraryLayoutStore> &layoutStore() const;
+
     /// What the operations work on; each running operation holds it, so
     /// that it may end after the arranger.
     struct Parts;

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# The library screen of the real program on a real X server (Xvfb with
+# openbox, 1600x1000, fresh XDG folders): the library is the first screen;
+# "New text here" opens the chooser and its blank row makes a new text; a
+# DOCX chosen in the file dialog becomes a text, an empty file gives the
+# error notice; a card dropped onto another groups the two in a collection
+# with its notice. Screenshots of each step, and of the library at three
+# widths in the light and the dark theme, go to the output folder.
+# Usage: library_test.sh <kestrovale_desktop> <output folder>
+set -euo pipefail
+program=$1
+out=$2
+mkdir -p "$out"
+work=$(mktemp -d)
+here="$(cd "$(dirname "$0")" && pwd)"
+fixtures="$here/../../../../../packages/kestrovale_files/tests/fixtures/real"
+source "$here/../../../../../testing/x11_session.sh"
+program_pid=""
+finish() {
+  cp "$work"/*.log "$out"/ 2>/dev/null || true
+  if [[ -n "$program_pid" ]]; then
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+  fi
+  stop_x11_session
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+  echo "FAILED: $*"
+  for log in "$work"/run*.log; do
+    [[ -f "$log" ]] && { echo "--- $log"; tail -n 40 "$log"; }
+  done
+  exit 1
+}
+
+start_x11_session "$work" 1600x1000
+
+# start_program <log name> <home>: the program with fresh XDG folders.
+start_program() {
+  local name=$1 home=$2
+  env -u QT_QPA_PLATFORM HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    XDG_CACHE_HOME="$home/cache" ASAN_OPTIONS="$x11_asan_options" \
+    "${x11_offline[@]}" "$program" >"$work/$name.log" 2>&1 &
+  program_pid=$!
+}
+wait_for_window() {
+  local window=""
+  for _ in $(seq 1 100); do
+    window=$(xdotool search --onlyvisible --name '^Kestrovale$' 2>/dev/null | head -n1 || true)
+    [[ -n "$window" ]] && { echo "$window"; return 0; }
+    kill -0 "$program_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+wait_until() {
+  local tenths=$1
+  shift
+  for _ in $(seq 1 "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+texts_in() { ls -A "$1/data/Kestrovale/scripts" 2>/dev/null | grep -c '\.json$' || true; }
+shot() { import -window root "$out/$1.png"; }
+stop_program() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers alt+F4
+  wait_until 100 bash -c "! kill -0 $program_pid 2>/dev/null" || fail "the program did not end when its window closed"
+  wait "$program_pid" || fail "the program ended with $?"
+  program_pid=""
+}
+# click <window> <x> <y>: a click at a point of the window's client area.
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# Window points of a 1280x820 window: the page is 1100 wide from x 90, the
+# grid starts at y 268 with cards of 356x176, 16 apart; the new card first.
+new_card=(268 356)
+card_two=(640 320)   # the second cell (the first text), its upper middle
+card_three=(1012 356) # the third cell
+
+home="$work/home"
+mkdir -p "$home"
+start_program run1 "$home"
+window=$(wait_for_window) || fail "no window titled Kestrovale within 10 s"
+wait_until 300 bash -c "[[ \$(ls -A '$home/data/Kestrovale/scripts' 2>/dev/null | grep -c json) -ge 1 ]]" \
+  || fail "no demo text within 30 s"
+sleep 1
+xdotool mousemove 5 5
+sleep 0.3
+shot library
+
+# The chooser, and a blank text from it.
+click "$window" "${new_card[@]}"
+sleep 0.6
+shot chooser
+click "$window" 640 372
+wait_until 50 bash -c "[[ \$(ls -A '$home/data/Kestrovale/scripts' | grep -c json) -ge 2 ]]" \
+  || fail "the blank row made no text"
+sleep 0.5
+shot blank_text
+
+# A DOCX through the file dialog: the path typed into its name field.
+cp "$fixtures/libreoffice.docx" "$work/Quarterly review.docx"
+click "$window" "${new_card[@]}"
+sleep 0.6
+click "$window" 640 428
+dialog=""
+for _ in $(seq 1 50); do
+  dialog=$(xdotool search --onlyvisible --name 'Import from a file' 2>/dev/null | head -n1 || true)
+  [[ -n "$dialog" ]] && break
+  sleep 0.1
+done
+[[ -n "$dialog" ]] || fail "no file dialog"
+sleep 0.5
+xdotool type --delay 10 "$work/Quarterly review.docx"
+xdotool key Return
+wait_until 100 bash -c "grep -l 'Quarterly review' '$home/data/Kestrovale/scripts/'*.json >/dev/null 2>&1" \
+  || fail "the DOCX made no text"
+sleep 0.8
+shot imported_docx
+
+# An empty file: the error notice.
+: >"$work/empty notes.txt"
+click "$window" "${new_card[@]}"
+sleep 0.6
+click "$window" 640 428
+for _ in $(seq 1 50); do
+  dialog=$(xdotool search --onlyvisible --name 'Import from a file' 2>/dev/null | head -n1 || true)
+  [[ -n "$dialog" ]] && break
+  sleep 0.1
+done
+[[ -n "$dialog" ]] || fail "no file dialog the second time"
+sleep 0.5
+xdotool type --delay 10 "$work/empty notes.txt"
+xdotool key Return
+sleep 1
+shot import_error
+count=$(texts_in "$home")
+[[ "$count" == 3 ]] || fail "the empty file made a text ($count texts)"
+
+# Two cards grouped by dropping one onto the other.
+read -r wx wy < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+xdotool mousemove $((wx + card_three[0])) $((wy + card_three[1])) mousedown 1
+for step in $(seq 1 20); do
+  xdotool mousemove $((wx + card_three[0] - step * 18)) $((wy + card_three[1]))
+  sleep 0.03
+done
+sleep 0.3
+shot dragging
+xdotool mouseup 1
+prefs="$home/config/Kestrovale/preferences.json"
+wait_until 50 grep -q 'collections.v1' "$prefs" || fail "no collection made by the drop: $(cat "$prefs")"
+sleep 0.3
+shot grouped
+stop_program "$window"
+
+# The library at three widths, light and dark.
+for theme in light dark; do
+  themed="$work/$theme"
+  mkdir -p "$themed/config/Kestrovale"
+  dark=false
+  [[ $theme == dark ]] && dark=true
+  printf '{"schemaVersion": 1, "values": {"desk.theme.dark": %s}}\n' "$dark" >"$themed/config/Kestrovale/preferences.json"
+  start_program "run-$theme" "$themed"
+  window=$(wait_for_window) || fail "no window in the $theme theme"
+  wait_until 300 bash -c "ls -A '$themed/data/Kestrovale/scripts' 2>/dev/null | grep -q json" || fail "no demo text"
+  for width in 960 1280 1560; do
+    xdotool windowsize "$window" "$width" 820
+    xdotool windowmove "$window" 10 40
+    sleep 1
+    xdotool mousemove 5 5
+    sleep 0.3
+    shot "library-$width-$theme"
+  done
+  stop_program "$window"
+done
+echo "library test passed; screenshots in $out"

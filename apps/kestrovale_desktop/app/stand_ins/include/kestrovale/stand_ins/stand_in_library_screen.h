@@ -1,0 +1,52 @@
+#pragma once
+
+#include "kestrovale/domain/script.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace kestrovale {
+
+class AppEngine;
+class ScriptStream;
+class SourcedLibrary;
+
+/// The main window's part of the library screen until the shell lands: it
+/// keeps this computer's texts (newest first) and the search text, builds
+/// `SourcedLibrary` over the registered stores and binds its callbacks: a
+/// text opens in the editor (`DesktopAppState::openInEditor`), plays
+/// through `prompt`, new texts start from the chooser (blank, or a document
+/// from the file dialog), and files dropped on the window are imported with
+/// one notice. Linking, dictation, devices, sending and external sources do
+/// nothing until their screens come.
+class StandInLibraryScreen final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    StandInLibraryScreen(AppEngine &engine, std::function<void(QWidget *, const Script &)> prompt,
+                         QWidget *parent = nullptr);
+    ~StandInLibraryScreen() override;
+
+    const QList<Script> &scripts() const { return m_scripts; }
+    SourcedLibrary *library() const { return m_library; }
+
+    /// What its callbacks reach; defined in its source.
+    struct Binding;
+
+private:
+    void showScripts(QList<Script> scripts);
+    void rebuild();
+
+    AppEngine &m_engine;
+    std::shared_ptr<Binding> m_binding;
+    std::unique_ptr<ScriptStream> m_stream;
+    QList<Script> m_scripts;
+    QString m_query;
+    SourcedLibrary *m_library = nullptr;
+};
+
+} // namespace kestrovale

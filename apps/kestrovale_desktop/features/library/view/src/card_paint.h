@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFont>
+#include <QPainter>
+#include <QRectF>
+#include <QRgb>
+#include <QString>
+
+#include <optional>
+
+namespace kestrovale {
+
+/// A font of the widget's family at a logical pixel size and weight.
+QFont cardFont(const QFont &base, double pixels, QFont::Weight weight = QFont::Normal);
+/// A desk icon drawn in a square at `topLeft`.
+void paintCardIcon(QPainter &painter, const QString &name, QPointF topLeft, double size, QRgb color,
+                   std::optional<bool> fill = std::nullopt, double stroke = 1.7);
+/// One line of text from `topLeft`, elided to `width`; answers the width used.
+double paintCardLine(QPainter &painter, const QString &text, const QFont &font, QRgb color, QPointF topLeft,
+                     double width);
+
+} // namespace kestrovale

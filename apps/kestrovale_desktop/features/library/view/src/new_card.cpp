@@ -1,0 +1,63 @@
+#include "new_card.h"
+
+#include "card_paint.h"
+
+#include "kestrovale/desk/tokens/desk_colors.h"
+#include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/library_view/keys.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale {
+
+NewCard::NewCard(std::function<void()> onNewText, QWidget *parent)
+    : DeskControl(parent), m_onNewText(std::move(onNewText))
+{
+    setObjectName(library_keys::newCard.toString());
+}
+
+void NewCard::tapped(QPointF)
+{
+    if (m_onNewText)
+        m_onNewText();
+}
+
+void NewCard::paintEvent(QPaintEvent *)
+{
+    const DeskColors &colors = desk(this);
+    const l10n::AppLocalizations &texts = l10n::l10n(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool hovered = isHovered();
+    const QRectF box = QRectF(rect()).adjusted(0.75, 2.75, -0.75, -0.75);
+    QColor wash = QColor::fromRgba(colors.accent);
+    wash.setAlphaF(hovered ? 0.05 : 0);
+    painter.setPen(QPen(QColor::fromRgba(hovered ? colors.accent : colors.line), 1.5));
+    painter.setBrush(wash);
+    painter.drawRoundedRect(box, 14, 14);
+
+    const QFont title = cardFont(font(), 14, QFont::DemiBold);
+    const QFont sub = cardFont(font(), 12);
+    const QFontMetricsF titleMetrics(title);
+    const QFontMetricsF subMetrics(sub);
+    const double block = 44 + 12 + titleMetrics.height() + 2 + subMetrics.height();
+    double y = box.center().y() - block / 2;
+    const QPointF centre(box.center().x(), y + 22);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(colors.accentFill()));
+    painter.drawEllipse(centre, 22, 22);
+    paintCardIcon(painter, u"plus"_s, centre - QPointF(10, 10), 20, 0xFFFFFFFF);
+    y += 44 + 12;
+    const QString here = texts.newScriptHere();
+    const QString blank = texts.newScriptSub();
+    paintCardLine(painter, here, title, colors.text,
+                  QPointF(box.center().x() - titleMetrics.horizontalAdvance(here) / 2, y), box.width() - 24);
+    y += titleMetrics.height() + 2;
+    paintCardLine(painter, blank, sub, colors.text3,
+                  QPointF(box.center().x() - subMetrics.horizontalAdvance(blank) / 2, y), box.width() - 24);
+}
+
+} // namespace kestrovale
