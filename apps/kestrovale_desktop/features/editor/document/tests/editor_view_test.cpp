@@ -1,0 +1,136 @@
+// The editor screen on a shown window, driven by keys as a user drives it:
+// where Space types and where it opens the prompter, and what Ctrl+S says.
+#include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/desk/components/save_hud.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/editor/block_field.h"
+#include "kestrovale/editor/doc_page.h"
+#include "kestrovale/editor/editor_view.h"
+#include "kestrovale/editor/editor_view_keys.h"
+#include "kestrovale/editor/script_document_editor.h"
+#include "kestrovale/l10n/localization_scope.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace kestrovale;
+using kestrovale::testing::waitUntil;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct EditorViewTest : ::testing::Test {
+    std::shared_ptr<kestrovale::testing::VirtualClock> clock
+        = std::make_shared<kestrovale::testing::VirtualClock>();
+    QList<Script> saved;
+    /// What happened, in order: "save <text>" and "launch <paragraph>".
+    QStringList log;
+    std::unique_ptr<QWidget> window;
+    EditorView *view = nullptr;
+
+    void open(const QString &text)
+    {
+        window = std::make_unique<QWidget>();
+        DeskThemeScope::install(window.get(), DeskColors::light());
+        l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"en"));
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        EditorScreenParams params{
+            .script = Script(
+                ScriptFields{.id = u"s1"_s, .title = u"Talk"_s, .languageCode = u"en"_s, .text = text}),
+            .onSave = [this](Script draft) -> QCoro::Task<SaveOutcome> {
+                log.append(u"save "_s + draft.text());
+                saved.append(draft);
+                co_return SaveOutcome{};
+            }};
+        view = new EditorView(
+            std::move(params),
+            {.onLaunch = [this](qsizetype paragraph) { log.append(u"launch %1"_s.arg(paragraph)); }},
+            {clock, clock}, window.get());
+        layout->addWidget(view);
+        window->resize(1000, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(waitUntil([this] { return view->document()->page()->settled(); }));
+    }
+
+    void TearDown() override { window.reset(); }
+
+    BlockField *field() const { return view->document()->page()->field(); }
+};
+
+TEST_F(EditorViewTest, ASpaceInTheDocumentTypesAndNeverLaunches)
+{
+    open(u"Hello"_s);
+    field()->setFocus();
+    QTextCursor cursor = field()->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    field()->setTextCursor(cursor);
+    ASSERT_TRUE(waitUntil([this] { return field()->hasFocus(); }));
+    QTest::keyClick(field(), Qt::Key_Space);
+    QTest::keyClicks(field(), u"you"_s);
+    EXPECT_EQ(view->model().rawText(), u"Hello you"_s);
+    EXPECT_EQ(log, QStringList{});
+    clock->advance(700ms);
+    EXPECT_EQ(log, QStringList{u"save Hello you"_s});
+    EXPECT_EQ(view->wordCount(), 2);
+}
+
+TEST_F(EditorViewTest, ASpaceInTheTitleTypesAndNeverLaunches)
+{
+    open(u"Hello"_s);
+    view->titleField()->setFocus();
+    view->titleField()->end(false);
+    ASSERT_TRUE(waitUntil([this] { return view->titleField()->hasFocus(); }));
+    QTest::keyClick(view->titleField(), Qt::Key_Space);
+    QTest::keyClicks(view->titleField(), u"two"_s);
+    EXPECT_EQ(view->model().titleText(), u"Talk two"_s);
+    EXPECT_EQ(log, QStringList{});
+}
+
+TEST_F(EditorViewTest, SpaceElsewhereSavesThenLaunchesAtTheFirstParagraph)
+{
+    open(u"Hello\n\nworld"_s);
+    view->titleField()->setFocus();
+    QTest::keyClicks(view->titleField(), u"!"_s);
+    view->setFocus();
+    ASSERT_TRUE(waitUntil([this] { return view->hasFocus(); }));
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(log, (QStringList{u"save Hello\n\nworld"_s, u"launch 0"_s}));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.front().title(), u"Talk!"_s);
+}
+
+TEST_F(EditorViewTest, CtrlSOnAnUnchangedScriptSaysSavedAndStoresNothing)
+{
+    open(u"Hello"_s);
+    view->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(view->saveHud()->hudVisible());
+    EXPECT_TRUE(saved.isEmpty());
+    clock->advance(1600ms);
+    EXPECT_FALSE(view->saveHud()->hudVisible());
+}
+
+TEST_F(EditorViewTest, CtrlSAfterAnEditStoresItAtOnce)
+{
+    open(u"Hello"_s);
+    field()->setFocus();
+    ASSERT_TRUE(waitUntil([this] { return field()->hasFocus(); }));
+    QTest::keyClicks(field(), u"A"_s);
+    QTest::keyClick(field(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(view->saveHud()->hudVisible());
+    clock->advance(3s);
+    EXPECT_EQ(saved.size(), 1) << "the debounce went with the flush";
+}
+
+} // namespace
