@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A whole run of the real program and app library on a real X server (Xvfb
-# with openbox, fresh XDG folders): start, open the demo text in the
-# prompter, play, close the prompter, quit. The run fails when the program
-# ends on its own before the quit, ends with a status other than 0, takes
-# longer than the deadline to quit, or writes a sanitizer's report (in the
+# with openbox, fresh XDG folders): start, open the demo text in the editor
+# and from it in the prompter, play, close the prompter, quit. The run fails
+# when the program ends on its own before the quit, ends with a status other
+# than 0, takes longer than the deadline to quit, or writes a sanitizer's report (in the
 # sanitized tree the program and the app library are both instrumented, so
 # the engines' disposal at exit is checked, leaks included).
 # Usage: read_and_quit_test.sh <kestrovale_desktop> [seconds to quit, 60]
@@ -71,14 +71,19 @@ wait_until 600 bash -c "ls -A '$work/home/data/Kestrovale/scripts' 2>/dev/null |
   || fail "no demo text in the library within 60 s"
 
 # The demo is the first text of the library; a double click opens it in the
-# prompter over the page.
+# editor, and Space there (no field has the focus yet) in the prompter over
+# the page.
 wait_until 100 bash -c "xdotool windowactivate --sync $window >/dev/null 2>&1" || true
 # The library as drawn: two shots a moment apart alike.
 drawn() { shot library_before && sleep 0.3 && shot library && ! differs library_before library; }
 wait_until 100 drawn || fail "the library did not settle"
 xdotool mousemove --window "$window" 300 140 click --repeat 2 --delay 80 1
-opened() { shot prompter && differs library prompter; }
-wait_until 300 opened || fail "the prompter did not open over the library"
+editing() { shot editor_before && differs library editor_before && sleep 0.3 && shot editor \
+  && ! differs editor_before editor; }
+wait_until 300 editing || fail "the editor did not open over the library"
+xdotool key --clearmodifiers space
+opened() { shot prompter && differs editor prompter; }
+wait_until 300 opened || fail "the prompter did not open over the editor"
 still_running "when the demo was opened"
 
 # Space plays; the text moves on.
@@ -89,9 +94,9 @@ moved() { shot moved && differs playing moved; }
 wait_until 300 moved || fail "the text did not move while playing"
 still_running "while the demo played"
 
-# Escape takes the prompter off the window: the library again.
+# Escape takes the prompter off the window: the editor again.
 xdotool key --clearmodifiers Escape
-closed() { shot closed && ! differs library closed; }
+closed() { shot closed && ! differs editor closed; }
 wait_until 300 closed || fail "the prompter did not close"
 still_running "when the prompter closed"
 

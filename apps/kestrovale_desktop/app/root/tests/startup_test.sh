@@ -5,7 +5,7 @@
 # it smaller than 960x640; a placement left on one run is restored on the
 # next; a start-up that fails shows its dialog and ends with 1 once it is
 # closed. Screenshots of the first window and of the prompter opened from
-# it go to the output folder.
+# it (through the editor) go to the output folder.
 # Usage: startup_test.sh <kestrovale_desktop> <output folder>
 set -euo pipefail
 program=$1
@@ -99,9 +99,11 @@ wait_until 300 bash -c "ls -A '$work/home/data/Kestrovale/scripts' 2>/dev/null |
 sleep 1
 import -window root "$out/first_window.png"
 
-# The first text opens in the prompter with a double click; Escape takes it
-# off the window again.
+# The first text opens in the editor with a double click, and from there
+# in the prompter with Space; Escape takes the prompter off the window again.
 xdotool mousemove --window "$window" 300 140 click --repeat 2 --delay 80 1
+sleep 1.5
+xdotool key --clearmodifiers space
 sleep 1.5
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended when a text was opened"
 import -window root "$out/prompter.png"

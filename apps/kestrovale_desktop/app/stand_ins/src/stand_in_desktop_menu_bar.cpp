@@ -8,12 +8,15 @@
 #include "kestrovale/engine/window_management.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
+#include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/stand_ins/stand_in_editor_host.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,6 +59,16 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     name->setFont(nameFont);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     bar->addWidget(name);
+    bar->addSpacing(12);
+    m_libraryButton = new DeskButton(
+        QString(), [this] { showLibrary(); },
+        DeskButtonOptions{.kind = DeskButtonKind::ghost,
+                          .size = DeskButtonSize::sm,
+                          .icon = u"chevronLeft"_s},
+        m_titleBar);
+    m_libraryButton->setObjectName(u"nav-library"_s);
+    m_libraryButton->hide();
+    bar->addWidget(m_libraryButton);
     bar->addStretch(1);
     WindowManagement *window = engine.plugins().windowManager;
     const DeskIconButtonOptions caption{.iconSize = 15, .boxSize = 32};
@@ -120,9 +133,17 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     QFont rowFont = m_list->font();
     rowFont.setPixelSize(14);
     m_list->setFont(rowFont);
-    connect(m_list, &QListWidget::itemActivated, this, [this] { openSelected(); });
+    connect(m_list, &QListWidget::itemActivated, this, [this] { editSelected(); });
     body->addWidget(m_list, 1);
-    column->addWidget(new MainWindowReadHost(MainWindowRead::of(engine), page, this), 1);
+    // The library and the editor share the place under the title bar.
+    m_pages = new QStackedWidget;
+    m_pages->addWidget(page);
+    m_editor = new StandInEditorHost(engine, m_pages);
+    m_pages->addWidget(m_editor);
+    column->addWidget(new MainWindowReadHost(MainWindowRead::of(engine), m_pages, this), 1);
+    m_state = engine.services().find<DesktopAppState>();
+    if (m_state)
+        connect(m_state.get(), &Observable::changed, this, &StandInDesktopMenuBar::followPlace);
     retranslate();
 
     if (const auto repository = engine.services().find<ScriptRepository>()) {
@@ -136,6 +157,37 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
 }
 
 StandInDesktopMenuBar::~StandInDesktopMenuBar() = default;
+
+bool StandInDesktopMenuBar::editSelected()
+{
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= m_scripts.size())
+        return false;
+    if (!m_state)
+        return openSelected();
+    m_state->openInEditor(m_scripts.at(row).id());
+    return true;
+}
+
+void StandInDesktopMenuBar::showLibrary()
+{
+    if (m_state)
+        m_state->setShellView(QString());
+}
+
+void StandInDesktopMenuBar::followPlace()
+{
+    const ShellPlace &place = m_state->place();
+    const bool editing = place.view == DesktopAppState::editorView && !place.scriptId.isEmpty();
+    if (editing) {
+        m_editor->showScript(place.scriptId);
+        m_pages->setCurrentWidget(m_editor);
+    } else {
+        m_editor->closeScreen();
+        m_pages->setCurrentIndex(0);
+    }
+    m_libraryButton->setVisible(editing);
+}
 
 void StandInDesktopMenuBar::showScripts(QList<Script> scripts)
 {
@@ -172,6 +224,7 @@ void StandInDesktopMenuBar::retranslate()
     const l10n::AppLocalizations &texts = l10n::l10n(this);
     m_heading->setText(texts.libraryTypeTexts());
     static_cast<DeskButton *>(m_openButton)->setLabel(texts.actionPrompter());
+    m_libraryButton->setLabel(texts.navLibrary());
     m_openButton->setToolTip(texts.tipPrompter());
     m_minimize->setTooltip(texts.tipMinimizeWindow());
     m_close->setTooltip(texts.windowClose());

@@ -80,6 +80,9 @@ EditorView::EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorS
       m_model(std::make_unique<EditorScreenModel>(std::move(params), std::move(clocks)))
 {
     setObjectName(EditorViewKeys::screen.toString());
+    // A click beside the fields takes the focus out of them, so that Space
+    // opens the prompter.
+    setFocusPolicy(Qt::ClickFocus);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -30,9 +30,16 @@ std::optional<ScriptFormat> formatOf(const Script &script)
     return std::nullopt;
 }
 
+/// Title and words: what a change made elsewhere is told by. A store may
+/// tidy the format of what it keeps, so the format is left out here.
+bool sameWords(const Script &a, const Script &b)
+{
+    return a.title() == b.title() && editedTextOf(a) == editedTextOf(b);
+}
+
 bool sameContent(const Script &a, const Script &b)
 {
-    return a.title() == b.title() && editedTextOf(a) == editedTextOf(b) && a.format() == b.format();
+    return sameWords(a, b) && a.format() == b.format();
 }
 
 } // namespace
@@ -141,7 +148,7 @@ bool EditorScreenModel::differsFromStored(const Script &draft) const
 bool EditorScreenModel::isOwnEcho(const Script &incoming) const
 {
     return std::any_of(m_submitted.begin(), m_submitted.end(),
-                       [&](const Script &draft) { return sameContent(draft, incoming); });
+                       [&](const Script &draft) { return sameWords(draft, incoming); });
 }
 
 void EditorScreenModel::scheduleSave()
@@ -328,7 +335,7 @@ void EditorScreenModel::update(EditorScreenParams params)
     m_params = std::move(params);
     const Script &incoming = m_params.script;
     Q_EMIT scriptChanged();
-    if (isOwnEcho(incoming) || sameContent(incoming, m_base))
+    if (isOwnEcho(incoming) || sameWords(incoming, m_base))
         return;
     if (pending) {
         // Stored elsewhere past this edit's base: the user's text is saved
