@@ -9,6 +9,7 @@
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/stand_ins/key_geometry_writer.h"
 #include "kestrovale/stand_ins/stand_in_editor_host.h"
 
 #include <QEvent>
@@ -142,6 +143,7 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     m_pages->addWidget(m_editor);
     column->addWidget(new MainWindowReadHost(MainWindowRead::of(engine), m_pages, this), 1);
     m_state = engine.services().find<DesktopAppState>();
+    KeyGeometryWriter::startIfAsked(this);
     if (m_state)
         connect(m_state.get(), &Observable::changed, this, &StandInDesktopMenuBar::followPlace);
     retranslate();

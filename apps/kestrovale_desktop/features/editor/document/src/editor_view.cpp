@@ -7,6 +7,7 @@
 #include "kestrovale/desk/components/source_badge.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/domain/script_cue.h"
+#include "kestrovale/editor/doc_page.h"
 #include "kestrovale/editor/editor_view_keys.h"
 #include "kestrovale/editor/script_document_editor.h"
 #include "kestrovale/editor_model/doc_model.h"
@@ -87,14 +88,15 @@ EditorView::EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorS
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    // The header lines up with the text of the document's page, which
+    // centres itself; the document takes the whole width for its margins.
     m_page = new QWidget(this);
-    auto *pageColumn = new QVBoxLayout(m_page);
-    pageColumn->setContentsMargins(0, 28, 0, 0);
-    pageColumn->setSpacing(0);
+    auto *header = new QVBoxLayout(m_page);
+    header->setSpacing(0);
     buildHeader(m_page);
-    m_document = new ScriptDocumentEditor(documentInputs(), m_hooks.clipboard, m_page);
-    pageColumn->addWidget(m_document, 1);
-    column->addWidget(m_page, 1);
+    column->addWidget(m_page);
+    m_document = new ScriptDocumentEditor(documentInputs(), m_hooks.clipboard, this);
+    column->addWidget(m_document, 1);
     column->addWidget(buildBottomBar());
 
     m_hud = new SaveHud(false, QString(), u"check"_s, 0xFF30D158, this);
@@ -141,7 +143,7 @@ void EditorView::buildHeader(QWidget *page)
     m_title->setFont(titleFont);
     m_title->setText(m_model->titleText());
     m_title->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_title->setStyleSheet(u"QLineEdit { background: transparent; padding: 0 14px; }"_s);
+    m_title->setStyleSheet(u"QLineEdit { background: transparent; padding: 0; }"_s);
     connect(m_title, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_model->titleEdited(text);
         syncHeader();
@@ -150,7 +152,7 @@ void EditorView::buildHeader(QWidget *page)
     layout->addSpacing(10);
 
     auto *meta = new QHBoxLayout;
-    meta->setContentsMargins(16, 0, 16, 0);
+    meta->setContentsMargins(0, 0, 0, 0);
     meta->setSpacing(10);
     m_meta = new QLabel(page);
     m_meta->setObjectName(EditorViewKeys::meta.toString());
@@ -158,14 +160,16 @@ void EditorView::buildHeader(QWidget *page)
     metaFont.setPixelSize(13);
     m_meta->setFont(metaFont);
     meta->addWidget(m_meta);
-    m_readOnlyPill = new DeskPill(QString(), PillTone::amber, {.icon = u"lock"_s, .small = true}, page);
+    m_readOnlyPill = new DeskPill(QString(), PillTone::amber, {.icon = u"lock"_s, .small = true, .fit = true},
+                                  page);
     m_readOnlyPill->setObjectName(EditorViewKeys::readOnlyPill.toString());
     meta->addWidget(m_readOnlyPill);
-    m_incompletePill = new DeskPill(QString(), PillTone::amber, {.icon = u"warn"_s, .small = true}, page);
+    m_incompletePill = new DeskPill(QString(), PillTone::amber,
+                                    {.icon = u"warn"_s, .small = true, .fit = true}, page);
     meta->addWidget(m_incompletePill);
     meta->addStretch(1);
     layout->addLayout(meta);
-    layout->addSpacing(20);
+    // The page's own top inset gives the rest of the space below the header.
 }
 
 QWidget *EditorView::buildBottomBar()
@@ -244,9 +248,14 @@ void EditorView::syncHeader()
     const Script &script = m_model->script();
     m_title->setReadOnly(m_model->titleReadOnly());
     m_title->setPlaceholderText(texts.editorTitlePlaceholder());
+    const DeskColors &colors = desk(this);
     QPalette palette = m_meta->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(desk(this).text3));
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(colors.text3));
     m_meta->setPalette(palette);
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::Text, QColor::fromRgba(colors.text));
+    titlePalette.setColor(QPalette::PlaceholderText, QColor::fromRgba(colors.text3));
+    m_title->setPalette(titlePalette);
     const qsizetype words = wordCount();
     const auto seconds = std::chrono::seconds(std::llround(double(words) * 60.0 / 140.0));
     m_meta->setText(texts.editorWordsCount(words) + u"  ·  "_s + ScriptParagraph::formatAnchor(seconds));
@@ -308,8 +317,9 @@ void EditorView::placeHud()
 void EditorView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int side = std::max(0, (width() - pageMaxWidth) / 2);
-    m_page->layout()->setContentsMargins(side, 28, side, 0);
+    const int side = std::max(0, (width() - DocPage::maxWidth) / 2);
+    m_page->layout()->setContentsMargins(side + DocPage::insetLeft + DocPage::gutterWidth, 28,
+                                         side + DocPage::insetRight, 0);
     placeHud();
 }
 

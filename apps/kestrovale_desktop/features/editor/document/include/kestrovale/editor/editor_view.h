@@ -40,8 +40,6 @@ class EditorView final : public QWidget
     Q_OBJECT
 
 public:
-    /// The document's page is at most this wide.
-    static constexpr int pageMaxWidth = 1040;
     static constexpr int bottomBarHeight = 62;
     static constexpr int noticeAboveBottom = 78;
 
