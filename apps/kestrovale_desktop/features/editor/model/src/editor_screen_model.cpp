@@ -109,6 +109,9 @@ void EditorScreenModel::documentChanged(const QString &text, bool formatOnly)
     const QString before = m_rawText;
     m_rawText = text;
     scheduleSave();
+    // The comparison walks the whole text: only when a read may take it.
+    if (!m_params.onLiveEdit || readOnly())
+        return;
     if (text != before)
         scheduleHotSwap(isSettledHotSwapEdit(before, text));
     else if (formatOnly)
