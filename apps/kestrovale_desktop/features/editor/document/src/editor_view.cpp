@@ -205,6 +205,9 @@ void EditorView::launchPrompter()
 
 qsizetype EditorView::wordCount() const
 {
+    // A linked file counts its spoken words, without the markup it shows.
+    if (m_model->linked())
+        return m_model->script().withSourceText(m_model->rawText()).wordCount();
     return m_document->model().wordCount();
 }
 
@@ -217,11 +220,11 @@ ScriptDocumentInputs EditorView::documentInputs()
 {
     const bool readOnly = m_model->readOnly();
     return {
-        .text = m_model->rawText(),
+        .text = m_model->shownText(),
         .format = m_model->format(),
         .revision = m_model->revision(),
         .readOnly = readOnly,
-        .formatting = !m_model->script().sourceText().has_value(),
+        .formatting = !m_model->linked(),
         .canFormat = m_model->params().canFormat && !readOnly,
         .onChanged =
             [this](const QString &text, bool formatOnly) {

@@ -104,10 +104,20 @@ void EditorScreenModel::adoptSaver()
     });
 }
 
+bool EditorScreenModel::linked() const
+{
+    return isLinkedFile(m_params.script);
+}
+
+QString EditorScreenModel::shownText()
+{
+    return linked() ? m_linkedView.shown(m_rawText) : m_rawText;
+}
+
 void EditorScreenModel::documentChanged(const QString &text, bool formatOnly)
 {
-    const QString before = m_rawText;
-    m_rawText = text;
+    const QString before = shownText();
+    m_rawText = linked() ? m_linkedView.edited(m_rawText, text) : text;
     scheduleSave();
     // The comparison walks the whole text: only when a read may take it.
     if (!m_params.onLiveEdit || readOnly())
@@ -120,7 +130,7 @@ void EditorScreenModel::documentChanged(const QString &text, bool formatOnly)
 
 void EditorScreenModel::documentFormatted(const QString &text, const ScriptFormat &format)
 {
-    const bool formatOnly = text == m_rawText;
+    const bool formatOnly = text == shownText();
     m_format = format;
     documentChanged(text, formatOnly);
 }

@@ -450,4 +450,23 @@ TEST_F(EditorScreenModelTest, AFormattingOnlyChangeReachesTheReadAfterTheQuiet)
     EXPECT_EQ(pushedAt, 2350);
 }
 
+TEST_F(EditorScreenModelTest, ALinkedFileIsEditedThroughItsShownTextAndSavesItsSource)
+{
+    const Script linked(ScriptFields{.id = u"file_1"_s,
+                                     .title = u"Notes"_s,
+                                     .source = ScriptSource::file,
+                                     .languageCode = u"en"_s,
+                                     .text = u"One two\n\nThree"_s,
+                                     .sourceText = u"One  two\r\n\r\n\r\nThree\r\n"_s});
+    open(linked);
+    ASSERT_TRUE(model->linked());
+    EXPECT_EQ(model->shownText(), u"One two\n\nThree"_s);
+    EXPECT_TRUE(model->titleReadOnly()) << "a linked file keeps its file's name";
+    model->documentChanged(u"One two\n\nThree four"_s);
+    at(700);
+    ASSERT_EQ(store.landed.size(), 1);
+    EXPECT_EQ(store.landed.front().sourceText(), u"One  two\r\n\r\n\r\nThree four\r\n"_s);
+    EXPECT_EQ(store.landed.front().text(), u"One two\n\nThree four"_s);
+}
+
 } // namespace

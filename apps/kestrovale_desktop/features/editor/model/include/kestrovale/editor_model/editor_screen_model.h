@@ -3,6 +3,7 @@
 #include "kestrovale/core/clock.h"
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/domain/script.h"
+#include "kestrovale/editor_model/linked_source_view.h"
 #include "kestrovale/editor_model/script_saver.h"
 
 #include <QList>
@@ -103,14 +104,21 @@ public:
     bool readOnly() const;
     bool titleReadOnly() const;
 
-    // The document: the text the document editor shows, its format and the
-    // revision that makes it reload.
+    // The document: the text being edited (a linked file's own text), the
+    // text the document editor shows, its format and the revision that
+    // makes it reload.
     const QString &rawText() const { return m_rawText; }
+    /// A linked file's text that can be written back: its source is edited
+    /// through the tidied view of it.
+    bool linked() const;
+    /// What the document editor shows: the tidied view of a linked file's
+    /// text, else the text itself.
+    QString shownText();
     const std::optional<ScriptFormat> &format() const { return m_format; }
     int revision() const { return m_revision; }
     const QString &titleText() const { return m_title; }
 
-    /// The document editor changed the text (`formatOnly`: only formatting).
+    /// The document editor changed the shown text (`formatOnly`: only formatting).
     void documentChanged(const QString &text, bool formatOnly = false);
     void documentFormatted(const QString &text, const ScriptFormat &format);
     void titleEdited(const QString &title);
@@ -160,6 +168,7 @@ private:
     QString m_title;
     QString m_rawText;
     std::optional<ScriptFormat> m_format;
+    LinkedSourceView m_linkedView;
     int m_revision = 0;
     bool m_unsaved = false;
     bool m_disposed = false;
