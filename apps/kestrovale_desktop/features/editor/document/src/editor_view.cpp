@@ -1,5 +1,6 @@
 #include "kestrovale/editor/editor_view.h"
 
+#include "kestrovale/data/linked_files_store.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_pill.h"
@@ -9,6 +10,7 @@
 #include "kestrovale/domain/script_cue.h"
 #include "kestrovale/editor/doc_page.h"
 #include "kestrovale/editor/editor_view_keys.h"
+#include "kestrovale/editor/linked_file_conflict_banner.h"
 #include "kestrovale/editor/script_document_editor.h"
 #include "kestrovale/editor_model/doc_model.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -117,7 +119,9 @@ EditorView::EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorS
             m_title->setText(title);
     });
     connect(m_model.get(), &EditorScreenModel::noticeChanged, this, &EditorView::syncNotice);
+    connect(m_model.get(), &EditorScreenModel::scriptChanged, this, &EditorView::syncConflictBanner);
     syncHeader();
+    syncConflictBanner();
 }
 
 EditorView::~EditorView()
@@ -133,6 +137,16 @@ void EditorView::update(EditorScreenParams params)
 void EditorView::buildHeader(QWidget *page)
 {
     auto *layout = static_cast<QVBoxLayout *>(page->layout());
+    if (m_hooks.linkedFiles) {
+        // The 16 of space below the banner goes with it.
+        m_conflictRow = new QWidget(page);
+        auto *row = new QVBoxLayout(m_conflictRow);
+        row->setContentsMargins(0, 0, 0, 16);
+        m_conflict = new LinkedFileConflictBanner(m_hooks.onRelink, m_conflictRow);
+        row->addWidget(m_conflict);
+        layout->addWidget(m_conflictRow);
+        connect(m_hooks.linkedFiles.get(), &LinkedFilesStore::changed, this, &EditorView::syncConflictBanner);
+    }
     m_title = new QLineEdit(page);
     m_title->setObjectName(EditorViewKeys::title.toString());
     m_title->setFrame(false);
@@ -276,6 +290,19 @@ void EditorView::syncHeader()
     m_prompter->setLabel(texts.actionPrompter());
     if (m_trash)
         static_cast<DeskIconButton *>(m_trash)->setTooltip(texts.deleteAction());
+}
+
+void EditorView::syncConflictBanner()
+{
+    if (!m_conflict)
+        return;
+    bool conflicted = false;
+    if (const std::optional<QString> refId = linkedFileRefIdOf(m_model->script().id())) {
+        const std::optional<LinkedFileRef> record = m_hooks.linkedFiles->byId(*refId);
+        conflicted = record && record->resolvedName
+            && isConflictedCopyName(record->displayName, *record->resolvedName);
+    }
+    m_conflictRow->setVisible(conflicted);
 }
 
 QString EditorView::noticeText(const EditorNotice &notice) const

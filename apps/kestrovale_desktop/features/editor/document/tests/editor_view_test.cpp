@@ -2,12 +2,14 @@
 // where Space types and where it opens the prompter, and what Ctrl+S says.
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/data/linked_files_store.h"
 #include "kestrovale/desk/components/save_hud.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/editor/block_field.h"
 #include "kestrovale/editor/doc_page.h"
 #include "kestrovale/editor/editor_view.h"
 #include "kestrovale/editor/editor_view_keys.h"
+#include "kestrovale/editor/linked_file_conflict_banner.h"
 #include "kestrovale/editor/script_document_editor.h"
 #include "kestrovale/l10n/localization_scope.h"
 
@@ -25,6 +27,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
+/// Linked-file records the test sets.
+class FakeLinkedFiles final : public LinkedFilesStore
+{
+public:
+    std::optional<LinkedFileRef> byId(const QString &refId) const override
+    {
+        return record && record->id == refId ? record : std::nullopt;
+    }
+    void set(std::optional<LinkedFileRef> next)
+    {
+        record = std::move(next);
+        Q_EMIT changed();
+    }
+    std::optional<LinkedFileRef> record;
+};
+
 struct EditorViewTest : ::testing::Test {
     std::shared_ptr<kestrovale::testing::VirtualClock> clock
         = std::make_shared<kestrovale::testing::VirtualClock>();
@@ -34,7 +52,7 @@ struct EditorViewTest : ::testing::Test {
     std::unique_ptr<QWidget> window;
     EditorView *view = nullptr;
 
-    void open(const QString &text)
+    void open(const QString &text, EditorViewHooks hooks = {}, QString id = QStringLiteral("s1"))
     {
         window = std::make_unique<QWidget>();
         DeskThemeScope::install(window.get(), DeskColors::light());
@@ -43,16 +61,14 @@ struct EditorViewTest : ::testing::Test {
         layout->setContentsMargins(0, 0, 0, 0);
         EditorScreenParams params{
             .script = Script(
-                ScriptFields{.id = u"s1"_s, .title = u"Talk"_s, .languageCode = u"en"_s, .text = text}),
+                ScriptFields{.id = id, .title = u"Talk"_s, .languageCode = u"en"_s, .text = text}),
             .onSave = [this](Script draft) -> QCoro::Task<SaveOutcome> {
                 log.append(u"save "_s + draft.text());
                 saved.append(draft);
                 co_return SaveOutcome{};
             }};
-        view = new EditorView(
-            std::move(params),
-            {.onLaunch = [this](qsizetype paragraph) { log.append(u"launch %1"_s.arg(paragraph)); }},
-            {clock, clock}, window.get());
+        hooks.onLaunch = [this](qsizetype paragraph) { log.append(u"launch %1"_s.arg(paragraph)); };
+        view = new EditorView(std::move(params), std::move(hooks), {clock, clock}, window.get());
         layout->addWidget(view);
         window->resize(1000, 700);
         window->show();
@@ -131,6 +147,26 @@ TEST_F(EditorViewTest, CtrlSAfterAnEditStoresItAtOnce)
     EXPECT_TRUE(view->saveHud()->hudVisible());
     clock->advance(3s);
     EXPECT_EQ(saved.size(), 1) << "the debounce went with the flush";
+}
+
+TEST_F(EditorViewTest, TheConflictBannerFollowsTheLinkedFileRecord)
+{
+    const auto records = std::make_shared<FakeLinkedFiles>();
+    records->record = LinkedFileRef{.id = u"r1"_s, .displayName = u"notes.md"_s};
+    int relinks = 0;
+    open(u"Hello"_s, {.linkedFiles = records, .onRelink = [&] { ++relinks; }}, u"file_r1"_s);
+    ASSERT_NE(view->conflictBanner(), nullptr);
+    EXPECT_FALSE(view->conflictBanner()->isVisible()) << "no resolved name";
+    records->set(LinkedFileRef{.id = u"r1"_s,
+                               .displayName = u"notes.md"_s,
+                               .resolvedName = u"notes (Ana's conflicted copy 2024-05-01).md"_s});
+    EXPECT_TRUE(view->conflictBanner()->isVisible());
+    auto *relink = view->findChild<QWidget *>(EditorViewKeys::relinkButton.toString());
+    ASSERT_NE(relink, nullptr);
+    QTest::mouseClick(relink, Qt::LeftButton, {}, relink->rect().center());
+    EXPECT_EQ(relinks, 1);
+    records->set(LinkedFileRef{.id = u"r1"_s, .displayName = u"notes.md"_s, .resolvedName = u"notes.md"_s});
+    EXPECT_FALSE(view->conflictBanner()->isVisible()) << "the resolved name is the linked one";
 }
 
 } // namespace

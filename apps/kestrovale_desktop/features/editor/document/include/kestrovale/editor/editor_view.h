@@ -16,6 +16,8 @@ namespace kestrovale {
 
 class DeskButton;
 class DeskPill;
+class LinkedFileConflictBanner;
+class LinkedFilesStore;
 class RichClipboard;
 class SaveHud;
 
@@ -27,6 +29,10 @@ struct EditorViewHooks {
     std::function<void()> onDelete;
     /// The rich clipboard the app serves; the plain one when none.
     std::shared_ptr<RichClipboard> clipboard;
+    /// For linked files: their records, which the header follows.
+    std::shared_ptr<LinkedFilesStore> linkedFiles;
+    /// The conflict banner's button: pick the linked file again.
+    std::function<void()> onRelink;
 };
 
 /// The screen on which one script is written: the header (title, word count
@@ -55,6 +61,8 @@ public:
     ScriptDocumentEditor *document() const { return m_document; }
     QLineEdit *titleField() const { return m_title; }
     SaveHud *saveHud() const { return m_hud; }
+    /// The conflict banner of a linked file; null without a linked-files store.
+    LinkedFileConflictBanner *conflictBanner() const { return m_conflict; }
     /// The header's word count, from the document's blocks.
     qsizetype wordCount() const;
     /// Saves now, then opens the prompter at the first paragraph.
@@ -73,6 +81,7 @@ private:
     void syncDocument();
     void syncHeader();
     void syncNotice();
+    void syncConflictBanner();
     void placeHud();
     QString noticeText(const EditorNotice &notice) const;
 
@@ -87,6 +96,8 @@ private:
     DeskButton *m_prompter = nullptr;
     QWidget *m_trash = nullptr;
     SaveHud *m_hud = nullptr;
+    QWidget *m_conflictRow = nullptr;
+    LinkedFileConflictBanner *m_conflict = nullptr;
     SpaceKeyFilter *m_spaceKeys = nullptr;
 };
 

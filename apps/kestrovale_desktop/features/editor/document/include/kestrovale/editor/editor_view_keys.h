@@ -13,5 +13,7 @@ inline constexpr QStringView readOnlyPill = u"editor-readonly";
 inline constexpr QStringView bottomBar = u"editor-bottom-bar";
 inline constexpr QStringView deleteButton = u"editor-delete";
 inline constexpr QStringView prompterButton = u"editor-teleprompter";
+inline constexpr QStringView conflictBanner = u"editor-linked-conflict";
+inline constexpr QStringView relinkButton = u"linked-file-relink";
 
 } // namespace kestrovale::EditorViewKeys
