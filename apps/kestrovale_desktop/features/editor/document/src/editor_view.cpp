@@ -126,6 +126,9 @@ EditorView::EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorS
 
 EditorView::~EditorView()
 {
+    // The final save may be refused at once; the widgets going away must
+    // not hear of it.
+    disconnect(m_model.get(), nullptr, this, nullptr);
     m_model->dispose();
 }
 

@@ -47,6 +47,8 @@ struct EditorViewTest : ::testing::Test {
     std::shared_ptr<kestrovale::testing::VirtualClock> clock
         = std::make_shared<kestrovale::testing::VirtualClock>();
     QList<Script> saved;
+    /// The store refuses every draft at once.
+    bool refuse = false;
     /// What happened, in order: "save <text>" and "launch <paragraph>".
     QStringList log;
     std::unique_ptr<QWidget> window;
@@ -64,6 +66,8 @@ struct EditorViewTest : ::testing::Test {
                 ScriptFields{.id = id, .title = u"Talk"_s, .languageCode = u"en"_s, .text = text}),
             .onSave = [this](Script draft) -> QCoro::Task<SaveOutcome> {
                 log.append(u"save "_s + draft.text());
+                if (refuse)
+                    co_return SaveFailure{u"the disk is full"_s};
                 saved.append(draft);
                 co_return SaveOutcome{};
             }};
@@ -147,6 +151,19 @@ TEST_F(EditorViewTest, CtrlSAfterAnEditStoresItAtOnce)
     EXPECT_TRUE(view->saveHud()->hudVisible());
     clock->advance(3s);
     EXPECT_EQ(saved.size(), 1) << "the debounce went with the flush";
+}
+
+TEST_F(EditorViewTest, AWindowClosedOverARefusedFinalSaveGoesQuietly)
+{
+    refuse = true;
+    open(u"Hello"_s);
+    field()->setFocus();
+    ASSERT_TRUE(waitUntil([this] { return field()->hasFocus(); }));
+    QTest::keyClicks(field(), u"A"_s);
+    // The window and its catalog go first; the final save's refusal must not
+    // reach the screen's widgets on their way out.
+    window.reset();
+    EXPECT_EQ(log.size(), 1);
 }
 
 TEST_F(EditorViewTest, TheConflictBannerFollowsTheLinkedFileRecord)
