@@ -3,7 +3,8 @@
 # 1920x1080, fresh XDG folders): the demo opens in the editor with a double
 # click; keys typed into it and the window closed 200 ms later are in the
 # stored file; the next run shows them, and the Prompter button opens the
-# read. A text of a read-only source opens read-only. Screenshots of the
+# read. A text of a read-only source opens read-only; a text deleted right
+# after a key stays deleted. Screenshots of the
 # editor at 1920 and at 960 wide, dark and light, read-only, and of the
 # prompter opened from it go to the output folder.
 # Usage: editor_test.sh <kestrovale_desktop> <output folder>
@@ -74,7 +75,9 @@ has_key() { key_rect "$1" >/dev/null; }
 click_key() {
   local x y w h
   read -r x y w h < <(key_rect "$1") || fail "no widget keyed $1"
-  xdotool mousemove $((x + ${2:-w / 2})) $((y + h / 2)) click 1
+  xdotool mousemove $((x + ${2:-w / 2})) $((y + h / 2))
+  sleep 0.2
+  xdotool click 1
 }
 
 # size <window> <width> <height>: resizes and waits for the layout.
@@ -170,5 +173,22 @@ else
   echo "note: the first row is not the mirrored document"
   import -window root "$out/editor_readonly.png"
 fi
+quit "$window"
+
+# --- fourth run: a text deleted right after a key stays deleted ---
+rm "$scripts/gdoc_readonly.json"
+start_program run4
+window=$(wait_for_window) || fail "no window on the fourth run"
+open_first_text "$window"
+before=$(find "$scripts" -maxdepth 1 -name "*.json" | wc -l)
+click_key editor-block-field 20
+xdotool type --delay 30 "x"
+click_key editor-delete
+sleep 2
+after=$(find "$scripts" -maxdepth 1 -name "*.json" | wc -l)
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended when the text was deleted"
+[[ $after -eq $((before - 1)) ]] || fail "$before texts before the delete, $after after: the last save landed after the delete"
+wait_until 50 bash -c "! python3 -c 'import json,sys; sys.exit(0 if \"editor-screen\" in json.load(open(sys.argv[1])) else 1)' '$keys'" \
+  || fail "the library did not come back after the delete"
 quit "$window"
 echo "editor test passed; screenshots in $out"

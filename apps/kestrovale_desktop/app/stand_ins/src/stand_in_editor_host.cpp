@@ -114,7 +114,7 @@ void StandInEditorHost::build(const Script &script)
                     return;
                 const QString id = m_view->model().script().id();
                 closeScreen();
-                detach(m_repository->deleteScript(id), u"a text deleted from the editor"_s);
+                detach(deleteAfterSaves(id), u"a text deleted from the editor"_s);
                 goToLibrary();
             },
     };
@@ -165,6 +165,30 @@ EditorScreenParams StandInEditorHost::paramsFor(const Script &script)
     };
 }
 
+QCoro::Task<void> StandInEditorHost::deleteAfterSaves(QString id)
+{
+    // A write of the text still on its way ends first, and no retry follows
+    // it: deleting beside them could let a save land after the delete and
+    // bring the text back.
+    const QPointer<StandInEditorHost> self(this);
+    const std::shared_ptr<ScriptRepository> repository = m_repository;
+    const std::shared_ptr<TimerSource> timers = m_engine.sharedTimers();
+    const auto ofThis = [&id](const std::shared_ptr<ScriptSaver> &saver) {
+        const std::optional<Script> draft = saver->unstored();
+        return (draft && draft->id() == id) || (saver->lastStored() && saver->lastStored()->id() == id);
+    };
+    const auto writing = [&] {
+        return self && std::any_of(self->m_kept.begin(), self->m_kept.end(), [&](const auto &saver) {
+                   return ofThis(saver) && saver->isSaving();
+               });
+    };
+    for (int waited = 0; writing() && waited < int(closeWait.count()); waited += 20)
+        co_await delay(*timers, std::chrono::milliseconds(20));
+    if (self)
+        self->m_kept.removeIf(ofThis);
+    co_await repository->deleteScript(id);
+}
+
 void StandInEditorHost::keep(std::shared_ptr<ScriptSaver> saver)
 {
     if (saver->isIdle())
@@ -207,7 +231,14 @@ void StandInEditorHost::follow(const QList<Script> &scripts)
 void StandInEditorHost::closeScreen()
 {
     m_wanted.clear();
-    delete m_view.data();
+    if (!m_view)
+        return;
+    // The final save now; the widgets later, since the close may come from
+    // one of them (the delete button) while it handles its click.
+    m_view->model().dispose();
+    m_view->hide();
+    m_view->deleteLater();
+    m_view.clear();
 }
 
 void StandInEditorHost::goToLibrary()

@@ -4,6 +4,7 @@
 #include "kestrovale/editor/editor_view.h"
 #include "kestrovale/editor_model/script_saver.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -55,6 +56,7 @@ private:
     void follow(const QList<Script> &scripts);
     void keep(std::shared_ptr<ScriptSaver> saver);
     void goToLibrary();
+    QCoro::Task<void> deleteAfterSaves(QString id);
 
     AppEngine &m_engine;
     std::shared_ptr<ScriptRepository> m_repository;
