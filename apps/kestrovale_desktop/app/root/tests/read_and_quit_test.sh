@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A whole run of the real program and app library on a real X server (Xvfb
-# with openbox, fresh XDG folders): start, open the demo text in the
-# prompter, play by voice and decline the speech pack, play in Auto, close
-# the prompter, quit. The run fails when the program
+# with openbox, fresh XDG folders): start, open the demo text in the editor
+# and from it in the prompter, play by voice and decline the speech pack,
+# play in Auto, close the prompter, quit. The run fails when the program
 # ends on its own before the quit, ends with a status other than 0, takes
 # longer than the deadline to quit, or writes a sanitizer's report (in the
 # sanitized tree the program and the app library are both instrumented, so
@@ -71,17 +71,24 @@ wait_until 600 find_window || fail "no window titled Kestrovale within 60 s"
 wait_until 600 bash -c "ls -A '$work/home/data/Kestrovale/scripts' 2>/dev/null | grep -q ." \
   || fail "no demo text in the library within 60 s"
 
-# The demo is the first text of the library; its card opens it in the
+# The demo is the first text of the library; a click on its card opens it
+# in the editor, and Space there (no field has the focus yet) in the
 # prompter over the page.
 wait_until 100 bash -c "xdotool windowactivate --sync $window >/dev/null 2>&1" || true
 # The library as drawn: two shots a moment apart alike.
 drawn() { shot library_before && sleep 0.3 && shot library && ! differs library_before library; }
 wait_until 100 drawn || fail "the library did not settle"
-# The first text is the second cell of the grid, after "New text here";
-# its prompter button sits at the card's lower right (a 1280-wide window).
-xdotool mousemove --window "$window" 787 416 click 1
-opened() { shot prompter && differs library prompter; }
-wait_until 300 opened || fail "the prompter did not open over the library"
+# The first text is the second cell of the grid, after "New text here".
+# The pointer then rests on the title bar, so that no hover differs between
+# the shots.
+xdotool mousemove --window "$window" 600 340 click 1
+xdotool mousemove --window "$window" 640 24
+editing() { shot editor_before && differs library editor_before && sleep 0.3 && shot editor \
+  && ! differs editor_before editor; }
+wait_until 300 editing || fail "the editor did not open over the library"
+xdotool key --clearmodifiers space
+opened() { shot prompter && differs editor prompter; }
+wait_until 300 opened || fail "the prompter did not open over the editor"
 still_running "when the demo was opened"
 
 # Space plays by voice: no speech pack is on this computer, so a card asks
@@ -107,9 +114,10 @@ moved() { shot moved && differs playing moved; }
 wait_until 300 moved || fail "the text did not move while playing"
 still_running "while the demo played"
 
-# Escape takes the prompter off the window: the library again.
+# Escape takes the prompter off the window: the editor again.
+xdotool mousemove --window "$window" 640 24
 xdotool key --clearmodifiers Escape
-closed() { shot closed && ! differs library closed; }
+closed() { shot closed && ! differs editor closed; }
 wait_until 300 closed || fail "the prompter did not close"
 still_running "when the prompter closed"
 

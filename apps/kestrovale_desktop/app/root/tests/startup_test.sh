@@ -5,7 +5,7 @@
 # it smaller than 960x640; a placement left on one run is restored on the
 # next; a start-up that fails shows its dialog and ends with 1 once it is
 # closed. Screenshots of the first window and of the prompter opened from
-# it go to the output folder.
+# it (through the editor) go to the output folder.
 # Usage: startup_test.sh <kestrovale_desktop> <output folder>
 set -euo pipefail
 program=$1

@@ -6,12 +6,16 @@
 #include "kestrovale/engine/window_management.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
+#include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/stand_ins/key_geometry_writer.h"
+#include "kestrovale/stand_ins/stand_in_editor_host.h"
 #include "kestrovale/stand_ins/stand_in_library_screen.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +48,16 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     name->setFont(nameFont);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     bar->addWidget(name);
+    bar->addSpacing(12);
+    m_libraryButton = new DeskButton(
+        QString(), [this] { showLibrary(); },
+        DeskButtonOptions{.kind = DeskButtonKind::ghost,
+                          .size = DeskButtonSize::sm,
+                          .icon = u"chevronLeft"_s},
+        m_titleBar);
+    m_libraryButton->setObjectName(u"nav-library"_s);
+    m_libraryButton->hide();
+    bar->addWidget(m_libraryButton);
     bar->addStretch(1);
     WindowManagement *window = engine.plugins().windowManager;
     const DeskIconButtonOptions caption{.iconSize = 15, .boxSize = 32};
@@ -81,14 +95,42 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     }
     column->addWidget(m_titleBar);
 
-    // The library under the title bar; a read opened from it is shown over
-    // it while the library stays alive underneath.
+    // The library and the editor share the place under the title bar; a read
+    // opened from either is shown over them while they stay alive underneath.
     m_library = new StandInLibraryScreen(engine, m_open, this);
-    column->addWidget(new MainWindowReadHost(MainWindowRead::of(engine), m_library, this), 1);
+    m_pages = new QStackedWidget;
+    m_pages->addWidget(m_library);
+    m_editor = new StandInEditorHost(engine, m_pages);
+    m_pages->addWidget(m_editor);
+    column->addWidget(new MainWindowReadHost(MainWindowRead::of(engine), m_pages, this), 1);
+    m_state = engine.services().find<DesktopAppState>();
+    KeyGeometryWriter::startIfAsked(this);
+    if (m_state)
+        connect(m_state.get(), &Observable::changed, this, &StandInDesktopMenuBar::followPlace);
     retranslate();
 }
 
 StandInDesktopMenuBar::~StandInDesktopMenuBar() = default;
+
+void StandInDesktopMenuBar::showLibrary()
+{
+    if (m_state)
+        m_state->setShellView(QString());
+}
+
+void StandInDesktopMenuBar::followPlace()
+{
+    const ShellPlace &place = m_state->place();
+    const bool editing = place.view == DesktopAppState::editorView && !place.scriptId.isEmpty();
+    if (editing) {
+        m_editor->showScript(place.scriptId);
+        m_pages->setCurrentWidget(m_editor);
+    } else {
+        m_editor->closeScreen();
+        m_pages->setCurrentWidget(m_library);
+    }
+    m_libraryButton->setVisible(editing);
+}
 
 const QList<Script> &StandInDesktopMenuBar::scripts() const
 {
@@ -98,6 +140,7 @@ const QList<Script> &StandInDesktopMenuBar::scripts() const
 void StandInDesktopMenuBar::retranslate()
 {
     const l10n::AppLocalizations &texts = l10n::l10n(this);
+    m_libraryButton->setLabel(texts.navLibrary());
     m_minimize->setTooltip(texts.tipMinimizeWindow());
     m_close->setTooltip(texts.windowClose());
     syncMaximizeButton();

@@ -157,6 +157,28 @@ public:
         return EditLeaseIdle{};
     }
 
+    /// Marks the script as edited on this computer by `by`; false when the
+    /// edit lease was refused. Without leases: granted, nothing kept.
+    virtual bool noteLocalEdit(const QString &scriptId, const QString &by = QStringLiteral("editor"))
+    {
+        Q_UNUSED(scriptId);
+        Q_UNUSED(by);
+        return true;
+    }
+    /// Ends the mark of `by`; the lease goes with the last holder.
+    virtual void endLocalEdit(const QString &scriptId, const QString &by = QStringLiteral("editor"))
+    {
+        Q_UNUSED(scriptId);
+        Q_UNUSED(by);
+    }
+    /// The device that edits the script elsewhere, if any; none while this
+    /// computer holds its lease.
+    virtual std::optional<QString> remoteEditorOf(const QString &scriptId) const
+    {
+        Q_UNUSED(scriptId);
+        return std::nullopt;
+    }
+
 Q_SIGNALS:
     /// A command a member sent.
     void hostCommand(const kestrovale::SessionCommand &command);

@@ -8,18 +8,26 @@
 #include <functional>
 #include <memory>
 
+class QStackedWidget;
+
 namespace kestrovale {
 
 class AppEngine;
+class DeskButton;
 class DeskIconButton;
 class StandInLibraryScreen;
+class DesktopAppState;
+class StandInEditorHost;
+class ScriptStream;
 
 /// Opens a script from the first screen, with the screen as context.
 using OpenScript = std::function<void(QWidget *context, const Script &script)>;
 
 /// The first screen until the main window's shell lands: the app's own
 /// title bar (moved by dragging, maximised by a double click, the window
-/// buttons at its end) over the library screen (`StandInLibraryScreen`).
+/// buttons at its end) over the library screen (`StandInLibraryScreen`), or
+/// the editor (`StandInEditorHost`) while the app state's place is the
+/// editor view; the title bar's "Library" button leads back from the editor.
 class StandInDesktopMenuBar final : public QWidget
 {
     Q_OBJECT
@@ -32,6 +40,7 @@ public:
     /// This computer's texts the library shows, newest first.
     const QList<Script> &scripts() const;
     StandInLibraryScreen *library() const { return m_library; }
+    StandInEditorHost *editorHost() const { return m_editor; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,11 +49,17 @@ protected:
 private:
     void retranslate();
     void syncMaximizeButton();
+    void followPlace();
+    void showLibrary();
 
     AppEngine &m_engine;
     OpenScript m_open;
     QWidget *m_titleBar = nullptr;
     StandInLibraryScreen *m_library = nullptr;
+    std::shared_ptr<DesktopAppState> m_state;
+    QStackedWidget *m_pages = nullptr;
+    StandInEditorHost *m_editor = nullptr;
+    DeskButton *m_libraryButton = nullptr;
     DeskIconButton *m_minimize = nullptr;
     DeskIconButton *m_maximize = nullptr;
     DeskIconButton *m_close = nullptr;

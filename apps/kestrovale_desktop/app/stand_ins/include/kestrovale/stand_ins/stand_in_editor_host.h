@@ -1,0 +1,71 @@
+#pragma once
+
+#include "kestrovale/domain/script.h"
+#include "kestrovale/editor/editor_view.h"
+#include "kestrovale/editor_model/script_saver.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <memory>
+
+namespace kestrovale {
+
+class AppEngine;
+class DesktopAppState;
+class ScriptRepository;
+class ScriptStream;
+
+/// The main window's host of the editor screen for scripts of this
+/// computer until the shell lands: it builds `EditorView` for the script
+/// the app state's place names, saves through the repository, deletes
+/// through it and goes back to the library, opens the prompter from it,
+/// hands live edits to a read of the same script led from the editor, and
+/// follows the stored script as it changes. Drafts whose save has not
+/// landed when their screen closed stay here and are tried again until
+/// they land; going away, the host waits a bounded time for them.
+class StandInEditorHost final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// How long the host's end waits for saves still on their way.
+    static constexpr std::chrono::milliseconds closeWait{3000};
+
+    StandInEditorHost(AppEngine &engine, QWidget *parent = nullptr);
+    /// Closes the screen (its final save) and waits, bounded, for every save.
+    ~StandInEditorHost() override;
+
+    /// Shows the script of that id; a screen already shown is given it.
+    void showScript(const QString &scriptId);
+    /// Closes the screen, if any.
+    void closeScreen();
+    EditorView *view() const { return m_view; }
+    /// Saves that outlived their screen and have not landed.
+    const QList<std::shared_ptr<ScriptSaver>> &keptSaves() const { return m_kept; }
+    /// Waits until every save landed or `bound` passed; true when all landed.
+    bool waitForSaves(std::chrono::milliseconds bound);
+
+private:
+    EditorScreenParams paramsFor(const Script &script);
+    void build(const Script &script);
+    void follow(const QList<Script> &scripts);
+    void keep(std::shared_ptr<ScriptSaver> saver);
+    void goToLibrary();
+    QCoro::Task<void> deleteAfterSaves(QString id);
+
+    AppEngine &m_engine;
+    std::shared_ptr<ScriptRepository> m_repository;
+    std::shared_ptr<DesktopAppState> m_state;
+    std::unique_ptr<ScriptStream> m_stream;
+    QPointer<EditorView> m_view;
+    /// The script asked for last; a late read of another is dropped.
+    QString m_wanted;
+    QList<std::shared_ptr<ScriptSaver>> m_kept;
+};
+
+} // namespace kestrovale

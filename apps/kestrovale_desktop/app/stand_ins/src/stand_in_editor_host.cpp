@@ -1,0 +1,252 @@
+#include "kestrovale/stand_ins/stand_in_editor_host.h"
+
+#include "kestrovale/connectivity/desktop_connectivity.h"
+#include "kestrovale/data/script_repository.h"
+#include "kestrovale/design/notices/kestrovale_notice_host.h"
+#include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/editor/editor_view.h"
+#include "kestrovale/engine/detach.h"
+#include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/prompter_screen/main_window/prompt_window.h"
+#include "kestrovale/read/prompter_session.h"
+#include "kestrovale/shell/desktop_app_state.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale {
+
+namespace {
+
+QCoro::Task<SaveOutcome> storeIn(std::shared_ptr<ScriptRepository> repository, Script draft)
+{
+    const RepositoryResult<void> result = co_await repository->saveScript(std::move(draft));
+    if (!result)
+        co_return SaveFailure{result.error().message};
+    co_return SaveOutcome{};
+}
+
+QCoro::Task<void> keepCopyIn(std::shared_ptr<ScriptRepository> repository, Script other, QString title)
+{
+    const RepositoryResult<Script> created = co_await repository->createScript(other.languageCode());
+    if (!created)
+        co_return;
+    co_await repository->saveScript(other.withId(created.value().id())
+                                        .copyWith({.title = title, .collectionIds = other.collectionIds()}));
+}
+
+} // namespace
+
+StandInEditorHost::StandInEditorHost(AppEngine &engine, QWidget *parent)
+    : QWidget(parent), m_engine(engine), m_repository(engine.services().find<ScriptRepository>()),
+      m_state(engine.services().find<DesktopAppState>())
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (m_repository) {
+        m_stream = m_repository->watchScripts();
+        connect(m_stream.get(), &ScriptStream::scriptsChanged, this, &StandInEditorHost::follow);
+        m_stream->listen();
+    }
+}
+
+StandInEditorHost::~StandInEditorHost()
+{
+    closeScreen();
+    if (!waitForSaves(closeWait))
+        m_engine.diagnostic(u"[editor] a save had not landed when the window closed"_s);
+}
+
+bool StandInEditorHost::waitForSaves(std::chrono::milliseconds bound)
+{
+    const QDeadlineTimer deadline(bound);
+    QEventLoop loop;
+    while (!m_kept.isEmpty() && !deadline.hasExpired()) {
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return m_kept.isEmpty();
+}
+
+void StandInEditorHost::showScript(const QString &scriptId)
+{
+    m_wanted = scriptId;
+    if (m_view && m_view->model().script().id() == scriptId)
+        return;
+    if (!m_repository)
+        return;
+    auto read = [](QPointer<StandInEditorHost> self, std::shared_ptr<ScriptRepository> repository,
+                   QString id) -> QCoro::Task<void> {
+        const RepositoryResult<std::optional<Script>> found = co_await repository->getScript(id);
+        if (!self || self->m_wanted != id)
+            co_return;
+        if (!found || !found.value()) {
+            self->goToLibrary();
+            co_return;
+        }
+        self->build(*found.value());
+    };
+    detach(read(QPointer(this), m_repository, scriptId), u"an editor's script"_s);
+}
+
+void StandInEditorHost::build(const Script &script)
+{
+    if (m_view) {
+        m_view->update(paramsFor(script));
+        return;
+    }
+    EditorViewHooks hooks{
+        .onLaunch =
+            [this](qsizetype paragraph) {
+                if (!m_view)
+                    return;
+                detach(showPromptWindow(QPointer<QWidget>(this), m_view->model().currentDraft(),
+                                        {.startParagraph = int(paragraph)}),
+                       u"a read from the editor"_s);
+            },
+        .onDelete =
+            [this] {
+                if (!m_view || !m_repository)
+                    return;
+                const QString id = m_view->model().script().id();
+                closeScreen();
+                detach(deleteAfterSaves(id), u"a text deleted from the editor"_s);
+                goToLibrary();
+            },
+    };
+    m_view = new EditorView(paramsFor(script), std::move(hooks),
+                            EditorScreenClocks{m_engine.sharedTimers(), WallClock::system()}, this);
+    layout()->addWidget(m_view);
+    m_view->show();
+    // No field has the focus at first: Space opens the prompter, a click
+    // in the text starts writing.
+    m_view->setFocus();
+}
+
+EditorScreenParams StandInEditorHost::paramsFor(const Script &script)
+{
+    const std::shared_ptr<DesktopConnectivity> hub = m_engine.services().find<DesktopConnectivity>();
+    const std::weak_ptr<DesktopConnectivity> weakHub = hub;
+    const std::shared_ptr<ScriptRepository> repository = m_repository;
+    EngineScope *scope = &m_engine.scope();
+    return {
+        .script = script,
+        .onSave = [repository](Script draft) { return storeIn(repository, std::move(draft)); },
+        .remoteEditor = hub ? hub->remoteEditorOf(script.id()) : std::nullopt,
+        .onLocalEdit =
+            [weakHub](const QString &id) {
+                if (const auto alive = weakHub.lock())
+                    alive->noteLocalEdit(id);
+            },
+        .onLocalEditEnd =
+            [weakHub](const QString &id, const QString &by) {
+                if (const auto alive = weakHub.lock())
+                    alive->endLocalEdit(id, by);
+            },
+        .onClosed = [this](const QString &, std::shared_ptr<ScriptSaver> saver) { keep(std::move(saver)); },
+        .onLiveEdit =
+            [scope](const Script &draft) {
+                auto *session = qobject_cast<PrompterSession *>(scope->currentRead());
+                if (!session || session->ended() || session->sourceScript().id() != draft.id()
+                    || !session->drivenFromEditor())
+                    return false;
+                return session->replaceScript(draft);
+            },
+        .onKeepCopy =
+            [this, repository](const Script &other) {
+                detach(keepCopyIn(repository, other,
+                                  l10n::l10n(this).editorOtherCopyTitle(other.titleOrOpening())),
+                       u"a text kept as a copy"_s);
+            },
+    };
+}
+
+QCoro::Task<void> StandInEditorHost::deleteAfterSaves(QString id)
+{
+    // A write of the text still on its way ends first, and no retry follows
+    // it: deleting beside them could let a save land after the delete and
+    // bring the text back.
+    const QPointer<StandInEditorHost> self(this);
+    const std::shared_ptr<ScriptRepository> repository = m_repository;
+    const std::shared_ptr<TimerSource> timers = m_engine.sharedTimers();
+    const auto ofThis = [&id](const std::shared_ptr<ScriptSaver> &saver) {
+        const std::optional<Script> draft = saver->unstored();
+        return (draft && draft->id() == id) || (saver->lastStored() && saver->lastStored()->id() == id);
+    };
+    const auto writing = [&] {
+        return self && std::any_of(self->m_kept.begin(), self->m_kept.end(), [&](const auto &saver) {
+                   return ofThis(saver) && saver->isSaving();
+               });
+    };
+    for (int waited = 0; writing() && waited < int(closeWait.count()); waited += 20)
+        co_await delay(*timers, std::chrono::milliseconds(20));
+    if (self)
+        self->m_kept.removeIf(ofThis);
+    co_await repository->deleteScript(id);
+}
+
+void StandInEditorHost::keep(std::shared_ptr<ScriptSaver> saver)
+{
+    if (saver->isIdle())
+        return;
+    ScriptSaver *raw = saver.get();
+    m_kept.append(std::move(saver));
+    connect(raw, &ScriptSaver::stateChanged, this, [this, raw] {
+        if (raw->isIdle())
+            m_kept.removeIf([raw](const std::shared_ptr<ScriptSaver> &kept) { return kept.get() == raw; });
+    });
+    // The screen that showed the failure is gone: each refused retry says so
+    // again, until the draft lands.
+    connect(raw, &ScriptSaver::refused, this, [this](const Script &draft, const QString &reason) {
+        showKestrovaleNotice(this, l10n::l10n(this).editorSaveFailed(draft.titleOrOpening(), reason),
+                             NoticeTone::error);
+    });
+    if (raw->failure())
+        showKestrovaleNotice(
+            this, l10n::l10n(this).editorSaveFailed(raw->unstored()->titleOrOpening(), *raw->failure()),
+            NoticeTone::error);
+}
+
+void StandInEditorHost::follow(const QList<Script> &scripts)
+{
+    if (!m_view)
+        return;
+    const QString id = m_view->model().script().id();
+    const auto found = std::find_if(scripts.begin(), scripts.end(),
+                                    [&](const Script &s) { return s.id() == id; });
+    if (found == scripts.end()) {
+        // Gone from the library (deleted elsewhere): the pending edit is
+        // still stored by the close, so nothing typed is lost.
+        goToLibrary();
+        return;
+    }
+    if (!(*found == m_view->model().script()))
+        m_view->update(paramsFor(*found));
+}
+
+void StandInEditorHost::closeScreen()
+{
+    m_wanted.clear();
+    if (!m_view)
+        return;
+    // The final save now; the widgets later, since the close may come from
+    // one of them (the delete button) while it handles its click.
+    m_view->model().dispose();
+    m_view->hide();
+    m_view->deleteLater();
+    m_view.clear();
+}
+
+void StandInEditorHost::goToLibrary()
+{
+    if (m_state)
+        m_state->setShellView(QString());
+    else
+        closeScreen();
+}
+
+} // namespace kestrovale

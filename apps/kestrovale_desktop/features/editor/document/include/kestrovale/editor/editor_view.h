@@ -1,0 +1,107 @@
+#pragma once
+
+#include "kestrovale/editor/script_document_editor.h"
+#include "kestrovale/editor_model/editor_screen_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+
+namespace kestrovale {
+
+class DeskButton;
+class DeskPill;
+class LinkedFileConflictBanner;
+class LinkedFilesStore;
+class RichClipboard;
+class SaveHud;
+
+/// What only the screen's widgets call: the prompter and the delete button.
+struct EditorViewHooks {
+    /// Opens the prompter on the script from a paragraph, after a flush.
+    std::function<void(qsizetype startParagraph)> onLaunch;
+    /// The bottom bar's delete button; none hides it.
+    std::function<void()> onDelete;
+    /// The rich clipboard the app serves; the plain one when none.
+    std::shared_ptr<RichClipboard> clipboard;
+    /// For linked files: their records, which the header follows.
+    std::shared_ptr<LinkedFilesStore> linkedFiles;
+    /// The conflict banner's button: pick the linked file again.
+    std::function<void()> onRelink;
+};
+
+/// The screen on which one script is written: the header (title, word count
+/// and reading time, status pills) over the block document, the bottom bar
+/// with the Prompter button, and the save notice. It keeps no text of its
+/// own: `EditorScreenModel` holds the title, the text and their saving, and
+/// this view binds to it. Space outside a text field saves and opens the
+/// prompter; Ctrl+S or Meta+S saves at once.
+class EditorView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int bottomBarHeight = 62;
+    static constexpr int noticeAboveBottom = 78;
+
+    EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorScreenClocks clocks = {},
+               QWidget *parent = nullptr);
+    /// Stores a pending edit and ends the screen's marks.
+    ~EditorView() override;
+
+    /// The host's rebuild with new parameters.
+    void update(EditorScreenParams params);
+
+    EditorScreenModel &model() const { return *m_model; }
+    ScriptDocumentEditor *document() const { return m_document; }
+    QLineEdit *titleField() const { return m_title; }
+    SaveHud *saveHud() const { return m_hud; }
+    /// The conflict banner of a linked file; null without a linked-files store.
+    LinkedFileConflictBanner *conflictBanner() const { return m_conflict; }
+    /// The header's word count, from the document's blocks.
+    qsizetype wordCount() const;
+    /// Saves now, then opens the prompter at the first paragraph.
+    void launchPrompter();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    class SpaceKeyFilter;
+
+    void buildHeader(QWidget *page);
+    QWidget *buildBottomBar();
+    ScriptDocumentInputs documentInputs();
+    void syncDocument();
+    void syncHeader();
+    void syncNotice();
+    void syncConflictBanner();
+    void placeHud();
+    QString noticeText(const EditorNotice &notice) const;
+
+    EditorViewHooks m_hooks;
+    std::unique_ptr<EditorScreenModel> m_model;
+    QWidget *m_page = nullptr;
+    QLineEdit *m_title = nullptr;
+    QLabel *m_meta = nullptr;
+    DeskPill *m_readOnlyPill = nullptr;
+    DeskPill *m_incompletePill = nullptr;
+    ScriptDocumentEditor *m_document = nullptr;
+    DeskButton *m_prompter = nullptr;
+    QWidget *m_trash = nullptr;
+    SaveHud *m_hud = nullptr;
+    QWidget *m_conflictRow = nullptr;
+    LinkedFileConflictBanner *m_conflict = nullptr;
+    SpaceKeyFilter *m_spaceKeys = nullptr;
+};
+
+/// A widget into which the user types text: there Space is a character.
+bool isTextInput(const QWidget *widget);
+
+} // namespace kestrovale

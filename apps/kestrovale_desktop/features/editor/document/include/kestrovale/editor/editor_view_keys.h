@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringView>
+
+namespace kestrovale::EditorViewKeys {
+
+// The object names by which other code and automated checks find the
+// editor screen's parts.
+inline constexpr QStringView screen = u"editor-screen";
+inline constexpr QStringView title = u"editor-title";
+inline constexpr QStringView meta = u"editor-meta";
+inline constexpr QStringView readOnlyPill = u"editor-readonly";
+inline constexpr QStringView bottomBar = u"editor-bottom-bar";
+inline constexpr QStringView deleteButton = u"editor-delete";
+inline constexpr QStringView prompterButton = u"editor-teleprompter";
+inline constexpr QStringView conflictBanner = u"editor-linked-conflict";
+inline constexpr QStringView relinkButton = u"linked-file-relink";
+
+} // namespace kestrovale::EditorViewKeys

@@ -1,0 +1,368 @@
+#include "kestrovale/editor/editor_view.h"
+
+#include "kestrovale/data/linked_files_store.h"
+#include "kestrovale/desk/components/desk_button.h"
+#include "kestrovale/desk/components/desk_icon_button.h"
+#include "kestrovale/desk/components/desk_pill.h"
+#include "kestrovale/desk/components/save_hud.h"
+#include "kestrovale/desk/components/source_badge.h"
+#include "kestrovale/desk/tokens/desk_colors.h"
+#include "kestrovale/domain/script_cue.h"
+#include "kestrovale/editor/doc_page.h"
+#include "kestrovale/editor/editor_view_keys.h"
+#include "kestrovale/editor/linked_file_conflict_banner.h"
+#include "kestrovale/editor/script_document_editor.h"
+#include "kestrovale/editor_model/doc_model.h"
+#include "kestrovale/l10n/localization_scope.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale {
+
+bool isTextInput(const QWidget *widget)
+{
+    if (!widget)
+        return false;
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return !line->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(widget))
+        return !text->isReadOnly() || (text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return !plain->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox *>(widget) != nullptr;
+}
+
+/// The screen's one key filter: Space that reaches a widget of this
+/// screen's window while no text input has the focus opens the prompter.
+/// It asks about the focus first, so typing a space never launches.
+class EditorView::SpaceKeyFilter final : public QObject
+{
+public:
+    explicit SpaceKeyFilter(EditorView *view) : QObject(view), m_view(view)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier || key->isAutoRepeat())
+            return false;
+        if (isTextInput(QApplication::focusWidget()) || !m_view->isVisible())
+            return false;
+        const auto *target = static_cast<QWidget *>(watched);
+        if (target->window() != m_view->window())
+            return false;
+        m_view->launchPrompter();
+        return true;
+    }
+
+private:
+    EditorView *m_view;
+};
+
+EditorView::EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorScreenClocks clocks,
+                       QWidget *parent)
+    : QWidget(parent), m_hooks(std::move(hooks)),
+      m_model(std::make_unique<EditorScreenModel>(std::move(params), std::move(clocks)))
+{
+    setObjectName(EditorViewKeys::screen.toString());
+    // A click beside the fields takes the focus out of them, so that Space
+    // opens the prompter.
+    setFocusPolicy(Qt::ClickFocus);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The header lines up with the text of the document's page, which
+    // centres itself; the document takes the whole width for its margins.
+    m_page = new QWidget(this);
+    auto *header = new QVBoxLayout(m_page);
+    header->setSpacing(0);
+    buildHeader(m_page);
+    column->addWidget(m_page);
+    m_document = new ScriptDocumentEditor(documentInputs(), m_hooks.clipboard, this);
+    column->addWidget(m_document, 1);
+    column->addWidget(buildBottomBar());
+
+    m_hud = new SaveHud(false, QString(), u"check"_s, 0xFF30D158, this);
+    m_hud->setAttribute(Qt::WA_TransparentForMouseEvents);
+    new SaveShortcut(this, [this] { m_model->saveNow(); });
+    m_spaceKeys = new SpaceKeyFilter(this);
+
+    connect(m_model.get(), &EditorScreenModel::revisionChanged, this, [this] {
+        syncDocument();
+        syncHeader();
+    });
+    connect(m_model.get(), &EditorScreenModel::scriptChanged, this, [this] {
+        syncDocument();
+        syncHeader();
+    });
+    connect(m_model.get(), &EditorScreenModel::titleReloaded, this, [this](const QString &title) {
+        if (m_title->text() != title)
+            m_title->setText(title);
+    });
+    connect(m_model.get(), &EditorScreenModel::noticeChanged, this, &EditorView::syncNotice);
+    connect(m_model.get(), &EditorScreenModel::scriptChanged, this, &EditorView::syncConflictBanner);
+    syncHeader();
+    syncConflictBanner();
+}
+
+EditorView::~EditorView()
+{
+    // The final save may be refused at once; the widgets going away must
+    // not hear of it.
+    disconnect(m_model.get(), nullptr, this, nullptr);
+    m_model->dispose();
+}
+
+void EditorView::update(EditorScreenParams params)
+{
+    m_model->update(std::move(params));
+}
+
+void EditorView::buildHeader(QWidget *page)
+{
+    auto *layout = static_cast<QVBoxLayout *>(page->layout());
+    if (m_hooks.linkedFiles) {
+        // The 16 of space below the banner goes with it.
+        m_conflictRow = new QWidget(page);
+        auto *row = new QVBoxLayout(m_conflictRow);
+        row->setContentsMargins(0, 0, 0, 16);
+        m_conflict = new LinkedFileConflictBanner(m_hooks.onRelink, m_conflictRow);
+        row->addWidget(m_conflict);
+        layout->addWidget(m_conflictRow);
+        connect(m_hooks.linkedFiles.get(), &LinkedFilesStore::changed, this, &EditorView::syncConflictBanner);
+    }
+    m_title = new QLineEdit(page);
+    m_title->setObjectName(EditorViewKeys::title.toString());
+    m_title->setFrame(false);
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(30);
+    titleFont.setWeight(QFont::Bold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.7);
+    m_title->setFont(titleFont);
+    m_title->setText(m_model->titleText());
+    m_title->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_title->setStyleSheet(u"QLineEdit { background: transparent; padding: 0; }"_s);
+    connect(m_title, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_model->titleEdited(text);
+        syncHeader();
+    });
+    layout->addWidget(m_title);
+    layout->addSpacing(10);
+
+    auto *meta = new QHBoxLayout;
+    meta->setContentsMargins(0, 0, 0, 0);
+    meta->setSpacing(10);
+    m_meta = new QLabel(page);
+    m_meta->setObjectName(EditorViewKeys::meta.toString());
+    QFont metaFont = m_meta->font();
+    metaFont.setPixelSize(13);
+    m_meta->setFont(metaFont);
+    meta->addWidget(m_meta);
+    m_readOnlyPill = new DeskPill(QString(), PillTone::amber, {.icon = u"lock"_s, .small = true, .fit = true},
+                                  page);
+    m_readOnlyPill->setObjectName(EditorViewKeys::readOnlyPill.toString());
+    meta->addWidget(m_readOnlyPill);
+    m_incompletePill = new DeskPill(QString(), PillTone::amber,
+                                    {.icon = u"warn"_s, .small = true, .fit = true}, page);
+    meta->addWidget(m_incompletePill);
+    meta->addStretch(1);
+    layout->addLayout(meta);
+    // The page's own top inset gives the rest of the space below the header.
+}
+
+QWidget *EditorView::buildBottomBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(EditorViewKeys::bottomBar.toString());
+    bar->setFixedHeight(bottomBarHeight);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(10);
+    if (m_hooks.onDelete) {
+        auto *trash = new DeskIconButton(u"trash"_s, m_hooks.onDelete, {.iconSize = 18, .boxSize = 34}, bar);
+        trash->setObjectName(EditorViewKeys::deleteButton.toString());
+        m_trash = trash;
+        row->addWidget(trash);
+    }
+    row->addStretch(1);
+    m_prompter = new DeskButton(
+        QString(), [this] { launchPrompter(); },
+        {.kind = DeskButtonKind::filled, .size = DeskButtonSize::lg, .icon = u"play"_s, .kbd = u"Space"_s},
+        bar);
+    m_prompter->setObjectName(EditorViewKeys::prompterButton.toString());
+    row->addWidget(m_prompter);
+    return bar;
+}
+
+void EditorView::launchPrompter()
+{
+    m_model->flushSave();
+    if (m_hooks.onLaunch)
+        m_hooks.onLaunch(0);
+}
+
+qsizetype EditorView::wordCount() const
+{
+    // A linked file counts its spoken words, without the markup it shows.
+    if (m_model->linked())
+        return m_model->script().withSourceText(m_model->rawText()).wordCount();
+    return m_document->model().wordCount();
+}
+
+void EditorView::syncDocument()
+{
+    m_document->setInputs(documentInputs());
+}
+
+ScriptDocumentInputs EditorView::documentInputs()
+{
+    const bool readOnly = m_model->readOnly();
+    return {
+        .text = m_model->shownText(),
+        .format = m_model->format(),
+        .revision = m_model->revision(),
+        .readOnly = readOnly,
+        .formatting = !m_model->linked(),
+        .canFormat = m_model->params().canFormat && !readOnly,
+        .onChanged =
+            [this](const QString &text, bool formatOnly) {
+                m_model->documentChanged(text, formatOnly);
+                syncHeader();
+            },
+        .onFormatted =
+            [this](const QString &text, const ScriptFormat &format) {
+                m_model->documentFormatted(text, format);
+                syncHeader();
+            },
+        .onLaunch =
+            [this](qsizetype index) {
+                m_model->flushSave();
+                if (m_hooks.onLaunch)
+                    m_hooks.onLaunch(index);
+            },
+    };
+}
+
+void EditorView::syncHeader()
+{
+    const l10n::AppLocalizations &texts = l10n::l10n(this);
+    const Script &script = m_model->script();
+    m_title->setReadOnly(m_model->titleReadOnly());
+    m_title->setPlaceholderText(texts.editorTitlePlaceholder());
+    const DeskColors &colors = desk(this);
+    QPalette palette = m_meta->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(colors.text3));
+    m_meta->setPalette(palette);
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::Text, QColor::fromRgba(colors.text));
+    titlePalette.setColor(QPalette::PlaceholderText, QColor::fromRgba(colors.text3));
+    m_title->setPalette(titlePalette);
+    const qsizetype words = wordCount();
+    const auto seconds = std::chrono::seconds(std::llround(double(words) * 60.0 / 140.0));
+    m_meta->setText(texts.editorWordsCount(words) + u"  ·  "_s + ScriptParagraph::formatAnchor(seconds));
+    m_readOnlyPill->setVisible(m_model->readOnly());
+    if (m_model->params().remoteEditor) {
+        m_readOnlyPill->setLabel(texts.remoteEditingBanner(*m_model->params().remoteEditor));
+        m_readOnlyPill->setIcon(u"pen"_s);
+    } else {
+        m_readOnlyPill->setLabel(sourceLabel(texts, script.source()));
+        m_readOnlyPill->setIcon(u"lock"_s);
+    }
+    m_incompletePill->setVisible(script.hasUnsupportedContent());
+    m_incompletePill->setLabel(texts.editorIncomplete());
+    m_incompletePill->setToolTip(texts.tipIncomplete());
+    m_prompter->setLabel(texts.actionPrompter());
+    if (m_trash)
+        static_cast<DeskIconButton *>(m_trash)->setTooltip(texts.deleteAction());
+}
+
+void EditorView::syncConflictBanner()
+{
+    if (!m_conflict)
+        return;
+    bool conflicted = false;
+    if (const std::optional<QString> refId = linkedFileRefIdOf(m_model->script().id())) {
+        const std::optional<LinkedFileRef> record = m_hooks.linkedFiles->byId(*refId);
+        conflicted = record && record->resolvedName
+            && isConflictedCopyName(record->displayName, *record->resolvedName);
+    }
+    m_conflictRow->setVisible(conflicted);
+}
+
+QString EditorView::noticeText(const EditorNotice &notice) const
+{
+    const l10n::AppLocalizations &texts = l10n::l10n(this);
+    switch (notice.kind) {
+    case EditorNoticeKind::saved:
+        return texts.editorSaved();
+    case EditorNoticeKind::saveFailed:
+        return texts.editorSaveFailed(m_model->script().titleOrOpening(), notice.text);
+    case EditorNoticeKind::keptOtherAsCopy:
+        return texts.editorKeptOtherAsCopy();
+    case EditorNoticeKind::updatedOnScreens:
+        return texts.editorUpdatedOnScreens(notice.count);
+    case EditorNoticeKind::host:
+        return notice.text;
+    }
+    return notice.text;
+}
+
+void EditorView::syncNotice()
+{
+    const std::optional<EditorNotice> &notice = m_model->notice();
+    if (notice) {
+        m_hud->setCaption(noticeText(*notice));
+        m_hud->setIcon(notice->icon, notice->argb);
+        m_hud->setHudVisible(true);
+    } else {
+        m_hud->setHudVisible(false);
+    }
+    placeHud();
+}
+
+void EditorView::placeHud()
+{
+    const QSize size = m_hud->sizeHint();
+    m_hud->setGeometry((width() - size.width()) / 2, height() - noticeAboveBottom - size.height() / 2,
+                       size.width(), size.height());
+    m_hud->raise();
+}
+
+void EditorView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int side = std::max(0, (width() - DocPage::maxWidth) / 2);
+    m_page->layout()->setContentsMargins(side + DocPage::insetLeft + DocPage::gutterWidth, 28,
+                                         side + DocPage::insetRight, 0);
+    placeHud();
+}
+
+void EditorView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange) {
+        syncHeader();
+        syncNotice();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace kestrovale
