@@ -554,13 +554,24 @@ void drawFlippedDeviceImage(QPainter &painter, QPointF at, const QImage &image, 
 }
 
 void drawTurnedDeviceImage(QPainter &painter, QPointF at, QImage &image, bool &imageMirrored,
-                           const FrameFlip &flip)
+                           const QRegion &area, const FrameFlip &flip)
 {
     if (imageMirrored != flip.mirrored) {
         image.mirror(true, false);
         imageMirrored = flip.mirrored;
     }
-    drawDeviceImage(painter, placeThrough(flip, at, image.width()), image, flip.devicePixelRatio);
+    const double devicePixelRatio = flip.devicePixelRatio;
+    const QPointF place = placeThrough(flip, at, image.width());
+    const QPointF origin(std::round(place.x() * devicePixelRatio), std::round(place.y() * devicePixelRatio));
+    painter.save();
+    painter.scale(1 / devicePixelRatio, 1 / devicePixelRatio);
+    for (const QRect &part : area) {
+        const QRect held = flip.mirrored
+            ? QRect(image.width() - part.x() - part.width(), part.y(), part.width(), part.height())
+            : part;
+        painter.drawImage(origin + QPointF(held.topLeft()), image, held);
+    }
+    painter.restore();
 }
 
 bool prepareParagraphGlyphs(const ParagraphLayout &layout, const QList<DisplayWord> &words,

@@ -96,9 +96,11 @@ void drawFlippedDeviceImage(QPainter &painter, QPointF at, const QImage &image, 
                             const FrameFlip &flip);
 /// The same for an image that may be turned in place: flipped where it is
 /// held the other way round (`imageMirrored` says how it is held), so that
-/// a mirrored frame neither copies nor keeps a second image of it.
+/// a mirrored frame neither copies nor keeps a second image of it. Only the
+/// parts of it in `area` are drawn (its device pixels as held unmirrored,
+/// as `inkAreaOf` gives them).
 void drawTurnedDeviceImage(QPainter &painter, QPointF at, QImage &image, bool &imageMirrored,
-                           const FrameFlip &flip);
+                           const QRegion &area, const FrameFlip &flip);
 
 /// A paragraph's words drawn on every frame, each at its look's alpha:
 /// large glyphs from `GlyphImageCache`, smaller ones from an image per

@@ -1,3 +1,4 @@
+#include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
 #include "text/paragraph_painter.h"
 #include "text_fixture.h"
@@ -8,6 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -468,6 +470,109 @@ TEST(PrompterText, TextScrolledInPieceByPieceIsItsParagraphsImagesInPlace)
     }
     EXPECT_GT(brightestIn(frame, 0, frame.height()), 200);
     EXPECT_TRUE(sameImage(frame, expected));
+}
+
+// A frame as drawn from whole kept images: the ground, every paragraph's
+// whole image at its place over its optional bar, and in focus the veil laid
+// over whole rows outside the band.
+QImage wholeImagesFrame(const PrompterText &text, double ratio)
+{
+    const PrompterTextInputs &inputs = text.inputs();
+    const PrompterLayoutModel &model = text.layoutModel();
+    const double offset = std::round(text.scrollOffset() * ratio) / ratio;
+    const double left = PrompterText::columnInsets(&text).left();
+    const QSizeF size(text.size());
+    QImage frame(text.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(QColor::fromRgba(inputs.groundColor));
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ParagraphLook look;
+    look.mode = inputs.readingMode;
+    look.textColor = inputs.textColor;
+    look.head = text.head();
+    look.brightEnd = ReadingModes::brightEnd(*inputs.script, look.head);
+    for (int p = 0; p < model.paragraphCount(); ++p) {
+        const ParagraphLayout &layout = model.paragraph(p);
+        const QPointF at = QPointF(std::round((left + layout.textLeft) * ratio) / ratio,
+                                   std::round((layout.textTop() - offset) * ratio) / ratio)
+            + paragraphImageOrigin(layout);
+        PixmapGround ground{inputs.groundColor, std::nullopt, QImage::Format_ARGB32_Premultiplied};
+        if (layout.optional) {
+            const QRectF bar(left, layout.pillsTop() - offset, 3,
+                             layout.textTop() + layout.textHeight - layout.pillsTop());
+            paintOptionalBar(painter, bar);
+            ground.bar = bar.translated(-at);
+        }
+        drawDeviceImage(painter, at, paragraphImage(layout, model.words(p), look, ratio, ground), ratio);
+    }
+    if (inputs.readingMode != ReadingMode::focus)
+        return frame;
+    const QList<std::pair<double, double>> stops = ReadingModes::focusMaskStops(inputs.readingLine);
+    const auto veilOf = [&](double strength) {
+        return QColor::fromRgba(withOpacity(inputs.groundColor, 1.0 - strength));
+    };
+    QLinearGradient veil(0, 0, 0, size.height());
+    for (const auto &[position, strength] : stops)
+        veil.setColorAt(position, veilOf(strength));
+    const auto rowAt = [&](double position) { return std::round(position * size.height() * ratio) / ratio; };
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
+        const double top = rowAt(stops[i].first);
+        const double bottom = rowAt(stops[i + 1].first);
+        if (bottom <= top || (stops[i].second >= 1 && stops[i + 1].second >= 1))
+            continue;
+        const QRectF rows(0, top, size.width(), bottom - top);
+        if (stops[i].second == stops[i + 1].second)
+            painter.fillRect(rows, veilOf(stops[i].second));
+        else
+            painter.fillRect(rows, veil);
+    }
+    return frame;
+}
+
+TEST(PrompterText, AFrameFromKeptImagesIsTheirWholeImagesInPlace)
+{
+    // A frame copies kept images only where they hold ink and fills the
+    // ground around it, and in focus veils only what was drawn over the
+    // ground; it holds the same pixels as the whole images drawn in place,
+    // on any ground, mirrored or not, as the text scrolls by bands.
+    QList<TestParagraph> paragraphs;
+    for (int p = 0; p < 6; ++p) {
+        paragraphs.append({u"The reader reads this line. Then another sentence follows it here. And a third "
+                           u"one goes on, and a fourth, before the paragraph ends at last."_s,
+                           p == 3 ? QList<ParagraphFormatRun>{{TextBits::bold, 4, 6}}
+                                  : QList<ParagraphFormatRun>{},
+                           false, std::nullopt, std::nullopt, p == 2});
+    }
+    const auto script = scriptOf(paragraphs);
+    const double ratio = 2;
+    for (const ReadingMode mode : {ReadingMode::plain, ReadingMode::focus}) {
+        for (const QRgb ground : {0xFF000000u, 0xFF20304Au, 0xFFF4F1EAu}) {
+            for (const bool mirrored : {false, true}) {
+                PrompterMirror window;
+                window.resize(600, 500);
+                PrompterTextInputs inputs = inputsOf(script, 12, mode);
+                inputs.groundColor = ground;
+                inputs.textColor = ground == 0xFFF4F1EAu ? 0xFF1A1A1A : white;
+                auto *text = new PrompterText(inputs);
+                text->setFont(monospacedFont());
+                window.addLayer(text);
+                window.setMirrored(mirrored);
+                ASSERT_EQ(text->size(), QSize(600, 500));
+                ASSERT_TRUE(drawnFromGlyphImages(text->layoutModel().paragraph(0), ratio));
+                for (const double offset : {0.0, 37.5, 75.0, 112.5, 400.0, 362.5}) {
+                    text->setScrollOffset(offset);
+                    text->renderToImage(ratio);
+                }
+                const QImage frame = text->renderToImage(ratio);
+                const QImage whole = wholeImagesFrame(*text, ratio);
+                EXPECT_GT(brightestIn(frame, 0, frame.height()), 0);
+                EXPECT_TRUE(sameImage(frame, mirrored ? whole.mirrored(true, false) : whole))
+                    << enumName(mode).toStdString() << " on " << std::hex << ground
+                    << (mirrored ? " mirrored" : "");
+            }
+        }
+    }
 }
 
 TEST(PrompterText, ParagraphsThatChangeEveryFrameAreLive)
