@@ -172,6 +172,17 @@ std::optional<QRegion> changedTextArea(const ParagraphLayout &layout, const QLis
                                        const QList<bool> *beforeDrawn = nullptr,
                                        const QList<bool> *afterDrawn = nullptr);
 
+/// The device rows of a paragraph's image (as `paragraphImage` places its
+/// text), as ranges from one row to the row past the last, of the lines
+/// where a stretch looks otherwise in `after` than in `before` (karaoke bar
+/// included) or a word is drawn in one and not the other (by `beforeDrawn`
+/// and `afterDrawn`; all without them), with room for glyphs that reach
+/// past their lines. Nothing where the stretches themselves differ.
+std::optional<QList<std::pair<int, int>>> changedLineRows(
+    const ParagraphLayout &layout, const QList<TextLook> &before, const QList<TextLook> &after,
+    double devicePixelRatio, const QList<bool> *beforeDrawn = nullptr,
+    const QList<bool> *afterDrawn = nullptr);
+
 /// Draws a paragraph's text with its top left at `at`: the laid-out text
 /// once per colour, clipped to the stretches of that colour.
 /// With `mirrorWidth` (device pixels), mirrored across that width, which

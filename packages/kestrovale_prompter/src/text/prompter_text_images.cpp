@@ -200,6 +200,39 @@ std::optional<PrompterText::Private::KeptArea> PrompterText::Private::keepParagr
             found->moving = moving;
         }
     }
+    if (found != cache.end() && large && !(found->key == key) && key.onlyTheWordsLooksMovedFrom(found->key)) {
+        // The karaoke bar moved to another line, or the paragraph turned live
+        // or steady: only the rows of the lines whose words look otherwise
+        // (or are left out, or drawn again) are drawn again, whole rows, so
+        // that no clip cuts through a bar; not the paragraph's every band
+        // in one frame. A live paragraph's bands and the others' draw the
+        // same words alike.
+        const ParagraphLook look = paragraphLook(p);
+        const QList<TextLook> looks = textLooksOf(layout, words, look, p, false);
+        const QList<bool> steadyBefore = steadyOf(found->moving);
+        const QList<bool> steadyNow = steadyOf(moving);
+        if (const auto changed = changedLineRows(layout, found->looks, looks, devicePixelRatio,
+                                                 found->key.live ? &steadyBefore : nullptr,
+                                                 live ? &steadyNow : nullptr)) {
+            const int width = paragraphImageSize(layout, devicePixelRatio).width();
+            QRegion rows;
+            for (const auto &[from, to] : *changed)
+                rows += QRect(0, from, width, to - from);
+            for (auto band = found->bands.begin(); band != found->bands.end(); ++band) {
+                band->ink += rows.translated(0, -band.key()) & band->image.rect();
+                if (live) {
+                    liveGlyphs[p].redrawSteadyRows(band->image, layout, words, look, devicePixelRatio, *under,
+                                                   steadyNow, band->mirrored, band.key(), rows);
+                } else {
+                    redrawParagraphImageRows(band->image, layout, words, look, devicePixelRatio, under,
+                                             band->mirrored, band.key(), rows);
+                }
+            }
+            found->key = key;
+            found->looks = looks;
+            found->moving = moving;
+        }
+    }
     if (found == cache.end() || !(found->key == key)) {
         CachedParagraph entry{.key = key, .moving = moving};
         if (live || large)

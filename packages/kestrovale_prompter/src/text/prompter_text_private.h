@@ -46,6 +46,17 @@ struct PrompterText::Private {
             before.brightCount = brightCount;
             return before == *this;
         }
+        /// Whether it differs from `before` only in what the head and the
+        /// karaoke bar change, whether live or not: the same text, in the
+        /// same colours, on the same ground.
+        bool onlyTheWordsLooksMovedFrom(LookKey before) const
+        {
+            before.barLine = barLine;
+            before.barAlpha = barAlpha;
+            before.live = live;
+            before.fadingLines = fadingLines;
+            return onlyTheHeadMovedFrom(before);
+        }
     };
 
     struct CachedPills {

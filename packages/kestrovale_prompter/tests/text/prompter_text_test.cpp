@@ -232,6 +232,51 @@ TEST(PrompterText, KeptParagraphsMatchAFreshDrawingAfterTheHeadMoves)
     }
 }
 
+TEST(PrompterText, ParagraphsKeptInBandsMatchAFreshDrawingAsTheBarMovesFromLineToLine)
+{
+    // Large type at a ratio of 2 keeps its paragraphs in bands; when the
+    // karaoke bar moves to another line, or a paragraph turns live or steady,
+    // only the bands of the lines that changed are made again. Word by word
+    // across lines, while the bar slides and once it rests, the frame is
+    // the one a text drawing everything afresh gives.
+    QList<TestParagraph> paragraphs;
+    for (int p = 0; p < 3; ++p)
+        paragraphs.append({u"The reader reads this line. Then another sentence follows it here. And a third "
+                           u"one goes on, and a fourth, before the paragraph ends at last."_s});
+    const auto script = scriptOf(paragraphs);
+    const double ratio = 2;
+    for (const ReadingMode mode : {ReadingMode::karaoke, ReadingMode::glow}) {
+        PrompterTextInputs inputs = inputsOf(script, 2, mode);
+        const auto moveOn = [&](PrompterText &text, int token) {
+            text.setNow(1000.0 * token);
+            inputs.lastToken = token;
+            text.setInputs(inputs);
+            (void)text.isParagraphLive(0); // the bar moves as a frame finds it
+        };
+        View kept(inputs);
+        kept.text.setNow(0);
+        const PrompterLayoutModel &model = kept.text.layoutModel();
+        ASSERT_GT(paragraphImageSize(model.paragraph(0), ratio).height(), 2 * 256) << "several bands";
+        kept.text.renderToImage(ratio);
+        for (int token = 3; token < 30; token += 2) {
+            moveOn(kept.text, token);
+            kept.text.renderToImage(ratio);
+            for (const double afterMs : {60.0, 5000.0}) {
+                kept.text.setNow(1000.0 * token + afterMs);
+                const QImage frame = kept.text.renderToImage(ratio);
+                View fresh(inputsOf(script, 2, mode));
+                fresh.text.setNow(0);
+                (void)fresh.text.isParagraphLive(0);
+                for (int step = 3; step <= token; step += 2)
+                    moveOn(fresh.text, step);
+                fresh.text.setNow(1000.0 * token + afterMs);
+                EXPECT_TRUE(sameImage(frame, fresh.text.renderToImage(ratio)))
+                    << enumName(mode).toStdString() << " at token " << token << ", " << afterMs << " ms on";
+            }
+        }
+    }
+}
+
 TEST(PrompterText, AKeptParagraphIsItsTextDrawnStraightOntoTheGround)
 {
     // The middle paragraph is optional: its bar runs under the kept image's
