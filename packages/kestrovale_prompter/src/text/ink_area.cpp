@@ -1,6 +1,8 @@
 #include "text/ink_area.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace kestrovale {
 
@@ -19,15 +21,18 @@ QRegion inkAreaOf(const QImage &image, QRgb ground, bool mirrored)
         left = width;
         right = 0;
     };
+    // A row without ink is told by one compare with a row of the ground,
+    // many times faster than pixel by pixel.
+    const std::vector<QRgb> groundRow(std::size_t(width), ground);
     for (int y = 0; y < image.height(); ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        int first = 0;
-        while (first < width && row[first] == ground)
-            ++first;
-        if (first == width) {
+        if (std::memcmp(row, groundRow.data(), groundRow.size() * sizeof(QRgb)) == 0) {
             endRun(y);
             continue;
         }
+        int first = 0;
+        while (row[first] == ground)
+            ++first;
         int last = width;
         while (row[last - 1] == ground)
             --last;
