@@ -517,6 +517,20 @@ TEST(PrompterText, TextScrolledInPieceByPieceIsItsParagraphsImagesInPlace)
     EXPECT_TRUE(sameImage(frame, expected));
 }
 
+// What a frame of the text is drawn over, for grounds that show through.
+constexpr QRgb underTheText = 0xFF402010;
+
+// The text drawn into a frame that held `underTheText`.
+QImage frameOver(PrompterText &text, double ratio)
+{
+    QImage frame(text.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(QColor::fromRgba(underTheText));
+    QPainter painter(&frame);
+    text.render(&painter, {}, {}, QWidget::DrawChildren);
+    return frame;
+}
+
 // A frame as drawn from whole kept images: the ground, every paragraph's
 // whole image at its place over its optional bar, and in focus the veil laid
 // over whole rows outside the band.
@@ -529,9 +543,10 @@ QImage wholeImagesFrame(const PrompterText &text, double ratio)
     const QSizeF size(text.size());
     QImage frame(text.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(ratio);
-    frame.fill(QColor::fromRgba(inputs.groundColor));
+    frame.fill(QColor::fromRgba(underTheText));
     QPainter painter(&frame);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(inputs.groundColor));
     ParagraphLook look;
     look.mode = inputs.readingMode;
     look.textColor = inputs.textColor;
@@ -542,12 +557,16 @@ QImage wholeImagesFrame(const PrompterText &text, double ratio)
         const QPointF at = QPointF(std::round((left + layout.textLeft) * ratio) / ratio,
                                    std::round((layout.textTop() - offset) * ratio) / ratio)
             + paragraphImageOrigin(layout);
-        PixmapGround ground{inputs.groundColor, std::nullopt, QImage::Format_ARGB32_Premultiplied};
+        // On a ground that shows through, images are transparent and blended.
+        std::optional<PixmapGround> ground;
+        if (qAlpha(inputs.groundColor) == 255)
+            ground = PixmapGround{inputs.groundColor, std::nullopt, QImage::Format_ARGB32_Premultiplied};
         if (layout.optional) {
             const QRectF bar(left, layout.pillsTop() - offset, 3,
                              layout.textTop() + layout.textHeight - layout.pillsTop());
             paintOptionalBar(painter, bar);
-            ground.bar = bar.translated(-at);
+            if (ground)
+                ground->bar = bar.translated(-at);
         }
         drawDeviceImage(painter, at, paragraphImage(layout, model.words(p), look, ratio, ground), ratio);
     }
@@ -577,10 +596,11 @@ QImage wholeImagesFrame(const PrompterText &text, double ratio)
 
 TEST(PrompterText, AFrameFromKeptImagesIsTheirWholeImagesInPlace)
 {
-    // A frame copies kept images only where they hold ink and fills the
-    // ground around it, and in focus veils only what was drawn over the
-    // ground; it holds the same pixels as the whole images drawn in place,
-    // on any ground, mirrored or not, as the text scrolls by bands.
+    // A frame copies (or, on a ground that shows through, blends) kept
+    // images only where they hold ink and fills the ground around it, and in
+    // focus veils only what was drawn over the ground; it holds the same
+    // pixels as the whole images drawn in place, on any ground, mirrored or
+    // not, as the text scrolls by bands.
     QList<TestParagraph> paragraphs;
     for (int p = 0; p < 6; ++p) {
         paragraphs.append({u"The reader reads this line. Then another sentence follows it here. And a third "
@@ -592,7 +612,10 @@ TEST(PrompterText, AFrameFromKeptImagesIsTheirWholeImagesInPlace)
     const auto script = scriptOf(paragraphs);
     const double ratio = 2;
     for (const ReadingMode mode : {ReadingMode::plain, ReadingMode::focus}) {
-        for (const QRgb ground : {0xFF000000u, 0xFF20304Au, 0xFFF4F1EAu}) {
+        for (const QRgb ground : {0xFF000000u, 0xFF20304Au, 0xFFF4F1EAu, 0x8020304Au}) {
+            // Focus on a ground that shows through masks a layer instead.
+            if (mode == ReadingMode::focus && qAlpha(ground) < 255)
+                continue;
             for (const bool mirrored : {false, true}) {
                 PrompterMirror window;
                 window.resize(600, 500);
@@ -607,11 +630,16 @@ TEST(PrompterText, AFrameFromKeptImagesIsTheirWholeImagesInPlace)
                 ASSERT_TRUE(drawnFromGlyphImages(text->layoutModel().paragraph(0), ratio));
                 for (const double offset : {0.0, 37.5, 75.0, 112.5, 400.0, 362.5}) {
                     text->setScrollOffset(offset);
-                    text->renderToImage(ratio);
+                    frameOver(*text, ratio);
                 }
-                const QImage frame = text->renderToImage(ratio);
+                const QImage frame = frameOver(*text, ratio);
                 const QImage whole = wholeImagesFrame(*text, ratio);
-                EXPECT_GT(brightestIn(frame, 0, frame.height()), 0);
+                int notGround = 0; // the column's margin at the top left is ground
+                for (int y = 0; y < whole.height(); ++y) {
+                    for (int x = 0; x < whole.width(); ++x)
+                        notGround += whole.pixel(x, y) != whole.pixel(0, 0) ? 1 : 0;
+                }
+                ASSERT_GT(notGround, 1000) << "the text shows";
                 EXPECT_TRUE(sameImage(frame, mirrored ? whole.mirrored(true, false) : whole))
                     << enumName(mode).toStdString() << " on " << std::hex << ground
                     << (mirrored ? " mirrored" : "");
