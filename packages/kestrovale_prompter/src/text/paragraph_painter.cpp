@@ -395,6 +395,38 @@ std::optional<QRegion> changedTextArea(const ParagraphLayout &layout, const QLis
     return changed;
 }
 
+std::optional<QList<std::pair<int, int>>> changedLineRows(
+    const ParagraphLayout &layout, const QList<TextLook> &before, const QList<TextLook> &after,
+    double devicePixelRatio, const QList<bool> *beforeDrawn, const QList<bool> *afterDrawn)
+{
+    if (before.size() != after.size())
+        return std::nullopt;
+    const QTextLayout &text = *layout.text;
+    const double reach = overhangOf(layout);
+    QList<std::pair<int, int>> rows;
+    int lastLine = -1;
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        const TextLook &was = before[i];
+        const TextLook &is = after[i];
+        if (was.start != is.start || was.length != is.length)
+            return std::nullopt;
+        const bool wasDrawn = drawnWordOf(layout, was, beforeDrawn).has_value();
+        const bool isDrawn = drawnWordOf(layout, is, afterDrawn).has_value();
+        // Separators carry only the bar.
+        const bool same = was.ground == is.ground && wasDrawn == isDrawn
+            && (!isDrawn || was.color == is.color);
+        if (same)
+            continue;
+        const QTextLine line = text.lineForTextPosition(is.start);
+        if (!line.isValid() || line.lineNumber() == lastLine)
+            continue;
+        lastLine = line.lineNumber();
+        rows.append({int(std::floor((line.y() - reach) * devicePixelRatio)),
+                     int(std::ceil((line.y() + line.height() + reach) * devicePixelRatio))});
+    }
+    return rows;
+}
+
 void LiveGlyphs::paintGlyphRuns(QPainter &painter, const ParagraphLayout &layout,
                                 const QList<TextLook> &looks, QPointF at, const QList<bool> *drawn,
                                 int mirrorWidth)
@@ -554,13 +586,24 @@ void drawFlippedDeviceImage(QPainter &painter, QPointF at, const QImage &image, 
 }
 
 void drawTurnedDeviceImage(QPainter &painter, QPointF at, QImage &image, bool &imageMirrored,
-                           const FrameFlip &flip)
+                           const QRegion &area, const FrameFlip &flip)
 {
     if (imageMirrored != flip.mirrored) {
         image.mirror(true, false);
         imageMirrored = flip.mirrored;
     }
-    drawDeviceImage(painter, placeThrough(flip, at, image.width()), image, flip.devicePixelRatio);
+    const double devicePixelRatio = flip.devicePixelRatio;
+    const QPointF place = placeThrough(flip, at, image.width());
+    const QPointF origin(std::round(place.x() * devicePixelRatio), std::round(place.y() * devicePixelRatio));
+    painter.save();
+    painter.scale(1 / devicePixelRatio, 1 / devicePixelRatio);
+    for (const QRect &part : area) {
+        const QRect held = flip.mirrored
+            ? QRect(image.width() - part.x() - part.width(), part.y(), part.width(), part.height())
+            : part;
+        painter.drawImage(origin + QPointF(held.topLeft()), image, held);
+    }
+    painter.restore();
 }
 
 bool prepareParagraphGlyphs(const ParagraphLayout &layout, const QList<DisplayWord> &words,

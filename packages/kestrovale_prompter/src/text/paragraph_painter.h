@@ -96,9 +96,11 @@ void drawFlippedDeviceImage(QPainter &painter, QPointF at, const QImage &image, 
                             const FrameFlip &flip);
 /// The same for an image that may be turned in place: flipped where it is
 /// held the other way round (`imageMirrored` says how it is held), so that
-/// a mirrored frame neither copies nor keeps a second image of it.
+/// a mirrored frame neither copies nor keeps a second image of it. Only the
+/// parts of it in `area` are drawn (its device pixels as held unmirrored,
+/// as `inkAreaOf` gives them).
 void drawTurnedDeviceImage(QPainter &painter, QPointF at, QImage &image, bool &imageMirrored,
-                           const FrameFlip &flip);
+                           const QRegion &area, const FrameFlip &flip);
 
 /// A paragraph's words drawn on every frame, each at its look's alpha:
 /// large glyphs from `GlyphImageCache`, smaller ones from an image per
@@ -169,6 +171,17 @@ std::optional<QRegion> changedTextArea(const ParagraphLayout &layout, const QLis
                                        const QList<TextLook> &after, double devicePixelRatio,
                                        const QList<bool> *beforeDrawn = nullptr,
                                        const QList<bool> *afterDrawn = nullptr);
+
+/// The device rows of a paragraph's image (as `paragraphImage` places its
+/// text), as ranges from one row to the row past the last, of the lines
+/// where a stretch looks otherwise in `after` than in `before` (karaoke bar
+/// included) or a word is drawn in one and not the other (by `beforeDrawn`
+/// and `afterDrawn`; all without them), with room for glyphs that reach
+/// past their lines. Nothing where the stretches themselves differ.
+std::optional<QList<std::pair<int, int>>> changedLineRows(
+    const ParagraphLayout &layout, const QList<TextLook> &before, const QList<TextLook> &after,
+    double devicePixelRatio, const QList<bool> *beforeDrawn = nullptr,
+    const QList<bool> *afterDrawn = nullptr);
 
 /// Draws a paragraph's text with its top left at `at`: the laid-out text
 /// once per colour, clipped to the stretches of that colour.

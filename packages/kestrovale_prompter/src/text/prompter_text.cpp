@@ -238,9 +238,10 @@ void PrompterText::Private::paintFrame(QPainter &painter, QSizeF size, const Fra
     groundShownForOpening = false;
     const auto [first, last] = model.visibleParagraphs(drawnOffset, drawnOffset + size.height());
     if (groundIsOpaque()) {
-        paintParagraphs(painter, size, drawnOffset, devicePixelRatio, first, last, flip);
+        const QRegion inked = paintParagraphs(painter, size, drawnOffset, devicePixelRatio, first, last,
+                                              flip);
         if (inputs.readingMode == ReadingMode::focus)
-            veilOutsideTheFocusBand(painter, size, devicePixelRatio);
+            veilOutsideTheFocusBand(painter, size, devicePixelRatio, inked);
         return;
     }
     painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(inputs.groundColor));
@@ -272,9 +273,11 @@ void PrompterText::Private::paintFrame(QPainter &painter, QSizeF size, const Fra
 // On an opaque ground, text masked to a strength m and laid over the ground
 // is the unmasked frame with the ground laid over it at 1 - m: one pass over
 // the rows outside the band instead of a full-size layer, its clearing, its
-// mask and its blend on every frame.
-void PrompterText::Private::veilOutsideTheFocusBand(QPainter &painter, QSizeF size,
-                                                    double devicePixelRatio) const
+// mask and its blend on every frame. The ground veiled is the ground again,
+// so only what was drawn over it takes the veil, where a column of the
+// ground veiled the same way shows that its rounding keeps it so.
+void PrompterText::Private::veilOutsideTheFocusBand(QPainter &painter, QSizeF size, double devicePixelRatio,
+                                                    const QRegion &inked) const
 {
     const QList<std::pair<double, double>> stops = ReadingModes::focusMaskStops(inputs.readingLine);
     const auto veilOf = [&](double strength) {
@@ -287,20 +290,58 @@ void PrompterText::Private::veilOutsideTheFocusBand(QPainter &painter, QSizeF si
     const auto rowAt = [&](double position) {
         return std::round(position * size.height() * devicePixelRatio) / devicePixelRatio;
     };
-    for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
-        const auto &[from, fromStrength] = stops[i];
-        const auto &[to, toStrength] = stops[i + 1];
-        const double top = rowAt(from);
-        const double bottom = rowAt(to);
-        if (bottom <= top || (fromStrength >= 1 && toStrength >= 1))
-            continue;
-        const QRectF rows(0, top, size.width(), bottom - top);
-        // A steady strength is a plain fill, much cheaper than the gradient's.
-        if (fromStrength == toStrength)
-            painter.fillRect(rows, veilOf(fromStrength));
-        else
-            painter.fillRect(rows, veil);
+    const auto paintVeil = [&](QPainter &onto, QSizeF area, const QRegion *within) {
+        for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
+            const auto &[from, fromStrength] = stops[i];
+            const auto &[to, toStrength] = stops[i + 1];
+            const double top = rowAt(from);
+            const double bottom = rowAt(to);
+            if (bottom <= top || (fromStrength >= 1 && toStrength >= 1))
+                continue;
+            const QRectF rows(0, top, area.width(), bottom - top);
+            QList<QRectF> parts{rows};
+            if (within) {
+                parts.clear();
+                const QRect deviceRows(QPoint(0, int(std::lround(top * devicePixelRatio))),
+                                       QPoint(int(std::lround(area.width() * devicePixelRatio)) - 1,
+                                              int(std::lround(bottom * devicePixelRatio)) - 1));
+                for (const QRect &part : within->intersected(deviceRows))
+                    parts.append(QRectF(QPointF(part.topLeft()) / devicePixelRatio,
+                                        QSizeF(part.size()) / devicePixelRatio));
+            }
+            for (const QRectF &part : std::as_const(parts)) {
+                // A steady strength is a plain fill, much cheaper than the gradient's.
+                if (fromStrength == toStrength)
+                    onto.fillRect(part, veilOf(fromStrength));
+                else
+                    onto.fillRect(part, veil);
+            }
+        }
+    };
+    const VeilCheck check{inputs.groundColor, devicePixelsOf(size, devicePixelRatio).height(),
+                          devicePixelRatio, inputs.readingLine, opaqueFormatFor(painter)};
+    if (!(veilChecked && veilChecked->first == check)) {
+        // A strip as wide as the fills' fast loops take, as tall as the frame.
+        QImage strip(QSize(64, check.rows), check.format);
+        strip.fill(QColor::fromRgba(inputs.groundColor));
+        strip.setDevicePixelRatio(devicePixelRatio);
+        {
+            QPainter veiled(&strip);
+            veiled.setRenderHints(painter.renderHints());
+            paintVeil(veiled, QSizeF(strip.size()) / devicePixelRatio, nullptr);
+        }
+        bool same = true;
+        for (int y = 0; y < strip.height() && same; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(strip.constScanLine(y));
+            same = std::all_of(row, row + strip.width(),
+                               [&](QRgb pixel) { return pixel == inputs.groundColor; });
+        }
+        veilChecked = {check, same};
     }
+    if (veilChecked->second)
+        paintVeil(painter, size, &inked);
+    else
+        paintVeil(painter, size, nullptr);
 }
 
 PrompterText::PrompterText(PrompterTextInputs inputs, QWidget *parent)

@@ -2,6 +2,7 @@
 // to a new head) in a frame where missing, and ahead of the frame that will
 // draw them in the time between frames.
 #include "text/image_buffers.h"
+#include "text/ink_area.h"
 #include "text/paragraph_painter.h"
 #include "text/prompter_text_private.h"
 
@@ -184,6 +185,8 @@ std::optional<PrompterText::Private::KeptArea> PrompterText::Private::keepParagr
                                                  live ? &steadyBefore : nullptr,
                                                  live ? &steadyNow : nullptr)) {
             for (auto band = found->bands.begin(); band != found->bands.end(); ++band) {
+                // What is drawn again may hold ink where there was none.
+                band->ink += changed->translated(0, -band.key()) & band->image.rect();
                 if (live) {
                     liveGlyphs[p].redrawSteadyRows(band->image, layout, words, look, devicePixelRatio, *under,
                                                    steadyNow, band->mirrored, band.key(), *changed);
@@ -194,6 +197,39 @@ std::optional<PrompterText::Private::KeptArea> PrompterText::Private::keepParagr
             }
             found->key = key;
             found->looks = std::move(looks);
+            found->moving = moving;
+        }
+    }
+    if (found != cache.end() && large && !(found->key == key) && key.onlyTheWordsLooksMovedFrom(found->key)) {
+        // The karaoke bar moved to another line, or the paragraph turned live
+        // or steady: only the rows of the lines whose words look otherwise
+        // (or are left out, or drawn again) are drawn again, whole rows, so
+        // that no clip cuts through a bar; not the paragraph's every band
+        // in one frame. A live paragraph's bands and the others' draw the
+        // same words alike.
+        const ParagraphLook look = paragraphLook(p);
+        const QList<TextLook> looks = textLooksOf(layout, words, look, p, false);
+        const QList<bool> steadyBefore = steadyOf(found->moving);
+        const QList<bool> steadyNow = steadyOf(moving);
+        if (const auto changed = changedLineRows(layout, found->looks, looks, devicePixelRatio,
+                                                 found->key.live ? &steadyBefore : nullptr,
+                                                 live ? &steadyNow : nullptr)) {
+            const int width = paragraphImageSize(layout, devicePixelRatio).width();
+            QRegion rows;
+            for (const auto &[from, to] : *changed)
+                rows += QRect(0, from, width, to - from);
+            for (auto band = found->bands.begin(); band != found->bands.end(); ++band) {
+                band->ink += rows.translated(0, -band.key()) & band->image.rect();
+                if (live) {
+                    liveGlyphs[p].redrawSteadyRows(band->image, layout, words, look, devicePixelRatio, *under,
+                                                   steadyNow, band->mirrored, band.key(), rows);
+                } else {
+                    redrawParagraphImageRows(band->image, layout, words, look, devicePixelRatio, under,
+                                             band->mirrored, band.key(), rows);
+                }
+            }
+            found->key = key;
+            found->looks = looks;
             found->moving = moving;
         }
     }
@@ -241,7 +277,8 @@ std::optional<PrompterText::Private::KeptArea> PrompterText::Private::keepParagr
                 ? liveGlyphs[p].steadyImageRows(layout, words, look, devicePixelRatio, *under,
                                                 steadyOf(found->moving), mirrored, row, height)
                 : paragraphImageRows(layout, words, look, devicePixelRatio, under, mirrored, row, height);
-            band = found->bands.insert(row, ImageBand{std::move(rows), mirrored});
+            const QRegion ink = inkAreaOf(rows, opaque ? ground : 0, mirrored);
+            band = found->bands.insert(row, ImageBand{std::move(rows), mirrored, ink});
             if (slice)
                 slice->worked();
         }
@@ -252,9 +289,9 @@ std::optional<PrompterText::Private::KeptArea> PrompterText::Private::keepParagr
     return area;
 }
 
-void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, double drawnOffset,
-                                            double devicePixelRatio, int first, int last,
-                                            const FrameFlip &flip) const
+QRegion PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, double drawnOffset,
+                                               double devicePixelRatio, int first, int last,
+                                               const FrameFlip &flip) const
 {
     const double left = columnInsets(view).left();
     const bool opaque = groundIsOpaque();
@@ -294,19 +331,25 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
         if (const auto area = keepParagraph(p, place, fast, nullptr))
             kept.insert(p, *area);
     }
-    const auto drawBands = [&](CachedParagraph &entry, QPointF at, const KeptArea &area, QRegion *uncovered) {
+    // The device pixels of the frame (unmirrored) drawn in other than the ground.
+    QRegion inked;
+    const auto drawBands = [&](CachedParagraph &entry, QPointF at, const KeptArea &area) {
         for (auto band = entry.bands.lowerBound(area.fromRow);
              band != entry.bands.end() && band.key() < area.toRow; ++band) {
             const QPointF bandAt = at + QPointF(0, band.key() / devicePixelRatio);
-            drawTurnedDeviceImage(painter, bandAt, band->image, band->mirrored, flip);
-            if (uncovered)
-                *uncovered -= deviceRectOf(bandAt, band->image.size(), devicePixelRatio);
+            drawTurnedDeviceImage(painter, bandAt, band->image, band->mirrored, band->ink, flip);
+            inked += band->ink.translated(
+                deviceRectOf(bandAt, band->image.size(), devicePixelRatio).topLeft());
         }
     };
+    const auto inkedAt = [&](const QRectF &logical) {
+        inked += QRectF(logical.topLeft() * devicePixelRatio, logical.size() * devicePixelRatio)
+                     .toAlignedRect();
+    };
     if (opaque) {
-        // Opaque images are copied, not blended, and the ground is filled
-        // only where none of them lies: at a ratio of 2 every full-screen
-        // pass costs milliseconds.
+        // Opaque images are copied, not blended, where they hold ink, and
+        // the ground is filled where none does: at a ratio of 2 every
+        // full-screen pass costs milliseconds.
         QRegion uncovered(QRect(QPoint(0, 0), devicePixelsOf(size, devicePixelRatio)));
         painter.save();
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -314,8 +357,9 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             CachedParagraph &entry = cache[it.key()];
             const ParagraphLayout &layout = model.paragraph(it.key());
             const QPointF at = textAt(layout, drawnOffset, devicePixelRatio) + paragraphImageOrigin(layout);
-            drawBands(entry, at, it.value(), &uncovered);
+            drawBands(entry, at, it.value());
         }
+        uncovered -= inked;
         painter.scale(1 / devicePixelRatio, 1 / devicePixelRatio);
         for (const QRect &rect : uncovered)
             painter.fillRect(flip.deviceRect(rect), QColor::fromRgba(ground));
@@ -331,27 +375,44 @@ void PrompterText::Private::paintParagraphs(QPainter &painter, QSizeF size, doub
             const QRectF bar = barOf(layout, drawnOffset);
             const QList<QRectF> pieces = opaque && keptAt != kept.cend() ? outsideOf(bar, keptAt->rect)
                                                                          : QList<QRectF>{bar};
-            for (const QRectF &piece : pieces)
+            for (const QRectF &piece : pieces) {
                 paintOptionalBar(painter, flip.rect(piece));
+                inkedAt(piece);
+            }
         }
         if (!layout.pills.isEmpty()) {
             const double opacity = markerOpacities.value(p, 0.0);
-            if (opacity > 0)
+            if (opacity > 0) {
                 paintPills(painter, p, QPointF(x, layout.pillsTop() - drawnOffset), opacity, flip);
+                // A device pixel above for the outline's edge.
+                inkedAt(QRectF(0, layout.pillsTop() - drawnOffset - 1 / devicePixelRatio, size.width(),
+                               layout.pillsHeight + 1 / devicePixelRatio));
+            }
         }
+        // Words drawn on every frame: the rows of the paragraph's text, whole,
+        // with room for glyphs that reach past its lines.
+        const double reach = -paragraphImageOrigin(layout).x();
+        const QRectF textRows(0, textAtHere.y() - reach, size.width(), layout.textHeight + 2 * reach);
         if (keptAt == kept.cend()) {
             liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtHere,
                                 devicePixelRatio, nullptr, flip);
+            inkedAt(textRows);
         } else if (const auto entry = cache.find(p); entry->key.live) {
-            if (entry->moving.contains(true))
+            if (entry->moving.contains(true)) {
                 liveGlyphs[p].paint(painter, layout, model.words(p), paragraphLook(p), textAtHere,
                                     devicePixelRatio, &entry->moving, flip);
+                inkedAt(textRows);
+            }
         } else if (!opaque) {
-            drawBands(*entry, textAtHere + paragraphImageOrigin(layout), *keptAt, nullptr);
+            drawBands(*entry, textAtHere + paragraphImageOrigin(layout), *keptAt);
         }
     }
     // What the next frame needs, and memory for it, is made after this one.
     prepareBetweenFrames();
+    QRegion inkedAsHeld;
+    for (const QRect &rect : inked)
+        inkedAsHeld += flip.deviceRect(rect);
+    return inkedAsHeld;
 }
 
 PrompterText::Private::CachedPills &PrompterText::Private::pillsImageOf(int paragraph, QPointF at,

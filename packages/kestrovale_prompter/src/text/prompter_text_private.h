@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMap>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 
 #include <cmath>
@@ -45,6 +46,17 @@ struct PrompterText::Private {
             before.brightCount = brightCount;
             return before == *this;
         }
+        /// Whether it differs from `before` only in what the head and the
+        /// karaoke bar change, whether live or not: the same text, in the
+        /// same colours, on the same ground.
+        bool onlyTheWordsLooksMovedFrom(LookKey before) const
+        {
+            before.barLine = barLine;
+            before.barAlpha = barAlpha;
+            before.live = live;
+            before.fadingLines = fadingLines;
+            return onlyTheHeadMovedFrom(before);
+        }
     };
 
     struct CachedPills {
@@ -58,6 +70,9 @@ struct PrompterText::Private {
     struct ImageBand {
         QImage image; ///< in device pixels
         bool mirrored = false;
+        /// Where it holds ink (`inkAreaOf`): the rest is the ground, filled
+        /// rather than copied.
+        QRegion ink;
     };
 
     struct CachedParagraph {
@@ -134,6 +149,17 @@ struct PrompterText::Private {
     mutable QHash<int, LiveGlyphs> liveGlyphs;
     mutable QHash<int, CachedPills> pillImages;
     mutable QImage focusLayer;
+    /// What the focus veil was last tried on: whether it leaves that ground
+    /// exactly as it is.
+    struct VeilCheck {
+        QRgb ground = 0;
+        int rows = 0;
+        double devicePixelRatio = 0;
+        double readingLine = 0;
+        QImage::Format format = QImage::Format_RGB32;
+        friend bool operator==(const VeilCheck &, const VeilCheck &) = default;
+    };
+    mutable std::optional<std::pair<VeilCheck, bool>> veilChecked;
 
     int head() const
     {
@@ -198,9 +224,14 @@ struct PrompterText::Private {
     void prepareBetweenFrames() const;
     /// One slice of it, and the next one's turn while work is left.
     void runBetweenFrames() const;
-    void paintParagraphs(QPainter &painter, QSizeF size, double drawnOffset, double devicePixelRatio,
-                         int first, int last, const FrameFlip &flip) const;
-    void veilOutsideTheFocusBand(QPainter &painter, QSizeF size, double devicePixelRatio) const;
+    /// Gives, on an opaque ground, the device pixels of the frame it drew
+    /// anything but the ground in (as the frame holds them, mirrored or not).
+    QRegion paintParagraphs(QPainter &painter, QSizeF size, double drawnOffset, double devicePixelRatio,
+                            int first, int last, const FrameFlip &flip) const;
+    /// Veils the frame outside the focus band, only within `inked` (device
+    /// pixels) where the veil leaves the ground as it is.
+    void veilOutsideTheFocusBand(QPainter &painter, QSizeF size, double devicePixelRatio,
+                                 const QRegion &inked) const;
     bool groundIsOpaque() const { return qAlpha(inputs.groundColor) == 255; }
 
     static QSize devicePixelsOf(QSizeF size, double devicePixelRatio)

@@ -1,3 +1,4 @@
+#include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
 #include "text/paragraph_painter.h"
 #include "text_fixture.h"
@@ -8,6 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -226,6 +228,51 @@ TEST(PrompterText, KeptParagraphsMatchAFreshDrawingAfterTheHeadMoves)
             fresh.text.setNow(60'000);
             EXPECT_TRUE(sameImage(kept, fresh.text.renderToImage(ratio)))
                 << enumName(mode).toStdString() << " at " << ratio;
+        }
+    }
+}
+
+TEST(PrompterText, ParagraphsKeptInBandsMatchAFreshDrawingAsTheBarMovesFromLineToLine)
+{
+    // Large type at a ratio of 2 keeps its paragraphs in bands; when the
+    // karaoke bar moves to another line, or a paragraph turns live or steady,
+    // only the bands of the lines that changed are made again. Word by word
+    // across lines, while the bar slides and once it rests, the frame is
+    // the one a text drawing everything afresh gives.
+    QList<TestParagraph> paragraphs;
+    for (int p = 0; p < 3; ++p)
+        paragraphs.append({u"The reader reads this line. Then another sentence follows it here. And a third "
+                           u"one goes on, and a fourth, before the paragraph ends at last."_s});
+    const auto script = scriptOf(paragraphs);
+    const double ratio = 2;
+    for (const ReadingMode mode : {ReadingMode::karaoke, ReadingMode::glow}) {
+        PrompterTextInputs inputs = inputsOf(script, 2, mode);
+        const auto moveOn = [&](PrompterText &text, int token) {
+            text.setNow(1000.0 * token);
+            inputs.lastToken = token;
+            text.setInputs(inputs);
+            (void)text.isParagraphLive(0); // the bar moves as a frame finds it
+        };
+        View kept(inputs);
+        kept.text.setNow(0);
+        const PrompterLayoutModel &model = kept.text.layoutModel();
+        ASSERT_GT(paragraphImageSize(model.paragraph(0), ratio).height(), 2 * 256) << "several bands";
+        kept.text.renderToImage(ratio);
+        for (int token = 3; token < 30; token += 2) {
+            moveOn(kept.text, token);
+            kept.text.renderToImage(ratio);
+            for (const double afterMs : {60.0, 5000.0}) {
+                kept.text.setNow(1000.0 * token + afterMs);
+                const QImage frame = kept.text.renderToImage(ratio);
+                View fresh(inputsOf(script, 2, mode));
+                fresh.text.setNow(0);
+                (void)fresh.text.isParagraphLive(0);
+                for (int step = 3; step <= token; step += 2)
+                    moveOn(fresh.text, step);
+                fresh.text.setNow(1000.0 * token + afterMs);
+                EXPECT_TRUE(sameImage(frame, fresh.text.renderToImage(ratio)))
+                    << enumName(mode).toStdString() << " at token " << token << ", " << afterMs << " ms on";
+            }
         }
     }
 }
@@ -468,6 +515,137 @@ TEST(PrompterText, TextScrolledInPieceByPieceIsItsParagraphsImagesInPlace)
     }
     EXPECT_GT(brightestIn(frame, 0, frame.height()), 200);
     EXPECT_TRUE(sameImage(frame, expected));
+}
+
+// What a frame of the text is drawn over, for grounds that show through.
+constexpr QRgb underTheText = 0xFF402010;
+
+// The text drawn into a frame that held `underTheText`.
+QImage frameOver(PrompterText &text, double ratio)
+{
+    QImage frame(text.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(QColor::fromRgba(underTheText));
+    QPainter painter(&frame);
+    text.render(&painter, {}, {}, QWidget::DrawChildren);
+    return frame;
+}
+
+// A frame as drawn from whole kept images: the ground, every paragraph's
+// whole image at its place over its optional bar, and in focus the veil laid
+// over whole rows outside the band.
+QImage wholeImagesFrame(const PrompterText &text, double ratio)
+{
+    const PrompterTextInputs &inputs = text.inputs();
+    const PrompterLayoutModel &model = text.layoutModel();
+    const double offset = std::round(text.scrollOffset() * ratio) / ratio;
+    const double left = PrompterText::columnInsets(&text).left();
+    const QSizeF size(text.size());
+    QImage frame(text.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(QColor::fromRgba(underTheText));
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(inputs.groundColor));
+    ParagraphLook look;
+    look.mode = inputs.readingMode;
+    look.textColor = inputs.textColor;
+    look.head = text.head();
+    look.brightEnd = ReadingModes::brightEnd(*inputs.script, look.head);
+    for (int p = 0; p < model.paragraphCount(); ++p) {
+        const ParagraphLayout &layout = model.paragraph(p);
+        const QPointF at = QPointF(std::round((left + layout.textLeft) * ratio) / ratio,
+                                   std::round((layout.textTop() - offset) * ratio) / ratio)
+            + paragraphImageOrigin(layout);
+        // On a ground that shows through, images are transparent and blended.
+        std::optional<PixmapGround> ground;
+        if (qAlpha(inputs.groundColor) == 255)
+            ground = PixmapGround{inputs.groundColor, std::nullopt, QImage::Format_ARGB32_Premultiplied};
+        if (layout.optional) {
+            const QRectF bar(left, layout.pillsTop() - offset, 3,
+                             layout.textTop() + layout.textHeight - layout.pillsTop());
+            paintOptionalBar(painter, bar);
+            if (ground)
+                ground->bar = bar.translated(-at);
+        }
+        drawDeviceImage(painter, at, paragraphImage(layout, model.words(p), look, ratio, ground), ratio);
+    }
+    if (inputs.readingMode != ReadingMode::focus)
+        return frame;
+    const QList<std::pair<double, double>> stops = ReadingModes::focusMaskStops(inputs.readingLine);
+    const auto veilOf = [&](double strength) {
+        return QColor::fromRgba(withOpacity(inputs.groundColor, 1.0 - strength));
+    };
+    QLinearGradient veil(0, 0, 0, size.height());
+    for (const auto &[position, strength] : stops)
+        veil.setColorAt(position, veilOf(strength));
+    const auto rowAt = [&](double position) { return std::round(position * size.height() * ratio) / ratio; };
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
+        const double top = rowAt(stops[i].first);
+        const double bottom = rowAt(stops[i + 1].first);
+        if (bottom <= top || (stops[i].second >= 1 && stops[i + 1].second >= 1))
+            continue;
+        const QRectF rows(0, top, size.width(), bottom - top);
+        if (stops[i].second == stops[i + 1].second)
+            painter.fillRect(rows, veilOf(stops[i].second));
+        else
+            painter.fillRect(rows, veil);
+    }
+    return frame;
+}
+
+TEST(PrompterText, AFrameFromKeptImagesIsTheirWholeImagesInPlace)
+{
+    // A frame copies (or, on a ground that shows through, blends) kept
+    // images only where they hold ink and fills the ground around it, and in
+    // focus veils only what was drawn over the ground; it holds the same
+    // pixels as the whole images drawn in place, on any ground, mirrored or
+    // not, as the text scrolls by bands.
+    QList<TestParagraph> paragraphs;
+    for (int p = 0; p < 6; ++p) {
+        paragraphs.append({u"The reader reads this line. Then another sentence follows it here. And a third "
+                           u"one goes on, and a fourth, before the paragraph ends at last."_s,
+                           p == 3 ? QList<ParagraphFormatRun>{{TextBits::bold, 4, 6}}
+                                  : QList<ParagraphFormatRun>{},
+                           false, std::nullopt, std::nullopt, p == 2});
+    }
+    const auto script = scriptOf(paragraphs);
+    const double ratio = 2;
+    for (const ReadingMode mode : {ReadingMode::plain, ReadingMode::focus}) {
+        for (const QRgb ground : {0xFF000000u, 0xFF20304Au, 0xFFF4F1EAu, 0x8020304Au}) {
+            // Focus on a ground that shows through masks a layer instead.
+            if (mode == ReadingMode::focus && qAlpha(ground) < 255)
+                continue;
+            for (const bool mirrored : {false, true}) {
+                PrompterMirror window;
+                window.resize(600, 500);
+                PrompterTextInputs inputs = inputsOf(script, 12, mode);
+                inputs.groundColor = ground;
+                inputs.textColor = ground == 0xFFF4F1EAu ? 0xFF1A1A1A : white;
+                auto *text = new PrompterText(inputs);
+                text->setFont(monospacedFont());
+                window.addLayer(text);
+                window.setMirrored(mirrored);
+                ASSERT_EQ(text->size(), QSize(600, 500));
+                ASSERT_TRUE(drawnFromGlyphImages(text->layoutModel().paragraph(0), ratio));
+                for (const double offset : {0.0, 37.5, 75.0, 112.5, 400.0, 362.5}) {
+                    text->setScrollOffset(offset);
+                    frameOver(*text, ratio);
+                }
+                const QImage frame = frameOver(*text, ratio);
+                const QImage whole = wholeImagesFrame(*text, ratio);
+                int notGround = 0; // the column's margin at the top left is ground
+                for (int y = 0; y < whole.height(); ++y) {
+                    for (int x = 0; x < whole.width(); ++x)
+                        notGround += whole.pixel(x, y) != whole.pixel(0, 0) ? 1 : 0;
+                }
+                ASSERT_GT(notGround, 1000) << "the text shows";
+                EXPECT_TRUE(sameImage(frame, mirrored ? whole.mirrored(true, false) : whole))
+                    << enumName(mode).toStdString() << " on " << std::hex << ground
+                    << (mirrored ? " mirrored" : "");
+            }
+        }
+    }
 }
 
 TEST(PrompterText, ParagraphsThatChangeEveryFrameAreLive)
