@@ -96,13 +96,19 @@ quit() {
   [[ $status -eq 0 ]] || fail "the program ended with $status"
 }
 
+# click_first_card <window>: the first text is the second cell of the grid,
+# after "New text here"; a click on its title opens it in the editor.
+click_first_card() {
+  xdotool mousemove --window "$1" 600 340 click 1
+}
+
 open_first_text() {
   local window=$1
   wait_until 300 bash -c "ls -A '$scripts' 2>/dev/null | grep -q ." || fail "no demo text in the library within 30 s"
   wait_until 50 test -s "$keys" || fail "no key geometry written"
   sleep 1
-  xdotool mousemove --window "$window" 300 140 click --repeat 2 --delay 80 1
-  wait_until 100 has_key editor-block-field || fail "the editor did not open with a double click"
+  click_first_card "$window"
+  wait_until 100 has_key editor-block-field || fail "the editor did not open from the card"
   sleep 0.5
 }
 
@@ -162,8 +168,8 @@ start_program run3
 window=$(wait_for_window) || fail "no window on the third run"
 wait_until 300 bash -c "ls -A '$scripts' 2>/dev/null | grep -q ." || fail "no texts"
 sleep 1.5
-# The mirror is the newest text when it sorts first; find its row by title.
-xdotool mousemove --window "$window" 300 140 click --repeat 2 --delay 80 1
+# The mirror is the newest text when it sorts first.
+click_first_card "$window"
 wait_until 100 has_key editor-screen || fail "the editor did not open"
 sleep 0.5
 if has_key editor-readonly; then

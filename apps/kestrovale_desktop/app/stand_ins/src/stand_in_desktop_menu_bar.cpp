@@ -1,5 +1,6 @@
 #include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
 
+#include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desktop_engine/app_engine.h"
