@@ -96,10 +96,19 @@ quit() {
   [[ $status -eq 0 ]] || fail "the program ended with $status"
 }
 
-# click_first_card <window>: the first text is the second cell of the grid,
-# after "New text here"; a click on its title opens it in the editor.
+# click_first_card: a click on the title of the grid's first text card (the
+# cell after "New text here") opens it in the editor.
 click_first_card() {
-  xdotool mousemove --window "$1" 600 340 click 1
+  local x y w h
+  read -r x y w h < <(python3 -c '
+import json, sys
+keys = json.load(open(sys.argv[1]))
+cards = [r for k, r in keys.items()
+         if k.startswith("library-card-") and k not in ("library-card-menu", "library-card-prompt")]
+print(*min(cards, key=lambda r: (r[1], r[0])))' "$keys") || fail "no text card on the screen"
+  xdotool mousemove $((x + w / 2)) $((y + 60))
+  sleep 0.2
+  xdotool click 1
 }
 
 open_first_text() {
@@ -107,7 +116,7 @@ open_first_text() {
   wait_until 300 bash -c "ls -A '$scripts' 2>/dev/null | grep -q ." || fail "no demo text in the library within 30 s"
   wait_until 50 test -s "$keys" || fail "no key geometry written"
   sleep 1
-  click_first_card "$window"
+  click_first_card
   wait_until 100 has_key editor-block-field || fail "the editor did not open from the card"
   sleep 0.5
 }
@@ -169,7 +178,7 @@ window=$(wait_for_window) || fail "no window on the third run"
 wait_until 300 bash -c "ls -A '$scripts' 2>/dev/null | grep -q ." || fail "no texts"
 sleep 1.5
 # The mirror is the newest text when it sorts first.
-click_first_card "$window"
+click_first_card
 wait_until 100 has_key editor-screen || fail "the editor did not open"
 sleep 0.5
 if has_key editor-readonly; then

@@ -98,8 +98,9 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
 
     // The library and the editor share the place under the title bar; a read
     // opened from either is shown over them while they stay alive underneath.
-    m_library = new StandInLibraryScreen(engine, m_open, this);
-    m_pages = new QStackedWidget;
+    // Both are made under the window's root, where their texts and palette are.
+    m_pages = new QStackedWidget(this);
+    m_library = new StandInLibraryScreen(engine, m_open, m_pages);
     m_pages->addWidget(m_library);
     m_editor = new StandInEditorHost(engine, m_pages);
     m_pages->addWidget(m_editor);

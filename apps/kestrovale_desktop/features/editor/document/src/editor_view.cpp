@@ -130,6 +130,10 @@ EditorView::~EditorView()
     // not hear of it.
     disconnect(m_model.get(), nullptr, this, nullptr);
     m_model->dispose();
+    // The document detaches from the selection as it goes, so it goes while
+    // the selection is still here.
+    delete m_document;
+    m_document = nullptr;
 }
 
 void EditorView::update(EditorScreenParams params)
@@ -259,6 +263,7 @@ ScriptDocumentInputs EditorView::documentInputs()
                 if (m_hooks.onLaunch)
                     m_hooks.onLaunch(index);
             },
+        .selectionController = &m_selection,
     };
 }
 

@@ -104,6 +104,18 @@ TEST_F(EditorViewTest, ASpaceInTheDocumentTypesAndNeverLaunches)
     EXPECT_EQ(view->wordCount(), 2);
 }
 
+TEST_F(EditorViewTest, TheScreensSelectionReachesItsDocumentAndAnAppliedEditIsSaved)
+{
+    open(u"Hello there\n\nSecond part"_s);
+    EXPECT_EQ(view->selection().attached(), view->document());
+    EXPECT_EQ(view->selection().raw(), std::optional<QString>(u"Hello there\n\nSecond part"_s));
+    QList<ScriptEditTargetHandle> paragraphs = view->selection().captureParagraphs();
+    ASSERT_EQ(paragraphs.size(), 2);
+    ASSERT_TRUE(view->selection().applyTarget(*paragraphs.at(1), u"Second half"_s));
+    clock->advance(700ms);
+    EXPECT_EQ(log, QStringList{u"save Hello there\n\nSecond half"_s});
+}
+
 TEST_F(EditorViewTest, ASpaceInTheTitleTypesAndNeverLaunches)
 {
     open(u"Hello"_s);

@@ -2,6 +2,7 @@
 
 #include "kestrovale/editor/script_document_editor.h"
 #include "kestrovale/editor_model/editor_screen_model.h"
+#include "kestrovale/editor_model/script_selection_controller.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -59,6 +60,9 @@ public:
 
     EditorScreenModel &model() const { return *m_model; }
     ScriptDocumentEditor *document() const { return m_document; }
+    /// The screen's handle on the document's selection, kept for the
+    /// screen's life while document editors come and go.
+    ScriptSelectionController &selection() { return m_selection; }
     QLineEdit *titleField() const { return m_title; }
     SaveHud *saveHud() const { return m_hud; }
     /// The conflict banner of a linked file; null without a linked-files store.
@@ -87,6 +91,7 @@ private:
 
     EditorViewHooks m_hooks;
     std::unique_ptr<EditorScreenModel> m_model;
+    ScriptSelectionController m_selection;
     QWidget *m_page = nullptr;
     QLineEdit *m_title = nullptr;
     QLabel *m_meta = nullptr;
