@@ -195,10 +195,17 @@ void StandInEditorHost::keep(std::shared_ptr<ScriptSaver> saver)
         return;
     ScriptSaver *raw = saver.get();
     m_kept.append(std::move(saver));
-    connect(raw, &ScriptSaver::stateChanged, this, [this, raw] {
-        if (raw->isIdle())
-            m_kept.removeIf([raw](const std::shared_ptr<ScriptSaver> &kept) { return kept.get() == raw; });
-    });
+    // Let go from the event loop, never inside the saver's own signal; by
+    // then another path may have let it go already.
+    const std::weak_ptr<ScriptSaver> weak = m_kept.last();
+    connect(
+        raw, &ScriptSaver::stateChanged, this,
+        [this, weak] {
+            const std::shared_ptr<ScriptSaver> idle = weak.lock();
+            if (idle && idle->isIdle())
+                m_kept.removeIf([&idle](const std::shared_ptr<ScriptSaver> &kept) { return kept == idle; });
+        },
+        Qt::QueuedConnection);
     // The screen that showed the failure is gone: each refused retry says so
     // again, until the draft lands.
     connect(raw, &ScriptSaver::refused, this, [this](const Script &draft, const QString &reason) {

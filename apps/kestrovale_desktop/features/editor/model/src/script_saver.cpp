@@ -58,8 +58,13 @@ QCoro::Task<void> ScriptSaver::run()
         if (outcome) {
             m_failure.reset();
             m_lastStored = draft;
+            // A listener may let the saver go once it hears it is idle.
             Q_EMIT stored(draft);
+            if (alive.expired())
+                co_return;
             Q_EMIT stateChanged();
+            if (alive.expired())
+                co_return;
             continue;
         }
         // The refused draft waits again unless a newer one came meanwhile.

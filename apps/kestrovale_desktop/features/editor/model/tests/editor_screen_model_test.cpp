@@ -470,3 +470,28 @@ TEST_F(EditorScreenModelTest, ALinkedFileIsEditedThroughItsShownTextAndSavesItsS
 }
 
 } // namespace
+
+namespace {
+
+// A keeper that lets a saver go as soon as it says it is idle, as the host
+// does once a closed screen's drafts have landed, must find the saver's run
+// already done with it.
+TEST(ScriptSaverTest, ASaverLetGoOnceItIsIdleEndsItsRunWithoutTouchingItself)
+{
+    auto clock = std::make_shared<kestrovale::testing::VirtualClock>(startMs * 1000);
+    FakeStore store{*clock};
+    auto saver = std::make_shared<ScriptSaver>(store.fn(), clock);
+    std::shared_ptr<ScriptSaver> keeper = saver;
+    QObject::connect(saver.get(), &ScriptSaver::stateChanged, [&keeper] {
+        if (keeper && keeper->isIdle())
+            keeper.reset();
+    });
+    saver->submit(scriptOf(u"s1"_s, u"Talk"_s, u"Hello"_s));
+    saver.reset();
+    clock->advance(100ms);
+    EXPECT_EQ(keeper, nullptr);
+    ASSERT_EQ(store.landed.size(), 1);
+    EXPECT_EQ(store.landed.at(0).text(), u"Hello"_s);
+}
+
+} // namespace
