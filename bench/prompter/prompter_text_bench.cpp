@@ -12,7 +12,7 @@
 // for it: together, a run for counting instructions (valgrind --tool=callgrind
 // --toggle-collect='*drawFrame*' counts what the frames themselves cost).
 // With KESTROVALE_BENCH_DUMP_FRAMES=1 as well, callgrind writes the count of
-// every frame of `readFrames` to a file of its own.
+// every frame of `readFrames` and `openingFrames` to a file of its own.
 #include "frame_pacer.h"
 #include "frame_timer.h"
 #include "long_script.h"
@@ -254,6 +254,7 @@ void openingFrames(benchmark::State &state)
     std::vector<double> cpuMs;
     int shownAt = -1;
     double lateMs = 0;
+    const bool dumpFrames = qEnvironmentVariableIntValue("KESTROVALE_BENCH_DUMP_FRAMES") == 1;
     for (auto _ : state) {
         Output output(dpr, false);
         PrompterText *text = new PrompterText(PrompterTextInputs{});
@@ -284,6 +285,8 @@ void openingFrames(benchmark::State &state)
             drawFrame(output, now += frameUs, i == 0);
             frameMs.push_back(timer.wallMs());
             cpuMs.push_back(timer.cpuMs());
+            if (dumpFrames)
+                KESTROVALE_DUMP_FRAME();
             if (shownAt < 0 && output.scrolling().scroller().targetOffset()
                 && std::abs(text->scrollOffset() - *output.scrolling().scroller().targetOffset()) < 1
                 && textShowsAtTheReadingLine(output.frame, text->inputs().readingLine,
