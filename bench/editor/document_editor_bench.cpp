@@ -1,38 +1,24 @@
-// The document editor on the longest script it takes: 100,000 short words
-// (about 406,000 UTF-16 units, within the 500,000 a script holds) in 5,000
-// paragraphs, every tenth with cue markers, a bold or italic run in each and
-// a section every fiftieth. Budgets, checked here and never in a test:
+// The document editor on the longest script it takes (see
+// editor_bench_support.h). Budgets, checked here and never in a test:
 //   opening to the first painted viewport      200 ms
 //   a keystroke, key event to repainted block   16 ms at the 99th percentile
 //   the model's write-back of one keystroke      2 ms at the 99th percentile
 #include "editor_bench_support.h"
 
-#include "kestrovale/desk/tokens/desk_theme_scope.h"
-#include "kestrovale/editor/block_field.h"
-#include "kestrovale/editor/doc_page.h"
 #include "kestrovale/editor/script_document_editor.h"
-#include "kestrovale/editor_model/doc_model.h"
-#include "kestrovale/l10n/localization_scope.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
-#include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
 using namespace kestrovale;
 using namespace Qt::StringLiterals;
-using kestrovale::bench::LongScript;
-using kestrovale::bench::longScript;
-using kestrovale::bench::PaintCounter;
-using kestrovale::bench::percentiles;
-using kestrovale::bench::Percentiles;
+using namespace kestrovale::bench;
 
 namespace {
 
@@ -42,25 +28,14 @@ constexpr double writeBackBudgetMs = 2;
 
 /// A window with the editor over the long script.
 struct EditorWindow {
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<QWidget> window = editorWindow();
     ScriptDocumentEditor *editor = nullptr;
-
-    EditorWindow()
-    {
-        window = std::make_unique<QWidget>();
-        DeskThemeScope::install(window.get(), DeskColors::light());
-        l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"en"));
-        window->resize(1200, 900);
-    }
 
     void open()
     {
         const LongScript &script = longScript();
         editor = new ScriptDocumentEditor({.text = script.text, .format = script.format}, {}, window.get());
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(editor);
-        window->show();
+        showFilling(window.get(), editor);
     }
 };
 
@@ -78,17 +53,12 @@ void openToFirstViewport(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         shown.open();
-        PaintCounter counter(shown.editor->page());
-        while (counter.paints == 0 && timer.elapsed() < 10'000)
-            QCoreApplication::processEvents();
-        openMs = double(timer.nsecsElapsed()) / 1e6;
+        openMs = msToFirstPaint(shown.editor->page(), timer);
         while (shown.editor->page()->unmeasuredRows() > 0 && timer.elapsed() < 60'000)
             QCoreApplication::processEvents();
         measuredMs = double(timer.nsecsElapsed()) / 1e6;
     }
-    state.counters["open_ms"] = openMs;
-    state.counters["budget_ms"] = openBudgetMs;
-    state.counters["within_budget"] = openMs <= openBudgetMs ? 1 : 0;
+    reportAgainstBudget(state, "open_ms", openMs, openBudgetMs);
     state.counters["all_rows_measured_ms"] = measuredMs;
     state.counters["units"] = double(longScript().text.size());
 }
@@ -102,37 +72,12 @@ void keystrokeToRepaint(benchmark::State &state)
     shown.open();
     (void)QTest::qWaitForWindowExposed(shown.window.get());
     QApplication::setActiveWindow(shown.window.get());
-    DocModel &model = shown.editor->model();
-    model.placeCaret(model.lastText().size() / 2);
-    QElapsedTimer settle;
-    settle.start();
-    while ((shown.editor->page()->unmeasuredRows() > 0 || !shown.editor->page()->settled())
-           && settle.elapsed() < 60'000)
-        QCoreApplication::processEvents();
-    BlockField *field = shown.editor->page()->field();
-    field->setFocus();
-    PaintCounter counter(field->viewport());
+    settleWithCaretInTheMiddle(shown.editor->model(), shown.editor->page());
+    KeystrokeTimer keystrokes(shown.editor->page());
     std::vector<double> samples;
-    const QString keys = u"and then "_s;
-    int typed = 0;
-    for (auto _ : state) {
-        samples.clear();
-        for (int i = 0; i < 400; ++i) {
-            const int before = counter.paints;
-            QElapsedTimer timer;
-            timer.start();
-            QTest::keyClick(field, keys[typed++ % keys.size()].toLatin1());
-            while (counter.paints == before && timer.elapsed() < 1000)
-                QCoreApplication::processEvents();
-            samples.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-    }
-    const Percentiles p = percentiles(samples);
-    state.counters["p50_ms"] = p.p50;
-    state.counters["p99_ms"] = p.p99;
-    state.counters["max_ms"] = p.max;
-    state.counters["budget_ms"] = keystrokeBudgetMs;
-    state.counters["within_budget"] = p.p99 <= keystrokeBudgetMs ? 1 : 0;
+    for (auto _ : state)
+        samples = keystrokes.type(400);
+    reportAgainstBudget(state, samples, keystrokeBudgetMs);
 }
 BENCHMARK(keystrokeToRepaint)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -160,12 +105,7 @@ void writeBackOfAKeystroke(benchmark::State &state)
             samples.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
     }
-    const Percentiles p = percentiles(samples);
-    state.counters["p50_ms"] = p.p50;
-    state.counters["p99_ms"] = p.p99;
-    state.counters["max_ms"] = p.max;
-    state.counters["budget_ms"] = writeBackBudgetMs;
-    state.counters["within_budget"] = p.p99 <= writeBackBudgetMs ? 1 : 0;
+    reportAgainstBudget(state, samples, writeBackBudgetMs);
     state.counters["writes"] = writes;
     state.counters["blocks"] = double(model.blockCount());
     state.counters["runs"] = double(model.lastFormat().runs().size());

@@ -4,18 +4,32 @@
 // 100,000 short words (about 406,000 UTF-16 units, within the 500,000 a
 // script holds) in 5,000 paragraphs, every tenth with cue markers, a bold or
 // italic run in each and a section every fiftieth; percentiles of samples;
-// a counter of a widget's paints.
+// a counter of a widget's paints; the window an editor is shown in, the
+// waits for its first paint and for a settled page, keys timed to their
+// repaint, and the counters measures are reported in.
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/domain/script_format.h"
+#include "kestrovale/editor/block_field.h"
+#include "kestrovale/editor/doc_page.h"
+#include "kestrovale/editor_model/doc_model.h"
+#include "kestrovale/l10n/localization_scope.h"
 
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace kestrovale::bench {
@@ -90,5 +104,101 @@ protected:
         return false;
     }
 };
+
+/// The window an editor is measured in: the desk's light theme, English,
+/// 1200x900.
+inline std::unique_ptr<QWidget> editorWindow()
+{
+    auto window = std::make_unique<QWidget>();
+    DeskThemeScope::install(window.get(), DeskColors::light());
+    l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"en"));
+    window->resize(1200, 900);
+    return window;
+}
+
+/// Puts `content` in `window`, edge to edge, and shows it.
+inline void showFilling(QWidget *window, QWidget *content)
+{
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    window->show();
+}
+
+/// Milliseconds from `timer`'s start to the first paint of `watched`, or to
+/// 10 s when none comes.
+inline double msToFirstPaint(QWidget *watched, const QElapsedTimer &timer)
+{
+    PaintCounter counter(watched);
+    while (counter.paints == 0 && timer.elapsed() < 10'000)
+        QCoreApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+/// The caret in the middle of the document, then every row measured and the
+/// page settled (60 s at most), so that the keys typed next are timed alone.
+inline void settleWithCaretInTheMiddle(DocModel &model, DocPage *page)
+{
+    model.placeCaret(model.lastText().size() / 2);
+    QElapsedTimer settle;
+    settle.start();
+    while ((page->unmeasuredRows() > 0 || !page->settled()) && settle.elapsed() < 60'000)
+        QCoreApplication::processEvents();
+}
+
+/// Keys typed into a page's field, each timed from its key event to the
+/// field's repaint (1 s at most).
+class KeystrokeTimer
+{
+public:
+    explicit KeystrokeTimer(DocPage *page) : m_field(focusedField(page)), m_counter(m_field->viewport()) {}
+
+    /// The milliseconds of `count` keys, cycling through "and then ".
+    std::vector<double> type(int count)
+    {
+        using namespace Qt::StringLiterals;
+        const QString keys = u"and then "_s;
+        std::vector<double> samples;
+        for (int i = 0; i < count; ++i) {
+            const int before = m_counter.paints;
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(m_field, keys[m_typed++ % keys.size()].toLatin1());
+            while (m_counter.paints == before && timer.elapsed() < 1000)
+                QCoreApplication::processEvents();
+            samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        return samples;
+    }
+
+private:
+    static BlockField *focusedField(DocPage *page)
+    {
+        BlockField *field = page->field();
+        field->setFocus();
+        return field;
+    }
+
+    BlockField *m_field;
+    PaintCounter m_counter;
+    int m_typed = 0;
+};
+
+/// The counters of one measure against its budget.
+inline void reportAgainstBudget(benchmark::State &state, const char *name, double ms, double budgetMs)
+{
+    state.counters[name] = ms;
+    state.counters["budget_ms"] = budgetMs;
+    state.counters["within_budget"] = ms <= budgetMs ? 1 : 0;
+}
+
+/// The counters of samples whose 99th percentile has a budget.
+inline void reportAgainstBudget(benchmark::State &state, const std::vector<double> &samples, double budgetMs)
+{
+    const Percentiles p = percentiles(samples);
+    state.counters["p50_ms"] = p.p50;
+    state.counters["max_ms"] = p.max;
+    reportAgainstBudget(state, "p99_ms", p.p99, budgetMs);
+}
 
 } // namespace kestrovale::bench

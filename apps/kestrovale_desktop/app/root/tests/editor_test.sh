@@ -13,58 +13,18 @@ program=$1
 out=$2
 mkdir -p "$out"
 work=$(mktemp -d)
-source "$(dirname "$0")/../../../../../testing/x11_session.sh"
-program_pid=""
+source "$(dirname "$0")/../../../../../testing/x11_app.sh"
 keys="$work/keys.json"
 scripts="$work/home/data/Kestrovale/scripts"
 prefs="$work/home/config/Kestrovale/preferences.json"
-finish() {
-  if [[ -n "$program_pid" ]]; then
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-  fi
-  stop_x11_session
-  rm -rf "$work"
-}
-trap finish EXIT
-fail() {
-  echo "FAILED: $*"
-  for log in "$work"/run*.log; do
-    [[ -f "$log" ]] && { echo "--- $log"; tail -n 40 "$log"; }
-  done
-  exit 1
-}
-
-wait_until() {
-  local tenths=$1
-  shift
-  for _ in $(seq 1 "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+trap finish_x11_app EXIT
 
 start_x11_session "$work" 1920x1080
 
-start_program() {
-  local name=$1
+# start_run <log name>: the program, writing where its keyed widgets are.
+start_run() {
   rm -f "$keys"
-  env -u QT_QPA_PLATFORM HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
-    XDG_DATA_HOME="$work/home/data" XDG_CACHE_HOME="$work/home/cache" ASAN_OPTIONS="$x11_asan_options" \
-    KESTROVALE_KEY_GEOMETRY="$keys" "${x11_offline[@]}" "$program" >"$work/$name.log" 2>&1 &
-  program_pid=$!
-}
-
-wait_for_window() {
-  local window=""
-  for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --name '^Kestrovale$' 2>/dev/null | head -n1 || true)
-    [[ -n "$window" ]] && { echo "$window"; return 0; }
-    kill -0 "$program_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
+  start_program "$1" "$work/home" KESTROVALE_KEY_GEOMETRY="$keys"
 }
 
 # key_rect <key>: "x y width height" of the keyed widget, from the program's file.
@@ -84,16 +44,6 @@ click_key() {
 size() {
   xdotool windowsize "$1" "$2" "$3"
   sleep 1
-}
-
-quit() {
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers alt+F4
-  wait_until 100 bash -c "! kill -0 $program_pid 2>/dev/null" || fail "the program did not end when its window closed"
-  local status=0
-  wait "$program_pid" || status=$?
-  program_pid=""
-  [[ $status -eq 0 ]] || fail "the program ended with $status"
 }
 
 # click_first_card: a click on the title of the grid's first text card (the
@@ -123,7 +73,7 @@ open_first_text() {
 
 # --- first run, dark: type and close 200 ms later ---
 mkdir -p "$work/home"
-start_program run1
+start_run run1
 window=$(wait_for_window) || fail "no window titled Kestrovale"
 open_first_text "$window"
 size "$window" 1920 1080
@@ -134,7 +84,7 @@ click_key editor-block-field 20
 xdotool key --clearmodifiers ctrl+Home
 xdotool type --delay 30 "Kestrel "
 sleep 0.2
-quit "$window"
+quit_program "$window"
 grep -l "Kestrel Thank you" "$scripts"/*.json >/dev/null || fail "the keys typed 200 ms before the close are not in the file"
 echo "the edit typed 200 ms before the close was stored"
 
@@ -146,7 +96,7 @@ prefs = json.load(open(path))
 prefs["values"]["desk.theme.dark"] = False
 json.dump(prefs, open(path, "w"))
 PY
-start_program run2
+start_run run2
 window=$(wait_for_window) || fail "no window on the second run"
 open_first_text "$window"
 size "$window" 1920 1080
@@ -158,10 +108,10 @@ wait_until 100 bash -c "! python3 -c 'import json,sys; sys.exit(0 if \"editor-te
   || fail "the Prompter button did not open the read over the editor"
 sleep 1
 import -window root "$out/prompter_from_editor.png"
-kill -0 "$program_pid" 2>/dev/null || fail "the program ended when the read opened"
+running || fail "the program ended when the read opened"
 xdotool key --clearmodifiers Escape
 sleep 0.5
-quit "$window"
+quit_program "$window"
 
 # --- third run: a mirrored document opens read-only ---
 python3 - "$scripts" <<'PY'
@@ -173,7 +123,7 @@ record["source"] = "googleDocs"
 record["title"] = "Mirrored document"
 json.dump(record, open(os.path.join(folder, "gdoc_readonly.json"), "w"))
 PY
-start_program run3
+start_run run3
 window=$(wait_for_window) || fail "no window on the third run"
 wait_until 300 bash -c "ls -A '$scripts' 2>/dev/null | grep -q ." || fail "no texts"
 sleep 1.5
@@ -188,11 +138,11 @@ else
   echo "note: the first row is not the mirrored document"
   import -window root "$out/editor_readonly.png"
 fi
-quit "$window"
+quit_program "$window"
 
 # --- fourth run: a text deleted right after a key stays deleted ---
 rm "$scripts/gdoc_readonly.json"
-start_program run4
+start_run run4
 window=$(wait_for_window) || fail "no window on the fourth run"
 open_first_text "$window"
 before=$(find "$scripts" -maxdepth 1 -name "*.json" | wc -l)
@@ -201,9 +151,9 @@ xdotool type --delay 30 "x"
 click_key editor-delete
 sleep 2
 after=$(find "$scripts" -maxdepth 1 -name "*.json" | wc -l)
-kill -0 "$program_pid" 2>/dev/null || fail "the program ended when the text was deleted"
+running || fail "the program ended when the text was deleted"
 [[ $after -eq $((before - 1)) ]] || fail "$before texts before the delete, $after after: the last save landed after the delete"
 wait_until 50 bash -c "! python3 -c 'import json,sys; sys.exit(0 if \"editor-screen\" in json.load(open(sys.argv[1])) else 1)' '$keys'" \
   || fail "the library did not come back after the delete"
-quit "$window"
+quit_program "$window"
 echo "editor test passed; screenshots in $out"

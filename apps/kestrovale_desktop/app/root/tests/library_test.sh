@@ -14,64 +14,18 @@ mkdir -p "$out"
 work=$(mktemp -d)
 here="$(cd "$(dirname "$0")" && pwd)"
 fixtures="$here/../../../../../packages/kestrovale_files/tests/fixtures/real"
-source "$here/../../../../../testing/x11_session.sh"
-program_pid=""
+source "$here/../../../../../testing/x11_app.sh"
+# The runs' output stays beside the screenshots.
 finish() {
   cp "$work"/*.log "$out"/ 2>/dev/null || true
-  if [[ -n "$program_pid" ]]; then
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-  fi
-  stop_x11_session
-  rm -rf "$work"
+  finish_x11_app
 }
 trap finish EXIT
-fail() {
-  echo "FAILED: $*"
-  for log in "$work"/run*.log; do
-    [[ -f "$log" ]] && { echo "--- $log"; tail -n 40 "$log"; }
-  done
-  exit 1
-}
 
 start_x11_session "$work" 1600x1000
 
-# start_program <log name> <home>: the program with fresh XDG folders.
-start_program() {
-  local name=$1 home=$2
-  env -u QT_QPA_PLATFORM HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-    XDG_CACHE_HOME="$home/cache" ASAN_OPTIONS="$x11_asan_options" \
-    "${x11_offline[@]}" "$program" >"$work/$name.log" 2>&1 &
-  program_pid=$!
-}
-wait_for_window() {
-  local window=""
-  for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --name '^Kestrovale$' 2>/dev/null | head -n1 || true)
-    [[ -n "$window" ]] && { echo "$window"; return 0; }
-    kill -0 "$program_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-wait_until() {
-  local tenths=$1
-  shift
-  for _ in $(seq 1 "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 texts_in() { ls -A "$1/data/Kestrovale/scripts" 2>/dev/null | grep -c '\.json$' || true; }
 shot() { import -window root "$out/$1.png"; }
-stop_program() {
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers alt+F4
-  wait_until 100 bash -c "! kill -0 $program_pid 2>/dev/null" || fail "the program did not end when its window closed"
-  wait "$program_pid" || fail "the program ended with $?"
-  program_pid=""
-}
 # click <window> <x> <y>: a click at a point of the window's client area.
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
@@ -155,7 +109,7 @@ count=$(texts_in "$home")
 [[ "$count" == 3 ]] || fail "the empty file made a text ($count texts)"
 
 # Two cards grouped by dropping one onto the other.
-read -r wx wy < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+read -r wx wy _ < <(geometry "$window")
 xdotool mousemove $((wx + card_three[0])) $((wy + card_three[1])) mousedown 1
 for step in $(seq 1 20); do
   xdotool mousemove $((wx + card_three[0] - step * 18)) $((wy + card_three[1]))
@@ -168,7 +122,7 @@ prefs="$home/config/Kestrovale/preferences.json"
 wait_until 50 grep -q 'collections.v1' "$prefs" || fail "no collection made by the drop: $(cat "$prefs")"
 sleep 0.3
 shot grouped
-stop_program "$window"
+quit_program "$window"
 
 # The library at three widths, light and dark.
 for theme in light dark; do
@@ -188,6 +142,6 @@ for theme in light dark; do
     sleep 0.3
     shot "library-$width-$theme"
   done
-  stop_program "$window"
+  quit_program "$window"
 done
 echo "library test passed; screenshots in $out"

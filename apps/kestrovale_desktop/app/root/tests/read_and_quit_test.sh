@@ -12,37 +12,16 @@ set -euo pipefail
 program=$1
 quit_seconds=${2:-60}
 work=$(mktemp -d)
-source "$(dirname "$0")/../../../../../testing/x11_session.sh"
-program_pid=""
+source "$(dirname "$0")/../../../../../testing/x11_app.sh"
 log="$work/run.log"
-finish() {
-  if [[ -n "$program_pid" ]]; then
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-  fi
-  stop_x11_session
-  rm -rf "$work"
-}
-trap finish EXIT
+trap finish_x11_app EXIT
+# Its one run's output, more of it than the shared failure shows.
 fail() {
   echo "FAILED: $*"
   [[ -f "$log" ]] && { echo "--- the program's output"; tail -n 80 "$log"; }
   exit 1
 }
 
-# wait_until <tenths> <command...>: polls the command until it succeeds.
-wait_until() {
-  local tenths=$1
-  shift
-  for _ in $(seq 1 "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-running() { kill -0 "$program_pid" 2>/dev/null; }
-ended() { ! running; }
 still_running() { running || fail "the program ended $1"; }
 
 # shot <name>: the main window's pixels, to see what an action changed.
@@ -57,17 +36,12 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../../../
 
 start_x11_session "$work" 1600x1000
 mkdir -p "$work/home"
-env -u QT_QPA_PLATFORM HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
-  XDG_DATA_HOME="$work/home/data" XDG_CACHE_HOME="$work/home/cache" ASAN_OPTIONS="$x11_asan_options" \
-  "${x11_offline[@]}" "$program" >"$log" 2>&1 &
-program_pid=$!
+start_program run "$work/home"
 
-window=""
-find_window() {
-  window=$(xdotool search --onlyvisible --name '^Kestrovale$' 2>/dev/null | head -n1 || true)
-  [[ -n "$window" ]] || { still_running "before its window was up"; return 1; }
+window=$(wait_for_window Kestrovale 600) || {
+  still_running "before its window was up"
+  fail "no window titled Kestrovale within 60 s"
 }
-wait_until 600 find_window || fail "no window titled Kestrovale within 60 s"
 wait_until 600 bash -c "ls -A '$work/home/data/Kestrovale/scripts' 2>/dev/null | grep -q ." \
   || fail "no demo text in the library within 60 s"
 

@@ -12,81 +12,14 @@ program=$1
 out=$2
 mkdir -p "$out"
 work=$(mktemp -d)
-source "$(dirname "$0")/../../../../../testing/x11_session.sh"
-program_pid=""
-finish() {
-  if [[ -n "$program_pid" ]]; then
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-  fi
-  stop_x11_session
-  rm -rf "$work"
-}
-trap finish EXIT
-fail() {
-  echo "FAILED: $*"
-  for log in "$work"/run*.log; do
-    [[ -f "$log" ]] && { echo "--- $log"; tail -n 40 "$log"; }
-  done
-  exit 1
-}
+source "$(dirname "$0")/../../../../../testing/x11_app.sh"
+trap finish_x11_app EXIT
 
 start_x11_session "$work" 1600x1000
 
-# start_program <log name> [environment...]: the program in the background
-# with fresh XDG folders under $work/home.
-start_program() {
-  local name=$1
-  shift
-  env -u QT_QPA_PLATFORM HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
-    XDG_DATA_HOME="$work/home/data" XDG_CACHE_HOME="$work/home/cache" ASAN_OPTIONS="$x11_asan_options" \
-    "$@" "${x11_offline[@]}" "$program" >"$work/$name.log" 2>&1 &
-  program_pid=$!
-}
-
-# wait_for_window <exact title> <tenths of a second>: prints the window id.
-wait_for_window() {
-  local title=$1 tenths=$2 window=""
-  for _ in $(seq 1 "$tenths"); do
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
-    [[ -n "$window" ]] && { echo "$window"; return 0; }
-    kill -0 "$program_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-# geometry <window>: "x y width height" of the window's client area.
-geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-    /^  Width/ {w=$2} /^  Height/ {h=$2} END {print x, y, w, h}'
-}
-
-# wait_until <tenths> <command...>: polls the command until it succeeds.
-wait_until() {
-  local tenths=$1
-  shift
-  for _ in $(seq 1 "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-close_and_wait() {
-  local window=$1
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers alt+F4
-  local status=0
-  wait_until 100 bash -c "! kill -0 $program_pid 2>/dev/null" || fail "the program did not end when its window closed"
-  wait "$program_pid" || status=$?
-  program_pid=""
-  return $status
-}
-
 # --- first run: the default placement ---
 mkdir -p "$work/home"
-start_program run1
+start_program run1 "$work/home"
 window=$(wait_for_window Kestrovale 100) || fail "no window titled Kestrovale within 10 s"
 read -r x y w h < <(geometry "$window")
 echo "first window: ${w}x${h} at $x,$y"
@@ -105,7 +38,7 @@ import -window root "$out/first_window.png"
 # its prompter button sits at the card's lower right (a 1280-wide window).
 xdotool mousemove --window "$window" 787 416 click 1
 sleep 1.5
-kill -0 "$program_pid" 2>/dev/null || fail "the program ended when a text was opened"
+running || fail "the program ended when a text was opened"
 import -window root "$out/prompter.png"
 xdotool key --clearmodifiers Escape
 sleep 0.5
@@ -126,11 +59,11 @@ read -r x y w h < <(geometry "$window")
 echo "moved: ${w}x${h} at $x,$y; stored: $(grep -o '"desk.window.placement.v1": "[^"]*"' "$prefs")"
 saved_x=$x saved_y=$y
 status=0
-close_and_wait "$window" || status=$?
+close_program "$window" || status=$?
 [[ $status -eq 0 ]] || fail "the first run ended with $status"
 
 # --- second run: the placement comes back ---
-start_program run2
+start_program run2 "$work/home"
 window=$(wait_for_window Kestrovale 100) || fail "no window on the second run"
 read -r x y w h < <(geometry "$window")
 echo "second window: ${w}x${h} at $x,$y"
@@ -138,19 +71,19 @@ echo "second window: ${w}x${h} at $x,$y"
 (( x >= saved_x - 2 && x <= saved_x + 2 && y >= saved_y - 2 && y <= saved_y + 2 )) \
   || fail "the restored window is at $x,$y, not $saved_x,$saved_y"
 status=0
-close_and_wait "$window" || status=$?
+close_program "$window" || status=$?
 [[ $status -eq 0 ]] || fail "the second run ended with $status"
 
 # --- a start that fails: its data folder is a file ---
 touch "$work/not-a-folder"
-start_program run3 XDG_DATA_HOME="$work/not-a-folder"
+start_program run3 "$work/home" XDG_DATA_HOME="$work/not-a-folder"
 dialog=$(wait_for_window "Kestrovale couldn't start" 100) || fail "no dialog for a start that failed"
 xdotool search --onlyvisible --name '^Kestrovale$' >/dev/null 2>&1 && fail "the main window shows after a failed start"
 import -window root "$out/startup_failed.png"
 # Closed as a user would: its Close button.
 read -r dx dy dw dh < <(geometry "$dialog")
 xdotool mousemove $((dx + dw - 45)) $((dy + dh - 24)) click 1
-wait_until 100 bash -c "! kill -0 $program_pid 2>/dev/null" || fail "the program lingers after its failure was shown"
+wait_until 100 ended || fail "the program lingers after its failure was shown"
 status=0
 wait "$program_pid" || status=$?
 program_pid=""

@@ -1,101 +1,33 @@
 // The delete confirmation of a collection over a library-like page, light
 // and dark: shown for looking at by eye, or, given a folder, written there as
 // delete-collection-light.png and delete-collection-dark.png.
-#include "kestrovale/desk/tokens/desk_theme_scope.h"
-#include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/desktop/testing/modal_question_shot.h"
 #include "kestrovale/library_view/delete_collection_dialog.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QLabel>
-#include <QScreen>
-#include <QTimer>
-#include <QVBoxLayout>
-
-#include <QCoroTask>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace kestrovale;
 
-namespace {
-
-std::unique_ptr<QWidget> page(bool dark)
-{
-    auto root = std::make_unique<QWidget>();
-    root->setWindowTitle(dark ? u"Delete collection (dark)"_s : u"Delete collection (light)"_s);
-    DeskThemeScope::install(root.get(), DeskColors::forWindow(dark, 0xFFFF375F));
-    l10n::LocalizationScope::install(root.get(), l10n::DeskLocale::parse(u"en"));
-    root->setAutoFillBackground(true);
-    root->resize(960, 640);
-    auto *column = new QVBoxLayout(root.get());
-    column->setContentsMargins(48, 40, 48, 40);
-    auto *title = new QLabel(u"Morning show"_s, root.get());
-    QFont big = title->font();
-    big.setPixelSize(28);
-    big.setBold(true);
-    title->setFont(big);
-    column->addWidget(title);
-    for (const QString &row :
-         {u"Opening, weather and traffic"_s, u"Interview: the harbour school"_s, u"Closing words"_s})
-        column->addWidget(new QLabel(row, root.get()));
-    column->addStretch();
-    return root;
-}
-
-QCoro::Task<void> ask(QWidget *over, bool &answered)
-{
-    const auto asking = showDeleteCollectionDialog(over, u"Morning show"_s);
-    co_await asking;
-    answered = true;
-}
-
-// The card's window goes unanswered: its question is answered no from the
-// event loop, which ends the asking.
-void closeUnanswered(std::unique_ptr<QWidget> &root, const bool &answered)
-{
-    root.reset();
-    while (!answered)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (folder.isEmpty()) {
-        auto light = page(false);
-        light->show();
-        bool answered = false;
-        auto asking = ask(light.get(), answered);
-        const int status = app.exec();
-        closeUnanswered(light, answered);
-        return status;
-    }
-
-    QDir().mkpath(folder);
-    int status = 0;
-    for (const bool dark : {false, true}) {
-        auto root = page(dark);
-        root->move(0, 0);
-        root->show();
-        bool answered = false;
-        auto asking = ask(root.get(), answered);
-        // Past the card's 220 ms entrance, and drawn.
-        QTimer::singleShot(1200, &app, [&] {
-            const QPixmap shot = root->screen()->grabWindow(root->winId());
-            const QString file = folder
-                + (dark ? u"/delete-collection-dark.png"_s : u"/delete-collection-light.png"_s);
-            if (!shot.save(file))
-                status = 1;
-            app.quit();
+    return testing::runModalQuestionShot(
+        argc, argv,
+        testing::ModalQuestionShot{
+            .title = u"Delete collection"_s,
+            .fileStem = u"delete-collection"_s,
+            .fillPage =
+                [](QWidget *page, QVBoxLayout *column) {
+                    auto *title = new QLabel(u"Morning show"_s, page);
+                    QFont big = title->font();
+                    big.setPixelSize(28);
+                    big.setBold(true);
+                    title->setFont(big);
+                    column->addWidget(title);
+                    for (const QString &row : {u"Opening, weather and traffic"_s,
+                                               u"Interview: the harbour school"_s, u"Closing words"_s})
+                        column->addWidget(new QLabel(row, page));
+                },
+            .ask = [](QWidget *over) { return showDeleteCollectionDialog(over, u"Morning show"_s); },
         });
-        app.exec();
-        closeUnanswered(root, answered);
-    }
-    return status;
 }

@@ -1,4 +1,4 @@
-#include "end_aligned_wrap_layout.h"
+#include "kestrovale/desk/components/end_aligned_wrap_layout.h"
 
 #include <QWidget>
 

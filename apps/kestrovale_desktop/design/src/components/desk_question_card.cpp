@@ -1,0 +1,64 @@
+#include "kestrovale/desk/components/desk_question_card.h"
+
+#include "kestrovale/design/theme/font_size.h"
+#include "kestrovale/desk/components/desk_button.h"
+#include "kestrovale/desk/components/end_aligned_wrap_layout.h"
+#include "kestrovale/desk/tokens/desk_colors.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kestrovale {
+
+namespace {
+
+QLabel *textLine(const QString &text, double size, QFont::Weight weight, QRgb color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    setLogicalPixelSize(font, size);
+    font.setWeight(weight);
+    label->setFont(font);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+QWidget *deskQuestionCard(QWidget *context, const DeskQuestion &question, const DeskModalRoute<bool> &route)
+{
+    const DeskColors &colors = desk(context);
+
+    auto *content = new QWidget;
+    content->setObjectName(question.objectName);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(22, 20, 22, 18);
+    column->setSpacing(0);
+    column->addWidget(textLine(question.title, 15, QFont::DemiBold, colors.text, content));
+    column->addSpacing(8);
+    column->addWidget(textLine(question.body, 13, QFont::Normal, colors.text2, content));
+    column->addSpacing(16);
+
+    auto *buttons = new EndAlignedWrapLayout(10, 8);
+    auto *decline = new DeskButton(
+        question.declineLabel, [route] { route.close(false); },
+        DeskButtonOptions{.kind = DeskButtonKind::gray, .size = DeskButtonSize::md}, content);
+    auto *accept = new DeskButton(
+        question.acceptLabel, [route] { route.close(true); },
+        DeskButtonOptions{.kind = DeskButtonKind::filled,
+                          .size = DeskButtonSize::md,
+                          .color = question.acceptColor},
+        content);
+    accept->setObjectName(question.acceptObjectName);
+    buttons->addWidget(decline);
+    buttons->addWidget(accept);
+    column->addLayout(buttons);
+
+    content->setFixedWidth(int(question.width));
+    return new DeskModalCard(content, question.width);
+}
+
+} // namespace kestrovale

@@ -1,0 +1,103 @@
+# Helpers for scripts that drive the real program on a private X server,
+# sourced by them (it sources x11_session.sh itself):
+#
+#   program=$1
+#   work=$(mktemp -d)
+#   source testing/x11_app.sh
+#   trap finish_x11_app EXIT
+#   start_x11_session "$work" 1600x1000
+#   start_program run1 "$work/home"
+#   window=$(wait_for_window) || fail "no window"
+#   close_program "$window" || fail "the program ended with $?"
+#
+# The caller sets $program (the program to run) and $work (its folder,
+# removed at the end); the program's PID is in $program_pid while it runs,
+# and each run's output in "$work/<log name>.log".
+
+source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
+
+program_pid=""
+
+# finish_x11_app: the program (if it still runs) and the X server stopped,
+# the work folder removed; the scripts' EXIT trap.
+finish_x11_app() {
+  if [[ -n "$program_pid" ]]; then
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+  fi
+  stop_x11_session
+  rm -rf "$work"
+}
+
+# fail <message>: says why, shows the end of each run's output and ends the
+# script with 1.
+fail() {
+  echo "FAILED: $*"
+  for log in "$work"/run*.log; do
+    [[ -f "$log" ]] && { echo "--- $log"; tail -n 40 "$log"; }
+  done
+  exit 1
+}
+
+# wait_until <tenths> <command...>: polls the command until it succeeds.
+wait_until() {
+  local tenths=$1
+  shift
+  for _ in $(seq 1 "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+running() { kill -0 "$program_pid" 2>/dev/null; }
+ended() { ! running; }
+
+# start_program <log name> <home> [VAR=value...]: the program in the
+# background with fresh XDG folders under <home>; the assignments given
+# come after those, so they can replace one.
+start_program() {
+  local name=$1 home=$2
+  shift 2
+  env -u QT_QPA_PLATFORM HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    XDG_CACHE_HOME="$home/cache" ASAN_OPTIONS="$x11_asan_options" \
+    "$@" "${x11_offline[@]}" "$program" >"$work/$name.log" 2>&1 &
+  program_pid=$!
+}
+
+# wait_for_window [exact title, Kestrovale] [tenths of a second, 100]:
+# prints the window id; fails at once when the program ends first.
+wait_for_window() {
+  local title=${1:-Kestrovale} tenths=${2:-100} window=""
+  for _ in $(seq 1 "$tenths"); do
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
+    [[ -n "$window" ]] && { echo "$window"; return 0; }
+    running || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# geometry <window>: "x y width height" of the window's client area.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /^  Width/ {w=$2} /^  Height/ {h=$2} END {print x, y, w, h}'
+}
+
+# close_program <window>: the window's close, as a user would, and the end
+# of the program awaited (10 s); returns the program's exit status.
+close_program() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers alt+F4
+  wait_until 100 ended || fail "the program did not end when its window closed"
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=""
+  return $status
+}
+
+# quit_program <window>: close_program, and a failure unless the program
+# ended with 0.
+quit_program() {
+  close_program "$1" || fail "the program ended with $?"
+}
