@@ -1,6 +1,7 @@
 #include "kestrovale/clip_studio/tool_runner.h"
 
 #include <QCoro/QCoroProcess>
+#include <QCoro/QCoroSignal>
 #include <QTimer>
 
 namespace kestrovale {
@@ -42,9 +43,16 @@ QCoro::Task<VideoPipelineResult<QByteArray>> runTool(ToolRun run)
         co_return failure("cancelled", QStringLiteral("the tool run was cancelled"));
     // ffmpeg reads commands from its standard input; it gets none.
     process->setStandardInputFile(QProcess::nullDevice());
+    bool started = false;
+    QObject::connect(process.get(), &QProcess::started, process.get(), [&started] { started = true; });
     process->start(run.program, run.arguments, QIODevice::ReadOnly);
-    auto starting = qCoro(*process).waitForStarted(-1);
-    if (!co_await std::move(starting))
+    // Waits for the start or its failure: a program that cannot start sends
+    // no "started", which a wait for that signal alone would wait for forever.
+    while (process->state() == QProcess::Starting) {
+        auto changed = qCoro(process.get(), &QProcess::stateChanged);
+        co_await std::move(changed);
+    }
+    if (!started)
         co_return failure("unsupported", QStringLiteral("ffmpeg is not available on this system"));
     if (run.cancel) {
         run.cancel->m_process = process.get();
