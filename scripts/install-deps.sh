@@ -60,6 +60,11 @@ packages+=(xdotool imagemagick)
 # only recommended by clang, so named here).
 packages+=(clang libclang-rt-dev)
 
+# Video: Debian's ffmpeg (the ffmpeg and ffprobe programs, built with libass)
+# probes media, takes stills and audio levels; its tests and benchmarks make
+# their media at run time with its lavfi sources.
+packages+=(ffmpeg)
+
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "kestrovale/clip_studio/tool_runner.h"
+#include "kestrovale/editor/video_pipeline.h"
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+namespace kestrovale {
+
+/// The tools a pipeline runs and how; the real ones by default.
+struct FfmpegVideoPipelineSettings {
+    QString ffmpegPath = QStringLiteral("ffmpeg");
+    QString ffprobePath = QStringLiteral("ffprobe");
+    ToolRunner runner = runTool;
+};
+
+/// The video pipeline over Debian's ffmpeg and ffprobe programs, run as
+/// children (a crash on a hostile file stays out of the app, and a child can
+/// be killed). Calls may overlap: each run is its own child.
+class FfmpegVideoPipeline : public VideoPipeline
+{
+public:
+    explicit FfmpegVideoPipeline(FfmpegVideoPipelineSettings settings);
+
+    QCoro::Task<VideoPipelineResult<VideoMetadata>> probe(QString path) override;
+    QCoro::Task<VideoPipelineResult<QByteArray>> thumbnail(QString path, int maxWidth,
+                                                           std::chrono::microseconds position) override;
+    /// Decodes the first audio stream twice, once to count its frames and
+    /// once to measure them, so that the sound is never held in memory.
+    QCoro::Task<VideoPipelineResult<AudioWaveformData>> waveform(QString path, int buckets) override;
+
+    const QString &ffmpegPath() const { return m_settings.ffmpegPath; }
+    const QString &ffprobePath() const { return m_settings.ffprobePath; }
+
+private:
+    QCoro::Task<VideoPipelineResult<QByteArray>> run(QString program, QStringList arguments,
+                                                     std::function<void(QByteArrayView)> onOutput = {});
+
+    FfmpegVideoPipelineSettings m_settings;
+};
+
+/// The tool's path beside the program's own canonical folder when it is
+/// there, else its bare name for PATH.
+QString findTool(const QString &name);
+
+/// A pipeline whose tools are found by `findTool`, once, now.
+std::unique_ptr<FfmpegVideoPipeline> createDesktopVideoPipeline();
+
+/// A path as a tool argument: absolute and behind "file:", so that "-x.mp4"
+/// is no option and "a:b.mov" no protocol.
+QString toolPathArgument(const QString &path);
+/// Seconds with six decimals in any locale: 1.5 s is "1.500000".
+QString toolTimeArgument(std::chrono::microseconds time);
+
+} // namespace kestrovale

@@ -1,0 +1,100 @@
+#include "kestrovale/clip_studio/tool_runner.h"
+
+#include <QCoro/QCoroProcess>
+#include <QCoro/QCoroSignal>
+#include <QTimer>
+
+namespace kestrovale {
+
+namespace {
+
+constexpr qsizetype stderrTailLength = 400;
+
+VideoPipelineFailure failure(const char *kind, QString message)
+{
+    return VideoPipelineException{QString::fromLatin1(kind), std::move(message)};
+}
+
+} // namespace
+
+void ToolRunCancel::cancel()
+{
+    m_cancelled = true;
+    if (m_process && m_process->state() != QProcess::NotRunning)
+        m_process->kill();
+}
+
+QCoro::Task<VideoPipelineResult<QByteArray>> runTool(ToolRun run)
+{
+    auto process = std::make_unique<QProcess>();
+    QByteArray standardOutput;
+    QByteArray standardError;
+    QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(), [&] {
+        const QByteArray chunk = process->readAllStandardOutput();
+        if (run.onOutput)
+            run.onOutput(chunk);
+        else
+            standardOutput.append(chunk);
+    });
+    QObject::connect(process.get(), &QProcess::readyReadStandardError, process.get(),
+                     [&] { standardError.append(process->readAllStandardError()); });
+
+    if (run.cancel && run.cancel->isCancelled())
+        co_return failure("cancelled", QStringLiteral("the tool run was cancelled"));
+    // ffmpeg reads commands from its standard input; it gets none.
+    process->setStandardInputFile(QProcess::nullDevice());
+    bool started = false;
+    QObject::connect(process.get(), &QProcess::started, process.get(), [&started] { started = true; });
+    process->start(run.program, run.arguments, QIODevice::ReadOnly);
+    // Waits for the start or its failure: a program that cannot start sends
+    // no "started", which a wait for that signal alone would wait for forever.
+    while (process->state() == QProcess::Starting) {
+        auto changed = qCoro(process.get(), &QProcess::stateChanged);
+        co_await std::move(changed);
+    }
+    if (!started)
+        co_return failure("unsupported", QStringLiteral("ffmpeg is not available on this system"));
+    if (run.cancel) {
+        run.cancel->m_process = process.get();
+        if (run.cancel->isCancelled())
+            process->kill();
+    }
+
+    bool pastDeadline = false;
+    QTimer deadline;
+    if (run.deadline) {
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, process.get(), [&] {
+            pastDeadline = true;
+            process->kill();
+        });
+        deadline.start(*run.deadline);
+    }
+    // -1: no time-out of its own (the default gives up after 30 s).
+    auto finishing = qCoro(*process).waitForFinished(-1);
+    co_await std::move(finishing);
+    deadline.stop();
+    const QByteArray rest = process->readAllStandardOutput();
+    if (run.onOutput)
+        run.onOutput(rest);
+    else
+        standardOutput.append(rest);
+    standardError.append(process->readAllStandardError());
+
+    if (run.cancel && run.cancel->isCancelled())
+        co_return failure("cancelled", QStringLiteral("the tool run was cancelled"));
+    if (pastDeadline)
+        co_return failure("deadline", QStringLiteral("the tool ran past its deadline"));
+    QString tail = QString::fromUtf8(standardError).trimmed();
+    if (tail.size() > stderrTailLength)
+        tail = tail.right(stderrTailLength);
+    if (process->exitStatus() == QProcess::CrashExit)
+        co_return failure("export", QStringLiteral("ffmpeg crashed: ") + tail);
+    if (process->exitCode() != 0)
+        co_return failure("export",
+                          QStringLiteral("ffmpeg exit ") + QString::number(process->exitCode())
+                              + QStringLiteral(": ") + tail);
+    co_return standardOutput;
+}
+
+} // namespace kestrovale
