@@ -1,7 +1,8 @@
 #include "kestrovale/clip_studio/tool_runner.h"
 
+#include "kestrovale/core/one_shot.h"
+
 #include <QCoro/QCoroProcess>
-#include <QCoro/QCoroSignal>
 #include <QTimer>
 
 namespace kestrovale {
@@ -48,9 +49,17 @@ QCoro::Task<VideoPipelineResult<QByteArray>> runTool(ToolRun run)
     process->start(run.program, run.arguments, QIODevice::ReadOnly);
     // Waits for the start or its failure: a program that cannot start sends
     // no "started", which a wait for that signal alone would wait for forever.
+    // A slot of its own, without the signal's private tag, which an awaited
+    // signal would hand on as a null reference; resumed from the event loop,
+    // once "started" has followed the change to running.
     while (process->state() == QProcess::Starting) {
-        auto changed = qCoro(process.get(), &QProcess::stateChanged);
-        co_await std::move(changed);
+        const auto changed = QueuedOneShot<bool>::make(process.get());
+        const QMetaObject::Connection hearing = QObject::connect(process.get(), &QProcess::stateChanged,
+                                                                 process.get(),
+                                                                 [changed] { changed->complete(true); });
+        auto waiting = changed->wait();
+        co_await waiting;
+        QObject::disconnect(hearing);
     }
     if (!started)
         co_return failure("unsupported", QStringLiteral("ffmpeg is not available on this system"));

@@ -218,8 +218,14 @@ TEST_F(FfmpegVideoPipelineTest, TheLevelsOfTenMinutesKeepNoSamples)
     EXPECT_GT(levels->channels[0][120], 0.05);
     EXPECT_NEAR(levels->channels[0][120], levels->channels[1][120], 1e-6);
     EXPECT_NEAR(levels->channels[0][20], levels->channels[0][220], 1e-3);
-    // Holding the samples would take about 230 MB.
+    // Holding the samples would take about 230 MB. Under AddressSanitizer
+    // the freed chunks of the stream wait in its quarantine, so the peak
+    // says nothing there; the benchmark holds the same bound.
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(growth, 40 * 1024) << "kB";
+#else
+    (void)growth;
+#endif
 }
 
 TEST_F(FfmpegVideoPipelineTest, WithNoToolAnywhereEveryOperationIsUnsupported)
