@@ -4,6 +4,7 @@
 //   a filmstrip, 12 stills of 96 px taken one at a time        2 s
 //   the levels of the whole file (240 buckets), memory growth  20 MB
 #include "kestrovale/clip_studio/ffmpeg_video_pipeline.h"
+#include "kestrovale/core/testing/peak_memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,8 @@
 #include <optional>
 
 using namespace kestrovale;
+using kestrovale::testing::peakResidentKilobytes;
+using kestrovale::testing::resetPeakResident;
 using namespace std::chrono_literals;
 
 namespace {
@@ -72,26 +75,6 @@ T awaitTask(QCoro::Task<T> task)
     const auto run = [&]() -> QCoro::Task<void> { value.emplace(co_await std::move(task)); };
     QCoro::waitFor(run());
     return std::move(*value);
-}
-
-// Peak resident memory since the last reset, in kB (Linux's VmHWM).
-qint64 peakResidentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 void BM_Filmstrip(benchmark::State &state)

@@ -1,4 +1,5 @@
 #include "kestrovale/clip_studio/ffmpeg_video_pipeline.h"
+#include "kestrovale/core/testing/peak_memory.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "media_files.h"
@@ -16,6 +17,8 @@
 #include <memory>
 
 using namespace kestrovale;
+using kestrovale::testing::peakResidentKilobytes;
+using kestrovale::testing::resetPeakResident;
 using namespace std::chrono_literals;
 using kestrovale::testing::awaitTask;
 using kestrovale::testing::makeMedia;
@@ -40,26 +43,6 @@ VideoPipelineException exceptionOf(const VideoPipelineFailure &failure)
     EXPECT_TRUE(std::holds_alternative<VideoPipelineException>(failure)) << toString(failure).toStdString();
     const auto *exception = std::get_if<VideoPipelineException>(&failure);
     return exception ? *exception : VideoPipelineException{};
-}
-
-// Peak resident memory since the last reset, in kB (Linux's VmHWM).
-qint64 peakResidentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    ASSERT_TRUE(clear.open(QIODevice::WriteOnly));
-    clear.write("5");
 }
 
 class FfmpegVideoPipelineTest : public kestrovale::testing::TestFixture
@@ -208,7 +191,7 @@ TEST_F(FfmpegVideoPipelineTest, TheLevelsOfTenMinutesKeepNoSamples)
                   + QStringList{QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
                                 QStringLiteral("aac")},
               media->path("ten_minutes.m4a"));
-    resetPeakResident();
+    ASSERT_TRUE(resetPeakResident());
     const qint64 before = peakResidentKilobytes();
     const auto levels = awaitTask(pipeline->waveform(media->path("ten_minutes.m4a"), 240));
     const qint64 growth = peakResidentKilobytes() - before;
