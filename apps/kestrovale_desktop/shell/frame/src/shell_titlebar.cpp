@@ -110,6 +110,7 @@ ShellTitlebar::ShellTitlebar(AppEngine &engine, ShellTitlebarInputs inputs, QWid
     row->addWidget(m_phone);
     if (m_inputs.desktopWindows) {
         m_strip = new StripMark(engine, *m_inputs.desktopWindows, this);
+        connect(m_strip, &StripMark::openStripsChanged, this, &ShellTitlebar::rebuild);
         row->addWidget(m_strip);
     }
 
@@ -173,7 +174,10 @@ void ShellTitlebar::rebuild()
 
     const bool assistant = view == ShellView::editor && !m_inputs.readShown;
     m_ai->setVisible(assistant);
-    m_aiDivider->setVisible(assistant);
+    // The editor has no phone button, so the divider after the assistant
+    // stands only before a strip mark: alone it would double the next one.
+    const bool stripShown = m_strip && !m_strip->openStrips().isEmpty();
+    m_aiDivider->setVisible(assistant && stripShown);
     m_ai->setOn(state.aiOpen());
 
     m_phone->setVisible(view != ShellView::editor);

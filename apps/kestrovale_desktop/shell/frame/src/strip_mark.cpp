@@ -38,8 +38,12 @@ StripMark::StripMark(AppEngine &engine, DesktopWindows &windows, QWidget *parent
 
 void StripMark::rebuild()
 {
-    m_open = m_engine ? StripDesk::open(*m_engine, m_windows) : QStringList();
-    setVisible(!m_open.isEmpty());
+    const QStringList open = m_engine ? StripDesk::open(*m_engine, m_windows) : QStringList();
+    setVisible(!open.isEmpty());
+    if (open == m_open)
+        return;
+    m_open = open;
+    Q_EMIT openStripsChanged();
 }
 
 void StripMark::closeAll()

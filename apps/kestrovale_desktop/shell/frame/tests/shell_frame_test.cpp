@@ -154,7 +154,7 @@ TEST_F(ShellFrameTest, TheBarShowsWhatTheViewAndItsInputsCallFor)
         {"the library", [](DesktopAppState &s) { s.openLibrary(); }, false, true,
          QStringList{u"titlebar-sidebar"_s, wordmark} + phone + updateAndEnd},
         {"the editor", [](DesktopAppState &s) { s.openEditor(u"s1"_s); }, false, true,
-         QStringList{wordmark, u"titlebar-ai"_s, u"titlebar-divider-ai"_s, u"titlebar-divider"_s} + updateAndEnd},
+         QStringList{wordmark, u"titlebar-ai"_s, u"titlebar-divider"_s} + updateAndEnd},
         {"the editor under a read", [](DesktopAppState &s) { s.openEditor(u"s1"_s); }, true, true,
          QStringList{wordmark, u"titlebar-divider"_s} + updateAndEnd},
         {"the projects", [](DesktopAppState &s) { s.setLabsMontage(true); s.openProjects(); }, false, true,
@@ -175,6 +175,21 @@ TEST_F(ShellFrameTest, TheBarShowsWhatTheViewAndItsInputsCallFor)
         EXPECT_EQ(bar->height(), 44) << row.name;
         delete bar;
     }
+}
+
+TEST_F(ShellFrameTest, TheAssistantsDividerStandsOnlyBeforeAStripMark)
+{
+    state->openEditor(u"s1"_s);
+    ShellTitlebar *bar = titlebar({.desktopWindows = &windows});
+    const QStringList before{u"titlebar-wordmark"_s, u"titlebar-ai"_s, u"titlebar-divider"_s};
+    EXPECT_EQ(shownKeys(bar).mid(0, 3), before);
+    windows.open.insert(StripDesk::castStripId.toString());
+    Q_EMIT windows.changed();
+    const QStringList withStrip{u"titlebar-wordmark"_s, u"titlebar-ai"_s, u"titlebar-divider-ai"_s,
+                                u"titlebar-strip"_s, u"titlebar-divider"_s};
+    EXPECT_EQ(shownKeys(bar).mid(0, 5), withStrip);
+    windows.userCloses(StripDesk::castStripId.toString());
+    EXPECT_EQ(shownKeys(bar).mid(0, 3), before);
 }
 
 TEST_F(ShellFrameTest, AReadComingOverTheEditorTakesTheAssistantToggleAway)

@@ -42,8 +42,8 @@ struct ShellTitlebarInputs {
 /// title-bar ground with a hairline under it, and the whole bar the window's
 /// drag area (a double click maximises or restores). From the start edge:
 /// the sidebar toggle (library view only), the wordmark, a flexible space,
-/// the AI assistant toggle and a divider (editor view, no read shown), the
-/// phone button (every view but the editor), the strip mark (when windows
+/// the AI assistant toggle (editor view, no read shown) with a divider
+/// before a strip mark, the phone button (every view but the editor), the strip mark (when windows
 /// were given), a divider, the update icon (when a gate was given), the
 /// theme toggle, the voice-downloads button, the settings button, a divider
 /// and the caption buttons. It keeps no state of its own: it follows the

@@ -28,6 +28,10 @@ public:
     DeskPill *pill() const { return m_pill; }
     DeskIconButton *closeButton() const { return m_close; }
 
+Q_SIGNALS:
+    /// The set of open strips changed (the mark showed or hid).
+    void openStripsChanged();
+
 protected:
     void changeEvent(QEvent *event) override;
 
