@@ -1,5 +1,6 @@
 #include "kestrovale/shell_frame/voice_downloads_button.h"
 
+#include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/design/tokens/tween.h"
 #include "kestrovale/desk/components/desk_tooltip.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
@@ -51,6 +52,7 @@ VoiceDownloadsButton::VoiceDownloadsButton(SpeechModelManager *manager, std::fun
     m_turn.setDuration(turnMs);
     m_turn.setLoopCount(-1);
     connect(&m_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    KestrovaleMotion::onReducedChanged(this, [this] { rebuild(); });
     retranslate();
     if (m_manager)
         connect(m_manager, &SpeechModelManager::changes, this, &VoiceDownloadsButton::rebuild);
@@ -65,7 +67,8 @@ QSize VoiceDownloadsButton::sizeHint() const
 void VoiceDownloadsButton::rebuild()
 {
     m_shown = m_manager ? voiceDownloadShown(*m_manager) : std::nullopt;
-    const bool turning = m_shown && !m_shown->fraction;
+    // Under reduced motion the ring stands still as a quarter arc.
+    const bool turning = m_shown && !m_shown->fraction && !KestrovaleMotion::reduced();
     if (turning && m_turn.state() != QAbstractAnimation::Running)
         m_turn.start();
     else if (!turning)

@@ -4,6 +4,7 @@
 #include "kestrovale/shell_frame/voice_downloads_button.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_tooltip.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
@@ -330,6 +331,21 @@ TEST_F(ShellFrameTest, TheRingShowsTheFirstTransferOfTheCatalogue)
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(button->tooltip()->message(), u"Voice pack downloads"_s);
     EXPECT_EQ(button->accessibleName(), u"Voice pack downloads"_s);
+}
+
+TEST_F(ShellFrameTest, UnderReducedMotionTheRingStandsStill)
+{
+    registerSpeech();
+    ShellTitlebar *bar = titlebar();
+    auto *button = part<VoiceDownloadsButton>(bar, u"titlebar-voice-downloads"_s);
+    startDownload(0);
+    EXPECT_TRUE(button->running());
+    KestrovaleMotion::setReduced(true);
+    EXPECT_FALSE(button->running());
+    EXPECT_EQ(button->shown(),
+              (VoiceDownloadShown{SpeechModelCatalog::builtInRecognisers()[0].id, std::nullopt}));
+    KestrovaleMotion::setReduced(false);
+    EXPECT_TRUE(button->running());
 }
 
 TEST_F(ShellFrameTest, AnUpgradeInFlightShowsItsProgress)

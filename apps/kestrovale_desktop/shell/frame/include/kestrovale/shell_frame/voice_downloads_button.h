@@ -33,7 +33,8 @@ std::optional<VoiceDownloadShown> voiceDownloadShown(const SpeechModelManager &m
 /// The title bar's voice-pack downloads button: while a pack transfers, a
 /// 30-pixel button on a hover ground holding a small progress ring (the
 /// accent on the muted track), which runs without a value until the first
-/// bytes arrive; hidden otherwise, and always without a manager. It follows
+/// bytes arrive (a still quarter arc under reduced motion); hidden
+/// otherwise, and always without a manager. It follows
 /// every change of the manager; a tap calls `onTap`.
 class VoiceDownloadsButton final : public DeskControl
 {
@@ -48,7 +49,7 @@ public:
     VoiceDownloadsButton(SpeechModelManager *manager, std::function<void()> onTap, QWidget *parent = nullptr);
 
     const std::optional<VoiceDownloadShown> &shown() const { return m_shown; }
-    /// The ring turns without a value.
+    /// The ring turns without a value (never under reduced motion).
     bool running() const { return m_turn.state() == QAbstractAnimation::Running; }
     DeskTooltip *tooltip() const { return m_tooltip; }
 
