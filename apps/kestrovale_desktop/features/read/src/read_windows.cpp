@@ -200,6 +200,11 @@ QCoro::Task<void> ReadWindows::closeStripSurface()
     co_await closing;
 }
 
+std::optional<QString> ReadWindows::openStripId() const
+{
+    return d->openOverlayWindowId();
+}
+
 QCoro::Task<void> ReadWindows::closeDisplayWindows()
 {
     if (!d->windows)

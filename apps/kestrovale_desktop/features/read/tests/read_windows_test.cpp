@@ -1,6 +1,7 @@
 #include "prompter_session_fixture.h"
 
 #include "kestrovale/platform/overlay_control_channel.h"
+#include "kestrovale/read/strip_desk.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,30 @@ TEST_F(ReadWindowsTest, ClosingTheStripLeavesTheDisplayWindowsAndTheHold)
     drainEvents();
     EXPECT_FALSE(read.hasDetachedWindow());
     EXPECT_FALSE(session->ended()); // the screen still holds it
+}
+
+TEST_F(ReadWindowsTest, TheStripsOfThisComputerAreTheReadsThenTheCastsAndCloseTogether)
+{
+    const QString cast = StripDesk::castStripId.toString();
+    EXPECT_TRUE(StripDesk::open(test.engine, nullptr).isEmpty());
+    windows.open.insert(cast);
+    EXPECT_EQ(StripDesk::open(test.engine, &windows), QStringList{cast}); // no read yet
+
+    const auto session = startPaused(scriptOf(tenWords));
+    session->windows().acquireSurface();
+    const auto display = resultOf(session->windows().openDisplaySurface(u"Stage"_s));
+    const auto strip = resultOf(session->windows().openStripSurface());
+    ASSERT_TRUE(display && strip);
+    EXPECT_EQ(session->windows().openStripId(), strip);
+    EXPECT_EQ(StripDesk::open(test.engine, &windows), (QStringList{*strip, cast}));
+
+    resultOf(StripDesk::closeAll(test.engine, windows));
+    EXPECT_EQ(windows.closed, (QStringList{*strip, cast}));
+    EXPECT_TRUE(windows.isOpen(*display)); // not a strip
+    EXPECT_EQ(session->windows().openStripId(), std::nullopt);
+    EXPECT_TRUE(StripDesk::open(test.engine, &windows).isEmpty());
+    resultOf(StripDesk::closeAll(test.engine, windows)); // nothing open: nothing closed
+    EXPECT_EQ(windows.closed.size(), 2);
 }
 
 TEST_F(ReadWindowsTest, AnEndedReadOpensNothingAndKeepsItsTargetsToItself)

@@ -58,6 +58,8 @@ public:
     /// The strip window: the open one when there is one.
     QCoro::Task<std::optional<QString>> openStripSurface();
     QCoro::Task<void> closeStripSurface();
+    /// The id of the read's strip window while it is open.
+    std::optional<QString> openStripId() const;
     /// Closes every window of the read but the strip.
     QCoro::Task<void> closeDisplayWindows();
     void reloadOverlayBindings();
