@@ -1,24 +1,28 @@
 #include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
 
-#include "kestrovale/desk/components/desk_button.h"
-#include "kestrovale/desk/components/desk_icon_button.h"
-#include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desktop_engine/app_engine.h"
-#include "kestrovale/engine/window_management.h"
+#include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/platform/desktop_windows.h"
+#include "kestrovale/project_store/project_repository.h"
+#include "kestrovale/projects/projects_view.h"
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
+#include "kestrovale/settings/settings_modal.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/shell_frame/nav_spine.h"
+#include "kestrovale/shell_frame/shell_titlebar.h"
 #include "kestrovale/stand_ins/key_geometry_writer.h"
 #include "kestrovale/stand_ins/stand_in_breadcrumb.h"
 #include "kestrovale/stand_ins/stand_in_editor_host.h"
 #include "kestrovale/stand_ins/stand_in_library_screen.h"
+#include "kestrovale/update/desk_update_gate.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -26,120 +30,178 @@ namespace kestrovale {
 
 namespace {
 
-constexpr int titleBarHeight = 48;
+/// A page of one column: `top` over `body`, which takes the rest.
+QWidget *columnPage(QWidget *top, QWidget *body, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (top) {
+        top->setParent(page);
+        column->addWidget(top);
+    }
+    body->setParent(page);
+    column->addWidget(body, 1);
+    return page;
+}
+
+/// Reads a project for its breadcrumb; one that cannot be read sends the
+/// window back to the projects.
+QCoro::Task<void> nameProject(QPointer<StandInBreadcrumb> crumb, std::shared_ptr<ProjectRepository> store,
+                              std::shared_ptr<DesktopAppState> state, QString projectId)
+{
+    auto loading = store->load(projectId);
+    const std::optional<ProjectDoc> doc = co_await loading;
+    if (!crumb || state->view() != ShellView::clipStudio || state->projectId() != projectId)
+        co_return;
+    if (!doc) {
+        state->openProjects();
+        co_return;
+    }
+    crumb->setTitle(doc->name);
+}
 
 } // namespace
 
 StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open, QWidget *parent)
-    : QWidget(parent), m_engine(engine), m_open(std::move(open))
+    : QWidget(parent), m_engine(engine), m_open(std::move(open)),
+      m_state(engine.services().find<DesktopAppState>()),
+      m_projectStore(engine.services().find<ProjectRepository>()), m_read(MainWindowRead::of(engine))
 {
+    Q_ASSERT(m_state);
+    const ServiceLocator &services = engine.services();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_titleBar = new QWidget(this);
-    m_titleBar->setFixedHeight(titleBarHeight);
-    m_titleBar->installEventFilter(this);
-    auto *bar = new QHBoxLayout(m_titleBar);
-    bar->setContentsMargins(20, 0, 10, 0);
-    bar->setSpacing(4);
-    auto *name = new QLabel(u"Kestrovale"_s, m_titleBar);
-    QFont nameFont = name->font();
-    nameFont.setPixelSize(14);
-    nameFont.setWeight(QFont::DemiBold);
-    name->setFont(nameFont);
-    name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    bar->addWidget(name);
-    bar->addStretch(1);
-    WindowManagement *window = engine.plugins().windowManager;
-    const DeskIconButtonOptions caption{.iconSize = 15, .boxSize = 32};
-    m_minimize = new DeskIconButton(
-        u"minus"_s,
-        [window] {
-            if (window)
-                window->minimize();
-        },
-        caption, m_titleBar);
-    m_maximize = new DeskIconButton(
-        u"window_maximize"_s,
-        [window] {
-            if (!window)
-                return;
-            if (window->isMaximized().value_or(false))
-                window->restore();
-            else
-                window->maximize();
-        },
-        caption, m_titleBar);
-    m_close = new DeskIconButton(
-        u"close"_s,
-        [window] {
-            if (window)
-                window->close();
-        },
-        caption, m_titleBar);
-    bar->addWidget(m_minimize);
-    bar->addWidget(m_maximize);
-    bar->addWidget(m_close);
-    if (window) {
-        connect(window, &WindowManagement::maximized, this, &StandInDesktopMenuBar::syncMaximizeButton);
-        connect(window, &WindowManagement::unmaximized, this, &StandInDesktopMenuBar::syncMaximizeButton);
-    }
-    column->addWidget(m_titleBar);
+    const auto settingsAt = [this](SettingsSection section) {
+        return [this, section] { showSettingsModal(&m_engine, this, section); };
+    };
+    m_titlebar = new ShellTitlebar(
+        engine,
+        ShellTitlebarInputs{.updateGate = services.find<DeskUpdateGate>().get(),
+                            .readShown = m_read.session() != nullptr,
+                            // The send-and-receive sheet, the devices list and the
+                            // show's screens come with the devices' screens.
+                            .onReceive = {},
+                            .onDevices = {},
+                            .onCast = {},
+                            .desktopWindows = services.find<DesktopWindows>().get(),
+                            .onSettings = settingsAt(SettingsSection::general),
+                            .onVoiceDownloads = settingsAt(SettingsSection::voice)},
+        this);
+    column->addWidget(m_titlebar);
 
-    // The library and the editor share the place under the title bar; a read
-    // opened from either is shown over them while they stay alive underneath.
-    // Both are made under the window's root, where their texts and palette are.
-    m_pages = new QStackedWidget(this);
+    auto *body = new QWidget(this);
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_rail = new NavSpine(body);
+    row->addWidget(m_rail);
+
+    // Every view shares the place beside the rail; a read opened from one is
+    // shown over them while they stay alive underneath. All are made under
+    // the window's root, where their texts, palette and app state are.
+    m_pages = new QStackedWidget(body);
     m_library = new StandInLibraryScreen(engine, m_open, m_pages);
     m_pages->addWidget(m_library);
-    auto *editorPage = new QWidget(m_pages);
-    auto *editorColumn = new QVBoxLayout(editorPage);
-    editorColumn->setContentsMargins(0, 0, 0, 0);
-    editorColumn->setSpacing(0);
-    m_editorCrumb = new StandInBreadcrumb([this] { showLibrary(); }, editorPage);
-    editorColumn->addWidget(m_editorCrumb);
-    m_editor = new StandInEditorHost(engine, editorPage);
-    editorColumn->addWidget(m_editor, 1);
-    m_pages->addWidget(editorPage);
+    m_editorCrumb = new StandInBreadcrumb([state = m_state] { state->openLibrary(); }, m_pages);
+    m_editor = new StandInEditorHost(engine, m_pages);
+    m_pages->addWidget(columnPage(m_editorCrumb, m_editor, m_pages));
+    m_projectsPage = new QWidget(m_pages);
+    new QVBoxLayout(m_projectsPage);
+    m_projectsPage->layout()->setContentsMargins(0, 0, 0, 0);
+    m_pages->addWidget(m_projectsPage);
+    // The video editor is not built yet: an opened project shows its
+    // breadcrumb over an empty page.
+    m_projectCrumb = new StandInBreadcrumb([state = m_state] { state->openProjects(); }, m_pages);
+    m_projectCrumb->setGlyph(u"scissors"_s);
+    m_projectPage = columnPage(m_projectCrumb, new QWidget, m_pages);
+    m_pages->addWidget(m_projectPage);
+    row->addWidget(new MainWindowReadHost(m_read, m_pages, body), 1);
+    column->addWidget(body, 1);
+
     connect(m_library, &StandInLibraryScreen::scriptsShown, this, &StandInDesktopMenuBar::nameOpenScript);
-    column->addWidget(new MainWindowReadHost(MainWindowRead::of(engine), m_pages, this), 1);
-    m_state = engine.services().find<DesktopAppState>();
+    connect(m_state.get(), &Observable::changed, this, &StandInDesktopMenuBar::followPlace);
+    m_readWatch = m_read.observe([this] { followRead(); });
     KeyGeometryWriter::startIfAsked(this);
-    if (m_state)
-        connect(m_state.get(), &Observable::changed, this, &StandInDesktopMenuBar::followPlace);
     retranslate();
+    followPlace();
 }
 
 StandInDesktopMenuBar::~StandInDesktopMenuBar() = default;
-
-void StandInDesktopMenuBar::showLibrary()
-{
-    if (m_state)
-        m_state->openLibrary();
-}
 
 void StandInDesktopMenuBar::followPlace()
 {
     const ShellPlace &place = m_state->place();
     const bool editing = place.view == ShellView::editor && !place.scriptId.isEmpty();
-    if (editing) {
-        m_editor->showScript(place.scriptId);
-        m_pages->setCurrentWidget(m_editor->parentWidget());
-        nameOpenScript();
-    } else {
-        m_editor->closeScreen();
+    switch (place.view) {
+    case ShellView::library:
         m_pages->setCurrentWidget(m_library);
+        break;
+    case ShellView::editor:
+        if (editing) {
+            m_editor->showScript(place.scriptId);
+            m_pages->setCurrentWidget(m_editor->parentWidget());
+            nameOpenScript();
+        } else {
+            m_pages->setCurrentWidget(m_library);
+        }
+        break;
+    case ShellView::projects:
+        showProjects();
+        break;
+    case ShellView::clipStudio:
+        showProject(place.projectId);
+        break;
     }
+    if (!editing)
+        m_editor->closeScreen();
+    if (place.view != ShellView::projects)
+        delete m_projects;
+    if (place.view != ShellView::clipStudio)
+        m_shownProject.clear();
+    followRead();
 }
 
-void StandInDesktopMenuBar::nameOpenScript()
+void StandInDesktopMenuBar::followRead()
 {
-    const QString id = m_state ? m_state->editorScriptId() : QString();
-    const auto open = std::find_if(scripts().cbegin(), scripts().cend(),
-                                   [&id](const Script &script) { return script.id() == id; });
-    const QString title = open == scripts().cend() ? QString() : open->title();
-    m_editorCrumb->setTitle(title.trimmed().isEmpty() ? l10n::l10n(this).handoffUntitledScript() : title);
+    // A read that fills the window leaves no room for the bar and the rail.
+    const bool filling = m_read.fullScreen();
+    m_titlebar->setVisible(!filling);
+    m_titlebar->setReadShown(m_read.session() != nullptr);
+    m_rail->setVisible(!filling && m_state->labsMontage());
+}
+
+void StandInDesktopMenuBar::showProjects()
+{
+    if (!m_projects && m_projectStore) {
+        // A fresh page for every visit lists the store as it is now.
+        m_projects = new ProjectsView(
+            ProjectsViewOptions{.store = m_projectStore,
+                                .onOpen = [state = m_state](const QString &id) { state->openProject(id); },
+                                // Pulling clips from a phone comes with the devices' screens.
+                                .onRecord = {},
+                                .wallClock = {}},
+            m_projectsPage);
+        m_projectsPage->layout()->addWidget(m_projects);
+    }
+    m_pages->setCurrentWidget(m_projectsPage);
+}
+
+void StandInDesktopMenuBar::showProject(const QString &projectId)
+{
+    if (projectId.isEmpty() || !m_projectStore) {
+        m_pages->setCurrentWidget(m_library);
+        return;
+    }
+    if (projectId != m_shownProject) {
+        m_shownProject = projectId;
+        m_projectCrumb->setTitle(QString());
+        detach(nameProject(m_projectCrumb, m_projectStore, m_state, projectId), u"project name"_s);
+    }
+    m_pages->setCurrentWidget(m_projectPage);
 }
 
 const QList<Script> &StandInDesktopMenuBar::scripts() const
@@ -147,23 +209,21 @@ const QList<Script> &StandInDesktopMenuBar::scripts() const
     return m_library->scripts();
 }
 
+void StandInDesktopMenuBar::nameOpenScript()
+{
+    const QString id = m_state->editorScriptId();
+    const auto open = std::find_if(scripts().cbegin(), scripts().cend(),
+                                   [&id](const Script &script) { return script.id() == id; });
+    const QString title = open == scripts().cend() ? QString() : open->title();
+    m_editorCrumb->setTitle(title.trimmed().isEmpty() ? l10n::l10n(this).handoffUntitledScript() : title);
+}
+
 void StandInDesktopMenuBar::retranslate()
 {
     const l10n::AppLocalizations &texts = l10n::l10n(this);
     m_editorCrumb->setBackLabel(texts.navLibrary());
+    m_projectCrumb->setBackLabel(texts.projectsTitle());
     nameOpenScript();
-    m_minimize->setTooltip(texts.tipMinimizeWindow());
-    m_close->setTooltip(texts.windowClose());
-    syncMaximizeButton();
-}
-
-void StandInDesktopMenuBar::syncMaximizeButton()
-{
-    WindowManagement *window = m_engine.plugins().windowManager;
-    const bool maximized = window && window->isMaximized().value_or(false);
-    m_maximize->setIcon(maximized ? u"window_restore"_s : u"window_maximize"_s);
-    const l10n::AppLocalizations &texts = l10n::l10n(this);
-    m_maximize->setTooltip(maximized ? texts.tipRestoreWindow() : texts.tipMaximizeWindow());
 }
 
 void StandInDesktopMenuBar::changeEvent(QEvent *event)
@@ -171,26 +231,6 @@ void StandInDesktopMenuBar::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QWidget::changeEvent(event);
-}
-
-bool StandInDesktopMenuBar::eventFilter(QObject *watched, QEvent *event)
-{
-    WindowManagement *window = m_engine.plugins().windowManager;
-    if (watched == m_titleBar && window) {
-        if (event->type() == QEvent::MouseButtonPress
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            window->startSystemMove();
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            if (window->isMaximized().value_or(false))
-                window->restore();
-            else
-                window->maximize();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kestrovale

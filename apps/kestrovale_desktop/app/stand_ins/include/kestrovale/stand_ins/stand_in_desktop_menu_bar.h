@@ -1,8 +1,10 @@
 #pragma once
 
 #include "kestrovale/domain/script.h"
+#include "kestrovale/engine/observable.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -13,58 +15,77 @@ class QStackedWidget;
 namespace kestrovale {
 
 class AppEngine;
-class DeskIconButton;
-class StandInBreadcrumb;
-class StandInLibraryScreen;
 class DesktopAppState;
+class MainWindowRead;
+class NavSpine;
+class ProjectRepository;
+class ProjectsView;
+class ShellTitlebar;
+class StandInBreadcrumb;
 class StandInEditorHost;
-class ScriptStream;
+class StandInLibraryScreen;
 
 /// Opens a script from the first screen, with the screen as context.
 using OpenScript = std::function<void(QWidget *context, const Script &script)>;
 
-/// The first screen until the main window's shell lands: the app's own
-/// title bar (moved by dragging, maximised by a double click, the window
-/// buttons at its end) over the library screen (`StandInLibraryScreen`), or
-/// the editor (`StandInEditorHost`) while the app state's place is the
-/// editor view; the title bar's "Library" button leads back from the editor.
+/// The first screen until the main window's shell page lands: the studio's
+/// title bar (`ShellTitlebar`) over the navigation rail (`NavSpine`, while
+/// the montage lab is on) beside the view the app state names: the library
+/// (`StandInLibraryScreen`), the editor (`StandInEditorHost`) under a
+/// breadcrumb back to the library, the projects (`ProjectsView`), or an
+/// opened project's breadcrumb back to them. A read shown over the main
+/// window covers the views; one that fills the window covers the bar and
+/// the rail too.
 class StandInDesktopMenuBar final : public QWidget
 {
     Q_OBJECT
 
 public:
-    /// `open` plays a text from the library.
-    StandInDesktopMenuBar(AppEngine &engine, OpenScript open, QWidget *parent = nullptr);
+    /// `open` plays a text from the library. Made under the main window's
+    /// root, which carries the app state's scope.
+    StandInDesktopMenuBar(AppEngine &engine, OpenScript open, QWidget *parent);
     ~StandInDesktopMenuBar() override;
 
     /// This computer's texts the library shows, newest first.
     const QList<Script> &scripts() const;
     StandInLibraryScreen *library() const { return m_library; }
     StandInEditorHost *editorHost() const { return m_editor; }
+    ShellTitlebar *titlebar() const { return m_titlebar; }
+    NavSpine *rail() const { return m_rail; }
+    /// The projects page while the projects are shown, else null.
+    ProjectsView *projects() const { return m_projects; }
+
+private:
+    void followPlace();
+    void followRead();
+    void showProjects();
+    void showProject(const QString &projectId);
+    /// The editor's breadcrumb names the open script.
+    void nameOpenScript();
+    void retranslate();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    void retranslate();
-    void syncMaximizeButton();
-    void followPlace();
-    void showLibrary();
-    /// The editor's breadcrumb names the open script.
-    void nameOpenScript();
-
     AppEngine &m_engine;
     OpenScript m_open;
-    QWidget *m_titleBar = nullptr;
-    StandInLibraryScreen *m_library = nullptr;
     std::shared_ptr<DesktopAppState> m_state;
+    std::shared_ptr<ProjectRepository> m_projectStore;
+    MainWindowRead &m_read;
+    ScopedConnection m_readWatch;
+    ShellTitlebar *m_titlebar = nullptr;
+    NavSpine *m_rail = nullptr;
     QStackedWidget *m_pages = nullptr;
+    StandInLibraryScreen *m_library = nullptr;
     StandInEditorHost *m_editor = nullptr;
     StandInBreadcrumb *m_editorCrumb = nullptr;
-    DeskIconButton *m_minimize = nullptr;
-    DeskIconButton *m_maximize = nullptr;
-    DeskIconButton *m_close = nullptr;
+    QWidget *m_projectsPage = nullptr;
+    QPointer<ProjectsView> m_projects;
+    QWidget *m_projectPage = nullptr;
+    StandInBreadcrumb *m_projectCrumb = nullptr;
+    /// The project whose breadcrumb is shown, or asked for.
+    QString m_shownProject;
 };
 
 } // namespace kestrovale
