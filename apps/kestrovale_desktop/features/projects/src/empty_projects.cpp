@@ -9,6 +9,7 @@
 #include "kestrovale/projects/keys.h"
 #include "kestrovale/projects/record_signpost.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +32,21 @@ protected:
     }
 };
 
+/// The widget in the middle of a line, as wide as it may be up to `most`:
+/// a wrapping text gets the height its width needs, which a widget merely
+/// aligned in a column does not.
+QHBoxLayout *centred(QWidget *widget, int most)
+{
+    auto *line = new QHBoxLayout;
+    line->setSpacing(0);
+    line->addStretch(0);
+    widget->setMaximumWidth(most);
+    widget->setSizePolicy(QSizePolicy::Expanding, widget->sizePolicy().verticalPolicy());
+    line->addWidget(widget, 1);
+    line->addStretch(0);
+    return line;
+}
+
 } // namespace
 
 EmptyProjects::EmptyProjects(std::function<void()> onCreate, std::function<void()> onRecord, QWidget *parent)
@@ -49,8 +65,7 @@ EmptyProjects::EmptyProjects(std::function<void()> onCreate, std::function<void(
     auto *body = new InkLabel(texts.projectsEmptyBody(), 13, QFont::Normal, ink::text2, this);
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignHCenter);
-    body->setMaximumWidth(340);
-    column->addWidget(body, 0, Qt::AlignHCenter);
+    column->addLayout(centred(body, 340));
     column->addSpacing(18);
     auto *create = new DeskButton(
         texts.newProjectHere(), std::move(onCreate),
@@ -59,7 +74,8 @@ EmptyProjects::EmptyProjects(std::function<void()> onCreate, std::function<void(
     create->setObjectName(projects_keys::emptyNew.toString());
     column->addWidget(create, 0, Qt::AlignHCenter);
     column->addSpacing(32);
-    column->addWidget(new RecordSignpost(std::move(onRecord), this), 0, Qt::AlignHCenter);
+    column->addLayout(centred(new RecordSignpost(std::move(onRecord), this),
+                              RecordSignpost::maximumCardWidth));
 }
 
 } // namespace kestrovale

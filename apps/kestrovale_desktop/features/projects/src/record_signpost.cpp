@@ -53,7 +53,6 @@ RecordSignpost::RecordSignpost(std::function<void()> onRecord, QWidget *parent)
     : QWidget(parent), m_onRecord(std::move(onRecord))
 {
     setObjectName(projects_keys::recordSignpost.toString());
-    setMaximumWidth(maximumCardWidth);
     const l10n::AppLocalizations &texts = l10n::l10n(parent ? parent : this);
 
     auto *column = new QVBoxLayout(this);
@@ -82,12 +81,6 @@ RecordSignpost::RecordSignpost(std::function<void()> onRecord, QWidget *parent)
         this);
     connect->setObjectName(projects_keys::recordConnect.toString());
     column->addWidget(connect, 0, Qt::AlignLeading);
-}
-
-QSize RecordSignpost::sizeHint() const
-{
-    // As wide as it may be; a narrower page gives it less.
-    return QSize(maximumCardWidth, heightForWidth(maximumCardWidth));
 }
 
 void RecordSignpost::paintEvent(QPaintEvent *)

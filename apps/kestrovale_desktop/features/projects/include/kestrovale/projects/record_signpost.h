@@ -18,9 +18,8 @@ class RecordSignpost final : public QWidget
 public:
     static constexpr int maximumCardWidth = 420;
 
+    /// Its width is its place's business: up to `maximumCardWidth`.
     explicit RecordSignpost(std::function<void()> onRecord, QWidget *parent = nullptr);
-
-    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
