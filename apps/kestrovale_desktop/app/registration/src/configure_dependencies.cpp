@@ -26,6 +26,7 @@
 #include "kestrovale/platform/device/device_name.h"
 #include "kestrovale/platform/device_channel.h"
 #include "kestrovale/platform/keychain_secret_store.h"
+#include "kestrovale/project_store/project_repository.h"
 #include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/session/relay_config.h"
 #include "kestrovale/shell/desktop_app_state.h"
@@ -375,7 +376,15 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     detach(media->prunePlayCache(), u"play cache"_s);
     services.add(media);
 
-    services.add(std::make_shared<StandInProjectRepository>(supportFolder + u"/projects"));
+    // Before any write: a project write that a crash cut short left a
+    // temporary beside its file.
+    const auto projects = std::make_shared<ProjectRepository>(supportFolder + u"/projects",
+                                                              ProjectRepositorySettings{.files = files});
+    {
+        const auto sweeping = projects->sweep();
+        co_await sweeping;
+    }
+    services.add(projects);
 
     const auto stamp = [identity]() -> std::optional<ScriptStamp> {
         return ScriptStamp::forDevice(identity.id, identity.name);

@@ -11,6 +11,7 @@
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/library_stores/collection_store.h"
 #include "kestrovale/library_stores/library_layout_store.h"
+#include "kestrovale/project_store/project_repository.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_presence.h"
 #include "kestrovale/stand_ins/stand_in_ai.h"
@@ -22,6 +23,7 @@
 #include "kestrovale/desktop/testing/voice_source_fakes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QThreadPool>
 #include <QTemporaryDir>
 
@@ -222,6 +224,30 @@ TEST(ConfigureDependencies, TheLibraryStoresAreTheRealOnesOverTheStoredRecords)
     // They write: a new collection is in the file.
     testing::resultOf(collections.create(u"Pitches"_s));
     EXPECT_TRUE(preferences.getText(u"collections.v1"_s)->contains(u"Pitches"_s));
+    main.settle();
+}
+
+TEST(ConfigureDependencies, TheProjectStoreIsTheRealOneSweptOfCutShortWritesAtStart)
+{
+    MainEngine main;
+    const QString projects = main.support() + u"/projects"_s;
+    ASSERT_TRUE(QDir().mkpath(projects));
+    const auto plant = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(projects + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    plant(u"proj-a.json"_s, R"({"id": "proj-a", "name": "Harbour"})");
+    plant(u"proj-a.json.0.tmp"_s, R"({"id": "proj-a", "na)");
+
+    ASSERT_TRUE(main.configure(main.inputs()).ok());
+
+    auto &store = main.engine.services().get<ProjectRepository>();
+    EXPECT_EQ(store.folder(), projects);
+    EXPECT_EQ(QDir(projects).entryList(QDir::Files), QStringList{u"proj-a.json"_s});
+    const QList<ProjectDoc> listed = testing::resultOf(store.list());
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].name, u"Harbour"_s);
     main.settle();
 }
 

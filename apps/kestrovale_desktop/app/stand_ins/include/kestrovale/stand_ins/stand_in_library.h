@@ -34,19 +34,6 @@ private:
     QString m_folder;
 };
 
-/// The video projects of the "projects" folder; the folder is left alone
-/// until projects can be made.
-class StandInProjectRepository
-{
-public:
-    static constexpr QStringView serviceKey = u"ProjectRepository";
-    explicit StandInProjectRepository(QString folder) : m_folder(std::move(folder)) {}
-    const QString &folder() const { return m_folder; }
-
-private:
-    QString m_folder;
-};
-
 /// The local media library over "media" and "media_cache": it makes sure
 /// the media folder exists, as the real library does, and holds no media.
 class StandInLocalMediaLibrary
