@@ -128,12 +128,12 @@ ProjectsView::ProjectsView(ProjectsViewOptions options, QWidget *parent)
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    auto *title = new InkLabel(texts.projectsTitle(), 26, QFont::Bold, ink::text, column);
-    title->setObjectName(projects_keys::title.toString());
-    QFont titleFont = title->font();
+    m_title = new InkLabel(texts.projectsTitle(), 26, QFont::Bold, ink::text, column);
+    m_title->setObjectName(projects_keys::title.toString());
+    QFont titleFont = m_title->font();
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.65);
-    title->setFont(titleFont);
-    stack->addWidget(title);
+    m_title->setFont(titleFont);
+    stack->addWidget(m_title);
     stack->addSpacing(22);
 
     m_grid = new QWidget(column);
@@ -149,21 +149,42 @@ ProjectsView::ProjectsView(ProjectsViewOptions options, QWidget *parent)
     m_flow->addWidget(m_newCard);
     stack->addWidget(m_grid);
 
-    m_empty = new EmptyProjects([this] { createAndOpen(); },
-                                [this] {
-                                    if (m_options.onRecord)
-                                        m_options.onRecord();
-                                },
-                                column);
-    m_empty->hide();
+    m_empty = new QWidget(column);
     stack->addWidget(m_empty);
     stack->addStretch(1);
+    buildEmptyState();
 
     m_scroll->setWidget(m_page);
     refresh();
 }
 
 ProjectsView::~ProjectsView() = default;
+
+void ProjectsView::buildEmptyState()
+{
+    auto *made = new EmptyProjects([this] { createAndOpen(); },
+                                   [this] {
+                                       if (m_options.onRecord)
+                                           m_options.onRecord();
+                                   },
+                                   m_empty->parentWidget());
+    made->setVisible(showsEmptyState());
+    delete m_empty->parentWidget()->layout()->replaceWidget(m_empty, made);
+    delete m_empty;
+    m_empty = made;
+}
+
+void ProjectsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The cards read their words as they paint; the labels and buttons
+    // were given theirs.
+    if (event->type() == QEvent::LanguageChange) {
+        m_title->setText(l10n::l10n(this).projectsTitle());
+        buildEmptyState();
+        m_page->update();
+    }
+}
 
 void ProjectsView::refresh()
 {

@@ -369,11 +369,20 @@ TEST_F(ProjectsViewTest, APageGoneBeforeItsListingEndsShowsNothing)
     QTest::qWait(50);
 }
 
-TEST_F(ProjectsViewTest, TheRecordSignpostOffersAPhone)
+TEST_F(ProjectsViewTest, TheRecordSignpostOffersAPhoneAlsoAfterALanguageChange)
 {
     showListedPage();
     QTest::mouseClick(found(projects_keys::recordConnect), Qt::LeftButton);
     EXPECT_EQ(recordOffers, 1);
+
+    // The empty state is made again in the new words, still shown and
+    // still offering.
+    l10n::LocalizationScope::of(window.get())->update(l10n::DeskLocale::parse(u"de"));
+    ASSERT_EQ(l10n::l10n(view).localeName(), u"de"_s);
+    EXPECT_TRUE(shown(projects_keys::empty));
+    ASSERT_TRUE(waitUntil([this] { return found(projects_keys::recordConnect)->height() > 0; }));
+    QTest::mouseClick(found(projects_keys::recordConnect), Qt::LeftButton);
+    EXPECT_EQ(recordOffers, 2);
 }
 
 } // namespace

@@ -76,14 +76,21 @@ public:
     /// The width the grid lays its cards out in.
     int gridWidth() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     class Page;
+
+    /// The empty state in the catalog's words of now.
+    void buildEmptyState();
 
     void showListing(quint64 listing, QList<ProjectDoc> projects);
 
     ProjectsViewOptions m_options;
     QScrollArea *m_scroll;
     Page *m_page;
+    QLabel *m_title;
     QWidget *m_grid;
     FlowLayout *m_flow;
     NewProjectCard *m_newCard;
