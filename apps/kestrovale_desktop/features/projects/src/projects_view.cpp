@@ -6,6 +6,7 @@
 #include "project_card.h"
 
 #include "kestrovale/core/while_alive.h"
+#include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/design/painting/shadow_painter.h"
 #include "kestrovale/desk/components/flow_layout.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
@@ -64,13 +65,21 @@ QCoro::Task<void> listing(std::shared_ptr<ProjectRepository> store,
     showWhileAlive(std::move(projects));
 }
 
+/// The system's words for a file error, without its path.
+QString reasonOf(const FileError &error)
+{
+    return QString::fromStdString(error.code.message());
+}
+
 QCoro::Task<void> creating(std::shared_ptr<ProjectRepository> store,
-                           std::function<void(QString)> openWhileAlive)
+                           std::function<void(QString)> openWhileAlive,
+                           std::function<void(FileError)> failedWhileAlive)
 {
     const auto making = store->create();
     const Result<ProjectDoc, FileError> made = co_await making;
     if (!made) {
         qWarning().noquote() << u"[projects] a new project could not be made: "_s + made.error().message();
+        failedWhileAlive(made.error());
         co_return;
     }
     openWhileAlive(made->id);
@@ -87,6 +96,10 @@ QCoro::Task<void> deleting(QPointer<ProjectsView> view, std::shared_ptr<ProjectR
     const Result<void, FileError> removed = co_await removing;
     if (!removed) {
         qWarning().noquote() << u"[projects] a project could not be deleted: "_s + removed.error().message();
+        if (view)
+            showKestrovaleNotice(view,
+                                 l10n::l10n(view).projectDeleteFailed(doc.name, reasonOf(removed.error())),
+                                 NoticeTone::error);
         co_return;
     }
     if (view)
@@ -238,6 +251,12 @@ void ProjectsView::createAndOpen()
                                [](ProjectsView &view, const QString &id) {
                                    if (view.m_options.onOpen)
                                        view.m_options.onOpen(id);
+                               }),
+                    whileAlive(this,
+                               [](ProjectsView &view, const FileError &error) {
+                                   showKestrovaleNotice(
+                                       &view, l10n::l10n(&view).projectCreateFailed(reasonOf(error)),
+                                       NoticeTone::error);
                                })),
            u"a project made to open"_s);
 }

@@ -6,6 +6,7 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/design/tokens/tween.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_menu.h"
@@ -42,33 +43,6 @@ DateTime at(const char *isoText)
     return *DateTime::parseIso(QString::fromLatin1(isoText));
 }
 
-/// Keeps the warnings the process writes while it lives.
-class WarningLog
-{
-public:
-    WarningLog() { s_lines = &m_lines, m_before = qInstallMessageHandler(&WarningLog::keep); }
-    ~WarningLog()
-    {
-        qInstallMessageHandler(m_before);
-        s_lines = nullptr;
-    }
-    bool has(const QString &start) const
-    {
-        return std::any_of(m_lines.begin(), m_lines.end(),
-                           [&](const QString &line) { return line.startsWith(start); });
-    }
-
-private:
-    static void keep(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (s_lines && type == QtWarningMsg)
-            s_lines->append(message);
-    }
-    static inline QStringList *s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_before = nullptr;
-};
-
 /// A shown English desk window holding the projects page over a store on a
 /// temporary folder, whose file layer the test scripts, and whose clock is
 /// the test's.
@@ -82,6 +56,7 @@ protected:
         new QVBoxLayout(window.get());
         window->layout()->setContentsMargins(0, 0, 0, 0);
         window->resize(1000, 800);
+        notices = new KestrovaleNoticeHost(window.get());
         clock->setWallClock(at("2025-06-15T12:00:00Z"));
         QDir().mkpath(folder());
     }
@@ -162,6 +137,12 @@ protected:
         overlay()->transition()->finish();
     }
     /// The modal layer over the window (it has no meta-object of its own).
+    /// The notice on show now.
+    std::optional<NoticeEntryInfo> notice() const
+    {
+        const auto current = notices->model()->current();
+        return current ? notices->model()->entry(*current) : std::nullopt;
+    }
     DeskModalOverlay *overlay() const
     {
         for (QObject *child : window->children())
@@ -183,6 +164,7 @@ protected:
     std::shared_ptr<ProjectRepository> store = std::make_shared<ProjectRepository>(
         folder(), ProjectRepositorySettings{.files = files, .wallClock = clock, .random = {}});
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    KestrovaleNoticeHost *notices = nullptr;
     ProjectsView *view = nullptr;
     QStringList opened;
     int recordOffers = 0;
@@ -340,21 +322,39 @@ TEST_F(ProjectsViewTest, MakingAProjectOpensItAndLeavesThePageAsItWas)
     }
 }
 
-TEST_F(ProjectsViewTest, AFailingMakeOpensNothingAndLeavesThePage)
+TEST_F(ProjectsViewTest, AFailingMakeOpensNothingLeavesThePageAndSaysWhy)
 {
     const ProjectDoc kept = project("2025-06-15T11:00:00Z");
     showListedPage();
     files->setFault([](const QString &operation, const QString &) -> std::optional<std::errc> {
         return operation == u"write"_s ? std::optional(std::errc::no_space_on_device) : std::nullopt;
     });
-    WarningLog warnings;
 
     QTest::mouseClick(found(projects_keys::newCard), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return warnings.has(u"[projects] a new project could not be made: "_s); }));
+    ASSERT_TRUE(waitUntil([this] { return notice().has_value(); }));
+    EXPECT_EQ(notice()->text, u"Couldn’t make a new project: No space left on device."_s);
+    EXPECT_EQ(notice()->tone, NoticeTone::error);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(cardIds(), QStringList{kept.id});
     EXPECT_FALSE(view->isListing());
     EXPECT_TRUE(shown(projects_keys::grid));
+}
+
+TEST_F(ProjectsViewTest, AFailingDeleteKeepsTheCardUnlistedAndSaysWhy)
+{
+    const ProjectDoc kept = project("2025-06-15T11:00:00Z");
+    showListedPage();
+    files->setFault([](const QString &operation, const QString &) -> std::optional<std::errc> {
+        return operation == u"remove"_s ? std::optional(std::errc::device_or_resource_busy) : std::nullopt;
+    });
+
+    chooseDelete(view->cards()[0]);
+    QTest::mouseClick(questionButton(u"Delete"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return notice().has_value(); }));
+    EXPECT_EQ(notice()->text, u"Couldn’t delete “Untitled”: Device or resource busy."_s);
+    EXPECT_EQ(notice()->tone, NoticeTone::error);
+    EXPECT_FALSE(view->isListing());
+    EXPECT_EQ(cardIds(), QStringList{kept.id});
 }
 
 TEST_F(ProjectsViewTest, APageGoneBeforeItsListingEndsShowsNothing)
