@@ -40,8 +40,9 @@ struct ProjectsViewOptions {
 /// first one shows the new-project card alone, never the empty state.
 ///
 /// A new project is opened once made; a failing make leaves the page as it
-/// was. A project is deleted from its card's menu only after its question
-/// was answered "Delete"; then the page lists the store again. Work that
+/// was and says why in an error notice. A project is deleted from its card's
+/// menu only after its question was answered "Delete"; then the page lists
+/// the store again (a failing delete says why and lists nothing). Work that
 /// ends after the page went changes and opens nothing.
 ///
 /// Made with its parent inside a window that carries the desk palette and
