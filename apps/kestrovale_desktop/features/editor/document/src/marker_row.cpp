@@ -1,7 +1,7 @@
 #include "kestrovale/editor/marker_row.h"
 
+#include "kestrovale/desk/components/flow_layout.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
-#include "kestrovale/editor/flow_layout.h"
 #include "kestrovale/editor/marker_chip.h"
 #include "kestrovale/editor/marker_fields.h"
 #include "kestrovale/editor_model/doc_model.h"

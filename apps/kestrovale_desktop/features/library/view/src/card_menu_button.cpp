@@ -1,7 +1,6 @@
 #include "card_menu_button.h"
 
-#include "card_paint.h"
-
+#include "kestrovale/desk/components/card_paint.h"
 #include "kestrovale/desk/components/desk_menu.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 

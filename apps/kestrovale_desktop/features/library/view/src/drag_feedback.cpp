@@ -1,7 +1,6 @@
 #include "drag_feedback.h"
 
-#include "card_paint.h"
-
+#include "kestrovale/desk/components/card_paint.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/l10n/localization_scope.h"
 

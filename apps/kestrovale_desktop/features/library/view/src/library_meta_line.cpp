@@ -1,7 +1,6 @@
 #include "library_meta_line.h"
 
-#include "card_paint.h"
-
+#include "kestrovale/desk/components/card_paint.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/l10n/format_relative_long.h"
 #include "kestrovale/l10n/localization_scope.h"

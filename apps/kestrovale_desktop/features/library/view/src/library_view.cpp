@@ -1,9 +1,9 @@
 #include "kestrovale/library_view/library_view.h"
 
 #include "card_grid.h"
-#include "card_paint.h"
 #include "library_meta_line.h"
 
+#include "kestrovale/desk/components/card_paint.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_chip.h"
 #include "kestrovale/desk/components/desk_field.h"

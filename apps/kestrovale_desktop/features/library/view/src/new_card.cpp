@@ -1,7 +1,6 @@
 #include "new_card.h"
 
-#include "card_paint.h"
-
+#include "kestrovale/desk/components/card_paint.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/library_view/keys.h"

@@ -1,10 +1,9 @@
 #include "kestrovale/library_view/new_text_chooser.h"
 
-#include "card_paint.h"
-
 #include "kestrovale/core/one_shot.h"
 #include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/design/tokens/text_scale.h"
+#include "kestrovale/desk/components/card_paint.h"
 #include "kestrovale/desk/components/desk_modal.h"
 #include "kestrovale/desk/components/hover_row.h"
 #include "kestrovale/desk/tokens/desk_colors.h"

@@ -1,9 +1,9 @@
 #include "kestrovale/library_view/script_card.h"
 
 #include "card_menu_button.h"
-#include "card_paint.h"
 #include "drag_feedback.h"
 
+#include "kestrovale/desk/components/card_paint.h"
 #include "kestrovale/desk/components/desk_tooltip.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_type.h"

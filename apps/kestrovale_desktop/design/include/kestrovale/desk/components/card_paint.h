@@ -10,6 +10,9 @@
 
 namespace kestrovale {
 
+// The pieces painted cards are drawn with (the library's texts, the projects
+// page).
+
 /// A font of the widget's family at a logical pixel size and weight.
 QFont cardFont(const QFont &base, double pixels, QFont::Weight weight = QFont::Normal);
 /// A desk icon drawn in a square at `topLeft`.

@@ -1,4 +1,4 @@
-#include "card_paint.h"
+#include "kestrovale/desk/components/card_paint.h"
 
 #include "kestrovale/design/icons/vector_icon.h"
 #include "kestrovale/design/theme/font_size.h"

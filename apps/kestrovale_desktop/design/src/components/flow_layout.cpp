@@ -1,4 +1,4 @@
-#include "kestrovale/editor/flow_layout.h"
+#include "kestrovale/desk/components/flow_layout.h"
 
 #include <QWidget>
 
@@ -6,7 +6,8 @@
 
 namespace kestrovale {
 
-FlowLayout::FlowLayout(QWidget *parent, int spacing) : QLayout(parent), m_spacing(spacing)
+FlowLayout::FlowLayout(QWidget *parent, int spacing)
+    : QLayout(parent), m_spacing(spacing), m_lineSpacing(spacing)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -15,6 +16,18 @@ FlowLayout::~FlowLayout()
 {
     while (QLayoutItem *item = takeAt(0))
         delete item;
+}
+
+void FlowLayout::setLineSpacing(int spacing)
+{
+    m_lineSpacing = spacing;
+    invalidate();
+}
+
+void FlowLayout::setItemWidth(ItemWidth itemWidth)
+{
+    m_itemWidth = std::move(itemWidth);
+    invalidate();
 }
 
 void FlowLayout::addItem(QLayoutItem *item)
@@ -63,13 +76,16 @@ int FlowLayout::place(const QRect &rect, bool apply) const
     int x = area.x();
     int y = area.y();
     int lineHeight = 0;
+    const int fixedWidth = m_itemWidth ? m_itemWidth(area.width()) : 0;
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
-        const QSize size = item->sizeHint();
+        QSize size = item->sizeHint();
+        if (m_itemWidth)
+            size.setWidth(fixedWidth);
         if (x > area.x() && x + size.width() > area.right() + 1) {
             x = area.x();
-            y += lineHeight + m_spacing;
+            y += lineHeight + m_lineSpacing;
             lineHeight = 0;
         }
         if (apply)
