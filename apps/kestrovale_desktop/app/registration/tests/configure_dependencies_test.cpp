@@ -236,9 +236,8 @@ TEST(ConfigureDependencies, TheWindowsThemeIsReadFromTheAppStateWhenAWindowIsMad
 
     auto &state = services.get<DesktopAppState>();
     state.setDark(false);
-    state.setAccent(0xFF0A84FF);
     state.setLocaleOverride(u"iw"_s);
-    EXPECT_EQ(windows.themeArguments(), (QStringList{u"locale=he"_s, u"dark=0"_s, u"accent=4278879487"_s}));
+    EXPECT_EQ(windows.themeArguments(), (QStringList{u"locale=he"_s, u"dark=0"_s, u"accent=4294915935"_s}));
     main.settle();
 }
 

@@ -11,6 +11,7 @@
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/pack_ask/ask_in_front.h"
 #include "kestrovale/root/open_script.h"
+#include "kestrovale/shell/app_state_scope.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/foreground_cadence.h"
 #include "kestrovale/speech/model_manifest_gate.h"
@@ -32,7 +33,7 @@ DeskColors colorsOf(const DesktopAppState *state)
 {
     if (!state)
         return DeskColors::forWindow(false, std::nullopt);
-    return DeskColors::forWindow(state->dark(), state->accent());
+    return state->colors();
 }
 
 std::optional<l10n::DeskLocale> localeOf(const DesktopAppState *state)
@@ -55,6 +56,8 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
     setAutoFillBackground(true);
     DeskThemeScope::install(this, m_themeTo);
     l10n::LocalizationScope::install(this, localeOf(m_state.get()));
+    if (m_state)
+        AppStateScope::install(this, m_state);
 
     m_themeMotion = new QVariantAnimation(this);
     m_themeMotion->setDuration(themeMotionMs);

@@ -117,13 +117,13 @@ StandInDesktopMenuBar::~StandInDesktopMenuBar() = default;
 void StandInDesktopMenuBar::showLibrary()
 {
     if (m_state)
-        m_state->setShellView(QString());
+        m_state->openLibrary();
 }
 
 void StandInDesktopMenuBar::followPlace()
 {
     const ShellPlace &place = m_state->place();
-    const bool editing = place.view == DesktopAppState::editorView && !place.scriptId.isEmpty();
+    const bool editing = place.view == ShellView::editor && !place.scriptId.isEmpty();
     if (editing) {
         m_editor->showScript(place.scriptId);
         m_pages->setCurrentWidget(m_editor);

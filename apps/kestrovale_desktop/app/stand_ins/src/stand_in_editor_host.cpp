@@ -251,7 +251,7 @@ void StandInEditorHost::closeScreen()
 void StandInEditorHost::goToLibrary()
 {
     if (m_state)
-        m_state->setShellView(QString());
+        m_state->openLibrary();
     else
         closeScreen();
 }

@@ -44,7 +44,7 @@ struct StandInLibraryScreen::Binding {
     void open(const QString &scriptId) const
     {
         if (state)
-            state->openInEditor(scriptId);
+            state->openEditor(scriptId);
     }
     void error(const QString &message) const
     {

@@ -80,7 +80,7 @@ void openEditorBesideRead(AppEngine &engine, PrompterSession &session)
     if (!appState)
         return;
     appState->setShellMode(ShellMode::studio);
-    appState->openInEditor(session.sourceScript().id());
+    appState->openEditor(session.sourceScript().id());
 }
 
 } // namespace kestrovale

@@ -136,12 +136,13 @@ TEST_F(MainWindowReadTest, NavigatingElsewhereClosesTheReadAndARebuildInPlaceDoe
 {
     auto appState = std::make_shared<DesktopAppState>(engine.preferences());
     engine.services().add(appState);
-    appState->setShellView(u"library"_s, u"p1"_s);
+    appState->setLabsMontage(true);
+    appState->openProject(u"p1"_s);
     const auto session = startPaused(scriptOf(thirtyWords()));
     auto showing = read.show(session, nullptr);
 
-    appState->setDark(false); // a change that is not a move
-    appState->setShellView(u"library"_s, u"p1"_s);
+    appState->setDark(false);       // a change that is not a move
+    appState->openProject(u"p1"_s); // a request to be where it is
     EXPECT_EQ(read.session(), session.get());
 
     struct Move {
@@ -150,13 +151,13 @@ TEST_F(MainWindowReadTest, NavigatingElsewhereClosesTheReadAndARebuildInPlaceDoe
     };
     const Move moves[] = {
         {"mode", [&] { appState->setShellMode(ShellMode::reading); }},
-        {"view", [&] { appState->setShellView(u"settings"_s, u"p1"_s); }},
-        {"project", [&] { appState->setShellView(u"library"_s, u"p2"_s); }},
-        {"script", [&] { appState->openInEditor(u"s9"_s); }},
+        {"view", [&] { appState->openProjects(); }},
+        {"project", [&] { appState->openProject(u"p2"_s); }},
+        {"script", [&] { appState->openEditor(u"s9"_s); }},
     };
     for (const Move &move : moves) {
         appState->setShellMode(ShellMode::studio);
-        appState->setShellView(u"library"_s, u"p1"_s);
+        appState->openProject(u"p1"_s);
         const auto shownRead = startPaused(scriptOf(thirtyWords(), QString::fromLatin1(move.name)));
         auto moving = read.show(shownRead, nullptr);
         ASSERT_EQ(read.session(), shownRead.get()) << move.name;
@@ -247,7 +248,7 @@ TEST_F(MainWindowReadTest, TheEditorActionOpensTheScriptInTheStudio)
     ASSERT_EQ(inputs.size(), 1);
     inputs[0].onOpenEditor(*session);
     EXPECT_EQ(appState->shellMode(), ShellMode::studio);
-    EXPECT_EQ(appState->place().view, DesktopAppState::editorView.toString());
+    EXPECT_EQ(appState->place().view, ShellView::editor);
     EXPECT_EQ(appState->place().scriptId, u"talk-7"_s);
 }
 

@@ -17,7 +17,7 @@ class SourcedLibrary;
 /// The main window's part of the library screen until the shell lands: it
 /// keeps this computer's texts (newest first) and the search text, builds
 /// `SourcedLibrary` over the registered stores and binds its callbacks: a
-/// text opens in the editor (`DesktopAppState::openInEditor`), plays
+/// text opens in the editor (`DesktopAppState::openEditor`), plays
 /// through `prompt`, new texts start from the chooser (blank, or a document
 /// from the file dialog), and files dropped on the window are imported with
 /// one notice. Linking, dictation, devices, sending and external sources do
