@@ -25,8 +25,8 @@ QUrl feedbackMailto(const QString &address, const std::optional<QString> &versio
     const QString body = u"\n\n\n— \n"_s + lines.join(u'\n');
     // The address is a setting of the build; encoded all the same, so that
     // no character of it can start the query.
-    const QByteArray link = "mailto:" + QUrl::toPercentEncoding(address.trimmed(), "@+") + "?subject="
-        + component(feedbackMailSubject.toString()) + "&body=" + component(body);
+    const QByteArray link = "mailto:" + QUrl::toPercentEncoding(address.trimmed(), "@+")
+        + "?subject=" + component(feedbackMailSubject.toString()) + "&body=" + component(body);
     return QUrl::fromEncoded(link, QUrl::StrictMode);
 }
 

@@ -20,9 +20,11 @@ SettingsRow::SettingsRow(const QString &title, const QString &subtitle, QWidget 
     row->setSpacing(16);
     auto *words = new QVBoxLayout;
     words->setSpacing(3);
-    words->addWidget(themedText(title, 13.5, QFont::DemiBold, [](const DeskColors &c) { return c.text; }, this));
+    words->addWidget(themedText(
+        title, 13.5, QFont::DemiBold, [](const DeskColors &c) { return c.text; }, this));
     if (!subtitle.isEmpty())
-        words->addWidget(themedText(subtitle, 12, QFont::Normal, [](const DeskColors &c) { return c.text2; }, this));
+        words->addWidget(themedText(
+            subtitle, 12, QFont::Normal, [](const DeskColors &c) { return c.text2; }, this));
     row->addLayout(words, 1);
     if (control)
         row->addWidget(control, 0, Qt::AlignVCenter | Qt::AlignRight);
@@ -45,7 +47,8 @@ QVBoxLayout *settingsPanelColumn(QWidget *panel, const QString &heading)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    QLabel *title = themedText(heading, 20, QFont::DemiBold, [](const DeskColors &c) { return c.text; }, panel);
+    QLabel *title = themedText(
+        heading, 20, QFont::DemiBold, [](const DeskColors &c) { return c.text; }, panel);
     title->setObjectName(u"settings-panel-heading"_s);
     column->addWidget(title);
     column->addSpacing(10);

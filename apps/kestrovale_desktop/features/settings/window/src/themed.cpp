@@ -55,4 +55,13 @@ QLabel *themedText(const QString &text, double size, int weight, ColorRole role,
     return label;
 }
 
+void retire(QWidget *old)
+{
+    if (!old)
+        return;
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+}
+
 } // namespace kestrovale

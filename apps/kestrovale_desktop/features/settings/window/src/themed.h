@@ -43,4 +43,8 @@ private:
 /// `weight`, in a colour of the palette.
 QLabel *themedText(const QString &text, double size, int weight, ColorRole role, QWidget *parent);
 
+/// Takes a rebuilt part out of the window now and deletes it later: it
+/// may hold the control whose tap led to the rebuild.
+void retire(QWidget *old);
+
 } // namespace kestrovale
