@@ -52,7 +52,6 @@ LicensePage::LicensePage(const QString &versionText, const QList<LicenseEntry> &
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget;
-    list->setAutoFillBackground(false);
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(28, 4, 28, 24);
     rows->setSpacing(6);
@@ -68,6 +67,8 @@ LicensePage::LicensePage(const QString &versionText, const QList<LicenseEntry> &
     }
     rows->addStretch(1);
     scroll->setWidget(list);
+    // The card's ground shows through (the scroll area fills what it holds).
+    list->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 }
 

@@ -46,7 +46,6 @@ QVBoxLayout *settingsPanelColumn(QWidget *panel, const QString &heading)
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     QLabel *title = themedText(
         heading, 20, QFont::DemiBold, [](const DeskColors &c) { return c.text; }, panel);
     title->setObjectName(u"settings-panel-heading"_s);

@@ -241,15 +241,16 @@ void SettingsWindow::select(SettingsSection section)
     // The page holds the panel inside the margins; the old one may be the
     // sender of the tap that led here.
     auto *page = new QWidget;
-    page->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(16, 0, 16, 24);
-    column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     retire(m_scroll->takeWidget());
     m_scroll->setWidget(page);
+    // The card's ground shows through (the scroll area fills what it holds).
+    page->setAutoFillBackground(false);
     m_panel = makePanel(section);
     m_panel->setParent(page);
     column->addWidget(m_panel);
+    column->addStretch(1);
 }
 
 QWidget *SettingsWindow::makePanel(SettingsSection section)

@@ -86,6 +86,8 @@ TEST_F(SettingsWindowTest, TheCardIsSevenTwentyByFiveTwentyWithItsListTwoTenWide
     const auto *card = dynamic_cast<DeskModalCard *>(window->parentWidget());
     ASSERT_TRUE(card);
     EXPECT_EQ(card->cardSize(), QSizeF(720, 520));
+    // Laid out at that size, whatever the panel's texts ask for.
+    EXPECT_EQ(card->size(), QSize(720, 520));
     EXPECT_EQ(window->sectionList()->width(), 210);
     EXPECT_EQ(window->sectionRow(SettingsSection::voice)->height(), 36);
 }

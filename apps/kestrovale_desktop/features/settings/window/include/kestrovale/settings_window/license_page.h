@@ -25,6 +25,9 @@ public:
 
     LicensePage(const QString &versionText, const QList<LicenseEntry> &entries, std::function<void()> close,
                 QWidget *parent = nullptr);
+
+    /// The card keeps its height whatever the texts: the list scrolls.
+    bool hasHeightForWidth() const override { return false; }
 };
 
 /// Shows the licence page as a desk modal over `context`'s window, with

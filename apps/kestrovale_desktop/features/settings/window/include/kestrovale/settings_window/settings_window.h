@@ -61,6 +61,9 @@ public:
     QWidget *sectionList() const { return m_list; }
     DeskIconButton *closeButton() const { return m_close; }
 
+    /// The card keeps its height whatever the panel's text: the panel scrolls.
+    bool hasHeightForWidth() const override { return false; }
+
 private:
     QWidget *makePanel(SettingsSection section);
 
