@@ -101,3 +101,20 @@ close_program() {
 quit_program() {
   close_program "$1" || fail "the program ended with $?"
 }
+
+# Where the program's keyed widgets are, for a program started with
+# KESTROVALE_KEY_GEOMETRY="$keys" (the caller sets $keys).
+# key_rect <key>: "x y width height" of the keyed widget, from the program's file.
+key_rect() {
+  python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))[sys.argv[2]]; print(*r)' "$keys" "$1" 2>/dev/null
+}
+has_key() { key_rect "$1" >/dev/null; }
+# click_key <key> [x offset]: a click on the keyed widget, at its middle
+# unless an offset from its left edge is given.
+click_key() {
+  local x y w h
+  read -r x y w h < <(key_rect "$1") || fail "no widget keyed $1"
+  xdotool mousemove $((x + ${2:-w / 2})) $((y + h / 2))
+  sleep 0.2
+  xdotool click 1
+}

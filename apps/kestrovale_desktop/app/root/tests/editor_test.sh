@@ -27,19 +27,6 @@ start_run() {
   start_program "$1" "$work/home" KESTROVALE_KEY_GEOMETRY="$keys"
 }
 
-# key_rect <key>: "x y width height" of the keyed widget, from the program's file.
-key_rect() {
-  python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))[sys.argv[2]]; print(*r)' "$keys" "$1" 2>/dev/null
-}
-has_key() { key_rect "$1" >/dev/null; }
-click_key() {
-  local x y w h
-  read -r x y w h < <(key_rect "$1") || fail "no widget keyed $1"
-  xdotool mousemove $((x + ${2:-w / 2})) $((y + h / 2))
-  sleep 0.2
-  xdotool click 1
-}
-
 # size <window> <width> <height>: resizes and waits for the layout.
 size() {
   xdotool windowsize "$1" "$2" "$3"

@@ -32,14 +32,13 @@ click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 # Window points of a 1280x820 window: the page is 1100 wide from x 90, the
 # grid starts at y 268 with cards of 356x176, 16 apart; the new card first.
 new_card=(268 356)
-library_button=(162 24) # the title bar's way back from the editor
-blank_body=(230 234)    # the first paragraph of a blank text in the editor
 card_two=(640 320)   # the second cell (the first text), its upper middle
 card_three=(1012 356) # the third cell
 
 home="$work/home"
 mkdir -p "$home"
-start_program run1 "$home"
+keys="$work/keys.json"
+start_program run1 "$home" KESTROVALE_KEY_GEOMETRY="$keys"
 window=$(wait_for_window) || fail "no window titled Kestrovale within 10 s"
 wait_until 300 bash -c "[[ \$(ls -A '$home/data/Kestrovale/scripts' 2>/dev/null | grep -c json) -ge 1 ]]" \
   || fail "no demo text within 30 s"
@@ -57,13 +56,14 @@ wait_until 50 bash -c "[[ \$(ls -A '$home/data/Kestrovale/scripts' | grep -c jso
   || fail "the blank row made no text"
 # The blank text opens in the editor, where the words typed are stored.
 sleep 1
-click "$window" "${blank_body[@]}"
+wait_until 100 has_key editor-block-field || fail "the blank text did not open in the editor"
+click_key editor-block-field 20
 sleep 0.3
 xdotool type --delay 30 "Written from the chooser"
 wait_until 50 bash -c "grep -l 'Written from the chooser' '$home/data/Kestrovale/scripts/'*.json >/dev/null 2>&1" \
   || fail "the words typed into the blank text were not stored"
 shot blank_text
-click "$window" "${library_button[@]}"
+click_key breadcrumb-back
 sleep 0.6
 
 # A DOCX through the file dialog: the path typed into its name field.
@@ -86,7 +86,7 @@ wait_until 100 bash -c "grep -l 'Quarterly review' '$home/data/Kestrovale/script
 sleep 0.8
 shot imported_docx
 # The imported text opens in the editor too; the title bar leads back.
-click "$window" "${library_button[@]}"
+click_key breadcrumb-back
 sleep 0.6
 
 # An empty file: the error notice.

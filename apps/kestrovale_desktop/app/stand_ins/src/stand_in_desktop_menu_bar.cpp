@@ -9,6 +9,7 @@
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/stand_ins/key_geometry_writer.h"
+#include "kestrovale/stand_ins/stand_in_breadcrumb.h"
 #include "kestrovale/stand_ins/stand_in_editor_host.h"
 #include "kestrovale/stand_ins/stand_in_library_screen.h"
 
@@ -49,16 +50,6 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     name->setFont(nameFont);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     bar->addWidget(name);
-    bar->addSpacing(12);
-    m_libraryButton = new DeskButton(
-        QString(), [this] { showLibrary(); },
-        DeskButtonOptions{.kind = DeskButtonKind::ghost,
-                          .size = DeskButtonSize::sm,
-                          .icon = u"chevronLeft"_s},
-        m_titleBar);
-    m_libraryButton->setObjectName(u"nav-library"_s);
-    m_libraryButton->hide();
-    bar->addWidget(m_libraryButton);
     bar->addStretch(1);
     WindowManagement *window = engine.plugins().windowManager;
     const DeskIconButtonOptions caption{.iconSize = 15, .boxSize = 32};
@@ -102,8 +93,16 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     m_pages = new QStackedWidget(this);
     m_library = new StandInLibraryScreen(engine, m_open, m_pages);
     m_pages->addWidget(m_library);
-    m_editor = new StandInEditorHost(engine, m_pages);
-    m_pages->addWidget(m_editor);
+    auto *editorPage = new QWidget(m_pages);
+    auto *editorColumn = new QVBoxLayout(editorPage);
+    editorColumn->setContentsMargins(0, 0, 0, 0);
+    editorColumn->setSpacing(0);
+    m_editorCrumb = new StandInBreadcrumb([this] { showLibrary(); }, editorPage);
+    editorColumn->addWidget(m_editorCrumb);
+    m_editor = new StandInEditorHost(engine, editorPage);
+    editorColumn->addWidget(m_editor, 1);
+    m_pages->addWidget(editorPage);
+    connect(m_library, &StandInLibraryScreen::scriptsShown, this, &StandInDesktopMenuBar::nameOpenScript);
     column->addWidget(new MainWindowReadHost(MainWindowRead::of(engine), m_pages, this), 1);
     m_state = engine.services().find<DesktopAppState>();
     KeyGeometryWriter::startIfAsked(this);
@@ -126,12 +125,21 @@ void StandInDesktopMenuBar::followPlace()
     const bool editing = place.view == ShellView::editor && !place.scriptId.isEmpty();
     if (editing) {
         m_editor->showScript(place.scriptId);
-        m_pages->setCurrentWidget(m_editor);
+        m_pages->setCurrentWidget(m_editor->parentWidget());
+        nameOpenScript();
     } else {
         m_editor->closeScreen();
         m_pages->setCurrentWidget(m_library);
     }
-    m_libraryButton->setVisible(editing);
+}
+
+void StandInDesktopMenuBar::nameOpenScript()
+{
+    const QString id = m_state ? m_state->editorScriptId() : QString();
+    const auto open = std::find_if(scripts().cbegin(), scripts().cend(),
+                                   [&id](const Script &script) { return script.id() == id; });
+    const QString title = open == scripts().cend() ? QString() : open->title();
+    m_editorCrumb->setTitle(title.trimmed().isEmpty() ? l10n::l10n(this).handoffUntitledScript() : title);
 }
 
 const QList<Script> &StandInDesktopMenuBar::scripts() const
@@ -142,7 +150,8 @@ const QList<Script> &StandInDesktopMenuBar::scripts() const
 void StandInDesktopMenuBar::retranslate()
 {
     const l10n::AppLocalizations &texts = l10n::l10n(this);
-    m_libraryButton->setLabel(texts.navLibrary());
+    m_editorCrumb->setBackLabel(texts.navLibrary());
+    nameOpenScript();
     m_minimize->setTooltip(texts.tipMinimizeWindow());
     m_close->setTooltip(texts.windowClose());
     syncMaximizeButton();

@@ -200,6 +200,7 @@ void StandInLibraryScreen::showScripts(QList<Script> scripts)
                      [](const Script &a, const Script &b) { return b.updatedAt().isBefore(a.updatedAt()); });
     m_scripts = std::move(scripts);
     rebuild();
+    Q_EMIT scriptsShown();
 }
 
 void StandInLibraryScreen::rebuild()

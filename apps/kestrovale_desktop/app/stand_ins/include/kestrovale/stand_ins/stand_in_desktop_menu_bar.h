@@ -13,8 +13,8 @@ class QStackedWidget;
 namespace kestrovale {
 
 class AppEngine;
-class DeskButton;
 class DeskIconButton;
+class StandInBreadcrumb;
 class StandInLibraryScreen;
 class DesktopAppState;
 class StandInEditorHost;
@@ -51,6 +51,8 @@ private:
     void syncMaximizeButton();
     void followPlace();
     void showLibrary();
+    /// The editor's breadcrumb names the open script.
+    void nameOpenScript();
 
     AppEngine &m_engine;
     OpenScript m_open;
@@ -59,7 +61,7 @@ private:
     std::shared_ptr<DesktopAppState> m_state;
     QStackedWidget *m_pages = nullptr;
     StandInEditorHost *m_editor = nullptr;
-    DeskButton *m_libraryButton = nullptr;
+    StandInBreadcrumb *m_editorCrumb = nullptr;
     DeskIconButton *m_minimize = nullptr;
     DeskIconButton *m_maximize = nullptr;
     DeskIconButton *m_close = nullptr;

@@ -37,6 +37,10 @@ public:
     /// What its callbacks reach; defined in its source.
     struct Binding;
 
+Q_SIGNALS:
+    /// This computer's texts changed (a title among them).
+    void scriptsShown();
+
 private:
     void showScripts(QList<Script> scripts);
     void rebuild();
