@@ -2,6 +2,7 @@
 
 #include "kestrovale/core/one_shot.h"
 #include "kestrovale/engine/url_launcher.h"
+#include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/settings_window/about_panel.h"
 #include "kestrovale/settings_window/license_page.h"
 
@@ -19,13 +20,17 @@ namespace {
 class RecordingLauncher final : public UrlLauncher
 {
 public:
-    bool canLaunch(const QUrl &url) const override { return !refused.contains(url.scheme()); }
+    bool canLaunch(const QUrl &url) const override
+    {
+        return !refused.contains(url.scheme()) && !refusedLinks.contains(url);
+    }
     bool launch(const QUrl &url) override
     {
         launched.append(url);
         return true;
     }
     QStringList refused;
+    QList<QUrl> refusedLinks;
     QList<QUrl> launched;
 };
 
@@ -144,6 +149,36 @@ TEST_F(AboutPanelTest, LinksOpenThroughTheLauncher)
     launcher.refused = {u"mailto"_s};
     panel.sendFeedback();
     EXPECT_EQ(launcher.launched.size(), 2);
+}
+
+TEST_F(AboutPanelTest, FromTheStoreTheRateRowIsLastAndFallsBackToTheStoresWebPage)
+{
+    const auto review = std::make_shared<DesktopReviewPrompt>(
+        DesktopSalesChannel::direct, preferences,
+        DesktopReviewPromptSettings{.isPackaged = []() -> QCoro::Task<bool> { co_return true; },
+                                    .version = [] { return std::optional<QString>(u"2.4.0"_s); },
+                                    .requestReview = {},
+                                    .wallClock = {},
+                                    .diagnostics = [](const QString &) {}});
+    AboutPanelInputs given = inputs();
+    given.review = review;
+    AboutSettingsPanel panel(std::move(given), &root);
+    // Rebuilt once the prompt knows its store.
+    resultOf(review->restore());
+    ASSERT_EQ(review->store(), DesktopReviewStore::microsoftStore);
+    EXPECT_EQ(rowKeys(panel),
+              (QStringList{u"about.website"_s, u"about.guides"_s, u"about.privacy"_s, u"about.licenses"_s,
+                           u"about.feedback"_s, u"about.rate (last)"_s}));
+
+    launcher.refusedLinks = {microsoftStoreReviewUrl()};
+    panel.rate();
+    EXPECT_EQ(launcher.launched, QList<QUrl>{microsoftStoreWebUrl()});
+    EXPECT_TRUE(review->manualRated());
+
+    // Feedback is noted, so that no review is asked for right after it.
+    panel.sendFeedback();
+    drainEvents();
+    EXPECT_TRUE(preferences.contains(DesktopReviewPrompt::lastFeedbackAtKey.toString()));
 }
 
 TEST_F(AboutPanelTest, TheLicencePageListsTheRegistry)
