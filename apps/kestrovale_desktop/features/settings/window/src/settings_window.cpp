@@ -85,6 +85,7 @@ public:
 
     SectionTitle(QString text, QWidget *parent) : QWidget(parent), m_text(std::move(text))
     {
+        setObjectName(QStringLiteral("settings-section-title"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
@@ -95,6 +96,12 @@ public:
         setLogicalPixelSize(font, 13);
         font.setWeight(QFont::Medium);
         return font;
+    }
+
+    void setText(const QString &text)
+    {
+        m_text = text;
+        update();
     }
 
 protected:
@@ -170,10 +177,10 @@ SettingsWindow::SettingsWindow(DesktopAppState &state, SettingsWindowInputs inpu
     auto *list = new QVBoxLayout(m_list);
     list->setContentsMargins(10, 18, 10, 12);
     list->setSpacing(2);
-    QLabel *header = themedText(
+    m_header = themedText(
         texts.tipSettings(), 15, QFont::DemiBold, [](const DeskColors &c) { return c.text; }, m_list);
-    header->setContentsMargins(10, 0, 0, 10);
-    list->addWidget(header);
+    m_header->setContentsMargins(10, 0, 0, 10);
+    list->addWidget(m_header);
     for (int index = 0; index < settingsSectionCount; ++index) {
         const auto rowSection = SettingsSection(index);
         auto *content = new QWidget;
@@ -224,6 +231,22 @@ SettingsWindow::SettingsWindow(DesktopAppState &state, SettingsWindowInputs inpu
     right->addWidget(m_scroll, 1);
     frame->addLayout(right, 1);
     select(section);
+}
+
+void SettingsWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    // The interface language changed under the open window: its texts and
+    // the panel follow.
+    const l10n::AppLocalizations &texts = l10n::l10n(this);
+    m_header->setText(texts.tipSettings());
+    for (int index = 0; index < m_rows.size(); ++index)
+        if (auto *title = dynamic_cast<SectionTitle *>(
+                m_rows[index]->findChild<QWidget *>(QStringLiteral("settings-section-title"))))
+            title->setText(settingsSectionTitle(texts, SettingsSection(index)));
+    select(m_section);
 }
 
 HoverRow *SettingsWindow::sectionRow(SettingsSection section) const

@@ -187,6 +187,25 @@ TEST_F(SettingsWindowTest, TheGeneralPanelShowsTheLanguageAndTheDeviceName)
     EXPECT_EQ(general->languagePicker()->label(), u"Українська"_s);
 }
 
+TEST_F(SettingsWindowTest, ALanguageChosenInTheWindowRebuildsItsPanel)
+{
+    SettingsWindow *window = open();
+    QWidget *before = window->panel();
+    // The root follows the state's language, as the app's root does.
+    QObject::connect(state.get(), &Observable::changed, &root, [this] {
+        l10n::LocalizationScope::of(&root)->update(
+            l10n::DeskLocale::parse(state->localeOverride().value_or(u"en"_s)));
+    });
+    auto *general = dynamic_cast<GeneralSettingsPanel *>(window->panel());
+    general->languagePicker()->openMenu()->closeWith(UiLanguagePicker::menuOrder().indexOf(u"de"_s));
+    EXPECT_EQ(l10n::LocalizationScope::of(window)->locale().language, u"de"_s);
+    EXPECT_NE(window->panel(), before);
+    auto *shown = dynamic_cast<GeneralSettingsPanel *>(window->panel());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->languagePicker()->label(), u"Deutsch"_s);
+    EXPECT_EQ(window->section(), SettingsSection::general);
+}
+
 TEST_F(SettingsWindowTest, TheLabSwitchesWriteTheirFlags)
 {
     struct Case {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QScrollArea;
 
 namespace kestrovale {
@@ -64,6 +65,9 @@ public:
     /// The card keeps its height whatever the panel's text: the panel scrolls.
     bool hasHeightForWidth() const override { return false; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QWidget *makePanel(SettingsSection section);
 
@@ -72,6 +76,7 @@ private:
     SettingsSection m_section;
     std::function<void()> m_closeWindow;
     QWidget *m_list = nullptr;
+    QLabel *m_header = nullptr;
     QList<HoverRow *> m_rows;
     DeskIconButton *m_close = nullptr;
     QScrollArea *m_scroll = nullptr;
