@@ -70,7 +70,7 @@ bool take(const QString &folder, const Shot &shot, bool dark)
     l10n::LocalizationScope::install(&root, l10n::DeskLocale::parse(u"en"));
     QObject::connect(state.get(), &Observable::changed, &root,
                      [&] { DeskThemeScope::install(&root, state->colors()); });
-    root.setGeometry(0, 0, 1000, 700);
+    root.setGeometry(0, 0, 1280, 800);
     root.show();
     SettingsWindowPresenter presenter(
         state,
@@ -82,7 +82,7 @@ bool take(const QString &folder, const Shot &shot, bool dark)
         shot.then(presenter.window());
     // Past the entrances, and drawn.
     settle(900);
-    const QPixmap pixels = root.screen()->grabWindow(0, 0, 0, 1000, 700);
+    const QPixmap pixels = root.screen()->grabWindow(0);
     return pixels.save(folder + u"/settings-"_s + shot.name + (dark ? u"-dark.png"_s : u"-light.png"_s));
 }
 
