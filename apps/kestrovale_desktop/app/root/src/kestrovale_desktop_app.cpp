@@ -11,12 +11,14 @@
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/pack_ask/ask_in_front.h"
 #include "kestrovale/root/open_script.h"
+#include "kestrovale/settings_window/settings_window.h"
 #include "kestrovale/shell/app_state_scope.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/foreground_cadence.h"
 #include "kestrovale/speech/model_manifest_gate.h"
 #include "kestrovale/speech/speech_pack_upgrader.h"
 #include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
+#include "kestrovale/stand_ins/stand_in_devices.h"
 #include "kestrovale/update/desk_update_host.h"
 #include "kestrovale/voice_packs/pack_fetch_question.h"
 
@@ -90,6 +92,7 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
     }
     startGatesOnCadence();
     askBeforePackDownloads();
+    offerSettingsWindow();
 }
 
 KestrovaleDesktopApp::~KestrovaleDesktopApp() = default;
@@ -130,6 +133,22 @@ void KestrovaleDesktopApp::askBeforePackDownloads()
         questions->setAsk([root = QPointer<QWidget>(this)](SpeechModelSpec pack, QString language) {
             return askToFetchPackInFront(root, std::move(pack), std::move(language));
         });
+}
+
+void KestrovaleDesktopApp::offerSettingsWindow()
+{
+    ServiceLocator &services = m_engine.services();
+    if (!m_state || services.find<SettingsWindowOpener>())
+        return;
+    const auto identity = services.find<StandInDeviceIdentityStore>();
+    AppEngine *engine = &m_engine;
+    SettingsWindowInputs inputs{
+        .deviceName =
+            [identity] { return identity && identity->loaded() ? identity->identity().name : QString(); },
+        .about = [engine] { return aboutPanelInputs(*engine); },
+    };
+    services.add(std::make_shared<SettingsWindowOpener>(
+        settingsWindowOpener(std::make_shared<SettingsWindowPresenter>(m_state, std::move(inputs)))));
 }
 
 DeskUpdateBusy KestrovaleDesktopApp::updateBusy()

@@ -7,6 +7,7 @@
 #include "kestrovale/root/kestrovale_desktop_app.h"
 #include "kestrovale/root/main_error_hooks.h"
 #include "kestrovale/root/main_window_start.h"
+#include "kestrovale/settings/license_registry.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_presence.h"
 #include "kestrovale/prompter_screen/prompter_surface.h"
@@ -64,6 +65,13 @@ QCoro::Task<void> runMainEngine(AppEngine &engine, ToolkitErrorHook *errorHook, 
     QPointer<AppEngine> alive(&engine);
     QString failure;
     try {
+        // The licence page's notices, read only when it opens.
+        if (!engine.services().find<LicenseRegistry>()) {
+            const auto licenses = std::make_shared<LicenseRegistry>();
+            registerLibraryLicenses(*licenses);
+            registerModelLicenses(*licenses);
+            engine.services().add(licenses);
+        }
         const auto configure = steps.configureDependencies ? steps.configureDependencies(engine)
                                                            : configureOrThrow(engine);
         co_await configure;

@@ -4,6 +4,9 @@
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/root/kestrovale_desktop_app.h"
 #include "kestrovale/root/main_engine.h"
+#include "kestrovale/settings/license_registry.h"
+#include "kestrovale/settings/settings_modal.h"
+#include "kestrovale/settings_window/settings_window.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/shell/window_placement.h"
 #include "kestrovale/library_view/sourced_library.h"
@@ -221,6 +224,30 @@ TEST_F(MainEngineTest, TheRootFollowsTheThemeAndLanguageOfTheAppState)
     state->setLocaleOverride(u"de"_s);
     auto *screen = qobject_cast<StandInDesktopMenuBar *>(root()->firstScreen());
     EXPECT_EQ(l10n::LocalizationScope::of(screen)->locale().language, u"de"_s);
+}
+
+TEST_F(MainEngineTest, TheSettingsWindowOpensOverTheRootAndTheLicencesAreRegistered)
+{
+    start();
+    ASSERT_NE(root(), nullptr);
+    QWidget *screen = root()->firstScreen();
+    ASSERT_TRUE(showSettingsModal(screen));
+    const auto windows = [this] { return root()->findChildren<SettingsWindow *>(); };
+    ASSERT_EQ(windows().size(), 1);
+    SettingsWindow *window = windows().first();
+    EXPECT_EQ(window->section(), SettingsSection::general);
+    // Another screen asking for the voice section moves the same window.
+    ASSERT_TRUE(showSettingsModal(screen, SettingsSection::voice));
+    EXPECT_EQ(windows(), QList{window});
+    EXPECT_EQ(window->section(), SettingsSection::voice);
+
+    const auto licenses = t.engine->services().find<LicenseRegistry>();
+    ASSERT_TRUE(licenses);
+    QStringList names;
+    for (const LicenseEntry &entry : licenses->entries())
+        names.append(entry.packages);
+    EXPECT_TRUE(names.contains(u"Qt 6"_s));
+    EXPECT_TRUE(names.contains(u"Silero VAD"_s));
 }
 
 } // namespace

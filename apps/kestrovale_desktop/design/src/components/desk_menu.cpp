@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -118,15 +120,30 @@ DeskMenu::DeskMenu(QList<DeskMenuAction> actions, QWidget *context,
                                static_cast<int>(m_reach.right()),
                                static_cast<int>(m_reach.bottom() + verticalPadding));
     column->setSpacing(0);
+    // The entries scroll when the menu is taller than the screen.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *entries = new QWidget;
+    auto *rows = new QVBoxLayout(entries);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
     double widest = minimumWidth;
     for (int index = 0; index < m_actions.size(); ++index) {
         auto *row = new DeskMenuRow(
-            m_actions[index], [this, index] { closeWith(index); }, this);
+            m_actions[index], [this, index] { closeWith(index); }, entries);
         widest = std::max(widest, row->naturalWidth());
         m_rows.append(row);
-        column->addWidget(row);
+        rows->addWidget(row);
     }
+    rows->addStretch(1);
+    m_scroll->setWidget(entries);
+    entries->setAutoFillBackground(false);
+    column->addWidget(m_scroll);
     const double boxWidth = std::min(maximumWidth, widest);
+    m_entriesWidth = boxWidth;
     const double boxHeight = 2 * verticalPadding + DeskMenuRow::entryHeight * m_actions.size();
     setFixedSize(QSizeF(boxWidth + m_reach.left() + m_reach.right(),
                         boxHeight + m_reach.top() + m_reach.bottom())
@@ -140,6 +157,13 @@ QRectF DeskMenu::boxRect() const
 
 void DeskMenu::placeAt(QPoint anchor, const QRect &available)
 {
+    const double fullHeight = 2 * verticalPadding + DeskMenuRow::entryHeight * m_actions.size();
+    const double boxHeight = std::min(fullHeight, double(available.height()));
+    setFixedHeight(static_cast<int>(std::ceil(boxHeight + m_reach.top() + m_reach.bottom())));
+    // A menu that scrolls is widened by its scroll bar, so its labels keep their room.
+    const int bar = m_scroll->verticalScrollBar()->sizeHint().width();
+    setFixedWidth(static_cast<int>(std::ceil(m_entriesWidth + m_reach.left() + m_reach.right()))
+                  + (boxHeight < fullHeight ? bar : 0));
     const QSizeF box = boxRect().size();
     double left = anchor.x();
     double top = anchor.y();

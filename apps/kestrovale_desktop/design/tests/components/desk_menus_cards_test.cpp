@@ -12,11 +12,14 @@
 #include "kestrovale/desk/components/status_marks.h"
 #include "support/desk_test_window.h"
 
+#include <QScrollArea>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 
 #include <gtest/gtest.h>
@@ -116,6 +119,30 @@ TEST(DeskMenu, OpensBelowItsContextOrAtThePointKeptOnTheScreen)
                     clamped->boxRect().size().toSize());
     EXPECT_TRUE(available.contains(box)) << "the menu stays on the screen";
     clamped->close();
+}
+
+TEST(DeskMenu, AMenuTallerThanTheScreenScrollsToItsLastEntry)
+{
+    DeskWindow window;
+    window->show();
+    MenuRecord record;
+    QStringList labels;
+    for (int index = 0; index < 40; ++index)
+        labels.append(u"Entry "_s + QString::number(index));
+    DeskMenu *menu = showDeskMenu(actionsInto(record, labels), window.get());
+    const QRect available(0, 0, 800, 600);
+    menu->placeAt(QPoint(20, 300), available);
+    const QRect box(menu->mapToGlobal(menu->boxRect().topLeft().toPoint()), menu->boxRect().size().toSize());
+    EXPECT_TRUE(available.contains(box)) << "cut to the screen's height";
+    EXPECT_EQ(box.height(), 600);
+
+    // The last entry can be reached, and a press on it chooses it.
+    DeskMenuRow *last = menu->rows().last();
+    menu->scrollArea()->ensureWidgetVisible(last);
+    const QPoint centre = last->mapTo(menu, last->rect().center());
+    EXPECT_TRUE(menu->boxRect().contains(centre));
+    QTest::mouseClick(last, Qt::LeftButton, Qt::NoModifier, last->rect().center());
+    EXPECT_EQ(record.ran, QList<QString>{u"Entry 39#39"_s});
 }
 
 TEST(DeskMenu, RowsWashOnHoverAndInkTheirColour)

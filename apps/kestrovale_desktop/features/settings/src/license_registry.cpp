@@ -117,7 +117,47 @@ QList<LicenseEntry> modelNotices()
     };
 }
 
+QList<LicenseEntry> libraryNotices()
+{
+    const QString apache = u"Apache-2.0.txt"_s;
+    const QString mit = u"MIT.txt"_s;
+    return {
+        notice(u"Qt 6"_s,
+               {u"The Qt Toolkit. Copyright (C) The Qt Company Ltd. and other contributors."_s,
+                u"Used under the GNU Lesser General Public License version 3 "
+                u"(https://www.gnu.org/licenses/lgpl-3.0.html); its sources are at https://code.qt.io/."_s}),
+        notice(u"QCoro"_s, {u"Copyright (c) Daniel Vrátil and the QCoro contributors."_s}, mit),
+        notice(u"JSON for Modern C++"_s, {u"Copyright (c) 2013-2022 Niels Lohmann."_s}, mit),
+        notice(
+            u"ICU"_s,
+            {u"International Components for Unicode. Copyright © 2016 and later Unicode, Inc. and others."_s,
+             u"Licensed under the Unicode License v3 (https://www.unicode.org/license.txt)."_s}),
+        notice(u"OpenSSL"_s, {u"Copyright (c) 1998-2024 The OpenSSL Project Authors."_s}, apache),
+        notice(u"sherpa-onnx"_s,
+               {u"The offline speech-recognition library. Copyright (c) 2022-2024 Xiaomi Corporation and "
+                u"the sherpa-onnx contributors."_s},
+               apache),
+        notice(u"libzip"_s,
+               {u"Copyright (C) 1999-2024 Dieter Baron and Thomas Klausner."_s,
+                u"Licensed under the 3-clause BSD licence (https://libzip.org/license/)."_s}),
+        notice(u"Poppler"_s,
+               {u"The PDF rendering library, used to read the text of PDF documents. Copyright (C) the "
+                u"Poppler developers, after Xpdf by Glyph & Cog, LLC."_s,
+                u"Licensed under the GNU General Public License version 2 or later "
+                u"(https://www.gnu.org/licenses/old-licenses/gpl-2.0.html)."_s}),
+        notice(u"QtKeychain"_s,
+               {u"Copyright (C) 2011-2024 Frank Osterfeld and the QtKeychain contributors."_s,
+                u"Licensed under the modified BSD licence "
+                u"(https://github.com/frankosterfeld/qtkeychain/blob/main/COPYING)."_s}),
+    };
+}
+
 } // namespace
+
+void registerLibraryLicenses(LicenseRegistry &registry)
+{
+    registry.addCollector(libraryNotices);
+}
 
 void registerModelLicenses(LicenseRegistry &registry)
 {

@@ -2,6 +2,7 @@
 
 #include "kestrovale/engine/url_launcher.h"
 #include "kestrovale/l10n/interface_language.h"
+#include "kestrovale/settings/product_addresses.h"
 
 #include <QUrlQuery>
 
@@ -11,7 +12,10 @@ namespace kestrovale {
 
 QUrl siteGuidesUri(const std::optional<QString> &language)
 {
-    QUrl address(kProductSiteAddress.toString() + u"/guides/"_s);
+    const QString site = productSiteAddress();
+    if (site.isEmpty())
+        return {};
+    QUrl address(site + u"/guides/"_s);
     if (language) {
         QUrlQuery query;
         query.addQueryItem(u"lang"_s, *language);
@@ -34,9 +38,10 @@ std::optional<QString> siteGuidesLanguage(const PreferenceStore &preferences)
 void openSiteGuides(AppEngine &engine)
 {
     UrlLauncher *launcher = engine.plugins().urlLauncher;
-    if (!launcher)
+    const QUrl address = siteGuidesUri(siteGuidesLanguage(engine.preferences()));
+    if (!launcher || address.isEmpty())
         return;
-    launcher->launch(siteGuidesUri(siteGuidesLanguage(engine.preferences())));
+    launcher->launch(address);
 }
 
 } // namespace kestrovale

@@ -57,6 +57,36 @@ TEST_F(LicensesAndGuidesTest, TheModelNoticesComeInOrderWithTheirLicences)
     EXPECT_TRUE(entries[1].paragraphs.contains(u"\n\n"_s)); // paragraphs stay apart
 }
 
+TEST_F(LicensesAndGuidesTest, TheLibrariesNameTheirLicences)
+{
+    LicenseRegistry registry;
+    registerLibraryLicenses(registry);
+    registerModelLicenses(registry);
+    const QList<LicenseEntry> entries = registry.entries();
+    struct Row {
+        QString label;
+        QString licence;
+    };
+    const Row rows[] = {
+        {u"Qt 6"_s, u"GNU Lesser General Public License version 3"_s},
+        {u"QCoro"_s, u"Permission is hereby granted"_s},
+        {u"JSON for Modern C++"_s, u"Permission is hereby granted"_s},
+        {u"ICU"_s, u"Unicode License v3"_s},
+        {u"OpenSSL"_s, u"Apache License"_s},
+        {u"sherpa-onnx"_s, u"Apache License"_s},
+        {u"libzip"_s, u"3-clause BSD"_s},
+        {u"Poppler"_s, u"GNU General Public License version 2 or later"_s},
+        {u"QtKeychain"_s, u"modified BSD"_s},
+        // The models follow.
+        {u"T-one (speech model)"_s, u"Apache License"_s},
+    };
+    ASSERT_GT(entries.size(), qsizetype(std::size(rows)));
+    for (qsizetype i = 0; i < qsizetype(std::size(rows)); ++i) {
+        EXPECT_EQ(entries[i].packages, QStringList{rows[i].label}) << i;
+        EXPECT_TRUE(entries[i].paragraphs.contains(rows[i].licence)) << rows[i].label.toStdString();
+    }
+}
+
 class RecordingLauncher final : public UrlLauncher
 {
 public:

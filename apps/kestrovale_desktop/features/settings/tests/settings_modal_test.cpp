@@ -39,6 +39,31 @@ TEST(SettingsModal, OpensTheRegisteredWindowAtTheSection)
     EXPECT_EQ(seenContext, &context);
 }
 
+TEST(SettingsModal, SectionsKeepTheirOrderAndTextForm)
+{
+    // Stored and logged by name: the order is the list's, the text form the type's.
+    const QStringList names{u"general"_s, u"aiKeys"_s,    u"voice"_s, u"devices"_s, u"shortcuts"_s,
+                            u"sharing"_s, u"usageData"_s, u"labs"_s,  u"about"_s};
+    ASSERT_EQ(names.size(), settingsSectionCount);
+    for (int index = 0; index < settingsSectionCount; ++index) {
+        const auto section = SettingsSection(index);
+        EXPECT_EQ(enumName(section), names[index]);
+        EXPECT_EQ(toString(section), u"SettingsSection."_s + names[index]);
+        EXPECT_EQ(enumFromName<SettingsSection>(names[index]), section);
+    }
+}
+
+TEST(SettingsModal, OpensAtGeneralWhenNoSectionIsAskedFor)
+{
+    Engine made;
+    QList<SettingsSection> opened;
+    QWidget context;
+    made.engine.services().add(std::make_shared<SettingsWindowOpener>(SettingsWindowOpener{
+        .open = [&](QWidget *, SettingsSection section) { opened.append(section); }}));
+    EXPECT_TRUE(showSettingsModal(&made.engine, &context));
+    EXPECT_EQ(opened, QList{SettingsSection::general});
+}
+
 TEST(SettingsModal, WithoutASettingsWindowItSaysSoAndOpensNothing)
 {
     Engine made;

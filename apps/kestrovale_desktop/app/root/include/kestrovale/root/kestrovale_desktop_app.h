@@ -20,8 +20,9 @@ struct DeskUpdateBusy;
 /// (following its changes, the theme moving over 200 ms), puts the page
 /// wrappers of the registered services around the first screen (the update
 /// wall, the notices, the review prompt), asks the registered fetch
-/// questions in front of the window and, once, starts the background gates
-/// on the registered foreground cadence.
+/// questions in front of the window, registers the engine's settings
+/// window (`showSettingsModal` opens it over the main window) and, once,
+/// starts the background gates on the registered foreground cadence.
 class KestrovaleDesktopApp final : public QWidget
 {
     Q_OBJECT
@@ -43,6 +44,7 @@ private:
     void followState();
     void startGatesOnCadence();
     void askBeforePackDownloads();
+    void offerSettingsWindow();
     DeskUpdateBusy updateBusy();
 
     AppEngine &m_engine;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class QScrollArea;
+
 namespace kestrovale {
 
 class ColorTween;
@@ -58,7 +60,8 @@ private:
 
 /// A desk pop-up menu on show: a translucent pop-up window (Escape and clicks
 /// outside close it) with a `panel` box, corners of radius 10 and a half-pixel
-/// `line` border. Deletes itself when closed.
+/// `line` border; taller than the screen, its entries scroll. Deletes itself
+/// when closed.
 class DeskMenu : public QWidget
 {
     Q_OBJECT
@@ -75,8 +78,11 @@ public:
     QList<DeskMenuRow *> rows() const { return m_rows; }
     /// The menu's box inside the window, clear of its shadow.
     QRectF boxRect() const;
-    /// Places the box's top-left corner at `anchor` (global), kept inside `available`.
+    /// Places the box's top-left corner at `anchor` (global), kept inside
+    /// `available`; a box taller than that is cut to its height and scrolls.
     void placeAt(QPoint anchor, const QRect &available);
+    /// Where the entries scroll.
+    QScrollArea *scrollArea() const { return m_scroll; }
     /// Closes the menu having chosen entry `index` (none: nothing chosen).
     void closeWith(std::optional<int> index);
 
@@ -92,6 +98,8 @@ private:
     QList<DeskMenuAction> m_actions;
     std::function<void(std::optional<int>)> m_onClosed;
     QList<DeskMenuRow *> m_rows;
+    QScrollArea *m_scroll = nullptr;
+    double m_entriesWidth = 0;
     QMarginsF m_reach;
     std::optional<int> m_chosen;
     bool m_finished = false;

@@ -34,6 +34,10 @@ private:
     QList<Collector> m_collectors;
 };
 
+/// Adds the notices of the libraries the app is built on, which the
+/// licence page lists before the models'.
+void registerLibraryLicenses(LicenseRegistry &registry);
+
 /// Adds the notices of the speech and language models the app downloads
 /// or carries, in the order the licence page lists them.
 void registerModelLicenses(LicenseRegistry &registry);

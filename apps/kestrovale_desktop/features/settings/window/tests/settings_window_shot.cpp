@@ -1,0 +1,118 @@
+// The settings window over a plain main window, light and dark: each built
+// section, the language menu and the licence page, written into the folder
+// given as the one argument as settings-<shot>-light.png and -dark.png.
+#include "kestrovale/desk/components/desk_menu.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/engine/preference_store.h"
+#include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/settings/license_registry.h"
+#include "kestrovale/settings_window/about_panel.h"
+#include "kestrovale/settings_window/general_panel.h"
+#include "kestrovale/settings_window/settings_window.h"
+#include "kestrovale/settings_window/ui_language_picker.h"
+#include "kestrovale/shell/desktop_app_state.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace kestrovale;
+
+namespace {
+
+struct Shot {
+    QString name;
+    SettingsSection section;
+    /// What is opened over the window before the shot.
+    std::function<void(SettingsWindow *)> then;
+};
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+AboutPanelInputs aboutInputs(std::shared_ptr<const LicenseRegistry> licenses)
+{
+    return AboutPanelInputs{
+        .versionText = []() -> QCoro::Task<std::optional<QString>> { co_return u"2.4.0 (512)"_s; },
+        .launcher = nullptr,
+        .openGuides = [] {},
+        .deviceInfo = [] { return DesktopDeviceInfo{}; },
+        .review = nullptr,
+        .licenses = std::move(licenses),
+        .siteAddress = u"https://kestrovale.app"_s,
+        .feedbackAddress = u"feedback@kestrovale.app"_s,
+    };
+}
+
+bool take(const QString &folder, const Shot &shot, bool dark)
+{
+    QTemporaryDir data;
+    PreferenceStore preferences(std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = data.filePath(u"preferences.json"_s)}));
+    const auto state = std::make_shared<DesktopAppState>(preferences);
+    state->setDark(dark);
+    const auto licenses = std::make_shared<LicenseRegistry>();
+    registerLibraryLicenses(*licenses);
+    registerModelLicenses(*licenses);
+
+    QWidget root;
+    root.setWindowTitle(u"Settings"_s);
+    root.setAutoFillBackground(true);
+    DeskThemeScope::install(&root, state->colors());
+    l10n::LocalizationScope::install(&root, l10n::DeskLocale::parse(u"en"));
+    QObject::connect(state.get(), &Observable::changed, &root,
+                     [&] { DeskThemeScope::install(&root, state->colors()); });
+    root.setGeometry(0, 0, 1280, 800);
+    root.show();
+    SettingsWindowPresenter presenter(
+        state,
+        SettingsWindowInputs{.deviceName = [] { return u"Studio PC"_s; },
+                             .about = [licenses] { return aboutInputs(licenses); }});
+    presenter.open(&root, shot.section);
+    settle(400);
+    if (shot.then)
+        shot.then(presenter.window());
+    // Past the entrances, and drawn.
+    settle(900);
+    const QPixmap pixels = root.screen()->grabWindow(0);
+    return pixels.save(folder + u"/settings-"_s + shot.name + (dark ? u"-dark.png"_s : u"-light.png"_s));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"."_s;
+    QDir().mkpath(folder);
+    const QList<Shot> shots{
+        {u"general"_s, SettingsSection::general, {}},
+        {u"labs"_s, SettingsSection::labs, {}},
+        {u"about"_s, SettingsSection::about, {}},
+        {u"voice"_s, SettingsSection::voice, {}},
+        {u"language-menu"_s, SettingsSection::general,
+         [](SettingsWindow *window) {
+             if (auto *general = qobject_cast<GeneralSettingsPanel *>(window->panel()))
+                 general->languagePicker()->openMenu();
+         }},
+        {u"licenses"_s, SettingsSection::about,
+         [](SettingsWindow *window) {
+             if (auto *about = qobject_cast<AboutSettingsPanel *>(window->panel()))
+                 about->openLicenses();
+         }},
+    };
+    int status = 0;
+    for (const bool dark : {false, true})
+        for (const Shot &shot : shots)
+            if (!take(folder, shot, dark))
+                status = 1;
+    return status;
+}
