@@ -2,6 +2,7 @@
 
 #include "kestrovale/domain/script.h"
 #include "kestrovale/engine/observable.h"
+#include "kestrovale/projects/projects_view.h"
 
 #include <QList>
 #include <QPointer>
@@ -19,7 +20,6 @@ class DesktopAppState;
 class MainWindowRead;
 class NavSpine;
 class ProjectRepository;
-class ProjectsView;
 class ShellTitlebar;
 class StandInBreadcrumb;
 class StandInEditorHost;
