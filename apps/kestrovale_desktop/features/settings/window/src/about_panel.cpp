@@ -167,6 +167,10 @@ std::optional<QUrl> AboutSettingsPanel::reviewLink() const
 
 void AboutSettingsPanel::rebuild()
 {
+    // Taken out of the window by a rebuild around it, the panel still hears
+    // the change that led there; it only waits to be deleted.
+    if (!l10n::LocalizationScope::of(this))
+        return;
     const l10n::AppLocalizations &texts = l10n::l10n(parentWidget() ? parentWidget() : this);
     // The old rows may be the sender of the tap that led here.
     retire(m_body);

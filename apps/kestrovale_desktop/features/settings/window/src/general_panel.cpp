@@ -37,6 +37,10 @@ QString GeneralSettingsPanel::currentLanguage() const
 
 void GeneralSettingsPanel::rebuild()
 {
+    // Taken out of the window by a rebuild around it, the panel still hears
+    // the change that led there; it only waits to be deleted.
+    if (!l10n::LocalizationScope::of(this))
+        return;
     const l10n::AppLocalizations &texts = l10n::l10n(this);
     // The old controls may be inside the tap that changed the state.
     retire(m_body);

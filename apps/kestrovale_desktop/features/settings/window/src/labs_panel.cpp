@@ -26,6 +26,10 @@ LabsSettingsPanel::LabsSettingsPanel(DesktopAppState &state, QWidget *parent)
 
 void LabsSettingsPanel::rebuild()
 {
+    // Taken out of the window by a rebuild around it, the panel still hears
+    // the change that led there; it only waits to be deleted.
+    if (!l10n::LocalizationScope::of(this))
+        return;
     const l10n::AppLocalizations &texts = l10n::l10n(this);
     retire(m_body);
     m_body = new QWidget(this);

@@ -189,13 +189,14 @@ TEST_F(SettingsWindowTest, TheGeneralPanelShowsTheLanguageAndTheDeviceName)
 
 TEST_F(SettingsWindowTest, ALanguageChosenInTheWindowRebuildsItsPanel)
 {
-    SettingsWindow *window = open();
-    QWidget *before = window->panel();
-    // The root follows the state's language, as the app's root does.
+    // The root follows the state's language, as the app's root does: ahead
+    // of the panels, which hear the change after the window was rebuilt.
     QObject::connect(state.get(), &Observable::changed, &root, [this] {
         l10n::LocalizationScope::of(&root)->update(
             l10n::DeskLocale::parse(state->localeOverride().value_or(u"en"_s)));
     });
+    SettingsWindow *window = open();
+    QWidget *before = window->panel();
     auto *general = dynamic_cast<GeneralSettingsPanel *>(window->panel());
     general->languagePicker()->openMenu()->closeWith(UiLanguagePicker::menuOrder().indexOf(u"de"_s));
     EXPECT_EQ(l10n::LocalizationScope::of(window)->locale().language, u"de"_s);
