@@ -6,6 +6,7 @@
 #include "kestrovale/design/tokens/tween.h"
 #include "kestrovale/desk/icons/desk_icon_table.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -106,9 +107,21 @@ void DeskMenuRow::paintEvent(QPaintEvent *)
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }
 
+namespace {
+
+/// The menu hangs under the root of the context's desk screens, where its
+/// palette is; the app's root is a child of the window the host made.
+QWidget *menuParentOf(QWidget *context)
+{
+    const DeskThemeScope *scope = DeskThemeScope::of(context);
+    return scope ? scope->root() : context->window();
+}
+
+} // namespace
+
 DeskMenu::DeskMenu(QList<DeskMenuAction> actions, QWidget *context,
                    std::function<void(std::optional<int>)> onClosed)
-    : QWidget(context->window(), Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+    : QWidget(menuParentOf(context), Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
       m_actions(std::move(actions)), m_onClosed(std::move(onClosed)), m_reach(DeskColors::popShadowReach())
 {
     setAttribute(Qt::WA_TranslucentBackground);

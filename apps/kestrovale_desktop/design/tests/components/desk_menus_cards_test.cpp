@@ -68,6 +68,25 @@ TEST(DeskMenu, AnEmptyMenuClosesOnEscapeRunningNothing)
     EXPECT_FALSE(menu) << "a closed menu deletes itself";
 }
 
+TEST(DeskMenu, HangsUnderThePaletteOfARootInsideAnotherWindow)
+{
+    // As in the app: the host's window holds the root that carries the palette.
+    QWidget hostWindow;
+    auto *root = new QWidget(&hostWindow);
+    DeskThemeScope::install(root, DeskColors::forWindow(true, systemAccent));
+    auto *context = new QWidget(root);
+    hostWindow.resize(640, 480);
+    root->resize(640, 480);
+    hostWindow.show();
+    MenuRecord record;
+    QPointer<DeskMenu> menu = showDeskMenu(actionsInto(record, {u"Delete"_s}), context);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->parentWidget(), root);
+    EXPECT_FALSE(menu->grab().isNull()) << "it paints in the root's palette";
+    menu->close();
+    settleDeletes();
+}
+
 TEST(DeskMenu, EqualLabelsAreToldApartByPosition)
 {
     DeskWindow window;
