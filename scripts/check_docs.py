@@ -85,8 +85,19 @@ def cmake_libraries():
     return depends, folders
 
 
-def drawn_floors():
-    """The floors of the drawing, bottom first: each a list of library names, left to right."""
+def drawn_floors(folders):
+    """The floors of the drawing, bottom first: each a list of library names, left to right.
+
+    An app word names a folder (`app/projects`, `shell/frame`, or a feature
+    without its `features/`); the library is the one that folder declares."""
+    by_folder = {folder: name for name, folder in folders.items()}
+
+    def app_library(word):
+        for folder in ('apps/kestrovale_desktop/' + word, 'apps/kestrovale_desktop/features/' + word):
+            if folder in by_folder:
+                return by_folder[folder]
+        return 'kestrovale_desktop_' + word.replace('/', '_')
+
     with open(os.path.join(ROOT, 'docs', 'architecture.md'), encoding='utf-8') as file:
         text = file.read()
     section = text.split('## The floors', 1)[1]
@@ -111,14 +122,13 @@ def drawn_floors():
             if box == 'package':
                 floors[last].append('kestrovale_' + word)
             else:
-                floors[last].append('kestrovale_desktop_' + word.split('/')[-1] if word.startswith('app/')
-                                    else 'kestrovale_desktop_' + word.replace('/', '_'))
+                floors[last].append(app_library(word))
     return floors
 
 
 def check_floors():
     depends, folders = cmake_libraries()
-    floors = drawn_floors()
+    floors = drawn_floors(folders)
     place = {}
     faults = []
     for (box, number), names in floors.items():
