@@ -40,28 +40,7 @@ void NewProjectCard::paintEvent(QPaintEvent *)
     painter.setBrush(hovered ? QColor::fromRgba(colors.hover) : QColor(Qt::transparent));
     painter.drawRoundedRect(box, ProjectCard::cornerRadius, ProjectCard::cornerRadius);
 
-    const QFont title = cardFont(font(), 14, QFont::DemiBold);
-    const QFont sub = cardFont(font(), 12);
-    const QFontMetricsF titleMetrics(title);
-    const QFontMetricsF subMetrics(sub);
-    const double block = 44 + 12 + titleMetrics.height() + 2 + subMetrics.height();
-    double y = box.center().y() - block / 2;
-    const QPointF centre(box.center().x(), y + 22);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(colors.accentFill()));
-    painter.drawEllipse(centre, 22, 22);
-    paintCardIcon(painter, u"plus"_s, centre - QPointF(10, 10), 20, 0xFFFFFFFF);
-    y += 44 + 12;
-    const double room = box.width() - 24;
-    const QString here = texts.newProjectHere();
-    const QString blank = texts.newProjectSub();
-    paintCardLine(painter, here, title, colors.text,
-                  QPointF(box.center().x() - std::min(room, titleMetrics.horizontalAdvance(here)) / 2, y),
-                  room);
-    y += titleMetrics.height() + 2;
-    paintCardLine(painter, blank, sub, colors.text3,
-                  QPointF(box.center().x() - std::min(room, subMetrics.horizontalAdvance(blank)) / 2, y),
-                  room);
+    paintMakeCardContent(painter, box, colors, font(), texts.newProjectHere(), texts.newProjectSub());
 }
 
 } // namespace kestrovale

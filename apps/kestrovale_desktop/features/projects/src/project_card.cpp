@@ -1,5 +1,6 @@
 #include "project_card.h"
 
+#include "kestrovale/desk/components/card_menu_button.h"
 #include "kestrovale/desk/components/card_paint.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_menu.h"
@@ -24,48 +25,22 @@ constexpr double circleSize = 30;
 
 } // namespace
 
-ProjectCardMenuButton::ProjectCardMenuButton(std::function<void()> onDelete, QWidget *parent)
-    : DeskControl(parent), m_onDelete(std::move(onDelete))
-{
-    setObjectName(projects_keys::cardMenu.toString());
-    setFixedSize(size, size);
-}
-
-DeskMenu *ProjectCardMenuButton::openMenu()
-{
-    const l10n::AppLocalizations &texts = l10n::l10n(this);
-    return showDeskMenu({DeskMenuAction{.icon = u"trash"_s,
-                                        .label = texts.cardMenuDelete(),
-                                        .onSelected = m_onDelete,
-                                        .color = DeskIconButton::dangerColor}},
-                        this);
-}
-
-void ProjectCardMenuButton::tapped(QPointF)
-{
-    openMenu();
-}
-
-void ProjectCardMenuButton::paintEvent(QPaintEvent *)
-{
-    const DeskColors &colors = desk(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(isHovered() ? colors.hover : colors.fill2));
-    painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    // Its dots are bare round caps: at 14 px they need a heavier stroke to show.
-    paintCardIcon(painter, u"ellipsisV"_s, QPointF(4, 4), 14, colors.text2, std::nullopt, 3.2);
-}
-
 ProjectCard::ProjectCard(ProjectDoc doc, ProjectCardActions actions, std::shared_ptr<WallClock> wallClock,
                          QWidget *parent)
     : DeskControl(parent), m_doc(std::move(doc)), m_actions(std::move(actions)),
       m_wallClock(wallClock ? std::move(wallClock) : WallClock::system()),
-      m_menu(new ProjectCardMenuButton(m_actions.onDelete, this))
+      m_menu(new CardMenuButton(
+          [this] {
+              return QList<DeskMenuAction>{DeskMenuAction{.icon = u"trash"_s,
+                                                          .label = l10n::l10n(this).cardMenuDelete(),
+                                                          .onSelected = m_actions.onDelete,
+                                                          .color = DeskIconButton::dangerColor}};
+          },
+          this))
 {
     setObjectName(projects_keys::card.toString());
     setFixedHeight(cellHeight);
+    m_menu->setObjectName(projects_keys::cardMenu.toString());
     m_menu->hide();
 }
 
@@ -113,8 +88,8 @@ void ProjectCard::placeMenu()
 {
     const QRectF card = box();
     const double tileCentre = card.top() + padding + tileSize / 2;
-    m_menu->move(int(card.right() - padding - ProjectCardMenuButton::size),
-                 int(tileCentre - ProjectCardMenuButton::size / 2.0));
+    m_menu->move(int(card.right() - padding - CardMenuButton::size),
+                 int(tileCentre - CardMenuButton::size / 2.0));
 }
 
 void ProjectCard::paintEvent(QPaintEvent *)

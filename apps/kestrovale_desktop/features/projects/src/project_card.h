@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/core/clock.h"
+#include "kestrovale/desk/components/card_menu_button.h"
 #include "kestrovale/desk/components/desk_control.h"
 #include "kestrovale/project_store/project_doc.h"
 #include "kestrovale/projects/project_grid_shape.h"
@@ -10,35 +11,12 @@
 
 namespace kestrovale {
 
-class DeskMenu;
 
 struct ProjectCardActions {
     std::function<void()> onOpen;
     std::function<void()> onDelete;
     /// The card rose or settled: the page below draws its shadow.
     std::function<void()> onRaisedChanged;
-};
-
-/// The menu button of a project card: a 22-pixel box with the "ellipsisV"
-/// icon whose desk menu holds one red "Delete".
-class ProjectCardMenuButton final : public DeskControl
-{
-    Q_OBJECT
-
-public:
-    static constexpr int size = 22;
-
-    explicit ProjectCardMenuButton(std::function<void()> onDelete, QWidget *parent = nullptr);
-    /// Opens the menu (what a tap does).
-    DeskMenu *openMenu();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void tapped(QPointF at) override;
-    void interactionChanged() override { update(); }
-
-private:
-    std::function<void()> m_onDelete;
 };
 
 /// One stored project as a card on the card ground: the accent tile with
@@ -83,7 +61,7 @@ private:
     ProjectDoc m_doc;
     ProjectCardActions m_actions;
     std::shared_ptr<WallClock> m_wallClock;
-    ProjectCardMenuButton *m_menu;
+    CardMenuButton *m_menu;
     bool m_wasRaised = false;
 };
 

@@ -38,25 +38,7 @@ void NewCard::paintEvent(QPaintEvent *)
     painter.setBrush(wash);
     painter.drawRoundedRect(box, 14, 14);
 
-    const QFont title = cardFont(font(), 14, QFont::DemiBold);
-    const QFont sub = cardFont(font(), 12);
-    const QFontMetricsF titleMetrics(title);
-    const QFontMetricsF subMetrics(sub);
-    const double block = 44 + 12 + titleMetrics.height() + 2 + subMetrics.height();
-    double y = box.center().y() - block / 2;
-    const QPointF centre(box.center().x(), y + 22);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(colors.accentFill()));
-    painter.drawEllipse(centre, 22, 22);
-    paintCardIcon(painter, u"plus"_s, centre - QPointF(10, 10), 20, 0xFFFFFFFF);
-    y += 44 + 12;
-    const QString here = texts.newScriptHere();
-    const QString blank = texts.newScriptSub();
-    paintCardLine(painter, here, title, colors.text,
-                  QPointF(box.center().x() - titleMetrics.horizontalAdvance(here) / 2, y), box.width() - 24);
-    y += titleMetrics.height() + 2;
-    paintCardLine(painter, blank, sub, colors.text3,
-                  QPointF(box.center().x() - subMetrics.horizontalAdvance(blank) / 2, y), box.width() - 24);
+    paintMakeCardContent(painter, box, colors, font(), texts.newScriptHere(), texts.newScriptSub());
 }
 
 } // namespace kestrovale

@@ -1,6 +1,6 @@
 #include "kestrovale/library_view/script_card.h"
 
-#include "card_menu_button.h"
+#include "kestrovale/desk/components/card_menu_button.h"
 #include "drag_feedback.h"
 
 #include "kestrovale/desk/components/card_paint.h"
@@ -129,7 +129,17 @@ ScriptCard::ScriptCard(ScriptCardOptions options, QWidget *parent)
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setAcceptDrops(m_options.drops != nullptr);
-    m_menu = new CardMenuButton(m_options.actions, this);
+    m_menu = new CardMenuButton(
+        [this] {
+            QList<DeskMenuAction> entries;
+            for (const CardAction &action : m_options.actions)
+                entries.append({.icon = action.icon,
+                                .label = action.label,
+                                .onSelected = action.onSelected,
+                                .color = {}});
+            return entries;
+        },
+        this);
     m_menu->setObjectName(library_keys::cardMenu.toString());
     if (m_options.source.online) {
         m_prompt = new PromptButton(
@@ -149,7 +159,6 @@ ScriptCard::~ScriptCard() = default;
 void ScriptCard::refresh(QList<CardAction> actions, std::shared_ptr<const CardDrops> drops)
 {
     m_options.actions = std::move(actions);
-    static_cast<CardMenuButton *>(m_menu)->setActions(m_options.actions);
     m_options.drops = std::move(drops);
     setAcceptDrops(m_options.drops != nullptr);
     syncMenuButton();

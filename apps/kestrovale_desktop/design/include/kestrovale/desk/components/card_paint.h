@@ -10,6 +10,8 @@
 
 namespace kestrovale {
 
+struct DeskColors;
+
 // The pieces painted cards are drawn with (the library's texts, the projects
 // page).
 
@@ -21,5 +23,9 @@ void paintCardIcon(QPainter &painter, const QString &name, QPointF topLeft, doub
 /// One line of text from `topLeft`, elided to `width`; answers the width used.
 double paintCardLine(QPainter &painter, const QString &text, const QFont &font, QRgb color, QPointF topLeft,
                      double width);
+/// The inside of a card that makes something: the accent circle with a white
+/// "plus" over `title` and `sub`, the three centred in `box` as one block.
+void paintMakeCardContent(QPainter &painter, const QRectF &box, const DeskColors &colors, const QFont &base,
+                          const QString &title, const QString &sub);
 
 } // namespace kestrovale

@@ -1,7 +1,6 @@
-#include "card_menu_button.h"
+#include "kestrovale/desk/components/card_menu_button.h"
 
 #include "kestrovale/desk/components/card_paint.h"
-#include "kestrovale/desk/components/desk_menu.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 
 #include <QPainter>
@@ -10,20 +9,15 @@ using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
-CardMenuButton::CardMenuButton(QList<CardAction> actions, QWidget *parent)
+CardMenuButton::CardMenuButton(Actions actions, QWidget *parent)
     : DeskControl(parent), m_actions(std::move(actions))
 {
     setFixedSize(size, size);
 }
 
-void CardMenuButton::openMenu()
+DeskMenu *CardMenuButton::openMenu()
 {
-    QList<DeskMenuAction> entries;
-    entries.reserve(m_actions.size());
-    for (const CardAction &action : m_actions)
-        entries.append(
-            {.icon = action.icon, .label = action.label, .onSelected = action.onSelected, .color = {}});
-    showDeskMenu(std::move(entries), this);
+    return showDeskMenu(m_actions ? m_actions() : QList<DeskMenuAction>(), this);
 }
 
 void CardMenuButton::tapped(QPointF)
