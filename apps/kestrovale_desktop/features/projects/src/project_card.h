@@ -11,7 +11,6 @@
 
 namespace kestrovale {
 
-
 struct ProjectCardActions {
     std::function<void()> onOpen;
     std::function<void()> onDelete;
