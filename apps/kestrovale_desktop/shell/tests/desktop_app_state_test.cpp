@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoro/QCoroTask>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -20,6 +21,12 @@ namespace {
 class DesktopAppStateTest : public TestFixture
 {
 protected:
+    ~DesktopAppStateTest() override
+    {
+        // Writes land in order: once this one is on disk, the state's are too.
+        QCoro::waitFor(preferences.setBool(u"test.settled"_s, true));
+    }
+
     QTemporaryDir folder;
     PreferenceStore preferences{std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
         .file = folder.filePath(u"preferences.json"_s)})};

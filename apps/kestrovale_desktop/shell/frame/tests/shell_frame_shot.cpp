@@ -160,6 +160,10 @@ int main(int argc, char **argv)
         });
         app.exec();
     }
+    // The download ends, and the store lets its transfer go, so that the
+    // manager's suspended download and the store it holds end with the program.
     store->finish(store->last(), StoreFailure::cancelled());
+    QCoro::waitFor(first);
+    store->transfers.clear();
     return status;
 }

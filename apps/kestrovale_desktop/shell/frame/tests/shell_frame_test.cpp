@@ -51,10 +51,22 @@ protected:
     ~ShellFrameTest() override
     {
         root.reset();
-        // Transfers still waiting end before their manager does.
-        for (const auto &transfer : store->transfers)
-            if (!transfer->result)
-                store->finish(transfer, StoreFailure::cancelled());
+        // Transfers still waiting end before their manager does; ending one
+        // may start another. A kept transfer holds the manager's suspended
+        // download, which holds the store: the list is let go at the end.
+        for (int round = 0; round < 10; ++round) {
+            bool ended = false;
+            for (const auto &transfer : std::vector(store->transfers))
+                if (!transfer->result) {
+                    store->finish(transfer, StoreFailure::cancelled());
+                    ended = true;
+                }
+            drainEvents();
+            if (!ended)
+                break;
+        }
+        store->transfers.clear();
+        store->lastStillFailed = {};
         // Writes land in order: once this one is on disk, the state's are
         // too, before the folder goes.
         QCoro::waitFor(test.engine.preferences().setBool(u"test.settled"_s, true));

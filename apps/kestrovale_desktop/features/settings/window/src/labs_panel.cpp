@@ -38,21 +38,25 @@ void LabsSettingsPanel::rebuild()
         texts.settingsLabsNote(), 12.5, QFont::Normal, [](const DeskColors &c) { return c.text2; }, m_body));
     column->addSpacing(6);
 
-    const auto labSwitch = [this](bool on, void (DesktopAppState::*set)(bool), const QString &key) {
-        auto *toggle = new DeskToggle(
-            on, [this, set](bool value) { (m_state.*set)(value); }, false, m_body);
+    // Each switch is given its setter as a whole call: a nested lambda that
+    // copied a member-function pointer read outside its frame under the
+    // address sanitizer (g++ 12).
+    const auto labSwitch = [this](bool on, std::function<void(bool)> set, const QString &key) {
+        auto *toggle = new DeskToggle(on, std::move(set), false, m_body);
         toggle->setObjectName(key);
         return toggle;
     };
-    m_montage = labSwitch(m_state.labsMontage(), &DesktopAppState::setLabsMontage,
-                          u"settings-labs-montage"_s);
+    m_montage = labSwitch(
+        m_state.labsMontage(), [this](bool on) { m_state.setLabsMontage(on); }, u"settings-labs-montage"_s);
     column->addWidget(new SettingsRow(texts.navMontage(), texts.settingsLabsMontageSub(), m_montage, false,
                                       m_body));
-    m_notion = labSwitch(m_state.labsNotion(), &DesktopAppState::setLabsNotion, u"settings-labs-notion"_s);
+    m_notion = labSwitch(
+        m_state.labsNotion(), [this](bool on) { m_state.setLabsNotion(on); }, u"settings-labs-notion"_s);
     column->addWidget(new SettingsRow(texts.settingsLabsNotion(), texts.settingsLabsNotionSub(), m_notion,
                                       false, m_body));
-    m_voiceTuning = labSwitch(m_state.labsVoiceTuning(), &DesktopAppState::setLabsVoiceTuning,
-                              u"settings-labs-voice-tuning"_s);
+    m_voiceTuning = labSwitch(
+        m_state.labsVoiceTuning(), [this](bool on) { m_state.setLabsVoiceTuning(on); },
+        u"settings-labs-voice-tuning"_s);
     column->addWidget(new SettingsRow(texts.settingsLabsVoiceTuning(), texts.settingsLabsVoiceTuningSub(),
                                       m_voiceTuning, true, m_body));
     layout()->addWidget(m_body);

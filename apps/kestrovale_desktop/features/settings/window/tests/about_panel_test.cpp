@@ -37,6 +37,13 @@ public:
 class AboutPanelTest : public SettingsWindowFixture
 {
 protected:
+    ~AboutPanelTest() override
+    {
+        // A version never given leaves the panels' reads waiting: they end here.
+        if (!version->isCompleted())
+            version->complete(std::nullopt);
+    }
+
     AboutPanelInputs inputs()
     {
         return AboutPanelInputs{

@@ -7,6 +7,7 @@
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/shell/desktop_app_state.h"
 
+#include <QCoro/QCoroTask>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -29,6 +30,12 @@ protected:
                          [this] { DeskThemeScope::install(&root, state->colors()); });
         root.resize(1100, 760);
         root.show();
+    }
+
+    ~SettingsWindowFixture() override
+    {
+        // The panels' writes to the preferences land before the folder goes.
+        QCoro::waitFor(preferences.setBool(QStringLiteral("test.settled"), true));
     }
 
     static void tap(QWidget *widget, QPoint at = {})
