@@ -119,7 +119,9 @@ QCoro::Task<bool> showVezizAvorEnrolment(QWidget *context, VezizAvorEnrolmentSea
     DeskModalOverlay *overlay = showDeskModal<bool>(
         context,
         [&](const DeskModalRoute<bool> &route) -> QWidget * {
-            auto *content = new QWidget;
+            // Under the layer from the start, so that the card finds its
+            // window's palette and texts while it is built.
+            auto *content = new QWidget(route.overlay());
             auto *enrolment = new VezizAvorEnrolment(enrolmentSettings(context, engine, std::move(seams)),
                                                      content);
             QObject::connect(enrolment, &VezizAvorEnrolment::finished, content,

@@ -11,6 +11,7 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/desk/icons/desk_icon.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desk/tokens/desk_type.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/settings/pack_naming.h"
@@ -278,7 +279,6 @@ VezizAvorEnrolmentCard::VezizAvorEnrolmentCard(VezizAvorEnrolment *enrolment,
 void VezizAvorEnrolmentCard::build()
 {
     const l10n::AppLocalizations &texts = l10n::l10n(this);
-    const DeskColors &colors = desk(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 22);
     column->setSpacing(0);
@@ -286,10 +286,9 @@ void VezizAvorEnrolmentCard::build()
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
     header->addWidget(new HeaderMark(this));
-    QLabel *title = textLine(this, 17, QFont::DemiBold);
-    title->setText(texts.voiceFocusTitle());
-    setInk(title, colors.text);
-    header->addWidget(title, 1);
+    m_title = textLine(this, 17, QFont::DemiBold);
+    m_title->setText(texts.voiceFocusTitle());
+    header->addWidget(m_title, 1);
     auto *help = new DeskIconButton(
         u"help"_s,
         [this] {
@@ -311,10 +310,9 @@ void VezizAvorEnrolmentCard::build()
     column->addLayout(header);
     column->addSpacing(12);
 
-    QLabel *body = textLine(this, 13);
-    body->setText(texts.voiceFocusEnrollBody());
-    setInk(body, colors.text2);
-    column->addWidget(body);
+    m_body = textLine(this, 13);
+    m_body->setText(texts.voiceFocusEnrollBody());
+    column->addWidget(m_body);
     column->addSpacing(14);
 
     m_packField = new PackField([this] { openPackMenu(); }, this);
@@ -324,11 +322,10 @@ void VezizAvorEnrolmentCard::build()
     auto *noPack = new QHBoxLayout(m_noPack);
     noPack->setContentsMargins(0, 0, 0, 0);
     noPack->setSpacing(10);
-    QLabel *needsPack = textLine(m_noPack, 12.5);
-    needsPack->setObjectName(vezizAvorNoFollowKey.toString());
-    needsPack->setText(texts.voiceFocusNeedsPack());
-    setInk(needsPack, colors.ink(orange));
-    noPack->addWidget(needsPack, 1);
+    m_needsPack = textLine(m_noPack, 12.5);
+    m_needsPack->setObjectName(vezizAvorNoFollowKey.toString());
+    m_needsPack->setText(texts.voiceFocusNeedsPack());
+    noPack->addWidget(m_needsPack, 1);
     m_allSettings = new DeskButton(
         texts.readingVoiceAllSettings(),
         [this] {
@@ -359,7 +356,6 @@ void VezizAvorEnrolmentCard::build()
 
     m_error = textLine(this, 12.5);
     m_error->setObjectName(vezizAvorErrorKey.toString());
-    setInk(m_error, colors.ink(red));
     column->addSpacing(10);
     column->addWidget(m_error);
     column->addSpacing(14);
@@ -375,6 +371,11 @@ void VezizAvorEnrolmentCard::refresh()
     if (!m_enrolment)
         return;
     const l10n::AppLocalizations &texts = l10n::l10n(this);
+    const DeskColors &colors = desk(this);
+    setInk(m_title, colors.text);
+    setInk(m_body, colors.text2);
+    setInk(m_needsPack, colors.ink(orange));
+    setInk(m_error, colors.ink(red));
     const VezizAvorEnrolment &state = *m_enrolment;
     const EnrolmentPhase phase = state.phase();
     const bool ready = phase == EnrolmentPhase::ready;
@@ -505,7 +506,9 @@ void VezizAvorEnrolmentCard::keyPressEvent(QKeyEvent *event)
 void VezizAvorEnrolmentCard::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange)
+    // Moving into the modal's frame passes through a window of no palette.
+    const bool placed = DeskThemeScope::of(this) && l10n::AppLocalizations::of(this);
+    if (placed && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
         refresh();
 }
 

@@ -67,6 +67,9 @@ private:
 
     QPointer<VezizAvorEnrolment> m_enrolment;
     VezizAvorEnrolmentCardActions m_actions;
+    QLabel *m_title = nullptr;
+    QLabel *m_body = nullptr;
+    QLabel *m_needsPack = nullptr;
     PackField *m_packField = nullptr;
     QWidget *m_noPack = nullptr;
     DeskButton *m_allSettings = nullptr;
