@@ -22,7 +22,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace kestrovale {
 
@@ -116,38 +115,16 @@ QCoro::Task<bool> showVezizAvorEnrolment(QWidget *context, VezizAvorEnrolmentSea
     const auto answer = QueuedOneShot<bool>::make(QCoreApplication::instance());
     const QPointer<QWidget> guardedContext(context);
     const QPointer<AppEngine> guardedEngine(engine);
-    DeskModalOverlay *overlay = showDeskModal<bool>(
-        context,
-        [&](const DeskModalRoute<bool> &route) -> QWidget * {
-            // Under the layer from the start, so that the card finds its
-            // window's palette and texts while it is built.
-            auto *content = new QWidget(route.overlay());
-            auto *enrolment = new VezizAvorEnrolment(enrolmentSettings(context, engine, std::move(seams)),
-                                                     content);
-            QObject::connect(enrolment, &VezizAvorEnrolment::finished, content,
-                             [route](bool kept) { route.close(kept); });
-            auto *card = new VezizAvorEnrolmentCard(enrolment,
-                                                    VezizAvorEnrolmentCardActions{
-                                                        .onAllSettings =
-                                                            [guardedContext, guardedEngine] {
-                                                                if (guardedContext)
-                                                                    showSettingsModal(guardedEngine.data(),
-                                                                                      guardedContext,
-                                                                                      SettingsSection::voice);
-                                                            }},
-                                                    content);
-            auto *layout = new QVBoxLayout(content);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(card);
-            content->setFixedWidth(int(vezizAvorEnrolmentWidth));
-            return new DeskModalCard(content, vezizAvorEnrolmentWidth);
-        },
-        [answer](std::optional<bool> kept) { answer->complete(kept.value_or(false)); },
-        DeskModalOptions{.barrierDismissible = false});
+    DeskModalOverlay *overlay = showVezizAvorEnrolmentCard(
+        context, enrolmentSettings(context, engine, std::move(seams)),
+        VezizAvorEnrolmentCardActions{.onAllSettings =
+                                          [guardedContext, guardedEngine] {
+                                              if (guardedContext)
+                                                  showSettingsModal(guardedEngine.data(), guardedContext,
+                                                                    SettingsSection::voice);
+                                          }},
+        [answer](bool kept) { answer->complete(kept); });
     QObject::connect(overlay, &QObject::destroyed, [answer] { answer->complete(false); });
-    // Escape reaches the card, not the layer.
-    if (auto *card = overlay->findChild<VezizAvorEnrolmentCard *>())
-        card->setFocus(Qt::PopupFocusReason);
     auto waiting = answer->wait();
     co_return co_await waiting;
 }

@@ -8,6 +8,7 @@
 #include "kestrovale/desk/components/desk_control.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_menu.h"
+#include "kestrovale/desk/components/desk_modal.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/desk/icons/desk_icon.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
@@ -172,6 +173,9 @@ public:
         const DeskColors &colors = desk(this);
         m_ground->setTarget(recording ? colors.accentSoft() : colors.fill3);
         m_border->setTarget(recording ? colors.accent : withOpacity(colors.accent, 0));
+        // Rich text drops a colour's alpha: the translucent muted text is
+        // mixed with the ground it stands on first.
+        const QRgb ground = compositeOver(recording ? colors.accentSoft() : colors.fill3, colors.panel);
         QString html;
         int counted = 0;
         const QStringList pieces = sentence.split(u' ', Qt::SkipEmptyParts);
@@ -182,8 +186,8 @@ public:
                 ink = counted <= *followed ? colors.ink(colors.accent) : colors.text3;
             if (!html.isEmpty())
                 html += u' ';
-            html += u"<span style=\"color:%1\">%2</span>"_s.arg(QColor::fromRgba(ink).name(QColor::HexRgb),
-                                                                piece.toHtmlEscaped());
+            html += u"<span style=\"color:%1\">%2</span>"_s.arg(
+                QColor::fromRgba(compositeOver(ink, ground)).name(QColor::HexRgb), piece.toHtmlEscaped());
         }
         m_text->setText(html);
         m_text->setObjectName(vezizAvorSentenceKey(followed.value_or(0)));
@@ -213,6 +217,8 @@ public:
     Gauge(const QString &key, QWidget *parent) : QWidget(parent)
     {
         setObjectName(key);
+        // Columns by their stretch, whatever their values need.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 10, 12, 10);
         layout->setSpacing(3);
@@ -349,8 +355,9 @@ void VezizAvorEnrolmentCard::build()
     gauges->setSpacing(8);
     for (const QStringView key : vezizAvorGaugeKeys) {
         auto *gauge = new Gauge(key.toString(), this);
+        // The voice gauge shows what it has and what it needs: a wider column.
+        gauges->addWidget(gauge, m_gauges.size() == 2 ? 4 : 3);
         m_gauges << gauge;
-        gauges->addWidget(gauge, 1);
     }
     column->addLayout(gauges);
 
@@ -510,6 +517,37 @@ void VezizAvorEnrolmentCard::changeEvent(QEvent *event)
     const bool placed = DeskThemeScope::of(this) && l10n::AppLocalizations::of(this);
     if (placed && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
         refresh();
+}
+
+DeskModalOverlay *showVezizAvorEnrolmentCard(QWidget *context, VezizAvorEnrolmentSettings settings,
+                                             VezizAvorEnrolmentCardActions actions,
+                                             std::function<void(bool kept)> onClosed)
+{
+    DeskModalOverlay *overlay = showDeskModal<bool>(
+        context,
+        [&](const DeskModalRoute<bool> &route) -> QWidget * {
+            // Under the layer from the start, so that the card finds its
+            // window's palette and texts while it is built.
+            auto *content = new QWidget(route.overlay());
+            auto *enrolment = new VezizAvorEnrolment(std::move(settings), content);
+            QObject::connect(enrolment, &VezizAvorEnrolment::finished, content,
+                             [route](bool kept) { route.close(kept); });
+            auto *card = new VezizAvorEnrolmentCard(enrolment, std::move(actions), content);
+            auto *layout = new QVBoxLayout(content);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(card);
+            content->setFixedWidth(int(vezizAvorEnrolmentWidth));
+            return new DeskModalCard(content, vezizAvorEnrolmentWidth);
+        },
+        [onClosed = std::move(onClosed)](std::optional<bool> kept) {
+            if (onClosed)
+                onClosed(kept.value_or(false));
+        },
+        DeskModalOptions{.barrierDismissible = false});
+    // Escape reaches the card, not the layer.
+    if (auto *card = overlay->findChild<VezizAvorEnrolmentCard *>())
+        card->setFocus(Qt::PopupFocusReason);
+    return overlay;
 }
 
 } // namespace kestrovale

@@ -15,9 +15,6 @@ namespace kestrovale {
 
 class SpeechRecognitionEngine;
 
-/// The width of the enrolment card, in logical pixels.
-inline constexpr double vezizAvorEnrolmentWidth = 520;
-
 /// What the enrolment card records and follows with; the defaults serve the
 /// app, tests give fakes.
 struct VezizAvorEnrolmentSeams {

@@ -14,6 +14,10 @@ namespace kestrovale {
 
 class DeskButton;
 class DeskIconButton;
+class DeskModalOverlay;
+
+/// The width of the enrolment card, in logical pixels.
+inline constexpr double vezizAvorEnrolmentWidth = 520;
 
 /// Element keys of the card, for tests and the screen's own look-ups.
 inline constexpr QStringView vezizAvorCloseKey = u"voice-lock-close";
@@ -78,5 +82,12 @@ private:
     QLabel *m_error = nullptr;
     DeskButton *m_record = nullptr;
 };
+
+/// The enrolment card over `settings`, as a desk modal over `context` that a
+/// press beside it does not close; `onClosed` hears whether a sample was
+/// kept (false when closed). The state lives and goes with the card.
+DeskModalOverlay *showVezizAvorEnrolmentCard(QWidget *context, VezizAvorEnrolmentSettings settings,
+                                             VezizAvorEnrolmentCardActions actions,
+                                             std::function<void(bool kept)> onClosed);
 
 } // namespace kestrovale

@@ -2,8 +2,10 @@
 
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/timer_source.h"
+#include "kestrovale/rirurozari/speech_recognition_engine.h"
 #include "kestrovale/speech/speech_model_spec.h"
 #include "kestrovale/speech/voice_sample.h"
+#include "kestrovale/speech/voice_sample_recorder.h"
 
 #include <QList>
 #include <QObject>
@@ -20,9 +22,7 @@
 namespace kestrovale {
 
 class SpeechModelManager;
-class SpeechRecognitionEngine;
 class VoiceFocusCore;
-class VoiceSampleRecorder;
 
 /// Where the enrolment card stands.
 enum class EnrolmentPhase { ready, recording, saving };
