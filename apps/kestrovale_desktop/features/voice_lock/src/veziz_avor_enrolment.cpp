@@ -16,6 +16,7 @@
 #include "kestrovale/speech/voice_sample_recorder.h"
 #include "kestrovale/voice_lock/desktop_veziz_avor.h"
 #include "kestrovale/voice_lock/veziz_avor_enrolment_card.h"
+#include "kestrovale/voice_lock/veziz_avor_help.h"
 #include "kestrovale/voice_packs/desktop_pack_policy.h"
 #include "kestrovale/voice_packs/desktop_voice_engines.h"
 #include "kestrovale/voice_settings/desktop_voice_microphones.h"
@@ -117,7 +118,12 @@ QCoro::Task<bool> showVezizAvorEnrolment(QWidget *context, VezizAvorEnrolmentSea
     const QPointer<AppEngine> guardedEngine(engine);
     DeskModalOverlay *overlay = showVezizAvorEnrolmentCard(
         context, enrolmentSettings(context, engine, std::move(seams)),
-        VezizAvorEnrolmentCardActions{.onAllSettings =
+        VezizAvorEnrolmentCardActions{.onHelp =
+                                          [guardedContext] {
+                                              if (guardedContext)
+                                                  showVezizAvorHelp(guardedContext);
+                                          },
+                                      .onAllSettings =
                                           [guardedContext, guardedEngine] {
                                               if (guardedContext)
                                                   showSettingsModal(guardedEngine.data(), guardedContext,

@@ -394,6 +394,18 @@ TEST_F(VezizAvorEnrolmentTest, WithoutAPackAllVoiceSettingsIsDisabledWhileRecord
     ASSERT_TRUE(closedWith(true)) << "the recording works without following";
 }
 
+TEST_F(VezizAvorEnrolmentTest, TheHelpButtonOpensTheHelpCardOverTheCard)
+{
+    make();
+    open();
+    tap(element(u"voice-lock-card-help"));
+    ASSERT_TRUE(waitUntil([&] {
+        return window->findChild<QWidget *>(u"voice-lock-help-card"_s) != nullptr;
+    }));
+    EXPECT_TRUE(card()) << "the enrolment card stays beneath";
+    EXPECT_FALSE(result);
+}
+
 TEST_F(VezizAvorEnrolmentTest, AllVoiceSettingsClosesTheCardWithFalse)
 {
     std::optional<SettingsSection> opened;
