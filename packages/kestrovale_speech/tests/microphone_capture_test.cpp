@@ -1,4 +1,5 @@
-#include "fake_audio_capture.h"
+#include "kestrovale/speech/testing/fake_audio_capture.h"
+#include "task_result.h"
 
 #include "kestrovale/speech/capture_report.h"
 #include "kestrovale/speech/microphone_capture.h"

@@ -1,4 +1,5 @@
-#include "fake_audio_capture.h"
+#include "kestrovale/speech/testing/fake_audio_capture.h"
+#include "task_result.h"
 #include "fake_engine_host.h"
 #include "kestrovale/speech/testing/fake_pack_store.h"
 

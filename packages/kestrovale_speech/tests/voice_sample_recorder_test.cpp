@@ -1,6 +1,7 @@
 // The voice-sample recorder over a fake capture facility, and a real
 // enrolment: espeak-ng's speech recorded, judged and kept by voice lock.
-#include "fake_audio_capture.h"
+#include "kestrovale/speech/testing/fake_audio_capture.h"
+#include "task_result.h"
 #include "kestrovale/speech/testing/fake_pack_store.h"
 #include "kestrovale/speech/microphone_privacy.h"
 #include "kestrovale/speech/speech_model_catalog.h"

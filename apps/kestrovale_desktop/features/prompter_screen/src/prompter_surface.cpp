@@ -27,9 +27,11 @@
 #include "kestrovale/prompter/theme/reading_theme.h"
 #include "kestrovale/prompter/version/screen_version.h"
 #include "kestrovale/prompter/version/version_blocks_view.h"
+#include "kestrovale/settings/pack_naming.h"
 #include "kestrovale/settings/settings_modal.h"
 #include "kestrovale/shell/operator_door.h"
 #include "kestrovale/speech/speech_model_manager.h"
+#include "kestrovale/voice_lock/veziz_avor_glyph.h"
 #include "kestrovale/voice_trouble/voice_remedy_actions.h"
 #include "kestrovale/prompter_screen/chrome_folding.h"
 #include "kestrovale/prompter_screen/desktop_prompter_model.h"
@@ -268,6 +270,7 @@ struct PrompterSurface::Private {
     QWidget *statusPill = nullptr;
     ReadingGlyph *fullScreenGlyph = nullptr;
     QWidget *detachGlyph = nullptr;
+    VezizAvorGlyph *vezizAvorGlyph = nullptr;
 
     // The text shown: kept so the tokenized script the text holds stays alive.
     std::shared_ptr<const PrompterScript> keptScript;
@@ -297,6 +300,7 @@ struct PrompterSurface::Private {
     void layOut();
     std::shared_ptr<ScreenVersion> versionHere();
     void openRemedy(VoiceRemedy remedy);
+    void openVoiceSettings();
     void openOptions();
     QCoro::Task<void> load(QPointer<PrompterSurface> self);
 };
@@ -449,6 +453,27 @@ void PrompterSurface::Private::buildTopBar()
     trailing = new QHBoxLayout(trailingGroup);
     trailing->setContentsMargins(0, 0, 0, 0);
     trailing->setSpacing(8);
+    // Voice lock of the read's language; until a pack is chosen from the
+    // read itself, the voice settings offer the packs.
+    vezizAvorGlyph = new VezizAvorGlyph(
+        {.status =
+             [this] {
+                 DesktopVoiceEngines *engines = inputs.session ? inputs.session->voice().engines() : nullptr;
+                 return engines ? engines->vezizAvorStatus(inputs.session->voice().listeningLanguage())
+                                : VoiceFocusStatus::off;
+             },
+         .pausedPackName = [this]() -> std::optional<QString> {
+             DesktopVoiceEngines *engines = inputs.session ? inputs.session->voice().engines() : nullptr;
+             const std::optional<SpeechModelSpec> paused = engines
+                 ? engines->vezizAvorPausedOn(inputs.session->voice().listeningLanguage())
+                 : std::nullopt;
+             return paused ? std::optional(packOptionName(catalog(), *paused)) : std::nullopt;
+         },
+         .openPackChoice = [this] { openVoiceSettings(); },
+         .iconColor = white,
+         .compact = true},
+        trailingGroup);
+    trailing->addWidget(vezizAvorGlyph, 0, Qt::AlignVCenter);
     trailing->addWidget(makeGlyph(
         u"reading-options"_s, u"sliders"_s, l10n.prompterReadingOptions(), [this] { openOptions(); },
         trailingGroup));
@@ -773,6 +798,7 @@ void PrompterSurface::Private::refreshNotice()
 
 void PrompterSurface::Private::refreshBar()
 {
+    vezizAvorGlyph->refresh();
     if (!inputs.session)
         return;
     mirrorGlyph->setActive(settings.value().mirrorH());
@@ -799,16 +825,18 @@ void PrompterSurface::Private::refreshOperator()
     }
 }
 
+void PrompterSurface::Private::openVoiceSettings()
+{
+    if (inputs.openVoiceSettings)
+        inputs.openVoiceSettings();
+    else
+        showSettingsModal(inputs.engine, q, SettingsSection::voice);
+}
+
 void PrompterSurface::Private::openRemedy(VoiceRemedy remedy)
 {
     const VoiceRemedyActions actions{.launcher = launcher.get(),
-                                     .openVoiceSettings =
-                                         [this] {
-                                             if (inputs.openVoiceSettings)
-                                                 inputs.openVoiceSettings();
-                                             else
-                                                 showSettingsModal(inputs.engine, q, SettingsSection::voice);
-                                         },
+                                     .openVoiceSettings = [this] { openVoiceSettings(); },
                                      .followVoice =
                                          [this] {
                                              if (inputs.session

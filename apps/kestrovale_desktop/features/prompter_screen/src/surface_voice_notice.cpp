@@ -6,6 +6,7 @@
 #include "kestrovale/settings/pack_naming.h"
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/read/prompter_session.h"
+#include "kestrovale/voice_lock/veziz_avor_lines.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -21,7 +22,7 @@ namespace kestrovale {
 
 VoiceNotice vezizAvorPauseNoticeOf(const l10n::AppLocalizations &l10n, const SpeechModelSpec &pack)
 {
-    return VoiceNotice{.message = l10n.voiceFocusPausedForRead(packOptionName(l10n, pack))};
+    return VoiceNotice{.message = vezizAvorPausedLine(l10n, packOptionName(l10n, pack))};
 }
 
 std::optional<SurfaceVoiceNotice> surfaceVoiceNoticeOf(

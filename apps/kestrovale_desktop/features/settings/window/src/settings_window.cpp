@@ -11,6 +11,7 @@
 #include "kestrovale/settings_window/labs_panel.h"
 #include "kestrovale/settings_window/settings_row.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/voice_lock/veziz_avor_row.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -288,6 +289,14 @@ QWidget *SettingsWindow::makePanel(SettingsSection section)
     case SettingsSection::about:
         return new AboutSettingsPanel(m_inputs.about ? m_inputs.about() : AboutPanelInputs{},
                                       m_scroll->widget());
+    case SettingsSection::voice: {
+        // Voice lock, with any downloaded pack, and the voice to delete.
+        auto *voice = new QWidget(m_scroll->widget());
+        voice->setObjectName(u"settings-voice"_s);
+        QVBoxLayout *column = settingsPanelColumn(voice, settingsSectionTitle(l10n::l10n(this), section));
+        column->addWidget(new VezizAvorRow({.offersDelete = true}, voice));
+        return voice;
+    }
     default:
         break;
     }

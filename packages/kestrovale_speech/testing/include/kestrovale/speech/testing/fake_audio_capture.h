@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/core/testing/test_gate.h"
 #include "kestrovale/speech/audio_capture_facility.h"
 
 #include <QList>
@@ -8,7 +8,6 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace kestrovale::testing {
 
@@ -24,6 +23,8 @@ struct FakeCaptureScript {
     std::optional<CaptureError> listFailure;
     QList<CaptureDeviceInfo> devices;
     int stops = 0;
+    /// While set, a stop waits here until the test opens the gate.
+    TestGate *holdStop = nullptr;
     int disposes = 0;
     int instances = 0;
     /// The stream of the latest successful start, for the test to feed.
@@ -73,6 +74,8 @@ public:
     QCoro::Task<Result<void, CaptureError>> stop() override
     {
         ++m_script->stops;
+        if (TestGate *gate = m_script->holdStop)
+            co_await gate->wait();
         co_return Result<void, CaptureError>();
     }
     QCoro::Task<Result<void, CaptureError>> dispose() override
@@ -85,21 +88,6 @@ private:
     std::shared_ptr<FakeCaptureScript> m_script;
     std::unique_ptr<CaptureStream> m_stream;
 };
-
-/// Runs a task to its end on the event loop and gives its value (for
-/// values that cannot be default-constructed, unlike `QCoro::waitFor`).
-template <typename T>
-T resultOf(QCoro::Task<T> task)
-{
-    std::optional<T> out;
-    auto collect = [](QCoro::Task<T> &inner, std::optional<T> &target) -> QCoro::Task<void> {
-        target.emplace(co_await inner);
-    };
-    const auto collecting = collect(task, out);
-    if (!waitUntil([&] { return out.has_value(); }))
-        throw std::runtime_error("the task did not end");
-    return std::move(*out);
-}
 
 inline AudioCaptureFactory fakeCaptureFactory(std::shared_ptr<FakeCaptureScript> script)
 {
