@@ -255,6 +255,7 @@ TEST_F(VezizAvorEnrolmentTest, ReadingThroughTheSentenceStopsSevenHundredMillise
     EXPECT_EQ(state().chosenPack()->id, englishPolicy.engines.first().id)
         << "without a read, the first installed pack of the interface language follows";
     EXPECT_EQ(card()->gaugeValues(), (QStringList{u"—"_s, u"—"_s, u"—"_s, u"—"_s}));
+    EXPECT_EQ(window->focusWidget(), card()) << "Escape goes to the card";
 
     startRecording();
     EXPECT_EQ(follow->made, 1);
