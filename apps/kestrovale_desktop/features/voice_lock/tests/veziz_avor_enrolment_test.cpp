@@ -10,6 +10,7 @@
 #include "kestrovale/core/testing/test_gate.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/desktop/testing/session_fakes.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/speech/testing/fake_audio_capture.h"
 #include "kestrovale/speech/testing/fake_pack_store.h"
@@ -20,6 +21,9 @@
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/read/prompter_session.h"
+#include "kestrovale/read/read_voice.h"
+#include "kestrovale/voice_packs/desktop_voice_engines.h"
 #include "kestrovale/rirurozari/speech_recognition_engine.h"
 #include "kestrovale/settings/settings_modal.h"
 #include "kestrovale/speech/speech_model_catalog.h"
@@ -255,6 +259,7 @@ TEST_F(VezizAvorEnrolmentTest, ReadingThroughTheSentenceStopsSevenHundredMillise
     EXPECT_EQ(state().chosenPack()->id, englishPolicy.engines.first().id)
         << "without a read, the first installed pack of the interface language follows";
     EXPECT_EQ(card()->gaugeValues(), (QStringList{u"—"_s, u"—"_s, u"—"_s, u"—"_s}));
+    EXPECT_EQ(window->focusWidget(), card()) << "Escape goes to the card";
 
     startRecording();
     EXPECT_EQ(follow->made, 1);
@@ -289,6 +294,37 @@ TEST_F(VezizAvorEnrolmentTest, ReadingThroughTheSentenceStopsSevenHundredMillise
     EXPECT_TRUE(log.contains(u"VezizAvor: recorded 4200 ms, 3200 ms of voice, 18 words followed"_s))
         << log.join(u'\n').toStdString();
     EXPECT_FALSE(QFile::exists(core->draftFile()));
+}
+
+TEST_F(VezizAvorEnrolmentTest, APlayingReadPausesAndLendsTheCardItsPack)
+{
+    make();
+    const QString readPack = englishPolicy.engines.last().id;
+    ASSERT_NE(readPack, englishPolicy.engines.first().id);
+    Script script(ScriptFields{.id = u"s1"_s,
+                               .title = u"Talk"_s,
+                               .languageCode = u"en"_s,
+                               .text = u"Good evening and welcome."_s});
+    PrompterReadServices services{.speechModels = manager.get(), .follow = [](PrompterFollowSetup setup) {
+                                      return std::make_unique<FakeFollow>(std::move(setup));
+                                  }};
+    const std::shared_ptr<PrompterSession> read = resultOf(PrompterSession::start(
+        engine, script, std::move(services),
+        PrompterStartOptions{.onReadEnded = [](double) {},
+                             .chosenEngine =
+                                 [readPack](const QString &) { return std::optional(readPack); }}));
+    ASSERT_TRUE(read->voice().engines());
+    ASSERT_EQ(read->voice().engines()->modelFor(read->voice().listeningLanguage())->id, readPack);
+    read->ensurePlaying();
+    ASSERT_TRUE(read->playing());
+
+    open();
+    EXPECT_FALSE(read->playing()) << "the reader records, the read waits";
+    ASSERT_TRUE(state().chosenPack());
+    EXPECT_EQ(state().chosenPack()->id, readPack);
+    QTest::keyClick(card(), Qt::Key_Escape);
+    ASSERT_TRUE(closedWith(false));
+    resultOf(read->end());
 }
 
 TEST_F(VezizAvorEnrolmentTest, TwentySecondsOfSilenceAreTooShortAndWriteNothing)
