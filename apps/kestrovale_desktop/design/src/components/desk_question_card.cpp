@@ -1,3 +1,4 @@
+#include "kestrovale/desk/components/desk_text_line.h"
 #include "kestrovale/desk/components/desk_question_card.h"
 
 #include "kestrovale/design/theme/font_size.h"
@@ -10,24 +11,6 @@
 
 namespace kestrovale {
 
-namespace {
-
-QLabel *textLine(const QString &text, double size, QFont::Weight weight, QRgb color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    setLogicalPixelSize(font, size);
-    font.setWeight(weight);
-    label->setFont(font);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    label->setPalette(palette);
-    return label;
-}
-
-} // namespace
-
 QWidget *deskQuestionCard(QWidget *context, const DeskQuestion &question, const DeskModalRoute<bool> &route)
 {
     const DeskColors &colors = desk(context);
@@ -37,9 +20,9 @@ QWidget *deskQuestionCard(QWidget *context, const DeskQuestion &question, const 
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(22, 20, 22, 18);
     column->setSpacing(0);
-    column->addWidget(textLine(question.title, 15, QFont::DemiBold, colors.text, content));
+    column->addWidget(deskTextLine(question.title, 15, QFont::DemiBold, colors.text, content));
     column->addSpacing(8);
-    column->addWidget(textLine(question.body, 13, QFont::Normal, colors.text2, content));
+    column->addWidget(deskTextLine(question.body, 13, QFont::Normal, colors.text2, content));
     column->addSpacing(16);
 
     auto *buttons = new EndAlignedWrapLayout(10, 8);

@@ -8,6 +8,7 @@
 #include "kestrovale/desk/components/desk_control.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_menu.h"
+#include "kestrovale/desk/components/desk_text_line.h"
 #include "kestrovale/desk/components/desk_modal.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/desk/icons/desk_icon.h"
@@ -40,24 +41,6 @@ constexpr QRgb green = 0xFF30D158;
 constexpr QRgb red = 0xFFFF453A;
 constexpr int sentenceLookMs = 220;
 const QString noValue = u"—"_s;
-
-QLabel *textLine(QWidget *parent, double size, QFont::Weight weight = QFont::Normal)
-{
-    auto *label = new QLabel(parent);
-    QFont font = label->font();
-    setLogicalPixelSize(font, size);
-    font.setWeight(weight);
-    label->setFont(font);
-    label->setWordWrap(true);
-    return label;
-}
-
-void setInk(QLabel *label, QRgb color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    label->setPalette(palette);
-}
 
 /// "−12 dB" for a level or a floor: how far below full scale, in the 60 dB
 /// the level spans.
@@ -161,7 +144,7 @@ public:
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(18, 16, 18, 16);
-        m_text = textLine(this, 17, QFont::Medium);
+        m_text = deskTextLine(this, 17, QFont::Medium);
         m_text->setTextFormat(Qt::RichText);
         layout->addWidget(m_text);
     }
@@ -222,7 +205,7 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 10, 12, 10);
         layout->setSpacing(3);
-        m_label = textLine(this, 11.5);
+        m_label = deskTextLine(this, 11.5);
         m_value = new QLabel(this);
         layout->addWidget(m_label);
         layout->addWidget(m_value);
@@ -237,11 +220,11 @@ public:
     {
         const DeskColors &colors = desk(this);
         m_label->setText(label);
-        setInk(m_label, colors.text2);
+        setDeskInk(m_label, colors.text2);
         m_value->setText(value);
         const TextStyle style = DeskType::mono(valueColor ? colors.ink(*valueColor) : colors.text, 14);
         m_value->setFont(style.font);
-        setInk(m_value, style.color);
+        setDeskInk(m_value, style.color);
         m_bar = bar;
         update();
     }
@@ -292,7 +275,7 @@ void VezizAvorEnrolmentCard::build()
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
     header->addWidget(new HeaderMark(this));
-    m_title = textLine(this, 17, QFont::DemiBold);
+    m_title = deskTextLine(this, 17, QFont::DemiBold);
     m_title->setText(texts.voiceFocusTitle());
     header->addWidget(m_title, 1);
     auto *help = new DeskIconButton(
@@ -316,7 +299,7 @@ void VezizAvorEnrolmentCard::build()
     column->addLayout(header);
     column->addSpacing(12);
 
-    m_body = textLine(this, 13);
+    m_body = deskTextLine(this, 13);
     m_body->setText(texts.voiceFocusEnrollBody());
     column->addWidget(m_body);
     column->addSpacing(14);
@@ -328,7 +311,7 @@ void VezizAvorEnrolmentCard::build()
     auto *noPack = new QHBoxLayout(m_noPack);
     noPack->setContentsMargins(0, 0, 0, 0);
     noPack->setSpacing(10);
-    m_needsPack = textLine(m_noPack, 12.5);
+    m_needsPack = deskTextLine(m_noPack, 12.5);
     m_needsPack->setObjectName(vezizAvorNoFollowKey.toString());
     m_needsPack->setText(texts.voiceFocusNeedsPack());
     noPack->addWidget(m_needsPack, 1);
@@ -361,7 +344,7 @@ void VezizAvorEnrolmentCard::build()
     }
     column->addLayout(gauges);
 
-    m_error = textLine(this, 12.5);
+    m_error = deskTextLine(this, 12.5);
     m_error->setObjectName(vezizAvorErrorKey.toString());
     column->addSpacing(10);
     column->addWidget(m_error);
@@ -379,10 +362,10 @@ void VezizAvorEnrolmentCard::refresh()
         return;
     const l10n::AppLocalizations &texts = l10n::l10n(this);
     const DeskColors &colors = desk(this);
-    setInk(m_title, colors.text);
-    setInk(m_body, colors.text2);
-    setInk(m_needsPack, colors.ink(orange));
-    setInk(m_error, colors.ink(red));
+    setDeskInk(m_title, colors.text);
+    setDeskInk(m_body, colors.text2);
+    setDeskInk(m_needsPack, colors.ink(orange));
+    setDeskInk(m_error, colors.ink(red));
     const VezizAvorEnrolment &state = *m_enrolment;
     const EnrolmentPhase phase = state.phase();
     const bool ready = phase == EnrolmentPhase::ready;

@@ -2,6 +2,7 @@
 
 #include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/design/theme/font_size.h"
+#include "kestrovale/desk/components/desk_text_line.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_modal.h"
 #include "kestrovale/desk/icons/desk_icon.h"
@@ -49,20 +50,6 @@ private:
     QRgb m_accent;
 };
 
-QLabel *textLine(const QString &text, double size, QFont::Weight weight, QRgb color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    setLogicalPixelSize(font, size);
-    font.setWeight(weight);
-    label->setFont(font);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 DeskModalOverlay *showVezizAvorHelp(QWidget *context)
@@ -81,11 +68,13 @@ DeskModalOverlay *showVezizAvorHelp(QWidget *context)
             auto *header = new QHBoxLayout;
             header->setSpacing(12);
             header->addWidget(new IconBadge(colors.accent, content), 0, Qt::AlignVCenter);
-            header->addWidget(textLine(texts.voiceFocusTitle(), 16, QFont::DemiBold, colors.text, content), 1,
-                              Qt::AlignVCenter);
+            header->addWidget(deskTextLine(texts.voiceFocusTitle(), 16, QFont::DemiBold, colors.text,
+                                           content),
+                              1, Qt::AlignVCenter);
             column->addLayout(header);
             column->addSpacing(14);
-            column->addWidget(textLine(texts.voiceFocusHelpBody(), 13, QFont::Normal, colors.text2, content));
+            column->addWidget(deskTextLine(texts.voiceFocusHelpBody(), 13, QFont::Normal, colors.text2,
+                                           content));
             column->addSpacing(18);
             auto *done = new DeskButton(
                 texts.voiceFocusHelpDone(), [route] { route.close(true); },

@@ -2,6 +2,7 @@
 
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/design/theme/font_size.h"
+#include "kestrovale/desk/components/desk_text_line.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_toggle.h"
@@ -33,24 +34,6 @@ constexpr int rowIconSize = 18;
 constexpr int rowGap = 10;
 /// Lines under the title start where the title does.
 constexpr int textIndent = rowIconSize + rowGap;
-
-QLabel *rowText(double size, QFont::Weight weight, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    QFont font = label->font();
-    setLogicalPixelSize(font, size);
-    font.setWeight(weight);
-    label->setFont(font);
-    label->setWordWrap(true);
-    return label;
-}
-
-void paintText(QLabel *label, QRgb color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    label->setPalette(palette);
-}
 
 /// Deletes the sample; a file that could not go is told over the row, while it stands.
 QCoro::Task<void> forgetVoice(std::shared_ptr<VoiceFocusCore> core, QPointer<VezizAvorRow> row)
@@ -124,7 +107,7 @@ VezizAvorRow::VezizAvorRow(VezizAvorRowSettings settings, QWidget *parent)
     top->setSpacing(rowGap);
     m_icon = new DeskIcon(u"vezizAvor"_s, rowIconSize, this);
     top->addWidget(m_icon, 0, Qt::AlignVCenter);
-    m_title = rowText(13, QFont::DemiBold, this);
+    m_title = deskTextLine(this, 13, QFont::DemiBold);
     m_title->setWordWrap(false);
     top->addWidget(m_title, 0, Qt::AlignVCenter);
     m_help = new DeskIconButton(
@@ -151,7 +134,7 @@ VezizAvorRow::VezizAvorRow(VezizAvorRowSettings settings, QWidget *parent)
         line->addWidget(part);
         column->addLayout(line);
     };
-    m_line = rowText(12, QFont::Normal, this);
+    m_line = deskTextLine(this, 12, QFont::Normal);
     m_line->setObjectName(u"voice-lock-line"_s);
     indented(m_line);
     m_progress = new ProgressBar(this);
@@ -204,9 +187,9 @@ void VezizAvorRow::restyle()
         return;
     const DeskColors &colors = desk(this);
     m_icon->setColor(m_status == VoiceFocusStatus::on ? colors.accent : colors.text2);
-    paintText(m_title, colors.text);
+    setDeskInk(m_title, colors.text);
     const bool warns = m_status == VoiceFocusStatus::unavailable || m_status == VoiceFocusStatus::suspended;
-    paintText(m_line, warns ? colors.ink(warningColor) : colors.text3);
+    setDeskInk(m_line, warns ? colors.ink(warningColor) : colors.text3);
 }
 
 void VezizAvorRow::changeEvent(QEvent *event)

@@ -3,6 +3,7 @@
 #include "card_grid.h"
 #include "library_meta_line.h"
 
+#include "kestrovale/desk/components/desk_text_line.h"
 #include "kestrovale/desk/components/card_paint.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_chip.h"
@@ -41,13 +42,6 @@ QLabel *label(double size, QFont::Weight weight, QWidget *parent)
     auto *line = new QLabel(parent);
     line->setFont(cardFont(line->font(), size, weight));
     return line;
-}
-
-void setInk(QLabel *line, QRgb color)
-{
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    line->setPalette(palette);
 }
 
 /// Two threads make search texts: enough to be ready before the first
@@ -223,7 +217,7 @@ void LibraryView::rebuild()
     const LibrarySource &source = m_options.source;
     const bool collectionPage = m_options.collectionTitle.has_value();
     m_heading->setText(collectionPage ? *m_options.collectionTitle : sourceTitle(texts, source));
-    setInk(m_heading, desk(this).text);
+    setDeskInk(m_heading, desk(this).text);
     m_meta->setVisible(!collectionPage);
     static_cast<LibraryMetaPill *>(m_meta)->setLine(source, libraryMetaLine(source, DateTime::currentUtc()));
     m_search->setPlaceholder(texts.librarySearchPlaceholder());
@@ -252,7 +246,7 @@ void LibraryView::rebuild()
         const bool waiting = !source.isThisMac && !source.libraryAnswered;
         QLabel *title = label(16, QFont::DemiBold, m_emptySource);
         title->setText(waiting ? texts.waitingSourceTitle(name) : texts.emptySourceTitle(name));
-        setInk(title, desk(this).text);
+        setDeskInk(title, desk(this).text);
         box->addWidget(title, 0, Qt::AlignHCenter);
         box->addSpacing(6);
         QLabel *sub = label(13, QFont::Normal, m_emptySource);
@@ -262,7 +256,7 @@ void LibraryView::rebuild()
         sub->setWordWrap(true);
         sub->setAlignment(Qt::AlignHCenter);
         sub->setMaximumWidth(340);
-        setInk(sub, desk(this).text2);
+        setDeskInk(sub, desk(this).text2);
         box->addWidget(sub, 0, Qt::AlignHCenter);
         box->addSpacing(18);
         auto *buttons = new QHBoxLayout;
@@ -321,7 +315,7 @@ void LibraryView::refreshVisible()
         m_body->setCurrentWidget(m_grid);
     } else if (!trimmed.isEmpty()) {
         m_searchEmptyText->setText(l10n::l10n(this).noResults(trimmed));
-        setInk(m_searchEmptyText, desk(this).text2);
+        setDeskInk(m_searchEmptyText, desk(this).text2);
         m_body->setCurrentWidget(m_searchEmpty);
     } else if (collectionPage) {
         m_body->setCurrentWidget(m_nothing);
