@@ -16,15 +16,17 @@ bool shouldDeleteFirst(bool resident, std::optional<qint64> freeBytes, qint64 ne
 }
 
 QCoro::Task<bool> desktopShouldDeleteFirst(SpeechModelSpec spec, const SpeechModelManager &manager,
-                                           QString folder, EngineScope &scope)
+                                           QString folder, EngineScope &scope, FreeDiskBytes freeBytes)
 {
     const std::shared_ptr<ResidentModelHost> host = scope.residentModelHost();
     if (host && host->hasActiveResident(spec.id))
         co_return false;
     const qint64 needed = manager.effectiveSpec(spec).totalByteCount();
-    const auto measuring = QtConcurrent::run([folder] { return desktopFreeDiskBytes(folder); });
-    const std::optional<qint64> freeBytes = co_await measuring;
-    co_return shouldDeleteFirst(false, freeBytes, needed);
+    if (!freeBytes)
+        freeBytes = desktopFreeDiskBytes;
+    const auto measuring = QtConcurrent::run([folder, freeBytes] { return freeBytes(folder); });
+    const std::optional<qint64> free = co_await measuring;
+    co_return shouldDeleteFirst(false, free, needed);
 }
 
 } // namespace kestrovale

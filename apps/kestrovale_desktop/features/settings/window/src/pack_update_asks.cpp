@@ -9,14 +9,14 @@ QString PackUpdateAsks::allPacksKey()
     return QString(QChar(u'\0')) + u"all";
 }
 
-PackUpdateAsks &PackUpdateAsks::in(ServiceLocator &services)
+std::shared_ptr<PackUpdateAsks> PackUpdateAsks::in(ServiceLocator &services)
 {
     std::shared_ptr<PackUpdateAsks> asks = services.find<PackUpdateAsks>();
     if (!asks) {
         asks = std::make_shared<PackUpdateAsks>();
         services.add(asks);
     }
-    return *asks;
+    return asks;
 }
 
 bool PackUpdateAsks::begin(const QString &key)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
+
 namespace kestrovale {
 
 class ServiceLocator;
@@ -19,7 +21,7 @@ public:
     static QString allPacksKey();
 
     /// The engine's register, added on first use.
-    static PackUpdateAsks &in(ServiceLocator &services);
+    static std::shared_ptr<PackUpdateAsks> in(ServiceLocator &services);
 
     /// Records the key and says true when its ask may start.
     bool begin(const QString &key);
