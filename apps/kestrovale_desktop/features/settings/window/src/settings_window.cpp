@@ -5,13 +5,16 @@
 #include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_modal.h"
+#include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/desk/components/hover_row.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/settings_window/general_panel.h"
 #include "kestrovale/settings_window/labs_panel.h"
 #include "kestrovale/settings_window/settings_row.h"
+#include "kestrovale/settings_window/voice_settings_panel.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/voice_lock/veziz_avor_row.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -290,12 +293,18 @@ QWidget *SettingsWindow::makePanel(SettingsSection section)
         return new AboutSettingsPanel(m_inputs.about ? m_inputs.about() : AboutPanelInputs{},
                                       m_scroll->widget());
     case SettingsSection::voice: {
-        // Voice lock, with any downloaded pack, and the voice to delete.
-        auto *voice = new QWidget(m_scroll->widget());
-        voice->setObjectName(u"settings-voice"_s);
-        QVBoxLayout *column = settingsPanelColumn(voice, settingsSectionTitle(l10n::l10n(this), section));
-        column->addWidget(new VezizAvorRow({.offersDelete = true}, voice));
-        return voice;
+        AppEngine *engine = AppEngine::of(m_scroll);
+        const std::shared_ptr<DesktopVoiceSettings> voice = engine
+            ? engine->services().find<DesktopVoiceSettings>()
+            : nullptr;
+        if (voice)
+            return new VoiceSettingsPanel(voice, m_state.labsVoiceTuning(), engine, m_scroll->widget());
+        // An engine without the voice settings: voice lock's row alone.
+        auto *lock = new QWidget(m_scroll->widget());
+        lock->setObjectName(u"settings-voice"_s);
+        QVBoxLayout *column = settingsPanelColumn(lock, settingsSectionTitle(l10n::l10n(this), section));
+        column->addWidget(new VezizAvorRow({.offersDelete = true}, lock));
+        return lock;
     }
     default:
         break;

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
+
 namespace kestrovale {
 
 /// One row of the preset picker: which preset it stands for and whether it
@@ -30,8 +32,9 @@ QString voicePresetIcon(const QString &id);
 
 /// The three tuning axes, in the order their sliders show.
 enum class VoiceAxis { searchRange, rewindEagerness, offScriptPatience };
-inline constexpr VoiceAxis voiceAxes[] = {VoiceAxis::searchRange, VoiceAxis::rewindEagerness,
-                                          VoiceAxis::offScriptPatience};
+inline constexpr std::size_t voiceAxisCount = 3;
+inline constexpr VoiceAxis voiceAxes[voiceAxisCount] = {VoiceAxis::searchRange, VoiceAxis::rewindEagerness,
+                                                        VoiceAxis::offScriptPatience};
 
 /// The sliders run from 0 to 1 in ten steps.
 inline constexpr int voiceAxisSteps = 10;
