@@ -11,6 +11,8 @@
 #include "kestrovale/voice_lock/veziz_avor_row.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -61,7 +63,9 @@ public:
             label->setWordWrap(false);
             return label;
         };
-        line->addWidget(end(low));
+        m_low = end(low);
+        m_low->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        line->addWidget(m_low);
         m_slider = new QSlider(Qt::Horizontal, this);
         m_slider->setRange(0, voiceAxisSteps);
         m_slider->setSingleStep(1);
@@ -69,14 +73,26 @@ public:
         m_slider->setValue(step);
         connect(m_slider, &QSlider::valueChanged, this, std::move(onChange));
         line->addWidget(m_slider, 1);
-        line->addWidget(end(high));
+        m_high = end(high);
+        line->addWidget(m_high);
         column->addLayout(line);
     }
 
     QSlider *slider() const { return m_slider; }
+    /// The wider of its end labels' widths.
+    int endWidth() const { return std::max(m_low->sizeHint().width(), m_high->sizeHint().width()); }
+    /// Gives both end labels one width, so that the tracks of a column of
+    /// sliders line up.
+    void setEndWidth(int width)
+    {
+        m_low->setFixedWidth(width);
+        m_high->setFixedWidth(width);
+    }
 
 private:
     QSlider *m_slider = nullptr;
+    QLabel *m_low = nullptr;
+    QLabel *m_high = nullptr;
 };
 
 /// A setting of this app's engines that other platforms show; here it
@@ -124,6 +140,7 @@ VoiceSettingsPanel::VoiceSettingsPanel(std::shared_ptr<DesktopVoiceSettings> set
         }};
         static const std::array<QString, 3> keys{u"voice-axis-range"_s, u"voice-axis-rewind"_s,
                                                  u"voice-axis-off-script"_s};
+        std::array<AxisSlider *, voiceAxisCount> sliders{};
         for (std::size_t index = 0; index < voiceAxisCount; ++index) {
             const VoiceAxis axis = voiceAxes[index];
             auto *slider = new AxisSlider(
@@ -131,8 +148,14 @@ VoiceSettingsPanel::VoiceSettingsPanel(std::shared_ptr<DesktopVoiceSettings> set
                 [this, axis](int step) { m_settings.setAxes(voiceAxisChange(axis, step)); }, m_tuning);
             slider->slider()->setObjectName(keys[index]);
             m_sliders[index] = slider->slider();
+            sliders[index] = slider;
             tuning->addWidget(slider);
         }
+        int endWidth = 0;
+        for (AxisSlider *slider : sliders)
+            endWidth = std::max(endWidth, slider->endWidth());
+        for (AxisSlider *slider : sliders)
+            slider->setEndWidth(endWidth);
         tuning->addWidget(note(texts.voiceTuneFooter(), m_tuning));
     }
     // Made once: voice lock's row follows its own core, and the packs keep

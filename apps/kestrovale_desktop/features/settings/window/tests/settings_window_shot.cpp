@@ -2,8 +2,10 @@
 // section, the language menu and the licence page, written into the folder
 // given as the one argument as settings-<shot>-light.png and -dark.png.
 #include "kestrovale/desk/components/desk_menu.h"
+#include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/engine/preference_store.h"
+#include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/settings/license_registry.h"
 #include "kestrovale/settings_window/about_panel.h"
@@ -11,10 +13,13 @@
 #include "kestrovale/settings_window/settings_window.h"
 #include "kestrovale/settings_window/ui_language_picker.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -29,7 +34,23 @@ struct Shot {
     SettingsSection section;
     /// What is opened over the window before the shot.
     std::function<void(SettingsWindow *)> then;
+    /// The voice settings and the voice-tuning labs the shot starts from.
+    std::function<void(DesktopVoiceSettings &)> voice = {};
+    bool labsVoiceTuning = false;
 };
+
+/// Scrolls the panel on show until the part of that lookup key is in view,
+/// or to its end without one.
+void showPart(SettingsWindow *window, const QString &key = {})
+{
+    auto *scroll = window->findChild<QScrollArea *>();
+    if (!scroll)
+        return;
+    if (key.isEmpty())
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    else if (QWidget *part = window->panel()->findChild<QWidget *>(key))
+        scroll->ensureWidgetVisible(part, 0, 40);
+}
 
 void settle(int ms)
 {
@@ -59,6 +80,10 @@ bool take(const QString &folder, const Shot &shot, bool dark)
         .file = data.filePath(u"preferences.json"_s)}));
     const auto state = std::make_shared<DesktopAppState>(preferences);
     state->setDark(dark);
+    state->setLabsVoiceTuning(shot.labsVoiceTuning);
+    const auto voice = std::make_shared<DesktopVoiceSettings>(preferences);
+    if (shot.voice)
+        shot.voice(*voice);
     const auto licenses = std::make_shared<LicenseRegistry>();
     registerLibraryLicenses(*licenses);
     registerModelLicenses(*licenses);
@@ -72,6 +97,12 @@ bool take(const QString &folder, const Shot &shot, bool dark)
                      [&] { DeskThemeScope::install(&root, state->colors()); });
     root.setGeometry(0, 0, 1280, 800);
     root.show();
+    testing::FakeHost host;
+    AppEngine engine(EngineInit{.endpoint = host.engineEnd(), .window = &root},
+                     std::make_shared<EngineScope>(),
+                     std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                         .file = data.filePath(u"engine.json"_s)}));
+    engine.services().add(voice);
     SettingsWindowPresenter presenter(
         state,
         SettingsWindowInputs{.deviceName = [] { return u"Studio PC"_s; },
@@ -98,6 +129,12 @@ int main(int argc, char **argv)
         {u"labs"_s, SettingsSection::labs, {}},
         {u"about"_s, SettingsSection::about, {}},
         {u"voice"_s, SettingsSection::voice, {}},
+        {u"voice-tuning"_s, SettingsSection::voice,
+         [](SettingsWindow *window) { showPart(window, u"voice-reset"_s); },
+         [](DesktopVoiceSettings &voice) { voice.setAxes({.rewindEagerness = 0.8, .searchRange = 0.3}); },
+         true},
+        {u"voice-models"_s, SettingsSection::voice, [](SettingsWindow *window) { showPart(window); },
+         [](DesktopVoiceSettings &voice) { voice.setSwitchModelsAutomatically(false); }},
         {u"language-menu"_s, SettingsSection::general,
          [](SettingsWindow *window) {
              if (auto *general = qobject_cast<GeneralSettingsPanel *>(window->panel()))
