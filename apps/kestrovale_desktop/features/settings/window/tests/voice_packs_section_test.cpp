@@ -233,8 +233,12 @@ TEST_F(VoicePacksSectionTest, ConfirmingWithTheBoxClearedKeepsTheOldVersion)
 
     auto *note = ask->findChild<QWidget *>(u"pack-update-delete-first-note"_s);
     EXPECT_TRUE(note->isHidden());
+    auto *card = ask->findChild<QWidget *>(u"pack-update-space-ask"_s);
+    const int before = card->height();
     tap(ask->findChild<QWidget *>(u"pack-update-delete-first-help"_s));
     EXPECT_FALSE(note->isHidden());
+    ASSERT_TRUE(waitUntil([&] { return card->height() > before; })) << "the card grows to hold its note";
+    EXPECT_EQ(card->width(), 420);
 
     tap(ask->findChild<QWidget *>(u"pack-update-delete-first"_s));
     tap(ask->findChild<DeskButton *>(u"pack-update-confirm"_s));
