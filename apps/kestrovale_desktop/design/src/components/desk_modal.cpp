@@ -204,6 +204,13 @@ void DeskModalOverlay::mousePressEvent(QMouseEvent *event)
         closeWith(std::any());
 }
 
+bool DeskModalOverlay::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        placeContent();
+    return QWidget::event(event);
+}
+
 void DeskModalOverlay::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {

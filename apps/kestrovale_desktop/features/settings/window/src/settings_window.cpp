@@ -13,6 +13,9 @@
 #include "kestrovale/settings_window/settings_row.h"
 #include "kestrovale/settings_window/voice_settings_panel.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/settings_window/voice_update_dot.h"
+#include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/voice_lock/veziz_avor_row.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"
 
@@ -197,6 +200,12 @@ SettingsWindow::SettingsWindow(DesktopAppState &state, SettingsWindowInputs inpu
                                        }),
                         0, Qt::AlignVCenter);
         line->addWidget(new SectionTitle(settingsSectionTitle(texts, rowSection), content), 1);
+        if (rowSection == SettingsSection::voice) {
+            const AppEngine *engine = AppEngine::of(parent ? parent : this);
+            line->addWidget(
+                new VoiceUpdateDot(engine ? engine->services().find<SpeechModelManager>() : nullptr, content),
+                0, Qt::AlignVCenter);
+        }
         auto *row = new HoverRow(content,
                                  {.onTap = [this, rowSection] { select(rowSection); },
                                   .selected = rowSection == m_section,

@@ -70,6 +70,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    /// A content that grows or shrinks (a note shown) is placed anew.
+    bool event(QEvent *event) override;
 
 private:
     void placeContent();
