@@ -5,6 +5,7 @@
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_toggle.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/l10n/platform_strings.h"
 #include "kestrovale/settings_window/settings_row.h"
 #include "kestrovale/settings_window/voice_packs_section.h"
 #include "kestrovale/settings_window/voice_preset_picker.h"
@@ -168,7 +169,7 @@ VoiceSettingsPanel::VoiceSettingsPanel(std::shared_ptr<DesktopVoiceSettings> set
     m_column->addWidget(m_lockRow);
     if (engine)
         m_column->addWidget(new VoicePacksSection(*engine, this));
-    m_column->addWidget(note(texts.voiceModelsWhenUsedWindows(), this));
+    m_column->addWidget(note(l10n::PlatformStrings(texts).platformVoiceModelsWhenUsed(), this));
     QLabel *offline = note(texts.engineFooterOffline(), this);
     offline->setContentsMargins(2, 12, 0, 0);
     m_column->addWidget(offline);
