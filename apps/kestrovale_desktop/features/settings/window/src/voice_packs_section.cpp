@@ -7,6 +7,7 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/l10n/platform_strings.h"
 #include "kestrovale/settings/pack_naming.h"
 #include "kestrovale/settings_window/pack_card_state.h"
 #include "kestrovale/settings_window/pack_groups.h"
@@ -361,9 +362,18 @@ QWidget *groupView(VoicePacksSection *section, const std::shared_ptr<SpeechModel
         column->addWidget(names);
     }
     const std::optional<SpeechModelSpec> usual = recommendedPack(group, lightHardware);
-    for (const SpeechModelSpec &pack : packGroupCards(group)) {
+    const QList<SpeechModelSpec> cards = packGroupCards(group);
+    for (const SpeechModelSpec &pack : cards) {
         column->addWidget(new PackCard(section, manager, pack, group.languages.first(),
                                        usual && usual->id == pack.id, view));
+    }
+    if (cards.size() == 1) {
+        // With one pack there is nothing to choose: say what it gives.
+        QLabel *footer = themedText(
+            l10n::PlatformStrings(texts).platformEngineFooterSolePack(), 11.5, QFont::Normal,
+            [](const DeskColors &c) { return c.text3; }, view);
+        footer->setObjectName(u"voice-pack-group-footer"_s);
+        column->addWidget(footer);
     }
     return view;
 }

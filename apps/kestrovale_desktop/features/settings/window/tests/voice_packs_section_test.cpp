@@ -170,6 +170,12 @@ TEST_F(VoicePacksSectionTest, EachCardOffersWhatItsStateAllows)
     auto *header = section->findChild<QWidget *>(u"voice-pack-group-en"_s)
                        ->findChild<QLabel *>(u"voice-pack-group-title"_s);
     EXPECT_EQ(header->text(), u"21 languages"_s);
+
+    // Only a group of one pack has the footer saying what that pack gives.
+    EXPECT_TRUE(section->findChild<QWidget *>(u"voice-pack-group-ka"_s)
+                    ->findChild<QLabel *>(u"voice-pack-group-footer"_s));
+    EXPECT_FALSE(section->findChild<QWidget *>(u"voice-pack-group-ru"_s)
+                     ->findChild<QLabel *>(u"voice-pack-group-footer"_s));
 }
 
 TEST_F(VoicePacksSectionTest, PrepareDownloadsAndShowsTheProgressWithPause)
