@@ -90,6 +90,11 @@ std::optional<HotkeyBinding> HotkeyRegistry::bindingFor(QStringView id) const
     return std::nullopt;
 }
 
+bool HotkeyRegistry::hasOverride(QStringView id) const
+{
+    return d->overrides.contains(id.toString());
+}
+
 QList<HotkeyAction> HotkeyRegistry::editorActions() const
 {
     QList<HotkeyAction> editor;

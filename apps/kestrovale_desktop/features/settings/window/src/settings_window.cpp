@@ -8,6 +8,7 @@
 #include "kestrovale/desk/components/hover_row.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/settings_window/general_panel.h"
+#include "kestrovale/settings_window/keymap_settings_panel.h"
 #include "kestrovale/settings_window/labs_panel.h"
 #include "kestrovale/settings_window/settings_row.h"
 #include "kestrovale/shell/desktop_app_state.h"
@@ -289,6 +290,10 @@ QWidget *SettingsWindow::makePanel(SettingsSection section)
     case SettingsSection::about:
         return new AboutSettingsPanel(m_inputs.about ? m_inputs.about() : AboutPanelInputs{},
                                       m_scroll->widget());
+    case SettingsSection::shortcuts:
+        if (std::shared_ptr<HotkeyRegistry> registry = m_inputs.hotkeys ? m_inputs.hotkeys() : nullptr)
+            return new KeymapSettingsPanel(std::move(registry), m_scroll->widget());
+        break;
     case SettingsSection::voice: {
         // Voice lock, with any downloaded pack, and the voice to delete.
         auto *voice = new QWidget(m_scroll->widget());
