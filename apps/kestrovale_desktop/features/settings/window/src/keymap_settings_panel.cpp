@@ -255,12 +255,15 @@ void KeymapSettingsPanel::rebuild()
             line->setSpacing(8);
             auto *words = new QVBoxLayout;
             words->setSpacing(1);
+            // A label without a hint stands in the row's middle, as the chord does.
+            words->addStretch(1);
             words->addWidget(themedText(
                 action.labelIn(texts), 13, QFont::Medium, [](const DeskColors &c) { return c.text; },
                 content));
             if (const QString hint = action.hintIn(texts); !hint.isEmpty())
                 words->addWidget(themedText(
                     hint, 11.5, QFont::Normal, [](const DeskColors &c) { return c.text3; }, content));
+            words->addStretch(1);
             line->addLayout(words, 1);
             if (refused.contains(action.id)) {
                 auto *warn = new ThemedIcon(
