@@ -31,10 +31,12 @@ class KeymapPanelTest : public SettingsWindowFixture
 protected:
     KeymapPanelTest()
     {
-        host.answer(channel, u"setBindings"_s, [](const Value &arguments) {
+        host.answer(channel, u"setBindings"_s, [this](const Value &arguments) {
             ValueMap answer;
-            for (const Value &entry : arguments[u"bindings"].asList())
-                answer.append({entry[u"id"].asText().value_or(QString()), true});
+            for (const Value &entry : arguments[u"bindings"].asList()) {
+                const QString id = entry[u"id"].asText().value_or(QString());
+                answer.append({id, !refusedByHost.contains(id)});
+            }
             return MethodResult::ok(Value(answer));
         });
         host.accept(channel, u"clearBindings"_s);
@@ -133,6 +135,7 @@ protected:
     const QString channel = u"kestrovale/hotkeys"_s;
     FakeHost host;
     std::shared_ptr<HotkeyRegistry> registry;
+    QSet<QString> refusedByHost;
     SettingsWindowPresenter presenter{state, SettingsWindowInputs{.hotkeys = [this] { return registry; }}};
 };
 
@@ -320,6 +323,33 @@ TEST_F(KeymapPanelTest, EscapeClosesTheDialogAndTheGlobalKeysComeBack)
     ASSERT_FALSE(calls.isEmpty());
     EXPECT_EQ(calls.last().method, u"setBindings"_s);
     EXPECT_EQ(calls.last().arguments[u"bindings"].asList().size(), 13);
+}
+
+TEST_F(KeymapPanelTest, AChordTheHostRefusesStaysStoredAndTheRowWarns)
+{
+    ASSERT_TRUE(openPanel());
+    refusedByHost.insert(u"speedUp"_s);
+    ShortcutCaptureDialog *dialog = startCapture(u"speedUp"_s);
+    press(dialog, {Qt::Key_Control, Qt::Key_Shift, Qt::Key_U});
+    save(dialog);
+    waitForTheEnd();
+    EXPECT_EQ(registry->bindingFor(u"speedUp"), HotkeyBinding(0x75, {M::control, M::shift}));
+    QWidget *warning = row(u"speedUp"_s)->findChild<QWidget *>(u"shortcut-refused"_s);
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->toolTip(), l10n::l10n(&root).shortcutsOsRefused());
+}
+
+TEST_F(KeymapPanelTest, NothingIsReboundOnceThePanelLeftTheScreen)
+{
+    ASSERT_TRUE(openPanel());
+    ShortcutCaptureDialog *dialog = startCapture(u"togglePlay"_s);
+    press(dialog, {Qt::Key_Control, Qt::Key_Shift, Qt::Key_K});
+    presenter.window()->select(SettingsSection::general);
+    drainEvents();
+    save(dialog);
+    waitForTheEnd();
+    EXPECT_FALSE(registry->hasOverride(u"togglePlay"));
+    EXPECT_EQ(host.methods(channel).last(), u"setBindings"_s);
 }
 
 } // namespace
