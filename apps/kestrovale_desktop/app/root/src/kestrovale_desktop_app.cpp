@@ -8,6 +8,7 @@
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/hotkeys/hotkey_registry.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/pack_ask/ask_in_front.h"
 #include "kestrovale/root/open_script.h"
@@ -146,6 +147,7 @@ void KestrovaleDesktopApp::offerSettingsWindow()
         .deviceName =
             [identity] { return identity && identity->loaded() ? identity->identity().name : QString(); },
         .about = [engine] { return aboutPanelInputs(*engine); },
+        .hotkeys = [engine] { return engine->services().find<HotkeyRegistry>(); },
     };
     services.add(std::make_shared<SettingsWindowOpener>(
         settingsWindowOpener(std::make_shared<SettingsWindowPresenter>(m_state, std::move(inputs)))));

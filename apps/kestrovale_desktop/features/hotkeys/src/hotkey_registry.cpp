@@ -90,6 +90,11 @@ std::optional<HotkeyBinding> HotkeyRegistry::bindingFor(QStringView id) const
     return std::nullopt;
 }
 
+bool HotkeyRegistry::hasOverride(QStringView id) const
+{
+    return d->overrides.contains(id.toString());
+}
+
 QList<HotkeyAction> HotkeyRegistry::editorActions() const
 {
     QList<HotkeyAction> editor;
@@ -252,8 +257,13 @@ QCoro::Task<void> HotkeyRegistry::suspendRegistration()
 QCoro::Task<void> HotkeyRegistry::resumeRegistration()
 {
     d->suspended = false;
+    const QSet<QString> refusedBefore = d->refused;
     const auto applying = applyToHost();
     co_await applying;
+    // A chord rebound while suspended is only now offered to the host: a
+    // refusal shows once it is known.
+    if (d->refused != refusedBefore)
+        Q_EMIT changed();
 }
 
 } // namespace kestrovale

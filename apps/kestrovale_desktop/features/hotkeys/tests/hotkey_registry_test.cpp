@@ -277,6 +277,19 @@ TEST_F(HotkeyRegistryTest, WhileCapturingTheHostHoldsNoHotKeys)
     EXPECT_EQ(sends(), suspended + 1);
 }
 
+TEST_F(HotkeyRegistryTest, ARefusalLearnedOnResumingIsTold)
+{
+    auto registry = makeRegistry();
+    resultOf(registry->load());
+    resultOf(registry->suspendRegistration());
+    refusedByHost = {u"speedUp"_s};
+    resultOf(registry->rebind(u"speedUp"_s, HotkeyBinding(0x75, {M::control, M::shift}), false));
+    const int before = notifications;
+    resultOf(registry->resumeRegistration());
+    EXPECT_EQ(registry->refused(), QSet<QString>{u"speedUp"_s});
+    EXPECT_EQ(notifications, before + 1);
+}
+
 TEST_F(HotkeyRegistryTest, FiredHotKeysArePublished)
 {
     auto registry = makeRegistry();

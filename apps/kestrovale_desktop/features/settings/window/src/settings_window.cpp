@@ -9,6 +9,7 @@
 #include "kestrovale/desk/components/hover_row.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/settings_window/general_panel.h"
+#include "kestrovale/settings_window/keymap_settings_panel.h"
 #include "kestrovale/settings_window/labs_panel.h"
 #include "kestrovale/settings_window/settings_row.h"
 #include "kestrovale/settings_window/voice_settings_panel.h"
@@ -301,6 +302,10 @@ QWidget *SettingsWindow::makePanel(SettingsSection section)
     case SettingsSection::about:
         return new AboutSettingsPanel(m_inputs.about ? m_inputs.about() : AboutPanelInputs{},
                                       m_scroll->widget());
+    case SettingsSection::shortcuts:
+        if (std::shared_ptr<HotkeyRegistry> registry = m_inputs.hotkeys ? m_inputs.hotkeys() : nullptr)
+            return new KeymapSettingsPanel(std::move(registry), m_scroll->widget());
+        break;
     case SettingsSection::voice: {
         AppEngine *engine = AppEngine::of(m_scroll);
         const std::shared_ptr<DesktopVoiceSettings> voice = engine

@@ -1,15 +1,20 @@
 // The settings window over a plain main window, light and dark: each built
 // section, the language menu and the licence page, written into the folder
 // given as the one argument as settings-<shot>-light.png and -dark.png.
+#include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_menu.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/hotkeys/hotkey_registry.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/settings/license_registry.h"
 #include "kestrovale/settings_window/about_panel.h"
 #include "kestrovale/settings_window/general_panel.h"
+#include "kestrovale/settings_window/keymap_settings_panel.h"
+#include "kestrovale/settings_window/shortcut_dialogs.h"
 #include "kestrovale/settings_window/settings_window.h"
 #include "kestrovale/settings_window/ui_language_picker.h"
 #include "kestrovale/shell/desktop_app_state.h"
@@ -17,6 +22,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -73,6 +80,65 @@ AboutPanelInputs aboutInputs(std::shared_ptr<const LicenseRegistry> licenses)
     };
 }
 
+/// A host that takes every global hot key.
+std::shared_ptr<HotkeyRegistry> hotkeyRegistry(kestrovale::testing::FakeHost &host,
+                                               PreferenceStore &preferences)
+{
+    const QString channel = u"kestrovale/hotkeys"_s;
+    host.answer(channel, u"setBindings"_s, [](const Value &arguments) {
+        ValueMap answer;
+        for (const Value &entry : arguments[u"bindings"].asList())
+            answer.append({entry[u"id"].asText().value_or(QString()), true});
+        return MethodResult::ok(Value(answer));
+    });
+    host.accept(channel, u"clearBindings"_s);
+    auto registry = std::make_shared<HotkeyRegistry>(
+        HotkeyRegistrySettings{.channel = MethodChannel(host.engineEnd(), channel),
+                               .preferences = &preferences});
+    detach(registry->load());
+    return registry;
+}
+
+void pressKeys(QWidget *target, std::initializer_list<Qt::Key> keys)
+{
+    for (const Qt::Key key : keys) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
+void click(QWidget *target)
+{
+    if (!target)
+        return;
+    const QPointF at = QRectF(target->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+/// Records a chord for "Play / Pause" and, with `conflicting`, saves the
+/// chord "Nudge forward" holds.
+void recordChord(SettingsWindow *window, bool conflicting)
+{
+    auto *panel = qobject_cast<KeymapSettingsPanel *>(window->panel());
+    if (!panel)
+        return;
+    detach(panel->capture(u"togglePlay"_s));
+    settle(400);
+    auto *dialog = window->window()->findChild<ShortcutCaptureDialog *>();
+    if (!dialog)
+        return;
+    pressKeys(dialog, {Qt::Key_Control, Qt::Key_Alt});
+    if (!conflicting)
+        return;
+    pressKeys(dialog, {Qt::Key_Right});
+    click(dialog->saveButton());
+}
+
 bool take(const QString &folder, const Shot &shot, bool dark)
 {
     QTemporaryDir data;
@@ -103,10 +169,12 @@ bool take(const QString &folder, const Shot &shot, bool dark)
                      std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
                          .file = data.filePath(u"engine.json"_s)}));
     engine.services().add(voice);
+    const auto hotkeys = hotkeyRegistry(host, preferences);
     SettingsWindowPresenter presenter(
         state,
         SettingsWindowInputs{.deviceName = [] { return u"Studio PC"_s; },
-                             .about = [licenses] { return aboutInputs(licenses); }});
+                             .about = [licenses] { return aboutInputs(licenses); },
+                             .hotkeys = [hotkeys] { return hotkeys; }});
     presenter.open(&root, shot.section);
     settle(400);
     if (shot.then)
@@ -114,7 +182,12 @@ bool take(const QString &folder, const Shot &shot, bool dark)
     // Past the entrances, and drawn.
     settle(900);
     const QPixmap pixels = root.screen()->grabWindow(0);
-    return pixels.save(folder + u"/settings-"_s + shot.name + (dark ? u"-dark.png"_s : u"-light.png"_s));
+    const bool saved = pixels.save(folder + u"/settings-"_s + shot.name
+                                   + (dark ? u"-dark.png"_s : u"-light.png"_s));
+    // A capture still open ends with its card, giving the host its keys back.
+    qDeleteAll(root.findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    settle(300);
+    return saved;
 }
 
 } // namespace
@@ -135,6 +208,11 @@ int main(int argc, char **argv)
          true},
         {u"voice-models"_s, SettingsSection::voice, [](SettingsWindow *window) { showPart(window); },
          [](DesktopVoiceSettings &voice) { voice.setSwitchModelsAutomatically(false); }},
+        {u"shortcuts"_s, SettingsSection::shortcuts, {}},
+        {u"shortcut-capture"_s, SettingsSection::shortcuts,
+         [](SettingsWindow *window) { recordChord(window, false); }},
+        {u"shortcut-conflict"_s, SettingsSection::shortcuts,
+         [](SettingsWindow *window) { recordChord(window, true); }},
         {u"language-menu"_s, SettingsSection::general,
          [](SettingsWindow *window) {
              if (auto *general = qobject_cast<GeneralSettingsPanel *>(window->panel()))

@@ -70,6 +70,8 @@ public:
 
     /// The override when there is one (none when unbound), else the default.
     std::optional<HotkeyBinding> bindingFor(QStringView id) const;
+    /// Whether the user's own binding (none among them) replaces the default.
+    bool hasOverride(QStringView id) const;
     QList<HotkeyAction> editorActions() const;
     /// Global for an id not in the table.
     HotkeyScope scopeOf(QStringView id) const;

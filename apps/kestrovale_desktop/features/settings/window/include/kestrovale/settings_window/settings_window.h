@@ -19,6 +19,7 @@ namespace kestrovale {
 
 class DeskIconButton;
 class DesktopAppState;
+class HotkeyRegistry;
 class HoverRow;
 
 /// What the settings window's panels read besides the app state.
@@ -27,6 +28,9 @@ struct SettingsWindowInputs {
     std::function<QString()> deviceName;
     /// The about panel's inputs, made each time the section is shown.
     std::function<AboutPanelInputs()> about;
+    /// The engine's hot-key registry, or none: the shortcuts section then
+    /// shows its heading alone.
+    std::function<std::shared_ptr<HotkeyRegistry>()> hotkeys;
 };
 
 /// The title of a section as its row shows it.
