@@ -100,8 +100,10 @@ protected:
     template <typename Dialog>
     Dialog *shown() const
     {
-        for (const DeskModalOverlay *overlay : root.findChildren<DeskModalOverlay *>())
-            if (!overlay->isClosing())
+        // The overlay declares no Q_OBJECT, so only a dynamic_cast tells it apart.
+        for (QWidget *child : root.findChildren<QWidget *>())
+            if (const auto *overlay = dynamic_cast<const DeskModalOverlay *>(child);
+                overlay && !overlay->isClosing())
                 if (auto *dialog = overlay->findChild<Dialog *>())
                     return dialog;
         return nullptr;
