@@ -1,5 +1,7 @@
 #include "kestrovale/settings_window/ui_language_picker.h"
 
+#include "kestrovale/prompter_screen/reading_controls/native_language_names.h"
+
 #include "kestrovale/design/icons/vector_icon.h"
 #include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/desk/components/desk_button.h"
@@ -27,23 +29,6 @@ namespace {
 constexpr double chevronSize = 13;
 constexpr double chevronGap = 5;
 
-const QHash<QString, QString> &nativeNames()
-{
-    static const QHash<QString, QString> names{
-        {u"ru"_s, u"Русский"_s},    {u"en"_s, u"English"_s},    {u"de"_s, u"Deutsch"_s},
-        {u"es"_s, u"Español"_s},    {u"fr"_s, u"Français"_s},   {u"it"_s, u"Italiano"_s},
-        {u"pt"_s, u"Português"_s},  {u"nl"_s, u"Nederlands"_s}, {u"pl"_s, u"Polski"_s},
-        {u"uk"_s, u"Українська"_s}, {u"tr"_s, u"Türkçe"_s},     {u"sv"_s, u"Svenska"_s},
-        {u"da"_s, u"Dansk"_s},      {u"fi"_s, u"Suomi"_s},      {u"cs"_s, u"Čeština"_s},
-        {u"sk"_s, u"Slovenčina"_s}, {u"hr"_s, u"Hrvatski"_s},   {u"no"_s, u"Norsk bokmål"_s},
-        {u"ro"_s, u"Română"_s},     {u"hu"_s, u"Magyar"_s},     {u"el"_s, u"Ελληνικά"_s},
-        {u"hi"_s, u"हिन्दी"_s},      {u"vi"_s, u"Tiếng Việt"_s}, {u"eu"_s, u"Euskara"_s},
-        {u"ca"_s, u"Català"_s},     {u"ka"_s, u"ქართული"_s},    {u"kk"_s, u"Қазақша"_s},
-        {u"ky"_s, u"Кыргызча"_s},   {u"uz"_s, u"Oʻzbekcha"_s},
-    };
-    return names;
-}
-
 } // namespace
 
 UiLanguagePicker::UiLanguagePicker(QString currentCode, std::function<void(const QString &)> onPicked,
@@ -69,7 +54,7 @@ const QStringList &UiLanguagePicker::languageCodes()
 
 QString UiLanguagePicker::nameOf(const QString &code)
 {
-    return nativeNames().value(code, code.toUpper());
+    return nativeLanguageName(code).value_or(code.toUpper());
 }
 
 const QStringList &UiLanguagePicker::menuOrder()
