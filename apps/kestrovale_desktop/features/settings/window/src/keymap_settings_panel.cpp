@@ -9,6 +9,7 @@
 #include "kestrovale/desk/components/hover_row.h"
 #include "kestrovale/desk/components/kbd.h"
 #include "kestrovale/desk/components/section_label.h"
+#include "kestrovale/desk/tokens/upper_case.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/hotkeys/hotkey_registry.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -236,8 +237,9 @@ void KeymapSettingsPanel::rebuild()
         const HotkeyScope scope = scopeOfCategory(category);
         if (lastScope != scope) {
             auto *heading = themedText(
-                (scope == HotkeyScope::global ? texts.shortcutsScopeGlobal() : texts.shortcutsScopeEditor())
-                    .toUpper(),
+                upperCaseIn(m_blocks,
+                            scope == HotkeyScope::global ? texts.shortcutsScopeGlobal()
+                                                         : texts.shortcutsScopeEditor()),
                 11.5, QFont::Bold, [](const DeskColors &c) { return c.ink(c.accent); }, m_blocks);
             heading->setObjectName(u"shortcuts-scope-"_s + enumName(scope));
             column->addSpacing(lastScope ? 14 : 6);

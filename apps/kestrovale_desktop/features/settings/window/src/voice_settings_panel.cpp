@@ -4,6 +4,7 @@
 
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_toggle.h"
+#include "kestrovale/desk/tokens/upper_case.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/l10n/platform_strings.h"
 #include "kestrovale/settings_window/settings_row.h"
@@ -29,7 +30,7 @@ namespace {
 QLabel *sectionLabel(const QString &text, QWidget *parent)
 {
     QLabel *label = themedText(
-        text.toUpper(), 11, QFont::DemiBold, [](const DeskColors &c) { return c.text2; }, parent);
+        upperCaseIn(parent, text), 11, QFont::DemiBold, [](const DeskColors &c) { return c.text2; }, parent);
     label->setContentsMargins(2, 14, 0, 6);
     return label;
 }

@@ -4,6 +4,7 @@
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_field.h"
 #include "kestrovale/desk/components/hover_row.h"
+#include "kestrovale/desk/tokens/upper_case.h"
 #include "kestrovale/hotkeys/hotkey_registry.h"
 #include "kestrovale/l10n/platform_strings.h"
 #include "kestrovale/settings_window/keymap_settings_panel.h"
@@ -29,7 +30,7 @@ namespace K = HotkeyKeys;
 class KeymapPanelTest : public SettingsWindowFixture
 {
 protected:
-    KeymapPanelTest()
+    explicit KeymapPanelTest(QStringView language = u"en") : SettingsWindowFixture(language)
     {
         host.answer(channel, u"setBindings"_s, [this](const Value &arguments) {
             ValueMap answer;
@@ -352,6 +353,28 @@ TEST_F(KeymapPanelTest, NothingIsReboundOnceThePanelLeftTheScreen)
     waitForTheEnd();
     EXPECT_FALSE(registry->hasOverride(u"togglePlay"));
     EXPECT_EQ(host.methods(channel).last(), u"setBindings"_s);
+}
+
+} // namespace
+
+namespace {
+
+class TurkishKeymapPanelTest : public KeymapPanelTest
+{
+protected:
+    TurkishKeymapPanelTest() : KeymapPanelTest(u"tr") {}
+};
+
+TEST_F(TurkishKeymapPanelTest, TheScopeHeadingsTakeTheWindowsCapitals)
+{
+    ASSERT_TRUE(openPanel());
+    auto *heading = root.findChild<QLabel *>(u"shortcuts-scope-global"_s);
+    ASSERT_TRUE(heading);
+    const QString given = l10n::l10n(heading).shortcutsScopeGlobal();
+    // Turkish keeps the dot of a small i in capitals, which a plain upper-casing loses.
+    ASSERT_TRUE(given.contains(u'i'));
+    EXPECT_EQ(heading->text(), upperCaseFor(given, u"tr"));
+    EXPECT_TRUE(heading->text().contains(u'\u0130'));
 }
 
 } // namespace

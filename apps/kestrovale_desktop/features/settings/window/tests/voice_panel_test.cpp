@@ -1,6 +1,8 @@
 #include "settings_window_fixture.h"
 
 #include "kestrovale/desk/components/desk_toggle.h"
+#include "kestrovale/desk/tokens/upper_case.h"
+#include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/desktop/testing/lifecycle_fakes.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/desk/components/desk_button.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QSlider>
 #include <QThreadPool>
 
@@ -262,6 +265,24 @@ TEST_F(VoiceSettingsPanelTest, WithVoiceLockItsRowOffersDeletingTheVoice)
     // A rebuild keeps the row where it is.
     voice->setPreset(EnginePreset::byId(u"short"_s));
     EXPECT_EQ(panel->findChild<VezizAvorRow *>(u"voice-lock-row"_s), row);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VoiceSettingsPanelTest, TheSectionHeadingsTakeTheWindowsCapitals)
+{
+    l10n::LocalizationScope::install(&root, l10n::DeskLocale::parse(u"tr"));
+    VoiceSettingsPanel *panel = openPanel(true);
+    ASSERT_TRUE(panel);
+    const QString given = l10n::l10n(panel).voiceScenarioHeader();
+    // Turkish keeps the dot of a small i in capitals, which a plain upper-casing loses.
+    ASSERT_TRUE(given.contains(u'i'));
+    QStringList shown;
+    for (const QLabel *label : panel->findChildren<QLabel *>())
+        shown.append(label->text());
+    EXPECT_TRUE(shown.contains(upperCaseFor(given, u"tr"))) << shown.join(u" | ").toStdString();
 }
 
 } // namespace
