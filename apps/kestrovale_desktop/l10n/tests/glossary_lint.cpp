@@ -16,7 +16,8 @@ const QSet<QString> glossaryFields = {u"locale"_s, u"quotes"_s,  u"dashes"_s, u"
                                       u"names"_s,  u"allowed"_s, u"terms"_s,  u"given"_s};
 
 // Every mark that quotes, in any of the languages: straight, curly, low,
-// angle and corner quotation marks.
+// angle and corner quotation marks, apostrophes among them (a language
+// writes its apostrophe one way, and says where it writes the other).
 const QString quotationMarks = u"\"'`´«»‹›‘’‚‛“”„‟「」『』"_s;
 const QString dashMarks = u"‒–—―"_s;
 
@@ -35,9 +36,12 @@ const OrderedJson &objectMember(const OrderedJson &object, const char *key)
     return value.is_object() ? value : empty;
 }
 
+/// A text, or each text of an array of them.
 QStringList stringsOf(const OrderedJson &value)
 {
     QStringList strings;
+    if (const std::optional<QString> text = jsonText(value))
+        strings.append(*text);
     if (value.is_array()) {
         for (const OrderedJson &item : value) {
             if (const std::optional<QString> text = jsonText(item))
@@ -69,16 +73,22 @@ bool isAlias(const OrderedJson &value)
     return value.is_object() && value.contains("sameAs");
 }
 
-/// An apostrophe inside a word ("l’app", "baixa'l", "d’{1}") is no quotation mark.
-bool isApostrophe(const QString &text, qsizetype at)
-{
-    const QChar mark = text[at];
-    if (mark != u'\'' && mark != u'’')
-        return false;
-    const bool before = at > 0 && (text[at - 1].isLetter() || text[at - 1] == u'}');
-    const bool after = at + 1 < text.size() && (text[at + 1].isLetter() || text[at + 1] == u'{');
-    return before && after;
-}
+/// The marks of one kind (quotation marks, dashes) a language's texts may
+/// hold: {"allowed": [marks], "except": {message: [further marks]}}.
+struct AllowedMarks {
+    QStringList allowed;
+    QMap<QString, QStringList> except;
+
+    static AllowedMarks of(const OrderedJson &field)
+    {
+        AllowedMarks marks{.allowed = stringsOf(member(field, "allowed")), .except = {}};
+        for (const auto &exception : objectMember(field, "except").items())
+            marks.except.insert(fromJsonString(exception.key()), stringsOf(exception.value()));
+        return marks;
+    }
+
+    QStringList in(const QString &message) const { return allowed + except.value(message); }
+};
 
 class Lint
 {
@@ -98,14 +108,14 @@ public:
             if (!glossaryFields.contains(fromJsonString(field.key())))
                 faults_.append(u"glossary: unknown field “%1”"_s.arg(fromJsonString(field.key())));
         }
-        const QStringList quotes = stringsOf(member(glossary_, "quotes"));
-        const QStringList dashes = stringsOf(member(glossary_, "dashes"));
+        const AllowedMarks quotes = AllowedMarks::of(member(glossary_, "quotes"));
+        const AllowedMarks dashes = AllowedMarks::of(member(glossary_, "dashes"));
         for (const auto &message : messages_.items()) {
             if (isAlias(message.value()) || !english_.contains(message.key()))
                 continue;
             const QString name = fromJsonString(message.key());
             for (const auto &[key, text] : textVariantsOf(message.value())) {
-                checkMarks(name, text, quotes, dashes);
+                checkMarks(name, text, quotes.in(name), dashes.in(name));
                 if (text.contains(u"..."_s))
                     fault(name, u"three dots where … belongs"_s);
                 if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
@@ -152,7 +162,7 @@ private:
     {
         for (qsizetype at = 0; at < text.size(); ++at) {
             const QString mark(text[at]);
-            if (quotationMarks.contains(mark) && !isApostrophe(text, at) && !quotes.contains(mark))
+            if (quotationMarks.contains(mark) && !quotes.contains(mark))
                 fault(message,
                       u"quotation mark %1 is not one of this language's (%2)"_s.arg(mark, quotes.join(u' ')));
             const bool spacedHyphen = mark == u"-"_s && at > 0 && at + 1 < text.size() && text[at - 1] == u' '
@@ -179,19 +189,21 @@ private:
             if (!declared(message, u"fixed"_s))
                 continue;
             const bool atEnd = entry.value().is_object();
-            const std::optional<QString> mark = jsonText(atEnd ? member(entry.value(), "endsWith")
-                                                               : entry.value());
-            if (!mark || mark->isEmpty()) {
+            const QStringList marks = stringsOf(atEnd ? member(entry.value(), "endsWith") : entry.value());
+            if (marks.isEmpty() || marks.contains(QString())) {
                 faults_.append(
-                    u"glossary: the fixed mark of %1 is not a text or {\"endsWith\": text}"_s.arg(message));
+                    u"glossary: the fixed marks of %1 are not a text, texts or {\"endsWith\": text}"_s.arg(
+                        message));
                 continue;
             }
-            const QString wanted = byPlace(*mark, argumentsOf(message));
-            for (const QString &text : ownTexts(message)) {
-                if (atEnd && !text.endsWith(wanted))
-                    fault(message, u"does not end with its fixed mark “%1”"_s.arg(wanted));
-                else if (!atEnd && !text.contains(wanted))
-                    fault(message, u"lacks its fixed mark “%1”"_s.arg(wanted));
+            for (const QString &mark : marks) {
+                const QString wanted = byPlace(mark, argumentsOf(message));
+                for (const QString &text : ownTexts(message)) {
+                    if (atEnd && !text.endsWith(wanted))
+                        fault(message, u"does not end with its fixed mark “%1”"_s.arg(wanted));
+                    else if (!atEnd && !text.contains(wanted))
+                        fault(message, u"lacks its fixed mark “%1”"_s.arg(wanted));
+                }
             }
         }
     }
@@ -243,14 +255,17 @@ private:
             const QString message = fromJsonString(entry.key());
             if (!declared(message, u"given"_s))
                 continue;
+            const OrderedJson &value = entry.value();
+            const bool partial = value.is_object() && value.contains("partial");
             if (!messages_.contains(entry.key()) || isAlias(messages_[entry.key()])) {
-                fault(message, u"given, but the language has no text of its own for it"_s);
+                // A text given only in part waits for the rest in English.
+                if (!partial)
+                    fault(message, u"given, but the language has no text of its own for it"_s);
                 continue;
             }
             const QStringList arguments = argumentsOf(message);
             const QMap<QString, QString> own = ownTexts(message);
-            const OrderedJson &value = entry.value();
-            if (value.is_object() && value.contains("partial")) {
+            if (partial) {
                 const QString all = QStringList(own.values()).join(u'\n');
                 for (const QString &sentence : stringsOf(value["partial"])) {
                     if (!all.contains(byPlace(sentence, arguments)))

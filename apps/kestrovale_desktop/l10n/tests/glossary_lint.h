@@ -17,18 +17,19 @@ namespace kestrovale::l10n {
 /// placeholders are read by), `messages` the language's own.
 ///
 /// The glossary's fields:
-///   "quotes"  the quotation marks the texts may hold (an apostrophe inside a
-///             word, as in "l’app", is no quotation mark);
-///   "dashes"  the dashes they may hold ("-" allows a hyphen between spaces);
-///   "fixed"   message → a mark its text must hold ("§{1}", " · ", "24"), or
-///             {"endsWith": mark};
+///   "quotes"  the quotation marks and apostrophes the texts may hold:
+///             {"allowed": [marks], "except": {message: [further marks]}};
+///   "dashes"  the dashes they may hold, in the same shape ("-" allows a
+///             hyphen between spaces);
+///   "fixed"   message → a mark its text must hold ("§{1}", " · ", "24"), a
+///             list of them, or {"endsWith": mark};
 ///   "names"   words kept as in English (for the spell check);
 ///   "allowed" further words the spell checker does not know;
 ///   "terms"   English word → its one rendering, a text or
 ///             {"rendering": text, "except": {message: reason}};
 ///   "given"   message → its text as given: a text, plural forms, {"text",
-///             "ifEmpty"}, or {"partial": [sentences]} when only some of its
-///             sentences are given.
+///             "ifEmpty"}, or {"partial": sentences} when only some of its
+///             sentences are given (a text, or a list of texts apart).
 /// Every text also keeps "…" for an ellipsis, "Kestrovale" in Latin letters
 /// where the English text names it, and no space at either end.
 QStringList lintGlossary(const OrderedJson &glossary, const OrderedJson &messages,

@@ -69,7 +69,10 @@ TEST_P(GlossaryLintRule, FailsWithItsMessage)
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, GlossaryLintRule,
     ::testing::Values(
-        BrokenRule{"quote_not_allowed", u"noResults: quotation mark \" is not one of this language's (« »)"},
+        BrokenRule{"quote_not_allowed",
+                   u"noResults: quotation mark \" is not one of this language's (« » ’)"},
+        BrokenRule{"apostrophe_not_allowed",
+                   u"libraryEmpty: quotation mark ' is not one of this language's (« » ’)"},
         BrokenRule{"dash_not_allowed", u"libraryEmpty: dash – is not one of this language's (—)"},
         BrokenRule{"three_dots", u"statusLoading: three dots where … belongs"},
         BrokenRule{"space_at_an_end", u"libraryTitle: starts or ends with a space"},
