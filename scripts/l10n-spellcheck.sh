@@ -44,12 +44,17 @@ if [[ ${#missing[@]} -gt 0 ]]; then
     { echo "could not install ${missing[*]}" >&2; exit 2; }
 fi
 
-# The dictionary the package brings (its own file name: ca_ES, fr, nb_NO...).
+# The dictionary: the language's own file (ca, fr), else its country's
+# (de_DE, pt_PT), else any of the language (cs_CZ); Bokmål's for Norwegian.
 dictionary=""
 if [[ "$code" != fi ]]; then
-  dictionary=$(dpkg -L "${packages[1]}" | grep -E '/usr/share/hunspell/[^/]+\.dic$' | sort | head -n1)
-  [[ -n "$dictionary" ]] || { echo "${packages[1]} holds no hunspell dictionary" >&2; exit 2; }
-  dictionary=${dictionary%.dic}
+  name=$code
+  [[ "$code" == no ]] && name=nb
+  for candidate in "/usr/share/hunspell/$name.dic" "/usr/share/hunspell/${name}_${name^^}.dic" \
+    /usr/share/hunspell/"$name"_*.dic; do
+    [[ -f "$candidate" ]] && { dictionary=${candidate%.dic}; break; }
+  done
+  [[ -n "$dictionary" ]] || { echo "no hunspell dictionary of \"$code\" in /usr/share/hunspell" >&2; exit 2; }
 fi
 
 # Debian's own Python, which python3-libvoikko installs into.
@@ -78,12 +83,13 @@ def texts(value):
     return found
 
 placeholder = re.compile(r"\{\$?[A-Za-z0-9_]+\}")
-word = re.compile(r"[^\W\d_]+(?:[’'\-‑][^\W\d_]+)*")
+# A word keeps its apostrophes, hyphens and the middle dot of Catalan "l·l".
+word = re.compile(r"[^\W\d_]+(?:[’'\-·][^\W\d_]+)*")
 
 def cleaned(text):
-    text = placeholder.sub(" ", text)
+    text = placeholder.sub(" ", text).replace("\u2011", "-")  # a non-breaking hyphen is a hyphen
     for name in kept:
-        text = re.sub(r"(?<!\w)" + re.escape(name) + r"(?!\w)", " ", text)
+        text = re.sub(r"(?<!\w)" + re.escape(name) + r"(?!\w)", " ", text, flags=re.IGNORECASE)
     return text
 
 words = {}  # word -> the messages it stands in
@@ -109,7 +115,7 @@ else:
         sys.exit("hunspell failed: " + run.stderr.strip())
     unknown = set(run.stdout.split())
     # hunspell splits a word at an apostrophe it does not know; report the whole word.
-    unknown = {w for w in words if w in unknown or any(part in unknown for part in re.split(r"[’'\-‑]", w))}
+    unknown = {w for w in words if w in unknown or any(part in unknown for part in re.split(r"[’'\-]", w))}
     checker = "hunspell " + os.path.basename(dictionary)
 
 print(f"{code}: {len(messages)} messages, {len(words)} distinct words, {len(unknown)} unknown to {checker}")
