@@ -138,6 +138,7 @@ for theme in light dark; do
   fi
 done
 
-montage -label '%t' -font DejaVu-Sans -pointsize 14 -geometry 480x300+6+6 -tile 5x -background '#d8d8d8' \
-  "${taken[@]}" "$out/$code.png"
+# Small enough to keep beside the documents: the full shots hold the detail.
+montage -label '%t' -font DejaVu-Sans -pointsize 13 -geometry 400x250+5+5 -tile 5x -background '#d8d8d8' \
+  "${taken[@]}" -colors 256 "PNG8:$out/$code.png"
 echo "${#taken[@]} screens of \"$code\" in $out; contact sheet $out/$code.png"
