@@ -27,7 +27,7 @@ case "$code" in
   ka | ky | uz | en) echo "no Debian dictionary fits \"$code\"" >&2; exit 2 ;;
   *) packages=("hunspell-$code") ;;
 esac
-[[ "$code" == fi ]] || packages=(hunspell "${packages[@]}")
+[[ "$code" == "fi" ]] || packages=(hunspell "${packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do
@@ -47,7 +47,7 @@ fi
 # The dictionary: the language's own file (ca, fr), else its country's
 # (de_DE, pt_PT), else any of the language (cs_CZ); Bokmål's for Norwegian.
 dictionary=""
-if [[ "$code" != fi ]]; then
+if [[ "$code" != "fi" ]]; then
   name=$code
   [[ "$code" == no ]] && name=nb
   for candidate in "/usr/share/hunspell/$name.dic" "/usr/share/hunspell/${name}_${name^^}.dic" \
