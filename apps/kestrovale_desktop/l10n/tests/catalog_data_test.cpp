@@ -18,58 +18,11 @@ using namespace kestrovale::l10n;
 
 namespace {
 
-/// The plural forms of a message value ({"one": ..., "other": ...}), or
-/// null when it has none.
-const OrderedJson *formsOf(const OrderedJson &value)
-{
-    if (!value.is_object())
-        return nullptr;
-    if (!value.contains("text") && !value.contains("sameAs") && !value.contains("group"))
-        return &value; // a language's forms, given bare
-    if (value.contains("text") && value["text"].is_object())
-        return &value["text"];
-    return nullptr;
-}
-
-/// Every text a language gives a message: the text or each plural form, and
-/// the variants for an empty argument or an unset build setting. An alias
-/// has none of its own.
-QStringList textsOf(const OrderedJson &value)
-{
-    QStringList texts;
-    const auto add = [&texts](const OrderedJson &text) {
-        if (text.is_string())
-            texts.append(fromJsonString(text.get<std::string>()));
-    };
-    if (const OrderedJson *forms = formsOf(value)) {
-        for (const auto &form : forms->items())
-            add(form.value());
-    } else if (value.is_object()) {
-        for (const char *key : {"text", "ifEmpty", "ifUnset"}) {
-            if (value.contains(key))
-                add(value[key]);
-        }
-    } else {
-        add(value);
-    }
-    return texts;
-}
-
 /// The main text of a message value when it is one plain string.
 std::optional<QString> plainTextOf(const OrderedJson &value)
 {
     const OrderedJson &text = value.is_object() && value.contains("text") ? value["text"] : value;
     return jsonText(text);
-}
-
-QStringList argumentNamesOf(const OrderedJson &englishValue)
-{
-    QStringList names;
-    if (englishValue.contains("args")) {
-        for (const OrderedJson &argument : englishValue["args"])
-            names.append(fromJsonString(argument.value("name", std::string())));
-    }
-    return names;
 }
 
 /// The arguments a text names, by place from 0, in either notation ("{1}"

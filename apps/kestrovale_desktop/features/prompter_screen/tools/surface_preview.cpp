@@ -2,10 +2,15 @@
 // looking at by eye and for screenshots (scripts/x11-screenshot.sh):
 //
 //   kestrovale_surface_preview [--state running|folded|notice|options|fullscreen] [--size WxH]
+//                              [--locale CODE] [--theme dark|light]
 //
 // "folded" lets the chrome fold (chromeHiding minimal) after three seconds;
 // "notice" asks for voice following with no speech pack on the computer, so
 // the voice notice shows; "options" opens the reading options sheet.
+// --locale speaks that language (English unless told); --theme gives the
+// window the desk's dark (the default) or light colours and the reading
+// theme a reader of that theme starts with (classic on dark, paper on light).
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/testing/fake_host.h"
@@ -55,13 +60,15 @@ void tap(QWidget *widget)
     QApplication::sendEvent(widget, &release);
 }
 
-QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state,
+QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state, std::optional<QString> readingTheme,
                       std::unique_ptr<PrompterSurface> &surface)
 {
-    if (state == u"folded") {
+    if (state == u"folded" || readingTheme) {
         const PrompterDisplayStore store(&engine);
-        const auto saving = store.save(
-            PrompterDisplaySettings().copyWith({.chromeHiding = ChromeHiding::minimal}));
+        PrompterDisplayChange change{.themeId = readingTheme};
+        if (state == u"folded")
+            change.chromeHiding = ChromeHiding::minimal;
+        const auto saving = store.save(PrompterDisplaySettings().copyWith(change));
         co_await saving;
     }
     const FollowMode mode = state == u"notice" ? FollowMode::rirurOzari : FollowMode::autoScroll;
@@ -123,8 +130,15 @@ int main(int argc, char **argv)
     parser.addOption({u"state"_s, u"running, folded, notice, options or fullscreen"_s, u"state"_s,
                       u"running"_s});
     parser.addOption({u"size"_s, u"Window size"_s, u"WxH"_s, u"1280x820"_s});
+    parser.addOption({u"locale"_s, u"The language code the screens speak"_s, u"code"_s, u"en"_s});
+    parser.addOption({u"theme"_s, u"dark or light"_s, u"theme"_s});
     parser.process(app);
     const QString state = parser.value(u"state"_s);
+    const QString theme = parser.value(u"theme"_s);
+    if (!theme.isEmpty() && theme != u"dark" && theme != u"light") {
+        qWarning("--theme is dark or light");
+        return 2;
+    }
     const QStringList size = parser.value(u"size"_s).split(u'x');
 
     QTemporaryDir folder;
@@ -139,9 +153,17 @@ int main(int argc, char **argv)
     window.setWindowTitle(u"Kestrovale prompter surface (%1)"_s.arg(state));
     window.resize(size.value(0).toInt() > 0 ? size.value(0).toInt() : 1280,
                   size.value(1).toInt() > 0 ? size.value(1).toInt() : 820);
-    l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"en"));
+    l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(parser.value(u"locale"_s)));
+    // The window is the root of its screens, as the main window is: the
+    // reading options sheet finds its colours here.
+    const bool dark = theme != u"light";
+    DeskThemeScope::install(&window, dark ? DeskColors::dark() : DeskColors::light());
+    installPackageColors(&window);
+    std::optional<QString> readingTheme;
+    if (!theme.isEmpty())
+        readingTheme = dark ? u"classic"_s : u"paper"_s;
     window.show();
-    detach(run(engine, window, state, surface), u"[preview] start"_s);
+    detach(run(engine, window, state, readingTheme, surface), u"[preview] start"_s);
     const int code = app.exec();
     surface.reset();
     return code;

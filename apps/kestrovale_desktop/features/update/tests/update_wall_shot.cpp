@@ -1,5 +1,6 @@
 // Draws the update wall over a stand-in main page on the screen it runs on
-// and writes a screenshot: update_wall_shot <output folder> writes update_wall.png there.
+// and writes a screenshot: update_wall_shot <output folder> [<language code> [dark|light]]
+// writes update_wall.png there (English and dark unless told).
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -25,11 +26,13 @@ int main(int argc, char **argv)
     if (argc < 2)
         return 2;
     const QString output = QDir(QString::fromLocal8Bit(argv[1])).filePath(u"update_wall.png"_s);
+    const QString code = argc > 2 ? QString::fromLocal8Bit(argv[2]) : u"en"_s;
+    const bool dark = argc <= 3 || QString::fromLocal8Bit(argv[3]) != u"light";
 
     QWidget root;
     root.setWindowTitle(u"Kestrovale"_s);
-    DeskThemeScope::install(&root, DeskColors::forWindow(true, 0xFFFF375F));
-    l10n::LocalizationScope::install(&root, l10n::DeskLocale::parse(u"en"));
+    DeskThemeScope::install(&root, DeskColors::forWindow(dark, 0xFFFF375F));
+    l10n::LocalizationScope::install(&root, l10n::DeskLocale::parse(code));
     root.resize(1280, 820);
 
     QTemporaryDir folder;
