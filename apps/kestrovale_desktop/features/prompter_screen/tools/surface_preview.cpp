@@ -1,11 +1,16 @@
 // The main window's prompter screen over a sample read in auto-scroll, for
 // looking at by eye and for screenshots (scripts/x11-screenshot.sh):
 //
-//   kestrovale_surface_preview [--state running|folded|notice|options|fullscreen] [--size WxH]
+//   kestrovale_surface_preview [--state running|folded|notice|options|fullscreen|voice-sheet]
+//                              [--size WxH] [--dark]
 //
 // "folded" lets the chrome fold (chromeHiding minimal) after three seconds;
 // "notice" asks for voice following with no speech pack on the computer, so
-// the voice notice shows; "options" opens the reading options sheet.
+// the voice notice shows; "options" opens the reading options sheet;
+// "voice-sheet" taps the voice chip over speech packs of which one
+// downloads and one failed, so the reading voice sheet shows both.
+#include "kestrovale/desk/tokens/desk_colors.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/testing/fake_host.h"
@@ -14,6 +19,14 @@
 #include "kestrovale/prompter_screen/prompter_surface.h"
 #include "kestrovale/read/prompter_display_store.h"
 #include "kestrovale/read/prompter_session.h"
+#include "kestrovale/reading_voice/reading_voice_sheet.h"
+#include "kestrovale/speech/speech_model_catalog.h"
+#include "kestrovale/speech/speech_model_manager.h"
+#include "kestrovale/speech/store_failure.h"
+#include "kestrovale/speech/testing/fake_pack_store.h"
+#include "kestrovale/voice_lock/desktop_veziz_avor.h"
+#include "kestrovale/voice_packs/desktop_voice_engines.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -55,8 +68,35 @@ void tap(QWidget *widget)
     QApplication::sendEvent(widget, &release);
 }
 
+/// The speech packs of the "voice-sheet" state: English's main pack
+/// downloading at 42 %, its large pack failed for the connection, voice
+/// lock's pack installed; the sheet, voice settings and voice lock registered.
+struct SheetPacks {
+    std::shared_ptr<testing::FakePackStore> store = std::make_shared<testing::FakePackStore>();
+    std::unique_ptr<SpeechModelManager> manager;
+    std::shared_ptr<VoiceFocusCore> voiceLock;
+
+    void registerIn(AppEngine &engine, const QString &folder)
+    {
+        store->packs[u"tessmere"_s] = testing::FakePackStore::Pack{.installed = true,
+                                                                   .version = u"2026-10-26"_s};
+        manager = std::make_unique<SpeechModelManager>(SpeechModelCatalog::desktopCatalog(), store,
+                                                       SpeechModelManagerSettings{
+                                                           .runStartupCleanup = false});
+        const auto settings = std::make_shared<DesktopVoiceSettings>(engine.preferences());
+        engine.services().add(settings);
+        voiceLock = DesktopVezizAvor::create(engine, *manager, settings, folder);
+        engine.services().add(voiceLock);
+        engine.services().add(std::make_shared<ReadingVoiceSheetOpener>(readingVoiceSheetOpener()));
+        detach(manager->download(*DesktopVoiceEngines::specOf(u"nemotron-3.5-streaming-max"_s), u"en"_s));
+        store->finish(store->last(), StoreFailure::downloadFailed(u"connection reset"_s, true));
+        detach(manager->download(*DesktopVoiceEngines::specOf(u"nemotron-3.5-streaming"_s), u"en"_s));
+        store->last()->progress(0.42);
+    }
+};
+
 QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state,
-                      std::unique_ptr<PrompterSurface> &surface)
+                      std::unique_ptr<PrompterSurface> &surface, SpeechModelManager *packs)
 {
     if (state == u"folded") {
         const PrompterDisplayStore store(&engine);
@@ -65,7 +105,7 @@ QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state,
         co_await saving;
     }
     const FollowMode mode = state == u"notice" ? FollowMode::rirurOzari : FollowMode::autoScroll;
-    const auto starting = PrompterSession::start(engine, sampleScript(), {},
+    const auto starting = PrompterSession::start(engine, sampleScript(), {.speechModels = packs},
                                                  {.initialMode = mode, .onReadEnded = [](double) {}});
     const std::shared_ptr<PrompterSession> session = co_await starting;
     // The switch puts the preview window itself into full screen.
@@ -89,6 +129,8 @@ QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state,
         QTimer::singleShot(300, surface.get(), [&surface] { tap(surface->part(u"reading-full-screen"_s)); });
     if (state == u"options")
         QTimer::singleShot(300, surface.get(), [&surface] { tap(surface->part(u"reading-options"_s)); });
+    if (state == u"voice-sheet")
+        QTimer::singleShot(300, surface.get(), [&surface] { tap(surface->part(u"reading-voice"_s)); });
 }
 
 class ResizingWindow final : public QWidget
@@ -120,8 +162,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({u"state"_s, u"running, folded, notice, options or fullscreen"_s, u"state"_s,
-                      u"running"_s});
+    parser.addOption({u"state"_s, u"running, folded, notice, options, fullscreen or voice-sheet"_s,
+                      u"state"_s, u"running"_s});
+    parser.addOption({u"dark"_s, u"The dark desk palette"_s});
     parser.addOption({u"size"_s, u"Window size"_s, u"WxH"_s, u"1280x820"_s});
     parser.process(app);
     const QString state = parser.value(u"state"_s);
@@ -129,20 +172,28 @@ int main(int argc, char **argv)
 
     QTemporaryDir folder;
     testing::FakeHost host;
-    AppEngine engine(EngineInit{.endpoint = host.engineEnd()}, std::make_shared<EngineScope>(),
+    // The window carries the engine, so that the sheet's parts find its services.
+    ResizingWindow window;
+    AppEngine engine(EngineInit{.endpoint = host.engineEnd(), .window = &window},
+                     std::make_shared<EngineScope>(),
                      std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
                          .file = folder.filePath(u"preferences.json"_s)}));
 
-    ResizingWindow window;
     std::unique_ptr<PrompterSurface> surface;
+    SheetPacks sheetPacks;
+    if (state == u"voice-sheet")
+        sheetPacks.registerIn(engine, folder.path());
     window.surface = &surface;
     window.setWindowTitle(u"Kestrovale prompter surface (%1)"_s.arg(state));
     window.resize(size.value(0).toInt() > 0 ? size.value(0).toInt() : 1280,
                   size.value(1).toInt() > 0 ? size.value(1).toInt() : 820);
     l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"en"));
+    DeskThemeScope::install(&window, parser.isSet(u"dark"_s) ? DeskColors::dark() : DeskColors::light());
     window.show();
-    detach(run(engine, window, state, surface), u"[preview] start"_s);
+    detach(run(engine, window, state, surface, sheetPacks.manager.get()), u"[preview] start"_s);
     const int code = app.exec();
     surface.reset();
+    if (sheetPacks.voiceLock)
+        sheetPacks.voiceLock->dispose();
     return code;
 }
