@@ -2,15 +2,14 @@
 // looking at by eye and for screenshots (scripts/x11-screenshot.sh):
 //
 //   kestrovale_surface_preview [--state running|folded|notice|options|fullscreen|voice-sheet]
-//                              [--size WxH] [--dark]
+//                              [--size WxH]
 //
 // "folded" lets the chrome fold (chromeHiding minimal) after three seconds;
 // "notice" asks for voice following with no speech pack on the computer, so
 // the voice notice shows; "options" opens the reading options sheet;
 // "voice-sheet" taps the voice chip over speech packs of which one
-// downloads and one failed, so the reading voice sheet shows both.
-#include "kestrovale/desk/tokens/desk_colors.h"
-#include "kestrovale/desk/tokens/desk_theme_scope.h"
+// downloads and one failed, so the reading voice sheet shows both. As in
+// the app, the sheet takes the prompter's dark palette whatever the theme.
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/testing/fake_host.h"
@@ -164,7 +163,6 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOption({u"state"_s, u"running, folded, notice, options, fullscreen or voice-sheet"_s,
                       u"state"_s, u"running"_s});
-    parser.addOption({u"dark"_s, u"The dark desk palette"_s});
     parser.addOption({u"size"_s, u"Window size"_s, u"WxH"_s, u"1280x820"_s});
     parser.process(app);
     const QString state = parser.value(u"state"_s);
@@ -188,7 +186,6 @@ int main(int argc, char **argv)
     window.resize(size.value(0).toInt() > 0 ? size.value(0).toInt() : 1280,
                   size.value(1).toInt() > 0 ? size.value(1).toInt() : 820);
     l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"en"));
-    DeskThemeScope::install(&window, parser.isSet(u"dark"_s) ? DeskColors::dark() : DeskColors::light());
     window.show();
     detach(run(engine, window, state, surface, sheetPacks.manager.get()), u"[preview] start"_s);
     const int code = app.exec();
