@@ -19,6 +19,7 @@
 #include "kestrovale/speech/store_failure.h"
 
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <vector>
@@ -47,7 +48,11 @@ protected:
         sessions.clear();
         drainEvents();
         forgetPacks();
+        // The preferences are written on the pool: done before the folder goes.
+        QThreadPool::globalInstance()->waitForDone();
+        drainEvents();
         engine.reset();
+        QThreadPool::globalInstance()->waitForDone();
     }
 
     static SpeechModelSpec pack(const QString &id) { return *DesktopVoiceEngines::specOf(id); }

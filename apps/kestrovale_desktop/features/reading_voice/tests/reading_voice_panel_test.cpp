@@ -12,6 +12,7 @@
 #include "kestrovale/reading_voice/engine_row.h"
 #include "kestrovale/reading_voice/reading_voice_sheet.h"
 #include "kestrovale/settings/settings_modal.h"
+#include "kestrovale/settings_window/voice_preset_picker.h"
 #include "kestrovale/voice_lock/desktop_veziz_avor.h"
 
 #include <QAccessible>
@@ -225,6 +226,23 @@ TEST_F(ReadingVoicePanelTest, AWordReadOnDoesNotBuildTheSheetAgain)
     session->seekTo(3);
     drainEvents();
     EXPECT_EQ(panel->rows(), before) << "the same rows, hover and scroll kept";
+}
+
+TEST_F(ReadingVoicePanelTest, APresetChosenElsewhereShowsInTheOpenSheet)
+{
+    registerVoiceSettings();
+    const auto session = start(scriptIn({u"one two three"_s}, {u"en"_s}));
+    ReadingVoicePanel *panel = panelOver(session);
+    auto *picker = dynamic_cast<VoicePresetPicker *>(panel->part(u"voice-preset-picker"_s));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->row(u"standard"_s)->selected());
+
+    voiceSettings->setPreset(EnginePreset::byId(u"long"_s)); // the settings window, say
+    drainEvents();
+    picker = dynamic_cast<VoicePresetPicker *>(panel->part(u"voice-preset-picker"_s));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->row(u"long"_s)->selected());
+    EXPECT_FALSE(picker->row(u"standard"_s)->selected());
 }
 
 TEST_F(ReadingVoicePanelTest, AllVoiceSettingsClosesTheSheetAndOpensTheVoiceSection)
