@@ -11,6 +11,7 @@
 #include "kestrovale/hotkeys/hotkey_registry.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/pack_ask/ask_in_front.h"
+#include "kestrovale/reading_voice/reading_voice_sheet.h"
 #include "kestrovale/root/open_script.h"
 #include "kestrovale/settings_window/settings_window.h"
 #include "kestrovale/shell/app_state_scope.h"
@@ -94,6 +95,7 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
     startGatesOnCadence();
     askBeforePackDownloads();
     offerSettingsWindow();
+    offerReadingVoiceSheet();
 }
 
 KestrovaleDesktopApp::~KestrovaleDesktopApp() = default;
@@ -151,6 +153,13 @@ void KestrovaleDesktopApp::offerSettingsWindow()
     };
     services.add(std::make_shared<SettingsWindowOpener>(
         settingsWindowOpener(std::make_shared<SettingsWindowPresenter>(m_state, std::move(inputs)))));
+}
+
+void KestrovaleDesktopApp::offerReadingVoiceSheet()
+{
+    ServiceLocator &services = m_engine.services();
+    if (!services.find<ReadingVoiceSheetOpener>())
+        services.add(std::make_shared<ReadingVoiceSheetOpener>(readingVoiceSheetOpener()));
 }
 
 DeskUpdateBusy KestrovaleDesktopApp::updateBusy()

@@ -43,6 +43,7 @@
 #include "kestrovale/prompter_screen/reading_controls/reading_glyph.h"
 #include "kestrovale/prompter_screen/reading_controls/reading_touch_transport.h"
 #include "kestrovale/prompter_screen/reading_controls/reading_voice_chip.h"
+#include "kestrovale/prompter_screen/reading_voice_sheet_opener.h"
 #include "kestrovale/read/prompter_display_store.h"
 #include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
 #include "kestrovale/prompter_screen/main_window/prompter_keys.h"
@@ -301,6 +302,7 @@ struct PrompterSurface::Private {
     std::shared_ptr<ScreenVersion> versionHere();
     void openRemedy(VoiceRemedy remedy);
     void openVoiceSettings();
+    void openVoiceSheet();
     void openOptions();
     QCoro::Task<void> load(QPointer<PrompterSurface> self);
 };
@@ -453,8 +455,7 @@ void PrompterSurface::Private::buildTopBar()
     trailing = new QHBoxLayout(trailingGroup);
     trailing->setContentsMargins(0, 0, 0, 0);
     trailing->setSpacing(8);
-    // Voice lock of the read's language; until a pack is chosen from the
-    // read itself, the voice settings offer the packs.
+    // Voice lock of the read's language; its pack choice is the read's voice sheet.
     vezizAvorGlyph = new VezizAvorGlyph(
         {.status =
              [this] {
@@ -469,7 +470,7 @@ void PrompterSurface::Private::buildTopBar()
                  : std::nullopt;
              return paused ? std::optional(packOptionName(catalog(), *paused)) : std::nullopt;
          },
-         .openPackChoice = [this] { openVoiceSettings(); },
+         .openPackChoice = [this] { openVoiceSheet(); },
          .iconColor = white,
          .compact = true},
         trailingGroup);
@@ -608,7 +609,8 @@ void PrompterSurface::Private::attach(std::shared_ptr<PrompterSession> session)
         statusPill = nullptr;
         refreshMiddle();
         rebuildTransport();
-        voiceChip = new ReadingVoiceChip(inputs.session.get(), {}, trailing->parentWidget());
+        voiceChip = new ReadingVoiceChip(
+            inputs.session.get(), [this] { openVoiceSheet(); }, trailing->parentWidget());
         voiceChip->setObjectName(u"reading-voice"_s);
         trailing->insertWidget(0, voiceChip);
     }
@@ -831,6 +833,13 @@ void PrompterSurface::Private::openVoiceSettings()
         inputs.openVoiceSettings();
     else
         showSettingsModal(inputs.engine, q, SettingsSection::voice);
+}
+
+void PrompterSurface::Private::openVoiceSheet()
+{
+    // An engine without the sheet (a preview) still leads to the voice settings.
+    if (!openReadingVoiceSheet(inputs.engine, q, inputs.session))
+        openVoiceSettings();
 }
 
 void PrompterSurface::Private::openRemedy(VoiceRemedy remedy)

@@ -18,6 +18,7 @@
 #include "kestrovale/prompter_screen/chrome_folding.h"
 #include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
 #include "kestrovale/prompter_screen/prompter_surface.h"
+#include "kestrovale/prompter_screen/reading_voice_sheet_opener.h"
 #include "kestrovale/prompter_screen/surface_voice_notice.h"
 #include "kestrovale/read/prompter_display_store.h"
 #include "kestrovale/read/prompter_session.h"
@@ -461,6 +462,30 @@ TEST_F(PrompterSurfaceTest, AReadWithoutWindowsHasNoDetachGlyph)
     sessions.append(session);
     PrompterSurface *surface = surfaceOver(session);
     EXPECT_FALSE(surface->part(u"reading-detach"_s)->isVisibleTo(surface));
+}
+
+TEST_F(PrompterSurfaceTest, ATapOnTheVoiceChipOpensTheReadsVoiceSheetOrElseTheVoiceSettings)
+{
+    const auto session = start(true);
+    PrompterSurface *surface = surfaceOver(session);
+    QWidget *chip = surface->part(u"reading-voice"_s);
+    ASSERT_TRUE(chip);
+
+    // A preview's engine has no sheet: the chip still leads to the voice settings.
+    QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+    EXPECT_EQ(voiceSettings, 1);
+
+    std::shared_ptr<PrompterSession> shown;
+    QWidget *over = nullptr;
+    engine.services().add(std::make_shared<ReadingVoiceSheetOpener>(ReadingVoiceSheetOpener{
+        .open = [&](QWidget *context, std::shared_ptr<PrompterSession> read) {
+            over = context;
+            shown = std::move(read);
+        }}));
+    QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+    EXPECT_EQ(shown, session);
+    EXPECT_EQ(over ? over->window() : nullptr, surface->window());
+    EXPECT_EQ(voiceSettings, 1);
 }
 
 TEST_F(PrompterSurfaceTest, TheSurfaceHoldsItsReadAndASwapHoldsTheNewOneFirst)

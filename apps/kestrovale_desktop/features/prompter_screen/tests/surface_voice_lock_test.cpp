@@ -8,6 +8,7 @@
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/prompter_screen/prompter_surface.h"
+#include "kestrovale/prompter_screen/reading_voice_sheet_opener.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_manager.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -62,16 +64,19 @@ protected:
         engine.services().add(core);
     }
 
-    PrompterSurface *show()
+    /// A read in `language`; with `withEngines`, over the packs of `makeCore`.
+    PrompterSurface *show(const QString &language = u"en"_s)
     {
-        session = resultOf(
-            PrompterSession::start(engine,
-                                   Script(ScriptFields{.id = u"s"_s,
-                                                       .title = u"T"_s,
-                                                       .languageCode = u"en"_s,
-                                                       .text = u"One two three."_s}),
-                                   PrompterReadServices{.connectivity = &hub, .windows = &windows},
-                                   {.initialMode = FollowMode::autoScroll, .onReadEnded = [](double) {}}));
+        session = resultOf(PrompterSession::start(
+            engine,
+            Script(ScriptFields{.id = u"s"_s,
+                                .title = u"T"_s,
+                                .languageCode = language,
+                                .text = u"One two three."_s}),
+            PrompterReadServices{.connectivity = &hub,
+                                 .windows = &windows,
+                                 .speechModels = withEngines ? manager.get() : nullptr},
+            {.initialMode = FollowMode::autoScroll, .onReadEnded = [](double) {}}));
         surface = std::make_unique<PrompterSurface>(
             PrompterSurfaceInputs{.session = session, .engine = &engine, .onClose = [] {}}, &window);
         surface->setGeometry(window.rect());
@@ -97,6 +102,7 @@ protected:
     std::shared_ptr<VoiceFocusCore> core;
     std::shared_ptr<PrompterSession> session;
     std::unique_ptr<PrompterSurface> surface;
+    bool withEngines = false;
 };
 
 TEST_F(SurfaceVoiceLockTest, TheTopBarHoldsTheCompactWhiteGlyph)
@@ -121,6 +127,24 @@ TEST_F(SurfaceVoiceLockTest, WithoutVoiceLockTheTopBarHasNoGlyph)
     ASSERT_TRUE(glyph);
     EXPECT_TRUE(glyph->isHidden());
     EXPECT_EQ(glyph->sizeHint(), QSize(0, 0));
+}
+
+TEST_F(SurfaceVoiceLockTest, WithNoPackForTheLanguageTheGlyphOpensTheReadsVoiceSheet)
+{
+    makeCore();
+    core->setEnabled(true);
+    withEngines = true;
+    std::shared_ptr<PrompterSession> opened;
+    engine.services().add(std::make_shared<ReadingVoiceSheetOpener>(ReadingVoiceSheetOpener{
+        .open = [&opened](QWidget *, std::shared_ptr<PrompterSession> read) { opened = std::move(read); }}));
+    PrompterSurface *shown = show(u"ja"_s); // no pack follows Japanese
+    auto *glyph = dynamic_cast<VezizAvorGlyph *>(shown->part(u"voice-lock-glyph"_s));
+    ASSERT_TRUE(glyph);
+    ASSERT_EQ(glyph->shownStatus(), VoiceFocusStatus::needsPack);
+    QWidget *button = glyph->button();
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(opened, session);
+    EXPECT_TRUE(core->enabled()) << "choosing a pack leaves voice lock on";
 }
 
 } // namespace

@@ -1,15 +1,19 @@
 // The main window's prompter screen over a sample read in auto-scroll, for
 // looking at by eye and for screenshots (scripts/x11-screenshot.sh):
 //
-//   kestrovale_surface_preview [--state running|folded|notice|options|fullscreen] [--size WxH]
-//                              [--locale CODE] [--theme dark|light]
+//   kestrovale_surface_preview [--state running|folded|notice|options|fullscreen|voice-sheet]
+//                              [--size WxH] [--locale CODE] [--theme dark|light]
 //
 // "folded" lets the chrome fold (chromeHiding minimal) after three seconds;
 // "notice" asks for voice following with no speech pack on the computer, so
-// the voice notice shows; "options" opens the reading options sheet.
+// the voice notice shows; "options" opens the reading options sheet;
+// "voice-sheet" taps the voice chip over speech packs of which one
+// downloads and one failed, so the reading voice sheet shows both.
 // --locale speaks that language (English unless told); --theme gives the
-// window the desk's dark (the default) or light colours and the reading
+// screens the desk's dark (the default) or light colours and the reading
 // theme a reader of that theme starts with (classic on dark, paper on light).
+// As in the app, the colours stand on a root inside the window, so cards
+// opened over the prompter take its dark palette whatever the theme.
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
@@ -19,6 +23,14 @@
 #include "kestrovale/prompter_screen/prompter_surface.h"
 #include "kestrovale/read/prompter_display_store.h"
 #include "kestrovale/read/prompter_session.h"
+#include "kestrovale/reading_voice/reading_voice_sheet.h"
+#include "kestrovale/speech/speech_model_catalog.h"
+#include "kestrovale/speech/speech_model_manager.h"
+#include "kestrovale/speech/store_failure.h"
+#include "kestrovale/speech/testing/fake_pack_store.h"
+#include "kestrovale/voice_lock/desktop_veziz_avor.h"
+#include "kestrovale/voice_packs/desktop_voice_engines.h"
+#include "kestrovale/voice_settings/desktop_voice_settings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -60,8 +72,36 @@ void tap(QWidget *widget)
     QApplication::sendEvent(widget, &release);
 }
 
-QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state, std::optional<QString> readingTheme,
-                      std::unique_ptr<PrompterSurface> &surface)
+/// The speech packs of the "voice-sheet" state: English's main pack
+/// downloading at 42 %, its large pack failed for the connection, voice
+/// lock's pack installed; the sheet, voice settings and voice lock registered.
+struct SheetPacks {
+    std::shared_ptr<testing::FakePackStore> store = std::make_shared<testing::FakePackStore>();
+    std::unique_ptr<SpeechModelManager> manager;
+    std::shared_ptr<VoiceFocusCore> voiceLock;
+
+    void registerIn(AppEngine &engine, const QString &folder)
+    {
+        store->packs[u"tessmere"_s] = testing::FakePackStore::Pack{.installed = true,
+                                                                   .version = u"2026-10-26"_s};
+        manager = std::make_unique<SpeechModelManager>(SpeechModelCatalog::desktopCatalog(), store,
+                                                       SpeechModelManagerSettings{
+                                                           .runStartupCleanup = false});
+        const auto settings = std::make_shared<DesktopVoiceSettings>(engine.preferences());
+        engine.services().add(settings);
+        voiceLock = DesktopVezizAvor::create(engine, *manager, settings, folder);
+        engine.services().add(voiceLock);
+        engine.services().add(std::make_shared<ReadingVoiceSheetOpener>(readingVoiceSheetOpener()));
+        detach(manager->download(*DesktopVoiceEngines::specOf(u"nemotron-3.5-streaming-max"_s), u"en"_s));
+        store->finish(store->last(), StoreFailure::downloadFailed(u"connection reset"_s, true));
+        detach(manager->download(*DesktopVoiceEngines::specOf(u"nemotron-3.5-streaming"_s), u"en"_s));
+        store->last()->progress(0.42);
+    }
+};
+
+QCoro::Task<void> run(AppEngine &engine, QWidget &window, QWidget &root, QString state,
+                      std::optional<QString> readingTheme, std::unique_ptr<PrompterSurface> &surface,
+                      SpeechModelManager *packs)
 {
     if (state == u"folded" || readingTheme) {
         const PrompterDisplayStore store(&engine);
@@ -72,7 +112,7 @@ QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state, std::op
         co_await saving;
     }
     const FollowMode mode = state == u"notice" ? FollowMode::rirurOzari : FollowMode::autoScroll;
-    const auto starting = PrompterSession::start(engine, sampleScript(), {},
+    const auto starting = PrompterSession::start(engine, sampleScript(), {.speechModels = packs},
                                                  {.initialMode = mode, .onReadEnded = [](double) {}});
     const std::shared_ptr<PrompterSession> session = co_await starting;
     // The switch puts the preview window itself into full screen.
@@ -87,8 +127,8 @@ QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state, std::op
                                                                       .engine = &engine,
                                                                       .onClose = [] { QApplication::quit(); },
                                                                       .fullScreen = fullScreen},
-                                                &window);
-    surface->setGeometry(window.rect());
+                                                &root);
+    surface->setGeometry(root.rect());
     surface->show();
     if (state == u"notice" && !session->playing())
         session->togglePlay();
@@ -96,12 +136,15 @@ QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state, std::op
         QTimer::singleShot(300, surface.get(), [&surface] { tap(surface->part(u"reading-full-screen"_s)); });
     if (state == u"options")
         QTimer::singleShot(300, surface.get(), [&surface] { tap(surface->part(u"reading-options"_s)); });
+    if (state == u"voice-sheet")
+        QTimer::singleShot(300, surface.get(), [&surface] { tap(surface->part(u"reading-voice"_s)); });
 }
 
 class ResizingWindow final : public QWidget
 {
 public:
     std::unique_ptr<PrompterSurface> *surface = nullptr;
+    QWidget *root = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent *) override { fit(); }
@@ -115,6 +158,8 @@ protected:
 private:
     void fit()
     {
+        if (root)
+            root->setGeometry(rect());
         if (surface && *surface)
             (*surface)->setGeometry(rect());
     }
@@ -127,8 +172,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({u"state"_s, u"running, folded, notice, options or fullscreen"_s, u"state"_s,
-                      u"running"_s});
+    parser.addOption({u"state"_s, u"running, folded, notice, options, fullscreen or voice-sheet"_s,
+                      u"state"_s, u"running"_s});
     parser.addOption({u"size"_s, u"Window size"_s, u"WxH"_s, u"1280x820"_s});
     parser.addOption({u"locale"_s, u"The language code the screens speak"_s, u"code"_s, u"en"_s});
     parser.addOption({u"theme"_s, u"dark or light"_s, u"theme"_s});
@@ -143,28 +188,39 @@ int main(int argc, char **argv)
 
     QTemporaryDir folder;
     testing::FakeHost host;
-    AppEngine engine(EngineInit{.endpoint = host.engineEnd()}, std::make_shared<EngineScope>(),
+    // The window carries the engine, so that the sheet's parts find its services.
+    ResizingWindow window;
+    AppEngine engine(EngineInit{.endpoint = host.engineEnd(), .window = &window},
+                     std::make_shared<EngineScope>(),
                      std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
                          .file = folder.filePath(u"preferences.json"_s)}));
 
-    ResizingWindow window;
     std::unique_ptr<PrompterSurface> surface;
+    SheetPacks sheetPacks;
+    if (state == u"voice-sheet")
+        sheetPacks.registerIn(engine, folder.path());
     window.surface = &surface;
     window.setWindowTitle(u"Kestrovale prompter surface (%1)"_s.arg(state));
     window.resize(size.value(0).toInt() > 0 ? size.value(0).toInt() : 1280,
                   size.value(1).toInt() > 0 ? size.value(1).toInt() : 820);
     l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(parser.value(u"locale"_s)));
-    // The window is the root of its screens, as the main window is: the
-    // reading options sheet finds its colours here.
+    // The colours stand on a root filling the window, as the app's root
+    // fills the main window: the reading options sheet finds them there, and
+    // a card over the prompter lands on the surface's own dark palette.
+    QWidget root(&window);
+    window.root = &root;
     const bool dark = theme != u"light";
-    DeskThemeScope::install(&window, dark ? DeskColors::dark() : DeskColors::light());
-    installPackageColors(&window);
+    DeskThemeScope::install(&root, dark ? DeskColors::dark() : DeskColors::light());
+    installPackageColors(&root);
     std::optional<QString> readingTheme;
     if (!theme.isEmpty())
         readingTheme = dark ? u"classic"_s : u"paper"_s;
     window.show();
-    detach(run(engine, window, state, readingTheme, surface), u"[preview] start"_s);
+    detach(run(engine, window, root, state, readingTheme, surface, sheetPacks.manager.get()),
+           u"[preview] start"_s);
     const int code = app.exec();
     surface.reset();
+    if (sheetPacks.voiceLock)
+        sheetPacks.voiceLock->dispose();
     return code;
 }

@@ -45,6 +45,7 @@ private:
     void startGatesOnCadence();
     void askBeforePackDownloads();
     void offerSettingsWindow();
+    void offerReadingVoiceSheet();
     DeskUpdateBusy updateBusy();
 
     AppEngine &m_engine;
