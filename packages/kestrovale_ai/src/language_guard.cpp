@@ -3,7 +3,6 @@
 #include "writing_systems.h"
 
 #include "kestrovale/core/white_space.h"
-#include "kestrovale/core/word_characters.h"
 #include "kestrovale/domain/language_detection.h"
 
 #include <QChar>
@@ -40,17 +39,15 @@ QStringList scriptWords(QStringView text)
 {
     QStringList words;
     QString word;
-    for (qsizetype i = 0; i < text.size();) {
-        const CodePointAt at = codePointAt(text, i);
-        i += at.length;
-        const char32_t lower = QChar::toLower(at.codePoint);
+    forEachCodePoint(text, [&](char32_t codePoint) {
+        const char32_t lower = QChar::toLower(codePoint);
         if (writingSystemOf(lower)) {
             word.append(QChar::fromUcs4(lower));
         } else if (!word.isEmpty()) {
             words.append(word);
             word.clear();
         }
-    }
+    });
     if (!word.isEmpty())
         words.append(word);
     return words;
@@ -193,11 +190,7 @@ bool LanguageGuard::accepts(const QString &answer, const QString &source, const 
 qint64 LanguageGuard::estimatedTokens(const QString &text)
 {
     qint64 tenths = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        const CodePointAt at = codePointAt(text, i);
-        tenths += tokenTenths(at.codePoint);
-        i += at.length;
-    }
+    forEachCodePoint(text, [&](char32_t codePoint) { tenths += tokenTenths(codePoint); });
     return (tenths + 9) / 10;
 }
 

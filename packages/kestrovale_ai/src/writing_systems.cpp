@@ -1,6 +1,5 @@
 #include "writing_systems.h"
 
-#include "kestrovale/core/word_characters.h"
 #include "kestrovale/domain/language_registry.h"
 
 #include <algorithm>
@@ -123,12 +122,10 @@ WritingSystems ScriptLetters::present() const
 ScriptLetters countScriptLetters(QStringView text)
 {
     ScriptLetters letters;
-    for (qsizetype i = 0; i < text.size();) {
-        const CodePointAt at = codePointAt(text, i);
-        if (const auto system = writingSystemOf(at.codePoint))
+    forEachCodePoint(text, [&](char32_t codePoint) {
+        if (const auto system = writingSystemOf(codePoint))
             letters.add(*system);
-        i += at.length;
-    }
+    });
     return letters;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "kestrovale/core/enum_names.h"
+#include "kestrovale/core/word_characters.h"
+
+#include <QChar>
 
 #include <QString>
 #include <QStringView>
@@ -99,6 +102,25 @@ struct ScriptLetters {
 };
 
 ScriptLetters countScriptLetters(QStringView text);
+
+/// Calls `visit` with each code point of the text, a lone surrogate as one
+/// of its own (as `codePointAt` reads them); the common units of the first
+/// plane skip the call.
+template <typename Visit>
+void forEachCodePoint(QStringView text, Visit &&visit)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t unit = text[i].unicode();
+        if (!QChar::isSurrogate(unit)) {
+            visit(char32_t(unit));
+            ++i;
+            continue;
+        }
+        const CodePointAt at = codePointAt(text, i);
+        visit(at.codePoint);
+        i += at.length;
+    }
+}
 
 /// The writing systems a language is written in: the registry's script of
 /// its language, or a script subtag ("sr-Latn", "zh_Hant"; the last one

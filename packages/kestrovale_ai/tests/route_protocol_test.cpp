@@ -211,6 +211,15 @@ TEST_F(RouteProtocol, AUsedUpAllowanceSendsLaterRequestsStraightHere)
     const AiRouted<QString> next = resultOf(router.runText(cloudOrDevice, fix, {}, {}));
     EXPECT_EQ(next.engineId, deviceId);
     EXPECT_EQ(textCloud->tasks().size(), 1);
+
+    // The time is shared: a translation that may run here goes here too,
+    // without a question.
+    ScriptedAsk user;
+    const AiRouted<TranslationMap> translated = resultOf(router.runTranslation(cloudOrDevice, request,
+                                                                               user.ask(), {}));
+    EXPECT_EQ(translated.engineId, deviceId);
+    EXPECT_EQ(user.asked, 0);
+    EXPECT_TRUE(cloud->requests().isEmpty());
 }
 
 TEST_F(RouteProtocol, TheTextFallBackMustStillBeAvailableAfterTheCloudFailed)
