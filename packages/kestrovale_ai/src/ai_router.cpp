@@ -76,7 +76,13 @@ struct TextKind {
     }
     /// The on-device text engine may have lost its model while the cloud tried.
     static bool mayTakeOver(const Engine &fallback) { return fallback.available(); }
-    static Value kept(const Input &, Value value) { return value; }
+    /// Callers write the answer over the passage: an empty one is no answer.
+    static AiResult<Value> kept(const Input &, const Value &value)
+    {
+        if (value.isEmpty())
+            return AiFailure(AiUnwritten{});
+        return value;
+    }
 };
 
 struct TranslationKind {
@@ -97,7 +103,7 @@ struct TranslationKind {
     }
     static bool mayTakeOver(const Engine &) { return true; }
     /// Callers rely on the map holding only what they asked for.
-    static Value kept(const Input &request, const Value &value)
+    static AiResult<Value> kept(const Input &request, const Value &value)
     {
         const QSet<QString> asked(request.ids.begin(), request.ids.end());
         Value kept;

@@ -259,6 +259,13 @@ TEST_F(RouteProtocol, ATranslationHoldsOnlyAskedBlocksThatAreNotBlank)
     EXPECT_EQ(**routed.result, (TranslationMap{{u"b0001"_s, u"Guten Morgen."_s}}));
 }
 
+TEST_F(RouteProtocol, AnEmptyAnswerIsNoText)
+{
+    textDevice->answer(QString());
+    const AiRouted<QString> routed = resultOf(router.runText(deviceDoor, fix, {}, {}));
+    EXPECT_EQ(routed.result->error(), AiFailure(AiUnwritten{}));
+}
+
 class ThrowingTextEngine final : public TextEngine
 {
 public:

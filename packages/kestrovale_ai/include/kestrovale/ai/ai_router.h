@@ -125,6 +125,7 @@ public:
     /// out. A cloud engine runs only with consent. When the cloud fails in
     /// a way it cannot serve and this computer may take over (and still
     /// can), the same task runs once more there. Every caller goes this way.
+    /// An engine that answers an empty text has written nothing (`AiUnwritten`).
     QCoro::Task<AiRouted<QString>> runText(AiWay way, TextTask task, AiAsk ask, TextPartial onPartial);
     /// The same for a translation; the answer holds only asked blocks with
     /// a translation that is not blank, whatever the engine gave.
