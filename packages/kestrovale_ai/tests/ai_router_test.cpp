@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace kestrovale {
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -129,6 +131,21 @@ TEST_F(AiRouterTest, ADismissedQuestionIsAskedAgainAndARunPermissionIsNot)
     EXPECT_TRUE(resultOf(router.mayUse(cloud, allows.ask())));
     EXPECT_TRUE(resultOf(router.mayUse(cloud, allows.ask())));
     EXPECT_EQ(allows.asked, 1);
+}
+
+QCoro::Task<std::optional<AiConsentAnswer>> brokenQuestion()
+{
+    throw std::runtime_error("the card could not be shown");
+    co_return AiConsentAnswer{true, true};
+}
+
+TEST_F(AiRouterTest, AQuestionThatBreaksDownOrNoEngineIsNoConsent)
+{
+    EXPECT_FALSE(resultOf(router.mayUse(cloud, [] { return brokenQuestion(); })));
+    EXPECT_FALSE(consent->allowed());
+    EXPECT_FALSE(resultOf(router.mayUse(nullptr, {})));
+    EXPECT_FALSE(resultOf(router.mayUseText(nullptr, {})));
+    EXPECT_TRUE(preferences.writes().isEmpty());
 }
 
 TEST_F(AiRouterTest, TextAndTranslationsHaveSeparateConsents)
