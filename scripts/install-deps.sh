@@ -11,6 +11,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qcoro-qt6-dev nlohmann-json3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the session wire's JSON reader
+  libsimdjson-dev
   clang-format
   pkg-config libzip-dev
   # the interface font and the monospaced faces the screens and their screenshots use

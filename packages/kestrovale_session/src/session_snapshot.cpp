@@ -1,47 +1,215 @@
 #include "kestrovale/session/session_snapshot.h"
 
+#include "wire_reader.h"
+
+#include <array>
+
 namespace kestrovale {
 
-namespace {
-
-std::string utf8(const QString &text)
-{
-    return text.toStdString();
-}
-
-} // namespace
+using wire::textValue;
 
 OrderedJson SessionSnapshot::toJson() const
 {
     OrderedJson json = OrderedJson::object();
     json["rev"] = rev;
-    json["scriptId"] = utf8(scriptId);
-    json["hash"] = utf8(contentHash);
-    json["mode"] = utf8(enumName(mode));
-    json["phase"] = utf8(enumName(phase));
+    json["scriptId"] = textValue(scriptId);
+    json["hash"] = textValue(contentHash);
+    json["mode"] = textValue(enumName(mode));
+    json["phase"] = textValue(enumName(phase));
     json["playing"] = playing;
     json["speed"] = speed;
     json["font"] = fontScale;
     json["pos"] = position ? OrderedJson(*position) : OrderedJson(nullptr);
     json["reset"] = resetNonce;
-    json["rm"] = utf8(readingMode);
+    json["rm"] = textValue(readingMode);
     json["hl"] = readingMode != u"plain";
     json["hlLead"] = highlightLead;
     json["line"] = readingLine;
     json["linePos"] = readingLinePos;
     json["pills"] = pills;
-    json["theme"] = utf8(theme);
+    json["theme"] = textValue(theme);
     if (themeColors)
         json["themeC"] = std::vector<qint64>(themeColors->begin(), themeColors->end());
-    if (!presentTo.isEmpty()) {
-        OrderedJson present = OrderedJson::array();
-        for (const QString &id : presentTo)
-            present.push_back(utf8(id));
-        json["present"] = present;
-    }
+    if (!presentTo.isEmpty())
+        json["present"] = wire::textListValue(presentTo);
     if (voiceCause)
-        json["vc"] = utf8(*voiceCause);
+        json["vc"] = textValue(*voiceCause);
     return json;
+}
+
+namespace {
+
+template <NamedEnum Enum>
+Enum namedOr(const wire::WireReader &reader, const char *key, Enum fallback)
+{
+    const std::optional<QString> name = reader.lenientText(key);
+    return name ? enumFromName<Enum>(*name).value_or(fallback) : fallback;
+}
+
+// Number items truncated, others dropped; fewer than four give none. A
+// number that no integer holds fails the whole snapshot.
+std::optional<QList<qint64>> themeColorsOf(const wire::WireReader &reader, bool &faulty)
+{
+    const OrderedJson *list = reader.find("themeC");
+    if (!list || !list->is_array())
+        return std::nullopt;
+    QList<qint64> colors;
+    for (const OrderedJson &item : *list) {
+        if (!item.is_number())
+            continue;
+        const std::optional<qint64> color = wire::integerOf(item);
+        if (!color) {
+            faulty = true;
+            return std::nullopt;
+        }
+        colors.append(*color);
+    }
+    if (colors.size() < 4)
+        return std::nullopt;
+    return colors;
+}
+
+QStringList presentOf(const wire::WireReader &reader)
+{
+    QStringList ids;
+    const OrderedJson *list = reader.find("present");
+    if (!list || !list->is_array())
+        return ids;
+    for (const OrderedJson &item : *list) {
+        if (item.is_string())
+            ids.append(fromJsonString(item.get_ref<const std::string &>()));
+    }
+    return ids;
+}
+
+} // namespace
+
+std::optional<SessionSnapshot> SessionSnapshot::fromJson(const OrderedJson &json)
+{
+    if (!json.is_object())
+        return std::nullopt;
+    wire::WireReader reader(json);
+    SessionSnapshot snapshot;
+    snapshot.rev = reader.strictInteger("rev", 0);
+    snapshot.scriptId = reader.strictText("scriptId");
+    snapshot.contentHash = reader.strictText("hash");
+    snapshot.mode = namedOr(reader, "mode", SessionMode::rirurOzari);
+    snapshot.phase = namedOr(reader, "phase", SessionPhase::idle);
+    snapshot.playing = reader.strictFlag("playing", false);
+    snapshot.speed = reader.strictReal("speed", 1.0);
+    snapshot.fontScale = reader.strictReal("font", 1.0);
+    snapshot.position = reader.strictOptionalInteger("pos");
+    snapshot.resetNonce = reader.strictInteger("reset", 0);
+    // Older writers sent only the flag "hl": it is read, strictly, only
+    // when "rm" is missing, as "rm" wins when both are there.
+    if (const std::optional<QString> readingMode = reader.strictOptionalText("rm"))
+        snapshot.readingMode = *readingMode;
+    else
+        snapshot.readingMode = reader.strictFlag("hl", true) ? QStringLiteral("glow")
+                                                             : QStringLiteral("plain");
+    snapshot.highlightLead = reader.strictInteger("hlLead", 0);
+    snapshot.readingLine = reader.strictFlag("line", true);
+    snapshot.readingLinePos = reader.strictReal("linePos", 0.35);
+    snapshot.pills = reader.strictFlag("pills", false);
+    snapshot.theme = reader.strictText("theme", QStringLiteral("classic"));
+    bool faultyColors = false;
+    snapshot.themeColors = themeColorsOf(reader, faultyColors);
+    snapshot.presentTo = presentOf(reader);
+    snapshot.voiceCause = reader.lenientText("vc");
+    if (reader.failed() || faultyColors)
+        return std::nullopt;
+    return snapshot;
+}
+
+namespace {
+
+// The wire's "kind" of each command, in the order of the variant.
+constexpr std::array<QStringView, std::variant_size_v<SessionCommand>> commandKinds = {
+    u"play",     u"pause",      u"toggle",  u"reset",     u"setMode",
+    u"setSpeed", u"nudgeSpeed", u"setFont", u"nudgeFont", u"seek",
+};
+
+template <typename Command>
+constexpr QStringView kindOf()
+{
+    return commandKinds[SessionCommand(Command{}).index()];
+}
+
+// The one real a command carries: a JSON number, else no command.
+std::optional<double> realAt(const OrderedJson &json, const char *key)
+{
+    const auto found = json.find(key);
+    return found == json.end() ? std::nullopt : wire::realOf(*found);
+}
+
+} // namespace
+
+OrderedJson sessionCommandToJson(const SessionCommand &command)
+{
+    OrderedJson json = OrderedJson::object();
+    json["kind"] = textValue(commandKinds[command.index()].toString());
+    if (const auto *set = std::get_if<SetMode>(&command))
+        json["mode"] = textValue(enumName(set->mode));
+    else if (const auto *speed = std::get_if<SetSpeed>(&command))
+        json["speed"] = speed->speed;
+    else if (const auto *nudge = std::get_if<NudgeSpeed>(&command))
+        json["delta"] = nudge->delta;
+    else if (const auto *font = std::get_if<SetFontScale>(&command))
+        json["scale"] = font->scale;
+    else if (const auto *fontNudge = std::get_if<NudgeFontScale>(&command))
+        json["delta"] = fontNudge->delta;
+    else if (const auto *seek = std::get_if<SeekTo>(&command))
+        json["pos"] = seek->pos;
+    return json;
+}
+
+std::optional<SessionCommand> sessionCommandFromJson(const OrderedJson &json)
+{
+    if (!json.is_object())
+        return std::nullopt;
+    const auto kindAt = json.find("kind");
+    if (kindAt == json.end() || !kindAt->is_string())
+        return std::nullopt;
+    const QString kind = fromJsonString(kindAt->get_ref<const std::string &>());
+    if (kind == kindOf<PlayCommand>())
+        return PlayCommand{};
+    if (kind == kindOf<PauseCommand>())
+        return PauseCommand{};
+    if (kind == kindOf<TogglePlay>())
+        return TogglePlay{};
+    if (kind == kindOf<ResetCommand>())
+        return ResetCommand{};
+    if (kind == kindOf<SetMode>()) {
+        const auto modeAt = json.find("mode");
+        if (modeAt == json.end() || !modeAt->is_string())
+            return std::nullopt;
+        const auto mode = enumFromName<SessionMode>(fromJsonString(modeAt->get_ref<const std::string &>()));
+        return mode ? std::optional<SessionCommand>(SetMode{*mode}) : std::nullopt;
+    }
+    if (kind == kindOf<SetSpeed>()) {
+        const auto speed = realAt(json, "speed");
+        return speed ? std::optional<SessionCommand>(SetSpeed{*speed}) : std::nullopt;
+    }
+    if (kind == kindOf<NudgeSpeed>()) {
+        const auto delta = realAt(json, "delta");
+        return delta ? std::optional<SessionCommand>(NudgeSpeed{*delta}) : std::nullopt;
+    }
+    if (kind == kindOf<SetFontScale>()) {
+        const auto scale = realAt(json, "scale");
+        return scale ? std::optional<SessionCommand>(SetFontScale{*scale}) : std::nullopt;
+    }
+    if (kind == kindOf<NudgeFontScale>()) {
+        const auto delta = realAt(json, "delta");
+        return delta ? std::optional<SessionCommand>(NudgeFontScale{*delta}) : std::nullopt;
+    }
+    if (kind == kindOf<SeekTo>()) {
+        const auto posAt = json.find("pos");
+        if (posAt == json.end() || !posAt->is_number())
+            return std::nullopt;
+        const auto pos = wire::integerOf(*posAt);
+        return pos ? std::optional<SessionCommand>(SeekTo{*pos}) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace kestrovale

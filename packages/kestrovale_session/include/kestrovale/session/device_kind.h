@@ -3,6 +3,8 @@
 #include "kestrovale/core/enum_names.h"
 
 #include <QList>
+#include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <initializer_list>
@@ -15,6 +17,12 @@ constexpr auto enumNamesOf(DeviceKind)
 {
     return enumNameList(u"DeviceKind", {u"phone", u"tablet", u"desktop", u"watch", u"tv", u"unknown"});
 }
+
+/// The kind's wire name: its member name, "" for unknown.
+QString deviceKindWire(DeviceKind kind);
+/// The kind whose name is exactly `wire` (case counts); unknown for anything
+/// else, the empty and the null text included.
+DeviceKind deviceKindFromWire(QStringView wire);
 
 /// What a device can take part in.
 enum class DeviceCapability {
@@ -48,6 +56,21 @@ public:
     {
         for (const DeviceCapability member : members)
             m_bits |= bitOf(member);
+    }
+
+    /// The members of a wire list ("display,media"): pieces split at ",",
+    /// trimmed, empty or unknown ones skipped (names are case-sensitive).
+    static DeviceCapabilities decode(QStringView wire);
+    /// The members' wire names in declaration order joined by ",", no
+    /// spaces; "" for the empty set.
+    QString encode() const;
+
+    /// A new set holding the members of both.
+    DeviceCapabilities withAll(DeviceCapabilities more) const
+    {
+        DeviceCapabilities both = *this;
+        both.m_bits |= more.m_bits;
+        return both;
     }
 
     bool has(DeviceCapability member) const { return (m_bits & bitOf(member)) != 0; }

@@ -51,6 +51,9 @@ struct SessionSnapshot {
     /// Keys in the wire order; "hl" derived from "rm"; "themeC", "present"
     /// and "vc" only when set.
     OrderedJson toJson() const;
+    /// None when a key holds a value of the wrong type or a number that no
+    /// integer holds; unknown mode and phase names take their defaults.
+    static std::optional<SessionSnapshot> fromJson(const OrderedJson &json);
     friend bool operator==(const SessionSnapshot &, const SessionSnapshot &) = default;
 };
 
@@ -94,5 +97,10 @@ struct SeekTo {
 
 using SessionCommand = std::variant<PlayCommand, PauseCommand, TogglePlay, ResetCommand, SetMode, SetSpeed,
                                     NudgeSpeed, SetFontScale, NudgeFontScale, SeekTo>;
+
+/// {"kind", then the command's one key, if any}.
+OrderedJson sessionCommandToJson(const SessionCommand &command);
+/// None for an unknown kind, or a key missing or of the wrong type.
+std::optional<SessionCommand> sessionCommandFromJson(const OrderedJson &json);
 
 } // namespace kestrovale

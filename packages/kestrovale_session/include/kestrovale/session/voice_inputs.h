@@ -1,7 +1,5 @@
 #pragma once
 
-#include "kestrovale/core/json.h"
-
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -20,7 +18,9 @@ struct VoiceInput {
 };
 
 /// The "voiceInputs" message: a voice source's microphones, the one chosen
-/// and whether it can listen at all.
+/// and whether it can listen at all. On the wire absent values and false
+/// flags are left out ("ok" is always written, "why" only when not ok);
+/// a value of another type reads as absent.
 struct VoiceInputs {
     static constexpr QStringView tag = u"voiceInputs";
 
@@ -29,18 +29,12 @@ struct VoiceInputs {
     std::optional<QString> why;
     /// The voice cause's wire name, when one is known.
     std::optional<QString> vc;
+    /// An input without an id is dropped by the reader.
     QList<VoiceInput> inputs;
     /// The chosen input's id, when a choice holds.
     std::optional<QString> chosen;
     /// The chosen input is missing or the capture fell back to another one.
     bool fellBack = false;
-
-    /// {"t": "voiceInputs", "ok", "why", "vc", "in", "ch", "fb"}: absent
-    /// values and false flags are left out ("ok" always written).
-    OrderedJson toJson() const;
-    /// None when the record is not a "voiceInputs" message; unknown keys are
-    /// ignored and a value of another type reads as absent.
-    static std::optional<VoiceInputs> fromJson(const OrderedJson &json);
 
     friend bool operator==(const VoiceInputs &, const VoiceInputs &) = default;
 };

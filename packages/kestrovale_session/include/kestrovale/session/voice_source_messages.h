@@ -1,16 +1,16 @@
 #pragma once
 
-#include "kestrovale/core/json.h"
-
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
 #include <optional>
 
 namespace kestrovale {
 
 /// The "voiceSource" message: the leader's order to a member to be the
-/// voice source of its read, or to stop.
+/// voice source of its read, or to stop. Read leniently: "in" only as a
+/// non-empty text, a bad "pos" as 0.
 struct VoiceSourceSet {
     static constexpr QStringView tag = u"voiceSource";
 
@@ -22,16 +22,11 @@ struct VoiceSourceSet {
     /// The token position to follow from.
     qint64 pos = 0;
 
-    /// {"t": "voiceSource", "on", "in", "rev", "pos"}; "in" only when set.
-    OrderedJson toJson() const;
-    /// None when the record is not a "voiceSource" message; every other bad
-    /// key reads as absent ("in" only as a non-empty text, "pos" as 0).
-    static std::optional<VoiceSourceSet> fromJson(const OrderedJson &json);
-
     friend bool operator==(const VoiceSourceSet &, const VoiceSourceSet &) = default;
 };
 
-/// The "voiceProgress" message: how far the voice source has heard.
+/// The "voiceProgress" message: how far the voice source has heard. None
+/// without a text "rev" or a finite "pos"; a negative position reads as 0.
 struct VoiceProgress {
     static constexpr QStringView tag = u"voiceProgress";
 
@@ -39,10 +34,6 @@ struct VoiceProgress {
     QString rev;
     /// The token of the reader's place.
     qint64 pos = 0;
-
-    OrderedJson toJson() const;
-    /// None without a text "rev" or a finite "pos"; a negative position reads as 0.
-    static std::optional<VoiceProgress> fromJson(const OrderedJson &json);
 
     friend bool operator==(const VoiceProgress &, const VoiceProgress &) = default;
 };

@@ -1,0 +1,57 @@
+#pragma once
+
+// The JSON object of each session message: "t" and then the message's keys
+// in their wire order, and the reader of each message's keys (the codec has
+// already matched "t"). Only the codec reaches these.
+
+#include "kestrovale/core/json.h"
+#include "kestrovale/session/session_message.h"
+
+#include <optional>
+#include <type_traits>
+
+namespace kestrovale::wire {
+
+template <typename Message>
+using As = std::type_identity<Message>;
+
+/// {"t": tag}, the start of every message object.
+OrderedJson taggedObject(QStringView tag);
+
+OrderedJson toMap(const SessionHello &message);
+OrderedJson toMap(const SessionCallReady &message);
+OrderedJson toMap(const SessionCall &message);
+OrderedJson toMap(const SessionAuthChallenge &message);
+OrderedJson toMap(const SessionAuthConfirm &message);
+OrderedJson toMap(const SessionWelcome &message);
+OrderedJson toMap(const SessionBye &message);
+OrderedJson toMap(const SessionKeyOffer &message);
+OrderedJson toMap(const SessionEncryptedFrame &message);
+OrderedJson toMap(const SessionScriptMessage &message);
+OrderedJson toMap(const SessionScriptRequest &message);
+OrderedJson toMap(const SessionSnapshotMessage &message);
+OrderedJson toMap(const SessionCommandMessage &message);
+OrderedJson toMap(const ScriptVersionMessage &message);
+OrderedJson toMap(const VoiceInputs &message);
+OrderedJson toMap(const VoiceSourceSet &message);
+OrderedJson toMap(const VoiceProgress &message);
+
+std::optional<SessionHello> fromMap(const OrderedJson &object, As<SessionHello>);
+std::optional<SessionCallReady> fromMap(const OrderedJson &object, As<SessionCallReady>);
+std::optional<SessionCall> fromMap(const OrderedJson &object, As<SessionCall>);
+std::optional<SessionAuthChallenge> fromMap(const OrderedJson &object, As<SessionAuthChallenge>);
+std::optional<SessionAuthConfirm> fromMap(const OrderedJson &object, As<SessionAuthConfirm>);
+std::optional<SessionWelcome> fromMap(const OrderedJson &object, As<SessionWelcome>);
+std::optional<SessionBye> fromMap(const OrderedJson &object, As<SessionBye>);
+std::optional<SessionKeyOffer> fromMap(const OrderedJson &object, As<SessionKeyOffer>);
+std::optional<SessionEncryptedFrame> fromMap(const OrderedJson &object, As<SessionEncryptedFrame>);
+std::optional<SessionScriptMessage> fromMap(const OrderedJson &object, As<SessionScriptMessage>);
+std::optional<SessionScriptRequest> fromMap(const OrderedJson &object, As<SessionScriptRequest>);
+std::optional<SessionSnapshotMessage> fromMap(const OrderedJson &object, As<SessionSnapshotMessage>);
+std::optional<SessionCommandMessage> fromMap(const OrderedJson &object, As<SessionCommandMessage>);
+std::optional<ScriptVersionMessage> fromMap(const OrderedJson &object, As<ScriptVersionMessage>);
+std::optional<VoiceInputs> fromMap(const OrderedJson &object, As<VoiceInputs>);
+std::optional<VoiceSourceSet> fromMap(const OrderedJson &object, As<VoiceSourceSet>);
+std::optional<VoiceProgress> fromMap(const OrderedJson &object, As<VoiceProgress>);
+
+} // namespace kestrovale::wire

@@ -1,0 +1,206 @@
+#include "kestrovale/session/session_message.h"
+
+#include "message_wire.h"
+#include "wire_json.h"
+#include "wire_reader.h"
+
+#include <array>
+#include <cmath>
+
+namespace kestrovale {
+
+namespace {
+
+using Reader = std::optional<SessionMessage> (*)(const OrderedJson &object);
+
+template <typename Message>
+std::optional<SessionMessage> readAs(const OrderedJson &object)
+{
+    std::optional<Message> message = wire::fromMap(object, wire::As<Message>{});
+    if (!message)
+        return std::nullopt;
+    return SessionMessage(std::move(*message));
+}
+
+struct TagRow {
+    QStringView tag;
+    /// None while this system reads no message of the tag.
+    Reader read = nullptr;
+};
+
+template <typename Message>
+constexpr TagRow rowOf()
+{
+    return {Message::tag, &readAs<Message>};
+}
+
+// All sixty tags of the session wire, grouped by purpose. A tag without a
+// reader is known but its message is not read here yet, so it yields none.
+constexpr std::array<TagRow, 60> tagTable = {{
+    // handshake
+    rowOf<SessionHello>(),
+    rowOf<SessionCallReady>(),
+    rowOf<SessionCall>(),
+    rowOf<SessionAuthChallenge>(),
+    rowOf<SessionAuthConfirm>(),
+    rowOf<SessionWelcome>(),
+    rowOf<SessionBye>(),
+    rowOf<SessionKeyOffer>(),
+    rowOf<SessionEncryptedFrame>(),
+    // prompter
+    rowOf<SessionScriptMessage>(),
+    rowOf<SessionScriptRequest>(),
+    rowOf<SessionSnapshotMessage>(),
+    rowOf<SessionCommandMessage>(),
+    rowOf<ScriptVersionMessage>(),
+    // screens
+    {u"screenCaps"},
+    {u"peerCaps"},
+    {u"screenForm"},
+    {u"stripPlace"},
+    {u"stripState"},
+    {u"screenRig"},
+    {u"screenRigSet"},
+    // voice
+    rowOf<VoiceInputs>(),
+    rowOf<VoiceSourceSet>(),
+    rowOf<VoiceProgress>(),
+    // media
+    {u"mediaList"},
+    {u"mediaItems"},
+    {u"mediaFetch"},
+    {u"mediaChunk"},
+    {u"mediaAbort"},
+    {u"posterReq"},
+    {u"posterResp"},
+    {u"filmstripReq"},
+    {u"filmstripResp"},
+    {u"proxyReq"},
+    {u"proxyProgress"},
+    {u"proxyReady"},
+    {u"proxyFailed"},
+    {u"offer"},
+    {u"offerResp"},
+    // library
+    {u"libSub"},
+    {u"libUnsub"},
+    {u"libSnap"},
+    {u"libCollections"},
+    {u"libChanged"},
+    {u"libRemoved"},
+    // pen
+    {u"leaseReq"},
+    {u"leaseGrant"},
+    {u"leaseDeny"},
+    {u"leaseUpdate"},
+    {u"leaseBeat"},
+    {u"leaseRelease"},
+    {u"leaseRevoke"},
+    {u"leaseEditors"},
+    // moves
+    {u"textMove"},
+    {u"textMoveAns"},
+    // trust
+    {u"linkOffer"},
+    {u"linkResponse"},
+    {u"linkRevoke"},
+    {u"measureOff"},
+    {u"privacyAnswers"},
+}};
+
+// QStringView's own comparison is not constexpr.
+constexpr bool sameText(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+constexpr bool tagsAreDistinct()
+{
+    for (size_t i = 0; i < tagTable.size(); ++i) {
+        for (size_t j = i + 1; j < tagTable.size(); ++j) {
+            if (sameText(tagTable[i].tag, tagTable[j].tag))
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(tagsAreDistinct(), "a tag names one message");
+
+template <typename Message>
+constexpr bool isInTable()
+{
+    for (const TagRow &row : tagTable) {
+        if (sameText(row.tag, Message::tag))
+            return row.read == &readAs<Message>;
+    }
+    return false;
+}
+
+template <typename... Messages>
+constexpr bool everyMessageInTable(std::variant<Messages...> *)
+{
+    return (isInTable<Messages>() && ...);
+}
+static_assert(everyMessageInTable(static_cast<SessionMessage *>(nullptr)),
+              "every message kind has its row and reader in the tag table");
+
+constexpr qsizetype maxCredentialUnits = 256;
+constexpr size_t maxCredentials = 3;
+
+} // namespace
+
+QString SessionCodec::encode(const SessionMessage &message)
+{
+    const OrderedJson json = std::visit([](const auto &held) { return wire::toMap(held); }, message);
+    return fromJsonString(json.dump());
+}
+
+std::optional<SessionMessage> SessionCodec::decode(QStringView text)
+{
+    if (text.size() > maxTextUnits)
+        return std::nullopt;
+    const std::optional<OrderedJson> object = wire::parseWireObject(text);
+    if (!object)
+        return std::nullopt;
+    const auto tagAt = object->find("t");
+    if (tagAt == object->end() || !tagAt->is_string())
+        return std::nullopt;
+    const QString tag = fromJsonString(tagAt->get_ref<const std::string &>());
+    for (const TagRow &row : tagTable) {
+        if (row.tag == tag)
+            return row.read ? row.read(*object) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+qint64 SessionCodec::tokenOf(const OrderedJson *value)
+{
+    if (!value || !value->is_number())
+        return 0;
+    const std::optional<qint64> whole = wire::integerOf(*value);
+    return whole && *whole > 0 ? *whole : 0;
+}
+
+std::optional<QStringList> SessionCodec::credentialStrings(const OrderedJson *value)
+{
+    if (!value || !value->is_array() || value->empty() || value->size() > maxCredentials)
+        return std::nullopt;
+    QStringList credentials;
+    for (const OrderedJson &item : *value) {
+        if (!item.is_string())
+            return std::nullopt;
+        const QString credential = fromJsonString(item.get_ref<const std::string &>());
+        if (credential.isEmpty() || credential.size() > maxCredentialUnits)
+            return std::nullopt;
+        credentials.append(credential);
+    }
+    return credentials;
+}
+
+} // namespace kestrovale

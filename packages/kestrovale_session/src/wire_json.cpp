@@ -1,0 +1,249 @@
+#include "wire_json.h"
+
+#include <simdjson.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace kestrovale::wire {
+
+namespace {
+
+namespace od = simdjson::ondemand;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The token is a number by JSON's grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+// The on-demand reader lets some others pass ("01", "1.") when only the
+// value's type is asked. Tells whether it is an integer literal.
+bool isNumberLiteral(std::string_view token, bool &integer)
+{
+    size_t at = 0;
+    const size_t end = token.size();
+    if (at < end && token[at] == '-')
+        ++at;
+    if (at >= end || !isDigit(token[at]))
+        return false;
+    if (token[at] == '0')
+        ++at;
+    else {
+        while (at < end && isDigit(token[at]))
+            ++at;
+    }
+    integer = true;
+    if (at < end && token[at] == '.') {
+        integer = false;
+        ++at;
+        if (at >= end || !isDigit(token[at]))
+            return false;
+        while (at < end && isDigit(token[at]))
+            ++at;
+    }
+    if (at < end && (token[at] == 'e' || token[at] == 'E')) {
+        integer = false;
+        ++at;
+        if (at < end && (token[at] == '+' || token[at] == '-'))
+            ++at;
+        if (at >= end || !isDigit(token[at]))
+            return false;
+        while (at < end && isDigit(token[at]))
+            ++at;
+    }
+    return at == end;
+}
+
+std::string_view withoutTrailingSpace(std::string_view token)
+{
+    while (!token.empty()) {
+        const char last = token.back();
+        if (last != ' ' && last != '\t' && last != '\n' && last != '\r')
+            break;
+        token.remove_suffix(1);
+    }
+    return token;
+}
+
+// Objects are built by appending to the ordered map's vector, which is
+// linear per key when done through its own insert; a large object gets an
+// index of its keys instead, so a hostile text of many keys stays linear.
+class ObjectBuilder
+{
+public:
+    explicit ObjectBuilder(OrderedJson &object) : m_object(object) {}
+
+    void put(std::string_view key, OrderedJson value)
+    {
+        using Entries = OrderedJson::object_t::Container;
+        auto &entries = static_cast<Entries &>(m_object.get_ref<OrderedJson::object_t &>());
+        if (entries.size() < indexFrom) {
+            for (auto &entry : entries) {
+                if (entry.first == key) {
+                    entry.second = std::move(value);
+                    return;
+                }
+            }
+        } else {
+            if (m_index.empty()) {
+                for (size_t i = 0; i < entries.size(); ++i)
+                    m_index.emplace(entries[i].first, i);
+            }
+            const auto found = m_index.find(std::string(key));
+            if (found != m_index.end()) {
+                entries[found->second].second = std::move(value);
+                return;
+            }
+            m_index.emplace(std::string(key), entries.size());
+        }
+        entries.emplace_back(std::string(key), std::move(value));
+    }
+
+private:
+    static constexpr size_t indexFrom = 32;
+    OrderedJson &m_object;
+    std::unordered_map<std::string, size_t> m_index;
+};
+
+class Walker
+{
+public:
+    bool failed = false;
+
+    OrderedJson read(od::value value, int depth)
+    {
+        od::json_type type;
+        if (value.type().get(type))
+            return fault();
+        switch (type) {
+        case od::json_type::object:
+            return readObject(value, depth + 1);
+        case od::json_type::array:
+            return readArray(value, depth + 1);
+        case od::json_type::string: {
+            std::string_view text;
+            if (value.get_string().get(text))
+                return fault();
+            return OrderedJson(std::string(text));
+        }
+        case od::json_type::number:
+            return readNumber(value);
+        case od::json_type::boolean: {
+            bool flag = false;
+            if (value.get_bool().get(flag))
+                return fault();
+            return OrderedJson(flag);
+        }
+        case od::json_type::null: {
+            bool isNull = false;
+            if (value.is_null().get(isNull) || !isNull)
+                return fault();
+            return OrderedJson(nullptr);
+        }
+        }
+        return fault();
+    }
+
+    OrderedJson readObject(od::value value, int depth)
+    {
+        od::object object;
+        if (depth > maxNesting || value.get_object().get(object))
+            return fault();
+        return readFields(object, depth);
+    }
+
+    OrderedJson readFields(od::object &object, int depth)
+    {
+        OrderedJson json = OrderedJson::object();
+        ObjectBuilder builder(json);
+        for (auto field : object) {
+            std::string_view key;
+            od::value item;
+            if (field.unescaped_key().get(key) || field.value().get(item))
+                return fault();
+            // The key's text lives in the parser's buffer only until the
+            // value is read.
+            std::string keyText(key);
+            OrderedJson read = this->read(item, depth);
+            if (failed)
+                return {};
+            builder.put(keyText, std::move(read));
+        }
+        return json;
+    }
+
+private:
+    OrderedJson fault()
+    {
+        failed = true;
+        return {};
+    }
+
+    OrderedJson readArray(od::value value, int depth)
+    {
+        od::array array;
+        if (depth > maxNesting || value.get_array().get(array))
+            return fault();
+        OrderedJson json = OrderedJson::array();
+        for (auto element : array) {
+            od::value item;
+            if (element.get(item))
+                return fault();
+            OrderedJson read = this->read(item, depth);
+            if (failed)
+                return {};
+            json.push_back(std::move(read));
+        }
+        return json;
+    }
+
+    OrderedJson readNumber(od::value value)
+    {
+        const std::string_view token = withoutTrailingSpace(value.raw_json_token());
+        bool integer = false;
+        if (!isNumberLiteral(token, integer))
+            return fault();
+        if (integer) {
+            int64_t whole = 0;
+            if (!value.get_int64().get(whole))
+                return OrderedJson(std::int64_t(whole));
+        }
+        double real = 0;
+        if (!value.get_double().get(real))
+            return OrderedJson(real);
+        // A sound literal the reader refuses has overflowed a double.
+        const double infinity = std::numeric_limits<double>::infinity();
+        return OrderedJson(token.front() == '-' ? -infinity : infinity);
+    }
+};
+
+} // namespace
+
+std::optional<OrderedJson> parseWireObject(QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const simdjson::padded_string input(utf8.constData(), size_t(utf8.size()));
+    // A parser per call: the codec keeps no state between threads or calls.
+    od::parser parser;
+    od::document document;
+    if (parser.iterate(input).get(document))
+        return std::nullopt;
+    od::object root;
+    if (document.get_object().get(root))
+        return std::nullopt;
+    Walker walker;
+    OrderedJson json = walker.readFields(root, 1);
+    if (walker.failed)
+        return std::nullopt;
+    // The object must end the text: a second value after it is no message.
+    const char *after = nullptr;
+    if (!document.current_location().get(after))
+        return std::nullopt;
+    return json;
+}
+
+} // namespace kestrovale::wire

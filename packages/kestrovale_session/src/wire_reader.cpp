@@ -1,0 +1,180 @@
+#include "wire_reader.h"
+
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+namespace kestrovale::wire {
+
+namespace {
+
+// -2^63 and 2^63, both exact doubles: the half-open range of truncated
+// values a qint64 holds.
+constexpr double lowestInteger = -9223372036854775808.0;
+constexpr double beyondInteger = 9223372036854775808.0;
+
+} // namespace
+
+std::optional<qint64> integerOf(const OrderedJson &value)
+{
+    if (value.is_number_unsigned()) {
+        const auto whole = value.get<std::uint64_t>();
+        if (whole > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(whole);
+    }
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
+    if (!value.is_number_float())
+        return std::nullopt;
+    const double real = std::trunc(value.get<double>());
+    if (!std::isfinite(real) || real < lowestInteger || real >= beyondInteger)
+        return std::nullopt;
+    return qint64(real);
+}
+
+std::optional<double> realOf(const OrderedJson &value)
+{
+    if (!value.is_number())
+        return std::nullopt;
+    const double real = value.get<double>();
+    if (!std::isfinite(real))
+        return std::nullopt;
+    return real;
+}
+
+const OrderedJson *WireReader::find(const char *key) const
+{
+    // The object keeps document order, so a lookup walks its keys: compare
+    // lengths first, as a hostile object may hold a hundred thousand keys.
+    const std::string_view wanted(key);
+    for (const auto &[name, value] : m_object.get_ref<const OrderedJson::object_t &>()) {
+        if (name.size() == wanted.size() && name == wanted)
+            return &value;
+    }
+    return nullptr;
+}
+
+const OrderedJson *WireReader::present(const char *key) const
+{
+    const OrderedJson *value = find(key);
+    return value && !value->is_null() ? value : nullptr;
+}
+
+QString WireReader::requiredText(const char *key)
+{
+    const OrderedJson *value = find(key);
+    if (!value || !value->is_string()) {
+        fail();
+        return {};
+    }
+    return fromJsonString(value->get_ref<const std::string &>());
+}
+
+QString WireReader::strictText(const char *key, const QString &fallback)
+{
+    return strictOptionalText(key).value_or(fallback);
+}
+
+std::optional<QString> WireReader::strictOptionalText(const char *key)
+{
+    const OrderedJson *at = present(key);
+    if (!at)
+        return std::nullopt;
+    const OrderedJson &value = *at;
+    if (!value.is_string()) {
+        fail();
+        return std::nullopt;
+    }
+    return fromJsonString(value.get_ref<const std::string &>());
+}
+
+qint64 WireReader::strictInteger(const char *key, qint64 fallback)
+{
+    return strictOptionalInteger(key).value_or(fallback);
+}
+
+std::optional<qint64> WireReader::strictOptionalInteger(const char *key)
+{
+    const OrderedJson *at = present(key);
+    if (!at)
+        return std::nullopt;
+    const std::optional<qint64> whole = integerOf(*at);
+    if (!whole)
+        fail();
+    return whole;
+}
+
+double WireReader::strictReal(const char *key, double fallback)
+{
+    const OrderedJson *at = present(key);
+    if (!at)
+        return fallback;
+    const std::optional<double> real = realOf(*at);
+    if (!real)
+        fail();
+    return real.value_or(fallback);
+}
+
+bool WireReader::strictFlag(const char *key, bool fallback)
+{
+    const OrderedJson *at = present(key);
+    if (!at)
+        return fallback;
+    const OrderedJson &value = *at;
+    if (!value.is_boolean()) {
+        fail();
+        return fallback;
+    }
+    return value.get<bool>();
+}
+
+QStringList WireReader::strictTextList(const char *key)
+{
+    QStringList texts;
+    const OrderedJson *at = present(key);
+    if (!at)
+        return texts;
+    const OrderedJson &value = *at;
+    if (!value.is_array()) {
+        fail();
+        return texts;
+    }
+    for (const OrderedJson &item : value) {
+        if (item.is_string())
+            texts.append(fromJsonString(item.get_ref<const std::string &>()));
+    }
+    return texts;
+}
+
+std::optional<QString> WireReader::lenientText(const char *key) const
+{
+    const OrderedJson *value = find(key);
+    if (!value || !value->is_string())
+        return std::nullopt;
+    return fromJsonString(value->get_ref<const std::string &>());
+}
+
+std::optional<QString> WireReader::lenientNonEmptyText(const char *key) const
+{
+    std::optional<QString> text = lenientText(key);
+    if (text && text->isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+bool WireReader::flag(const char *key) const
+{
+    const OrderedJson *value = find(key);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+OrderedJson textListValue(const QStringList &texts)
+{
+    OrderedJson list = OrderedJson::array();
+    for (const QString &text : texts)
+        list.push_back(toJsonString(text));
+    return list;
+}
+
+} // namespace kestrovale::wire

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "kestrovale/core/json.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kestrovale::wire {
+
+/// The number as an integer, truncated toward zero; none when it is no
+/// number, or one that no 64-bit integer holds (not finite, or finite but
+/// beyond the range: casting such a double is undefined).
+std::optional<qint64> integerOf(const OrderedJson &value);
+/// The number as a double; none when it is no number or not finite (an
+/// overflowed literal): such a value could not be written back.
+std::optional<double> realOf(const OrderedJson &value);
+
+/// Reads the keys of one message object by the wire's rules. A fault of a
+/// required or strict key marks the whole reading failed; the caller then
+/// produces no message.
+class WireReader
+{
+public:
+    explicit WireReader(const OrderedJson &object) : m_object(object) {}
+
+    bool failed() const { return m_failed; }
+    void fail() { m_failed = true; }
+
+    /// The key's value; null when the key is missing.
+    const OrderedJson *find(const char *key) const;
+    /// The key's value unless it is missing or JSON null.
+    const OrderedJson *present(const char *key) const;
+
+    /// required: a string, or the reading fails.
+    QString requiredText(const char *key);
+    /// strict: missing or null gives the default, another type fails.
+    QString strictText(const char *key, const QString &fallback = QString());
+    std::optional<QString> strictOptionalText(const char *key);
+    qint64 strictInteger(const char *key, qint64 fallback);
+    std::optional<qint64> strictOptionalInteger(const char *key);
+    double strictReal(const char *key, double fallback);
+    bool strictFlag(const char *key, bool fallback);
+    /// strict string list: non-string items are dropped.
+    QStringList strictTextList(const char *key);
+
+    /// lenient: a value of another type reads as missing.
+    std::optional<QString> lenientText(const char *key) const;
+    /// lenient, and only a non-empty string counts.
+    std::optional<QString> lenientNonEmptyText(const char *key) const;
+    /// flag: true only for the literal true.
+    bool flag(const char *key) const;
+
+private:
+    const OrderedJson &m_object;
+    bool m_failed = false;
+};
+
+/// The UTF-8 string of a JSON value for a QString (lone surrogates become
+/// U+FFFD).
+inline OrderedJson textValue(const QString &text)
+{
+    return toJsonString(text);
+}
+OrderedJson textListValue(const QStringList &texts);
+
+} // namespace kestrovale::wire
