@@ -9,11 +9,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 #include <QCoroTask>
 
@@ -73,14 +76,27 @@ int main(int argc, char **argv)
     layout->addWidget(host);
     root.show();
 
+    // The gate decides on the event loop, so the wall shows some time after
+    // the start; a loaded machine (a sanitized build, tests side by side) may
+    // take seconds. The shot waits for it, then for one more paint.
     int status = 1;
-    QTimer::singleShot(1500, &app, [&] {
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         if (host->showing()) {
-            const QPixmap shot = root.screen()->grabWindow(root.winId());
-            status = shot.save(output) ? 0 : 1;
+            poll.stop();
+            QTimer::singleShot(500, &app, [&] {
+                const QPixmap shot = root.screen()->grabWindow(root.winId());
+                status = shot.save(output) ? 0 : 1;
+                app.quit();
+            });
+        } else if (waited.elapsed() > 30000) {
+            std::fputs("the update wall did not show within 30 s\n", stderr);
+            app.quit();
         }
-        app.quit();
     });
+    poll.start(100);
     app.exec();
     return status;
 }
