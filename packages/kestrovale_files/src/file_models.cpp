@@ -115,7 +115,8 @@ std::optional<LinkedFileRef> LinkedFileRef::fromJson(const OrderedJson &map)
     ref.writePending = flag(map, "writePending");
     ref.resolvedName = resolvedName.text;
     const TextField providerName = textField(map, "provider");
-    const auto stored = providerName.text ? enumFromName<LinkedFileProvider>(*providerName.text) : std::nullopt;
+    const auto stored = providerName.text ? enumFromName<LinkedFileProvider>(*providerName.text)
+                                          : std::nullopt;
     ref.provider = mergeProviders(stored, inferredProvider(ref.kind, ref.location));
     return ref;
 }

@@ -68,8 +68,8 @@ std::optional<QString> fileProviderIdOfBookmark(QStringView bookmark)
         if (unit.unicode() > 127)
             return std::nullopt; // not Base64, and Latin-1 would hide it
     }
-    const auto decoded =
-        QByteArray::fromBase64Encoding(bookmark.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(bookmark.toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     const QByteArray &bytes = *decoded;

@@ -35,9 +35,10 @@ const std::vector<EcmaRegex> &conflictPatterns()
             QStringLiteral("[Cc]opia en conflicto de [^()]+?"),
             QStringLiteral("[Cc]opia in conflitto di [^()]+?"),
             QStringLiteral("[Cc](?:\u00f3|o\u0301)pia em conflito de [^()]+?"),
-            QStringLiteral("[\u041a\u043a]\u043e\u043d\u0444\u043b\u0438\u043a\u0442\u0443\u044e\u0449\u0430\u044f "
-                           "\u043a\u043e\u043f\u0438\u044f \u0441 \u043a\u043e\u043c\u043f\u044c\u044e\u0442\u0435"
-                           "\u0440\u0430 [^()]+?"),
+            QStringLiteral(
+                "[\u041a\u043a]\u043e\u043d\u0444\u043b\u0438\u043a\u0442\u0443\u044e\u0449\u0430\u044f "
+                "\u043a\u043e\u043f\u0438\u044f \u0441 \u043a\u043e\u043c\u043f\u044c\u044e\u0442\u0435"
+                "\u0440\u0430 [^()]+?"),
         };
         std::vector<EcmaRegex> built;
         for (const QString &phrase : phrases)
@@ -91,7 +92,8 @@ std::optional<QString> androidDocumentIdentity(QStringView uri)
     for (const QString &segment : encoded)
         segments.append(QUrl::fromPercentEncoding(segment.toUtf8()));
     const qsizetype marker = segments.lastIndexOf(QStringLiteral("document"));
-    const QStringList document = marker >= 0 && marker + 1 < segments.size() ? segments.mid(marker + 1) : segments;
+    const QStringList document = marker >= 0 && marker + 1 < segments.size() ? segments.mid(marker + 1)
+                                                                             : segments;
     const QString id = document.join(u'/');
     if (id.isEmpty())
         return std::nullopt;

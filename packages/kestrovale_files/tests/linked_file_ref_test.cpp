@@ -40,9 +40,10 @@ TEST(LinkedFileRefJson, WritesTheTenKeysInOrderAndOnlyWhatIsSet)
                              .writePending = true,
                              .resolvedName = u"Ä (x's conflicted copy).md"_s,
                              .provider = P::googleDrive};
-    EXPECT_EQ(encode(full), uR"({"id":"b","displayName":"Ä.md","location":"C:\\D\\Ä.md","kind":"bookmark",)"
-                            uR"("writable":true,"bom":true,"crlf":true,"writePending":true,)"
-                            uR"("resolvedName":"Ä (x's conflicted copy).md","provider":"googleDrive"})");
+    EXPECT_EQ(encode(full),
+              uR"({"id":"b","displayName":"Ä.md","location":"C:\\D\\Ä.md","kind":"bookmark",)"
+              uR"("writable":true,"bom":true,"crlf":true,"writePending":true,)"
+              uR"("resolvedName":"Ä (x's conflicted copy).md","provider":"googleDrive"})");
     EXPECT_EQ(LinkedFileRef::fromJson(full.toJson()), full);
     EXPECT_EQ(enumName(P::unknownCloud), u"unknownCloud");
     EXPECT_EQ(enumName(LinkedFileKind::contentUri), u"contentUri");
@@ -57,30 +58,47 @@ TEST(LinkedFileRefJson, DecodesForgivinglyButRefusesAWrongTypeOfText)
     };
     const Case cases[] = {
         {"no kind, a path", R"({"id":"1","location":"/a/b.txt"})",
-         LinkedFileRef{.id = u"1"_s, .displayName = u"/a/b.txt"_s, .location = u"/a/b.txt"_s,
-                       .kind = LinkedFileKind::path, .provider = P::local}},
+         LinkedFileRef{.id = u"1"_s,
+                       .displayName = u"/a/b.txt"_s,
+                       .location = u"/a/b.txt"_s,
+                       .kind = LinkedFileKind::path,
+                       .provider = P::local}},
         {"no kind, a drive path", R"({"id":"1","location":"C:\\Docs\\a.txt","displayName":"a.txt"})",
-         LinkedFileRef{.id = u"1"_s, .displayName = u"a.txt"_s, .location = u"C:\\Docs\\a.txt"_s,
+         LinkedFileRef{.id = u"1"_s,
+                       .displayName = u"a.txt"_s,
+                       .location = u"C:\\Docs\\a.txt"_s,
                        .kind = LinkedFileKind::bookmark}},
         {"unknown kind is inferred", R"({"id":"1","location":"content://com.dropbox.x/d","kind":"alias"})",
-         LinkedFileRef{.id = u"1"_s, .displayName = u"content://com.dropbox.x/d"_s,
-                       .location = u"content://com.dropbox.x/d"_s, .kind = LinkedFileKind::contentUri,
+         LinkedFileRef{.id = u"1"_s,
+                       .displayName = u"content://com.dropbox.x/d"_s,
+                       .location = u"content://com.dropbox.x/d"_s,
+                       .kind = LinkedFileKind::contentUri,
                        .provider = P::dropbox}},
         {"stored local gives way to the path's cloud",
          R"({"id":"1","location":"/Users/me/Library/CloudStorage/OneDrive-Personal/plan.txt","kind":"path","provider":"local"})",
-         LinkedFileRef{.id = u"1"_s, .displayName = u"/Users/me/Library/CloudStorage/OneDrive-Personal/plan.txt"_s,
+         LinkedFileRef{.id = u"1"_s,
+                       .displayName = u"/Users/me/Library/CloudStorage/OneDrive-Personal/plan.txt"_s,
                        .location = u"/Users/me/Library/CloudStorage/OneDrive-Personal/plan.txt"_s,
-                       .kind = LinkedFileKind::path, .provider = P::onedrive}},
+                       .kind = LinkedFileKind::path,
+                       .provider = P::onedrive}},
         {"a stored cloud stays",
          R"({"id":"1","location":"/Users/me/Library/CloudStorage/OneDrive-Personal/p","kind":"path","provider":"dropbox"})",
-         LinkedFileRef{.id = u"1"_s, .displayName = u"/Users/me/Library/CloudStorage/OneDrive-Personal/p"_s,
+         LinkedFileRef{.id = u"1"_s,
+                       .displayName = u"/Users/me/Library/CloudStorage/OneDrive-Personal/p"_s,
                        .location = u"/Users/me/Library/CloudStorage/OneDrive-Personal/p"_s,
-                       .kind = LinkedFileKind::path, .provider = P::dropbox}},
-        {"flags only from true", R"({"id":"1","location":"x","kind":"bookmark","writable":"true","bom":1,"crlf":true})",
-         LinkedFileRef{.id = u"1"_s, .displayName = u"x"_s, .location = u"x"_s,
-                       .kind = LinkedFileKind::bookmark, .crlf = true}},
+                       .kind = LinkedFileKind::path,
+                       .provider = P::dropbox}},
+        {"flags only from true",
+         R"({"id":"1","location":"x","kind":"bookmark","writable":"true","bom":1,"crlf":true})",
+         LinkedFileRef{.id = u"1"_s,
+                       .displayName = u"x"_s,
+                       .location = u"x"_s,
+                       .kind = LinkedFileKind::bookmark,
+                       .crlf = true}},
         {"unknown provider is absent", R"({"id":"1","location":"x","kind":"bookmark","provider":"box"})",
-         LinkedFileRef{.id = u"1"_s, .displayName = u"x"_s, .location = u"x"_s,
+         LinkedFileRef{.id = u"1"_s,
+                       .displayName = u"x"_s,
+                       .location = u"x"_s,
                        .kind = LinkedFileKind::bookmark}},
         {"missing id", R"({"location":"/a"})", std::nullopt},
         {"missing location", R"({"id":"1"})", std::nullopt},
@@ -98,10 +116,13 @@ TEST(LinkedFileRefJson, DecodesForgivinglyButRefusesAWrongTypeOfText)
 
 TEST(LinkedFileRef, CopyWithKeepsIdAndNameAndCanClearOnlyTheResolvedName)
 {
-    const LinkedFileRef ref{.id = u"a"_s, .displayName = u"n.txt"_s, .location = u"/n.txt"_s,
-                            .resolvedName = u"m.txt"_s, .provider = P::dropbox};
-    const LinkedFileRef changed = ref.copyWith({.kind = LinkedFileKind::bookmark, .writable = true,
-                                                .resolvedName = std::optional<QString>()});
+    const LinkedFileRef ref{.id = u"a"_s,
+                            .displayName = u"n.txt"_s,
+                            .location = u"/n.txt"_s,
+                            .resolvedName = u"m.txt"_s,
+                            .provider = P::dropbox};
+    const LinkedFileRef changed = ref.copyWith(
+        {.kind = LinkedFileKind::bookmark, .writable = true, .resolvedName = std::optional<QString>()});
     EXPECT_EQ(changed.id, u"a");
     EXPECT_EQ(changed.kind, LinkedFileKind::bookmark);
     EXPECT_TRUE(changed.writable);
@@ -115,7 +136,8 @@ TEST(LinkedFileRef, CopyWithKeepsIdAndNameAndCanClearOnlyTheResolvedName)
 
 TEST(LinkedFileRef, TheFailureReadsAsItsKindWithoutTheDetail)
 {
-    EXPECT_EQ((LinkedFileException{LinkedFileError::timeout, u"busy"_s}.text()), u"LinkedFileException(timeout)");
+    EXPECT_EQ((LinkedFileException{LinkedFileError::timeout, u"busy"_s}.text()),
+              u"LinkedFileException(timeout)");
 }
 
 TEST(ProviderMergeRule, ANamedCloudStaysLocalGivesWayAbsentTakesAnything)
@@ -125,11 +147,16 @@ TEST(ProviderMergeRule, ANamedCloudStaysLocalGivesWayAbsentTakesAnything)
         O stored, inferred, expected;
     };
     const Case cases[] = {
-        {P::dropbox, P::onedrive, P::dropbox},  {P::icloud, std::nullopt, P::icloud},
-        {P::local, P::onedrive, P::onedrive},   {P::local, P::local, P::local},
-        {P::local, std::nullopt, P::local},     {P::local, P::unknownCloud, P::unknownCloud},
-        {std::nullopt, P::local, P::local},     {std::nullopt, std::nullopt, std::nullopt},
-        {P::unknownCloud, P::googleDrive, P::googleDrive}, {P::unknownCloud, std::nullopt, P::unknownCloud},
+        {P::dropbox, P::onedrive, P::dropbox},
+        {P::icloud, std::nullopt, P::icloud},
+        {P::local, P::onedrive, P::onedrive},
+        {P::local, P::local, P::local},
+        {P::local, std::nullopt, P::local},
+        {P::local, P::unknownCloud, P::unknownCloud},
+        {std::nullopt, P::local, P::local},
+        {std::nullopt, std::nullopt, std::nullopt},
+        {P::unknownCloud, P::googleDrive, P::googleDrive},
+        {P::unknownCloud, std::nullopt, P::unknownCloud},
     };
     for (const Case &row : cases)
         EXPECT_EQ(mergeProviders(row.stored, row.inferred), row.expected);
@@ -155,17 +182,23 @@ TEST(ProviderRecognition, FileProviderIdentifiersAndBookmarks)
 {
     using O = std::optional<P>;
     const std::pair<const char *, O> ids[] = {
-        {"com.apple.FileProvider.LocalStorage", P::local}, {"com.apple.CloudDocs.iCloudDriveFileProvider", P::icloud},
-        {"com.getdropbox.dropbox.fileprovider", P::dropbox}, {"com.microsoft.skydrivefileprovider", P::onedrive},
-        {"com.example.OneDriveMirror", P::onedrive},        {"com.google.drivefs.fpext", P::googleDrive},
-        {"org.example.box", std::nullopt},                  {"", std::nullopt},
+        {"com.apple.FileProvider.LocalStorage", P::local},
+        {"com.apple.CloudDocs.iCloudDriveFileProvider", P::icloud},
+        {"com.getdropbox.dropbox.fileprovider", P::dropbox},
+        {"com.microsoft.skydrivefileprovider", P::onedrive},
+        {"com.example.OneDriveMirror", P::onedrive},
+        {"com.google.drivefs.fpext", P::googleDrive},
+        {"org.example.box", std::nullopt},
+        {"", std::nullopt},
     };
     for (const auto &[id, expected] : ids)
         EXPECT_EQ(providerFromFileProviderId(QString::fromUtf8(id)), expected) << id;
     EXPECT_EQ(providerFromFileProviderId(std::nullopt), std::nullopt);
 
     const auto bookmarkOf = [](QByteArray payload) { return QString::fromLatin1(payload.toBase64()); };
-    EXPECT_EQ(fileProviderIdOfBookmark(bookmarkOf(QByteArray("\x01\x02" "fp:/abc/com.getdropbox.dropbox.fp/x\x00z", 40))),
+    EXPECT_EQ(fileProviderIdOfBookmark(bookmarkOf(QByteArray("\x01\x02"
+                                                             "fp:/abc/com.getdropbox.dropbox.fp/x\x00z",
+                                                             40))),
               u"com.getdropbox.dropbox.fp");
     EXPECT_EQ(fileProviderIdOfBookmark(bookmarkOf("no marker here com.apple.CloudDocs.x")), std::nullopt);
     EXPECT_EQ(fileProviderIdOfBookmark(bookmarkOf("fp:/plain/words")), std::nullopt);
@@ -196,10 +229,11 @@ TEST(ProviderRecognition, MacPaths)
 TEST(LinkedFileBadge, ShortExtensionsInCapitals)
 {
     const std::pair<const char *, std::optional<QString>> cases[] = {
-        {"notes.Markdown", u"MD"_s}, {"script.text", u"TXT"_s},   {"report.docx", u"DOCX"_s},
-        {"a.b.rtf", u"RTF"_s},       {".profile", std::nullopt},   {"summary.", std::nullopt},
-        {"archive.backup", std::nullopt}, {"plain", std::nullopt}, {"x.t-t", std::nullopt},
-        {"x.ÄB", std::nullopt},
+        {"notes.Markdown", u"MD"_s},      {"script.text", u"TXT"_s},
+        {"report.docx", u"DOCX"_s},       {"a.b.rtf", u"RTF"_s},
+        {".profile", std::nullopt},       {"summary.", std::nullopt},
+        {"archive.backup", std::nullopt}, {"plain", std::nullopt},
+        {"x.t-t", std::nullopt},          {"x.ÄB", std::nullopt},
     };
     for (const auto &[name, expected] : cases)
         EXPECT_EQ(linkedFileBadgeOf(QString::fromUtf8(name)), expected) << name;

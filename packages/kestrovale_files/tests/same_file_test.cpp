@@ -44,8 +44,10 @@ private:
 LinkedFileRef bookmark(const char *id, const char *location, const char *name = "Plan.txt",
                        std::optional<QString> resolved = std::nullopt)
 {
-    return LinkedFileRef{.id = QString::fromUtf8(id), .displayName = QString::fromUtf8(name),
-                         .location = QString::fromUtf8(location), .kind = LinkedFileKind::bookmark,
+    return LinkedFileRef{.id = QString::fromUtf8(id),
+                         .displayName = QString::fromUtf8(name),
+                         .location = QString::fromUtf8(location),
+                         .kind = LinkedFileKind::bookmark,
                          .resolvedName = resolved};
 }
 
@@ -87,9 +89,10 @@ TEST(ConflictedCopyName, TellsDropboxAndOneDriveCopiesFromOtherNames)
         {u"Plan.txt", u"Plan (Copia in conflitto di PC).txt", true},
         {u"Plan.txt", u"Plan (C\u00f3pia em conflito de PC).txt", true},
         {u"Plan.txt", u"Plan (Co\u0301pia em conflito de PC).txt", true},
-        {u"Plan.txt", u"Plan (\u041a\u043e\u043d\u0444\u043b\u0438\u043a\u0442\u0443\u044e\u0449\u0430\u044f "
-                      u"\u043a\u043e\u043f\u0438\u044f \u0441 \u043a\u043e\u043c\u043f\u044c\u044e\u0442\u0435"
-                      u"\u0440\u0430 PC).txt",
+        {u"Plan.txt",
+         u"Plan (\u041a\u043e\u043d\u0444\u043b\u0438\u043a\u0442\u0443\u044e\u0449\u0430\u044f "
+         u"\u043a\u043e\u043f\u0438\u044f \u0441 \u043a\u043e\u043c\u043f\u044c\u044e\u0442\u0435"
+         u"\u0440\u0430 PC).txt",
          true},
         {u"Plan.txt", u"Plan-12345.txt", false},
         {u"Plan.txt", u"Plan-AB.txt", false},
@@ -121,8 +124,11 @@ TEST(AndroidDocumentIdentity, KeepsHostAndDocument)
 
 TEST_F(SameFileTest, TheFirstLinkWithTheSameIdentityWins)
 {
-    service.answers = {{u"b1"_s, u"/h/Plan.txt"_s}, {u"b2"_s, u"/h/Other.txt"_s}, {u"b3"_s, u"/h/Plan.txt"_s}};
-    const auto found = match(u"/h/Plan.txt"_s, {bookmark("1", "b2"), bookmark("2", "b1"), bookmark("3", "b3")});
+    service.answers = {{u"b1"_s, u"/h/Plan.txt"_s},
+                       {u"b2"_s, u"/h/Other.txt"_s},
+                       {u"b3"_s, u"/h/Plan.txt"_s}};
+    const auto found = match(u"/h/Plan.txt"_s,
+                             {bookmark("1", "b2"), bookmark("2", "b1"), bookmark("3", "b3")});
     ASSERT_TRUE(found);
     EXPECT_EQ(found->id, u"2");
     EXPECT_EQ(service.asked, QStringList({u"b2"_s, u"b1"_s, u"b3"_s}));
@@ -141,7 +147,8 @@ TEST_F(SameFileTest, AnEmptyIdentityMatchesNothingWithoutAsking)
 TEST_F(SameFileTest, PathsCompareAsTheyStandAndContentUrisByDocument)
 {
     const LinkedFileRef path{.id = u"p"_s, .location = u"/h/a/../Plan.txt"_s, .kind = LinkedFileKind::path};
-    const LinkedFileRef uri{.id = u"u"_s, .location = u"content://com.x/tree/t/document/7"_s,
+    const LinkedFileRef uri{.id = u"u"_s,
+                            .location = u"content://com.x/tree/t/document/7"_s,
                             .kind = LinkedFileKind::contentUri};
     EXPECT_EQ(match(u"/h/Plan.txt"_s, {path}), std::nullopt);
     EXPECT_EQ(match(u"/h/a/../Plan.txt"_s, {path})->id, u"p");
@@ -151,7 +158,8 @@ TEST_F(SameFileTest, PathsCompareAsTheyStandAndContentUrisByDocument)
 
 TEST_F(SameFileTest, ALinkWhoseFileBecameAConflictedCopyMatchesByTheOriginalName)
 {
-    service.answers = {{u"b1"_s, u"/h/Plan (Laptop's conflicted copy).txt"_s}, {u"b2"_s, u"C:\\h\\Plan-PC1.txt"_s}};
+    service.answers = {{u"b1"_s, u"/h/Plan (Laptop's conflicted copy).txt"_s},
+                       {u"b2"_s, u"C:\\h\\Plan-PC1.txt"_s}};
     const auto copied = bookmark("1", "b1", "Plan.txt", u"Plan (Laptop's conflicted copy).txt"_s);
     const auto onWindows = bookmark("2", "b2", "Plan.txt", u"Plan-PC1.txt"_s);
     EXPECT_EQ(match(u"/h/Plan.txt"_s, {onWindows, copied})->id, u"1");

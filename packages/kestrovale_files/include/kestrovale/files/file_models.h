@@ -49,7 +49,8 @@ constexpr auto enumNamesOf(LinkedFileError)
 enum class LinkedFileStatus { updated, unchanged, gone, unavailable, denied, held };
 constexpr auto enumNamesOf(LinkedFileStatus)
 {
-    return enumNameList(u"LinkedFileStatus", {u"updated", u"unchanged", u"gone", u"unavailable", u"denied", u"held"});
+    return enumNameList(u"LinkedFileStatus",
+                        {u"updated", u"unchanged", u"gone", u"unavailable", u"denied", u"held"});
 }
 
 /// The outcome of linking a file.
