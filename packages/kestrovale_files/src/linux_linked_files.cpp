@@ -200,9 +200,10 @@ LinuxLinkedFilePlatform::LinuxLinkedFilePlatform(LinuxLinkedFilePlatformSettings
     d->mounts = settings.mounts ? std::move(settings.mounts) : systemMounts;
     m_timers = settings.timers ? std::move(settings.timers) : TimerSource::system();
     m_watcher = settings.watcher ? std::move(settings.watcher) : std::make_shared<InotifyFolderWatcher>();
-    connect(m_watcher.get(), &FolderWatcher::entryChanged, this, [this](const QString &folder, const QString &name) {
-        onEntryChanged(folder == u"/" ? QString(u'/' + name) : QString(folder + u'/' + name));
-    });
+    connect(m_watcher.get(), &FolderWatcher::entryChanged, this,
+            [this](const QString &folder, const QString &name) {
+                onEntryChanged(folder == u"/" ? QString(u'/' + name) : QString(folder + u'/' + name));
+            });
     connect(m_watcher.get(), &FolderWatcher::folderGone, this, &LinuxLinkedFilePlatform::onFolderGone);
     connect(m_watcher.get(), &FolderWatcher::eventsLost, this, &LinuxLinkedFilePlatform::onEventsLost);
 }
@@ -218,7 +219,8 @@ LinuxLinkedFilePlatform::~LinuxLinkedFilePlatform()
 }
 
 template <typename T, typename Job>
-QCoro::Task<LinkedFileResult<T>> LinuxLinkedFilePlatform::runLimited(QSet<QString> *inFlight, QString key, Job job)
+QCoro::Task<LinkedFileResult<T>> LinuxLinkedFilePlatform::runLimited(QSet<QString> *inFlight, QString key,
+                                                                     Job job)
 {
     if (inFlight && inFlight->contains(key))
         co_return LinkedFileException{LinkedFileError::timeout, QStringLiteral("busy")};
@@ -233,8 +235,9 @@ QCoro::Task<LinkedFileResult<T>> LinuxLinkedFilePlatform::runLimited(QSet<QStrin
         answer->complete(std::move(result));
     });
     const std::shared_ptr<TimerSource> timers = m_timers; // this may be gone when the wait ends
-    const TimerId limit = timers->singleShot(
-        ioTimeLimit, [answer] { answer->complete(LinkedFileException{LinkedFileError::timeout, std::nullopt}); });
+    const TimerId limit = timers->singleShot(ioTimeLimit, [answer] {
+        answer->complete(LinkedFileException{LinkedFileError::timeout, std::nullopt});
+    });
     auto waiting = answer->wait();
     LinkedFileResult<T> result = co_await waiting;
     timers->cancel(limit);
@@ -244,7 +247,8 @@ QCoro::Task<LinkedFileResult<T>> LinuxLinkedFilePlatform::runLimited(QSet<QStrin
 QCoro::Task<LinkedFileResult<LinkedFileRead>> LinuxLinkedFilePlatform::read(QString location)
 {
     const QString key = keyOf(location);
-    return runLimited<LinkedFileRead>(&m_reading, key, [shared = d, location] { return shared->readFile(location); });
+    return runLimited<LinkedFileRead>(&m_reading, key,
+                                      [shared = d, location] { return shared->readFile(location); });
 }
 
 QCoro::Task<LinkedFileResult<DateTime>> LinuxLinkedFilePlatform::write(QString location, QByteArray bytes)
@@ -256,7 +260,11 @@ QCoro::Task<LinkedFileResult<DateTime>> LinuxLinkedFilePlatform::write(QString l
 
 QCoro::Task<std::optional<LocalFileLink>> LinuxLinkedFilePlatform::linkForPath(QString path)
 {
-    const auto link = co_await runLimited<LocalFileLink>(nullptr, path, [shared = d, path] { return shared->linkFor(path); });
+    // Named before co_await: g++ 12 destroys temporaries of the awaited
+    // expression twice.
+    auto linking = runLimited<LocalFileLink>(nullptr, path,
+                                             [shared = d, path] { return shared->linkFor(path); });
+    const auto link = co_await linking;
     if (!link)
         co_return std::nullopt;
     co_return *link;
@@ -265,7 +273,10 @@ QCoro::Task<std::optional<LocalFileLink>> LinuxLinkedFilePlatform::linkForPath(Q
 QCoro::Task<std::optional<QString>> LinuxLinkedFilePlatform::identify(QString location)
 {
     const std::shared_ptr<FileSystem> files = d->files;
-    co_return co_await QtConcurrent::run([files, location] { return posixPathIdentity(*files, location); });
+    const QFuture<std::optional<QString>> job = QtConcurrent::run([files, location] {
+        return posixPathIdentity(*files, location);
+    });
+    co_return co_await job;
 }
 
 LinkedFileProvider LinuxLinkedFilePlatform::providerOf(const QString &path)
@@ -282,7 +293,7 @@ QCoro::Task<> LinuxLinkedFilePlatform::watch(QStringList locations)
     };
     const std::shared_ptr<FileSystem> files = d->files;
     const QPointer<LinuxLinkedFilePlatform> self(this);
-    const QList<Watched> found = co_await QtConcurrent::run([files, locations] {
+    const QFuture<QList<Watched>> job = QtConcurrent::run([files, locations] {
         QList<Watched> all;
         for (const QString &location : locations) {
             Watched entry{location, posixPathIdentity(*files, location), std::nullopt};
@@ -293,6 +304,7 @@ QCoro::Task<> LinuxLinkedFilePlatform::watch(QStringList locations)
         }
         return all;
     });
+    const QList<Watched> found = co_await job;
     if (!self)
         co_return;
 

@@ -121,9 +121,9 @@ LinuxCloudRoots LinuxCloudRoots::read(FileSystem &files, const QString &home)
 bool isRemoteVolume(const LinuxVolume &volume)
 {
     const QString type = volume.fileSystemType.toLower();
-    for (QStringView remote : {u"nfs", u"nfs4", u"cifs", u"smb3", u"smbfs", u"9p", u"davfs", u"fuse.davfs",
-                               u"fuse.sshfs", u"sshfs", u"fuse.rclone", u"rclone", u"fuse.gvfsd-fuse",
-                               u"fuse.gvfs-fuse-daemon"}) {
+    for (QStringView remote :
+         {u"nfs", u"nfs4", u"cifs", u"smb3", u"smbfs", u"9p", u"davfs", u"fuse.davfs", u"fuse.sshfs",
+          u"sshfs", u"fuse.rclone", u"rclone", u"fuse.gvfsd-fuse", u"fuse.gvfs-fuse-daemon"}) {
         if (type == remote)
             return true;
     }

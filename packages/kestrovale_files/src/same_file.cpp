@@ -58,7 +58,8 @@ QString withLastComponent(const QString &identity, const QString &name)
 QCoro::Task<> identifyInto(LinkedFileIdentifier &service, QString location,
                            std::shared_ptr<InlineOneShot<std::optional<QString>>> answer)
 {
-    std::optional<QString> identity = co_await service.identify(std::move(location));
+    auto asking = service.identify(std::move(location)); // named: g++ 12 and awaited temporaries
+    std::optional<QString> identity = co_await asking;
     answer->complete(std::move(identity));
 }
 

@@ -151,7 +151,8 @@ LinkedFileProvider providerFromWindowsPath(QStringView path, const WindowsCloudR
     const auto lowered = [](const std::optional<QString> &text) {
         return text ? trimTextView(*text).toString().toLower() : QString();
     };
-    if (volume && (lowered(volume->label) == u"google drive" || lowered(volume->fileSystem) == u"googledrivefs"))
+    if (volume
+        && (lowered(volume->label) == u"google drive" || lowered(volume->fileSystem) == u"googledrivefs"))
         return LinkedFileProvider::googleDrive;
     if (identity->startsWith(u"\\\\") || (volume && volume->isRemote == true))
         return LinkedFileProvider::unknownCloud;

@@ -73,7 +73,8 @@ TEST(WindowsCloudRoots, ComeFromTheEnvironmentAndDropboxSettings)
         environment, uR"({"personal":{"path":"D:\\Dropbox"},"count":3,"business":{"path":7}})"_s);
     EXPECT_EQ(roots.oneDrive, QStringList({uR"(c:\users\me\onedrive)"_s}));
     EXPECT_EQ(roots.dropbox, QStringList({uR"(d:\dropbox)"_s, uR"(c:\users\me\dropbox)"_s}));
-    EXPECT_EQ(roots.googleDrive, QStringList({uR"(c:\users\me\my drive)"_s, uR"(c:\users\me\google drive)"_s}));
+    EXPECT_EQ(roots.googleDrive,
+              QStringList({uR"(c:\users\me\my drive)"_s, uR"(c:\users\me\google drive)"_s}));
     EXPECT_EQ(roots.iCloud, QStringList({uR"(c:\users\me\iclouddrive)"_s, uR"(c:\users\me\icloud drive)"_s}));
 
     EXPECT_EQ(dropboxFoldersOf(uR"([{"path":"D:\\Dropbox"}])"_s), QStringList());
@@ -83,8 +84,9 @@ TEST(WindowsCloudRoots, ComeFromTheEnvironmentAndDropboxSettings)
 
 TEST(WindowsProvider, RootsFirstThenTheDrive)
 {
-    const auto roots = WindowsCloudRoots::fromEnvironment(
-        {{u"OneDrive"_s, uR"(C:\Users\Me\OneDrive)"_s}, {u"USERPROFILE"_s, uR"(C:\Users\Me)"_s}}, std::nullopt);
+    const auto roots = WindowsCloudRoots::fromEnvironment({{u"OneDrive"_s, uR"(C:\Users\Me\OneDrive)"_s},
+                                                           {u"USERPROFILE"_s, uR"(C:\Users\Me)"_s}},
+                                                          std::nullopt);
     const WindowsVolume network{.isRemote = true};
     const WindowsVolume drive{.isRemote = false, .label = u" Google Drive "_s, .fileSystem = u"FAT32"_s};
     const WindowsVolume drivefs{.isRemote = false, .fileSystem = u"GoogleDriveFS"_s};
@@ -115,9 +117,8 @@ TEST(WindowsProvider, RootsFirstThenTheDrive)
 TEST(PosixPath, CleansWithoutTheDisk)
 {
     const std::pair<const char *, std::optional<QString>> cases[] = {
-        {"/a/b/../c", u"/a/c"_s}, {"//a///b/./", u"/a/b"_s}, {"/../..", u"/"_s},
-        {"/", u"/"_s},            {"a/b", std::nullopt},     {"", std::nullopt},
-        {"~/a", std::nullopt},
+        {"/a/b/../c", u"/a/c"_s}, {"//a///b/./", u"/a/b"_s}, {"/../..", u"/"_s},    {"/", u"/"_s},
+        {"a/b", std::nullopt},    {"", std::nullopt},        {"~/a", std::nullopt},
     };
     for (const auto &[path, expected] : cases)
         EXPECT_EQ(cleanPosixPath(QString::fromUtf8(path)), expected) << path;
@@ -156,7 +157,8 @@ TEST_F(PosixPathTest, CloudRootsFromTheSyncClientsFolders)
     ASSERT_TRUE(QDir(root).mkpath(u"Cloud/OneDrive"_s));
     ASSERT_TRUE(QFile::link(at(u"Cloud/OneDrive"_s), at(u"OneDrive"_s)));
     const QString info = u"{\"business\":{\"path\":\"" + at(u"Work/Dropbox (Firm)"_s) + u"\"},\"x\":1}";
-    const auto roots = LinuxCloudRoots::fromHome(files, root, info, u"# sync_dir = \"~/Old\"\nsync_dir = \"~/Sync\"\n"_s);
+    const auto roots = LinuxCloudRoots::fromHome(files, root, info,
+                                                 u"# sync_dir = \"~/Old\"\nsync_dir = \"~/Sync\"\n"_s);
     EXPECT_EQ(roots.oneDrive, QStringList({at(u"Sync"_s), at(u"Cloud/OneDrive"_s)}));
     EXPECT_EQ(roots.dropbox, QStringList({at(u"Work/Dropbox (Firm)"_s), at(u"Dropbox"_s)}));
 
@@ -215,6 +217,7 @@ TEST(LinuxProvider, RootsFirstThenTheMount)
         {"/srv/a.txt", std::nullopt, P::local},
     };
     for (const Case &row : cases)
-        EXPECT_EQ(providerFromPosixPath(QString::fromUtf8(row.path), roots, row.volume), row.expected) << row.path;
+        EXPECT_EQ(providerFromPosixPath(QString::fromUtf8(row.path), roots, row.volume), row.expected)
+            << row.path;
     EXPECT_EQ(providerFromPosixPath(std::nullopt, roots, disk), P::unknownCloud);
 }

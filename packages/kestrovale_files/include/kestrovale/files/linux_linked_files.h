@@ -51,7 +51,8 @@ public:
     static constexpr std::chrono::seconds pollInterval{2};
     static constexpr qint64 readLimitBytes = 52'428'800;
 
-    explicit LinuxLinkedFilePlatform(LinuxLinkedFilePlatformSettings settings = {}, QObject *parent = nullptr);
+    explicit LinuxLinkedFilePlatform(LinuxLinkedFilePlatformSettings settings = {},
+                                     QObject *parent = nullptr);
     ~LinuxLinkedFilePlatform() override;
 
     QCoro::Task<LinkedFileResult<LinkedFileRead>> read(QString location) override;
