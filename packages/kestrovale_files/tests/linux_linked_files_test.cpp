@@ -101,7 +101,9 @@ protected:
             .timers = clock,
             .watcher = std::move(watcher),
             .home = at(u"home"_s),
-            .mounts = [] { return QList<LinuxVolume>{{u"/"_s, u"ext4"_s, u"/dev/sda1"_s}}; }});
+            .mounts = [] {
+                return QList<LinuxVolume>{{u"/"_s, u"ext4"_s, u"/dev/sda1"_s}};
+            }});
         QObject::connect(platform.get(), &LinkedFilePlatform::fileChanged,
                          [this](const LinkedFileEvent &event) { events.append(event.token); });
         QObject::connect(platform.get(), &LinkedFilePlatform::watchUnavailable,
@@ -214,7 +216,8 @@ TEST_F(LinuxPlatformTest, FailuresBecomeTheirKindsWithTheSystemsMessage)
         const auto read = finish(platform->read(at(u"a.txt"_s)));
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error().error, row.expected);
-        EXPECT_TRUE(read.error().detail && read.error().detail->contains(u"a.txt")) << read.error().detail->toStdString();
+        EXPECT_TRUE(read.error().detail && read.error().detail->contains(u"a.txt"))
+            << read.error().detail->toStdString();
     }
     files->setFault({});
     EXPECT_EQ(finish(platform->read(at(u"none.txt"_s))).error().error, LinkedFileError::gone);
@@ -283,7 +286,8 @@ TEST_F(LinuxPlatformTest, AWriteReplacesTheFileKeepingItsModeAndTheLinkToIt)
     EXPECT_EQ(contentOf(at(u"real.txt"_s)), "new\r\ntext");
     EXPECT_TRUE(QFileInfo(at(u"link.txt"_s)).isSymLink()) << "the link was replaced by a file";
     EXPECT_EQ(modeOf(at(u"real.txt"_s)), 0640u);
-    EXPECT_EQ(written->millisecondsSinceEpoch(), QFileInfo(at(u"real.txt"_s)).lastModified().toMSecsSinceEpoch());
+    EXPECT_EQ(written->millisecondsSinceEpoch(),
+              QFileInfo(at(u"real.txt"_s)).lastModified().toMSecsSinceEpoch());
     EXPECT_THAT(files->log(), ::testing::Contains(u"rename .real.txt.kestrovale.tmp"_s));
     EXPECT_THAT(QDir(root).entryList(QDir::Files | QDir::Hidden | QDir::System),
                 ::testing::UnorderedElementsAre(u"link.txt", u"real.txt"));
@@ -300,8 +304,9 @@ TEST_F(LinuxPlatformTest, AFailedReplacementLeavesTheOldFileWhole)
     };
     for (const auto &[operation, expected] : cases) {
         SCOPED_TRACE(operation);
-        fail(operation, std::string_view(operation) == "write new" ? std::errc::permission_denied
-                                                                   : std::errc::no_space_on_device);
+        fail(operation,
+             std::string_view(operation) == "write new" ? std::errc::permission_denied
+                                                        : std::errc::no_space_on_device);
         const auto written = finish(platform->write(at(u"plan.txt"_s), "half"));
         ASSERT_FALSE(written);
         EXPECT_EQ(written.error().error, expected);

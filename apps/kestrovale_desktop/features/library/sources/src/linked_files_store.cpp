@@ -73,8 +73,8 @@ QCoro::Task<PreferenceWrite> LinkedFilesStore::replace(LinkedFileRef ref)
     co_return PreferenceWrite();
 }
 
-QCoro::Task<PreferenceWrite>
-LinkedFilesStore::adoptPathLinks(std::function<LinkedFileProvider(const QString &path)> providerOfPath)
+QCoro::Task<PreferenceWrite> LinkedFilesStore::adoptPathLinks(
+    std::function<LinkedFileProvider(const QString &path)> providerOfPath)
 {
     bool changed = false;
     for (LinkedFileRef &ref : m_refs) {

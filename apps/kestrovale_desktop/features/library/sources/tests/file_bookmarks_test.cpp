@@ -40,15 +40,19 @@ protected:
     MethodResult call(const QString &method, Value arguments)
     {
         auto result = std::make_shared<std::optional<MethodResult>>();
-        keep(MethodChannel(hostEnd, u"kestrovale/file_bookmarks"_s).invoke(method, std::move(arguments)), result);
+        keep(MethodChannel(hostEnd, u"kestrovale/file_bookmarks"_s).invoke(method, std::move(arguments)),
+             result);
         EXPECT_TRUE(waitUntil([&] { return result->has_value(); }));
         return result->value_or(MethodResult::failed(u"no answer"_s));
     }
 
     QTemporaryDir dir;
-    std::shared_ptr<kestrovale::testing::VirtualClock> clock = std::make_shared<kestrovale::testing::VirtualClock>();
+    std::shared_ptr<kestrovale::testing::VirtualClock> clock
+        = std::make_shared<kestrovale::testing::VirtualClock>();
     std::shared_ptr<LinuxLinkedFilePlatform> platform = std::make_shared<LinuxLinkedFilePlatform>(
-        LinuxLinkedFilePlatformSettings{.timers = clock, .home = dir.path(), .mounts = [] { return QList<LinuxVolume>(); }});
+        LinuxLinkedFilePlatformSettings{.timers = clock, .home = dir.path(), .mounts = [] {
+                                            return QList<LinuxVolume>();
+                                        }});
     std::shared_ptr<ChannelEndpoint> appEnd;
     std::shared_ptr<ChannelEndpoint> hostEnd;
     std::unique_ptr<LinuxFileBookmarks> bookmarks;

@@ -35,8 +35,10 @@ PreferenceWrite finish(QCoro::Task<PreferenceWrite> task)
 
 LinkedFileRef ref(const char *id, const char *location = "/h/a.txt", bool writable = false)
 {
-    return LinkedFileRef{.id = QString::fromUtf8(id), .displayName = u"a.txt"_s,
-                         .location = QString::fromUtf8(location), .kind = LinkedFileKind::bookmark,
+    return LinkedFileRef{.id = QString::fromUtf8(id),
+                         .displayName = u"a.txt"_s,
+                         .location = QString::fromUtf8(location),
+                         .kind = LinkedFileKind::bookmark,
                          .writable = writable};
 }
 
@@ -57,7 +59,10 @@ protected:
         return PreferenceStore(
             std::make_shared<PreferenceBackend>(PreferenceBackendSettings{.file = file, .files = files}));
     }
-    QStringList storedTexts() const { return open().getTextList(u"files.linked.v1"_s).value_or(QStringList()); }
+    QStringList storedTexts() const
+    {
+        return open().getTextList(u"files.linked.v1"_s).value_or(QStringList());
+    }
     /// The store over a record that holds these texts.
     std::unique_ptr<LinkedFilesStore> storeOver(const QStringList &texts)
     {
@@ -92,8 +97,10 @@ TEST_F(LinkedFilesStoreTest, KeepsEachReferenceAsOneCompactJsonText)
 {
     auto store = storeOver({});
     ASSERT_TRUE(finish(store->add(ref("1", "/h/a.txt", true))));
-    EXPECT_EQ(storedTexts(),
-              QStringList({uR"({"id":"1","displayName":"a.txt","location":"/h/a.txt","kind":"bookmark","writable":true})"_s}));
+    EXPECT_EQ(
+        storedTexts(),
+        QStringList(
+            {uR"({"id":"1","displayName":"a.txt","location":"/h/a.txt","kind":"bookmark","writable":true})"_s}));
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(LinkedFilesStore(open()).refs(), store->refs());
 }
@@ -109,16 +116,41 @@ TEST_F(LinkedFilesStoreTest, AddRemoveAndReplaceChangeTheListAsTheySay)
         std::optional<LinkedFileRef> secondEntry;
     };
     const Case cases[] = {
-        {"add a new id goes first", [](auto &s) { return s.add(ref("9")); }, {u"9"_s, u"1"_s, u"2"_s, u"3"_s, u"2"_s}, true, {}},
+        {"add a new id goes first",
+         [](auto &s) { return s.add(ref("9")); },
+         {u"9"_s, u"1"_s, u"2"_s, u"3"_s, u"2"_s},
+         true,
+         {}},
         {"add a stored id moves it first with the new content and drops its twin",
-         [&](auto &s) { return s.add(changed); }, {u"2"_s, u"1"_s, u"3"_s}, true, ref("1")},
-        {"remove drops every entry of the id", [](auto &s) { return s.remove(u"2"_s); }, {u"1"_s, u"3"_s}, true, ref("3")},
-        {"remove an unknown id", [](auto &s) { return s.remove(u"7"_s); }, {u"1"_s, u"2"_s, u"3"_s, u"2"_s}, false, {}},
-        {"replace changes the first entry in place", [&](auto &s) { return s.replace(changed); },
-         {u"1"_s, u"2"_s, u"3"_s, u"2"_s}, true, changed},
-        {"replace with an equal reference", [](auto &s) { return s.replace(ref("2")); },
-         {u"1"_s, u"2"_s, u"3"_s, u"2"_s}, false, ref("2")},
-        {"replace never adds", [](auto &s) { return s.replace(ref("8")); }, {u"1"_s, u"2"_s, u"3"_s, u"2"_s}, false, {}},
+         [&](auto &s) { return s.add(changed); },
+         {u"2"_s, u"1"_s, u"3"_s},
+         true,
+         ref("1")},
+        {"remove drops every entry of the id",
+         [](auto &s) { return s.remove(u"2"_s); },
+         {u"1"_s, u"3"_s},
+         true,
+         ref("3")},
+        {"remove an unknown id",
+         [](auto &s) { return s.remove(u"7"_s); },
+         {u"1"_s, u"2"_s, u"3"_s, u"2"_s},
+         false,
+         {}},
+        {"replace changes the first entry in place",
+         [&](auto &s) { return s.replace(changed); },
+         {u"1"_s, u"2"_s, u"3"_s, u"2"_s},
+         true,
+         changed},
+        {"replace with an equal reference",
+         [](auto &s) { return s.replace(ref("2")); },
+         {u"1"_s, u"2"_s, u"3"_s, u"2"_s},
+         false,
+         ref("2")},
+        {"replace never adds",
+         [](auto &s) { return s.replace(ref("8")); },
+         {u"1"_s, u"2"_s, u"3"_s, u"2"_s},
+         false,
+         {}},
     };
     QStringList texts;
     for (const char *id : {"1", "2", "3", "2"})
@@ -156,8 +188,10 @@ TEST_F(LinkedFilesStoreTest, SkipsWhatDoesNotDecodeAndDropsItAtTheNextSave)
 TEST_F(LinkedFilesStoreTest, AdoptingPathLinksMakesThemBookmarksWithTheirProvider)
 {
     const auto path = [](const char *id, const char *location, std::optional<P> provider) {
-        return LinkedFileRef{.id = QString::fromUtf8(id), .displayName = u"p.txt"_s,
-                             .location = QString::fromUtf8(location), .kind = LinkedFileKind::path,
+        return LinkedFileRef{.id = QString::fromUtf8(id),
+                             .displayName = u"p.txt"_s,
+                             .location = QString::fromUtf8(location),
+                             .kind = LinkedFileKind::path,
                              .provider = provider};
     };
     auto store = storeOver({fromJsonString(path("1", "/home/me/OneDrive/p.txt", P::local).toJson().dump()),
@@ -169,7 +203,8 @@ TEST_F(LinkedFilesStoreTest, AdoptingPathLinksMakesThemBookmarksWithTheirProvide
     ASSERT_TRUE(finish(store->adoptPathLinks(providerOfPath)));
     const QList<LinkedFileRef> adopted = LinkedFilesStore(open()).refs();
     ASSERT_EQ(adopted.size(), 3);
-    EXPECT_EQ(adopted[0], path("1", "/home/me/OneDrive/p.txt", P::onedrive).copyWith({.kind = LinkedFileKind::bookmark}));
+    EXPECT_EQ(adopted[0],
+              path("1", "/home/me/OneDrive/p.txt", P::onedrive).copyWith({.kind = LinkedFileKind::bookmark}));
     EXPECT_EQ(adopted[1].kind, LinkedFileKind::bookmark);
     EXPECT_EQ(adopted[1].provider, P::dropbox);
     EXPECT_EQ(adopted[2], ref("3", "/home/me/OneDrive/r.txt")) << "a bookmark is left alone";

@@ -49,7 +49,8 @@ public:
     /// Turns every path link into a bookmark of the same path, its provider
     /// merged with what `providerOfPath` tells; writes when one changed,
     /// without notifying. Called once, right after the store is made.
-    QCoro::Task<PreferenceWrite> adoptPathLinks(std::function<LinkedFileProvider(const QString &path)> providerOfPath);
+    QCoro::Task<PreferenceWrite> adoptPathLinks(
+        std::function<LinkedFileProvider(const QString &path)> providerOfPath);
 
 private:
     QCoro::Task<PreferenceWrite> save(bool notify);

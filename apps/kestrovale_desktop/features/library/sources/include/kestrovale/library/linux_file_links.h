@@ -14,8 +14,8 @@ class LinuxFileBookmarks final : public FileBookmarks
     Q_OBJECT
 
 public:
-    LinuxFileBookmarks(std::shared_ptr<ChannelEndpoint> endpoint, std::shared_ptr<LinkedFilePlatform> platform,
-                       QObject *parent = nullptr);
+    LinuxFileBookmarks(std::shared_ptr<ChannelEndpoint> endpoint,
+                       std::shared_ptr<LinkedFilePlatform> platform, QObject *parent = nullptr);
 
     QCoro::Task<LinkedFileResult<LinkedFileRead>> read(QString location) override;
     QCoro::Task<LinkedFileResult<DateTime>> write(QString location, QByteArray bytes) override;
