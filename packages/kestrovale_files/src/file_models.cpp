@@ -45,6 +45,11 @@ std::optional<LinkedFileProvider> inferredProvider(LinkedFileKind kind, const QS
 
 } // namespace
 
+QString LinkedFileException::text() const
+{
+    return u"LinkedFileException(" + enumName(error) + u')';
+}
+
 LinkedFileRef LinkedFileRef::copyWith(const Changes &changes) const
 {
     LinkedFileRef copy = *this;

@@ -100,6 +100,11 @@ TEST(ConflictedCopyName, TellsDropboxAndOneDriveCopiesFromOtherNames)
         {u"Plan.txt", u"Plan (Laptop's conflicted copy 2024-5-1).txt", false},
         {u"Plan.txt", u"Plan.TXT", false},
         {u"Plan.txt", u"Other (Laptop's conflicted copy).txt", false},
+        {u"notes.md", u"notes (Ana's conflicted copy 2024-05-01).md", true},
+        {u"notes.md", u"notes-LAPTOP-42.md", true},
+        {u"notes.md", u"notes for Monday.md", false},
+        {u"notes.md", u"draft.md", false},
+        {u"notes", u"notes (Bo's conflicted copy)", true},
     };
     for (const Case &row : cases)
         EXPECT_EQ(isConflictedCopyName(QStringView(row.name), QStringView(row.candidate)), row.expected)

@@ -74,7 +74,7 @@ struct LinkedFileException {
     std::optional<QString> detail;
 
     /// "LinkedFileException(gone)": the detail is not part of it.
-    QString text() const { return u"LinkedFileException(" + enumName(error) + u')'; }
+    QString text() const;
     friend bool operator==(const LinkedFileException &, const LinkedFileException &) = default;
 };
 

@@ -76,7 +76,7 @@ QCoro::Task<PreferenceWrite> LinkedFilesStore::replace(LinkedFileRef ref)
 QCoro::Task<PreferenceWrite> LinkedFilesStore::adoptPathLinks(
     std::function<LinkedFileProvider(const QString &path)> providerOfPath)
 {
-    bool changed = false;
+    bool adoptedAny = false;
     for (LinkedFileRef &ref : m_refs) {
         if (ref.kind != LinkedFileKind::path)
             continue;
@@ -84,9 +84,9 @@ QCoro::Task<PreferenceWrite> LinkedFilesStore::adoptPathLinks(
         adopted.kind = LinkedFileKind::bookmark;
         adopted.provider = mergeProviders(ref.provider, providerOfPath(ref.location));
         ref = std::move(adopted);
-        changed = true;
+        adoptedAny = true;
     }
-    if (!changed)
+    if (!adoptedAny)
         co_return PreferenceWrite();
     auto saving = save(false);
     co_return co_await saving;

@@ -71,7 +71,7 @@ protected:
         }
         preferences = open();
         auto store = std::make_unique<LinkedFilesStore>(*preferences);
-        QObject::connect(store.get(), &Observable::changed, [this] { ++notified; });
+        QObject::connect(store.get(), &LinkedFileRecords::changed, [this] { ++notified; });
         return store;
     }
     qsizetype writes() const { return files->log().filter(u"rename "_s).size(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/engine/observable.h"
+#include "kestrovale/data/linked_file_records.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/files/file_models.h"
 
@@ -26,7 +26,7 @@ namespace kestrovale {
 /// fails and no later change is on its way, the store goes back to the list
 /// the file holds and the failure comes back to the caller, so that what
 /// the app shows never differs from what a restart would load.
-class LinkedFilesStore final : public Observable
+class LinkedFilesStore final : public LinkedFileRecords
 {
     Q_OBJECT
 
@@ -37,7 +37,7 @@ public:
     explicit LinkedFilesStore(PreferenceStore preferences);
 
     QList<LinkedFileRef> refs() const { return m_refs; }
-    std::optional<LinkedFileRef> byId(const QString &id) const;
+    std::optional<LinkedFileRef> byId(const QString &id) const override;
 
     /// Puts the reference at the front, dropping every entry of its id.
     QCoro::Task<PreferenceWrite> add(LinkedFileRef ref);
