@@ -260,7 +260,7 @@ public:
 
     Result<void, FileError> writeNew(const QString &path, const QByteArray &bytes) override
     {
-        return writeAll(path, bytes, O_EXCL | O_NOFOLLOW, "write new");
+        return writeAll(path, bytes, O_EXCL | O_NOFOLLOW, "write new", 0600);
     }
 
     Result<void, FileError> probeAppend(const QString &path) override
@@ -337,10 +337,10 @@ private:
     /// it starts empty or grows) and writes every byte, going on after an
     /// interrupted write.
     static Result<void, FileError> writeAll(const QString &path, const QByteArray &bytes, int mode,
-                                            const char *operation)
+                                            const char *operation, mode_t permissions = 0666)
     {
         Descriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | mode | O_CLOEXEC,
-                               0666));
+                               permissions));
         if (!file.isOpen())
             return lastError(operation, path);
         const char *data = bytes.constData();

@@ -149,6 +149,7 @@ TEST_F(FileSystemTest, WritesANewFileOnlyWhereNoFileOrLinkHasTheName)
     }
     ASSERT_TRUE(files.writeNew(path("fresh"), "ours"));
     EXPECT_EQ(*files.read(path("fresh")), "ours");
+    EXPECT_EQ(files.attributes(path("fresh"))->mode, 0600u) << "whatever the umask allows";
     EXPECT_EQ(*files.read(path("taken")), "theirs");
 }
 

@@ -107,6 +107,9 @@ public:
     /// Creates the file, which must not exist yet, and writes every byte. A
     /// name already taken, by a file or a symbolic link, fails with
     /// `file_exists`: nobody can redirect the write by placing a link there.
+    /// The file starts readable by its owner only, so that a copy of a
+    /// private file is never open to others before it takes the original's
+    /// permissions.
     virtual Result<void, FileError> writeNew(const QString &path, const QByteArray &bytes);
     /// Opens the existing file for appending and closes it without writing:
     /// tells whether the system lets this process write it. A missing file
