@@ -14,7 +14,12 @@ bool isSharingViolation(const FileError &error)
 
 Result<void, FileError> writeFileAtomically(FileSystem &files, const AtomicWrite &write)
 {
-    Result<void, FileError> result = files.write(write.temporary, write.bytes);
+    Result<void, FileError> result = write.freshTemporary ? files.writeNew(write.temporary, write.bytes)
+                                                          : files.write(write.temporary, write.bytes);
+    if (!result && write.freshTemporary && result.error().code == std::errc::file_exists)
+        return result; // someone else's file: leave it alone
+    if (result && write.attributes)
+        result = files.setAttributes(write.temporary, *write.attributes);
     if (result)
         result = files.flushToDisk(write.temporary);
     if (result)

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include <dirent.h>
@@ -257,6 +258,58 @@ public:
                             qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
     }
 
+    Result<void, FileError> writeNew(const QString &path, const QByteArray &bytes) override
+    {
+        return writeAll(path, bytes, O_EXCL | O_NOFOLLOW, "write new", 0600);
+    }
+
+    Result<void, FileError> probeAppend(const QString &path) override
+    {
+        Descriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        if (!file.isOpen())
+            return lastError("probe append", path);
+        if (file.close() != 0)
+            return lastError("probe append", path);
+        return {};
+    }
+
+    Result<QString, FileError> canonicalPath(const QString &path) override
+    {
+        const QByteArray native = QFile::encodeName(path);
+        if (native.isEmpty())
+            return errorOf(ENOENT, "canonical", path);
+        char *resolved = ::realpath(native.constData(), nullptr);
+        if (!resolved)
+            return lastError("canonical", path);
+        const QString text = QFile::decodeName(resolved);
+        ::free(resolved);
+        return text;
+    }
+
+    Result<FileAttributes, FileError> attributes(const QString &path) override
+    {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return lastError("attributes", path);
+        return FileAttributes{quint32(info.st_mode & 07777), quint32(info.st_uid), quint32(info.st_gid)};
+    }
+
+    Result<void, FileError> setAttributes(const QString &path, const FileAttributes &wanted) override
+    {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat info {};
+        if (::stat(name.constData(), &info) != 0)
+            return lastError("set attributes", path);
+        // Only root may give a file away; anyone else keeps their own copy.
+        if ((info.st_uid != wanted.owner || info.st_gid != wanted.group)
+            && ::chown(name.constData(), wanted.owner, wanted.group) != 0 && errno != EPERM)
+            return lastError("set attributes", path);
+        // After chown, which clears set-id bits.
+        if (::chmod(name.constData(), mode_t(wanted.mode)) != 0)
+            return lastError("set attributes", path);
+        return {};
+    }
+
 private:
     static EntryKind kindOf(const QByteArray &folder, const QByteArray &name, unsigned char type)
     {
@@ -284,10 +337,10 @@ private:
     /// it starts empty or grows) and writes every byte, going on after an
     /// interrupted write.
     static Result<void, FileError> writeAll(const QString &path, const QByteArray &bytes, int mode,
-                                            const char *operation)
+                                            const char *operation, mode_t permissions = 0666)
     {
         Descriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | mode | O_CLOEXEC,
-                               0666));
+                               permissions));
         if (!file.isOpen())
             return lastError(operation, path);
         const char *data = bytes.constData();
@@ -313,6 +366,31 @@ private:
 Result<FileIdentity, FileError> FileSystem::identify(const QString &path)
 {
     return errorOf(ENOTSUP, "identify", path);
+}
+
+Result<void, FileError> FileSystem::writeNew(const QString &path, const QByteArray &)
+{
+    return errorOf(ENOTSUP, "write new", path);
+}
+
+Result<void, FileError> FileSystem::probeAppend(const QString &path)
+{
+    return errorOf(ENOTSUP, "probe append", path);
+}
+
+Result<QString, FileError> FileSystem::canonicalPath(const QString &path)
+{
+    return errorOf(ENOTSUP, "canonical", path);
+}
+
+Result<FileAttributes, FileError> FileSystem::attributes(const QString &path)
+{
+    return errorOf(ENOTSUP, "attributes", path);
+}
+
+Result<void, FileError> FileSystem::setAttributes(const QString &path, const FileAttributes &)
+{
+    return errorOf(ENOTSUP, "set attributes", path);
 }
 
 Result<void, FileError> FileSystem::append(const QString &path, const QByteArray &)

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace kestrovale;
 using kestrovale::testing::ScriptedFileSystem;
 using namespace std::chrono_literals;
@@ -211,4 +213,28 @@ TEST_F(AtomicFileTest, SweepStopsQuietlyAtTheFirstError)
                   + files.log().count(QStringLiteral("remove b.tmp")),
               1);
     EXPECT_TRUE(files.pauses().empty());
+}
+
+TEST_F(AtomicFileTest, GivesTheTemporaryTheAttributesBeforeItReplacesTheTarget)
+{
+    plant(target(), "old");
+    AtomicWrite write = writeOf("new");
+    write.attributes = FileAttributes{.mode = 0604, .owner = ::getuid(), .group = ::getgid()};
+    ASSERT_TRUE(writeFileAtomically(files, write));
+    EXPECT_THAT(files.log().mid(0, 3),
+                ElementsAre(u"write a.json.0.tmp", u"set attributes a.json.0.tmp", u"flush a.json.0.tmp"));
+    EXPECT_EQ(files.attributes(target())->mode, 0604u);
+}
+
+TEST_F(AtomicFileTest, AFreshTemporaryNeverReusesOrRemovesANameSomeoneTook)
+{
+    plant(target(), "old");
+    plant(target() + QStringLiteral(".0.tmp"), "someone else's");
+    AtomicWrite write = writeOf("new");
+    write.freshTemporary = true;
+    const auto refused = writeFileAtomically(files, write);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, std::errc::file_exists);
+    EXPECT_EQ(contentOf(target()), "old");
+    EXPECT_EQ(contentOf(target() + QStringLiteral(".0.tmp")), "someone else's");
 }

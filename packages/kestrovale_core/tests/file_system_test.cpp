@@ -137,3 +137,51 @@ TEST(SafeFileName, RefusesNamesThatLeaveTheFolder)
                      QStringLiteral("file_a b"), QStringLiteral("notion_\u00E9")})
         EXPECT_TRUE(isSafeFileName(name)) << name.toStdString();
 }
+
+TEST_F(FileSystemTest, WritesANewFileOnlyWhereNoFileOrLinkHasTheName)
+{
+    plant(path("taken"), "theirs");
+    ASSERT_TRUE(QFile::link(path("taken"), path("trap")));
+    for (const char *name : {"taken", "trap"}) {
+        const auto refused = files.writeNew(path(name), "ours");
+        ASSERT_FALSE(refused) << name;
+        EXPECT_EQ(refused.error().code, std::errc::file_exists) << name;
+    }
+    ASSERT_TRUE(files.writeNew(path("fresh"), "ours"));
+    EXPECT_EQ(*files.read(path("fresh")), "ours");
+    EXPECT_EQ(files.attributes(path("fresh"))->mode, 0600u) << "whatever the umask allows";
+    EXPECT_EQ(*files.read(path("taken")), "theirs");
+}
+
+TEST_F(FileSystemTest, ProbingForAppendNeitherWritesNorCreates)
+{
+    plant(path("plan.txt"), "kept");
+    ASSERT_TRUE(files.probeAppend(path("plan.txt")));
+    EXPECT_EQ(*files.read(path("plan.txt")), "kept");
+    const auto missing = files.probeAppend(path("missing.txt"));
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().isMissing());
+    EXPECT_FALSE(QFile::exists(path("missing.txt")));
+}
+
+TEST_F(FileSystemTest, CanonicalPathResolvesLinksAndDots)
+{
+    ASSERT_TRUE(files.createFolders(path("real/inner")));
+    plant(path("real/inner/a.txt"), "x");
+    ASSERT_TRUE(QFile::link(path("real"), path("alias")));
+    const QString real = *files.canonicalPath(path("real/inner/a.txt"));
+    EXPECT_EQ(*files.canonicalPath(path("alias/inner/../inner/./a.txt")), real);
+    EXPECT_TRUE(files.canonicalPath(path("alias/missing.txt")).error().isMissing());
+}
+
+TEST_F(FileSystemTest, CopiesPermissionBitsAndKeepsOwnersItCannotChange)
+{
+    plant(path("a"), "x");
+    plant(path("b"), "y");
+    ::chmod(QFile::encodeName(path("a")).constData(), 0640);
+    const FileAttributes wanted = *files.attributes(path("a"));
+    EXPECT_EQ(wanted.mode, 0640u);
+    ASSERT_TRUE(files.setAttributes(path("b"), wanted));
+    EXPECT_EQ(*files.attributes(path("b")), wanted);
+    EXPECT_TRUE(files.attributes(path("missing")).error().isMissing());
+}

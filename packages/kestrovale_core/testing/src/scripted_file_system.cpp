@@ -129,6 +129,32 @@ Result<void, FileError> ScriptedFileSystem::restrictToOwner(const QString &path)
     return run("restrict", path, [&] { return m_real->restrictToOwner(path); });
 }
 
+Result<void, FileError> ScriptedFileSystem::writeNew(const QString &path, const QByteArray &bytes)
+{
+    return run("write new", path, [&] { return m_real->writeNew(path, bytes); });
+}
+
+Result<void, FileError> ScriptedFileSystem::probeAppend(const QString &path)
+{
+    return run("probe append", path, [&] { return m_real->probeAppend(path); });
+}
+
+Result<QString, FileError> ScriptedFileSystem::canonicalPath(const QString &path)
+{
+    return run("canonical", path, [&] { return m_real->canonicalPath(path); });
+}
+
+Result<FileAttributes, FileError> ScriptedFileSystem::attributes(const QString &path)
+{
+    return run("attributes", path, [&] { return m_real->attributes(path); });
+}
+
+Result<void, FileError> ScriptedFileSystem::setAttributes(const QString &path,
+                                                          const FileAttributes &attributes)
+{
+    return run("set attributes", path, [&] { return m_real->setAttributes(path, attributes); });
+}
+
 void ScriptedFileSystem::pause(std::chrono::milliseconds duration)
 {
     QMutexLocker lock(&m_mutex);

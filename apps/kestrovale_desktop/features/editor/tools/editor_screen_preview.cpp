@@ -5,7 +5,7 @@
 //   kestrovale_editor_screen_preview FOLDER
 //       writes editor-screen-light.png and editor-screen-dark.png into
 //       FOLDER and ends (run on a real X server by testing/screenshot_test.sh).
-#include "kestrovale/data/linked_files_store.h"
+#include "kestrovale/data/linked_file_records.h"
 #include "kestrovale/design/theme/application_font.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/editor/editor_view.h"
@@ -25,7 +25,7 @@ using namespace kestrovale;
 namespace {
 
 /// The one record: «notes.md», now resolved to Dropbox's conflicted copy.
-class ConflictedRecords final : public LinkedFilesStore
+class ConflictedRecords final : public LinkedFileRecords
 {
 public:
     std::optional<LinkedFileRef> byId(const QString &refId) const override

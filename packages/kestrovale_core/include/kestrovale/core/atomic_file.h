@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 namespace kestrovale {
 
@@ -37,6 +38,13 @@ struct AtomicWrite {
     QString temporary;
     QByteArray bytes;
     RenameMode mode = RenameMode::replace;
+    /// Given to the temporary before it replaces the target, so that the
+    /// new file keeps the permissions and owners of the one it replaces.
+    std::optional<FileAttributes> attributes;
+    /// The temporary is made with `writeNew`: for folders that others can
+    /// write, where a link put at the temporary's name must not redirect
+    /// the bytes. A name already taken fails the write.
+    bool freshTemporary = false;
 };
 
 /// The system's one way to write a file: the bytes go to the temporary file,
@@ -44,7 +52,8 @@ struct AtomicWrite {
 /// whole new one, never an empty one) and renamed over the target, retried
 /// while shared; then the folder is synced, so that the rename itself is on
 /// the disk when the call returns. On a failure before the rename the
-/// temporary is removed, the target stays as it was and the error comes
+/// temporary is removed (unless `freshTemporary` found its name taken:
+/// then it is not ours), the target stays as it was and the error comes
 /// back; a failed folder sync comes back as an error too, though the target
 /// already holds the new bytes.
 ///

@@ -19,7 +19,7 @@ namespace kestrovale {
 struct FileError {
     std::error_code code;
     QString
-        operation; ///< "read", "write", "append", "length", "flush", "rename", "remove", "remove folder", "restrict", "list", "create folder", "identify", "sync folder"
+        operation; ///< "read", "write", "write new", "append", "probe append", "length", "flush", "rename", "remove", "remove folder", "restrict", "list", "create folder", "identify", "sync folder", "canonical", "attributes", "set attributes"
     QString path;
 
     /// "rename /a/x.json.0.tmp: Device or resource busy"
@@ -47,6 +47,15 @@ struct FileIdentity {
     qint64 modifiedNs = 0;
     qint64 changedNs = 0;
     friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
+/// Who owns a file and who may use it: what a replacement must carry over
+/// so that rewriting someone's file does not change its permissions.
+struct FileAttributes {
+    quint32 mode = 0; ///< the permission bits (07777)
+    quint32 owner = 0;
+    quint32 group = 0;
+    friend bool operator==(const FileAttributes &, const FileAttributes &) = default;
 };
 
 enum class RenameMode {
@@ -94,6 +103,27 @@ public:
     /// fails with `std::errc::not_supported`, and callers then
     /// read the file every time.
     virtual Result<FileIdentity, FileError> identify(const QString &path);
+
+    /// Creates the file, which must not exist yet, and writes every byte. A
+    /// name already taken, by a file or a symbolic link, fails with
+    /// `file_exists`: nobody can redirect the write by placing a link there.
+    /// The file starts readable by its owner only, so that a copy of a
+    /// private file is never open to others before it takes the original's
+    /// permissions.
+    virtual Result<void, FileError> writeNew(const QString &path, const QByteArray &bytes);
+    /// Opens the existing file for appending and closes it without writing:
+    /// tells whether the system lets this process write it. A missing file
+    /// fails (`no_such_file_or_directory`) and is not created.
+    virtual Result<void, FileError> probeAppend(const QString &path);
+    /// The absolute path with every symbolic link, "." and ".." resolved;
+    /// fails when the file or a folder on the way does not exist.
+    virtual Result<QString, FileError> canonicalPath(const QString &path);
+    /// The permission bits and owners of the file a path leads to.
+    virtual Result<FileAttributes, FileError> attributes(const QString &path);
+    /// Gives the file these permission bits and, when they differ and the
+    /// system allows this process to, these owners; a refused change of
+    /// owner is not an error, a refused change of mode is.
+    virtual Result<void, FileError> setAttributes(const QString &path, const FileAttributes &attributes);
 
     /// The wait between two attempts of a retried operation. A test layer
     /// records it and returns at once.

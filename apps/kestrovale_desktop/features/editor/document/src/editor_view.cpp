@@ -1,6 +1,6 @@
 #include "kestrovale/editor/editor_view.h"
 
-#include "kestrovale/data/linked_files_store.h"
+#include "kestrovale/data/linked_file_records.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_pill.h"
@@ -152,7 +152,8 @@ void EditorView::buildHeader(QWidget *page)
         m_conflict = new LinkedFileConflictBanner(m_hooks.onRelink, m_conflictRow);
         row->addWidget(m_conflict);
         layout->addWidget(m_conflictRow);
-        connect(m_hooks.linkedFiles.get(), &LinkedFilesStore::changed, this, &EditorView::syncConflictBanner);
+        connect(m_hooks.linkedFiles.get(), &LinkedFileRecords::changed, this,
+                &EditorView::syncConflictBanner);
     }
     m_title = new QLineEdit(page);
     m_title->setObjectName(EditorViewKeys::title.toString());

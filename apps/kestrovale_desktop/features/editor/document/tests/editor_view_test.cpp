@@ -2,7 +2,7 @@
 // where Space types and where it opens the prompter, and what Ctrl+S says.
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/core/testing/wait_until.h"
-#include "kestrovale/data/linked_files_store.h"
+#include "kestrovale/data/linked_file_records.h"
 #include "kestrovale/desk/components/save_hud.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/editor/block_field.h"
@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 namespace {
 
 /// Linked-file records the test sets.
-class FakeLinkedFiles final : public LinkedFilesStore
+class FakeLinkedFiles final : public LinkedFileRecords
 {
 public:
     std::optional<LinkedFileRef> byId(const QString &refId) const override

@@ -54,6 +54,11 @@ public:
     /// Logged as "read".
     Result<QByteArray, FileError> readRange(const QString &path, qint64 offset, qint64 count) override;
     Result<void, FileError> removeFolder(const QString &path) override;
+    Result<void, FileError> writeNew(const QString &path, const QByteArray &bytes) override;
+    Result<void, FileError> probeAppend(const QString &path) override;
+    Result<QString, FileError> canonicalPath(const QString &path) override;
+    Result<FileAttributes, FileError> attributes(const QString &path) override;
+    Result<void, FileError> setAttributes(const QString &path, const FileAttributes &attributes) override;
     Result<void, FileError> restrictToOwner(const QString &path) override;
     void pause(std::chrono::milliseconds duration) override;
 

@@ -18,7 +18,7 @@ namespace kestrovale {
 class DeskButton;
 class DeskPill;
 class LinkedFileConflictBanner;
-class LinkedFilesStore;
+class LinkedFileRecords;
 class RichClipboard;
 class SaveHud;
 
@@ -31,7 +31,7 @@ struct EditorViewHooks {
     /// The rich clipboard the app serves; the plain one when none.
     std::shared_ptr<RichClipboard> clipboard;
     /// For linked files: their records, which the header follows.
-    std::shared_ptr<LinkedFilesStore> linkedFiles;
+    std::shared_ptr<LinkedFileRecords> linkedFiles;
     /// The conflict banner's button: pick the linked file again.
     std::function<void()> onRelink;
 };

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "kestrovale/engine/channel_endpoint.h"
+#include "kestrovale/engine/method_channel.h"
+#include "kestrovale/files/file_models.h"
+#include "kestrovale/files/same_file.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace kestrovale {
+
+/// A picked file as a link: the bookmark (on this system the file's
+/// absolute path) and whether edits may be written back.
+struct MacBookmark {
+    QString bookmark;
+    bool writable = false;
+    friend bool operator==(const MacBookmark &, const MacBookmark &) = default;
+};
+
+/// The app's service for linked files: the sources hub links, reads,
+/// writes and watches through it, the gateway reads and writes through it,
+/// and the store asks it for the provider of a path. The platform's
+/// subclass does the work.
+///
+/// It also listens on "kestrovale/file_bookmarks" for a host that reports
+/// file events ("event" with "token" and "kind"); such events go to
+/// `channelEvent`. Every call is answered with null. The app never calls
+/// this channel, and a host that does not serve it leaves it silent.
+class FileBookmarks : public QObject, public LinkedFileIdentifier
+{
+    Q_OBJECT
+
+public:
+    static constexpr QStringView channelName = u"kestrovale/file_bookmarks";
+
+    explicit FileBookmarks(std::shared_ptr<ChannelEndpoint> endpoint, QObject *parent = nullptr);
+    ~FileBookmarks() override;
+
+    virtual QCoro::Task<LinkedFileResult<LinkedFileRead>> read(QString location) = 0;
+    /// Answers the file's new modification time (UTC).
+    virtual QCoro::Task<LinkedFileResult<DateTime>> write(QString location, QByteArray bytes) = 0;
+    /// Replaces the set of watched files; changes arrive on `fileChanged`.
+    virtual QCoro::Task<> watch(QStringList locations) = 0;
+    /// None for a missing file or any failure.
+    virtual QCoro::Task<std::optional<MacBookmark>> bookmarkForPath(QString path) = 0;
+    virtual LinkedFileProvider providerOfPath(const QString &path) = 0;
+
+Q_SIGNALS:
+    /// A watched file changed: the events callers act on.
+    void fileChanged(const kestrovale::LinkedFileEvent &event);
+    /// A file event the host reported on the channel.
+    void channelEvent(const kestrovale::LinkedFileEvent &event);
+
+private:
+    QCoro::Task<MethodResult> onCall(MethodCall call);
+
+    MethodChannel m_channel;
+};
+
+} // namespace kestrovale
