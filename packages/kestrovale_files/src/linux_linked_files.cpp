@@ -320,7 +320,11 @@ QCoro::Task<> LinuxLinkedFilePlatform::watch(QStringList locations)
     }
     m_watched = watched;
 
-    for (const QString &folder : QSet<QString>(m_subscribed).subtract(folders)) {
+    // Named first: subtract answers a reference to the set it changed, and a
+    // range over a temporary's reference outlives the temporary.
+    QSet<QString> dropped = m_subscribed;
+    dropped.subtract(folders);
+    for (const QString &folder : std::as_const(dropped)) {
         m_watcher->unwatch(folder);
         m_subscribed.remove(folder);
     }
