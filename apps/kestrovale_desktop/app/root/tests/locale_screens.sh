@@ -109,7 +109,7 @@ program_screens() {
 preview_shot() {
   local name=$1
   shift
-  "$surface_preview" "$@" >"$work/$name.log" 2>&1 &
+  ASAN_OPTIONS="$x11_asan_options" "$surface_preview" "$@" >"$work/run-$name.log" 2>&1 &
   program_pid=$!
   wait_for_window 'Kestrovale prompter surface.*' 100 >/dev/null || fail "the surface preview showed no window"
   sleep 1.5
@@ -124,7 +124,8 @@ for theme in light dark; do
   if [[ $theme == dark ]]; then dark=true reading=classic; else dark=false reading=paper; fi
   program_screens "$theme" "$dark" "$reading"
   if [[ -x "$wall_shot" ]]; then
-    "$wall_shot" "$work" "$code" "$theme" >"$work/wall-$theme.log" 2>&1 || fail "the update wall was not drawn"
+    ASAN_OPTIONS="$x11_asan_options" "$wall_shot" "$work" "$code" "$theme" >"$work/run-wall-$theme.log" 2>&1 \
+      || fail "the update wall was not drawn"
     mv "$work/update_wall.png" "$out/update_wall_$theme.png"
     taken+=("$out/update_wall_$theme.png")
   else
