@@ -12,8 +12,7 @@
 // --locale speaks that language (English unless told); --theme gives the
 // screens the desk's dark (the default) or light colours and the reading
 // theme a reader of that theme starts with (classic on dark, paper on light).
-// As in the app, the colours stand on a root inside the window, so cards
-// opened over the prompter take its dark palette whatever the theme.
+// As in the app, the voice sheet over the prompter is dark whatever the theme.
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
@@ -99,9 +98,8 @@ struct SheetPacks {
     }
 };
 
-QCoro::Task<void> run(AppEngine &engine, QWidget &window, QWidget &root, QString state,
-                      std::optional<QString> readingTheme, std::unique_ptr<PrompterSurface> &surface,
-                      SpeechModelManager *packs)
+QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state, std::optional<QString> readingTheme,
+                      std::unique_ptr<PrompterSurface> &surface, SpeechModelManager *packs)
 {
     if (state == u"folded" || readingTheme) {
         const PrompterDisplayStore store(&engine);
@@ -127,8 +125,8 @@ QCoro::Task<void> run(AppEngine &engine, QWidget &window, QWidget &root, QString
                                                                       .engine = &engine,
                                                                       .onClose = [] { QApplication::quit(); },
                                                                       .fullScreen = fullScreen},
-                                                &root);
-    surface->setGeometry(root.rect());
+                                                &window);
+    surface->setGeometry(window.rect());
     surface->show();
     if (state == u"notice" && !session->playing())
         session->togglePlay();
@@ -144,7 +142,6 @@ class ResizingWindow final : public QWidget
 {
 public:
     std::unique_ptr<PrompterSurface> *surface = nullptr;
-    QWidget *root = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent *) override { fit(); }
@@ -158,8 +155,6 @@ protected:
 private:
     void fit()
     {
-        if (root)
-            root->setGeometry(rect());
         if (surface && *surface)
             (*surface)->setGeometry(rect());
     }
@@ -204,20 +199,19 @@ int main(int argc, char **argv)
     window.resize(size.value(0).toInt() > 0 ? size.value(0).toInt() : 1280,
                   size.value(1).toInt() > 0 ? size.value(1).toInt() : 820);
     l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(parser.value(u"locale"_s)));
-    // The colours stand on a root filling the window, as the app's root
-    // fills the main window: the reading options sheet finds them there, and
-    // a card over the prompter lands on the surface's own dark palette.
-    QWidget root(&window);
-    window.root = &root;
+    // The window is the root of its screens, as the main window is: the
+    // reading options sheet finds its colours here. A card over the prompter
+    // takes the prompter's dark palette in the app whatever its theme, so the
+    // voice sheet is drawn dark in either.
     const bool dark = theme != u"light";
-    DeskThemeScope::install(&root, dark ? DeskColors::dark() : DeskColors::light());
-    installPackageColors(&root);
+    DeskThemeScope::install(&window,
+                            dark || state == u"voice-sheet" ? DeskColors::dark() : DeskColors::light());
+    installPackageColors(&window);
     std::optional<QString> readingTheme;
     if (!theme.isEmpty())
         readingTheme = dark ? u"classic"_s : u"paper"_s;
     window.show();
-    detach(run(engine, window, root, state, readingTheme, surface, sheetPacks.manager.get()),
-           u"[preview] start"_s);
+    detach(run(engine, window, state, readingTheme, surface, sheetPacks.manager.get()), u"[preview] start"_s);
     const int code = app.exec();
     surface.reset();
     if (sheetPacks.voiceLock)
