@@ -35,6 +35,13 @@ OrderedJson toMap(const ScriptVersionMessage &message);
 OrderedJson toMap(const VoiceInputs &message);
 OrderedJson toMap(const VoiceSourceSet &message);
 OrderedJson toMap(const VoiceProgress &message);
+OrderedJson toMap(const ScreenCapabilities &message);
+OrderedJson toMap(const PeerCapabilities &message);
+OrderedJson toMap(const ScreenFormSet &message);
+OrderedJson toMap(const StripPlace &message);
+OrderedJson toMap(const StripState &message);
+OrderedJson toMap(const ScreenRigState &message);
+OrderedJson toMap(const ScreenRigSet &message);
 
 std::optional<SessionHello> fromMap(const OrderedJson &object, As<SessionHello>);
 std::optional<SessionCallReady> fromMap(const OrderedJson &object, As<SessionCallReady>);
@@ -53,5 +60,12 @@ std::optional<ScriptVersionMessage> fromMap(const OrderedJson &object, As<Script
 std::optional<VoiceInputs> fromMap(const OrderedJson &object, As<VoiceInputs>);
 std::optional<VoiceSourceSet> fromMap(const OrderedJson &object, As<VoiceSourceSet>);
 std::optional<VoiceProgress> fromMap(const OrderedJson &object, As<VoiceProgress>);
+std::optional<ScreenCapabilities> fromMap(const OrderedJson &object, As<ScreenCapabilities>);
+std::optional<PeerCapabilities> fromMap(const OrderedJson &object, As<PeerCapabilities>);
+std::optional<ScreenFormSet> fromMap(const OrderedJson &object, As<ScreenFormSet>);
+std::optional<StripPlace> fromMap(const OrderedJson &object, As<StripPlace>);
+std::optional<StripState> fromMap(const OrderedJson &object, As<StripState>);
+std::optional<ScreenRigState> fromMap(const OrderedJson &object, As<ScreenRigState>);
+std::optional<ScreenRigSet> fromMap(const OrderedJson &object, As<ScreenRigSet>);
 
 } // namespace kestrovale::wire

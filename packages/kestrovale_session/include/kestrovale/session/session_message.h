@@ -2,6 +2,7 @@
 
 #include "kestrovale/core/json.h"
 #include "kestrovale/session/session_handshake_messages.h"
+#include "kestrovale/session/session_screen_messages.h"
 #include "kestrovale/session/session_prompter_messages.h"
 #include "kestrovale/session/voice_inputs.h"
 #include "kestrovale/session/voice_source_messages.h"
@@ -23,7 +24,8 @@ using SessionMessage
     = std::variant<SessionHello, SessionCallReady, SessionCall, SessionAuthChallenge, SessionAuthConfirm,
                    SessionWelcome, SessionBye, SessionKeyOffer, SessionEncryptedFrame, SessionScriptMessage,
                    SessionScriptRequest, SessionSnapshotMessage, SessionCommandMessage, ScriptVersionMessage,
-                   VoiceInputs, VoiceSourceSet, VoiceProgress>;
+                   VoiceInputs, VoiceSourceSet, VoiceProgress, ScreenCapabilities, PeerCapabilities,
+                   ScreenFormSet, StripPlace, StripState, ScreenRigState, ScreenRigSet>;
 
 /// The JSON text of session messages, both ways. Keeps no state: any thread
 /// may encode and decode at once.
