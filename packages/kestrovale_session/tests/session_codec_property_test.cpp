@@ -46,8 +46,10 @@ public:
             return script();
         case 10:
             return SessionScriptRequest{maybe([this] { return text(); })};
-        case 11:
-            return SessionSnapshotMessage{snapshot()};
+        case 11: {
+            SessionSnapshotMessage made{snapshot()};
+            return made;
+        }
         case 12:
             return SessionCommandMessage{command()};
         case 13:
@@ -56,13 +58,114 @@ public:
             return inputs();
         case 15:
             return VoiceSourceSet{flag(), maybe([this] { return nonEmptyText(); }), text(), position()};
-        default:
+        case 16:
             return VoiceProgress{text(), position()};
+        default:
+            return screenOrMedia();
+        }
+    }
+
+    SessionMessage screenOrMedia()
+    {
+        switch (below(22)) {
+        case 0:
+            return ScreenCapabilities{capabilities()};
+        case 1:
+            return PeerCapabilities{capabilities()};
+        case 2:
+            return form();
+        case 3:
+            return StripPlace{frame()};
+        case 4: {
+            StripState made{{}, maybe([this] { return frame(); }), flag()};
+            for (size_t i = below(3); i > 0; --i)
+                made.displays.append(frame());
+            return made;
+        }
+        case 5:
+            return ScreenRigState{flag(), flag(), real()};
+        case 6: {
+            ScreenRigSet made{maybe([this] { return flag(); }), maybe([this] { return flag(); }),
+                              maybe([this] { return real(); })};
+            if (!made.mirrorH && !made.mirrorV && !made.textScale)
+                made.mirrorV = flag();
+            return made;
+        }
+        case 7:
+            return MediaListRequest{text()};
+        case 8:
+            return MediaListResponse{text(), items()};
+        case 9:
+            return MediaFetchRequest{text(), text(), integer()};
+        case 10:
+            return MediaChunkMessage{text(), integer(), text(), flag(), maybe([this] { return text(); })};
+        case 11:
+            return MediaTransferAbort{text(), maybe([this] { return text(); })};
+        case 12:
+            return MediaPosterRequest{text(), text()};
+        case 13:
+            return MediaPosterResponse{text(), maybe([this] { return base64(); })};
+        case 14: {
+            MediaFilmstripResponse made{text()};
+            for (size_t i = below(3); i > 0; --i)
+                made.jpgs.append(base64());
+            return made;
+        }
+        case 15:
+            return MediaFilmstripRequest{text(), text(), qint64(below(65))};
+        case 16:
+            return ProxyRequest{text(), text()};
+        case 17:
+            return ProxyProgressMessage{text(), real()};
+        case 18:
+            return ProxyReadyMessage{text(), text(), integer(), flag()};
+        case 19:
+            return ProxyFailedMessage{text(), maybe([this] { return text(); })};
+        case 20:
+            return TransferOffer{text(), items(), maybe([this] { return text(); })};
+        default:
+            return TransferOfferResponse{text(), texts()};
         }
     }
 
 private:
     std::mt19937_64 m_random;
+
+    DeviceCapabilities capabilities()
+    {
+        DeviceCapabilities made;
+        for (int i = 0; i <= int(DeviceCapability::stripSubtitles); ++i) {
+            if (flag())
+                made = made.withAll({DeviceCapability(i)});
+        }
+        return made;
+    }
+    double positive() { return std::ldexp(double(below(1000) + 1), int(below(40)) - 20); }
+    StripRect frame() { return {nonEmptyText(), real(), real(), positive(), positive()}; }
+    ScreenFormSet form()
+    {
+        return {flag(),
+                maybe([this] { return double(below(101)) / 100; }),
+                maybe([this] { return nonEmptyText(); }),
+                maybe([this] { return flag(); }),
+                maybe([this] { return integer(); }),
+                maybe([this] { return positive(); }),
+                maybe([this] { return positive(); }),
+                maybe([this] { return flag(); }),
+                maybe([this] { return qint64(below(100)); }),
+                maybe([this] { return qint64(below(100)); }),
+                maybe([this] { return flag(); })};
+    }
+    QString base64() { return QString::fromLatin1(text().toUtf8().toBase64()); }
+    QList<SessionMediaItem> items()
+    {
+        QList<SessionMediaItem> made;
+        for (size_t i = below(3); i > 0; --i) {
+            made.append({text(), text(), integer(), text(), maybe([this] { return integer(); }),
+                         maybe([this] { return integer(); })});
+        }
+        return made;
+    }
 
     size_t below(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(m_random); }
     bool flag() { return below(2) == 1; }

@@ -2,6 +2,7 @@
 
 #include "kestrovale/core/json.h"
 #include "kestrovale/session/session_handshake_messages.h"
+#include "kestrovale/session/session_media_messages.h"
 #include "kestrovale/session/session_screen_messages.h"
 #include "kestrovale/session/session_prompter_messages.h"
 #include "kestrovale/session/voice_inputs.h"
@@ -20,12 +21,15 @@ namespace kestrovale {
 /// values: a receiver visits it, and adding a kind makes every exhaustive
 /// visit fail to compile until it is handled. Each kind names its wire tag
 /// ("t") as `tag`.
-using SessionMessage
-    = std::variant<SessionHello, SessionCallReady, SessionCall, SessionAuthChallenge, SessionAuthConfirm,
-                   SessionWelcome, SessionBye, SessionKeyOffer, SessionEncryptedFrame, SessionScriptMessage,
-                   SessionScriptRequest, SessionSnapshotMessage, SessionCommandMessage, ScriptVersionMessage,
-                   VoiceInputs, VoiceSourceSet, VoiceProgress, ScreenCapabilities, PeerCapabilities,
-                   ScreenFormSet, StripPlace, StripState, ScreenRigState, ScreenRigSet>;
+using SessionMessage = std::variant<
+    SessionHello, SessionCallReady, SessionCall, SessionAuthChallenge, SessionAuthConfirm, SessionWelcome,
+    SessionBye, SessionKeyOffer, SessionEncryptedFrame, SessionScriptMessage, SessionScriptRequest,
+    SessionSnapshotMessage, SessionCommandMessage, ScriptVersionMessage, VoiceInputs, VoiceSourceSet,
+    VoiceProgress, MediaListRequest, MediaListResponse, MediaFetchRequest, MediaChunkMessage,
+    MediaTransferAbort, MediaPosterRequest, MediaPosterResponse, MediaFilmstripRequest,
+    MediaFilmstripResponse, ProxyRequest, ProxyProgressMessage, ProxyReadyMessage, ProxyFailedMessage,
+    TransferOffer, TransferOfferResponse, ScreenCapabilities, PeerCapabilities, ScreenFormSet, StripPlace,
+    StripState, ScreenRigState, ScreenRigSet>;
 
 /// The JSON text of session messages, both ways. Keeps no state: any thread
 /// may encode and decode at once.
