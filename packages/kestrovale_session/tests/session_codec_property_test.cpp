@@ -20,9 +20,20 @@ class MessageMaker
 public:
     explicit MessageMaker(quint64 seed) : m_random(seed) {}
 
+    /// Each family about as often as its share of the kinds.
     SessionMessage any()
     {
-        switch (below(std::variant_size_v<SessionMessage>)) {
+        const size_t kind = below(std::variant_size_v<SessionMessage>);
+        if (kind < 17)
+            return handshakePrompterOrVoice(kind);
+        if (kind < 17 + 22)
+            return screenOrMedia();
+        return libraryOrMove();
+    }
+
+    SessionMessage handshakePrompterOrVoice(size_t which)
+    {
+        switch (which) {
         case 0:
             return hello();
         case 1:
@@ -47,7 +58,10 @@ public:
         case 10:
             return SessionScriptRequest{maybe([this] { return text(); })};
         case 11: {
-            SessionSnapshotMessage made{snapshot()};
+            // Made in place: moving a whole snapshot into the variant trips
+            // a false maybe-uninitialized warning of GCC 12.
+            SessionMessage made(std::in_place_type<SessionSnapshotMessage>);
+            std::get<SessionSnapshotMessage>(made).snapshot = snapshot();
             return made;
         }
         case 12:
@@ -58,10 +72,63 @@ public:
             return inputs();
         case 15:
             return VoiceSourceSet{flag(), maybe([this] { return nonEmptyText(); }), text(), position()};
-        case 16:
-            return VoiceProgress{text(), position()};
         default:
-            return screenOrMedia();
+            return VoiceProgress{text(), position()};
+        }
+    }
+
+    SessionMessage libraryOrMove()
+    {
+        switch (below(16)) {
+        case 0:
+            return LibrarySubscribe{};
+        case 1:
+            return LibraryUnsubscribe{};
+        case 2: {
+            LibrarySnapshot made;
+            for (size_t i = below(3); i > 0; --i)
+                made.entries.append({text(), integer(), text()});
+            return made;
+        }
+        case 3: {
+            LibraryCollections made;
+            for (size_t i = below(3); i > 0; --i)
+                made.items.append({nonEmptyText(), text(), maybe([this] { return integer(); })});
+            return made;
+        }
+        case 4:
+            return LibraryScriptChanged{{text(), integer(), text()}};
+        case 5:
+            return LibraryScriptRemoved{text()};
+        case 6:
+            return EditLeaseRequest{text()};
+        case 7:
+            return EditLeaseGranted{text(), text()};
+        case 8:
+            return EditLeaseDenied{text(), text()};
+        case 9:
+            return EditLeaseUpdate{text(), text(), text()};
+        case 10:
+            return EditLeaseHeartbeat{text(), text()};
+        case 11:
+            return EditLeaseRelease{text(), text()};
+        case 12:
+            return EditLeaseRevoked{text(), text()};
+        case 13: {
+            EditLeaseEditors made;
+            for (size_t i = below(3); i > 0; --i)
+                made.editors.insert(text(), text());
+            return made;
+        }
+        case 14: {
+            const TextMoveKind kind = TextMoveKind(below(2));
+            return TextMoveAsk{nonEmptyText(), kind, kind == TextMoveKind::release ? nonEmptyText() : text(),
+                               integer(), kind == TextMoveKind::give ? std::optional(text()) : maybe([this] {
+                                   return text();
+                               })};
+        }
+        default:
+            return TextMoveAnswer{nonEmptyText(), TextMoveVerdict(below(6)), text(), integer()};
         }
     }
 
