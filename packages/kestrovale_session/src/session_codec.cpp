@@ -34,8 +34,8 @@ constexpr TagRow rowOf()
     return {Message::tag, &readAs<Message>};
 }
 
-// All sixty tags of the session wire, grouped by purpose. A tag without a
-// reader is known but its message is not read here yet, so it yields none.
+// All sixty tags of the session wire, grouped by purpose, each with its
+// reader. A row without one would be known but read as nothing.
 constexpr std::array<TagRow, 60> tagTable = {{
     // handshake
     rowOf<SessionHello>(),
@@ -101,11 +101,11 @@ constexpr std::array<TagRow, 60> tagTable = {{
     rowOf<TextMoveAsk>(),
     rowOf<TextMoveAnswer>(),
     // trust
-    {u"linkOffer"},
-    {u"linkResponse"},
-    {u"linkRevoke"},
-    {u"measureOff"},
-    {u"privacyAnswers"},
+    rowOf<LinkOffer>(),
+    rowOf<LinkOfferResponse>(),
+    rowOf<LinkRevoke>(),
+    rowOf<MeasurementObjection>(),
+    rowOf<PrivacyAnswersOffer>(),
 }};
 
 // QStringView's own comparison is not constexpr.

@@ -28,7 +28,31 @@ public:
             return handshakePrompterOrVoice(kind);
         if (kind < 17 + 22)
             return screenOrMedia();
-        return libraryOrMove();
+        if (kind < 17 + 22 + 16)
+            return libraryOrMove();
+        return trust();
+    }
+
+    SessionMessage trust()
+    {
+        switch (below(5)) {
+        case 0:
+            return LinkOffer{text(), text(), maybe([this] { return text(); })};
+        case 1:
+            return LinkOfferResponse{flag(), maybe([this] { return text(); }),
+                                     maybe([this] { return text(); })};
+        case 2:
+            return LinkRevoke{text()};
+        case 3:
+            return MeasurementObjection{text()};
+        default: {
+            PrivacyAnswersOffer made{maybe([this] { return flag(); }), maybe([this] { return flag(); }),
+                                     integer()};
+            if (!made.usage)
+                made.crash = flag();
+            return made;
+        }
+        }
     }
 
     SessionMessage handshakePrompterOrVoice(size_t which)

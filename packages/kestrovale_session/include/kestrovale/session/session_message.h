@@ -2,6 +2,7 @@
 
 #include "kestrovale/core/json.h"
 #include "kestrovale/session/session_handshake_messages.h"
+#include "kestrovale/session/session_trust_messages.h"
 #include "kestrovale/session/session_library_messages.h"
 #include "kestrovale/session/session_media_messages.h"
 #include "kestrovale/session/session_screen_messages.h"
@@ -40,7 +41,9 @@ using SessionMessage = std::variant<
     // library, pen and moves
     LibrarySubscribe, LibraryUnsubscribe, LibrarySnapshot, LibraryCollections, LibraryScriptChanged,
     LibraryScriptRemoved, EditLeaseRequest, EditLeaseGranted, EditLeaseDenied, EditLeaseUpdate,
-    EditLeaseHeartbeat, EditLeaseRelease, EditLeaseRevoked, EditLeaseEditors, TextMoveAsk, TextMoveAnswer>;
+    EditLeaseHeartbeat, EditLeaseRelease, EditLeaseRevoked, EditLeaseEditors, TextMoveAsk, TextMoveAnswer,
+    // trust
+    LinkOffer, LinkOfferResponse, LinkRevoke, MeasurementObjection, PrivacyAnswersOffer>;
 
 /// The JSON text of session messages, both ways. Keeps no state: any thread
 /// may encode and decode at once.
