@@ -105,6 +105,17 @@ std::optional<qint64> WireReader::strictOptionalInteger(const char *key)
     return whole;
 }
 
+std::optional<qint64> WireReader::strictJsonInteger(const char *key)
+{
+    const OrderedJson *at = present(key);
+    if (!at)
+        return std::nullopt;
+    const std::optional<qint64> whole = at->is_number_integer() ? integerOf(*at) : std::nullopt;
+    if (!whole)
+        fail();
+    return whole;
+}
+
 double WireReader::strictReal(const char *key, double fallback)
 {
     const OrderedJson *at = present(key);
@@ -161,6 +172,24 @@ std::optional<QString> WireReader::lenientNonEmptyText(const char *key) const
     if (text && text->isEmpty())
         return std::nullopt;
     return text;
+}
+
+std::optional<bool> WireReader::lenientBool(const char *key) const
+{
+    const OrderedJson *value = find(key);
+    return value && value->is_boolean() ? std::optional(value->get<bool>()) : std::nullopt;
+}
+
+std::optional<double> WireReader::lenientReal(const char *key) const
+{
+    const OrderedJson *value = find(key);
+    return value ? realOf(*value) : std::nullopt;
+}
+
+std::optional<qint64> WireReader::lenientJsonInteger(const char *key) const
+{
+    const OrderedJson *value = find(key);
+    return value && value->is_number_integer() ? integerOf(*value) : std::nullopt;
 }
 
 bool WireReader::flag(const char *key) const

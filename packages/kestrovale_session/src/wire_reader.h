@@ -40,6 +40,9 @@ public:
     std::optional<QString> strictOptionalText(const char *key);
     qint64 strictInteger(const char *key, qint64 fallback);
     std::optional<qint64> strictOptionalInteger(const char *key);
+    /// strict JSON integer: a real, even a whole one, fails like any other
+    /// type.
+    std::optional<qint64> strictJsonInteger(const char *key);
     double strictReal(const char *key, double fallback);
     bool strictFlag(const char *key, bool fallback);
     /// strict string list: non-string items are dropped.
@@ -49,6 +52,12 @@ public:
     std::optional<QString> lenientText(const char *key) const;
     /// lenient, and only a non-empty string counts.
     std::optional<QString> lenientNonEmptyText(const char *key) const;
+    /// lenient: true or false, anything else reads as missing.
+    std::optional<bool> lenientBool(const char *key) const;
+    /// lenient: a finite number as a real.
+    std::optional<double> lenientReal(const char *key) const;
+    /// lenient: a JSON integer that 64 bits hold; a real reads as missing.
+    std::optional<qint64> lenientJsonInteger(const char *key) const;
     /// flag: true only for the literal true.
     bool flag(const char *key) const;
 

@@ -20,9 +20,44 @@ class MessageMaker
 public:
     explicit MessageMaker(quint64 seed) : m_random(seed) {}
 
+    /// Each family about as often as its share of the kinds.
     SessionMessage any()
     {
-        switch (below(std::variant_size_v<SessionMessage>)) {
+        const size_t kind = below(std::variant_size_v<SessionMessage>);
+        if (kind < 17)
+            return handshakePrompterOrVoice(kind);
+        if (kind < 17 + 22)
+            return screenOrMedia();
+        if (kind < 17 + 22 + 16)
+            return libraryOrMove();
+        return trust();
+    }
+
+    SessionMessage trust()
+    {
+        switch (below(5)) {
+        case 0:
+            return LinkOffer{text(), text(), maybe([this] { return text(); })};
+        case 1:
+            return LinkOfferResponse{flag(), maybe([this] { return text(); }),
+                                     maybe([this] { return text(); })};
+        case 2:
+            return LinkRevoke{text()};
+        case 3:
+            return MeasurementObjection{text()};
+        default: {
+            PrivacyAnswersOffer made{maybe([this] { return flag(); }), maybe([this] { return flag(); }),
+                                     integer()};
+            if (!made.usage)
+                made.crash = flag();
+            return made;
+        }
+        }
+    }
+
+    SessionMessage handshakePrompterOrVoice(size_t which)
+    {
+        switch (which) {
         case 0:
             return hello();
         case 1:
@@ -46,8 +81,13 @@ public:
             return script();
         case 10:
             return SessionScriptRequest{maybe([this] { return text(); })};
-        case 11:
-            return SessionSnapshotMessage{snapshot()};
+        case 11: {
+            // Made in place: moving a whole snapshot into the variant trips
+            // a false maybe-uninitialized warning of GCC 12.
+            SessionMessage made(std::in_place_type<SessionSnapshotMessage>);
+            std::get<SessionSnapshotMessage>(made).snapshot = snapshot();
+            return made;
+        }
         case 12:
             return SessionCommandMessage{command()};
         case 13:
@@ -61,8 +101,162 @@ public:
         }
     }
 
+    SessionMessage libraryOrMove()
+    {
+        switch (below(16)) {
+        case 0:
+            return LibrarySubscribe{};
+        case 1:
+            return LibraryUnsubscribe{};
+        case 2: {
+            LibrarySnapshot made;
+            for (size_t i = below(3); i > 0; --i)
+                made.entries.append({text(), integer(), text()});
+            return made;
+        }
+        case 3: {
+            LibraryCollections made;
+            for (size_t i = below(3); i > 0; --i)
+                made.items.append({nonEmptyText(), text(), maybe([this] { return integer(); })});
+            return made;
+        }
+        case 4:
+            return LibraryScriptChanged{{text(), integer(), text()}};
+        case 5:
+            return LibraryScriptRemoved{text()};
+        case 6:
+            return EditLeaseRequest{text()};
+        case 7:
+            return EditLeaseGranted{text(), text()};
+        case 8:
+            return EditLeaseDenied{text(), text()};
+        case 9:
+            return EditLeaseUpdate{text(), text(), text()};
+        case 10:
+            return EditLeaseHeartbeat{text(), text()};
+        case 11:
+            return EditLeaseRelease{text(), text()};
+        case 12:
+            return EditLeaseRevoked{text(), text()};
+        case 13: {
+            EditLeaseEditors made;
+            for (size_t i = below(3); i > 0; --i)
+                made.editors.insert(text(), text());
+            return made;
+        }
+        case 14: {
+            const TextMoveKind kind = TextMoveKind(below(2));
+            return TextMoveAsk{nonEmptyText(), kind, kind == TextMoveKind::release ? nonEmptyText() : text(),
+                               integer(), kind == TextMoveKind::give ? std::optional(text()) : maybe([this] {
+                                   return text();
+                               })};
+        }
+        default:
+            return TextMoveAnswer{nonEmptyText(), TextMoveVerdict(below(6)), text(), integer()};
+        }
+    }
+
+    SessionMessage screenOrMedia()
+    {
+        switch (below(22)) {
+        case 0:
+            return ScreenCapabilities{capabilities()};
+        case 1:
+            return PeerCapabilities{capabilities()};
+        case 2:
+            return form();
+        case 3:
+            return StripPlace{frame()};
+        case 4: {
+            StripState made{{}, maybe([this] { return frame(); }), flag()};
+            for (size_t i = below(3); i > 0; --i)
+                made.displays.append(frame());
+            return made;
+        }
+        case 5:
+            return ScreenRigState{flag(), flag(), real()};
+        case 6: {
+            ScreenRigSet made{maybe([this] { return flag(); }), maybe([this] { return flag(); }),
+                              maybe([this] { return real(); })};
+            if (!made.mirrorH && !made.mirrorV && !made.textScale)
+                made.mirrorV = flag();
+            return made;
+        }
+        case 7:
+            return MediaListRequest{text()};
+        case 8:
+            return MediaListResponse{text(), items()};
+        case 9:
+            return MediaFetchRequest{text(), text(), integer()};
+        case 10:
+            return MediaChunkMessage{text(), integer(), text(), flag(), maybe([this] { return text(); })};
+        case 11:
+            return MediaTransferAbort{text(), maybe([this] { return text(); })};
+        case 12:
+            return MediaPosterRequest{text(), text()};
+        case 13:
+            return MediaPosterResponse{text(), maybe([this] { return base64(); })};
+        case 14: {
+            MediaFilmstripResponse made{text()};
+            for (size_t i = below(3); i > 0; --i)
+                made.jpgs.append(base64());
+            return made;
+        }
+        case 15:
+            return MediaFilmstripRequest{text(), text(), qint64(below(65))};
+        case 16:
+            return ProxyRequest{text(), text()};
+        case 17:
+            return ProxyProgressMessage{text(), real()};
+        case 18:
+            return ProxyReadyMessage{text(), text(), integer(), flag()};
+        case 19:
+            return ProxyFailedMessage{text(), maybe([this] { return text(); })};
+        case 20:
+            return TransferOffer{text(), items(), maybe([this] { return text(); })};
+        default:
+            return TransferOfferResponse{text(), texts()};
+        }
+    }
+
 private:
     std::mt19937_64 m_random;
+
+    DeviceCapabilities capabilities()
+    {
+        DeviceCapabilities made;
+        for (int i = 0; i <= int(DeviceCapability::stripSubtitles); ++i) {
+            if (flag())
+                made = made.withAll({DeviceCapability(i)});
+        }
+        return made;
+    }
+    double positive() { return std::ldexp(double(below(1000) + 1), int(below(40)) - 20); }
+    StripRect frame() { return {nonEmptyText(), real(), real(), positive(), positive()}; }
+    ScreenFormSet form()
+    {
+        return {flag(),
+                maybe([this] { return double(below(101)) / 100; }),
+                maybe([this] { return nonEmptyText(); }),
+                maybe([this] { return flag(); }),
+                maybe([this] { return integer(); }),
+                maybe([this] { return positive(); }),
+                maybe([this] { return positive(); }),
+                maybe([this] { return flag(); }),
+                maybe([this] { return qint64(below(100)); }),
+                maybe([this] { return qint64(below(100)); }),
+                maybe([this] { return flag(); })};
+    }
+    QString base64() { return QString::fromLatin1(text().toUtf8().toBase64()); }
+    QList<SessionMediaItem> items()
+    {
+        QList<SessionMediaItem> made;
+        for (size_t i = below(3); i > 0; --i) {
+            made.append({text(), text(), integer(), text(), maybe([this] { return integer(); }),
+                         maybe([this] { return integer(); })});
+        }
+        return made;
+    }
 
     size_t below(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(m_random); }
     bool flag() { return below(2) == 1; }

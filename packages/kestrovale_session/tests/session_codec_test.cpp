@@ -1,3 +1,4 @@
+#include "codec_table.h"
 #include "kestrovale/session/session_message.h"
 
 #include <gtest/gtest.h>
@@ -39,13 +40,7 @@ QString snapText(const QString &changed)
     return uR"({"t":"snap","snapshot":{)"_s + keys + changed + u"}}"_s;
 }
 
-struct Row {
-    const char *name;
-    QString text;
-    std::optional<SessionMessage> message;
-    /// The text encode writes for the message; empty when it is the input.
-    QString reencoded;
-};
+using Row = kestrovale::testing::CodecRow;
 
 std::vector<Row> rows()
 {
@@ -168,8 +163,7 @@ std::vector<Row> rows()
         {"progress with a huge exponent", uR"({"t":"voiceProgress","rev":"h","pos":1e400})"_s, std::nullopt},
         // the frame
         {"tag in another case", uR"({"t":"Hello","role":"host"})"_s, std::nullopt},
-        {"tag of a message not read here", uR"({"t":"mediaList"})"_s, std::nullopt},
-        {"unknown tag", uR"({"t":"nope"})"_s, std::nullopt},
+                {"unknown tag", uR"({"t":"nope"})"_s, std::nullopt},
         {"tag that is a number", uR"({"t":1})"_s, std::nullopt},
         {"no tag", uR"({"k":"a"})"_s, std::nullopt},
         {"top-level array", uR"([{"t":"bye"}])"_s, std::nullopt},
@@ -194,16 +188,7 @@ std::vector<Row> rows()
 
 TEST(SessionCodec, ReadsAndWritesEveryWireText)
 {
-    for (const Row &row : rows()) {
-        SCOPED_TRACE(row.name);
-        const std::optional<SessionMessage> decoded = SessionCodec::decode(row.text);
-        ASSERT_EQ(decoded, row.message) << row.text.toStdString();
-        if (!decoded)
-            continue;
-        const QString written = SessionCodec::encode(*decoded);
-        EXPECT_EQ(written.toStdString(), (row.reencoded.isEmpty() ? row.text : row.reencoded).toStdString());
-        EXPECT_EQ(SessionCodec::decode(written), decoded);
-    }
+    kestrovale::testing::expectCodecRows(rows());
 }
 
 TEST(SessionCodec, ParsesTheLongestTextAndRefusesOneUnitMore)

@@ -2,6 +2,10 @@
 
 #include "kestrovale/core/json.h"
 #include "kestrovale/session/session_handshake_messages.h"
+#include "kestrovale/session/session_trust_messages.h"
+#include "kestrovale/session/session_library_messages.h"
+#include "kestrovale/session/session_media_messages.h"
+#include "kestrovale/session/session_screen_messages.h"
 #include "kestrovale/session/session_prompter_messages.h"
 #include "kestrovale/session/voice_inputs.h"
 #include "kestrovale/session/voice_source_messages.h"
@@ -19,11 +23,27 @@ namespace kestrovale {
 /// values: a receiver visits it, and adding a kind makes every exhaustive
 /// visit fail to compile until it is handled. Each kind names its wire tag
 /// ("t") as `tag`.
-using SessionMessage
-    = std::variant<SessionHello, SessionCallReady, SessionCall, SessionAuthChallenge, SessionAuthConfirm,
-                   SessionWelcome, SessionBye, SessionKeyOffer, SessionEncryptedFrame, SessionScriptMessage,
-                   SessionScriptRequest, SessionSnapshotMessage, SessionCommandMessage, ScriptVersionMessage,
-                   VoiceInputs, VoiceSourceSet, VoiceProgress>;
+using SessionMessage = std::variant<
+    // handshake
+    SessionHello, SessionCallReady, SessionCall, SessionAuthChallenge, SessionAuthConfirm, SessionWelcome,
+    SessionBye, SessionKeyOffer, SessionEncryptedFrame,
+    // prompter
+    SessionScriptMessage, SessionScriptRequest, SessionSnapshotMessage, SessionCommandMessage,
+    ScriptVersionMessage,
+    // voice
+    VoiceInputs, VoiceSourceSet, VoiceProgress,
+    // screens
+    ScreenCapabilities, PeerCapabilities, ScreenFormSet, StripPlace, StripState, ScreenRigState, ScreenRigSet,
+    // media
+    MediaListRequest, MediaListResponse, MediaFetchRequest, MediaChunkMessage, MediaTransferAbort,
+    MediaPosterRequest, MediaPosterResponse, MediaFilmstripRequest, MediaFilmstripResponse, ProxyRequest,
+    ProxyProgressMessage, ProxyReadyMessage, ProxyFailedMessage, TransferOffer, TransferOfferResponse,
+    // library, pen and moves
+    LibrarySubscribe, LibraryUnsubscribe, LibrarySnapshot, LibraryCollections, LibraryScriptChanged,
+    LibraryScriptRemoved, EditLeaseRequest, EditLeaseGranted, EditLeaseDenied, EditLeaseUpdate,
+    EditLeaseHeartbeat, EditLeaseRelease, EditLeaseRevoked, EditLeaseEditors, TextMoveAsk, TextMoveAnswer,
+    // trust
+    LinkOffer, LinkOfferResponse, LinkRevoke, MeasurementObjection, PrivacyAnswersOffer>;
 
 /// The JSON text of session messages, both ways. Keeps no state: any thread
 /// may encode and decode at once.
