@@ -72,14 +72,16 @@ ReadingVoicePanel::ReadingVoicePanel(std::shared_ptr<PrompterSession> session,
 
     if (m_session) {
         m_connections.append(connect(m_session.get(), &PrompterSession::changed, this,
-                                     [this] { refresh(); }));
+                                     [this] { readMoved(); }));
         if (SpeechModelManager *manager = m_session->voice().speechModels())
             m_connections.append(connect(manager, &SpeechModelManager::changes, this, [this] { refresh(); }));
     }
     if (m_settings)
         m_connections.append(connect(m_settings.get(), &Observable::changed, this, [this] { refresh(); }));
-    if (m_session)
+    if (m_session) {
+        m_readFacts = readFacts();
         m_content = readingVoiceContentOf(l10n::l10n(this), *m_session, m_settings.get());
+    }
     rebuild();
 }
 
@@ -89,11 +91,33 @@ ReadingVoicePanel::~ReadingVoicePanel()
         disconnect(connection);
 }
 
+ReadingVoicePanel::ReadFacts ReadingVoicePanel::readFacts() const
+{
+    const ReadVoice &voice = m_session->voice();
+    ReadFacts facts{.language = readingVoiceLanguage(*m_session), .covered = voice.covered()};
+    if (const DesktopVoiceEngines *engines = voice.engines()) {
+        facts.vezizAvorStatus = engines->vezizAvorStatus(facts.language);
+        if (const std::optional<SpeechModelSpec> paused = engines->vezizAvorPausedOn(facts.language))
+            facts.pausedOn = paused->id;
+        if (const std::optional<SpeechModelSpec> chosen = engines->modelFor(facts.language))
+            facts.chosen = chosen->id;
+    }
+    return facts;
+}
+
+void ReadingVoicePanel::readMoved()
+{
+    ReadFacts facts = readFacts();
+    if (facts == m_readFacts)
+        return;
+    m_readFacts = std::move(facts);
+    refresh();
+}
+
 void ReadingVoicePanel::refresh()
 {
     if (!m_session)
         return;
-    // The read tells every word it moves on; most of them change nothing here.
     ReadingVoiceContent next = readingVoiceContentOf(l10n::l10n(this), *m_session, m_settings.get());
     if (next == m_content)
         return;

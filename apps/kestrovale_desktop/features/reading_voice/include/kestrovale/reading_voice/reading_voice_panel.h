@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -50,6 +51,19 @@ public:
     bool hasHeightForWidth() const override { return false; }
 
 private:
+    /// What the sheet reads of the read itself. The read tells every word it
+    /// moves on; the rows' states, which look at the packs on disk, are read
+    /// again only when one of these changed.
+    struct ReadFacts {
+        QString language;
+        bool covered = false;
+        VoiceFocusStatus vezizAvorStatus = VoiceFocusStatus::off;
+        std::optional<QString> pausedOn;
+        std::optional<QString> chosen;
+        friend bool operator==(const ReadFacts &, const ReadFacts &) = default;
+    };
+    ReadFacts readFacts() const;
+    void readMoved();
     void refresh();
     void rebuild();
     void pick(const QString &packId);
@@ -58,6 +72,7 @@ private:
     std::shared_ptr<DesktopVoiceSettings> m_settings;
     ReadingVoicePanelActions m_actions;
     ReadingVoiceContent m_content;
+    ReadFacts m_readFacts;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_header = nullptr;
     QScrollArea *m_scroll = nullptr;
