@@ -296,17 +296,37 @@ public:
 
     Result<void, FileError> setAttributes(const QString &path, const FileAttributes &wanted) override
     {
-        const QByteArray name = QFile::encodeName(path);
+        // Through a descriptor opened without following a link, so that a
+        // link swapped in for the file after it was made is refused instead
+        // of handing its target the wanted owner and mode.
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return lastError("set attributes", path);
+        const auto failed = [&] {
+            const int error = errno;
+            ::close(fd);
+            return errorOf(error, "set attributes", path);
+        };
         struct stat info {};
-        if (::stat(name.constData(), &info) != 0)
-            return lastError("set attributes", path);
-        // Only root may give a file away; anyone else keeps their own copy.
-        if ((info.st_uid != wanted.owner || info.st_gid != wanted.group)
-            && ::chown(name.constData(), wanted.owner, wanted.group) != 0 && errno != EPERM)
-            return lastError("set attributes", path);
+        if (::fstat(fd, &info) != 0)
+            return failed();
+        if (info.st_uid != wanted.owner || info.st_gid != wanted.group) {
+            // Only root may give a file away; anyone else keeps their own
+            // copy, but may still hand it to a group of theirs, which keeps
+            // a shared file open to the group it was shared with.
+            if (::fchown(fd, wanted.owner, wanted.group) != 0) {
+                if (errno != EPERM)
+                    return failed();
+                if (info.st_gid != wanted.group && ::fchown(fd, uid_t(-1), wanted.group) != 0
+                    && errno != EPERM)
+                    return failed();
+            }
+        }
         // After chown, which clears set-id bits.
-        if (::chmod(name.constData(), mode_t(wanted.mode)) != 0)
-            return lastError("set attributes", path);
+        if (::fchmod(fd, mode_t(wanted.mode)) != 0)
+            return failed();
+        ::close(fd);
         return {};
     }
 

@@ -293,6 +293,7 @@ QCoro::Task<> LinuxLinkedFilePlatform::watch(QStringList locations)
     };
     const std::shared_ptr<FileSystem> files = d->files;
     const QPointer<LinuxLinkedFilePlatform> self(this);
+    const quint64 call = ++m_watchCalls;
     const QFuture<QList<Watched>> job = QtConcurrent::run([files, locations] {
         QList<Watched> all;
         for (const QString &location : locations) {
@@ -305,7 +306,7 @@ QCoro::Task<> LinuxLinkedFilePlatform::watch(QStringList locations)
         return all;
     });
     const QList<Watched> found = co_await job;
-    if (!self)
+    if (!self || call != self->m_watchCalls)
         co_return;
 
     QHash<QString, QStringList> watched;

@@ -120,8 +120,9 @@ public:
     virtual Result<QString, FileError> canonicalPath(const QString &path);
     /// The permission bits and owners of the file a path leads to.
     virtual Result<FileAttributes, FileError> attributes(const QString &path);
-    /// Gives the file these permission bits and, when they differ and the
-    /// system allows this process to, these owners; a refused change of
+    /// Gives the file at the path itself (a link there is refused) these
+    /// permission bits and, when they differ and the system allows this
+    /// process to, these owners, or at least the group; a refused change of
     /// owner is not an error, a refused change of mode is.
     virtual Result<void, FileError> setAttributes(const QString &path, const FileAttributes &attributes);
 

@@ -75,7 +75,6 @@ private:
     void onFolderGone(const QString &folder);
     void onEventsLost();
     void debounce(const QString &location);
-    void startPolling(const QString &folder);
     void poll();
 
     std::shared_ptr<Shared> d;
@@ -86,6 +85,8 @@ private:
     /// Identity of a watched file → the locations watched under it.
     QHash<QString, QStringList> m_watched;
     QSet<QString> m_subscribed;
+    /// Counts watch calls, so that an older one finishing late leaves the newer set alone.
+    quint64 m_watchCalls = 0;
     /// Polled folder → identity of each watched file in it → its state.
     QHash<QString, QHash<QString, std::optional<FileIdentity>>> m_polled;
     QSet<QString> m_reported;
