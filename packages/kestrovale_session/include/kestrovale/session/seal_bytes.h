@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace kestrovale {
+
+/// Binary values on the session wire (keys, nonces, sealed bodies, room
+/// ids, tokens): URL-safe base64 without "=" padding.
+QString encodeSealBytes(QByteArrayView bytes);
+
+/// The bytes of URL-safe base64, with or without its padding. None for text
+/// with any other character (a "+" or "/" of plain base64, a space), a
+/// misplaced "=" or a length no encoding has.
+std::optional<QByteArray> decodeSealBytes(QStringView text);
+
+} // namespace kestrovale
