@@ -21,6 +21,14 @@ std::optional<QByteArray> decodeSealBytes(QStringView text)
         latin1, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
+    // Qt lets a lone last character or stray low bits through; only the
+    // one text that encodes these bytes is taken, so that no second text
+    // stands for the same key or frame.
+    QByteArrayView unpadded = latin1;
+    while (unpadded.endsWith('='))
+        unpadded.chop(1);
+    if (decoded.decoded.toBase64(urlForm) != unpadded)
+        return std::nullopt;
     return std::move(*decoded);
 }
 

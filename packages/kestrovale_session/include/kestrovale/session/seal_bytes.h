@@ -15,7 +15,9 @@ QString encodeSealBytes(QByteArrayView bytes);
 
 /// The bytes of URL-safe base64, with or without its padding. None for text
 /// with any other character (a "+" or "/" of plain base64, a space), a
-/// misplaced "=" or a length no encoding has.
+/// misplaced "=", a length no encoding has, or low bits of the last
+/// character that no encoder sets: only the text `encodeSealBytes` gives
+/// (padded or not) is read.
 std::optional<QByteArray> decodeSealBytes(QStringView text);
 
 } // namespace kestrovale
