@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <QRandomGenerator>
+
 using namespace kestrovale;
 using namespace kestrovale::testing;
 using namespace Qt::StringLiterals;
@@ -94,21 +98,24 @@ TEST_F(FrameSealingTest, aKeyOfAnotherLengthSealsNothing)
 
 TEST_F(FrameSealingTest, theWireTextIsTheEncMessageOfTheSealedPair)
 {
-    const QString wire = *resultOf(sealFrameToWire(key, lanLabel, plaintextOfMessage(SessionBye{u"host closed"_s})));
+    const QString wire = *resultOf(sealFrameToWire(key, lanLabel,
+                                                   plaintextOfMessage(SessionBye{u"host closed"_s})));
     const auto message = SessionCodec::decode(wire);
     ASSERT_TRUE(message.has_value());
     const auto *frame = std::get_if<SessionEncryptedFrame>(&*message);
     ASSERT_NE(frame, nullptr);
     const auto plaintext = resultOf(openFrame(key, lanLabel, frame->nonce, frame->body));
     ASSERT_TRUE(plaintext.has_value());
-    EXPECT_EQ(SessionCodec::decode(QString::fromUtf8(*plaintext)), SessionMessage(SessionBye{u"host closed"_s}));
+    EXPECT_EQ(SessionCodec::decode(QString::fromUtf8(*plaintext)),
+              SessionMessage(SessionBye{u"host closed"_s}));
 }
 
 TEST_F(FrameSealingTest, plaintextsFrom65536BytesAreSealedOnAWorker)
 {
     // An inline seal has finished when the task is handed back; a worker's
     // has not.
-    for (const qsizetype size : {qsizetype(0), frameWorkerThreshold - 1, frameWorkerThreshold, qsizetype(1) << 20}) {
+    for (const qsizetype size :
+         {qsizetype(0), frameWorkerThreshold - 1, frameWorkerThreshold, qsizetype(1) << 20}) {
         SCOPED_TRACE(size);
         const QByteArray plaintext(size, 'p');
         auto sealing = sealFrame(key, lanLabel, plaintext);
@@ -136,6 +143,29 @@ TEST_F(FrameSealingTest, bodyTextsFrom65536CharactersAreOpenedOnAWorker)
     auto whole = openFrame(key, lanLabel, frame.nonce, frame.body);
     EXPECT_FALSE(whole.isReady());
     EXPECT_EQ(resultOf(std::move(whole)), QByteArray(70'000, 'p'));
+}
+
+TEST_F(FrameSealingTest, theCodecWritesAFrameAsTheJsonWriterWould)
+{
+    // The codec puts a frame's text together itself; the reference is the
+    // JSON writer the other messages go through.
+    QRandomGenerator random(68);
+    for (int round = 0; round < 200; ++round) {
+        const auto textOf = [&](int length) {
+            QString text;
+            for (int i = 0; i < length; ++i)
+                text.append(QChar(char16_t(0x20 + random.bounded(0x5f))));
+            return text;
+        };
+        const SessionEncryptedFrame frame{.nonce = textOf(random.bounded(20)),
+                                          .body = textOf(random.bounded(300))};
+        const nlohmann::ordered_json reference = {{"t", "enc"},
+                                                  {"n", frame.nonce.toStdString()},
+                                                  {"b", frame.body.toStdString()}};
+        const QString written = SessionCodec::encode(frame);
+        ASSERT_EQ(written.toStdString(), reference.dump());
+        ASSERT_EQ(SessionCodec::decode(written), SessionMessage(frame));
+    }
 }
 
 } // namespace
