@@ -62,8 +62,8 @@ void BM_SealAndOpenFrame(benchmark::State &state)
     for (auto _ : state) {
         const std::optional<QString> wire = valueOf(sending.seal(message));
         const std::optional<SessionMessage> frame = SessionCodec::decode(*wire);
-        const std::optional<SessionMessage> opened
-            = valueOf(receiving.open(std::get<SessionEncryptedFrame>(*frame)));
+        const std::optional<SessionMessage> opened = valueOf(
+            receiving.open(std::get<SessionEncryptedFrame>(*frame)));
         if (!opened)
             state.SkipWithError("a frame did not open");
         benchmark::DoNotOptimize(opened);
