@@ -1,8 +1,7 @@
 #include "kestrovale/session/random_url_secret.h"
 
-#include <QByteArray>
-
-#include <openssl/rand.h>
+#include "kestrovale/session/crypto/secure_random.h"
+#include "kestrovale/session/seal_bytes.h"
 
 namespace kestrovale {
 
@@ -10,11 +9,10 @@ QString randomUrlSecret(int byteCount)
 {
     if (byteCount <= 0)
         return {};
-    QByteArray bytes(byteCount, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), byteCount) != 1)
+    const auto bytes = crypto::secureRandomBytes(byteCount);
+    if (!bytes)
         return {};
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding
-                                              | QByteArray::OmitTrailingEquals));
+    return encodeSealBytes(*bytes);
 }
 
 } // namespace kestrovale
