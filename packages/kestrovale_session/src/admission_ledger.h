@@ -33,7 +33,8 @@ private:
     using Times = std::deque<qint64>;
     /// Drops the entries older than the window (one exactly at its edge
     /// stays) and the address when none is left; the count that remains.
-    static qsizetype countWithin(QHash<QString, Times> &table, const QString &address, qint64 window, qint64 nowMs);
+    static qsizetype countWithin(QHash<QString, Times> &table, const QString &address, qint64 window,
+                                 qint64 nowMs);
 
     QHash<QString, Times> m_connections;
     QHash<QString, Times> m_failures;

@@ -10,12 +10,12 @@ namespace kestrovale {
 ClientConnection::ClientConnection(std::unique_ptr<QWebSocket> socket, std::shared_ptr<TimerSource> timers,
                                    Events events)
     : m_socket(std::move(socket)), m_timers(std::move(timers)), m_events(std::move(events)),
-      m_exchange(std::make_unique<LanKeyExchange>(LanKeyExchange::generate())),
       m_sendQueue(std::make_shared<FrameQueue>()), m_receiveQueue(std::make_shared<FrameQueue>())
 {
     connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &ClientConnection::intake);
     connect(m_socket.get(), &QWebSocket::disconnected, this, &ClientConnection::end);
-    connect(m_socket.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &ClientConnection::end);
+    connect(m_socket.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            &ClientConnection::end);
     connect(m_socket.get(), &QWebSocket::pong, this, [this] { m_awaitingPong = false; });
     m_handshakeTimer = m_timers->singleShot(handshakeLimit, [this] {
         m_handshakeTimer.reset();
@@ -23,8 +23,12 @@ ClientConnection::ClientConnection(std::unique_ptr<QWebSocket> socket, std::shar
             m_socket->abort();
     });
     m_pingTimer = m_timers->periodic(pingInterval, [this] { pingOrEnd(); });
-    m_socket->sendTextMessage(SessionCodec::encode(SessionKeyOffer{.key = m_exchange->publicKeyText()}));
-    if (m_socket->state() != QAbstractSocket::ConnectedState)
+    if (std::optional<LanKeyExchange> generated = LanKeyExchange::generate()) {
+        m_exchange = std::make_unique<LanKeyExchange>(std::move(*generated));
+        m_socket->sendTextMessage(SessionCodec::encode(SessionKeyOffer{.key = m_exchange->publicKeyText()}));
+    }
+    // Without a key of its own the connection cannot go on.
+    if (!m_exchange || m_socket->state() != QAbstractSocket::ConnectedState)
         QMetaObject::invokeMethod(this, &ClientConnection::end, Qt::QueuedConnection);
 }
 
@@ -63,7 +67,8 @@ void ClientConnection::intake(const QString &text)
         return;
     if (!m_channel) {
         const auto *offer = std::get_if<SessionKeyOffer>(&*message);
-        std::optional<LanChannel> channel = offer ? m_exchange->accept(offer->key, false) : std::nullopt;
+        std::optional<LanChannel> channel = offer && m_exchange ? m_exchange->accept(offer->key, false)
+                                                                : std::nullopt;
         if (!channel) {
             m_socket->close();
             return;
@@ -113,10 +118,11 @@ QCoro::Task<> ClientConnection::send(SessionMessage message)
     QPointer<ClientConnection> self(this);
     // Named, not a temporary of the co_await: g++ 12 destroys such
     // temporaries twice.
-    std::function<QCoro::Task<>()> write = [self, channel = m_channel, message = std::move(message)]() -> QCoro::Task<> {
-        const QString wire = co_await channel->seal(message);
-        if (self && !self->m_ended && !wire.isEmpty())
-            self->m_socket->sendTextMessage(wire);
+    std::function<QCoro::Task<>()> write = [self, channel = m_channel,
+                                            message = std::move(message)]() -> QCoro::Task<> {
+        const std::optional<QString> wire = co_await channel->seal(message);
+        if (self && !self->m_ended && wire)
+            self->m_socket->sendTextMessage(*wire);
     };
     const std::shared_ptr<FrameQueue> queue = m_sendQueue;
     co_await queue->add(std::move(write));

@@ -4,7 +4,8 @@
 
 namespace kestrovale {
 
-CompositeHostTransport::CompositeHostTransport(std::vector<Leg> legs, QObject *parent) : SessionTransport(parent)
+CompositeHostTransport::CompositeHostTransport(std::vector<Leg> legs, QObject *parent)
+    : SessionTransport(parent)
 {
     for (Leg &leg : legs) {
         m_slots.push_back(Slot{.leg = std::move(leg)});
@@ -22,10 +23,10 @@ void CompositeHostTransport::wire(int index)
 {
     Slot &slot = m_slots[std::size_t(index)];
     const QString prefix = QString::number(index) + u':';
-    slot.incoming = connect(slot.leg.get(), &SessionTransport::incoming, this,
-                            [this, prefix](const SessionEnvelope &envelope) {
-                                deliver(SessionEnvelope{.from = prefix + envelope.from, .body = envelope.body});
-                            });
+    slot.incoming = connect(
+        slot.leg.get(), &SessionTransport::incoming, this, [this, prefix](const SessionEnvelope &envelope) {
+            deliver(SessionEnvelope{.from = prefix + envelope.from, .body = envelope.body});
+        });
     slot.peerEvents = connect(slot.leg.get(), &SessionTransport::peerEvent, this,
                               [this, index, prefix](const TransportPeerEvent &event) {
                                   Slot &current = m_slots[std::size_t(index)];
@@ -33,7 +34,8 @@ void CompositeHostTransport::wire(int index)
                                       current.connected.insert(event.id);
                                   else
                                       current.connected.remove(event.id);
-                                  announce(TransportPeerEvent{.id = prefix + event.id, .connected = event.connected});
+                                  announce(TransportPeerEvent{.id = prefix + event.id,
+                                                              .connected = event.connected});
                               });
 }
 

@@ -13,10 +13,11 @@ const QString hostId = QStringLiteral("host");
 constexpr int maxAttempts = 8;
 } // namespace
 
-QCoro::Task<Result<std::unique_ptr<ReconnectingClientTransport>, QString>> ReconnectingClientTransport::connect(
-    QUrl url, Options options)
+QCoro::Task<Result<std::unique_ptr<ReconnectingClientTransport>, QString>> ReconnectingClientTransport::
+    connect(QUrl url, Options options)
 {
-    Result<std::unique_ptr<QWebSocket>, QString> socket = co_await dialSocket(url, options.timers, options.timeout);
+    Result<std::unique_ptr<QWebSocket>, QString> socket = co_await dialSocket(url, options.timers,
+                                                                              options.timeout);
     if (!socket)
         co_return socket.error();
     std::unique_ptr<ReconnectingClientTransport> transport(
@@ -52,41 +53,40 @@ void ReconnectingClientTransport::announceHost(bool connected)
 
 void ReconnectingClientTransport::adopt(std::unique_ptr<QWebSocket> socket)
 {
-    m_connection = std::make_unique<ClientConnection>(
-        std::move(socket), m_options.timers,
-        ClientConnection::Events{
-            .ready =
-                [this] {
-                    m_attempts = 0;
-                    announceHost(true);
-                },
-            .message = [this](const SessionMessage &message) { deliver(SessionEnvelope{.from = hostId, .body = message}); },
-            .ended = [this] { connectionEnded(); },
-        });
+    m_connection = std::make_unique<ClientConnection>(std::move(socket), m_options.timers,
+                                                      ClientConnection::Events{
+                                                          .ready =
+                                                              [this] {
+                                                                  m_attempts = 0;
+                                                                  announceHost(true);
+                                                              },
+                                                          .message =
+                                                              [this](const SessionMessage &message) {
+                                                                  deliver(SessionEnvelope{.from = hostId,
+                                                                                          .body = message});
+                                                              },
+                                                          .ended = [this] { connectionEnded(); },
+                                                      });
 }
 
 void ReconnectingClientTransport::connectionEnded()
 {
-    // Called from inside the connection's own socket signal: it goes after
-    // this event, its frames already received handed on first.
+    // Called from inside the connection's own socket signal. Its frames
+    // already received are handed on first, then the leave, and only then
+    // does the connection (and its queue) go.
     ClientConnection *ended = m_connection.release();
-    if (ended) {
-        QPointer<ClientConnection> guarded(ended);
-        ended->afterReceived([guarded] {
-            if (guarded)
-                guarded->deleteLater();
-        });
-    }
-    if (m_closed)
+    if (!ended)
         return;
-    if (ended) {
-        QPointer<ReconnectingClientTransport> self(this);
-        ended->afterReceived([self] {
-            if (self)
-                self->announceHost(false);
-        });
-    }
-    scheduleRedial();
+    QPointer<ReconnectingClientTransport> self(this);
+    QPointer<ClientConnection> guarded(ended);
+    ended->afterReceived([self, guarded] {
+        if (self)
+            self->announceHost(false);
+        if (guarded)
+            guarded->deleteLater();
+    });
+    if (!m_closed)
+        scheduleRedial();
 }
 
 void ReconnectingClientTransport::scheduleRedial()
@@ -106,8 +106,8 @@ QCoro::Task<> ReconnectingClientTransport::redial()
 {
     QPointer<ReconnectingClientTransport> self(this);
     m_dialing = true;
-    Result<std::unique_ptr<QWebSocket>, QString> socket =
-        co_await dialSocket(m_url, m_options.timers, redialOpenLimit);
+    Result<std::unique_ptr<QWebSocket>, QString> socket = co_await dialSocket(m_url, m_options.timers,
+                                                                              redialOpenLimit);
     if (!self)
         co_return;
     m_dialing = false;

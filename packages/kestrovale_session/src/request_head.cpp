@@ -21,7 +21,8 @@ RequestHeadVerdict readRequestHead(QByteArrayView received)
 {
     const qsizetype end = received.indexOf(QByteArrayView("\r\n\r\n"));
     if (end < 0)
-        return received.size() >= maxRequestHeadBytes ? RequestHeadVerdict::Plain : RequestHeadVerdict::NeedMore;
+        return received.size() >= maxRequestHeadBytes ? RequestHeadVerdict::Plain
+                                                      : RequestHeadVerdict::NeedMore;
     if (end + 4 > maxRequestHeadBytes)
         return RequestHeadVerdict::Plain;
 

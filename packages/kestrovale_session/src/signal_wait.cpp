@@ -41,7 +41,8 @@ SocketOpenWait::SocketOpenWait(QWebSocket &socket, TimerSource &timers, std::chr
     };
     m_state->connected = QObject::connect(&socket, &QWebSocket::connected, [finish] { finish(true); });
     m_state->ended = QObject::connect(&socket, &QWebSocket::disconnected, [finish] { finish(false); });
-    m_state->failed = QObject::connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), [finish] { finish(false); });
+    m_state->failed = QObject::connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error),
+                                       [finish] { finish(false); });
     m_state->timer = timers.singleShot(limit, [finish] { finish(false); });
     if (socket.state() == QAbstractSocket::ConnectedState)
         m_state->finish(true);

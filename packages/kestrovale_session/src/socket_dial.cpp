@@ -4,7 +4,8 @@
 
 namespace kestrovale {
 
-QCoro::Task<Result<std::unique_ptr<QWebSocket>, QString>> dialSocket(QUrl url, std::shared_ptr<TimerSource> timers,
+QCoro::Task<Result<std::unique_ptr<QWebSocket>, QString>> dialSocket(QUrl url,
+                                                                     std::shared_ptr<TimerSource> timers,
                                                                      std::chrono::milliseconds limit)
 {
     auto socket = std::make_unique<QWebSocket>();
@@ -12,8 +13,8 @@ QCoro::Task<Result<std::unique_ptr<QWebSocket>, QString>> dialSocket(QUrl url, s
     socket->open(url);
     if (!co_await opened) {
         const QString reason = socket->error() == QAbstractSocket::UnknownSocketError
-                                   ? QStringLiteral("the connection did not open in time")
-                                   : socket->errorString();
+            ? QStringLiteral("the connection did not open in time")
+            : socket->errorString();
         socket->abort();
         socket.release()->deleteLater();
         co_return reason;

@@ -36,15 +36,19 @@ void WebSocketClientTransport::adopt(std::unique_ptr<QWebSocket> socket)
                     if (m_open)
                         announce(TransportPeerEvent{.id = hostId, .connected = true});
                 },
-            .message = [this](const SessionMessage &message) { deliver(SessionEnvelope{.from = hostId, .body = message}); },
+            .message =
+                [this](const SessionMessage &message) {
+                    deliver(SessionEnvelope{.from = hostId, .body = message});
+                },
             .ended =
                 [this] {
                     if (!m_open)
                         return;
                     m_open = false;
                     // Even without a channel: the caller learns the attempt is over.
-                    m_connection->afterReceived(
-                        [this] { announce(TransportPeerEvent{.id = hostId, .connected = false}); });
+                    m_connection->afterReceived([this] {
+                        announce(TransportPeerEvent{.id = hostId, .connected = false});
+                    });
                 },
         });
 }

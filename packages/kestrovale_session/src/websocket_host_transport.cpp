@@ -2,6 +2,7 @@
 
 #include "admission_ledger.h"
 #include "kestrovale/session/frame_queue.h"
+#include "kestrovale/session/frame_sealing.h"
 #include "kestrovale/session/lan_channel.h"
 #include "kestrovale/session/lan_key_exchange.h"
 #include "kestrovale/session/request_head.h"
@@ -65,8 +66,8 @@ struct WebSocketHostTransport::PendingHead {
     TimerId timer = 0;
 };
 
-Result<std::unique_ptr<WebSocketHostTransport>, QString> WebSocketHostTransport::bind(const QHostAddress &address,
-                                                                                       Options options)
+Result<std::unique_ptr<WebSocketHostTransport>, QString> WebSocketHostTransport::bind(
+    const QHostAddress &address, Options options)
 {
     std::unique_ptr<WebSocketHostTransport> transport(new WebSocketHostTransport(std::move(options)));
     if (!transport->m_server->listen(address, 0))
@@ -176,8 +177,8 @@ void WebSocketHostTransport::answer(QTcpSocket *socket, QByteArrayView status)
 
 bool WebSocketHostTransport::admits(const QString &address)
 {
-    return m_open && int(m_peers.size()) < maxOpenSockets && pendingHandshakes() < maxPendingHandshakes &&
-           m_ledger->allows(address, nowMs());
+    return m_open && int(m_peers.size()) < maxOpenSockets && pendingHandshakes() < maxPendingHandshakes
+        && m_ledger->allows(address, nowMs());
 }
 
 int WebSocketHostTransport::pendingHandshakes() const
@@ -267,8 +268,8 @@ void WebSocketHostTransport::intake(qint64 number, const QString &text)
 void WebSocketHostTransport::completeHandshake(qint64 number, Peer &peer, const SessionMessage &message)
 {
     const auto *offer = std::get_if<SessionKeyOffer>(&message);
-    const LanKeyExchange own = LanKeyExchange::generate();
-    std::optional<LanChannel> channel = offer ? own.accept(offer->key, true) : std::nullopt;
+    const std::optional<LanKeyExchange> own = offer ? LanKeyExchange::generate() : std::nullopt;
+    std::optional<LanChannel> channel = own ? own->accept(offer->key, true) : std::nullopt;
     if (!channel) {
         closeQuietly(peer.socket, m_options.timers);
         return;
@@ -276,7 +277,7 @@ void WebSocketHostTransport::completeHandshake(qint64 number, Peer &peer, const 
     peer.channel = std::make_shared<LanChannel>(std::move(*channel));
     if (peer.handshakeTimer)
         m_options.timers->cancel(*std::exchange(peer.handshakeTimer, std::nullopt));
-    peer.socket->sendTextMessage(SessionCodec::encode(SessionKeyOffer{.key = own.publicKeyText()}));
+    peer.socket->sendTextMessage(SessionCodec::encode(SessionKeyOffer{.key = own->publicKeyText()}));
     announce(TransportPeerEvent{.id = peerIdOf(number), .connected = true});
 }
 
@@ -301,13 +302,16 @@ void WebSocketHostTransport::drop(qint64 number)
         announce(leave);
         return;
     }
-    // After every message already received from the peer.
+    // After every message already received from the peer; the queue
+    // outlives the peer until it has run dry.
+    std::erase_if(m_draining, [](const auto &queue) { return queue->isIdle(); });
     QPointer<WebSocketHostTransport> self(this);
     peer->receiveQueue->add([self, leave]() -> QCoro::Task<> {
         if (self)
             self->announce(leave);
         co_return;
     });
+    m_draining.push_back(std::move(peer->receiveQueue));
 }
 
 WebSocketHostTransport::Peer *WebSocketHostTransport::peerOf(const QString &peerId)
@@ -351,7 +355,8 @@ QCoro::Task<> WebSocketHostTransport::queueWrite(qint64 number, QByteArray plain
     QPointer<WebSocketHostTransport> self(this);
     // Named, not a temporary of the co_await: g++ 12 destroys such
     // temporaries twice.
-    std::function<QCoro::Task<>()> write = [self, number, plaintext = std::move(plaintext)]() -> QCoro::Task<> {
+    std::function<QCoro::Task<>()> write = [self, number,
+                                            plaintext = std::move(plaintext)]() -> QCoro::Task<> {
         if (!self)
             co_return;
         const auto peer = self->m_peers.find(number);
@@ -359,12 +364,12 @@ QCoro::Task<> WebSocketHostTransport::queueWrite(qint64 number, QByteArray plain
             co_return;
         const QPointer<QWebSocket> socket = peer->second->socket;
         const std::shared_ptr<LanChannel> channel = peer->second->channel;
-        const QString wire = co_await channel->sealBytes(plaintext);
-        if (!self || !socket || wire.isEmpty())
+        const std::optional<QString> wire = co_await channel->sealBytes(plaintext);
+        if (!self || !socket || !wire)
             co_return;
         const auto still = self->m_peers.find(number);
         if (still != self->m_peers.end() && still->second->socket == socket)
-            socket->sendTextMessage(wire);
+            socket->sendTextMessage(*wire);
     };
     found->second->sending();
     const std::shared_ptr<FrameQueue> queue = found->second->sendQueue;
@@ -435,6 +440,7 @@ QCoro::Task<> WebSocketHostTransport::close()
         }
     }
     m_peers.clear();
+    m_draining.clear();
     m_server->close();
     const std::shared_ptr<TimerSource> timers = m_options.timers;
     for (const QPointer<QWebSocket> &socket : sockets) {

@@ -105,7 +105,8 @@ TEST_F(CompositeHostTransportTest, AnIdRoutesByItsFirstColonOnly)
 
 TEST_F(CompositeHostTransportTest, ManyPeersAreGroupedPerLegAndARelaySendsThemAsOneBatch)
 {
-    QCoro::waitFor(composite.sendToMany({u"0:peer-1"_qs, u"1:a"_qs, u"9:z"_qs, u"0:peer-2"_qs, u"1:b"_qs}, SessionBye{}));
+    QCoro::waitFor(composite.sendToMany({u"0:peer-1"_qs, u"1:a"_qs, u"9:z"_qs, u"0:peer-2"_qs, u"1:b"_qs},
+                                        SessionBye{}));
     EXPECT_EQ(lan->sentTo, (QStringList{u"peer-1"_qs, u"peer-2"_qs}));
     EXPECT_EQ(relay->batches, QList<QStringList>{(QStringList{u"a"_qs, u"b"_qs})});
 }

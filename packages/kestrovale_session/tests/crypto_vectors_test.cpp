@@ -48,12 +48,16 @@ TEST_F(CryptoVectorsTest, hkdfGivesTheOutputsOfRfc5869)
         {"longer inputs and outputs", run(0x00, 0x4f), run(0x60, 0xaf), run(0xb0, 0xff),
          hex("b11e398dc80327a1c8e7f78c596a49344f012eda2d4efad8a050cc4c19afa97c59045a99cac7827271cb41c65e590e09"
              "da3275600c2f09b8367793a9aca3db71cc30c58179ec3e87c14c01d5c1f3434f1d87")},
-        {"no salt, no info", QByteArray(22, '\x0b'), {}, {},
+        {"no salt, no info",
+         QByteArray(22, '\x0b'),
+         {},
+         {},
          hex("8da4e775a563c18f715f802a063c5a31b8a11f5c5ee1879ec3454e5f3c738d2d9d201395faa4b61a96c8")},
     };
     for (const HkdfVector &vector : vectors) {
         SCOPED_TRACE(vector.name);
-        const auto output = hkdfSha256(vector.inputKeyMaterial, vector.salt, vector.info, vector.output.size());
+        const auto output = hkdfSha256(vector.inputKeyMaterial, vector.salt, vector.info,
+                                       vector.output.size());
         ASSERT_TRUE(output.ok());
         EXPECT_EQ(output->toHex(), vector.output.toHex());
     }
@@ -124,10 +128,12 @@ TEST_F(CryptoVectorsTest, aeadSealsAndOpensThePublishedVectors)
 {
     for (const AeadVector &vector : aeadVectors) {
         SCOPED_TRACE(vector.name);
-        const auto sealed = aeadSeal(vector.cipher, vector.key, vector.nonce, vector.additionalData, vector.plaintext);
+        const auto sealed = aeadSeal(vector.cipher, vector.key, vector.nonce, vector.additionalData,
+                                     vector.plaintext);
         ASSERT_TRUE(sealed.ok());
         EXPECT_EQ(sealed->toHex(), vector.sealed.toHex());
-        const auto opened = aeadOpen(vector.cipher, vector.key, vector.nonce, vector.additionalData, vector.sealed);
+        const auto opened = aeadOpen(vector.cipher, vector.key, vector.nonce, vector.additionalData,
+                                     vector.sealed);
         ASSERT_TRUE(opened.ok());
         EXPECT_EQ(*opened, vector.plaintext);
     }
@@ -155,10 +161,12 @@ TEST_F(CryptoVectorsTest, aeadOpensNothingWhoseKeyNonceDataOrBodyWasChanged)
         EXPECT_EQ(opens(vector.key, vector.nonce, {}, sealed).error(), CryptoError::notAuthentic);
         EXPECT_EQ(opens(vector.key, vector.nonce, vector.additionalData, flipped(sealed, 0)).error(),
                   CryptoError::notAuthentic);
-        EXPECT_EQ(opens(vector.key, vector.nonce, vector.additionalData, flipped(sealed, sealed.size() - 1)).error(),
+        EXPECT_EQ(opens(vector.key, vector.nonce, vector.additionalData, flipped(sealed, sealed.size() - 1))
+                      .error(),
                   CryptoError::notAuthentic);
-        EXPECT_EQ(opens(vector.key, vector.nonce, vector.additionalData, sealed.first(sealed.size() - 1)).error(),
-                  CryptoError::notAuthentic);
+        EXPECT_EQ(
+            opens(vector.key, vector.nonce, vector.additionalData, sealed.first(sealed.size() - 1)).error(),
+            CryptoError::notAuthentic);
         EXPECT_EQ(opens(vector.key, vector.nonce, vector.additionalData, sealed.first(15)).error(),
                   CryptoError::notAuthentic);
     }
@@ -180,8 +188,10 @@ TEST_F(CryptoVectorsTest, aeadRefusesKeysAndNoncesOfAnotherLength)
 {
     const QByteArray key(32, 'k');
     const QByteArray nonce(12, 'n');
-    EXPECT_EQ(aeadSeal(AeadCipher::chaCha20Poly1305, key.first(31), nonce, {}, "x").error(), CryptoError::badLength);
-    EXPECT_EQ(aeadSeal(AeadCipher::aes256Gcm, key, QByteArray(13, 'n'), {}, "x").error(), CryptoError::badLength);
+    EXPECT_EQ(aeadSeal(AeadCipher::chaCha20Poly1305, key.first(31), nonce, {}, "x").error(),
+              CryptoError::badLength);
+    EXPECT_EQ(aeadSeal(AeadCipher::aes256Gcm, key, QByteArray(13, 'n'), {}, "x").error(),
+              CryptoError::badLength);
     EXPECT_EQ(aeadOpen(AeadCipher::chaCha20Poly1305, key, nonce.first(11), {}, QByteArray(16, 't')).error(),
               CryptoError::badLength);
 }

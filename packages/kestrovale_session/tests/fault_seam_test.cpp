@@ -35,11 +35,13 @@ protected:
 
     void SetUp() override
     {
-        host = std::move(WebSocketHostTransport::bind(QHostAddress::LocalHost, {.timers = clock, .clock = clock}))
+        host = std::move(WebSocketHostTransport::bind(QHostAddress::LocalHost,
+                                                      {.timers = clock, .clock = clock}))
                    .value();
         hostLog = std::make_unique<StreamLog>(*host);
         link = std::make_unique<FaultyLink>(host->port(), clock);
-        client = std::move(resultOf(ReconnectingClientTransport::connect(link->url(), {.timers = clock}))).value();
+        client = std::move(resultOf(ReconnectingClientTransport::connect(link->url(), {.timers = clock})))
+                     .value();
         clientLog = std::make_unique<StreamLog>(*client);
         ASSERT_TRUE(waitUntil([&] { return clientLog->lines.size() == 1 && hostLog->lines.size() == 1; }));
     }
@@ -99,7 +101,8 @@ TEST_F(FaultSeamTest, AfterACutMidFrameAndADuplicateTheClientReturnsAndDeliversI
         say(reason);
     ASSERT_TRUE(waitUntil([&] { return heard().size() == 3; }));
     EXPECT_EQ(heard(), (QStringList{u"one"_qs, u"two"_qs, u"three"_qs}));
-    EXPECT_EQ(clientLog->lines, (QStringList{u"+host"_qs, u"host: bye"_qs, u"host: bye"_qs, u"-host"_qs, u"+host"_qs}));
+    EXPECT_EQ(clientLog->lines,
+              (QStringList{u"+host"_qs, u"host: bye"_qs, u"host: bye"_qs, u"-host"_qs, u"+host"_qs}));
     EXPECT_EQ(hostLog->events(), (QStringList{u"+peer-1"_qs, u"-peer-1"_qs, u"+peer-2"_qs}));
 }
 

@@ -94,21 +94,24 @@ TEST_F(FrameSealingTest, aKeyOfAnotherLengthSealsNothing)
 
 TEST_F(FrameSealingTest, theWireTextIsTheEncMessageOfTheSealedPair)
 {
-    const QString wire = *resultOf(sealFrameToWire(key, lanLabel, plaintextOfMessage(SessionBye{u"host closed"_s})));
+    const QString wire = *resultOf(sealFrameToWire(key, lanLabel,
+                                                   plaintextOfMessage(SessionBye{u"host closed"_s})));
     const auto message = SessionCodec::decode(wire);
     ASSERT_TRUE(message.has_value());
     const auto *frame = std::get_if<SessionEncryptedFrame>(&*message);
     ASSERT_NE(frame, nullptr);
     const auto plaintext = resultOf(openFrame(key, lanLabel, frame->nonce, frame->body));
     ASSERT_TRUE(plaintext.has_value());
-    EXPECT_EQ(SessionCodec::decode(QString::fromUtf8(*plaintext)), SessionMessage(SessionBye{u"host closed"_s}));
+    EXPECT_EQ(SessionCodec::decode(QString::fromUtf8(*plaintext)),
+              SessionMessage(SessionBye{u"host closed"_s}));
 }
 
 TEST_F(FrameSealingTest, plaintextsFrom65536BytesAreSealedOnAWorker)
 {
     // An inline seal has finished when the task is handed back; a worker's
     // has not.
-    for (const qsizetype size : {qsizetype(0), frameWorkerThreshold - 1, frameWorkerThreshold, qsizetype(1) << 20}) {
+    for (const qsizetype size :
+         {qsizetype(0), frameWorkerThreshold - 1, frameWorkerThreshold, qsizetype(1) << 20}) {
         SCOPED_TRACE(size);
         const QByteArray plaintext(size, 'p');
         auto sealing = sealFrame(key, lanLabel, plaintext);

@@ -166,7 +166,8 @@ TEST_F(LanChannelTest, aForgedFrameDoesNotMoveTheCounter)
     // A frame from far ahead that does not open must not make the real ones
     // look old.
     QByteArray stranger(32, 's');
-    const SessionEncryptedFrame forged = handSealed(stranger, protocol_labels::lanChannel, counterNonce(1000), "{}");
+    const SessionEncryptedFrame forged = handSealed(stranger, protocol_labels::lanChannel, counterNonce(1000),
+                                                    "{}");
     EXPECT_EQ(opened(pair.dialer, forged), std::nullopt);
     SessionEncryptedFrame tampered = first;
     tampered.nonce = encodeSealBytes(counterNonce(999));
@@ -186,16 +187,21 @@ TEST_F(LanChannelTest, framesThisChannelNeverSealsAreDroppedEvenWhenTheyOpen)
         {"counter zero", handSealed(key, protocol_labels::lanChannel, counterNonce(0), message)},
         {"a random nonce", handSealed(key, protocol_labels::lanChannel, counterNonce(5, '\x01'), message)},
         {"the relay label", handSealed(key, protocol_labels::relayFrame, counterNonce(6), message)},
-        {"no UTF-8", handSealed(key, protocol_labels::lanChannel, counterNonce(7), "{\"t\":\"bye\",\"reason\":\"\xff\"}")},
-        {"no session message", handSealed(key, protocol_labels::lanChannel, counterNonce(8), "{\"t\":\"nothing\"}")},
-        {"a nonce of 11 bytes", {.nonce = encodeSealBytes(counterNonce(9).first(11)), .body = sealed(pair.host, bye).body}},
+        {"no UTF-8",
+         handSealed(key, protocol_labels::lanChannel, counterNonce(7),
+                    "{\"t\":\"bye\",\"reason\":\"\xff\"}")},
+        {"no session message",
+         handSealed(key, protocol_labels::lanChannel, counterNonce(8), "{\"t\":\"nothing\"}")},
+        {"a nonce of 11 bytes",
+         {.nonce = encodeSealBytes(counterNonce(9).first(11)), .body = sealed(pair.host, bye).body}},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(opened(pair.dialer, row.frame), std::nullopt);
     }
     // None of them moved the counter past the next real frame.
-    EXPECT_EQ(opened(pair.dialer, handSealed(key, protocol_labels::lanChannel, counterNonce(2), message)), bye);
+    EXPECT_EQ(opened(pair.dialer, handSealed(key, protocol_labels::lanChannel, counterNonce(2), message)),
+              bye);
 }
 
 TEST_F(LanChannelTest, copiesOfAChannelShareItsCounters)

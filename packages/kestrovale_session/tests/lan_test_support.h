@@ -61,8 +61,9 @@ struct StreamLog {
         });
         QObject::connect(&transport, &SessionTransport::incoming, [this](const SessionEnvelope &envelope) {
             envelopes.append(envelope);
-            lines.append(envelope.from + u": "_qs +
-                         std::visit([](const auto &message) { return message.tag.toString(); }, envelope.body));
+            lines.append(envelope.from + u": "_qs
+                         + std::visit([](const auto &message) { return message.tag.toString(); },
+                                      envelope.body));
         });
     }
     QStringList events() const

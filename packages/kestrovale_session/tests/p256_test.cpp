@@ -19,8 +19,10 @@ QByteArray sec1(char tag, const QByteArray &x, const QByteArray &y = {})
 }
 
 // The curve's base point G; its y is odd.
-const QByteArray baseX = QByteArray::fromHex("6b17d1f2e12c4247f8bce6e563a440f277037d812deb33a0f4a13945d898c296");
-const QByteArray baseY = QByteArray::fromHex("4fe342e2fe1a7f9b8ee7eb4a7c0f9e162bce33576b315ececbb6406837bf51f5");
+const QByteArray baseX = QByteArray::fromHex(
+    "6b17d1f2e12c4247f8bce6e563a440f277037d812deb33a0f4a13945d898c296");
+const QByteArray baseY = QByteArray::fromHex(
+    "4fe342e2fe1a7f9b8ee7eb4a7c0f9e162bce33576b315ececbb6406837bf51f5");
 
 TEST_F(P256Test, aCompressedPointReadsAsTheWholePoint)
 {

@@ -15,12 +15,12 @@ struct HeadRow {
     RequestHeadVerdict verdict;
 };
 
-const std::string upgradeHead = "GET /any/path HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
-                                "Connection: Upgrade\r\nSec-WebSocket-Key: x\r\nSec-WebSocket-Version: 13\r\n\r\n";
+const std::string upgradeHead
+    = "GET /any/path HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+      "Connection: Upgrade\r\nSec-WebSocket-Key: x\r\nSec-WebSocket-Version: 13\r\n\r\n";
 
 class RequestHeadTest : public ::testing::TestWithParam<HeadRow>
-{
-};
+{};
 
 TEST_P(RequestHeadTest, GivesItsVerdict)
 {
@@ -32,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
     Heads, RequestHeadTest,
     ::testing::Values(
         HeadRow{"upgrade", upgradeHead, RequestHeadVerdict::Upgrade},
-        HeadRow{"upgrade with frames after the head", upgradeHead + "\x81\x05hello", RequestHeadVerdict::Upgrade},
+        HeadRow{"upgrade with frames after the head", upgradeHead + "\x81\x05hello",
+                RequestHeadVerdict::Upgrade},
         HeadRow{"header names and tokens in any case",
                 "GET / HTTP/1.1\r\nuPgRaDe: WebSocket\r\nCONNECTION: keep-alive, UPGRADE\r\n\r\n",
                 RequestHeadVerdict::Upgrade},
@@ -41,17 +42,18 @@ INSTANTIATE_TEST_SUITE_P(
                 RequestHeadVerdict::Plain},
         HeadRow{"connection without upgrade", "GET / HTTP/1.1\r\nConnection: Upgrade\r\n\r\n",
                 RequestHeadVerdict::Plain},
-        HeadRow{"upgrade to another protocol", "GET / HTTP/1.1\r\nUpgrade: h2c\r\nConnection: Upgrade\r\n\r\n",
-                RequestHeadVerdict::Plain},
+        HeadRow{"upgrade to another protocol",
+                "GET / HTTP/1.1\r\nUpgrade: h2c\r\nConnection: Upgrade\r\n\r\n", RequestHeadVerdict::Plain},
         HeadRow{"post", "POST / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n",
                 RequestHeadVerdict::Plain},
         HeadRow{"not http", "hello\r\n\r\n", RequestHeadVerdict::Plain},
         HeadRow{"unfinished head", "GET / HTTP/1.1\r\nUpgrade: websocket\r\n", RequestHeadVerdict::NeedMore},
         HeadRow{"nothing yet", "", RequestHeadVerdict::NeedMore},
-        HeadRow{"head that never ends", "GET / HTTP/1.1\r\nX: " + std::string(9000, 'a'), RequestHeadVerdict::Plain},
+        HeadRow{"head that never ends", "GET / HTTP/1.1\r\nX: " + std::string(9000, 'a'),
+                RequestHeadVerdict::Plain},
         HeadRow{"head that ends too late",
-                "GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nX: " + std::string(8200, 'a') +
-                    "\r\n\r\n",
+                "GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nX: " + std::string(8200, 'a')
+                    + "\r\n\r\n",
                 RequestHeadVerdict::Plain}),
     testing::RowName());
 

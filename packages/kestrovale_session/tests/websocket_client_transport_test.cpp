@@ -35,7 +35,8 @@ protected:
 
     void SetUp() override
     {
-        host = std::move(WebSocketHostTransport::bind(QHostAddress::LocalHost, {.timers = clock, .clock = clock}))
+        host = std::move(WebSocketHostTransport::bind(QHostAddress::LocalHost,
+                                                      {.timers = clock, .clock = clock}))
                    .value();
         hostLog = std::make_unique<StreamLog>(*host);
         link = std::make_unique<FaultyLink>(host->port(), clock);
@@ -48,7 +49,8 @@ protected:
     }
     std::unique_ptr<ReconnectingClientTransport> dialKeepingUp()
     {
-        return std::move(resultOf(ReconnectingClientTransport::connect(link->url(), {.timers = clock}))).value();
+        return std::move(resultOf(ReconnectingClientTransport::connect(link->url(), {.timers = clock})))
+            .value();
     }
     static QStringList reasons(const StreamLog &log)
     {
@@ -72,7 +74,8 @@ TEST_F(ClientTransportTest, MessagesBeforeTheChannelLeaveInOrderRightAfterItAndA
     clock->advance(1s);
     ASSERT_TRUE(waitUntil([&] { return hostLog->envelopes.size() == 8; }));
     settle();
-    EXPECT_EQ(reasons(*hostLog), (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"8"_qs}));
+    EXPECT_EQ(reasons(*hostLog),
+              (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"8"_qs}));
     EXPECT_EQ(log.lines, QStringList{u"+host"_qs});
     finish(client->close());
 }
@@ -125,7 +128,8 @@ TEST(ReconnectingClientTransport, RedialsWaitLongerEachTimeUpToFiveSeconds)
 {
     const std::vector<qint64> expected = {500, 1000, 2000, 4000, 5000, 5000, 5000, 5000, 5000, 5000};
     for (int attempts = 0; attempts < int(expected.size()); ++attempts)
-        EXPECT_EQ(ReconnectingClientTransport::redialDelay(attempts).count(), expected[std::size_t(attempts)]);
+        EXPECT_EQ(ReconnectingClientTransport::redialDelay(attempts).count(),
+                  expected[std::size_t(attempts)]);
 }
 
 TEST_F(ClientTransportTest, AReconnectingClientRedialsAHostThatNeverAnswersWithGrowingDelays)

@@ -54,7 +54,9 @@ protected:
         EXPECT_TRUE(client.ok());
         clients.push_back(std::move(client).value());
         WebSocketClientTransport &joined = *clients.back();
-        EXPECT_TRUE(waitUntil([&] { return log->events().size() > before && joined.bindingFor(u"host"_qs); }));
+        EXPECT_TRUE(waitUntil([&] {
+            return log->events().size() > before && joined.bindingFor(u"host"_qs);
+        }));
         return joined;
     }
 
@@ -73,11 +75,13 @@ protected:
 
 TEST_F(WebSocketHostTransportTest, APlainRequestGets403AndAnyPathUpgrades)
 {
-    EXPECT_EQ(testing::statusLineFor(host->port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n"), "HTTP/1.1 403 Forbidden");
-    EXPECT_EQ(testing::statusLineFor(host->port(), "GET /some/where HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                                   "Upgrade: websocket\r\nConnection: Upgrade\r\n"
-                                                   "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                                                   "Sec-WebSocket-Version: 13\r\n\r\n"),
+    EXPECT_EQ(testing::statusLineFor(host->port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n"),
+              "HTTP/1.1 403 Forbidden");
+    EXPECT_EQ(testing::statusLineFor(host->port(),
+                                     "GET /some/where HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                     "Upgrade: websocket\r\nConnection: Upgrade\r\n"
+                                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                     "Sec-WebSocket-Version: 13\r\n\r\n"),
               "HTTP/1.1 101 Switching Protocols");
     EXPECT_TRUE(log->lines.isEmpty());
 }
@@ -109,8 +113,9 @@ TEST_F(WebSocketHostTransportTest, ANinthPendingHandshakeGets503UntilTheTimerClo
 
     clock->advance(10s);
     ASSERT_TRUE(waitUntil([&] {
-        return std::all_of(silent.begin(), silent.end(),
-                           [](const auto &socket) { return socket->state() == QAbstractSocket::UnconnectedState; });
+        return std::all_of(silent.begin(), silent.end(), [](const auto &socket) {
+            return socket->state() == QAbstractSocket::UnconnectedState;
+        });
     }));
     EXPECT_EQ(upgradeStatus(), "HTTP/1.1 101 Switching Protocols");
     EXPECT_TRUE(log->lines.isEmpty()); // never announced, so never reported gone
@@ -157,13 +162,15 @@ TEST_F(WebSocketHostTransportTest, AMessageToAPeerBeforeItsKeyExchangeIsLost)
 {
     auto socket = testing::openRawSocket(host->port());
     QStringList received;
-    QObject::connect(socket.get(), &QWebSocket::textMessageReceived, [&](const QString &text) { received.append(text); });
+    QObject::connect(socket.get(), &QWebSocket::textMessageReceived,
+                     [&](const QString &text) { received.append(text); });
     finish(host->sendTo(u"peer-1"_qs, SessionBye{}));
     finish(host->send(SessionBye{}));
     EXPECT_EQ(host->bindingFor(u"peer-1"_qs), std::nullopt);
 
-    const LanKeyExchange own = LanKeyExchange::generate();
-    socket->sendTextMessage(SessionCodec::encode(SessionKeyOffer{.key = own.publicKeyText()}));
+    const std::optional<LanKeyExchange> own = LanKeyExchange::generate();
+    ASSERT_TRUE(own);
+    socket->sendTextMessage(SessionCodec::encode(SessionKeyOffer{.key = own->publicKeyText()}));
     ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
     testing::spin(50ms);
     ASSERT_EQ(received.size(), 1);
@@ -174,12 +181,13 @@ TEST_F(WebSocketHostTransportTest, WhatDoesNotOpenIsIgnoredAndThePeerStays)
 {
     auto socket = testing::openRawSocket(host->port());
     std::optional<LanChannel> channel;
-    const LanKeyExchange own = LanKeyExchange::generate();
+    const std::optional<LanKeyExchange> own = LanKeyExchange::generate();
+    ASSERT_TRUE(own);
     QObject::connect(socket.get(), &QWebSocket::textMessageReceived, [&](const QString &text) {
         if (const auto offer = SessionCodec::decode(text); offer && !channel)
-            channel = own.accept(std::get<SessionKeyOffer>(*offer).key, false);
+            channel = own->accept(std::get<SessionKeyOffer>(*offer).key, false);
     });
-    socket->sendTextMessage(SessionCodec::encode(SessionKeyOffer{.key = own.publicKeyText()}));
+    socket->sendTextMessage(SessionCodec::encode(SessionKeyOffer{.key = own->publicKeyText()}));
     ASSERT_TRUE(waitUntil([&] { return channel.has_value(); }));
     EXPECT_EQ(host->bindingFor(u"peer-1"_qs), channel->channelId());
     EXPECT_EQ(host->remoteAddressOf(u"peer-1"_qs), u"127.0.0.1"_qs);
@@ -187,10 +195,11 @@ TEST_F(WebSocketHostTransportTest, WhatDoesNotOpenIsIgnoredAndThePeerStays)
     socket->sendTextMessage(u"{not json"_qs);
     socket->sendBinaryMessage(QByteArray("\x01\x02"));
     socket->sendTextMessage(SessionCodec::encode(SessionHello{}));
-    socket->sendTextMessage(SessionCodec::encode(SessionKeyOffer{.key = own.publicKeyText()}));
-    socket->sendTextMessage(SessionCodec::encode(SessionEncryptedFrame{.nonce = u"AAAAAAAAAAAAAAAA"_qs,
-                                                                       .body = u"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"_qs}));
-    socket->sendTextMessage(resultOf(channel->seal(SessionBye{.reason = u"still here"_qs})));
+    socket->sendTextMessage(SessionCodec::encode(SessionKeyOffer{.key = own->publicKeyText()}));
+    socket->sendTextMessage(
+        SessionCodec::encode(SessionEncryptedFrame{.nonce = u"AAAAAAAAAAAAAAAA"_qs,
+                                                   .body = u"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"_qs}));
+    socket->sendTextMessage(*resultOf(channel->seal(SessionBye{.reason = u"still here"_qs})));
     ASSERT_TRUE(waitUntil([&] { return log->envelopes.size() == 1; }));
     EXPECT_EQ(log->lines, (QStringList{u"+peer-1"_qs, u"peer-1: bye"_qs}));
 }
@@ -203,7 +212,8 @@ TEST_F(WebSocketHostTransportTest, ThreeFramesThenACloseAreDeliveredBeforeTheLea
     finish(client.close());
     ASSERT_TRUE(waitUntil([&] { return log->lines.size() == 5; })) << log->lines.join(u',').toStdString();
     EXPECT_EQ(log->lines,
-              (QStringList{u"+peer-1"_qs, u"peer-1: bye"_qs, u"peer-1: bye"_qs, u"peer-1: bye"_qs, u"-peer-1"_qs}));
+              (QStringList{u"+peer-1"_qs, u"peer-1: bye"_qs, u"peer-1: bye"_qs, u"peer-1: bye"_qs,
+                           u"-peer-1"_qs}));
     EXPECT_EQ(std::get<SessionBye>(log->envelopes[2].body).reason, u"2"_qs);
 }
 

@@ -140,13 +140,18 @@ void FaultyLink::accept()
         raw->ways[int(Direction::ToServer)].to = raw->server.get();
         raw->ways[int(Direction::ToClient)].from = raw->server.get();
         raw->ways[int(Direction::ToClient)].to = raw->client.get();
-        connect(raw->client.get(), &QTcpSocket::readyRead, this, [this, raw] { relay(*raw, Direction::ToServer); });
-        connect(raw->server.get(), &QTcpSocket::readyRead, this, [this, raw] { relay(*raw, Direction::ToClient); });
-        connect(raw->server.get(), &QTcpSocket::connected, this, [this, raw] { relay(*raw, Direction::ToServer); });
+        connect(raw->client.get(), &QTcpSocket::readyRead, this,
+                [this, raw] { relay(*raw, Direction::ToServer); });
+        connect(raw->server.get(), &QTcpSocket::readyRead, this,
+                [this, raw] { relay(*raw, Direction::ToClient); });
+        connect(raw->server.get(), &QTcpSocket::connected, this,
+                [this, raw] { relay(*raw, Direction::ToServer); });
         for (QTcpSocket *socket : {raw->client.get(), raw->server.get()})
-            connect(socket, &QTcpSocket::disconnected, this, [this, raw] { cut(raw); }, Qt::QueuedConnection);
-        connect(raw->server.get(), &QTcpSocket::errorOccurred, this, [this, raw] { cut(raw); },
-                Qt::QueuedConnection);
+            connect(
+                socket, &QTcpSocket::disconnected, this, [this, raw] { cut(raw); }, Qt::QueuedConnection);
+        connect(
+            raw->server.get(), &QTcpSocket::errorOccurred, this, [this, raw] { cut(raw); },
+            Qt::QueuedConnection);
         m_links.push_back(std::move(link));
         raw->server->connectToHost(QHostAddress::LocalHost, m_serverPort);
     }

@@ -35,8 +35,8 @@ public:
     };
 
     /// Fails, without redialing, when the first open fails or is late.
-    static QCoro::Task<Result<std::unique_ptr<ReconnectingClientTransport>, QString>> connect(QUrl url,
-                                                                                            Options options);
+    static QCoro::Task<Result<std::unique_ptr<ReconnectingClientTransport>, QString>> connect(
+        QUrl url, Options options);
     static QCoro::Task<Result<std::unique_ptr<ReconnectingClientTransport>, QString>> connect(QUrl url)
     {
         return connect(std::move(url), Options{});

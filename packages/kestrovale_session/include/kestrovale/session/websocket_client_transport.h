@@ -33,7 +33,7 @@ public:
     /// Dials "ws://host:port"; the reason when the socket does not open
     /// within 6 seconds.
     static QCoro::Task<Result<std::unique_ptr<WebSocketClientTransport>, QString>> connect(QUrl url,
-                                                                                         Options options);
+                                                                                           Options options);
     static QCoro::Task<Result<std::unique_ptr<WebSocketClientTransport>, QString>> connect(QUrl url)
     {
         return connect(std::move(url), Options{});

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTcpServer;
 class QTcpSocket;
@@ -52,7 +53,7 @@ public:
     /// loopback one in tests) on a port the system picks; the reason when
     /// it cannot.
     static Result<std::unique_ptr<WebSocketHostTransport>, QString> bind(const QHostAddress &address,
-                                                                          Options options);
+                                                                         Options options);
     static Result<std::unique_ptr<WebSocketHostTransport>, QString> bind(const QHostAddress &address)
     {
         return bind(address, Options{});
@@ -101,6 +102,9 @@ private:
     std::unique_ptr<AdmissionLedger> m_ledger;
     std::map<QTcpSocket *, std::unique_ptr<PendingHead>> m_heads;
     std::map<qint64, std::unique_ptr<Peer>> m_peers;
+    /// Receive queues of dropped peers, until their last messages and the
+    /// leave have been handed on.
+    std::vector<std::shared_ptr<FrameQueue>> m_draining;
     qint64 m_lastPeerNumber = 0;
     quint16 m_port = 0;
     bool m_open = true;
