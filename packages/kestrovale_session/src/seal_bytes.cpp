@@ -6,6 +6,34 @@ namespace {
 
 constexpr auto urlForm = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
+/// The six bits of a base64url character Qt has already accepted.
+int valueOf(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    return c == '-' ? 62 : 63;
+}
+
+/// Whether the unpadded text is the one an encoder writes: no lone last
+/// character, and no low bits set in the last one that no byte fills.
+bool isCanonical(QByteArrayView unpadded)
+{
+    switch (unpadded.size() % 4) {
+    case 1:
+        return false;
+    case 2:
+        return (valueOf(unpadded.back()) & 0x0f) == 0;
+    case 3:
+        return (valueOf(unpadded.back()) & 0x03) == 0;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 QString encodeSealBytes(QByteArrayView bytes)
@@ -27,7 +55,7 @@ std::optional<QByteArray> decodeSealBytes(QStringView text)
     QByteArrayView unpadded = latin1;
     while (unpadded.endsWith('='))
         unpadded.chop(1);
-    if (decoded.decoded.toBase64(urlForm) != unpadded)
+    if (!isCanonical(unpadded))
         return std::nullopt;
     return std::move(*decoded);
 }

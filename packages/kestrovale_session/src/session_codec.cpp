@@ -4,8 +4,11 @@
 #include "wire_json.h"
 #include "wire_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
@@ -155,8 +158,29 @@ constexpr size_t maxCredentials = 3;
 
 } // namespace
 
+namespace {
+
+/// Text the JSON writer copies as it stands: printable ASCII without a
+/// quote or a backslash.
+bool writtenAsItStands(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar unit) {
+        const char16_t c = unit.unicode();
+        return c >= 0x20 && c < 0x7f && c != u'"' && c != u'\\';
+    });
+}
+
+} // namespace
+
 QString SessionCodec::encode(const SessionMessage &message)
 {
+    // Every sealed frame is written, and its body is the longest text most
+    // messages have: base64url needs no escaping, so the frame's text is
+    // put together directly, as the JSON writer would write it.
+    if (const auto *frame = std::get_if<SessionEncryptedFrame>(&message);
+        frame && writtenAsItStands(frame->nonce) && writtenAsItStands(frame->body)) {
+        return u"{\"t\":\"enc\",\"n\":\""_s + frame->nonce + u"\",\"b\":\""_s + frame->body + u"\"}"_s;
+    }
     const OrderedJson json = std::visit([](const auto &held) { return wire::toMap(held); }, message);
     return fromJsonString(json.dump());
 }

@@ -103,6 +103,40 @@ TEST_F(FrameQueueTest, destroyingTheQueueDropsTheWaitingTasksAndLetsTheRunningOn
     EXPECT_EQ(log, (QStringList{u"error: the frame queue was closed before this task ran"_s, u"running"_s}));
 }
 
+TEST_F(FrameQueueTest, aTaskAddedByTheTaskInFlightAfterTheQueueIsGoneNeverRuns)
+{
+    auto queue = std::make_unique<FrameQueue>();
+    FrameQueue *const reached = queue.get();
+    TestGate runningGate;
+    QStringList log;
+    auto running = queue->add([&]() -> QCoro::Task<QString> {
+        co_await runningGate.wait();
+        co_return u"running"_s;
+    });
+    auto noteRunning = noteOutcome(std::move(running), log);
+    // A waiter that the destructor resumes and that adds once more.
+    auto waiting = queue->add([]() -> QCoro::Task<QString> { co_return u"waiting"_s; });
+    const auto addAgain = [](QCoro::Task<QString> entry, FrameQueue *into,
+                             QStringList &intoLog) -> QCoro::Task<> {
+        bool closed = false;
+        try {
+            co_await entry;
+        } catch (const FrameQueueClosed &) {
+            closed = true;
+        }
+        if (closed) {
+            auto late = into->add([]() -> QCoro::Task<QString> { co_return u"late"_s; });
+            auto noting = noteOutcome(std::move(late), intoLog);
+            co_await noting;
+        }
+    };
+    auto addsAgain = addAgain(std::move(waiting), reached, log);
+
+    queue.reset();
+    runningGate.open();
+    EXPECT_EQ(log, (QStringList{u"error: the frame queue was closed before this task ran"_s, u"running"_s}));
+}
+
 TEST_F(FrameQueueTest, aLongLineOfTasksThatFinishAtOnceRunsWithoutGrowingTheStack)
 {
     // Were each task resumed inside the one before, this would overflow

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <QRandomGenerator>
+
 using namespace kestrovale;
 using namespace kestrovale::testing;
 using namespace Qt::StringLiterals;
@@ -139,6 +143,29 @@ TEST_F(FrameSealingTest, bodyTextsFrom65536CharactersAreOpenedOnAWorker)
     auto whole = openFrame(key, lanLabel, frame.nonce, frame.body);
     EXPECT_FALSE(whole.isReady());
     EXPECT_EQ(resultOf(std::move(whole)), QByteArray(70'000, 'p'));
+}
+
+TEST_F(FrameSealingTest, theCodecWritesAFrameAsTheJsonWriterWould)
+{
+    // The codec puts a frame's text together itself; the reference is the
+    // JSON writer the other messages go through.
+    QRandomGenerator random(68);
+    for (int round = 0; round < 200; ++round) {
+        const auto textOf = [&](int length) {
+            QString text;
+            for (int i = 0; i < length; ++i)
+                text.append(QChar(char16_t(0x20 + random.bounded(0x5f))));
+            return text;
+        };
+        const SessionEncryptedFrame frame{.nonce = textOf(random.bounded(20)),
+                                          .body = textOf(random.bounded(300))};
+        const nlohmann::ordered_json reference = {{"t", "enc"},
+                                                  {"n", frame.nonce.toStdString()},
+                                                  {"b", frame.body.toStdString()}};
+        const QString written = SessionCodec::encode(frame);
+        ASSERT_EQ(written.toStdString(), reference.dump());
+        ASSERT_EQ(SessionCodec::decode(written), SessionMessage(frame));
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 using namespace kestrovale;
 using namespace kestrovale::testing;
 using namespace Qt::StringLiterals;
@@ -62,6 +64,27 @@ TEST_F(SealBytesTest, everyLengthRoundTrips)
         EXPECT_EQ(decodeSealBytes(encodeSealBytes(bytes)), bytes);
         bytes.append(char(length * 37 + 11));
     }
+}
+
+TEST_F(SealBytesTest, readsAShortTextExactlyWhenEncodingItsBytesGivesItBack)
+{
+    // The reference: the one text of some bytes is what encoding them gives.
+    const QString alphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"_s;
+    int read = 0;
+    for (const QChar first : alphabet)
+        for (const QChar second : alphabet)
+            for (const QChar third : alphabet) {
+                for (const QString &text : QStringList{QString(first).append(second),
+                                                       QString(first).append(second).append(third)}) {
+                    const std::optional<QByteArray> bytes = decodeSealBytes(text);
+                    const bool canonical = encodeSealBytes(QByteArray::fromBase64(
+                                               text.toLatin1(), QByteArray::Base64UrlEncoding))
+                        == text;
+                    ASSERT_EQ(bytes.has_value(), canonical) << text.toStdString();
+                    read += bytes.has_value();
+                }
+            }
+    EXPECT_GT(read, 0);
 }
 
 } // namespace

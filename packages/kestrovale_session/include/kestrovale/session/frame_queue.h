@@ -61,6 +61,11 @@ public:
     {
         using Value = typename TaskValue<std::invoke_result_t<Make &>>::type;
         auto slot = InlineOneShot<Outcome<Value>>::make();
+        if (m_state->closed) {
+            // Only from a waiter resumed by the destructor.
+            slot->complete(Outcome<Value>{std::make_exception_ptr(FrameQueueClosed())});
+            return awaitOutcome<Value>(slot);
+        }
         m_state->pending.push_back(Entry{
             .run = [task = std::move(task), slot]() mutable { return runInto<Value>(task, slot); },
             .abandon =
@@ -139,6 +144,10 @@ private:
             co_await running;
         }
         state->draining = false;
+        // What the task in flight added after the queue was destroyed.
+        std::deque<Entry> dropped = std::exchange(state->pending, {});
+        for (Entry &entry : dropped)
+            entry.abandon();
     }
 
     std::shared_ptr<State> m_state;

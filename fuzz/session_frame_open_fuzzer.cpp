@@ -1,0 +1,84 @@
+// A peer's sealed frame on any input: opening never crashes, and nothing
+// opens but what was sealed with that key and that label. The first byte
+// chooses the test. Even: the rest is a plaintext, which sealed opens to
+// itself under its key and label and to nothing under another key or the
+// other label. Odd: the rest is a nonce text, a newline and a body text;
+// should it open, sealing its plaintext again under that nonce gives the
+// same body bytes (the text may have carried padding), and it opens to
+// nothing under the other label.
+#include "fuzz_check.h"
+#include "kestrovale/session/frame_sealing.h"
+#include "kestrovale/session/protocol_labels.h"
+#include "kestrovale/session/seal_bytes.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+using namespace kestrovale;
+
+namespace {
+
+template <typename T>
+T resultOf(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    auto keep = [](QCoro::Task<T> running, std::optional<T> &into) -> QCoro::Task<void> {
+        T value = co_await running;
+        into.emplace(std::move(value));
+    };
+    auto waiting = keep(std::move(task), result);
+    QCoro::waitFor(waiting);
+    return std::move(*result);
+}
+
+const QByteArray key(32, '\x5a');
+const QByteArray otherKey(32, '\x5b');
+const QByteArray label = labelBytes(protocol_labels::lanChannel);
+const QByteArray otherLabel = labelBytes(protocol_labels::relayFrame);
+
+std::optional<QByteArray> opened(const QByteArray &withKey, const QByteArray &withLabel, const QString &nonce,
+                                 const QString &body)
+{
+    return resultOf(openFrame(withKey, withLabel, nonce, body));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    // The event loop the frame tasks finish on.
+    static QCoreApplication application(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray rest(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
+    if (data[0] % 2 == 0) {
+        const std::optional<SealedFrame> frame = resultOf(sealFrame(key, label, rest));
+        KESTROVALE_FUZZ_CHECK(frame.has_value(), QString());
+        KESTROVALE_FUZZ_CHECK(opened(key, label, frame->nonce, frame->body) == rest, frame->body);
+        KESTROVALE_FUZZ_CHECK(!opened(otherKey, label, frame->nonce, frame->body), frame->body);
+        KESTROVALE_FUZZ_CHECK(!opened(key, otherLabel, frame->nonce, frame->body), frame->body);
+        return 0;
+    }
+    const qsizetype split = rest.indexOf('\n');
+    const QString nonce = QString::fromUtf8(split < 0 ? rest : rest.first(split));
+    const QString body = split < 0 ? QString() : QString::fromUtf8(rest.sliced(split + 1));
+    const std::optional<QByteArray> plaintext = opened(key, label, nonce, body);
+    if (!plaintext)
+        return 0;
+    const std::optional<QByteArray> nonceBytes = decodeSealBytes(nonce);
+    KESTROVALE_FUZZ_CHECK(nonceBytes && nonceBytes->size() == frameNonceBytes, nonce);
+    const std::optional<SealedFrame> again = resultOf(sealFrameWithNonce(key, label, *nonceBytes,
+                                                                         *plaintext));
+    KESTROVALE_FUZZ_CHECK(again && decodeSealBytes(again->body) == decodeSealBytes(body), body);
+    KESTROVALE_FUZZ_CHECK(!opened(key, otherLabel, nonce, body), body);
+    return 0;
+}
