@@ -92,6 +92,49 @@ SocketEndWait::~SocketEndWait()
     m_state->finish();
 }
 
+namespace {
+
+struct Race {
+    bool done = false;
+    std::coroutine_handle<> waiting;
+    void finish()
+    {
+        if (done)
+            return;
+        done = true;
+        resumeLater(std::exchange(waiting, {}));
+    }
+};
+
+struct RaceWait {
+    std::shared_ptr<Race> race;
+    bool await_ready() const noexcept { return race->done; }
+    void await_suspend(std::coroutine_handle<> waiting) { race->waiting = waiting; }
+    void await_resume() const noexcept {}
+};
+
+QCoro::Task<> watch(QCoro::Task<> task, std::shared_ptr<Race> race)
+{
+    try {
+        co_await task;
+    } catch (...) {
+    }
+    race->finish();
+}
+
+} // namespace
+
+QCoro::Task<> awaitAtMost(QCoro::Task<> task, std::shared_ptr<TimerSource> timers,
+                          std::chrono::milliseconds limit)
+{
+    const auto race = std::make_shared<Race>();
+    const TimerId timer = timers->singleShot(limit, [race] { race->finish(); });
+    QCoro::Task<> watching = watch(std::move(task), race);
+    RaceWait wait{race};
+    co_await wait;
+    timers->cancel(timer);
+}
+
 QCoro::Task<> closeQuietly(QPointer<QWebSocket> socket, std::shared_ptr<TimerSource> timers)
 {
     if (!socket || socket->state() == QAbstractSocket::UnconnectedState)

@@ -64,6 +64,11 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+/// Awaits the task for at most the limit; a failure of the task ends the
+/// wait like its success. A task still running at the limit runs on alone.
+QCoro::Task<> awaitAtMost(QCoro::Task<> task, std::shared_ptr<TimerSource> timers,
+                          std::chrono::milliseconds limit);
+
 /// A normal close without a code, waiting at most 3 seconds for its end;
 /// errors are ignored. The socket may be gone when this resumes.
 QCoro::Task<> closeQuietly(QPointer<QWebSocket> socket, std::shared_ptr<TimerSource> timers);

@@ -407,11 +407,11 @@ QCoro::Task<> WebSocketHostTransport::disconnect(QString peerId, bool authFailur
         co_return;
     const QPointer<QWebSocket> socket = peer->socket;
     if (peer->sendQueue) {
-        // What was queued before leaves first; a seal never waits on the
-        // peer, so this ends quickly.
+        // What was queued before leaves first, for at most 3 seconds.
         const std::shared_ptr<FrameQueue> queue = peer->sendQueue;
         std::function<QCoro::Task<>()> nothing = []() -> QCoro::Task<> { co_return; };
-        co_await queue->add(std::move(nothing));
+        QCoro::Task<> drained = queue->add(std::move(nothing));
+        co_await awaitAtMost(std::move(drained), m_options.timers, std::chrono::seconds(3));
     }
     co_await closeQuietly(socket, m_options.timers);
 }
