@@ -3,6 +3,7 @@
 #include "kestrovale/session/protocol_labels.h"
 #include "kestrovale/session/seal_bytes.h"
 #include "kestrovale/session/session_handshake_messages.h"
+#include "held_workers.h"
 #include "task_result.h"
 
 #include <gtest/gtest.h>
@@ -118,14 +119,15 @@ TEST_F(FrameSealingTest, plaintextsFrom65536BytesAreSealedOnAWorker)
          {qsizetype(0), frameWorkerThreshold - 1, frameWorkerThreshold, qsizetype(1) << 20}) {
         SCOPED_TRACE(size);
         const QByteArray plaintext(size, 'p');
+        std::optional<HeldWorkers> held(std::in_place);
         auto sealing = sealFrame(key, lanLabel, plaintext);
+        auto toWire = sealFrameToWire(key, lanLabel, plaintext);
         EXPECT_EQ(sealing.isReady(), size < frameWorkerThreshold);
+        EXPECT_EQ(toWire.isReady(), size < frameWorkerThreshold);
+        held.reset();
         const std::optional<SealedFrame> frame = resultOf(std::move(sealing));
         ASSERT_TRUE(frame.has_value());
         EXPECT_EQ(opened(key, lanLabel, *frame), plaintext);
-
-        auto toWire = sealFrameToWire(key, lanLabel, plaintext);
-        EXPECT_EQ(toWire.isReady(), size < frameWorkerThreshold);
         EXPECT_TRUE(resultOf(std::move(toWire)).has_value());
     }
 }
@@ -136,12 +138,16 @@ TEST_F(FrameSealingTest, bodyTextsFrom65536CharactersAreOpenedOnAWorker)
     for (const qsizetype size : {frameWorkerThreshold - 1, frameWorkerThreshold}) {
         SCOPED_TRACE(size);
         // Only where the work runs matters here: such a body opens nothing.
+        std::optional<HeldWorkers> held(std::in_place);
         auto opening = openFrame(key, lanLabel, frame.nonce, frame.body.first(size));
         EXPECT_EQ(opening.isReady(), size < frameWorkerThreshold);
+        held.reset();
         EXPECT_EQ(resultOf(std::move(opening)), std::nullopt);
     }
+    std::optional<HeldWorkers> held(std::in_place);
     auto whole = openFrame(key, lanLabel, frame.nonce, frame.body);
     EXPECT_FALSE(whole.isReady());
+    held.reset();
     EXPECT_EQ(resultOf(std::move(whole)), QByteArray(70'000, 'p'));
 }
 

@@ -5,6 +5,7 @@
 #include "kestrovale/session/protocol_labels.h"
 #include "kestrovale/session/seal_bytes.h"
 #include "kestrovale/session/session_handshake_messages.h"
+#include "held_workers.h"
 #include "task_result.h"
 
 #include <gtest/gtest.h>
@@ -216,11 +217,15 @@ TEST_F(LanChannelTest, aWholeScriptTravelsThroughTheWorkers)
 {
     ChannelPair pair = exchangedPair();
     const SessionMessage script = SessionBye{QString(600'000, u'é')};
+    std::optional<HeldWorkers> held(std::in_place);
     auto sealing = pair.host.seal(script);
     EXPECT_FALSE(sealing.isReady());
+    held.reset();
     const SessionEncryptedFrame frame = frameOf(*resultOf(std::move(sealing)));
+    held.emplace();
     auto opening = pair.dialer.open(frame);
     EXPECT_FALSE(opening.isReady());
+    held.reset();
     EXPECT_EQ(resultOf(std::move(opening)), script);
     EXPECT_EQ(opened(pair.dialer, frame), std::nullopt);
 }
@@ -232,8 +237,10 @@ TEST_F(LanChannelTest, aLaterFrameThatOpensFirstMakesTheEarlierOneOnAWorkerOld)
     ChannelPair pair = exchangedPair();
     const SessionEncryptedFrame large = sealed(pair.host, SessionBye{QString(70'000, u'a')});
     const SessionEncryptedFrame small = sealed(pair.host, bye);
+    HeldWorkers held;
     auto openingLarge = pair.dialer.open(large);
     EXPECT_EQ(opened(pair.dialer, small), bye);
+    held.release();
     EXPECT_EQ(resultOf(std::move(openingLarge)), std::nullopt);
 }
 
