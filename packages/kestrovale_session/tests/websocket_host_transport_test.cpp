@@ -83,6 +83,10 @@ TEST_F(WebSocketHostTransportTest, APlainRequestGets403AndAnyPathUpgrades)
                                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
                                      "Sec-WebSocket-Version: 13\r\n\r\n"),
               "HTTP/1.1 101 Switching Protocols");
+    // An upgrade the WebSocket layer refuses (no key) is abandoned.
+    EXPECT_NE(testing::statusLineFor(host->port(),
+                                     "GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n"),
+              "HTTP/1.1 101 Switching Protocols");
     EXPECT_TRUE(log->lines.isEmpty());
 }
 
