@@ -38,6 +38,10 @@ packages+=(libicu-dev qt6-translations-l10n)
 # icons' drawings in the test that holds our path parser against it.
 packages+=(qt6-svg-dev)
 
+# The LAN session transports: Qt's WebSocket server and client (QCoro's
+# WebSockets module comes with qcoro-qt6-dev).
+packages+=(qt6-websockets-dev)
+
 # Secrets (the presence key, later sign-in tokens and keys): the login
 # keyring through qtkeychain; its tests run their own gnome-keyring daemon
 # inside a private session bus (dbus-run-session, from dbus-daemon).
