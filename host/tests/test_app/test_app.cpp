@@ -230,6 +230,7 @@ KESTROVALE_APP_ENTRY QObject *kestrovale_desktopWindowMain(const EngineInit *ini
 {
     ++state().windowEnginesStarted;
     state().windowArguments.append(init->arguments);
+    state().windowInits.append(*init);
     return new WindowEngine(*init);
 }
 
