@@ -40,7 +40,8 @@ QString run(const QString &program, const QStringList &arguments)
     process.start(program, arguments);
     if (!process.waitForFinished(20000))
         return u"(timed out)"_s;
-    return QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput())
+        + QString::fromUtf8(process.readAllStandardError());
 }
 
 QString property(const QWidget *window, const QString &name)
@@ -120,7 +121,8 @@ protected:
     static MethodResult overlay(const std::shared_ptr<ChannelEndpoint> &end, const QString &method,
                                 ValueMap arguments = {})
     {
-        return resultOf(MethodChannel(end, u"kestrovale/overlay"_s).invoke(method, Value(std::move(arguments))));
+        return resultOf(
+            MethodChannel(end, u"kestrovale/overlay"_s).invoke(method, Value(std::move(arguments))));
     }
 
     /// Clicks the screen at the strip's centre, as a user would.
@@ -128,8 +130,8 @@ protected:
     {
         const QPoint centre = strip->frameGeometry().center();
         watch.pressed.clear();
-        run(u"xdotool"_s, {u"mousemove"_s, QString::number(centre.x()), QString::number(centre.y()), u"click"_s,
-                           u"1"_s});
+        run(u"xdotool"_s,
+            {u"mousemove"_s, QString::number(centre.x()), QString::number(centre.y()), u"click"_s, u"1"_s});
         if (!waitUntil([&] { return !watch.pressed.isEmpty(); }, std::chrono::seconds(10)))
             return nullptr;
         return watch.pressed.value(0);
@@ -152,19 +154,23 @@ TEST_F(X11HostsTest, TheStripEntersAndLeavesOverlayMode)
     EXPECT_FALSE(property(strip, u"_NET_WM_STATE"_s).contains(u"_NET_WM_STATE_ABOVE"_s));
 
     ASSERT_EQ(overlay(end, u"enterOverlayMode"_s).value(), Value(true));
-    EXPECT_TRUE(waitUntil([&] { return property(strip, u"_NET_WM_STATE"_s).contains(u"_NET_WM_STATE_ABOVE"_s); }))
-        << property(strip, u"_NET_WM_STATE"_s).toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return property(strip, u"_NET_WM_STATE"_s).contains(u"_NET_WM_STATE_ABOVE"_s);
+    })) << property(strip, u"_NET_WM_STATE"_s).toStdString();
     EXPECT_TRUE(property(strip, u"_NET_WM_WINDOW_TYPE"_s).contains(u"_NET_WM_WINDOW_TYPE_UTILITY"_s))
         << property(strip, u"_NET_WM_WINDOW_TYPE"_s).toStdString();
     EXPECT_TRUE(strip->isVisible());
 
     ASSERT_EQ(overlay(end, u"setOpacity"_s, {{u"opacity"_s, 0.5}}).value(), Value(true));
     // 127 of 255: the window manager's 32-bit scale of it.
-    EXPECT_TRUE(waitUntil([&] { return property(strip, u"_NET_WM_WINDOW_OPACITY"_s).endsWith(u"= 2139062143"_s); }))
-        << property(strip, u"_NET_WM_WINDOW_OPACITY"_s).toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return property(strip, u"_NET_WM_WINDOW_OPACITY"_s).endsWith(u"= 2139062143"_s);
+    })) << property(strip, u"_NET_WM_WINDOW_OPACITY"_s).toStdString();
     ASSERT_EQ(overlay(end, u"setGroundKey"_s, {{u"enabled"_s, true}}).value(), Value(true));
-    EXPECT_TRUE(waitUntil([&] { return property(strip, u"_NET_WM_WINDOW_OPACITY"_s).endsWith(u"= 4294967295"_s); }))
-        << "opaque again: " << property(strip, u"_NET_WM_WINDOW_OPACITY"_s).toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return property(strip, u"_NET_WM_WINDOW_OPACITY"_s).endsWith(u"= 4294967295"_s);
+    })) << "opaque again: "
+        << property(strip, u"_NET_WM_WINDOW_OPACITY"_s).toStdString();
 
     // Click-through: a click on the strip reaches the main window beneath.
     PressWatch watch;
@@ -188,7 +194,8 @@ TEST_F(X11HostsTest, ACloseDuringADragMoveWaitsForTheRelease)
     ASSERT_EQ(QGuiApplication::mouseButtons(), Qt::LeftButton);
 
     std::optional<MethodResult> moved;
-    auto moving = [](std::shared_ptr<ChannelEndpoint> from, std::optional<MethodResult> &into) -> QCoro::Task<void> {
+    auto moving = [](std::shared_ptr<ChannelEndpoint> from,
+                     std::optional<MethodResult> &into) -> QCoro::Task<void> {
         const auto calling = MethodChannel(from, u"kestrovale/overlay"_s).invoke(u"beginDragMove"_s);
         into = co_await calling;
     };
@@ -238,8 +245,8 @@ public:
             s_failed = true;
             return 0;
         });
-        XGrabKey(m_display, XKeysymToKeycode(m_display, keysym), modifiers, DefaultRootWindow(m_display), False,
-                 GrabModeAsync, GrabModeAsync);
+        XGrabKey(m_display, XKeysymToKeycode(m_display, keysym), modifiers, DefaultRootWindow(m_display),
+                 False, GrabModeAsync, GrabModeAsync);
         XSync(m_display, False);
         XSetErrorHandler(previous);
         return !s_failed;
@@ -261,26 +268,30 @@ private:
 TEST_F(X11HostsTest, GlobalHotKeysAreGrabbedPressedAndLetGo)
 {
     QStringList pressed;
-    MethodChannel(main, u"kestrovale/hotkeys"_s).setMethodCallHandler([&](MethodCall call) -> QCoro::Task<MethodResult> {
-        pressed.append(call.method + u' ' + call.arguments[u"id"].asText().value_or(QString()));
-        co_return MethodResult::ok();
-    });
+    MethodChannel(main, u"kestrovale/hotkeys"_s)
+        .setMethodCallHandler([&](MethodCall call) -> QCoro::Task<MethodResult> {
+            pressed.append(call.method + u' ' + call.arguments[u"id"].asText().value_or(QString()));
+            co_return MethodResult::ok();
+        });
     OtherClient other;
     ASSERT_TRUE(other.isOpen());
     ASSERT_TRUE(other.grab(XK_t, ControlMask | Mod1Mask)) << "Ctrl+Alt+T is free at first";
 
-    const auto bindings = Value::map({{u"bindings"_s, Value::list({
-        Value::map({{u"id"_s, u"togglePlay"_s}, {u"keyCode"_s, 32}, {u"modifiers"_s, 3}}),
-        Value::map({{u"id"_s, u"toggleClickThrough"_s}, {u"keyCode"_s, 'T'}, {u"modifiers"_s, 3}}),
-        Value::map({{u"id"_s, u"undoJump"_s}, {u"keyCode"_s, 'Z'}, {u"modifiers"_s, 3}}),
-        // The window manager's own: openbox changes desktops with it.
-        Value::map({{u"id"_s, u"speedUp"_s}, {u"keyCode"_s, 38}, {u"modifiers"_s, 3}}),
-    })}});
+    const auto bindings = Value::map(
+        {{u"bindings"_s,
+          Value::list({
+              Value::map({{u"id"_s, u"togglePlay"_s}, {u"keyCode"_s, 32}, {u"modifiers"_s, 3}}),
+              Value::map({{u"id"_s, u"toggleClickThrough"_s}, {u"keyCode"_s, 'T'}, {u"modifiers"_s, 3}}),
+              Value::map({{u"id"_s, u"undoJump"_s}, {u"keyCode"_s, 'Z'}, {u"modifiers"_s, 3}}),
+              // The window manager's own: openbox changes desktops with it.
+              Value::map({{u"id"_s, u"speedUp"_s}, {u"keyCode"_s, 38}, {u"modifiers"_s, 3}}),
+          })}});
     const MethodResult set = call(u"kestrovale/hotkeys"_s, u"setBindings"_s, bindings);
-    EXPECT_EQ(set.value(), Value::map({{u"togglePlay"_s, true},
-                                       {u"toggleClickThrough"_s, false},
-                                       {u"undoJump"_s, true},
-                                       {u"speedUp"_s, false}}))
+    EXPECT_EQ(set.value(),
+              Value::map({{u"togglePlay"_s, true},
+                          {u"toggleClickThrough"_s, false},
+                          {u"undoJump"_s, true},
+                          {u"speedUp"_s, false}}))
         << set.value().debugText().toStdString();
     EXPECT_FALSE(other.grab(XK_space, ControlMask | Mod1Mask)) << "the host holds Ctrl+Alt+Space";
     EXPECT_FALSE(other.grab(XK_space, ControlMask | Mod1Mask | Mod2Mask)) << "with Num Lock on too";
