@@ -165,7 +165,7 @@ private:
             ? Value::map({
                 {u"id"_s, id},
                 {u"kind"_s, u"overlay"_s},
-                {u"args"_s, Value::list({u"host_port=1"_s, u"member_name=Strip"_s})},
+                {u"args"_s, Value::list({u"host_port=1"_s, u"member_name=Strip"_s, u"overlay_shot=1"_s})},
                 {u"width"_s, 760},
                 {u"height"_s, 150},
                 {u"borderless"_s, true},
@@ -227,12 +227,15 @@ public:
         // The strip paints a see-through ground on its ARGB window, which a
         // compositor shows translucent and the bare X server opaque.
         const bool overlay = kind == u"overlay";
+        // Only the shot's strip goes into overlay mode by itself; a test's
+        // strip waits for the test's calls.
+        const bool enterOverlay = overlay && init.arguments.contains(u"overlay_shot=1"_s);
         auto *root = new Root(u"Kestrovale\n"_s + kind + u" window \u201c"_s + id + u"\u201d"_s,
                               overlay ? QColor(0x0a, 0x84, 0xff, 0x70) : QColor(0x0a, 0x84, 0xff), Qt::white,
                               init.window);
         const QString bus = u"kestrovale/windowbus/"_s + id;
-        root->onFirstPaint = [endpoint = m_endpoint, bus, overlay, id] {
-            kestrovale::detach(enterOverlayThenSay(endpoint, bus, overlay, id), u"test app"_s);
+        root->onFirstPaint = [endpoint = m_endpoint, bus, enterOverlay, id] {
+            kestrovale::detach(enterOverlayThenSay(endpoint, bus, enterOverlay, id), u"test app"_s);
         };
         const QString control = u"kestrovale/overlayctl/"_s + id;
         m_endpoint->setMessageHandler(control, [](const QByteArray &message, ChannelEndpoint::Reply reply) {

@@ -132,7 +132,9 @@ protected:
         watch.pressed.clear();
         run(u"xdotool"_s,
             {u"mousemove"_s, QString::number(centre.x()), QString::number(centre.y()), u"click"_s, u"1"_s});
-        if (!waitUntil([&] { return !watch.pressed.isEmpty(); }, std::chrono::seconds(10)))
+        // The window manager may keep the first click on a window it has
+        // to focus: the callers click again.
+        if (!waitUntil([&] { return !watch.pressed.isEmpty(); }, std::chrono::seconds(3)))
             return nullptr;
         return watch.pressed.value(0);
     }
@@ -175,7 +177,8 @@ TEST_F(X11HostsTest, TheStripEntersAndLeavesOverlayMode)
     // Click-through: a click on the strip reaches the main window beneath.
     PressWatch watch;
     qApp->installEventFilter(&watch);
-    EXPECT_EQ(clickOnStrip(watch), strip.data()) << "the strip takes the mouse at first";
+    EXPECT_TRUE(waitUntil([&] { return clickOnStrip(watch) == strip.data(); }, std::chrono::seconds(20)))
+        << "the strip takes the mouse at first";
     ASSERT_EQ(overlay(end, u"setClickThrough"_s, {{u"enabled"_s, true}}).value(), Value(true));
     EXPECT_TRUE(waitUntil([&] { return clickOnStrip(watch) == window.get(); }, std::chrono::seconds(20)))
         << "clicks fall through to the window beneath";
