@@ -52,8 +52,9 @@ packages+=(qtkeychain-qt6-dev gnome-keyring dbus-daemon)
 # can crash. The capture test runs a private PulseAudio daemon of its own
 # (pulseaudio-utils holds pactl, for looking at it by hand).
 packages+=(qt6-multimedia-dev gstreamer1.0-plugins-base pulseaudio pulseaudio-utils)
-# The host program: the window manager's light or dark frame through xcb.
-packages+=(libxcb1-dev)
+# The host program: the window manager's light or dark frame through xcb,
+# and the global hot keys through Xlib's key grabs.
+packages+=(libxcb1-dev libx11-dev)
 
 # The host program's screenshot test: an X server of its own (Xvfb) with a
 # window manager (openbox); xprop tells when the manager is up.
@@ -61,6 +62,9 @@ packages+=(xvfb openbox x11-utils)
 # scripts/x11-screenshot.sh finds a program's window with xdotool and saves
 # the screen with ImageMagick's import.
 packages+=(xdotool imagemagick)
+# The overlay strip's shots with a compositor, which makes its ground
+# translucent.
+packages+=(xcompmgr)
 
 # Fuzzing: clang and its runtime libraries (libFuzzer and the sanitizers,
 # only recommended by clang, so named here).

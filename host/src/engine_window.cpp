@@ -3,6 +3,8 @@
 #include "kestrovale/host/color_scheme.h"
 #include "kestrovale/host/device_channel_host.h"
 #include "kestrovale/host/host_displays.h"
+#include "kestrovale/host/hotkey_host.h"
+#include "kestrovale/host/media_files_host.h"
 #include "kestrovale/host/main_window_plugins.h"
 
 #include <QCloseEvent>
@@ -21,6 +23,8 @@ struct EngineWindow::Private {
     std::unique_ptr<HostWindowToFront> windowToFront;
     HostPlugins plugins;
     std::unique_ptr<QObject> engine;
+    std::unique_ptr<HotkeyHost> hotkeyHost;
+    std::unique_ptr<MediaFilesHost> mediaFilesHost;
     std::unique_ptr<WindowsChannelHost> windowsHost;
     std::unique_ptr<DeviceChannelHost> deviceHost;
     DesktopColorScheme *colorScheme = nullptr;
@@ -70,8 +74,10 @@ bool EngineWindow::start()
         tearDown();
         return false;
     }
-    // The channel hosts this program serves: the windows host, then the
-    // device host.
+    // The channel hosts this program serves, in this order: hot keys,
+    // media files, windows, device.
+    d->hotkeyHost = std::make_unique<HotkeyHost>(d->hostEnd);
+    d->mediaFilesHost = std::make_unique<MediaFilesHost>(d->hostEnd, this);
     d->windowsHost = std::make_unique<WindowsChannelHost>(
         d->hostEnd, this,
         WindowsChannelHostSettings{.startEngine = d->settings.startWindow,
@@ -114,11 +120,14 @@ void EngineWindow::tearDown()
     if (d->ended)
         return;
     d->ended = true;
-    // Secondary windows and their engines first, while the main engine
-    // still runs; then the main engine; then the plug-ins it used.
+    // The channel hosts first (device, hot keys, media files, then the
+    // secondary windows with their engines) while the main engine still
+    // runs; then the main engine; then the plug-ins it used.
+    d->deviceHost.reset();
+    d->hotkeyHost.reset();
+    d->mediaFilesHost.reset();
     d->windowsHost.reset();
     d->engine.reset();
-    d->deviceHost.reset();
     d->plugins = {};
     d->windowToFront.reset();
     d->windowManager.reset();

@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace kestrovale::host {
 
 SecondaryWindow::SecondaryWindow(QString id, bool fillsDisplay)
@@ -34,6 +36,45 @@ void SecondaryWindow::endEngine()
 {
     m_engine.reset();
     engineEnd.reset();
+}
+
+void SecondaryWindow::setMinimumInForce(const QSize &minimum)
+{
+    m_minimum = minimum;
+    if (!m_fullScreen)
+        setMinimumSize(minimum);
+}
+
+void SecondaryWindow::setFullScreen(bool on)
+{
+    if (on == m_fullScreen)
+        return;
+    m_fullScreen = on;
+    if (on) {
+        m_savedGeometry = geometry();
+        m_savedStates = windowState();
+        // A full screen smaller than the minimum must still fit.
+        setMinimumSize(0, 0);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+        return;
+    }
+    setWindowState(m_savedStates & ~Qt::WindowFullScreen);
+    setGeometry(m_savedGeometry);
+    setMinimumSize(m_minimum);
+}
+
+void SecondaryWindow::makeTranslucent()
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+}
+
+void SecondaryWindow::setOverlayAlpha(int alpha, bool groundKeyed)
+{
+    m_alpha = std::clamp(alpha, 0, 255);
+    m_groundKeyed = groundKeyed;
+    // Without a compositor the window stays opaque; with one it is _NET_WM_WINDOW_OPACITY.
+    setWindowOpacity(m_alpha / 255.0);
 }
 
 void SecondaryWindow::showWhenBuilt()

@@ -3,6 +3,7 @@
 #include "kestrovale/engine/channel_endpoint.h"
 
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -30,6 +31,26 @@ public:
 
     /// The minimum size the window was opened with (logical pixels).
     QSize requestedMinimum;
+    /// The minimum in force (the strip's once in overlay mode); never
+    /// applied in full screen.
+    void setMinimumInForce(const QSize &minimum);
+
+    /// Full screen on the window's display, as the window host channel
+    /// switches it; leaving gives back the place and minimum it had.
+    void setFullScreen(bool on);
+    bool isFullScreenByHost() const { return m_fullScreen; }
+    /// Made ordinary: no longer full screen, nothing given back.
+    void forgetFullScreen() { m_fullScreen = false; }
+
+    /// An ARGB window, so that the strip's ground can be see-through; only
+    /// before the window system has the window.
+    void makeTranslucent();
+    /// The window's alpha (0 to 255), which a compositor applies, and
+    /// whether the strip asked for its ground key; the last call decides
+    /// both.
+    void setOverlayAlpha(int alpha, bool groundKeyed);
+    int overlayAlpha() const { return m_alpha; }
+    bool isGroundKeyed() const { return m_groundKeyed; }
 
     /// The host's end of this window's channel, and the engine's.
     std::shared_ptr<ChannelEndpoint> hostEnd;
@@ -59,6 +80,12 @@ private:
     bool m_waitingForRoot = false;
     bool m_shown = false;
     int m_sizeNesting = 0;
+    bool m_fullScreen = false;
+    QRect m_savedGeometry;
+    Qt::WindowStates m_savedStates;
+    QSize m_minimum;
+    int m_alpha = 255;
+    bool m_groundKeyed = false;
     std::unique_ptr<QObject> m_engine;
 };
 

@@ -4,6 +4,7 @@
 #include "kestrovale/host/host_displays.h"
 #include "kestrovale/host/window_geometry.h"
 #include "secondary_window.h"
+#include "window_channels.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -267,6 +268,8 @@ MethodResult WindowsChannelHost::Private::openWindow(const Value &arguments)
         display = displayWithId(*displayId);
 
     auto window = std::make_unique<SecondaryWindow>(*id, display.has_value());
+    if (overlay)
+        window->makeTranslucent();
     window->setWindowTitle(titleArgument(arguments));
 
     Qt::WindowFlags flags = Qt::Window;
@@ -312,7 +315,7 @@ MethodResult WindowsChannelHost::Private::openWindow(const Value &arguments)
     const auto minHeight = numberArgument(arguments, u"minHeight");
     if (minWidth && minHeight) {
         window->requestedMinimum = QSizeF(*minWidth, *minHeight).toSize();
-        window->setMinimumSize(window->requestedMinimum);
+        window->setMinimumInForce(window->requestedMinimum);
     }
 
     EngineInit init{
@@ -392,6 +395,7 @@ void WindowsChannelHost::Private::installRelays(SecondaryWindowEntry &entry)
             }
             detach(sendAndPassBack(main, stripHostChannel, message, std::move(reply)), u"strip host relay"_s);
         });
+    installWindowChannels(*self, alive, id, window->hostEnd);
 }
 
 void WindowsChannelHost::closeSecondaryWindow(const QString &id, bool force)
@@ -410,6 +414,7 @@ void WindowsChannelHost::closeSecondaryWindow(const QString &id, bool force)
     d->mainEnd->setMessageHandler(entry.busChannel, {});
     if (!entry.controlChannel.isEmpty())
         d->mainEnd->setMessageHandler(entry.controlChannel, {});
+    removeWindowChannels(entry.window->hostEnd);
     entry.window->hostEnd->setMessageHandler(entry.busChannel, {});
     entry.window->hostEnd->setMessageHandler(stripHostChannel, {});
 
@@ -496,7 +501,8 @@ void WindowsChannelHost::Private::makeOrdinary(const QString &id)
     Qt::WindowFlags flags = window->windowFlags();
     flags &= ~(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     window->setWindowFlags(flags | Qt::Window);
-    window->setMinimumSize(window->requestedMinimum);
+    window->forgetFullScreen();
+    window->setMinimumInForce(window->requestedMinimum);
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window->setWindowState(window->windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
     window->setAttribute(Qt::WA_ShowWithoutActivating);

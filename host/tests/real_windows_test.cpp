@@ -158,6 +158,58 @@ TEST_F(RealWindowsTest, ClosingTheMainWindowClosesEverySecondaryWindowAndEndsIts
     EXPECT_EQ(window->windowsHost(), nullptr);
 }
 
+TEST_F(RealWindowsTest, TheStripIsPlacedOnTheSecondDisplayAndReadBack)
+{
+    ASSERT_TRUE(call(u"openWindow"_s,
+                     Value::map({{u"id"_s, u"strip"_s},
+                                 {u"kind"_s, u"overlay"_s},
+                                 {u"borderless"_s, true},
+                                 {u"width"_s, 900},
+                                 {u"height"_s, 120}}))
+                    .isOk());
+    QPointer<QWidget> strip = window->windowsHost()->windowOf(u"strip"_s);
+    ASSERT_TRUE(waitUntil([&] { return strip && strip->isVisible(); }));
+    const MethodChannel overlay(state->windowInits.value(0).endpoint, u"kestrovale/overlay"_s);
+    const auto place = [&](double x, double y, double width, double height) {
+        return resultOf(overlay.invoke(u"setStripPlacement"_s,
+                                       Value::map({{u"id"_s, u"strip"_s},
+                                                   {u"display"_s, u"HDMI-1"_s},
+                                                   {u"x"_s, x},
+                                                   {u"y"_s, y},
+                                                   {u"width"_s, width},
+                                                   {u"height"_s, height}})));
+    };
+
+    EXPECT_EQ(place(100, 50, 800, 100).value(), Value(true));
+    EXPECT_TRUE(waitUntil([&] { return strip->frameGeometry() == QRect(2020, 50, 800, 100); }));
+    EXPECT_EQ(resultOf(overlay.invoke(u"getStripPlacement"_s)).value(),
+              Value::map({{u"display"_s, u"HDMI-1"_s},
+                          {u"x"_s, 100.0},
+                          {u"y"_s, 50.0},
+                          {u"width"_s, 800.0},
+                          {u"height"_s, 100.0}}));
+
+    // Past the display's right edge: flush with it, and never below the
+    // smallest strip.
+    EXPECT_EQ(place(2500, 50, 100, 20).value(), Value(true));
+    EXPECT_TRUE(waitUntil([&] { return strip->frameGeometry() == QRect(4240, 50, 240, 56); }))
+        << strip->frameGeometry().x() << " " << strip->frameGeometry().width();
+}
+
+TEST_F(RealWindowsTest, WithoutX11NoGlobalHotKeyIsHeld)
+{
+    const MethodChannel hotkeys(state->mainInit->endpoint, u"kestrovale/hotkeys"_s);
+    const MethodResult result = resultOf(hotkeys.invoke(
+        u"setBindings"_s,
+        Value::map({{u"bindings"_s,
+                     Value::list({Value::map(
+                         {{u"id"_s, u"togglePlay"_s}, {u"keyCode"_s, 32}, {u"modifiers"_s, 3}})})}})));
+    EXPECT_EQ(result.value(), Value::map({{u"togglePlay"_s, false}}));
+    const MethodChannel media(state->mainInit->endpoint, u"kestrovale/media_files"_s);
+    EXPECT_EQ(resultOf(media.invoke(u"startDrag"_s, Value::map({{u"path"_s, u"/"_s}}))).value(),
+              Value(false));
+}
+
 TEST(AppLibraryTest, RefusesAMissingLibraryAndOneOfAnotherVersion)
 {
     const auto missing = AppLibrary::load(u"/nonexistent/data/libkestrovale_app.so"_s);

@@ -49,3 +49,34 @@ expected=$'Kestrovale display (test app)=dark\nKestrovale=light'
 [[ "$frames" == "$expected" ]] || { echo "frame themes: $frames"; exit 1; }
 rm -f "$shot.frames"
 echo "screenshot: $shot"
+
+# The strip in overlay mode over the main window: without a compositor its
+# see-through ground shows opaque, with one (xcompmgr) translucent.
+overlay_shot() {
+  local out_file=$1
+  rm -f "$out_file"
+  status=0
+  env -u QT_QPA_PLATFORM HOME="$work" XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS="$x11_asan_options" \
+    timeout 60 "$work/kestrovale_desktop" "--overlay-shot=$out_file" || status=$?
+  [[ $status -eq 0 ]] || { echo "the overlay shot ended with $status"; exit 1; }
+  [[ -s "$out_file" ]] || { echo "no overlay screenshot"; exit 1; }
+  grep -qx "Kestrovale strip (test app)=dark" "$out_file.frames" \
+    || { echo "no strip in the overlay shot"; cat "$out_file.frames"; exit 1; }
+  rm -f "$out_file.frames"
+  echo "screenshot: $out_file"
+}
+overlay_shot "$out/strip_overlay_opaque.png"
+xcompmgr >"$work/xcompmgr.log" 2>&1 &
+compositor_pid=$!
+# The compositor is up once the window that holds its selection is there.
+for _ in $(seq 1 100); do
+  xwininfo -root -tree 2>/dev/null | grep -q '"xcompmgr"' && break
+  sleep 0.1
+done
+overlay_shot "$out/strip_overlay_translucent.png"
+kill "$compositor_pid" 2>/dev/null || true
+wait "$compositor_pid" 2>/dev/null || true
+# The two differ where the strip's ground lets the main window through.
+difference=$(compare -metric AE "$out/strip_overlay_opaque.png" "$out/strip_overlay_translucent.png" null: 2>&1 || true)
+[[ "$difference" =~ ^[0-9]+$ && "$difference" -gt 10000 ]] \
+  || { echo "the strip looks the same with and without a compositor ($difference)"; exit 1; }

@@ -91,9 +91,20 @@ QByteArray frameThemeOf(const QWidget *window)
     return value.isEmpty() ? QByteArray("none") : value;
 }
 
-QCoro::Task<void> sendAndForget(std::shared_ptr<ChannelEndpoint> endpoint, QString channel, QByteArray bytes)
+/// The strip's first frame: overlay mode (when it is the strip), then the
+/// word to the main engine that the window is shown.
+QCoro::Task<void> enterOverlayThenSay(std::shared_ptr<ChannelEndpoint> endpoint, QString bus, bool overlay,
+                                      QString id)
 {
-    const auto sending = endpoint->send(std::move(channel), std::move(bytes));
+    if (overlay) {
+        const MethodChannel channel(endpoint, u"kestrovale/overlay"_s);
+        const auto entering = channel.invoke(u"enterOverlayMode"_s, Value::map({{u"id"_s, id}}));
+        co_await entering;
+        const auto keying = channel.invoke(u"setGroundKey"_s,
+                                           Value::map({{u"id"_s, id}, {u"enabled"_s, true}}));
+        co_await keying;
+    }
+    const auto sending = endpoint->send(std::move(bus), QByteArrayLiteral("root-shown"));
     co_await sending;
 }
 
@@ -114,15 +125,26 @@ public:
                           init.window);
         for (const QString &argument : init.arguments) {
             if (argument.startsWith(u"--screenshot="))
-                startScreenshot(argument.mid(13));
+                startScreenshot(argument.mid(13), false);
+            if (argument.startsWith(u"--overlay-shot="))
+                startScreenshot(argument.mid(15), true);
         }
     }
 
 private:
-    void startScreenshot(const QString &file)
+    /// A display window beside the main window, or the strip in overlay
+    /// mode over it.
+    void startScreenshot(const QString &file, bool overlay)
     {
         m_file = file;
-        const QString id = u"display-test"_s;
+        const QString id = overlay ? u"strip-test"_s : u"display-test"_s;
+        if (overlay) {
+            // The main window's words run under the strip, to show through
+            // its ground or not.
+            m_root->setText(u"Kestrovale main window (test app): these words run under the strip"_s);
+            m_root->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            m_root->setContentsMargins(0, 150, 0, 0);
+        }
         m_init.endpoint->setMessageHandler(u"kestrovale/windowbus/"_s + id,
                                            [this](const QByteArray &message, ChannelEndpoint::Reply reply) {
                                                if (message == "root-shown")
@@ -139,14 +161,25 @@ private:
             m_init.plugins.windowManager->show();
         }
         const MethodChannel windows(m_init.endpoint, u"kestrovale/windows"_s);
-        const Value arguments = Value::map({
-            {u"id"_s, id},
-            {u"kind"_s, u"detached"_s},
-            {u"args"_s, Value::list({u"host_port=1"_s, u"member_name=Screen"_s})},
-            {u"width"_s, 560},
-            {u"height"_s, 360},
-            {u"title"_s, u"Kestrovale display (test app)"_s},
-        });
+        const Value arguments = overlay
+            ? Value::map({
+                {u"id"_s, id},
+                {u"kind"_s, u"overlay"_s},
+                {u"args"_s, Value::list({u"host_port=1"_s, u"member_name=Strip"_s, u"overlay_shot=1"_s})},
+                {u"width"_s, 760},
+                {u"height"_s, 150},
+                {u"borderless"_s, true},
+                {u"alwaysOnTop"_s, true},
+                {u"title"_s, u"Kestrovale strip (test app)"_s},
+            })
+            : Value::map({
+                {u"id"_s, id},
+                {u"kind"_s, u"detached"_s},
+                {u"args"_s, Value::list({u"host_port=1"_s, u"member_name=Screen"_s})},
+                {u"width"_s, 560},
+                {u"height"_s, 360},
+                {u"title"_s, u"Kestrovale display (test app)"_s},
+            });
         auto opening = [](MethodChannel channel, Value sent) -> QCoro::Task<void> {
             const auto calling = channel.invoke(u"openWindow"_s, sent);
             co_await calling;
@@ -191,11 +224,18 @@ public:
     {
         const QString id = init.arguments.value(0);
         const QString kind = init.arguments.value(1);
+        // The strip paints a see-through ground on its ARGB window, which a
+        // compositor shows translucent and the bare X server opaque.
+        const bool overlay = kind == u"overlay";
+        // Only the shot's strip goes into overlay mode by itself; a test's
+        // strip waits for the test's calls.
+        const bool enterOverlay = overlay && init.arguments.contains(u"overlay_shot=1"_s);
         auto *root = new Root(u"Kestrovale\n"_s + kind + u" window \u201c"_s + id + u"\u201d"_s,
-                              QColor(0x0a, 0x84, 0xff), Qt::white, init.window);
+                              overlay ? QColor(0x0a, 0x84, 0xff, 0x70) : QColor(0x0a, 0x84, 0xff), Qt::white,
+                              init.window);
         const QString bus = u"kestrovale/windowbus/"_s + id;
-        root->onFirstPaint = [endpoint = m_endpoint, bus] {
-            kestrovale::detach(sendAndForget(endpoint, bus, QByteArrayLiteral("root-shown")), u"test app"_s);
+        root->onFirstPaint = [endpoint = m_endpoint, bus, enterOverlay, id] {
+            kestrovale::detach(enterOverlayThenSay(endpoint, bus, enterOverlay, id), u"test app"_s);
         };
         const QString control = u"kestrovale/overlayctl/"_s + id;
         m_endpoint->setMessageHandler(control, [](const QByteArray &message, ChannelEndpoint::Reply reply) {
@@ -230,6 +270,7 @@ KESTROVALE_APP_ENTRY QObject *kestrovale_desktopWindowMain(const EngineInit *ini
 {
     ++state().windowEnginesStarted;
     state().windowArguments.append(init->arguments);
+    state().windowInits.append(*init);
     return new WindowEngine(*init);
 }
 

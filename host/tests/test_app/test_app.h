@@ -13,6 +13,8 @@ struct TestAppState {
     int windowEnginesStarted = 0;
     /// The start arguments of every window engine, in order.
     QList<QStringList> windowArguments;
+    /// What each window engine was started with, in order.
+    QList<kestrovale::EngineInit> windowInits;
     /// What the main engine was started with.
     std::optional<kestrovale::EngineInit> mainInit;
 };

@@ -3,6 +3,8 @@
 #include "kestrovale/engine/channel_endpoint.h"
 
 #include <QProcessEnvironment>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -23,8 +25,12 @@ struct DeviceChannelHostSettings {
 
 /// The host's side of "kestrovale/device": "isPackaged" answers
 /// whether the program runs packaged; "requestReview" answers false (no
-/// store on this platform shows a review dialog for the app). Other methods
-/// answer missing, which the app tolerates.
+/// store on this platform shows a review dialog for the app). While any
+/// read activity ("beginReadActivity" to "endReadActivity" of its id, or
+/// "endAllReadActivities") is held, the host's event loop keeps its timers
+/// to the nanosecond (a timer slack of 1 ns), so that a running read is
+/// not woken late; the default slack comes back after the last. Other
+/// methods answer missing, which the app tolerates.
 class DeviceChannelHost
 {
 public:
@@ -35,8 +41,12 @@ public:
     DeviceChannelHost(const DeviceChannelHost &) = delete;
     DeviceChannelHost &operator=(const DeviceChannelHost &) = delete;
 
+    /// The ids of the read activities now held.
+    QStringList readActivities() const;
+
 private:
     std::shared_ptr<ChannelEndpoint> m_mainEnd;
+    std::shared_ptr<QSet<QString>> m_readActivities = std::make_shared<QSet<QString>>();
 };
 
 } // namespace kestrovale::host

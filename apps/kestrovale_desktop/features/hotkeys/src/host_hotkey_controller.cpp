@@ -30,8 +30,12 @@ HostHotkeyController::~HostHotkeyController() = default;
 void HostHotkeyController::onFired(const QString &id)
 {
     PrompterSession *session = PrompterSession::current(m_engine);
-    if (!session || session->ended())
+    if (!session || session->ended()) {
+        // Said, so that a key that seems dead can be told from one that
+        // never arrived.
+        m_engine.diagnostic(u"[hotkeys] "_s + id + u" pressed with no read"_s);
         return;
+    }
     const HotkeyAction *action = hotkeyActionById(id);
     if (action && action->category == HotkeyCategory::window && !(m_overlayOn && m_overlayOn()))
         return;

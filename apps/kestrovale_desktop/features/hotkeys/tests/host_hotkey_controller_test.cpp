@@ -54,9 +54,12 @@ protected:
     const QString hotkeys = u"kestrovale/hotkeys"_s;
     QTemporaryDir folder;
     FakeHost host;
+    QStringList diagnostics;
     AppEngine engine{EngineInit{.endpoint = host.engineEnd()}, std::make_shared<EngineScope>(),
                      std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
-                         .file = folder.filePath(u"preferences.json"_s)})};
+                         .file = folder.filePath(u"preferences.json"_s)}),
+                     AppEngineSettings{
+                         .diagnostics = [this](const QString &line) { diagnostics.append(line); }}};
     bool overlayOn = true;
     HotkeyRegistry registry{HotkeyRegistrySettings{.channel = engine.channel(hotkeys)}};
     HostHotkeyController controller{engine, registry, [this] { return overlayOn; }};
@@ -75,6 +78,8 @@ TEST_F(HostHotkeyControllerTest, WithoutAReadNothingHappens)
     for (const HotkeyAction &action : hotkeyActions())
         press(action.id);
     EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(diagnostics.contains(u"[hotkeys] togglePlay pressed with no read"_s))
+        << diagnostics.join(u'\n').toStdString();
 }
 
 TEST_F(HostHotkeyControllerTest, KeysDriveTheCurrentRead)

@@ -1,0 +1,48 @@
+#include "kestrovale/host/strip_geometry.h"
+
+#include "kestrovale/host/window_geometry.h"
+
+#include <algorithm>
+
+namespace kestrovale::host {
+
+namespace {
+
+double validScale(double scale)
+{
+    return scale > 0 ? scale : 1.0;
+}
+
+} // namespace
+
+StripRectangle stripRectangleOn(const QRect &outer, const QRect &monitor, double scale)
+{
+    scale = validScale(scale);
+    return {.x = (outer.left() - monitor.left()) / scale,
+            .y = (outer.top() - monitor.top()) / scale,
+            .width = outer.width() / scale,
+            .height = outer.height() / scale};
+}
+
+QRect placeStrip(const StripRectangle &asked, const QRect &monitor, const QRect &workArea, double scale)
+{
+    scale = validScale(scale);
+    const int width = std::min(int(std::max<double>(kMinimumStripSize.width(), asked.width) * scale),
+                               workArea.width());
+    const int height = std::min(int(std::max<double>(kMinimumStripSize.height(), asked.height) * scale),
+                                workArea.height());
+    const int left = int(asked.x * scale) + monitor.left();
+    const int top = int(asked.y * scale) + monitor.top();
+    return QRect(clampedStart(left, width, workArea.left(), workArea.left() + workArea.width()),
+                 clampedStart(top, height, workArea.top(), workArea.top() + workArea.height()), width,
+                 height);
+}
+
+QSize resizedStrip(const QSize &outer, double dx, double dy, double scale)
+{
+    scale = validScale(scale);
+    return QSize(std::max(int(kMinimumStripSize.width() * scale), int(dx * scale) + outer.width()),
+                 std::max(int(kMinimumStripSize.height() * scale), int(dy * scale) + outer.height()));
+}
+
+} // namespace kestrovale::host
