@@ -1,12 +1,14 @@
 #include "wire_json.h"
 
+#include "object_builder.h"
+
 #include <simdjson.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace kestrovale::wire {
 
@@ -58,6 +60,21 @@ bool isNumberLiteral(std::string_view token, bool &integer)
     return at == end;
 }
 
+// An integer literal of at most 18 digits, which no 64-bit integer
+// overflows: read here from the literal already checked, instead of asking
+// the reader to scan it a second time.
+std::optional<std::int64_t> shortIntegerOf(std::string_view literal)
+{
+    const bool negative = literal.front() == '-';
+    const std::string_view digits = literal.substr(negative ? 1 : 0);
+    if (digits.size() > 18)
+        return std::nullopt;
+    std::int64_t whole = 0;
+    for (const char digit : digits)
+        whole = whole * 10 + (digit - '0');
+    return negative ? -whole : whole;
+}
+
 std::string_view withoutTrailingSpace(std::string_view token)
 {
     while (!token.empty()) {
@@ -68,46 +85,6 @@ std::string_view withoutTrailingSpace(std::string_view token)
     }
     return token;
 }
-
-// Objects are built by appending to the ordered map's vector, which is
-// linear per key when done through its own insert; a large object gets an
-// index of its keys instead, so a hostile text of many keys stays linear.
-class ObjectBuilder
-{
-public:
-    explicit ObjectBuilder(OrderedJson &object) : m_object(object) {}
-
-    void put(std::string_view key, OrderedJson value)
-    {
-        using Entries = OrderedJson::object_t::Container;
-        auto &entries = static_cast<Entries &>(m_object.get_ref<OrderedJson::object_t &>());
-        if (entries.size() < indexFrom) {
-            for (auto &entry : entries) {
-                if (entry.first == key) {
-                    entry.second = std::move(value);
-                    return;
-                }
-            }
-        } else {
-            if (m_index.empty()) {
-                for (size_t i = 0; i < entries.size(); ++i)
-                    m_index.emplace(entries[i].first, i);
-            }
-            const auto found = m_index.find(std::string(key));
-            if (found != m_index.end()) {
-                entries[found->second].second = std::move(value);
-                return;
-            }
-            m_index.emplace(std::string(key), entries.size());
-        }
-        entries.emplace_back(std::string(key), std::move(value));
-    }
-
-private:
-    static constexpr size_t indexFrom = 32;
-    OrderedJson &m_object;
-    std::unordered_map<std::string, size_t> m_index;
-};
 
 class Walker
 {
@@ -189,14 +166,14 @@ private:
         if (depth > maxNesting || value.get_array().get(array))
             return fault();
         OrderedJson json = OrderedJson::array();
+        auto &items = json.get_ref<OrderedJson::array_t &>();
         for (auto element : array) {
             od::value item;
             if (element.get(item))
                 return fault();
-            OrderedJson read = this->read(item, depth);
+            items.push_back(this->read(item, depth));
             if (failed)
                 return {};
-            json.push_back(std::move(read));
         }
         return json;
     }
@@ -208,6 +185,8 @@ private:
         if (!isNumberLiteral(token, integer))
             return fault();
         if (integer) {
+            if (const std::optional<std::int64_t> whole = shortIntegerOf(token))
+                return OrderedJson(*whole);
             int64_t whole = 0;
             if (!value.get_int64().get(whole))
                 return OrderedJson(std::int64_t(whole));
