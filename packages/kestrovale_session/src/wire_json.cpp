@@ -86,6 +86,14 @@ std::string_view withoutTrailingSpace(std::string_view token)
     return token;
 }
 
+// No message reads into a container nested deeper than the third level
+// (a snapshot's colour list, a library entry, a display's frame), and at
+// the fourth only the type of a value counts. Containers below the fifth
+// keep their type but are built empty: what they hold is checked as JSON
+// and dropped, so a peer's deep nesting costs no memory. Two levels of
+// margin stand between this and what the readers need.
+constexpr int builtNesting = 5;
+
 class Walker
 {
 public:
@@ -130,6 +138,10 @@ public:
         od::object object;
         if (depth > maxNesting || value.get_object().get(object))
             return fault();
+        if (depth > builtNesting) {
+            checkFields(object, depth);
+            return OrderedJson::object();
+        }
         return readFields(object, depth);
     }
 
@@ -165,6 +177,10 @@ private:
         od::array array;
         if (depth > maxNesting || value.get_array().get(array))
             return fault();
+        if (depth > builtNesting) {
+            checkItems(array, depth);
+            return OrderedJson::array();
+        }
         OrderedJson json = OrderedJson::array();
         auto &items = json.get_ref<OrderedJson::array_t &>();
         for (auto element : array) {
@@ -176,6 +192,89 @@ private:
                 return {};
         }
         return json;
+    }
+
+    // Checks a value as strictly as reading it does, building nothing.
+    void check(od::value value, int depth)
+    {
+        od::json_type type;
+        if (value.type().get(type)) {
+            fault();
+            return;
+        }
+        switch (type) {
+        case od::json_type::object: {
+            od::object object;
+            if (depth + 1 > maxNesting || value.get_object().get(object))
+                fault();
+            else
+                checkFields(object, depth + 1);
+            return;
+        }
+        case od::json_type::array: {
+            od::array array;
+            if (depth + 1 > maxNesting || value.get_array().get(array))
+                fault();
+            else
+                checkItems(array, depth + 1);
+            return;
+        }
+        case od::json_type::string: {
+            std::string_view text;
+            if (value.get_string().get(text))
+                fault();
+            return;
+        }
+        case od::json_type::number: {
+            // A sound literal always reads, as infinity when it overflows.
+            bool integer = false;
+            if (!isNumberLiteral(withoutTrailingSpace(value.raw_json_token()), integer))
+                fault();
+            return;
+        }
+        case od::json_type::boolean: {
+            bool flag = false;
+            if (value.get_bool().get(flag))
+                fault();
+            return;
+        }
+        case od::json_type::null: {
+            bool isNull = false;
+            if (value.is_null().get(isNull) || !isNull)
+                fault();
+            return;
+        }
+        }
+        fault();
+    }
+
+    void checkFields(od::object &object, int depth)
+    {
+        for (auto field : object) {
+            std::string_view key;
+            od::value item;
+            if (field.unescaped_key().get(key) || field.value().get(item)) {
+                fault();
+                return;
+            }
+            check(item, depth);
+            if (failed)
+                return;
+        }
+    }
+
+    void checkItems(od::array &array, int depth)
+    {
+        for (auto element : array) {
+            od::value item;
+            if (element.get(item)) {
+                fault();
+                return;
+            }
+            check(item, depth);
+            if (failed)
+                return;
+        }
     }
 
     OrderedJson readNumber(od::value value)

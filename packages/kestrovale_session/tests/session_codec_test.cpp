@@ -199,6 +199,11 @@ std::vector<Row> rows()
         {"an escaped lone surrogate", uR"({"t":"kex","k":"\ud800"})"_s, std::nullopt},
         {"nesting of 64 levels", nested(64), SessionBye{}, uR"({"t":"bye","reason":null})"_s},
         {"nesting of 65 levels", nested(65), std::nullopt},
+        {"deep values that no message reads", uR"({"t":"bye","reason":"a","x":[[[[[{"k":[1,"s",true,null,{}]}]]]]]})"_s,
+         SessionBye{u"a"_s}, uR"({"t":"bye","reason":"a"})"_s},
+        {"a leading zero nested deep", uR"({"t":"bye","x":[[[[[[01]]]]]]})"_s, std::nullopt},
+        {"a lone surrogate nested deep", uR"({"t":"bye","x":[[[[{"\ud800":1}]]]]})"_s, std::nullopt},
+        {"a bare word nested deep", uR"({"t":"bye","x":[[[[[[nul]]]]]]})"_s, std::nullopt},
     };
     // clang-format on
     return table;
