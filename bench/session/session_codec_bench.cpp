@@ -98,6 +98,7 @@ enum class Hostile {
     manyKeys,
     manyColours,
     manyEmptyArrays,
+    deepArrays,
     manySmallColours,
     manyEmptyDeviceIds,
     manyLibraryEntries,
@@ -139,6 +140,10 @@ QString hostileText(Hostile kind)
         return filled(snap + QStringLiteral("\"themeC\":["), QStringLiteral("1.5e3"), QStringLiteral("]}}"));
     case Hostile::manyEmptyArrays:
         return filled(snap + QStringLiteral("\"x\":["), QStringLiteral("[]"), QStringLiteral("]}}"));
+    case Hostile::deepArrays:
+        // Nested as deep as a message may be: the snapshot, "x" and 58 more.
+        return filled(snap + QStringLiteral("\"x\":["), QString(58, u'[') + QString(58, u']'),
+                      QStringLiteral("]}}"));
     case Hostile::manySmallColours:
         return filled(snap + QStringLiteral("\"themeC\":["), QStringLiteral("0"), QStringLiteral("]}}"));
     case Hostile::manyEmptyDeviceIds:
@@ -189,6 +194,7 @@ void BM_RoundTripHostile(benchmark::State &state, Hostile kind)
 KESTROVALE_HOSTILE(manyKeys);
 KESTROVALE_HOSTILE(manyColours);
 KESTROVALE_HOSTILE(manyEmptyArrays);
+KESTROVALE_HOSTILE(deepArrays);
 KESTROVALE_HOSTILE(manySmallColours);
 KESTROVALE_HOSTILE(manyEmptyDeviceIds);
 KESTROVALE_HOSTILE(manyLibraryEntries);
