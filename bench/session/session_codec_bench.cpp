@@ -1,7 +1,8 @@
 // Writing and reading the two session messages that matter for speed: the
 // snapshot a leader sends many times a second, and the script message of
-// the longest text a script holds; and reading the texts of about 1 MB a
-// hostile peer would send to cost the reader most.
+// the longest text a script holds; and the texts of about 1 MB a hostile
+// peer would send to cost the reader most, read alone and through the fuzz
+// target's round trip.
 #include "kestrovale/session/session_hash.h"
 #include "kestrovale/session/session_message.h"
 
@@ -90,25 +91,114 @@ void BM_DecodeScript(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeScript)->Unit(benchmark::kMillisecond);
 
-// A peer's text of about 1 MB that costs the reader most per byte: a
-// snapshot of 90,000 unknown keys, or of 170,000 colours written as reals.
-QString hostileSnapshot(bool keys)
+// A peer's text of about 1 MB that costs the reader most per byte: unknown
+// keys or values it must read past, and long lists of the smallest items a
+// message keeps, which the fuzz target decodes and encodes twice.
+enum class Hostile {
+    manyKeys,
+    manyColours,
+    manyEmptyArrays,
+    deepArrays,
+    manySmallColours,
+    manyEmptyDeviceIds,
+    manyLibraryEntries,
+    manyMediaItems,
+    manyEditors,
+};
+
+constexpr qsizetype hostileUnits = 1'000'000;
+
+// The items joined by commas between the head and the tail, as many as
+// fit in about 1 MB.
+QString filled(const QString &head, const QString &item, const QString &tail)
 {
     QStringList items;
-    for (int i = 0; i < (keys ? 90'000 : 170'000); ++i)
-        items.append(keys ? QStringLiteral("\"k%1\":1").arg(i) : QStringLiteral("1.5e3"));
-    const QString body = keys ? items.join(u',') : QStringLiteral("\"themeC\":[") + items.join(u',') + u']';
-    return QStringLiteral("{\"t\":\"snap\",\"snapshot\":{") + body + QStringLiteral("}}");
+    for (qsizetype size = head.size() + tail.size(); size + item.size() + 1 <= hostileUnits;
+         size += item.size() + 1)
+        items.append(item);
+    return head + items.join(u',') + tail;
 }
 
-void BM_DecodeHostileSnapshot(benchmark::State &state, bool keys)
+// Unique keys "<prefix><n>" with the value, as many as fit in about 1 MB.
+QString keyed(const QString &head, const QString &prefix, const QString &value, const QString &tail)
 {
-    const QString text = hostileSnapshot(keys);
+    QStringList items;
+    for (qsizetype size = head.size() + tail.size(); size < hostileUnits;) {
+        items.append(u'"' + prefix + QString::number(items.size()) + QStringLiteral("\":") + value);
+        size += items.last().size() + 1;
+    }
+    return head + items.join(u',') + tail;
+}
+
+QString hostileText(Hostile kind)
+{
+    const QString snap = QStringLiteral("{\"t\":\"snap\",\"snapshot\":{");
+    switch (kind) {
+    case Hostile::manyKeys:
+        return keyed(snap, QStringLiteral("k"), QStringLiteral("1"), QStringLiteral("}}"));
+    case Hostile::manyColours:
+        return filled(snap + QStringLiteral("\"themeC\":["), QStringLiteral("1.5e3"), QStringLiteral("]}}"));
+    case Hostile::manyEmptyArrays:
+        return filled(snap + QStringLiteral("\"x\":["), QStringLiteral("[]"), QStringLiteral("]}}"));
+    case Hostile::deepArrays:
+        // Nested as deep as a message may be: the snapshot, "x" and 58 more.
+        return filled(snap + QStringLiteral("\"x\":["), QString(58, u'[') + QString(58, u']'),
+                      QStringLiteral("]}}"));
+    case Hostile::manySmallColours:
+        return filled(snap + QStringLiteral("\"themeC\":["), QStringLiteral("0"), QStringLiteral("]}}"));
+    case Hostile::manyEmptyDeviceIds:
+        return filled(snap + QStringLiteral("\"present\":["), QStringLiteral("\"\""), QStringLiteral("]}}"));
+    case Hostile::manyLibraryEntries:
+        return filled(QStringLiteral("{\"t\":\"libSnap\",\"entries\":["),
+                      QStringLiteral("{\"id\":\"\",\"rev\":0,\"json\":\"\"}"), QStringLiteral("]}"));
+    case Hostile::manyMediaItems:
+        return filled(QStringLiteral("{\"t\":\"mediaItems\",\"req\":\"\",\"items\":["),
+                      QStringLiteral("{\"id\":\"\",\"name\":\"\",\"size\":0,\"kind\":\"\"}"),
+                      QStringLiteral("]}"));
+    case Hostile::manyEditors:
+        return keyed(QStringLiteral("{\"t\":\"leaseEditors\",\"editors\":{"), QStringLiteral("s"),
+                     QStringLiteral("\"e\""), QStringLiteral("}}"));
+    }
+    return {};
+}
+
+void BM_DecodeHostile(benchmark::State &state, Hostile kind)
+{
+    const QString text = hostileText(kind);
     for (auto _ : state)
         benchmark::DoNotOptimize(SessionCodec::decode(text));
     state.counters["textUnits"] = double(text.size());
 }
-BENCHMARK_CAPTURE(BM_DecodeHostileSnapshot, manyKeys, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DecodeHostileSnapshot, manyColours, false)->Unit(benchmark::kMillisecond);
+
+// What the fuzz target does with each input: decode, encode, decode and
+// encode again.
+void BM_RoundTripHostile(benchmark::State &state, Hostile kind)
+{
+    const QString text = hostileText(kind);
+    for (auto _ : state) {
+        const auto decoded = SessionCodec::decode(text);
+        if (!decoded) {
+            state.SkipWithError("the hostile text reads as no message");
+            break;
+        }
+        const auto again = SessionCodec::decode(SessionCodec::encode(*decoded));
+        benchmark::DoNotOptimize(SessionCodec::encode(*again));
+    }
+    state.counters["textUnits"] = double(text.size());
+}
+
+#define KESTROVALE_HOSTILE(kind)                                                             \
+    BENCHMARK_CAPTURE(BM_DecodeHostile, kind, Hostile::kind)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(BM_RoundTripHostile, kind, Hostile::kind)->Unit(benchmark::kMillisecond)
+
+KESTROVALE_HOSTILE(manyKeys);
+KESTROVALE_HOSTILE(manyColours);
+KESTROVALE_HOSTILE(manyEmptyArrays);
+KESTROVALE_HOSTILE(deepArrays);
+KESTROVALE_HOSTILE(manySmallColours);
+KESTROVALE_HOSTILE(manyEmptyDeviceIds);
+KESTROVALE_HOSTILE(manyLibraryEntries);
+KESTROVALE_HOSTILE(manyMediaItems);
+KESTROVALE_HOSTILE(manyEditors);
 
 } // namespace

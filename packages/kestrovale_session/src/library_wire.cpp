@@ -1,4 +1,5 @@
 #include "message_wire.h"
+#include "object_builder.h"
 #include "wire_reader.h"
 
 #include <array>
@@ -273,8 +274,9 @@ OrderedJson toMap(const EditLeaseEditors &message)
 {
     OrderedJson json = taggedObject(message.tag);
     OrderedJson editors = OrderedJson::object();
+    ObjectBuilder builder(editors);
     for (auto at = message.editors.cbegin(); at != message.editors.cend(); ++at)
-        editors[toJsonString(at.key())] = textValue(at.value());
+        builder.put(toJsonString(at.key()), textValue(at.value()));
     json["editors"] = std::move(editors);
     return json;
 }

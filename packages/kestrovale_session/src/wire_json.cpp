@@ -1,12 +1,14 @@
 #include "wire_json.h"
 
+#include "object_builder.h"
+
 #include <simdjson.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace kestrovale::wire {
 
@@ -58,6 +60,21 @@ bool isNumberLiteral(std::string_view token, bool &integer)
     return at == end;
 }
 
+// An integer literal of at most 18 digits, which no 64-bit integer
+// overflows: read here from the literal already checked, instead of asking
+// the reader to scan it a second time.
+std::optional<std::int64_t> shortIntegerOf(std::string_view literal)
+{
+    const bool negative = literal.front() == '-';
+    const std::string_view digits = literal.substr(negative ? 1 : 0);
+    if (digits.size() > 18)
+        return std::nullopt;
+    std::int64_t whole = 0;
+    for (const char digit : digits)
+        whole = whole * 10 + (digit - '0');
+    return negative ? -whole : whole;
+}
+
 std::string_view withoutTrailingSpace(std::string_view token)
 {
     while (!token.empty()) {
@@ -69,45 +86,13 @@ std::string_view withoutTrailingSpace(std::string_view token)
     return token;
 }
 
-// Objects are built by appending to the ordered map's vector, which is
-// linear per key when done through its own insert; a large object gets an
-// index of its keys instead, so a hostile text of many keys stays linear.
-class ObjectBuilder
-{
-public:
-    explicit ObjectBuilder(OrderedJson &object) : m_object(object) {}
-
-    void put(std::string_view key, OrderedJson value)
-    {
-        using Entries = OrderedJson::object_t::Container;
-        auto &entries = static_cast<Entries &>(m_object.get_ref<OrderedJson::object_t &>());
-        if (entries.size() < indexFrom) {
-            for (auto &entry : entries) {
-                if (entry.first == key) {
-                    entry.second = std::move(value);
-                    return;
-                }
-            }
-        } else {
-            if (m_index.empty()) {
-                for (size_t i = 0; i < entries.size(); ++i)
-                    m_index.emplace(entries[i].first, i);
-            }
-            const auto found = m_index.find(std::string(key));
-            if (found != m_index.end()) {
-                entries[found->second].second = std::move(value);
-                return;
-            }
-            m_index.emplace(std::string(key), entries.size());
-        }
-        entries.emplace_back(std::string(key), std::move(value));
-    }
-
-private:
-    static constexpr size_t indexFrom = 32;
-    OrderedJson &m_object;
-    std::unordered_map<std::string, size_t> m_index;
-};
+// No message reads into a container nested deeper than the third level
+// (a snapshot's colour list, a library entry, a display's frame), and at
+// the fourth only the type of a value counts. Containers below the fifth
+// keep their type but are built empty: what they hold is checked as JSON
+// and dropped, so a peer's deep nesting costs no memory. Two levels of
+// margin stand between this and what the readers need.
+constexpr int builtNesting = 5;
 
 class Walker
 {
@@ -153,6 +138,10 @@ public:
         od::object object;
         if (depth > maxNesting || value.get_object().get(object))
             return fault();
+        if (depth > builtNesting) {
+            checkFields(object, depth);
+            return OrderedJson::object();
+        }
         return readFields(object, depth);
     }
 
@@ -188,17 +177,104 @@ private:
         od::array array;
         if (depth > maxNesting || value.get_array().get(array))
             return fault();
+        if (depth > builtNesting) {
+            checkItems(array, depth);
+            return OrderedJson::array();
+        }
         OrderedJson json = OrderedJson::array();
+        auto &items = json.get_ref<OrderedJson::array_t &>();
         for (auto element : array) {
             od::value item;
             if (element.get(item))
                 return fault();
-            OrderedJson read = this->read(item, depth);
+            items.push_back(this->read(item, depth));
             if (failed)
                 return {};
-            json.push_back(std::move(read));
         }
         return json;
+    }
+
+    // Checks a value as strictly as reading it does, building nothing.
+    void check(od::value value, int depth)
+    {
+        od::json_type type;
+        if (value.type().get(type)) {
+            fault();
+            return;
+        }
+        switch (type) {
+        case od::json_type::object: {
+            od::object object;
+            if (depth + 1 > maxNesting || value.get_object().get(object))
+                fault();
+            else
+                checkFields(object, depth + 1);
+            return;
+        }
+        case od::json_type::array: {
+            od::array array;
+            if (depth + 1 > maxNesting || value.get_array().get(array))
+                fault();
+            else
+                checkItems(array, depth + 1);
+            return;
+        }
+        case od::json_type::string: {
+            std::string_view text;
+            if (value.get_string().get(text))
+                fault();
+            return;
+        }
+        case od::json_type::number: {
+            // A sound literal always reads, as infinity when it overflows.
+            bool integer = false;
+            if (!isNumberLiteral(withoutTrailingSpace(value.raw_json_token()), integer))
+                fault();
+            return;
+        }
+        case od::json_type::boolean: {
+            bool flag = false;
+            if (value.get_bool().get(flag))
+                fault();
+            return;
+        }
+        case od::json_type::null: {
+            bool isNull = false;
+            if (value.is_null().get(isNull) || !isNull)
+                fault();
+            return;
+        }
+        }
+        fault();
+    }
+
+    void checkFields(od::object &object, int depth)
+    {
+        for (auto field : object) {
+            std::string_view key;
+            od::value item;
+            if (field.unescaped_key().get(key) || field.value().get(item)) {
+                fault();
+                return;
+            }
+            check(item, depth);
+            if (failed)
+                return;
+        }
+    }
+
+    void checkItems(od::array &array, int depth)
+    {
+        for (auto element : array) {
+            od::value item;
+            if (element.get(item)) {
+                fault();
+                return;
+            }
+            check(item, depth);
+            if (failed)
+                return;
+        }
     }
 
     OrderedJson readNumber(od::value value)
@@ -208,6 +284,8 @@ private:
         if (!isNumberLiteral(token, integer))
             return fault();
         if (integer) {
+            if (const std::optional<std::int64_t> whole = shortIntegerOf(token))
+                return OrderedJson(*whole);
             int64_t whole = 0;
             if (!value.get_int64().get(whole))
                 return OrderedJson(std::int64_t(whole));

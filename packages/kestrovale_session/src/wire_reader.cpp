@@ -1,6 +1,8 @@
 #include "wire_reader.h"
 
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string_view>
 
@@ -43,13 +45,41 @@ std::optional<double> realOf(const OrderedJson &value)
     return real;
 }
 
+// Open addressing over a table at least twice the keys' count, so that a
+// probe ends soon at an empty slot. The reader's objects hold each key once.
+KeyIndex::KeyIndex(const OrderedJson::object_t &object)
+    : m_slots(std::bit_ceil(2 * object.size() + 1), nullptr)
+{
+    const size_t mask = m_slots.size() - 1;
+    for (const auto &entry : object) {
+        size_t slot = std::hash<std::string_view>{}(entry.first) & mask;
+        while (m_slots[slot])
+            slot = (slot + 1) & mask;
+        m_slots[slot] = &entry;
+    }
+}
+
+const OrderedJson *KeyIndex::find(std::string_view key) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = std::hash<std::string_view>{}(key)&mask; m_slots[slot]; slot = (slot + 1) & mask) {
+        if (m_slots[slot]->first == key)
+            return &m_slots[slot]->second;
+    }
+    return nullptr;
+}
+
 const OrderedJson *WireReader::find(const char *key) const
 {
-    // The object keeps document order, so a lookup walks its keys: compare
-    // lengths first, as a hostile object may hold a hundred thousand keys.
+    const auto &object = m_object.get_ref<const OrderedJson::object_t &>();
     const std::string_view wanted(key);
-    for (const auto &[name, value] : m_object.get_ref<const OrderedJson::object_t &>()) {
-        if (name.size() == wanted.size() && name == wanted)
+    if (object.size() > indexFrom) {
+        if (!m_index)
+            m_index.emplace(object);
+        return m_index->find(wanted);
+    }
+    for (const auto &[name, value] : object) {
+        if (name == wanted)
             return &value;
     }
     return nullptr;

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace kestrovale::wire {
 
@@ -16,6 +18,18 @@ std::optional<qint64> integerOf(const OrderedJson &value);
 /// The number as a double; none when it is no number or not finite (an
 /// overflowed literal): such a value could not be written back.
 std::optional<double> realOf(const OrderedJson &value);
+
+/// The keys of one large JSON object, hashed once so that each lookup
+/// costs the same however many keys a peer sent.
+class KeyIndex
+{
+public:
+    explicit KeyIndex(const OrderedJson::object_t &object);
+    const OrderedJson *find(std::string_view key) const;
+
+private:
+    std::vector<const OrderedJson::object_t::value_type *> m_slots;
+};
 
 /// Reads the keys of one message object by the wire's rules. A fault of a
 /// required or strict key marks the whole reading failed; the caller then
@@ -62,7 +76,12 @@ public:
     bool flag(const char *key) const;
 
 private:
+    /// Objects up to this many keys are walked: an index costs more than
+    /// the walk there.
+    static constexpr size_t indexFrom = 32;
     const OrderedJson &m_object;
+    /// Made on the first lookup into a large object.
+    mutable std::optional<KeyIndex> m_index;
     bool m_failed = false;
 };
 

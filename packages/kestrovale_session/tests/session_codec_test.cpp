@@ -16,6 +16,17 @@ QString nested(int levels)
     return uR"({"t":"bye","x":)"_s + QString(levels - 1, u'[') + QString(levels - 1, u']') + u'}';
 }
 
+// A snapshot object whose known keys stand among more unknown ones than
+// the reader walks without an index, with "rev" repeated at the end.
+QString snapshotAmongUnknownKeys()
+{
+    QString keys;
+    for (int i = 0; i < 40; ++i)
+        keys += QStringLiteral("\"u%1\":[%1],").arg(i);
+    return uR"({"t":"snap","snapshot":{)"_s + keys + uR"("rev":7,"theme":"night",)"_s + keys
+        + uR"("rev":8}})"_s;
+}
+
 SessionSnapshot emptySnapshotWithoutPosition()
 {
     SessionSnapshot snapshot;
@@ -175,12 +186,24 @@ std::vector<Row> rows()
         {"a point without digits", uR"({"t":"bye","x":1.})"_s, std::nullopt},
         {"a repeated key keeps its last value", uR"({"t":"bye","t":"kex","k":"a","k":"b"})"_s, SessionKeyOffer{u"b"_s},
          uR"({"t":"kex","k":"b"})"_s},
+        {"known keys among many unknown ones, one repeated", snapshotAmongUnknownKeys(),
+         snapWith([](SessionSnapshot &s) { s.rev = 8; s.theme = u"night"_s; }),
+         snapText(QString()).replace(uR"("rev":0)"_s, uR"("rev":8)"_s).replace(u"classic"_s, u"night"_s)},
+        {"integers of 18 digits and of 19", uR"({"t":"snap","snapshot":{"rev":-999999999999999999,"reset":9223372036854775807}})"_s,
+         snapWith([](SessionSnapshot &s) { s.rev = -999'999'999'999'999'999; s.resetNonce = std::numeric_limits<qint64>::max(); }),
+         snapText(QString()).replace(uR"("rev":0)"_s, uR"("rev":-999999999999999999)"_s)
+             .replace(uR"("reset":0)"_s, uR"("reset":9223372036854775807)"_s)},
         {"an escaped pair", uR"({"t":"kex","k":"\ud83d\ude00\u00e9"})"_s, SessionKeyOffer{u"\U0001F600é"_s},
          u"{\"t\":\"kex\",\"k\":\"\U0001F600é\"}"_s},
         {"a raw control character in a text", u"{\"t\":\"kex\",\"k\":\"a\u0001b\"}"_s, std::nullopt},
         {"an escaped lone surrogate", uR"({"t":"kex","k":"\ud800"})"_s, std::nullopt},
         {"nesting of 64 levels", nested(64), SessionBye{}, uR"({"t":"bye","reason":null})"_s},
         {"nesting of 65 levels", nested(65), std::nullopt},
+        {"deep values that no message reads", uR"({"t":"bye","reason":"a","x":[[[[[{"k":[1,"s",true,null,{}]}]]]]]})"_s,
+         SessionBye{u"a"_s}, uR"({"t":"bye","reason":"a"})"_s},
+        {"a leading zero nested deep", uR"({"t":"bye","x":[[[[[[01]]]]]]})"_s, std::nullopt},
+        {"a lone surrogate nested deep", uR"({"t":"bye","x":[[[[{"\ud800":1}]]]]})"_s, std::nullopt},
+        {"a bare word nested deep", uR"({"t":"bye","x":[[[[[[nul]]]]]]})"_s, std::nullopt},
     };
     // clang-format on
     return table;

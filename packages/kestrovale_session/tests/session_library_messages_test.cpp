@@ -1,4 +1,5 @@
 #include "codec_table.h"
+#include "kestrovale/core/json.h"
 #include "kestrovale/session/session_message.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,26 @@ std::vector<CodecRow> libraryRows()
 TEST(SessionLibraryMessages, ReadsAndWritesEveryWireText)
 {
     expectCodecRows(libraryRows());
+}
+
+// Past a few dozen entries the writer indexes its keys instead of walking
+// them for each one; it still writes each key once, in the map's order,
+// and two ids that only the replacement of lone surrogates tells apart
+// share one key.
+TEST(SessionLibraryMessages, WritesManyEditorsOnceEachInTheirOrder)
+{
+    EditLeaseEditors many;
+    QString expected = uR"({"t":"leaseEditors","editors":{)"_s;
+    for (int i = 0; i < 40; ++i) {
+        const QString id = QStringLiteral("s%1").arg(i, 2, 10, QChar(u'0'));
+        many.editors.insert(id, QStringLiteral("e%1").arg(i));
+        expected += QStringLiteral("\"%1\":\"e%2\",").arg(id).arg(i);
+    }
+    many.editors.insert(QString(QChar(0xD800)), u"first"_s);
+    many.editors.insert(QString(QChar(0xDC00)), u"last"_s);
+    const QString replaced = fromJsonString(toJsonString(QString(QChar(0xD800))));
+    expected += u'"' + replaced + uR"(":"last"}})"_s;
+    EXPECT_EQ(SessionCodec::encode(many).toStdString(), expected.toStdString());
 }
 
 } // namespace
