@@ -186,7 +186,10 @@ QCoro::Task<LinkedFileFetch> LinkedFileGateway::fetch(LinkedFileRef ref)
 
     // Step 2: the key.
     auto hashing = hashOf(bytes, isSmall(bytes, ref.copyWith({.writable = updated.writable})));
-    const ReadKey key{bytes.size(), co_await hashing, ref.displayName, ref.kind, updated.writable};
+    // Awaited on its own: g++ 12 destroys the members of an aggregate twice
+    // when its initializer awaits.
+    const std::uint64_t hash = co_await hashing;
+    const ReadKey key{bytes.size(), hash, ref.displayName, ref.kind, updated.writable};
     const QString contentHash = linkedFileContentHash(key.length, key.hash);
 
     // Step 3: an unchanged file is not decoded again.

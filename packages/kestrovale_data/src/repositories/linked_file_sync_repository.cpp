@@ -51,11 +51,13 @@ LinkedFileStatus statusOfError(std::optional<LinkedFileError> error)
 }
 
 /// The cache's first list: the stream is read until it answers once. The
-/// answer resumes from the event loop, never inside the stream's own signal.
+/// answer resumes from the event loop, on the application rather than on the
+/// stream, which this coroutine destroys once it has the list: never inside
+/// the stream's own signal or event.
 QCoro::Task<QList<Script>> firstListOf(ScriptRepository &store)
 {
     const std::unique_ptr<ScriptStream> stream = store.watchScripts();
-    const auto answer = QueuedOneShot<QList<Script>>::make(stream.get());
+    const auto answer = QueuedOneShot<QList<Script>>::make(QCoreApplication::instance());
     QObject::connect(stream.get(), &ScriptStream::scriptsChanged,
                      [answer](const QList<Script> &scripts) { answer->complete(scripts); });
     QObject::connect(stream.get(), &ScriptStream::failed,
@@ -134,6 +136,9 @@ struct LinkedFileSyncRepository::State {
     /// later saves of the same edit update that copy instead of adding one.
     QHash<QString, QString> copies;
     std::shared_ptr<Pass> lastPass;
+    /// The end of the latest save: saves run one after another, so that the
+    /// cache and the file end with the text saved last.
+    std::shared_ptr<InlineOneShot<bool>> lastSave;
 
     std::optional<LinkedFileRef> refOf(const QString &refId) const
     {
@@ -193,7 +198,8 @@ QCoro::Task<std::optional<QString>> copyToLibrary(std::shared_ptr<State> state, 
                                            ->withFormattedText(cached.text(), formatOf(cached))
                                            .copyWith({.title = cached.title()});
                 auto saving = library.saveScript(updated);
-                if (co_await saving)
+                const RepositoryResult<void> saved = co_await saving;
+                if (saved)
                     co_return updated.id();
             }
         }
@@ -207,7 +213,8 @@ QCoro::Task<std::optional<QString>> copyToLibrary(std::shared_ptr<State> state, 
     if (withFlag)
         copy = copy.copyWith({.hasUnsupportedContent = cached.hasUnsupportedContent()});
     auto saving = library.saveScript(copy);
-    if (!co_await saving)
+    const RepositoryResult<void> saved = co_await saving;
+    if (!saved)
         co_return std::nullopt;
     if (keptFor) {
         state->copies.insert(*keptFor, copy.id());
@@ -321,7 +328,8 @@ QCoro::Task<LinkedFileStatus> syncOne(std::shared_ptr<State> state, LinkedFileRe
         if (again->writePending)
             co_return statusOfError(state->writeErrors.value(refId, LinkedFileError::unavailable));
         auto rereading = cachedScript(state, scriptId);
-        if (std::optional<Script> reread = co_await rereading)
+        std::optional<Script> reread = co_await rereading;
+        if (reread)
             existing = std::move(reread);
         current = *again;
     }
@@ -361,7 +369,8 @@ QCoro::Task<LinkedFileStatus> syncOne(std::shared_ptr<State> state, LinkedFileRe
     }
     auto saving = state->in.cache->saveScript(
         candidate.withLocalFlagsFrom(existing).withReadingSettingsFrom(existing));
-    if (!co_await saving)
+    const RepositoryResult<void> stored = co_await saving;
+    if (!stored)
         co_return LinkedFileStatus::unavailable;
     if (fetched.contentHash)
         state->shownHashes.insert(refId, *fetched.contentHash);
@@ -381,18 +390,23 @@ QCoro::Task<Report> runPass(std::shared_ptr<State> state, std::optional<QString>
             indexed.insert(script.id(), script);
     }
     Report report;
-    for (const LinkedFileRef &ref : state->in.gateway->refs()) {
+    // Named before the loop: g++ 12 frees a range's temporary too early when
+    // the body awaits.
+    const QList<LinkedFileRef> refs = state->in.gateway->refs();
+    for (const LinkedFileRef &ref : refs) {
         if (only && *only != ref.id)
             continue;
         const QString scriptId = LinkedFileSyncRepository::idFor(ref.id);
         const auto cached = indexed.constFind(scriptId);
         auto syncing = syncOne(state, ref,
                                cached == indexed.cend() ? std::nullopt : std::optional<Script>(*cached));
-        report.statuses.insert(ref.id, co_await syncing);
+        const LinkedFileStatus status = co_await syncing;
+        report.statuses.insert(ref.id, status);
     }
     if (!only) {
         QSet<QString> linked;
-        for (const LinkedFileRef &ref : state->in.gateway->refs())
+        const QList<LinkedFileRef> current = state->in.gateway->refs();
+        for (const LinkedFileRef &ref : current)
             linked.insert(LinkedFileSyncRepository::idFor(ref.id));
         for (const Script &script : std::as_const(indexed)) {
             if (linked.contains(script.id()) || script.source() != ScriptSource::file
@@ -446,6 +460,8 @@ QCoro::Task<Report> runSync(std::shared_ptr<State> state, bool fresh, std::optio
     auto waiting = pass->completion->wait();
     co_return co_await waiting;
 }
+
+QCoro::Task<RepositoryResult<void>> saveInTurn(std::shared_ptr<State> state, Script script);
 
 } // namespace
 
@@ -530,8 +546,23 @@ QCoro::Task<RepositoryResult<void>> LinkedFileSyncRepository::deleteScript(QStri
 QCoro::Task<RepositoryResult<void>> LinkedFileSyncRepository::saveScript(Script script)
 {
     const std::shared_ptr<State> state = m_state;
+    const auto mine = InlineOneShot<bool>::make();
+    if (const std::shared_ptr<InlineOneShot<bool>> previous = std::exchange(state->lastSave, mine)) {
+        auto waiting = previous->wait();
+        co_await waiting;
+    }
+    auto saving = saveInTurn(state, std::move(script));
+    const RepositoryResult<void> saved = co_await saving;
+    mine->complete(true);
+    co_return saved;
+}
+
+namespace {
+
+QCoro::Task<RepositoryResult<void>> saveInTurn(std::shared_ptr<State> state, Script script)
+{
     ScriptRepository &cache = *state->in.cache;
-    const std::optional<QString> refId = refIdOf(script.id());
+    const std::optional<QString> refId = LinkedFileSyncRepository::refIdOf(script.id());
     if (!refId) {
         auto saving = cache.saveScript(script);
         co_return co_await saving;
@@ -586,5 +617,7 @@ QCoro::Task<RepositoryResult<void>> LinkedFileSyncRepository::saveScript(Script 
     }
     co_return saved;
 }
+
+} // namespace
 
 } // namespace kestrovale

@@ -229,14 +229,16 @@ QCoro::Task<FileLinkResult> DesktopScriptSources::link(QString path, QString fil
 
     if (!existing) {
         auto adding = store->add(fetched.ref);
-        if (!co_await adding)
+        const PreferenceWrite added = co_await adding;
+        if (!added)
             co_return FileLinkResult::failed;
     } else {
         // No write-back may run against the reference while it changes.
         auto flushing = m_fileSync->flushWrites();
         co_await flushing;
         auto replacing = store->replace(fetched.ref);
-        if (!co_await replacing)
+        const PreferenceWrite replaced = co_await replacing;
+        if (!replaced)
             co_return FileLinkResult::failed;
     }
     auto syncing = m_fileSync->sync(false, refId);
