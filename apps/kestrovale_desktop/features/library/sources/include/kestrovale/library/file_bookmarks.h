@@ -42,6 +42,7 @@ class FileBookmarks : public QObject, public LinkedFileIdentifier, public Linked
     Q_OBJECT
 
 public:
+    static constexpr QStringView serviceKey = u"FileBookmarks";
     static constexpr QStringView channelName = u"kestrovale/file_bookmarks";
 
     explicit FileBookmarks(std::shared_ptr<ChannelEndpoint> endpoint, QObject *parent = nullptr);
