@@ -134,6 +134,9 @@ QCoro::Task<> DesktopScriptSources::begin()
             return providers.value(path, LinkedFileProvider::local);
         });
         co_await adopting;
+        // The adoption notifies nobody, and its bookmarks are to be watched.
+        if (guard)
+            guard->rewatchFiles();
     }
     if (guard)
         guard->startFileSync(std::nullopt);

@@ -1,6 +1,7 @@
 #include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/core/json.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/domain/source_projection.h"
 #include "kestrovale/engine/method_channel.h"
@@ -12,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -433,6 +435,37 @@ TEST_F(SourcesHubTest, WatchingLinkedFilesRepeatsNoEqualList)
     EXPECT_EQ(lists, 1);
     finishVoid(hub->unlinkFile(refIdOf(u"plan.txt"_s)));
     EXPECT_TRUE(waitUntil([&] { return lists == 2; }));
+}
+
+TEST_F(SourcesHubTest, AStoredPathLinkBecomesAWatchedBookmarkAtStart)
+{
+    const QString path = plant(u"old.txt"_s, "Kept from an older version");
+    PreferenceStore preferences(std::make_shared<PreferenceBackend>(
+        PreferenceBackendSettings{.file = dir.filePath(u"older.json"_s), .files = disk}));
+    const LinkedFileRef old{.id = u"p1"_s, .displayName = u"old.txt"_s, .location = path};
+    ASSERT_TRUE(finish(preferences.setTextList(u"files.linked.v1"_s, {fromJsonString(old.toJson().dump())})));
+    const auto olderStore = std::make_shared<LinkedFilesStore>(preferences);
+    const auto olderPlatform = std::make_shared<LinuxLinkedFilePlatform>(
+        LinuxLinkedFilePlatformSettings{.files = disk,
+                                        .timers = clock,
+                                        .watcher = {},
+                                        .home = dir.path(),
+                                        .mounts = [] { return QList<LinuxVolume>(); }});
+    const auto olderBookmarks = std::make_shared<LinuxFileBookmarks>(ends.first, olderPlatform);
+    DesktopScriptSources older(DesktopScriptSourcesInputs{.bookmarks = olderBookmarks,
+                                                          .filesStore = olderStore,
+                                                          .library = library,
+                                                          .sourcesFolder = support + u"/older"_s,
+                                                          .files = disk,
+                                                          .timers = clock,
+                                                          .wallClock = clock});
+    EXPECT_TRUE(waitUntil([&] { return olderStore->refs().value(0).kind == LinkedFileKind::bookmark; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return olderPlatform->watchedFolders().contains(QFileInfo(path).canonicalPath());
+    }));
+    EXPECT_TRUE(waitUntil([&] { return older.scriptsFor(ExternalSourceKind::files).size() == 1; }));
+    finishVoid(older.fileSync()->flushWrites());
+    settle();
 }
 
 TEST_F(SourcesHubTest, AnEditorClosesOnlyAfterItsLastSave)
