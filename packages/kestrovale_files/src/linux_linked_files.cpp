@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QStorageInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -71,6 +72,16 @@ QString parentOf(const QString &identity)
 QString keyOf(const QString &location)
 {
     return cleanPosixPath(location).value_or(location);
+}
+
+constexpr int temporaryAttempts = 8;
+
+/// ".<name>.<16 random hex digits>.kestrovale.tmp" beside the file.
+QString uniqueTemporaryBeside(const QFileInfo &file)
+{
+    const quint64 draw = QRandomGenerator::system()->generate64();
+    return file.path() + u"/." + file.fileName() + u'.' + QStringLiteral("%1").arg(draw, 16, 16, QChar(u'0'))
+        + u".kestrovale.tmp";
 }
 
 QList<LinuxVolume> systemMounts()
@@ -159,16 +170,22 @@ struct LinuxLinkedFilePlatform::Shared {
         if (!attributes)
             return failureOf(attributes.error(), true);
         const QFileInfo info(*real);
-        const QString temporary = info.path() + u"/." + info.fileName() + u".kestrovale.tmp";
-        // A leftover of an interrupted write; removing a link removes only the link.
-        files->remove(temporary);
-        const AtomicWrite write{.target = *real,
-                                .temporary = temporary,
-                                .bytes = bytes,
-                                .mode = RenameMode::replace,
-                                .attributes = *attributes,
-                                .freshTemporary = true};
-        const auto written = writeFileAtomically(*files, write);
+        // A name of its own for every write: two links of one file, or two
+        // running copies of the app, never share a temporary, and a name
+        // somebody else holds is left alone and another one drawn.
+        Result<void, FileError> written = FileError{std::make_error_code(std::errc::file_exists),
+                                                    QStringLiteral("write new"), *real};
+        for (int attempt = 0;
+             attempt < temporaryAttempts && !written && written.error().code == std::errc::file_exists;
+             ++attempt) {
+            const AtomicWrite write{.target = *real,
+                                    .temporary = uniqueTemporaryBeside(info),
+                                    .bytes = bytes,
+                                    .mode = RenameMode::replace,
+                                    .attributes = *attributes,
+                                    .freshTemporary = true};
+            written = writeFileAtomically(*files, write);
+        }
         // A folder that cannot be synced still holds the new bytes.
         if (!written && written.error().operation != u"sync folder")
             return failureOf(written.error(), true);

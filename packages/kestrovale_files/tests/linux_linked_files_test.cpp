@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -288,9 +289,38 @@ TEST_F(LinuxPlatformTest, AWriteReplacesTheFileKeepingItsModeAndTheLinkToIt)
     EXPECT_EQ(modeOf(at(u"real.txt"_s)), 0640u);
     EXPECT_EQ(written->millisecondsSinceEpoch(),
               QFileInfo(at(u"real.txt"_s)).lastModified().toMSecsSinceEpoch());
-    EXPECT_THAT(files->log(), ::testing::Contains(u"rename .real.txt.kestrovale.tmp"_s));
+    EXPECT_TRUE(std::ranges::any_of(files->log(), [](const QString &entry) {
+        return entry.startsWith(u"rename .real.txt."_s) && entry.endsWith(u".kestrovale.tmp"_s);
+    })) << files->log().join(u' ').toStdString();
     EXPECT_THAT(QDir(root).entryList(QDir::Files | QDir::Hidden | QDir::System),
                 ::testing::UnorderedElementsAre(u"link.txt", u"real.txt"));
+}
+
+TEST_F(LinuxPlatformTest, AWriteLeavesATemporaryItDidNotMakeAlone)
+{
+    make();
+    plant(at(u"plan.txt"_s), "old");
+    // Another running copy's temporary under the name older builds used, and
+    // a first drawn name somebody else holds: neither is touched.
+    plant(at(u".plan.txt.kestrovale.tmp"_s), "theirs");
+    std::atomic<int> newFiles = 0;
+    files->setFault([&](const QString &operation, const QString &) -> std::optional<std::errc> {
+        if (operation == u"write new" && newFiles++ == 0)
+            return std::errc::file_exists;
+        return std::nullopt;
+    });
+    const auto written = finish(platform->write(at(u"plan.txt"_s), "new"));
+    ASSERT_TRUE(written) << written.error().text().toStdString();
+    EXPECT_EQ(contentOf(at(u"plan.txt"_s)), "new");
+    EXPECT_EQ(contentOf(at(u".plan.txt.kestrovale.tmp"_s)), "theirs");
+    EXPECT_FALSE(std::ranges::any_of(files->log(),
+                                     [](const QString &entry) { return entry.startsWith(u"remove "_s); }));
+    QStringList tried;
+    for (const QString &entry : files->log())
+        if (entry.startsWith(u"write new "_s))
+            tried.append(entry);
+    ASSERT_EQ(tried.size(), 2);
+    EXPECT_NE(tried[0], tried[1]) << "the second try drew the same name";
 }
 
 TEST_F(LinuxPlatformTest, AFailedReplacementLeavesTheOldFileWhole)

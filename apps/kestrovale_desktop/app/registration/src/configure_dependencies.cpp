@@ -16,7 +16,14 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/hotkeys/host_hotkey_controller.h"
 #include "kestrovale/hotkeys/hotkey_registry.h"
+#include "kestrovale/core/while_alive.h"
+#include "kestrovale/desktop_engine/engine_scope.h"
+#include "kestrovale/files/linux_linked_files.h"
+#include "kestrovale/library/desktop_script_sources.h"
+#include "kestrovale/library/linux_file_links.h"
+#include "kestrovale/library/pdf_text_extractor.h"
 #include "kestrovale/library_stores/collection_store.h"
+#include "kestrovale/read/prompter_session.h"
 #include "kestrovale/library_stores/library_layout_store.h"
 #include "kestrovale/library_view/library_fault_notices.h"
 #include "kestrovale/platform/desk_identity.h"
@@ -400,7 +407,35 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     services.addAs<ScriptRepository>(scripts);
     services.add(scripts);
 
-    const auto sources = std::make_shared<StandInDesktopScriptSources>(supportFolder + u"/sources");
+    // The linked files' store and the bookmark service stand on their own,
+    // so that whatever reads links finds them before the hub that uses them.
+    const auto linkedFiles = std::make_shared<LinkedFilesStore>(preferences);
+    services.add(linkedFiles);
+    const auto bookmarks = std::make_shared<LinuxFileBookmarks>(
+        engine.endpoint(),
+        std::make_shared<LinuxLinkedFilePlatform>(LinuxLinkedFilePlatformSettings{.files = files}));
+    services.addAs<FileBookmarks>(bookmarks);
+    const auto sources = std::make_shared<DesktopScriptSources>(DesktopScriptSourcesInputs{
+        .bookmarks = bookmarks,
+        .filesStore = linkedFiles,
+        .library = scripts,
+        .sourcesFolder = supportFolder + u"/sources",
+        .defaultLanguage = [] { return seedLanguage().value_or(u"en"_s); },
+        .stamp = stamp,
+        .notionEnabled = whileAlive(appState, false,
+                                    [](const DesktopAppState &state) { return state.labsNotion(); }),
+        .appState = appState.get(),
+        .isBeingRead
+        = [&engine](const QString &scriptId) { return PrompterSession::isScriptBeingRead(engine, scriptId); },
+        .observeReads =
+            [scope](std::function<void()> listener) {
+                return ScopedConnection(QObject::connect(scope, &EngineScope::readsChanged, scope,
+                                                         std::move(listener)));
+            },
+        .pdf = extractPdfText,
+        .files = files,
+        .timers = {},
+        .wallClock = {}});
     services.add(sources);
 
     // Stage 9: devices and the connectivity hub.

@@ -9,6 +9,7 @@
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/library/desktop_script_sources.h"
 #include "kestrovale/library_stores/collection_store.h"
 #include "kestrovale/library_stores/library_layout_store.h"
 #include "kestrovale/project_store/project_repository.h"
@@ -171,7 +172,7 @@ const QStringList mainEngineOrder{
     u"DesktopSharingSettings"_s,
     // Media, projects, scripts and sources.
     u"LocalMediaLibrary"_s, u"ProjectRepository"_s, u"ScriptRepository"_s, u"FileScriptRepository"_s,
-    u"DesktopScriptSources"_s,
+    u"LinkedFilesStore"_s, u"FileBookmarks"_s, u"DesktopScriptSources"_s,
     // Devices and the connectivity hub.
     u"SecureKnownDevicesStore"_s, u"DesktopConnectivity"_s, u"LostLeaderRelay"_s};
 
@@ -192,6 +193,11 @@ TEST(ConfigureDependencies, RegistersEveryServiceOnceInItsOrder)
     EXPECT_EQ(services.get<FileScriptRepository>().folder(), main.support() + u"/scripts"_s);
     EXPECT_EQ(services.find<ScriptRepository>().get(), services.find<FileScriptRepository>().get())
         << "one store under both names";
+    // The sources hub is the real one, over the links store and the bookmark
+    // service made before it, and its first pass makes the files cache.
+    EXPECT_EQ(services.get<DesktopScriptSources>().filesStore().get(),
+              services.find<LinkedFilesStore>().get());
+    EXPECT_TRUE(testing::waitUntil([&] { return QDir(main.support() + u"/sources/files"_s).exists(); }));
     EXPECT_EQ(services.find<CrashReporter>().get(), services.find<StandInDesktopCrashGate>().get());
     EXPECT_EQ(services.find<Analytics>().get(),
               static_cast<Analytics *>(services.find<DesktopAnalyticsGate>().get()));

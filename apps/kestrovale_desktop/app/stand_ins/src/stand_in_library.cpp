@@ -6,12 +6,6 @@
 
 namespace kestrovale {
 
-std::unique_ptr<ScriptStream> StandInDesktopScriptSources::watchLinkedFiles() const
-{
-    return std::make_unique<ScriptStream>(
-        ScriptStream::Producer{.onListen = [](ScriptStream &stream) { stream.add({}); }, .onCancel = {}});
-}
-
 StandInLocalMediaLibrary::StandInLocalMediaLibrary(QString mediaFolder, QString cacheFolder,
                                                    std::shared_ptr<FileSystem> files)
     : m_media(std::move(mediaFolder)), m_cache(std::move(cacheFolder)),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/files/file_models.h"
+#include "kestrovale/files/linked_file_access.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -17,7 +18,7 @@ namespace kestrovale {
 /// writability and provider, writing edited bytes back, watching files for
 /// changes, turning a picked path into a link and telling a file's
 /// identity. Lives on the event loop; the file work runs in background jobs.
-class LinkedFilePlatform : public QObject
+class LinkedFilePlatform : public QObject, public LinkedFileAccess
 {
     Q_OBJECT
 
@@ -27,10 +28,10 @@ public:
     /// The whole file; fails with `gone`, `denied`, `unavailable` ("large"
     /// above the read limit) or `timeout` ("busy" while the same file is
     /// being read).
-    virtual QCoro::Task<LinkedFileResult<LinkedFileRead>> read(QString location) = 0;
+    QCoro::Task<LinkedFileResult<LinkedFileRead>> read(QString location) override = 0;
     /// Replaces the file's bytes; answers its new modification time (UTC).
     /// A missing file fails with `gone` and is not created.
-    virtual QCoro::Task<LinkedFileResult<DateTime>> write(QString location, QByteArray bytes) = 0;
+    QCoro::Task<LinkedFileResult<DateTime>> write(QString location, QByteArray bytes) override = 0;
     /// Replaces the whole set of watched files; `fileChanged` then names a
     /// location once after each burst of changes to its file.
     virtual QCoro::Task<> watch(QStringList locations) = 0;

@@ -2,6 +2,10 @@
 
 #include "kestrovale/core/enum_names.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
 namespace kestrovale {
 
 FileBookmarks::FileBookmarks(std::shared_ptr<ChannelEndpoint> endpoint, QObject *parent)
@@ -25,6 +29,20 @@ QCoro::Task<MethodResult> FileBookmarks::onCall(MethodCall call)
             Q_EMIT channelEvent(LinkedFileEvent{*token});
     }
     co_return MethodResult::ok();
+}
+
+QCoro::Task<QHash<QString, LinkedFileProvider>> providersOfPaths(std::shared_ptr<FileBookmarks> service,
+                                                                 QStringList paths)
+{
+    if (paths.isEmpty())
+        co_return {};
+    const QFuture<QHash<QString, LinkedFileProvider>> job = QtConcurrent::run([service, paths] {
+        QHash<QString, LinkedFileProvider> providers;
+        for (const QString &path : paths)
+            providers.insert(path, service->providerOfPath(path));
+        return providers;
+    });
+    co_return co_await job;
 }
 
 } // namespace kestrovale

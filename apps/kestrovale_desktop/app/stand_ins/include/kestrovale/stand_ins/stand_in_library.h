@@ -2,7 +2,6 @@
 
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/result.h"
-#include "kestrovale/data/script_stream.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/engine/preference_store.h"
 
@@ -14,25 +13,6 @@
 #include <memory>
 
 namespace kestrovale {
-
-/// The external sources of the library (linked files, Notion, Google Docs).
-/// None can be linked yet: every source's list is empty and nothing in the
-/// sources folder is touched.
-class StandInDesktopScriptSources final : public Observable
-{
-    Q_OBJECT
-
-public:
-    static constexpr QStringView serviceKey = u"DesktopScriptSources";
-    explicit StandInDesktopScriptSources(QString sourcesFolder) : m_folder(std::move(sourcesFolder)) {}
-
-    /// The scripts of the linked files: one empty list.
-    std::unique_ptr<ScriptStream> watchLinkedFiles() const;
-    const QString &folder() const { return m_folder; }
-
-private:
-    QString m_folder;
-};
 
 /// The local media library over "media" and "media_cache": it makes sure
 /// the media folder exists, as the real library does, and holds no media.

@@ -3,9 +3,11 @@
 #include "kestrovale/engine/channel_endpoint.h"
 #include "kestrovale/engine/method_channel.h"
 #include "kestrovale/files/file_models.h"
+#include "kestrovale/files/linked_file_access.h"
 #include "kestrovale/files/same_file.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -35,23 +37,27 @@ struct MacBookmark {
 /// file events ("event" with "token" and "kind"); such events go to
 /// `channelEvent`. Every call is answered with null. The app never calls
 /// this channel, and a host that does not serve it leaves it silent.
-class FileBookmarks : public QObject, public LinkedFileIdentifier
+class FileBookmarks : public QObject, public LinkedFileIdentifier, public LinkedFileAccess
 {
     Q_OBJECT
 
 public:
+    static constexpr QStringView serviceKey = u"FileBookmarks";
     static constexpr QStringView channelName = u"kestrovale/file_bookmarks";
 
     explicit FileBookmarks(std::shared_ptr<ChannelEndpoint> endpoint, QObject *parent = nullptr);
     ~FileBookmarks() override;
 
-    virtual QCoro::Task<LinkedFileResult<LinkedFileRead>> read(QString location) = 0;
+    QCoro::Task<LinkedFileResult<LinkedFileRead>> read(QString location) override = 0;
     /// Answers the file's new modification time (UTC).
-    virtual QCoro::Task<LinkedFileResult<DateTime>> write(QString location, QByteArray bytes) = 0;
+    QCoro::Task<LinkedFileResult<DateTime>> write(QString location, QByteArray bytes) override = 0;
     /// Replaces the set of watched files; changes arrive on `fileChanged`.
     virtual QCoro::Task<> watch(QStringList locations) = 0;
     /// None for a missing file or any failure.
     virtual QCoro::Task<std::optional<MacBookmark>> bookmarkForPath(QString path) = 0;
+    /// Blocks on the disk (it may look at the file, its folders and the
+    /// mounts): safe on any thread, and called from the event loop only
+    /// through `providersOfPaths`.
     virtual LinkedFileProvider providerOfPath(const QString &path) = 0;
 
 Q_SIGNALS:
@@ -65,5 +71,10 @@ private:
 
     MethodChannel m_channel;
 };
+
+/// `providerOfPath` of every path, in a background job, so that the event
+/// loop never waits for the disk.
+QCoro::Task<QHash<QString, LinkedFileProvider>> providersOfPaths(std::shared_ptr<FileBookmarks> service,
+                                                                 QStringList paths);
 
 } // namespace kestrovale

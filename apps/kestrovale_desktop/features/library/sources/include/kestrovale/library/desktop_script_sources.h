@@ -1,0 +1,164 @@
+#pragma once
+
+#include "kestrovale/core/clock.h"
+#include "kestrovale/core/file_system.h"
+#include "kestrovale/core/timer_source.h"
+#include "kestrovale/data/external_source_kind.h"
+#include "kestrovale/data/file_script_repository.h"
+#include "kestrovale/data/linked_file_sync_repository.h"
+#include "kestrovale/data/script_stream.h"
+#include "kestrovale/engine/observable.h"
+#include "kestrovale/files/file_script_source.h"
+#include "kestrovale/library/file_bookmarks.h"
+#include "kestrovale/library/linked_files_store.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kestrovale {
+
+enum class SourceIssue { none, notConfigured, cancelled, failed };
+constexpr auto enumNamesOf(SourceIssue)
+{
+    return enumNameList(u"SourceIssue", {u"none", u"notConfigured", u"cancelled", u"failed"});
+}
+
+/// One entry of the library's sources rail.
+struct ExternalSourceState {
+    ExternalSourceKind kind = ExternalSourceKind::files;
+    bool connected = false;
+    qint64 count = 0; ///< mirrored scripts
+    bool busy = false;
+    QString account; ///< the signed-in account's label; empty for files
+    SourceIssue issue = SourceIssue::none;
+    friend bool operator==(const ExternalSourceState &, const ExternalSourceState &) = default;
+};
+
+/// What the hub is made over; everything here is made before it and
+/// outlives it.
+struct DesktopScriptSourcesInputs {
+    std::shared_ptr<FileBookmarks> bookmarks;
+    std::shared_ptr<LinkedFilesStore> filesStore;
+    /// The user's library, which receives the copies of refused edits.
+    std::shared_ptr<FileScriptRepository> library;
+    /// The folder "sources" of the application support folder.
+    QString sourcesFolder;
+    /// The language code of new scripts.
+    std::function<QString()> defaultLanguage;
+    /// The library's stamp of saves, given to the files cache.
+    std::function<std::optional<ScriptStamp>()> stamp;
+    /// The Labs switch of Notion; off when not given.
+    std::function<bool()> notionEnabled;
+    /// The main window's state, only listened to; may be null.
+    Observable *appState = nullptr;
+    /// The prompter's answer whether a script is being read now.
+    std::function<bool(const QString &scriptId)> isBeingRead;
+    /// Subscribes a listener to the start and end of reads.
+    std::function<ScopedConnection(std::function<void()> listener)> observeReads;
+    /// PDF files give no text without one.
+    PdfTextExtractor pdf;
+    /// The machine's own when not given.
+    std::shared_ptr<FileSystem> files;
+    /// Qt's timers when not given: the gateway's limits, identity look-ups.
+    std::shared_ptr<TimerSource> timers;
+    /// The computer's clock when not given: link ids and edit times.
+    std::shared_ptr<WallClock> wallClock;
+};
+
+/// The one object through which the desktop reaches the library's external
+/// sources. For linked files it builds the cache "sources/files", the
+/// gateway and the mirror over the links store and the bookmark service,
+/// keeps the latest list of linked scripts, links, unlinks and watches the
+/// files, and holds back a file's refresh while its script has unsaved
+/// edits or is being read. Notifies `changed` whenever anything it shows
+/// changes. Lives as long as the app, on the event loop.
+class DesktopScriptSources final : public Observable
+{
+    Q_OBJECT
+
+public:
+    static constexpr QStringView serviceKey = u"DesktopScriptSources";
+
+    explicit DesktopScriptSources(DesktopScriptSourcesInputs inputs, QObject *parent = nullptr);
+    ~DesktopScriptSources() override;
+
+    const std::shared_ptr<LinkedFilesStore> &filesStore() const;
+    /// The repository of linked scripts, for the editor and dictation.
+    const std::shared_ptr<LinkedFileSyncRepository> &fileSync() const;
+
+    /// The latest list of that source's mirrored scripts.
+    QList<Script> scriptsFor(ExternalSourceKind kind) const;
+    /// The rail's entries: files always, Notion while its switch is on.
+    QList<ExternalSourceState> states() const;
+
+    /// Links the file at `path` named `fileName`. A file already linked keeps
+    /// its link's id, and `onExisting` hears its script id; `relinkId`
+    /// points an existing link at the file instead.
+    QCoro::Task<FileLinkResult> linkFile(QString path, QString fileName,
+                                         std::function<void(const QString &scriptId)> onExisting = {},
+                                         std::optional<QString> relinkId = std::nullopt);
+    /// Takes the script id ("file_" and the ref id) or the bare ref id. An
+    /// edit that could not be written is kept as a library script first.
+    QCoro::Task<> unlinkFile(QString id);
+    /// Completes when the source has been synced without the script.
+    QCoro::Task<> removeFromLibrary(ExternalSourceKind kind, QString scriptId);
+    /// A fresh pass over every linked file.
+    QCoro::Task<LinkedFileSyncReport> refreshFiles();
+    /// The list of linked scripts at once, then again whenever it changes.
+    std::unique_ptr<ScriptStream> watchLinkedFiles();
+
+    void editorOpened(const QString &scriptId);
+    /// Lowers the count once the editor's last save has ended.
+    QCoro::Task<> editorClosed(QString scriptId, QCoro::Task<> lastSave);
+    /// While set, a changed file does not replace its script; clearing it
+    /// brings the file's newer content in.
+    void setUnsaved(const QString &scriptId, bool unsaved);
+    /// Any mirrored script as a new library script.
+    QCoro::Task<std::optional<QString>> saveCopy(QString scriptId);
+
+    /// The count of editors open on the script.
+    int openEditors(const QString &scriptId) const { return m_openEditors.value(scriptId); }
+
+private:
+    bool holds(const QString &scriptId);
+    void onReadsChanged();
+    void rewatchFiles();
+    void onFileEvent(const LinkedFileEvent &event);
+    QString newRefId();
+    QCoro::Task<> begin();
+    QCoro::Task<FileLinkResult> link(QString path, QString fileName,
+                                     std::function<void(const QString &scriptId)> onExisting,
+                                     std::optional<QString> relinkId);
+    void startFileSync(std::optional<QString> only);
+
+    DesktopScriptSourcesInputs m_in;
+    std::shared_ptr<FileScriptRepository> m_filesCache;
+    std::shared_ptr<LinkedFileGateway> m_fileGateway;
+    std::shared_ptr<LinkedFileSyncRepository> m_fileSync;
+    std::unique_ptr<ScriptStream> m_fileFeed;
+    QList<Script> m_fileScripts;
+    QSet<QString> m_unsaved;
+    QSet<QString> m_deferredByRead;
+    QHash<QString, int> m_openEditors;
+    bool m_linking = false;
+    qint64 m_lastRefMicros = 0;
+    std::vector<ScopedConnection> m_connections;
+};
+
+/// The files that can be linked, by the extension after the last dot in
+/// any case: txt, text, md, markdown, rtf, docx, pages and pdf. A name
+/// without a dot, or ending in one, is not supported.
+bool isSupportedLinkedFileName(QStringView fileName);
+
+} // namespace kestrovale

@@ -1,0 +1,418 @@
+#include "kestrovale/library/desktop_script_sources.h"
+
+#include "kestrovale/core/white_space.h"
+#include "kestrovale/files/same_file.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <exception>
+
+namespace kestrovale {
+namespace {
+
+QCoro::Task<> replaceIn(std::shared_ptr<LinkedFilesStore> store, LinkedFileRef ref)
+{
+    auto replacing = store->replace(std::move(ref));
+    co_await replacing;
+}
+
+QString withoutPrefix(const QString &id, QStringView prefix)
+{
+    return id.startsWith(prefix) ? id.sliced(prefix.size()) : id;
+}
+
+QCoro::Task<> finishing(QCoro::Task<> task)
+{
+    try {
+        co_await task;
+    } catch (...) {
+        // The editor's last save failed: the editor is closed all the same.
+    }
+}
+
+} // namespace
+
+bool isSupportedLinkedFileName(QStringView fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QString extension = fileName.sliced(dot + 1).toString().toLower();
+    static const QStringList supported{QStringLiteral("txt"),   QStringLiteral("text"),
+                                       QStringLiteral("md"),    QStringLiteral("markdown"),
+                                       QStringLiteral("rtf"),   QStringLiteral("docx"),
+                                       QStringLiteral("pages"), QStringLiteral("pdf")};
+    return supported.contains(extension);
+}
+
+DesktopScriptSources::DesktopScriptSources(DesktopScriptSourcesInputs inputs, QObject *parent)
+    : Observable(parent), m_in(std::move(inputs))
+{
+    if (!m_in.files)
+        m_in.files = FileSystem::system();
+    if (!m_in.timers)
+        m_in.timers = TimerSource::system();
+    if (!m_in.wallClock)
+        m_in.wallClock = WallClock::system();
+    if (!m_in.defaultLanguage)
+        m_in.defaultLanguage = [] { return QStringLiteral("en"); };
+
+    FileScriptRepositorySettings cacheSettings = FileScriptRepositorySettings::sourceCache(m_in.stamp);
+    cacheSettings.files = m_in.files;
+    cacheSettings.wallClock = m_in.wallClock;
+    m_filesCache = std::make_shared<FileScriptRepository>(m_in.sourcesFolder + u"/files", cacheSettings);
+    const std::shared_ptr<LinkedFilesStore> store = m_in.filesStore;
+    m_fileGateway = std::make_shared<LinkedFileGateway>(
+        *m_in.bookmarks, [store] { return store->refs(); },
+        LinkedFileGatewaySettings{.files = m_in.files, .timers = m_in.timers, .pdf = m_in.pdf});
+
+    const QPointer<DesktopScriptSources> guard(this);
+    m_fileSync = std::make_shared<LinkedFileSyncRepository>(LinkedFileSyncInputs{
+        .cache = m_filesCache,
+        .gateway = m_fileGateway,
+        .replace = [store](LinkedFileRef ref) { return replaceIn(store, std::move(ref)); },
+        .holds = [guard](const QString &scriptId) { return guard && guard->holds(scriptId); },
+        .languageCode = m_in.defaultLanguage,
+        .library = m_in.library,
+        .wallClock = m_in.wallClock});
+
+    connect(m_in.bookmarks.get(), &FileBookmarks::fileChanged, this, &DesktopScriptSources::onFileEvent);
+    connect(m_in.bookmarks.get(), &FileBookmarks::channelEvent, this, &DesktopScriptSources::onFileEvent);
+    connect(store.get(), &LinkedFileRecords::changed, this, [this] {
+        rewatchFiles();
+        Q_EMIT changed();
+    });
+    rewatchFiles();
+    if (m_in.observeReads)
+        m_connections.push_back(m_in.observeReads([guard] {
+            if (guard)
+                guard->onReadsChanged();
+        }));
+
+    m_fileFeed = m_filesCache->watchScripts();
+    connect(m_fileFeed.get(), &ScriptStream::scriptsChanged, this, [this](const QList<Script> &scripts) {
+        m_fileScripts = scripts;
+        Q_EMIT changed();
+    });
+    // A failed listing keeps the last good list.
+    m_fileFeed->listen();
+    if (m_in.appState)
+        m_connections.push_back(m_in.appState->observe([this] { Q_EMIT changed(); }));
+
+    auto beginning = begin(); // runs on by itself
+    Q_UNUSED(beginning);
+}
+
+DesktopScriptSources::~DesktopScriptSources() = default;
+
+const std::shared_ptr<LinkedFilesStore> &DesktopScriptSources::filesStore() const
+{
+    return m_in.filesStore;
+}
+
+const std::shared_ptr<LinkedFileSyncRepository> &DesktopScriptSources::fileSync() const
+{
+    return m_fileSync;
+}
+
+QCoro::Task<> DesktopScriptSources::begin()
+{
+    const QPointer<DesktopScriptSources> guard(this);
+    const std::shared_ptr<LinkedFilesStore> store = m_in.filesStore;
+    QStringList paths;
+    for (const LinkedFileRef &ref : store->refs()) {
+        if (ref.kind == LinkedFileKind::path)
+            paths.append(ref.location);
+    }
+    if (!paths.isEmpty()) {
+        // The providers come from the disk: asked in a background job, so
+        // that start-up never waits for a slow or network folder.
+        auto asking = providersOfPaths(m_in.bookmarks, paths);
+        const QHash<QString, LinkedFileProvider> providers = co_await asking;
+        auto adopting = store->adoptPathLinks([providers](const QString &path) {
+            return providers.value(path, LinkedFileProvider::local);
+        });
+        co_await adopting;
+        // The adoption notifies nobody, and its bookmarks are to be watched.
+        if (guard)
+            guard->rewatchFiles();
+    }
+    if (guard)
+        guard->startFileSync(std::nullopt);
+}
+
+void DesktopScriptSources::startFileSync(std::optional<QString> only)
+{
+    auto syncing = m_fileSync->sync(false, std::move(only)); // runs on by itself
+    Q_UNUSED(syncing);
+}
+
+QList<Script> DesktopScriptSources::scriptsFor(ExternalSourceKind kind) const
+{
+    // Notion and Google Docs mirror nothing yet.
+    return kind == ExternalSourceKind::files ? m_fileScripts : QList<Script>();
+}
+
+QList<ExternalSourceState> DesktopScriptSources::states() const
+{
+    return {ExternalSourceState{.kind = ExternalSourceKind::files,
+                                .connected = true,
+                                .count = m_fileScripts.size(),
+                                .busy = m_linking,
+                                .account = QString(),
+                                .issue = SourceIssue::none}};
+}
+
+QCoro::Task<FileLinkResult> DesktopScriptSources::linkFile(QString path, QString fileName,
+                                                           std::function<void(const QString &)> onExisting,
+                                                           std::optional<QString> relinkId)
+{
+    if (!isSupportedLinkedFileName(fileName))
+        co_return FileLinkResult::unsupported;
+    m_linking = true;
+    Q_EMIT changed();
+    FileLinkResult result = FileLinkResult::failed;
+    std::exception_ptr failure;
+    try {
+        auto linking = link(std::move(path), std::move(fileName), std::move(onExisting), std::move(relinkId));
+        result = co_await linking;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_linking = false;
+    Q_EMIT changed();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return result;
+}
+
+QCoro::Task<FileLinkResult> DesktopScriptSources::link(QString path, QString fileName,
+                                                       std::function<void(const QString &)> onExisting,
+                                                       std::optional<QString> relinkId)
+{
+    const std::shared_ptr<LinkedFilesStore> store = m_in.filesStore;
+    auto bookmarking = m_in.bookmarks->bookmarkForPath(path);
+    const std::optional<MacBookmark> bookmark = co_await bookmarking;
+
+    std::optional<LinkedFileRef> existing;
+    if (relinkId) {
+        existing = store->byId(*relinkId);
+    } else {
+        std::optional<QString> identity = path;
+        if (bookmark) {
+            auto identifying = linkedFileIdentity(*m_in.bookmarks, *m_in.timers, LinkedFileKind::bookmark,
+                                                  bookmark->bookmark);
+            identity = co_await identifying;
+        }
+        auto finding = linkOfSameFile(identity, *m_in.bookmarks, *m_in.timers, store->refs());
+        existing = co_await finding;
+    }
+    const QString refId = existing ? existing->id : newRefId();
+
+    auto asking = providersOfPaths(m_in.bookmarks, {path});
+    const QHash<QString, LinkedFileProvider> providers = co_await asking;
+    const LinkedFileRef ref{.id = refId,
+                            .displayName = fileName,
+                            .location = bookmark ? bookmark->bookmark : path,
+                            .kind = bookmark ? LinkedFileKind::bookmark : LinkedFileKind::path,
+                            .writable = bookmark && bookmark->writable,
+                            .bom = false,
+                            .crlf = false,
+                            .writePending = existing && existing->writePending,
+                            .resolvedName = std::nullopt,
+                            .provider = providers.value(path, LinkedFileProvider::local)};
+
+    auto fetching = m_fileGateway->fetch(ref);
+    const LinkedFileFetch fetched = co_await fetching;
+    if (!fetched.content)
+        co_return FileLinkResult::failed;
+    if (trimText(fetched.content->text).isEmpty())
+        co_return FileLinkResult::empty;
+
+    if (!existing) {
+        auto adding = store->add(fetched.ref);
+        const PreferenceWrite added = co_await adding;
+        if (!added)
+            co_return FileLinkResult::failed;
+    } else {
+        // No write-back may run against the reference while it changes.
+        auto flushing = m_fileSync->flushWrites();
+        co_await flushing;
+        auto replacing = store->replace(fetched.ref);
+        const PreferenceWrite replaced = co_await replacing;
+        if (!replaced)
+            co_return FileLinkResult::failed;
+    }
+    auto syncing = m_fileSync->sync(false, refId);
+    co_await syncing;
+    if (existing && !relinkId && onExisting)
+        onExisting(LinkedFileSyncRepository::idFor(refId));
+    co_return FileLinkResult::ok;
+}
+
+QString DesktopScriptSources::newRefId()
+{
+    // Never the id of a link made a moment ago (a fast repeat, a clock set
+    // back), nor of one in the store: a second link must not replace the first.
+    qint64 micros = std::max(m_in.wallClock->currentUtc().microsecondsSinceEpoch(), m_lastRefMicros + 1);
+    const auto idOf = [](qint64 value) -> QString { return u'f' + QString::number(value, 36); };
+    while (m_in.filesStore->byId(idOf(micros)))
+        ++micros;
+    m_lastRefMicros = micros;
+    return idOf(micros);
+}
+
+QCoro::Task<> DesktopScriptSources::unlinkFile(QString id)
+{
+    const QString refId = withoutPrefix(id, LinkedFileSyncRepository::scriptIdPrefix);
+    const std::shared_ptr<LinkedFilesStore> store = m_in.filesStore;
+    const std::shared_ptr<LinkedFileSyncRepository> mirror = m_fileSync;
+    {
+        auto flushing = mirror->flushWrites();
+        co_await flushing;
+    }
+    if (const auto ref = store->byId(refId); ref && ref->writePending) {
+        auto writing = mirror->sync(false, refId);
+        co_await writing;
+        if (const auto after = store->byId(refId); after && after->writePending) {
+            auto keeping = mirror->keepEditAsCopy(refId);
+            co_await keeping;
+        }
+    }
+    {
+        auto removing = store->remove(refId);
+        co_await removing;
+    }
+    auto sweeping = mirror->sync();
+    co_await sweeping;
+}
+
+QCoro::Task<> DesktopScriptSources::removeFromLibrary(ExternalSourceKind kind, QString scriptId)
+{
+    // Only linked files can be in the library so far.
+    if (kind == ExternalSourceKind::files) {
+        auto unlinking = unlinkFile(std::move(scriptId));
+        co_await unlinking;
+    }
+}
+
+QCoro::Task<LinkedFileSyncReport> DesktopScriptSources::refreshFiles()
+{
+    return m_fileSync->sync(true);
+}
+
+std::unique_ptr<ScriptStream> DesktopScriptSources::watchLinkedFiles()
+{
+    struct Listening {
+        ScopedConnection connection;
+        QList<Script> last;
+    };
+    const auto listening = std::make_shared<Listening>();
+    const QPointer<DesktopScriptSources> guard(this);
+    return std::make_unique<ScriptStream>(
+        ScriptStream::Producer{.onListen =
+                                   [guard, listening](ScriptStream &stream) {
+                                       if (!guard) {
+                                           stream.add({});
+                                           return;
+                                       }
+                                       listening->last = guard->scriptsFor(ExternalSourceKind::files);
+                                       stream.add(listening->last);
+                                       listening->connection = guard->observe([guard, listening, &stream] {
+                                           QList<Script> now = guard->scriptsFor(ExternalSourceKind::files);
+                                           if (now == listening->last)
+                                               return;
+                                           listening->last = now;
+                                           stream.add(now);
+                                       });
+                                   },
+                               .onCancel = [listening] { listening->connection.disconnect(); }});
+}
+
+void DesktopScriptSources::editorOpened(const QString &scriptId)
+{
+    ++m_openEditors[scriptId];
+}
+
+QCoro::Task<> DesktopScriptSources::editorClosed(QString scriptId, QCoro::Task<> lastSave)
+{
+    const QPointer<DesktopScriptSources> guard(this);
+    auto saving = finishing(std::move(lastSave));
+    co_await saving;
+    if (!guard)
+        co_return;
+    const auto open = guard->m_openEditors.find(scriptId);
+    if (open == guard->m_openEditors.end())
+        co_return;
+    if (*open <= 1)
+        guard->m_openEditors.erase(open);
+    else
+        --*open;
+}
+
+void DesktopScriptSources::setUnsaved(const QString &scriptId, bool unsaved)
+{
+    if (unsaved) {
+        m_unsaved.insert(scriptId);
+        return;
+    }
+    if (!m_unsaved.remove(scriptId))
+        return;
+    if (const auto refId = LinkedFileSyncRepository::refIdOf(scriptId))
+        startFileSync(*refId);
+}
+
+QCoro::Task<std::optional<QString>> DesktopScriptSources::saveCopy(QString scriptId)
+{
+    return m_fileSync->saveCopy(std::move(scriptId));
+}
+
+bool DesktopScriptSources::holds(const QString &scriptId)
+{
+    if (m_unsaved.contains(scriptId))
+        return true;
+    if (m_in.isBeingRead && m_in.isBeingRead(scriptId)) {
+        m_deferredByRead.insert(scriptId);
+        return true;
+    }
+    return false;
+}
+
+void DesktopScriptSources::onReadsChanged()
+{
+    const QSet<QString> deferred = m_deferredByRead;
+    for (const QString &scriptId : deferred) {
+        if (m_in.isBeingRead && m_in.isBeingRead(scriptId))
+            continue;
+        m_deferredByRead.remove(scriptId);
+        if (m_unsaved.contains(scriptId))
+            continue; // its setUnsaved(false) brings the file in
+        if (const auto refId = LinkedFileSyncRepository::refIdOf(scriptId))
+            startFileSync(*refId);
+    }
+}
+
+void DesktopScriptSources::rewatchFiles()
+{
+    QStringList locations;
+    for (const LinkedFileRef &ref : m_in.filesStore->refs()) {
+        if (ref.kind == LinkedFileKind::bookmark)
+            locations.append(ref.location);
+    }
+    auto watching = m_in.bookmarks->watch(locations); // runs on by itself
+    Q_UNUSED(watching);
+}
+
+void DesktopScriptSources::onFileEvent(const LinkedFileEvent &event)
+{
+    for (const LinkedFileRef &ref : m_in.filesStore->refs()) {
+        if (ref.location == event.token) {
+            startFileSync(ref.id);
+            return;
+        }
+    }
+    startFileSync(std::nullopt);
+}
+
+} // namespace kestrovale
