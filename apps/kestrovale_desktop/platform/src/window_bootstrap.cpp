@@ -17,6 +17,17 @@ QStringList WindowBootstrap::encodeDisplayKey(const QString &key)
     return {u"display_key="_s + key};
 }
 
+QStringList WindowBootstrap::encodeTheme(quint32 accentArgb, bool dark,
+                                         const std::optional<QString> &languageCode)
+{
+    QStringList items;
+    if (languageCode && !languageCode->isEmpty())
+        items.append(u"locale="_s + *languageCode);
+    items.append(u"dark="_s + (dark ? u"1"_s : u"0"_s));
+    items.append(u"accent="_s + QString::number(accentArgb));
+    return items;
+}
+
 WindowBootstrap WindowBootstrap::parse(const QStringList &arguments)
 {
     WindowBootstrap parsed;
