@@ -2,8 +2,9 @@
 
 #include "kestrovale/design/tokens/motion.h"
 
+#include "strip_layout.h"
+
 #include <QEasingCurve>
-#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -26,11 +27,6 @@ const QEasingCurve &scrollCurve()
         return made;
     }();
     return curve;
-}
-
-QFont::Weight weightOf(int css)
-{
-    return QFont::Weight(css);
 }
 
 } // namespace
@@ -135,62 +131,26 @@ std::unique_ptr<QTextLayout> StripSubtitles::layOutBlock(int block, std::optiona
         return color;
     };
 
-    QString text;
-    QList<QTextLayout::FormatRange> formats;
-    const auto add = [&](const QString &piece, const QColor &color, int weight,
-                         std::optional<QColor> background = std::nullopt) {
-        QTextLayout::FormatRange range;
-        range.start = int(text.size());
-        range.length = int(piece.size());
-        range.format.setForeground(color);
-        range.format.setFontWeight(weightOf(weight));
-        if (background)
-            range.format.setBackground(*background);
-        text += piece;
-        formats.append(range);
-    };
+    strip_layout::Spans spans;
     if (track.fallbackBlocks.contains(block))
-        add(originalMark, inkAt(visibility(words.first) * 0.6), 500);
+        spans.add(originalMark, inkAt(visibility(words.first) * 0.6), 500);
     for (int j = words.first; j < words.first + words.count; ++j) {
         if (j > words.first)
-            text += u' ';
+            spans.space();
         const QString &word = track.words[j];
         const double x = visibility(j);
         const StripWordStyle style = stripWordStyle(look.highlight(), j, int(word.size()), current, x);
         const QColor color = inkAt(style.alpha);
-        const std::optional<QColor> behind = style.accentBehind ? std::optional(m_inputs.accent)
-                                                                : std::nullopt;
         if (style.strongUnits > 0) {
-            add(word.left(style.strongUnits), color, 800);
+            spans.add(word.left(style.strongUnits), color, 800);
             if (style.strongUnits < word.size())
-                add(word.mid(style.strongUnits), color, style.weight);
+                spans.add(word.mid(style.strongUnits), color, style.weight);
         } else {
-            add(word, color, style.weight, behind);
+            spans.add(word, color, style.weight,
+                      style.accentBehind ? std::optional(m_inputs.accent) : std::nullopt);
         }
     }
-
-    QFont font = m_inputs.font;
-    font.setPixelSize(std::max(1, int(std::round(metrics.fontSize))));
-    font.setWeight(QFont::Medium);
-    auto layout = std::make_unique<QTextLayout>(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(m_inputs.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setAlignment(m_inputs.rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-    layout->setTextOption(option);
-    layout->setFormats(formats);
-    layout->setCacheEnabled(true);
-    layout->beginLayout();
-    // Every line exactly one line height, the text centred in it.
-    for (int index = 0;; ++index) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(std::max(1.0, m_inputs.width));
-        line.setPosition(QPointF(0, index * metrics.lineHeight + (metrics.lineHeight - line.height()) / 2));
-    }
-    layout->endLayout();
-    return layout;
+    return strip_layout::layOut(spans, m_inputs.font, metrics, m_inputs.width, m_inputs.rightToLeft);
 }
 
 void StripSubtitles::frame()

@@ -3,6 +3,7 @@
 // translation shows the original, marked), on a dark ground with white text
 // and on a light ground with dark text; one screenshot of each ground:
 // strip_text_shot <output folder>.
+#include "kestrovale/windows/strip_blocks.h"
 #include "kestrovale/windows/strip_subtitles.h"
 
 #include <QApplication>
@@ -74,6 +75,38 @@ private:
     StripSubtitles m_subtitles;
 };
 
+/// A strip in paragraph mode.
+class BlocksPreview final : public QWidget
+{
+public:
+    BlocksPreview(StripBlocksInputs inputs, QColor ground, QWidget *parent)
+        : QWidget(parent), m_ground(ground), m_blocks(MonotonicClock::system(), TimerSource::system())
+    {
+        setFixedSize(760, 150);
+        inputs.lines = stripLinesFor(height() - 20, stripMetricsOf(inputs.look).lineHeight);
+        inputs.width = width() - 32;
+        m_blocks.setInputs(inputs);
+        connect(&m_blocks, &StripBlocks::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor ground = m_ground;
+        ground.setAlphaF(float(m_blocks.inputs().look.opacity()));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ground);
+        painter.drawRoundedRect(rect(), 14, 14);
+        m_blocks.paint(painter, QPointF(16, (height() - m_blocks.viewportHeight()) / 2));
+    }
+
+private:
+    QColor m_ground;
+    StripBlocks m_blocks;
+};
+
 void wait(int ms)
 {
     QEventLoop loop;
@@ -123,6 +156,13 @@ int main(int argc, char **argv)
              .look = StripLook::of({.highlight = u"karaoke"_s, .color = text, .wordsAfter = 6}),
              .font = QApplication::font(),
              .accent = QColor(0xFF, 0x37, 0x5F)});
+        column->addWidget(new QLabel(u"paragraphs, halfway through the second"_s, &window));
+        StripBlocksInputs blocks{.place = BlockProgress{1, 0.5},
+                                 .look = StripLook::of({.color = text, .paragraphs = true}),
+                                 .font = QApplication::font()};
+        for (const QString &paragraph : script)
+            blocks.blocks.append({false, paragraph});
+        column->addWidget(new BlocksPreview(blocks, ground, &window));
         window.show();
         wait(1200);
         const QPixmap shot = window.screen()->grabWindow(window.winId());
