@@ -158,10 +158,13 @@ QCoro::Task<MethodResult> StripKeeper::serveStrip(QPointer<AppEngine> engine, Me
         // Answered as an error: the sender still holds the frame and keeps it itself.
         if (!x || !y || !width || !height)
             co_return MethodResult::platformError(u"bad-args"_s, u"keepFrame needs x, y, width and height"_s);
-        const std::optional<QString> frameKey = arguments[u"frameKey"].asText();
-        const OverlayFrameStore store(frameKey && !frameKey->isEmpty()
-                                          ? *frameKey
-                                          : OverlayFrameStore::stripFrameKey.toString());
+        // The key comes from another window: it names a frame store
+        // ("....frame"), never another of the main window's preferences.
+        const QString frameKey = arguments[u"frameKey"].asText().value_or(QString());
+        if (!frameKey.isEmpty() && !frameKey.endsWith(u".frame"))
+            co_return ignored(u"for a key that is no frame store's"_s);
+        const OverlayFrameStore store(frameKey.isEmpty() ? OverlayFrameStore::stripFrameKey.toString()
+                                                         : frameKey);
         writing.emplace(store.saveIn(engine->preferences(), QRectF(*x, *y, *width, *height), *display));
     }
     const PreferenceWrite written = co_await *writing;

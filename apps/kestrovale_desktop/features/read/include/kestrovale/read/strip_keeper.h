@@ -59,7 +59,9 @@ public:
     /// window's changes land in the order sent. "keepDisplay" with a
     /// settings map writes it under the scope given; "keepLook" with a
     /// "look" map, "keepOverlay" with a boolean "on" and "keepFrame" with a
-    /// text "display" write the strip's keys. What does not decode is
+    /// text "display" write the strip's keys; a "frameKey" other than one
+    /// ending ".frame" is refused, so that another window names a frame
+    /// store and never some other preference. What does not decode is
     /// logged and dropped, except a frame without its four numbers, which
     /// is answered with an error so that the sender keeps it itself. Any
     /// other method is not served.
