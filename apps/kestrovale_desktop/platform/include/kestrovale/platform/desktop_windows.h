@@ -108,8 +108,10 @@ struct WindowBootstrap {
     static QStringList encodeTheme(quint32 accentArgb, bool dark, const std::optional<QString> &languageCode);
 
     /// A secondary window's start arguments as its engine gets them: the
-    /// window id, its kind, then "key=value" items (an item without "=" is
-    /// skipped, a later item of a key wins).
+    /// window id, its kind, then "key=value" items (an item without "=" or
+    /// with an empty key is skipped, a later item of a key wins, except that
+    /// an empty "locale", "host_secret", "member_name" or "display_key"
+    /// leaves the earlier one).
     static WindowBootstrap parse(const QStringList &arguments);
 
     QString id;
