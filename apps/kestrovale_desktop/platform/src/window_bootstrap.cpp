@@ -4,6 +4,17 @@ namespace kestrovale {
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+/// The items whose value is a text that an empty item does not replace.
+const QStringList &textKeys()
+{
+    static const QStringList keys{u"locale"_s, u"host_secret"_s, u"member_name"_s, u"display_key"_s};
+    return keys;
+}
+
+} // namespace
+
 QStringList WindowBootstrap::encodeDisplayJoin(const QString &name, int port, const QString &secret)
 {
     QStringList items{u"host_port="_s + QString::number(port), u"host_secret="_s + secret};
@@ -17,6 +28,17 @@ QStringList WindowBootstrap::encodeDisplayKey(const QString &key)
     return {u"display_key="_s + key};
 }
 
+QStringList WindowBootstrap::encodeTheme(quint32 accentArgb, bool dark,
+                                         const std::optional<QString> &languageCode)
+{
+    QStringList items;
+    if (languageCode && !languageCode->isEmpty())
+        items.append(u"locale="_s + *languageCode);
+    items.append(u"dark="_s + (dark ? u"1"_s : u"0"_s));
+    items.append(u"accent="_s + QString::number(accentArgb));
+    return items;
+}
+
 WindowBootstrap WindowBootstrap::parse(const QStringList &arguments)
 {
     WindowBootstrap parsed;
@@ -27,7 +49,12 @@ WindowBootstrap WindowBootstrap::parse(const QStringList &arguments)
         const qsizetype equals = argument.indexOf(u'=');
         if (equals <= 0)
             continue;
-        parsed.items.insert(argument.left(equals), argument.mid(equals + 1));
+        const QString key = argument.left(equals);
+        const QString value = argument.mid(equals + 1);
+        // An empty text leaves the earlier one: a name or a key is never unset.
+        if (value.isEmpty() && textKeys().contains(key))
+            continue;
+        parsed.items.insert(key, value);
     }
     return parsed;
 }

@@ -21,11 +21,14 @@ TEST(WindowBootstrapTest, TheStartItemsAreReadBackAsTheyWereWritten)
 
 TEST(WindowBootstrapTest, OddItemsAreSkippedAndTheLastOfAKeyWins)
 {
-    const WindowBootstrap read = WindowBootstrap::parse({u"w"_s, u"overlay"_s, u"noequals"_s, u"=value"_s,
-                                                         u"display_key="_s, u"dark=0"_s, u"dark=1"_s});
-    EXPECT_EQ(read.items.size(), 2);
+    const WindowBootstrap read = WindowBootstrap::parse(
+        {u"w"_s, u"overlay"_s, u"noequals"_s, u"=value"_s, u"display_key="_s, u"dark=0"_s, u"dark=1"_s,
+         u"member_name=Stage"_s, u"member_name="_s, u"host_port=4711"_s, u"host_port=x"_s, u"shape=round"_s});
     EXPECT_EQ(read.item(u"dark"_s), u"1"_s);
-    EXPECT_EQ(read.item(u"display_key"_s), u""_s);
-    EXPECT_EQ(read.displayKey(), std::nullopt) << "an empty key is no key";
+    EXPECT_EQ(read.item(u"display_key"_s), std::nullopt) << "an empty key is no key";
+    EXPECT_EQ(read.displayKey(), std::nullopt);
+    EXPECT_EQ(read.item(u"member_name"_s), u"Stage"_s) << "an empty name keeps the earlier one";
+    EXPECT_EQ(read.item(u"host_port"_s), u"x"_s) << "the later port wins, and reads as no port";
     EXPECT_EQ(WindowBootstrap::parse({}).id, QString());
+    EXPECT_EQ(WindowBootstrap::parse({u"only-id"_s}).kind, QString());
 }

@@ -44,6 +44,7 @@
 #include "kestrovale/stand_ins/stand_in_devices.h"
 #include "kestrovale/stand_ins/stand_in_library.h"
 #include "kestrovale/stand_ins/stand_in_windows.h"
+#include "kestrovale/windows/native_desktop_windows.h"
 #include "kestrovale/update/desk_update_client.h"
 #include "kestrovale/update/desk_update_gate.h"
 #include "kestrovale/voice_lock/desktop_veziz_avor.h"
@@ -255,9 +256,9 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
         std::optional<QString> language;
         if (const auto chosen = state->localeOverride())
             language = DeskUpdateGate::interfaceLanguage(locator->get<PreferenceStore>());
-        return encodeWindowTheme(state->accent(), state->dark(), language);
+        return WindowBootstrap::encodeTheme(state->accent(), state->dark(), language);
     };
-    services.addAs<DesktopWindows>(std::make_shared<StandInNativeDesktopWindows>(themeArguments));
+    services.addAs<DesktopWindows>(std::make_shared<NativeDesktopWindows>(engine, themeArguments));
 
     services.add(std::make_shared<StandInDeviceAliasStore>(preferences));
     // Both read their records here, from the loaded preferences; a write

@@ -19,6 +19,7 @@
 #include "kestrovale/stand_ins/stand_in_crash.h"
 #include "kestrovale/stand_ins/stand_in_devices.h"
 #include "kestrovale/stand_ins/stand_in_windows.h"
+#include "kestrovale/windows/native_desktop_windows.h"
 #include "kestrovale/stand_ins/stand_in_connectivity.h"
 #include "kestrovale/desktop/testing/memory_secret_store.h"
 #include "kestrovale/desktop/testing/voice_source_fakes.h"
@@ -262,7 +263,7 @@ TEST(ConfigureDependencies, TheWindowsThemeIsReadFromTheAppStateWhenAWindowIsMad
     MainEngine main;
     ASSERT_TRUE(main.configure(main.inputs()).ok());
     const auto &services = main.engine.services();
-    const auto &windows = dynamic_cast<const StandInNativeDesktopWindows &>(services.get<DesktopWindows>());
+    const auto &windows = dynamic_cast<const NativeDesktopWindows &>(services.get<DesktopWindows>());
     EXPECT_EQ(windows.themeArguments(), (QStringList{u"dark=1"_s, u"accent=4294915935"_s}))
         << "no locale item without a chosen language";
 
