@@ -54,6 +54,48 @@ SocketOpenWait::~SocketOpenWait()
     m_state->finish(false);
 }
 
+void SocketAnswerWait::State::finish(bool isText, const QString &text)
+{
+    if (done)
+        return;
+    done = true;
+    answered = isText;
+    answer = text;
+    QObject::disconnect(onText);
+    QObject::disconnect(onBinary);
+    QObject::disconnect(onEnd);
+    QObject::disconnect(onError);
+    timers->cancel(timer);
+    resumeLater(std::exchange(waiting, {}));
+}
+
+SocketAnswerWait::SocketAnswerWait(QWebSocket &socket, TimerSource &timers, std::chrono::milliseconds limit)
+    : m_state(std::make_shared<State>())
+{
+    m_state->timers = &timers;
+    std::weak_ptr<State> weak = m_state;
+    auto finish = [weak](bool isText, const QString &text) {
+        if (const auto state = weak.lock())
+            state->finish(isText, text);
+    };
+    m_state->onText = QObject::connect(&socket, &QWebSocket::textMessageReceived,
+                                       [finish](const QString &text) { finish(true, text); });
+    m_state->onBinary = QObject::connect(&socket, &QWebSocket::binaryMessageReceived,
+                                         [finish](const QByteArray &) { finish(false, {}); });
+    m_state->onEnd = QObject::connect(&socket, &QWebSocket::disconnected, [finish] { finish(false, {}); });
+    m_state->onError = QObject::connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error),
+                                        [finish] { finish(false, {}); });
+    m_state->timer = timers.singleShot(limit, [finish] { finish(false, {}); });
+    if (socket.state() != QAbstractSocket::ConnectedState)
+        m_state->finish(false, {});
+}
+
+SocketAnswerWait::~SocketAnswerWait()
+{
+    m_state->waiting = {};
+    m_state->finish(false, {});
+}
+
 void SocketEndWait::State::finish()
 {
     if (done)

@@ -39,6 +39,40 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+/// Awaits a socket's first message for at most the limit: its text, or
+/// none when it is binary, the socket fails or ends, or the limit passes
+/// first. Later messages are not looked at. The caller keeps the socket
+/// alive.
+class SocketAnswerWait
+{
+public:
+    SocketAnswerWait(QWebSocket &socket, TimerSource &timers, std::chrono::milliseconds limit);
+    ~SocketAnswerWait();
+
+    bool await_ready() const noexcept { return m_state->done; }
+    void await_suspend(std::coroutine_handle<> waiting) { m_state->waiting = waiting; }
+    std::optional<QString> await_resume() const
+    {
+        return m_state->answered ? std::optional(m_state->answer) : std::nullopt;
+    }
+
+private:
+    struct State {
+        bool done = false;
+        // Not an optional: g++ 12 sees one moved through a callback as
+        // "maybe uninitialized".
+        bool answered = false;
+        QString answer;
+        std::coroutine_handle<> waiting;
+        QMetaObject::Connection onText, onBinary, onEnd, onError;
+        TimerSource *timers = nullptr;
+        TimerId timer = 0;
+        /// `text` counts only when `isText`.
+        void finish(bool isText, const QString &text);
+    };
+    std::shared_ptr<State> m_state;
+};
+
 /// Awaits a socket's end (or its object's destruction) for at most the
 /// limit; afterwards the socket is aborted if it is still open.
 class SocketEndWait
