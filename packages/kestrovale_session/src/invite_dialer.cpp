@@ -37,7 +37,8 @@ QCoro::Task<InviteDialResult> InviteDialer::sendDiagnosed(QUrl inbox, SessionInv
 QCoro::Task<InviteDialResult> InviteDialer::deliver(QUrl inbox, QString envelope)
 {
     const std::shared_ptr<TimerSource> timers = m_options.timers;
-    QCoro::Task<Result<std::unique_ptr<QWebSocket>, QString>> dialing = dialSocket(inbox, timers, connectLimit);
+    QCoro::Task<Result<std::unique_ptr<QWebSocket>, QString>> dialing = dialSocket(inbox, timers,
+                                                                                   connectLimit);
     Result<std::unique_ptr<QWebSocket>, QString> dialed = co_await dialing;
     if (!dialed)
         co_return InviteDialResult::unreachable;

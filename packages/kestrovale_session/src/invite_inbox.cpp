@@ -24,18 +24,21 @@ struct InviteInbox::Connection {
     bool taken = false;
 };
 
-Result<std::unique_ptr<InviteInbox>, QString> InviteInbox::bind(const QHostAddress &address, DialTokenLister tokens,
+Result<std::unique_ptr<InviteInbox>, QString> InviteInbox::bind(const QHostAddress &address,
+                                                                DialTokenLister tokens,
                                                                 std::shared_ptr<SealedDialReplayGuard> guard,
                                                                 Options options)
 {
-    std::unique_ptr<InviteInbox> inbox(new InviteInbox(std::move(tokens), std::move(guard), std::move(options)));
+    std::unique_ptr<InviteInbox> inbox(new InviteInbox(std::move(tokens), std::move(guard),
+                                                       std::move(options)));
     if (!inbox->m_server->listen(address, 0))
         return inbox->m_server->errorString();
     inbox->m_port = inbox->m_server->serverPort();
     return inbox;
 }
 
-InviteInbox::InviteInbox(DialTokenLister tokens, std::shared_ptr<SealedDialReplayGuard> guard, Options options)
+InviteInbox::InviteInbox(DialTokenLister tokens, std::shared_ptr<SealedDialReplayGuard> guard,
+                         Options options)
     : m_tokens(std::move(tokens)), m_guard(std::move(guard)), m_options(std::move(options)),
       m_server(std::make_unique<QTcpServer>()),
       m_upgrader(std::make_unique<QWebSocketServer>(QString(), QWebSocketServer::NonSecureMode)),
@@ -216,8 +219,9 @@ bool InviteInbox::opens(const std::optional<QString> &envelope)
     if (!opened)
         return false;
     if (m_open)
-        Q_EMIT invited(
-            ReceivedInvite{.senderId = opened->senderId, .invite = std::move(opened->invite), .token = opened->token});
+        Q_EMIT invited(ReceivedInvite{.senderId = opened->senderId,
+                                      .invite = std::move(opened->invite),
+                                      .token = opened->token});
     return true;
 }
 

@@ -5,9 +5,9 @@
 
 namespace kestrovale {
 
-ReverseDialReceiver::ReverseDialReceiver(InviteInbox *inbox, PresenceDialSource *presence, DialTokenLister tokens,
-                                         std::shared_ptr<SealedDialReplayGuard> guard, RelayKeyDeriver deriveKey,
-                                         InviteCallback onInvite)
+ReverseDialReceiver::ReverseDialReceiver(InviteInbox *inbox, PresenceDialSource *presence,
+                                         DialTokenLister tokens, std::shared_ptr<SealedDialReplayGuard> guard,
+                                         RelayKeyDeriver deriveKey, InviteCallback onInvite)
     : m_tokens(std::move(tokens)), m_guard(std::move(guard)), m_deriveKey(std::move(deriveKey)),
       m_onInvite(std::move(onInvite))
 {
@@ -16,8 +16,8 @@ ReverseDialReceiver::ReverseDialReceiver(InviteInbox *inbox, PresenceDialSource 
             handOn(received.invite, received.senderId, received.token);
         });
     if (presence)
-        m_presenceDials =
-            QObject::connect(presence, &PresenceDialSource::dialReceived, [this](const ReceivedDial &dial) {
+        m_presenceDials = QObject::connect(
+            presence, &PresenceDialSource::dialReceived, [this](const ReceivedDial &dial) {
                 if (const std::optional<OpenedDial> opened = SealedDial::open(dial.body, m_tokens, *m_guard))
                     handOn(opened->invite, opened->senderId, opened->token);
             });

@@ -36,8 +36,8 @@ class InviteInboxTest : public testing::TestFixture
 {
 protected:
     std::shared_ptr<testing::VirtualClock> time = std::make_shared<testing::VirtualClock>();
-    std::shared_ptr<SealedDialReplayGuard> guard =
-        std::make_shared<SealedDialReplayGuard>(SealedDialReplayGuard::Settings{.clock = time, .path = {}});
+    std::shared_ptr<SealedDialReplayGuard> guard = std::make_shared<SealedDialReplayGuard>(
+        SealedDialReplayGuard::Settings{.clock = time, .path = {}});
     QStringList listed{token};
     InviteInbox::Readiness readiness;
     std::unique_ptr<InviteInbox> inbox;
@@ -55,10 +55,11 @@ protected:
 
     void bind()
     {
-        auto bound = InviteInbox::bind(
-            QHostAddress::LocalHost,
-            [this](const QString &from) { return from == sender ? listed : QStringList(); }, guard,
-            {.timers = time, .clock = time, .readiness = readiness});
+        auto bound = InviteInbox::bind(QHostAddress::LocalHost,
+                                       [this](const QString &from) {
+                                           return from == sender ? listed : QStringList();
+                                       },
+                                       guard, {.timers = time, .clock = time, .readiness = readiness});
         ASSERT_TRUE(bound.ok());
         inbox = std::move(bound).value();
         QObject::connect(inbox.get(), &InviteInbox::invited,
@@ -74,9 +75,11 @@ protected:
     static QString answerTo(QWebSocket &socket)
     {
         QString answer;
-        QObject::connect(&socket, &QWebSocket::textMessageReceived, [&](const QString &text) { answer = text; });
-        static_cast<void>(waitUntil(
-            [&] { return !answer.isEmpty() || socket.state() == QAbstractSocket::UnconnectedState; }));
+        QObject::connect(&socket, &QWebSocket::textMessageReceived,
+                         [&](const QString &text) { answer = text; });
+        static_cast<void>(waitUntil([&] {
+            return !answer.isEmpty() || socket.state() == QAbstractSocket::UnconnectedState;
+        }));
         return answer;
     }
 };
@@ -120,7 +123,8 @@ TEST_F(InviteInboxTest, WhatIsNoEnvelopeGetsOkFalseAndAPlainRequest403)
     const auto binary = testing::openRawSocket(inbox->port());
     binary->sendBinaryMessage(sealed().toUtf8());
     EXPECT_EQ(answerTo(*binary), u"{\"ok\":false}"_qs);
-    EXPECT_EQ(testing::statusLineFor(inbox->port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n"), "HTTP/1.1 403 Forbidden");
+    EXPECT_EQ(testing::statusLineFor(inbox->port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n"),
+              "HTTP/1.1 403 Forbidden");
     EXPECT_TRUE(received.isEmpty());
 }
 
@@ -162,9 +166,11 @@ TEST_F(InviteInboxTest, OneAddressGetsThirtyConnectionsAMinute)
         ASSERT_EQ(testing::statusLineFor(inbox->port(), testing::upgradeRequest()),
                   "HTTP/1.1 101 Switching Protocols")
             << i;
-    EXPECT_EQ(testing::statusLineFor(inbox->port(), testing::upgradeRequest()), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_EQ(testing::statusLineFor(inbox->port(), testing::upgradeRequest()),
+              "HTTP/1.1 503 Service Unavailable");
     time->advance(61s);
-    EXPECT_EQ(testing::statusLineFor(inbox->port(), testing::upgradeRequest()), "HTTP/1.1 101 Switching Protocols");
+    EXPECT_EQ(testing::statusLineFor(inbox->port(), testing::upgradeRequest()),
+              "HTTP/1.1 101 Switching Protocols");
 }
 
 TEST_F(InviteInboxTest, AnUpgradeGets503WhileTheInboxIsFull)
@@ -175,7 +181,8 @@ TEST_F(InviteInboxTest, AnUpgradeGets503WhileTheInboxIsFull)
         ASSERT_EQ(open.back()->state(), QAbstractSocket::ConnectedState);
     }
     testing::spin(20ms);
-    EXPECT_EQ(testing::statusLineFor(inbox->port(), testing::upgradeRequest()), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_EQ(testing::statusLineFor(inbox->port(), testing::upgradeRequest()),
+              "HTTP/1.1 503 Service Unavailable");
     open.front()->close();
     ASSERT_TRUE(waitUntil([&] { return open.front()->state() == QAbstractSocket::UnconnectedState; }));
     testing::spin(20ms);
@@ -218,8 +225,8 @@ TEST_F(InviteInboxTest, AnInboxThatNeverAnswersIsRejectedAfterFiveSeconds)
     std::vector<std::unique_ptr<QWebSocket>> accepted;
     QObject::connect(&silent, &QWebSocketServer::newConnection,
                      [&] { accepted.emplace_back(silent.nextPendingConnection()); });
-    QCoro::Task<InviteDialResult> dialing =
-        dialer.deliver(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(silent.serverPort())), sealed());
+    QCoro::Task<InviteDialResult> dialing = dialer.deliver(
+        QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(silent.serverPort())), sealed());
     ASSERT_TRUE(waitUntil([&] { return !accepted.empty(); }));
     testing::spin(50ms);
     time->advance(InviteDialer::answerLimit - 1ms);
@@ -264,8 +271,8 @@ TEST_F(InviteInboxTest, NothingListeningIsUnreachable)
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const quint16 port = probe.serverPort();
     probe.close();
-    EXPECT_EQ(resultOf(dialer.sendDiagnosed(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)), invite(), sender,
-                                            token)),
+    EXPECT_EQ(resultOf(dialer.sendDiagnosed(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)), invite(),
+                                            sender, token)),
               InviteDialResult::unreachable);
 }
 

@@ -27,8 +27,9 @@ SessionInvite invite()
 SessionInvite relayInvite(const QString &key)
 {
     SessionInvite withRelay = invite();
-    withRelay.relay =
-        SessionRelayInvite{.room = u"wss://relay.example/rooms/r00m1d"_qs, .token = u"member"_qs, .key = key};
+    withRelay.relay = SessionRelayInvite{.room = u"wss://relay.example/rooms/r00m1d"_qs,
+                                         .token = u"member"_qs,
+                                         .key = key};
     withRelay.relayFirst = true;
     return withRelay;
 }
@@ -51,15 +52,22 @@ class ReverseDialReceiverTest : public testing::TestFixture
 {
 protected:
     std::shared_ptr<testing::VirtualClock> time = std::make_shared<testing::VirtualClock>();
-    std::shared_ptr<SealedDialReplayGuard> guard =
-        std::make_shared<SealedDialReplayGuard>(SealedDialReplayGuard::Settings{.clock = time, .path = {}});
-    DialTokenLister tokens = [](const QString &from) { return from == sender ? QStringList{token} : QStringList(); };
-    std::unique_ptr<InviteInbox> inbox =
-        InviteInbox::bind(QHostAddress::LocalHost, tokens, guard, {.timers = time, .clock = time}).value();
+    std::shared_ptr<SealedDialReplayGuard> guard = std::make_shared<SealedDialReplayGuard>(
+        SealedDialReplayGuard::Settings{.clock = time, .path = {}});
+    DialTokenLister tokens = [](const QString &from) {
+        return from == sender ? QStringList{token} : QStringList();
+    };
+    std::unique_ptr<InviteInbox> inbox
+        = InviteInbox::bind(QHostAddress::LocalHost, tokens, guard, {.timers = time, .clock = time}).value();
     PresenceDialSource presence;
     QList<Arrival> arrivals;
-    ReverseDialReceiver receiver{inbox.get(), &presence, tokens, guard, fakeDerive,
-                                 [this](const SessionInvite &opened, const QString &from, const QString &with) {
+    ReverseDialReceiver receiver{inbox.get(),
+                                 &presence,
+                                 tokens,
+                                 guard,
+                                 fakeDerive,
+                                 [this](const SessionInvite &opened, const QString &from,
+                                        const QString &with) {
                                      arrivals.append({opened, from, with});
                                  }};
     InviteDialer dialer{{.timers = time, .clock = time}};
@@ -95,13 +103,15 @@ TEST_F(ReverseDialReceiverTest, ADialSentBothWaysOpensOnce)
 TEST_F(ReverseDialReceiverTest, APresenceDialThatDoesNotOpenIsDroppedSilently)
 {
     Q_EMIT presence.dialReceived(ReceivedDial{u"not an envelope"_qs});
-    Q_EMIT presence.dialReceived(ReceivedDial{SealedDial::seal(sender, invite(), u"other"_qs, *time).value()});
+    Q_EMIT presence.dialReceived(ReceivedDial{
+        SealedDial::seal(sender, invite(), u"other"_qs, *time).value()});
     EXPECT_TRUE(arrivals.isEmpty());
 }
 
 TEST_F(ReverseDialReceiverTest, ARelayKeyLeftToDeriveArrivesDerivedFromTheTokenAndTheRoom)
 {
-    Q_EMIT presence.dialReceived(ReceivedDial{sealed(relayInvite(SessionRelayInvite::deriveKeyMarker.toString()))});
+    Q_EMIT presence.dialReceived(ReceivedDial{
+        sealed(relayInvite(SessionRelayInvite::deriveKeyMarker.toString()))});
     Q_EMIT presence.dialReceived(ReceivedDial{sealed(relayInvite(u"c2VhbGVk"_qs))});
     Q_EMIT presence.dialReceived(ReceivedDial{sealed()});
     ASSERT_EQ(arrivals.size(), 3);
@@ -129,7 +139,10 @@ TEST_F(ReverseDialReceiverTest, NothingArrivesAfterDispose)
 
 ScreenOffer offer(std::optional<QString> secret)
 {
-    return {.deviceId = u"tv-1"_qs, .address = u"192.168.1.30"_qs, .port = 47000, .claimCode = u"ab-12"_qs,
+    return {.deviceId = u"tv-1"_qs,
+            .address = u"192.168.1.30"_qs,
+            .port = 47000,
+            .claimCode = u"ab-12"_qs,
             .secret = std::move(secret)};
 }
 
@@ -155,7 +168,8 @@ TEST(CastSealing, ASealedCastOpensWithTheSecretAndNotWithTheClaimCode)
     const QString envelope = sealCast(sender, invite(), offer(u"s3cr3t-long"_qs), std::nullopt, time).value();
     const auto openWith = [&](QString with) {
         SealedDialReplayGuard fresh({.clock = std::make_shared<testing::VirtualClock>(), .path = {}});
-        return SealedDial::open(envelope, [with](const QString &) { return QStringList{with}; }, fresh);
+        return SealedDial::open(
+            envelope, [with](const QString &) { return QStringList{with}; }, fresh);
     };
     EXPECT_FALSE(openWith(u"AB12"_qs));
     EXPECT_TRUE(openWith(u"s3cr3t-long"_qs));

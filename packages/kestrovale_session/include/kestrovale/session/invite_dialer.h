@@ -41,7 +41,8 @@ public:
     explicit InviteDialer(Options options) : m_options(std::move(options)) {}
 
     /// Seals the invite for the token as `from` and delivers it.
-    QCoro::Task<InviteDialResult> sendDiagnosed(QUrl inbox, SessionInvite invite, QString from, QString token);
+    QCoro::Task<InviteDialResult> sendDiagnosed(QUrl inbox, SessionInvite invite, QString from,
+                                                QString token);
     /// Delivers an envelope sealed already (a cast, see `sealCast`).
     QCoro::Task<InviteDialResult> deliver(QUrl inbox, QString envelope);
 

@@ -62,7 +62,8 @@ public:
     /// loopback one in tests) on a port the system picks, opening dials
     /// with the sender's tokens under the engine's guard; the reason when
     /// it cannot listen.
-    static Result<std::unique_ptr<InviteInbox>, QString> bind(const QHostAddress &address, DialTokenLister tokens,
+    static Result<std::unique_ptr<InviteInbox>, QString> bind(const QHostAddress &address,
+                                                              DialTokenLister tokens,
                                                               std::shared_ptr<SealedDialReplayGuard> guard,
                                                               Options options);
     ~InviteInbox() override;

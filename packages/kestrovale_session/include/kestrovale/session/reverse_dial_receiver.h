@@ -44,13 +44,17 @@ public:
     using InviteCallback = std::function<void(const SessionInvite &, const QString &, const QString &)>;
     /// The end-to-end key of a relay room from the token shared with the
     /// sender and the room's address; none when the address names no room.
-    using RelayKeyDeriver = std::function<std::optional<QString>(const QString &token, const QString &roomUri)>;
+    using RelayKeyDeriver
+        = std::function<std::optional<QString>(const QString &token, const QString &roomUri)>;
 
     /// Either source may be absent. Subscribes to both at once.
     ReverseDialReceiver(InviteInbox *inbox, PresenceDialSource *presence, DialTokenLister tokens,
                         std::shared_ptr<SealedDialReplayGuard> guard, RelayKeyDeriver deriveKey,
                         InviteCallback onInvite);
     ~ReverseDialReceiver();
+    /// Its subscriptions hold its address.
+    ReverseDialReceiver(const ReverseDialReceiver &) = delete;
+    ReverseDialReceiver &operator=(const ReverseDialReceiver &) = delete;
 
     /// Cancels both subscriptions, the LAN one first; nothing is handed on
     /// afterwards.
