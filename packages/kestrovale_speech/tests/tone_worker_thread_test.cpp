@@ -3,7 +3,7 @@
 
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/speech/tone_worker_loop.h"
-#include "kestrovale/speech/worker_thread.h"
+#include "kestrovale/core/worker_thread.h"
 #include "kestrovale/speech/testing/unguarded_loads.h"
 
 #include "kestrovale/speech/testing/speech_test_support.h"

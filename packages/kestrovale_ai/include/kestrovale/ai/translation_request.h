@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/core/json.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,6 +36,11 @@ struct TranslationRequest {
     QList<Existing> existing;
     /// The blocks to translate now, in the caller's order.
     QStringList ids;
+
+    /// "from", "to", "original" ({"id", "text"}), "existing" ({"id", "text",
+    /// "touched"}) and "ids", in this order: also the body of the cloud
+    /// translation request.
+    OrderedJson toJson() const;
 
     friend bool operator==(const TranslationRequest &, const TranslationRequest &) = default;
 };

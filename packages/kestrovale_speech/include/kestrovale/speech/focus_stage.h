@@ -5,7 +5,7 @@
 #include "kestrovale/speech/speech_denoiser.h"
 #include "kestrovale/speech/tone_messages.h"
 #include "kestrovale/speech/voice_focus.h"
-#include "kestrovale/speech/worker_thread.h"
+#include "kestrovale/core/worker_thread.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 #include "kestrovale/speech/tone_messages.h"
 #include "kestrovale/speech/tone_worker_loop.h"
 #include "kestrovale/speech/voice_focus.h"
-#include "kestrovale/speech/worker_thread.h"
+#include "kestrovale/core/worker_thread.h"
 
 #include <QByteArray>
 #include <QList>

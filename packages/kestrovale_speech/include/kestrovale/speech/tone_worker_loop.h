@@ -6,7 +6,7 @@
 #include "kestrovale/speech/recognizer_backend.h"
 #include "kestrovale/speech/recognizer_library.h"
 #include "kestrovale/speech/tone_messages.h"
-#include "kestrovale/speech/worker_thread.h"
+#include "kestrovale/core/worker_thread.h"
 
 #include <functional>
 #include <memory>

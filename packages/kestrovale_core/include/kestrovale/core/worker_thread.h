@@ -13,7 +13,8 @@
 #include <utility>
 #include <variant>
 
-// The one worker facility of the speech package: a named QThread with an
+// The one worker facility of every package that runs a library on a thread
+// of its own (the recognisers, the language model): a named QThread with an
 // event loop of its own, and inboxes that post moved messages onto the loop
 // of the thread that opened them. Workers share nothing; every message is a
 // value moved into the receiver's queue (the audio bytes of a chunk change

@@ -1,4 +1,4 @@
-#include "kestrovale/speech/worker_thread.h"
+#include "kestrovale/core/worker_thread.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -41,7 +41,7 @@ void reportFault(std::exception_ptr error)
             WorkerFault{text, QStringLiteral("in worker thread \"%1\"").arg(t_faultScope.threadName)});
         return;
     }
-    qCritical().noquote() << "[speech] uncaught exception on a loop without a worker:" << text;
+    qCritical().noquote() << "[worker] uncaught exception on a loop without a worker:" << text;
 }
 
 /// How long the end of the application waits for workers still running.
@@ -83,8 +83,9 @@ struct Workers {
         stopsAtAppEnd = true;
     }
 
-    /// The application object goes: the speech library's runtime is torn down
-    /// soon after, so every worker is asked to stop and waited for.
+    /// The application object goes: the libraries the workers call (speech,
+    /// language model) are torn down soon after, so every worker is asked to
+    /// stop and waited for.
     static void stopAll()
     {
         Workers &workers = instance();
