@@ -5,9 +5,13 @@
 // other label. Odd: the rest is a nonce text, a newline and a body text;
 // should it open, sealing its plaintext again under that nonce gives the
 // same body bytes (the text may have carried padding), and it opens to
-// nothing under the other label.
+// nothing under the other label. The same frame also goes through a
+// `LanChannel` of that key, which adds the nonce's counter, the strict text
+// decode and the message decode: the channel opens nothing that did not
+// open, and a frame that opened once never opens again.
 #include "fuzz_check.h"
 #include "kestrovale/session/frame_sealing.h"
+#include "kestrovale/session/lan_channel.h"
 #include "kestrovale/session/protocol_labels.h"
 #include "kestrovale/session/seal_bytes.h"
 
@@ -72,6 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString nonce = QString::fromUtf8(split < 0 ? rest : rest.first(split));
     const QString body = split < 0 ? QString() : QString::fromUtf8(rest.sliced(split + 1));
     const std::optional<QByteArray> plaintext = opened(key, label, nonce, body);
+    LanChannel channel(key, key, QStringLiteral("fuzz"));
+    const SessionEncryptedFrame frame{.nonce = nonce, .body = body};
+    const std::optional<SessionMessage> message = resultOf(channel.open(frame));
+    KESTROVALE_FUZZ_CHECK(!message || plaintext, body);
+    if (message) {
+        const std::optional<SessionMessage> replayed = resultOf(channel.open(frame));
+        KESTROVALE_FUZZ_CHECK(!replayed, body);
+    }
     if (!plaintext)
         return 0;
     const std::optional<QByteArray> nonceBytes = decodeSealBytes(nonce);

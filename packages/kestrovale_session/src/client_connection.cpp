@@ -12,6 +12,10 @@ ClientConnection::ClientConnection(std::unique_ptr<QWebSocket> socket, std::shar
     : m_socket(std::move(socket)), m_timers(std::move(timers)), m_events(std::move(events)),
       m_sendQueue(std::make_shared<FrameQueue>()), m_receiveQueue(std::make_shared<FrameQueue>())
 {
+    // Until the host has proved it holds the other half of the channel,
+    // its texts are small: a key offer is 44 characters.
+    m_socket->setMaxAllowedIncomingMessageSize(quint64(maxUnverifiedMessageBytes));
+    m_socket->setMaxAllowedIncomingFrameSize(quint64(maxUnverifiedMessageBytes));
     connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &ClientConnection::intake);
     connect(m_socket.get(), &QWebSocket::disconnected, this, &ClientConnection::end);
     connect(m_socket.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
@@ -76,9 +80,15 @@ void ClientConnection::intake(const QString &text)
         m_channel = std::make_shared<LanChannel>(std::move(*channel));
         if (m_handshakeTimer)
             m_timers->cancel(*std::exchange(m_handshakeTimer, std::nullopt));
+        m_socket->setMaxAllowedIncomingMessageSize(QWebSocket::maxIncomingMessageSize());
+        m_socket->setMaxAllowedIncomingFrameSize(QWebSocket::maxIncomingFrameSize());
+        // Into the send queue before anyone hears of the channel, so that
+        // what is sent on hearing of it follows them.
+        for (SessionMessage &pending : std::exchange(m_pending, {})) {
+            const QCoro::Task<> queued = send(std::move(pending));
+        }
         if (m_events.ready)
             m_events.ready();
-        flushPending();
         return;
     }
     const auto *frame = std::get_if<SessionEncryptedFrame>(&*message);
@@ -90,20 +100,6 @@ void ClientConnection::intake(const QString &text)
         if (self && opened && self->m_events.message)
             self->m_events.message(*opened);
     });
-}
-
-void ClientConnection::flushPending()
-{
-    if (m_pending.empty())
-        return;
-    // After the current event, so that they follow the channel's set-up.
-    QMetaObject::invokeMethod(
-        this,
-        [this, messages = std::exchange(m_pending, {})] {
-            for (const SessionMessage &message : messages)
-                send(message);
-        },
-        Qt::QueuedConnection);
 }
 
 QCoro::Task<> ClientConnection::send(SessionMessage message)

@@ -22,7 +22,9 @@ class LanKeyExchange;
 /// first, takes the host's offer as the first message, then opens sealed
 /// frames in order on its receive queue and seals what it sends on its
 /// send queue. Messages given before the channel exists wait, at most
-/// eight, and leave right after it is made. It reports once that the
+/// eight, and leave right after it is made, ahead of anything sent on
+/// hearing that it is ready. Until then the host's messages are held to
+/// 64 KiB. It reports once that the
 /// channel is ready and once that the connection ended (socket closed or
 /// failed, wrong first message, no offer in time).
 class ClientConnection final : public QObject
@@ -30,6 +32,7 @@ class ClientConnection final : public QObject
     Q_OBJECT
 public:
     static constexpr int maxPending = 8;
+    static constexpr qint64 maxUnverifiedMessageBytes = 64 * 1024;
     static constexpr std::chrono::seconds handshakeLimit{10};
     static constexpr std::chrono::seconds pingInterval{10};
 
@@ -54,7 +57,6 @@ public:
 private:
     void intake(const QString &text);
     void end();
-    void flushPending();
     void pingOrEnd();
 
     std::unique_ptr<QWebSocket> m_socket;

@@ -1,6 +1,7 @@
 #include "kestrovale/session/lan_key_exchange.h"
 
 #include "kestrovale/session/crypto/key_derivation.h"
+#include "kestrovale/session/frame_sealing.h"
 #include "kestrovale/session/protocol_labels.h"
 #include "kestrovale/session/seal_bytes.h"
 
@@ -48,7 +49,7 @@ std::optional<LanChannel> LanKeyExchange::accept(QStringView peerKeyText, bool i
     const QStringView hostText = isHost ? QStringView(m_publicKeyText) : peerKeyText;
     const QStringView dialerText = isHost ? peerKeyText : QStringView(m_publicKeyText);
     const QByteArray salt = hostText.toUtf8() + '.' + dialerText.toUtf8();
-    const QByteArray info(protocol_labels::lanChannel.data(), qsizetype(protocol_labels::lanChannel.size()));
+    const QByteArray info = labelBytes(protocol_labels::lanChannel);
     const auto derived = crypto::hkdfSha256(*shared, salt, info, 2 * directionKeyBytes + channelIdBytes);
     if (!derived)
         return std::nullopt;

@@ -77,6 +77,9 @@ void ReconnectingClientTransport::connectionEnded()
     ClientConnection *ended = m_connection.release();
     if (!ended)
         return;
+    // Owned until then, so that a transport destroyed first takes it along
+    // and a frame still opening on a worker finds no one to hand it to.
+    ended->setParent(this);
     QPointer<ReconnectingClientTransport> self(this);
     QPointer<ClientConnection> guarded(ended);
     ended->afterReceived([self, guarded] {
@@ -105,12 +108,10 @@ void ReconnectingClientTransport::scheduleRedial()
 QCoro::Task<> ReconnectingClientTransport::redial()
 {
     QPointer<ReconnectingClientTransport> self(this);
-    m_dialing = true;
     Result<std::unique_ptr<QWebSocket>, QString> socket = co_await dialSocket(m_url, m_options.timers,
                                                                               redialOpenLimit);
     if (!self)
         co_return;
-    m_dialing = false;
     if (m_closed) {
         if (socket)
             socket.value()->abort();

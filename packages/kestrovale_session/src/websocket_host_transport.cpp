@@ -109,6 +109,13 @@ WebSocketHostTransport::~WebSocketHostTransport()
 void WebSocketHostTransport::acceptConnections()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        // Refused at once: heads no one finishes would otherwise hold
+        // sockets (and this process's descriptors) without any limit.
+        if (!m_open || int(m_heads.size()) >= maxPendingHeads) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         // A head that never ends would hold the socket for ever.
         auto head = std::make_unique<PendingHead>();
         QPointer<QTcpSocket> guarded(socket);
@@ -193,7 +200,9 @@ void WebSocketHostTransport::adoptUpgraded()
 {
     while (QWebSocket *socket = m_upgrader->nextPendingConnection()) {
         socket->setParent(this);
-        if (!m_open) {
+        // Counted again here, where the peers are: every head read in the
+        // same turn passed the check that answers 503.
+        if (!m_open || int(m_peers.size()) >= maxOpenSockets || pendingHandshakes() >= maxPendingHandshakes) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -443,8 +452,13 @@ QCoro::Task<> WebSocketHostTransport::close()
     m_draining.clear();
     m_server->close();
     const std::shared_ptr<TimerSource> timers = m_options.timers;
+    // All at once: each waits up to 3 seconds for its peer's answer.
+    std::vector<QCoro::Task<>> closing;
+    for (const QPointer<QWebSocket> &socket : sockets)
+        closing.push_back(closeQuietly(socket, timers));
+    for (QCoro::Task<> &each : closing)
+        co_await each;
     for (const QPointer<QWebSocket> &socket : sockets) {
-        co_await closeQuietly(socket, timers);
         if (socket)
             socket->deleteLater();
     }

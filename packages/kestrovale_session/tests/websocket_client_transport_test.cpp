@@ -7,6 +7,8 @@
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "held_workers.h"
+#include "kestrovale/session/lan_key_exchange.h"
 #include "kestrovale/session/testing/faulty_link.h"
 #include "lan_test_support.h"
 
@@ -78,6 +80,76 @@ TEST_F(ClientTransportTest, MessagesBeforeTheChannelLeaveInOrderRightAfterItAndA
               (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"8"_qs}));
     EXPECT_EQ(log.lines, QStringList{u"+host"_qs});
     finish(client->close());
+}
+
+TEST_F(ClientTransportTest, MessagesGivenBeforeTheChannelLeaveAheadOfOneSentWhenTheHostConnects)
+{
+    link->delayNext(Direction::ToClient, 1s); // the host's key offer
+    auto client = dial();
+    QObject::connect(client.get(), &SessionTransport::peerEvent, [&](const TransportPeerEvent &event) {
+        if (event.connected)
+            client->send(SessionBye{.reason = u"3"_qs});
+    });
+    client->send(SessionBye{.reason = u"1"_qs});
+    client->send(SessionBye{.reason = u"2"_qs});
+    settle();
+    clock->advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return hostLog->envelopes.size() == 3; }));
+    EXPECT_EQ(reasons(*hostLog), (QStringList{u"1"_qs, u"2"_qs, u"3"_qs}));
+    finish(client->close());
+}
+
+TEST_F(ClientTransportTest, AHostsFirstMessageOver64KiBEndsTheConnectionBeforeTheKeyExchange)
+{
+    // A server that answers with a large text and then a valid key offer:
+    // without the limit the text would be read, ignored, and the offer
+    // accepted.
+    QWebSocketServer spoof(QString(), QWebSocketServer::NonSecureMode);
+    ASSERT_TRUE(spoof.listen(QHostAddress::LocalHost));
+    const std::optional<LanKeyExchange> own = LanKeyExchange::generate();
+    ASSERT_TRUE(own);
+    std::unique_ptr<QWebSocket> accepted;
+    QObject::connect(&spoof, &QWebSocketServer::newConnection, [&] {
+        accepted.reset(spoof.nextPendingConnection());
+        // Once the client has offered its key, so the connection is set up.
+        QObject::connect(accepted.get(), &QWebSocket::textMessageReceived, [&] {
+            accepted->sendTextMessage(QString(100'000, u'x'));
+            accepted->sendTextMessage(SessionCodec::encode(SessionKeyOffer{.key = own->publicKeyText()}));
+        });
+    });
+    auto client = std::move(resultOf(WebSocketClientTransport::connect(
+                                QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(spoof.serverPort())),
+                                {.timers = clock})))
+                      .value();
+    StreamLog log(*client);
+    ASSERT_TRUE(waitUntil([&] { return !log.lines.isEmpty(); }));
+    settle();
+    EXPECT_EQ(log.lines, QStringList{u"-host"_qs});
+    finish(client->close());
+}
+
+TEST_F(ClientTransportTest, AReconnectingClientDestroyedWhileADroppedConnectionOpensALargeFrameStaysQuiet)
+{
+    auto client = dialKeepingUp();
+    ASSERT_TRUE(waitUntil([&] { return hostLog->events().size() == 1; }));
+    // The large frame waits in the link until the workers are held, so its
+    // opening is still on a worker when the link drops.
+    link->delayNext(Direction::ToClient, 1s);
+    finish(host->sendTo(u"peer-1"_qs, SessionBye{.reason = QString(100'000, u'x')}));
+    int delivered = 0;
+    {
+        testing::HeldWorkers held;
+        QObject::connect(client.get(), &SessionTransport::incoming, [&] { ++delivered; });
+        clock->advance(1s);
+        settle();
+        link->cutAll();
+        settle();
+        finish(client->close());
+        client.reset();
+    }
+    // The worker ends now and its frame must find nobody to hand it to.
+    settle();
+    EXPECT_EQ(delivered, 0);
 }
 
 TEST_F(ClientTransportTest, AHostThatNeverAnswersIsLeftAfterTenSeconds)

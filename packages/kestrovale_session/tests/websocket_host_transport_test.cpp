@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTcpSocket>
+
+#include <algorithm>
 #include <vector>
 
 namespace kestrovale {
@@ -123,6 +126,105 @@ TEST_F(WebSocketHostTransportTest, ANinthPendingHandshakeGets503UntilTheTimerClo
     }));
     EXPECT_EQ(upgradeStatus(), "HTTP/1.1 101 Switching Protocols");
     EXPECT_TRUE(log->lines.isEmpty()); // never announced, so never reported gone
+}
+
+/// TCP connections to the port, each already holding the bytes it sent
+/// when the server's loop first turns to them.
+std::vector<std::unique_ptr<QTcpSocket>> connectAll(quint16 port, int count, const QByteArray &request)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < count; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(socket->waitForConnected(5000));
+        if (!request.isEmpty()) {
+            socket->write(request);
+            EXPECT_TRUE(socket->waitForBytesWritten(5000));
+        }
+        sockets.push_back(std::move(socket));
+    }
+    return sockets;
+}
+
+int stillConnected(const std::vector<std::unique_ptr<QTcpSocket>> &sockets)
+{
+    return int(std::count_if(sockets.begin(), sockets.end(), [](const auto &socket) {
+        return socket->state() == QAbstractSocket::ConnectedState;
+    }));
+}
+
+TEST_F(WebSocketHostTransportTest, ASeventeenthConnectionStillSendingItsHeadIsClosedUnanswered)
+{
+    auto idle = connectAll(host->port(), WebSocketHostTransport::maxPendingHeads, {});
+    testing::spin(50ms);
+    EXPECT_EQ(upgradeStatus(), "");
+    EXPECT_EQ(stillConnected(idle), WebSocketHostTransport::maxPendingHeads);
+
+    idle.front()->abort();
+    idle.erase(idle.begin());
+    testing::spin(50ms);
+    EXPECT_EQ(upgradeStatus(), "HTTP/1.1 101 Switching Protocols");
+}
+
+TEST_F(WebSocketHostTransportTest, HeadsReadInOneTurnStillLeaveAtMostEightHandshakesPending)
+{
+    auto upgrades = connectAll(host->port(), 12, testing::upgradeRequest());
+    testing::spin(200ms);
+    EXPECT_EQ(stillConnected(upgrades), WebSocketHostTransport::maxPendingHandshakes);
+}
+
+/// One masked WebSocket text frame, as a client sends it.
+QByteArray clientTextFrame(const QByteArray &payload)
+{
+    QByteArray frame("\x81", 1);
+    if (payload.size() < 126) {
+        frame.append(char(0x80 | payload.size()));
+    } else {
+        frame.append(char(0x80 | 126));
+        frame.append(char(payload.size() >> 8));
+        frame.append(char(payload.size() & 0xff));
+    }
+    frame.append(QByteArray(4, '\0')); // a zero mask leaves the payload as it is
+    frame.append(payload);
+    return frame;
+}
+
+TEST_F(WebSocketHostTransportTest, ClosingWaitsForPeersThatStoppedReadingAllAtOnce)
+{
+    // Peers that offer their key and then read nothing more: once a large
+    // message fills their windows, each close waits its whole 3 seconds.
+    std::vector<std::unique_ptr<QTcpSocket>> stalled;
+    for (int i = 0; i < 3; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        socket->setReadBufferSize(4096); // full, the socket stops reading
+        socket->connectToHost(QHostAddress::LocalHost, host->port());
+        ASSERT_TRUE(socket->waitForConnected(5000));
+        const std::optional<LanKeyExchange> own = LanKeyExchange::generate();
+        ASSERT_TRUE(own);
+        socket->write(testing::upgradeRequest());
+        ASSERT_TRUE(waitUntil([&] { return socket->bytesAvailable() > 0; })); // the 101
+        socket->write(
+            clientTextFrame(SessionCodec::encode(SessionKeyOffer{.key = own->publicKeyText()}).toUtf8()));
+        ASSERT_TRUE(waitUntil([&] { return log->events().size() == i + 1; }));
+        stalled.push_back(std::move(socket));
+    }
+    finish(host->send(SessionBye{.reason = QString(8 * 1024 * 1024, u'x')}));
+    testing::spin(100ms);
+
+    bool closed = false;
+    auto watch = [](QCoro::Task<> &inner, bool &flag) -> QCoro::Task<> {
+        co_await inner;
+        flag = true;
+    };
+    QCoro::Task<> closing = host->close();
+    const QCoro::Task<> watching = watch(closing, closed);
+    testing::spin(50ms);
+    EXPECT_FALSE(closed);
+    clock->advance(3s);
+    EXPECT_TRUE(waitUntil([&] { return closed; }));
+    clock->advance(6s); // what a close one after another would still wait for
+    EXPECT_TRUE(waitUntil([&] { return closed; }));
 }
 
 TEST_F(WebSocketHostTransportTest, ThirtyUpgradesAMinuteFromOneAddressThenOneMoreAMinuteLater)

@@ -21,6 +21,17 @@ const char *algorithmName(AeadCipher cipher)
     return "";
 }
 
+/// Fetched once and shared: a fetch is a provider lookup under a lock, and
+/// a fetched cipher may be used from any thread.
+const EVP_CIPHER *algorithmOf(AeadCipher cipher)
+{
+    static const openssl::Cipher chaCha(EVP_CIPHER_fetch(nullptr, algorithmName(AeadCipher::chaCha20Poly1305),
+                                                         nullptr));
+    static const openssl::Cipher gcm(EVP_CIPHER_fetch(nullptr, algorithmName(AeadCipher::aes256Gcm),
+                                                      nullptr));
+    return cipher == AeadCipher::chaCha20Poly1305 ? chaCha.get() : gcm.get();
+}
+
 /// A context ready for data: cipher, 12-byte nonce, key and additional data.
 Result<openssl::CipherContext, CryptoError> startedContext(AeadCipher cipher, bool sealing,
                                                            QByteArrayView key, QByteArrayView nonce,
@@ -28,7 +39,7 @@ Result<openssl::CipherContext, CryptoError> startedContext(AeadCipher cipher, bo
 {
     if (key.size() != aeadKeyBytes || nonce.size() != aeadNonceBytes)
         return CryptoError::badLength;
-    const openssl::Cipher algorithm(EVP_CIPHER_fetch(nullptr, algorithmName(cipher), nullptr));
+    const EVP_CIPHER *algorithm = algorithmOf(cipher);
     openssl::CipherContext context(EVP_CIPHER_CTX_new());
     if (!algorithm || !context)
         return CryptoError::libraryFailure;
@@ -37,7 +48,7 @@ Result<openssl::CipherContext, CryptoError> startedContext(AeadCipher cipher, bo
         OSSL_PARAM_construct_size_t(OSSL_CIPHER_PARAM_AEAD_IVLEN, &nonceLength),
         OSSL_PARAM_construct_end(),
     };
-    if (EVP_CipherInit_ex2(context.get(), algorithm.get(), nullptr, nullptr, sealing ? 1 : 0, parameters) != 1
+    if (EVP_CipherInit_ex2(context.get(), algorithm, nullptr, nullptr, sealing ? 1 : 0, parameters) != 1
         || EVP_CipherInit_ex2(context.get(), nullptr, openssl::bytesOf(key), openssl::bytesOf(nonce), -1,
                               nullptr)
             != 1)

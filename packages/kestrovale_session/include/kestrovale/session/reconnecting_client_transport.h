@@ -67,8 +67,6 @@ private:
     bool m_hostAnnounced = false;
     int m_attempts = 0;
     std::optional<TimerId> m_retryTimer;
-    /// A redial is dialing now; `close` waits for it to end.
-    bool m_dialing = false;
 };
 
 } // namespace kestrovale

@@ -29,6 +29,8 @@ class LanChannel;
 /// many handshakes are pending or the address is over its connection or
 /// failed-authentication window. Peers are "peer-1", "peer-2", ... never
 /// reused, and are announced only once their key exchange has succeeded.
+/// A connection beyond 16 still sending their request head is closed
+/// unanswered.
 /// Until the host session admits a peer its messages are held to 64 KiB.
 /// Destroy it only after `close` has ended.
 class WebSocketHostTransport final : public SessionTransport,
@@ -40,6 +42,9 @@ class WebSocketHostTransport final : public SessionTransport,
 public:
     static constexpr int maxOpenSockets = 40;
     static constexpr int maxPendingHandshakes = 8;
+    /// Connections still sending their request head; more are closed
+    /// without an answer.
+    static constexpr int maxPendingHeads = 16;
     static constexpr qint64 maxUnadmittedMessageBytes = 64 * 1024;
     static constexpr std::chrono::seconds handshakeLimit{10};
     static constexpr std::chrono::seconds pingInterval{10};
