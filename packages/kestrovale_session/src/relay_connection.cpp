@@ -33,7 +33,8 @@ QCoro::Task<Result<RelayConnection::Dialed, QString>> dialRelay(QNetworkRequest 
         // only in the text.
         const bool told = socket->error() != QAbstractSocket::UnknownSocketError
             || relayHttpStatus(socket->errorString()).has_value();
-        const QString reason = told ? socket->errorString() : QStringLiteral("the relay did not answer in time");
+        const QString reason = told ? socket->errorString()
+                                    : QStringLiteral("the relay did not answer in time");
         socket->abort();
         dialed.socket.release()->deleteLater();
         co_return reason;

@@ -37,8 +37,8 @@ public:
         std::function<void(std::optional<RelayVerdict>)> dropped;
     };
 
-    RelayConnection(QNetworkRequest request, std::shared_ptr<TimerSource> timers, RelayBackoff::UnitRandom random,
-                    Events events);
+    RelayConnection(QNetworkRequest request, std::shared_ptr<TimerSource> timers,
+                    RelayBackoff::UnitRandom random, Events events);
     ~RelayConnection();
     RelayConnection(const RelayConnection &) = delete;
     RelayConnection &operator=(const RelayConnection &) = delete;

@@ -62,17 +62,14 @@ protected:
     }
     Logged<RelayHostTransport> host()
     {
-        return resultOf(
-            logged(RelayHostTransport::connect(room.room, room.hostToken, room.memberToken, options())));
+        return resultOf(logged(RelayHostTransport::connect(room.room, room.hostToken, room.memberToken,
+                                                           options())));
     }
     Logged<RelayClientTransport> member()
     {
         return resultOf(logged(RelayClientTransport::connect(room.room, room.memberToken, options())));
     }
-    static QString bye(const QString &reason)
-    {
-        return SessionCodec::encode(SessionBye{.reason = reason});
-    }
+    static QString bye(const QString &reason) { return SessionCodec::encode(SessionBye{.reason = reason}); }
     /// The "to" of each frame the host wrote, as JSON text.
     QStringList hostTargets() const
     {
@@ -124,8 +121,8 @@ TEST_F(RelayLegsTest, HostAndMemberMeetWithTheirRoleAndTokenHeaders)
     EXPECT_EQ(std::get<SessionBye>(memberLog.envelopes[0].body).reason, u"all"_qs);
     // "t" first, "to" before "body".
     EXPECT_EQ(relay.framesFrom(roomId, u"host"_qs).value(0),
-              u"{\"t\":\"msg\",\"body\":"_qs + QString::fromStdString(OrderedJson(toJsonString(bye(u"all"_qs))).dump())
-                  + u"}"_qs);
+              u"{\"t\":\"msg\",\"body\":"_qs
+                  + QString::fromStdString(OrderedJson(toJsonString(bye(u"all"_qs))).dump()) + u"}"_qs);
     finish(joining->close());
     finish(hosting->close());
 }
@@ -134,9 +131,9 @@ TEST_F(RelayLegsTest, TheRelaysCapsSetTheBatchSizeForThisConnectionOnly)
 {
     auto hosting = host();
     const std::pair<QString, int> cases[] = {
-        {u"{\"t\":\"caps\",\"multicast\":1}"_qs, 0},   {u"{\"t\":\"caps\",\"multicast\":40}"_qs, 16},
-        {u"{\"t\":\"caps\",\"multicast\":3}"_qs, 3},   {u"{\"t\":\"caps\",\"multicast\":2.5}"_qs, 0},
-        {u"{\"t\":\"caps\",\"multicast\":5}"_qs, 5},   {u"{\"t\":\"caps\"}"_qs, 0},
+        {u"{\"t\":\"caps\",\"multicast\":1}"_qs, 0},     {u"{\"t\":\"caps\",\"multicast\":40}"_qs, 16},
+        {u"{\"t\":\"caps\",\"multicast\":3}"_qs, 3},     {u"{\"t\":\"caps\",\"multicast\":2.5}"_qs, 0},
+        {u"{\"t\":\"caps\",\"multicast\":5}"_qs, 5},     {u"{\"t\":\"caps\"}"_qs, 0},
         {u"{\"t\":\"caps\",\"multicast\":\"9\"}"_qs, 0},
     };
     for (const auto &[frame, limit] : cases) {
@@ -161,8 +158,8 @@ TEST_F(RelayLegsTest, BatchesFollowTheLimitAndALongIdTravelsAlone)
                                SessionBye{}));
     ASSERT_TRUE(waitUntil([&] { return relay.framesFrom(roomId, u"host"_qs).size() == 3; }));
     // The long id leaves when its turn comes; a batch when it is full.
-    EXPECT_EQ(hostTargets(), (QStringList{u"[\"a\",\"b\",\"c\"]"_qs, u"\""_qs + longId + u"\""_qs,
-                                          u"[\"d\",\"e\"]"_qs}));
+    EXPECT_EQ(hostTargets(),
+              (QStringList{u"[\"a\",\"b\",\"c\"]"_qs, u"\""_qs + longId + u"\""_qs, u"[\"d\",\"e\"]"_qs}));
     finish(hosting->close());
 }
 
@@ -240,7 +237,8 @@ TEST_F(RelayLegsTest, ARefusedUpgradeTellsItsStatus)
 {
     for (const int status : {404, 503}) {
         relay.refuseUpgrades(status);
-        auto made = resultOf(RelayHostTransport::connect(room.room, room.hostToken, room.memberToken, options()));
+        auto made = resultOf(RelayHostTransport::connect(room.room, room.hostToken, room.memberToken,
+                                                         options()));
         ASSERT_FALSE(made);
         EXPECT_EQ(relayHttpStatus(made.error()), status) << made.error().toStdString();
     }
@@ -261,8 +259,9 @@ TEST_F(RelayLegsTest, AKickedMembersLaterLeaveIsNotReportedAndALockedOutRoomKick
     for (int i = 0; i < 15; ++i)
         finish(hosting->disconnect(u"stranger"_qs, true));
     relay.sendToHost(roomId, u"{\"t\":\"peer\",\"id\":\"m7\",\"connected\":true}"_qs);
-    ASSERT_TRUE(waitUntil(
-        [&] { return relay.framesFrom(roomId, u"host"_qs).contains(u"{\"t\":\"kick\",\"to\":\"m7\"}"_qs); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return relay.framesFrom(roomId, u"host"_qs).contains(u"{\"t\":\"kick\",\"to\":\"m7\"}"_qs);
+    }));
     clock->advance(301s);
     relay.sendToHost(roomId, u"{\"t\":\"peer\",\"id\":\"m8\",\"connected\":true}"_qs);
     ASSERT_TRUE(waitUntil([&] { return hostLog.lines.size() == 2; }));

@@ -122,8 +122,9 @@ void FakeRelay::readHead(QTcpSocket *socket)
     m_requests.push_back(seen);
     if (m_refusals > 0) {
         --m_refusals;
-        socket->write("HTTP/1.1 " + QByteArray::number(m_refusalStatus) + " Refused\r\nContent-Length: 0\r\n"
-                      "Connection: close\r\n\r\n");
+        socket->write("HTTP/1.1 " + QByteArray::number(m_refusalStatus)
+                      + " Refused\r\nContent-Length: 0\r\n"
+                        "Connection: close\r\n\r\n");
         socket->disconnectFromHost();
         return;
     }
@@ -184,7 +185,8 @@ void FakeRelay::joinHost(Room &room, QWebSocket *socket)
             [this, roomId](const QString &text) { fromHost(roomId, text); });
     connect(socket, &QWebSocket::disconnected, this, [this, roomId, socket] { leave(roomId, socket); });
     if (m_multicastOffer)
-        deliver(roomId, socket, u"host"_s, frameText(OrderedJson{{"t", "caps"}, {"multicast", *m_multicastOffer}}));
+        deliver(roomId, socket, u"host"_s,
+                frameText(OrderedJson{{"t", "caps"}, {"multicast", *m_multicastOffer}}));
     for (const QString &member : room.order) {
         deliver(roomId, socket, u"host"_s, peerFrame(member, true));
         deliver(roomId, room.members[member], member, peerFrame(std::nullopt, true));
@@ -260,8 +262,9 @@ void FakeRelay::fromMember(const QString &roomId, const QString &memberId, const
         return;
     }
     if (room.host)
-        deliver(roomId, room.host, u"host"_s,
-                frameText(OrderedJson{{"t", "msg"}, {"from", toJsonString(memberId)}, {"body", frame["body"]}}));
+        deliver(
+            roomId, room.host, u"host"_s,
+            frameText(OrderedJson{{"t", "msg"}, {"from", toJsonString(memberId)}, {"body", frame["body"]}}));
 }
 
 void FakeRelay::deliver(const QString &roomId, QWebSocket *socket, const QString &to, const QString &text)

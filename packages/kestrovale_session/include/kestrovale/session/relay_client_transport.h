@@ -22,9 +22,8 @@ class RelayClientTransport final : public SessionTransport
 public:
     /// Dials the room with the member token; the reason when the first
     /// connection does not open within 6 seconds.
-    static QCoro::Task<Result<std::unique_ptr<RelayClientTransport>, QString>> connect(QUrl room,
-                                                                                       QString memberToken,
-                                                                                       RelayLegOptions options = {});
+    static QCoro::Task<Result<std::unique_ptr<RelayClientTransport>, QString>> connect(
+        QUrl room, QString memberToken, RelayLegOptions options = {});
     ~RelayClientTransport() override;
 
     QCoro::Task<> send(SessionMessage message) override;

@@ -36,9 +36,8 @@ class RelayHostTransport final : public SessionTransport, public PeerMulticast, 
 public:
     /// Dials the room (opening it at the relay) with both tokens; the
     /// reason when the first connection does not open within 6 seconds.
-    static QCoro::Task<Result<std::unique_ptr<RelayHostTransport>, QString>> connect(QUrl room, QString hostToken,
-                                                                                     QString memberToken,
-                                                                                     RelayLegOptions options = {});
+    static QCoro::Task<Result<std::unique_ptr<RelayHostTransport>, QString>> connect(
+        QUrl room, QString hostToken, QString memberToken, RelayLegOptions options = {});
     ~RelayHostTransport() override;
 
     QCoro::Task<> send(SessionMessage message) override;
