@@ -21,7 +21,8 @@ constexpr qsizetype saltBytes = 16;
 constexpr std::size_t maxStreams = 1024;
 constexpr std::chrono::seconds disconnectWait{3};
 
-std::optional<QByteArray> directionKey(const QByteArray &roomKey, const QByteArray &salt, std::string_view label)
+std::optional<QByteArray> directionKey(const QByteArray &roomKey, const QByteArray &salt,
+                                       std::string_view label)
 {
     auto key = crypto::hkdfSha256(roomKey, salt, labelBytes(label), frameKeyBytes);
     if (!key)
@@ -69,15 +70,16 @@ Result<std::unique_ptr<EncryptedSessionTransport>, QString> EncryptedSessionTran
     return made;
 }
 
-EncryptedSessionTransport::EncryptedSessionTransport(std::unique_ptr<SessionTransport> inner, QByteArray roomKey,
-                                                     bool hostSide, Options options)
-    : m_inner(std::move(inner)), m_roomKey(std::move(roomKey)), m_hostSide(hostSide), m_options(std::move(options))
+EncryptedSessionTransport::EncryptedSessionTransport(std::unique_ptr<SessionTransport> inner,
+                                                     QByteArray roomKey, bool hostSide, Options options)
+    : m_inner(std::move(inner)), m_roomKey(std::move(roomKey)), m_hostSide(hostSide),
+      m_options(std::move(options))
 {
     const auto salt = crypto::secureRandomBytes(saltBytes);
-    const auto key = salt ? directionKey(m_roomKey, *salt,
-                                         m_hostSide ? protocol_labels::relayHostToMembers
-                                                    : protocol_labels::relayMemberToHost)
-                          : std::nullopt;
+    const auto key = salt
+        ? directionKey(m_roomKey, *salt,
+                       m_hostSide ? protocol_labels::relayHostToMembers : protocol_labels::relayMemberToHost)
+        : std::nullopt;
     if (salt && key)
         m_sealer = std::make_shared<Sealer>(Sealer{.salt = *salt, .key = *key});
     connect(m_inner.get(), &SessionTransport::incoming, this, &EncryptedSessionTransport::take);
@@ -108,7 +110,8 @@ QCoro::Task<> EncryptedSessionTransport::sealThen(SessionMessage message, Send s
             co_return;
         const quint64 counter = ++sealer->sent;
         QCoro::Task<std::optional<SealedFrame>> sealing = sealFrameWithNonce(
-            sealer->key, labelBytes(protocol_labels::relayFrame), counterNonce(counter), std::move(plaintext));
+            sealer->key, labelBytes(protocol_labels::relayFrame), counterNonce(counter),
+            std::move(plaintext));
         const std::optional<SealedFrame> sealed = co_await sealing;
         if (!sealed || !*alive || streamsClosed())
             co_return;
@@ -122,8 +125,9 @@ QCoro::Task<> EncryptedSessionTransport::sealThen(SessionMessage message, Send s
 
 QCoro::Task<> EncryptedSessionTransport::send(SessionMessage message)
 {
-    QCoro::Task<> sealing =
-        sealThen(std::move(message), [this](SessionMessage frame) { return m_inner->send(std::move(frame)); });
+    QCoro::Task<> sealing = sealThen(std::move(message), [this](SessionMessage frame) {
+        return m_inner->send(std::move(frame));
+    });
     co_await sealing;
 }
 
@@ -195,8 +199,8 @@ QCoro::Task<> EncryptedSessionTransport::open(SessionEnvelope envelope)
         key = m_receiveKeys[*salt] = *derived;
     }
     const std::shared_ptr<bool> alive = m_alive;
-    QCoro::Task<std::optional<QByteArray>> opening =
-        openFrame(key, labelBytes(protocol_labels::relayFrame), frame.nonce, frame.body.mid(dot + 1));
+    QCoro::Task<std::optional<QByteArray>> opening = openFrame(key, labelBytes(protocol_labels::relayFrame),
+                                                               frame.nonce, frame.body.mid(dot + 1));
     const std::optional<QByteArray> plaintext = co_await opening;
     if (!*alive || !plaintext)
         co_return;

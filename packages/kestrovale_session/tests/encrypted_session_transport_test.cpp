@@ -58,8 +58,8 @@ protected:
     }
     Sealed host()
     {
-        auto made = resultOf(sealedLeg(RelayHostTransport::connect(room.room, room.hostToken, room.memberToken,
-                                                                   options()),
+        auto made = resultOf(sealedLeg(RelayHostTransport::connect(room.room, room.hostToken,
+                                                                   room.memberToken, options()),
                                        room.endToEndKey, clock));
         EXPECT_TRUE(made.transport);
         return made;
@@ -123,8 +123,8 @@ TEST(EncryptedSessionKeyTest, AKeyMustBeThirtyTwoBytesPaddedOrNot)
     ASSERT_EQ(key.size(), 43);
     EXPECT_TRUE(EncryptedSessionTransport::wrap(std::make_unique<SilentTransport>(), key));
     EXPECT_TRUE(EncryptedSessionTransport::wrap(std::make_unique<SilentTransport>(), key + u"="_qs));
-    const QString wrongKeys[] = {encodeSealBytes(QByteArray(31, '\x5a')), encodeSealBytes(QByteArray(33, '\x5a')),
-                                 u"not base64!"_qs, QString()};
+    const QString wrongKeys[] = {encodeSealBytes(QByteArray(31, '\x5a')),
+                                 encodeSealBytes(QByteArray(33, '\x5a')), u"not base64!"_qs, QString()};
     for (const QString &wrong : wrongKeys) {
         const auto refused = EncryptedSessionTransport::wrap(std::make_unique<SilentTransport>(), wrong);
         ASSERT_FALSE(refused) << wrong.toStdString();
@@ -155,7 +155,9 @@ TEST_F(EncryptedSessionTransportTest, OnlySealedFramesCrossTheRelayAndManyMember
     auto second = member();
     ASSERT_TRUE(waitUntil([&] { return hosting.log->lines.size() == 2; }));
     finish(hosting->sendToMany({u"m1"_qs, u"m2"_qs}, bye(u"to both"_qs)));
-    ASSERT_TRUE(waitUntil([&] { return first.log->envelopes.size() == 1 && second.log->envelopes.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return first.log->envelopes.size() == 1 && second.log->envelopes.size() == 1;
+    }));
     EXPECT_EQ(reasons(*first.log), QStringList{u"to both"_qs});
     EXPECT_EQ(messagesTo(u"m1"_qs), messagesTo(u"m2"_qs));
     for (const auto &frame : relay.frames())
@@ -167,7 +169,8 @@ TEST_F(EncryptedSessionTransportTest, OnlySealedFramesCrossTheRelayAndManyMember
         finish(first->send(bye(QString::number(i))));
     finish(first->close());
     ASSERT_TRUE(waitUntil([&] { return hosting.log->lines.size() == 6; }));
-    EXPECT_EQ(hosting.log->lines.mid(2), (QStringList{u"m1: bye"_qs, u"m1: bye"_qs, u"m1: bye"_qs, u"-m1"_qs}));
+    EXPECT_EQ(hosting.log->lines.mid(2),
+              (QStringList{u"m1: bye"_qs, u"m1: bye"_qs, u"m1: bye"_qs, u"-m1"_qs}));
     EXPECT_EQ(reasons(*hosting.log), (QStringList{u"1"_qs, u"2"_qs, u"3"_qs}));
     finish(second->close());
     finish(hosting->close());

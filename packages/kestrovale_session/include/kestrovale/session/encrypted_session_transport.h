@@ -28,7 +28,9 @@ namespace kestrovale {
 /// like a forged one. The salt rides in the body text before a ".".
 /// Everyone in the room knows the room key, so this keeps the relay out,
 /// not one member from posing as the host.
-class EncryptedSessionTransport final : public SessionTransport, public PeerMulticast, public PeerDisconnectable
+class EncryptedSessionTransport final : public SessionTransport,
+                                        public PeerMulticast,
+                                        public PeerDisconnectable
 {
     Q_OBJECT
 public:
@@ -39,11 +41,10 @@ public:
     /// Wraps `inner` (a host leg when it can disconnect peers, else a
     /// member leg) with the room key text: 32 bytes of base64url, padded
     /// or not. The error "key: unexpected secret length" for any other key.
-    static Result<std::unique_ptr<EncryptedSessionTransport>, QString> wrap(std::unique_ptr<SessionTransport> inner,
-                                                                             const QString &keyText,
-                                                                             Options options);
-    static Result<std::unique_ptr<EncryptedSessionTransport>, QString> wrap(std::unique_ptr<SessionTransport> inner,
-                                                                             const QString &keyText)
+    static Result<std::unique_ptr<EncryptedSessionTransport>, QString> wrap(
+        std::unique_ptr<SessionTransport> inner, const QString &keyText, Options options);
+    static Result<std::unique_ptr<EncryptedSessionTransport>, QString> wrap(
+        std::unique_ptr<SessionTransport> inner, const QString &keyText)
     {
         return wrap(std::move(inner), keyText, Options{});
     }
