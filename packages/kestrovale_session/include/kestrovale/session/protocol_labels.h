@@ -87,13 +87,24 @@ static_assert(linkForget.size() == 21);
 inline constexpr std::string_view measurementObjection = "kestrovale/measure-off/1";
 static_assert(measurementObjection.size() == 24);
 
+/// HKDF info of the key a host seals its end-to-end relay frames to its
+/// members with; the sending connection's random salt is the HKDF salt.
+inline constexpr std::string_view relayHostToMembers = "kestrovale/e2e-h2m/v5";
+static_assert(relayHostToMembers.size() == 21);
+
+/// HKDF info of the key a member seals its end-to-end relay frames to the host with.
+inline constexpr std::string_view relayMemberToHost = "kestrovale/e2e-m2h/v5";
+static_assert(relayMemberToHost.size() == 21);
+
 /// No label may stand for another: a key or frame of one role must never
 /// verify in a second one.
-inline constexpr std::array all{lanChannel,   relayFrame, sessionKeySalt, sessionKeyInfo,      lanPake,
-                                lanJoinProof, dialSalt,   dialInfo,       dialPrefix,          codeSalt,
-                                codeHandle,   codeRoom,   codeMember,     codePassword,        codePake,
-                                codeOffer,    linkRevoke, linkForget,     measurementObjection};
-static_assert(all.size() == 19);
+inline constexpr std::array all{
+    lanChannel,       relayFrame, sessionKeySalt, sessionKeyInfo,       lanPake,
+    lanJoinProof,     dialSalt,   dialInfo,       dialPrefix,           codeSalt,
+    codeHandle,       codeRoom,   codeMember,     codePassword,         codePake,
+    codeOffer,        linkRevoke, linkForget,     measurementObjection, relayHostToMembers,
+    relayMemberToHost};
+static_assert(all.size() == 21);
 static_assert([] {
     for (std::size_t i = 0; i < all.size(); ++i)
         for (std::size_t j = i + 1; j < all.size(); ++j)

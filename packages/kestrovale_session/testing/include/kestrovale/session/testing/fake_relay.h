@@ -1,0 +1,117 @@
+#pragma once
+
+#include "kestrovale/session/relay_config.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+#include <QUrl>
+#include <QWebSocketServer>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTcpSocket;
+class QWebSocket;
+
+namespace kestrovale::testing {
+
+/// A relay service for tests, in the test's own process on 127.0.0.1 (an
+/// ephemeral port), speaking the relay's rooms protocol: a host opens a
+/// room by dialing it with its host and member tokens, members join with
+/// the member token, and the relay announces them with "peer" frames,
+/// forwards "msg" frames (batched "to" lists after "caps"), removes a
+/// member on "kick" and answers a frame it refuses with "err".
+///
+/// Scripts: refuse the next upgrades with an HTTP status, close a room's
+/// connections with a code (4001 to 4004 among them), hold frames instead
+/// of forwarding them, and send any text to a host or member (so a test
+/// replays, reorders or reflects what it saw). It records every request
+/// head and every frame in both directions.
+class FakeRelay final : public QObject
+{
+    Q_OBJECT
+public:
+    /// One upgrade request as it arrived.
+    struct SeenRequest {
+        QString path;
+        QString query;
+        QMap<QByteArray, QByteArray> headers; ///< names in lower case
+    };
+    /// One frame: `from` is "host", a member id or "relay" (what the relay
+    /// sent); `to` names the receiver the same way.
+    struct SeenFrame {
+        QString room;
+        QString from;
+        QString to;
+        QString text;
+    };
+
+    explicit FakeRelay(QObject *parent = nullptr);
+    ~FakeRelay() override;
+
+    quint16 port() const { return m_tcp.serverPort(); }
+    /// "ws://127.0.0.1:<port>/rooms".
+    QUrl roomsBase() const;
+    /// A configuration pointed at this relay.
+    RelayConfig config() const { return RelayConfig::parse(roomsBase().toString()); }
+
+    /// The next `count` upgrades are answered with this HTTP status.
+    void refuseUpgrades(int status, int count = 1);
+    /// A host that dials is told "caps" with this limit first; none: no caps.
+    void setMulticastOffer(std::optional<int> limit) { m_multicastOffer = limit; }
+    /// Frames from hosts and members are recorded but not forwarded.
+    void setHolding(bool holding) { m_holding = holding; }
+
+    /// Closes the host's (and, with `members`, every member's) connection of
+    /// the room with the code; the room stays.
+    void closeRoom(const QString &roomId, int closeCode, bool members = true);
+    /// Drops the room's connections without a close handshake.
+    void cutRoom(const QString &roomId);
+    /// Sends the text to the room's host or to a member, as the relay.
+    void sendToHost(const QString &roomId, const QString &text);
+    void sendToMember(const QString &roomId, const QString &memberId, const QString &text);
+
+    const std::vector<SeenRequest> &requests() const { return m_requests; }
+    const std::vector<SeenFrame> &frames() const { return m_frames; }
+    /// The frames the relay received from that sender ("host" or a member id).
+    QStringList framesFrom(const QString &roomId, const QString &sender) const;
+    /// The frames the relay sent to that receiver.
+    QStringList framesTo(const QString &roomId, const QString &receiver) const;
+    bool hostPresent(const QString &roomId) const;
+    /// Member ids in the order they joined.
+    QStringList members(const QString &roomId) const;
+
+private:
+    struct Room;
+    struct Pending;
+    void acceptTcp();
+    void readHead(QTcpSocket *socket);
+    void adopt(QWebSocket *socket);
+    void joinHost(Room &room, QWebSocket *socket);
+    void joinMember(Room &room, QWebSocket *socket);
+    void fromHost(const QString &roomId, const QString &text);
+    void fromMember(const QString &roomId, const QString &memberId, const QString &text);
+    void deliver(const QString &roomId, QWebSocket *socket, const QString &to, const QString &text);
+    void leave(const QString &roomId, QWebSocket *socket);
+
+    QTcpServer m_tcp;
+    QWebSocketServer m_server;
+    std::map<QString, std::unique_ptr<Room>> m_rooms;
+    /// Heads by the client's port, until its upgrade is done.
+    std::map<quint16, SeenRequest> m_heads;
+    int m_refusals = 0;
+    int m_refusalStatus = 0;
+    std::optional<int> m_multicastOffer;
+    bool m_holding = false;
+    int m_nextMember = 1;
+    std::vector<SeenRequest> m_requests;
+    std::vector<SeenFrame> m_frames;
+};
+
+} // namespace kestrovale::testing

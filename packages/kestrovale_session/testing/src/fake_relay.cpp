@@ -1,0 +1,365 @@
+#include "kestrovale/session/testing/fake_relay.h"
+
+#include "kestrovale/core/json.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QWebSocket>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale::testing {
+
+struct FakeRelay::Room {
+    QString id;
+    QString hostToken;
+    QString memberToken;
+    QWebSocket *host = nullptr;
+    /// Member id to socket, and the join order.
+    std::map<QString, QWebSocket *> members;
+    QStringList order;
+};
+
+namespace {
+
+const QString relaySender = u"relay"_s;
+
+QString frameText(const OrderedJson &frame)
+{
+    return QString::fromStdString(frame.dump());
+}
+
+QString peerFrame(const std::optional<QString> &id, bool connected)
+{
+    OrderedJson frame = OrderedJson::object();
+    frame["t"] = "peer";
+    if (id)
+        frame["id"] = toJsonString(*id);
+    frame["connected"] = connected;
+    return frameText(frame);
+}
+
+QString errFrame(const char *code)
+{
+    return frameText(OrderedJson{{"t", "err"}, {"code", code}});
+}
+
+/// The room's sockets, taken before any is closed: a close can report the
+/// leave at once, which changes the room.
+QList<QPointer<QWebSocket>> socketsOf(QWebSocket *host, const std::map<QString, QWebSocket *> &members,
+                                      bool withMembers)
+{
+    QList<QPointer<QWebSocket>> sockets;
+    if (host)
+        sockets.append(host);
+    if (withMembers)
+        for (const auto &[member, socket] : members)
+            sockets.append(socket);
+    return sockets;
+}
+} // namespace
+
+FakeRelay::FakeRelay(QObject *parent)
+    : QObject(parent), m_server(u"fake-relay"_s, QWebSocketServer::NonSecureMode)
+{
+    connect(&m_tcp, &QTcpServer::newConnection, this, &FakeRelay::acceptTcp);
+    connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
+        while (QWebSocket *socket = m_server.nextPendingConnection())
+            adopt(socket);
+    });
+    m_tcp.listen(QHostAddress::LocalHost, 0);
+}
+
+FakeRelay::~FakeRelay()
+{
+    for (auto &[id, room] : m_rooms)
+        for (const QPointer<QWebSocket> &socket : socketsOf(room->host, room->members, true))
+            if (socket) {
+                QObject::disconnect(socket, nullptr, this, nullptr);
+                socket->abort();
+            }
+}
+
+QUrl FakeRelay::roomsBase() const
+{
+    return QUrl(u"ws://127.0.0.1:"_s + QString::number(port()) + u"/rooms"_s);
+}
+
+void FakeRelay::refuseUpgrades(int status, int count)
+{
+    m_refusalStatus = status;
+    m_refusals = count;
+}
+
+void FakeRelay::acceptTcp()
+{
+    while (QTcpSocket *socket = m_tcp.nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readHead(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void FakeRelay::readHead(QTcpSocket *socket)
+{
+    // Peeked, not read: the WebSocket server reads the handshake itself.
+    const QByteArray head = socket->peek(16384);
+    const qsizetype end = head.indexOf("\r\n\r\n");
+    if (end < 0)
+        return;
+    QObject::disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+    SeenRequest seen;
+    const QList<QByteArray> lines = head.left(end).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    const QUrl target(QString::fromLatin1(requestLine.value(1)));
+    seen.path = target.path();
+    seen.query = target.query();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            seen.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    m_requests.push_back(seen);
+    if (m_refusals > 0) {
+        --m_refusals;
+        socket->write("HTTP/1.1 " + QByteArray::number(m_refusalStatus)
+                      + " Refused\r\nContent-Length: 0\r\n"
+                        "Connection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    m_heads[socket->peerPort()] = seen;
+    socket->setParent(nullptr);
+    QObject::disconnect(socket, &QTcpSocket::disconnected, socket, nullptr);
+    m_server.handleConnection(socket);
+}
+
+void FakeRelay::adopt(QWebSocket *socket)
+{
+    socket->setParent(this);
+    const auto head = m_heads.find(socket->peerPort());
+    const SeenRequest seen = head != m_heads.end() ? head->second : SeenRequest{};
+    if (head != m_heads.end())
+        m_heads.erase(head);
+    const QString prefix = u"/rooms/"_s;
+    const QString roomId = seen.path.startsWith(prefix) ? seen.path.mid(prefix.size()) : QString();
+    const QByteArray role = seen.headers.value("x-kestrovale-role");
+    if (roomId.isEmpty() || roomId.contains(u'/')) {
+        socket->close(QWebSocketProtocol::CloseCode(4003));
+        return;
+    }
+    auto found = m_rooms.find(roomId);
+    if (role == "host") {
+        const QString hostToken = QString::fromLatin1(seen.headers.value("x-kestrovale-host-token"));
+        const QString memberToken = QString::fromLatin1(seen.headers.value("x-kestrovale-member-token"));
+        if (found == m_rooms.end()) {
+            auto room = std::make_unique<Room>();
+            room->id = roomId;
+            room->hostToken = hostToken;
+            room->memberToken = memberToken;
+            found = m_rooms.emplace(roomId, std::move(room)).first;
+        } else if (found->second->hostToken != hostToken) {
+            socket->close(QWebSocketProtocol::CloseCode(4003));
+            return;
+        }
+        joinHost(*found->second, socket);
+    } else if (role == "member") {
+        const QString token = QString::fromLatin1(seen.headers.value("x-kestrovale-auth-token"));
+        if (found == m_rooms.end() || found->second->memberToken != token) {
+            socket->close(QWebSocketProtocol::CloseCode(4003));
+            return;
+        }
+        joinMember(*found->second, socket);
+    } else {
+        socket->close(QWebSocketProtocol::CloseCode(4003));
+    }
+}
+
+void FakeRelay::joinHost(Room &room, QWebSocket *socket)
+{
+    if (QWebSocket *old = std::exchange(room.host, nullptr))
+        old->close(QWebSocketProtocol::CloseCode(4001));
+    room.host = socket;
+    const QString roomId = room.id;
+    connect(socket, &QWebSocket::textMessageReceived, this,
+            [this, roomId](const QString &text) { fromHost(roomId, text); });
+    connect(socket, &QWebSocket::disconnected, this, [this, roomId, socket] { leave(roomId, socket); });
+    if (m_multicastOffer)
+        deliver(roomId, socket, u"host"_s,
+                frameText(OrderedJson{{"t", "caps"}, {"multicast", *m_multicastOffer}}));
+    for (const QString &member : room.order) {
+        deliver(roomId, socket, u"host"_s, peerFrame(member, true));
+        deliver(roomId, room.members[member], member, peerFrame(std::nullopt, true));
+    }
+}
+
+void FakeRelay::joinMember(Room &room, QWebSocket *socket)
+{
+    const QString memberId = u"m"_s + QString::number(m_nextMember++);
+    room.members[memberId] = socket;
+    room.order.append(memberId);
+    const QString roomId = room.id;
+    connect(socket, &QWebSocket::textMessageReceived, this,
+            [this, roomId, memberId](const QString &text) { fromMember(roomId, memberId, text); });
+    connect(socket, &QWebSocket::disconnected, this, [this, roomId, socket] { leave(roomId, socket); });
+    if (room.host) {
+        deliver(roomId, room.host, u"host"_s, peerFrame(memberId, true));
+        deliver(roomId, socket, memberId, peerFrame(std::nullopt, true));
+    }
+}
+
+void FakeRelay::fromHost(const QString &roomId, const QString &text)
+{
+    m_frames.push_back({roomId, u"host"_s, relaySender, text});
+    const auto found = m_rooms.find(roomId);
+    if (found == m_rooms.end() || m_holding)
+        return;
+    Room &room = *found->second;
+    const OrderedJson frame = parseJson(text);
+    const std::string kind = frame.is_object() && frame.value("t", OrderedJson()).is_string()
+        ? frame["t"].get<std::string>()
+        : std::string();
+    const OrderedJson to = frame.is_object() ? frame.value("to", OrderedJson()) : OrderedJson();
+    if (kind == "kick" && to.is_string()) {
+        const QString member = fromJsonString(to.get<std::string>());
+        if (auto it = room.members.find(member); it != room.members.end())
+            it->second->close(QWebSocketProtocol::CloseCodeNormal);
+        return;
+    }
+    if (kind != "msg" || !frame["body"].is_string()) {
+        deliver(roomId, room.host, u"host"_s, errFrame("bad-frame"));
+        return;
+    }
+    const QString out = frameText(OrderedJson{{"t", "msg"}, {"body", frame["body"]}});
+    QStringList targets;
+    if (to.is_null()) {
+        targets = room.order;
+    } else if (to.is_string()) {
+        targets.append(fromJsonString(to.get<std::string>()));
+    } else if (to.is_array() && m_multicastOffer && std::ssize(to) <= *m_multicastOffer) {
+        for (const auto &id : to)
+            if (id.is_string())
+                targets.append(fromJsonString(id.get<std::string>()));
+    } else {
+        deliver(roomId, room.host, u"host"_s, errFrame("bad-to"));
+        return;
+    }
+    for (const QString &member : targets)
+        if (auto it = room.members.find(member); it != room.members.end())
+            deliver(roomId, it->second, member, out);
+}
+
+void FakeRelay::fromMember(const QString &roomId, const QString &memberId, const QString &text)
+{
+    m_frames.push_back({roomId, memberId, relaySender, text});
+    const auto found = m_rooms.find(roomId);
+    if (found == m_rooms.end() || m_holding)
+        return;
+    Room &room = *found->second;
+    const OrderedJson frame = parseJson(text);
+    if (!frame.is_object() || frame.value("t", OrderedJson()) != "msg" || !frame["body"].is_string()) {
+        deliver(roomId, room.members[memberId], memberId, errFrame("bad-frame"));
+        return;
+    }
+    if (room.host)
+        deliver(
+            roomId, room.host, u"host"_s,
+            frameText(OrderedJson{{"t", "msg"}, {"from", toJsonString(memberId)}, {"body", frame["body"]}}));
+}
+
+void FakeRelay::deliver(const QString &roomId, QWebSocket *socket, const QString &to, const QString &text)
+{
+    if (!socket)
+        return;
+    m_frames.push_back({roomId, relaySender, to, text});
+    socket->sendTextMessage(text);
+}
+
+void FakeRelay::leave(const QString &roomId, QWebSocket *socket)
+{
+    socket->deleteLater();
+    const auto found = m_rooms.find(roomId);
+    if (found == m_rooms.end())
+        return;
+    Room &room = *found->second;
+    if (room.host == socket) {
+        room.host = nullptr;
+        for (const QString &member : room.order)
+            deliver(roomId, room.members[member], member, peerFrame(std::nullopt, false));
+        return;
+    }
+    for (auto it = room.members.begin(); it != room.members.end(); ++it) {
+        if (it->second != socket)
+            continue;
+        const QString member = it->first;
+        room.members.erase(it);
+        room.order.removeAll(member);
+        deliver(roomId, room.host, u"host"_s, peerFrame(member, false));
+        return;
+    }
+}
+
+void FakeRelay::closeRoom(const QString &roomId, int closeCode, bool members)
+{
+    const auto found = m_rooms.find(roomId);
+    if (found == m_rooms.end())
+        return;
+    for (const QPointer<QWebSocket> &socket : socketsOf(found->second->host, found->second->members, members))
+        if (socket)
+            socket->close(QWebSocketProtocol::CloseCode(closeCode));
+}
+
+void FakeRelay::cutRoom(const QString &roomId)
+{
+    const auto found = m_rooms.find(roomId);
+    if (found == m_rooms.end())
+        return;
+    for (const QPointer<QWebSocket> &socket : socketsOf(found->second->host, found->second->members, true))
+        if (socket)
+            socket->abort();
+}
+
+void FakeRelay::sendToHost(const QString &roomId, const QString &text)
+{
+    if (const auto found = m_rooms.find(roomId); found != m_rooms.end())
+        deliver(roomId, found->second->host, u"host"_s, text);
+}
+
+void FakeRelay::sendToMember(const QString &roomId, const QString &memberId, const QString &text)
+{
+    if (const auto found = m_rooms.find(roomId); found != m_rooms.end())
+        if (auto it = found->second->members.find(memberId); it != found->second->members.end())
+            deliver(roomId, it->second, memberId, text);
+}
+
+QStringList FakeRelay::framesFrom(const QString &roomId, const QString &sender) const
+{
+    QStringList texts;
+    for (const SeenFrame &frame : m_frames)
+        if (frame.room == roomId && frame.from == sender)
+            texts.append(frame.text);
+    return texts;
+}
+
+QStringList FakeRelay::framesTo(const QString &roomId, const QString &receiver) const
+{
+    QStringList texts;
+    for (const SeenFrame &frame : m_frames)
+        if (frame.room == roomId && frame.from == relaySender && frame.to == receiver)
+            texts.append(frame.text);
+    return texts;
+}
+
+bool FakeRelay::hostPresent(const QString &roomId) const
+{
+    const auto found = m_rooms.find(roomId);
+    return found != m_rooms.end() && found->second->host;
+}
+
+QStringList FakeRelay::members(const QString &roomId) const
+{
+    const auto found = m_rooms.find(roomId);
+    return found != m_rooms.end() ? found->second->order : QStringList();
+}
+
+} // namespace kestrovale::testing
