@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         KESTROVALE_FUZZ_CHECK(!hostEffect.event && !hostEffect.message && !hostEffect.kick, shown);
         KESTROVALE_FUZZ_CHECK(!hostMoved, shown);
     }
-    KESTROVALE_FUZZ_CHECK(host.multicastLimit() == 0 || (host.multicastLimit() >= 2 && host.multicastLimit() <= 16),
-                          shown);
+    KESTROVALE_FUZZ_CHECK(
+        host.multicastLimit() == 0 || (host.multicastLimit() >= 2 && host.multicastLimit() <= 16), shown);
     QStringList members = host.members();
     KESTROVALE_FUZZ_CHECK(members.removeDuplicates() == 0, shown);
     // A message names its sender; nothing else comes with it.
