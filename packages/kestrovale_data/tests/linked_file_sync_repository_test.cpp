@@ -1,3 +1,4 @@
+#include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/data/file_script_repository.h"
@@ -15,6 +16,7 @@ using namespace kestrovale;
 using namespace Qt::StringLiterals;
 using kestrovale::testing::await;
 using kestrovale::testing::FakeLinkedFileAccess;
+using kestrovale::testing::ScriptedFileSystem;
 using kestrovale::testing::settle;
 using kestrovale::testing::Started;
 using kestrovale::testing::StreamProbe;
@@ -47,8 +49,13 @@ protected:
     QStringList kept;
     /// Saved while the next reference change is stored, before it is stored.
     std::optional<Script> saveWhileReplacing;
+    std::shared_ptr<ScriptedFileSystem> cacheDisk = std::make_shared<ScriptedFileSystem>();
     std::shared_ptr<FileScriptRepository> cache = std::make_shared<FileScriptRepository>(
-        folder.filePath(u"sources/files"_s), FileScriptRepositorySettings::sourceCache());
+        folder.filePath(u"sources/files"_s), [this] {
+            FileScriptRepositorySettings settings = FileScriptRepositorySettings::sourceCache();
+            settings.files = cacheDisk;
+            return settings;
+        }());
     std::shared_ptr<FileScriptRepository> library = std::make_shared<FileScriptRepository>(
         folder.filePath(u"scripts"_s), FileScriptRepositorySettings::sourceCache());
     std::shared_ptr<LinkedFileGateway> gateway = std::make_shared<LinkedFileGateway>(
@@ -194,6 +201,25 @@ TEST_F(LinkedFileSyncTest, AFullPassSweepsUnlinkedScriptsButNotForeignOnes)
     EXPECT_EQ(report.statusOf(u"b"_s), std::nullopt);
     EXPECT_FALSE(cached(u"b"_s));
     EXPECT_TRUE(cached(u"local"_s));
+}
+
+TEST_F(LinkedFileSyncTest, APassForOneFileLoadsOnlyItsOwnScript)
+{
+    link(u"a"_s, u"plan.txt"_s, "One");
+    link(u"b"_s, u"notes.txt"_s, "Two");
+    sync();
+    const auto cacheLists = [this] {
+        return std::ranges::count_if(cacheDisk->log(),
+                                     [](const QString &entry) { return entry.startsWith(u"list "_s); });
+    };
+    const auto listsBefore = cacheLists();
+    bytesOf(u"plan.txt"_s) = "One more";
+    EXPECT_EQ(sync(u"a"_s).statusOf(u"a"_s), LinkedFileStatus::updated);
+    EXPECT_EQ(cached(u"a"_s)->sourceText(), u"One more"_s);
+    EXPECT_EQ(sync(u"a"_s).statusOf(u"a"_s), LinkedFileStatus::unchanged);
+    EXPECT_EQ(cacheLists(), listsBefore) << "the cache was listed for one file";
+    sync();
+    EXPECT_GT(cacheLists(), listsBefore) << "a full pass lists it";
 }
 
 TEST_F(LinkedFileSyncTest, ABlankNameIsUntitledAndALongFileIsCutOnceForAll)

@@ -405,10 +405,19 @@ QCoro::Task<LinkedFileStatus> syncOne(std::shared_ptr<State> state, LinkedFileRe
 
 QCoro::Task<Report> runPass(std::shared_ptr<State> state, std::optional<QString> only)
 {
-    auto listing = firstListOf(*state->in.cache);
-    const QList<Script> scripts = co_await listing;
+    // A pass for one file, as every watcher event starts, loads that one
+    // script; only a full pass lists the cache, which it also sweeps.
+    QList<Script> scripts;
+    if (only) {
+        auto loading = cachedScript(state, LinkedFileSyncRepository::idFor(*only));
+        if (const std::optional<Script> one = co_await loading)
+            scripts.append(*one);
+    } else {
+        auto listing = firstListOf(*state->in.cache);
+        scripts = co_await listing;
+    }
     QHash<QString, Script> indexed;
-    for (const Script &script : scripts) {
+    for (const Script &script : std::as_const(scripts)) {
         if (script.source() == ScriptSource::file
             || script.id().startsWith(LinkedFileSyncRepository::scriptIdPrefix))
             indexed.insert(script.id(), script);
