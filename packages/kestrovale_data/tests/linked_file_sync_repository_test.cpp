@@ -1,3 +1,4 @@
+#include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/data/file_script_repository.h"
@@ -15,6 +16,7 @@ using namespace kestrovale;
 using namespace Qt::StringLiterals;
 using kestrovale::testing::await;
 using kestrovale::testing::FakeLinkedFileAccess;
+using kestrovale::testing::ScriptedFileSystem;
 using kestrovale::testing::settle;
 using kestrovale::testing::Started;
 using kestrovale::testing::StreamProbe;
@@ -45,8 +47,15 @@ protected:
     QList<LinkedFileRef> refs;
     QSet<QString> held;
     QStringList kept;
+    /// Saved while the next reference change is stored, before it is stored.
+    std::optional<Script> saveWhileReplacing;
+    std::shared_ptr<ScriptedFileSystem> cacheDisk = std::make_shared<ScriptedFileSystem>();
     std::shared_ptr<FileScriptRepository> cache = std::make_shared<FileScriptRepository>(
-        folder.filePath(u"sources/files"_s), FileScriptRepositorySettings::sourceCache());
+        folder.filePath(u"sources/files"_s), [this] {
+            FileScriptRepositorySettings settings = FileScriptRepositorySettings::sourceCache();
+            settings.files = cacheDisk;
+            return settings;
+        }());
     std::shared_ptr<FileScriptRepository> library = std::make_shared<FileScriptRepository>(
         folder.filePath(u"scripts"_s), FileScriptRepositorySettings::sourceCache());
     std::shared_ptr<LinkedFileGateway> gateway = std::make_shared<LinkedFileGateway>(
@@ -55,6 +64,10 @@ protected:
         LinkedFileSyncInputs{.cache = cache,
                              .gateway = gateway,
                              .replace = [this](LinkedFileRef ref) -> QCoro::Task<> {
+                                 if (const auto script = std::exchange(saveWhileReplacing, std::nullopt)) {
+                                     auto saving = mirror.saveScript(*script);
+                                     co_await saving;
+                                 }
                                  for (LinkedFileRef &stored : refs) {
                                      if (stored.id == ref.id)
                                          stored = ref;
@@ -190,6 +203,25 @@ TEST_F(LinkedFileSyncTest, AFullPassSweepsUnlinkedScriptsButNotForeignOnes)
     EXPECT_TRUE(cached(u"local"_s));
 }
 
+TEST_F(LinkedFileSyncTest, APassForOneFileLoadsOnlyItsOwnScript)
+{
+    link(u"a"_s, u"plan.txt"_s, "One");
+    link(u"b"_s, u"notes.txt"_s, "Two");
+    sync();
+    const auto cacheLists = [this] {
+        return std::ranges::count_if(cacheDisk->log(),
+                                     [](const QString &entry) { return entry.startsWith(u"list "_s); });
+    };
+    const auto listsBefore = cacheLists();
+    bytesOf(u"plan.txt"_s) = "One more";
+    EXPECT_EQ(sync(u"a"_s).statusOf(u"a"_s), LinkedFileStatus::updated);
+    EXPECT_EQ(cached(u"a"_s)->sourceText(), u"One more"_s);
+    EXPECT_EQ(sync(u"a"_s).statusOf(u"a"_s), LinkedFileStatus::unchanged);
+    EXPECT_EQ(cacheLists(), listsBefore) << "the cache was listed for one file";
+    sync();
+    EXPECT_GT(cacheLists(), listsBefore) << "a full pass lists it";
+}
+
 TEST_F(LinkedFileSyncTest, ABlankNameIsUntitledAndALongFileIsCutOnceForAll)
 {
     link(u"a"_s, u"   "_s, "Hi");
@@ -279,6 +311,67 @@ TEST_F(LinkedFileSyncTest, ARefusedWriteBecomesOneLibraryCopy)
     EXPECT_EQ(bytesOf(u"plan.txt"_s), "One");
 }
 
+TEST_F(LinkedFileSyncTest, ASaveWhileARefusedEditIsKeptUpdatesTheSameCopy)
+{
+    link(u"a"_s, u"plan.txt"_s, "One");
+    sync();
+    access.writeFailures.insert(u"/files/plan.txt"_s, LinkedFileError::readOnly);
+    saveWhileReplacing = edited(u"a"_s, u"my later edit"_s);
+    save(edited(u"a"_s, u"my edit"_s));
+    EXPECT_FALSE(saveWhileReplacing) << "the later save ran while the refusal was stored";
+    EXPECT_EQ(kept, QStringList{u"file_a"_s});
+    const QList<Script> copies = libraryScripts();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies[0].text(), u"my later edit");
+    EXPECT_EQ(bytesOf(u"plan.txt"_s), "One");
+}
+
+TEST_F(LinkedFileSyncTest, AnEditSavedAsItsFileIsUnlinkedIsKeptAsACopy)
+{
+    link(u"a"_s, u"plan.txt"_s, "One");
+    sync();
+    const Script later = edited(u"a"_s, u"my later edit"_s);
+    bool unlinked = false;
+    access.whileWriting = [this, later, &unlinked]() -> QCoro::Task<> {
+        if (std::exchange(unlinked, true))
+            co_return;
+        auto saving = mirror.saveScript(later);
+        co_await saving;
+        refs.removeIf([](const LinkedFileRef &ref) { return ref.id == u"a"; });
+    };
+    save(edited(u"a"_s, u"my edit"_s));
+    sync();
+    EXPECT_FALSE(cached(u"a"_s)) << "the unlinked file's script is swept";
+    EXPECT_EQ(kept, QStringList{u"file_a"_s});
+    const QList<Script> copies = libraryScripts();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies[0].text(), u"my later edit");
+}
+
+TEST_F(LinkedFileSyncTest, AReadThatOverlapsAWriteBackKeepsTheWrittenContentsKey)
+{
+    link(u"a"_s, u"plan.txt"_s, "One");
+    sync();
+    const Script first = edited(u"a"_s, u"my edit"_s);
+    bool saved = false;
+    access.whileReading = [this, first, &saved]() -> QCoro::Task<> {
+        if (std::exchange(saved, true))
+            co_return;
+        auto saving = mirror.saveScript(first);
+        co_await saving;
+        auto flushing = mirror.flushWrites();
+        co_await flushing;
+    };
+    EXPECT_EQ(sync().statusOf(u"a"_s), LinkedFileStatus::held) << "the read began before the write";
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(bytesOf(u"plan.txt"_s), "my edit");
+    EXPECT_EQ(cached(u"a"_s)->sourceText(), u"my edit"_s);
+
+    save(edited(u"a"_s, u"my second edit"_s));
+    EXPECT_EQ(bytesOf(u"plan.txt"_s), "my second edit") << "our own write is no outside change";
+    EXPECT_TRUE(kept.isEmpty());
+}
+
 TEST_F(LinkedFileSyncTest, AnEditOverAnOutsideChangeIsKeptAsACopyAndTheFileWins)
 {
     link(u"a"_s, u"plan.txt"_s, "One");
@@ -328,6 +421,13 @@ TEST_F(LinkedFileSyncTest, AnEditorThatDropsTheSourceTextCannotBlankTheFile)
     EXPECT_EQ(cached(u"a"_s)->sourceText(), before.sourceText());
     EXPECT_EQ(cached(u"a"_s)->text(), before.text());
     EXPECT_EQ(access.writes, 0);
+    EXPECT_EQ(kept, QStringList{u"file_a"_s}) << "the changed text is kept, not dropped";
+    const QList<Script> copies = libraryScripts();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies[0].text(), u"other");
+
+    save(before.copyWith({.sourceText = Replace<QString>::none()}));
+    EXPECT_EQ(libraryScripts().size(), 1) << "an unchanged text is no edit to keep";
 }
 
 TEST_F(LinkedFileSyncTest, CopiesAreMadeOnlyOfWhatIsThere)

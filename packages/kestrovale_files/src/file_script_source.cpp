@@ -104,10 +104,25 @@ QCoro::Task<std::uint64_t> hashOf(QByteArray bytes, bool onThisThread)
     co_return co_await job;
 }
 
-struct Projected {
+/// Editable text and what the script shows of it.
+struct Decoded {
+    LinkedFileText source;
     QString text;
     ScriptFormat format;
 };
+
+/// Off the event loop: strict decoding of up to the read limit is slow, and
+/// bytes beyond three per UTF-16 unit (plus a BOM) can never fit the cap.
+std::optional<Decoded> decodeEditable(const QByteArray &bytes, SourceTextFormat format)
+{
+    if (bytes.size() > 3 * qint64(LinkedFileGateway::editableTextUnits) + 3)
+        return std::nullopt;
+    std::optional<LinkedFileText> source = LinkedFileText::decode(bytes);
+    if (!source || source->text.size() > LinkedFileGateway::editableTextUnits)
+        return std::nullopt;
+    const SourceProjection projection = SourceProjection::of(source->text, format);
+    return Decoded{std::move(*source), projection.text(), projection.format()};
+}
 
 bool isEditable(const LinkedFileRef &ref)
 {
@@ -205,11 +220,13 @@ QCoro::Task<LinkedFileFetch> LinkedFileGateway::fetch(LinkedFileRef ref)
 
     // Step 4: editable text, or a document.
     const std::optional<SourceTextFormat> format = sourceTextFormatOf(ref.displayName);
-    std::optional<LinkedFileText> decoded;
-    if (isEditable(updated))
-        decoded = LinkedFileText::decode(bytes);
-    if (decoded && decoded->text.size() > editableTextUnits)
-        decoded.reset();
+    std::optional<Decoded> decoded;
+    if (isEditable(updated)) {
+        const QFuture<std::optional<Decoded>> job = QtConcurrent::run([bytes, sourceFormat = *format] {
+            return decodeEditable(bytes, sourceFormat);
+        });
+        decoded = co_await job;
+    }
 
     LinkedFileContent content;
     content.id = ref.id;
@@ -217,20 +234,15 @@ QCoro::Task<LinkedFileFetch> LinkedFileGateway::fetch(LinkedFileRef ref)
     content.lastModified = modified;
     LastRead entry{key, {}, std::nullopt, std::nullopt};
     if (decoded) {
-        updated.bom = decoded->bom;
-        updated.crlf = decoded->crlf;
-        const QFuture<Projected> job = QtConcurrent::run([source = decoded->text, sourceFormat = *format] {
-            const SourceProjection projection = SourceProjection::of(source, sourceFormat);
-            return Projected{projection.text(), projection.format()};
-        });
-        const Projected projected = co_await job;
-        content.text = projected.text;
-        content.format = projected.format;
+        updated.bom = decoded->source.bom;
+        updated.crlf = decoded->source.crlf;
+        content.text = decoded->text;
+        content.format = decoded->format;
         content.hasUnsupportedContent = false;
-        content.sourceText = decoded->text;
+        content.sourceText = decoded->source.text;
         content.sourceFormat = format;
-        entry.bom = decoded->bom;
-        entry.crlf = decoded->crlf;
+        entry.bom = decoded->source.bom;
+        entry.crlf = decoded->source.crlf;
     } else {
         auto extracting = extractFileTextAsync(bytes, ref.displayName, state->pdf);
         const FileExtraction extraction = co_await extracting;
@@ -249,6 +261,7 @@ QCoro::Task<LinkedFileWrite> LinkedFileGateway::write(LinkedFileRef ref, QString
     const std::shared_ptr<State> state = m_state;
     if (!isEditable(ref))
         co_return LinkedFileWrite{.error = LinkedFileError::readOnly};
+    const QByteArray bytes = LinkedFileText::encode(text, ref.bom, ref.crlf);
     if (expectedHash) {
         auto reading = withinLimit(*state->timers, state->access->read(ref.location));
         const LinkedFileResult<LinkedFileRead> read = co_await reading;
@@ -256,10 +269,14 @@ QCoro::Task<LinkedFileWrite> LinkedFileGateway::write(LinkedFileRef ref, QString
             co_return LinkedFileWrite{.error = read.error().error};
         auto hashing = hashOf(read->bytes, isSmall(read->bytes, ref));
         const std::uint64_t hash = co_await hashing;
-        if (linkedFileContentHash(read->bytes.size(), hash) != *expectedHash)
+        const QString contentHash = linkedFileContentHash(read->bytes.size(), hash);
+        // An earlier write whose answer came too late may have landed: the
+        // file then holds this very text, which is no change by another program.
+        if (read->bytes == bytes)
+            co_return LinkedFileWrite{.lastModified = read->lastModified, .contentHash = contentHash};
+        if (contentHash != *expectedHash)
             co_return LinkedFileWrite{.error = LinkedFileError::unavailable, .conflict = true};
     }
-    const QByteArray bytes = LinkedFileText::encode(text, ref.bom, ref.crlf);
     auto writing = withinLimit(*state->timers, state->access->write(ref.location, bytes));
     const LinkedFileResult<DateTime> written = co_await writing;
     if (!written)

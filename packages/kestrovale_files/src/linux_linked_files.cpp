@@ -77,11 +77,41 @@ QString keyOf(const QString &location)
 constexpr int temporaryAttempts = 8;
 
 /// ".<name>.<16 random hex digits>.kestrovale.tmp" beside the file.
+const QString temporarySuffix = QStringLiteral(".kestrovale.tmp");
+
 QString uniqueTemporaryBeside(const QFileInfo &file)
 {
     const quint64 draw = QRandomGenerator::system()->generate64();
     return file.path() + u"/." + file.fileName() + u'.' + QStringLiteral("%1").arg(draw, 16, 16, QChar(u'0'))
-        + u".kestrovale.tmp";
+        + temporarySuffix;
+}
+
+/// Removes the temporaries of this file that interrupted writes left: only
+/// names drawn by `uniqueTemporaryBeside`, and only when older than any
+/// running write can be, so that another copy's live temporary stays.
+void removeLeftoverTemporaries(FileSystem &files, const QFileInfo &file, const DateTime &now)
+{
+    const auto entries = files.list(file.path());
+    if (!entries)
+        return;
+    const QString prefix = u'.' + file.fileName() + u'.';
+    const qint64 oldestLiveNs = (now.microsecondsSinceEpoch()
+                                 - std::chrono::duration_cast<std::chrono::microseconds>(
+                                       LinuxLinkedFilePlatform::leftoverAge)
+                                       .count())
+        * 1000;
+    for (const FolderEntry &entry : *entries) {
+        if (entry.kind != EntryKind::file || entry.name.size() != prefix.size() + 16 + temporarySuffix.size()
+            || !entry.name.startsWith(prefix) || !entry.name.endsWith(temporarySuffix))
+            continue;
+        bool isHex = false;
+        entry.name.sliced(prefix.size(), 16).toULongLong(&isHex, 16);
+        if (!isHex)
+            continue;
+        const QString path = file.path() + u'/' + entry.name;
+        if (const auto identity = files.identify(path); identity && identity->modifiedNs < oldestLiveNs)
+            files.remove(path);
+    }
 }
 
 QList<LinuxVolume> systemMounts()
@@ -97,6 +127,7 @@ QList<LinuxVolume> systemMounts()
 
 struct LinuxLinkedFilePlatform::Shared {
     std::shared_ptr<FileSystem> files;
+    std::shared_ptr<WallClock> wallClock;
     QString home;
     std::function<QList<LinuxVolume>()> mounts;
 
@@ -170,6 +201,7 @@ struct LinuxLinkedFilePlatform::Shared {
         if (!attributes)
             return failureOf(attributes.error(), true);
         const QFileInfo info(*real);
+        removeLeftoverTemporaries(*files, info, wallClock->currentUtc());
         // A name of its own for every write: two links of one file, or two
         // running copies of the app, never share a temporary, and a name
         // somebody else holds is left alone and another one drawn.
@@ -213,6 +245,7 @@ LinuxLinkedFilePlatform::LinuxLinkedFilePlatform(LinuxLinkedFilePlatformSettings
     : LinkedFilePlatform(parent), d(std::make_shared<Shared>())
 {
     d->files = settings.files ? std::move(settings.files) : FileSystem::system();
+    d->wallClock = settings.wallClock ? std::move(settings.wallClock) : WallClock::system();
     d->home = settings.home.isEmpty() ? QDir::homePath() : settings.home;
     d->mounts = settings.mounts ? std::move(settings.mounts) : systemMounts;
     m_timers = settings.timers ? std::move(settings.timers) : TimerSource::system();

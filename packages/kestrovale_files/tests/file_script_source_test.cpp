@@ -1,4 +1,5 @@
 #include "kestrovale/files/testing/fake_linked_file_access.h"
+#include "kestrovale/core/one_shot.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/domain/source_projection.h"
@@ -148,6 +149,22 @@ TEST_F(LinkedFileGatewayTest, TextThatIsNotEditableGoesToTheExtractor)
     }
 }
 
+TEST_F(LinkedFileGatewayTest, TheLongestEditableTextIsThreeBytesAUnitAfterItsMark)
+{
+    const QByteArray euro = "\xE2\x82\xAC";
+    const QByteArray longest = "\xEF\xBB\xBF" + euro.repeated(LinkedFileGateway::editableTextUnits);
+    const std::pair<QByteArray, bool> rows[] = {{longest, true}, {longest + euro, false}};
+    for (const auto &[bytes, editable] : rows) {
+        SCOPED_TRACE(bytes.size());
+        const LinkedFileRef ref = linkTo(u"long.txt"_s);
+        plant(ref, bytes);
+        const LinkedFileFetch fetched = fetch(ref);
+        ASSERT_TRUE(fetched.content);
+        EXPECT_EQ(fetched.content->sourceText.has_value(), editable);
+        EXPECT_EQ(fetched.ref.bom, editable);
+    }
+}
+
 TEST_F(LinkedFileGatewayTest, AReadOnlyLinkIsNeverWritten)
 {
     const LinkedFileRef rows[] = {
@@ -284,6 +301,34 @@ TEST_F(LinkedFileGatewayTest, AWriteOverAnOutsideChangeIsRefused)
     EXPECT_FALSE(accepted.conflict);
     EXPECT_EQ(access.files[ref.location].bytes, "my edit");
     EXPECT_EQ(accepted.contentHash, linkedFileContentHash(7, linkedFileBytesHash("my edit")));
+}
+
+TEST_F(LinkedFileGatewayTest, AWriteThatLandedAfterItsTimeLimitIsNoConflictWhenTriedAgain)
+{
+    const LinkedFileRef ref = linkTo(u"plan.txt"_s);
+    plant(ref, "first");
+    const LinkedFileFetch fetched = fetch(ref);
+    const auto late = InlineOneShot<bool>::make();
+    access.whileWriting = [late]() -> QCoro::Task<> {
+        auto waiting = late->wait();
+        co_await waiting;
+    };
+    auto timedOut = std::make_shared<std::optional<LinkedFileWrite>>();
+    keepResult(gateway.write(fetched.ref, u"my edit"_s, fetched.contentHash), timedOut);
+    clock->advance(25'000ms);
+    ASSERT_TRUE(waitUntil([&] { return timedOut->has_value(); }));
+    EXPECT_EQ((*timedOut)->error, LinkedFileError::timeout);
+    late->complete(true);
+    ASSERT_EQ(access.files[ref.location].bytes, "my edit") << "the write landed after all";
+
+    const LinkedFileWrite retried = write(fetched.ref, u"my edit"_s, fetched.contentHash);
+    EXPECT_FALSE(retried.conflict);
+    EXPECT_FALSE(retried.error);
+    EXPECT_EQ(retried.contentHash, linkedFileContentHash(7, linkedFileBytesHash("my edit")));
+    EXPECT_EQ(access.writes, 1) << "the file holds the text already";
+
+    const LinkedFileWrite other = write(fetched.ref, u"another edit"_s, fetched.contentHash);
+    EXPECT_TRUE(other.conflict) << "different text over a changed file is still refused";
 }
 
 TEST_F(LinkedFileGatewayTest, APathLinkIsReadFromTheDiskAndNeverTaughtAnything)

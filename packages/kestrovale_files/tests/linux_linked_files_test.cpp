@@ -102,9 +102,11 @@ protected:
             .timers = clock,
             .watcher = std::move(watcher),
             .home = at(u"home"_s),
-            .mounts = [] {
-                return QList<LinuxVolume>{{u"/"_s, u"ext4"_s, u"/dev/sda1"_s}};
-            }});
+            .mounts =
+                [] {
+                    return QList<LinuxVolume>{{u"/"_s, u"ext4"_s, u"/dev/sda1"_s}};
+                },
+            .wallClock = clock});
         QObject::connect(platform.get(), &LinkedFilePlatform::fileChanged,
                          [this](const LinkedFileEvent &event) { events.append(event.token); });
         QObject::connect(platform.get(), &LinkedFilePlatform::watchUnavailable,
@@ -321,6 +323,42 @@ TEST_F(LinuxPlatformTest, AWriteLeavesATemporaryItDidNotMakeAlone)
             tried.append(entry);
     ASSERT_EQ(tried.size(), 2);
     EXPECT_NE(tried[0], tried[1]) << "the second try drew the same name";
+}
+
+TEST_F(LinuxPlatformTest, AWriteRemovesOnlyItsFilesOwnTemporariesLeftOverTenMinutesAgo)
+{
+    make();
+    const DateTime now = DateTime::fromMillisecondsSinceEpoch(1'800'000'000'000, true);
+    clock->setWallClock(now);
+    plant(at(u"plan.txt"_s), "old");
+    struct Row {
+        const char *name;
+        QString file;
+        qint64 minutesOld;
+        bool removed;
+    };
+    const Row rows[] = {
+        {"left over", u".plan.txt.00000000deadbeef.kestrovale.tmp"_s, 11, true},
+        {"maybe a running write's", u".plan.txt.00000000cafef00d.kestrovale.tmp"_s, 9, false},
+        {"another file's", u".plan.txt.old.00000000deadbeef.kestrovale.tmp"_s, 60, false},
+        {"not a drawn name", u".plan.txt.kestrovale.tmp"_s, 60, false},
+        {"not ours", u".plan.txt.0000000000000000.other.tmp"_s, 60, false},
+    };
+    for (const Row &row : rows) {
+        plant(at(row.file), "leftover");
+        QFile file(at(row.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(
+            QDateTime::fromMSecsSinceEpoch(1'800'000'000'000 - row.minutesOld * 60'000, Qt::UTC),
+            QFileDevice::FileModificationTime));
+    }
+    const auto written = finish(platform->write(at(u"plan.txt"_s), "new"));
+    ASSERT_TRUE(written) << written.error().text().toStdString();
+    EXPECT_EQ(contentOf(at(u"plan.txt"_s)), "new");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(QFile::exists(at(row.file)), !row.removed);
+    }
 }
 
 TEST_F(LinuxPlatformTest, AFailedReplacementLeavesTheOldFileWhole)

@@ -135,6 +135,9 @@ struct LinkedFileSyncRepository::State {
     /// Ref id → the library script that holds its refused edit, so that
     /// later saves of the same edit update that copy instead of adding one.
     QHash<QString, QString> copies;
+    /// Ref id → how many edits were saved or written back, so that a read
+    /// that overlapped one does not put the file's older content back.
+    QHash<QString, quint64> edits;
     std::shared_ptr<Pass> lastPass;
     /// The end of the latest save: saves run one after another, so that the
     /// cache and the file end with the text saved last.
@@ -234,6 +237,15 @@ QCoro::Task<std::optional<QString>> keepEdit(std::shared_ptr<State> state, QStri
     co_return co_await copying;
 }
 
+/// A pending edit whose link went while it waited: the cached script still
+/// holds it, and the sweep would delete it with the script.
+QCoro::Task<> keepUnlinkedEdit(std::shared_ptr<State> state, QString refId)
+{
+    state->pendingWrites.remove(refId);
+    auto keeping = keepEdit(state, refId);
+    co_await keeping;
+}
+
 QCoro::Task<Report> runSync(std::shared_ptr<State> state, bool fresh, std::optional<QString> only);
 
 QCoro::Task<> drain(std::shared_ptr<State> state, QString refId, std::shared_ptr<InlineOneShot<bool>> done)
@@ -243,18 +255,25 @@ QCoro::Task<> drain(std::shared_ptr<State> state, QString refId, std::shared_ptr
     while (state->pendingWrites.contains(refId)) {
         const QString text = state->pendingWrites.take(refId);
         const std::optional<LinkedFileRef> ref = state->refOf(refId);
-        if (!ref)
+        if (!ref) {
+            auto keeping = keepUnlinkedEdit(state, refId);
+            co_await keeping;
             break;
+        }
         const auto shown = state->shownHashes.constFind(refId);
         auto writing = state->in.gateway->write(
             *ref, text, shown == state->shownHashes.cend() ? std::nullopt : std::optional<QString>(*shown));
         const LinkedFileWrite written = co_await writing;
-        if (!state->refOf(refId))
+        if (!state->refOf(refId)) {
+            auto keeping = keepUnlinkedEdit(state, refId);
+            co_await keeping;
             break;
+        }
         if (!written.error) {
             state->writeErrors.remove(refId);
             if (written.contentHash)
                 state->shownHashes.insert(refId, *written.contentHash);
+            state->edits[refId] += 1;
             auto clearing = merge(state, refId,
                                   [](const LinkedFileRef &r) { return r.copyWith({.writePending = false}); });
             co_await clearing;
@@ -262,7 +281,8 @@ QCoro::Task<> drain(std::shared_ptr<State> state, QString refId, std::shared_ptr
         }
         if (written.conflict || written.error == LinkedFileError::readOnly) {
             // The file keeps what it holds; the edit lives on in the library.
-            state->pendingWrites.remove(refId);
+            // A save made meanwhile stays pending: the next turn refuses it
+            // the same way and updates the same copy.
             state->writeErrors.remove(refId);
             auto keeping = keepEdit(state, refId);
             co_await keeping;
@@ -272,8 +292,8 @@ QCoro::Task<> drain(std::shared_ptr<State> state, QString refId, std::shared_ptr
                                : r.copyWith({.writePending = false});
             });
             co_await marking;
-            refreshAfter = written.conflict;
-            break;
+            refreshAfter = refreshAfter || written.conflict;
+            continue;
         }
         state->writeErrors.insert(refId, *written.error);
         auto marking = merge(state, refId,
@@ -334,8 +354,12 @@ QCoro::Task<LinkedFileStatus> syncOne(std::shared_ptr<State> state, LinkedFileRe
         current = *again;
     }
 
+    const quint64 editsBefore = state->edits.value(refId);
     auto fetching = state->in.gateway->fetch(current);
     const LinkedFileFetch fetched = co_await fetching;
+    // The read may predate an edit made while it ran; the next pass reads again.
+    if (state->edits.value(refId) != editsBefore)
+        co_return LinkedFileStatus::held;
     {
         const LinkedFileRef learnt = fetched.ref;
         auto merging = merge(state, refId, [learnt](const LinkedFileRef &stored) {
@@ -381,10 +405,19 @@ QCoro::Task<LinkedFileStatus> syncOne(std::shared_ptr<State> state, LinkedFileRe
 
 QCoro::Task<Report> runPass(std::shared_ptr<State> state, std::optional<QString> only)
 {
-    auto listing = firstListOf(*state->in.cache);
-    const QList<Script> scripts = co_await listing;
+    // A pass for one file, as every watcher event starts, loads that one
+    // script; only a full pass lists the cache, which it also sweeps.
+    QList<Script> scripts;
+    if (only) {
+        auto loading = cachedScript(state, LinkedFileSyncRepository::idFor(*only));
+        if (const std::optional<Script> one = co_await loading)
+            scripts.append(*one);
+    } else {
+        auto listing = firstListOf(*state->in.cache);
+        scripts = co_await listing;
+    }
     QHash<QString, Script> indexed;
-    for (const Script &script : scripts) {
+    for (const Script &script : std::as_const(scripts)) {
         if (script.source() == ScriptSource::file
             || script.id().startsWith(LinkedFileSyncRepository::scriptIdPrefix))
             indexed.insert(script.id(), script);
@@ -571,7 +604,8 @@ QCoro::Task<RepositoryResult<void>> saveInTurn(std::shared_ptr<State> state, Scr
     const std::optional<Script> existing = co_await reading;
     const std::optional<LinkedFileRef> ref = state->refOf(*refId);
 
-    // An editor that lost the file's own text must not blank it.
+    // An editor that lost the file's own text must not blank it; a change it
+    // made to the shown text is kept as a library copy.
     if (existing && existing->sourceText() && !script.sourceText()) {
         const Script guarded = script.withText(existing->text())
                                    .copyWith({.title = existing->title(),
@@ -582,7 +616,12 @@ QCoro::Task<RepositoryResult<void>> saveInTurn(std::shared_ptr<State> state, Scr
                                                   ? Replace<ScriptFormat>::with(*existing->format())
                                                   : Replace<ScriptFormat>::none()});
         auto saving = cache.saveScript(guarded);
-        co_return co_await saving;
+        const RepositoryResult<void> saved = co_await saving;
+        if (saved && script.text() != existing->text()) {
+            auto copying = copyToLibrary(state, script, false, *refId);
+            co_await copying;
+        }
+        co_return saved;
     }
 
     const std::optional<SourceTextFormat> format = ref ? sourceTextFormatOf(ref->displayName) : std::nullopt;
@@ -600,6 +639,8 @@ QCoro::Task<RepositoryResult<void>> saveInTurn(std::shared_ptr<State> state, Scr
         const RepositoryResult<void> saved = co_await saving;
         if (!saved)
             co_return saved;
+        if (changed)
+            state->edits[*refId] += 1;
         if (changed || ref->writePending)
             queueWrite(state, *refId, *stored.sourceText());
         co_return saved;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/clock.h"
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/files/folder_watcher.h"
@@ -29,6 +30,8 @@ struct LinuxLinkedFilePlatformSettings {
     QString home;
     /// The mounted volumes; `QStorageInfo::mountedVolumes()` when not given.
     std::function<QList<LinuxVolume>()> mounts;
+    /// The computer's clock when not given: the age of a leftover temporary.
+    std::shared_ptr<WallClock> wallClock;
 };
 
 /// The linked files of this computer, on its own file system. Reads and
@@ -48,6 +51,9 @@ class LinuxLinkedFilePlatform final : public LinkedFilePlatform
 public:
     static constexpr std::chrono::seconds ioTimeLimit{20};
     static constexpr std::chrono::milliseconds debounceDelay{500};
+    /// A temporary of a file older than this was left by an interrupted
+    /// write: far above `ioTimeLimit`, so no running write's is ever as old.
+    static constexpr std::chrono::minutes leftoverAge{10};
     static constexpr std::chrono::seconds pollInterval{2};
     static constexpr qint64 readLimitBytes = 52'428'800;
 

@@ -239,7 +239,12 @@ QCoro::Task<FileLinkResult> DesktopScriptSources::link(QString path, QString fil
         // No write-back may run against the reference while it changes.
         auto flushing = m_fileSync->flushWrites();
         co_await flushing;
-        auto replacing = store->replace(fetched.ref);
+        // Whether an edit still waits for the file is known only now: the
+        // flush may have written it, or failed and marked it.
+        LinkedFileRef next = fetched.ref;
+        const std::optional<LinkedFileRef> stored = store->byId(refId);
+        next.writePending = stored && stored->writePending;
+        auto replacing = store->replace(next);
         const PreferenceWrite replaced = co_await replacing;
         if (!replaced)
             co_return FileLinkResult::failed;

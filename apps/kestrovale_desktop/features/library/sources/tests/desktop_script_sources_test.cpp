@@ -14,10 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <memory>
 #include <optional>
@@ -341,6 +344,47 @@ TEST_F(SourcesHubTest, LinkingAgainKeepsTheLinkAndRelinkingKeepsItsId)
     EXPECT_EQ(link(u"plan.txt"_s, onExisting, u"nothing-like-it"_s), FileLinkResult::ok);
     EXPECT_EQ(store->refs().size(), 2);
     EXPECT_NE(refIdOf(u"plan.txt"_s), refId);
+}
+
+TEST_F(SourcesHubTest, RelinkingKeepsTheMarkOfAnEditWhoseWriteFailedMeanwhile)
+{
+    plant(u"plan.txt"_s, "One");
+    ASSERT_EQ(link(u"plan.txt"_s), FileLinkResult::ok);
+    const QString refId = refIdOf(u"plan.txt"_s);
+    const QString scriptId = u"file_"_s + refId;
+    ASSERT_TRUE(listsSource(scriptId, u"One"_s));
+
+    // The edit's first write hangs until the relink reads the file, then fails.
+    const auto writes = std::make_shared<std::atomic<int>>(0);
+    const auto relinkRead = std::make_shared<QSemaphore>();
+    const QString folder = userFolder;
+    const QString file = userFolder + u"/plan.txt"_s;
+    disk->setFault([=](const QString &operation, const QString &path) -> std::optional<std::errc> {
+        if (operation == u"write new" && path.startsWith(folder)) {
+            if (writes->fetch_add(1) == 0)
+                relinkRead->tryAcquire(1, 10000);
+            return std::errc::no_space_on_device;
+        }
+        if (operation == u"read" && path == file && writes->load() > 0)
+            relinkRead->release();
+        return std::nullopt;
+    });
+    const auto cached = finish(hub->fileSync()->getScript(scriptId));
+    ASSERT_TRUE(cached && *cached);
+    ASSERT_TRUE(finish(hub->fileSync()->saveScript((*cached)->withSourceText(u"My edit"_s))));
+    ASSERT_TRUE(waitUntil([&] { return writes->load() > 0; }));
+    ASSERT_FALSE(store->byId(refId)->writePending) << "the write is still under way";
+
+    EXPECT_EQ(link(u"plan.txt"_s, {}, refId), FileLinkResult::ok);
+    EXPECT_TRUE(store->byId(refId)->writePending) << "the edit still waits for the file";
+    const auto after = finish(hub->fileSync()->getScript(scriptId));
+    ASSERT_TRUE(after && *after);
+    EXPECT_EQ((*after)->sourceText(), u"My edit"_s);
+
+    disk->setFault({});
+    finish(hub->fileSync()->sync(false, refId));
+    EXPECT_EQ(bytesOf(u"plan.txt"_s), "My edit");
+    EXPECT_FALSE(store->byId(refId)->writePending);
 }
 
 TEST_F(SourcesHubTest, LinksMadeAtTheSameInstantGetIdsOfTheirOwn)

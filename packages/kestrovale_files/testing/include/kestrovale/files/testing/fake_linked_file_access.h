@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 #include <optional>
 
 namespace kestrovale::testing {
@@ -25,6 +27,12 @@ public:
     QHash<QString, LinkedFileError> writeFailures;
     int reads = 0;
     int writes = 0;
+    /// Awaited after a read took the bytes and before it answers: the read
+    /// then answers with what the file held when it began.
+    std::function<QCoro::Task<>()> whileReading;
+    /// Awaited after a write replaced the bytes and before it answers: a
+    /// write that lands but answers late.
+    std::function<QCoro::Task<>()> whileWriting;
 
     QCoro::Task<LinkedFileResult<LinkedFileRead>> read(QString location) override
     {
@@ -34,8 +42,13 @@ public:
         const auto file = files.constFind(location);
         if (file == files.cend())
             co_return LinkedFileException{LinkedFileError::gone, std::nullopt};
-        co_return LinkedFileRead{file->bytes, DateTime::fromMillisecondsSinceEpoch(file->modifiedMs, true),
-                                 file->provider, file->writable};
+        LinkedFileRead answer{file->bytes, DateTime::fromMillisecondsSinceEpoch(file->modifiedMs, true),
+                              file->provider, file->writable};
+        if (whileReading) {
+            auto waiting = whileReading();
+            co_await waiting;
+        }
+        co_return answer;
     }
 
     QCoro::Task<LinkedFileResult<DateTime>> write(QString location, QByteArray bytes) override
@@ -48,7 +61,12 @@ public:
             co_return LinkedFileException{LinkedFileError::gone, std::nullopt};
         file->bytes = bytes;
         file->modifiedMs += 1'000;
-        co_return DateTime::fromMillisecondsSinceEpoch(file->modifiedMs, true);
+        const DateTime modified = DateTime::fromMillisecondsSinceEpoch(file->modifiedMs, true);
+        if (whileWriting) {
+            auto waiting = whileWriting();
+            co_await waiting;
+        }
+        co_return modified;
     }
 };
 
