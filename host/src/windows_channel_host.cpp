@@ -3,6 +3,7 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/host/host_displays.h"
 #include "kestrovale/host/window_geometry.h"
+#include "channel_arguments.h"
 #include "secondary_window.h"
 #include "window_channels.h"
 
@@ -35,11 +36,6 @@ std::optional<QString> textArgument(const Value &arguments, QStringView key)
 std::optional<bool> flagArgument(const Value &arguments, QStringView key)
 {
     return arguments[key].asBool();
-}
-
-std::optional<double> numberArgument(const Value &arguments, QStringView key)
-{
-    return arguments[key].asDouble();
 }
 
 /// A title sent as bytes is read as UTF-8, strictly: anything else gives
