@@ -1,5 +1,7 @@
 #include "kestrovale/windows/strip_blocks.h"
 
+#include "kestrovale/design/tokens/motion.h"
+
 #include "strip_layout.h"
 
 #include <QEasingCurve>
@@ -132,8 +134,12 @@ void StripBlocks::place()
     if (m_scrollTarget && std::abs(goal - *m_scrollTarget) < 0.5)
         return;
     m_scrollTarget = goal;
-    if (!placedBefore) {
+    if (!placedBefore || KestrovaleMotion::reduced()) {
+        // Cut at once, as the subtitles do: a scroll already running stops.
         m_offset = goal;
+        if (m_scrollTimer)
+            m_timers->cancel(*m_scrollTimer);
+        m_scrollTimer.reset();
         return;
     }
     m_scrollFrom = m_offset;

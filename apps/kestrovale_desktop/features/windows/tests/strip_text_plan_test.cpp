@@ -1,6 +1,7 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/rirurozari/tokenized_script.h"
+#include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/windows/strip_text_plan.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,9 @@ TEST(StripTextPlanTest, TheParagraphPlace)
 class StripBlocksTest : public TestFixture
 {
 protected:
+    StripBlocksTest() { KestrovaleMotion::setReduced(false); }
+    ~StripBlocksTest() override { KestrovaleMotion::setReduced(false); }
+
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     StripBlocks blocks{clock, clock};
 };
@@ -161,6 +165,32 @@ TEST_F(StripBlocksTest, HalfThroughABlockOfFourLinesShowsItsSecondLine)
     EXPECT_EQ(blocks.lastScrollMs(), 200) << "within the block";
     clock->advance(std::chrono::milliseconds(400));
     EXPECT_EQ(blocks.scrollOffset(), 34.0 + 2 * 34.0);
+}
+
+TEST_F(StripBlocksTest, ReducedMotionCutsEveryScroll)
+{
+    StripBlocksInputs inputs{.blocks = {{false, u"one"_s}, {false, u"two"_s}, {false, u"three"_s}},
+                             .place = BlockProgress{0, 0},
+                             .font = QFont(u"DejaVu Sans Mono"_s),
+                             .lines = 1,
+                             .width = 400};
+    blocks.setInputs(inputs);
+    inputs.place = BlockProgress{1, 0};
+    blocks.setInputs(inputs);
+    ASSERT_EQ(blocks.lastScrollMs(), 320);
+    clock->advance(std::chrono::milliseconds(100));
+    ASSERT_GT(blocks.scrollOffset(), 0.0);
+    ASSERT_LT(blocks.scrollOffset(), 34.0);
+
+    KestrovaleMotion::setReduced(true);
+    inputs.place = BlockProgress{2, 0};
+    blocks.setInputs(inputs);
+    EXPECT_EQ(blocks.scrollOffset(), 68.0) << "the running scroll stops where the new one ends";
+    clock->advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(blocks.scrollOffset(), 68.0);
+    inputs.place = BlockProgress{0, 0};
+    blocks.setInputs(inputs);
+    EXPECT_EQ(blocks.scrollOffset(), 0.0);
 }
 
 } // namespace
