@@ -174,7 +174,8 @@ void StripSubtitles::frame()
             if (track.blockWords(block).count == 0)
                 continue;
             laid.plain = layOutBlock(block, std::nullopt);
-            laid.height = laid.plain->lineCount() * lineHeight;
+            laid.plainHeight = laid.plain->lineCount() * lineHeight;
+            laid.height = laid.plainHeight;
             top += laid.height;
             ++m_laidOutLastFrame;
         }
@@ -182,18 +183,33 @@ void StripSubtitles::frame()
     }
     // The live blocks of the last frame go back to their plain layout.
     if (m_live)
-        for (int block = m_live->first; block <= m_live->second; ++block)
+        for (int block = m_live->first; block <= m_live->second; ++block) {
             m_blocks[size_t(block)].live.reset();
+            setDrawnHeight(block, m_blocks[size_t(block)].plainHeight);
+        }
     m_live = liveBlocks();
     const double shown = m_glide.shown();
     for (int block = m_live->first; block <= m_live->second; ++block) {
         if (track.blockWords(block).count == 0)
             continue;
-        m_blocks[size_t(block)].live = layOutBlock(block, shown);
+        Block &laid = m_blocks[size_t(block)];
+        laid.live = layOutBlock(block, shown);
+        // Glow's bold current word can wrap a live block onto another line.
+        setDrawnHeight(block, laid.live->lineCount() * lineHeight);
         ++m_laidOutLastFrame;
     }
     place();
     Q_EMIT changed();
+}
+
+void StripSubtitles::setDrawnHeight(int block, double height)
+{
+    const double grown = height - m_blocks[size_t(block)].height;
+    if (grown == 0)
+        return;
+    m_blocks[size_t(block)].height = height;
+    for (size_t later = size_t(block) + 1; later < m_blocks.size(); ++later)
+        m_blocks[later].top += grown;
 }
 
 double StripSubtitles::viewportHeight() const

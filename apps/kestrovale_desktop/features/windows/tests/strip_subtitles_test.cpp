@@ -229,6 +229,35 @@ TEST_F(StripSubtitlesTest, AGlideTickLaysOutOnlyTheLiveBlocks)
     advance(1000);
 }
 
+TEST_F(StripSubtitlesTest, ALiveBlockThatGlowWrapsOntoAnotherLinePushesTheBlocksBelowIt)
+{
+    const auto track = trackOf({u"ii WWWWWWWWWW ii"_s, u"next block"_s, u"last block"_s});
+    auto at = inputs(track, 1);
+    at.font = QFont(u"DejaVu Sans"_s);
+    at.look = at.look.copyWith({.highlight = u"glow"_s});
+    at.width = 10000;
+    subtitles.setInputs(at);
+    ASSERT_TRUE(subtitles.blockLayout(0));
+    // Just too narrow for the line with its current word in bold.
+    at.width = std::floor(subtitles.blockLayout(0)->lineAt(0).naturalTextWidth()) - 1;
+    subtitles.setInputs(at);
+    const double lineHeight = subtitles.metrics().lineHeight;
+    ASSERT_EQ(subtitles.blockLayout(0)->lineCount(), 2) << "the bold word wraps the live block";
+    EXPECT_EQ(subtitles.blockTop(1), *subtitles.blockTop(0) + 2 * lineHeight);
+    EXPECT_EQ(subtitles.blockTop(2),
+              *subtitles.blockTop(1) + subtitles.blockLayout(1)->lineCount() * lineHeight);
+
+    // Once the bold word is past, the block takes its plain single line again.
+    at.position = 4;
+    subtitles.setInputs(at);
+    advance(1000);
+    ASSERT_EQ(subtitles.blockLayout(0)->lineCount(), 1);
+    EXPECT_EQ(subtitles.blockTop(1), *subtitles.blockTop(0) + lineHeight);
+    EXPECT_EQ(subtitles.columnHeight(),
+              *subtitles.blockTop(2) + subtitles.blockLayout(2)->lineCount() * lineHeight
+                  + subtitles.viewportHeight());
+}
+
 TEST_F(StripSubtitlesTest, OnlyTheWordsAroundTheCurrentOneAreVisible)
 {
     const auto track = trackOf({u"alpha beta gamma delta epsilon zeta eta theta iota kappa"_s});

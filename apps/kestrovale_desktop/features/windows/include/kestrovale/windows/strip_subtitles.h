@@ -94,7 +94,9 @@ private:
         std::unique_ptr<QTextLayout> plain;
         std::unique_ptr<QTextLayout> live;
         double top = 0;
+        /// As drawn on this frame: the live layout's when there is one.
         double height = 0;
+        double plainHeight = 0;
     };
 
     int wordCount() const;
@@ -102,6 +104,9 @@ private:
     int clampWord(int word) const;
     std::unique_ptr<QTextLayout> layOutBlock(int block, std::optional<double> shown) const;
     void clearCache();
+    /// Sets the block's height as drawn and moves the blocks after it by
+    /// the difference, so that none overlaps it.
+    void setDrawnHeight(int block, double height);
     void frame();
     void place();
     void scrollTick();
