@@ -43,9 +43,15 @@ StripBlocks::~StripBlocks()
 
 void StripBlocks::setInputs(StripBlocksInputs inputs)
 {
-    StripBlocksInputs unplaced = inputs;
-    unplaced.place = m_inputs.place;
-    const bool relayOut = m_blocks.empty() || !(unplaced == m_inputs);
+    // Only what `layOut` reads: the place and the line count only scroll,
+    // and the look's other values (opacity, highlight, the words kept
+    // around) are not paragraph mode's.
+    const StripLook &look = inputs.look;
+    const StripLook &laidLook = m_inputs.look;
+    const bool relayOut = m_blocks.empty() || inputs.blocks != m_inputs.blocks || inputs.font != m_inputs.font
+        || inputs.width != m_inputs.width || inputs.rightToLeft != m_inputs.rightToLeft
+        || look.color() != laidLook.color() || look.fontScale() != laidLook.fontScale()
+        || look.lineSpacing() != laidLook.lineSpacing();
     m_inputs = std::move(inputs);
     if (relayOut)
         layOut();

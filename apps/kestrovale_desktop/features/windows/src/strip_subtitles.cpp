@@ -90,12 +90,20 @@ std::optional<std::pair<int, int>> StripSubtitles::liveBlocks() const
 void StripSubtitles::setInputs(StripSubtitlesInputs inputs)
 {
     const bool newTrack = inputs.track != m_inputs.track;
-    const bool newLook = newTrack || !(inputs.look == m_inputs.look) || inputs.font != m_inputs.font
-        || inputs.accent != m_inputs.accent || inputs.rightToLeft != m_inputs.rightToLeft
-        || inputs.width != m_inputs.width || inputs.lines != m_inputs.lines;
+    // The plain layouts give only the blocks' heights: colour, opacity,
+    // accent and the words kept around change only the live blocks, which
+    // every frame lays out again.
+    const bool newGeometry = newTrack || inputs.font != m_inputs.font || inputs.width != m_inputs.width
+        || inputs.rightToLeft != m_inputs.rightToLeft || inputs.look.fontScale() != m_inputs.look.fontScale()
+        || inputs.look.lineSpacing() != m_inputs.look.lineSpacing()
+        || inputs.look.highlight() != m_inputs.look.highlight();
+    const int roomGrown = stripRoom(inputs.lines, inputs.look) - stripRoom(m_inputs.lines, m_inputs.look);
     m_inputs = std::move(inputs);
-    if (newLook)
+    if (newGeometry)
         clearCache();
+    else if (roomGrown != 0 && m_geometryKnown)
+        for (Block &block : m_blocks)
+            block.top += roomGrown * metrics().lineHeight;
     if (newTrack) {
         m_placed = false;
         m_lastLead.reset();

@@ -167,6 +167,26 @@ TEST_F(StripBlocksTest, HalfThroughABlockOfFourLinesShowsItsSecondLine)
     EXPECT_EQ(blocks.scrollOffset(), 34.0 + 2 * 34.0);
 }
 
+TEST_F(StripBlocksTest, OnlyWhatTheLayoutsReadLaysThemOutAgain)
+{
+    StripBlocksInputs inputs{.blocks = {{false, u"one two"_s}, {false, u"three"_s}},
+                             .place = BlockProgress{0, 0},
+                             .font = QFont(u"DejaVu Sans Mono"_s),
+                             .lines = 2,
+                             .width = 400};
+    blocks.setInputs(inputs);
+    const QTextLayout *laid = blocks.blockLayout(1);
+    inputs.look = inputs.look.copyWith({.opacity = 0.4, .highlight = u"glow"_s, .wordsBefore = 1});
+    inputs.lines = 3;
+    blocks.setInputs(inputs);
+    EXPECT_EQ(blocks.blockLayout(1), laid) << "opacity, highlight, words kept and lines are not laid out";
+    inputs.look = inputs.look.copyWith({.color = 0xFF00FF00});
+    blocks.setInputs(inputs);
+    ASSERT_TRUE(blocks.blockLayout(1));
+    EXPECT_EQ(blocks.blockLayout(1)->formats().constFirst().format.foreground().color(), QColor(0xFF00FF00))
+        << "a new colour is laid out";
+}
+
 TEST_F(StripBlocksTest, ReducedMotionCutsEveryScroll)
 {
     StripBlocksInputs inputs{.blocks = {{false, u"one"_s}, {false, u"two"_s}, {false, u"three"_s}},

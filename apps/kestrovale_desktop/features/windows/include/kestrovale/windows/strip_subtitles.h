@@ -56,8 +56,11 @@ public:
     StripSubtitles(std::shared_ptr<MonotonicClock> clock, std::shared_ptr<TimerSource> timers);
     ~StripSubtitles() override;
 
-    /// A new track, look, font, accent, width or direction clears the
-    /// cache; a new track cuts to its position; a new position glides.
+    /// A new track, font, width, direction, font scale, line spacing or
+    /// highlight lays every block out again; a new line count or number of
+    /// words ahead only moves the blocks by the room above the first; any
+    /// other change lays out only the live blocks. A new track cuts to its
+    /// position; a new position glides.
     void setInputs(StripSubtitlesInputs inputs);
     const StripSubtitlesInputs &inputs() const { return m_inputs; }
 
