@@ -5,7 +5,6 @@
 #include "strip_layout.h"
 
 #include <QEasingCurve>
-#include <QPointF>
 
 #include <algorithm>
 #include <cmath>
@@ -16,15 +15,9 @@ namespace kestrovale {
 
 namespace {
 
-constexpr std::chrono::microseconds frameInterval = std::chrono::microseconds(16'667);
-
 const QEasingCurve &easeInOut()
 {
-    static const QEasingCurve curve = [] {
-        QEasingCurve made(QEasingCurve::BezierSpline);
-        made.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
-        return made;
-    }();
+    static const QEasingCurve curve = cubicBezier(0.42, 0, 0.58, 1);
     return curve;
 }
 
@@ -153,7 +146,7 @@ void StripBlocks::place()
     m_scrollUs = changedBlock ? 320'000 : 200'000;
     m_lastScrollMs = m_scrollUs / 1000;
     if (!m_scrollTimer)
-        m_scrollTimer = m_timers->periodic(frameInterval, [this] { scrollTick(); });
+        m_scrollTimer = m_timers->periodic(strip_layout::frameInterval, [this] { scrollTick(); });
 }
 
 void StripBlocks::scrollTick()

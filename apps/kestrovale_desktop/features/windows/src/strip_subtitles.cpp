@@ -15,17 +15,12 @@ namespace kestrovale {
 
 namespace {
 
-constexpr std::chrono::microseconds frameInterval = std::chrono::microseconds(16'667);
 constexpr qint64 scrollUs = 260'000;
 const QString originalMark = u"○ "_s;
 
 const QEasingCurve &scrollCurve()
 {
-    static const QEasingCurve curve = [] {
-        QEasingCurve made(QEasingCurve::BezierSpline);
-        made.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1), QPointF(1, 1));
-        return made;
-    }();
+    static const QEasingCurve curve = cubicBezier(0.215, 0.61, 0.355, 1);
     return curve;
 }
 
@@ -278,7 +273,7 @@ void StripSubtitles::place()
         m_scrollFrom = m_offset;
         m_scrollStartUs = m_clock->nowMicroseconds();
         if (!m_scrollTimer)
-            m_scrollTimer = m_timers->periodic(frameInterval, [this] { scrollTick(); });
+            m_scrollTimer = m_timers->periodic(strip_layout::frameInterval, [this] { scrollTick(); });
         return;
     }
     m_scrollTarget.reset();
