@@ -67,6 +67,10 @@ TEST(StripTextPlanTest, ThePlanFollowsTheLookTheVersionAndTheHeight)
     ASSERT_EQ(plan.blocks.blocks.size(), 3);
     EXPECT_EQ(plan.blocks.blocks[1], (StripBlockText{false, u"five six"_s}));
     EXPECT_EQ(plan.blocks.place, (BlockProgress{.block = 2, .fraction = 0.25}));
+    const QList<StripBlockText> laid = stripTextPlan(source, tracks).blocks.blocks;
+    source.position = 8;
+    EXPECT_EQ(stripTextPlan(source, tracks).blocks.blocks.constData(), laid.constData())
+        << "a move of the read keeps the same script's block list";
 
     source.script = PrompterScript::fromText(u""_s);
     EXPECT_EQ(stripTextPlan(source, tracks).kind, StripTextPlan::Kind::waiting);
@@ -92,6 +96,9 @@ TEST(StripTextPlanTest, AVersionBringsItsTrackItsPlaceAndItsDirection)
     ASSERT_EQ(blocks.blocks.blocks.size(), 3);
     EXPECT_TRUE(blocks.blocks.blocks[1].original);
     EXPECT_TRUE(blocks.blocks.rightToLeft);
+    source.wirePosition = 9;
+    EXPECT_EQ(stripTextPlan(source, tracks).blocks.blocks.constData(), blocks.blocks.blocks.constData())
+        << "a move of the read keeps the same version's block list";
 }
 
 TEST(StripTextPlanTest, TheParagraphPlace)
