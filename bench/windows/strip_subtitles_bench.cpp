@@ -82,6 +82,25 @@ void glideFrame(benchmark::State &state)
 }
 BENCHMARK(glideFrame)->Unit(benchmark::kMicrosecond);
 
+/// A drag of the opacity slider or a resize that changes only the lines:
+/// the blocks keep their heights, so only the live ones are laid out.
+void lookChange(benchmark::State &state)
+{
+    const auto clock = std::make_shared<VirtualClock>();
+    StripSubtitles subtitles(clock, clock);
+    StripSubtitlesInputs inputs = inputsAt(40'000);
+    subtitles.setInputs(inputs);
+    bool faint = false;
+    for (auto _ : state) {
+        faint = !faint;
+        inputs.look = inputs.look.copyWith({.opacity = faint ? 0.6 : 0.9});
+        inputs.lines = faint ? 2 : 3;
+        subtitles.setInputs(inputs);
+        benchmark::DoNotOptimize(subtitles.columnHeight());
+    }
+}
+BENCHMARK(lookChange)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char **argv)

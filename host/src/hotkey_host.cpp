@@ -2,6 +2,7 @@
 
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/method_channel.h"
+#include "channel_calls.h"
 
 using namespace Qt::StringLiterals;
 
@@ -57,11 +58,8 @@ struct HotkeyHost::Private {
         const auto found = registered.find(numeric);
         if (found == registered.end())
             return;
-        auto calling = [](MethodChannel to, QString id) -> QCoro::Task<void> {
-            const auto sent = to.invoke(u"hotKeyPressed"_s, Value::map({{u"id"_s, id}}));
-            co_await sent;
-        };
-        detach(calling(channel(), found->second), u"hotKeyPressed"_s);
+        detach(callWithoutWaiting(channel(), u"hotKeyPressed"_s, Value::map({{u"id"_s, found->second}})),
+               u"hotKeyPressed"_s);
     }
 };
 

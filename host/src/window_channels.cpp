@@ -5,6 +5,7 @@
 #include "kestrovale/host/strip_geometry.h"
 #include "kestrovale/host/window_geometry.h"
 #include "kestrovale/host/windows_channel_host.h"
+#include "channel_arguments.h"
 #include "secondary_window.h"
 
 #include <QWindow>
@@ -86,10 +87,10 @@ Value stripPlacement(SecondaryWindow *window)
 void setStripPlacement(SecondaryWindow *window, const Value &arguments)
 {
     const auto displayId = arguments[u"display"].asText();
-    const auto x = arguments[u"x"].asDouble();
-    const auto y = arguments[u"y"].asDouble();
-    const auto width = arguments[u"width"].asDouble();
-    const auto height = arguments[u"height"].asDouble();
+    const auto x = numberArgument(arguments, u"x");
+    const auto y = numberArgument(arguments, u"y");
+    const auto width = numberArgument(arguments, u"width");
+    const auto height = numberArgument(arguments, u"height");
     if (!displayId || !x || !y || !width || !height)
         return;
     const std::optional<HostDisplay> display = displayWithId(*displayId);
@@ -131,7 +132,7 @@ QCoro::Task<MethodResult> serveOverlay(std::weak_ptr<bool> hostAlive, WindowsCha
         co_return MethodResult::ok(true);
     }
     if (method == u"setOpacity") {
-        const double opacity = std::clamp(arguments[u"opacity"].asDouble().value_or(1.0), 0.2, 1.0);
+        const double opacity = std::clamp(numberArgument(arguments, u"opacity").value_or(1.0), 0.2, 1.0);
         window->setOverlayAlpha(int(opacity * 255), false);
         co_return MethodResult::ok(true);
     }
@@ -164,8 +165,8 @@ QCoro::Task<MethodResult> serveOverlay(std::weak_ptr<bool> hostAlive, WindowsCha
     if (method == u"resizeOverlayBy") {
         const double scale = window->devicePixelRatioF();
         const QRect outer = physicalRect(QRectF(window->frameGeometry()), scale);
-        const QSize size = resizedStrip(outer.size(), arguments[u"dx"].asDouble().value_or(0),
-                                        arguments[u"dy"].asDouble().value_or(0), scale);
+        const QSize size = resizedStrip(outer.size(), numberArgument(arguments, u"dx").value_or(0),
+                                        numberArgument(arguments, u"dy").value_or(0), scale);
         placeOuter(window, QRect(outer.topLeft(), size), scale);
         co_return MethodResult::ok(true);
     }

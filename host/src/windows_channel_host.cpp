@@ -3,6 +3,8 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/host/host_displays.h"
 #include "kestrovale/host/window_geometry.h"
+#include "channel_arguments.h"
+#include "channel_calls.h"
 #include "secondary_window.h"
 #include "window_channels.h"
 
@@ -37,11 +39,6 @@ std::optional<bool> flagArgument(const Value &arguments, QStringView key)
     return arguments[key].asBool();
 }
 
-std::optional<double> numberArgument(const Value &arguments, QStringView key)
-{
-    return arguments[key].asDouble();
-}
-
 /// A title sent as bytes is read as UTF-8, strictly: anything else gives
 /// an empty title, never a guess.
 QString titleArgument(const Value &arguments)
@@ -57,13 +54,6 @@ QString titleArgument(const Value &arguments)
     return u"Kestrovale"_s;
 }
 
-/// Sends without waiting for the answer, which is dropped.
-QCoro::Task<void> sendAndForget(std::shared_ptr<ChannelEndpoint> to, QString channel, QByteArray message)
-{
-    const auto sending = to->send(std::move(channel), std::move(message));
-    co_await sending;
-}
-
 /// Sends and hands the answer back as it came.
 QCoro::Task<void> sendAndPassBack(std::shared_ptr<ChannelEndpoint> to, QString channel, QByteArray message,
                                   ChannelEndpoint::Reply reply)
@@ -71,12 +61,6 @@ QCoro::Task<void> sendAndPassBack(std::shared_ptr<ChannelEndpoint> to, QString c
     const auto sending = to->send(std::move(channel), std::move(message));
     const std::optional<QByteArray> answer = co_await sending;
     reply(answer);
-}
-
-QCoro::Task<void> callWithoutWaiting(MethodChannel channel, QString method, Value arguments)
-{
-    const auto calling = channel.invoke(std::move(method), std::move(arguments));
-    co_await calling;
 }
 
 } // namespace

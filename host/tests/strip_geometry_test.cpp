@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kestrovale::host;
 
 namespace {
@@ -23,6 +25,8 @@ TEST(StripGeometryTest, APlaceAskedIsBoundedAndKeptInTheWorkArea)
 {
     const QRect monitor = edges(1920, 0, 4480, 1440);
     const QRect work = edges(1920, 0, 4480, 1400);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Row {
         const char *name;
         StripRectangle asked;
@@ -37,6 +41,9 @@ TEST(StripGeometryTest, APlaceAskedIsBoundedAndKeptInTheWorkArea)
         {"below the work area: flush with its bottom", {.x = 0, .y = 1390, .width = 900, .height = 120}, 1.0, edges(1920, 1280, 2820, 1400)},
         {"wider than the work area: the work area's width", {.x = 0, .y = 0, .width = 9000, .height = 120}, 1.0, edges(1920, 0, 4480, 120)},
         {"at 150 %: scaled and truncated", {.x = 10.5, .y = 3.3, .width = 300.7, .height = 60}, 1.5, edges(1935, 4, 2386, 94)},
+        {"beyond what an int holds: flush with the work area", {.x = 1e300, .y = -1e300, .width = 1e300, .height = 60}, 1.0, edges(1920, 0, 4480, 60)},
+        {"infinities: flush with the work area", {.x = -inf, .y = inf, .width = inf, .height = 60}, 1.0, edges(1920, 1340, 4480, 1400)},
+        {"NaN: the smallest strip in the display's corner", {.x = nan, .y = nan, .width = nan, .height = nan}, 1.0, edges(1920, 0, 2160, 56)},
     };
     // clang-format on
     for (const Row &row : rows)
@@ -56,6 +63,10 @@ TEST(StripGeometryTest, GrowingNeverGoesBelowTheSmallestStrip)
     EXPECT_EQ(resizedStrip({900, 120}, -10000, -10000, 1.5), QSize(360, 84));
     EXPECT_EQ(resizedStrip({900, 120}, 20.5, 10, 1.0), QSize(920, 130));
     EXPECT_EQ(resizedStrip({900, 120}, 5000, 0, 1.0), QSize(5900, 120)) << "no upper bound";
+    EXPECT_EQ(resizedStrip({900, 120}, std::numeric_limits<double>::quiet_NaN(),
+                           -std::numeric_limits<double>::infinity(), 1.0),
+              QSize(900, 56))
+        << "NaN counts as no change, an infinity as the furthest an int holds";
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include <limits>
+#include <QWindow>
+
 using namespace kestrovale;
 using namespace kestrovale::host;
 using namespace kestrovale::testing;
@@ -103,6 +106,11 @@ TEST_F(WindowChannelsTest, RepliesAsTheChannelsPromise)
     const auto missing = MethodResult::Kind::missing;
     const QString overlayName = u"kestrovale/overlay"_s;
     const QString windowHostName = u"kestrovale/windowhost"_s;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    SecondaryWindow *window = windowOf(u"strip"_s);
+    window->setGeometry(100, 40, 700, 90);
+    const QRect placed = window->frameGeometry();
     // clang-format off
     const Row rows[] = {
         {"in and out of full screen", windowHostName, u"isFullScreen"_s, {}, ok, false},
@@ -116,6 +124,12 @@ TEST_F(WindowChannelsTest, RepliesAsTheChannelsPromise)
         {"an id that is no text counts as this window", overlayName, u"setAlwaysOnTop"_s, Value::map({{u"id"_s, 7}, {u"enabled"_s, true}}), ok, true},
         {"placement with a missing number changes nothing", overlayName, u"setStripPlacement"_s, Value::map({{u"display"_s, u"eDP-1"_s}, {u"x"_s, 1}}), ok, true},
         {"placement on an unknown display changes nothing", overlayName, u"setStripPlacement"_s, Value::map({{u"display"_s, u"VGA-9"_s}, {u"x"_s, 1}, {u"y"_s, 1}, {u"width"_s, 300}, {u"height"_s, 80}}), ok, true},
+        {"placement with NaN changes nothing", overlayName, u"setStripPlacement"_s, Value::map({{u"display"_s, u"eDP-1"_s}, {u"x"_s, nan}, {u"y"_s, 1}, {u"width"_s, 300}, {u"height"_s, 80}}), ok, true},
+        {"placement with an infinity changes nothing", overlayName, u"setStripPlacement"_s, Value::map({{u"display"_s, u"eDP-1"_s}, {u"x"_s, 1}, {u"y"_s, 1}, {u"width"_s, inf}, {u"height"_s, 80}}), ok, true},
+        {"placement beyond any display changes nothing", overlayName, u"setStripPlacement"_s, Value::map({{u"display"_s, u"eDP-1"_s}, {u"x"_s, 1}, {u"y"_s, -1e300}, {u"width"_s, 300}, {u"height"_s, 80}}), ok, true},
+        {"an opacity of NaN counts as full", overlayName, u"setOpacity"_s, Value::map({{u"opacity"_s, nan}}), ok, true},
+        {"a resize by NaN changes nothing", overlayName, u"resizeOverlayBy"_s, Value::map({{u"dx"_s, nan}, {u"dy"_s, inf}}), ok, true},
+        {"a resize by more than any display changes nothing", overlayName, u"resizeOverlayBy"_s, Value::map({{u"dx"_s, 1e300}, {u"dy"_s, -1e300}}), ok, true},
         {"an unknown overlay method", overlayName, u"setColourKey"_s, {}, missing, {}},
     };
     // clang-format on
@@ -124,6 +138,8 @@ TEST_F(WindowChannelsTest, RepliesAsTheChannelsPromise)
             MethodChannel(strip, row.channel).invoke(row.method, row.arguments));
         EXPECT_EQ(result.kind(), row.kind) << row.name << ": " << result.text().toStdString();
         EXPECT_EQ(result.value(), row.value) << row.name;
+        EXPECT_EQ(window->frameGeometry(), placed) << row.name;
+        EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0) << row.name;
     }
     EXPECT_FALSE(nativeFlags(windowOf(u"display"_s)).testFlag(Qt::Tool))
         << "another window's call reached it";

@@ -1,9 +1,10 @@
 #include "kestrovale/windows/strip_blocks.h"
 
+#include "kestrovale/design/tokens/motion.h"
+
 #include "strip_layout.h"
 
 #include <QEasingCurve>
-#include <QPointF>
 
 #include <algorithm>
 #include <cmath>
@@ -14,15 +15,9 @@ namespace kestrovale {
 
 namespace {
 
-constexpr std::chrono::microseconds frameInterval = std::chrono::microseconds(16'667);
-
 const QEasingCurve &easeInOut()
 {
-    static const QEasingCurve curve = [] {
-        QEasingCurve made(QEasingCurve::BezierSpline);
-        made.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
-        return made;
-    }();
+    static const QEasingCurve curve = cubicBezier(0.42, 0, 0.58, 1);
     return curve;
 }
 
@@ -41,9 +36,15 @@ StripBlocks::~StripBlocks()
 
 void StripBlocks::setInputs(StripBlocksInputs inputs)
 {
-    StripBlocksInputs unplaced = inputs;
-    unplaced.place = m_inputs.place;
-    const bool relayOut = m_blocks.empty() || !(unplaced == m_inputs);
+    // Only what `layOut` reads: the place and the line count only scroll,
+    // and the look's other values (opacity, highlight, the words kept
+    // around) are not paragraph mode's.
+    const StripLook &look = inputs.look;
+    const StripLook &laidLook = m_inputs.look;
+    const bool relayOut = m_blocks.empty() || inputs.blocks != m_inputs.blocks || inputs.font != m_inputs.font
+        || inputs.width != m_inputs.width || inputs.rightToLeft != m_inputs.rightToLeft
+        || look.color() != laidLook.color() || look.fontScale() != laidLook.fontScale()
+        || look.lineSpacing() != laidLook.lineSpacing();
     m_inputs = std::move(inputs);
     if (relayOut)
         layOut();
@@ -132,8 +133,12 @@ void StripBlocks::place()
     if (m_scrollTarget && std::abs(goal - *m_scrollTarget) < 0.5)
         return;
     m_scrollTarget = goal;
-    if (!placedBefore) {
+    if (!placedBefore || KestrovaleMotion::reduced()) {
+        // Cut at once, as the subtitles do: a scroll already running stops.
         m_offset = goal;
+        if (m_scrollTimer)
+            m_timers->cancel(*m_scrollTimer);
+        m_scrollTimer.reset();
         return;
     }
     m_scrollFrom = m_offset;
@@ -141,7 +146,7 @@ void StripBlocks::place()
     m_scrollUs = changedBlock ? 320'000 : 200'000;
     m_lastScrollMs = m_scrollUs / 1000;
     if (!m_scrollTimer)
-        m_scrollTimer = m_timers->periodic(frameInterval, [this] { scrollTick(); });
+        m_scrollTimer = m_timers->periodic(strip_layout::frameInterval, [this] { scrollTick(); });
 }
 
 void StripBlocks::scrollTick()

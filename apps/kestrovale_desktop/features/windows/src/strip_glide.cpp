@@ -2,8 +2,9 @@
 
 #include "kestrovale/design/tokens/motion.h"
 
+#include "strip_layout.h"
+
 #include <QEasingCurve>
-#include <QPointF>
 
 #include <algorithm>
 
@@ -11,15 +12,9 @@ namespace kestrovale {
 
 namespace {
 
-constexpr std::chrono::microseconds frame = std::chrono::microseconds(16'667);
-
 const QEasingCurve &easeOut()
 {
-    static const QEasingCurve curve = [] {
-        QEasingCurve made(QEasingCurve::BezierSpline);
-        made.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-        return made;
-    }();
+    static const QEasingCurve curve = easeOutCurve();
     return curve;
 }
 
@@ -68,7 +63,7 @@ void StripGlide::hear(int word)
     m_glideStartUs = now;
     m_glideUs = since ? std::clamp<qint64>(*since, 160'000, 400'000) : 400'000;
     if (!m_timer)
-        m_timer = m_timers->periodic(frame, [this] { tick(); });
+        m_timer = m_timers->periodic(strip_layout::frameInterval, [this] { tick(); });
     Q_EMIT moved();
 }
 

@@ -8,10 +8,14 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
 namespace kestrovale::strip_layout {
+
+/// The strip's animation frame: 60 per second.
+inline constexpr std::chrono::microseconds frameInterval{16'667};
 
 /// The styled pieces of one block's text.
 struct Spans {

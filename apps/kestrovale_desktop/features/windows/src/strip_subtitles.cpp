@@ -15,17 +15,12 @@ namespace kestrovale {
 
 namespace {
 
-constexpr std::chrono::microseconds frameInterval = std::chrono::microseconds(16'667);
 constexpr qint64 scrollUs = 260'000;
 const QString originalMark = u"○ "_s;
 
 const QEasingCurve &scrollCurve()
 {
-    static const QEasingCurve curve = [] {
-        QEasingCurve made(QEasingCurve::BezierSpline);
-        made.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1), QPointF(1, 1));
-        return made;
-    }();
+    static const QEasingCurve curve = cubicBezier(0.215, 0.61, 0.355, 1);
     return curve;
 }
 
@@ -90,12 +85,20 @@ std::optional<std::pair<int, int>> StripSubtitles::liveBlocks() const
 void StripSubtitles::setInputs(StripSubtitlesInputs inputs)
 {
     const bool newTrack = inputs.track != m_inputs.track;
-    const bool newLook = newTrack || !(inputs.look == m_inputs.look) || inputs.font != m_inputs.font
-        || inputs.accent != m_inputs.accent || inputs.rightToLeft != m_inputs.rightToLeft
-        || inputs.width != m_inputs.width || inputs.lines != m_inputs.lines;
+    // The plain layouts give only the blocks' heights: colour, opacity,
+    // accent and the words kept around change only the live blocks, which
+    // every frame lays out again.
+    const bool newGeometry = newTrack || inputs.font != m_inputs.font || inputs.width != m_inputs.width
+        || inputs.rightToLeft != m_inputs.rightToLeft || inputs.look.fontScale() != m_inputs.look.fontScale()
+        || inputs.look.lineSpacing() != m_inputs.look.lineSpacing()
+        || inputs.look.highlight() != m_inputs.look.highlight();
+    const int roomGrown = stripRoom(inputs.lines, inputs.look) - stripRoom(m_inputs.lines, m_inputs.look);
     m_inputs = std::move(inputs);
-    if (newLook)
+    if (newGeometry)
         clearCache();
+    else if (roomGrown != 0 && m_geometryKnown)
+        for (Block &block : m_blocks)
+            block.top += roomGrown * metrics().lineHeight;
     if (newTrack) {
         m_placed = false;
         m_lastLead.reset();
@@ -174,7 +177,8 @@ void StripSubtitles::frame()
             if (track.blockWords(block).count == 0)
                 continue;
             laid.plain = layOutBlock(block, std::nullopt);
-            laid.height = laid.plain->lineCount() * lineHeight;
+            laid.plainHeight = laid.plain->lineCount() * lineHeight;
+            laid.height = laid.plainHeight;
             top += laid.height;
             ++m_laidOutLastFrame;
         }
@@ -182,18 +186,33 @@ void StripSubtitles::frame()
     }
     // The live blocks of the last frame go back to their plain layout.
     if (m_live)
-        for (int block = m_live->first; block <= m_live->second; ++block)
+        for (int block = m_live->first; block <= m_live->second; ++block) {
             m_blocks[size_t(block)].live.reset();
+            setDrawnHeight(block, m_blocks[size_t(block)].plainHeight);
+        }
     m_live = liveBlocks();
     const double shown = m_glide.shown();
     for (int block = m_live->first; block <= m_live->second; ++block) {
         if (track.blockWords(block).count == 0)
             continue;
-        m_blocks[size_t(block)].live = layOutBlock(block, shown);
+        Block &laid = m_blocks[size_t(block)];
+        laid.live = layOutBlock(block, shown);
+        // Glow's bold current word can wrap a live block onto another line.
+        setDrawnHeight(block, laid.live->lineCount() * lineHeight);
         ++m_laidOutLastFrame;
     }
     place();
     Q_EMIT changed();
+}
+
+void StripSubtitles::setDrawnHeight(int block, double height)
+{
+    const double grown = height - m_blocks[size_t(block)].height;
+    if (grown == 0)
+        return;
+    m_blocks[size_t(block)].height = height;
+    for (size_t later = size_t(block) + 1; later < m_blocks.size(); ++later)
+        m_blocks[later].top += grown;
 }
 
 double StripSubtitles::viewportHeight() const
@@ -254,7 +273,7 @@ void StripSubtitles::place()
         m_scrollFrom = m_offset;
         m_scrollStartUs = m_clock->nowMicroseconds();
         if (!m_scrollTimer)
-            m_scrollTimer = m_timers->periodic(frameInterval, [this] { scrollTick(); });
+            m_scrollTimer = m_timers->periodic(strip_layout::frameInterval, [this] { scrollTick(); });
         return;
     }
     m_scrollTarget.reset();

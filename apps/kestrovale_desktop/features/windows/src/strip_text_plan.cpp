@@ -22,6 +22,28 @@ std::shared_ptr<const SubtitleTrack> StripTracks::ofVersion(const std::shared_pt
     return m_versionTrack;
 }
 
+QList<StripBlockText> StripTracks::ofScriptBlocks(const PrompterScript &script)
+{
+    if (m_blocksScript && m_blocksScript->isSameValue(script))
+        return m_scriptBlocks;
+    m_blocksScript = script;
+    m_scriptBlocks.clear();
+    for (const QString &paragraph : script.paragraphs())
+        m_scriptBlocks.append({false, paragraph});
+    return m_scriptBlocks;
+}
+
+QList<StripBlockText> StripTracks::ofVersionBlocks(const std::shared_ptr<ScreenVersion> &version)
+{
+    if (m_blocksVersion.lock() == version && m_versionBlocks)
+        return *m_versionBlocks;
+    m_blocksVersion = version;
+    m_versionBlocks.emplace();
+    for (const VersionBlockText &block : version->blocks())
+        m_versionBlocks->append({block.fallback, block.text});
+    return *m_versionBlocks;
+}
+
 std::optional<BlockProgress> stripParagraphPlace(const PrompterScript &script, int position)
 {
     if (script.totalWords() == 0)
@@ -51,13 +73,11 @@ StripTextPlan stripTextPlan(const StripTextSource &source, StripTracks &tracks)
         blocks.lines = plan.lines;
         blocks.width = source.width;
         if (source.version) {
-            for (const VersionBlockText &block : source.version->blocks())
-                blocks.blocks.append({block.fallback, block.text});
+            blocks.blocks = tracks.ofVersionBlocks(source.version);
             blocks.place = source.version->follow(source.wirePosition);
             blocks.rightToLeft = isRightToLeftLanguage(source.version->language());
         } else {
-            for (const QString &paragraph : source.script.paragraphs())
-                blocks.blocks.append({false, paragraph});
+            blocks.blocks = tracks.ofScriptBlocks(source.script);
             blocks.place = stripParagraphPlace(source.script, source.position);
         }
         return plan;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace kestrovale;
@@ -222,11 +223,87 @@ TEST_F(StripSubtitlesTest, AGlideTickLaysOutOnlyTheLiveBlocks)
     EXPECT_EQ(subtitles.laidOutLastFrame(), 2);
     EXPECT_EQ(subtitles.blockLayout(10), farAway) << "the plain blocks come from the cache";
 
-    // A new look lays everything out again.
-    at.look = at.look.copyWith({.highlight = u"glow"_s});
-    subtitles.setInputs(at);
-    EXPECT_EQ(subtitles.laidOutLastFrame(), 200 + 2);
     advance(1000);
+}
+
+TEST_F(StripSubtitlesTest, OnlyWhatChangesTheBlocksHeightsLaysThemAllOutAgain)
+{
+    const auto track = numberedTrack(200, 12);
+    const StripSubtitlesInputs start = inputs(track, 600);
+    struct Row {
+        const char *name;
+        std::function<void(StripSubtitlesInputs &)> change;
+        bool everyBlock;
+    };
+    const Row rows[] = {
+        {"colour", [](auto &at) { at.look = at.look.copyWith({.color = 0xFF00FF00}); }, false},
+        {"opacity", [](auto &at) { at.look = at.look.copyWith({.opacity = 0.4}); }, false},
+        {"accent", [](auto &at) { at.accent = QColor(0x10, 0x80, 0xF0); }, false},
+        {"words behind", [](auto &at) { at.look = at.look.copyWith({.wordsBefore = 1}); }, false},
+        {"lines", [](auto &at) { at.lines = 4; }, false},
+        {"no words ahead: room above the first block",
+         [](auto &at) {
+             at.look = at.look.copyWith({.wordsAfter = 0});
+             at.lines = 3;
+         },
+         false},
+        {"highlight", [](auto &at) { at.look = at.look.copyWith({.highlight = u"bionic"_s}); }, true},
+        {"font scale", [](auto &at) { at.look = at.look.copyWith({.fontScale = 1.5}); }, true},
+        {"line spacing", [](auto &at) { at.look = at.look.copyWith({.lineSpacing = 2}); }, true},
+        {"font", [](auto &at) { at.font = QFont(u"DejaVu Sans"_s); }, true},
+        {"width", [](auto &at) { at.width = 300; }, true},
+        {"direction", [](auto &at) { at.rightToLeft = true; }, true},
+    };
+    for (const Row &row : rows) {
+        StripSubtitles changed(clock, clock);
+        changed.setInputs(start);
+        const QTextLayout *farAway = changed.blockLayout(10);
+        StripSubtitlesInputs at = start;
+        row.change(at);
+        changed.setInputs(at);
+        const int live = changed.liveBlocks()->second - changed.liveBlocks()->first + 1;
+        EXPECT_EQ(changed.laidOutLastFrame(), row.everyBlock ? 200 + live : live) << row.name;
+        if (!row.everyBlock) {
+            EXPECT_EQ(changed.blockLayout(10), farAway)
+                << row.name << ": the plain blocks come from the cache";
+        }
+
+        StripSubtitles fresh(clock, clock);
+        fresh.setInputs(at);
+        for (int block : {0, 10, 50, 199})
+            EXPECT_EQ(changed.blockTop(block), fresh.blockTop(block)) << row.name << ", block " << block;
+        EXPECT_EQ(changed.columnHeight(), fresh.columnHeight()) << row.name;
+        EXPECT_EQ(changed.scrollOffset(), fresh.scrollOffset()) << row.name;
+    }
+}
+
+TEST_F(StripSubtitlesTest, ALiveBlockThatGlowWrapsOntoAnotherLinePushesTheBlocksBelowIt)
+{
+    const auto track = trackOf({u"ii WWWWWWWWWW ii"_s, u"next block"_s, u"last block"_s});
+    auto at = inputs(track, 1);
+    at.font = QFont(u"DejaVu Sans"_s);
+    at.look = at.look.copyWith({.highlight = u"glow"_s});
+    at.width = 10000;
+    subtitles.setInputs(at);
+    ASSERT_TRUE(subtitles.blockLayout(0));
+    // Just too narrow for the line with its current word in bold.
+    at.width = std::floor(subtitles.blockLayout(0)->lineAt(0).naturalTextWidth()) - 1;
+    subtitles.setInputs(at);
+    const double lineHeight = subtitles.metrics().lineHeight;
+    ASSERT_EQ(subtitles.blockLayout(0)->lineCount(), 2) << "the bold word wraps the live block";
+    EXPECT_EQ(subtitles.blockTop(1), *subtitles.blockTop(0) + 2 * lineHeight);
+    EXPECT_EQ(subtitles.blockTop(2),
+              *subtitles.blockTop(1) + subtitles.blockLayout(1)->lineCount() * lineHeight);
+
+    // Once the bold word is past, the block takes its plain single line again.
+    at.position = 4;
+    subtitles.setInputs(at);
+    advance(1000);
+    ASSERT_EQ(subtitles.blockLayout(0)->lineCount(), 1);
+    EXPECT_EQ(subtitles.blockTop(1), *subtitles.blockTop(0) + lineHeight);
+    EXPECT_EQ(subtitles.columnHeight(),
+              *subtitles.blockTop(2) + subtitles.blockLayout(2)->lineCount() * lineHeight
+                  + subtitles.viewportHeight());
 }
 
 TEST_F(StripSubtitlesTest, OnlyTheWordsAroundTheCurrentOneAreVisible)

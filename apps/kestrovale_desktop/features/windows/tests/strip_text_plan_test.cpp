@@ -1,6 +1,7 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/rirurozari/tokenized_script.h"
+#include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/windows/strip_text_plan.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,10 @@ TEST(StripTextPlanTest, ThePlanFollowsTheLookTheVersionAndTheHeight)
     ASSERT_EQ(plan.blocks.blocks.size(), 3);
     EXPECT_EQ(plan.blocks.blocks[1], (StripBlockText{false, u"five six"_s}));
     EXPECT_EQ(plan.blocks.place, (BlockProgress{.block = 2, .fraction = 0.25}));
+    const QList<StripBlockText> laid = stripTextPlan(source, tracks).blocks.blocks;
+    source.position = 8;
+    EXPECT_EQ(stripTextPlan(source, tracks).blocks.blocks.constData(), laid.constData())
+        << "a move of the read keeps the same script's block list";
 
     source.script = PrompterScript::fromText(u""_s);
     EXPECT_EQ(stripTextPlan(source, tracks).kind, StripTextPlan::Kind::waiting);
@@ -91,6 +96,9 @@ TEST(StripTextPlanTest, AVersionBringsItsTrackItsPlaceAndItsDirection)
     ASSERT_EQ(blocks.blocks.blocks.size(), 3);
     EXPECT_TRUE(blocks.blocks.blocks[1].original);
     EXPECT_TRUE(blocks.blocks.rightToLeft);
+    source.wirePosition = 9;
+    EXPECT_EQ(stripTextPlan(source, tracks).blocks.blocks.constData(), blocks.blocks.blocks.constData())
+        << "a move of the read keeps the same version's block list";
 }
 
 TEST(StripTextPlanTest, TheParagraphPlace)
@@ -108,6 +116,9 @@ TEST(StripTextPlanTest, TheParagraphPlace)
 class StripBlocksTest : public TestFixture
 {
 protected:
+    StripBlocksTest() { KestrovaleMotion::setReduced(false); }
+    ~StripBlocksTest() override { KestrovaleMotion::setReduced(false); }
+
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     StripBlocks blocks{clock, clock};
 };
@@ -161,6 +172,52 @@ TEST_F(StripBlocksTest, HalfThroughABlockOfFourLinesShowsItsSecondLine)
     EXPECT_EQ(blocks.lastScrollMs(), 200) << "within the block";
     clock->advance(std::chrono::milliseconds(400));
     EXPECT_EQ(blocks.scrollOffset(), 34.0 + 2 * 34.0);
+}
+
+TEST_F(StripBlocksTest, OnlyWhatTheLayoutsReadLaysThemOutAgain)
+{
+    StripBlocksInputs inputs{.blocks = {{false, u"one two"_s}, {false, u"three"_s}},
+                             .place = BlockProgress{0, 0},
+                             .font = QFont(u"DejaVu Sans Mono"_s),
+                             .lines = 2,
+                             .width = 400};
+    blocks.setInputs(inputs);
+    const QTextLayout *laid = blocks.blockLayout(1);
+    inputs.look = inputs.look.copyWith({.opacity = 0.4, .highlight = u"glow"_s, .wordsBefore = 1});
+    inputs.lines = 3;
+    blocks.setInputs(inputs);
+    EXPECT_EQ(blocks.blockLayout(1), laid) << "opacity, highlight, words kept and lines are not laid out";
+    inputs.look = inputs.look.copyWith({.color = 0xFF00FF00});
+    blocks.setInputs(inputs);
+    ASSERT_TRUE(blocks.blockLayout(1));
+    EXPECT_EQ(blocks.blockLayout(1)->formats().constFirst().format.foreground().color(), QColor(0xFF00FF00))
+        << "a new colour is laid out";
+}
+
+TEST_F(StripBlocksTest, ReducedMotionCutsEveryScroll)
+{
+    StripBlocksInputs inputs{.blocks = {{false, u"one"_s}, {false, u"two"_s}, {false, u"three"_s}},
+                             .place = BlockProgress{0, 0},
+                             .font = QFont(u"DejaVu Sans Mono"_s),
+                             .lines = 1,
+                             .width = 400};
+    blocks.setInputs(inputs);
+    inputs.place = BlockProgress{1, 0};
+    blocks.setInputs(inputs);
+    ASSERT_EQ(blocks.lastScrollMs(), 320);
+    clock->advance(std::chrono::milliseconds(100));
+    ASSERT_GT(blocks.scrollOffset(), 0.0);
+    ASSERT_LT(blocks.scrollOffset(), 34.0);
+
+    KestrovaleMotion::setReduced(true);
+    inputs.place = BlockProgress{2, 0};
+    blocks.setInputs(inputs);
+    EXPECT_EQ(blocks.scrollOffset(), 68.0) << "the running scroll stops where the new one ends";
+    clock->advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(blocks.scrollOffset(), 68.0);
+    inputs.place = BlockProgress{0, 0};
+    blocks.setInputs(inputs);
+    EXPECT_EQ(blocks.scrollOffset(), 0.0);
 }
 
 } // namespace

@@ -44,7 +44,8 @@ struct StripBlocksInputs {
 /// The strip's paragraph mode: whole blocks in a column, the current one at
 /// full strength (0.5 after it, 0.35 before), scrolled so that the line the
 /// read has reached inside the current block stays in view. A block is
-/// laid out once per text and look; a move of the place only scrolls.
+/// laid out once per text, font, width, direction and the look's colour,
+/// font scale and line spacing; a move of the place only scrolls.
 class StripBlocks final : public QObject
 {
     Q_OBJECT

@@ -56,8 +56,11 @@ public:
     StripSubtitles(std::shared_ptr<MonotonicClock> clock, std::shared_ptr<TimerSource> timers);
     ~StripSubtitles() override;
 
-    /// A new track, look, font, accent, width or direction clears the
-    /// cache; a new track cuts to its position; a new position glides.
+    /// A new track, font, width, direction, font scale, line spacing or
+    /// highlight lays every block out again; a new line count or number of
+    /// words ahead only moves the blocks by the room above the first; any
+    /// other change lays out only the live blocks. A new track cuts to its
+    /// position; a new position glides.
     void setInputs(StripSubtitlesInputs inputs);
     const StripSubtitlesInputs &inputs() const { return m_inputs; }
 
@@ -94,7 +97,9 @@ private:
         std::unique_ptr<QTextLayout> plain;
         std::unique_ptr<QTextLayout> live;
         double top = 0;
+        /// As drawn on this frame: the live layout's when there is one.
         double height = 0;
+        double plainHeight = 0;
     };
 
     int wordCount() const;
@@ -102,6 +107,9 @@ private:
     int clampWord(int word) const;
     std::unique_ptr<QTextLayout> layOutBlock(int block, std::optional<double> shown) const;
     void clearCache();
+    /// Sets the block's height as drawn and moves the blocks after it by
+    /// the difference, so that none overlaps it.
+    void setDrawnHeight(int block, double height);
     void frame();
     void place();
     void scrollTick();

@@ -22,12 +22,20 @@ class StripTracks
 public:
     std::shared_ptr<const SubtitleTrack> ofScript(const PrompterScript &script);
     std::shared_ptr<const SubtitleTrack> ofVersion(const std::shared_ptr<ScreenVersion> &version);
+    /// Paragraph mode's blocks, kept under the same keys as the tracks:
+    /// the list comes back shared, so that a move of the read compares no text.
+    QList<StripBlockText> ofScriptBlocks(const PrompterScript &script);
+    QList<StripBlockText> ofVersionBlocks(const std::shared_ptr<ScreenVersion> &version);
 
 private:
     std::optional<PrompterScript> m_script;
     std::shared_ptr<const SubtitleTrack> m_scriptTrack;
     std::weak_ptr<ScreenVersion> m_version;
     std::shared_ptr<const SubtitleTrack> m_versionTrack;
+    std::optional<PrompterScript> m_blocksScript;
+    QList<StripBlockText> m_scriptBlocks;
+    std::weak_ptr<ScreenVersion> m_blocksVersion;
+    std::optional<QList<StripBlockText>> m_versionBlocks;
 };
 
 /// What the strip's text area reads.
