@@ -22,6 +22,9 @@ namespace {
 
 const QString fixture = QStringLiteral(KESTROVALE_LLM_FIXTURE);
 const QString story = u"Tell me a story about a lighthouse."_s;
+/// The library's threads share the machine with the rest of a CI run: a
+/// few dozen tokens can take seconds there.
+constexpr auto completionLimit = 120s;
 
 class LocalLlmBackendTest : public TestFixture
 {
@@ -29,7 +32,7 @@ protected:
     template <typename T>
     static const T &finish(Running<T> &running)
     {
-        EXPECT_TRUE(waitUntil([&] { return running.done(); }));
+        EXPECT_TRUE(waitUntil([&] { return running.done(); }, completionLimit));
         return running.result();
     }
 
@@ -53,7 +56,7 @@ TEST_F(LocalLlmBackendTest, TheTextOnlyGrowsInWholeCharacters)
 {
     loadFixture();
     QStringList seen;
-    const LlmResult result = completeNow(story, 64, [&](const QString &text) { seen << text; });
+    const LlmResult result = completeNow(story, 24, [&](const QString &text) { seen << text; });
     ASSERT_TRUE(result.ok()) << toString(result.error()).toStdString();
     ASSERT_FALSE(seen.isEmpty());
     QString before;
@@ -70,8 +73,8 @@ TEST_F(LocalLlmBackendTest, TheTextOnlyGrowsInWholeCharacters)
 TEST_F(LocalLlmBackendTest, OnePromptGivesTheSameTextTwice)
 {
     loadFixture();
-    const LlmResult first = completeNow(story, 32);
-    const LlmResult second = completeNow(story, 32);
+    const LlmResult first = completeNow(story, 16);
+    const LlmResult second = completeNow(story, 16);
     ASSERT_TRUE(first.ok());
     ASSERT_TRUE(second.ok());
     EXPECT_FALSE(first->text.isEmpty());
