@@ -185,8 +185,10 @@ QCoro::Task<> EncryptedSessionTransport::open(SessionEnvelope envelope)
     const auto salt = decodeSealBytes(QStringView(frame.body).left(dot));
     if (!salt || salt->size() != saltBytes)
         co_return;
-    const auto stream = std::make_pair(envelope.from, *salt);
-    if (const auto seen = m_received.find(stream); seen != m_received.end() && *counter <= seen->second)
+    // The salt names the stream; the sender id is the relay's to choose, so
+    // a salt stays bound to the first sender it opened for.
+    if (const auto seen = m_received.find(*salt);
+        seen != m_received.end() && (seen->second.from != envelope.from || *counter <= seen->second.counter))
         co_return;
     // A host opens what members sealed, a member what the host sealed.
     QByteArray key = m_receiveKeys[*salt];
@@ -211,11 +213,11 @@ QCoro::Task<> EncryptedSessionTransport::open(SessionEnvelope envelope)
     std::optional<SessionMessage> message = SessionCodec::decode(decoded);
     if (!message || std::holds_alternative<SessionEncryptedFrame>(*message))
         co_return;
-    if (m_received.size() >= maxStreams && !m_received.contains(stream)) {
+    if (m_received.size() >= maxStreams && !m_received.contains(*salt)) {
         m_received.erase(m_received.begin());
         m_receiveKeys.erase(m_receiveKeys.begin());
     }
-    m_received[stream] = *counter;
+    m_received[*salt] = ReceivedStream{.from = envelope.from, .counter = *counter};
     deliver(SessionEnvelope{.from = envelope.from, .body = std::move(*message)});
 }
 
