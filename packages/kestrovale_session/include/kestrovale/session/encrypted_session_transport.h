@@ -76,14 +76,16 @@ private:
     bool m_hostSide;
     Options m_options;
     std::shared_ptr<Sealer> m_sealer;
-    /// Who first sealed under a salt, and the last counter opened from it.
+    /// Who first sealed under a salt, the last counter opened from it, and
+    /// the key it opens with.
     struct ReceivedStream {
         QString from;
         quint64 counter = 0;
+        QByteArray key;
     };
     /// Keyed by salt alone: the relay assigns sender ids and can change them.
+    /// Only salts a frame opened under are kept.
     std::map<QByteArray, ReceivedStream> m_received;
-    std::map<QByteArray, QByteArray> m_receiveKeys;
     FrameQueue m_sendQueue;
     FrameQueue m_receiveQueue;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
