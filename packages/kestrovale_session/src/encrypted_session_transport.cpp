@@ -153,11 +153,14 @@ QCoro::Task<> EncryptedSessionTransport::disconnect(QString peerId, bool authFai
     auto *inner = dynamic_cast<PeerDisconnectable *>(m_inner.get());
     if (!inner || streamsClosed())
         co_return;
-    // A farewell sent just before still leaves first.
+    // A farewell sent just before still leaves first. The wait ends also
+    // when the queue is destroyed with this transport, so look before
+    // touching it again.
+    const std::shared_ptr<bool> alive = m_alive;
     QCoro::Task<> queued = m_sendQueue.add([]() -> QCoro::Task<> { co_return; });
     QCoro::Task<> waiting = awaitAtMost(std::move(queued), m_options.timers, disconnectWait);
     co_await waiting;
-    if (streamsClosed())
+    if (!*alive || streamsClosed())
         co_return;
     QCoro::Task<> dropping = inner->disconnect(peerId, authFailure);
     co_await dropping;

@@ -280,5 +280,20 @@ TEST_F(EncryptedSessionTransportTest, AFarewellLeavesBeforeTheKick)
     finish(hosting->close());
 }
 
+TEST_F(EncryptedSessionTransportTest, AKickStillWaitingWhenTheTransportGoesEndsQuietly)
+{
+    auto hosting = host();
+    auto first = member();
+    ASSERT_TRUE(waitUntil([&] { return hosting.log->lines.size() == 1; }));
+    hosting->sendTo(u"m1"_qs, bye(u"farewell"_qs));
+    QCoro::Task<> kicking = hosting->disconnect(u"m1"_qs);
+    hosting.log.reset();
+    hosting.transport.reset();
+    finish(std::move(kicking));
+    // The member sees the host leave, not a kick the host no longer sends.
+    ASSERT_TRUE(waitUntil([&] { return first.log->lines.contains(u"-host"_qs); }));
+    finish(first->close());
+}
+
 } // namespace
 } // namespace kestrovale
