@@ -180,6 +180,12 @@ LocalLlmBackend::~LocalLlmBackend()
 QCoro::Task<std::optional<LlmFailed>> LocalLlmBackend::load(QString path)
 {
     const std::shared_ptr<State> state = m_state;
+    // Another model still loading ends first; only then does this one
+    // start, so success always means this path is the one loaded.
+    while (state->loading && state->loading->path != path) {
+        auto current = state->loading->shot->wait();
+        co_await current;
+    }
     if (state->loadedPath == path)
         co_return std::nullopt;
     if (!state->loading) {

@@ -110,6 +110,25 @@ TEST_F(LocalLlmBackendTest, CompletingWithoutAModelFails)
     EXPECT_EQ(result.error(), LlmError{LlmFailed{u"no model loaded"_s}});
 }
 
+TEST_F(LocalLlmBackendTest, ALoadAskedWhileAnotherRunsAnswersForItsOwnPath)
+{
+    QTemporaryDir folder;
+    const QString missing = folder.filePath(u"missing.gguf"_s);
+
+    Running<std::optional<LlmFailed>> model(backend->load(fixture));
+    Running<std::optional<LlmFailed>> absent(backend->load(missing));
+    EXPECT_EQ(finish(model), std::nullopt);
+    EXPECT_NE(finish(absent), std::nullopt);
+    EXPECT_FALSE(backend->loaded());
+
+    // And the other way round: the model asked for last is the one loaded.
+    Running<std::optional<LlmFailed>> absentAgain(backend->load(missing));
+    Running<std::optional<LlmFailed>> modelAgain(backend->load(fixture));
+    EXPECT_NE(finish(absentAgain), std::nullopt);
+    EXPECT_EQ(finish(modelAgain), std::nullopt);
+    EXPECT_TRUE(backend->loaded());
+}
+
 class LocalModelHolderTest : public LocalLlmBackendTest
 {
 protected:

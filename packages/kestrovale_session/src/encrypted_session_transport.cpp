@@ -17,7 +17,8 @@ namespace kestrovale {
 namespace {
 
 constexpr qsizetype saltBytes = 16;
-/// Senders and salts remembered for replay; the oldest go first past this.
+/// Streams (salt, sender, counter, key) remembered for replay; past this,
+/// one makes room for each new one.
 constexpr std::size_t maxStreams = 1024;
 constexpr std::chrono::seconds disconnectWait{3};
 
@@ -152,11 +153,14 @@ QCoro::Task<> EncryptedSessionTransport::disconnect(QString peerId, bool authFai
     auto *inner = dynamic_cast<PeerDisconnectable *>(m_inner.get());
     if (!inner || streamsClosed())
         co_return;
-    // A farewell sent just before still leaves first.
+    // A farewell sent just before still leaves first. The wait ends also
+    // when the queue is destroyed with this transport, so look before
+    // touching it again.
+    const std::shared_ptr<bool> alive = m_alive;
     QCoro::Task<> queued = m_sendQueue.add([]() -> QCoro::Task<> { co_return; });
     QCoro::Task<> waiting = awaitAtMost(std::move(queued), m_options.timers, disconnectWait);
     co_await waiting;
-    if (streamsClosed())
+    if (!*alive || streamsClosed())
         co_return;
     QCoro::Task<> dropping = inner->disconnect(peerId, authFailure);
     co_await dropping;
@@ -185,18 +189,24 @@ QCoro::Task<> EncryptedSessionTransport::open(SessionEnvelope envelope)
     const auto salt = decodeSealBytes(QStringView(frame.body).left(dot));
     if (!salt || salt->size() != saltBytes)
         co_return;
-    const auto stream = std::make_pair(envelope.from, *salt);
-    if (const auto seen = m_received.find(stream); seen != m_received.end() && *counter <= seen->second)
+    // The salt names the stream; the sender id is the relay's to choose, so
+    // a salt stays bound to the first sender it opened for.
+    const auto seen = m_received.find(*salt);
+    if (seen != m_received.end() && (seen->second.from != envelope.from || *counter <= seen->second.counter))
         co_return;
-    // A host opens what members sealed, a member what the host sealed.
-    QByteArray key = m_receiveKeys[*salt];
-    if (key.isEmpty()) {
-        const auto derived = directionKey(m_roomKey, *salt,
-                                          m_hostSide ? protocol_labels::relayMemberToHost
-                                                     : protocol_labels::relayHostToMembers);
+    // A host opens what members sealed, a member what the host sealed. A
+    // new salt's key is kept only once a frame opens under it, so junk with
+    // random salts costs a derivation, never memory.
+    QByteArray key;
+    if (seen != m_received.end()) {
+        key = seen->second.key;
+    } else {
+        auto derived = directionKey(m_roomKey, *salt,
+                                    m_hostSide ? protocol_labels::relayMemberToHost
+                                               : protocol_labels::relayHostToMembers);
         if (!derived)
             co_return;
-        key = m_receiveKeys[*salt] = *derived;
+        key = std::move(*derived);
     }
     const std::shared_ptr<bool> alive = m_alive;
     QCoro::Task<std::optional<QByteArray>> opening = openFrame(key, labelBytes(protocol_labels::relayFrame),
@@ -211,11 +221,11 @@ QCoro::Task<> EncryptedSessionTransport::open(SessionEnvelope envelope)
     std::optional<SessionMessage> message = SessionCodec::decode(decoded);
     if (!message || std::holds_alternative<SessionEncryptedFrame>(*message))
         co_return;
-    if (m_received.size() >= maxStreams && !m_received.contains(stream)) {
+    // A stream and its key leave together.
+    if (m_received.size() >= maxStreams && !m_received.contains(*salt))
         m_received.erase(m_received.begin());
-        m_receiveKeys.erase(m_receiveKeys.begin());
-    }
-    m_received[stream] = *counter;
+    m_received.insert_or_assign(*salt,
+                                ReceivedStream{.from = envelope.from, .counter = *counter, .key = key});
     deliver(SessionEnvelope{.from = envelope.from, .body = std::move(*message)});
 }
 

@@ -92,10 +92,13 @@ void RelayConnection::adopt(Dialed dialed)
         m_events.adopted();
     // Frames go on into the early list until the leg's owner, resumed by
     // the open, has had its turn to listen; then they are handed on in
-    // order and later ones straight away.
+    // order and later ones straight away. The hand-over is posted to the
+    // socket, which outlives a leg dropped before it runs.
     QMetaObject::invokeMethod(
         current,
-        [this, current, early = std::move(dialed.early)] {
+        [this, alive = m_alive, current, early = std::move(dialed.early)] {
+            if (!alive->alive)
+                return;
             QObject::disconnect(current, &QWebSocket::textMessageReceived, nullptr, nullptr);
             QObject::connect(current, &QWebSocket::textMessageReceived, current, [this](const QString &text) {
                 if (m_events.frame)

@@ -219,6 +219,30 @@ TEST_F(EncryptedSessionTransportTest, TheRelayCannotReplayReorderOrReflectFrames
     finish(hosting->close());
 }
 
+TEST_F(EncryptedSessionTransportTest, TheRelayCannotPassAMembersFrameOffUnderAnotherId)
+{
+    auto hosting = host();
+    auto first = member();
+    auto second = member();
+    ASSERT_TRUE(waitUntil([&] { return hosting.log->lines.size() == 2; }));
+    finish(first->send(bye(u"from m1"_qs)));
+    ASSERT_TRUE(waitUntil([&] { return hosting.log->envelopes.size() == 1; }));
+    const QString memberFrame = bodyOf(relay.framesFrom(roomId, u"m1"_qs).back());
+    // The same frame under the other member's id, and under one never seen.
+    relay.sendToHost(roomId, hostMsg(u"m2"_qs, memberFrame));
+    relay.sendToHost(roomId, hostMsg(u"m9"_qs, memberFrame));
+    // The first sender's next frame still opens.
+    finish(first->send(bye(u"again"_qs)));
+    ASSERT_TRUE(waitUntil([&] { return hosting.log->envelopes.size() == 2; }));
+    settle();
+    EXPECT_EQ(reasons(*hosting.log), (QStringList{u"from m1"_qs, u"again"_qs}));
+    for (const SessionEnvelope &envelope : hosting.log->envelopes)
+        EXPECT_EQ(envelope.from, u"m1"_qs);
+    finish(first->close());
+    finish(second->close());
+    finish(hosting->close());
+}
+
 TEST_F(EncryptedSessionTransportTest, AReconnectedSenderSealsUnderAFreshKeySoCountersMayStartOver)
 {
     auto hosting = host();
@@ -254,6 +278,21 @@ TEST_F(EncryptedSessionTransportTest, AFarewellLeavesBeforeTheKick)
     EXPECT_EQ(first.log->lines, (QStringList{u"+host"_qs, u"host: bye"_qs, u"-host"_qs}));
     finish(first->close());
     finish(hosting->close());
+}
+
+TEST_F(EncryptedSessionTransportTest, AKickStillWaitingWhenTheTransportGoesEndsQuietly)
+{
+    auto hosting = host();
+    auto first = member();
+    ASSERT_TRUE(waitUntil([&] { return hosting.log->lines.size() == 1; }));
+    hosting->sendTo(u"m1"_qs, bye(u"farewell"_qs));
+    QCoro::Task<> kicking = hosting->disconnect(u"m1"_qs);
+    hosting.log.reset();
+    hosting.transport.reset();
+    finish(std::move(kicking));
+    // The member sees the host leave, not a kick the host no longer sends.
+    ASSERT_TRUE(waitUntil([&] { return first.log->lines.contains(u"-host"_qs); }));
+    finish(first->close());
 }
 
 } // namespace

@@ -270,5 +270,23 @@ TEST_F(RelayLegsTest, AKickedMembersLaterLeaveIsNotReportedAndALockedOutRoomKick
     finish(hosting->close());
 }
 
+TEST_F(RelayLegsTest, ALegDroppedAsSoonAsItOpensHandsNothingOn)
+{
+    // The relay's first frames wait for the leg's owner, who drops the leg
+    // in the same turn as the open resumes it.
+    auto openAndDrop = [](QCoro::Task<Result<std::unique_ptr<RelayHostTransport>, QString>> connecting)
+        -> QCoro::Task<bool> {
+        Result<std::unique_ptr<RelayHostTransport>, QString> made = co_await connecting;
+        co_return static_cast<bool>(made);
+    };
+    EXPECT_TRUE(resultOf(openAndDrop(RelayHostTransport::connect(room.room, room.hostToken, room.memberToken,
+                                                                 options()))));
+    testing::spin(30ms);
+    // The room takes a host again.
+    auto hosting = host();
+    ASSERT_TRUE(hosting.leg);
+    finish(hosting->close());
+}
+
 } // namespace
 } // namespace kestrovale

@@ -52,7 +52,8 @@ public:
     virtual ~LlmBackend() = default;
 
     /// Makes the model at `path` the loaded one. Loading the path already
-    /// loaded costs nothing; a load asked for while one runs is that load.
+    /// loaded costs nothing; a load of the path loading is that load, and
+    /// one of another path starts once that load has ended.
     virtual QCoro::Task<std::optional<LlmFailed>> load(QString path) = 0;
     /// One completion of `prompt`, taken as the whole of one user message,
     /// of at most `maxTokens` new tokens. `onText` sees the text grow; it is

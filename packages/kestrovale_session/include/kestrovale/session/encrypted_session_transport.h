@@ -24,8 +24,9 @@ namespace kestrovale {
 /// rises with each frame that connection seals. So no nonce repeats under
 /// a key, however often a side reconnects, and the relay cannot replay,
 /// reorder or reflect a frame: a frame whose counter does not rise for its
-/// sender and salt, or that was sealed for the other direction, is dropped
-/// like a forged one. The salt rides in the body text before a ".".
+/// salt, that comes from another sender than the first its salt opened
+/// for, or that was sealed for the other direction, is dropped like a
+/// forged one. The salt rides in the body text before a ".".
 /// Everyone in the room knows the room key, so this keeps the relay out,
 /// not one member from posing as the host.
 class EncryptedSessionTransport final : public SessionTransport,
@@ -75,9 +76,16 @@ private:
     bool m_hostSide;
     Options m_options;
     std::shared_ptr<Sealer> m_sealer;
-    /// The last counter opened for each sender and salt.
-    std::map<std::pair<QString, QByteArray>, quint64> m_received;
-    std::map<QByteArray, QByteArray> m_receiveKeys;
+    /// Who first sealed under a salt, the last counter opened from it, and
+    /// the key it opens with.
+    struct ReceivedStream {
+        QString from;
+        quint64 counter = 0;
+        QByteArray key;
+    };
+    /// Keyed by salt alone: the relay assigns sender ids and can change them.
+    /// Only salts a frame opened under are kept.
+    std::map<QByteArray, ReceivedStream> m_received;
     FrameQueue m_sendQueue;
     FrameQueue m_receiveQueue;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
