@@ -1,7 +1,7 @@
 #include "kestrovale/session/invite_inbox.h"
 
 #include "admission_ledger.h"
-#include "kestrovale/session/request_head.h"
+#include "request_head_gate.h"
 #include "kestrovale/session/sealed_dial_replay_guard.h"
 #include "signal_wait.h"
 
@@ -44,7 +44,18 @@ InviteInbox::InviteInbox(DialTokenLister tokens, std::shared_ptr<SealedDialRepla
       m_upgrader(std::make_unique<QWebSocketServer>(QString(), QWebSocketServer::NonSecureMode)),
       m_ledger(std::make_unique<AdmissionLedger>())
 {
-    connect(m_server.get(), &QTcpServer::newConnection, this, &InviteInbox::acceptConnections);
+    m_gate = std::make_unique<RequestHeadGate>(
+        *m_server, *m_upgrader,
+        RequestHeadGate::Options{.timers = m_options.timers,
+                                 .headLimit = idleLimit,
+                                 .maxPendingHeads = maxOpenConnections,
+                                 .admit = [this](const QString &address) {
+                                     if (int(m_connections.size()) >= maxOpenConnections
+                                         || !m_ledger->allows(address, nowMs()))
+                                         return false;
+                                     m_ledger->recordConnection(address, nowMs());
+                                     return true;
+                                 }});
     connect(m_upgrader.get(), &QWebSocketServer::newConnection, this, &InviteInbox::adoptUpgraded);
 }
 
@@ -59,12 +70,7 @@ void InviteInbox::close()
         return;
     m_open = false;
     m_server->close();
-    for (const auto &[socket, timer] : std::exchange(m_heads, {})) {
-        m_options.timers->cancel(timer);
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-    }
+    m_gate->close();
     for (auto &[number, connection] : std::exchange(m_connections, {})) {
         m_options.timers->cancel(connection->idleTimer);
         if (connection->socket) {
@@ -73,76 +79,6 @@ void InviteInbox::close()
             connection->socket->deleteLater();
         }
     }
-}
-
-void InviteInbox::acceptConnections()
-{
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        if (!m_open) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        QPointer<QTcpSocket> guarded(socket);
-        m_heads[socket] = m_options.timers->singleShot(idleLimit, [this, guarded] {
-            if (guarded) {
-                forgetHead(guarded);
-                guarded->abort();
-                guarded->deleteLater();
-            }
-        });
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readHead(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            forgetHead(socket);
-            socket->deleteLater();
-        });
-        if (socket->bytesAvailable() > 0)
-            readHead(socket);
-    }
-}
-
-void InviteInbox::forgetHead(QTcpSocket *socket)
-{
-    const auto found = m_heads.find(socket);
-    if (found == m_heads.end())
-        return;
-    m_options.timers->cancel(found->second);
-    m_heads.erase(found);
-    socket->disconnect(this);
-}
-
-void InviteInbox::readHead(QTcpSocket *socket)
-{
-    if (!m_heads.contains(socket))
-        return;
-    // Peeked, not read: the WebSocket layer reads the same head again.
-    switch (readRequestHead(socket->peek(maxRequestHeadBytes))) {
-    case RequestHeadVerdict::NeedMore:
-        return;
-    case RequestHeadVerdict::Plain:
-        answerPlain(socket, "403 Forbidden");
-        return;
-    case RequestHeadVerdict::Upgrade:
-        break;
-    }
-    const QString address = socket->peerAddress().isNull() ? QString() : socket->peerAddress().toString();
-    if (int(m_connections.size()) >= maxOpenConnections || !m_ledger->allows(address, nowMs())) {
-        answerPlain(socket, "503 Service Unavailable");
-        return;
-    }
-    m_ledger->recordConnection(address, nowMs());
-    forgetHead(socket);
-    m_upgrader->handleConnection(socket);
-}
-
-void InviteInbox::answerPlain(QTcpSocket *socket, QByteArrayView status)
-{
-    forgetHead(socket);
-    socket->write("HTTP/1.1 " + status.toByteArray() + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    socket->disconnectFromHost();
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    if (socket->state() == QAbstractSocket::UnconnectedState)
-        socket->deleteLater();
 }
 
 void InviteInbox::adoptUpgraded()

@@ -5,7 +5,7 @@
 #include "kestrovale/session/frame_sealing.h"
 #include "kestrovale/session/lan_channel.h"
 #include "kestrovale/session/lan_key_exchange.h"
-#include "kestrovale/session/request_head.h"
+#include "request_head_gate.h"
 #include "signal_wait.h"
 
 #include <QPointer>
@@ -61,11 +61,6 @@ struct WebSocketHostTransport::Peer {
     }
 };
 
-/// A connection whose request head is still being read.
-struct WebSocketHostTransport::PendingHead {
-    TimerId timer = 0;
-};
-
 Result<std::unique_ptr<WebSocketHostTransport>, QString> WebSocketHostTransport::bind(
     const QHostAddress &address, Options options)
 {
@@ -83,17 +78,22 @@ WebSocketHostTransport::WebSocketHostTransport(Options options, QObject *parent)
 {
     // Connections wait in the server's own queue only until this loop
     // turn reads them; the limits below are what bounds them.
-    connect(m_server.get(), &QTcpServer::newConnection, this, &WebSocketHostTransport::acceptConnections);
+    m_gate = std::make_unique<RequestHeadGate>(
+        *m_server, *m_upgrader,
+        RequestHeadGate::Options{.timers = m_options.timers,
+                                 .headLimit = handshakeLimit,
+                                 .maxPendingHeads = maxPendingHeads,
+                                 .admit = [this](const QString &address) {
+                                     if (!admits(address))
+                                         return false;
+                                     m_ledger->recordConnection(address, nowMs());
+                                     return true;
+                                 }});
     connect(m_upgrader.get(), &QWebSocketServer::newConnection, this, &WebSocketHostTransport::adoptUpgraded);
 }
 
 WebSocketHostTransport::~WebSocketHostTransport()
 {
-    for (auto &[socket, head] : m_heads) {
-        m_options.timers->cancel(head->timer);
-        socket->disconnect(this);
-        socket->deleteLater();
-    }
     for (auto &[number, peer] : m_peers) {
         if (peer->handshakeTimer)
             m_options.timers->cancel(*peer->handshakeTimer);
@@ -104,82 +104,6 @@ WebSocketHostTransport::~WebSocketHostTransport()
             peer->socket->deleteLater();
         }
     }
-}
-
-void WebSocketHostTransport::acceptConnections()
-{
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        // Refused at once: heads no one finishes would otherwise hold
-        // sockets (and this process's descriptors) without any limit.
-        if (!m_open || int(m_heads.size()) >= maxPendingHeads) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        // A head that never ends would hold the socket for ever.
-        auto head = std::make_unique<PendingHead>();
-        QPointer<QTcpSocket> guarded(socket);
-        head->timer = m_options.timers->singleShot(handshakeLimit, [this, guarded] {
-            if (guarded) {
-                forgetHead(guarded);
-                guarded->abort();
-                guarded->deleteLater();
-            }
-        });
-        m_heads[socket] = std::move(head);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readHead(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            forgetHead(socket);
-            socket->deleteLater();
-        });
-        if (socket->bytesAvailable() > 0)
-            readHead(socket);
-    }
-}
-
-void WebSocketHostTransport::forgetHead(QTcpSocket *socket)
-{
-    const auto found = m_heads.find(socket);
-    if (found == m_heads.end())
-        return;
-    m_options.timers->cancel(found->second->timer);
-    m_heads.erase(found);
-    socket->disconnect(this);
-}
-
-void WebSocketHostTransport::readHead(QTcpSocket *socket)
-{
-    if (!m_heads.contains(socket))
-        return;
-    // Peeked, not read: the WebSocket layer reads the same head again.
-    const QByteArray seen = socket->peek(maxRequestHeadBytes);
-    switch (readRequestHead(seen)) {
-    case RequestHeadVerdict::NeedMore:
-        return;
-    case RequestHeadVerdict::Plain:
-        answer(socket, "403 Forbidden");
-        return;
-    case RequestHeadVerdict::Upgrade:
-        break;
-    }
-    const QString address = socket->peerAddress().isNull() ? QString() : socket->peerAddress().toString();
-    if (!admits(address)) {
-        answer(socket, "503 Service Unavailable");
-        return;
-    }
-    m_ledger->recordConnection(address, nowMs());
-    forgetHead(socket);
-    m_upgrader->handleConnection(socket);
-}
-
-void WebSocketHostTransport::answer(QTcpSocket *socket, QByteArrayView status)
-{
-    forgetHead(socket);
-    socket->write("HTTP/1.1 " + status.toByteArray() + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    socket->disconnectFromHost();
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    if (socket->state() == QAbstractSocket::UnconnectedState)
-        socket->deleteLater();
 }
 
 bool WebSocketHostTransport::admits(const QString &address)
@@ -431,13 +355,7 @@ QCoro::Task<> WebSocketHostTransport::close()
         co_return;
     m_open = false;
     closeStreams();
-    for (auto &[socket, head] : m_heads) {
-        m_options.timers->cancel(head->timer);
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-    }
-    m_heads.clear();
+    m_gate->close();
     std::vector<QPointer<QWebSocket>> sockets;
     for (auto &[number, peer] : m_peers) {
         if (peer->handshakeTimer)

@@ -189,6 +189,23 @@ TEST_F(InviteInboxTest, AnUpgradeGets503WhileTheInboxIsFull)
     EXPECT_EQ(deliver(sealed()), InviteDialResult::connected);
 }
 
+TEST_F(InviteInboxTest, ConnectionsThatNeverSendAHeadHoldAtMostSixteenPlaces)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < InviteInbox::maxOpenConnections; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, inbox->port());
+        ASSERT_TRUE(idle.back()->waitForConnected(5000));
+    }
+    testing::spin(50ms);
+    EXPECT_EQ(testing::statusLineFor(inbox->port(), testing::upgradeRequest()), "");
+
+    idle.front()->abort();
+    testing::spin(50ms);
+    EXPECT_EQ(testing::statusLineFor(inbox->port(), testing::upgradeRequest()),
+              "HTTP/1.1 101 Switching Protocols");
+}
+
 TEST_F(InviteInboxTest, TheReadinessWaitComesBeforeTheTokensAreAsked)
 {
     inbox->close();

@@ -22,6 +22,7 @@ class QWebSocketServer;
 namespace kestrovale {
 
 class AdmissionLedger;
+class RequestHeadGate;
 class SealedDialReplayGuard;
 
 /// A sealed dial the LAN inbox opened.
@@ -82,10 +83,6 @@ private:
 
     InviteInbox(DialTokenLister tokens, std::shared_ptr<SealedDialReplayGuard> guard, Options options);
 
-    void acceptConnections();
-    void readHead(QTcpSocket *socket);
-    void answerPlain(QTcpSocket *socket, QByteArrayView status);
-    void forgetHead(QTcpSocket *socket);
     void adoptUpgraded();
     void take(qint64 number, std::optional<QString> envelope);
     QCoro::Task<> handle(qint64 number, std::optional<QString> envelope);
@@ -99,9 +96,7 @@ private:
     std::unique_ptr<QTcpServer> m_server;
     std::unique_ptr<QWebSocketServer> m_upgrader;
     std::unique_ptr<AdmissionLedger> m_ledger;
-    /// Connections whose request head is still being read, with their
-    /// idle timers.
-    std::map<QTcpSocket *, TimerId> m_heads;
+    std::unique_ptr<RequestHeadGate> m_gate;
     std::map<qint64, std::unique_ptr<Connection>> m_connections;
     qint64 m_lastNumber = 0;
     quint16 m_port = 0;

@@ -20,6 +20,7 @@ class QWebSocketServer;
 namespace kestrovale {
 
 class AdmissionLedger;
+class RequestHeadGate;
 class FrameQueue;
 class LanChannel;
 
@@ -81,14 +82,9 @@ public:
 
 private:
     struct Peer;
-    struct PendingHead;
 
     WebSocketHostTransport(Options options, QObject *parent = nullptr);
 
-    void acceptConnections();
-    void readHead(QTcpSocket *socket);
-    void answer(QTcpSocket *socket, QByteArrayView status);
-    void forgetHead(QTcpSocket *socket);
     bool admits(const QString &address);
     void adoptUpgraded();
     void intake(qint64 number, const QString &text);
@@ -105,7 +101,7 @@ private:
     std::unique_ptr<QTcpServer> m_server;
     std::unique_ptr<QWebSocketServer> m_upgrader;
     std::unique_ptr<AdmissionLedger> m_ledger;
-    std::map<QTcpSocket *, std::unique_ptr<PendingHead>> m_heads;
+    std::unique_ptr<RequestHeadGate> m_gate;
     std::map<qint64, std::unique_ptr<Peer>> m_peers;
     /// Receive queues of dropped peers, until their last messages and the
     /// leave have been handed on.
