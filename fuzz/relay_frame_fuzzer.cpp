@@ -1,8 +1,12 @@
-// A relay frame, from any bytes, as both legs take it: a frame that does
-// not read changes neither leg's state and has no effect, an "err" frame
-// changes nothing either, and whatever is read keeps the legs' own rules
-// (a batch limit of 0 or 2 to 16, each member announced once).
+// A relay frame, from any bytes, as both legs and the presence mailbox
+// take it: a frame that does not read changes neither leg's state and has
+// no effect, an "err" frame changes nothing either, and whatever is read
+// keeps the legs' own rules (a batch limit of 0 or 2 to 16, each member
+// announced once). The mailbox hands on a dial only for a "dial" frame,
+// with exactly its body; a dialer counts only an "ack" as a delivery.
 #include "fuzz_check.h"
+#include "kestrovale/core/json.h"
+#include "kestrovale/session/presence_frame.h"
 #include "kestrovale/session/relay_frame.h"
 
 #include <QByteArray>
@@ -58,5 +62,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (memberEffect.message)
         KESTROVALE_FUZZ_CHECK(memberEffect.message->from == u"host", shown);
+
+    const std::optional<ReceivedDial> dial = readPresenceDial(text);
+    const bool delivery = isPresenceDelivery(text);
+    KESTROVALE_FUZZ_CHECK(!(dial && delivery), shown);
+    if (dial || delivery) {
+        // Checked against the general JSON reader: the frame is an object
+        // of that kind, and a dial keeps its body unchanged.
+        const OrderedJson object = parseJson(text);
+        KESTROVALE_FUZZ_CHECK(object.is_object(), shown);
+        KESTROVALE_FUZZ_CHECK(object.value("t", OrderedJson()) == (dial ? "dial" : "ack"), shown);
+        if (delivery)
+            KESTROVALE_FUZZ_CHECK(object.value("delivered", OrderedJson()) == true, shown);
+        if (dial) {
+            KESTROVALE_FUZZ_CHECK(object.value("from", OrderedJson()).is_string(), shown);
+            KESTROVALE_FUZZ_CHECK(jsonText(object["body"]) == dial->body, shown);
+            KESTROVALE_FUZZ_CHECK(readPresenceDial(presenceDialFrame(u"x"_qs, dial->body)) == dial, shown);
+        }
+    }
     return 0;
 }

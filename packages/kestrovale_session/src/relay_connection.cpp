@@ -20,10 +20,15 @@ namespace {
 
 QCoro::Task<Result<RelayConnection::Dialed, QString>> dialRelay(QNetworkRequest request,
                                                                 std::shared_ptr<TimerSource> timers,
-                                                                std::chrono::milliseconds limit)
+                                                                std::chrono::milliseconds limit,
+                                                                qint64 maxMessageBytes)
 {
     RelayConnection::Dialed dialed{std::make_unique<QWebSocket>(), std::make_shared<QStringList>()};
     QWebSocket *socket = dialed.socket.get();
+    if (maxMessageBytes > 0) {
+        socket->setMaxAllowedIncomingMessageSize(quint64(maxMessageBytes));
+        socket->setMaxAllowedIncomingFrameSize(quint64(maxMessageBytes));
+    }
     QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
                      [early = dialed.early](const QString &text) { early->append(text); });
     SocketOpenWait opened(*socket, *timers, limit);
@@ -45,9 +50,9 @@ QCoro::Task<Result<RelayConnection::Dialed, QString>> dialRelay(QNetworkRequest 
 } // namespace
 
 RelayConnection::RelayConnection(QNetworkRequest request, std::shared_ptr<TimerSource> timers,
-                                 RelayBackoff::UnitRandom random, Events events)
+                                 RelayBackoff::UnitRandom random, Events events, qint64 maxMessageBytes)
     : m_request(std::move(request)), m_timers(timers), m_backoff(std::move(timers), std::move(random)),
-      m_events(std::move(events))
+      m_events(std::move(events)), m_maxMessageBytes(maxMessageBytes)
 {
 }
 
@@ -67,7 +72,9 @@ RelayConnection::~RelayConnection()
 QCoro::Task<Result<void, QString>> RelayConnection::open()
 {
     const std::shared_ptr<Alive> alive = m_alive;
-    Result<Dialed, QString> dialed = co_await dialRelay(m_request, m_timers, openLimit);
+    QCoro::Task<Result<Dialed, QString>> dialing = dialRelay(m_request, m_timers, openLimit,
+                                                             m_maxMessageBytes);
+    Result<Dialed, QString> dialed = co_await dialing;
     if (!alive->alive)
         co_return QStringLiteral("the relay leg was destroyed");
     if (!dialed)
@@ -154,7 +161,9 @@ QCoro::Task<> RelayConnection::redial()
         co_return;
     const std::shared_ptr<Alive> alive = m_alive;
     const std::shared_ptr<TimerSource> timers = m_timers;
-    Result<Dialed, QString> dialed = co_await dialRelay(m_request, m_timers, openLimit);
+    QCoro::Task<Result<Dialed, QString>> dialing = dialRelay(m_request, m_timers, openLimit,
+                                                             m_maxMessageBytes);
+    Result<Dialed, QString> dialed = co_await dialing;
     if (!alive->alive || m_closed) {
         if (dialed) {
             QPointer<QWebSocket> late = dialed.value().socket.get();

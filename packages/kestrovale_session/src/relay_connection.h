@@ -37,8 +37,10 @@ public:
         std::function<void(std::optional<RelayVerdict>)> dropped;
     };
 
+    /// `maxMessageBytes` above 0 bounds each incoming message and frame: a
+    /// larger one ends the socket (close code 1009) and is never handed on.
     RelayConnection(QNetworkRequest request, std::shared_ptr<TimerSource> timers,
-                    RelayBackoff::UnitRandom random, Events events);
+                    RelayBackoff::UnitRandom random, Events events, qint64 maxMessageBytes = 0);
     ~RelayConnection();
     RelayConnection(const RelayConnection &) = delete;
     RelayConnection &operator=(const RelayConnection &) = delete;
@@ -68,6 +70,7 @@ private:
     std::shared_ptr<TimerSource> m_timers;
     RelayBackoff m_backoff;
     Events m_events;
+    qint64 m_maxMessageBytes = 0;
     std::unique_ptr<QWebSocket> m_socket;
     TimerId m_retryTimer = 0;
     TimerId m_pingTimer = 0;

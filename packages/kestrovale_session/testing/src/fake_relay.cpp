@@ -20,9 +20,21 @@ struct FakeRelay::Room {
     QStringList order;
 };
 
+struct FakeRelay::Mailbox {
+    QByteArray presenceKey;
+    QWebSocket *owner = nullptr;
+};
+
 namespace {
 
 const QString relaySender = u"relay"_s;
+const QString owner = u"owner"_s;
+const QString dialer = u"dialer"_s;
+
+QString mailboxName(const QString &deviceId)
+{
+    return u"presence/"_s + deviceId;
+}
 
 QString frameText(const OrderedJson &frame)
 {
@@ -72,6 +84,14 @@ FakeRelay::FakeRelay(QObject *parent)
 
 FakeRelay::~FakeRelay()
 {
+    QList<QPointer<QWebSocket>> others = m_dialers;
+    for (auto &[id, mailbox] : m_mailboxes)
+        others.append(mailbox->owner);
+    for (const QPointer<QWebSocket> &socket : others)
+        if (socket) {
+            QObject::disconnect(socket, nullptr, this, nullptr);
+            socket->abort();
+        }
     for (auto &[id, room] : m_rooms)
         for (const QPointer<QWebSocket> &socket : socketsOf(room->host, room->members, true))
             if (socket) {
@@ -83,6 +103,11 @@ FakeRelay::~FakeRelay()
 QUrl FakeRelay::roomsBase() const
 {
     return QUrl(u"ws://127.0.0.1:"_s + QString::number(port()) + u"/rooms"_s);
+}
+
+QUrl FakeRelay::presenceBase() const
+{
+    return QUrl(u"ws://127.0.0.1:"_s + QString::number(port()) + u"/presence"_s);
 }
 
 void FakeRelay::refuseUpgrades(int status, int count)
@@ -122,6 +147,11 @@ void FakeRelay::readHead(QTcpSocket *socket)
     m_requests.push_back(seen);
     if (m_refusals > 0) {
         --m_refusals;
+        if (m_refusalStatus == 101) {
+            socket->write("HTTP/1.1 101 Switching Protocols\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
         socket->write("HTTP/1.1 " + QByteArray::number(m_refusalStatus)
                       + " Refused\r\nContent-Length: 0\r\n"
                         "Connection: close\r\n\r\n");
@@ -141,6 +171,11 @@ void FakeRelay::adopt(QWebSocket *socket)
     const SeenRequest seen = head != m_heads.end() ? head->second : SeenRequest{};
     if (head != m_heads.end())
         m_heads.erase(head);
+    const QString presencePrefix = u"/presence/"_s;
+    if (seen.path.startsWith(presencePrefix)) {
+        joinPresence(seen.path.mid(presencePrefix.size()), seen, socket);
+        return;
+    }
     const QString prefix = u"/rooms/"_s;
     const QString roomId = seen.path.startsWith(prefix) ? seen.path.mid(prefix.size()) : QString();
     const QByteArray role = seen.headers.value("x-kestrovale-role");
@@ -360,6 +395,117 @@ QStringList FakeRelay::members(const QString &roomId) const
 {
     const auto found = m_rooms.find(roomId);
     return found != m_rooms.end() ? found->second->order : QStringList();
+}
+
+} // namespace kestrovale::testing
+
+namespace kestrovale::testing {
+
+void FakeRelay::joinPresence(const QString &deviceId, const SeenRequest &seen, QWebSocket *socket)
+{
+    const QByteArray role = seen.headers.value("x-kestrovale-role");
+    if (deviceId.isEmpty() || deviceId.contains(u'/')) {
+        socket->close(QWebSocketProtocol::CloseCode(4003));
+        return;
+    }
+    if (role == "dialer") {
+        m_dialers.append(socket);
+        connect(socket, &QWebSocket::textMessageReceived, this,
+                [this, deviceId, socket](const QString &text) { fromDialer(deviceId, socket, text); });
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+            m_dialers.removeAll(socket);
+            socket->deleteLater();
+        });
+        return;
+    }
+    const QByteArray key = seen.headers.value("x-kestrovale-presence-key");
+    if (role != "owner" || key.isEmpty()) {
+        socket->close(QWebSocketProtocol::CloseCode(4003));
+        return;
+    }
+    auto found = m_mailboxes.find(deviceId);
+    if (found == m_mailboxes.end())
+        found = m_mailboxes.emplace(deviceId, std::make_unique<Mailbox>(Mailbox{key, nullptr})).first;
+    Mailbox &mailbox = *found->second;
+    if (mailbox.presenceKey != key) {
+        socket->close(QWebSocketProtocol::CloseCode(4003));
+        return;
+    }
+    if (QWebSocket *old = std::exchange(mailbox.owner, nullptr))
+        old->close(QWebSocketProtocol::CloseCode(4001));
+    mailbox.owner = socket;
+    const QString name = mailboxName(deviceId);
+    connect(socket, &QWebSocket::textMessageReceived, this, [this, name](const QString &text) {
+        m_frames.push_back({name, owner, relaySender, text});
+    });
+    connect(socket, &QWebSocket::disconnected, this, [this, deviceId, socket] {
+        socket->deleteLater();
+        if (const auto it = m_mailboxes.find(deviceId);
+            it != m_mailboxes.end() && it->second->owner == socket)
+            it->second->owner = nullptr;
+    });
+}
+
+void FakeRelay::fromDialer(const QString &deviceId, QWebSocket *socket, const QString &text)
+{
+    const QString name = mailboxName(deviceId);
+    m_frames.push_back({name, dialer, relaySender, text});
+    if (m_holding)
+        return;
+    if (m_dialAnswer) {
+        deliver(name, socket, dialer, *m_dialAnswer);
+        return;
+    }
+    const OrderedJson frame = parseJson(text);
+    const bool isDial = frame.is_object() && frame.value("t", OrderedJson()) == "dial"
+        && frame.value("from", OrderedJson()).is_string() && frame.value("body", OrderedJson()).is_string();
+    const auto found = m_mailboxes.find(deviceId);
+    QWebSocket *target = found != m_mailboxes.end() ? found->second->owner : nullptr;
+    if (isDial && target)
+        deliver(name, target, owner,
+                frameText(OrderedJson{{"t", "dial"}, {"from", frame["from"]}, {"body", frame["body"]}}));
+    deliver(name, socket, dialer, frameText(OrderedJson{{"t", "ack"}, {"delivered", isDial && target}}));
+}
+
+void FakeRelay::closeMailbox(const QString &deviceId, int closeCode)
+{
+    if (const auto found = m_mailboxes.find(deviceId); found != m_mailboxes.end() && found->second->owner)
+        found->second->owner->close(QWebSocketProtocol::CloseCode(closeCode));
+}
+
+void FakeRelay::cutMailbox(const QString &deviceId)
+{
+    if (const auto found = m_mailboxes.find(deviceId); found != m_mailboxes.end() && found->second->owner)
+        found->second->owner->abort();
+}
+
+void FakeRelay::sendToOwner(const QString &deviceId, const QString &text, bool binary)
+{
+    const auto found = m_mailboxes.find(deviceId);
+    if (found == m_mailboxes.end() || !found->second->owner)
+        return;
+    if (!binary) {
+        deliver(mailboxName(deviceId), found->second->owner, owner, text);
+        return;
+    }
+    m_frames.push_back({mailboxName(deviceId), relaySender, owner, text});
+    found->second->owner->sendBinaryMessage(text.toUtf8());
+}
+
+bool FakeRelay::ownerPresent(const QString &deviceId) const
+{
+    const auto found = m_mailboxes.find(deviceId);
+    return found != m_mailboxes.end() && found->second->owner;
+}
+
+QStringList FakeRelay::presenceFramesFrom(const QString &deviceId, const QString &sender) const
+{
+    return framesFrom(mailboxName(deviceId), sender);
+}
+
+QStringList FakeRelay::presenceFramesTo(const QString &deviceId, const QString &receiver) const
+{
+    return framesTo(mailboxName(deviceId), receiver);
 }
 
 } // namespace kestrovale::testing

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
 #include <QUrl>
@@ -28,11 +29,18 @@ namespace kestrovale::testing {
 /// forwards "msg" frames (batched "to" lists after "caps"), removes a
 /// member on "kick" and answers a frame it refuses with "err".
 ///
+/// Beside the rooms it serves presence mailboxes ("/presence/<device id>"):
+/// the first owner claims a mailbox with its presence key (another key is
+/// closed with 4003, a second owner with the key supersedes the first with
+/// 4001), and a dialer's {"t": "dial"} is handed to the owner while one is
+/// connected and answered with {"t": "ack", "delivered"}.
+///
 /// Scripts: refuse the next upgrades with an HTTP status, close a room's
-/// connections with a code (4001 to 4004 among them), hold frames instead
-/// of forwarding them, and send any text to a host or member (so a test
-/// replays, reorders or reflects what it saw). It records every request
-/// head and every frame in both directions.
+/// or mailbox's connections with a code (4001 to 4004 among them), cut
+/// them, hold frames instead of forwarding (or answering) them, answer
+/// dialers with any text, and send any text to a host, member or owner (so
+/// a test replays, reorders or reflects what it saw). It records every
+/// request head and every frame in both directions.
 class FakeRelay final : public QObject
 {
     Q_OBJECT
@@ -44,7 +52,8 @@ public:
         QMap<QByteArray, QByteArray> headers; ///< names in lower case
     };
     /// One frame: `from` is "host", a member id or "relay" (what the relay
-    /// sent); `to` names the receiver the same way.
+    /// sent); `to` names the receiver the same way. A mailbox's frames have
+    /// the room "presence/<device id>" and the parties "owner" and "dialer".
     struct SeenFrame {
         QString room;
         QString from;
@@ -61,7 +70,11 @@ public:
     /// A configuration pointed at this relay.
     RelayConfig config() const { return RelayConfig::parse(roomsBase().toString()); }
 
-    /// The next `count` upgrades are answered with this HTTP status.
+    /// `config().presenceBase()`: "ws://127.0.0.1:<port>/presence".
+    QUrl presenceBase() const;
+
+    /// The next `count` upgrades are answered with this HTTP status (101:
+    /// a switch without its WebSocket headers, a refusal without a status).
     void refuseUpgrades(int status, int count = 1);
     /// A host that dials is told "caps" with this limit first; none: no caps.
     void setMulticastOffer(std::optional<int> limit) { m_multicastOffer = limit; }
@@ -77,6 +90,22 @@ public:
     void sendToHost(const QString &roomId, const QString &text);
     void sendToMember(const QString &roomId, const QString &memberId, const QString &text);
 
+    /// Dialers are answered with this text and nothing is handed to the
+    /// owner; none: the service as usual.
+    void setDialAnswer(std::optional<QString> text) { m_dialAnswer = std::move(text); }
+    /// Closes the mailbox owner's connection with the code; the claim stays.
+    void closeMailbox(const QString &deviceId, int closeCode);
+    /// Drops the owner's connection without a close handshake.
+    void cutMailbox(const QString &deviceId);
+    /// Sends the text to the mailbox's owner, as the relay; `binary` as a
+    /// binary message.
+    void sendToOwner(const QString &deviceId, const QString &text, bool binary = false);
+    bool ownerPresent(const QString &deviceId) const;
+    /// The mailbox's frames the relay received from "owner" or "dialer".
+    QStringList presenceFramesFrom(const QString &deviceId, const QString &sender) const;
+    /// The mailbox's frames the relay sent to "owner" or "dialer".
+    QStringList presenceFramesTo(const QString &deviceId, const QString &receiver) const;
+
     const std::vector<SeenRequest> &requests() const { return m_requests; }
     const std::vector<SeenFrame> &frames() const { return m_frames; }
     /// The frames the relay received from that sender ("host" or a member id).
@@ -89,6 +118,7 @@ public:
 
 private:
     struct Room;
+    struct Mailbox;
     struct Pending;
     void acceptTcp();
     void readHead(QTcpSocket *socket);
@@ -99,10 +129,16 @@ private:
     void fromMember(const QString &roomId, const QString &memberId, const QString &text);
     void deliver(const QString &roomId, QWebSocket *socket, const QString &to, const QString &text);
     void leave(const QString &roomId, QWebSocket *socket);
+    void joinPresence(const QString &deviceId, const SeenRequest &seen, QWebSocket *socket);
+    void fromDialer(const QString &deviceId, QWebSocket *dialer, const QString &text);
 
     QTcpServer m_tcp;
     QWebSocketServer m_server;
     std::map<QString, std::unique_ptr<Room>> m_rooms;
+    std::map<QString, std::unique_ptr<Mailbox>> m_mailboxes;
+    /// Dialers still connected, aborted with the relay.
+    QList<QPointer<QWebSocket>> m_dialers;
+    std::optional<QString> m_dialAnswer;
     /// Heads by the client's port, until its upgrade is done.
     std::map<quint16, SeenRequest> m_heads;
     int m_refusals = 0;
