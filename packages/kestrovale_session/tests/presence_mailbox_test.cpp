@@ -316,6 +316,9 @@ TEST_F(PresenceMailboxTest, TheRelaysAnswerAndRefusalsDecideTheDialResult)
          u"owned"_qs, PresenceDialResult::offline},
         {"another t first", [&] { relay.setDialAnswer(uR"({"t":"dial","delivered":true})"_qs); }, base,
          u"owned"_qs, PresenceDialResult::offline},
+        {"an answer over 4 KiB", [&] {
+             relay.setDialAnswer(uR"({"t":"ack","delivered":true,"pad":")"_qs + QString(4096, u'p') + u"\"}"_qs);
+         }, base, u"owned"_qs, PresenceDialResult::offline},
         {"refused 404", [&] { relay.refuseUpgrades(404); }, base, u"owned"_qs, PresenceDialResult::offline},
         {"refused 499", [&] { relay.refuseUpgrades(499); }, base, u"owned"_qs, PresenceDialResult::offline},
         {"refused 500", [&] { relay.refuseUpgrades(500); }, base, u"owned"_qs, PresenceDialResult::serverDown},
@@ -409,9 +412,11 @@ TEST_F(PresenceMailboxTest, ASealedDialThroughPresenceIsAdmittedOnceAndItsReplay
     testing::spin(20ms);
     EXPECT_EQ(arrivals.size(), 1);
 
-    // A dial sealed anew is admitted.
-    EXPECT_TRUE(resultOf(dialer.send(base, SealedDial::seal(sender, invite(), token, *clock).value(), sender,
-                                     deviceId)));
+    // A dial sealed anew is admitted, as its sealed sender whatever the
+    // frame's "from" says.
+    relay.sendToOwner(deviceId,
+                      presenceDialFrame(u"mallory"_qs,
+                                        SealedDial::seal(sender, invite(), token, *clock).value()));
     ASSERT_TRUE(waitUntil([&] { return arrivals.size() == 2; }));
     receiver.dispose();
     finish(owned->close());
