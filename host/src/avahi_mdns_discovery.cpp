@@ -17,6 +17,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -71,6 +72,8 @@ QList<MdnsTxtEntry> txtOf(AvahiStringList *list)
         avahi_free(key);
         avahi_free(value);
     }
+    // Avahi's parser prepends too: the list holds the record back to front.
+    std::reverse(txt.begin(), txt.end());
     return txt;
 }
 

@@ -284,6 +284,12 @@ TEST_F(MdnsNamespaceTest, ABrowserAcrossTheLinkListsTheAdvertisedShowUntilItLeav
     EXPECT_EQ(lan.addresses.first(), u"10.77.0.1"_s);
     EXPECT_TRUE(lan.addresses.at(1).startsWith(u"fe80:"_s)) << lan.addresses.at(1).toStdString();
     EXPECT_EQ(lan.addresses, orderDialAddresses(lan.addresses));
+    // The record arrives as written, in its order.
+    const QList<DiscoveredHost> visible = tap.hosts();
+    ASSERT_EQ(visible.size(), 1);
+    EXPECT_EQ(visible[0].txt,
+              SessionTxt::record({DeviceCapability::display, DeviceCapability::control}, u"dev-studio"_s,
+                                 DeviceKind::desktop, u"Studio"_s, u"s1"_s));
 
     // A second show of that name across the link: the newcomer's responder
     // finds the name taken, and the plug-in registers under the next one.
