@@ -17,7 +17,6 @@
 
 #include <glib.h>
 
-#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -51,11 +50,12 @@ QString textOf(const char *text)
 
 AvahiStringList *stringListOf(const QList<MdnsTxtEntry> &txt)
 {
-    // Avahi prepends: add in reverse so the record keeps its order.
+    // Avahi prepends, and writes the list back to front: adding in record
+    // order puts the record on the wire in that order.
     AvahiStringList *list = nullptr;
-    for (auto entry = txt.crbegin(); entry != txt.crend(); ++entry)
-        list = avahi_string_list_add_pair(list, entry->key.toUtf8().constData(),
-                                          entry->value.toUtf8().constData());
+    for (const MdnsTxtEntry &entry : txt)
+        list = avahi_string_list_add_pair(list, entry.key.toUtf8().constData(),
+                                          entry.value.toUtf8().constData());
     return list;
 }
 
@@ -72,8 +72,6 @@ QList<MdnsTxtEntry> txtOf(AvahiStringList *list)
         avahi_free(key);
         avahi_free(value);
     }
-    // Avahi's parser prepends too: the list holds the record back to front.
-    std::reverse(txt.begin(), txt.end());
     return txt;
 }
 
