@@ -57,6 +57,11 @@ packages+=(qt6-multimedia-dev gstreamer1.0-plugins-base pulseaudio pulseaudio-ut
 # The host program: the window manager's light or dark frame through xcb,
 # and the global hot keys through Xlib's key grabs.
 packages+=(libxcb1-dev libx11-dev)
+# mDNS advertising and browsing through the Avahi daemon, its client on
+# GLib's poll; the namespace test runs daemons of its own (avahi-daemon,
+# dbus-daemon) in network namespaces it makes with iproute2, and checks
+# with avahi-browse.
+packages+=(libavahi-client-dev libavahi-glib-dev avahi-daemon avahi-utils iproute2)
 
 # The host program's screenshot test: an X server of its own (Xvfb) with a
 # window manager (openbox); xprop tells when the manager is up.

@@ -1,5 +1,6 @@
 #include "kestrovale/host/engine_window.h"
 
+#include "kestrovale/host/avahi_mdns_discovery.h"
 #include "kestrovale/host/color_scheme.h"
 #include "kestrovale/host/device_channel_host.h"
 #include "kestrovale/host/host_displays.h"
@@ -17,6 +18,7 @@ struct EngineWindow::Private {
     EngineWindowSettings settings;
     std::shared_ptr<ChannelEndpoint> hostEnd;
     std::shared_ptr<ChannelEndpoint> engineEnd;
+    std::unique_ptr<AvahiMdnsDiscovery> mdns;
     std::unique_ptr<HostDisplayList> displayList;
     std::unique_ptr<HostUrlLauncher> urlLauncher;
     std::unique_ptr<MainWindowManagement> windowManager;
@@ -54,11 +56,13 @@ bool EngineWindow::start()
     std::tie(d->hostEnd, d->engineEnd) = ChannelEndpoint::makePair();
     // The plug-ins of the main engine, in their order of registration;
     // those not built here stay null and their calls answer missing.
+    d->mdns = std::make_unique<AvahiMdnsDiscovery>();
     d->displayList = std::make_unique<HostDisplayList>(this);
     d->urlLauncher = std::make_unique<HostUrlLauncher>();
     d->windowManager = std::make_unique<MainWindowManagement>(this);
     d->windowToFront = std::make_unique<HostWindowToFront>(this);
-    d->plugins = HostPlugins{.displayList = d->displayList.get(),
+    d->plugins = HostPlugins{.mdns = d->mdns.get(),
+                             .displayList = d->displayList.get(),
                              .urlLauncher = d->urlLauncher.get(),
                              .windowManager = d->windowManager.get(),
                              .windowToFront = d->windowToFront.get()};
@@ -133,6 +137,7 @@ void EngineWindow::tearDown()
     d->windowManager.reset();
     d->urlLauncher.reset();
     d->displayList.reset();
+    d->mdns.reset();
     d->engineEnd.reset();
 }
 

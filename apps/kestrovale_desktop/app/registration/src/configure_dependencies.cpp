@@ -284,9 +284,27 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     services.add(updateGate);
     detach(updateGate->restore(), u"update restore"_s);
 
-    const auto measurement = std::make_shared<DesktopMeasurement>([&preferences] {
-        return preferences.contains(u"desk.privacy.usageMeasurement"_s);
-    });
+    const auto measurement = std::make_shared<DesktopMeasurement>(
+        [&preferences] { return preferences.contains(u"desk.privacy.usageMeasurement"_s); },
+        MeasurementPreferences{
+            .heardObjections =
+                [&preferences] {
+                    return preferences.getTextList(u"desk.privacy.heardObjections"_s).value_or(QStringList());
+                },
+            .setHeardObjections =
+                [&preferences](const QStringList &heard) {
+                    detach(preferences.setTextList(u"desk.privacy.heardObjections"_s, heard),
+                           u"heard objections"_s);
+                },
+            .measurementOn =
+                [&preferences] {
+                    return preferences.getBool(u"desk.privacy.usageMeasurement"_s).value_or(false);
+                },
+            .turnMeasurementOff =
+                [&preferences] {
+                    detach(preferences.setBool(u"desk.privacy.usageMeasurement"_s, false),
+                           u"measurement off"_s);
+                }});
     services.add(measurement);
 
     const auto review = std::make_shared<DesktopReviewPrompt>(DesktopSalesChannel::direct, preferences,

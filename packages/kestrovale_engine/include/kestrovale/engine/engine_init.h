@@ -3,6 +3,7 @@
 #include "kestrovale/engine/channel_endpoint.h"
 #include "kestrovale/engine/display_list.h"
 #include "kestrovale/engine/error_hooks.h"
+#include "kestrovale/engine/mdns_discovery.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/engine/url_launcher.h"
 #include "kestrovale/engine/window_management.h"
@@ -30,6 +31,8 @@ inline constexpr int kHostApiVersion = 2;
 /// management and bringing the window to the front; those without a
 /// member here are not built yet.
 struct HostPlugins {
+    /// Announces and finds the system's services on the local network.
+    MdnsDiscovery *mdns = nullptr;
     DisplayList *displayList = nullptr;
     UrlLauncher *urlLauncher = nullptr;
     /// Window management of the main window: bounds, show, full screen, ...

@@ -2,10 +2,12 @@
 
 #include "kestrovale/core/enum_names.h"
 #include "kestrovale/session/device_kind.h"
+#include "kestrovale/session/session_invite.h"
 
 #include <QString>
 
 #include <optional>
+#include <variant>
 
 namespace kestrovale {
 
@@ -17,12 +19,22 @@ constexpr auto enumNamesOf(DeviceTier)
     return enumNameList(u"DeviceTier", {u"screen", u"linked"});
 }
 
+/// A device that cannot be dialled over the local network now.
+struct NotReachable {
+    friend bool operator==(const NotReachable &, const NotReachable &) = default;
+};
+
+/// How a device can be dialled: its LAN addresses while it is sighted.
+using DeviceReachability = std::variant<NotReachable, LanReachable>;
+
 /// Whether a device is seen on the network.
 struct DevicePresence {
     /// Seen in the latest sightings.
     bool sighted = false;
     /// When it was last seen, in milliseconds since the epoch; none when never.
     std::optional<qint64> lastSeenMs;
+    /// Its LAN addresses while sighted, else not reachable.
+    DeviceReachability reachability;
 
     friend bool operator==(const DevicePresence &, const DevicePresence &) = default;
 };

@@ -1,0 +1,385 @@
+// Real mDNS between two network namespaces this test makes, joined by a
+// veth pair (10.77.0.1/24 and 10.77.0.2/24) and nothing else. Each side has
+// a private D-Bus daemon and an Avahi daemon limited to its veth, its run
+// folder on a private tmpfs. A helper advertises in one namespace through
+// the host's plug-in; the browser of this process, on the other side's bus,
+// lists it in the device registry. Without the rights to make namespaces
+// the test skips.
+
+#include "kestrovale/connectivity/mdns_sighting_tap.h"
+#include "kestrovale/host/avahi_mdns_discovery.h"
+#include "kestrovale/session/device_registry.h"
+#include "kestrovale/session/dial_order.h"
+#include "kestrovale/session/discovery_device_provider.h"
+
+#include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <csignal>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+using namespace kestrovale;
+using namespace Qt::StringLiterals;
+using kestrovale::testing::waitUntil;
+
+namespace {
+
+constexpr std::chrono::seconds kDaemonWait(20);
+
+class EmptyListing final : public KnownDeviceListing
+{
+public:
+    QList<ListedDevice> listedDevices() const override { return {}; }
+};
+
+/// Runs a command to its end; its exit code, -1 when it did not run.
+int run(const QString &program, const QStringList &arguments, QString *output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30'000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (output)
+        *output = QString::fromUtf8(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+/// Reads the process's output until a line holds `marker`; false at its end
+/// or after the limit.
+bool waitForLine(QProcess &process, const QString &marker, QString *seen)
+{
+    const QDeadlineTimer deadline(kDaemonWait);
+    while (!deadline.hasExpired()) {
+        if (!seen->contains(marker) && process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)));
+        *seen += QString::fromUtf8(process.readAll());
+        if (seen->contains(marker))
+            return true;
+    }
+    return false;
+}
+
+/// One side: a namespace with its end of the veth, its bus and its daemon.
+struct Side {
+    QString space;
+    QString link;
+    QString address;
+    QString busPath;
+    std::unique_ptr<QProcess> bus;
+    std::unique_ptr<QProcess> avahi;
+
+    QString busAddress() const { return u"unix:path="_s + busPath; }
+};
+
+class MdnsNamespaceTest : public kestrovale::testing::TestFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "making network namespaces needs root";
+        for (const char *tool : {"ip", "unshare", "dbus-daemon", "avahi-daemon", "avahi-browse"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()
+                && QStandardPaths::findExecutable(QString::fromLatin1(tool), {u"/usr/sbin"_s, u"/sbin"_s})
+                       .isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        }
+        ASSERT_TRUE(folder.isValid());
+        const QString id = QString::number(getpid());
+        a = Side{.space = u"kvmd"_s + id + u'a', .link = u"kvma"_s + id, .address = u"10.77.0.1"_s};
+        b = Side{.space = u"kvmd"_s + id + u'b', .link = u"kvmb"_s + id, .address = u"10.77.0.2"_s};
+        QString output;
+        if (run(u"ip"_s, {u"netns"_s, u"add"_s, a.space}, &output) != 0)
+            GTEST_SKIP() << "cannot make a network namespace: " << output.toStdString();
+        madeA = true;
+        ASSERT_EQ(run(u"ip"_s, {u"netns"_s, u"add"_s, b.space}), 0);
+        madeB = true;
+        // Made inside the namespaces: the pair never shows on this host's network.
+        ASSERT_EQ(run(u"ip"_s,
+                      {u"link"_s, u"add"_s, a.link, u"netns"_s, a.space, u"type"_s, u"veth"_s, u"peer"_s,
+                       u"name"_s, b.link, u"netns"_s, b.space},
+                      &output),
+                  0)
+            << output.toStdString();
+        for (const Side *side : {&a, &b}) {
+            ASSERT_EQ(run(u"ip"_s,
+                          {u"-n"_s, side->space, u"addr"_s, u"add"_s, side->address + u"/24"_s, u"dev"_s,
+                           side->link}),
+                      0);
+            ASSERT_EQ(run(u"ip"_s, {u"-n"_s, side->space, u"link"_s, u"set"_s, side->link, u"up"_s}), 0);
+            ASSERT_EQ(run(u"ip"_s, {u"-n"_s, side->space, u"link"_s, u"set"_s, u"lo"_s, u"up"_s}), 0);
+        }
+        startDaemons(a, u"a"_s);
+        startDaemons(b, u"b"_s);
+    }
+
+    void TearDown() override
+    {
+        stop(advertiser);
+        for (Side *side : {&a, &b}) {
+            stop(side->avahi);
+            stop(side->bus);
+        }
+        if (madeB)
+            run(u"ip"_s, {u"netns"_s, u"delete"_s, b.space});
+        if (madeA)
+            run(u"ip"_s, {u"netns"_s, u"delete"_s, a.space});
+    }
+
+    void startDaemons(Side &side, const QString &tag)
+    {
+        side.busPath = folder.filePath(u"bus-"_s + tag);
+        const QString busConfig = folder.filePath(u"bus-"_s + tag + u".conf"_s);
+        writeFile(
+            busConfig,
+            u"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>system</type><listen>unix:path="_s
+                + side.busPath
+                + u"</listen><auth>EXTERNAL</auth>"
+                  "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
+                  "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/></policy>"
+                  "</busconfig>\n"_s);
+        side.bus = std::make_unique<QProcess>();
+        side.bus->setProcessChannelMode(QProcess::MergedChannels);
+        side.bus->start(u"dbus-daemon"_s,
+                        {u"--config-file="_s + busConfig, u"--nofork"_s, u"--nopidfile"_s,
+                         u"--print-address"_s});
+        QString busOutput;
+        ASSERT_TRUE(waitForLine(*side.bus, u"unix:path="_s, &busOutput)) << busOutput.toStdString();
+
+        const QString avahiConfig = folder.filePath(u"avahi-"_s + tag + u".conf"_s);
+        writeFile(avahiConfig,
+                  u"[server]\nhost-name="_s + side.space
+                      + u"\nuse-ipv4=yes\nuse-ipv6=yes\nallow-interfaces="_s + side.link
+                      + u"\nenable-dbus=yes\n[wide-area]\nenable-wide-area=no\n"
+                        "[publish]\npublish-hinfo=no\npublish-workstation=no\n"_s);
+        side.avahi = std::make_unique<QProcess>();
+        side.avahi->setProcessChannelMode(QProcess::MergedChannels);
+        side.avahi->setProcessEnvironment(environmentFor(side));
+        // The daemon's pid file and socket go to a tmpfs of its own mount
+        // namespace; each `exec` keeps the started process the daemon.
+        side.avahi->start(
+            u"ip"_s,
+            {u"netns"_s, u"exec"_s, side.space, u"unshare"_s, u"-m"_s, u"sh"_s, u"-c"_s,
+             u"mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon && exec avahi-daemon -f \"$0\" "
+             "--no-drop-root --no-chroot --no-rlimits"_s,
+             avahiConfig});
+        QString avahiOutput;
+        ASSERT_TRUE(waitForLine(*side.avahi, u"Server startup complete"_s, &avahiOutput))
+            << avahiOutput.toStdString();
+    }
+
+    QProcessEnvironment environmentFor(const Side &side) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DBUS_SYSTEM_BUS_ADDRESS"_s, side.busAddress());
+        return environment;
+    }
+
+    static void writeFile(const QString &path, const QString &text)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+
+    static void stop(std::unique_ptr<QProcess> &process)
+    {
+        if (!process)
+            return;
+        if (process->state() != QProcess::NotRunning) {
+            ::kill(pid_t(process->processId()), SIGTERM);
+            if (!process->waitForFinished(10'000)) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+        process.reset();
+    }
+
+    QTemporaryDir folder;
+    Side a;
+    Side b;
+    bool madeA = false;
+    bool madeB = false;
+    std::unique_ptr<QProcess> advertiser;
+};
+
+TEST_F(MdnsNamespaceTest, ABrowserAcrossTheLinkListsTheAdvertisedShowUntilItLeaves)
+{
+    advertiser = std::make_unique<QProcess>();
+    advertiser->setProcessEnvironment(environmentFor(a));
+    advertiser->start(u"ip"_s,
+                      {u"netns"_s, u"exec"_s, a.space, QStringLiteral(KESTROVALE_MDNS_ADVERTISER),
+                       u"Studio"_s, u"dev-studio"_s, u"4040"_s, u"s1"_s});
+    QString advertiserOutput;
+    ASSERT_TRUE(waitForLine(*advertiser, u"established Studio [session]"_s, &advertiserOutput))
+        << advertiserOutput.toStdString();
+
+    // The oracle: Avahi's own browser on the other side's bus.
+    QProcess oracle;
+    QProcessEnvironment oracleEnvironment = environmentFor(b);
+    oracle.setProcessEnvironment(oracleEnvironment);
+    oracle.start(u"ip"_s,
+                 {u"netns"_s, u"exec"_s, b.space, u"avahi-browse"_s, u"-rtp"_s, u"_kestrovale._tcp"_s});
+    ASSERT_TRUE(oracle.waitForFinished(30'000));
+    const QString seen = QString::fromUtf8(oracle.readAllStandardOutput());
+    EXPECT_TRUE(seen.contains(u";10.77.0.1;4040;"_s)) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(u"\"hid=dev-studio\""_s)) << seen.toStdString();
+
+    // This process browses through the other side's daemon. The system bus
+    // address is read once, when the first client is made.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", b.busAddress().toUtf8());
+    host::AvahiMdnsDiscovery mdns;
+    MdnsSightingTap tap(&mdns);
+    DiscoveryDeviceProvider provider(&tap);
+    EmptyListing store;
+    DeviceRegistry registry(&store, {&provider});
+    const auto started = QCoro::waitFor(registry.start());
+    ASSERT_TRUE(started.ok()) << started.error().message.toStdString();
+
+    const auto studio = [&registry]() -> std::optional<KnownDevice> {
+        for (const KnownDevice &device : registry.devices()) {
+            if (device.id == u"dev-studio"_s)
+                return device;
+        }
+        return std::nullopt;
+    };
+    // Both families resolved: the IPv4 address and the veth's link-local one.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::optional<KnownDevice> device = studio();
+            const auto *lan = device ? std::get_if<LanReachable>(&device->presence.reachability) : nullptr;
+            return lan && lan->addresses.size() == 2;
+        },
+        kDaemonWait));
+    const KnownDevice device = *studio();
+    EXPECT_EQ(device.name, u"Studio"_s);
+    EXPECT_EQ(device.kind, DeviceKind::desktop);
+    EXPECT_EQ(device.capabilities,
+              (DeviceCapabilities{DeviceCapability::display, DeviceCapability::control}));
+    EXPECT_TRUE(device.presence.sighted);
+    EXPECT_FALSE(device.paired);
+    const LanReachable lan = std::get<LanReachable>(device.presence.reachability);
+    EXPECT_EQ(lan.primary, u"10.77.0.1"_s);
+    EXPECT_EQ(lan.port, 4040);
+    EXPECT_EQ(lan.addresses.first(), u"10.77.0.1"_s);
+    EXPECT_TRUE(lan.addresses.at(1).startsWith(u"fe80:"_s)) << lan.addresses.at(1).toStdString();
+    EXPECT_EQ(lan.addresses, orderDialAddresses(lan.addresses));
+    // The record arrives as written, in its order.
+    const QList<DiscoveredHost> visible = tap.hosts();
+    ASSERT_EQ(visible.size(), 1);
+    EXPECT_EQ(visible[0].txt,
+              SessionTxt::record({DeviceCapability::display, DeviceCapability::control}, u"dev-studio"_s,
+                                 DeviceKind::desktop, u"Studio"_s, u"s1"_s));
+
+    // A second show of that name across the link: the newcomer's responder
+    // finds the name taken, and the plug-in registers under the next one.
+    std::unique_ptr<QProcess> rival = std::make_unique<QProcess>();
+    rival->setProcessEnvironment(environmentFor(b));
+    rival->start(u"ip"_s,
+                 {u"netns"_s, u"exec"_s, b.space, QStringLiteral(KESTROVALE_MDNS_ADVERTISER), u"Studio"_s,
+                  u"dev-rival"_s, u"4041"_s, u"s2"_s});
+    QString rivalOutput;
+    EXPECT_TRUE(waitForLine(*rival, u"established Studio [session] #2"_s, &rivalOutput))
+        << rivalOutput.toStdString();
+    EXPECT_TRUE(rivalOutput.contains(u"failed nameExists name already exists"_s))
+        << rivalOutput.toStdString();
+    // This side's own advert stays among what it browses.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QList<KnownDevice> devices = registry.devices();
+            return std::any_of(devices.cbegin(), devices.cend(),
+                               [](const KnownDevice &known) { return known.id == u"dev-rival"_s; });
+        },
+        kDaemonWait));
+    stop(rival);
+
+    // The advertiser goes; its daemon withdraws the service.
+    stop(advertiser);
+    EXPECT_TRUE(waitUntil([&] { return !studio().has_value(); }, kDaemonWait));
+
+    // The daemon goes: browsing fails as such.
+    std::optional<MdnsFailure> browsingFailure;
+    QObject::connect(&mdns, &MdnsDiscovery::browsingFailed,
+                     [&browsingFailure](const MdnsFailure &failure) { browsingFailure = failure; });
+    stop(b.avahi);
+    ASSERT_TRUE(waitUntil([&] { return browsingFailure.has_value(); }, kDaemonWait));
+    EXPECT_EQ(browsingFailure->kind, MdnsFailureKind::daemonGone);
+}
+
+class MdnsPluginTest : public kestrovale::testing::TestFixture
+{};
+
+TEST_F(MdnsPluginTest, ADaemonThatIsNotThereIsUnavailable)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A bus address where nothing listens: Avahi reads it anew for each client.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", (u"unix:path="_s + folder.filePath(u"no-bus"_s)).toUtf8());
+    host::AvahiMdnsDiscovery mdns;
+    const Result<int, MdnsFailure> advertised = mdns.advertise(
+        {.serviceType = u"_kestrovale._tcp"_s, .instanceName = u"Studio"_s, .port = 1, .txt = {}});
+    ASSERT_FALSE(advertised.ok());
+    EXPECT_EQ(advertised.error().kind, MdnsFailureKind::unavailable)
+        << advertised.error().message.toStdString();
+    const Result<void, MdnsFailure> browsing = mdns.startBrowsing(u"_kestrovale._tcp"_s);
+    ASSERT_FALSE(browsing.ok());
+    EXPECT_EQ(browsing.error().kind, MdnsFailureKind::unavailable);
+}
+
+TEST_F(MdnsPluginTest, AThreadWithoutTheGlibLoopIsUnavailable)
+{
+    std::optional<MdnsFailure> failure;
+    std::thread worker([&failure] {
+        host::AvahiMdnsDiscovery mdns;
+        const Result<void, MdnsFailure> browsing = mdns.startBrowsing(u"_kestrovale._tcp"_s);
+        if (!browsing)
+            failure = browsing.error();
+    });
+    worker.join();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, MdnsFailureKind::unavailable);
+}
+
+TEST_F(MdnsPluginTest, MapsAvahiErrorsToTheirFailures)
+{
+    const struct {
+        int error;
+        MdnsFailureKind kind;
+        const char *details;
+    } rows[] = {
+        {-20, MdnsFailureKind::platform, "-65570"}, // AVAHI_ERR_ACCESS_DENIED, D-Bus AccessDenied too
+        {-50, MdnsFailureKind::platform, "-65570"}, // AVAHI_ERR_NOT_PERMITTED
+        {-26, MdnsFailureKind::unavailable, ""},    // AVAHI_ERR_NO_DAEMON
+        {-23, MdnsFailureKind::daemonGone, ""},     // AVAHI_ERR_DISCONNECTED
+        {-8, MdnsFailureKind::nameExists, ""},      // AVAHI_ERR_COLLISION
+        {-22, MdnsFailureKind::failed, ""},         // AVAHI_ERR_DBUS_ERROR
+    };
+    for (const auto &row : rows) {
+        const MdnsFailure failure = host::AvahiMdnsDiscovery::failureOf(row.error);
+        EXPECT_EQ(failure.kind, row.kind) << row.error;
+        EXPECT_EQ(failure.details, QString::fromLatin1(row.details)) << row.error;
+    }
+    EXPECT_EQ(host::AvahiMdnsDiscovery::failureOf(-8).message, u"name already exists"_s);
+}
+
+} // namespace

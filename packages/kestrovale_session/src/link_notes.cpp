@@ -1,0 +1,183 @@
+#include "kestrovale/session/link_notes.h"
+
+#include "kestrovale/core/json.h"
+#include "kestrovale/session/crypto/constant_time.h"
+#include "kestrovale/session/protocol_labels.h"
+#include "kestrovale/session/trust_crypto.h"
+#include "wire_json.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kestrovale {
+
+namespace {
+
+QString signatureOf(std::string_view label, const QString &token, const QString &subject, qint64 issuedAtMs)
+{
+    const QString message = QString::fromLatin1(label.data(), qsizetype(label.size())) + QLatin1Char('|')
+        + subject + QLatin1Char('|') + QString::number(issuedAtMs);
+    return hmacHex(token, message);
+}
+
+bool signatureMatches(const QString &received, const QString &expected)
+{
+    return received.size() == expected.size()
+        && crypto::constantTimeEquals(received.toUtf8(), expected.toUtf8());
+}
+
+bool fresh(qint64 issuedAtMs, std::optional<qint64> highestAcceptedIatMs)
+{
+    return !highestAcceptedIatMs || issuedAtMs > *highestAcceptedIatMs;
+}
+
+// "iat" is any number, taken as an integer: a real is cut toward zero; one
+// no 64-bit integer holds is no number.
+std::optional<qint64> issuedAtOf(const OrderedJson &value)
+{
+    if (value.is_number_unsigned()) {
+        const quint64 unsignedValue = value.get<quint64>();
+        if (unsignedValue > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(unsignedValue);
+    }
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_number_float()) {
+        const double real = std::trunc(value.get<double>());
+        // 2^63 is the first double beyond the range.
+        if (!std::isfinite(real) || real < -9223372036854775808.0 || real >= 9223372036854775808.0)
+            return std::nullopt;
+        return qint64(real);
+    }
+    return std::nullopt;
+}
+
+struct NoteFields {
+    QString subject;
+    qint64 issuedAtMs = 0;
+    QString signature;
+    std::optional<QString> forgetSignature;
+};
+
+std::optional<NoteFields> fieldsOf(QStringView text)
+{
+    const std::optional<OrderedJson> object = wire::parseWireObject(text);
+    if (!object)
+        return std::nullopt;
+    const auto subject = object->find("p");
+    const auto issuedAt = object->find("iat");
+    const auto signature = object->find("sig");
+    if (subject == object->end() || issuedAt == object->end() || signature == object->end())
+        return std::nullopt;
+    const std::optional<QString> subjectText = jsonText(*subject);
+    const std::optional<qint64> issuedAtMs = issuedAtOf(*issuedAt);
+    const std::optional<QString> signatureText = jsonText(*signature);
+    if (!subjectText || !issuedAtMs || !signatureText)
+        return std::nullopt;
+    NoteFields fields{.subject = *subjectText,
+                      .issuedAtMs = *issuedAtMs,
+                      .signature = *signatureText,
+                      .forgetSignature = std::nullopt};
+    const auto forget = object->find("fsig");
+    if (forget != object->end()) {
+        const std::optional<QString> forgetText = jsonText(*forget);
+        if (forgetText && !forgetText->isEmpty())
+            fields.forgetSignature = forgetText;
+    }
+    return fields;
+}
+
+} // namespace
+
+SignedLinkRevoke mintLinkRevoke(bool forget, qint64 issuedAtMs, const QString &token,
+                                const QString &subjectId)
+{
+    SignedLinkRevoke note{.subject = subjectId,
+                          .issuedAtMs = issuedAtMs,
+                          .signature = signatureOf(protocol_labels::linkRevoke, token, subjectId, issuedAtMs),
+                          .forgetSignature = std::nullopt};
+    if (forget)
+        note.forgetSignature = signatureOf(protocol_labels::linkForget, token, subjectId, issuedAtMs);
+    return note;
+}
+
+SignedMeasurementObjection mintMeasurementObjection(qint64 issuedAtMs, const QString &token,
+                                                    const QString &subjectId)
+{
+    return {.subject = subjectId,
+            .issuedAtMs = issuedAtMs,
+            .signature = signatureOf(protocol_labels::measurementObjection, token, subjectId, issuedAtMs)};
+}
+
+QString encodeLinkNote(const SignedLinkRevoke &note)
+{
+    OrderedJson object{{"p", toJsonString(note.subject)},
+                       {"iat", note.issuedAtMs},
+                       {"sig", toJsonString(note.signature)}};
+    if (note.forgetSignature)
+        object["fsig"] = toJsonString(*note.forgetSignature);
+    return fromJsonString(object.dump());
+}
+
+QString encodeLinkNote(const SignedMeasurementObjection &note)
+{
+    const OrderedJson object{{"p", toJsonString(note.subject)},
+                             {"iat", note.issuedAtMs},
+                             {"sig", toJsonString(note.signature)}};
+    return fromJsonString(object.dump());
+}
+
+std::optional<SignedLinkRevoke> decodeLinkRevoke(QStringView text)
+{
+    std::optional<NoteFields> fields = fieldsOf(text);
+    if (!fields)
+        return std::nullopt;
+    return SignedLinkRevoke{.subject = fields->subject,
+                            .issuedAtMs = fields->issuedAtMs,
+                            .signature = fields->signature,
+                            .forgetSignature = fields->forgetSignature};
+}
+
+std::optional<SignedMeasurementObjection> decodeMeasurementObjection(QStringView text)
+{
+    const std::optional<NoteFields> fields = fieldsOf(text);
+    if (!fields)
+        return std::nullopt;
+    return SignedMeasurementObjection{.subject = fields->subject,
+                                      .issuedAtMs = fields->issuedAtMs,
+                                      .signature = fields->signature};
+}
+
+bool verifyLinkRevoke(QStringView note, const QString &ownId, const QString &token,
+                      std::optional<qint64> highestAcceptedIatMs)
+{
+    const std::optional<SignedLinkRevoke> revoke = decodeLinkRevoke(note);
+    return revoke && revoke->subject == ownId && fresh(revoke->issuedAtMs, highestAcceptedIatMs)
+        && signatureMatches(revoke->signature,
+                            signatureOf(protocol_labels::linkRevoke, token, revoke->subject,
+                                        revoke->issuedAtMs));
+}
+
+bool verifyLinkForget(QStringView note, const QString &ownId, const QString &token,
+                      std::optional<qint64> highestAcceptedIatMs)
+{
+    const std::optional<SignedLinkRevoke> revoke = decodeLinkRevoke(note);
+    return revoke && revoke->forgetSignature && revoke->subject == ownId
+        && fresh(revoke->issuedAtMs, highestAcceptedIatMs)
+        && signatureMatches(*revoke->forgetSignature,
+                            signatureOf(protocol_labels::linkForget, token, revoke->subject,
+                                        revoke->issuedAtMs));
+}
+
+bool verifyMeasurementObjection(QStringView note, const QString &ownId, const QString &token,
+                                std::optional<qint64> highestAcceptedIatMs)
+{
+    const std::optional<SignedMeasurementObjection> objection = decodeMeasurementObjection(note);
+    return objection && objection->subject == ownId && fresh(objection->issuedAtMs, highestAcceptedIatMs)
+        && signatureMatches(objection->signature,
+                            signatureOf(protocol_labels::measurementObjection, token, objection->subject,
+                                        objection->issuedAtMs));
+}
+
+} // namespace kestrovale
