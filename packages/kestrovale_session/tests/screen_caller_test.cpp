@@ -10,6 +10,9 @@
 #include "kestrovale/session/relay_channel_binding.h"
 #include "kestrovale/session/seal_bytes.h"
 #include "kestrovale/session/testing/fake_session_transport.h"
+#include "kestrovale/session/websocket_client_transport.h"
+#include "kestrovale/session/websocket_host_transport.h"
+#include "lan_test_support.h"
 
 #include <QCoreApplication>
 
@@ -331,5 +334,78 @@ const FarewellRow farewellRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Reasons, ScreenCallFarewells, ::testing::ValuesIn(farewellRows), RowName{});
+
+/// A called device on 127.0.0.1: the LAN server with a scripted answer on
+/// top, proving the code against each peer's own channel id.
+class ScreenCallOverLoopback : public TestFixture
+{
+protected:
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    std::unique_ptr<WebSocketHostTransport> host;
+    std::map<QString, LanHostAuth> challenges;
+    QString code = u"4821"_qs;
+    std::vector<SessionInvite> callsReceived;
+
+    void SetUp() override
+    {
+        host = std::move(WebSocketHostTransport::bind(QHostAddress::LocalHost,
+                                                      {.timers = clock, .clock = clock}))
+                   .value();
+        QObject::connect(host.get(), &SessionTransport::incoming, host.get(),
+                         [this](const SessionEnvelope &envelope) { answer(envelope); });
+    }
+    void TearDown() override { finish(host->close()); }
+
+    void answer(const SessionEnvelope &envelope)
+    {
+        const auto reply = [&](SessionMessage message) {
+            auto sending = host->sendTo(envelope.from, std::move(message));
+            Q_UNUSED(sending);
+        };
+        if (const auto *hello = std::get_if<SessionHello>(&envelope.body)) {
+            auto auth = LanHostAuth::challenge(host->bindingFor(envelope.from).value_or(QString()),
+                                               {code, {}}, hello->pk, hello->id);
+            if (!auth)
+                return reply(SessionBye{u"unauthorized"_qs});
+            reply(SessionAuthChallenge{auth->shares()});
+            challenges.insert_or_assign(envelope.from, std::move(*auth));
+        } else if (const auto *confirm = std::get_if<SessionAuthConfirm>(&envelope.body)) {
+            const auto found = challenges.find(envelope.from);
+            const auto verified = found == challenges.end() ? std::nullopt
+                                                            : found->second.verify(confirm->confirmations);
+            if (!verified)
+                return reply(SessionBye{u"unauthorized"_qs});
+            reply(SessionCallReady{u"tv-1"_qs, u"Lounge"_qs, verified->mac});
+        } else if (const auto *call = std::get_if<SessionCall>(&envelope.body)) {
+            if (const auto invite = SessionInvite::parse(call->invite))
+                callsReceived.push_back(*invite);
+            reply(SessionBye{u"call answered"_qs});
+        }
+    }
+
+    ScreenCallResult call()
+    {
+        auto client = std::move(resultOf(WebSocketClientTransport::connect(
+                                    QUrl(u"ws://127.0.0.1:%1"_qs.arg(host->port())), {.timers = clock})))
+                          .value();
+        ScreenCaller caller(ScreenCaller::Options{clock});
+        return resultOf(caller.place(std::move(client), calledInvite(), ownInvite(),
+                                     {u"desk-1"_qs, u"Studio"_qs, DeviceKind::desktop}, 12s));
+    }
+};
+
+TEST_F(ScreenCallOverLoopback, theCodeProvedOnTheChannelHandsTheInviteOver)
+{
+    EXPECT_EQ(call(), ScreenCallResult::answered);
+    ASSERT_EQ(callsReceived.size(), 1u);
+    EXPECT_EQ(callsReceived[0], ownInvite());
+}
+
+TEST_F(ScreenCallOverLoopback, aDeviceWithAnotherCodeRefuses)
+{
+    code = u"0000"_qs;
+    EXPECT_EQ(call(), ScreenCallResult::refused);
+    EXPECT_TRUE(callsReceived.empty());
+}
 
 } // namespace
