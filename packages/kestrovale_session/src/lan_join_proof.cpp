@@ -1,8 +1,8 @@
 #include "kestrovale/session/lan_join_proof.h"
 
 #include "kestrovale/session/crypto/constant_time.h"
-#include "kestrovale/session/crypto/key_derivation.h"
 #include "kestrovale/session/protocol_labels.h"
+#include "kestrovale/session/trust_crypto.h"
 
 #include <algorithm>
 
@@ -16,13 +16,9 @@ constexpr qsizetype pairingTokenDigits = 48;
 
 QString lanJoinProof(const QString &credential, const QString &binding)
 {
-    const QByteArray label(protocol_labels::lanJoinProof.data(),
-                           static_cast<qsizetype>(protocol_labels::lanJoinProof.size()));
-    const QByteArray message = label + ':' + binding.toUtf8();
-    const auto proof = crypto::hmacSha256(credential.toUtf8(), message);
-    if (!proof)
-        return {};
-    return QString::fromLatin1(proof->toHex());
+    const QString label = QString::fromLatin1(protocol_labels::lanJoinProof.data(),
+                                              static_cast<qsizetype>(protocol_labels::lanJoinProof.size()));
+    return hmacHex(credential, label + u':' + binding);
 }
 
 bool lanJoinProofMatches(const QString &proof, const QStringList &storedTokens, const QString &binding)
