@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <type_traits>
+
 namespace kestrovale {
 
 void PrintTo(SessionConnectionState state, std::ostream *out)
@@ -36,6 +40,14 @@ const QString channelB = QString(64, u'b');
 const QString showPin = u"4821"_s;
 const QString storedToken = u"0123456789abcdef0123456789abcdef0123456789abcdef"_s;
 const QString roomKey = encodeSealBytes(QByteArray(32, '\x2a'));
+
+/// A table row prints as its name.
+template <typename Row>
+    requires std::is_same_v<decltype(Row::name), std::string>
+void PrintTo(const Row &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 SessionWelcome welcomeFrom(const QString &hostId, qint64 version = sessionProtocolVersion)
 {
