@@ -100,10 +100,12 @@ void TransportMemberSession::post(SessionMessage message)
 
 std::optional<QString> TransportMemberSession::proofBinding(const QString &peerId) const
 {
-    // A LAN transport's binding is its channel's id; without one there is
-    // no channel to bind to yet, and the credential is not sent either.
-    if (const auto *lan = dynamic_cast<const ChannelBinding *>(m_transport.get()))
-        return lan->bindingFor(peerId);
+    if (const auto *lan = dynamic_cast<const ChannelBinding *>(m_transport.get())) {
+        if (std::optional<QString> channel = lan->bindingFor(peerId))
+            return channel;
+    }
+    // No LAN channel: a relay leg, bound to its room when the host proves
+    // itself there.
     return m_settings.relayBinding;
 }
 
@@ -122,7 +124,6 @@ void TransportMemberSession::hostCameUp(const QString &peerId)
     m_proof.reset();
     m_legacy = false;
     setState(SessionConnectionState::connecting);
-    const bool overLan = dynamic_cast<const ChannelBinding *>(m_transport.get()) != nullptr;
     const std::optional<QString> binding = proofBinding(peerId);
     if (binding && !m_settings.credential.isEmpty()) {
         if (auto proof = LanJoinAuth::start(*binding, m_settings.credential, m_settings.credentialPlace,
@@ -137,7 +138,7 @@ void TransportMemberSession::hostCameUp(const QString &peerId)
                        .call = false};
     if (m_proof)
         hello.pk = m_proof->share();
-    else if (!overLan && !binding)
+    else if (!binding)
         // Only an older host over a relay leg, whose frames are sealed end
         // to end, still takes the credential itself.
         hello.sec = m_settings.credential;

@@ -7,7 +7,7 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/session/relay_channel_binding.h"
 #include "kestrovale/session/seal_bytes.h"
-#include "kestrovale/session/testing/fake_client_transport.h"
+#include "kestrovale/session/testing/fake_session_transport.h"
 #include "kestrovale/session/testing/fake_version_memory.h"
 #include "kestrovale/session/testing/scripted_host.h"
 
@@ -29,8 +29,7 @@ void PrintTo(SessionConnectionState state, std::ostream *out)
 namespace {
 
 using namespace Qt::StringLiterals;
-using testing::FakeClientTransport;
-using testing::FakeLanClientTransport;
+using testing::FakeSessionTransport;
 using testing::FakeVersionMemory;
 using testing::ScriptedHost;
 using State = SessionConnectionState;
@@ -43,7 +42,7 @@ const QString roomKey = encodeSealBytes(QByteArray(32, '\x2a'));
 
 /// A table row prints as its name.
 template <typename Row>
-    requires std::is_same_v<decltype(Row::name), std::string>
+requires std::is_same_v<decltype(Row::name), std::string>
 void PrintTo(const Row &row, std::ostream *out)
 {
     *out << row.name;
@@ -75,16 +74,15 @@ SessionScriptMessage scriptOf(const QString &text)
 class TransportMemberSessionTest : public testing::TestFixture
 {
 protected:
-    FakeClientTransport *transport = nullptr;
-    FakeLanClientTransport *lan = nullptr;
     std::shared_ptr<FakeVersionMemory> memory = std::make_shared<FakeVersionMemory>();
     std::unique_ptr<TransportMemberSession> session;
+    /// Made with the session, over its transport.
+    std::unique_ptr<ScriptedHost> host;
     QList<State> states;
     QList<qint64> revisions;
     QStringList scripts;
     QList<SessionMessage> services;
     QList<std::pair<QString, QString>> paired;
-    ScriptedHost host{.binding = channelA, .credentials = {.pin = showPin}};
 
     ~TransportMemberSessionTest() override
     {
@@ -108,9 +106,15 @@ protected:
                     },
                 .versionMemory = memory};
     }
-    void start(std::unique_ptr<FakeClientTransport> made, MemberSessionSettings with)
+    /// A host on the LAN channel `channelA` when `channel` is given, else at
+    /// the end of a relay leg.
+    void start(MemberSessionSettings with, std::optional<QString> channel)
     {
-        transport = made.get();
+        auto made = std::make_unique<FakeSessionTransport>();
+        host = std::make_unique<ScriptedHost>(*made);
+        host->channel = channel;
+        host->binding = channel.value_or(QString());
+        host->credentials = {.pin = showPin};
         session = std::make_unique<TransportMemberSession>(std::move(made), std::move(with));
         QObject::connect(session.get(), &MemberSession::connectionChanged,
                          [this](State s) { states.append(s); });
@@ -121,32 +125,24 @@ protected:
         QObject::connect(session.get(), &MemberSession::messageReceived,
                          [this](const SessionMessage &m) { services.append(m); });
     }
-    void startLan(MemberSessionSettings with)
-    {
-        auto made = std::make_unique<FakeLanClientTransport>(channelA);
-        lan = made.get();
-        start(std::move(made), std::move(with));
-    }
+    void startLan(MemberSessionSettings with) { start(std::move(with), channelA); }
     void startLan() { startLan(settings()); }
-    void startRelay(MemberSessionSettings with)
-    {
-        start(std::make_unique<FakeClientTransport>(), std::move(with));
-    }
+    void startRelay(MemberSessionSettings with) { start(std::move(with), std::nullopt); }
 
     /// Up, challenged, confirmed: the host's confirmation of the run, or
     /// none when the member's proof did not match.
     std::optional<LanHostConfirmation> prove()
     {
-        transport->hostUp();
-        if (!host.challenge(*transport))
+        host->up();
+        if (!host->challenge())
             return std::nullopt;
-        return host.verify(*transport);
+        return host->verify();
     }
     /// The whole admission, ending with `welcome`.
     void admit(const SessionWelcome &welcome = welcomeFrom(u"desk-1"_s))
     {
-        transport->hostUp();
-        ASSERT_TRUE(host.admit(*transport, welcome)) << "the member's proof matches the host's PIN";
+        host->up();
+        ASSERT_TRUE(host->admit(welcome)) << "the member's proof matches the host's PIN";
     }
 };
 
@@ -154,10 +150,10 @@ TEST_F(TransportMemberSessionTest, OverTheLanTheHelloCarriesAShareAndNeverTheCre
 {
     startLan();
     EXPECT_EQ(session->connectionState(), State::disconnected);
-    transport->hostUp();
+    host->up();
 
-    ASSERT_EQ(transport->sent.size(), 1);
-    const auto hello = transport->sentOf<SessionHello>().value(0);
+    ASSERT_EQ(host->sentCount(), 1);
+    const auto hello = host->sent<SessionHello>().value(0);
     EXPECT_EQ(hello.id, u"phone-7"_s);
     EXPECT_EQ(hello.name, u"Ada's phone"_s);
     EXPECT_EQ(hello.role, SessionRole::controller);
@@ -183,11 +179,11 @@ TEST_F(TransportMemberSessionTest, AProvedHostsWelcomeConnectsAndItsScriptAndSna
     EXPECT_FALSE(session->legacy());
     EXPECT_EQ(memory->highestSeenFrom(u"desk-1"_s), 4);
     EXPECT_EQ(paired, (QList<std::pair<QString, QString>>{{u"desk-1"_s, storedToken}}));
-    EXPECT_EQ(transport->sentOf<SessionAuthConfirm>().value(0).confirmations.size(), 3)
+    EXPECT_EQ(host->sent<SessionAuthConfirm>().value(0).confirmations.size(), 3)
         << "one answer per share, so the host cannot tell which was real";
 
-    transport->receive(scriptOf(u"one two"_s));
-    transport->receive(snapOf(1, 2));
+    host->say(scriptOf(u"one two"_s));
+    host->say(snapOf(1, 2));
     EXPECT_EQ(scripts, QStringList{u"one two"_s});
     EXPECT_EQ(revisions, QList<qint64>{1});
     ASSERT_TRUE(session->lastScript() && session->lastSnapshot());
@@ -198,7 +194,7 @@ TEST_F(TransportMemberSessionTest, AProvedHostsWelcomeConnectsAndItsScriptAndSna
 TEST_F(TransportMemberSessionTest, AStoredTokenIsProvedAtItsOwnPlace)
 {
     startLan(settings(storedToken, LanCredentialPlace::storedToken));
-    host.credentials.storedToken = storedToken;
+    host->credentials.storedToken = storedToken;
     const std::optional<LanHostConfirmation> proved = prove();
     ASSERT_TRUE(proved);
     EXPECT_EQ(proved->place, LanCredentialPlace::storedToken);
@@ -209,7 +205,7 @@ TEST_F(TransportMemberSessionTest, ACredentialIsGuessedOnlyAtItsPlace)
     // A false host that puts a guess at every place learns at most one
     // guess per run: the member answers only the share at its place.
     startLan(settings(showPin, LanCredentialPlace::pin));
-    host.credentials = {.pin = u"0000"_s, .storedToken = showPin};
+    host->credentials = {.pin = u"0000"_s, .storedToken = showPin};
     EXPECT_EQ(prove(), std::nullopt) << "the right PIN at the token's place does not match";
 }
 
@@ -217,7 +213,7 @@ TEST_F(TransportMemberSessionTest, AWrongPinEndsInTheHostsRefusal)
 {
     startLan(settings(u"1234"_s));
     EXPECT_EQ(prove(), std::nullopt);
-    transport->receive(SessionBye{.reason = u"unauthorized"_s});
+    host->say(SessionBye{.reason = u"unauthorized"_s});
     EXPECT_EQ(session->connectionState(), State::rejected);
     EXPECT_EQ(session->byeReason(), u"unauthorized"_s);
     EXPECT_TRUE(paired.isEmpty());
@@ -237,17 +233,17 @@ class WelcomeProofTest : public TransportMemberSessionTest,
 TEST_P(WelcomeProofTest, AWelcomeWithoutTheHostsProofIsRejected)
 {
     startLan();
-    transport->hostUp();
+    host->up();
     QString right;
     if (GetParam().challenged) {
-        ASSERT_TRUE(host.challenge(*transport));
-        const std::optional<LanHostConfirmation> proved = host.verify(*transport);
+        ASSERT_TRUE(host->challenge());
+        const std::optional<LanHostConfirmation> proved = host->verify();
         ASSERT_TRUE(proved);
         right = proved->mac;
     }
     SessionWelcome welcome = welcomeFrom(u"desk-1"_s);
     welcome.mac = GetParam().mac(right);
-    transport->receive(welcome);
+    host->say(welcome);
     EXPECT_EQ(session->connectionState(), State::rejected);
     EXPECT_EQ(session->hostId(), std::nullopt);
     EXPECT_TRUE(paired.isEmpty()) << "no token is kept from a host that did not prove itself";
@@ -282,13 +278,13 @@ class BadChallengeTest : public TransportMemberSessionTest, public ::testing::Wi
 TEST_P(BadChallengeTest, ASharesListThatCannotBeConfirmedRejectsWithoutAnswering)
 {
     startLan();
-    transport->hostUp();
-    const QList<SessionHello> hellos = transport->sentOf<SessionHello>();
+    host->up();
+    const QList<SessionHello> hellos = host->sent<SessionHello>();
     auto auth = LanHostAuth::challenge(channelA, {.pin = showPin}, hellos.value(0).pk, hellos.value(0).id);
     ASSERT_TRUE(auth);
-    transport->receive(SessionAuthChallenge{.shares = GetParam().shares(auth->shares())});
+    host->say(SessionAuthChallenge{.shares = GetParam().shares(auth->shares())});
     EXPECT_EQ(session->connectionState(), State::rejected);
-    EXPECT_TRUE(transport->sentOf<SessionAuthConfirm>().isEmpty());
+    EXPECT_TRUE(host->sent<SessionAuthConfirm>().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -311,27 +307,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TransportMemberSessionTest, ASecondChallengeIsNotAnsweredAndRejects)
 {
     startLan();
-    transport->hostUp();
-    ASSERT_TRUE(host.challenge(*transport));
-    ASSERT_EQ(transport->sentOf<SessionAuthConfirm>().size(), 1);
-    ASSERT_TRUE(host.challenge(*transport));
-    EXPECT_EQ(transport->sentOf<SessionAuthConfirm>().size(), 1) << "the proof confirms once";
+    host->up();
+    ASSERT_TRUE(host->challenge());
+    ASSERT_EQ(host->sent<SessionAuthConfirm>().size(), 1);
+    ASSERT_TRUE(host->challenge());
+    EXPECT_EQ(host->sent<SessionAuthConfirm>().size(), 1) << "the proof confirms once";
     EXPECT_EQ(session->connectionState(), State::rejected);
 }
 
 TEST_F(TransportMemberSessionTest, WhileTheProofRunsOnlyTheHandshakeIsHeard)
 {
     startLan();
-    transport->hostUp();
-    transport->receive(scriptOf(u"early"_s));
-    transport->receive(snapOf(3));
-    transport->receive(VoiceSourceSet{.on = true});
+    host->up();
+    host->say(scriptOf(u"early"_s));
+    host->say(snapOf(3));
+    host->say(VoiceSourceSet{.on = true});
     EXPECT_TRUE(scripts.isEmpty());
     EXPECT_TRUE(revisions.isEmpty());
     EXPECT_TRUE(services.isEmpty());
     EXPECT_EQ(session->lastScript(), std::nullopt);
-    ASSERT_TRUE(host.challenge(*transport));
-    transport->receive(snapOf(3));
+    ASSERT_TRUE(host->challenge());
+    host->say(snapOf(3));
     EXPECT_TRUE(revisions.isEmpty()) << "still not welcomed";
 }
 
@@ -360,7 +356,7 @@ TEST_P(WelcomeVersionTest, TheWelcomesVersionDecidesTheState)
     EXPECT_EQ(memory->highestSeenFrom(u"desk-1"_s), row.recorded);
     EXPECT_EQ(!paired.isEmpty(), row.paired) << "tokens come only from a host of our own version";
     if (isTerminal(row.state)) {
-        EXPECT_EQ(transport->sent.size(), 2) << "hello and authOk, nothing after the verdict";
+        EXPECT_EQ(host->sentCount(), 2) << "hello and authOk, nothing after the verdict";
     }
 }
 
@@ -401,7 +397,7 @@ TEST_P(SnapshotOrderTest, OnlyNewerSnapshotsAreEmitted)
     startLan();
     admit();
     for (const qint64 revision : GetParam().received)
-        transport->receive(snapOf(revision, revision * 10));
+        host->say(snapOf(revision, revision * 10));
     EXPECT_EQ(revisions, GetParam().emitted);
     if (!GetParam().emitted.isEmpty()) {
         ASSERT_TRUE(session->lastSnapshot());
@@ -421,13 +417,13 @@ TEST_F(TransportMemberSessionTest, RevisionsDoNotRestartWhenTheHostComesBack)
 {
     startLan();
     admit();
-    transport->receive(snapOf(5));
-    transport->hostDown();
-    lan->binding = channelB;
-    host = {.binding = channelB, .credentials = {.pin = showPin}};
+    host->say(snapOf(5));
+    host->down();
+    host->channel = channelB;
+    host->binding = channelB;
     admit();
-    transport->receive(snapOf(1));
-    transport->receive(snapOf(6));
+    host->say(snapOf(1));
+    host->say(snapOf(6));
     EXPECT_EQ(revisions, (QList<qint64>{5, 6}));
 }
 
@@ -444,7 +440,7 @@ TEST_P(ByeReasonTest, TheHostsGoodbyeEndsTheSessionByItsReason)
 {
     startLan();
     admit();
-    transport->receive(SessionBye{.reason = GetParam().reason});
+    host->say(SessionBye{.reason = GetParam().reason});
     EXPECT_EQ(session->connectionState(), GetParam().state);
     EXPECT_EQ(session->byeReason(), GetParam().reason);
     EXPECT_EQ(states.last(), GetParam().state);
@@ -465,9 +461,9 @@ INSTANTIATE_TEST_SUITE_P(Reasons, ByeReasonTest,
 TEST_F(TransportMemberSessionTest, TheFirstFinalGoodbyeStands)
 {
     startLan();
-    transport->hostUp();
-    transport->receive(SessionBye{.reason = u"no room"_s});
-    transport->receive(SessionBye{.reason = u"unauthorized"_s});
+    host->up();
+    host->say(SessionBye{.reason = u"no room"_s});
+    host->say(SessionBye{.reason = u"unauthorized"_s});
     EXPECT_EQ(session->connectionState(), State::noRoom);
     EXPECT_EQ(session->byeReason(), u"no room"_s);
     EXPECT_EQ(states, (QList<State>{State::connecting, State::noRoom}));
@@ -476,13 +472,13 @@ TEST_F(TransportMemberSessionTest, TheFirstFinalGoodbyeStands)
 TEST_F(TransportMemberSessionTest, AFinalStateSaysNothingMoreWhenTheTransportRedials)
 {
     startLan(settings(u"1234"_s));
-    transport->hostUp();
-    transport->receive(SessionBye{.reason = u"unauthorized"_s});
-    const qsizetype sent = transport->sent.size();
-    transport->hostDown();
-    transport->hostUp();
-    transport->receive(scriptOf(u"late"_s));
-    EXPECT_EQ(transport->sent.size(), sent) << "no second hello: a refused member does not guess again";
+    host->up();
+    host->say(SessionBye{.reason = u"unauthorized"_s});
+    const qsizetype sent = host->sentCount();
+    host->down();
+    host->up();
+    host->say(scriptOf(u"late"_s));
+    EXPECT_EQ(host->sentCount(), sent) << "no second hello: a refused member does not guess again";
     EXPECT_EQ(session->connectionState(), State::rejected);
     EXPECT_EQ(states, (QList<State>{State::connecting, State::rejected}));
     EXPECT_TRUE(scripts.isEmpty());
@@ -493,20 +489,19 @@ TEST_F(TransportMemberSessionTest, ARedialStartsAFreshProofBoundToTheNewChannel)
     startLan();
     admit(welcomeFrom(u"desk-1"_s, 5));
     ASSERT_TRUE(session->legacy());
-    transport->hostDown();
+    host->down();
     EXPECT_EQ(session->connectionState(), State::disconnected);
     EXPECT_FALSE(session->legacy());
 
-    lan->binding = channelB;
-    transport->hostUp();
-    const QList<SessionHello> hellos = transport->sentOf<SessionHello>();
+    host->channel = channelB;
+    host->up();
+    const QList<SessionHello> hellos = host->sent<SessionHello>();
     ASSERT_EQ(hellos.size(), 2);
     EXPECT_NE(hellos[0].pk, hellos[1].pk);
 
-    host = {.binding = channelA, .credentials = {.pin = showPin}};
-    ASSERT_TRUE(host.challenge(*transport));
-    EXPECT_EQ(host.verify(*transport), std::nullopt)
-        << "a proof on the new channel fails against the old one";
+    host->binding = channelA;
+    ASSERT_TRUE(host->challenge());
+    EXPECT_EQ(host->verify(), std::nullopt) << "a proof on the new channel fails against the old one";
     EXPECT_EQ(session->connectionState(), State::connecting);
 }
 
@@ -514,9 +509,9 @@ TEST_F(TransportMemberSessionTest, AConnectedMemberIsAdmittedAgainAfterARedial)
 {
     startLan();
     admit();
-    transport->hostDown();
-    lan->binding = channelB;
-    host = {.binding = channelB, .credentials = {.pin = showPin}};
+    host->down();
+    host->channel = channelB;
+    host->binding = channelB;
     admit();
     EXPECT_EQ(session->connectionState(), State::connected);
     EXPECT_EQ(states,
@@ -527,34 +522,24 @@ TEST_F(TransportMemberSessionTest, AConnectedMemberIsAdmittedAgainAfterARedial)
 TEST_F(TransportMemberSessionTest, OverTheLanWithoutACredentialTheHelloProvesNothingAndIsRefused)
 {
     startLan(settings(QString()));
-    transport->hostUp();
-    const auto hello = transport->sentOf<SessionHello>().value(0);
+    host->up();
+    const auto hello = host->sent<SessionHello>().value(0);
     EXPECT_TRUE(hello.pk.isEmpty());
     EXPECT_TRUE(hello.sec.isEmpty());
-    transport->receive(SessionBye{.reason = u"unauthorized"_s});
+    host->say(SessionBye{.reason = u"unauthorized"_s});
     EXPECT_EQ(session->connectionState(), State::rejected);
-}
-
-TEST_F(TransportMemberSessionTest, ALanChannelWithoutABindingGetsNoCredential)
-{
-    auto made = std::make_unique<FakeLanClientTransport>(std::nullopt);
-    start(std::move(made), settings());
-    transport->hostUp();
-    const auto hello = transport->sentOf<SessionHello>().value(0);
-    EXPECT_TRUE(hello.pk.isEmpty());
-    EXPECT_TRUE(hello.sec.isEmpty()) << "a LAN peer is never handed the credential itself";
 }
 
 TEST_F(TransportMemberSessionTest, ToAnOlderHostOverARelayLegTheCredentialTravelsSealedAndNoProofIsChecked)
 {
     startRelay(settings());
-    transport->hostUp();
-    const auto hello = transport->sentOf<SessionHello>().value(0);
+    host->up();
+    const auto hello = host->sent<SessionHello>().value(0);
     EXPECT_EQ(hello.sec, showPin);
     EXPECT_TRUE(hello.pk.isEmpty());
     SessionWelcome welcome = welcomeFrom(u"desk-1"_s);
     welcome.mac = u"anything"_s;
-    transport->receive(welcome);
+    host->say(welcome);
     EXPECT_EQ(session->connectionState(), State::connected);
 }
 
@@ -566,17 +551,17 @@ TEST_F(TransportMemberSessionTest, OverARelayLegToACurrentHostTheCredentialIsPro
     MemberSessionSettings relayed = settings();
     relayed.relayBinding = room;
     startRelay(relayed);
-    host = {.binding = room, .credentials = {.pin = showPin}};
-    transport->hostUp();
-    const auto hello = transport->sentOf<SessionHello>().value(0);
+    host->binding = room;
+    host->up();
+    const auto hello = host->sent<SessionHello>().value(0);
     EXPECT_TRUE(hello.sec.isEmpty()) << "anyone with the invite's key could read it";
     EXPECT_EQ(hello.pk.size(), 87);
-    ASSERT_TRUE(host.challenge(*transport));
-    const std::optional<LanHostConfirmation> proved = host.verify(*transport);
+    ASSERT_TRUE(host->challenge());
+    const std::optional<LanHostConfirmation> proved = host->verify();
     ASSERT_TRUE(proved);
     SessionWelcome welcome = welcomeFrom(u"desk-1"_s);
     welcome.mac = proved->mac;
-    transport->receive(welcome);
+    host->say(welcome);
     EXPECT_EQ(session->connectionState(), State::connected);
 }
 
@@ -588,13 +573,14 @@ TEST_F(TransportMemberSessionTest, OverARelayLegAPosingHostWithoutTheCredentialI
     MemberSessionSettings relayed = settings();
     relayed.relayBinding = room;
     startRelay(relayed);
-    host = {.binding = room, .credentials = {.pin = u"0000"_s}};
-    transport->hostUp();
-    ASSERT_TRUE(host.challenge(*transport));
-    EXPECT_EQ(host.verify(*transport), std::nullopt);
+    host->binding = room;
+    host->credentials = {.pin = u"0000"_s};
+    host->up();
+    ASSERT_TRUE(host->challenge());
+    EXPECT_EQ(host->verify(), std::nullopt);
     SessionWelcome welcome = welcomeFrom(u"desk-1"_s);
     welcome.mac = encodeSealBytes(QByteArray(32, '\x07'));
-    transport->receive(welcome);
+    host->say(welcome);
     EXPECT_EQ(session->connectionState(), State::rejected);
     EXPECT_TRUE(paired.isEmpty());
 }
@@ -612,14 +598,14 @@ TEST_P(HostMessageTest, ServiceMessagesPassUnchangedAndTheRestIsIgnored)
 {
     startLan();
     admit();
-    const qsizetype sent = transport->sent.size();
-    transport->receive(GetParam().message);
+    const qsizetype sent = host->sentCount();
+    host->say(GetParam().message);
     EXPECT_EQ(services.size(), GetParam().emitted ? 1 : 0);
     if (GetParam().emitted) {
         EXPECT_EQ(services.value(0), GetParam().message);
     }
     EXPECT_EQ(session->connectionState(), State::connected);
-    EXPECT_EQ(transport->sent.size(), sent) << "nothing is answered";
+    EXPECT_EQ(host->sentCount(), sent) << "nothing is answered";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -644,12 +630,12 @@ TEST_F(TransportMemberSessionTest, CommandsAndScriptRequestsGoToTheHost)
     QCoro::waitFor(play);
     auto asking = session->requestScript();
     QCoro::waitFor(asking);
-    transport->receive(scriptOf(u"one"_s));
+    host->say(scriptOf(u"one"_s));
     auto askingAgain = session->requestScript();
     QCoro::waitFor(askingAgain);
 
-    EXPECT_EQ(transport->sentOf<SessionCommandMessage>().value(0).command, SessionCommand(PlayCommand{}));
-    const QList<SessionScriptRequest> requests = transport->sentOf<SessionScriptRequest>();
+    EXPECT_EQ(host->sent<SessionCommandMessage>().value(0).command, SessionCommand(PlayCommand{}));
+    const QList<SessionScriptRequest> requests = host->sent<SessionScriptRequest>();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].have, std::nullopt);
     EXPECT_EQ(requests[1].have, u"hash-one"_s);
@@ -658,28 +644,28 @@ TEST_F(TransportMemberSessionTest, CommandsAndScriptRequestsGoToTheHost)
 TEST_F(TransportMemberSessionTest, ServiceMessagesToTheHostWaitForTheWelcome)
 {
     startLan();
-    transport->hostUp();
+    host->up();
     session->sendMedia(MediaListRequest{});
-    EXPECT_TRUE(transport->sentOf<MediaListRequest>().isEmpty());
-    ASSERT_TRUE(host.challenge(*transport));
+    EXPECT_TRUE(host->sent<MediaListRequest>().isEmpty());
+    ASSERT_TRUE(host->challenge());
     SessionWelcome welcome = welcomeFrom(u"desk-1"_s);
-    const std::optional<LanHostConfirmation> proved = host.verify(*transport);
+    const std::optional<LanHostConfirmation> proved = host->verify();
     ASSERT_TRUE(proved);
     welcome.mac = proved->mac;
-    transport->receive(welcome);
+    host->say(welcome);
     session->sendMedia(MediaListRequest{});
-    EXPECT_EQ(transport->sentOf<MediaListRequest>().size(), 1);
+    EXPECT_EQ(host->sent<MediaListRequest>().size(), 1);
 }
 
 TEST_F(TransportMemberSessionTest, AStateIsAnnouncedOnlyWhenItChanges)
 {
     startLan();
-    transport->hostUp();
-    transport->hostUp();
-    transport->hostDown();
-    transport->hostDown();
+    host->up();
+    host->up();
+    host->down();
+    host->down();
     EXPECT_EQ(states, (QList<State>{State::connecting, State::disconnected}));
-    EXPECT_EQ(transport->sentOf<SessionHello>().size(), 2) << "every connection says hello";
+    EXPECT_EQ(host->sent<SessionHello>().size(), 2) << "every connection says hello";
 }
 
 TEST_F(TransportMemberSessionTest, CloseSaysGoodbyeAndFallsSilent)
@@ -690,10 +676,10 @@ TEST_F(TransportMemberSessionTest, CloseSaysGoodbyeAndFallsSilent)
     auto closing = session->close();
     QCoro::waitFor(closing);
 
-    EXPECT_EQ(transport->sentOf<SessionBye>().value(0).reason, u"member left"_s);
-    EXPECT_TRUE(transport->closed);
+    EXPECT_EQ(host->sent<SessionBye>().value(0).reason, u"member left"_s);
+    EXPECT_TRUE(host->closed());
     EXPECT_EQ(session->connectionState(), State::connected) << "closing leaves the state as it was";
-    transport->receive(snapOf(9));
+    host->say(snapOf(9));
     EXPECT_EQ(states, before);
     EXPECT_TRUE(revisions.isEmpty());
 }

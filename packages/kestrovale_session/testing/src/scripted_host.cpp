@@ -2,35 +2,35 @@
 
 namespace kestrovale::testing {
 
-bool ScriptedHost::challenge(FakeClientTransport &transport)
+bool ScriptedHost::challenge()
 {
-    const QList<SessionHello> hellos = transport.sentOf<SessionHello>();
+    const QList<SessionHello> hellos = sent<SessionHello>();
     if (hellos.isEmpty())
         return false;
-    auth = LanHostAuth::challenge(binding, credentials, hellos.last().pk, hellos.last().id);
-    if (!auth)
+    m_auth = LanHostAuth::challenge(binding, credentials, hellos.last().pk, hellos.last().id);
+    if (!m_auth)
         return false;
-    transport.receive(SessionAuthChallenge{.shares = auth->shares()});
+    say(SessionAuthChallenge{.shares = m_auth->shares()});
     return true;
 }
 
-std::optional<LanHostConfirmation> ScriptedHost::verify(const FakeClientTransport &transport)
+std::optional<LanHostConfirmation> ScriptedHost::verify()
 {
-    const QList<SessionAuthConfirm> answers = transport.sentOf<SessionAuthConfirm>();
-    if (!auth || answers.isEmpty())
+    const QList<SessionAuthConfirm> answers = sent<SessionAuthConfirm>();
+    if (!m_auth || answers.isEmpty())
         return std::nullopt;
-    return auth->verify(answers.last().confirmations);
+    return m_auth->verify(answers.last().confirmations);
 }
 
-bool ScriptedHost::admit(FakeClientTransport &transport, SessionWelcome welcome)
+bool ScriptedHost::admit(SessionWelcome welcome)
 {
-    if (!challenge(transport))
+    if (!challenge())
         return false;
-    const std::optional<LanHostConfirmation> proved = verify(transport);
+    const std::optional<LanHostConfirmation> proved = verify();
     if (!proved)
         return false;
     welcome.mac = proved->mac;
-    transport.receive(welcome);
+    say(welcome);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "kestrovale/display_windows/session_display_model.h"
 #include "kestrovale/session/session_hash.h"
-#include "kestrovale/session/testing/fake_client_transport.h"
+#include "kestrovale/session/testing/fake_session_transport.h"
 #include "kestrovale/session/testing/scripted_host.h"
 #include "kestrovale/session/transport_member_session.h"
 
@@ -90,9 +90,10 @@ TEST(SessionDisplayModelTest, TheLeadersMessagesBecomeWhatTheScreenShows)
 
 TEST(SessionDisplayModelTest, OverTheRealMemberSessionTheHostsScriptAndPositionShow)
 {
-    const QString channel(64, u'c');
-    auto made = std::make_unique<kestrovale::testing::FakeLanClientTransport>(channel);
-    kestrovale::testing::FakeLanClientTransport *host = made.get();
+    auto made = std::make_unique<kestrovale::testing::FakeSessionTransport>();
+    kestrovale::testing::ScriptedHost host(*made);
+    host.channel = host.binding = QString(64, u'c');
+    host.credentials = {.pin = u"5309"_s};
     auto session = std::make_shared<TransportMemberSession>(
         std::move(made),
         MemberSessionSettings{.deviceId = u"display:w1"_s,
@@ -100,18 +101,17 @@ TEST(SessionDisplayModelTest, OverTheRealMemberSessionTheHostsScriptAndPositionS
                               .role = SessionRole::display,
                               .credential = u"5309"_s});
     SessionDisplayModel model(session);
-    host->hostUp();
+    host.up();
     EXPECT_EQ(model.connectionState(), SessionConnectionState::connecting);
-    kestrovale::testing::ScriptedHost proof{.binding = channel, .credentials = {.pin = u"5309"_s}};
-    ASSERT_TRUE(proof.admit(*host, SessionWelcome{.hostId = u"desk-1"_s, .hostName = u"Desk"_s}));
+    ASSERT_TRUE(host.admit(SessionWelcome{.hostId = u"desk-1"_s, .hostName = u"Desk"_s}));
     EXPECT_EQ(model.connectionState(), SessionConnectionState::connected);
 
-    host->receive(scriptMessage(u"one two three\n\nfour five"_s));
+    host.say(scriptMessage(u"one two three\n\nfour five"_s));
     SessionSnapshot snapshot;
     snapshot.rev = 1;
     snapshot.mode = SessionMode::rirurOzari;
     snapshot.position = 3;
-    host->receive(SessionSnapshotMessage{.snapshot = snapshot});
+    host.say(SessionSnapshotMessage{.snapshot = snapshot});
     EXPECT_EQ(model.script().totalWords(), 5);
     EXPECT_EQ(model.position(), 3);
     EXPECT_EQ(model.followMode(), FollowMode::rirurOzari);
@@ -124,7 +124,7 @@ TEST(SessionDisplayModelTest, OverTheRealMemberSessionTheHostsScriptAndPositionS
     late.dispose();
     auto closing = session->close();
     QCoro::waitFor(closing);
-    EXPECT_EQ(host->sentOf<SessionBye>().value(0).reason, u"member left"_s);
+    EXPECT_EQ(host.sent<SessionBye>().value(0).reason, u"member left"_s);
 }
 
 } // namespace

@@ -99,7 +99,8 @@ private:
     void setState(SessionConnectionState next);
     /// Sends without waiting; the transport drops what it cannot deliver.
     void post(SessionMessage message);
-    /// The binding a proof is tied to on this connection; none: no proof.
+    /// The binding a proof is tied to on this connection: the LAN channel,
+    /// else the relay room's; none: an older host over a relay leg.
     std::optional<QString> proofBinding(const QString &peerId) const;
 
     std::unique_ptr<SessionTransport> m_transport;
