@@ -125,7 +125,8 @@ void TransportMemberSession::hostCameUp(const QString &peerId)
     m_legacy = false;
     setState(SessionConnectionState::connecting);
     const std::optional<QString> binding = proofBinding(peerId);
-    if (binding && !m_settings.credential.isEmpty()) {
+    m_hostMustProve = binding && !m_settings.credential.isEmpty();
+    if (m_hostMustProve) {
         if (auto proof = LanJoinAuth::start(*binding, m_settings.credential, m_settings.credentialPlace,
                                             m_settings.deviceId))
             m_proof = std::make_unique<LanJoinAuth>(std::move(*proof));
@@ -148,6 +149,7 @@ void TransportMemberSession::hostCameUp(const QString &peerId)
 void TransportMemberSession::hostWentDown()
 {
     m_proof.reset();
+    m_hostMustProve = false;
     m_legacy = false;
     setState(SessionConnectionState::disconnected);
 }
@@ -196,7 +198,12 @@ void TransportMemberSession::takeChallenge(const SessionAuthChallenge &challenge
 
 void TransportMemberSession::takeWelcome(const SessionWelcome &welcome)
 {
-    if (m_proof && !m_proof->hostConfirmed(welcome.mac)) {
+    // One welcome per connection, and only once the hello went out.
+    if (m_state != SessionConnectionState::connecting)
+        return;
+    // A proof that could not even start leaves nothing to check the host
+    // with: that host is not taken on trust either.
+    if (m_hostMustProve && (!m_proof || !m_proof->hostConfirmed(welcome.mac))) {
         setState(SessionConnectionState::rejected);
         return;
     }

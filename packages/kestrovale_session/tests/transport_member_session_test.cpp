@@ -304,6 +304,22 @@ INSTANTIATE_TEST_SUITE_P(
                      .shares = [](const QStringList &) { return QStringList{u"!!"_s}; }}),
     testing::RowName{});
 
+TEST_F(TransportMemberSessionTest, AWelcomeOutsideTheHandshakeChangesNothing)
+{
+    startRelay(settings());
+    host->say(welcomeFrom(u"early"_s));
+    EXPECT_EQ(session->connectionState(), State::disconnected) << "no connection, no hello, no welcome";
+    host->up();
+    host->say(welcomeFrom(u"desk-1"_s));
+    ASSERT_EQ(session->connectionState(), State::connected);
+    SessionWelcome again = welcomeFrom(u"desk-2"_s);
+    again.hostName = u"Someone else"_s;
+    host->say(again);
+    EXPECT_EQ(session->hostId(), u"desk-1"_s) << "one welcome per connection";
+    EXPECT_EQ(session->hostName(), u"Studio Desk"_s);
+    EXPECT_EQ(paired.size(), 1);
+}
+
 TEST_F(TransportMemberSessionTest, ASecondChallengeIsNotAnsweredAndRejects)
 {
     startLan();

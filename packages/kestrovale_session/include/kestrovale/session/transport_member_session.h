@@ -107,6 +107,9 @@ private:
     MemberSessionSettings m_settings;
     SessionConnectionState m_state = SessionConnectionState::disconnected;
     std::unique_ptr<LanJoinAuth> m_proof;
+    /// This connection is proved (a binding and a credential): its welcome
+    /// must carry the host's confirmation.
+    bool m_hostMustProve = false;
     bool m_legacy = false;
     std::optional<QString> m_hostId;
     QString m_hostName;
