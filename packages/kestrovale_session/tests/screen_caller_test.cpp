@@ -9,7 +9,14 @@
 #include "kestrovale/session/lan_host_auth.h"
 #include "kestrovale/session/relay_channel_binding.h"
 #include "kestrovale/session/seal_bytes.h"
+#include "kestrovale/session/relay_client_transport.h"
+#include "kestrovale/session/relay_config.h"
+#include "kestrovale/session/relay_host_transport.h"
+#include "kestrovale/session/testing/fake_relay.h"
 #include "kestrovale/session/testing/fake_session_transport.h"
+#include "kestrovale/session/websocket_client_transport.h"
+#include "kestrovale/session/websocket_host_transport.h"
+#include "lan_test_support.h"
 
 #include <QCoreApplication>
 
@@ -331,5 +338,140 @@ const FarewellRow farewellRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Reasons, ScreenCallFarewells, ::testing::ValuesIn(farewellRows), RowName{});
+
+/// A called device on a real transport: a scripted answer on top of it,
+/// proving the code against the binding `bindingOf` gives for each peer
+/// (its LAN channel id, or the relay room's).
+struct ScriptedCalledDevice {
+    SessionTransport &transport;
+    std::function<std::optional<QString>(const QString &peerId)> bindingOf;
+    QString code = u"4821"_qs;
+    std::map<QString, LanHostAuth> challenges;
+    std::vector<SessionInvite> callsReceived;
+
+    ScriptedCalledDevice(SessionTransport &serving,
+                         std::function<std::optional<QString>(const QString &)> binding)
+        : transport(serving), bindingOf(std::move(binding))
+    {
+        QObject::connect(&transport, &SessionTransport::incoming, &transport,
+                         [this](const SessionEnvelope &envelope) { answer(envelope); });
+    }
+
+    void answer(const SessionEnvelope &envelope)
+    {
+        const auto reply = [&](SessionMessage message) {
+            auto sending = transport.sendTo(envelope.from, std::move(message));
+            Q_UNUSED(sending);
+        };
+        if (const auto *hello = std::get_if<SessionHello>(&envelope.body)) {
+            auto auth = LanHostAuth::challenge(bindingOf(envelope.from).value_or(QString()), {code, {}},
+                                               hello->pk, hello->id);
+            if (!auth)
+                return reply(SessionBye{u"unauthorized"_qs});
+            reply(SessionAuthChallenge{auth->shares()});
+            challenges.insert_or_assign(envelope.from, std::move(*auth));
+        } else if (const auto *confirm = std::get_if<SessionAuthConfirm>(&envelope.body)) {
+            const auto found = challenges.find(envelope.from);
+            const auto verified = found == challenges.end() ? std::nullopt
+                                                            : found->second.verify(confirm->confirmations);
+            if (!verified)
+                return reply(SessionBye{u"unauthorized"_qs});
+            reply(SessionCallReady{u"tv-1"_qs, u"Lounge"_qs, verified->mac});
+        } else if (const auto *call = std::get_if<SessionCall>(&envelope.body)) {
+            if (const auto invite = SessionInvite::parse(call->invite))
+                callsReceived.push_back(*invite);
+            reply(SessionBye{u"call answered"_qs});
+        }
+    }
+};
+
+/// The called device's LAN server on 127.0.0.1.
+class ScreenCallOverLoopback : public TestFixture
+{
+protected:
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    std::unique_ptr<WebSocketHostTransport> host
+        = std::move(WebSocketHostTransport::bind(QHostAddress::LocalHost, {.timers = clock, .clock = clock}))
+              .value();
+    ScriptedCalledDevice device{*host, [this](const QString &peer) { return host->bindingFor(peer); }};
+
+    void TearDown() override { finish(host->close()); }
+
+    ScreenCallResult call()
+    {
+        auto client = std::move(resultOf(WebSocketClientTransport::connect(
+                                    QUrl(u"ws://127.0.0.1:%1"_qs.arg(host->port())), {.timers = clock})))
+                          .value();
+        ScreenCaller caller(ScreenCaller::Options{clock});
+        return resultOf(caller.place(std::move(client), calledInvite(), ownInvite(),
+                                     {u"desk-1"_qs, u"Studio"_qs, DeviceKind::desktop}, 12s));
+    }
+};
+
+TEST_F(ScreenCallOverLoopback, theCodeProvedOnTheChannelHandsTheInviteOver)
+{
+    EXPECT_EQ(call(), ScreenCallResult::answered);
+    ASSERT_EQ(device.callsReceived.size(), 1u);
+    EXPECT_EQ(device.callsReceived[0], ownInvite());
+}
+
+TEST_F(ScreenCallOverLoopback, aDeviceWithAnotherCodeRefuses)
+{
+    device.code = u"0000"_qs;
+    EXPECT_EQ(call(), ScreenCallResult::refused);
+    EXPECT_TRUE(device.callsReceived.empty());
+}
+
+/// The called device's sealed relay leg in a room of a relay on 127.0.0.1.
+class ScreenCallOverRelay : public TestFixture
+{
+protected:
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    FakeRelay relay;
+    RelayRoomCredentials room = relay.config().createRoom().value();
+    std::unique_ptr<EncryptedSessionTransport> host = sealed(
+        resultOf(RelayHostTransport::connect(room.room, room.hostToken, room.memberToken, options())));
+    std::optional<QString> roomBinding = relayChannelBinding(room.endToEndKey, roomIdFromUri(room.room));
+    ScriptedCalledDevice device{*host, [this](const QString &) { return roomBinding; }};
+
+    RelayLegOptions options()
+    {
+        return {.timers = clock, .clock = clock, .random = [] { return 0.5; }};
+    }
+    template <typename Leg>
+    std::unique_ptr<EncryptedSessionTransport> sealed(Result<std::unique_ptr<Leg>, QString> leg)
+    {
+        EXPECT_TRUE(leg);
+        return std::move(EncryptedSessionTransport::wrap(std::move(leg).value(), room.endToEndKey,
+                                                         {.timers = clock}))
+            .value();
+    }
+    void TearDown() override { finish(host->close()); }
+
+    ScreenCallResult call(qint64 inviteVersion)
+    {
+        SessionInvite called = calledInvite(inviteVersion);
+        called.relay = SessionRelayInvite{room.room.toString(), room.memberToken, room.endToEndKey};
+        auto member = sealed(resultOf(RelayClientTransport::connect(room.room, room.memberToken, options())));
+        ScreenCaller caller(ScreenCaller::Options{clock});
+        return resultOf(caller.place(std::move(member), called, ownInvite(),
+                                     {u"desk-1"_qs, u"Studio"_qs, DeviceKind::desktop}, 12s));
+    }
+};
+
+TEST_F(ScreenCallOverRelay, aCurrentDeviceIsCalledWithAProofBoundToTheRoom)
+{
+    ASSERT_TRUE(roomBinding);
+    EXPECT_EQ(call(4), ScreenCallResult::answered);
+    ASSERT_EQ(device.callsReceived.size(), 1u);
+    EXPECT_EQ(device.callsReceived[0], ownInvite());
+}
+
+TEST_F(ScreenCallOverRelay, aDeviceWithAnotherCodeRefusesTheCallInTheRoom)
+{
+    device.code = u"0000"_qs;
+    EXPECT_EQ(call(4), ScreenCallResult::refused);
+    EXPECT_TRUE(device.callsReceived.empty());
+}
 
 } // namespace

@@ -42,4 +42,20 @@ TEST_F(TofuTrustProviderTest, anUnknownOrForgottenDeviceHasNeitherProofNorKey)
     }
 }
 
+TEST_F(TofuTrustProviderTest, aLookupWaitsWhileTheStoreLoads)
+{
+    store->store(u"phone-1"_qs, token);
+    store->holdCalls();
+    std::optional<std::optional<QString>> proof;
+    auto waiting = [](TofuTrustProvider &provider,
+                      std::optional<std::optional<QString>> &into) -> QCoro::Task<> {
+        auto lookup = provider.proofTokenFor(u"phone-1"_qs);
+        into = co_await lookup;
+    }(trust, proof);
+    EXPECT_FALSE(proof);
+    EXPECT_EQ(store->heldCalls(), 1);
+    store->releaseCalls();
+    EXPECT_EQ(proof, std::optional<std::optional<QString>>(token));
+}
+
 } // namespace

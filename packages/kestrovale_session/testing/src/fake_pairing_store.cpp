@@ -1,16 +1,22 @@
 #include "kestrovale/session/testing/fake_pairing_store.h"
 
+#include <utility>
+
 namespace kestrovale::testing {
 
 QCoro::Task<std::optional<QString>> FakePairingStore::tokenFor(QString deviceId)
 {
     ++m_lookups;
+    Hold hold{this};
+    co_await hold;
     co_return storedToken(deviceId);
 }
 
 QCoro::Task<std::optional<QString>> FakePairingStore::remember(QString deviceId, QString name)
 {
     m_rememberCalls.append(deviceId);
+    Hold hold{this};
+    co_await hold;
     if (m_failRemember)
         co_return std::nullopt;
     auto &entry = m_entries[deviceId];
@@ -19,6 +25,13 @@ QCoro::Task<std::optional<QString>> FakePairingStore::remember(QString deviceId,
     if (!name.isEmpty())
         entry.name = name;
     co_return entry.token;
+}
+
+void FakePairingStore::releaseCalls()
+{
+    m_holding = false;
+    for (const auto waiting : std::exchange(m_held, {}))
+        waiting.resume();
 }
 
 void FakePairingStore::store(const QString &deviceId, const QString &token, const QString &name)

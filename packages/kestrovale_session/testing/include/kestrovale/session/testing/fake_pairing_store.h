@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <coroutine>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace kestrovale::testing {
 
@@ -24,6 +26,13 @@ public:
     void forget(const QString &deviceId);
     /// From now on `remember` issues nothing, as a store that cannot save.
     void failRemember(bool fail) { m_failRemember = fail; }
+    /// From now on both calls wait, as while the store loads its trust
+    /// data, until `releaseCalls`; a test sees what its caller does meanwhile.
+    void holdCalls() { m_holding = true; }
+    /// Lets every held call go on, in call order, and stops holding.
+    void releaseCalls();
+    /// How many calls are waiting now.
+    int heldCalls() const { return int(m_held.size()); }
 
     std::optional<QString> storedToken(const QString &deviceId) const;
     std::optional<QString> storedName(const QString &deviceId) const;
@@ -39,6 +48,14 @@ private:
     };
     std::map<QString, Entry> m_entries;
     QStringList m_rememberCalls;
+    struct Hold {
+        FakePairingStore *store;
+        bool await_ready() const noexcept { return !store->m_holding; }
+        void await_suspend(std::coroutine_handle<> waiting) { store->m_held.push_back(waiting); }
+        void await_resume() const noexcept {}
+    };
+    std::vector<std::coroutine_handle<>> m_held;
+    bool m_holding = false;
     int m_issued = 0;
     int m_lookups = 0;
     bool m_failRemember = false;
