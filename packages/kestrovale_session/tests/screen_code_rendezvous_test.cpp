@@ -265,6 +265,21 @@ TEST_F(ScreenCodeRendezvousTest, EveryRegistryStatusEndsWithoutARoomButA200ThatN
         EXPECT_FALSE(name.startsWith("x-kestrovale")) << name.toStdString();
 }
 
+TEST_F(ScreenCodeRendezvousTest, ARegistryRedirectIsNotFollowed)
+{
+    // Only the configured relay names the screen: an answer elsewhere would
+    // let anyone who can redirect the request pick the room and the screen.
+    const QString handle = materialOf(code).lookupHandle;
+    FakeRelay elsewhere;
+    elsewhere.registerCode(handle, u"tv-elsewhere"_qs);
+    for (const int status : {301, 302, 307, 308}) {
+        relay.answerCode(handle, status, {},
+                         (elsewhere.codesBase().toString() + u"/"_qs + handle + u"?pv=4"_qs).toUtf8());
+        EXPECT_EQ(resolve(code).outcome, Outcome::unreachable) << status;
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
 TEST_F(ScreenCodeRendezvousTest, ARegistryThatIsDownOrSilentIsUnreachable)
 {
     const QString handle = materialOf(code).lookupHandle;

@@ -522,9 +522,9 @@ QUrl FakeRelay::codesBase() const
     return QUrl(u"http://127.0.0.1:"_s + QString::number(port()) + u"/codes"_s);
 }
 
-void FakeRelay::answerCode(const QString &handle, int status, QByteArray body)
+void FakeRelay::answerCode(const QString &handle, int status, QByteArray body, QByteArray location)
 {
-    m_codes[handle] = {status, std::move(body)};
+    m_codes[handle] = {status, std::move(body), std::move(location)};
 }
 
 void FakeRelay::registerCode(const QString &handle, const QString &deviceId)
@@ -537,11 +537,13 @@ void FakeRelay::answerRegistry(QTcpSocket *socket, const SeenRequest &seen)
     if (m_codeAnswersHeld)
         return;
     const auto found = m_codes.find(seen.path.mid(QStringLiteral("/codes/").size()));
-    const auto [status, body] = found != m_codes.end() ? found->second
-                                                       : std::pair(404, QByteArray(R"({"error":"unknown"})"));
-    socket->write("HTTP/1.1 " + QByteArray::number(status) + " Answer\r\nContent-Type: application/json\r\n"
-                  + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
-                  + body);
+    const CodeAnswer answer = found != m_codes.end() ? found->second
+                                                     : CodeAnswer{404, R"({"error":"unknown"})", {}};
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n";
+    if (!answer.location.isEmpty())
+        head += "Location: " + answer.location + "\r\n";
+    socket->write(head + "Content-Type: application/json\r\nContent-Length: "
+                  + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body);
     socket->disconnectFromHost();
 }
 

@@ -113,8 +113,9 @@ public:
 
     /// "http://127.0.0.1:<port>/codes", as `config().rendezvousBase()` gives it.
     QUrl codesBase() const;
-    /// The registry answers a GET of this handle with the status and body.
-    void answerCode(const QString &handle, int status, QByteArray body);
+    /// The registry answers a GET of this handle with the status and body,
+    /// and with a "Location" header when one is given.
+    void answerCode(const QString &handle, int status, QByteArray body, QByteArray location = {});
     /// 200 with {"deviceId": the id}.
     void registerCode(const QString &handle, const QString &deviceId);
     /// While held, the registry reads requests and answers none.
@@ -154,8 +155,12 @@ private:
     /// Dialers still connected, aborted with the relay.
     QList<QPointer<QWebSocket>> m_dialers;
     std::optional<QString> m_dialAnswer;
-    /// Handle to status and body.
-    std::map<QString, std::pair<int, QByteArray>> m_codes;
+    struct CodeAnswer {
+        int status = 404;
+        QByteArray body;
+        QByteArray location;
+    };
+    std::map<QString, CodeAnswer> m_codes;
     bool m_codeAnswersHeld = false;
     /// Heads by the client's port, until its upgrade is done.
     std::map<quint16, SeenRequest> m_heads;
