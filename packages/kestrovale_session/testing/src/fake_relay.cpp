@@ -137,6 +137,7 @@ void FakeRelay::readHead(QTcpSocket *socket)
     const QList<QByteArray> lines = head.left(end).split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     const QUrl target(QString::fromLatin1(requestLine.value(1)));
+    seen.method = QString::fromLatin1(requestLine.value(0));
     seen.path = target.path();
     seen.query = target.query();
     for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -145,6 +146,10 @@ void FakeRelay::readHead(QTcpSocket *socket)
             seen.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
     m_requests.push_back(seen);
+    if (seen.path.startsWith(u"/codes/"_s)) {
+        answerRegistry(socket, seen);
+        return;
+    }
     if (m_refusals > 0) {
         --m_refusals;
         if (m_refusalStatus == 101) {
@@ -506,6 +511,40 @@ QStringList FakeRelay::presenceFramesFrom(const QString &deviceId, const QString
 QStringList FakeRelay::presenceFramesTo(const QString &deviceId, const QString &receiver) const
 {
     return framesTo(mailboxName(deviceId), receiver);
+}
+
+} // namespace kestrovale::testing
+
+namespace kestrovale::testing {
+
+QUrl FakeRelay::codesBase() const
+{
+    return QUrl(u"http://127.0.0.1:"_s + QString::number(port()) + u"/codes"_s);
+}
+
+void FakeRelay::answerCode(const QString &handle, int status, QByteArray body, QByteArray location)
+{
+    m_codes[handle] = {status, std::move(body), std::move(location)};
+}
+
+void FakeRelay::registerCode(const QString &handle, const QString &deviceId)
+{
+    answerCode(handle, 200, frameText(OrderedJson{{"deviceId", toJsonString(deviceId)}}).toUtf8());
+}
+
+void FakeRelay::answerRegistry(QTcpSocket *socket, const SeenRequest &seen)
+{
+    if (m_codeAnswersHeld)
+        return;
+    const auto found = m_codes.find(seen.path.mid(QStringLiteral("/codes/").size()));
+    const CodeAnswer answer = found != m_codes.end() ? found->second
+                                                     : CodeAnswer{404, R"({"error":"unknown"})", {}};
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n";
+    if (!answer.location.isEmpty())
+        head += "Location: " + answer.location + "\r\n";
+    socket->write(head + "Content-Type: application/json\r\nContent-Length: "
+                  + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body);
+    socket->disconnectFromHost();
 }
 
 } // namespace kestrovale::testing

@@ -35,6 +35,10 @@ namespace kestrovale::testing {
 /// 4001), and a dialer's {"t": "dial"} is handed to the owner while one is
 /// connected and answered with {"t": "ack", "delivered"}.
 ///
+/// Beside them it serves the screen-code registry: a GET of
+/// "/codes/<handle>" is answered with what the test registered for that
+/// handle, and with 404 for any other.
+///
 /// Scripts: refuse the next upgrades with an HTTP status, close a room's
 /// or mailbox's connections with a code (4001 to 4004 among them), cut
 /// them, hold frames instead of forwarding (or answering) them, answer
@@ -47,6 +51,7 @@ class FakeRelay final : public QObject
 public:
     /// One upgrade request as it arrived.
     struct SeenRequest {
+        QString method;
         QString path;
         QString query;
         QMap<QByteArray, QByteArray> headers; ///< names in lower case
@@ -106,6 +111,16 @@ public:
     /// The mailbox's frames the relay sent to "owner" or "dialer".
     QStringList presenceFramesTo(const QString &deviceId, const QString &receiver) const;
 
+    /// "http://127.0.0.1:<port>/codes", as `config().rendezvousBase()` gives it.
+    QUrl codesBase() const;
+    /// The registry answers a GET of this handle with the status and body,
+    /// and with a "Location" header when one is given.
+    void answerCode(const QString &handle, int status, QByteArray body, QByteArray location = {});
+    /// 200 with {"deviceId": the id}.
+    void registerCode(const QString &handle, const QString &deviceId);
+    /// While held, the registry reads requests and answers none.
+    void setCodeAnswersHeld(bool held) { m_codeAnswersHeld = held; }
+
     const std::vector<SeenRequest> &requests() const { return m_requests; }
     const std::vector<SeenFrame> &frames() const { return m_frames; }
     /// The frames the relay received from that sender ("host" or a member id).
@@ -131,6 +146,7 @@ private:
     void leave(const QString &roomId, QWebSocket *socket);
     void joinPresence(const QString &deviceId, const SeenRequest &seen, QWebSocket *socket);
     void fromDialer(const QString &deviceId, QWebSocket *dialer, const QString &text);
+    void answerRegistry(QTcpSocket *socket, const SeenRequest &seen);
 
     QTcpServer m_tcp;
     QWebSocketServer m_server;
@@ -139,6 +155,13 @@ private:
     /// Dialers still connected, aborted with the relay.
     QList<QPointer<QWebSocket>> m_dialers;
     std::optional<QString> m_dialAnswer;
+    struct CodeAnswer {
+        int status = 404;
+        QByteArray body;
+        QByteArray location;
+    };
+    std::map<QString, CodeAnswer> m_codes;
+    bool m_codeAnswersHeld = false;
     /// Heads by the client's port, until its upgrade is done.
     std::map<quint16, SeenRequest> m_heads;
     int m_refusals = 0;
