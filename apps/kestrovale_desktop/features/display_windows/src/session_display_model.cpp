@@ -25,6 +25,8 @@ SessionDisplayModel::SessionDisplayModel(std::shared_ptr<MemberSession> session,
     m_state = s->connectionState();
     if (const auto script = s->lastScript())
         takeScript(*script);
+    if (const auto snapshot = s->lastSnapshot())
+        takeSnapshot(*snapshot);
 }
 
 SessionDisplayModel::~SessionDisplayModel()

@@ -1,5 +1,10 @@
 #include "kestrovale/display_windows/session_display_model.h"
 #include "kestrovale/session/session_hash.h"
+#include "kestrovale/session/testing/fake_client_transport.h"
+#include "kestrovale/session/testing/scripted_host.h"
+#include "kestrovale/session/transport_member_session.h"
+
+#include <QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -13,10 +18,12 @@ class LeaderSession final : public MemberSession
 public:
     SessionConnectionState state = SessionConnectionState::connecting;
     std::optional<SessionScriptMessage> script;
+    std::optional<SessionSnapshot> snapshot;
 
     SessionConnectionState connectionState() const override { return state; }
     QString leaderName() const override { return u"Desk"_s; }
     std::optional<SessionScriptMessage> lastScript() const override { return script; }
+    std::optional<SessionSnapshot> lastSnapshot() const override { return snapshot; }
     void sendMedia(const SessionMessage &) override {}
 
     void setState(SessionConnectionState next)
@@ -79,6 +86,45 @@ TEST(SessionDisplayModelTest, TheLeadersMessagesBecomeWhatTheScreenShows)
     model.dispose();
     session->setState(SessionConnectionState::ended);
     EXPECT_EQ(model.connectionState(), SessionConnectionState::connected) << "it no longer listens";
+}
+
+TEST(SessionDisplayModelTest, OverTheRealMemberSessionTheHostsScriptAndPositionShow)
+{
+    const QString channel(64, u'c');
+    auto made = std::make_unique<kestrovale::testing::FakeLanClientTransport>(channel);
+    kestrovale::testing::FakeLanClientTransport *host = made.get();
+    auto session = std::make_shared<TransportMemberSession>(
+        std::move(made),
+        MemberSessionSettings{.deviceId = u"display:w1"_s,
+                              .deviceName = u"Window 1"_s,
+                              .role = SessionRole::display,
+                              .credential = u"5309"_s});
+    SessionDisplayModel model(session);
+    host->hostUp();
+    EXPECT_EQ(model.connectionState(), SessionConnectionState::connecting);
+    kestrovale::testing::ScriptedHost proof{.binding = channel, .credentials = {.pin = u"5309"_s}};
+    ASSERT_TRUE(proof.admit(*host, SessionWelcome{.hostId = u"desk-1"_s, .hostName = u"Desk"_s}));
+    EXPECT_EQ(model.connectionState(), SessionConnectionState::connected);
+
+    host->receive(scriptMessage(u"one two three\n\nfour five"_s));
+    SessionSnapshot snapshot;
+    snapshot.rev = 1;
+    snapshot.mode = SessionMode::rirurOzari;
+    snapshot.position = 3;
+    host->receive(SessionSnapshotMessage{.snapshot = snapshot});
+    EXPECT_EQ(model.script().totalWords(), 5);
+    EXPECT_EQ(model.position(), 3);
+    EXPECT_EQ(model.followMode(), FollowMode::rirurOzari);
+
+    SessionDisplayModel late(session);
+    EXPECT_EQ(late.script().totalWords(), 5) << "a window opened later shows what the session holds";
+    EXPECT_EQ(late.position(), 3);
+
+    model.dispose();
+    late.dispose();
+    auto closing = session->close();
+    QCoro::waitFor(closing);
+    EXPECT_EQ(host->sentOf<SessionBye>().value(0).reason, u"member left"_s);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/enum_names.h"
 #include "kestrovale/session/session_message.h"
 #include "kestrovale/session/session_script_message.h"
 #include "kestrovale/session/session_snapshot.h"
@@ -25,6 +26,20 @@ enum class SessionConnectionState {
     rejected,
     selfOutdated,
 };
+constexpr auto enumNamesOf(SessionConnectionState)
+{
+    return enumNameList(u"SessionConnectionState",
+                        {u"connecting", u"connected", u"disconnected", u"ended", u"noRoom", u"peerOutdated",
+                         u"rejected", u"selfOutdated"});
+}
+
+/// A state the session never leaves: the owner makes a new session to try
+/// again.
+constexpr bool isTerminal(SessionConnectionState state)
+{
+    return state != SessionConnectionState::connecting && state != SessionConnectionState::connected
+        && state != SessionConnectionState::disconnected;
+}
 
 /// This computer's side of a show it joined: the one channel to the
 /// leading device. Everything it receives comes from the leader.
@@ -40,6 +55,9 @@ public:
     virtual QString leaderName() const = 0;
     /// The last script message the leader sent, or none.
     virtual std::optional<SessionScriptMessage> lastScript() const = 0;
+    /// The last snapshot the leader sent, or none: an owner that starts
+    /// listening late takes where the read stands from here.
+    virtual std::optional<SessionSnapshot> lastSnapshot() const = 0;
     /// Sends a message to the leader; dropped while not connected.
     virtual void sendMedia(const SessionMessage &message) = 0;
 

@@ -27,8 +27,8 @@ constexpr auto enumNamesOf(ProtocolOutcome)
 
 constexpr bool isCompatible(ProtocolOutcome outcome)
 {
-    return outcome == ProtocolOutcome::current || outcome == ProtocolOutcome::peerBehind ||
-           outcome == ProtocolOutcome::selfBehind;
+    return outcome == ProtocolOutcome::current || outcome == ProtocolOutcome::peerBehind
+        || outcome == ProtocolOutcome::selfBehind;
 }
 constexpr bool isRefusal(ProtocolOutcome outcome)
 {
@@ -37,7 +37,8 @@ constexpr bool isRefusal(ProtocolOutcome outcome)
 
 /// The verdict on `version`, given the highest version ever recorded for
 /// that peer (none when it was never seen). Too new is judged first.
-constexpr ProtocolOutcome protocolOutcomeFor(qint64 version, std::optional<qint64> highestSeenFromPeer = std::nullopt)
+constexpr ProtocolOutcome protocolOutcomeFor(qint64 version,
+                                             std::optional<qint64> highestSeenFromPeer = std::nullopt)
 {
     if (version > newestPeerProtocolVersion)
         return ProtocolOutcome::selfOutdated;

@@ -9,8 +9,9 @@ namespace kestrovale {
 /// The member model over this computer's side of a joined show: the script
 /// and snapshot messages of the leader become the script, position, mode and
 /// lead a display surface shows, and its voice-source orders the listening
-/// flags. It applies what the session already holds at once. Versions on
-/// screen are not followed yet (none is ever on screen).
+/// flags. It applies the script and the snapshot the session already holds
+/// at once. Versions on screen are not followed yet (none is ever on
+/// screen).
 class SessionDisplayModel final : public MemberDisplayModel
 {
     Q_OBJECT

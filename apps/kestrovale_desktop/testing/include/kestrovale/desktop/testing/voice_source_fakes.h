@@ -23,6 +23,7 @@ public:
     SessionConnectionState connectionState() const override { return state; }
     QString leaderName() const override { return leader; }
     std::optional<SessionScriptMessage> lastScript() const override { return script; }
+    std::optional<SessionSnapshot> lastSnapshot() const override { return std::nullopt; }
     void sendMedia(const SessionMessage &message) override
     {
         if (state == SessionConnectionState::connected)
