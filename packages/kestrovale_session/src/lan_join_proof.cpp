@@ -1,20 +1,51 @@
 #include "kestrovale/session/lan_join_proof.h"
 
+#include "kestrovale/session/crypto/constant_time.h"
+#include "kestrovale/session/crypto/key_derivation.h"
+#include "kestrovale/session/protocol_labels.h"
+
+#include <algorithm>
+
 namespace kestrovale {
 
-QString lanJoinProof(const QString &, const QString &)
+namespace {
+
+constexpr qsizetype pairingTokenDigits = 48;
+
+} // namespace
+
+QString lanJoinProof(const QString &credential, const QString &binding)
 {
-    return {};
+    const QByteArray label(protocol_labels::lanJoinProof.data(),
+                           static_cast<qsizetype>(protocol_labels::lanJoinProof.size()));
+    const QByteArray message = label + ':' + binding.toUtf8();
+    const auto proof = crypto::hmacSha256(credential.toUtf8(), message);
+    if (!proof)
+        return {};
+    return QString::fromLatin1(proof->toHex());
 }
 
-bool lanJoinProofMatches(const QString &, const QStringList &, const QString &)
+bool lanJoinProofMatches(const QString &proof, const QStringList &storedTokens, const QString &binding)
 {
-    return false;
+    if (proof.isEmpty())
+        return false;
+    const QByteArray received = proof.toUtf8();
+    bool matched = false;
+    // Every token is tried, so the time does not tell which one matched.
+    for (const QString &token : storedTokens) {
+        if (!isPairingToken(token))
+            continue;
+        const QString expected = lanJoinProof(token, binding);
+        matched = crypto::constantTimeEquals(received, expected.toLatin1()) || matched;
+    }
+    return matched;
 }
 
-bool isPairingToken(QStringView)
+bool isPairingToken(QStringView text)
 {
-    return false;
+    return text.size() == pairingTokenDigits && std::all_of(text.begin(), text.end(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           });
 }
 
 } // namespace kestrovale

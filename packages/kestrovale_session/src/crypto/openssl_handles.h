@@ -34,6 +34,8 @@ using MacContext = std::unique_ptr<EVP_MAC_CTX, Deleter<EVP_MAC_CTX_free>>;
 using Group = std::unique_ptr<EC_GROUP, Deleter<EC_GROUP_free>>;
 using Point = std::unique_ptr<EC_POINT, Deleter<EC_POINT_free>>;
 using BigNumberContext = std::unique_ptr<BN_CTX, Deleter<BN_CTX_free>>;
+/// A number that may be secret: cleared before it is freed.
+using BigNumber = std::unique_ptr<BIGNUM, Deleter<BN_clear_free>>;
 
 inline const unsigned char *bytesOf(QByteArrayView bytes)
 {

@@ -33,10 +33,11 @@ public:
     /// every call after the first.
     std::optional<QStringList> confirm(const QStringList &hostShares);
     /// Whether `mac` is the host's confirmation of the completed run; false
-    /// before `confirm` succeeded.
-    bool hostConfirmed(const QString &mac) const;
-    /// The shared key once confirmed.
-    std::optional<Spake2Keys> keys() const { return m_keys; }
+    /// before `confirm` succeeded. A mismatch drops the run's keys: a host
+    /// that cannot confirm is nobody to share a key with.
+    bool hostConfirmed(const QString &mac);
+    /// The run's keys once the host confirmed them, else none.
+    std::optional<Spake2Keys> keys() const { return m_hostConfirmed ? m_keys : std::nullopt; }
 
 private:
     LanJoinAuth(Spake2 spake, LanCredentialPlace place) : m_spake(std::move(spake)), m_place(place) {}
@@ -45,6 +46,7 @@ private:
     LanCredentialPlace m_place;
     bool m_confirmCalled = false;
     std::optional<Spake2Keys> m_keys;
+    bool m_hostConfirmed = false;
 };
 
 } // namespace kestrovale

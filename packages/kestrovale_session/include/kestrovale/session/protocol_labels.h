@@ -35,6 +35,11 @@ static_assert(lanPake.size() == 22);
 inline constexpr std::string_view lanJoinProof = "kestrovale/lan-join/v3";
 static_assert(lanJoinProof.size() == 22);
 
+/// Hashed with a relay room's key and id into the binding of a pairing
+/// proof made over that room.
+inline constexpr std::string_view relayPakeBinding = "kestrovale/relay-bind/v4";
+static_assert(relayPakeBinding.size() == 24);
+
 /// HKDF salt of a reverse-dial key.
 inline constexpr std::string_view dialSalt = "kestrovale/dial-salt/v2";
 static_assert(dialSalt.size() == 23);
@@ -99,12 +104,12 @@ static_assert(relayMemberToHost.size() == 21);
 /// No label may stand for another: a key or frame of one role must never
 /// verify in a second one.
 inline constexpr std::array all{
-    lanChannel,       relayFrame, sessionKeySalt, sessionKeyInfo,       lanPake,
-    lanJoinProof,     dialSalt,   dialInfo,       dialPrefix,           codeSalt,
-    codeHandle,       codeRoom,   codeMember,     codePassword,         codePake,
-    codeOffer,        linkRevoke, linkForget,     measurementObjection, relayHostToMembers,
-    relayMemberToHost};
-static_assert(all.size() == 21);
+    lanChannel,        relayFrame,      sessionKeySalt, sessionKeyInfo,       lanPake,
+    lanJoinProof,      dialSalt,        dialInfo,       dialPrefix,           codeSalt,
+    codeHandle,        codeRoom,        codeMember,     codePassword,         codePake,
+    codeOffer,         linkRevoke,      linkForget,     measurementObjection, relayHostToMembers,
+    relayMemberToHost, relayPakeBinding};
+static_assert(all.size() == 22);
 static_assert([] {
     for (std::size_t i = 0; i < all.size(); ++i)
         for (std::size_t j = i + 1; j < all.size(); ++j)
