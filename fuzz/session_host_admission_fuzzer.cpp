@@ -88,12 +88,14 @@ public:
     Harness()
     {
         pairing->store(knownDevice, knownToken);
-        auto transport = std::make_unique<CompositeHostTransport>(std::vector<CompositeHostTransport::Leg>{lan, relay});
+        auto transport = std::make_unique<CompositeHostTransport>(
+            std::vector<CompositeHostTransport::Leg>{lan, relay});
         session = std::make_unique<HostSession>(
             std::move(transport),
             HostSessionSettings{
                 .decisions = {.callDecision = [](const ScreenCallRequest &) { return true; },
-                              .roomDecision = [](SessionRole, const QString &, const QString &) { return true; },
+                              .roomDecision = [](SessionRole, const QString &,
+                                                 const QString &) { return true; },
                               .pairingDecision = [](SessionRole, const QString &) { return true; }},
                 .hostId = QStringLiteral("host"),
                 .hostName = QStringLiteral("Host"),
@@ -143,14 +145,15 @@ public:
             }
             break;
         case 'p':
-            prove(leg, peer, legPeer, number, QStringLiteral("new-%1").arg(number), pin, LanCredentialPlace::pin,
-                  pinTaken);
+            prove(leg, peer, legPeer, number, QStringLiteral("new-%1").arg(number), pin,
+                  LanCredentialPlace::pin, pinTaken);
             break;
         case 'k':
             prove(leg, peer, legPeer, number, knownDevice, pin, LanCredentialPlace::pin, pinTaken);
             break;
         case 's':
-            prove(leg, peer, legPeer, number, knownDevice, knownToken, LanCredentialPlace::storedToken, pinTaken);
+            prove(leg, peer, legPeer, number, knownDevice, knownToken, LanCredentialPlace::storedToken,
+                  pinTaken);
             break;
         case 'w':
             prove(leg, peer, legPeer, number, QStringLiteral("new-%1").arg(number), QStringLiteral("0000"),
@@ -177,7 +180,8 @@ private:
 
     /// The oracle for a hello the input sends: which credential its "sec"
     /// proves, if any. A SPAKE2 share from the input proves nothing.
-    void note(const QString &peer, const QString &legPeer, int number, const SessionMessage &message, bool pinTaken)
+    void note(const QString &peer, const QString &legPeer, int number, const SessionMessage &message,
+              bool pinTaken)
     {
         const auto *hello = std::get_if<SessionHello>(&message);
         if (!hello)
@@ -205,7 +209,10 @@ private:
         const std::optional<QString> binding = bindingOf(number, legPeer);
         const bool right = credential == knownToken ? pairing->storedToken(deviceId) == knownToken
                                                     : credential == pin && pinTaken;
-        SessionHello hello{.version = 4, .id = deviceId, .name = QStringLiteral("n"), .role = SessionRole::controller};
+        SessionHello hello{.version = 4,
+                           .id = deviceId,
+                           .name = QStringLiteral("n"),
+                           .role = SessionRole::controller};
         std::optional<LanJoinAuth> proof;
         if (binding) {
             proof = LanJoinAuth::start(*binding, credential, place, deviceId);
@@ -231,7 +238,8 @@ private:
         }
     }
 
-    void checkTokens(const testing::FakeHostLeg &leg, const QString &legPeer, const QString &peer, qsizetype before)
+    void checkTokens(const testing::FakeHostLeg &leg, const QString &legPeer, const QString &peer,
+                     qsizetype before)
     {
         const QList<SessionMessage> sent = leg.sent.value(legPeer);
         for (qsizetype i = before; i < sent.size(); ++i) {
@@ -241,7 +249,8 @@ private:
             const auto found = proven.find(peer);
             KESTROVALE_FUZZ_CHECK(found != proven.end(), peer);
             const Proven &proof = found->second;
-            KESTROVALE_FUZZ_CHECK(pairing->storedToken(proof.deviceId) == welcome->pairingToken, proof.deviceId);
+            KESTROVALE_FUZZ_CHECK(pairing->storedToken(proof.deviceId) == welcome->pairingToken,
+                                  proof.deviceId);
             if (proof.place == LanCredentialPlace::pin)
                 KESTROVALE_FUZZ_CHECK(!proof.hadToken, proof.deviceId);
         }
@@ -252,7 +261,8 @@ private:
         for (const HostMember &member : session->currentMembers()) {
             const auto found = proven.find(member.peerId);
             KESTROVALE_FUZZ_CHECK(found != proven.end(), member.peerId);
-            KESTROVALE_FUZZ_CHECK(found->second.deviceId == member.deviceId, member.peerId + u' ' + member.deviceId);
+            KESTROVALE_FUZZ_CHECK(found->second.deviceId == member.deviceId,
+                                  member.peerId + u' ' + member.deviceId);
         }
     }
 

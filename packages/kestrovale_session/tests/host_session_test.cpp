@@ -220,7 +220,7 @@ TEST_F(HostSessionTest, AVersionFiveMemberIsWelcomedAtFourWithoutATokenAndFourIs
 
 TEST_F(HostSessionTest, TheRightPinOverTheLanIsWelcomedWithTheHostsConfirmationAndANewToken)
 {
-    const std::optional<LanJoinAuth> proof = joinOverLan(u"p1"_qs, u"phone"_qs, pin);
+    std::optional<LanJoinAuth> proof = joinOverLan(u"p1"_qs, u"phone"_qs, pin);
     const std::optional<SessionWelcome> welcome = welcomeOf(*lan, u"p1"_qs);
     ASSERT_TRUE(welcome);
     EXPECT_TRUE(proof->hostConfirmed(welcome->mac));
@@ -294,8 +294,8 @@ TEST_F(HostSessionTest, WrongOrMissingLanProofsAreRefusedAsAuthenticationFailure
 TEST_F(HostSessionTest, AStoredTokenProvesAtItsOwnPlaceAndGetsTheSameTokenBack)
 {
     pairing->store(u"phone"_qs, knownToken);
-    const std::optional<LanJoinAuth> proof = joinOverLan(u"p1"_qs, u"phone"_qs, knownToken,
-                                                         LanCredentialPlace::storedToken);
+    std::optional<LanJoinAuth> proof = joinOverLan(u"p1"_qs, u"phone"_qs, knownToken,
+                                                   LanCredentialPlace::storedToken);
     const std::optional<SessionWelcome> welcome = welcomeOf(*lan, u"p1"_qs);
     ASSERT_TRUE(welcome);
     EXPECT_TRUE(proof->hostConfirmed(welcome->mac));
@@ -507,7 +507,8 @@ TEST_F(HostSessionTest, ALeavingPeerTakesItsTimerItsChallengeAndItsMembershipWit
     // Back on the same id, the old challenge is gone: a fresh hello is taken.
     lan->connectPeer(u"p2"_qs);
     lan->receive(u"p2"_qs, hello);
-    EXPECT_EQ(lan->sentOf<SessionAuthChallenge>(u"p2"_qs).size(), 1);
+    EXPECT_EQ(lan->sentOf<SessionAuthChallenge>(u"p2"_qs).size(), 2);
+    EXPECT_TRUE(lan->sentOf<SessionBye>(u"p2"_qs).isEmpty());
 }
 
 TEST_F(HostSessionTest, MembersCommandsAndServiceMessagesReachTheOwnerAndStrangersAreIgnored)
