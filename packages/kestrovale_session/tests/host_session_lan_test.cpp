@@ -45,11 +45,12 @@ protected:
         auto lan = WebSocketHostTransport::bind(QHostAddress::LocalHost, {.timers = clock, .clock = clock});
         ASSERT_TRUE(lan.ok());
         const quint16 port = lan.value()->port();
-        auto composite = std::make_unique<CompositeHostTransport>(
-            std::vector<CompositeHostTransport::Leg>{std::shared_ptr<SessionTransport>(std::move(lan).value())});
+        auto composite = std::make_unique<CompositeHostTransport>(std::vector<CompositeHostTransport::Leg>{
+            std::shared_ptr<SessionTransport>(std::move(lan).value())});
         session = std::make_unique<HostSession>(
             std::move(composite),
-            HostSessionSettings{.decisions = {.pairingDecision = [](SessionRole, const QString &) { return true; }},
+            HostSessionSettings{.decisions = {.pairingDecision = [](SessionRole,
+                                                                    const QString &) { return true; }},
                                 .hostId = u"host-1"_qs,
                                 .hostName = u"Studio"_qs,
                                 .pairing = pairing,
@@ -104,7 +105,9 @@ TEST_F(HostSessionLanTest, AJoinCutInTheMiddleOfItsProofAdmitsNobodyAndTheRedial
     EXPECT_EQ(member->leaderName(), u"Studio"_qs);
     EXPECT_TRUE(pairing->storedToken(u"phone"_qs));
 
-    session->setScript(SessionScriptMessage{.id = u"s1"_qs, .title = u"Talk"_qs, .text = u"Good evening"_qs,
+    session->setScript(SessionScriptMessage{.id = u"s1"_qs,
+                                            .title = u"Talk"_qs,
+                                            .text = u"Good evening"_qs,
                                             .hash = sessionScriptHash(u"Good evening", std::nullopt)});
     session->publish(SessionSnapshot{.scriptId = u"s1"_qs, .playing = true, .position = 2});
     ASSERT_TRUE(waitFor([&] { return member->lastSnapshot().has_value(); }));
