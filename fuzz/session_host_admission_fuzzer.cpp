@@ -19,6 +19,7 @@
 #include "kestrovale/session/testing/fake_pairing_store.h"
 #include "kestrovale/session/testing/fake_version_memory.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QLoggingCategory>
 #include <QString>
@@ -277,9 +278,12 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("kestrovale.session.*=false"));
+    // Closing waits on the event loop, which needs an application object.
+    static QCoreApplication application(*argc, *argv);
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("kestrovale.session.info=false\nkestrovale.session.warning=false"));
     SessionCodec::decode(u"{}");
     return 0;
 }

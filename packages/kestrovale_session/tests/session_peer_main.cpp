@@ -54,18 +54,19 @@ int host(QCoreApplication &app, const QString &pin)
         return 2;
     }
     const quint16 port = lan.value()->port();
-    auto composite = std::make_unique<CompositeHostTransport>(
-        std::vector<CompositeHostTransport::Leg>{std::shared_ptr<SessionTransport>(std::move(lan).value())});
-    HostSession session(std::move(composite),
-                        HostSessionSettings{
-                            .decisions = {.pairingDecision = [](SessionRole, const QString &) { return true; }},
-                            .hostId = QStringLiteral("peer-host"),
-                            .hostName = QStringLiteral("Peer host"),
-                            .pairing = std::make_shared<testing::FakePairingStore>(),
-                            .pin = pin,
-                            .sessionId = QStringLiteral("peersession1"),
-                            .versions = std::make_shared<testing::FakeVersionMemory>(),
-                        });
+    auto composite = std::make_unique<CompositeHostTransport>(std::vector<CompositeHostTransport::Leg>{
+        std::shared_ptr<SessionTransport>(std::move(lan).value())});
+    HostSession session(
+        std::move(composite),
+        HostSessionSettings{
+            .decisions = {.pairingDecision = [](SessionRole, const QString &) { return true; }},
+            .hostId = QStringLiteral("peer-host"),
+            .hostName = QStringLiteral("Peer host"),
+            .pairing = std::make_shared<testing::FakePairingStore>(),
+            .pin = pin,
+            .sessionId = QStringLiteral("peersession1"),
+            .versions = std::make_shared<testing::FakeVersionMemory>(),
+        });
     session.setScript(SessionScriptMessage{.id = QStringLiteral("s1"),
                                            .title = QStringLiteral("Welcome"),
                                            .text = scriptText,
@@ -96,8 +97,8 @@ QCoro::Task<int> joinAsMember(QUrl url, QString pin)
     });
     QObject::connect(&member, &MemberSession::connectionChanged, [&](SessionConnectionState state) {
         say(u"state "_qs + enumName(state));
-        if (state != SessionConnectionState::connecting && state != SessionConnectionState::connected &&
-            state != SessionConnectionState::disconnected) {
+        if (state != SessionConnectionState::connecting && state != SessionConnectionState::connected
+            && state != SessionConnectionState::disconnected) {
             if (const std::optional<QString> reason = member.byeReason())
                 say(u"bye "_qs + *reason);
             done = true;
@@ -122,10 +123,11 @@ QCoro::Task<int> sayBareHello(QUrl url, qint64 version)
     }
     std::unique_ptr<WebSocketClientTransport> transport = std::move(dialed).value();
     std::optional<QString> reason;
-    QObject::connect(transport.get(), &SessionTransport::incoming, [&reason](const SessionEnvelope &envelope) {
-        if (const auto *bye = std::get_if<SessionBye>(&envelope.body))
-            reason = bye->reason.value_or(QString());
-    });
+    QObject::connect(transport.get(), &SessionTransport::incoming,
+                     [&reason](const SessionEnvelope &envelope) {
+                         if (const auto *bye = std::get_if<SessionBye>(&envelope.body))
+                             reason = bye->reason.value_or(QString());
+                     });
     auto sending = transport->send(SessionHello{.version = version,
                                                 .id = QStringLiteral("peer-future"),
                                                 .name = QStringLiteral("Future"),
@@ -158,7 +160,8 @@ int main(int argc, char **argv)
         const qint64 version = versionText.isEmpty() ? sessionProtocolVersion : versionText.toLongLong();
         int code = 1;
         auto running = [&]() -> QCoro::Task<> {
-            auto joining = version == sessionProtocolVersion ? joinAsMember(url, pin) : sayBareHello(url, version);
+            auto joining = version == sessionProtocolVersion ? joinAsMember(url, pin)
+                                                             : sayBareHello(url, version);
             code = co_await joining;
             QCoreApplication::exit(code);
         };
@@ -166,6 +169,7 @@ int main(int argc, char **argv)
         app.exec();
         return code;
     }
-    std::fprintf(stderr, "usage: session_peer host --pin <pin> | join <ws url> --pin <pin> [--version <v>]\n");
+    std::fprintf(stderr,
+                 "usage: session_peer host --pin <pin> | join <ws url> --pin <pin> [--version <v>]\n");
     return 1;
 }

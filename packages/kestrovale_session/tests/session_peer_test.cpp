@@ -52,7 +52,8 @@ TEST_F(SessionPeerTest, TheRightPinConnectsAndBringsTheScriptHashAndTheFirstSnap
 {
     const QStringList lines = join({u"--pin"_qs, u"4821"_qs});
     EXPECT_TRUE(lines.contains(u"state connected"_qs)) << lines.join(u'|').toStdString();
-    EXPECT_TRUE(lines.contains(u"script "_qs + sessionScriptHash(u"Good evening, and welcome.", std::nullopt)))
+    EXPECT_TRUE(lines.contains(u"script "_qs
+                               + sessionScriptHash(u"Good evening, and welcome.", std::nullopt)))
         << lines.join(u'|').toStdString();
     EXPECT_TRUE(lines.contains(u"snap 1"_qs)) << lines.join(u'|').toStdString();
 }
