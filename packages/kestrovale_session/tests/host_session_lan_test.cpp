@@ -65,15 +65,24 @@ protected:
     }
     void TearDown() override { finish(session->close()); }
 
+    /// The member session is made as the dial returns, before the loop can
+    /// hear the host come up.
     std::unique_ptr<TransportMemberSession> join(const QString &deviceId, const QString &credential)
     {
-        auto dialed = resultOf(ReconnectingClientTransport::connect(link->url(), {.timers = clock}));
-        EXPECT_TRUE(dialed.ok());
-        if (!dialed.ok())
-            return nullptr;
-        return std::make_unique<TransportMemberSession>(
-            std::move(dialed).value(),
-            MemberSessionSettings{.deviceId = deviceId, .deviceName = u"Phone"_qs, .credential = credential});
+        auto joining =
+            [](QUrl url, std::shared_ptr<testing::VirtualClock> timers,
+               MemberSessionSettings settings) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
+            auto dialing = ReconnectingClientTransport::connect(url, {.timers = timers});
+            auto dialed = co_await dialing;
+            if (!dialed.ok())
+                co_return std::unique_ptr<TransportMemberSession>();
+            co_return std::make_unique<TransportMemberSession>(std::move(dialed).value(),
+                                                               std::move(settings));
+        };
+        return resultOf(joining(link->url(), clock,
+                                MemberSessionSettings{.deviceId = deviceId,
+                                                      .deviceName = u"Phone"_qs,
+                                                      .credential = credential}));
     }
     /// Real sockets, virtual timers: lets the clock move in small steps
     /// while waiting, so that redials come.
