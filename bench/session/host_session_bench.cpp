@@ -86,11 +86,12 @@ struct Show {
     {
         auto lan = WebSocketHostTransport::bind(QHostAddress::LocalHost);
         port = lan.value()->port();
-        auto composite = std::make_unique<CompositeHostTransport>(
-            std::vector<CompositeHostTransport::Leg>{std::shared_ptr<SessionTransport>(std::move(lan).value())});
+        auto composite = std::make_unique<CompositeHostTransport>(std::vector<CompositeHostTransport::Leg>{
+            std::shared_ptr<SessionTransport>(std::move(lan).value())});
         session = std::make_unique<HostSession>(
             std::move(composite),
-            HostSessionSettings{.decisions = {.pairingDecision = [](SessionRole, const QString &) { return true; }},
+            HostSessionSettings{.decisions = {.pairingDecision = [](SessionRole,
+                                                                    const QString &) { return true; }},
                                 .hostId = QStringLiteral("bench-host"),
                                 .hostName = QStringLiteral("Bench"),
                                 .pairing = std::make_shared<testing::FakePairingStore>(),
@@ -106,18 +107,19 @@ struct Show {
 /// A member that says hello as soon as its transport's key exchange is
 /// done: the session is made the moment the dial returns, before the loop
 /// can hear the host come up.
-QCoro::Task<std::unique_ptr<TransportMemberSession>> join(QUrl url, int number,
-                                                           std::function<void(TransportMemberSession &)> watch = {})
+QCoro::Task<std::unique_ptr<TransportMemberSession>> join(
+    QUrl url, int number, std::function<void(TransportMemberSession &)> watch = {})
 {
     auto dialing = ReconnectingClientTransport::connect(url);
     auto dialed = co_await dialing;
     if (!dialed.ok())
         co_return std::unique_ptr<TransportMemberSession>();
     auto joined = std::make_unique<TransportMemberSession>(
-        std::move(dialed).value(), MemberSessionSettings{.deviceId = QStringLiteral("bench-member-%1").arg(number),
-                                                         .deviceName = QStringLiteral("Member"),
-                                                         .role = SessionRole::display,
-                                                         .credential = pin});
+        std::move(dialed).value(),
+        MemberSessionSettings{.deviceId = QStringLiteral("bench-member-%1").arg(number),
+                              .deviceName = QStringLiteral("Member"),
+                              .role = SessionRole::display,
+                              .credential = pin});
     if (watch)
         watch(*joined);
     co_return joined;
@@ -197,7 +199,8 @@ void BM_PositionToTwentyMembers(benchmark::State &state)
         ++position;
         QElapsedTimer clock;
         clock.start();
-        show.session->publish(SessionSnapshot{.scriptId = QStringLiteral("s"), .playing = true, .position = position});
+        show.session->publish(
+            SessionSnapshot{.scriptId = QStringLiteral("s"), .playing = true, .position = position});
         const bool reached = spinUntil([&] {
             return std::ranges::all_of(members, [&](const auto &each) {
                 const std::optional<SessionSnapshot> last = each->lastSnapshot();
