@@ -24,7 +24,8 @@ QCoro::Task<std::optional<QString>> FakePairingStore::remember(QString deviceId,
         entry.token = QStringLiteral("%1").arg(++m_issued, 48, 16, QLatin1Char('0'));
     if (!name.isEmpty())
         entry.name = name;
-    co_return entry.token;
+    // A copy: co_return moves from an lvalue.
+    co_return QString(entry.token);
 }
 
 void FakePairingStore::releaseCalls()

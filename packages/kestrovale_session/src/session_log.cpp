@@ -1,0 +1,3 @@
+#include "session_log.h"
+
+Q_LOGGING_CATEGORY(sessionLog, "kestrovale.session")
