@@ -105,15 +105,18 @@ struct KnownRootPaths {
     }
 };
 
-/// A whole word of the text, not part of a longer one: how the login and
-/// host names are found wherever they stand.
+/// A name of this computer's wherever it stands, in any letter case. A
+/// name of two or three units ("ann") only as a word of its own, or it
+/// would eat ordinary words ("annual"); one of a single unit never.
 QString replaceName(const QString &text, const QString &name, const QString &replacement)
 {
     if (name.size() < 2)
         return text;
-    const EcmaRegex word(QString(u"(?<![A-Za-z0-9])"_s + escapedForPattern(name) + u"(?![A-Za-z0-9])"_s),
-                         EcmaRegex::CaseInsensitive);
-    return replaceEvery(word, text, replacement);
+    const QString escaped = escapedForPattern(name);
+    const EcmaRegex pattern(name.size() < 4 ? QString(u"(?<![A-Za-z0-9])"_s + escaped + u"(?![A-Za-z0-9])"_s)
+                                            : escaped,
+                            EcmaRegex::CaseInsensitive);
+    return replaceEvery(pattern, text, replacement);
 }
 
 bool isServiceHost(QStringView host, const QStringList &serviceHosts)

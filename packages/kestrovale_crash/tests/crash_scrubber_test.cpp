@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                    u"could not parse <path>.docx."_s},
         RedactCase{"login and host names wherever they stand", u"user ann on ann-laptop (Ann) annual"_s,
                    u"user <user> on <machine> (<user>) annual"_s},
+        RedactCase{"host name inside a word", u"x_ANN-LAPTOP2 and annlaptop"_s,
+                   u"x_<machine>2 and annlaptop"_s},
         RedactCase{"lone surrogate survives", u"bad "_s + QChar(0xD800) + u" /srv/a/b.md"_s,
                    u"bad "_s + QChar(0xD800) + u" <path>.md"_s}),
     testing::RowName{});
@@ -86,6 +88,13 @@ TEST(Redact, CutsAfterFiveHundredUnits)
     EXPECT_EQ(redact(exact, facts), exact);
     const QString longer = exact + u'y';
     EXPECT_EQ(redact(longer, facts), exact + u"… <truncated>"_s);
+}
+
+TEST(Redact, LongLoginNamesGoWhereverTheyStand)
+{
+    RedactionFacts own = facts;
+    own.loginName = u"annabel"_s;
+    EXPECT_EQ(redact(u"annabel2 wrote, annabel read"_s, own), u"<user>2 wrote, <user> read"_s);
 }
 
 TEST(Redact, ThisComputersFactsKeepItsHomeOut)
