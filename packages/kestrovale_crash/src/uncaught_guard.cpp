@@ -36,7 +36,8 @@ QStringList uncaughtFingerprint(const CrashEvent &event)
     }
     if (!found)
         return {u"uncaught"_s, type};
-    const QString where = found->module.value_or(found->package.value_or(found->fileName.value_or(QString())));
+    const QString where = found->module.value_or(
+        found->package.value_or(found->fileName.value_or(QString())));
     return {u"uncaught"_s, type, where + u':' + found->function.value_or(QString())};
 }
 

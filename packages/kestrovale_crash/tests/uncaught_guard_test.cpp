@@ -39,36 +39,37 @@ TEST_P(UncaughtFingerprint, NamesTheTypeAndOurInnermostFrame)
 INSTANTIATE_TEST_SUITE_P(
     Events, UncaughtFingerprint,
     ::testing::Values(
-        FingerprintCase{"innermost of our packages",
-                        CrashEvent{.exceptions = {CrashException{
-                                       .type = u"StateError"_s,
-                                       .frames = {frame(u"kestrovale_speech"_s, u"outer"_s),
-                                                  frame(u"kestrovale_rirurozari"_s, u"inner"_s),
-                                                  frame(u"qt"_s, u"emit"_s, true)}}}},
-                        {u"uncaught"_s, u"StateError"_s, u"kestrovale_rirurozari:inner"_s}},
+        FingerprintCase{
+            "innermost of our packages",
+            CrashEvent{.exceptions = {CrashException{.type = u"StateError"_s,
+                                                     .frames = {frame(u"kestrovale_speech"_s, u"outer"_s),
+                                                                frame(u"kestrovale_rirurozari"_s, u"inner"_s),
+                                                                frame(u"qt"_s, u"emit"_s, true)}}}},
+            {u"uncaught"_s, u"StateError"_s, u"kestrovale_rirurozari:inner"_s}},
         FingerprintCase{"a package path counts",
-                        CrashEvent{.exceptions = {CrashException{
-                                       .type = u"StateError"_s,
-                                       .frames = {CrashFrame{.fileName = u"a.dart"_s,
-                                                             .function = u"run"_s,
-                                                             .absolutePath = u"package:kestrovale_x/a.dart"_s}}}}},
+                        CrashEvent{
+                            .exceptions = {CrashException{
+                                .type = u"StateError"_s,
+                                .frames = {CrashFrame{.fileName = u"a.dart"_s,
+                                                      .function = u"run"_s,
+                                                      .absolutePath = u"package:kestrovale_x/a.dart"_s}}}}},
                         {u"uncaught"_s, u"StateError"_s, u"a.dart:run"_s}},
-        FingerprintCase{"the module comes first",
-                        CrashEvent{.exceptions = {CrashException{
-                                       .type = u"E"_s,
-                                       .frames = {CrashFrame{.module = u"voice"_s,
-                                                             .package = u"kestrovale_voice"_s,
-                                                             .function = std::nullopt}}}}},
-                        {u"uncaught"_s, u"E"_s, u"voice:"_s}},
+        FingerprintCase{
+            "the module comes first",
+            CrashEvent{.exceptions = {CrashException{.type = u"E"_s,
+                                                     .frames = {CrashFrame{.module = u"voice"_s,
+                                                                           .package = u"kestrovale_voice"_s,
+                                                                           .function = std::nullopt}}}}},
+            {u"uncaught"_s, u"E"_s, u"voice:"_s}},
         FingerprintCase{"the app's own code when no package is ours",
-                        CrashEvent{.exceptions = {CrashException{
-                                       .type = u"E"_s,
-                                       .frames = {frame(u"qt"_s, u"mine"_s, true), frame(u"qt"_s, u"theirs"_s)}}}},
-                        {u"uncaught"_s, u"E"_s, u"qt:mine"_s}},
-        FingerprintCase{"no frame of ours",
                         CrashEvent{.exceptions = {CrashException{.type = u"E"_s,
-                                                                 .frames = {frame(u"qt"_s, u"emit"_s)}}}},
-                        {u"uncaught"_s, u"E"_s}},
+                                                                 .frames = {frame(u"qt"_s, u"mine"_s, true),
+                                                                            frame(u"qt"_s, u"theirs"_s)}}}},
+                        {u"uncaught"_s, u"E"_s, u"qt:mine"_s}},
+        FingerprintCase{
+            "no frame of ours",
+            CrashEvent{.exceptions = {CrashException{.type = u"E"_s, .frames = {frame(u"qt"_s, u"emit"_s)}}}},
+            {u"uncaught"_s, u"E"_s}},
         FingerprintCase{"the error's type without an exception",
                         CrashEvent{.error = CrashError(HostChannelFailure{u"X"_s, {}})},
                         {u"uncaught"_s, u"HostChannelFailure"_s}},
@@ -77,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 CrashEvent uncaught(const QString &function, std::optional<CrashError> error = std::nullopt)
 {
-    return CrashEvent{
-        .exceptions = {CrashException{.type = u"StateError"_s, .frames = {frame(u"kestrovale_app"_s, function)}}},
-        .error = std::move(error)};
+    return CrashEvent{.exceptions = {CrashException{.type = u"StateError"_s,
+                                                    .frames = {frame(u"kestrovale_app"_s, function)}}},
+                      .error = std::move(error)};
 }
 
 bool kept(UncaughtGuard &guard, CrashEvent event, bool reported = false)
