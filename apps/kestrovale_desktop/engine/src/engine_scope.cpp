@@ -1,5 +1,7 @@
 #include "kestrovale/desktop_engine/engine_scope.h"
 
+#include "kestrovale/crash/crash_throttle.h"
+
 namespace kestrovale {
 
 EngineScope::EngineScope(ResidentHostFactory makeResidentHost)

@@ -3,6 +3,7 @@
 #include "voice_source_factory.h"
 
 #include "kestrovale/core/support_folders.h"
+#include "kestrovale/crash/crash_throttle.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/data/seed_scripts.h"
 #include "kestrovale/desktop_engine/app_engine.h"
@@ -214,8 +215,17 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     }
 
     // The crash support folder is the support folder when it was reached.
-    const auto throttle = earlySupport ? StandInCrashThrottle::overFile(*earlySupport)
-                                       : StandInCrashThrottle::inMemory();
+    // The process has one throttle, which every engine shares.
+    std::shared_ptr<CrashThrottle> throttle = scope->crashThrottle();
+    const std::optional<QString> throttleFile = earlySupport
+        ? std::optional(*earlySupport + u'/' + CrashThrottle::fileName.toString())
+        : std::nullopt;
+    if (!throttle || throttle->file() != throttleFile) {
+        throttle = earlySupport
+            ? CrashThrottle::overFolder(*earlySupport, CrashThrottleSettings{.files = files})
+            : CrashThrottle::inMemory();
+        scope->setCrashThrottle(throttle);
+    }
     const auto crashGate = std::make_shared<StandInDesktopCrashGate>(throttle, crashConsent, cacheFolder);
     crashGate->attach();
     services.add(crashGate);

@@ -202,7 +202,9 @@ TEST(ConfigureDependencies, RegistersEveryServiceOnceInItsOrder)
     EXPECT_EQ(services.find<CrashReporter>().get(), services.find<StandInDesktopCrashGate>().get());
     EXPECT_EQ(services.find<Analytics>().get(),
               static_cast<Analytics *>(services.find<DesktopAnalyticsGate>().get()));
-    EXPECT_EQ(services.get<StandInCrashThrottle>().file(), main.support() + u"/crash_throttle.json"_s);
+    EXPECT_EQ(services.get<CrashThrottle>().file(), main.support() + u"/crash_throttle.json"_s);
+    EXPECT_EQ(services.find<CrashThrottle>(), main.scope->crashThrottle()) << "the process's one throttle";
+    EXPECT_EQ(services.get<StandInDesktopCrashGate>().throttle(), main.scope->crashThrottle());
     EXPECT_EQ(services.get<StandInDesktopCrashGate>().cacheFolder(), main.cache());
 
     // The presence credential is in the secure storage, never in the preferences.
@@ -319,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                         };
                     },
                     [](MainEngine &main) {
-                        EXPECT_FALSE(main.engine.services().get<StandInCrashThrottle>().file())
+                        EXPECT_FALSE(main.engine.services().get<CrashThrottle>().file())
                             << "without a crash support folder the throttle lives in memory";
                     }},
         GuardedCase{
@@ -458,6 +460,8 @@ TEST(EngineLookUps, AnswerForTheStepsTakenAndNeverInASecondaryEngine)
     FakeHost windowHost;
     AppEngine secondary(EngineInit{.endpoint = windowHost.engineEnd()}, main.scope, main.preferences);
     const LookUps inWindow = lookUpsOf(secondary.services());
+    EXPECT_EQ(secondary.scope().crashThrottle(), services->find<CrashThrottle>())
+        << "the engines of a process share its one crash throttle";
     EXPECT_FALSE(inWindow.overlay);
     EXPECT_FALSE(inWindow.hasConfiguration);
     EXPECT_FALSE(inWindow.preferOffline);

@@ -2,18 +2,7 @@
 
 namespace kestrovale {
 
-std::shared_ptr<StandInCrashThrottle> StandInCrashThrottle::inMemory()
-{
-    return std::shared_ptr<StandInCrashThrottle>(new StandInCrashThrottle(std::nullopt));
-}
-
-std::shared_ptr<StandInCrashThrottle> StandInCrashThrottle::overFile(const QString &supportFolder)
-{
-    return std::shared_ptr<StandInCrashThrottle>(new StandInCrashThrottle(supportFolder + u'/'
-                                                                          + fileName.toString()));
-}
-
-StandInDesktopCrashGate::StandInDesktopCrashGate(std::shared_ptr<StandInCrashThrottle> throttle,
+StandInDesktopCrashGate::StandInDesktopCrashGate(std::shared_ptr<CrashThrottle> throttle,
                                                  std::shared_ptr<DesktopCrashConsent> consent,
                                                  std::optional<QString> cacheFolder)
     : m_throttle(std::move(throttle)), m_consent(std::move(consent)), m_cacheFolder(std::move(cacheFolder))

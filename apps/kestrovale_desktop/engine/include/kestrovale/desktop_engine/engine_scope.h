@@ -12,12 +12,14 @@
 
 namespace kestrovale {
 
+class CrashThrottle;
+
 /// What the whole process shares between its engines, held in one object
 /// that start-up makes and hands to every engine rather than in C++
 /// statics, so that a test can stand up two processes side by side: the
 /// read activities held with the host, the current read and its change
-/// signal, the read numbering, the station door and the host of resident
-/// speech models.
+/// signal, the read numbering, the station door, the host of resident
+/// speech models and the crash throttle.
 class EngineScope final : public QObject
 {
     Q_OBJECT
@@ -47,6 +49,11 @@ public:
     std::shared_ptr<ResidentModelHost> residentModelHost();
     void setResidentModelHost(std::shared_ptr<ResidentModelHost> host);
 
+    /// The one crash throttle of the process, which its engines share;
+    /// null until start-up set it.
+    std::shared_ptr<CrashThrottle> crashThrottle() const { return m_crashThrottle; }
+    void setCrashThrottle(std::shared_ptr<CrashThrottle> throttle) { m_crashThrottle = std::move(throttle); }
+
 Q_SIGNALS:
     /// The current read changed.
     void readsChanged();
@@ -58,6 +65,7 @@ private:
     QPointer<QObject> m_stationDoor;
     ResidentHostFactory m_makeResidentHost;
     std::shared_ptr<ResidentModelHost> m_residentHost;
+    std::shared_ptr<CrashThrottle> m_crashThrottle;
 };
 
 } // namespace kestrovale

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "kestrovale/analytics/read_end_notes.h"
+#include "kestrovale/crash/crash_reporter.h"
+#include "kestrovale/crash/crash_throttle.h"
 #include "kestrovale/engine/observable.h"
 
 #include <QString>
@@ -10,39 +12,6 @@
 #include <optional>
 
 namespace kestrovale {
-
-/// Where crash reports go, as the rest of the app asks for it. Until the
-/// crash client exists nothing is ever sent.
-class CrashReporter
-{
-public:
-    static constexpr QStringView serviceKey = u"CrashReporter";
-    virtual ~CrashReporter() = default;
-    /// A report would leave the computer now.
-    virtual bool sending() const = 0;
-};
-
-/// How often crash reports may be sent. The stand-in keeps no count: with
-/// no crash client nothing is sent, so nothing needs throttling. It still
-/// knows the file the real throttle will keep, or that it lives in memory.
-class StandInCrashThrottle
-{
-public:
-    static constexpr QStringView serviceKey = u"CrashThrottle";
-    static constexpr QStringView fileName = u"crash_throttle.json";
-
-    /// For a computer without a crash support folder.
-    static std::shared_ptr<StandInCrashThrottle> inMemory();
-    /// Over "crash_throttle.json" in the crash support folder.
-    static std::shared_ptr<StandInCrashThrottle> overFile(const QString &supportFolder);
-
-    /// None while the throttle lives in memory only.
-    const std::optional<QString> &file() const { return m_file; }
-
-private:
-    explicit StandInCrashThrottle(std::optional<QString> file) : m_file(std::move(file)) {}
-    std::optional<QString> m_file;
-};
 
 /// The crash gate follows the crash consent, but has no reporter to start:
 /// it always holds the null reporter and sends nothing, whatever the user
@@ -54,7 +23,7 @@ class StandInDesktopCrashGate final : public Observable, public CrashReporter
 public:
     static constexpr QStringView serviceKey = u"DesktopCrashGate";
 
-    StandInDesktopCrashGate(std::shared_ptr<StandInCrashThrottle> throttle,
+    StandInDesktopCrashGate(std::shared_ptr<CrashThrottle> throttle,
                             std::shared_ptr<DesktopCrashConsent> consent, std::optional<QString> cacheFolder);
 
     /// Applies the consent now and on every change; idempotent.
@@ -64,10 +33,10 @@ public:
     /// Always true for the stand-in: no crash client is ever built.
     bool holdsNullReporter() const { return true; }
     const std::optional<QString> &cacheFolder() const { return m_cacheFolder; }
-    const std::shared_ptr<StandInCrashThrottle> &throttle() const { return m_throttle; }
+    const std::shared_ptr<CrashThrottle> &throttle() const { return m_throttle; }
 
 private:
-    std::shared_ptr<StandInCrashThrottle> m_throttle;
+    std::shared_ptr<CrashThrottle> m_throttle;
     std::shared_ptr<DesktopCrashConsent> m_consent;
     std::optional<QString> m_cacheFolder;
     bool m_attached = false;
