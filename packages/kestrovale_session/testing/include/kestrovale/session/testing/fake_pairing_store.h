@@ -1,0 +1,47 @@
+#pragma once
+
+#include "kestrovale/session/pairing_store.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+
+namespace kestrovale::testing {
+
+/// Pairing tokens in memory. Tokens it issues are 48 lower-case hex digits
+/// made from a counter, so each is new and a test can predict them.
+class FakePairingStore final : public PairingStore
+{
+public:
+    QCoro::Task<std::optional<QString>> tokenFor(QString deviceId) override;
+    QCoro::Task<std::optional<QString>> remember(QString deviceId, QString name) override;
+
+    /// Stores `token` for `deviceId` as if it had been issued earlier.
+    void store(const QString &deviceId, const QString &token, const QString &name = {});
+    /// The device keeps its record but no longer has a token.
+    void forget(const QString &deviceId);
+    /// From now on `remember` issues nothing, as a store that cannot save.
+    void failRemember(bool fail) { m_failRemember = fail; }
+
+    std::optional<QString> storedToken(const QString &deviceId) const;
+    std::optional<QString> storedName(const QString &deviceId) const;
+    /// The device ids given to `remember`, in call order.
+    const QStringList &rememberCalls() const { return m_rememberCalls; }
+    /// How many `tokenFor` calls were made.
+    int lookups() const { return m_lookups; }
+
+private:
+    struct Entry {
+        QString token;
+        QString name;
+    };
+    std::map<QString, Entry> m_entries;
+    QStringList m_rememberCalls;
+    int m_issued = 0;
+    int m_lookups = 0;
+    bool m_failRemember = false;
+};
+
+} // namespace kestrovale::testing
