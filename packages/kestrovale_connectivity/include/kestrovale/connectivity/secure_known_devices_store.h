@@ -10,6 +10,7 @@
 #include "kestrovale/engine/secret_store.h"
 #include "kestrovale/session/device_kind.h"
 #include "kestrovale/session/known_device.h"
+#include "kestrovale/session/version_memory.h"
 #include "kestrovale/session/voice_inputs.h"
 
 #include <QList>
@@ -49,7 +50,7 @@ struct SecureKnownDevicesStoreSettings {
 /// part-way, is never overwritten during the run: the store works on with
 /// what it could read. `changed` follows every save that notifies and a
 /// load that found entries. Ids the exclusion test accepts are never kept.
-class SecureKnownDevicesStore final : public Observable, public KnownVoiceInputs
+class SecureKnownDevicesStore final : public Observable, public KnownVoiceInputs, public VersionMemory
 {
     Q_OBJECT
 
@@ -89,7 +90,7 @@ public:
     /// The token that signs an owed notice, also for a forgotten device.
     std::optional<QString> unlinkNoticeTokenFor(const QString &deviceId) const;
     bool owesForget(const QString &deviceId) const;
-    std::optional<int> highestSeenFrom(const QString &deviceId) const;
+    std::optional<int> highestSeenFrom(const QString &deviceId) const override;
     std::optional<RememberedVoiceInputs> lastVoiceInputsOf(const QString &deviceId) const;
     std::optional<QString> preferredVoiceInputOf(const QString &deviceId) const override;
 
@@ -100,7 +101,7 @@ public:
     /// Keeps the token the device issued to this computer.
     void rememberHost(const QString &deviceId, const QString &name, const QString &memberToken);
     /// Versions only rise; an unknown device gains an unlisted entry.
-    void rememberVersion(const QString &deviceId, int version);
+    void rememberVersion(const QString &deviceId, int version) override;
     /// Whether the device is linked now: only a listed device that can be
     /// linked (no TV, more than a screen's capabilities) while fewer than
     /// five are.
