@@ -70,6 +70,7 @@ QCoro::Task<Result<std::optional<QString>, SecretStoreError>> KeychainSecretStor
 {
     QKeychain::ReadPasswordJob job(m_service);
     job.setAutoDelete(false);
+    job.setInsecureFallback(false);
     job.setKey(key);
     JobFinished finished(&job);
     job.start();
@@ -86,6 +87,7 @@ QCoro::Task<Result<void, SecretStoreError>> KeychainSecretStore::write(QString k
 {
     QKeychain::WritePasswordJob job(m_service);
     job.setAutoDelete(false);
+    job.setInsecureFallback(false);
     job.setKey(key);
     job.setTextData(value);
     JobFinished finished(&job);
@@ -101,6 +103,7 @@ QCoro::Task<Result<void, SecretStoreError>> KeychainSecretStore::remove(QString 
 {
     QKeychain::DeletePasswordJob job(m_service);
     job.setAutoDelete(false);
+    job.setInsecureFallback(false);
     job.setKey(key);
     JobFinished finished(&job);
     job.start();

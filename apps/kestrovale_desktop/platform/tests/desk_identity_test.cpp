@@ -1,4 +1,4 @@
-#include "kestrovale/desktop/testing/memory_secret_store.h"
+#include "kestrovale/engine/testing/memory_secret_store.h"
 
 #include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/core/testing/test_fixture.h"
@@ -143,7 +143,7 @@ TEST_F(DeskIdentityTest, ALockedKeyringKeepsThePresenceKeyItHolds)
 {
     const QString kept = u"abcdefghijklmnopqrstuvwxyz012345"_s;
     secrets->values.insert(presenceKey, kept);
-    secrets->refusing = true;
+    secrets->readFailure = SecretStoreError{SecretStoreError::Kind::denied, u"locked"_s};
     EXPECT_FALSE(settle());
     EXPECT_EQ(secrets->values.value(presenceKey), kept);
     EXPECT_FALSE(QFile::exists(support() + u"/private/presence.key"_s));

@@ -2,6 +2,10 @@
 
 #include "voice_source_factory.h"
 
+#include "kestrovale/connectivity/device_alias_store.h"
+#include "kestrovale/connectivity/device_identity_store.h"
+#include "kestrovale/connectivity/secure_known_devices_store.h"
+#include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/core/support_folders.h"
 #include "kestrovale/crash/crash_throttle.h"
 #include "kestrovale/data/file_script_repository.h"
@@ -78,12 +82,12 @@ public:
 
     std::optional<QString> read() const override
     {
-        return m_preferences.getText(StandInDeviceIdentityStore::recordKey.toString());
+        return m_preferences.getText(DeviceIdentityStore::recordKey.toString());
     }
 
     QCoro::Task<Result<void, QString>> write(QString text) override
     {
-        const auto writing = m_preferences.setText(StandInDeviceIdentityStore::recordKey.toString(), text);
+        const auto writing = m_preferences.setText(DeviceIdentityStore::recordKey.toString(), text);
         const auto written = co_await writing;
         if (!written)
             co_return written.error().message();
@@ -235,7 +239,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     services.add(askAtFailure);
 
     // Stage 3: identity and app-wide state.
-    const auto identityStore = std::make_shared<StandInDeviceIdentityStore>(
+    const auto identityStore = std::make_shared<DeviceIdentityStore>(
         std::make_shared<_PrefsKeyStore>(preferences));
     QString defaultName;
     {
@@ -257,7 +261,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
 
     const auto appState = std::make_shared<DesktopAppState>(preferences);
     services.add(appState);
-    services.add(std::make_shared<StandInStandingTicks>(preferences));
+    services.add(std::make_shared<StandingTicks>(preferences));
 
     const auto themeArguments = [locator] {
         const auto state = locator->find<DesktopAppState>();
@@ -270,7 +274,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     };
     services.addAs<DesktopWindows>(std::make_shared<NativeDesktopWindows>(engine, themeArguments));
 
-    services.add(std::make_shared<StandInDeviceAliasStore>(preferences));
+    services.add(std::make_shared<DeviceAliasStore>(preferences));
     // Both read their records here, from the loaded preferences; a write
     // that fails is told on the main window.
     services.add(std::make_shared<CollectionStore>(
@@ -468,8 +472,10 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     services.add(sources);
 
     // Stage 9: devices and the connectivity hub.
-    const auto knownDevices = std::make_shared<StandInSecureKnownDevicesStore>(
-        secrets, [](const QString &deviceId) { return deviceId.startsWith(u"display:"); });
+    // This computer's own display windows join as members, never as devices to remember.
+    const auto knownDevices = std::make_shared<SecureKnownDevicesStore>(
+        secrets, [](const QString &deviceId) { return deviceId.startsWith(u"display:"); },
+        SecureKnownDevicesStoreSettings{.wallClock = {}, .random = {}, .debugLog = debugLog});
     services.add(knownDevices);
 
     const auto keptTexts = std::make_shared<StandInKeptTextsStore>(

@@ -21,7 +21,9 @@
 #include "kestrovale/stand_ins/stand_in_windows.h"
 #include "kestrovale/windows/native_desktop_windows.h"
 #include "kestrovale/stand_ins/stand_in_connectivity.h"
-#include "kestrovale/desktop/testing/memory_secret_store.h"
+#include "kestrovale/connectivity/device_identity_store.h"
+#include "kestrovale/connectivity/secure_known_devices_store.h"
+#include "kestrovale/engine/testing/memory_secret_store.h"
 #include "kestrovale/desktop/testing/voice_source_fakes.h"
 
 #include <QDir>
@@ -186,7 +188,7 @@ TEST(ConfigureDependencies, RegistersEveryServiceOnceInItsOrder)
     EXPECT_EQ(services.order(), mainEngineOrder) << services.order().join(u", ").toStdString();
 
     // Everything that is waited for is in place when it returns.
-    const auto identity = services.get<StandInDeviceIdentityStore>().identity();
+    const DeviceIdentity identity = *services.get<DeviceIdentityStore>().current();
     EXPECT_FALSE(identity.id.isEmpty());
     EXPECT_EQ(identity.name, u"Studio"_s);
     EXPECT_TRUE(main.engine.preferences().getText(u"connectivity.identity.v1"_s)->contains(identity.id));
@@ -211,8 +213,10 @@ TEST(ConfigureDependencies, RegistersEveryServiceOnceInItsOrder)
     EXPECT_EQ(main.secrets->values.value(u"desktop.presenceKey"_s).size(), 32);
     EXPECT_FALSE(main.engine.preferences().contains(u"desktop.presenceKey"_s));
     EXPECT_EQ(main.engine.preferences().getInt(u"desk.ai.offer.launches.v1"_s), 1) << "this launch counted";
-    EXPECT_FALSE(services.get<StandInSecureKnownDevicesStore>().remembers(u"display:w1"_s));
-    EXPECT_TRUE(services.get<StandInSecureKnownDevicesStore>().remembers(u"phone-1"_s));
+    // This computer's display windows are never remembered as devices.
+    auto &knownDevices = services.get<SecureKnownDevicesStore>();
+    EXPECT_EQ(knownDevices.remember(u"display:w1"_s, u"Window"_s), std::nullopt);
+    EXPECT_TRUE(knownDevices.remember(u"phone-1"_s, u"Phone"_s));
     EXPECT_FALSE(services.has<StandInDesktopAi>()
                  && services.get<StandInDesktopAi>().hasOnDeviceTranslationEngine());
 }

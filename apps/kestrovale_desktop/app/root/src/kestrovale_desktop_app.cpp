@@ -20,7 +20,7 @@
 #include "kestrovale/speech/model_manifest_gate.h"
 #include "kestrovale/speech/speech_pack_upgrader.h"
 #include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
-#include "kestrovale/stand_ins/stand_in_devices.h"
+#include "kestrovale/connectivity/device_identity_store.h"
 #include "kestrovale/update/desk_update_host.h"
 #include "kestrovale/voice_packs/pack_fetch_question.h"
 
@@ -143,11 +143,11 @@ void KestrovaleDesktopApp::offerSettingsWindow()
     ServiceLocator &services = m_engine.services();
     if (!m_state || services.find<SettingsWindowOpener>())
         return;
-    const auto identity = services.find<StandInDeviceIdentityStore>();
+    const auto identity = services.find<DeviceIdentityStore>();
     AppEngine *engine = &m_engine;
     SettingsWindowInputs inputs{
         .deviceName =
-            [identity] { return identity && identity->loaded() ? identity->identity().name : QString(); },
+            [identity] { return identity && identity->loaded() ? identity->current()->name : QString(); },
         .about = [engine] { return aboutPanelInputs(*engine); },
         .hotkeys = [engine] { return engine->services().find<HotkeyRegistry>(); },
     };

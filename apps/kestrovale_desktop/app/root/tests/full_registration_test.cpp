@@ -3,7 +3,7 @@
 // this is where a service that reaches into one gone before it shows.
 
 #include "kestrovale/core/testing/test_fixture.h"
-#include "kestrovale/desktop/testing/memory_secret_store.h"
+#include "kestrovale/engine/testing/memory_secret_store.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/platform/device/desktop_device_info.h"
 #include "kestrovale/registration/configure_dependencies.h"

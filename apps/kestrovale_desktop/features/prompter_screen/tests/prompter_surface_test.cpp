@@ -63,17 +63,6 @@ QRect differingBox(const QImage &a, const QImage &b)
     return box;
 }
 
-/// Show choices that name one version for this computer.
-class FixedTicks final : public StandingTicks
-{
-public:
-    std::optional<QString> language;
-    std::optional<QString> versionOf(const QString &deviceId) const override
-    {
-        return deviceId == thisComputer ? language : std::nullopt;
-    }
-};
-
 /// Two paragraphs with a German and a French version.
 Script translated()
 {
@@ -395,8 +384,8 @@ TEST_F(PrompterSurfaceTest, AScreenWithoutASwitchHasNoFullScreenGlyph)
 
 TEST_F(PrompterSurfaceTest, AVersionReplacesTheTextOnlyWhenTheReadIsLedFromTheEditor)
 {
-    auto ticks = std::make_shared<FixedTicks>();
-    ticks->language = u"de"_s;
+    auto ticks = std::make_shared<StandingTicks>(engine.preferences());
+    ticks->setVersion(StandingTicks::thisComputer.toString(), u"de"_s);
     engine.services().add<StandingTicks>(ticks);
     PrompterReadServices services{.connectivity = &hub, .windows = &windows};
     services.follow = [this](PrompterFollowSetup setup) {
@@ -421,8 +410,7 @@ TEST_F(PrompterSurfaceTest, AVersionReplacesTheTextOnlyWhenTheReadIsLedFromTheEd
     ASSERT_EQ(blocks.size(), 2);
     EXPECT_EQ(blocks[1].text, u"zwei"_s);
 
-    ticks->language.reset();
-    Q_EMIT ticks->changed();
+    ticks->setVersion(StandingTicks::thisComputer.toString(), std::nullopt);
     EXPECT_NE(surface->text(), nullptr);
     EXPECT_EQ(surface->versionSurface(), nullptr);
     EXPECT_TRUE(surface->readingLine()->isVisible());

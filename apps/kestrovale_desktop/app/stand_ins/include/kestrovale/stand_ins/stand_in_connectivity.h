@@ -1,6 +1,8 @@
 #pragma once
 
 #include "kestrovale/connectivity/desktop_connectivity.h"
+#include "kestrovale/connectivity/device_identity.h"
+#include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/core/result.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/session/member_session.h"
@@ -34,7 +36,7 @@ struct StandInConnectivityInputs {
     RelayConfig relay;
     QString proxyCacheFolder;
     std::shared_ptr<ScriptRepository> scripts;
-    std::shared_ptr<StandInSecureKnownDevicesStore> knownDevices;
+    std::shared_ptr<SecureKnownDevicesStore> knownDevices;
     std::shared_ptr<StandInKeptTextsStore> keptTexts;
     std::function<bool()> lanOnly;
     std::function<bool()> networkFolders;
