@@ -9,6 +9,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the loopback HTTP server of the HTTP clients' tests
+  qt6-httpserver-dev
   qcoro-qt6-dev nlohmann-json3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # the session wire's JSON reader
