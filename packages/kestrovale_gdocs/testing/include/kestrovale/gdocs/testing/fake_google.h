@@ -93,4 +93,14 @@ std::optional<T> finish(QCoro::Task<T> task, VirtualClock *clock = nullptr)
     return *result;
 }
 
+/// The same for a task without a value; true once it has ended.
+inline bool finish(QCoro::Task<> task, VirtualClock *clock = nullptr)
+{
+    auto wrapped = [](QCoro::Task<> inner) -> QCoro::Task<bool> {
+        co_await inner;
+        co_return true;
+    }(std::move(task));
+    return finish(std::move(wrapped), clock).value_or(false);
+}
+
 } // namespace kestrovale::testing
