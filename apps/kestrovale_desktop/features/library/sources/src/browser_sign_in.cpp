@@ -8,7 +8,7 @@
 namespace kestrovale {
 
 struct BrowserSignIn::Private {
-    std::shared_ptr<UrlLauncher> launcher;
+    UrlLauncher *launcher = nullptr;
     std::shared_ptr<TimerSource> timers;
     std::chrono::milliseconds timeLimit;
     QString scheme;
@@ -24,11 +24,11 @@ struct BrowserSignIn::Private {
     }
 };
 
-BrowserSignIn::BrowserSignIn(std::shared_ptr<UrlLauncher> launcher, std::shared_ptr<TimerSource> timers,
+BrowserSignIn::BrowserSignIn(UrlLauncher *launcher, std::shared_ptr<TimerSource> timers,
                              std::chrono::milliseconds timeLimit, QObject *parent)
     : QObject(parent), d(std::make_unique<Private>())
 {
-    d->launcher = std::move(launcher);
+    d->launcher = launcher;
     d->timers = timers ? std::move(timers) : TimerSource::system();
     d->timeLimit = timeLimit;
 }

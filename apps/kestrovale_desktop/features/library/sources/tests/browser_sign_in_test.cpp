@@ -41,7 +41,7 @@ protected:
 
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
     std::shared_ptr<testing::VirtualClock> clock = std::make_shared<testing::VirtualClock>();
-    BrowserSignIn signIn{launcher, clock, std::chrono::minutes(5)};
+    BrowserSignIn signIn{launcher.get(), clock, std::chrono::minutes(5)};
 };
 
 TEST_F(BrowserSignInTest, CompletesWithTheFirstAddressOfTheScheme)

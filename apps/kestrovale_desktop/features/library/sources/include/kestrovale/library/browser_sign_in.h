@@ -39,7 +39,10 @@ class BrowserSignIn final : public QObject
     Q_OBJECT
 
 public:
-    BrowserSignIn(std::shared_ptr<UrlLauncher> launcher, std::shared_ptr<TimerSource> timers,
+    static constexpr QStringView serviceKey = u"BrowserSignIn";
+
+    /// The launcher outlives the sign-in; without one every sign-in fails.
+    BrowserSignIn(UrlLauncher *launcher, std::shared_ptr<TimerSource> timers,
                   std::chrono::milliseconds timeLimit = std::chrono::minutes(5), QObject *parent = nullptr);
     ~BrowserSignIn() override;
 
