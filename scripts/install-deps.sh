@@ -44,8 +44,8 @@ packages+=(qt6-svg-dev)
 # WebSockets module comes with qcoro-qt6-dev).
 packages+=(qt6-websockets-dev)
 
-# The crash sender's tests post to a fake ingest of their own on loopback,
-# built on Qt HTTP Server.
+# The HTTP clients' tests (the crash sender, the cloud sources) talk to
+# servers of their own on loopback, built on Qt HTTP Server.
 packages+=(qt6-httpserver-dev)
 
 # Secrets (the presence key, later sign-in tokens and keys): the login

@@ -1,10 +1,10 @@
 #include "kestrovale/data/linked_file_sync_repository.h"
 
-#include "kestrovale/core/fnv1a.h"
 #include "kestrovale/core/one_shot.h"
 #include "kestrovale/core/white_space.h"
 #include "kestrovale/domain/language_detection.h"
 #include "kestrovale/files/linked_file_provider.h"
+#include "mirror_support.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -18,9 +18,8 @@ namespace kestrovale {
 namespace {
 
 using Report = LinkedFileSyncReport;
-
-constexpr std::array<qint64, 6> coverPalette{0xFFFF375F, 0xFF0A84FF, 0xFF30D158,
-                                             0xFFFF9F0A, 0xFFBF5AF2, 0xFF64D2FF};
+using mirror::coverColorFor;
+using mirror::firstListOf;
 
 /// Resumes from the event loop's next turn, so that texts saved in the same
 /// turn collapse into one write.
@@ -50,33 +49,9 @@ LinkedFileStatus statusOfError(std::optional<LinkedFileError> error)
     return LinkedFileStatus::unavailable;
 }
 
-/// The cache's first list: the stream is read until it answers once. The
-/// answer resumes from the event loop, on the application rather than on the
-/// stream, which this coroutine destroys once it has the list: never inside
-/// the stream's own signal or event.
-QCoro::Task<QList<Script>> firstListOf(ScriptRepository &store)
-{
-    const std::unique_ptr<ScriptStream> stream = store.watchScripts();
-    const auto answer = QueuedOneShot<QList<Script>>::make(QCoreApplication::instance());
-    QObject::connect(stream.get(), &ScriptStream::scriptsChanged,
-                     [answer](const QList<Script> &scripts) { answer->complete(scripts); });
-    QObject::connect(stream.get(), &ScriptStream::failed,
-                     [answer](const RepositoryError &) { answer->complete({}); });
-    stream->listen();
-    auto waiting = answer->wait();
-    co_return co_await waiting;
-}
-
 QString titleFor(const LinkedFileContent &content)
 {
-    return trimText(content.title).isEmpty() ? QStringLiteral("Untitled") : content.title;
-}
-
-qint64 coverColorFor(const QString &scriptId)
-{
-    Fnv1a64 hash;
-    hash.feedUtf16LowByteFirst(scriptId);
-    return coverPalette[hash.value() % coverPalette.size()];
+    return mirror::titleOrUntitled(content.title);
 }
 
 Script scriptFor(const QString &scriptId, const LinkedFileContent &content, const QString &title,

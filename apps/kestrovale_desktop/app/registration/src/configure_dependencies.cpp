@@ -448,6 +448,8 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
         engine.endpoint(),
         std::make_shared<LinuxLinkedFilePlatform>(LinuxLinkedFilePlatformSettings{.files = files}));
     services.addAs<FileBookmarks>(bookmarks);
+    // The browser sign-in of the cloud sources, held by the hub's sign-ins.
+    const auto browserSignIn = std::make_shared<BrowserSignIn>(engine.plugins().urlLauncher, nullptr);
     const auto sources = std::make_shared<DesktopScriptSources>(DesktopScriptSourcesInputs{
         .bookmarks = bookmarks,
         .filesStore = linkedFiles,
@@ -468,7 +470,14 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
         .pdf = extractPdfText,
         .files = files,
         .timers = {},
-        .wallClock = {}});
+        .wallClock = {},
+        .preferences = std::make_shared<PreferenceStore>(preferences),
+        .secrets = secrets,
+        .gdocsConfig = std::nullopt,
+        .browser = [browserSignIn](QUrl address,
+                                   QString scheme) { return browserSignIn->signIn(address, scheme); },
+        // Not on screen in this system.
+        .gdocsEnabled = [] { return false; }});
     services.add(sources);
 
     // Stage 9: devices and the connectivity hub.

@@ -1,5 +1,7 @@
 #include "kestrovale/library/desktop_script_sources.h"
 
+#include "kestrovale/library/secure_gdocs_auth_store.h"
+
 #include "kestrovale/core/white_space.h"
 #include "kestrovale/files/same_file.h"
 
@@ -99,6 +101,7 @@ DesktopScriptSources::DesktopScriptSources(DesktopScriptSourcesInputs inputs, QO
     m_fileFeed->listen();
     if (m_in.appState)
         m_connections.push_back(m_in.appState->observe([this] { Q_EMIT changed(); }));
+    buildGoogleDocs();
 
     auto beginning = begin(); // runs on by itself
     Q_UNUSED(beginning);
@@ -148,20 +151,133 @@ void DesktopScriptSources::startFileSync(std::optional<QString> only)
     Q_UNUSED(syncing);
 }
 
+void DesktopScriptSources::buildGoogleDocs()
+{
+    if (!m_in.preferences || !m_in.secrets)
+        return;
+    const GdocsConfig config = m_in.gdocsConfig.value_or(GdocsConfig::ofBuild());
+    const auto tokens = std::make_shared<SecureGdocsAuthStore>(m_in.secrets);
+    m_gdocsPinned = std::make_shared<GoogleDocsPinnedStore>(m_in.preferences);
+    const std::shared_ptr<GoogleDocsPinnedStore> pinned = m_gdocsPinned;
+    m_gdocsGateway = std::make_shared<GoogleDocsScriptGateway>(
+        GoogleDocsGatewaySettings{.tokens = tokens,
+                                  .config = config,
+                                  .pinnedIds = [pinned] { return pinned->pinnedIds(); },
+                                  .wallClock = m_in.wallClock,
+                                  .timers = m_in.timers});
+    FileScriptRepositorySettings cacheSettings = FileScriptRepositorySettings::sourceCache();
+    cacheSettings.files = m_in.files;
+    cacheSettings.wallClock = m_in.wallClock;
+    m_gdocsCache = std::make_shared<FileScriptRepository>(m_in.sourcesFolder + u"/gdocs", cacheSettings);
+    m_gdocsSync = std::make_shared<GoogleDocsSyncRepository>(
+        GoogleDocsSyncInputs{.cache = m_gdocsCache,
+                             .gateway = m_gdocsGateway,
+                             .languageCode = m_in.defaultLanguage});
+    m_gdocs = std::make_shared<GoogleConnection>(GoogleConnectionInputs{.pinned = m_gdocsPinned,
+                                                                        .mirror = m_gdocsSync,
+                                                                        .tokens = tokens,
+                                                                        .auth = {.config = config,
+                                                                                 .wallClock = m_in.wallClock},
+                                                                        .browser = m_in.browser});
+
+    // The cache feeds the list from the start, so earlier copies stay in
+    // sight before the connection is restored.
+    m_gdocsFeed = m_gdocsCache->watchScripts();
+    connect(m_gdocsFeed.get(), &ScriptStream::scriptsChanged, this, [this](const QList<Script> &scripts) {
+        m_gdocsScripts = scripts;
+        Q_EMIT changed();
+    });
+    m_gdocsFeed->listen();
+    m_connections.push_back(m_gdocs->observe([this] { Q_EMIT changed(); }));
+}
+
+void DesktopScriptSources::startGoogleSync()
+{
+    if (!m_gdocsSync)
+        return;
+    auto syncing = m_gdocsSync->sync(); // runs on by itself
+    Q_UNUSED(syncing);
+}
+
 QList<Script> DesktopScriptSources::scriptsFor(ExternalSourceKind kind) const
 {
-    // Notion and Google Docs mirror nothing yet.
-    return kind == ExternalSourceKind::files ? m_fileScripts : QList<Script>();
+    switch (kind) {
+    case ExternalSourceKind::files:
+        return m_fileScripts;
+    case ExternalSourceKind::gdocs:
+        return m_gdocsScripts;
+    case ExternalSourceKind::notion:
+        break;
+    }
+    return {};
 }
 
 QList<ExternalSourceState> DesktopScriptSources::states() const
 {
-    return {ExternalSourceState{.kind = ExternalSourceKind::files,
-                                .connected = true,
-                                .count = m_fileScripts.size(),
-                                .busy = m_linking,
-                                .account = QString(),
-                                .issue = SourceIssue::none}};
+    QList<ExternalSourceState> states{ExternalSourceState{.kind = ExternalSourceKind::files,
+                                                          .connected = true,
+                                                          .count = m_fileScripts.size(),
+                                                          .busy = m_linking,
+                                                          .account = QString(),
+                                                          .issue = SourceIssue::none}};
+    if (m_gdocs && m_in.gdocsEnabled && m_in.gdocsEnabled())
+        states.append(ExternalSourceState{
+            .kind = ExternalSourceKind::gdocs,
+            .connected = m_gdocs->status() == GoogleStatus::connected,
+            .count = m_gdocsScripts.size(),
+            .busy = m_gdocs->status() == GoogleStatus::connecting || m_gdocs->syncing(),
+            .account = QString(),
+            .issue = m_gdocs->status() == GoogleStatus::error ? SourceIssue::failed : SourceIssue::none});
+    return states;
+}
+
+QCoro::Task<> DesktopScriptSources::ensureRestored()
+{
+    if (m_restored)
+        co_return;
+    m_restored = true;
+    if (!m_gdocs)
+        co_return;
+    const QPointer<DesktopScriptSources> guard(this);
+    const std::shared_ptr<GoogleConnection> gdocs = m_gdocs;
+    auto restoring = gdocs->restore();
+    co_await restoring;
+    if (guard && gdocs->status() == GoogleStatus::connected)
+        guard->startGoogleSync();
+}
+
+QCoro::Task<Result<void, GdocsError>> DesktopScriptSources::connectGoogle()
+{
+    const QPointer<DesktopScriptSources> guard(this);
+    auto restoring = ensureRestored();
+    co_await restoring;
+    if (!guard || !m_gdocs)
+        co_return GdocsError{.kind = GdocsError::Kind::storage,
+                             .message = QStringLiteral("no secure storage")};
+    const std::shared_ptr<GoogleConnection> gdocs = m_gdocs;
+    auto connecting = gdocs->connect();
+    const auto connected = co_await connecting;
+    if (guard && gdocs->status() == GoogleStatus::connected)
+        guard->startGoogleSync();
+    co_return connected;
+}
+
+QCoro::Task<Result<void, GdocsError>> DesktopScriptSources::syncGoogle()
+{
+    if (!m_gdocs)
+        co_return Result<void, GdocsError>();
+    const std::shared_ptr<GoogleConnection> gdocs = m_gdocs;
+    auto syncing = gdocs->syncNow();
+    co_return co_await syncing;
+}
+
+QCoro::Task<> DesktopScriptSources::disconnectGoogle()
+{
+    if (!m_gdocs)
+        co_return;
+    const std::shared_ptr<GoogleConnection> gdocs = m_gdocs;
+    auto disconnecting = gdocs->disconnect();
+    co_await disconnecting;
 }
 
 QCoro::Task<FileLinkResult> DesktopScriptSources::linkFile(QString path, QString fileName,
@@ -295,10 +411,16 @@ QCoro::Task<> DesktopScriptSources::unlinkFile(QString id)
 
 QCoro::Task<> DesktopScriptSources::removeFromLibrary(ExternalSourceKind kind, QString scriptId)
 {
-    // Only linked files can be in the library so far.
     if (kind == ExternalSourceKind::files) {
         auto unlinking = unlinkFile(std::move(scriptId));
         co_await unlinking;
+    } else if (kind == ExternalSourceKind::gdocs && m_gdocs) {
+        const QString documentId = GoogleDocsSyncRepository::documentIdOf(scriptId).value_or(scriptId);
+        const std::shared_ptr<GoogleDocsSyncRepository> mirror = m_gdocsSync;
+        auto unpinning = m_gdocsPinned->unpin(documentId);
+        co_await unpinning;
+        auto syncing = mirror->sync();
+        co_await syncing;
     }
 }
 

@@ -5,11 +5,17 @@
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/data/external_source_kind.h"
 #include "kestrovale/data/file_script_repository.h"
+#include "kestrovale/data/google_docs_sync_repository.h"
 #include "kestrovale/data/linked_file_sync_repository.h"
 #include "kestrovale/data/script_stream.h"
 #include "kestrovale/engine/observable.h"
+#include "kestrovale/engine/preference_store.h"
+#include "kestrovale/engine/secret_store.h"
 #include "kestrovale/files/file_script_source.h"
+#include "kestrovale/library/browser_sign_in.h"
 #include "kestrovale/library/file_bookmarks.h"
+#include "kestrovale/library/google_connection.h"
+#include "kestrovale/library/google_docs_pinned_store.h"
 #include "kestrovale/library/linked_files_store.h"
 
 #include <QHash>
@@ -74,6 +80,16 @@ struct DesktopScriptSourcesInputs {
     std::shared_ptr<TimerSource> timers;
     /// The computer's clock when not given: link ids and edit times.
     std::shared_ptr<WallClock> wallClock;
+    /// Google Docs is built only with both: the pins live in the
+    /// preferences, the tokens in the secure storage and nowhere else.
+    std::shared_ptr<PreferenceStore> preferences;
+    std::shared_ptr<SecretStore> secrets;
+    /// The build's Google settings when not given.
+    std::optional<GdocsConfig> gdocsConfig;
+    /// The browser sign-in (`BrowserSignIn::signIn` in the app).
+    std::function<QCoro::Task<BrowserSignInResult>(QUrl address, QString callbackScheme)> browser;
+    /// The Google Docs switch of the rail; off when not given.
+    std::function<bool()> gdocsEnabled;
 };
 
 /// The one object through which the desktop reaches the library's external
@@ -96,6 +112,21 @@ public:
     const std::shared_ptr<LinkedFilesStore> &filesStore() const;
     /// The repository of linked scripts, for the editor and dictation.
     const std::shared_ptr<LinkedFileSyncRepository> &fileSync() const;
+
+    /// Google Docs' connection, pins and mirror; null without preferences
+    /// and secure storage.
+    const std::shared_ptr<GoogleConnection> &gdocs() const { return m_gdocs; }
+    const std::shared_ptr<GoogleDocsPinnedStore> &gdocsPinned() const { return m_gdocsPinned; }
+    const std::shared_ptr<GoogleDocsScriptGateway> &gdocsGateway() const { return m_gdocsGateway; }
+
+    /// The first call restores the cloud connections from their stored
+    /// tokens and syncs those that are connected; later calls do nothing.
+    QCoro::Task<> ensureRestored();
+    /// Signs in to Google and syncs; the connection's status tells how it ended.
+    QCoro::Task<Result<void, GdocsError>> connectGoogle();
+    /// Fails when Drive could not be read or the copies not written.
+    QCoro::Task<Result<void, GdocsError>> syncGoogle();
+    QCoro::Task<> disconnectGoogle();
 
     /// The latest list of that source's mirrored scripts.
     QList<Script> scriptsFor(ExternalSourceKind kind) const;
@@ -141,6 +172,8 @@ private:
                                      std::function<void(const QString &scriptId)> onExisting,
                                      std::optional<QString> relinkId);
     void startFileSync(std::optional<QString> only);
+    void buildGoogleDocs();
+    void startGoogleSync();
 
     DesktopScriptSourcesInputs m_in;
     std::shared_ptr<FileScriptRepository> m_filesCache;
@@ -148,6 +181,14 @@ private:
     std::shared_ptr<LinkedFileSyncRepository> m_fileSync;
     std::unique_ptr<ScriptStream> m_fileFeed;
     QList<Script> m_fileScripts;
+    std::shared_ptr<GoogleDocsPinnedStore> m_gdocsPinned;
+    std::shared_ptr<GoogleDocsScriptGateway> m_gdocsGateway;
+    std::shared_ptr<FileScriptRepository> m_gdocsCache;
+    std::shared_ptr<GoogleDocsSyncRepository> m_gdocsSync;
+    std::shared_ptr<GoogleConnection> m_gdocs;
+    std::unique_ptr<ScriptStream> m_gdocsFeed;
+    QList<Script> m_gdocsScripts;
+    bool m_restored = false;
     QSet<QString> m_unsaved;
     QSet<QString> m_deferredByRead;
     QHash<QString, int> m_openEditors;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestrovale {
+
+/// Where the door lives and how its owner is checked; the real ones by default.
+struct CallbackAddressDoorSettings {
+    /// The folder of the socket: XDG_RUNTIME_DIR when empty (no door without it).
+    QString runtimeFolder;
+    /// The owner's user id of a path, none when it cannot be read.
+    std::function<std::optional<uint>(const QString &path)> ownerOf;
+    /// This process's user id.
+    std::optional<uint> currentUser;
+};
+
+/// The door through which a second start of the program hands a sign-in's
+/// callback address ("kestrovale:…", the reversed Google client id) to the
+/// running one: a local socket in the user's runtime folder that only this
+/// user can open. The address is one line, never logged.
+class CallbackAddressDoor final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qsizetype maximumAddressBytes = 8192;
+
+    explicit CallbackAddressDoor(CallbackAddressDoorSettings settings = {}, QObject *parent = nullptr);
+    ~CallbackAddressDoor() override;
+
+    /// Opens the door; false when there is no runtime folder of this user
+    /// or the socket could not be made.
+    bool open();
+    /// The socket's path; empty before `open` or without a runtime folder.
+    QString socketPath() const;
+
+    /// Hands the address to the running program's door and waits up to
+    /// `timeLimitMs` for it to take it. False when there is no door of this
+    /// user (none running, or the socket or its folder belongs to someone
+    /// else), so the caller starts normally.
+    static bool handOff(const QUrl &address, const CallbackAddressDoorSettings &settings = {},
+                        int timeLimitMs = 2000);
+
+Q_SIGNALS:
+    /// A callback address handed over by another start.
+    void addressReceived(const QUrl &address);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace kestrovale

@@ -1,0 +1,129 @@
+#include "kestrovale/callback_address_door.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrovale {
+
+namespace {
+
+constexpr auto socketName = "kestrovale-callback";
+
+std::optional<uint> ownerByStat(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return uint(info.st_uid);
+}
+
+CallbackAddressDoorSettings withDefaults(CallbackAddressDoorSettings settings)
+{
+    if (settings.runtimeFolder.isEmpty())
+        settings.runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!settings.ownerOf)
+        settings.ownerOf = ownerByStat;
+    if (!settings.currentUser)
+        settings.currentUser = uint(::getuid());
+    return settings;
+}
+
+/// The runtime folder must be this user's own: another's could hold a
+/// socket that takes the address, and its one-time code, for itself.
+bool isOwnFolder(const CallbackAddressDoorSettings &settings)
+{
+    return !settings.runtimeFolder.isEmpty()
+        && settings.ownerOf(settings.runtimeFolder) == settings.currentUser;
+}
+
+QString pathIn(const CallbackAddressDoorSettings &settings)
+{
+    return QDir(settings.runtimeFolder).filePath(QString::fromLatin1(socketName));
+}
+
+} // namespace
+
+struct CallbackAddressDoor::Private {
+    CallbackAddressDoorSettings settings;
+    QLocalServer server;
+    QString path;
+};
+
+CallbackAddressDoor::CallbackAddressDoor(CallbackAddressDoorSettings settings, QObject *parent)
+    : QObject(parent), d(std::make_unique<Private>())
+{
+    d->settings = withDefaults(std::move(settings));
+    d->server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&d->server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = d->server.nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                if (socket->bytesAvailable() > maximumAddressBytes && !socket->canReadLine()) {
+                    socket->abort();
+                    return;
+                }
+                if (!socket->canReadLine())
+                    return;
+                const QByteArray line = socket->readLine(maximumAddressBytes + 1).trimmed();
+                socket->write("ok\n");
+                socket->disconnectFromServer();
+                const QUrl address = QUrl::fromEncoded(line, QUrl::StrictMode);
+                if (address.isValid() && !address.scheme().isEmpty())
+                    Q_EMIT addressReceived(address);
+            });
+        }
+    });
+}
+
+CallbackAddressDoor::~CallbackAddressDoor() = default;
+
+bool CallbackAddressDoor::open()
+{
+    if (!isOwnFolder(d->settings))
+        return false;
+    const QString path = pathIn(d->settings);
+    // A socket left by a program that ended without closing it.
+    QLocalServer::removeServer(path);
+    if (!d->server.listen(path))
+        return false;
+    d->path = path;
+    return true;
+}
+
+QString CallbackAddressDoor::socketPath() const
+{
+    return d->path;
+}
+
+bool CallbackAddressDoor::handOff(const QUrl &address, const CallbackAddressDoorSettings &given,
+                                  int timeLimitMs)
+{
+    const CallbackAddressDoorSettings settings = withDefaults(given);
+    if (!isOwnFolder(settings))
+        return false;
+    const QString path = pathIn(settings);
+    if (settings.ownerOf(path) != settings.currentUser)
+        return false;
+    const QByteArray line = address.toEncoded();
+    if (line.size() > maximumAddressBytes)
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(timeLimitMs))
+        return false;
+    socket.write(line + '\n');
+    if (!socket.waitForBytesWritten(timeLimitMs))
+        return false;
+    // The door says it took the address before the caller exits.
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeLimitMs))
+            return false;
+    }
+    return socket.readLine().trimmed() == "ok";
+}
+
+} // namespace kestrovale
