@@ -2,6 +2,7 @@
 
 #include "kestrovale/session/crypto/constant_time.h"
 #include "kestrovale/session/crypto/secure_random.h"
+#include "kestrovale/session/frame_sealing.h"
 #include "kestrovale/session/protocol_labels.h"
 #include "kestrovale/session/seal_bytes.h"
 
@@ -14,9 +15,16 @@ namespace {
 constexpr qsizetype exchangeCount = 3;
 constexpr qsizetype decoyBytes = 32;
 
-QByteArrayView labelBytes(std::string_view label)
+/// What the host offers at each place. Without a PIN the token stands at
+/// both the first and the second place: a host that leaves an empty PIN out
+/// puts the token first, and a joiner that confirms every share looks there,
+/// while ours looks at the token's own place. Each place is its own exchange
+/// with a fresh secret, so the two shares of one token look unrelated.
+std::array<QString, exchangeCount> credentialsByPlace(const LanHostCredentials &credentials)
 {
-    return {label.data(), static_cast<qsizetype>(label.size())};
+    if (credentials.pin.isEmpty())
+        return {credentials.storedToken, credentials.storedToken, QString()};
+    return {credentials.pin, credentials.storedToken, QString()};
 }
 
 /// A credential nobody holds, for a place the host has nothing at.
@@ -38,10 +46,11 @@ std::optional<LanHostAuth> LanHostAuth::challenge(const QString &binding,
     if (!share)
         return std::nullopt;
     const auto label = labelBytes(protocol_labels::lanPake);
-    const std::array<QString, exchangeCount> places{credentials.pin, credentials.storedToken, QString()};
+    const auto places = credentialsByPlace(credentials);
 
     LanHostAuth auth;
     auth.m_joinerShare = std::move(*share);
+    auth.m_firstPlace = credentials.pin.isEmpty() ? LanCredentialPlace::storedToken : LanCredentialPlace::pin;
     for (const QString &credential : places) {
         const auto used = credential.isEmpty() ? decoy() : std::optional(credential);
         if (!used)
@@ -79,8 +88,9 @@ std::optional<LanHostConfirmation> LanHostAuth::verify(const QStringList &confir
     m_used = true;
     if (confirmations.size() != static_cast<qsizetype>(m_exchanges.size()))
         return std::nullopt;
-    // The third place is always a decoy: nobody can match it, but it is
-    // completed like the others so the time says nothing.
+    // The third place is always a decoy, which nobody can match. Returning
+    // at the first match tells the joiner only the place it chose itself; a
+    // failed proof completes all three.
     for (std::size_t index = 0; index < m_exchanges.size(); ++index) {
         Exchange &exchange = m_exchanges[index];
         if (!exchange.completed) {
@@ -92,7 +102,7 @@ std::optional<LanHostConfirmation> LanHostAuth::verify(const QStringList &confir
         const auto confirmation = decodeSealBytes(confirmations[static_cast<qsizetype>(index)]);
         if (!confirmation || !crypto::constantTimeEquals(*confirmation, exchange.keys->confirmationA))
             continue;
-        const auto place = index == 0 ? LanCredentialPlace::pin : LanCredentialPlace::storedToken;
+        const auto place = index == 0 ? m_firstPlace : LanCredentialPlace::storedToken;
         return LanHostConfirmation{encodeSealBytes(exchange.keys->confirmationB), place};
     }
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "kestrovale/session/crypto/constant_time.h"
 #include "kestrovale/session/crypto/secure_random.h"
+#include "kestrovale/session/frame_sealing.h"
 #include "kestrovale/session/protocol_labels.h"
 #include "kestrovale/session/seal_bytes.h"
 
@@ -11,11 +12,6 @@ namespace {
 
 constexpr qsizetype maximumHostShares = 3;
 constexpr qsizetype confirmationBytes = 32;
-
-QByteArrayView labelBytes(std::string_view label)
-{
-    return {label.data(), static_cast<qsizetype>(label.size())};
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "kestrovale/session/lan_join_proof.h"
 
 #include "kestrovale/session/crypto/constant_time.h"
+#include "kestrovale/session/frame_sealing.h"
 #include "kestrovale/session/protocol_labels.h"
 #include "kestrovale/session/trust_crypto.h"
 
@@ -16,8 +17,7 @@ constexpr qsizetype pairingTokenDigits = 48;
 
 QString lanJoinProof(const QString &credential, const QString &binding)
 {
-    const QString label = QString::fromLatin1(protocol_labels::lanJoinProof.data(),
-                                              static_cast<qsizetype>(protocol_labels::lanJoinProof.size()));
+    const QString label = QString::fromLatin1(labelBytes(protocol_labels::lanJoinProof));
     return hmacHex(credential, label + u':' + binding);
 }
 

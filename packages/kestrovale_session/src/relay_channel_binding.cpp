@@ -1,9 +1,9 @@
 #include "kestrovale/session/relay_channel_binding.h"
 
+#include "kestrovale/session/crypto/key_derivation.h"
+#include "kestrovale/session/frame_sealing.h"
 #include "kestrovale/session/protocol_labels.h"
 #include "kestrovale/session/seal_bytes.h"
-
-#include <QCryptographicHash>
 
 namespace kestrovale {
 
@@ -19,12 +19,11 @@ std::optional<QString> relayChannelBinding(const QString &roomKeyText, const QSt
     if (!key || key->size() != roomKeyBytes)
         return std::nullopt;
     // The key has a fixed length, so label, key and id cannot run into each other.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayView(protocol_labels::relayPakeBinding.data(),
-                                static_cast<qsizetype>(protocol_labels::relayPakeBinding.size())));
-    hash.addData(*key);
-    hash.addData(roomId.toUtf8());
-    return QString::fromLatin1(hash.result().toHex());
+    const QByteArray hashed = labelBytes(protocol_labels::relayPakeBinding) + *key + roomId.toUtf8();
+    const auto digest = crypto::sha256(hashed);
+    if (!digest)
+        return std::nullopt;
+    return QString::fromLatin1(digest->toHex());
 }
 
 } // namespace kestrovale

@@ -112,8 +112,9 @@ void RelayConnection::adopt(Dialed dialed)
                     m_events.frame(text);
             });
             for (const QString &text : std::exchange(*early, {})) {
-                // A frame may end the leg (a kick, a close).
-                if (m_socket.get() != current || m_closed)
+                // A frame may end the leg (a kick, a close), and its handler
+                // may destroy the leg: nothing of `this` is read after that.
+                if (!alive->alive || m_socket.get() != current || m_closed)
                     return;
                 if (m_events.frame)
                     m_events.frame(text);

@@ -112,14 +112,16 @@ QCoro::Task<ScreenCallResult> ScreenCaller::place(std::unique_ptr<SessionTranspo
                      [&events](const TransportPeerEvent &event) { events.push(CallEvent{event}); });
     QObject::connect(transport.get(), &SessionTransport::incoming, events.context(),
                      [&events](const SessionEnvelope &envelope) { events.push(CallEvent{envelope.body}); });
+    // The frame keeps its own share of the timer source: the caller may be
+    // gone before the call ends, and the limit is cancelled after that.
+    const std::shared_ptr<TimerSource> timers = m_options.timers;
     // Cancelled however the call ends, since it reaches into this frame.
     struct Limit {
         TimerSource &timers;
         TimerId id;
         ~Limit() { timers.cancel(id); }
-    } const limit{*m_options.timers, m_options.timers->singleShot(timeLimit, [&events] {
-                      events.push(CallEvent{std::monostate{}});
-                  })};
+    } const limit{*timers,
+                  timers->singleShot(timeLimit, [&events] { events.push(CallEvent{std::monostate{}}); })};
 
     const QString credential = called.joinCredential();
     std::optional<LanJoinAuth> proof;

@@ -8,12 +8,19 @@ namespace {
 
 /// Resumes after the current event, never inside the signal or timer that
 /// finished the wait, so that the waiting code does not run while a
-/// socket is still inside its own emission.
-void resumeLater(std::coroutine_handle<> waiting)
+/// socket is still inside its own emission. `waiter` lives as long as the
+/// awaiting frame: a frame destroyed before the posted resume runs is not
+/// resumed.
+void resumeLater(std::weak_ptr<const void> waiter, std::coroutine_handle<> waiting)
 {
     if (waiting)
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [waiter = std::move(waiter), waiting] {
+                if (!waiter.expired())
+                    waiting.resume();
+            },
+            Qt::QueuedConnection);
 }
 
 } // namespace
@@ -27,7 +34,7 @@ void SocketOpenWait::State::finish(bool opened)
     QObject::disconnect(ended);
     QObject::disconnect(failed);
     timers->cancel(timer);
-    resumeLater(std::exchange(waiting, {}));
+    resumeLater(weak_from_this(), std::exchange(waiting, {}));
 }
 
 SocketOpenWait::SocketOpenWait(QWebSocket &socket, TimerSource &timers, std::chrono::milliseconds limit)
@@ -66,7 +73,7 @@ void SocketAnswerWait::State::finish(bool isText, const QString &text)
     QObject::disconnect(onEnd);
     QObject::disconnect(onError);
     timers->cancel(timer);
-    resumeLater(std::exchange(waiting, {}));
+    resumeLater(weak_from_this(), std::exchange(waiting, {}));
 }
 
 SocketAnswerWait::SocketAnswerWait(QWebSocket &socket, TimerSource &timers, std::chrono::milliseconds limit)
@@ -106,7 +113,7 @@ void SocketEndWait::State::finish()
     timers->cancel(timer);
     if (socket && socket->state() != QAbstractSocket::UnconnectedState)
         socket->abort();
-    resumeLater(std::exchange(waiting, {}));
+    resumeLater(weak_from_this(), std::exchange(waiting, {}));
 }
 
 SocketEndWait::SocketEndWait(QWebSocket *socket, TimerSource &timers, std::chrono::milliseconds limit)
@@ -139,19 +146,28 @@ namespace {
 struct Race {
     bool done = false;
     std::coroutine_handle<> waiting;
+    /// Alive as long as the waiting frame's `RaceWait`.
+    std::weak_ptr<const void> waiter;
     void finish()
     {
         if (done)
             return;
         done = true;
-        resumeLater(std::exchange(waiting, {}));
+        resumeLater(std::exchange(waiter, {}), std::exchange(waiting, {}));
     }
 };
 
 struct RaceWait {
     std::shared_ptr<Race> race;
+    // The race outlives the waiting frame (the timer and the watched task
+    // hold it too), so the frame's lifetime is marked by a token of its own.
+    std::shared_ptr<const bool> frameAlive = std::make_shared<const bool>(true);
     bool await_ready() const noexcept { return race->done; }
-    void await_suspend(std::coroutine_handle<> waiting) { race->waiting = waiting; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        race->waiting = waiting;
+        race->waiter = frameAlive;
+    }
     void await_resume() const noexcept {}
 };
 

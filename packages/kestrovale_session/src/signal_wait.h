@@ -28,7 +28,7 @@ public:
     bool await_resume() const noexcept { return m_state->result.value_or(false); }
 
 private:
-    struct State {
+    struct State : std::enable_shared_from_this<State> {
         std::optional<bool> result;
         std::coroutine_handle<> waiting;
         QMetaObject::Connection connected, ended, failed;
@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    struct State {
+    struct State : std::enable_shared_from_this<State> {
         bool done = false;
         // Not an optional: g++ 12 sees one moved through a callback as
         // "maybe uninitialized".
@@ -86,7 +86,7 @@ public:
     void await_resume() const noexcept {}
 
 private:
-    struct State {
+    struct State : std::enable_shared_from_this<State> {
         bool done = false;
         std::coroutine_handle<> waiting;
         QPointer<QWebSocket> socket;

@@ -1,6 +1,7 @@
 // The LAN pairing proof: a joiner proves the PIN or its stored token
 // without sending it, bound to one channel and one device id, and gives a
 // false host one guess per run.
+#include "kestrovale/session/frame_sealing.h"
 #include "kestrovale/session/lan_host_auth.h"
 #include "kestrovale/session/lan_join_auth.h"
 #include "kestrovale/session/lan_join_proof.h"
@@ -31,17 +32,27 @@ struct PairingRun {
 };
 
 /// One whole exchange: hello share, challenge, confirmations, verify and
-/// the joiner's check of the host's confirmation.
-PairingRun pair(const LanHostCredentials &host, const QString &credential, LanCredentialPlace place,
-                const QString &joinerBinding = binding, const QString &hostBinding = binding,
-                const QString &helloId = deviceId)
+/// the joiner's check of the host's confirmation. None, with the failure
+/// reported, when a step before verify fails.
+std::optional<PairingRun> pair(const LanHostCredentials &host, const QString &credential,
+                               LanCredentialPlace place, const QString &joinerBinding = binding,
+                               const QString &hostBinding = binding, const QString &helloId = deviceId)
 {
     auto joiner = LanJoinAuth::start(joinerBinding, credential, place, deviceId);
-    EXPECT_TRUE(joiner);
+    if (!joiner) {
+        ADD_FAILURE() << "the joiner did not start";
+        return std::nullopt;
+    }
     auto challenge = LanHostAuth::challenge(hostBinding, host, joiner->share(), helloId);
-    EXPECT_TRUE(challenge);
+    if (!challenge) {
+        ADD_FAILURE() << "the host gave no challenge";
+        return std::nullopt;
+    }
     const auto confirmations = joiner->confirm(challenge->shares());
-    EXPECT_TRUE(confirmations);
+    if (!confirmations) {
+        ADD_FAILURE() << "the joiner gave no confirmations";
+        return std::nullopt;
+    }
     PairingRun run;
     run.verified = challenge->verify(*confirmations);
     run.hostConfirmed = joiner->hostConfirmed(run.verified ? run.verified->mac : QString());
@@ -63,7 +74,9 @@ class LanPairingTable : public TestFixture, public ::testing::WithParamInterface
 TEST_P(LanPairingTable, theHostAdmitsOnlyACredentialAtItsOwnPlace)
 {
     const PairingRow &row = GetParam();
-    const PairingRun run = pair(row.host, row.credential, row.place);
+    const auto paired = pair(row.host, row.credential, row.place);
+    ASSERT_TRUE(paired);
+    const PairingRun &run = *paired;
     ASSERT_EQ(run.verified.has_value(), row.matched.has_value());
     EXPECT_EQ(run.hostConfirmed, row.matched.has_value());
     // A failed run leaves the joiner no key to use.
@@ -90,6 +103,13 @@ const PairingRow pairingRows[] = {
      token,
      LanCredentialPlace::storedToken,
      LanCredentialPlace::storedToken},
+    // A joiner that leaves the empty PIN out holds the token first.
+    {"a token first when the host has only a token",
+     {{}, token},
+     token,
+     LanCredentialPlace::pin,
+     LanCredentialPlace::storedToken},
+    {"a PIN when the host has only a token", {{}, token}, u"4821"_qs, LanCredentialPlace::pin, std::nullopt},
     {"a wrong PIN", {u"4821"_qs, token}, u"4822"_qs, LanCredentialPlace::pin, std::nullopt},
     {"another device's token",
      {u"4821"_qs, token},
@@ -123,7 +143,8 @@ TEST_F(LanPairingTest, theHostAlwaysOffersThreeSharesOfTheProtocolLength)
     ASSERT_TRUE(joiner);
     EXPECT_EQ(joiner->share().size(), 87);
     for (const LanHostCredentials &host :
-         {LanHostCredentials{u"4821"_qs, {}}, LanHostCredentials{u"4821"_qs, token}}) {
+         {LanHostCredentials{u"4821"_qs, {}}, LanHostCredentials{u"4821"_qs, token},
+          LanHostCredentials{{}, token}}) {
         const auto challenge = LanHostAuth::challenge(binding, host, joiner->share(), deviceId);
         ASSERT_TRUE(challenge);
         const QStringList shares = challenge->shares();
@@ -137,8 +158,11 @@ TEST_F(LanPairingTest, theHostAlwaysOffersThreeSharesOfTheProtocolLength)
 TEST_F(LanPairingTest, aProofIsBoundToItsChannelAndItsDeviceId)
 {
     const LanHostCredentials host{u"4821"_qs, {}};
-    EXPECT_FALSE(pair(host, u"4821"_qs, LanCredentialPlace::pin, binding, otherBinding).verified);
-    EXPECT_FALSE(pair(host, u"4821"_qs, LanCredentialPlace::pin, binding, binding, u"phone-2"_qs).verified);
+    const auto otherChannel = pair(host, u"4821"_qs, LanCredentialPlace::pin, binding, otherBinding);
+    const auto otherId = pair(host, u"4821"_qs, LanCredentialPlace::pin, binding, binding, u"phone-2"_qs);
+    ASSERT_TRUE(otherChannel && otherId);
+    EXPECT_FALSE(otherChannel->verified);
+    EXPECT_FALSE(otherId->verified);
 }
 
 TEST_F(LanPairingTest, aFalseHostLearnsAtMostOneGuessPerRun)
@@ -152,8 +176,7 @@ TEST_F(LanPairingTest, aFalseHostLearnsAtMostOneGuessPerRun)
         guesses[right] = u"4821"_qs;
         QStringList shares;
         std::vector<Spake2> falseHost;
-        const QByteArrayView label(protocol_labels::lanPake.data(),
-                                   qsizetype(protocol_labels::lanPake.size()));
+        const QByteArray label = labelBytes(protocol_labels::lanPake);
         for (const QString &guess : guesses) {
             falseHost.push_back(Spake2::start(label, deviceId, binding, Spake2Role::b,
                                               spake2PasswordScalar(guess, label).value())

@@ -304,6 +304,29 @@ TEST_F(ScreenCallerTest, aConnectionThatGoesDownGivesUnreachable)
     EXPECT_EQ(clock->pendingTimerCount(), 0);
 }
 
+TEST_F(ScreenCallerTest, aCallKeepsItsTimerSourceWhenTheCallerIsGone)
+{
+    // The caller is a temporary and the call holds the only share of its
+    // timer source; the call's limit is still cancelled after it ends.
+    auto ownClock = std::make_shared<VirtualClock>();
+    const std::weak_ptr<VirtualClock> watched = ownClock;
+    auto owned = std::make_unique<FakeSessionTransport>();
+    transport = owned.get();
+    auto call = ScreenCaller(ScreenCaller::Options{std::move(ownClock)})
+                    .place(std::move(owned), calledInvite(), ownInvite(),
+                           {u"desk-1"_qs, u"Studio"_qs, DeviceKind::desktop}, 12s);
+    running = [](QCoro::Task<ScreenCallResult> placed,
+                 std::optional<ScreenCallResult> &into) -> QCoro::Task<> {
+        into = co_await placed;
+    }(std::move(call), result);
+    EXPECT_FALSE(watched.expired());
+    connect();
+    transport->dropPeer(hostPeer);
+    settle();
+    EXPECT_EQ(result, ScreenCallResult::unreachable);
+    EXPECT_TRUE(watched.expired()) << "the ended call lets its timer source go";
+}
+
 struct FarewellRow {
     std::string name;
     std::optional<QString> reason;

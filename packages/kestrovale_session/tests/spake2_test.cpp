@@ -4,6 +4,7 @@
 
 #include "kestrovale/core/testing/row_name.h"
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/session/frame_sealing.h"
 #include "kestrovale/session/protocol_labels.h"
 
 #include <gtest/gtest.h>
@@ -96,9 +97,8 @@ class Spake2Test : public TestFixture
 protected:
     static QByteArray password(const char *credential)
     {
-        const QByteArrayView label(protocol_labels::lanPake.data(),
-                                   qsizetype(protocol_labels::lanPake.size()));
-        return spake2PasswordScalar(QString::fromLatin1(credential), label).value();
+        return spake2PasswordScalar(QString::fromLatin1(credential), labelBytes(protocol_labels::lanPake))
+            .value();
     }
     static Spake2 party(Spake2Role role, const char *credential, QByteArrayView additionalData = "aad")
     {

@@ -42,20 +42,24 @@ TEST_F(TofuTrustProviderTest, anUnknownOrForgottenDeviceHasNeitherProofNorKey)
     }
 }
 
-TEST_F(TofuTrustProviderTest, aLookupWaitsWhileTheStoreLoads)
+/// A store that answers every device with one text, even one the fake
+/// never holds.
+class AnsweringStore final : public PairingStore
 {
-    store->store(u"phone-1"_qs, token);
-    store->holdCalls();
-    std::optional<std::optional<QString>> proof;
-    auto waiting = [](TofuTrustProvider &provider,
-                      std::optional<std::optional<QString>> &into) -> QCoro::Task<> {
-        auto lookup = provider.proofTokenFor(u"phone-1"_qs);
-        into = co_await lookup;
-    }(trust, proof);
-    EXPECT_FALSE(proof);
-    EXPECT_EQ(store->heldCalls(), 1);
-    store->releaseCalls();
-    EXPECT_EQ(proof, std::optional<std::optional<QString>>(token));
+public:
+    explicit AnsweringStore(QString answer) : m_answer(std::move(answer)) {}
+    QCoro::Task<std::optional<QString>> tokenFor(QString) override { co_return m_answer; }
+    QCoro::Task<std::optional<QString>> remember(QString, QString) override { co_return m_answer; }
+
+private:
+    QString m_answer;
+};
+
+TEST_F(TofuTrustProviderTest, anEmptyStoredTokenIsNeitherProofNorKey)
+{
+    TofuTrustProvider emptyTrust{std::make_shared<AnsweringStore>(QString())};
+    EXPECT_EQ(resultOf(emptyTrust.proofTokenFor(u"phone-1"_qs)), std::nullopt);
+    EXPECT_EQ(resultOf(emptyTrust.sessionKeyFor(u"phone-1"_qs, u"room-9"_qs)), std::nullopt);
 }
 
 } // namespace

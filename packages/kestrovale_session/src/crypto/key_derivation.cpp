@@ -3,6 +3,7 @@
 #include "openssl_handles.h"
 
 #include <openssl/core_names.h>
+#include <openssl/evp.h>
 
 namespace kestrovale::crypto {
 
@@ -90,6 +91,18 @@ Result<QByteArray, CryptoError> hmacSha256(QByteArrayView key, QByteArrayView da
         || length != static_cast<size_t>(sha256Bytes))
         return CryptoError::libraryFailure;
     return output;
+}
+
+Result<QByteArray, CryptoError> sha256(QByteArrayView data)
+{
+    QByteArray digest(sha256Bytes, Qt::Uninitialized);
+    unsigned int written = 0;
+    if (EVP_Digest(data.data(), static_cast<size_t>(data.size()), openssl::bytesOf(digest), &written,
+                   EVP_sha256(), nullptr)
+            != 1
+        || written != static_cast<unsigned int>(sha256Bytes))
+        return CryptoError::libraryFailure;
+    return digest;
 }
 
 } // namespace kestrovale::crypto

@@ -75,11 +75,16 @@ Result<std::unique_ptr<P256Key>, CryptoError> keyOfPoint(QByteArrayView sec1, bo
 
 } // namespace
 
-Result<P256PublicKey, CryptoError> P256PublicKey::fromSec1(QByteArrayView bytes)
+bool isSec1PointForm(QByteArrayView bytes)
 {
     const bool compressedForm = bytes.size() == compressedBytes && (bytes[0] == 2 || bytes[0] == 3);
     const bool uncompressedForm = bytes.size() == uncompressedBytes && bytes[0] == 4;
-    if (!compressedForm && !uncompressedForm)
+    return compressedForm || uncompressedForm;
+}
+
+Result<P256PublicKey, CryptoError> P256PublicKey::fromSec1(QByteArrayView bytes)
+{
+    if (!isSec1PointForm(bytes))
         return CryptoError::badPoint;
     auto key = keyOfPoint(bytes, true);
     if (!key)

@@ -1,11 +1,12 @@
 #include "kestrovale/session/spake2.h"
 
 #include "kestrovale/session/crypto/key_derivation.h"
+#include "kestrovale/session/crypto/p256.h"
 #include "kestrovale/session/crypto/secure_random.h"
 
 #include "openssl_handles.h"
 
-#include <openssl/evp.h>
+#include <openssl/crypto.h>
 #include <openssl/obj_mac.h>
 
 #include <QtEndian>
@@ -46,11 +47,7 @@ QByteArray encoded(const EC_GROUP *group, const EC_POINT *point, BN_CTX *numbers
 
 openssl::Point decodedPoint(const EC_GROUP *group, QByteArrayView bytes, BN_CTX *numbers)
 {
-    // Only SEC1's compressed and uncompressed forms: OpenSSL would also
-    // read the hybrid form and the single byte of infinity.
-    const bool compressedForm = bytes.size() == compressedBytes && (bytes[0] == 2 || bytes[0] == 3);
-    const bool uncompressedForm = bytes.size() == uncompressedBytes && bytes[0] == 4;
-    if (!compressedForm && !uncompressedForm)
+    if (!crypto::isSec1PointForm(bytes))
         return nullptr;
     openssl::Point point(EC_POINT_new(group));
     if (!point
@@ -75,17 +72,22 @@ openssl::BigNumber reducedNumber(QByteArrayView bigEndian, const BIGNUM *order, 
     return reduced;
 }
 
-Result<QByteArray, CryptoError> sha256(QByteArrayView data)
+/// Overwrites a secret before its memory is given back.
+class Wiped
 {
-    QByteArray digest(scalarBytes, Qt::Uninitialized);
-    unsigned int written = 0;
-    if (EVP_Digest(data.data(), static_cast<size_t>(data.size()), openssl::bytesOf(digest), &written,
-                   EVP_sha256(), nullptr)
-            != 1
-        || written != scalarBytes)
-        return CryptoError::libraryFailure;
-    return digest;
-}
+public:
+    explicit Wiped(QByteArray &bytes) : m_bytes(bytes) {}
+    Wiped(const Wiped &) = delete;
+    Wiped &operator=(const Wiped &) = delete;
+    ~Wiped()
+    {
+        if (!m_bytes.isEmpty())
+            OPENSSL_cleanse(m_bytes.data(), static_cast<size_t>(m_bytes.size()));
+    }
+
+private:
+    QByteArray &m_bytes;
+};
 
 /// RFC 9382's transcript entry: the length as 8 bytes little-endian, then the bytes.
 void appendEntry(QByteArray &transcript, QByteArrayView entry)
@@ -147,16 +149,18 @@ Result<Spake2, CryptoError> Spake2::start(QByteArrayView additionalData, const Q
         auto drawn = crypto::secureRandomBytes(secretDrawBytes);
         if (!drawn)
             return drawn.error();
-        const auto secret = reducedNumber(*drawn, EC_GROUP_get0_order(group.get()), numbers.get());
+        // Modulo the order, the drawn bytes are the secret itself.
+        QByteArray drawnBytes = std::move(drawn).value();
+        const Wiped wipedDraw(drawnBytes);
+        const auto secret = reducedNumber(drawnBytes, EC_GROUP_get0_order(group.get()), numbers.get());
         if (!secret)
             return CryptoError::libraryFailure;
         if (BN_is_zero(secret.get()))
             continue;
         QByteArray secretBytes(secretDrawBytes, Qt::Uninitialized);
+        const Wiped wipedSecret(secretBytes);
         BN_bn2binpad(secret.get(), openssl::bytesOf(secretBytes), static_cast<int>(secretBytes.size()));
-        auto party = startWithSecret(additionalData, identityA, identityB, role, passwordScalar, secretBytes);
-        OPENSSL_cleanse(secretBytes.data(), static_cast<size_t>(secretBytes.size()));
-        return party;
+        return startWithSecret(additionalData, identityA, identityB, role, passwordScalar, secretBytes);
     }
 }
 
@@ -238,14 +242,17 @@ std::optional<Spake2Keys> Spake2::complete(QByteArrayView peerShare) const
         return std::nullopt;
 
     const QByteArray peerUncompressed = encoded(group, peer.get(), numbers.get());
-    const QByteArray sharedBytes = encoded(group, shared.get(), numbers.get());
+    QByteArray sharedBytes = encoded(group, shared.get(), numbers.get());
+    const Wiped wipedShared(sharedBytes);
     QByteArray passwordBytes(scalarBytes, Qt::Uninitialized);
+    const Wiped wipedPassword(passwordBytes);
     if (peerUncompressed.size() != uncompressedBytes || sharedBytes.size() != uncompressedBytes
         || BN_bn2binpad(state.password.get(), openssl::bytesOf(passwordBytes), scalarBytes) != scalarBytes)
         return std::nullopt;
 
     const bool isA = state.role == Spake2Role::a;
     QByteArray transcript;
+    const Wiped wipedTranscript(transcript);
     appendEntry(transcript, state.identityA);
     appendEntry(transcript, state.identityB);
     appendEntry(transcript, isA ? state.share : peerUncompressed);
@@ -253,18 +260,29 @@ std::optional<Spake2Keys> Spake2::complete(QByteArrayView peerShare) const
     appendEntry(transcript, sharedBytes);
     appendEntry(transcript, passwordBytes);
 
-    const auto digest = sha256(transcript);
-    if (!digest)
+    auto hashed = crypto::sha256(transcript);
+    if (!hashed)
         return std::nullopt;
+    // Ke then Ka; Ka and the keys made from it are cleared before they go.
+    QByteArray digest = std::move(hashed).value();
+    const Wiped wipedDigest(digest);
+    QByteArray authenticationKey = digest.right(16);
+    const Wiped wipedAuthenticationKey(authenticationKey);
     const QByteArray confirmationInfo = QByteArrayLiteral("ConfirmationKeys") + state.additionalData;
-    const auto confirmationKeys = crypto::hkdfSha256(digest->right(16), {}, confirmationInfo, 32);
-    if (!confirmationKeys)
+    auto derived = crypto::hkdfSha256(authenticationKey, {}, confirmationInfo, 32);
+    if (!derived)
         return std::nullopt;
-    auto confirmationA = crypto::hmacSha256(confirmationKeys->left(16), transcript);
-    auto confirmationB = crypto::hmacSha256(confirmationKeys->right(16), transcript);
+    QByteArray confirmationKeys = std::move(derived).value();
+    const Wiped wipedConfirmationKeys(confirmationKeys);
+    QByteArray keyA = confirmationKeys.left(16);
+    QByteArray keyB = confirmationKeys.right(16);
+    const Wiped wipedKeyA(keyA);
+    const Wiped wipedKeyB(keyB);
+    auto confirmationA = crypto::hmacSha256(keyA, transcript);
+    auto confirmationB = crypto::hmacSha256(keyB, transcript);
     if (!confirmationA || !confirmationB)
         return std::nullopt;
-    return Spake2Keys{digest->left(16), std::move(confirmationA).value(), std::move(confirmationB).value()};
+    return Spake2Keys{digest.left(16), std::move(confirmationA).value(), std::move(confirmationB).value()};
 }
 
 Result<QByteArray, CryptoError> spake2PasswordScalar(QStringView credential, QByteArrayView info)

@@ -11,8 +11,9 @@
 
 namespace kestrovale {
 
-/// The credentials a host tests one joiner against; an empty text is none,
-/// and its place gets a decoy the joiner cannot tell from a real one.
+/// The credentials a host tests one joiner against; an empty text is none.
+/// A place the host has nothing for gets a decoy the joiner cannot tell
+/// from a real one.
 struct LanHostCredentials {
     QString pin;
     /// The token the host issued to the joiner's device id, if any.
@@ -31,7 +32,9 @@ struct LanHostConfirmation {
 
 /// The host's side of the pairing proof for one joiner: three SPAKE2
 /// exchanges (the PIN, the stored token, a decoy), always three, so the
-/// joiner learns nothing of which credentials the host has. Verifies once.
+/// joiner learns nothing of which credentials the host has. A host without
+/// a PIN offers the token at both of the first two places, where a joiner
+/// that leaves the empty PIN out looks for it too. Verifies once.
 class LanHostAuth
 {
 public:
@@ -57,6 +60,9 @@ private:
 
     QByteArray m_joinerShare;
     std::vector<Exchange> m_exchanges;
+    /// What a match at the first place proved: the PIN, or the token when
+    /// the host has no PIN.
+    LanCredentialPlace m_firstPlace = LanCredentialPlace::pin;
     bool m_used = false;
 };
 

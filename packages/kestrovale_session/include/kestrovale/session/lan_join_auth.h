@@ -28,9 +28,10 @@ public:
     QString share() const;
     /// The confirmations for the host's shares (the "mac" of "authOk"), one
     /// per share: the real one at the credential's place, random bytes at
-    /// every other. None when the list holds fewer than the credential's
-    /// place or more than 3, when the share at the place is unusable, and on
-    /// every call after the first.
+    /// every other. None when the list holds no share at the credential's
+    /// place (the PIN's is the first, the token's the second) or more than 3,
+    /// when the share at the place is unusable, and on every call after the
+    /// first.
     std::optional<QStringList> confirm(const QStringList &hostShares);
     /// Whether `mac` is the host's confirmation of the completed run; false
     /// before `confirm` succeeded. A mismatch drops the run's keys: a host

@@ -21,10 +21,12 @@ public:
     {
     }
 
-    /// The token stored for `deviceId`, or none (none also when forgotten).
+    /// The token stored for `deviceId`, or none (none also when forgotten,
+    /// and for an empty token).
     QCoro::Task<std::optional<QString>> proofTokenFor(QString deviceId);
     /// The end-to-end key of a relay room shared with `deviceId`, derived from
-    /// its token and `roomId`; none without a token.
+    /// its token and `roomId`; none without a token or when the derivation
+    /// fails.
     QCoro::Task<std::optional<QString>> sessionKeyFor(QString deviceId, QString roomId);
 
 private:

@@ -30,6 +30,9 @@ struct ScryptCost {
 Result<QByteArray, CryptoError> scrypt(QByteArrayView password, QByteArrayView salt, ScryptCost cost,
                                        qsizetype outputLength);
 
+/// SHA-256 of `data`: 32 bytes.
+Result<QByteArray, CryptoError> sha256(QByteArrayView data);
+
 /// HMAC with SHA-256: 32 bytes.
 Result<QByteArray, CryptoError> hmacSha256(QByteArrayView key, QByteArrayView data);
 

@@ -13,6 +13,12 @@ namespace kestrovale::crypto {
 /// OpenSSL's key object behind the P-256 types, kept out of this header.
 struct P256Key;
 
+/// Whether `bytes` has the length and first byte of a P-256 point in SEC1's
+/// compressed (33 bytes, 2 or 3) or uncompressed (65 bytes, 4) form; OpenSSL
+/// would also read the hybrid form and the single byte of infinity. Says
+/// nothing of whether the point is on the curve.
+bool isSec1PointForm(QByteArrayView bytes);
+
 /// A point of P-256 (secp256r1) read from its SEC1 bytes. Only a point on
 /// the curve, other than the point at infinity, is ever made.
 class P256PublicKey
