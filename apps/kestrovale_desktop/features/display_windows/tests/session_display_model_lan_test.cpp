@@ -51,17 +51,21 @@ TEST(SessionDisplayModelLanTest, TheHostsScriptAndPositionReachTheScreenOverTheR
     auto lan = WebSocketHostTransport::bind(QHostAddress::LocalHost);
     ASSERT_TRUE(lan.ok());
     const quint16 port = lan.value()->port();
-    HostSession host(std::make_unique<CompositeHostTransport>(std::vector<CompositeHostTransport::Leg>{
-                         std::shared_ptr<SessionTransport>(std::move(lan).value())}),
-                     HostSessionSettings{.hostId = u"desk"_s,
-                                         .hostName = u"Desk"_s,
-                                         .pairing = std::make_shared<kestrovale::testing::FakePairingStore>(),
-                                         .pin = u"4821"_s,
-                                         .sessionId = u"abc123def456"_s,
-                                         .versions = std::make_shared<kestrovale::testing::FakeVersionMemory>()});
+    HostSession host(
+        std::make_unique<CompositeHostTransport>(std::vector<CompositeHostTransport::Leg>{
+            std::shared_ptr<SessionTransport>(std::move(lan).value())}),
+        HostSessionSettings{.hostId = u"desk"_s,
+                            .hostName = u"Desk"_s,
+                            .pairing = std::make_shared<kestrovale::testing::FakePairingStore>(),
+                            .pin = u"4821"_s,
+                            .sessionId = u"abc123def456"_s,
+                            .versions = std::make_shared<kestrovale::testing::FakeVersionMemory>()});
     const QString text = u"one two three\n\nfour five"_s;
-    host.setScript(SessionScriptMessage{
-        .id = u"s1"_s, .title = u"Talk"_s, .lang = u"en"_s, .text = text, .hash = sessionScriptHash(text, std::nullopt)});
+    host.setScript(SessionScriptMessage{.id = u"s1"_s,
+                                        .title = u"Talk"_s,
+                                        .lang = u"en"_s,
+                                        .text = text,
+                                        .hash = sessionScriptHash(text, std::nullopt)});
     host.publish(SessionSnapshot{.scriptId = u"s1"_s, .playing = true, .position = 3});
 
     // Made as the dial returns, before the loop can hear the host come up.
@@ -70,18 +74,20 @@ TEST(SessionDisplayModelLanTest, TheHostsScriptAndPositionReachTheScreenOverTheR
         auto dialed = co_await dialing;
         if (!dialed.ok())
             co_return std::shared_ptr<TransportMemberSession>();
-        co_return std::make_shared<TransportMemberSession>(
-            std::move(dialed).value(), MemberSessionSettings{.deviceId = u"display:1"_s,
-                                                             .deviceName = u"Screen"_s,
-                                                             .role = SessionRole::display,
-                                                             .credential = u"4821"_s});
+        co_return std::make_shared<TransportMemberSession>(std::move(dialed).value(),
+                                                           MemberSessionSettings{.deviceId = u"display:1"_s,
+                                                                                 .deviceName = u"Screen"_s,
+                                                                                 .role = SessionRole::display,
+                                                                                 .credential = u"4821"_s});
     };
-    const std::optional<std::shared_ptr<TransportMemberSession>> joined =
-        valueOf(joining(QUrl(u"ws://127.0.0.1:%1"_s.arg(port))));
+    const std::optional<std::shared_ptr<TransportMemberSession>> joined = valueOf(
+        joining(QUrl(u"ws://127.0.0.1:%1"_s.arg(port))));
     ASSERT_TRUE(joined && *joined);
     const std::shared_ptr<TransportMemberSession> member = *joined;
     SessionDisplayModel model(member);
-    ASSERT_TRUE(kestrovale::testing::waitUntil([&] { return model.connectionState() == SessionConnectionState::connected; }));
+    ASSERT_TRUE(kestrovale::testing::waitUntil([&] {
+        return model.connectionState() == SessionConnectionState::connected;
+    }));
     ASSERT_TRUE(kestrovale::testing::waitUntil([&] { return model.rawPosition().has_value(); }));
     EXPECT_EQ(model.script().totalWords(), 5);
     EXPECT_EQ(model.scriptHash(), sessionScriptHash(text, std::nullopt));
