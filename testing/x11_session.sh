@@ -52,6 +52,27 @@ start_x11_session() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.1
   done
+  wait_for_window_manager_to_manage "$work"
+}
+
+# The manager names itself before it has read its key bindings and grabbed
+# them: a window of its own is managed only from its event loop, after all
+# of that, so a probe window that it marks as managed tells it is ready.
+wait_for_window_manager_to_manage() {
+  local work=$1 probe_pid title="kestrovale-window-manager-probe"
+  xmessage -title "$title" -timeout 120 "probe" >"$work/probe.log" 2>&1 &
+  probe_pid=$!
+  for _ in $(seq 1 300); do
+    xprop -name "$title" WM_STATE 2>/dev/null | grep -q "window state" && break
+    sleep 0.1
+  done
+  kill "$probe_pid" 2>/dev/null || true
+  wait "$probe_pid" 2>/dev/null || true
+  # Gone before the test looks for windows of its own.
+  for _ in $(seq 1 100); do
+    xprop -name "$title" WM_NAME >/dev/null 2>&1 || break
+    sleep 0.1
+  done
 }
 
 # Under AddressSanitizer, strict string checks trip over libxkbcommon-x11,
