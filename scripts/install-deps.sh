@@ -68,7 +68,8 @@ packages+=(libxcb1-dev libx11-dev)
 packages+=(libavahi-client-dev libavahi-glib-dev avahi-daemon avahi-utils iproute2)
 
 # The host program's screenshot test: an X server of its own (Xvfb) with a
-# window manager (openbox); xprop tells when the manager is up.
+# window manager (openbox); xprop and a probe window of xmessage tell when
+# the manager is up.
 packages+=(xvfb openbox x11-utils)
 # scripts/x11-screenshot.sh finds a program's window with xdotool and saves
 # the screen with ImageMagick's import.

@@ -47,11 +47,41 @@ start_x11_session() {
   HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
   x11_openbox_pid=$!
   # The window manager is up once it names itself on the root window; under
-  # the load of the whole suite that can take several seconds.
-  for _ in $(seq 1 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  # the load of the whole suite that can take many seconds.
+  local named=""
+  for _ in $(seq 1 600); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { named=1; break; }
     sleep 0.1
   done
+  # Without a manager a window takes any size it is asked for, and no key is
+  # held: a test would fail later for a reason it cannot tell.
+  if [[ -z "$named" ]] || ! wait_for_window_manager_to_manage "$work"; then
+    echo "the window manager did not start on $DISPLAY"
+    cat "$work/openbox.log"
+    return 1
+  fi
+}
+
+# The manager names itself before it has read its key bindings and grabbed
+# them: a window of its own is managed only from its event loop, after all
+# of that, so a probe window that it marks as managed tells it is ready.
+wait_for_window_manager_to_manage() {
+  local work=$1 probe_pid title="kestrovale-window-manager-probe"
+  xmessage -title "$title" -timeout 120 "probe" >"$work/probe.log" 2>&1 &
+  probe_pid=$!
+  local managed=""
+  for _ in $(seq 1 600); do
+    xprop -name "$title" WM_STATE 2>/dev/null | grep -q "window state" && { managed=1; break; }
+    sleep 0.1
+  done
+  kill "$probe_pid" 2>/dev/null || true
+  wait "$probe_pid" 2>/dev/null || true
+  # Gone before the test looks for windows of its own.
+  for _ in $(seq 1 100); do
+    xprop -name "$title" WM_NAME >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  [[ -n "$managed" ]]
 }
 
 # Under AddressSanitizer, strict string checks trip over libxkbcommon-x11,

@@ -185,8 +185,12 @@ TEST(SpeechModelHostThreads, ADestroyedHostLeavesNoWorkerRunningWhateverItsWorke
         auto host = std::make_unique<SpeechModelHost>(
             SpeechModelHostSettings{.policy = HostPolicy::desktop(),
                                     .entry = recogniserWorkerEntry(environment)});
+        // The audio goes in at once, faster than a microphone gives it: as a
+        // live session a loaded machine would skip it as stale, or trip the
+        // lease as busy, before any decode began.
         ToneSessionPlan plan{.presenceModel = QStringLiteral(KESTROVALE_SILERO_VAD_FILE),
-                             .window = OfflineWindowProfile::reading()};
+                             .window = OfflineWindowProfile::reading(),
+                             .guardStale = false};
         auto request = host->request(
             testing::hostSpec(id, 50),
             testing::syntheticPackLoad(testing::syntheticPackFolder(), c.moment != Moment::probing), plan);

@@ -44,7 +44,13 @@ xdotool key --clearmodifiers Escape
 sleep 0.5
 
 xdotool windowsize "$window" 600 400
-sleep 1  # the window manager answers the request
+# The window manager answers the request with a size of its own.
+size_changed() {
+  local gx gy gw gh
+  read -r gx gy gw gh < <(geometry "$window")
+  [[ "$gw" != 1280 || "$gh" != 820 ]]
+}
+wait_until 100 size_changed || fail "the window manager did not answer the request for 600x400"
 read -r x y w h < <(geometry "$window")
 echo "after asking for 600x400: ${w}x${h}"
 (( w >= 960 && h >= 640 )) || fail "the window shrank to ${w}x${h}, below 960x640"

@@ -337,8 +337,14 @@ TEST_F(KeymapPanelTest, AChordTheHostRefusesStaysStoredAndTheRowWarns)
     save(dialog);
     waitForTheEnd();
     EXPECT_EQ(registry->bindingFor(u"speedUp"), HotkeyBinding(0x75, {M::control, M::shift}));
-    QWidget *warning = row(u"speedUp"_s)->findChild<QWidget *>(u"shortcut-refused"_s);
-    ASSERT_TRUE(warning);
+    // The keys are given back to the host before its answer is read: the row
+    // warns once the refusal comes back.
+    QWidget *warning = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const HoverRow *speedUp = row(u"speedUp"_s);
+        warning = speedUp ? speedUp->findChild<QWidget *>(u"shortcut-refused"_s) : nullptr;
+        return warning != nullptr;
+    }));
     EXPECT_EQ(warning->toolTip(), l10n::l10n(&root).shortcutsOsRefused());
 }
 
