@@ -18,6 +18,7 @@
 #include <glib.h>
 
 #include <map>
+#include <tuple>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -75,6 +76,9 @@ QList<MdnsTxtEntry> txtOf(AvahiStringList *list)
     return txt;
 }
 
+/// Where one resolve runs: the instance name, interface and protocol.
+using ResolveKey = std::tuple<QString, int, int>;
+
 struct Instance {
     QString address;
     int port = 0;
@@ -105,7 +109,7 @@ struct AvahiMdnsDiscovery::Private {
     std::map<int, std::unique_ptr<Advert>> adverts;
     QString browsedType;
     AvahiServiceBrowser *browser = nullptr;
-    QHash<AvahiServiceResolver *, bool> resolvers;
+    std::map<ResolveKey, AvahiServiceResolver *> resolvers;
     QHash<QString, Found> found;
 
     ~Private() { dropClient(); }
@@ -147,8 +151,8 @@ struct AvahiMdnsDiscovery::Private {
 
     void dropBrowser()
     {
-        for (auto resolver = resolvers.cbegin(); resolver != resolvers.cend(); ++resolver)
-            avahi_service_resolver_free(resolver.key());
+        for (const auto &[key, resolver] : resolvers)
+            avahi_service_resolver_free(resolver);
         resolvers.clear();
         if (browser)
             avahi_service_browser_free(browser);
@@ -210,22 +214,34 @@ struct AvahiMdnsDiscovery::Private {
 
     void registerAll(AvahiClient *made)
     {
+        // Reported once the loop is done: a slot may withdraw any advert.
+        QList<std::pair<int, Registration>> results;
         for (auto &[id, advert] : adverts) {
             if (!advert->group || avahi_entry_group_is_empty(advert->group))
-                registerAdvert(made, *advert);
+                results.append({id, registerAdvert(made, *advert)});
         }
+        for (const auto &[id, registration] : results)
+            reportRegistration(id, registration);
     }
 
-    /// Adds the service under its current name and commits; false with the
-    /// Avahi error when that failed.
-    int registerAdvert(AvahiClient *made, Advert &advert)
+    /// What registering an advert came to: the Avahi error, and whether a
+    /// local service held the name so that it took the next one.
+    struct Registration {
+        int error = AVAHI_OK;
+        bool renamed = false;
+    };
+
+    /// Adds the service under its current name, or the next free one, and
+    /// commits. Emits nothing: the caller reports once the Avahi work is done.
+    Registration registerAdvert(AvahiClient *made, Advert &advert)
     {
         if (!advert.group)
             advert.group = avahi_entry_group_new(made, &Private::onGroup, &advert);
         if (!advert.group)
-            return avahi_client_errno(made);
+            return {.error = avahi_client_errno(made), .renamed = false};
         AvahiStringList *txt = stringListOf(advert.advert.txt);
         int error = AVAHI_OK;
+        bool renamed = false;
         for (int attempt = 0; attempt < 16; ++attempt) {
             error = avahi_entry_group_add_service_strlst(advert.group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
                                                          AvahiPublishFlags(0),
@@ -236,20 +252,38 @@ struct AvahiMdnsDiscovery::Private {
                 break;
             // A local service has the name already.
             rename(advert);
+            renamed = true;
         }
         avahi_string_list_free(txt);
         if (error == AVAHI_OK)
             error = avahi_entry_group_commit(advert.group);
-        return error;
+        return {.error = error, .renamed = renamed};
     }
 
-    void rename(Advert &advert)
+    static void rename(Advert &advert)
     {
         char *alternative = avahi_alternative_service_name(advert.name.toUtf8().constData());
         advert.name = textOf(alternative);
         avahi_free(alternative);
-        Q_EMIT q->advertFailed(
-            advert.id, MdnsFailure{MdnsFailureKind::nameExists, u"name already exists"_s, advert.name});
+    }
+
+    /// Tells the caller how a registration went, if the advert is still
+    /// wanted: a slot of an earlier signal may have withdrawn it. A rename
+    /// is only news while the advert goes on; a failed one is just failed.
+    void reportRegistration(int id, const Registration &registration)
+    {
+        const auto advert = adverts.find(id);
+        if (advert == adverts.end())
+            return;
+        if (registration.error != AVAHI_OK)
+            Q_EMIT q->advertFailed(id, AvahiMdnsDiscovery::failureOf(registration.error));
+        else if (registration.renamed)
+            Q_EMIT q->advertFailed(id, renamedTo(advert->second->name));
+    }
+
+    static MdnsFailure renamedTo(const QString &name)
+    {
+        return {MdnsFailureKind::nameExists, u"name already exists"_s, name};
     }
 
     static void onGroup(AvahiEntryGroup *group, AvahiEntryGroupState groupState, void *userdata)
@@ -261,12 +295,13 @@ struct AvahiMdnsDiscovery::Private {
             Q_EMIT self->q->advertEstablished(advert->id, advert->name);
             break;
         case AVAHI_ENTRY_GROUP_COLLISION: {
-            // Another device has the name: take the next one and register again.
-            self->rename(*advert);
+            // Another device has the name: take the next one and register
+            // again, and only then say so, as a slot may withdraw the advert.
+            rename(*advert);
             avahi_entry_group_reset(group);
-            const int error = self->registerAdvert(avahi_entry_group_get_client(group), *advert);
-            if (error != AVAHI_OK)
-                Q_EMIT self->q->advertFailed(advert->id, AvahiMdnsDiscovery::failureOf(error));
+            Registration registration = self->registerAdvert(avahi_entry_group_get_client(group), *advert);
+            registration.renamed = true;
+            self->reportRegistration(advert->id, registration);
             break;
         }
         case AVAHI_ENTRY_GROUP_FAILURE:
@@ -300,16 +335,26 @@ struct AvahiMdnsDiscovery::Private {
         auto *self = static_cast<Private *>(userdata);
         switch (event) {
         case AVAHI_BROWSER_NEW: {
+            const ResolveKey key{textOf(name), interface, protocol};
+            if (self->resolvers.contains(key))
+                break; // already being resolved
             AvahiServiceResolver *resolver = avahi_service_resolver_new(
                 self->client, interface, protocol, name, type, domain, AVAHI_PROTO_UNSPEC,
                 AvahiLookupFlags(0), &Private::onResolve, self);
             if (resolver)
-                self->resolvers.insert(resolver, true);
+                self->resolvers.emplace(key, resolver);
             break;
         }
-        case AVAHI_BROWSER_REMOVE:
+        case AVAHI_BROWSER_REMOVE: {
+            // A service that leaves before it resolved is never reported.
+            const auto pending = self->resolvers.find(ResolveKey{textOf(name), interface, protocol});
+            if (pending != self->resolvers.end()) {
+                avahi_service_resolver_free(pending->second);
+                self->resolvers.erase(pending);
+            }
             self->instanceLost(textOf(name), {interface, protocol});
             break;
+        }
         case AVAHI_BROWSER_FAILURE: {
             const int error = avahi_client_errno(self->client);
             if (error == AVAHI_ERR_DISCONNECTED)
@@ -340,15 +385,21 @@ struct AvahiMdnsDiscovery::Private {
                           AvahiLookupResultFlags, void *userdata)
     {
         auto *self = static_cast<Private *>(userdata);
+        std::optional<Instance> instance;
+        const QString instanceName = textOf(name);
+        const QString serviceType = textOf(type);
         if (event == AVAHI_RESOLVER_FOUND && address) {
             char text[AVAHI_ADDRESS_STR_MAX] = {};
             avahi_address_snprint(text, sizeof text, address);
-            self->instanceFound(textOf(name), textOf(type), {interface, protocol},
-                                Instance{.address = textOf(text), .port = port, .txt = txtOf(txt)});
+            instance = Instance{.address = textOf(text), .port = port, .txt = txtOf(txt)};
         }
         // A resolver answers once; a failed one (a timeout) leaves nothing.
-        self->resolvers.remove(resolver);
+        // It is freed before the report, as a slot may stop browsing and
+        // free every resolver.
+        std::erase_if(self->resolvers, [resolver](const auto &entry) { return entry.second == resolver; });
         avahi_service_resolver_free(resolver);
+        if (instance)
+            self->instanceFound(instanceName, serviceType, {interface, protocol}, std::move(*instance));
     }
 
     void instanceFound(const QString &name, const QString &type, std::pair<int, int> where, Instance instance)
@@ -410,7 +461,8 @@ MdnsFailure AvahiMdnsDiscovery::failureOf(int avahiError)
     case AVAHI_ERR_DISCONNECTED:
         return {MdnsFailureKind::daemonGone, message, {}};
     case AVAHI_ERR_COLLISION:
-        return {MdnsFailureKind::nameExists, u"name already exists"_s, {}};
+        // No free name was left: the advert is not announced.
+        return {MdnsFailureKind::failed, u"no free name is left"_s, {}};
     default:
         return {MdnsFailureKind::failed, message, {}};
     }
@@ -427,15 +479,26 @@ Result<int, MdnsFailure> AvahiMdnsDiscovery::advertise(const MdnsAdvert &advert)
     entry->name = advert.instanceName;
     Private::Advert &added = *entry;
     d->adverts.emplace(added.id, std::move(entry));
+    const int id = added.id;
     if (d->state == AVAHI_CLIENT_S_RUNNING) {
-        const int error = d->registerAdvert(d->client, added);
-        if (error != AVAHI_OK) {
-            const int id = added.id;
+        const Private::Registration registration = d->registerAdvert(d->client, added);
+        if (registration.error != AVAHI_OK) {
             withdraw(id);
-            return failureOf(error);
+            return failureOf(registration.error);
+        }
+        if (registration.renamed) {
+            // Told on the next turn, once the caller holds the id.
+            QPointer<AvahiMdnsDiscovery> guard(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this, guard, id] {
+                    if (guard)
+                        d->reportRegistration(id, {.error = AVAHI_OK, .renamed = true});
+                },
+                Qt::QueuedConnection);
         }
     }
-    return added.id;
+    return id;
 }
 
 void AvahiMdnsDiscovery::withdraw(int advertId)
