@@ -17,9 +17,11 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -111,8 +113,53 @@ struct AvahiMdnsDiscovery::Private {
     AvahiServiceBrowser *browser = nullptr;
     std::map<ResolveKey, AvahiServiceResolver *> resolvers;
     QHash<QString, Found> found;
+    /// Counts browses, so that a queued report of a failed one never
+    /// touches the browse started after it.
+    int browseGeneration = 0;
 
-    ~Private() { dropClient(); }
+    /// A client that failed, with what it held: freed on the next turn, not
+    /// inside its own callback, while a new client may already serve.
+    struct FailedClient {
+        AvahiClient *client = nullptr;
+        std::map<int, std::unique_ptr<Advert>> adverts;
+        AvahiServiceBrowser *browser = nullptr;
+        std::map<ResolveKey, AvahiServiceResolver *> resolvers;
+    };
+    std::vector<std::unique_ptr<FailedClient>> failedClients;
+
+    ~Private()
+    {
+        for (const std::unique_ptr<FailedClient> &failed : failedClients)
+            release(*failed);
+        dropClient();
+    }
+
+    static void release(FailedClient &failed)
+    {
+        for (auto &[id, advert] : failed.adverts) {
+            if (advert->group)
+                avahi_entry_group_free(advert->group);
+        }
+        for (const auto &[key, resolver] : failed.resolvers)
+            avahi_service_resolver_free(resolver);
+        if (failed.browser)
+            avahi_service_browser_free(failed.browser);
+        avahi_client_free(failed.client);
+    }
+
+    bool isFailed(const AvahiClient *made) const
+    {
+        return std::any_of(failedClients.cbegin(), failedClients.cend(),
+                           [made](const std::unique_ptr<FailedClient> &failed) {
+                               return failed->client == made;
+                           });
+    }
+
+    bool holds(const Advert *advert) const
+    {
+        const auto held = adverts.find(advert->id);
+        return held != adverts.end() && held->second.get() == advert;
+    }
 
     std::optional<MdnsFailure> ensureClient()
     {
@@ -151,6 +198,7 @@ struct AvahiMdnsDiscovery::Private {
 
     void dropBrowser()
     {
+        ++browseGeneration;
         for (const auto &[key, resolver] : resolvers)
             avahi_service_resolver_free(resolver);
         resolvers.clear();
@@ -163,6 +211,8 @@ struct AvahiMdnsDiscovery::Private {
     static void onClient(AvahiClient *made, AvahiClientState newState, void *userdata)
     {
         auto *self = static_cast<Private *>(userdata);
+        if (self->isFailed(made))
+            return;
         self->state = newState;
         switch (newState) {
         case AVAHI_CLIENT_S_RUNNING:
@@ -178,32 +228,50 @@ struct AvahiMdnsDiscovery::Private {
             }
             break;
         case AVAHI_CLIENT_FAILURE:
-            self->clientFailed(avahi_client_errno(made));
+            self->clientFailed(made, avahi_client_errno(made));
             break;
         case AVAHI_CLIENT_CONNECTING:
             break;
         }
     }
 
-    void clientFailed(int error)
+    void clientFailed(AvahiClient *made, int error)
     {
+        if (made != client)
+            return; // failed while being made: avahi_client_new answers it
         const MdnsFailure failure = error == AVAHI_ERR_DISCONNECTED
             ? MdnsFailure{MdnsFailureKind::daemonGone, u"the mDNS daemon went away"_s, {}}
             : AvahiMdnsDiscovery::failureOf(error);
-        QList<int> ids;
-        for (const auto &[id, advert] : adverts)
-            ids.append(id);
+        // Set aside at once: a call before the clean-up makes a new client
+        // and owns what it starts, and the clean-up fails only what was here.
+        auto failed = std::make_unique<FailedClient>();
+        failed->client = std::exchange(client, nullptr);
+        failed->adverts = std::exchange(adverts, {});
+        failed->browser = std::exchange(browser, nullptr);
+        failed->resolvers = std::exchange(resolvers, {});
+        found.clear();
+        ++browseGeneration;
+        state = AVAHI_CLIENT_CONNECTING;
         const bool browsing = !browsedType.isEmpty();
         browsedType.clear();
-        // The client is freed on the next turn, not inside its own callback.
+        const FailedClient *key = failed.get();
+        failedClients.push_back(std::move(failed));
         QPointer<AvahiMdnsDiscovery> guard(q);
         QMetaObject::invokeMethod(
             q,
-            [this, guard, ids, browsing, failure] {
+            [this, guard, key, browsing, failure] {
                 if (!guard)
                     return;
-                dropClient();
-                adverts.clear();
+                const auto held = std::find_if(failedClients.begin(), failedClients.end(),
+                                               [key](const auto &entry) { return entry.get() == key; });
+                if (held == failedClients.end())
+                    return;
+                const std::unique_ptr<FailedClient> gone = std::move(*held);
+                failedClients.erase(held);
+                QList<int> ids;
+                for (const auto &[id, advert] : gone->adverts)
+                    ids.append(id);
+                release(*gone);
                 for (const int id : ids)
                     Q_EMIT q->advertFailed(id, failure);
                 if (browsing)
@@ -290,6 +358,8 @@ struct AvahiMdnsDiscovery::Private {
     {
         auto *advert = static_cast<Advert *>(userdata);
         Private *self = advert->owner;
+        if (!self->holds(advert))
+            return; // its client failed; the clean-up reports it
         switch (groupState) {
         case AVAHI_ENTRY_GROUP_ESTABLISHED:
             Q_EMIT self->q->advertEstablished(advert->id, advert->name);
@@ -328,19 +398,23 @@ struct AvahiMdnsDiscovery::Private {
         }
     }
 
-    static void onBrowse(AvahiServiceBrowser *, AvahiIfIndex interface, AvahiProtocol protocol,
+    static void onBrowse(AvahiServiceBrowser *reporting, AvahiIfIndex interface, AvahiProtocol protocol,
                          AvahiBrowserEvent event, const char *name, const char *type, const char *domain,
                          AvahiLookupResultFlags, void *userdata)
     {
         auto *self = static_cast<Private *>(userdata);
+        AvahiClient *owner = avahi_service_browser_get_client(reporting);
+        if (owner != self->client)
+            return; // its client failed
         switch (event) {
         case AVAHI_BROWSER_NEW: {
             const ResolveKey key{textOf(name), interface, protocol};
             if (self->resolvers.contains(key))
                 break; // already being resolved
-            AvahiServiceResolver *resolver = avahi_service_resolver_new(
-                self->client, interface, protocol, name, type, domain, AVAHI_PROTO_UNSPEC,
-                AvahiLookupFlags(0), &Private::onResolve, self);
+            AvahiServiceResolver *resolver = avahi_service_resolver_new(owner, interface, protocol, name,
+                                                                        type, domain, AVAHI_PROTO_UNSPEC,
+                                                                        AvahiLookupFlags(0),
+                                                                        &Private::onResolve, self);
             if (resolver)
                 self->resolvers.emplace(key, resolver);
             break;
@@ -356,16 +430,18 @@ struct AvahiMdnsDiscovery::Private {
             break;
         }
         case AVAHI_BROWSER_FAILURE: {
-            const int error = avahi_client_errno(self->client);
+            const int error = avahi_client_errno(owner);
             if (error == AVAHI_ERR_DISCONNECTED)
                 break; // the client's own failure reports it
             self->browsedType.clear();
             const MdnsFailure failure = AvahiMdnsDiscovery::failureOf(error);
+            const int generation = self->browseGeneration;
             QPointer<AvahiMdnsDiscovery> guard(self->q);
             QMetaObject::invokeMethod(
                 self->q,
-                [self, guard, failure] {
-                    if (!guard)
+                [self, guard, generation, failure] {
+                    // A browse started since then is not this one.
+                    if (!guard || self->browseGeneration != generation)
                         return;
                     self->dropBrowser();
                     Q_EMIT self->q->browsingFailed(failure);
@@ -396,7 +472,11 @@ struct AvahiMdnsDiscovery::Private {
         // A resolver answers once; a failed one (a timeout) leaves nothing.
         // It is freed before the report, as a slot may stop browsing and
         // free every resolver.
-        std::erase_if(self->resolvers, [resolver](const auto &entry) { return entry.second == resolver; });
+        const auto held = std::find_if(self->resolvers.cbegin(), self->resolvers.cend(),
+                                       [resolver](const auto &entry) { return entry.second == resolver; });
+        if (held == self->resolvers.cend())
+            return; // its client failed; the clean-up frees it
+        self->resolvers.erase(held);
         avahi_service_resolver_free(resolver);
         if (instance)
             self->instanceFound(instanceName, serviceType, {interface, protocol}, std::move(*instance));
@@ -503,6 +583,16 @@ Result<int, MdnsFailure> AvahiMdnsDiscovery::advertise(const MdnsAdvert &advert)
 
 void AvahiMdnsDiscovery::withdraw(int advertId)
 {
+    // One whose client failed is not reported once withdrawn.
+    for (const std::unique_ptr<Private::FailedClient> &failed : d->failedClients) {
+        const auto advert = failed->adverts.find(advertId);
+        if (advert == failed->adverts.end())
+            continue;
+        if (advert->second->group)
+            avahi_entry_group_free(advert->second->group);
+        failed->adverts.erase(advert);
+        return;
+    }
     const auto advert = d->adverts.find(advertId);
     if (advert == d->adverts.end())
         return;

@@ -481,6 +481,39 @@ TEST_F(MdnsNamespaceTest, LocalNameClashesRenameUntilNoNameIsLeft)
     EXPECT_TRUE(failures.isEmpty());
 }
 
+TEST_F(MdnsNamespaceTest, AfterTheDaemonWentAwayTheNextAdvertGetsANewClient)
+{
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", b.busAddress().toUtf8());
+    host::AvahiMdnsDiscovery mdns;
+    QList<std::pair<int, MdnsFailure>> failures;
+    QObject::connect(&mdns, &MdnsDiscovery::advertFailed, [&](int id, const MdnsFailure &failure) {
+        failures.append({id, failure});
+    });
+    QList<int> established;
+    QObject::connect(&mdns, &MdnsDiscovery::advertEstablished,
+                     [&](int id, const QString &) { established.append(id); });
+    const MdnsAdvert studio{.serviceType = u"_kestrovale._tcp"_s,
+                            .instanceName = u"Studio"_s,
+                            .port = 4040,
+                            .txt = {}};
+    const Result<int, MdnsFailure> first = mdns.advertise(studio);
+    ASSERT_TRUE(first.ok()) << first.error().message.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return established.contains(*first); }, kDaemonWait));
+
+    stop(b.avahi);
+    stop(b.bus);
+    ASSERT_TRUE(waitUntil([&] { return !failures.isEmpty(); }, kDaemonWait));
+    EXPECT_EQ(failures,
+              (QList<std::pair<int, MdnsFailure>>{
+                  {*first, {MdnsFailureKind::daemonGone, u"the mDNS daemon went away"_s, {}}}}));
+
+    ASSERT_NO_FATAL_FAILURE(startDaemons(b, u"b"_s));
+    const Result<int, MdnsFailure> second = mdns.advertise(studio);
+    ASSERT_TRUE(second.ok()) << second.error().message.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return established.contains(*second); }, kDaemonWait));
+    EXPECT_EQ(failures.size(), 1);
+}
+
 class MdnsPluginTest : public kestrovale::testing::TestFixture
 {};
 
