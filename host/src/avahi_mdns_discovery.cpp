@@ -17,8 +17,11 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +78,9 @@ QList<MdnsTxtEntry> txtOf(AvahiStringList *list)
     return txt;
 }
 
+/// Where one resolve runs: the instance name, interface and protocol.
+using ResolveKey = std::tuple<QString, int, int>;
+
 struct Instance {
     QString address;
     int port = 0;
@@ -105,10 +111,55 @@ struct AvahiMdnsDiscovery::Private {
     std::map<int, std::unique_ptr<Advert>> adverts;
     QString browsedType;
     AvahiServiceBrowser *browser = nullptr;
-    QHash<AvahiServiceResolver *, bool> resolvers;
+    std::map<ResolveKey, AvahiServiceResolver *> resolvers;
     QHash<QString, Found> found;
+    /// Counts browses, so that a queued report of a failed one never
+    /// touches the browse started after it.
+    int browseGeneration = 0;
 
-    ~Private() { dropClient(); }
+    /// A client that failed, with what it held: freed on the next turn, not
+    /// inside its own callback, while a new client may already serve.
+    struct FailedClient {
+        AvahiClient *client = nullptr;
+        std::map<int, std::unique_ptr<Advert>> adverts;
+        AvahiServiceBrowser *browser = nullptr;
+        std::map<ResolveKey, AvahiServiceResolver *> resolvers;
+    };
+    std::vector<std::unique_ptr<FailedClient>> failedClients;
+
+    ~Private()
+    {
+        for (const std::unique_ptr<FailedClient> &failed : failedClients)
+            release(*failed);
+        dropClient();
+    }
+
+    static void release(FailedClient &failed)
+    {
+        for (auto &[id, advert] : failed.adverts) {
+            if (advert->group)
+                avahi_entry_group_free(advert->group);
+        }
+        for (const auto &[key, resolver] : failed.resolvers)
+            avahi_service_resolver_free(resolver);
+        if (failed.browser)
+            avahi_service_browser_free(failed.browser);
+        avahi_client_free(failed.client);
+    }
+
+    bool isFailed(const AvahiClient *made) const
+    {
+        return std::any_of(failedClients.cbegin(), failedClients.cend(),
+                           [made](const std::unique_ptr<FailedClient> &failed) {
+                               return failed->client == made;
+                           });
+    }
+
+    bool holds(const Advert *advert) const
+    {
+        const auto held = adverts.find(advert->id);
+        return held != adverts.end() && held->second.get() == advert;
+    }
 
     std::optional<MdnsFailure> ensureClient()
     {
@@ -147,8 +198,9 @@ struct AvahiMdnsDiscovery::Private {
 
     void dropBrowser()
     {
-        for (auto resolver = resolvers.cbegin(); resolver != resolvers.cend(); ++resolver)
-            avahi_service_resolver_free(resolver.key());
+        ++browseGeneration;
+        for (const auto &[key, resolver] : resolvers)
+            avahi_service_resolver_free(resolver);
         resolvers.clear();
         if (browser)
             avahi_service_browser_free(browser);
@@ -159,6 +211,8 @@ struct AvahiMdnsDiscovery::Private {
     static void onClient(AvahiClient *made, AvahiClientState newState, void *userdata)
     {
         auto *self = static_cast<Private *>(userdata);
+        if (self->isFailed(made))
+            return;
         self->state = newState;
         switch (newState) {
         case AVAHI_CLIENT_S_RUNNING:
@@ -174,32 +228,50 @@ struct AvahiMdnsDiscovery::Private {
             }
             break;
         case AVAHI_CLIENT_FAILURE:
-            self->clientFailed(avahi_client_errno(made));
+            self->clientFailed(made, avahi_client_errno(made));
             break;
         case AVAHI_CLIENT_CONNECTING:
             break;
         }
     }
 
-    void clientFailed(int error)
+    void clientFailed(AvahiClient *made, int error)
     {
+        if (made != client)
+            return; // failed while being made: avahi_client_new answers it
         const MdnsFailure failure = error == AVAHI_ERR_DISCONNECTED
             ? MdnsFailure{MdnsFailureKind::daemonGone, u"the mDNS daemon went away"_s, {}}
             : AvahiMdnsDiscovery::failureOf(error);
-        QList<int> ids;
-        for (const auto &[id, advert] : adverts)
-            ids.append(id);
+        // Set aside at once: a call before the clean-up makes a new client
+        // and owns what it starts, and the clean-up fails only what was here.
+        auto failed = std::make_unique<FailedClient>();
+        failed->client = std::exchange(client, nullptr);
+        failed->adverts = std::exchange(adverts, {});
+        failed->browser = std::exchange(browser, nullptr);
+        failed->resolvers = std::exchange(resolvers, {});
+        found.clear();
+        ++browseGeneration;
+        state = AVAHI_CLIENT_CONNECTING;
         const bool browsing = !browsedType.isEmpty();
         browsedType.clear();
-        // The client is freed on the next turn, not inside its own callback.
+        const FailedClient *key = failed.get();
+        failedClients.push_back(std::move(failed));
         QPointer<AvahiMdnsDiscovery> guard(q);
         QMetaObject::invokeMethod(
             q,
-            [this, guard, ids, browsing, failure] {
+            [this, guard, key, browsing, failure] {
                 if (!guard)
                     return;
-                dropClient();
-                adverts.clear();
+                const auto held = std::find_if(failedClients.begin(), failedClients.end(),
+                                               [key](const auto &entry) { return entry.get() == key; });
+                if (held == failedClients.end())
+                    return;
+                const std::unique_ptr<FailedClient> gone = std::move(*held);
+                failedClients.erase(held);
+                QList<int> ids;
+                for (const auto &[id, advert] : gone->adverts)
+                    ids.append(id);
+                release(*gone);
                 for (const int id : ids)
                     Q_EMIT q->advertFailed(id, failure);
                 if (browsing)
@@ -210,22 +282,34 @@ struct AvahiMdnsDiscovery::Private {
 
     void registerAll(AvahiClient *made)
     {
+        // Reported once the loop is done: a slot may withdraw any advert.
+        QList<std::pair<int, Registration>> results;
         for (auto &[id, advert] : adverts) {
             if (!advert->group || avahi_entry_group_is_empty(advert->group))
-                registerAdvert(made, *advert);
+                results.append({id, registerAdvert(made, *advert)});
         }
+        for (const auto &[id, registration] : results)
+            reportRegistration(id, registration);
     }
 
-    /// Adds the service under its current name and commits; false with the
-    /// Avahi error when that failed.
-    int registerAdvert(AvahiClient *made, Advert &advert)
+    /// What registering an advert came to: the Avahi error, and whether a
+    /// local service held the name so that it took the next one.
+    struct Registration {
+        int error = AVAHI_OK;
+        bool renamed = false;
+    };
+
+    /// Adds the service under its current name, or the next free one, and
+    /// commits. Emits nothing: the caller reports once the Avahi work is done.
+    Registration registerAdvert(AvahiClient *made, Advert &advert)
     {
         if (!advert.group)
             advert.group = avahi_entry_group_new(made, &Private::onGroup, &advert);
         if (!advert.group)
-            return avahi_client_errno(made);
+            return {.error = avahi_client_errno(made), .renamed = false};
         AvahiStringList *txt = stringListOf(advert.advert.txt);
         int error = AVAHI_OK;
+        bool renamed = false;
         for (int attempt = 0; attempt < 16; ++attempt) {
             error = avahi_entry_group_add_service_strlst(advert.group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
                                                          AvahiPublishFlags(0),
@@ -236,37 +320,58 @@ struct AvahiMdnsDiscovery::Private {
                 break;
             // A local service has the name already.
             rename(advert);
+            renamed = true;
         }
         avahi_string_list_free(txt);
         if (error == AVAHI_OK)
             error = avahi_entry_group_commit(advert.group);
-        return error;
+        return {.error = error, .renamed = renamed};
     }
 
-    void rename(Advert &advert)
+    static void rename(Advert &advert)
     {
         char *alternative = avahi_alternative_service_name(advert.name.toUtf8().constData());
         advert.name = textOf(alternative);
         avahi_free(alternative);
-        Q_EMIT q->advertFailed(
-            advert.id, MdnsFailure{MdnsFailureKind::nameExists, u"name already exists"_s, advert.name});
+    }
+
+    /// Tells the caller how a registration went, if the advert is still
+    /// wanted: a slot of an earlier signal may have withdrawn it. A rename
+    /// is only news while the advert goes on; a failed one is just failed.
+    void reportRegistration(int id, const Registration &registration)
+    {
+        const auto advert = adverts.find(id);
+        if (advert == adverts.end())
+            return;
+        if (registration.error != AVAHI_OK)
+            Q_EMIT q->advertFailed(id, AvahiMdnsDiscovery::failureOf(registration.error));
+        else if (registration.renamed)
+            Q_EMIT q->advertFailed(id, renamedTo(advert->second->name));
+    }
+
+    static MdnsFailure renamedTo(const QString &name)
+    {
+        return {MdnsFailureKind::nameExists, u"name already exists"_s, name};
     }
 
     static void onGroup(AvahiEntryGroup *group, AvahiEntryGroupState groupState, void *userdata)
     {
         auto *advert = static_cast<Advert *>(userdata);
         Private *self = advert->owner;
+        if (!self->holds(advert))
+            return; // its client failed; the clean-up reports it
         switch (groupState) {
         case AVAHI_ENTRY_GROUP_ESTABLISHED:
             Q_EMIT self->q->advertEstablished(advert->id, advert->name);
             break;
         case AVAHI_ENTRY_GROUP_COLLISION: {
-            // Another device has the name: take the next one and register again.
-            self->rename(*advert);
+            // Another device has the name: take the next one and register
+            // again, and only then say so, as a slot may withdraw the advert.
+            rename(*advert);
             avahi_entry_group_reset(group);
-            const int error = self->registerAdvert(avahi_entry_group_get_client(group), *advert);
-            if (error != AVAHI_OK)
-                Q_EMIT self->q->advertFailed(advert->id, AvahiMdnsDiscovery::failureOf(error));
+            Registration registration = self->registerAdvert(avahi_entry_group_get_client(group), *advert);
+            registration.renamed = true;
+            self->reportRegistration(advert->id, registration);
             break;
         }
         case AVAHI_ENTRY_GROUP_FAILURE:
@@ -293,34 +398,50 @@ struct AvahiMdnsDiscovery::Private {
         }
     }
 
-    static void onBrowse(AvahiServiceBrowser *, AvahiIfIndex interface, AvahiProtocol protocol,
+    static void onBrowse(AvahiServiceBrowser *reporting, AvahiIfIndex interface, AvahiProtocol protocol,
                          AvahiBrowserEvent event, const char *name, const char *type, const char *domain,
                          AvahiLookupResultFlags, void *userdata)
     {
         auto *self = static_cast<Private *>(userdata);
+        AvahiClient *owner = avahi_service_browser_get_client(reporting);
+        if (owner != self->client)
+            return; // its client failed
         switch (event) {
         case AVAHI_BROWSER_NEW: {
-            AvahiServiceResolver *resolver = avahi_service_resolver_new(
-                self->client, interface, protocol, name, type, domain, AVAHI_PROTO_UNSPEC,
-                AvahiLookupFlags(0), &Private::onResolve, self);
+            const ResolveKey key{textOf(name), interface, protocol};
+            if (self->resolvers.contains(key))
+                break; // already being resolved
+            AvahiServiceResolver *resolver = avahi_service_resolver_new(owner, interface, protocol, name,
+                                                                        type, domain, AVAHI_PROTO_UNSPEC,
+                                                                        AvahiLookupFlags(0),
+                                                                        &Private::onResolve, self);
             if (resolver)
-                self->resolvers.insert(resolver, true);
+                self->resolvers.emplace(key, resolver);
             break;
         }
-        case AVAHI_BROWSER_REMOVE:
+        case AVAHI_BROWSER_REMOVE: {
+            // A service that leaves before it resolved is never reported.
+            const auto pending = self->resolvers.find(ResolveKey{textOf(name), interface, protocol});
+            if (pending != self->resolvers.end()) {
+                avahi_service_resolver_free(pending->second);
+                self->resolvers.erase(pending);
+            }
             self->instanceLost(textOf(name), {interface, protocol});
             break;
+        }
         case AVAHI_BROWSER_FAILURE: {
-            const int error = avahi_client_errno(self->client);
+            const int error = avahi_client_errno(owner);
             if (error == AVAHI_ERR_DISCONNECTED)
                 break; // the client's own failure reports it
             self->browsedType.clear();
             const MdnsFailure failure = AvahiMdnsDiscovery::failureOf(error);
+            const int generation = self->browseGeneration;
             QPointer<AvahiMdnsDiscovery> guard(self->q);
             QMetaObject::invokeMethod(
                 self->q,
-                [self, guard, failure] {
-                    if (!guard)
+                [self, guard, generation, failure] {
+                    // A browse started since then is not this one.
+                    if (!guard || self->browseGeneration != generation)
                         return;
                     self->dropBrowser();
                     Q_EMIT self->q->browsingFailed(failure);
@@ -340,15 +461,25 @@ struct AvahiMdnsDiscovery::Private {
                           AvahiLookupResultFlags, void *userdata)
     {
         auto *self = static_cast<Private *>(userdata);
+        std::optional<Instance> instance;
+        const QString instanceName = textOf(name);
+        const QString serviceType = textOf(type);
         if (event == AVAHI_RESOLVER_FOUND && address) {
             char text[AVAHI_ADDRESS_STR_MAX] = {};
             avahi_address_snprint(text, sizeof text, address);
-            self->instanceFound(textOf(name), textOf(type), {interface, protocol},
-                                Instance{.address = textOf(text), .port = port, .txt = txtOf(txt)});
+            instance = Instance{.address = textOf(text), .port = port, .txt = txtOf(txt)};
         }
         // A resolver answers once; a failed one (a timeout) leaves nothing.
-        self->resolvers.remove(resolver);
+        // It is freed before the report, as a slot may stop browsing and
+        // free every resolver.
+        const auto held = std::find_if(self->resolvers.cbegin(), self->resolvers.cend(),
+                                       [resolver](const auto &entry) { return entry.second == resolver; });
+        if (held == self->resolvers.cend())
+            return; // its client failed; the clean-up frees it
+        self->resolvers.erase(held);
         avahi_service_resolver_free(resolver);
+        if (instance)
+            self->instanceFound(instanceName, serviceType, {interface, protocol}, std::move(*instance));
     }
 
     void instanceFound(const QString &name, const QString &type, std::pair<int, int> where, Instance instance)
@@ -410,7 +541,8 @@ MdnsFailure AvahiMdnsDiscovery::failureOf(int avahiError)
     case AVAHI_ERR_DISCONNECTED:
         return {MdnsFailureKind::daemonGone, message, {}};
     case AVAHI_ERR_COLLISION:
-        return {MdnsFailureKind::nameExists, u"name already exists"_s, {}};
+        // No free name was left: the advert is not announced.
+        return {MdnsFailureKind::failed, u"no free name is left"_s, {}};
     default:
         return {MdnsFailureKind::failed, message, {}};
     }
@@ -427,19 +559,40 @@ Result<int, MdnsFailure> AvahiMdnsDiscovery::advertise(const MdnsAdvert &advert)
     entry->name = advert.instanceName;
     Private::Advert &added = *entry;
     d->adverts.emplace(added.id, std::move(entry));
+    const int id = added.id;
     if (d->state == AVAHI_CLIENT_S_RUNNING) {
-        const int error = d->registerAdvert(d->client, added);
-        if (error != AVAHI_OK) {
-            const int id = added.id;
+        const Private::Registration registration = d->registerAdvert(d->client, added);
+        if (registration.error != AVAHI_OK) {
             withdraw(id);
-            return failureOf(error);
+            return failureOf(registration.error);
+        }
+        if (registration.renamed) {
+            // Told on the next turn, once the caller holds the id.
+            QPointer<AvahiMdnsDiscovery> guard(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this, guard, id] {
+                    if (guard)
+                        d->reportRegistration(id, {.error = AVAHI_OK, .renamed = true});
+                },
+                Qt::QueuedConnection);
         }
     }
-    return added.id;
+    return id;
 }
 
 void AvahiMdnsDiscovery::withdraw(int advertId)
 {
+    // One whose client failed is not reported once withdrawn.
+    for (const std::unique_ptr<Private::FailedClient> &failed : d->failedClients) {
+        const auto advert = failed->adverts.find(advertId);
+        if (advert == failed->adverts.end())
+            continue;
+        if (advert->second->group)
+            avahi_entry_group_free(advert->second->group);
+        failed->adverts.erase(advert);
+        return;
+    }
     const auto advert = d->adverts.find(advertId);
     if (advert == d->adverts.end())
         return;

@@ -17,16 +17,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <memory>
+#include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -44,10 +49,19 @@ public:
     QList<ListedDevice> listedDevices() const override { return {}; }
 };
 
+/// Has the process killed when this one dies, even by a signal, so that no
+/// daemon outlives a crashed or timed-out run. The signal is kept through
+/// the exec chain (ip, unshare, sh, the daemon).
+void dieWithThisProcess(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
 /// Runs a command to its end; its exit code, -1 when it did not run.
 int run(const QString &program, const QStringList &arguments, QString *output = nullptr)
 {
     QProcess process;
+    dieWithThisProcess(process);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForFinished(30'000)) {
@@ -102,12 +116,18 @@ protected:
                 GTEST_SKIP() << tool << " is not installed";
         }
         ASSERT_TRUE(folder.isValid());
+        removeStaleNamespaces();
         const QString id = QString::number(getpid());
         a = Side{.space = u"kvmd"_s + id + u'a', .link = u"kvma"_s + id, .address = u"10.77.0.1"_s};
         b = Side{.space = u"kvmd"_s + id + u'b', .link = u"kvmb"_s + id, .address = u"10.77.0.2"_s};
         QString output;
-        if (run(u"ip"_s, {u"netns"_s, u"add"_s, a.space}, &output) != 0)
-            GTEST_SKIP() << "cannot make a network namespace: " << output.toStdString();
+        if (run(u"ip"_s, {u"netns"_s, u"add"_s, a.space}, &output) != 0) {
+            // Only a sandbox that forbids namespaces skips; any other
+            // trouble is a fault of this host's set-up, and shows.
+            if (output.contains(u"Operation not permitted"_s))
+                GTEST_SKIP() << "cannot make a network namespace: " << output.toStdString();
+            FAIL() << "cannot make a network namespace: " << output.toStdString();
+        }
         madeA = true;
         ASSERT_EQ(run(u"ip"_s, {u"netns"_s, u"add"_s, b.space}), 0);
         madeB = true;
@@ -136,6 +156,8 @@ protected:
         for (Side *side : {&a, &b}) {
             stop(side->avahi);
             stop(side->bus);
+            if (!side->busPath.isEmpty())
+                QFile::remove(side->busPath);
         }
         if (madeB)
             run(u"ip"_s, {u"netns"_s, u"delete"_s, b.space});
@@ -143,9 +165,35 @@ protected:
             run(u"ip"_s, {u"netns"_s, u"delete"_s, a.space});
     }
 
+    static QString busPathOf(pid_t pid, const QString &tag)
+    {
+        return QDir::temp().filePath(u"kvmd"_s + QString::number(pid) + u"-bus-"_s + tag);
+    }
+
+    /// Deletes the namespaces of runs whose process is gone (or whose pid
+    /// this process now has): a killed run never reaches its TearDown.
+    static void removeStaleNamespaces()
+    {
+        QString listing;
+        if (run(u"ip"_s, {u"netns"_s, u"list"_s}, &listing) != 0)
+            return;
+        static const QRegularExpression ours(u"^kvmd(\\d+)[ab]\\b"_s, QRegularExpression::MultilineOption);
+        for (auto match = ours.globalMatch(listing); match.hasNext();) {
+            const QRegularExpressionMatch name = match.next();
+            const pid_t owner = pid_t(name.captured(1).toLongLong());
+            if (owner == getpid() || (::kill(owner, 0) != 0 && errno == ESRCH)) {
+                run(u"ip"_s, {u"netns"_s, u"delete"_s, name.captured(0)});
+                QFile::remove(busPathOf(owner, name.captured(0).right(1)));
+            }
+        }
+    }
+
     void startDaemons(Side &side, const QString &tag)
     {
-        side.busPath = folder.filePath(u"bus-"_s + tag);
+        // libdbus reads the system bus address once per process: every run
+        // of this process puts a side's bus at the same path.
+        side.busPath = busPathOf(getpid(), tag);
+        QFile::remove(side.busPath);
         const QString busConfig = folder.filePath(u"bus-"_s + tag + u".conf"_s);
         writeFile(
             busConfig,
@@ -158,6 +206,7 @@ protected:
                   "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/></policy>"
                   "</busconfig>\n"_s);
         side.bus = std::make_unique<QProcess>();
+        dieWithThisProcess(*side.bus);
         side.bus->setProcessChannelMode(QProcess::MergedChannels);
         side.bus->start(u"dbus-daemon"_s,
                         {u"--config-file="_s + busConfig, u"--nofork"_s, u"--nopidfile"_s,
@@ -172,6 +221,7 @@ protected:
                       + u"\nenable-dbus=yes\n[wide-area]\nenable-wide-area=no\n"
                         "[publish]\npublish-hinfo=no\npublish-workstation=no\n"_s);
         side.avahi = std::make_unique<QProcess>();
+        dieWithThisProcess(*side.avahi);
         side.avahi->setProcessChannelMode(QProcess::MergedChannels);
         side.avahi->setProcessEnvironment(environmentFor(side));
         // The daemon's pid file and socket go to a tmpfs of its own mount
@@ -185,6 +235,20 @@ protected:
         QString avahiOutput;
         ASSERT_TRUE(waitForLine(*side.avahi, u"Server startup complete"_s, &avahiOutput))
             << avahiOutput.toStdString();
+    }
+
+    /// Starts the helper advertising "Studio" in side A, until established.
+    void startStudioInA()
+    {
+        advertiser = std::make_unique<QProcess>();
+        dieWithThisProcess(*advertiser);
+        advertiser->setProcessEnvironment(environmentFor(a));
+        advertiser->start(u"ip"_s,
+                          {u"netns"_s, u"exec"_s, a.space, QStringLiteral(KESTROVALE_MDNS_ADVERTISER),
+                           u"Studio"_s, u"dev-studio"_s, u"4040"_s, u"s1"_s});
+        QString output;
+        ASSERT_TRUE(waitForLine(*advertiser, u"established Studio [session]"_s, &output))
+            << output.toStdString();
     }
 
     QProcessEnvironment environmentFor(const Side &side) const
@@ -226,6 +290,7 @@ protected:
 TEST_F(MdnsNamespaceTest, ABrowserAcrossTheLinkListsTheAdvertisedShowUntilItLeaves)
 {
     advertiser = std::make_unique<QProcess>();
+    dieWithThisProcess(*advertiser);
     advertiser->setProcessEnvironment(environmentFor(a));
     advertiser->start(u"ip"_s,
                       {u"netns"_s, u"exec"_s, a.space, QStringLiteral(KESTROVALE_MDNS_ADVERTISER),
@@ -236,13 +301,18 @@ TEST_F(MdnsNamespaceTest, ABrowserAcrossTheLinkListsTheAdvertisedShowUntilItLeav
 
     // The oracle: Avahi's own browser on the other side's bus.
     QProcess oracle;
+    dieWithThisProcess(oracle);
     QProcessEnvironment oracleEnvironment = environmentFor(b);
     oracle.setProcessEnvironment(oracleEnvironment);
     oracle.start(u"ip"_s,
                  {u"netns"_s, u"exec"_s, b.space, u"avahi-browse"_s, u"-rtp"_s, u"_kestrovale._tcp"_s});
     ASSERT_TRUE(oracle.waitForFinished(30'000));
     const QString seen = QString::fromUtf8(oracle.readAllStandardOutput());
-    EXPECT_TRUE(seen.contains(u";10.77.0.1;4040;"_s)) << seen.toStdString();
+    // Avahi's resolver answers whichever address it holds first, the IPv4 or
+    // the link-local one; the registry's check below wants both.
+    EXPECT_TRUE(seen.contains(u".local;10.77.0.1;4040;"_s) || seen.contains(u".local;fe80:"_s))
+        << seen.toStdString();
+    EXPECT_TRUE(seen.contains(u";4040;"_s)) << seen.toStdString();
     EXPECT_TRUE(seen.contains(u"\"hid=dev-studio\""_s)) << seen.toStdString();
 
     // This process browses through the other side's daemon. The system bus
@@ -294,6 +364,7 @@ TEST_F(MdnsNamespaceTest, ABrowserAcrossTheLinkListsTheAdvertisedShowUntilItLeav
     // A second show of that name across the link: the newcomer's responder
     // finds the name taken, and the plug-in registers under the next one.
     std::unique_ptr<QProcess> rival = std::make_unique<QProcess>();
+    dieWithThisProcess(*rival);
     rival->setProcessEnvironment(environmentFor(b));
     rival->start(u"ip"_s,
                  {u"netns"_s, u"exec"_s, b.space, QStringLiteral(KESTROVALE_MDNS_ADVERTISER), u"Studio"_s,
@@ -324,6 +395,123 @@ TEST_F(MdnsNamespaceTest, ABrowserAcrossTheLinkListsTheAdvertisedShowUntilItLeav
     stop(b.avahi);
     ASSERT_TRUE(waitUntil([&] { return browsingFailure.has_value(); }, kDaemonWait));
     EXPECT_EQ(browsingFailure->kind, MdnsFailureKind::daemonGone);
+}
+
+TEST_F(MdnsNamespaceTest, ASlotMayStopBrowsingWhenAServiceIsFound)
+{
+    ASSERT_NO_FATAL_FAILURE(startStudioInA());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", b.busAddress().toUtf8());
+    host::AvahiMdnsDiscovery mdns;
+    int found = 0;
+    QObject::connect(&mdns, &MdnsDiscovery::serviceFound, [&](const MdnsService &) {
+        ++found;
+        mdns.stopBrowsing();
+    });
+    ASSERT_TRUE(mdns.startBrowsing(u"_kestrovale._tcp"_s).ok());
+    ASSERT_TRUE(waitUntil([&] { return found > 0; }, kDaemonWait));
+    // Browsing again finds it again: the stop left nothing half freed.
+    ASSERT_TRUE(mdns.startBrowsing(u"_kestrovale._tcp"_s).ok());
+    EXPECT_TRUE(waitUntil([&] { return found > 1; }, kDaemonWait));
+}
+
+TEST_F(MdnsNamespaceTest, ASlotMayWithdrawAnAdvertWhoseNameIsTakenAcrossTheLink)
+{
+    ASSERT_NO_FATAL_FAILURE(startStudioInA());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", b.busAddress().toUtf8());
+    host::AvahiMdnsDiscovery mdns;
+    std::optional<MdnsFailure> renamed;
+    QObject::connect(&mdns, &MdnsDiscovery::advertFailed, [&](int id, const MdnsFailure &failure) {
+        renamed = failure;
+        mdns.withdraw(id);
+    });
+    const Result<int, MdnsFailure> advertised = mdns.advertise({.serviceType = u"_kestrovale._tcp"_s,
+                                                                .instanceName = u"Studio [session]"_s,
+                                                                .port = 4041,
+                                                                .txt = {}});
+    ASSERT_TRUE(advertised.ok()) << advertised.error().message.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return renamed.has_value(); }, kDaemonWait));
+    EXPECT_EQ(renamed->kind, MdnsFailureKind::nameExists);
+    EXPECT_EQ(renamed->details, u"Studio [session] #2"_s);
+}
+
+TEST_F(MdnsNamespaceTest, LocalNameClashesRenameUntilNoNameIsLeft)
+{
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", b.busAddress().toUtf8());
+    host::AvahiMdnsDiscovery mdns;
+    QList<std::pair<int, MdnsFailure>> failures;
+    QList<int> withdrawing;
+    QObject::connect(&mdns, &MdnsDiscovery::advertFailed, [&](int id, const MdnsFailure &failure) {
+        failures.append({id, failure});
+        if (withdrawing.contains(id))
+            mdns.withdraw(id);
+    });
+    std::optional<int> established;
+    QObject::connect(&mdns, &MdnsDiscovery::advertEstablished,
+                     [&](int id, const QString &) { established = established.value_or(id); });
+    // Each on its own port: a record the same as one held is no clash.
+    int port = 4040;
+    const auto advertise = [&mdns, &port](const QString &name) {
+        return mdns.advertise(
+            {.serviceType = u"_kestrovale._tcp"_s, .instanceName = name, .port = port++, .txt = {}});
+    };
+    const Result<int, MdnsFailure> first = advertise(u"Studio"_s);
+    ASSERT_TRUE(first.ok()) << first.error().message.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return established.has_value(); }, kDaemonWait));
+
+    // A second advert of the name here takes the next one, said once the
+    // caller holds its id; withdrawing it from that slot is safe.
+    const Result<int, MdnsFailure> second = advertise(u"Studio"_s);
+    ASSERT_TRUE(second.ok()) << second.error().message.toStdString();
+    withdrawing.append(*second);
+    EXPECT_TRUE(failures.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !failures.isEmpty(); }, kDaemonWait));
+    EXPECT_EQ(failures[0].first, *second);
+    EXPECT_EQ(failures[0].second.kind, MdnsFailureKind::nameExists);
+    EXPECT_EQ(failures[0].second.details, u"Studio #2"_s);
+
+    // With "Studio" and "Studio #2" to "#16" taken, every name tried is
+    // taken: that is a failure, not a rename.
+    for (int number = 2; number <= 16; ++number)
+        ASSERT_TRUE(advertise(u"Studio #"_s + QString::number(number)).ok()) << number;
+    failures.clear();
+    const Result<int, MdnsFailure> last = advertise(u"Studio"_s);
+    ASSERT_FALSE(last.ok());
+    EXPECT_EQ(last.error().kind, MdnsFailureKind::failed) << last.error().message.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST_F(MdnsNamespaceTest, AfterTheDaemonWentAwayTheNextAdvertGetsANewClient)
+{
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", b.busAddress().toUtf8());
+    host::AvahiMdnsDiscovery mdns;
+    QList<std::pair<int, MdnsFailure>> failures;
+    QObject::connect(&mdns, &MdnsDiscovery::advertFailed, [&](int id, const MdnsFailure &failure) {
+        failures.append({id, failure});
+    });
+    QList<int> established;
+    QObject::connect(&mdns, &MdnsDiscovery::advertEstablished,
+                     [&](int id, const QString &) { established.append(id); });
+    const MdnsAdvert studio{.serviceType = u"_kestrovale._tcp"_s,
+                            .instanceName = u"Studio"_s,
+                            .port = 4040,
+                            .txt = {}};
+    const Result<int, MdnsFailure> first = mdns.advertise(studio);
+    ASSERT_TRUE(first.ok()) << first.error().message.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return established.contains(*first); }, kDaemonWait));
+
+    stop(b.avahi);
+    stop(b.bus);
+    ASSERT_TRUE(waitUntil([&] { return !failures.isEmpty(); }, kDaemonWait));
+    EXPECT_EQ(failures,
+              (QList<std::pair<int, MdnsFailure>>{
+                  {*first, {MdnsFailureKind::daemonGone, u"the mDNS daemon went away"_s, {}}}}));
+
+    ASSERT_NO_FATAL_FAILURE(startDaemons(b, u"b"_s));
+    const Result<int, MdnsFailure> second = mdns.advertise(studio);
+    ASSERT_TRUE(second.ok()) << second.error().message.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return established.contains(*second); }, kDaemonWait));
+    EXPECT_EQ(failures.size(), 1);
 }
 
 class MdnsPluginTest : public kestrovale::testing::TestFixture
@@ -371,7 +559,7 @@ TEST_F(MdnsPluginTest, MapsAvahiErrorsToTheirFailures)
         {-50, MdnsFailureKind::platform, "-65570"}, // AVAHI_ERR_NOT_PERMITTED
         {-26, MdnsFailureKind::unavailable, ""},    // AVAHI_ERR_NO_DAEMON
         {-23, MdnsFailureKind::daemonGone, ""},     // AVAHI_ERR_DISCONNECTED
-        {-8, MdnsFailureKind::nameExists, ""},      // AVAHI_ERR_COLLISION
+        {-8, MdnsFailureKind::failed, ""},          // AVAHI_ERR_COLLISION: no name was left
         {-22, MdnsFailureKind::failed, ""},         // AVAHI_ERR_DBUS_ERROR
     };
     for (const auto &row : rows) {
@@ -379,7 +567,6 @@ TEST_F(MdnsPluginTest, MapsAvahiErrorsToTheirFailures)
         EXPECT_EQ(failure.kind, row.kind) << row.error;
         EXPECT_EQ(failure.details, QString::fromLatin1(row.details)) << row.error;
     }
-    EXPECT_EQ(host::AvahiMdnsDiscovery::failureOf(-8).message, u"name already exists"_s);
 }
 
 } // namespace

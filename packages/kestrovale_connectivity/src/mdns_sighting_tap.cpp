@@ -29,6 +29,9 @@ QCoro::Task<Result<void, DeviceProviderFailure>> MdnsSightingTap::start()
 {
     if (!m_mdns)
         co_return Result<void, DeviceProviderFailure>(DeviceProviderFailure{u"no mDNS plug-in"_s});
+    // A new browse forgets what the old one showed without a word: the
+    // plug-in reports none of it as lost, and reports anew what is there.
+    m_table.clear();
     const Result<void, MdnsFailure> browsing = m_mdns->startBrowsing(kDiscoveryServiceType.toString());
     if (!browsing) {
         co_return Result<void, DeviceProviderFailure>(DeviceProviderFailure{

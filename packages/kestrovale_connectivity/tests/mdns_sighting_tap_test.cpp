@@ -109,4 +109,19 @@ TEST_F(MdnsSightingTapTest, StartFailsWithoutAWorkingPlugin)
     EXPECT_FALSE(QCoro::waitFor(without.start()).ok());
 }
 
+TEST_F(MdnsSightingTapTest, ARestartForgetsWhatTheOldBrowseShowedSilently)
+{
+    ASSERT_TRUE(QCoro::waitFor(tap.start()).ok());
+    mdns.find(u"Studio [session]"_s, {u"10.77.0.1"_s});
+    ASSERT_EQ(tap.hosts().size(), 1);
+    int changes = 0;
+    QObject::connect(&tap, &SightingSource::hostsChanged, [&changes] { ++changes; });
+    ASSERT_TRUE(QCoro::waitFor(tap.start()).ok());
+    EXPECT_TRUE(tap.hosts().isEmpty());
+    EXPECT_EQ(changes, 0);
+    // What the new browse finds is shown again.
+    mdns.find(u"Studio [session]"_s, {u"10.77.0.1"_s});
+    EXPECT_EQ(tap.hosts().size(), 1);
+}
+
 } // namespace

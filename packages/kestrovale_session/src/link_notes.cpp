@@ -20,9 +20,15 @@ QString signatureOf(std::string_view label, const QString &token, const QString 
     return hmacHex(token, message);
 }
 
-bool signatureMatches(const QString &received, const QString &expected)
+// An empty token would let anyone sign, and an empty expected signature is a
+// MAC that failed: neither verifies anything.
+bool signedWith(const QString &received, std::string_view label, const QString &token, const QString &subject,
+                qint64 issuedAtMs)
 {
-    return received.size() == expected.size()
+    if (token.isEmpty())
+        return false;
+    const QString expected = signatureOf(label, token, subject, issuedAtMs);
+    return !expected.isEmpty() && received.size() == expected.size()
         && crypto::constantTimeEquals(received.toUtf8(), expected.toUtf8());
 }
 
@@ -154,9 +160,8 @@ bool verifyLinkRevoke(QStringView note, const QString &ownId, const QString &tok
 {
     const std::optional<SignedLinkRevoke> revoke = decodeLinkRevoke(note);
     return revoke && revoke->subject == ownId && fresh(revoke->issuedAtMs, highestAcceptedIatMs)
-        && signatureMatches(revoke->signature,
-                            signatureOf(protocol_labels::linkRevoke, token, revoke->subject,
-                                        revoke->issuedAtMs));
+        && signedWith(revoke->signature, protocol_labels::linkRevoke, token, revoke->subject,
+                      revoke->issuedAtMs);
 }
 
 bool verifyLinkForget(QStringView note, const QString &ownId, const QString &token,
@@ -165,9 +170,8 @@ bool verifyLinkForget(QStringView note, const QString &ownId, const QString &tok
     const std::optional<SignedLinkRevoke> revoke = decodeLinkRevoke(note);
     return revoke && revoke->forgetSignature && revoke->subject == ownId
         && fresh(revoke->issuedAtMs, highestAcceptedIatMs)
-        && signatureMatches(*revoke->forgetSignature,
-                            signatureOf(protocol_labels::linkForget, token, revoke->subject,
-                                        revoke->issuedAtMs));
+        && signedWith(*revoke->forgetSignature, protocol_labels::linkForget, token, revoke->subject,
+                      revoke->issuedAtMs);
 }
 
 bool verifyMeasurementObjection(QStringView note, const QString &ownId, const QString &token,
@@ -175,9 +179,8 @@ bool verifyMeasurementObjection(QStringView note, const QString &ownId, const QS
 {
     const std::optional<SignedMeasurementObjection> objection = decodeMeasurementObjection(note);
     return objection && objection->subject == ownId && fresh(objection->issuedAtMs, highestAcceptedIatMs)
-        && signatureMatches(objection->signature,
-                            signatureOf(protocol_labels::measurementObjection, token, objection->subject,
-                                        objection->issuedAtMs));
+        && signedWith(objection->signature, protocol_labels::measurementObjection, token, objection->subject,
+                      objection->issuedAtMs);
 }
 
 } // namespace kestrovale

@@ -7,7 +7,7 @@ namespace kestrovale {
 QString hmacHex(const QString &key, const QString &message)
 {
     const Result<QByteArray, crypto::CryptoError> mac = crypto::hmacSha256(key.toUtf8(), message.toUtf8());
-    // An empty signature matches none, so a failure verifies nothing.
+    // Empty on a failure; callers that compare treat empty as no match.
     return mac ? QString::fromLatin1(mac->toHex()) : QString();
 }
 

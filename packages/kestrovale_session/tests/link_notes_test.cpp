@@ -53,6 +53,8 @@ TEST(LinkNotes, AMintedNoteVerifiesOnlyForItsReceiverUnderItsToken)
         {"another token", forget, me, u"token-of-someone"_s, false, false, false},
         {"not JSON", u"{p:"_s, me, token, false, false, false},
         {"no iat", u"{\"p\":\"dev-me\",\"sig\":\"00\"}"_s, me, token, false, false, false},
+        {"empty signatures", u"{\"p\":\"dev-me\",\"iat\":1,\"sig\":\"\",\"fsig\":\"\"}"_s, me, token, false,
+         false, false},
     };
     for (const auto &row : rows) {
         EXPECT_EQ(verifyLinkRevoke(row.note, row.ownId, row.key, std::nullopt), row.revokes) << row.name;
@@ -60,6 +62,16 @@ TEST(LinkNotes, AMintedNoteVerifiesOnlyForItsReceiverUnderItsToken)
         EXPECT_EQ(verifyMeasurementObjection(row.note, row.ownId, row.key, std::nullopt), row.objects)
             << row.name;
     }
+}
+
+TEST(LinkNotes, AnEmptyTokenVerifiesNothingEvenWhatItSigned)
+{
+    // Anyone can sign under an empty key.
+    const QString revoke = encodeLinkNote(mintLinkRevoke(true, iat, QString(), me));
+    const QString objection = encodeLinkNote(mintMeasurementObjection(iat, QString(), me));
+    EXPECT_FALSE(verifyLinkRevoke(revoke, me, QString(), std::nullopt));
+    EXPECT_FALSE(verifyLinkForget(revoke, me, QString(), std::nullopt));
+    EXPECT_FALSE(verifyMeasurementObjection(objection, me, QString(), std::nullopt));
 }
 
 TEST(LinkNotes, ChangingTheTimeOrReceiverOrForgetSignatureBreaksIt)

@@ -54,7 +54,10 @@ std::optional<SignedMeasurementObjection> decodeMeasurementObjection(QStringView
 /// Whether the note decodes, names `ownId`, carries a valid signature under
 /// `token` (compared in constant time) and was made after
 /// `highestAcceptedIatMs`, the latest note accepted from that peer (none
-/// when none was).
+/// when none was). An empty token verifies nothing. When one note is
+/// checked both as a revoke and as a forget, pass both calls the same
+/// highest time, the one from before this note: raising it after the first
+/// check refuses the second.
 bool verifyLinkRevoke(QStringView note, const QString &ownId, const QString &token,
                       std::optional<qint64> highestAcceptedIatMs);
 /// As `verifyLinkRevoke`, for the request to forget: "fsig" must be there
