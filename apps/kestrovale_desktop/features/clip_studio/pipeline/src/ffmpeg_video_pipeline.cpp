@@ -13,6 +13,8 @@ namespace kestrovale {
 
 namespace {
 
+constexpr int stillCores = 2;
+
 QStringList probeArguments(const QString &path)
 {
     return {QStringLiteral("-v"),
@@ -117,7 +119,10 @@ QCoro::Task<VideoPipelineResult<QByteArray>> FfmpegVideoPipeline::thumbnail(
     }
     arguments << QStringLiteral("-f") << QStringLiteral("image2pipe") << QStringLiteral("-c:v")
               << QStringLiteral("png") << QStringLiteral("pipe:1");
-    auto running = run(m_settings.ffmpegPath, arguments);
+    // One frame: two cores decode it as fast as all of them, without
+    // starting a decoding thread per core for it.
+    ToolRun toolRun{.program = m_settings.ffmpegPath, .arguments = arguments, .cores = stillCores};
+    auto running = m_settings.runner(std::move(toolRun));
     auto output = co_await std::move(running);
     if (!output)
         co_return output.error();

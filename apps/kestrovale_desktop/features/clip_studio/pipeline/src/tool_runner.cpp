@@ -5,6 +5,8 @@
 #include <QCoro/QCoroProcess>
 #include <QTimer>
 
+#include <sched.h>
+
 namespace kestrovale {
 
 namespace {
@@ -14,6 +16,31 @@ constexpr qsizetype stderrTailLength = 400;
 VideoPipelineFailure failure(const char *kind, QString message)
 {
     return VideoPipelineException{QString::fromLatin1(kind), std::move(message)};
+}
+
+// Runs in the child between fork and exec, so only system calls: keeps the
+// core the child runs on and the next allowed ones, wrapping around, so
+// children started side by side spread over the cores.
+void keepAtMostCores(int cores)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (cores < 1 || sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return;
+    const int current = sched_getcpu();
+    const int first = current >= 0 && current < CPU_SETSIZE ? current : 0;
+    cpu_set_t kept;
+    CPU_ZERO(&kept);
+    int count = 0;
+    for (int step = 0; step < CPU_SETSIZE && count < cores; ++step) {
+        const int cpu = (first + step) % CPU_SETSIZE;
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &kept);
+            ++count;
+        }
+    }
+    if (count > 0)
+        sched_setaffinity(0, sizeof(kept), &kept);
 }
 
 } // namespace
@@ -44,6 +71,8 @@ QCoro::Task<VideoPipelineResult<QByteArray>> runTool(ToolRun run)
         co_return failure("cancelled", QStringLiteral("the tool run was cancelled"));
     // ffmpeg reads commands from its standard input; it gets none.
     process->setStandardInputFile(QProcess::nullDevice());
+    if (run.cores)
+        process->setChildProcessModifier([cores = *run.cores] { keepAtMostCores(cores); });
     bool started = false;
     QObject::connect(process.get(), &QProcess::started, process.get(), [&started] { started = true; });
     process->start(run.program, run.arguments, QIODevice::ReadOnly);

@@ -256,4 +256,6 @@ TEST(FfmpegArguments, AStillAsksForTheDocumentedCommandLine)
     EXPECT_EQ(runs[1].arguments.join(u' '),
               QStringLiteral("-v error -ss 1.500000 -i file:/m/clip.mp4 -frames:v 1 "
                              "-vf scale='min(iw,96)':-2 -f image2pipe -c:v png pipe:1"));
+    EXPECT_EQ(runs[0].cores, 2);
+    EXPECT_EQ(runs[1].cores, 2);
 }

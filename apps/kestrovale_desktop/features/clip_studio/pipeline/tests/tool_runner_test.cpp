@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <sched.h>
+
 using namespace kestrovale;
 using namespace std::chrono_literals;
 using kestrovale::testing::awaitTask;
@@ -40,6 +42,24 @@ TEST_F(ToolRunTest, EachArgumentArrivesAsOneWithoutAShell)
                                                   QStringLiteral("x;rm -rf /"), QStringLiteral("'\"")})));
     ASSERT_TRUE(output);
     EXPECT_EQ(*output, QByteArray("[a b][$HOME][x;rm -rf /]['\"]"));
+}
+
+TEST_F(ToolRunTest, AChildKeepsToTheCoresItWasGiven)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    const int ours = CPU_COUNT(&allowed);
+    struct Row {
+        std::optional<int> cores;
+        int seen;
+    };
+    for (const Row row : {Row{std::nullopt, ours}, Row{1, 1}, Row{2, std::min(2, ours)}, Row{999, ours}}) {
+        ToolRun run = script(QStringLiteral("nproc"));
+        run.cores = row.cores;
+        const auto output = awaitTask(runTool(std::move(run)));
+        ASSERT_TRUE(output);
+        EXPECT_EQ(output->trimmed().toInt(), row.seen) << "cores " << row.cores.value_or(0);
+    }
 }
 
 TEST_F(ToolRunTest, AProgramThatCannotStartIsUnsupported)

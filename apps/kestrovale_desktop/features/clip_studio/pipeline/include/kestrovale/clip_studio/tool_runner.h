@@ -46,6 +46,11 @@ struct ToolRun {
     std::shared_ptr<ToolRunCancel> cancel;
     /// When set, standard output goes here as it comes and is not kept.
     std::function<void(QByteArrayView)> onOutput;
+    /// When set, the child may run on at most this many processor cores,
+    /// starting from the one it starts on. ffmpeg's decoders start a thread
+    /// for every core they may use, which for one small frame costs more
+    /// than decoding it.
+    std::optional<int> cores;
 };
 
 /// Runs the program as a child with the app's environment and working
