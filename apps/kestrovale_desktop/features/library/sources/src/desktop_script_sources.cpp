@@ -5,7 +5,12 @@
 #include "kestrovale/core/white_space.h"
 #include "kestrovale/files/same_file.h"
 
+#include "kestrovale/engine/detach.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -33,7 +38,33 @@ QCoro::Task<> finishing(QCoro::Task<> task)
     }
 }
 
+/// How long the hub's end waits for the work it started; a sync ends in
+/// moments, and a file stuck past its own time limit is not waited for.
+constexpr int kEndWaitMs = 5'000;
+
 } // namespace
+
+template <typename T>
+QCoro::Task<> DesktopScriptSources::counted(QCoro::Task<T> task, std::shared_ptr<OwnWork> work)
+{
+    struct Ended {
+        OwnWork &work;
+        ~Ended()
+        {
+            if (--work.running == 0 && work.onAllEnded)
+                work.onAllEnded();
+        }
+    };
+    ++work->running;
+    const Ended ended{*work};
+    co_await task;
+}
+
+template <typename T>
+void DesktopScriptSources::runOnItsOwn(QCoro::Task<T> task)
+{
+    detach(counted(std::move(task), m_ownWork), QStringLiteral("[library] sources"));
+}
 
 bool isSupportedLinkedFileName(QStringView fileName)
 {
@@ -103,11 +134,24 @@ DesktopScriptSources::DesktopScriptSources(DesktopScriptSourcesInputs inputs, QO
         m_connections.push_back(m_in.appState->observe([this] { Q_EMIT changed(); }));
     buildGoogleDocs();
 
-    auto beginning = begin(); // runs on by itself
-    Q_UNUSED(beginning);
+    runOnItsOwn(begin());
 }
 
-DesktopScriptSources::~DesktopScriptSources() = default;
+DesktopScriptSources::~DesktopScriptSources()
+{
+    // The work started here waits on background jobs whose answers come
+    // through the event loop. The program's loop has stopped by now, so
+    // without this a sync under way would never resume and its frames
+    // would never be freed; they end here instead, and start nothing new.
+    m_ending = true;
+    if (m_ownWork->running == 0 || !QCoreApplication::instance())
+        return;
+    QEventLoop loop;
+    m_ownWork->onAllEnded = [&loop] { loop.quit(); };
+    QTimer::singleShot(kEndWaitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_ownWork->onAllEnded = {};
+}
 
 const std::shared_ptr<LinkedFilesStore> &DesktopScriptSources::filesStore() const
 {
@@ -147,8 +191,8 @@ QCoro::Task<> DesktopScriptSources::begin()
 
 void DesktopScriptSources::startFileSync(std::optional<QString> only)
 {
-    auto syncing = m_fileSync->sync(false, std::move(only)); // runs on by itself
-    Q_UNUSED(syncing);
+    if (!m_ending)
+        runOnItsOwn(m_fileSync->sync(false, std::move(only)));
 }
 
 void DesktopScriptSources::buildGoogleDocs()

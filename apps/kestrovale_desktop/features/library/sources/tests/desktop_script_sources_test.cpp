@@ -62,6 +62,11 @@ void finishVoid(QCoro::Task<> task)
     EXPECT_TRUE(finish(done(std::move(task))));
 }
 
+QCoro::Task<std::optional<QString>> noPdfText()
+{
+    co_return std::nullopt;
+}
+
 /// Until no background job runs and no event is left.
 void settle()
 {
@@ -102,10 +107,20 @@ protected:
     QStringList kept;
     std::unique_ptr<DesktopScriptSources> hub;
 
+    /// Kept by the hub's file reader only: it goes once nothing of the hub is left.
+    std::shared_ptr<int> hubPart = std::make_shared<int>(0);
+
     SourcesHubTest()
     {
         QDir().mkpath(userFolder);
-        hub = std::make_unique<DesktopScriptSources>(DesktopScriptSourcesInputs{
+        hub = makeHub();
+        QObject::connect(hub->fileSync().get(), &LinkedFileSyncRepository::keptAsCopy,
+                         [this](const QString &scriptId) { kept.append(scriptId); });
+        settle();
+    }
+    std::unique_ptr<DesktopScriptSources> makeHub()
+    {
+        return std::make_unique<DesktopScriptSources>(DesktopScriptSourcesInputs{
             .bookmarks = bookmarks,
             .filesStore = store,
             .library = library,
@@ -117,13 +132,10 @@ protected:
             .isBeingRead = [this](const QString &scriptId) { return reading.contains(scriptId); },
             .observeReads =
                 [this](std::function<void()> listener) { return reads.observe(std::move(listener)); },
-            .pdf = {},
+            .pdf = [part = hubPart](QByteArray) { return noPdfText(); },
             .files = disk,
             .timers = clock,
             .wallClock = clock});
-        QObject::connect(hub->fileSync().get(), &LinkedFileSyncRepository::keptAsCopy,
-                         [this](const QString &scriptId) { kept.append(scriptId); });
-        settle();
     }
     ~SourcesHubTest() override
     {
@@ -218,6 +230,31 @@ TEST_F(SourcesHubTest, ALinkedFileIsAScriptAndItsEditGoesBackWithItsMarkAndLineE
     save(scriptId, u"Plan for today\nSay hello.\nThen goodbye.\n"_s);
     EXPECT_EQ(bytesOf(u"plan.txt"_s), "\xEF\xBB\xBFPlan for today\r\nSay hello.\r\nThen goodbye.\r\n");
     EXPECT_TRUE(kept.isEmpty());
+}
+
+TEST_F(SourcesHubTest, EndingTheHubFinishesTheSyncItStartedAndFreesIt)
+{
+    plant(u"plan.txt"_s, "One");
+    ASSERT_EQ(link(u"plan.txt"_s), FileLinkResult::ok);
+    const QString scriptId = u"file_"_s + refIdOf(u"plan.txt"_s);
+    ASSERT_TRUE(listsSource(scriptId, u"One"_s));
+    hub.reset();
+    settle();
+    const std::weak_ptr<int> part = std::exchange(hubPart, std::make_shared<int>(0));
+    ASSERT_TRUE(part.expired());
+
+    // The program's event loop has stopped when the hub goes: the start-up
+    // sync under way must end with it, not wait for a loop that never runs.
+    plant(u"plan.txt"_s, "Two");
+    const std::weak_ptr<int> nextPart = hubPart;
+    hub = makeHub();
+    hubPart.reset();
+    hub.reset();
+    EXPECT_TRUE(nextPart.expired());
+
+    hub = makeHub();
+    settle();
+    EXPECT_TRUE(listsSource(scriptId, u"Two"_s));
 }
 
 TEST_F(SourcesHubTest, AnOutsideChangeArrivesOnceAndWaitsWhileTheScriptIsEditedOrRead)

@@ -174,6 +174,16 @@ private:
     void startFileSync(std::optional<QString> only);
     void buildGoogleDocs();
     void startGoogleSync();
+    /// The work the hub started on its own and still running.
+    struct OwnWork {
+        int running = 0;
+        std::function<void()> onAllEnded;
+    };
+    /// Starts work nobody waits for, counted until it ends.
+    template <typename T>
+    void runOnItsOwn(QCoro::Task<T> task);
+    template <typename T>
+    static QCoro::Task<> counted(QCoro::Task<T> task, std::shared_ptr<OwnWork> work);
 
     DesktopScriptSourcesInputs m_in;
     std::shared_ptr<FileScriptRepository> m_filesCache;
@@ -195,6 +205,8 @@ private:
     bool m_linking = false;
     qint64 m_lastRefMicros = 0;
     std::vector<ScopedConnection> m_connections;
+    std::shared_ptr<OwnWork> m_ownWork = std::make_shared<OwnWork>();
+    bool m_ending = false;
 };
 
 /// The files that can be linked, by the extension after the last dot in
