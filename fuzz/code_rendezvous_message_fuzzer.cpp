@@ -8,6 +8,7 @@
 // with the code seals the rest as its offer, which resolves exactly when
 // it is UTF-8 text of a screen offer naming that screen.
 #include "fuzz_check.h"
+#include "fuzz_task.h"
 #include "kestrovale/session/code_rendezvous_exchange.h"
 #include "kestrovale/session/frame_sealing.h"
 #include "kestrovale/session/protocol_labels.h"
@@ -22,22 +23,10 @@
 #include <optional>
 
 using namespace kestrovale;
+using kestrovale::fuzz::resultOf;
 using Outcome = CodeRendezvousOutcome;
 
 namespace {
-
-template <typename T>
-T resultOf(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    auto keep = [](QCoro::Task<T> running, std::optional<T> &into) -> QCoro::Task<void> {
-        T value = co_await running;
-        into.emplace(std::move(value));
-    };
-    auto waiting = keep(std::move(task), result);
-    QCoro::waitFor(waiting);
-    return std::move(*result);
-}
 
 const QString caller = QStringLiteral("desk-1");
 const QString screen = QStringLiteral("tv-1");

@@ -10,6 +10,7 @@
 // decode and the message decode: the channel opens nothing that did not
 // open, and a frame that opened once never opens again.
 #include "fuzz_check.h"
+#include "fuzz_task.h"
 #include "kestrovale/session/frame_sealing.h"
 #include "kestrovale/session/lan_channel.h"
 #include "kestrovale/session/protocol_labels.h"
@@ -23,21 +24,9 @@
 #include <optional>
 
 using namespace kestrovale;
+using kestrovale::fuzz::resultOf;
 
 namespace {
-
-template <typename T>
-T resultOf(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    auto keep = [](QCoro::Task<T> running, std::optional<T> &into) -> QCoro::Task<void> {
-        T value = co_await running;
-        into.emplace(std::move(value));
-    };
-    auto waiting = keep(std::move(task), result);
-    QCoro::waitFor(waiting);
-    return std::move(*result);
-}
 
 const QByteArray key(32, '\x5a');
 const QByteArray otherKey(32, '\x5b');

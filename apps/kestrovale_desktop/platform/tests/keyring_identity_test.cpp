@@ -1,3 +1,4 @@
+#include "keyring_fixture.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/testing/fake_host.h"
@@ -6,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,27 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool keyringServiceIsUp()
-{
-    const auto *bus = QDBusConnection::sessionBus().interface();
-    return bus && bus->isServiceRegistered(u"org.freedesktop.secrets"_s).value();
-}
-
-class KeyringTest : public TestFixture
-{
-protected:
-    void SetUp() override
-    {
-        TestFixture::SetUp();
-        // The daemon is a process of its own: on a loaded machine it can take
-        // seconds to claim its name, far longer than a few event-loop turns.
-        ASSERT_TRUE(waitUntil(keyringServiceIsUp, std::chrono::seconds(20)))
-            << "the test's keyring daemon did not come up";
-    }
-
-    std::shared_ptr<KeychainSecretStore> keyring = std::make_shared<KeychainSecretStore>(
-        u"Kestrovale tests"_s);
-};
+class KeyringTest : public KeyringFixture
+{};
 
 TEST_F(KeyringTest, SecretsRoundTripThroughTheLoginKeyring)
 {

@@ -1,3 +1,4 @@
+#include "keyring_fixture.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
@@ -6,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,25 +17,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool keyringServiceIsUp()
-{
-    const auto *bus = QDBusConnection::sessionBus().interface();
-    return bus && bus->isServiceRegistered(u"org.freedesktop.secrets"_s).value();
-}
-
-class KeyringKnownDevicesTest : public TestFixture
+class KeyringKnownDevicesTest : public KeyringFixture
 {
 protected:
     void SetUp() override
     {
-        TestFixture::SetUp();
-        ASSERT_TRUE(waitUntil(keyringServiceIsUp, std::chrono::seconds(20)))
-            << "the test's keyring daemon did not come up";
+        KeyringFixture::SetUp();
         resultOf(keyring->remove(SecureKnownDevicesStore::itemKey.toString()));
     }
-
-    std::shared_ptr<KeychainSecretStore> keyring = std::make_shared<KeychainSecretStore>(
-        u"Kestrovale tests"_s);
 
     std::unique_ptr<SecureKnownDevicesStore> storeOver()
     {
