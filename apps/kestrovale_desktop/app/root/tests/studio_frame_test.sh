@@ -54,6 +54,8 @@ run_in_theme() {
   click_key projects-new
   wait_until 50 bash -c "[[ \$(ls -A '$home/data/Kestrovale/projects' | grep -c json) -ge 2 ]]" \
     || fail "the new-project card made no project"
+  # The file is written before the opened project's breadcrumb is shown.
+  wait_until 50 has_key breadcrumb-back || fail "the second new project did not open"
   click_key breadcrumb-back
   wait_until 50 has_key project-card || fail "no project card"
   # The window is at least 960 wide: its narrowest, a middle and the widest page.
