@@ -1,5 +1,7 @@
 #include "kestrovale/core/ecma_regex.h"
 
+#include <utility>
+
 namespace kestrovale {
 namespace {
 
@@ -12,6 +14,71 @@ const QString kLineTerminators = QStringLiteral("\\n\\r\\x{2028}\\x{2029}");
 bool isHexDigit(QChar c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// ECMAScript names a general category by its short or its long name; PCRE
+// knows only the short one.
+QString shortCategoryName(QStringView name)
+{
+    static const std::pair<const char16_t *, const char16_t *> kLongNames[] = {
+        {u"Letter", u"L"},
+        {u"Cased_Letter", u"L&"},
+        {u"Uppercase_Letter", u"Lu"},
+        {u"Lowercase_Letter", u"Ll"},
+        {u"Titlecase_Letter", u"Lt"},
+        {u"Modifier_Letter", u"Lm"},
+        {u"Other_Letter", u"Lo"},
+        {u"Mark", u"M"},
+        {u"Combining_Mark", u"M"},
+        {u"Nonspacing_Mark", u"Mn"},
+        {u"Spacing_Mark", u"Mc"},
+        {u"Enclosing_Mark", u"Me"},
+        {u"Number", u"N"},
+        {u"Decimal_Number", u"Nd"},
+        {u"digit", u"Nd"},
+        {u"Letter_Number", u"Nl"},
+        {u"Other_Number", u"No"},
+        {u"Punctuation", u"P"},
+        {u"punct", u"P"},
+        {u"Connector_Punctuation", u"Pc"},
+        {u"Dash_Punctuation", u"Pd"},
+        {u"Open_Punctuation", u"Ps"},
+        {u"Close_Punctuation", u"Pe"},
+        {u"Initial_Punctuation", u"Pi"},
+        {u"Final_Punctuation", u"Pf"},
+        {u"Other_Punctuation", u"Po"},
+        {u"Symbol", u"S"},
+        {u"Math_Symbol", u"Sm"},
+        {u"Currency_Symbol", u"Sc"},
+        {u"Modifier_Symbol", u"Sk"},
+        {u"Other_Symbol", u"So"},
+        {u"Separator", u"Z"},
+        {u"Space_Separator", u"Zs"},
+        {u"Line_Separator", u"Zl"},
+        {u"Paragraph_Separator", u"Zp"},
+        {u"Other", u"C"},
+        {u"Control", u"Cc"},
+        {u"cntrl", u"Cc"},
+        {u"Format", u"Cf"},
+        {u"Unassigned", u"Cn"},
+        {u"Private_Use", u"Co"},
+        {u"Surrogate", u"Cs"},
+    };
+    for (const auto &[longName, shortName] : kLongNames) {
+        if (name == QStringView(longName))
+            return QString::fromUtf16(shortName);
+    }
+    return name.toString();
+}
+
+// The PCRE form of the name inside "\p{…}" under the "u" flag.
+QString propertyName(QStringView name)
+{
+    for (const QStringView prefix : {QStringView(u"General_Category="), QStringView(u"gc=")}) {
+        if (name.startsWith(prefix))
+            return shortCategoryName(name.sliced(prefix.size()));
+    }
+    return shortCategoryName(name);
 }
 
 QRegularExpression::PatternOptions optionsFor(int flags)
@@ -27,6 +94,7 @@ QRegularExpression::PatternOptions optionsFor(int flags)
 QString EcmaRegex::translate(QStringView pattern, int flags)
 {
     const bool multiline = flags & Multiline;
+    const bool unicode = flags & Unicode;
     QString out;
     out.reserve(pattern.size() * 2);
     bool inClass = false;
@@ -41,6 +109,18 @@ QString EcmaRegex::translate(QStringView pattern, int flags)
             } else if (next == u'S' && !inClass) {
                 out += QStringLiteral("[^") + kSpaceClassBody + u']';
                 ++i;
+            } else if (unicode && (next == u'p' || next == u'P') && i + 2 < size && pattern[i + 2] == u'{'
+                       && pattern.indexOf(u'}', i + 3) > 0) {
+                const qsizetype close = pattern.indexOf(u'}', i + 3);
+                out += u'\\';
+                out += next;
+                out += u'{' + propertyName(pattern.sliced(i + 3, close - i - 3)) + u'}';
+                i = close;
+            } else if (unicode && next == u'u' && i + 2 < size && pattern[i + 2] == u'{'
+                       && pattern.indexOf(u'}', i + 3) > 0) {
+                const qsizetype close = pattern.indexOf(u'}', i + 3);
+                out += QStringLiteral("\\x{") + pattern.sliced(i + 3, close - i - 3) + u'}';
+                i = close;
             } else if (next == u'u' && i + 5 < size && isHexDigit(pattern[i + 2])
                        && isHexDigit(pattern[i + 3]) && isHexDigit(pattern[i + 4])
                        && isHexDigit(pattern[i + 5])) {

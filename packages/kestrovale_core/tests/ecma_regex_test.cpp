@@ -96,3 +96,54 @@ TEST(EcmaRegex, AGlobalMatchMovesOnAfterAnEmptyMatch)
     EXPECT_EQ(starts(u"", QStringLiteral("\U0001F600")),
               (std::vector<std::pair<qsizetype, qsizetype>>{{0, 0}, {2, 2}}));
 }
+
+TEST(EcmaRegex, TheUnicodeFlagAddsPropertyClassesAndKeepsTheAsciiClasses)
+{
+    const int u = EcmaRegex::Unicode;
+    QString loneSurrogate = QStringLiteral("a");
+    loneSurrogate.append(QChar(0xDC00));
+    loneSurrogate.append(u'b');
+    const MatchCase cases[] = {
+        {u"^\\p{L}+$", u, QStringLiteral("Пётр"), true},
+        {u"^\\p{L}+$", u, QStringLiteral("\U00010400"), true}, // Deseret, beyond the first plane
+        {u"^\\p{Letter}$", u, QStringLiteral("ж"), true},
+        {u"^\\p{gc=Lu}$", u, QStringLiteral("Ж"), true},
+        {u"^\\p{General_Category=Lowercase_Letter}$", u, QStringLiteral("ж"), true},
+        {u"^\\P{L}$", u, QStringLiteral("7"), true},
+        {u"^[^\\p{L}\\p{N}]+$", u, QStringLiteral(" ,\u2014"), true},
+        {u"^\\p{Lu}\\p{Ll}+$", u, QStringLiteral("Éloise"), true},
+        {u"^\\p{sc=Greek}$", u, QStringLiteral("α"), true},
+        {u"^\\p{Extended_Pictographic}$", u, QStringLiteral("\U0001F600"), true},
+        {u"^\\p{Extended_Pictographic}$", u, QStringLiteral("A"), false},
+        // "." and a negated class take a surrogate pair as one code point.
+        {u"^.$", u, QStringLiteral("\U0001F600"), true},
+        {u"^[^a]$", u, QStringLiteral("\U0001F600"), true},
+        {u"^\\u{1F600}$", u, QStringLiteral("\U0001F600"), true},
+        // A lone surrogate is one code point, and no letter.
+        {u"^a.b$", u, loneSurrogate, true},
+        {u"^a\\p{L}b$", u, loneSurrogate, false},
+        {u"^a[^\\p{L}]b$", u, loneSurrogate, true},
+        // "\w", "\d" and "\b" keep their ASCII meaning, "\s" its set.
+        {u"^\\w$", u, QStringLiteral("ж"), false},
+        {u"^\\d$", u, QStringLiteral("\u0663"), false},
+        {u"\\bж", u, QStringLiteral("ж"), false},
+        {u"^\\s$", u, QStringLiteral("\u3000"), true},
+        {u"^\\s$", u, QStringLiteral("\u0085"), false},
+        {u"^ПРИМЕЧАНИЕ$", EcmaRegex::CaseInsensitive | u, QStringLiteral("примечание"), true},
+    };
+    for (const MatchCase &c : cases) {
+        const EcmaRegex regex(QStringView(c.pattern), c.flags);
+        ASSERT_TRUE(regex.isValid()) << QStringView(c.pattern).toString().toStdString();
+        EXPECT_EQ(regex.test(c.subject), c.matches) << QStringView(c.pattern).toString().toStdString();
+    }
+}
+
+TEST(EcmaRegex, UnicodeMatchesKeepTheOffsetsOfTheSubject)
+{
+    const EcmaRegex words(u"[\\p{L}\\p{N}]+", EcmaRegex::Unicode);
+    const std::vector<EcmaRegex::Match> matches = words.matchAll(QStringLiteral("\U0001F600 Ёж 42"));
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[0].start(), 3);
+    EXPECT_EQ(matches[0].captured(), QStringLiteral("Ёж"));
+    EXPECT_EQ(matches[1].captured(), QStringLiteral("42"));
+}

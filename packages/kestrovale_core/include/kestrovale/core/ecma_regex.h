@@ -22,10 +22,20 @@ namespace kestrovale {
 /// which PCRE refuses to match at all, are matched on a copy in which each
 /// lone surrogate reads as U+FFFD; offsets and captured texts still refer to
 /// the original subject.
+///
+/// `Unicode` is ECMAScript's "u" flag: property classes "\p{…}" and "\P{…}"
+/// (general categories by short or long name, with or without
+/// "General_Category=" or "gc=", scripts as "Script=" or "sc=", and binary
+/// properties such as "Extended_Pictographic") and code point escapes
+/// "\u{1F600}". Matching is by code point with or without the flag: "." and
+/// a negated class take a surrogate pair whole, and a lone surrogate reads as
+/// one code point that is no letter. "\w", "\b" and "\d" stay ASCII, and
+/// "\s" stays `isEcmaSpace`, under the flag too. (Without the flag a
+/// "\p{…}" reaches PCRE as it is written.)
 class EcmaRegex
 {
 public:
-    enum Flag { NoFlags = 0, CaseInsensitive = 1, Multiline = 2 };
+    enum Flag { NoFlags = 0, CaseInsensitive = 1, Multiline = 2, Unicode = 4 };
 
     struct Match {
         QString subject;              ///< shares the caller's text
