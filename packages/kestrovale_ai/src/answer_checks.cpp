@@ -135,7 +135,8 @@ bool TextPrompts::carriesAsk(const QString &answer, const QString &source, const
                 if (j > 0 && c > 0 && asked[j - 1] == words[c - 1])
                     continue;
                 qsizetype agree = 0;
-                while (j + agree < asked.size() && c + agree < words.size() && asked[j + agree] == words[c + agree])
+                while (j + agree < asked.size() && c + agree < words.size()
+                       && asked[j + agree] == words[c + agree])
                     ++agree;
                 if (agree >= run && !sourceFlat.contains(padded(words.mid(c, agree).join(u' '))))
                     return true;

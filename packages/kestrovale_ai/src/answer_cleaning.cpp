@@ -18,48 +18,6 @@ namespace {
 const QString kFence = QStringLiteral("```");
 const QString kSeparator = QStringLiteral("---");
 
-// What opens a trailing block of notes once the blank line before it is
-// found: an optional parenthesis, up to two asterisks, a note word not
-// followed by a letter.
-const EcmaRegex &noteOpening()
-{
-    static const EcmaRegex pattern(u"^\\(?\\*{0,2}(note|notes|примечание|замечание|hinweis|nota|примітка|i changed|"
-                                   u"changes|изменения|исправления)(?!\\p{L})",
-                                   EcmaRegex::CaseInsensitive | EcmaRegex::Unicode);
-    return pattern;
-}
-
-// "(**" and the longest note word, and a letter after it of up to two units.
-constexpr qsizetype kNoteOpeningUnits = 3 + 11 + 2;
-
-/// Where the trailing block of notes starts: the first line feed of a run
-/// of white space that holds two, followed at once by a note opening; the
-/// block runs to the end. This is the match of "\n\s*\n\s*(note opening)
-/// [\s\S]*$" found without the backtracking that pattern costs on long runs
-/// of white space.
-qsizetype noteStart(const QString &text)
-{
-    qsizetype i = 0;
-    const qsizetype size = text.size();
-    while (i < size) {
-        if (!isEcmaSpace(text[i].unicode())) {
-            ++i;
-            continue;
-        }
-        qsizetype firstBreak = -1;
-        int breaks = 0;
-        for (; i < size && isEcmaSpace(text[i].unicode()); ++i) {
-            if (text[i] == u'\n') {
-                if (breaks++ == 0)
-                    firstBreak = i;
-            }
-        }
-        if (breaks >= 2 && i < size && noteOpening().test(text.mid(i, kNoteOpeningUnits)))
-            return firstBreak;
-    }
-    return -1;
-}
-
 bool isLeadIn(QStringView line)
 {
     const QStringView trimmed = trimTextView(line);
@@ -147,7 +105,7 @@ QString TextPrompts::clean(const QString &answer, const QString &source)
     }
 
     QString result = trimText(lines.join(u'\n'));
-    const qsizetype note = noteStart(result);
+    const qsizetype note = text_rules::noteBlockStart(result);
     if (note >= 0)
         result = trimText(result.left(note));
     if (result.size() < 2)
@@ -164,7 +122,8 @@ QString TextPrompts::cleanWritten(const QString &answer)
         lines.remove(0, 2);
     static const EcmaRegex heading(u"^#{1,6}\\s+");
     for (QString &line : lines) {
-        if (const auto marker = heading.match(line))
+        const auto marker = line.startsWith(u'#') ? heading.match(line) : std::nullopt;
+        if (marker)
             line.remove(0, marker->end());
         line.remove(QStringLiteral("**"));
         line.remove(QStringLiteral("__"));
@@ -184,7 +143,7 @@ QString TextPrompts::cleanWritten(const QString &answer)
 
 std::optional<QString> TextPrompts::startsOver(const QString &generated, const QString &source)
 {
-    const std::vector<EcmaRegex::Match> breaks = text_rules::paragraphBreak().matchAll(generated);
+    const std::vector<TextSpan> breaks = text_rules::paragraphBreaks(generated);
     if (breaks.empty())
         return std::nullopt;
     const QString whole = text_rules::folded(source);
@@ -195,8 +154,12 @@ std::optional<QString> TextPrompts::startsOver(const QString &generated, const Q
     constexpr qsizetype kShortestKey = 20;
     QHash<QString, bool> repeatedInSource;
     QSet<QString> earlierKeys;
-    const auto paragraphStart = [&](size_t i) { return i == 0 ? 0 : breaks[i - 1].end(); };
-    const auto paragraphEnd = [&](size_t i) { return i < breaks.size() ? breaks[i].start() : generated.size(); };
+    // The lengths the earlier keys have, one bit each (20 to 40).
+    quint64 keyLengths = 0;
+    const auto paragraphStart = [&](size_t i) { return i == 0 ? 0 : breaks[i - 1].end; };
+    const auto paragraphEnd = [&](size_t i) {
+        return i < breaks.size() ? breaks[i].start : generated.size();
+    };
 
     // Where the next unit that is not white space is, from each position:
     // the paragraphs after a run of breaks all skip the same white space.
@@ -204,21 +167,20 @@ std::optional<QString> TextPrompts::startsOver(const QString &generated, const Q
     for (qsizetype i = generated.size() - 1; i >= 0; --i)
         nextWord[size_t(i)] = isEcmaSpace(generated[i].unicode()) ? nextWord[size_t(i) + 1] : i;
 
-    // The opening of the folded text from `from` to the end, at most 40
-    // units: all that a key can be compared with.
-    const auto foldedOpening = [&](qsizetype from) {
-        QString opening;
+    // The opening of the folded text from `from` to `end`, at most 40
+    // units: all that a key is or is compared with. One buffer serves all.
+    const auto foldedOpening = [&](qsizetype from, qsizetype end, QString &into) {
+        into.truncate(0);
         qsizetype i = nextWord[size_t(from)];
-        while (i < generated.size() && opening.size() < kKeyUnits) {
+        while (i < end && into.size() < kKeyUnits) {
             if (isEcmaSpace(generated[i].unicode())) {
                 i = nextWord[size_t(i)];
-                if (i < generated.size())
-                    opening += u' ';
+                if (i < end)
+                    into += u' ';
             } else {
-                opening += generated[i++];
+                into += generated[i++];
             }
         }
-        return opening;
     };
 
     // A repetition that the source itself repeats is left alone.
@@ -231,23 +193,27 @@ std::optional<QString> TextPrompts::startsOver(const QString &generated, const Q
         return *known;
     };
 
+    QString opening;
+    opening.reserve(kKeyUnits + 1);
     for (size_t i = 0; i <= breaks.size(); ++i) {
-        if (i > 0) {
-            const QString opening = foldedOpening(paragraphStart(i));
+        if (i > 0 && keyLengths != 0) {
+            foldedOpening(paragraphStart(i), generated.size(), opening);
             for (qsizetype units = kShortestKey; units <= opening.size(); ++units) {
+                if (!(keyLengths & (quint64(1) << units)))
+                    continue;
                 const QString key = opening.left(units);
                 if (earlierKeys.contains(key) && !sourceRepeats(key))
-                    return generated.left(breaks[i - 1].start());
+                    return generated.left(breaks[i - 1].start);
             }
         }
         if (i == breaks.size())
             break;
         // This paragraph's key, for the paragraphs after it.
-        const QString key = text_rules::folded(QStringView(generated).sliced(
-                                                   paragraphStart(i), paragraphEnd(i) - paragraphStart(i)))
-                                .left(kKeyUnits);
-        if (key.size() >= kShortestKey)
-            earlierKeys.insert(key);
+        foldedOpening(paragraphStart(i), paragraphEnd(i), opening);
+        if (opening.size() >= kShortestKey) {
+            earlierKeys.insert(opening);
+            keyLengths |= quint64(1) << opening.size();
+        }
     }
     return std::nullopt;
 }

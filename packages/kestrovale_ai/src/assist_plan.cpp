@@ -83,9 +83,10 @@ QString AssistPlan::outline(const QStringList &paragraphs)
 
 QString AssistPlan::scope(const QString &instruction, const QStringList &paragraphs)
 {
-    return fill(u"scope", {{u"outline", outline(paragraphs)},
-                           {u"count", QString::number(paragraphs.size())},
-                           {u"request", oneLine(instruction)}});
+    return fill(u"scope",
+                {{u"outline", outline(paragraphs)},
+                 {u"count", QString::number(paragraphs.size())},
+                 {u"request", oneLine(instruction)}});
 }
 
 std::optional<std::set<int>> AssistPlan::readScope(const QString &answer, int count)
@@ -127,9 +128,10 @@ QString AssistPlan::restate(const QString &instruction, const QString &language)
         ? QString()
         : fill(u"restate.names", {{u"names", names.join(prompt_book::text(u"restate.nameSeparator"))}})
             + QStringLiteral("\n\n");
-    return fill(u"restate", {{u"language", TranslationWindow::languageName(language)},
-                             {u"request", oneLine(instruction)},
-                             {u"namesLine", namesLine}});
+    return fill(u"restate",
+                {{u"language", TranslationWindow::languageName(language)},
+                 {u"request", oneLine(instruction)},
+                 {u"namesLine", namesLine}});
 }
 
 std::optional<QStringList> AssistPlan::readRestated(const QString &answer, const QString &instruction,
@@ -176,8 +178,9 @@ std::optional<double> AssistPlan::readShorter(const QString &answer)
     return 1.0;
 }
 
-QString AssistPlan::revise(const QString &text, const QString &language, const QString &instruction, bool strict,
-                           bool part, const std::optional<QString> &restated, std::optional<qint64> target)
+QString AssistPlan::revise(const QString &text, const QString &language, const QString &instruction,
+                           bool strict, bool part, const std::optional<QString> &restated,
+                           std::optional<qint64> target)
 {
     const QString name = TranslationWindow::languageName(language);
     const qsizetype paragraphs = paragraphsIn(text);
@@ -190,9 +193,11 @@ QString AssistPlan::revise(const QString &text, const QString &language, const Q
     if (part) {
         prompt.line(prompt_book::text(u"revise.partHeading"));
     } else {
-        const QString count =
-            paragraphs < 2 ? QString() : fill(u"revise.paragraphCount", {{u"count", QString::number(paragraphs)}});
-        prompt.line(fill(u"revise.wholeHeading", {{u"words", QString::number(wordsIn(text))}, {u"paragraphs", count}}));
+        const QString count = paragraphs < 2
+            ? QString()
+            : fill(u"revise.paragraphCount", {{u"count", QString::number(paragraphs)}});
+        prompt.line(fill(u"revise.wholeHeading",
+                         {{u"words", QString::number(wordsIn(text))}, {u"paragraphs", count}}));
     }
     prompt.blank();
     prompt.line(fence);
@@ -200,15 +205,17 @@ QString AssistPlan::revise(const QString &text, const QString &language, const Q
     prompt.line(fence);
     prompt.blank();
 
-    QString closing = fill(u"revise.write", {{u"what", prompt_book::text(part ? u"revise.thisPart" : u"revise.theWholeText")},
-                                             {u"language", name}});
+    QString closing = fill(u"revise.write",
+                           {{u"what", prompt_book::text(part ? u"revise.thisPart" : u"revise.theWholeText")},
+                            {u"language", name}});
     if (!part)
         closing += prompt_book::text(u"revise.readsDifferently");
     closing += prompt_book::text(u"revise.stop");
     if (paragraphs >= 2)
         closing += prompt_book::text(u"revise.keepParagraphs");
     if (target)
-        closing += fill(strict ? u"revise.strictTarget" : u"revise.target", {{u"target", QString::number(*target)}});
+        closing += fill(strict ? u"revise.strictTarget" : u"revise.target",
+                        {{u"target", QString::number(*target)}});
     closing += prompt_book::text(u"revise.keep");
     if (strict)
         closing += prompt_book::text(u"revise.strict");
@@ -260,9 +267,9 @@ qsizetype AssistPlan::paragraphsIn(const QString &text)
     const auto countPiece = [&](qsizetype end) {
         count += isBlankText(QStringView(text).sliced(from, end - from)) ? 0 : 1;
     };
-    for (const EcmaRegex::Match &gap : text_rules::paragraphBreak().matchAll(text)) {
-        countPiece(gap.start());
-        from = gap.end();
+    for (const TextSpan &gap : text_rules::paragraphBreaks(text)) {
+        countPiece(gap.start);
+        from = gap.end;
     }
     countPiece(text.size());
     return count;

@@ -50,7 +50,9 @@ std::vector<TextSpan> sentenceSpans(const QString &paragraph)
         bool open = false;
         qint64 sum = 0;
         forEachEcmaWord(sentenceText, [&](TextSpan word) {
-            const qint64 cost = LanguageGuard::estimatedTokens(sentenceText.sliced(word.start, word.length()).toString()) + 1;
+            const qint64 cost = LanguageGuard::estimatedTokens(
+                                    sentenceText.sliced(word.start, word.length()).toString())
+                + 1;
             const TextSpan at{sentence.start + word.start, sentence.start + word.end};
             if (open && sum + cost > kPieceBudget)
                 open = false;
@@ -111,7 +113,8 @@ QList<PassageParts::Piece> PassageParts::pieces(const QString &paragraph)
     QList<Piece> pieces;
     qsizetype end = 0;
     for (const TextSpan &piece : joined) {
-        pieces.append({paragraph.sliced(end, piece.start - end), paragraph.sliced(piece.start, piece.length())});
+        pieces.append({paragraph.sliced(end, piece.start - end),
+                       paragraph.sliced(piece.start, piece.length())});
         end = piece.end;
     }
     return pieces;

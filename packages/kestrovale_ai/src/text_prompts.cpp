@@ -68,13 +68,13 @@ qsizetype unitsFor(qint64 budget)
     if (budget <= 0)
         return 0;
     return budget > std::numeric_limits<qsizetype>::max() / 4 ? std::numeric_limits<qsizetype>::max()
-                                                               : qsizetype(budget * 4);
+                                                              : qsizetype(budget * 4);
 }
 
 } // namespace
 
-QString TextPrompts::write(const QString &language, const QString &instruction, const QString &draft, bool strict,
-                           const QStringList &history, const QString &sample)
+QString TextPrompts::write(const QString &language, const QString &instruction, const QString &draft,
+                           bool strict, const QStringList &history, const QString &sample)
 {
     const QString name = TranslationWindow::languageName(language);
     PromptLines prompt;
@@ -110,16 +110,18 @@ QString TextPrompts::rewrite(const QString &passage, const QString &language, co
 {
     const QString name = TranslationWindow::languageName(language);
     PromptLines prompt;
-    prompt.line(fill(u"rewrite.opening",
-                     {{u"language", name},
-                      {u"scope", prompt_book::text(whole ? u"rewrite.wholeScope" : u"rewrite.passageScope")}}));
+    prompt.line(
+        fill(u"rewrite.opening",
+             {{u"language", name},
+              {u"scope", prompt_book::text(whole ? u"rewrite.wholeScope" : u"rewrite.passageScope")}}));
     prompt.blank();
     prompt.line(fill(u"rewrite.request", {{u"request", oneLine(instruction)}}));
     addContext(prompt, before, after, prompt_book::text(u"rewrite.verb"));
     prompt.blank();
-    prompt.line(strict ? fill(u"rewrite.strictClosing",
-                              {{u"unchanged", whole ? QString() : prompt_book::text(u"rewrite.unchangedIsWrong")}})
-                       : prompt_book::text(u"rewrite.plainClosing"));
+    prompt.line(
+        strict ? fill(u"rewrite.strictClosing",
+                      {{u"unchanged", whole ? QString() : prompt_book::text(u"rewrite.unchangedIsWrong")}})
+               : prompt_book::text(u"rewrite.plainClosing"));
     return closeWithPassage(prompt, passage);
 }
 
@@ -131,7 +133,8 @@ QString TextPrompts::fix(const QString &passage, const QString &language, const 
     prompt.line(fill(u"fix.opening", {{u"language", name}}));
     addContext(prompt, before, after, prompt_book::text(u"fix.verb"));
     prompt.blank();
-    prompt.line(strict ? fill(u"fix.strictClosing", {{u"language", name}}) : prompt_book::text(u"fix.plainClosing"));
+    prompt.line(strict ? fill(u"fix.strictClosing", {{u"language", name}})
+                       : prompt_book::text(u"fix.plainClosing"));
     return closeWithPassage(prompt, passage);
 }
 

@@ -13,10 +13,27 @@ const EcmaRegex &letterOrDigitRuns()
     return runs;
 }
 
-const EcmaRegex &paragraphBreak()
+std::vector<TextSpan> paragraphBreaks(QStringView text)
 {
-    static const EcmaRegex pattern(u"\\n[ \\t]*\\n");
-    return pattern;
+    std::vector<TextSpan> breaks;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i] != u'\n') {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < text.size() && (text[end] == u' ' || text[end] == u'\t'))
+            ++end;
+        if (end < text.size() && text[end] == u'\n') {
+            breaks.push_back({i, end + 1});
+            i = end + 1;
+        } else {
+            // The next line feed, if any, starts the next try.
+            i = end;
+        }
+    }
+    return breaks;
 }
 
 QString oneLine(QStringView text)
@@ -64,6 +81,77 @@ QSet<QString> wordSet(const QString &text)
 QString folded(QStringView text)
 {
     return trimText(collapseEcmaSpace(text));
+}
+
+namespace {
+
+// The words that open a note, case-folded; "note" before "notes", so that
+// a longer word is tried when a letter follows the shorter.
+const char16_t *const kNoteWords[] = {
+    u"note",
+    u"notes",
+    u"\u043F\u0440\u0438\u043C\u0435\u0447\u0430\u043D\u0438\u0435",
+    u"\u0437\u0430\u043C\u0435\u0447\u0430\u043D\u0438\u0435",
+    u"hinweis",
+    u"nota",
+    u"\u043F\u0440\u0438\u043C\u0456\u0442\u043A\u0430",
+    u"i changed",
+    u"changes",
+    u"\u0438\u0437\u043C\u0435\u043D\u0435\u043D\u0438\u044F",
+    u"\u0438\u0441\u043F\u0440\u0430\u0432\u043B\u0435\u043D\u0438\u044F",
+};
+
+bool holdsFoldedAt(QStringView text, qsizetype at, QStringView word)
+{
+    if (text.size() - at < word.size())
+        return false;
+    for (qsizetype k = 0; k < word.size(); ++k) {
+        if (text[at + k].toCaseFolded() != word[k])
+            return false;
+    }
+    return true;
+}
+
+bool opensNote(QStringView text, qsizetype at)
+{
+    qsizetype i = at;
+    if (i < text.size() && text[i] == u'(')
+        ++i;
+    for (int stars = 0; stars < 2 && i < text.size() && text[i] == u'*'; ++stars)
+        ++i;
+    for (const char16_t *word : kNoteWords) {
+        const QStringView folded(word);
+        if (!holdsFoldedAt(text, i, folded))
+            continue;
+        const qsizetype after = i + folded.size();
+        if (after >= text.size() || !QChar::isLetter(codePointAt(text, after).codePoint))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+qsizetype noteBlockStart(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    while (i < size) {
+        if (!isEcmaSpace(text[i].unicode())) {
+            ++i;
+            continue;
+        }
+        // The first line feed of a run of white space that holds two.
+        qsizetype firstBreak = -1;
+        int breaks = 0;
+        for (; i < size && isEcmaSpace(text[i].unicode()); ++i) {
+            if (text[i] == u'\n' && breaks++ == 0)
+                firstBreak = i;
+        }
+        if (breaks >= 2 && opensNote(text, i))
+            return firstBreak;
+    }
+    return -1;
 }
 
 qsizetype codePointCount(QStringView text)

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <vector>
+
 namespace kestrovale::text_rules {
 
 // The small text measures that the prompts, the answer checks and the
@@ -15,9 +17,10 @@ namespace kestrovale::text_rules {
 
 /// "[\p{L}\p{N}]+", compiled once.
 const EcmaRegex &letterOrDigitRuns();
-/// "\n[ \t]*\n": a line feed, optional spaces and tabs, a line feed;
-/// compiled once.
-const EcmaRegex &paragraphBreak();
+/// Every match of "\n[ \t]*\n" (a line feed, optional spaces and tabs, a
+/// line feed), left to right: a hand-written scanner, since long answers
+/// hold thousands of breaks.
+std::vector<TextSpan> paragraphBreaks(QStringView text);
 
 /// The text trimmed, each match of "\s*\n\s*" (a run of white space that
 /// holds a line feed) made one space: a request stays on its line.
@@ -31,6 +34,14 @@ QStringList flatWords(const QString &text);
 QSet<QString> wordSet(const QString &text);
 /// The text with each run of white space made one space, trimmed.
 QString folded(QStringView text);
+/// Where a trailing block of notes begins, or -1: the match of
+/// "\n\s*\n\s*\(?\*{0,2}(note|notes|примечание|замечание|hinweis|nota|
+/// примітка|i changed|changes|изменения|исправления)(?!\p{L})[\s\S]*$",
+/// case-insensitive: a blank line, an optional parenthesis, up to two
+/// asterisks, a note word not followed by a letter, and the rest. Written
+/// by hand, since the pattern backtracks without end over long runs of
+/// blank lines.
+qsizetype noteBlockStart(QStringView text);
 /// Code points, a lone surrogate counting as one.
 qsizetype codePointCount(QStringView text);
 /// True when some code point of the text is a letter.

@@ -1,9 +1,9 @@
 #include "kestrovale/ai/translation_window.h"
 
-#include "device_prompts.h"
 #include "kestrovale/ai/language_guard.h"
 #include "kestrovale/domain/language_detection.h"
 #include "kestrovale/domain/language_registry.h"
+#include "prompt_book.h"
 
 #include <QHash>
 
@@ -93,27 +93,31 @@ QString TranslationWindow::languageName(const QString &code)
 
 QString TranslationWindow::prompt(bool strict) const
 {
+    using prompt_book::fill;
     const QString fromName = languageName(from);
     const QString toName = languageName(to);
-    QString prompt = device_prompts::translatorBrief(fromName, toName) + u'\n';
+    QString prompt = fill(u"translate.brief", {{u"from", fromName}, {u"to", toName}}) + u'\n';
     if (!before.isEmpty()) {
-        prompt += u'\n' + device_prompts::contextBeforeHeading(toName) + u'\n';
+        prompt += u'\n' + fill(u"translate.beforeHeading", {{u"to", toName}}) + u'\n';
         for (const Neighbour &paragraph : before) {
-            prompt += fromName + u": "_s + oneLine(paragraph.text) + u'\n';
+            prompt += fill(u"translate.neighbour",
+                           {{u"language", fromName}, {u"text", oneLine(paragraph.text)}})
+                + u'\n';
             if (paragraph.translation && !paragraph.translation->trimmed().isEmpty())
-                prompt += toName + u": "_s + oneLine(*paragraph.translation) + u'\n';
+                prompt += fill(u"translate.neighbour",
+                               {{u"language", toName}, {u"text", oneLine(*paragraph.translation)}})
+                    + u'\n';
         }
     }
     if (!after.isEmpty()) {
         QStringList lines;
         for (const Neighbour &paragraph : after)
             lines.append(oneLine(paragraph.text));
-        prompt += u'\n' + device_prompts::contextAfterOpening() + lines.join(u' ')
-            + device_prompts::contextAfterClosing() + u'\n';
+        prompt += u'\n' + fill(u"translate.after", {{u"context", lines.join(u' ')}}) + u'\n';
     }
     prompt += u'\n';
-    prompt += (strict ? device_prompts::strictClosing(fromName, toName)
-                      : device_prompts::plainClosing(toName))
+    prompt += (strict ? fill(u"translate.strictClosing", {{u"from", fromName}, {u"to", toName}})
+                      : fill(u"translate.plainClosing", {{u"to", toName}}))
         + u'\n';
     prompt += u'\n';
     prompt += source.trimmed();

@@ -78,7 +78,8 @@ TEST(AssistPlan, ReadScopeReadsAllOrTheNumbersOfTheFirstLine)
 TEST(AssistPlan, ReadRestatedTakesOneToThreePlainInstructions)
 {
     const RestatedCase cases[] = {
-        {"one line", u"Make the text shorter."_s, u"shorter"_s, u"en"_s, QStringList{u"Make the text shorter."_s}},
+        {"one line", u"Make the text shorter."_s, u"shorter"_s, u"en"_s,
+         QStringList{u"Make the text shorter."_s}},
         {"guillemets round it", u"«Сократи текст вдвое.»"_s, u"короче"_s, u"ru"_s,
          QStringList{u"Сократи текст вдвое."_s}},
         {"a numbered list", u"1. Make it formal.\n2) Make it shorter.\n"_s, u"formal and shorter"_s, u"en"_s,
@@ -128,7 +129,8 @@ TEST(AssistPlan, NamesAreCapitalisedWordsInsideASentence)
         {"after a sentence end", u"call him Tom. Then Anna! Or so"_s, {u"Tom"_s, u"Anna"_s}},
         {"after an ellipsis and spaces", u"wait for Ann\u2026  Later"_s, {u"Ann"_s}},
         {"glued to a letter", u"the McDonald farm"_s, {u"Mc"_s}},
-        {"in request order, duplicates kept", u"give Anna and Tom, then Anna again"_s,
+        {"in request order, duplicates kept",
+         u"give Anna and Tom, then Anna again"_s,
          {u"Anna"_s, u"Tom"_s, u"Anna"_s}},
         {"Cyrillic", u"а давай героя будут звать Пётр"_s, {u"Пётр"_s}},
         {"one capital letter alone", u"give it to I and A"_s, {}},

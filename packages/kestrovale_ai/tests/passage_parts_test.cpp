@@ -49,8 +49,12 @@ TEST(PassageParts, AParagraphIsTheLinesBetweenBlankAndCueLines)
          u"One\ntwo\n\n##>2\nThree"_s,
          {{u"One\ntwo"_s, true}, {QString(), false}, {u"##>2"_s, false}, {u"Three"_s, true}}},
         {"a line feed at the end", u"One\n"_s, {{u"One"_s, true}, {QString(), false}}},
-        {"a line of spaces separates", u"One\n  \t\nTwo"_s, {{u"One"_s, true}, {u"  \t"_s, false}, {u"Two"_s, true}}},
-        {"a cue line after spaces", u"  ##>\"Look up\"\nТекст"_s, {{u"  ##>\"Look up\""_s, false}, {u"Текст"_s, true}}},
+        {"a line of spaces separates",
+         u"One\n  \t\nTwo"_s,
+         {{u"One"_s, true}, {u"  \t"_s, false}, {u"Two"_s, true}}},
+        {"a cue line after spaces",
+         u"  ##>\"Look up\"\nТекст"_s,
+         {{u"  ##>\"Look up\""_s, false}, {u"Текст"_s, true}}},
         {"a cue mark inside a line is text", u"See ##> here"_s, {{u"See ##> here"_s, true}}},
     };
     for (const PartsCase &c : cases) {

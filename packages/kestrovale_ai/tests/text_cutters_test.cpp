@@ -34,7 +34,8 @@ TEST(TextPrompts, HeadKeepsTheBeginningWithinTheBudgetAtASpace)
         // 4 × 3 = 12 units go through "three"; the pass drops it, and the
         // last step one more word.
         {"a cut text loses one more word", u"one two three four five"_s, 3, u"one"_s},
-        {"each pass drops an eighth at a space", u"aaaa bbbb cccc dddd eeee ffff gggg hhhh"_s, 5, u"aaaa bbbb"_s},
+        {"each pass drops an eighth at a space", u"aaaa bbbb cccc dddd eeee ffff gggg hhhh"_s, 5,
+         u"aaaa bbbb"_s},
         {"Cyrillic counts four tenths a letter", u"Жили были дед и баба"_s, 3, u"Жили"_s},
         // A pair cut in half by the first cut is not kept in half.
         {"no cut splits a surrogate pair", u"ab "_s + emoji(10), 3, u"ab"_s},

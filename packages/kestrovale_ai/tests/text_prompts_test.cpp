@@ -10,7 +10,8 @@ namespace {
 // The prompts are the interface to the local model: each branch of each
 // prompt, byte for byte. A change of wording changes these texts.
 
-const QString kWriteAFirstDraft = QString::fromUtf8(R"golden(You write texts in English that a person will read aloud from a teleprompter: plain spoken sentences, in paragraphs separated by blank lines.
+const QString kWriteAFirstDraft = QString::fromUtf8(
+    R"golden(You write texts in English that a person will read aloud from a teleprompter: plain spoken sentences, in paragraphs separated by blank lines.
 
 What they ask for is below, in their own words — perhaps dictated, and rough. It says what the text is to be about and what is to be in it. It is NOT the text: do not copy its sentences and do not answer it. Write the text itself, anew, in good English: a finished piece with everything they mention in it, told well — short where they ask for a short one.
 
@@ -18,7 +19,8 @@ They ask now: a short welcome for the  guests
 
 Answer with the text alone, ready to be read aloud: no title, no headings, no markdown, no notes to them.)golden");
 
-const QString kWriteAFirstDraftStrictlyFromWhiteSpace = QString::fromUtf8(R"golden(You write texts in xx-YY that a person will read aloud from a teleprompter: plain spoken sentences, in paragraphs separated by blank lines.
+const QString kWriteAFirstDraftStrictlyFromWhiteSpace = QString::fromUtf8(
+    R"golden(You write texts in xx-YY that a person will read aloud from a teleprompter: plain spoken sentences, in paragraphs separated by blank lines.
 
 What they ask for is below, in their own words — perhaps dictated, and rough. It says what the text is to be about and what is to be in it. It is NOT the text: do not copy its sentences and do not answer it. Write the text itself, anew, in good xx-YY: a finished piece with everything they mention in it, told well — short where they ask for a short one.
 
@@ -26,7 +28,8 @@ They ask now: Begrüßung
 
 Write it in xx-YY and in no other language. Answer with the text alone, ready to be read aloud: no title, no headings, no markdown, no notes or explanations, nothing before or after it.)golden");
 
-const QString kReviseADraftWithHistoryAndSample = QString::fromUtf8(R"golden(You write texts in German that a person will read aloud from a teleprompter: plain spoken sentences, in paragraphs separated by blank lines.
+const QString kReviseADraftWithHistoryAndSample = QString::fromUtf8(
+    R"golden(You write texts in German that a person will read aloud from a teleprompter: plain spoken sentences, in paragraphs separated by blank lines.
 
 What they asked before, oldest first:
 - erst eine Begrüßung
@@ -46,7 +49,8 @@ They ask now: kürzer, bitte
 
 Write it in German and in no other language. Answer with the text alone, ready to be read aloud: no title, no headings, no markdown, no notes or explanations, nothing before or after it.)golden");
 
-const QString kReviseADraftPlainly = QString::fromUtf8(R"golden(You write texts in German that a person will read aloud from a teleprompter: plain spoken sentences, in paragraphs separated by blank lines.
+const QString kReviseADraftPlainly = QString::fromUtf8(
+    R"golden(You write texts in German that a person will read aloud from a teleprompter: plain spoken sentences, in paragraphs separated by blank lines.
 
 What they asked before, oldest first:
 - eine Begrüßung
@@ -59,7 +63,8 @@ They ask now: kürzer
 
 Answer with the text alone, ready to be read aloud: no title, no headings, no markdown, no notes to them.)golden");
 
-const QString kRewriteAPassage = QString::fromUtf8(R"golden(You rewrite English texts that a person will read aloud. Rewrite the passage below as they ask — their request may be in another language — keeping its meaning and whatever the request does not touch. A request of a word or two names the change wanted (“shorter” — make it shorter); it is never words to put into the text. The result must be visibly changed as asked. Write it in English unless they ask for another language.
+const QString kRewriteAPassage = QString::fromUtf8(
+    R"golden(You rewrite English texts that a person will read aloud. Rewrite the passage below as they ask — their request may be in another language — keeping its meaning and whatever the request does not touch. A request of a word or two names the change wanted (“shorter” — make it shorter); it is never words to put into the text. The result must be visibly changed as asked. Write it in English unless they ask for another language.
 
 Their request: “livelier”
 
@@ -70,7 +75,8 @@ Rewrite only the passage between the two --- lines, and answer with the rewritte
 
 ---)golden");
 
-const QString kRewriteAPassageStrictlyWithContext = QString::fromUtf8(R"golden(You rewrite English texts that a person will read aloud. Rewrite the passage below as they ask — their request may be in another language — keeping its meaning and whatever the request does not touch. A request of a word or two names the change wanted (“shorter” — make it shorter); it is never words to put into the text. The result must be visibly changed as asked. Write it in English unless they ask for another language.
+const QString kRewriteAPassageStrictlyWithContext = QString::fromUtf8(
+    R"golden(You rewrite English texts that a person will read aloud. Rewrite the passage below as they ask — their request may be in another language — keeping its meaning and whatever the request does not touch. A request of a word or two names the change wanted (“shorter” — make it shorter); it is never words to put into the text. The result must be visibly changed as asked. Write it in English unless they ask for another language.
 
 Their request: “warmer, please”
 
@@ -84,7 +90,8 @@ Rewrite only the passage between the two --- lines, doing what the request asks 
 The middle.
 ---)golden");
 
-const QString kRewriteAParagraphOfTheWholeStrictly = QString::fromUtf8(R"golden(You rewrite Russian texts that a person will read aloud. Rewrite the passage below as they ask — their request may be in another language — keeping its meaning and whatever the request does not touch. A request of a word or two names the change wanted (“shorter” — make it shorter); it is never words to put into the text. The passage is one paragraph of their text and the request is about the whole text: where it does not apply to this paragraph, give the paragraph back exactly as it is, and never add a sentence to it. Write it in Russian unless they ask for another language.
+const QString kRewriteAParagraphOfTheWholeStrictly = QString::fromUtf8(
+    R"golden(You rewrite Russian texts that a person will read aloud. Rewrite the passage below as they ask — their request may be in another language — keeping its meaning and whatever the request does not touch. A request of a word or two names the change wanted (“shorter” — make it shorter); it is never words to put into the text. The passage is one paragraph of their text and the request is about the whole text: where it does not apply to this paragraph, give the paragraph back exactly as it is, and never add a sentence to it. Write it in Russian unless they ask for another language.
 
 Their request: “короче”
 
@@ -96,7 +103,8 @@ Rewrite only the passage between the two --- lines, doing what the request asks.
 Один абзац.
 ---)golden");
 
-const QString kRewriteAParagraphOfTheWholePlainly = QString::fromUtf8(R"golden(You rewrite Russian texts that a person will read aloud. Rewrite the passage below as they ask — their request may be in another language — keeping its meaning and whatever the request does not touch. A request of a word or two names the change wanted (“shorter” — make it shorter); it is never words to put into the text. The passage is one paragraph of their text and the request is about the whole text: where it does not apply to this paragraph, give the paragraph back exactly as it is, and never add a sentence to it. Write it in Russian unless they ask for another language.
+const QString kRewriteAParagraphOfTheWholePlainly = QString::fromUtf8(
+    R"golden(You rewrite Russian texts that a person will read aloud. Rewrite the passage below as they ask — their request may be in another language — keeping its meaning and whatever the request does not touch. A request of a word or two names the change wanted (“shorter” — make it shorter); it is never words to put into the text. The passage is one paragraph of their text and the request is about the whole text: where it does not apply to this paragraph, give the paragraph back exactly as it is, and never add a sentence to it. Write it in Russian unless they ask for another language.
 
 Their request: “короче”
 
@@ -108,7 +116,8 @@ Rewrite only the passage between the two --- lines, and answer with the rewritte
 Один абзац.
 ---)golden");
 
-const QString kFixAPassage = QString::fromUtf8(R"golden(You correct English texts that a person dictated or typed and will read aloud. Correct the passage below: spelling, grammar, punctuation, and words speech recognition plainly misheard. Change nothing else — do not rephrase, do not add or drop words beyond the correction, keep its line breaks. If nothing is wrong, give it back exactly as it is.
+const QString kFixAPassage = QString::fromUtf8(
+    R"golden(You correct English texts that a person dictated or typed and will read aloud. Correct the passage below: spelling, grammar, punctuation, and words speech recognition plainly misheard. Change nothing else — do not rephrase, do not add or drop words beyond the correction, keep its line breaks. If nothing is wrong, give it back exactly as it is.
 
 Correct only the passage between the two --- lines, and answer with that passage alone, without the context or the --- lines:
 
@@ -117,7 +126,8 @@ teh text
 second line
 ---)golden");
 
-const QString kFixAPassageStrictlyWithContext = QString::fromUtf8(R"golden(You correct German texts that a person dictated or typed and will read aloud. Correct the passage below: spelling, grammar, punctuation, and words speech recognition plainly misheard. Change nothing else — do not rephrase, do not add or drop words beyond the correction, keep its line breaks. If nothing is wrong, give it back exactly as it is.
+const QString kFixAPassageStrictlyWithContext = QString::fromUtf8(
+    R"golden(You correct German texts that a person dictated or typed and will read aloud. Correct the passage below: spelling, grammar, punctuation, and words speech recognition plainly misheard. Change nothing else — do not rephrase, do not add or drop words beyond the correction, keep its line breaks. If nothing is wrong, give it back exactly as it is.
 
 What comes before it, for context only — do NOT correct it or repeat it: “Vorher.”
 
@@ -140,19 +150,22 @@ struct PromptCase {
 TEST(TextPrompts, EachPromptReadsExactlyAsWritten)
 {
     const PromptCase cases[] = {
-        {"WriteAFirstDraft", TextPrompts::write(u"en"_s, u"a short welcome\nfor the  guests"_s, {}, false, {}, {}),
+        {"WriteAFirstDraft",
+         TextPrompts::write(u"en"_s, u"a short welcome\nfor the  guests"_s, {}, false, {}, {}),
          kWriteAFirstDraft},
         {"WriteAFirstDraftStrictlyFromWhiteSpace",
          TextPrompts::write(u"xx-YY"_s, u"Begrüßung"_s, u" \n\t "_s, true, {}, {}),
          kWriteAFirstDraftStrictlyFromWhiteSpace},
         {"ReviseADraftWithHistoryAndSample",
          TextPrompts::write(u"de"_s, u"  kürzer,\n  bitte "_s, u"Guten Abend.\n\nWillkommen  hier. "_s, true,
-                            {u"erst eine Begrüßung"_s, u"dann\n   mit Dank "_s}, u"  Wir sind da.\nUnd ihr auch.  "_s),
+                            {u"erst eine Begrüßung"_s, u"dann\n   mit Dank "_s},
+                            u"  Wir sind da.\nUnd ihr auch.  "_s),
          kReviseADraftWithHistoryAndSample},
         {"ReviseADraftPlainly",
          TextPrompts::write(u"de"_s, u"kürzer"_s, u"Guten Abend."_s, false, {u"eine Begrüßung"_s}, {}),
          kReviseADraftPlainly},
-        {"RewriteAPassage", TextPrompts::rewrite(u" the old text \n"_s, u"en"_s, u"livelier"_s, {}, {}, false, false),
+        {"RewriteAPassage",
+         TextPrompts::rewrite(u" the old text \n"_s, u"en"_s, u"livelier"_s, {}, {}, false, false),
          kRewriteAPassage},
         {"RewriteAPassageStrictlyWithContext",
          TextPrompts::rewrite(u"The middle."_s, u"en"_s, u"warmer,\n please"_s, u"It began\n  here."_s,

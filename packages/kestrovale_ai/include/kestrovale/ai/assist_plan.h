@@ -58,8 +58,9 @@ struct AssistPlan {
     /// The prompt of one revision of the whole text, or of a `part` of it;
     /// `restated` replaces the request when given, `target` is a number of
     /// words, binding when `strict`.
-    static QString revise(const QString &text, const QString &language, const QString &instruction, bool strict,
-                          bool part, const std::optional<QString> &restated, std::optional<qint64> target);
+    static QString revise(const QString &text, const QString &language, const QString &instruction,
+                          bool strict, bool part, const std::optional<QString> &restated,
+                          std::optional<qint64> target);
 
     /// A name given in the request is in neither the text nor the answer
     /// (compared by its stem, so that an inflected form counts).

@@ -23,8 +23,8 @@ struct TextPrompts {
     /// The prompt of a write task: a first draft from a request, or the
     /// draft changed as asked. `history` is already cut by `latest`, the
     /// `sample` by `head`. `strict` is the second attempt's closing.
-    static QString write(const QString &language, const QString &instruction, const QString &draft, bool strict,
-                         const QStringList &history, const QString &sample);
+    static QString write(const QString &language, const QString &instruction, const QString &draft,
+                         bool strict, const QStringList &history, const QString &sample);
     /// The prompt of a passage rewrite with the text around it as context;
     /// `whole` when the request is about the whole text and the passage is
     /// one paragraph of it.
