@@ -16,6 +16,7 @@
 #include "kestrovale/session/link_trust_link.h"
 #include "kestrovale/session/session_message.h"
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,14 @@ struct Run {
 };
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // The engine's "[links]" lines would drown the fuzzer's own.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("kestrovale.session.info=false\nkestrovale.session.warning=false"));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
