@@ -39,14 +39,16 @@ void LinkEngine::offer()
         report(LinkResult::declinedCap);
         return;
     }
-    const std::optional<QString> token = m_settings.newOwnToken();
+    // An offer made again while one waits carries the same token: the answer
+    // that comes may be to either, and the peer keeps the token it answered.
+    std::optional<QString> token = m_offeredToken;
+    if (!token)
+        token = m_settings.newOwnToken();
     if (!token || !isUsableLinkToken(*token)) {
         qCWarning(sessionLog).noquote() << u"[links] no token to offer "_s + m_settings.peerId;
         report(LinkResult::failedLocally);
         return;
     }
-    // A later offer replaces the token of an earlier one that is still
-    // unanswered: only the newest can be taken.
     m_offeredToken = token;
     m_settings.send(LinkOffer{.id = m_settings.ownId, .name = m_settings.ownName, .tok = *token});
 }

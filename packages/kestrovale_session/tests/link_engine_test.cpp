@@ -170,7 +170,7 @@ TEST_F(LinkEngineTest, AtTheLimitAnOfferSendsNothingAndAnAnswerIsCap)
     EXPECT_TRUE(phone.stored.empty());
 }
 
-TEST_F(LinkEngineTest, TwoOffersKeepTheSecondAndAcceptAnswersOnce)
+TEST_F(LinkEngineTest, TwoOffersKeepTheSecondWithTheSameTokenAndAcceptAnswersOnce)
 {
     desk.engine->offer();
     desk.engine->offer();
@@ -182,9 +182,10 @@ TEST_F(LinkEngineTest, TwoOffersKeepTheSecondAndAcceptAnswersOnce)
     ASSERT_EQ(phone.sent.size(), 1u);
     deliver();
     ASSERT_EQ(phone.stored.size(), 1u);
-    EXPECT_EQ(phone.stored[0].peerToken, u"desk-token-2"_s) << "the second offer's token";
+    EXPECT_EQ(phone.stored[0].peerToken, u"desk-token-1"_s) << "an offer made again keeps its token";
     ASSERT_EQ(desk.stored.size(), 1u);
-    EXPECT_EQ(desk.stored[0].ownToken, u"desk-token-2"_s);
+    EXPECT_EQ(desk.stored[0].ownToken, u"desk-token-1"_s);
+    EXPECT_EQ(desk.tokensMade, 1);
     EXPECT_EQ(desk.results, std::vector<LinkResult>{LinkResult::linked});
 }
 

@@ -76,7 +76,8 @@ public:
     explicit LinkEngine(LinkEngineSettings settings);
 
     /// Asks the peer to link; at the link limit gives `declinedCap` at
-    /// once and sends nothing.
+    /// once and sends nothing. Asked again while an offer waits, it sends
+    /// the same token again.
     void offer();
     /// Acts on "linkOffer" and "linkResponse"; ignores every other message.
     void handle(const SessionMessage &message);
