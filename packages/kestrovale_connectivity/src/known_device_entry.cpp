@@ -101,8 +101,9 @@ Read<KnownDeviceEntry> entryOf(const OrderedJson &value)
     const auto protocolVersion = numberField(value, "pv");
     const auto micPick = textField(value, "micPick");
     const auto ts = numberField(value, "ts");
+    const auto noteIat = numberField(value, "noteIat");
     if (!name || !kind || !caps || !hostToken || !memberToken || !tier || !unlinkOwedAt || !protocolVersion
-        || !micPick || !ts)
+        || !micPick || !ts || !noteIat)
         return Fault{};
     const auto mics = value.contains("mics") ? micsOf(value["mics"]) : std::optional<RememberedVoiceInputs>();
     if (!mics)
@@ -123,6 +124,7 @@ Read<KnownDeviceEntry> entryOf(const OrderedJson &value)
     entry.mics = *mics;
     entry.micPick = *micPick;
     entry.ts = ts->value_or(0);
+    entry.noteIat = *noteIat;
     return entry;
 }
 
@@ -173,6 +175,8 @@ OrderedJson jsonOf(const KnownDeviceEntry &entry)
         object["mics"] = jsonOf(*entry.mics);
     if (entry.micPick)
         object["micPick"] = toJsonString(*entry.micPick);
+    if (entry.noteIat)
+        object["noteIat"] = *entry.noteIat;
     object["ts"] = entry.ts;
     return object;
 }

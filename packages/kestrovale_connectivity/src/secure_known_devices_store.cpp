@@ -326,6 +326,51 @@ std::optional<QString> SecureKnownDevicesStore::preferredVoiceInputOf(const QStr
     return entry ? entry->micPick : std::nullopt;
 }
 
+std::optional<qint64> SecureKnownDevicesStore::latestNoteTimeFrom(const QString &deviceId) const
+{
+    const KnownDeviceEntry *entry = d->entries.find(deviceId);
+    return entry && !entry->forgotten ? entry->noteIat : std::nullopt;
+}
+
+std::optional<QString> SecureKnownDevicesStore::newToken()
+{
+    std::optional<QString> token = randomHex(d->settings.random, tokenBytes);
+    if (!token)
+        d->log(u"SecureKnownDevicesStore: no random bytes for a token"_s);
+    return token;
+}
+
+bool SecureKnownDevicesStore::link(const LinkTokens &tokens)
+{
+    const QString &deviceId = tokens.peerId;
+    if (deviceId.isEmpty() || tokens.ownToken.isEmpty() || (d->excluded && d->excluded(deviceId)))
+        return false;
+    // Only a device met before: its session left an entry with what it can do.
+    const KnownDeviceEntry *current = d->entries.find(deviceId);
+    if (!current || !canBeLinked(*current) || (current->tier != DeviceTier::linked && !canLinkMore()))
+        return false;
+    const qint64 now = d->nowMs();
+    d->apply(
+        d, deviceId,
+        [tokens, now](Entries &entries) {
+            KnownDeviceEntry entry = entryOr(entries, tokens.peerId);
+            entry.hostToken = tokens.ownToken;
+            if (tokens.peerToken && !tokens.peerToken->isEmpty())
+                entry.memberToken = tokens.peerToken;
+            if (!tokens.peerName.isEmpty())
+                entry.name = tokens.peerName;
+            entry.tier = DeviceTier::linked;
+            entry.forgotten = false;
+            entry.removed = false;
+            entry.unlinkOwed = false;
+            entry.unlinkOwedAt = 0;
+            entry.ts = now;
+            return put(entries, tokens.peerId, entry);
+        },
+        Save::always);
+    return true;
+}
+
 std::optional<QString> SecureKnownDevicesStore::remember(const QString &deviceId, const QString &name)
 {
     if (deviceId.isEmpty() || (d->excluded && d->excluded(deviceId)))
@@ -582,6 +627,21 @@ void SecureKnownDevicesStore::setPreferredVoiceInput(const QString &deviceId,
             KnownDeviceEntry picked = *found;
             picked.micPick = inputId;
             return put(entries, deviceId, picked);
+        },
+        Save::quietlyWhenChanged);
+}
+
+void SecureKnownDevicesStore::rememberNoteTime(const QString &deviceId, qint64 issuedAtMs)
+{
+    d->apply(
+        d, deviceId,
+        [deviceId, issuedAtMs](Entries &entries) {
+            const KnownDeviceEntry *found = entries.find(deviceId);
+            if (!found || (found->noteIat && *found->noteIat >= issuedAtMs))
+                return false;
+            KnownDeviceEntry noted = *found;
+            noted.noteIat = issuedAtMs;
+            return put(entries, deviceId, noted);
         },
         Save::quietlyWhenChanged);
 }

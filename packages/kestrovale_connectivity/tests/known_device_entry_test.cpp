@@ -25,6 +25,7 @@ TEST(KnownDeviceEntryCodec, EveryFieldIsWrittenInOrderAndReadBack)
                                        .chosen = u"m1"_s,
                                        .at = 9};
     entry.micPick = u"m2"_s;
+    entry.noteIat = 7;
     entry.ts = 12;
     OrderedMap<KnownDeviceEntry> entries;
     entries.insert(u"p1"_s, entry);
@@ -36,7 +37,7 @@ TEST(KnownDeviceEntryCodec, EveryFieldIsWrittenInOrderAndReadBack)
         uR"({"p1":{"name":"Phone","kind":"phone","caps":"display,media","hostToken":"h","memberToken":"m",)"
         uR"("tier":"linked","unlinkOwed":true,"unlinkOwedAt":5,"forgetWhenTold":true,"removed":true,"pv":4,)"
         uR"("mics":{"at":9,"inputs":[{"id":"m1","name":"Mic","system":true},{"id":"m2","name":""}],)"
-        uR"("chosen":"m1"},"micPick":"m2","ts":12},"gone":{"name":"","removed":true,"ts":0}})"_s);
+        uR"("chosen":"m1"},"micPick":"m2","noteIat":7,"ts":12},"gone":{"name":"","removed":true,"ts":0}})"_s);
     const KnownDevicesDecode decoded = decodeKnownDevices(text);
     EXPECT_TRUE(decoded.parsed);
     EXPECT_FALSE(decoded.faulted);

@@ -279,6 +279,78 @@ TEST_F(KnownDevicesStoreTest, ASpeculativeTokenIsDroppedOnlyWhenNothingElseHolds
     EXPECT_EQ(store->tokenFor(u"linked"_s), u"h"_s);
 }
 
+TEST_F(KnownDevicesStoreTest, ALinkStoresBothNewTokensAtOnceOrNothing)
+{
+    QString record = u"{"_s;
+    for (int i = 1; i <= 3; ++i)
+        record += uR"("linked%1":{"name":"L","hostToken":"t","caps":"media","tier":"linked"},)"_s.arg(i);
+    record
+        += uR"("phone":{"name":"P","hostToken":"old","memberToken":"theirs","caps":"control",)"
+           uR"("removed":true,"unlinkOwed":true,"unlinkOwedAt":1},)"
+           uR"("screen":{"name":"D","hostToken":"t","caps":"display,strip"},)"
+           uR"("tv":{"name":"T","memberToken":"t","kind":"tv","caps":"control"},)"
+           uR"("fifth":{"name":"F","hostToken":"t","caps":"control"},"sixth":{"name":"S","hostToken":"t","caps":"control"}})"_s;
+    stored(record);
+    load();
+    const std::optional<QString> fresh = store->newToken();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->size(), 48);
+    EXPECT_EQ(store->tokenFor(u"phone"_s), u"old"_s) << "a new token is kept nowhere until linked";
+
+    EXPECT_TRUE(store->link({u"phone"_s, u"Phone"_s, u"new-theirs"_s, *fresh}));
+    EXPECT_EQ(store->tokenFor(u"phone"_s), fresh);
+    EXPECT_EQ(store->memberTokenFor(u"phone"_s), u"new-theirs"_s);
+    EXPECT_EQ(store->tierFor(u"phone"_s), DeviceTier::linked);
+    EXPECT_FALSE(store->removedByUser(u"phone"_s)) << "allowed again";
+    EXPECT_FALSE(store->owesUnlinkNotice(u"phone"_s));
+    EXPECT_EQ(store->record(u"phone"_s)->name, u"Phone"_s);
+    EXPECT_EQ(storedJson()["phone"]["hostToken"], toJsonString(*fresh));
+
+    secrets->writes.clear();
+    const struct {
+        const char *id;
+    } cannotBeLinked[] = {{"screen"}, {"tv"}, {"display:1"}, {"unknown"}};
+    for (const auto &row : cannotBeLinked) {
+        const QString id = QString::fromLatin1(row.id);
+        EXPECT_FALSE(store->link({id, u"X"_s, u"p"_s, u"o"_s})) << row.id;
+        EXPECT_NE(store->tokenFor(id), u"o"_s) << row.id;
+    }
+    EXPECT_FALSE(store->link({u"fifth"_s, u"F"_s, u"p"_s, QString()})) << "no own token, no link";
+    EXPECT_TRUE(secrets->writes.isEmpty()) << "a refused link changes nothing";
+
+    EXPECT_TRUE(store->link({u"fifth"_s, u"F"_s, u"p5"_s, u"o5"_s}));
+    EXPECT_FALSE(store->link({u"sixth"_s, u"S"_s, u"p6"_s, u"o6"_s})) << "five are linked";
+    EXPECT_EQ(store->tokenFor(u"sixth"_s), u"t"_s);
+    // A linked device links again at the limit; without the peer's token its
+    // old one stays.
+    EXPECT_TRUE(store->link({u"phone"_s, QString(), std::nullopt, u"newer"_s}));
+    EXPECT_EQ(store->tokenFor(u"phone"_s), u"newer"_s);
+    EXPECT_EQ(store->memberTokenFor(u"phone"_s), u"new-theirs"_s);
+    EXPECT_EQ(store->record(u"phone"_s)->name, u"Phone"_s);
+}
+
+TEST_F(KnownDevicesStoreTest, TheLatestNoteTimeOnlyRisesIsKeptQuietlyAndGoesWithAForget)
+{
+    stored(uR"({"phone":{"name":"P","hostToken":"t","caps":"control","tier":"linked"}})"_s);
+    load();
+    EXPECT_EQ(store->latestNoteTimeFrom(u"phone"_s), std::nullopt);
+    const int heardBefore = heard;
+    store->rememberNoteTime(u"phone"_s, 500);
+    store->rememberNoteTime(u"phone"_s, 400);
+    store->rememberNoteTime(u"stranger"_s, 900);
+    EXPECT_EQ(store->latestNoteTimeFrom(u"phone"_s), 500);
+    EXPECT_EQ(store->latestNoteTimeFrom(u"stranger"_s), std::nullopt) << "only a known device keeps one";
+    EXPECT_EQ(heard, heardBefore);
+    EXPECT_EQ(storedJson()["phone"]["noteIat"], 500);
+
+    remake();
+    load();
+    EXPECT_EQ(store->latestNoteTimeFrom(u"phone"_s), 500) << "it holds across restarts";
+    store->demote(u"phone"_s, false);
+    store->forget(u"phone"_s);
+    EXPECT_EQ(store->latestNoteTimeFrom(u"phone"_s), std::nullopt);
+}
+
 TEST_F(KnownDevicesStoreTest, VersionsOnlyRise)
 {
     load();

@@ -30,6 +30,9 @@ struct KnownDeviceEntry {
     std::optional<int> protocolVersion;
     std::optional<RememberedVoiceInputs> mics;
     std::optional<QString> micPick;
+    /// The making time of the latest signed note accepted from the device
+    /// (ms since the epoch); older and equal ones are refused.
+    std::optional<qint64> noteIat;
     /// ms since the epoch; 0 when never stamped.
     qint64 ts = 0;
 

@@ -10,6 +10,8 @@
 #include "kestrovale/engine/secret_store.h"
 #include "kestrovale/session/device_kind.h"
 #include "kestrovale/session/known_device.h"
+#include "kestrovale/session/link_engine.h"
+#include "kestrovale/session/link_note_memory.h"
 #include "kestrovale/session/version_memory.h"
 #include "kestrovale/session/voice_inputs.h"
 
@@ -50,7 +52,10 @@ struct SecureKnownDevicesStoreSettings {
 /// part-way, is never overwritten during the run: the store works on with
 /// what it could read. `changed` follows every save that notifies and a
 /// load that found entries. Ids the exclusion test accepts are never kept.
-class SecureKnownDevicesStore final : public Observable, public KnownVoiceInputs, public VersionMemory
+class SecureKnownDevicesStore final : public Observable,
+                                      public KnownVoiceInputs,
+                                      public VersionMemory,
+                                      public LinkNoteMemory
 {
     Q_OBJECT
 
@@ -93,11 +98,23 @@ public:
     std::optional<int> highestSeenFrom(const QString &deviceId) const override;
     std::optional<RememberedVoiceInputs> lastVoiceInputsOf(const QString &deviceId) const;
     std::optional<QString> preferredVoiceInputOf(const QString &deviceId) const override;
+    /// None for a device without an entry or whose entry was forgotten.
+    std::optional<qint64> latestNoteTimeFrom(const QString &deviceId) const override;
 
     /// The device's token: the one it has, else a new one, stored with the
     /// name (an empty one keeps the old name). None for an excluded id or
     /// when no random bytes could be had.
     std::optional<QString> remember(const QString &deviceId, const QString &name);
+    /// A new token for the device, kept nowhere until `link` stores it; none
+    /// when no random bytes could be had.
+    std::optional<QString> newToken();
+    /// Stores an agreed link at once: the token this computer issued with
+    /// it replaces the old one, the device's token (when it sent one) too,
+    /// and the device is linked, allowed again and owed no notice. False,
+    /// and nothing changed, for an excluded id, a device without an entry,
+    /// one that cannot be linked (a TV, no more than a screen's
+    /// capabilities) or when five other devices are linked.
+    bool link(const LinkTokens &tokens);
     /// Keeps the token the device issued to this computer.
     void rememberHost(const QString &deviceId, const QString &name, const QString &memberToken);
     /// Versions only rise; an unknown device gains an unlisted entry.
@@ -125,6 +142,8 @@ public:
     void rememberVoiceInputs(const QString &deviceId, const VoiceInputs &message);
     /// Saved without notifying; none clears the pick.
     void setPreferredVoiceInput(const QString &deviceId, const std::optional<QString> &inputId) override;
+    /// Only rises, only for a device with an entry; saved without notifying.
+    void rememberNoteTime(const QString &deviceId, qint64 issuedAtMs) override;
 
     struct Private;
 

@@ -1,0 +1,54 @@
+#include "kestrovale/connectivity/known_device_links.h"
+
+namespace kestrovale {
+
+std::unique_ptr<LinkEngine> makeKnownDeviceLinkEngine(
+    std::shared_ptr<SecureKnownDevicesStore> store, LinkChannel channel,
+    std::function<void(const IncomingLinkOffer &offer)> onOffer,
+    std::function<void(LinkResult result)> onResult)
+{
+    return std::make_unique<LinkEngine>(LinkEngineSettings{
+        .send = std::move(channel.send),
+        .ownId = channel.ownId,
+        .ownName = channel.ownName,
+        .peerId = channel.peerId,
+        .peerFallbackName = channel.peerName,
+        .mayLink = [store] { return store->canLinkMore(); },
+        .newOwnToken = [store] { return store->newToken(); },
+        .linked = [store](const LinkTokens &tokens) { return store->link(tokens); },
+        .onOffer = std::move(onOffer),
+        .onResult = std::move(onResult),
+    });
+}
+
+std::unique_ptr<LinkTrustLink> makeKnownDeviceTrustLink(
+    std::shared_ptr<SecureKnownDevicesStore> store, LinkChannel channel,
+    std::function<void(bool forget)> onRevoked, std::function<void(qint64 issuedAtMs)> onMeasurementObjection,
+    std::shared_ptr<WallClock> wallClock)
+{
+    const QString issuedToPeer = store->tokenFor(channel.peerId).value_or(QString());
+    const QString fromPeer = store->memberTokenFor(channel.peerId).value_or(QString());
+    if (issuedToPeer.isEmpty() && fromPeer.isEmpty())
+        return nullptr;
+    const QString peerId = channel.peerId;
+    return std::make_unique<LinkTrustLink>(LinkTrustLinkSettings{
+        .send = std::move(channel.send),
+        .ownId = channel.ownId,
+        .peerId = peerId,
+        .tokenIssuedToPeer = issuedToPeer,
+        .tokenFromPeer = fromPeer,
+        .onRevoked =
+            [store, peerId, onRevoked = std::move(onRevoked)](bool forget) {
+                store->demote(peerId, false);
+                if (forget)
+                    store->forget(peerId);
+                if (onRevoked)
+                    onRevoked(forget);
+            },
+        .onMeasurementObjection = std::move(onMeasurementObjection),
+        .noteMemory = store,
+        .wallClock = std::move(wallClock),
+    });
+}
+
+} // namespace kestrovale

@@ -1,0 +1,168 @@
+#include "kestrovale/session/link_engine.h"
+
+#include "session_log.h"
+
+#include <utility>
+#include <variant>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale {
+
+namespace {
+
+constexpr qsizetype longestToken = 256;
+
+const QString capReason = u"cap"_s;
+const QString declinedReason = u"declined"_s;
+
+} // namespace
+
+bool isUsableLinkToken(QStringView token)
+{
+    if (token.isEmpty() || token.size() > longestToken)
+        return false;
+    for (const QChar character : token) {
+        if (character.unicode() < 0x21 || character.unicode() > 0x7e)
+            return false;
+    }
+    return true;
+}
+
+LinkEngine::LinkEngine(LinkEngineSettings settings) : m_settings(std::move(settings)) {}
+
+void LinkEngine::offer()
+{
+    if (m_stopped)
+        return;
+    if (!m_settings.mayLink()) {
+        report(LinkResult::declinedCap);
+        return;
+    }
+    // An offer made again while one waits carries the same token: the answer
+    // that comes may be to either, and the peer keeps the token it answered.
+    std::optional<QString> token = m_offeredToken;
+    if (!token)
+        token = m_settings.newOwnToken();
+    if (!token || !isUsableLinkToken(*token)) {
+        qCWarning(sessionLog).noquote() << u"[links] no token to offer "_s + m_settings.peerId;
+        report(LinkResult::failedLocally);
+        return;
+    }
+    m_offeredToken = token;
+    m_settings.send(LinkOffer{.id = m_settings.ownId, .name = m_settings.ownName, .tok = *token});
+}
+
+void LinkEngine::handle(const SessionMessage &message)
+{
+    if (m_stopped)
+        return;
+    if (const auto *offer = std::get_if<LinkOffer>(&message))
+        takeOffer(*offer);
+    else if (const auto *response = std::get_if<LinkOfferResponse>(&message))
+        takeResponse(*response);
+}
+
+void LinkEngine::takeOffer(const LinkOffer &offer)
+{
+    // The session proved who the peer is; an offer in another device's name
+    // would hand that device's link to this peer.
+    if (offer.id != m_settings.peerId) {
+        qCInfo(sessionLog).noquote() << u"[links] dropped an offer from "_s + m_settings.peerId
+                + u" that names another device"_s;
+        return;
+    }
+    if (offer.tok && !isUsableLinkToken(*offer.tok)) {
+        qCInfo(sessionLog).noquote() << u"[links] dropped an offer from "_s + m_settings.peerId
+                + u" whose token is no token"_s;
+        return;
+    }
+    if (!m_settings.mayLink()) {
+        answer(LinkOfferResponse{.ok = false, .reason = capReason, .tok = std::nullopt});
+        return;
+    }
+    m_pending = offer;
+    if (m_settings.onOffer)
+        m_settings.onOffer(*pendingOffer());
+}
+
+void LinkEngine::takeResponse(const LinkOfferResponse &response)
+{
+    if (!m_offeredToken)
+        return;
+    const QString ownToken = *std::exchange(m_offeredToken, std::nullopt);
+    if (!response.ok) {
+        report(response.reason == capReason ? LinkResult::declinedCap : LinkResult::declined);
+        return;
+    }
+    if (response.tok && !isUsableLinkToken(*response.tok)) {
+        qCInfo(sessionLog).noquote() << u"[links] "_s + m_settings.peerId
+                + u" accepted with a token that is no token; nothing stored"_s;
+        report(LinkResult::failedLocally);
+        return;
+    }
+    const bool stored = m_settings.linked(LinkTokens{.peerId = m_settings.peerId,
+                                                     .peerName = m_settings.peerFallbackName,
+                                                     .peerToken = response.tok,
+                                                     .ownToken = ownToken});
+    report(stored ? LinkResult::linked : LinkResult::failedLocally);
+}
+
+void LinkEngine::accept()
+{
+    if (m_stopped || !m_pending)
+        return;
+    const LinkOffer offer = *std::exchange(m_pending, std::nullopt);
+    const std::optional<QString> token = m_settings.newOwnToken();
+    const bool stored = token && isUsableLinkToken(*token)
+        && m_settings.linked(LinkTokens{.peerId = m_settings.peerId,
+                                        .peerName = offer.name.isEmpty() ? m_settings.peerFallbackName
+                                                                         : offer.name,
+                                        .peerToken = offer.tok,
+                                        .ownToken = *token});
+    if (!stored) {
+        qCWarning(sessionLog).noquote()
+            << u"[links] the link with "_s + m_settings.peerId + u" could not be stored"_s;
+        answer(LinkOfferResponse{.ok = false, .reason = declinedReason, .tok = std::nullopt});
+        return;
+    }
+    answer(LinkOfferResponse{.ok = true, .reason = std::nullopt, .tok = *token});
+}
+
+void LinkEngine::decline()
+{
+    if (m_stopped || !m_pending)
+        return;
+    m_pending.reset();
+    answer(LinkOfferResponse{.ok = false, .reason = declinedReason, .tok = std::nullopt});
+}
+
+void LinkEngine::stop()
+{
+    m_stopped = true;
+    m_pending.reset();
+    m_offeredToken.reset();
+}
+
+std::optional<IncomingLinkOffer> LinkEngine::pendingOffer() const
+{
+    if (!m_pending)
+        return std::nullopt;
+    return IncomingLinkOffer{.deviceId = m_settings.peerId,
+                             .displayName = m_pending->name.isEmpty() ? m_settings.peerFallbackName
+                                                                      : m_pending->name};
+}
+
+void LinkEngine::answer(LinkOfferResponse response)
+{
+    m_settings.send(std::move(response));
+}
+
+void LinkEngine::report(LinkResult result)
+{
+    qCInfo(sessionLog).noquote() << u"[links] "_s + m_settings.peerId + u": "_s + enumName(result);
+    if (m_settings.onResult)
+        m_settings.onResult(result);
+}
+
+} // namespace kestrovale
