@@ -100,8 +100,8 @@ std::optional<DateTime> assistResetsAt(const OrderedJson &answer, const DateTime
 
 namespace {
 
-QList<AiModel> listedModels(QByteArrayView body, const char *primary, const char *secondary, AiProvider provider,
-                            bool chatOnly, bool displayNameOnly)
+QList<AiModel> listedModels(QByteArrayView body, const char *primary, const char *secondary,
+                            AiProvider provider, bool chatOnly, bool displayNameOnly)
 {
     QList<AiModel> models;
     const OrderedJson answer = jsonOf(body);

@@ -54,9 +54,10 @@ AiKeyLookup AiAssistantService::keyLookup() const
 std::shared_ptr<AiProviderClient> AiAssistantService::clientFor(AiProvider provider) const
 {
     if (provider == AiProvider::anthropic)
-        return std::make_shared<AnthropicClient>(
-            AiClientSettings{.baseUrl = m_settings.anthropicBaseUrl, .http = m_settings.http});
-    return std::make_shared<OpenAiClient>(AiClientSettings{.baseUrl = m_settings.openAiBaseUrl, .http = m_settings.http});
+        return std::make_shared<AnthropicClient>(AiClientSettings{.baseUrl = m_settings.anthropicBaseUrl,
+                                                                  .http = m_settings.http});
+    return std::make_shared<OpenAiClient>(AiClientSettings{.baseUrl = m_settings.openAiBaseUrl,
+                                                           .http = m_settings.http});
 }
 
 QCoro::Task<Result<std::optional<QString>, SecretStoreError>> AiAssistantService::keyFor(AiProvider provider)
@@ -160,10 +161,12 @@ QCoro::Task<QList<AiModel>> AiAssistantService::connectionModels()
     co_return *models;
 }
 
-AiChatStream AiAssistantService::chatStream(QList<AiMessage> messages, std::optional<AiModel> model, QString system)
+AiChatStream AiAssistantService::chatStream(QList<AiMessage> messages, std::optional<AiModel> model,
+                                            QString system)
 {
-    return AiChatStream([this, messages, model, system](AiPieces onPiece,
-                                                        std::shared_ptr<AiChatStop> stop) -> QCoro::Task<Result<void, AiChatError>> {
+    return AiChatStream([this, messages, model,
+                         system](AiPieces onPiece,
+                                 std::shared_ptr<AiChatStop> stop) -> QCoro::Task<Result<void, AiChatError>> {
         auto resolving = resolveConnection();
         const auto connection = co_await resolving;
         if (!connection)

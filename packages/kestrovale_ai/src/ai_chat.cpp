@@ -10,7 +10,8 @@ QString toString(const AiChatError &error)
         return u"AiRequestException(%1): %2"_s.arg(request->status).arg(request->message);
     if (const auto *hosted = std::get_if<AiHostedException>(&error)) {
         const QString status = hosted->status ? QString::number(*hosted->status) : u"none"_s;
-        return u"AiHostedException("_s + enumName(hosted->code) + u", "_s + status + u"): "_s + hosted->message;
+        return u"AiHostedException("_s + enumName(hosted->code) + u", "_s + status + u"): "_s
+            + hosted->message;
     }
     return u"AiNotConnectedException"_s;
 }

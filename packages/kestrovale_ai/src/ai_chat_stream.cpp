@@ -4,12 +4,14 @@ namespace kestrovale {
 
 AiChatStream AiChatStream::failing(AiChatError error)
 {
-    return AiChatStream([error](AiPieces, std::shared_ptr<AiChatStop>) -> QCoro::Task<Result<void, AiChatError>> {
+    return AiChatStream([error](AiPieces,
+                                std::shared_ptr<AiChatStop>) -> QCoro::Task<Result<void, AiChatError>> {
         co_return error;
     });
 }
 
-QCoro::Task<Result<void, AiChatError>> AiChatStream::listen(AiPieces onPiece, std::shared_ptr<AiChatStop> stop) const
+QCoro::Task<Result<void, AiChatError>> AiChatStream::listen(AiPieces onPiece,
+                                                            std::shared_ptr<AiChatStop> stop) const
 {
     if (!stop)
         stop = std::make_shared<AiChatStop>();

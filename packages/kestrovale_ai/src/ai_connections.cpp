@@ -39,8 +39,9 @@ KeyAiConnection::KeyAiConnection(std::shared_ptr<AiProviderClient> anthropic, Ai
 AiChatStream KeyAiConnection::chatStream(QList<AiMessage> messages, AiModel model, QString system)
 {
     const auto client = model.provider == AiProvider::anthropic ? m_anthropic : m_openai;
-    return AiChatStream([client, keys = m_keys, messages, model, system](
-                            AiPieces onPiece, std::shared_ptr<AiChatStop> stop) -> QCoro::Task<Result<void, AiChatError>> {
+    return AiChatStream([client, keys = m_keys, messages, model,
+                         system](AiPieces onPiece,
+                                 std::shared_ptr<AiChatStop> stop) -> QCoro::Task<Result<void, AiChatError>> {
         auto looking = keys(model.provider);
         const auto key = co_await looking;
         if (!key || key->isEmpty())
@@ -56,7 +57,8 @@ QCoro::Task<Result<QList<AiModel>, AiChatError>> KeyAiConnection::listModels()
     co_return co_await listing;
 }
 
-HostedAiConnection::HostedAiConnection(TokenProvider token, BaseUrlProvider baseUrl, std::shared_ptr<AiHttp> http)
+HostedAiConnection::HostedAiConnection(TokenProvider token, BaseUrlProvider baseUrl,
+                                       std::shared_ptr<AiHttp> http)
     : m_token(std::move(token)), m_baseUrl(std::move(baseUrl)), m_http(std::move(http))
 {
 }
@@ -118,8 +120,8 @@ AiChatStream HostedAiConnection::chatStream(QList<AiMessage> messages, AiModel m
                           .headers = {{"content-type", "application/json"},
                                       {"authorization", "Bearer " + token->toUtf8()}},
                           .body = QByteArray::fromStdString(chatBody(messages, model, system).dump())};
-    return AiChatStream([http = m_http, request](AiPieces onPiece,
-                                                 std::shared_ptr<AiChatStop> stop) -> QCoro::Task<Result<void, AiChatError>> {
+    return AiChatStream([http = m_http, request](AiPieces onPiece, std::shared_ptr<AiChatStop> stop)
+                            -> QCoro::Task<Result<void, AiChatError>> {
         auto sending = http->send(request);
         auto response = co_await sending;
         if (!response)
@@ -130,9 +132,11 @@ AiChatStream HostedAiConnection::chatStream(QList<AiMessage> messages, AiModel m
             const auto body = co_await reading;
             if (!body)
                 co_return AiChatError(ai_detail::requestErrorOf(body.error()));
-            co_return AiChatError(AiHostedException{hostedCodeOf(status), hostedErrorMessage(*body, status), status});
+            co_return AiChatError(AiHostedException{hostedCodeOf(status), hostedErrorMessage(*body, status),
+                                                    status});
         }
-        auto reading = ai_detail::readEvents(std::move(*response), anthropicStreamStep, std::move(onPiece), stop);
+        auto reading = ai_detail::readEvents(std::move(*response), anthropicStreamStep, std::move(onPiece),
+                                             stop);
         auto ended = co_await reading;
         stop->onStop(nullptr);
         co_return ended;
@@ -145,8 +149,9 @@ QCoro::Task<Result<QList<AiModel>, AiChatError>> HostedAiConnection::listModels(
     if (!token || token->isEmpty())
         co_return QList<AiModel>();
     const auto http = m_http;
-    auto sending = http->send(AiHttpRequest{
-        .method = "GET", .url = address(), .headers = {{"authorization", "Bearer " + token->toUtf8()}}});
+    auto sending = http->send(AiHttpRequest{.method = "GET",
+                                            .url = address(),
+                                            .headers = {{"authorization", "Bearer " + token->toUtf8()}}});
     auto response = co_await sending;
     if (!response)
         co_return AiChatError(ai_detail::requestErrorOf(response.error()));
@@ -156,7 +161,8 @@ QCoro::Task<Result<QList<AiModel>, AiChatError>> HostedAiConnection::listModels(
         co_return AiChatError(ai_detail::requestErrorOf(body.error()));
     const int status = response->status();
     if (status < 200 || status > 299)
-        co_return AiChatError(AiHostedException{hostedCodeOf(status), hostedErrorMessage(*body, status), status});
+        co_return AiChatError(AiHostedException{hostedCodeOf(status), hostedErrorMessage(*body, status),
+                                                status});
     co_return hostedModels(*body);
 }
 

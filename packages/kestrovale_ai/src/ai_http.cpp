@@ -187,12 +187,13 @@ QCoro::Task<Result<AiHttpResponse, AiHttpError>> AiHttp::send(AiHttpRequest requ
            && !exchange->deadlinePassed)
         co_await exchange->nextSign();
     if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() || exchange->deadlinePassed) {
-        co_return exchange->fail(
-            exchange->transferError().value_or(AiHttpError{AiHttpError::Kind::network, reply->errorString()}));
+        co_return exchange->fail(exchange->transferError().value_or(AiHttpError{AiHttpError::Kind::network,
+                                                                                reply->errorString()}));
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 && status < 400)
-        co_return exchange->fail(AiHttpError{AiHttpError::Kind::redirected, u"redirected (%1)"_s.arg(status)});
+        co_return exchange->fail(AiHttpError{AiHttpError::Kind::redirected,
+                                             u"redirected (%1)"_s.arg(status)});
     self->diagnostic(u"[ai] "_s + exchange->label + u": "_s + QString::number(status));
     co_return AiHttpResponse(exchange);
 }

@@ -24,7 +24,8 @@ const QList<AiModel> &AiModel::builtIn()
         {u"claude-opus-5"_s, u"Claude Opus 5"_s, AiProvider::anthropic, AiModelTier::smartest},
         {u"claude-fable-5-1"_s, u"Claude Fable 5.1"_s, AiProvider::anthropic, AiModelTier::smartest},
         {u"claude-sonnet-5"_s, u"Claude Sonnet 5"_s, AiProvider::anthropic, AiModelTier::balanced},
-        {u"claude-haiku-4-5-20251001"_s, u"Claude Haiku 4.5"_s, AiProvider::anthropic, AiModelTier::alternative},
+        {u"claude-haiku-4-5-20251001"_s, u"Claude Haiku 4.5"_s, AiProvider::anthropic,
+         AiModelTier::alternative},
         {u"gpt-5.2"_s, u"GPT-5.2"_s, AiProvider::openai, AiModelTier::alternative},
     };
     return models;
@@ -87,8 +88,9 @@ bool AiModel::isChatModel(QStringView id)
     const bool family = lower.startsWith(u"gpt-") || lower.startsWith(u"chatgpt")
         || (lower.size() >= 2 && lower[0] == u'o' && lower[1].isDigit() && lower[1].unicode() < 0x80);
     return family
-        && !containsAny(lower, {u"embedding", u"tts", u"whisper", u"transcribe", u"audio", u"realtime", u"image",
-                                u"moderation", u"instruct", u"dall-e"});
+        && !containsAny(lower,
+                        {u"embedding", u"tts", u"whisper", u"transcribe", u"audio", u"realtime", u"image",
+                         u"moderation", u"instruct", u"dall-e"});
 }
 
 QString toString(const AiModel &model)

@@ -131,8 +131,9 @@ QCoro::Task<Result<QByteArray, AiChatError>> listBody(std::shared_ptr<AiHttp> ht
 AiChatStream streamOf(std::shared_ptr<AiHttp> http, AiHttpRequest request,
                       std::function<AiStreamStep(const QString &)> step)
 {
-    return AiChatStream([http, request, step](AiPieces onPiece, std::shared_ptr<AiChatStop> stop)
-                            -> QCoro::Task<Result<void, AiChatError>> {
+    return AiChatStream([http, request,
+                         step](AiPieces onPiece,
+                               std::shared_ptr<AiChatStop> stop) -> QCoro::Task<Result<void, AiChatError>> {
         auto sending = http->send(request);
         auto response = co_await sending;
         if (!response)
@@ -166,7 +167,9 @@ namespace {
 
 AiHeaders anthropicHeaders(const QString &key)
 {
-    return {{"content-type", "application/json"}, {"x-api-key", key.toUtf8()}, {"anthropic-version", "2023-06-01"}};
+    return {{"content-type", "application/json"},
+            {"x-api-key", key.toUtf8()},
+            {"anthropic-version", "2023-06-01"}};
 }
 
 AiHeaders openAiHeaders(const QString &key)
@@ -179,17 +182,19 @@ AiHeaders openAiHeaders(const QString &key)
 QCoro::Task<AiKeyCheck> AnthropicClient::verifyKey(QString key)
 {
     const auto http = m_settings.http;
-    auto sending = http->send(
-        AiHttpRequest{.method = "GET", .url = urlOf(m_settings.baseUrl, u"/v1/models"_s), .headers = anthropicHeaders(key)});
+    auto sending = http->send(AiHttpRequest{.method = "GET",
+                                            .url = urlOf(m_settings.baseUrl, u"/v1/models"_s),
+                                            .headers = anthropicHeaders(key)});
     const auto response = co_await sending;
     co_return keyCheckOf(response);
 }
 
 QCoro::Task<Result<QList<AiModel>, AiChatError>> AnthropicClient::listModels(QString key)
 {
-    auto reading = listBody(m_settings.http, AiHttpRequest{.method = "GET",
-                                                           .url = urlOf(m_settings.baseUrl, u"/v1/models"_s),
-                                                           .headers = anthropicHeaders(key)});
+    auto reading = listBody(m_settings.http,
+                            AiHttpRequest{.method = "GET",
+                                          .url = urlOf(m_settings.baseUrl, u"/v1/models"_s),
+                                          .headers = anthropicHeaders(key)});
     const auto body = co_await reading;
     if (!body)
         co_return body.error();
@@ -210,7 +215,8 @@ OrderedJson AnthropicClient::chatBody(const QList<AiMessage> &messages, const Ai
     return body;
 }
 
-AiChatStream AnthropicClient::chatStream(QString key, QList<AiMessage> messages, AiModel model, QString system)
+AiChatStream AnthropicClient::chatStream(QString key, QList<AiMessage> messages, AiModel model,
+                                         QString system)
 {
     return streamOf(m_settings.http,
                     AiHttpRequest{.method = "POST",
@@ -232,17 +238,19 @@ OpenAiClient::OpenAiClient(AiClientSettings settings) : m_settings(std::move(set
 QCoro::Task<AiKeyCheck> OpenAiClient::verifyKey(QString key)
 {
     const auto http = m_settings.http;
-    auto sending = http->send(
-        AiHttpRequest{.method = "GET", .url = urlOf(m_settings.baseUrl, u"/v1/models"_s), .headers = openAiHeaders(key)});
+    auto sending = http->send(AiHttpRequest{.method = "GET",
+                                            .url = urlOf(m_settings.baseUrl, u"/v1/models"_s),
+                                            .headers = openAiHeaders(key)});
     const auto response = co_await sending;
     co_return keyCheckOf(response);
 }
 
 QCoro::Task<Result<QList<AiModel>, AiChatError>> OpenAiClient::listModels(QString key)
 {
-    auto reading = listBody(m_settings.http, AiHttpRequest{.method = "GET",
-                                                           .url = urlOf(m_settings.baseUrl, u"/v1/models"_s),
-                                                           .headers = openAiHeaders(key)});
+    auto reading = listBody(m_settings.http,
+                            AiHttpRequest{.method = "GET",
+                                          .url = urlOf(m_settings.baseUrl, u"/v1/models"_s),
+                                          .headers = openAiHeaders(key)});
     const auto body = co_await reading;
     if (!body)
         co_return body.error();

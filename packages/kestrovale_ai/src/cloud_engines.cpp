@@ -35,8 +35,8 @@ OrderedJson withOwner(const CloudEngineSettings &settings, const OrderedJson &bo
     return request;
 }
 
-QCoro::Task<Result<AssistAnswer, AiFailure>> post(CloudEngineSettings settings, QString path, OrderedJson request,
-                                                  std::chrono::milliseconds deadline)
+QCoro::Task<Result<AssistAnswer, AiFailure>> post(CloudEngineSettings settings, QString path,
+                                                  OrderedJson request, std::chrono::milliseconds deadline)
 {
     const auto http = settings.http;
     auto sending = http->send(AiHttpRequest{.method = "POST",
@@ -117,10 +117,11 @@ Result<OrderedJson, AiTooLong> CloudTextEngine::bodyOf(const TextTask &task)
         body["text"] = toJsonString(text);
     };
     if (const auto *write = std::get_if<WriteText>(&task)) {
-        for (const auto &check : {overLimit(write->text.size(), textLimit, TooLongPart::draft),
-                                  overLimit(write->instruction.size(), instructionLimit, TooLongPart::instruction),
-                                  overLimit(write->sample.size(), sampleLimit, TooLongPart::sample),
-                                  overLimit(write->history.size(), historyEntries, TooLongPart::history)}) {
+        for (const auto &check :
+             {overLimit(write->text.size(), textLimit, TooLongPart::draft),
+              overLimit(write->instruction.size(), instructionLimit, TooLongPart::instruction),
+              overLimit(write->sample.size(), sampleLimit, TooLongPart::sample),
+              overLimit(write->history.size(), historyEntries, TooLongPart::history)}) {
             if (check)
                 return *check;
         }
@@ -140,10 +141,11 @@ Result<OrderedJson, AiTooLong> CloudTextEngine::bodyOf(const TextTask &task)
         return body;
     }
     if (const auto *rewrite = std::get_if<RewriteText>(&task)) {
-        for (const auto &check : {overLimit(rewrite->text.size(), textLimit, TooLongPart::text),
-                                  overLimit(rewrite->instruction.size(), instructionLimit, TooLongPart::instruction),
-                                  overLimit(rewrite->before.size(), contextLimit, TooLongPart::before),
-                                  overLimit(rewrite->after.size(), contextLimit, TooLongPart::after)}) {
+        for (const auto &check :
+             {overLimit(rewrite->text.size(), textLimit, TooLongPart::text),
+              overLimit(rewrite->instruction.size(), instructionLimit, TooLongPart::instruction),
+              overLimit(rewrite->before.size(), contextLimit, TooLongPart::before),
+              overLimit(rewrite->after.size(), contextLimit, TooLongPart::after)}) {
             if (check)
                 return *check;
         }

@@ -91,7 +91,8 @@ TEST(AiAnswers, HostedListsTakeModelsOrData)
     const auto models = hostedModels(R"({"models":[{"id":"claude-opus-5","name":"Opus"},)"
                                      R"({"id":"x-sonnet","display_name":"Sonnet X"},{"id":"y","name":""}]})");
     ASSERT_EQ(models.size(), 3);
-    EXPECT_EQ(models[0], (AiModel{u"claude-opus-5"_s, u"Opus"_s, AiProvider::anthropic, AiModelTier::smartest}));
+    EXPECT_EQ(models[0],
+              (AiModel{u"claude-opus-5"_s, u"Opus"_s, AiProvider::anthropic, AiModelTier::smartest}));
     EXPECT_EQ(models[1].name, u"Sonnet X"_s);
     EXPECT_EQ(models[2].name, u"Y"_s);
     EXPECT_EQ(hostedModels(R"({"data":[{"id":"d"}]})").size(), 1);

@@ -24,7 +24,9 @@ protected:
                                                       .anthropicBaseUrl = QUrl(server.urlOf(u"/anthropic"_s)),
                                                       .openAiBaseUrl = QUrl(server.urlOf(u"/openai"_s)),
                                                       .hostedToken = std::move(token),
-                                                      .hostedBaseUrl = [this] { return server.urlOf(u"/"_s); }});
+                                                      .hostedBaseUrl = [this] {
+                                                          return server.urlOf(u"/"_s);
+                                                      }});
     }
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
@@ -59,7 +61,8 @@ TEST_F(AssistantServiceTest, WithoutAKeyringSavingFailsAndNothingIsWritten)
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().kind, SecretStoreError::Kind::unavailable);
     EXPECT_FALSE(finish(service.saveDefaultModelId(u"gpt-5.2"_s)));
-    EXPECT_TRUE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(
+        QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     EXPECT_EQ(finish(service.connectionState()), AiConnectionState::disconnected);
 }
 
@@ -81,16 +84,19 @@ TEST_F(AssistantServiceTest, ChatsGoToTheModelsProviderWithItsKey)
     secrets->values.insert(u"ai.key.openai"_s, u"sk-open"_s);
     AiAssistantService service = serviceWith();
     const auto anthropicModel = AiModel::byId(u"claude-sonnet-5");
-    const auto refused = finish(service.chatStream({{AiRole::user, u"hi"_s}}, anthropicModel, u""_s).listen({}));
+    const auto refused = finish(
+        service.chatStream({{AiRole::user, u"hi"_s}}, anthropicModel, u""_s).listen({}));
     ASSERT_FALSE(refused);
     EXPECT_TRUE(std::holds_alternative<AiNotConnectedException>(refused.error()));
     EXPECT_TRUE(server.requests().isEmpty());
 
     server.script([](const LoopbackServer::Request &, LoopbackServer &) {
-        return LoopbackServer::Answer{.chunks = {{0ms, "data: {\"choices\":[{\"delta\":{\"content\":\"yo\"}}]}\n\ndata: [DONE]\n\n"}}};
+        return LoopbackServer::Answer{
+            .chunks = {{0ms, "data: {\"choices\":[{\"delta\":{\"content\":\"yo\"}}]}\n\ndata: [DONE]\n\n"}}};
     });
     QStringList pieces;
-    const auto chatted = finish(service.chatStream({{AiRole::user, u"hi"_s}}, AiModel::byId(u"gpt-5.2"), u""_s)
+    const auto chatted = finish(service
+                                    .chatStream({{AiRole::user, u"hi"_s}}, AiModel::byId(u"gpt-5.2"), u""_s)
                                     .listen([&](const QString &piece) { pieces.append(piece); }));
     ASSERT_TRUE(chatted) << toString(chatted.error()).toStdString();
     EXPECT_EQ(pieces, QStringList{u"yo"_s});
@@ -105,8 +111,10 @@ TEST_F(AssistantServiceTest, LiveListsSkipProvidersThatFail)
 {
     secrets->values.insert(u"ai.key.anthropic"_s, u"a"_s);
     secrets->values.insert(u"ai.key.openai"_s, u"o"_s);
-    server.script(answering(200, R"({"data":[{"id":"claude-z-haiku","display_name":"zeta"},)"
-                                 R"({"id":"claude-opus-5","display_name":"Opus"},{"id":"claude-b","display_name":"Beta"}]})"));
+    server.script(answering(
+        200,
+        R"({"data":[{"id":"claude-z-haiku","display_name":"zeta"},)"
+        R"({"id":"claude-opus-5","display_name":"Opus"},{"id":"claude-b","display_name":"Beta"}]})"));
     server.script(answering(500, "down"));
     AiAssistantService service = serviceWith();
     QStringList names;
@@ -123,8 +131,8 @@ TEST_F(AssistantServiceTest, LiveListsSkipProvidersThatFail)
 
 TEST_F(AssistantServiceTest, TheHostedConnectionsStatuses)
 {
-    HostedAiConnection signedOut([] { return std::optional<QString>(); }, [this] { return server.urlOf(u"/"_s); },
-                                 http);
+    HostedAiConnection signedOut([] { return std::optional<QString>(); },
+                                 [this] { return server.urlOf(u"/"_s); }, http);
     const auto notSignedIn = finish(signedOut.chatStream({}, AiModel::byId(u""), u""_s).listen({}));
     EXPECT_EQ(std::get<AiHostedException>(notSignedIn.error()),
               (AiHostedException{AiHostedErrorCode::unauthorized, u"Not signed in"_s, std::nullopt}));
@@ -141,18 +149,24 @@ TEST_F(AssistantServiceTest, TheHostedConnectionsStatuses)
              {429, "quota", AiHostedErrorCode::quotaExceeded, u"quota"_s},
              {502, "", AiHostedErrorCode::upstream, u"Request failed (502)"_s}}) {
         server.script(answering(status, body));
-        const auto failed = finish(hosted.chatStream({{AiRole::user, u"q"_s}}, AiModel::byId(u""), u"sys"_s).listen({}));
+        const auto failed = finish(
+            hosted.chatStream({{AiRole::user, u"q"_s}}, AiModel::byId(u""), u"sys"_s).listen({}));
         ASSERT_FALSE(failed) << status;
         EXPECT_EQ(std::get<AiHostedException>(failed.error()), (AiHostedException{code, message, status}));
     }
     const auto &last = server.requests().last();
     EXPECT_EQ(last.path, "/ai-proxy");
     EXPECT_EQ(last.headers.value("authorization"), "Bearer tok");
-    EXPECT_EQ(last.body, QByteArray(R"({"model":"claude-opus-5","system":"sys","messages":[{"role":"user","content":"q"}]})"));
+    EXPECT_EQ(
+        last.body,
+        QByteArray(R"({"model":"claude-opus-5","system":"sys","messages":[{"role":"user","content":"q"}]})"));
 
     server.script([](const LoopbackServer::Request &, LoopbackServer &) {
-        return LoopbackServer::Answer{.chunks = {{0ms, "data: {\"type\":\"content_block_delta\",\"delta\":"
-                                                       "{\"type\":\"text_delta\",\"text\":\"ok\"}}\n\ndata: {\"type\":\"message_stop\"}\n\n"}}};
+        return LoopbackServer::Answer{
+            .chunks = {
+                {0ms,
+                 "data: {\"type\":\"content_block_delta\",\"delta\":"
+                 "{\"type\":\"text_delta\",\"text\":\"ok\"}}\n\ndata: {\"type\":\"message_stop\"}\n\n"}}};
     });
     QStringList pieces;
     EXPECT_TRUE(finish(hosted.chatStream({}, AiModel::byId(u""), u""_s).listen([&](const QString &piece) {

@@ -13,9 +13,11 @@ namespace {
 
 using Ending = LoopbackServer::Ending;
 
-const QList<AiMessage> conversation{{AiRole::user, u"Hi ✓"_s}, {AiRole::assistant, u"Hello"_s},
+const QList<AiMessage> conversation{{AiRole::user, u"Hi ✓"_s},
+                                    {AiRole::assistant, u"Hello"_s},
                                     {AiRole::user, u"Shorter"_s}};
-const AiModel sonnet{u"claude-sonnet-5"_s, u"Claude Sonnet 5"_s, AiProvider::anthropic, AiModelTier::balanced};
+const AiModel sonnet{u"claude-sonnet-5"_s, u"Claude Sonnet 5"_s, AiProvider::anthropic,
+                     AiModelTier::balanced};
 const AiModel gpt{u"gpt-5.2"_s, u"GPT-5.2"_s, AiProvider::openai, AiModelTier::alternative};
 
 /// What a listening heard: the pieces, and how it ended.
@@ -36,7 +38,8 @@ protected:
         return Heard{pieces, ended};
     }
 
-    static LoopbackServer::Script streaming(QList<LoopbackServer::Chunk> chunks, Ending ending = Ending::complete)
+    static LoopbackServer::Script streaming(QList<LoopbackServer::Chunk> chunks,
+                                            Ending ending = Ending::complete)
     {
         return [chunks, ending](const LoopbackServer::Request &, LoopbackServer &) {
             return LoopbackServer::Answer{.headers = {{"Content-Type", "text/event-stream"}},
@@ -48,15 +51,17 @@ protected:
     std::shared_ptr<AiHttp> http = httpWith();
 };
 
-const QByteArray anthropicAnswer = "event: message_start\ndata: {\"type\":\"message_start\"}\n\n"
-                                   "data: {\"type\":\"content_block_delta\",\"delta\":{\"type\":\"text_delta\",\"text\":\"Hel\"}}\n\n"
-                                   "data: {\"type\":\"content_block_delta\",\"delta\":{\"type\":\"text_delta\",\"text\":\"lo ✓\"}}\n\n"
-                                   "data: {\"type\":\"message_stop\"}\n\n"
-                                   "data: {\"type\":\"content_block_delta\",\"delta\":{\"type\":\"text_delta\",\"text\":\"after\"}}\n\n";
+const QByteArray anthropicAnswer
+    = "event: message_start\ndata: {\"type\":\"message_start\"}\n\n"
+      "data: {\"type\":\"content_block_delta\",\"delta\":{\"type\":\"text_delta\",\"text\":\"Hel\"}}\n\n"
+      "data: {\"type\":\"content_block_delta\",\"delta\":{\"type\":\"text_delta\",\"text\":\"lo ✓\"}}\n\n"
+      "data: {\"type\":\"message_stop\"}\n\n"
+      "data: {\"type\":\"content_block_delta\",\"delta\":{\"type\":\"text_delta\",\"text\":\"after\"}}\n\n";
 
 TEST_F(ChatClientTest, AnthropicChatsSendExactlyTheseBytesAndStreamThePieces)
 {
-    server.script(streaming({{0ms, anthropicAnswer.left(70)}, {20ms, anthropicAnswer.mid(70, 101)},
+    server.script(streaming({{0ms, anthropicAnswer.left(70)},
+                             {20ms, anthropicAnswer.mid(70, 101)},
                              {20ms, anthropicAnswer.mid(171)}}));
     AnthropicClient client(settings());
     const Heard heard = listen(client.chatStream(u"sk-ant-secret"_s, conversation, sonnet, u"Be brief."_s));
@@ -66,27 +71,32 @@ TEST_F(ChatClientTest, AnthropicChatsSendExactlyTheseBytesAndStreamThePieces)
     const auto &request = server.requests()[0];
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path, "/v1/messages");
-    EXPECT_EQ(ownHeaders(request), (QHash<QByteArray, QByteArray>{{"content-type", "application/json"},
-                                                                   {"x-api-key", "sk-ant-secret"},
-                                                                   {"anthropic-version", "2023-06-01"}}));
-    EXPECT_EQ(request.body, QByteArray(R"({"model":"claude-sonnet-5","max_tokens":16000,"stream":true,)"
-                                       R"("system":"Be brief.","messages":[{"role":"user","content":"Hi ✓"},)"
-                                       R"({"role":"assistant","content":"Hello"},{"role":"user","content":"Shorter"}]})"));
+    EXPECT_EQ(ownHeaders(request),
+              (QHash<QByteArray, QByteArray>{{"content-type", "application/json"},
+                                             {"x-api-key", "sk-ant-secret"},
+                                             {"anthropic-version", "2023-06-01"}}));
+    EXPECT_EQ(request.body,
+              QByteArray(R"({"model":"claude-sonnet-5","max_tokens":16000,"stream":true,)"
+                         R"("system":"Be brief.","messages":[{"role":"user","content":"Hi ✓"},)"
+                         R"({"role":"assistant","content":"Hello"},{"role":"user","content":"Shorter"}]})"));
 }
 
 TEST_F(ChatClientTest, OpenAiChatsSendAnOutputLimitAndStreamThePieces)
 {
-    server.script(streaming({{0ms, "data: {\"choices\":[{\"delta\":{\"role\":\"assistant\"}}]}\r\n\r\n"},
-                             {10ms, "data: {\"choices\":[{\"delta\":{\"content\":\"Hi\"}}]}\r\n\r\ndata: {\"choices\":[]}\r\n\r\n"},
-                             {10ms, "data: {\"choices\":[{\"delta\":{\"content\":\"\"}}]}\r\n\r\ndata: [DONE]\r\n\r\n"}}));
+    server.script(streaming(
+        {{0ms, "data: {\"choices\":[{\"delta\":{\"role\":\"assistant\"}}]}\r\n\r\n"},
+         {10ms,
+          "data: {\"choices\":[{\"delta\":{\"content\":\"Hi\"}}]}\r\n\r\ndata: {\"choices\":[]}\r\n\r\n"},
+         {10ms, "data: {\"choices\":[{\"delta\":{\"content\":\"\"}}]}\r\n\r\ndata: [DONE]\r\n\r\n"}}));
     OpenAiClient client(settings());
     const Heard heard = listen(client.chatStream(u"sk-open"_s, conversation, gpt, u"Be brief."_s));
     ASSERT_TRUE(heard.ended) << toString(heard.ended.error()).toStdString();
     EXPECT_EQ(heard.pieces, QStringList{u"Hi"_s});
     const auto &request = server.requests().value(0);
     EXPECT_EQ(request.path, "/v1/chat/completions");
-    EXPECT_EQ(ownHeaders(request), (QHash<QByteArray, QByteArray>{{"content-type", "application/json"},
-                                                                   {"authorization", "Bearer sk-open"}}));
+    EXPECT_EQ(ownHeaders(request),
+              (QHash<QByteArray, QByteArray>{{"content-type", "application/json"},
+                                             {"authorization", "Bearer sk-open"}}));
     EXPECT_EQ(request.body,
               QByteArray(R"({"model":"gpt-5.2","max_completion_tokens":16000,"stream":true,"messages":[)"
                          R"({"role":"system","content":"Be brief."},{"role":"user","content":"Hi ✓"},)"
@@ -129,26 +139,56 @@ const QByteArray delta = R"(data: {"type":"content_block_delta","delta":{"type":
 
 INSTANTIATE_TEST_SUITE_P(
     Cloud, ChatStreamTest,
-    ::testing::Values(
-        StreamCase{"ends with message_stop", {{0ms, delta + "data: {\"type\":\"message_stop\"}\n\n"}},
-                   Ending::stall, {u"a"_s}, {}},
-        // Qt does not always tell a cut chunked body from its end: an answer
-        // without its closing event broke off.
-        StreamCase{"ends without message_stop", {{0ms, delta}}, Ending::complete, {u"a"_s},
-                   AiRequestException{0, u"The answer broke off."_s}},
-        StreamCase{"a cut stream", {{0ms, delta}, {50ms, {}}}, Ending::cut, {u"a"_s}, AiRequestException{0, {}}},
-        StreamCase{"a reset stream", {{0ms, delta}, {50ms, {}}}, Ending::reset, {u"a"_s}, AiRequestException{0, {}}},
-        StreamCase{"a stalled stream", {{0ms, delta}}, Ending::stall, {u"a"_s},
-                   AiRequestException{0, u"The service stopped answering."_s}},
-        StreamCase{"an error event",
-                   {{0ms, delta + R"(data: {"type":"error","error":{"message":"Overloaded"}})" "\n\n"}},
-                   Ending::complete, {u"a"_s}, AiRequestException{0, u"Overloaded"_s}},
-        StreamCase{"an error event without message", {{0ms, "data: {\"type\":\"error\"}\n\n"}}, Ending::complete,
-                   {}, AiRequestException{0, u"stream error"_s}},
-        StreamCase{"data that is not json", {{0ms, delta + "data: [1,2]\n\n"}}, Ending::complete, {u"a"_s},
-                   AiRequestException{0, {}}},
-        StreamCase{"bytes that are not utf-8", {{0ms, "data: \xff\xfe\n\n"}}, Ending::complete, {},
-                   AiRequestException{0, {}}}),
+    ::testing::Values(StreamCase{"ends with message_stop",
+                                 {{0ms, delta + "data: {\"type\":\"message_stop\"}\n\n"}},
+                                 Ending::stall,
+                                 {u"a"_s},
+                                 {}},
+                      // Qt does not always tell a cut chunked body from its end: an answer
+                      // without its closing event broke off.
+                      StreamCase{"ends without message_stop",
+                                 {{0ms, delta}},
+                                 Ending::complete,
+                                 {u"a"_s},
+                                 AiRequestException{0, u"The answer broke off."_s}},
+                      StreamCase{"a cut stream",
+                                 {{0ms, delta}, {50ms, {}}},
+                                 Ending::cut,
+                                 {u"a"_s},
+                                 AiRequestException{0, {}}},
+                      StreamCase{"a reset stream",
+                                 {{0ms, delta}, {50ms, {}}},
+                                 Ending::reset,
+                                 {u"a"_s},
+                                 AiRequestException{0, {}}},
+                      StreamCase{"a stalled stream",
+                                 {{0ms, delta}},
+                                 Ending::stall,
+                                 {u"a"_s},
+                                 AiRequestException{0, u"The service stopped answering."_s}},
+                      StreamCase{"an error event",
+                                 {{0ms,
+                                   delta
+                                       + R"(data: {"type":"error","error":{"message":"Overloaded"}})"
+                                         "\n\n"}},
+                                 Ending::complete,
+                                 {u"a"_s},
+                                 AiRequestException{0, u"Overloaded"_s}},
+                      StreamCase{"an error event without message",
+                                 {{0ms, "data: {\"type\":\"error\"}\n\n"}},
+                                 Ending::complete,
+                                 {},
+                                 AiRequestException{0, u"stream error"_s}},
+                      StreamCase{"data that is not json",
+                                 {{0ms, delta + "data: [1,2]\n\n"}},
+                                 Ending::complete,
+                                 {u"a"_s},
+                                 AiRequestException{0, {}}},
+                      StreamCase{"bytes that are not utf-8",
+                                 {{0ms, "data: \xff\xfe\n\n"}},
+                                 Ending::complete,
+                                 {},
+                                 AiRequestException{0, {}}}),
     RowName{});
 
 TEST_F(ChatClientTest, ARateLimitFailsOnceWithItsMessageAndIsNotRetried)
@@ -163,7 +203,8 @@ TEST_F(ChatClientTest, ARateLimitFailsOnceWithItsMessageAndIsNotRetried)
 
     server.script(answering(401, R"({"error":{"message":"invalid x-api-key"}})"));
     const Heard bad = listen(OpenAiClient(settings()).chatStream(u"k"_s, conversation, gpt, u""_s));
-    EXPECT_EQ(std::get<AiRequestException>(bad.ended.error()), (AiRequestException{401, u"invalid x-api-key"_s}));
+    EXPECT_EQ(std::get<AiRequestException>(bad.ended.error()),
+              (AiRequestException{401, u"invalid x-api-key"_s}));
 }
 
 TEST_F(ChatClientTest, NothingIsSentUntilListenedAndStopEndsTheReading)
@@ -216,31 +257,35 @@ TEST_P(KeyCheckTest, KeyChecksAskTheFreeModelList)
     EXPECT_EQ(server.requests().last().headers.value("authorization"), "Bearer k2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cloud, KeyCheckTest,
-                         ::testing::Values(KeyCheckCase{"ok", {.status = 200, .body = "{}"}, AiKeyCheck::accepted},
-                                           KeyCheckCase{"unauthorized", {.status = 401}, AiKeyCheck::rejected},
-                                           KeyCheckCase{"forbidden", {.status = 403}, AiKeyCheck::rejected},
-                                           KeyCheckCase{"rate limited", {.status = 429}, AiKeyCheck::couldNotCheck},
-                                           KeyCheckCase{"overloaded", {.status = 529}, AiKeyCheck::couldNotCheck},
-                                           KeyCheckCase{"server error", {.status = 500}, AiKeyCheck::couldNotCheck},
-                                           KeyCheckCase{"reset", {.reset = true}, AiKeyCheck::couldNotCheck}),
-                         RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Cloud, KeyCheckTest,
+    ::testing::Values(KeyCheckCase{"ok", {.status = 200, .body = "{}"}, AiKeyCheck::accepted},
+                      KeyCheckCase{"unauthorized", {.status = 401}, AiKeyCheck::rejected},
+                      KeyCheckCase{"forbidden", {.status = 403}, AiKeyCheck::rejected},
+                      KeyCheckCase{"rate limited", {.status = 429}, AiKeyCheck::couldNotCheck},
+                      KeyCheckCase{"overloaded", {.status = 529}, AiKeyCheck::couldNotCheck},
+                      KeyCheckCase{"server error", {.status = 500}, AiKeyCheck::couldNotCheck},
+                      KeyCheckCase{"reset", {.reset = true}, AiKeyCheck::couldNotCheck}),
+    RowName{});
 
 TEST_F(ChatClientTest, ModelListsReadOnlyWellTypedEntries)
 {
-    server.script(answering(200, R"({"data":[{"id":"claude-opus-5","display_name":"Claude Opus 5"},)"
-                                 R"({"id":"claude-x-sonnet","display_name":""},{"id":""},{"id":3},"bad",)"
-                                 R"({"id":"claude-haiku-9"}]})"));
+    server.script(answering(200,
+                            R"({"data":[{"id":"claude-opus-5","display_name":"Claude Opus 5"},)"
+                            R"({"id":"claude-x-sonnet","display_name":""},{"id":""},{"id":3},"bad",)"
+                            R"({"id":"claude-haiku-9"}]})"));
     const auto anthropic = finish(AnthropicClient(settings()).listModels(u"k"_s));
     ASSERT_TRUE(anthropic);
-    EXPECT_EQ(*anthropic,
-              (QList<AiModel>{{u"claude-opus-5"_s, u"Claude Opus 5"_s, AiProvider::anthropic, AiModelTier::smartest},
-                              {u"claude-x-sonnet"_s, u"Claude X Sonnet"_s, AiProvider::anthropic, AiModelTier::balanced},
-                              {u"claude-haiku-9"_s, u"Claude Haiku 9"_s, AiProvider::anthropic,
-                               AiModelTier::alternative}}));
+    EXPECT_EQ(
+        *anthropic,
+        (QList<AiModel>{
+            {u"claude-opus-5"_s, u"Claude Opus 5"_s, AiProvider::anthropic, AiModelTier::smartest},
+            {u"claude-x-sonnet"_s, u"Claude X Sonnet"_s, AiProvider::anthropic, AiModelTier::balanced},
+            {u"claude-haiku-9"_s, u"Claude Haiku 9"_s, AiProvider::anthropic, AiModelTier::alternative}}));
 
-    server.script(answering(200, R"({"data":[{"id":"gpt-4o-mini"},{"id":"text-embedding-3"},{"id":"o3"},)"
-                                 R"({"id":"gpt-4o-transcribe"},{"id":"chatgpt-4o-latest"}]})"));
+    server.script(answering(200,
+                            R"({"data":[{"id":"gpt-4o-mini"},{"id":"text-embedding-3"},{"id":"o3"},)"
+                            R"({"id":"gpt-4o-transcribe"},{"id":"chatgpt-4o-latest"}]})"));
     const auto openai = finish(OpenAiClient(settings()).listModels(u"k"_s));
     ASSERT_TRUE(openai);
     QStringList names;
@@ -260,18 +305,22 @@ TEST_F(ChatClientTest, KeysStayOnSecureAddressesAndOutOfTheLog)
     server.script([](const LoopbackServer::Request &, LoopbackServer &) {
         return LoopbackServer::Answer{.status = 307, .headers = {{"Location", "https://elsewhere.example/"}}};
     });
-    const Heard redirected = listen(AnthropicClient(settings()).chatStream(u"sk-ant-777"_s, conversation, sonnet, u""_s));
+    const Heard redirected = listen(
+        AnthropicClient(settings()).chatStream(u"sk-ant-777"_s, conversation, sonnet, u""_s));
     ASSERT_FALSE(redirected.ended);
     EXPECT_EQ(std::get<AiRequestException>(redirected.ended.error()).status, 0);
     EXPECT_EQ(server.requests().size(), 1);
 
-    const Heard plain = listen(AnthropicClient(AiClientSettings{.baseUrl = QUrl(u"http://api.example"_s), .http = http})
+    const Heard plain = listen(AnthropicClient(AiClientSettings{.baseUrl = QUrl(u"http://api.example"_s),
+                                                                .http = http})
                                    .chatStream(u"sk-ant-777"_s, conversation, sonnet, u""_s));
     ASSERT_FALSE(plain.ended);
     EXPECT_EQ(server.requests().size(), 1);
 
     server.script(streaming({{0ms, "data: [DONE]\n\n"}}));
-    EXPECT_TRUE(listen(OpenAiClient(settings()).chatStream(u"sk-open-777"_s, conversation, gpt, u"secret plan"_s)).ended);
+    EXPECT_TRUE(
+        listen(OpenAiClient(settings()).chatStream(u"sk-open-777"_s, conversation, gpt, u"secret plan"_s))
+            .ended);
     ASSERT_FALSE(diagnostics.isEmpty());
     for (const QString &line : diagnostics) {
         EXPECT_TRUE(line.startsWith(u"[ai] "_s)) << line.toStdString();
@@ -295,7 +344,8 @@ TEST_F(ChatClientTest, AnswersAndErrorBodiesAreBounded)
     EXPECT_LT(heard.pieces.size(), 20);
 
     server.script(answering(400, QByteArray(2000, 'e')));
-    const auto listed = finish(AnthropicClient(AiClientSettings{.baseUrl = base(), .http = shared}).listModels(u"k"_s));
+    const auto listed = finish(
+        AnthropicClient(AiClientSettings{.baseUrl = base(), .http = shared}).listModels(u"k"_s));
     ASSERT_FALSE(listed);
     EXPECT_EQ(std::get<AiRequestException>(listed.error()).status, 0);
 }

@@ -17,7 +17,9 @@ class CloudEngineTest : public CloudFixture
 protected:
     CloudEngineSettings settingsWith(std::shared_ptr<AiHttp> http)
     {
-        return CloudEngineSettings{.baseUrl = base(), .owner = [] { return u"owner-7"_s; }, .http = http,
+        return CloudEngineSettings{.baseUrl = base(),
+                                   .owner = [] { return u"owner-7"_s; },
+                                   .http = http,
                                    .wallClock = clock};
     }
 
@@ -41,16 +43,21 @@ TEST_F(CloudEngineTest, EachTaskSendsExactlyItsBytes)
     const QList<Case> cases{
         {WriteText{.language = u"de"_s, .instruction = u"a toast"_s, .text = u""_s},
          R"({"owner":"owner-7","task":"write","language":"de","text":"","instruction":"a toast"})"},
-        {WriteText{.language = u"de"_s, .instruction = u"longer"_s, .text = u"Prost!"_s,
-                   .history = {u"a toast"_s, u"warmer"_s}, .sample = u"Ich sage"_s},
+        {WriteText{.language = u"de"_s,
+                   .instruction = u"longer"_s,
+                   .text = u"Prost!"_s,
+                   .history = {u"a toast"_s, u"warmer"_s},
+                   .sample = u"Ich sage"_s},
          R"({"owner":"owner-7","task":"write","language":"de","text":"Prost!","instruction":"longer",)"
          R"("sample":"Ich sage","history":["a toast","warmer"]})"},
-        {RewriteText{.language = u"en"_s, .text = u"it are"_s, .instruction = u"fix ✓"_s, .before = u"A."_s,
+        {RewriteText{.language = u"en"_s,
+                     .text = u"it are"_s,
+                     .instruction = u"fix ✓"_s,
+                     .before = u"A."_s,
                      .after = u"B."_s},
          R"({"owner":"owner-7","task":"rewrite","language":"en","text":"it are","instruction":"fix ✓",)"
          R"("before":"A.","after":"B."})"},
-        {FixText{.text = u"teh"_s},
-         R"({"owner":"owner-7","task":"fix","language":null,"text":"teh"})"},
+        {FixText{.text = u"teh"_s}, R"({"owner":"owner-7","task":"fix","language":null,"text":"teh"})"},
     };
     for (const Case &item : cases) {
         server.script(answering(200, R"({"text":"done"})"));
@@ -75,16 +82,24 @@ TEST_F(CloudEngineTest, LimitsAreRefusedBeforeAnyConnection)
     };
     const QString over20000(20001, u'x');
     const QList<Case> cases{
-        {"fix text first", FixText{.text = over20000, .before = QString(1501, u'b')}, {TooLongPart::text, 20000}},
-        {"eleven history entries", WriteText{.instruction = u"go"_s, .history = QStringList(11, u"h"_s)},
+        {"fix text first",
+         FixText{.text = over20000, .before = QString(1501, u'b')},
+         {TooLongPart::text, 20000}},
+        {"eleven history entries",
+         WriteText{.instruction = u"go"_s, .history = QStringList(11, u"h"_s)},
          {TooLongPart::history, 10}},
-        {"long history entry", WriteText{.instruction = u"go"_s, .history = {QString(2001, u'h')}},
+        {"long history entry",
+         WriteText{.instruction = u"go"_s, .history = {QString(2001, u'h')}},
          {TooLongPart::history, 2000}},
         {"draft", WriteText{.instruction = u"go"_s, .text = over20000}, {TooLongPart::draft, 20000}},
-        {"sample", WriteText{.instruction = u"go"_s, .sample = QString(6001, u's')}, {TooLongPart::sample, 6000}},
-        {"rewrite after", RewriteText{.text = u"t"_s, .instruction = u"i"_s, .after = QString(1501, u'a')},
+        {"sample",
+         WriteText{.instruction = u"go"_s, .sample = QString(6001, u's')},
+         {TooLongPart::sample, 6000}},
+        {"rewrite after",
+         RewriteText{.text = u"t"_s, .instruction = u"i"_s, .after = QString(1501, u'a')},
          {TooLongPart::after, 1500}},
-        {"rewrite instruction", RewriteText{.text = u"t"_s, .instruction = QString(2001, u'i')},
+        {"rewrite instruction",
+         RewriteText{.text = u"t"_s, .instruction = QString(2001, u'i')},
          {TooLongPart::instruction, 2000}},
     };
     for (const Case &item : cases) {
@@ -140,9 +155,13 @@ constexpr qint64 fortyDaysMs = qint64(40) * 24 * 3600 * 1000;
 INSTANTIATE_TEST_SUITE_P(
     Cloud, CloudStatusTest,
     ::testing::Values(
-        StatusCase{"limit with time", 429, R"({"error":"limit","resets_at":1750003600000.9})", AiFailureKind::limit,
-                   nowMs + 3600000},
-        StatusCase{"limit without time", 429, R"({"error":"limit","resets_at":"soon"})", AiFailureKind::limit, {}},
+        StatusCase{"limit with time", 429, R"({"error":"limit","resets_at":1750003600000.9})",
+                   AiFailureKind::limit, nowMs + 3600000},
+        StatusCase{"limit without time",
+                   429,
+                   R"({"error":"limit","resets_at":"soon"})",
+                   AiFailureKind::limit,
+                   {}},
         StatusCase{"limit far away", 429, R"({"error":"limit","resets_at":9e300})", AiFailureKind::limit,
                    nowMs + fortyDaysMs},
         StatusCase{"rate limit without code", 429, R"({"error":"slow"})", AiFailureKind::busy, {}},
@@ -177,7 +196,9 @@ TEST_F(CloudEngineTest, ResetsAndStallsAreOffline)
 
 TEST_F(CloudEngineTest, TheWholeAnswerDeadlineRunsOnTheInjectedTimers)
 {
-    server.script([](const LoopbackServer::Request &, LoopbackServer &) { return LoopbackServer::Answer{.hang = true}; });
+    server.script([](const LoopbackServer::Request &, LoopbackServer &) {
+        return LoopbackServer::Answer{.hang = true};
+    });
     CloudTextEngine engine(settingsWith(httpWith(clock, 1h)));
     Running<AiResult<QString>> running(engine.run(rewrite, {}));
     ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
@@ -238,18 +259,20 @@ TranslationRequest translationRequest()
 
 TEST_F(CloudEngineTest, TranslationsSendTheRequestAndKeepOnlyAskedBlocks)
 {
-    server.script(answering(200, R"({"blocks":[{"id":"b2","text":" Bye "},{"id":"b9","text":"x"},7,)"
-                                 R"({"id":"b2","text":" Bye! "}]})"));
+    server.script(answering(200,
+                            R"({"blocks":[{"id":"b2","text":" Bye "},{"id":"b9","text":"x"},7,)"
+                            R"({"id":"b2","text":" Bye! "}]})"));
     CloudTranslationEngine engine(settingsWith(httpWith()));
     const auto result = finish(engine.translate(translationRequest(), {}));
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, (TranslationMap{{u"b2"_s, u" Bye! "_s}}));
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests()[0].path, "/v1/translate");
-    EXPECT_EQ(server.requests()[0].body,
-              QByteArray(R"({"owner":"owner-7","from":"de","to":"en","original":[{"id":"b1","text":"Hallo"},)"
-                         R"({"id":"b2","text":"Tschüss"}],"existing":[{"id":"b1","text":"Hi","touched":true}],)"
-                         R"("ids":["b2"]})"));
+    EXPECT_EQ(
+        server.requests()[0].body,
+        QByteArray(R"({"owner":"owner-7","from":"de","to":"en","original":[{"id":"b1","text":"Hallo"},)"
+                   R"({"id":"b2","text":"Tschüss"}],"existing":[{"id":"b1","text":"Hi","touched":true}],)"
+                   R"("ids":["b2"]})"));
 
     for (const auto &[status, body, kind] : QList<std::tuple<int, QByteArray, AiFailureKind>>{
              {200, R"({"blocks":[{"id":"b2","text":"  "},{"id":"b7","text":"x"}]})", AiFailureKind::failed},

@@ -82,12 +82,14 @@ TEST(ServerSentEvents, AnthropicEventsAsTheyCome)
 TEST(ServerSentEvents, OpenAiEventsAsTheyCome)
 {
     EXPECT_TRUE(std::holds_alternative<AiStreamEnd>(openAiStreamStep(u"[DONE]"_s)));
-    for (const QString &skipped : {uR"({"choices":[]})"_s, uR"({"x":1})"_s, uR"({"choices":[{"delta":{}}]})"_s,
-                                   uR"({"choices":[{"delta":{"content":""}}]})"_s, uR"({"choices":[{}]})"_s,
-                                   uR"({"choices":[{"delta":{"content":5}}]})"_s, uR"({"choices":[7]})"_s})
+    for (const QString &skipped :
+         {uR"({"choices":[]})"_s, uR"({"x":1})"_s, uR"({"choices":[{"delta":{}}]})"_s,
+          uR"({"choices":[{"delta":{"content":""}}]})"_s, uR"({"choices":[{}]})"_s,
+          uR"({"choices":[{"delta":{"content":5}}]})"_s, uR"({"choices":[7]})"_s})
         EXPECT_TRUE(std::holds_alternative<AiStreamSkip>(openAiStreamStep(skipped))) << skipped.toStdString();
-    EXPECT_EQ(std::get<AiStreamPiece>(openAiStreamStep(uR"({"choices":[{"delta":{"content":"Hi"}}]})"_s)).text,
-              u"Hi"_s);
+    EXPECT_EQ(
+        std::get<AiStreamPiece>(openAiStreamStep(uR"({"choices":[{"delta":{"content":"Hi"}}]})"_s)).text,
+        u"Hi"_s);
     EXPECT_TRUE(std::holds_alternative<AiRequestException>(openAiStreamStep(u"nope"_s)));
 }
 

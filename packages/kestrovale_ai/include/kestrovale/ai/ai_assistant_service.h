@@ -85,7 +85,8 @@ public:
     /// The address of chats and model lists.
     QUrl address() const;
     /// "model", "system", "messages".
-    static OrderedJson chatBody(const QList<AiMessage> &messages, const AiModel &model, const QString &system);
+    static OrderedJson chatBody(const QList<AiMessage> &messages, const AiModel &model,
+                                const QString &system);
 
 private:
     TokenProvider m_token;

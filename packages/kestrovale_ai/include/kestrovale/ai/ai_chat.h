@@ -36,7 +36,8 @@ struct AiRequestException {
 enum class AiHostedErrorCode { badRequest, unauthorized, quotaExceeded, upstream };
 constexpr auto enumNamesOf(AiHostedErrorCode)
 {
-    return enumNameList(u"AiHostedErrorCode", {u"badRequest", u"unauthorized", u"quotaExceeded", u"upstream"});
+    return enumNameList(u"AiHostedErrorCode",
+                        {u"badRequest", u"unauthorized", u"quotaExceeded", u"upstream"});
 }
 
 /// The maker's hosted chat service refused or failed; `status` is none when

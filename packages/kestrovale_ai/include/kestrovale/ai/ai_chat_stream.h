@@ -56,7 +56,8 @@ public:
     static AiChatStream failing(AiChatError error);
 
     /// Ends at the answer's end, at its failure, or after `stop`.
-    QCoro::Task<Result<void, AiChatError>> listen(AiPieces onPiece, std::shared_ptr<AiChatStop> stop = {}) const;
+    QCoro::Task<Result<void, AiChatError>> listen(AiPieces onPiece,
+                                                  std::shared_ptr<AiChatStop> stop = {}) const;
 
 private:
     Run m_run;

@@ -45,7 +45,8 @@ public:
     /// The provider's chat models.
     virtual QCoro::Task<Result<QList<AiModel>, AiChatError>> listModels(QString key) = 0;
     /// The answer's text pieces; nothing is sent until listened to.
-    virtual AiChatStream chatStream(QString key, QList<AiMessage> messages, AiModel model, QString system) = 0;
+    virtual AiChatStream chatStream(QString key, QList<AiMessage> messages, AiModel model, QString system)
+        = 0;
 };
 
 /// The Anthropic Messages API.

@@ -72,7 +72,8 @@ public:
     bool isCloud() const override { return true; }
     bool available() const override { return true; }
     std::optional<int> batchSize() const override { return std::nullopt; }
-    QCoro::Task<AiResult<TranslationMap>> translate(TranslationRequest request, TranslationProgress onBlock) override;
+    QCoro::Task<AiResult<TranslationMap>> translate(TranslationRequest request,
+                                                    TranslationProgress onBlock) override;
     /// A request in flight completes; its caller drops the answer.
     void cancel() override {}
 
