@@ -75,6 +75,11 @@ TEST_F(ChatClientTest, AnthropicChatsSendExactlyTheseBytesAndStreamThePieces)
               (QHash<QByteArray, QByteArray>{{"content-type", "application/json"},
                                              {"x-api-key", "sk-ant-secret"},
                                              {"anthropic-version", "2023-06-01"}}));
+    // The names go out in lower case, as written.
+    for (const QByteArray line :
+         {"\r\ncontent-type: application/json\r\n", "\r\nx-api-key: sk-ant-secret\r\n",
+          "\r\nanthropic-version: 2023-06-01\r\n"})
+        EXPECT_TRUE(QByteArray(request.head + "\r\n").contains(line)) << request.head.toStdString();
     EXPECT_EQ(request.body,
               QByteArray(R"({"model":"claude-sonnet-5","max_tokens":16000,"stream":true,)"
                          R"("system":"Be brief.","messages":[{"role":"user","content":"Hi ✓"},)"
