@@ -334,6 +334,23 @@ TEST_F(ChatClientTest, KeysStayOnSecureAddressesAndOutOfTheLog)
     }
 }
 
+TEST(AiHttpAddresses, OnlyHttpsOrPlainHttpToThisComputer)
+{
+    for (const auto &[url, allowed] : QList<std::pair<QString, bool>>{{u"https://api.anthropic.com"_s, true},
+                                                                      {u"HTTPS://api.openai.com/v1"_s, true},
+                                                                      {u"http://127.0.0.1:8080"_s, true},
+                                                                      {u"http://127.8.0.1"_s, true},
+                                                                      {u"http://[::1]:9"_s, true},
+                                                                      {u"http://localhost"_s, true},
+                                                                      {u"http://api.anthropic.com"_s, false},
+                                                                      {u"http://127.0.0.1.example"_s, false},
+                                                                      {u"http://10.0.0.1"_s, false},
+                                                                      {u"ftp://127.0.0.1"_s, false},
+                                                                      {u"/v1/messages"_s, false},
+                                                                      {u""_s, false}})
+        EXPECT_EQ(AiHttp::allowsUrl(QUrl(url)), allowed) << url.toStdString();
+}
+
 TEST_F(ChatClientTest, AnswersAndErrorBodiesAreBounded)
 {
     AiHttp bounded(AiHttpSettings{.network = &network, .idleLimit = 5s, .bodyLimit = 1000});
