@@ -3,7 +3,7 @@
 #include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/core/testing/test_gate.h"
 #include "kestrovale/core/testing/wait_until.h"
-#include "kestrovale/speech/testing/loopback_server.h"
+#include "kestrovale/net/testing/loopback_server.h"
 #include "manifest/manifest_fixture.h"
 #include "kestrovale/speech/testing/speech_test_support.h"
 

@@ -3,7 +3,7 @@
 #include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/speech/speech_model_store.h"
-#include "kestrovale/speech/testing/loopback_server.h"
+#include "kestrovale/net/testing/loopback_server.h"
 #include "kestrovale/speech/testing/speech_test_support.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,11 @@
-#include "kestrovale/speech/testing/loopback_server.h"
+#include "kestrovale/net/testing/loopback_server.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QSslServer>
+#include <QTimer>
+
+#include <sys/socket.h>
 
 namespace kestrovale::testing {
 
@@ -83,10 +87,11 @@ void LoopbackServer::onReadable(QTcpSocket *socket)
             return;
         }
         const QByteArray head = buffer.left(end);
-        buffer.remove(0, end + 4);
         const QList<QByteArray> lines = head.split('\n');
         Request request;
+        request.head = head;
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0);
         request.path = first.value(1);
         for (qsizetype index = 1; index < lines.size(); ++index) {
             const QByteArray line = lines[index].trimmed();
@@ -94,6 +99,13 @@ void LoopbackServer::onReadable(QTcpSocket *socket)
             if (colon > 0)
                 request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
         }
+        const qint64 length = request.headers.value("content-length").toLongLong();
+        if (buffer.size() < end + 4 + length) {
+            m_buffers.insert(socket, buffer); // the body is still on its way
+            return;
+        }
+        request.body = buffer.mid(end + 4, length);
+        buffer.remove(0, end + 4 + length);
         const QByteArray range = request.headers.value("range");
         if (range.startsWith("bytes=")) {
             const QList<QByteArray> bounds = range.mid(6).split('-');
@@ -111,9 +123,17 @@ void LoopbackServer::onReadable(QTcpSocket *socket)
             answer = serve(request);
         }
         respond(socket, answer);
-        if (answer.hang || answer.stallAfter || answer.cutAfter)
+        if (answer.hang || answer.reset || answer.stallAfter || answer.cutAfter || !answer.chunks.isEmpty())
             return; // nothing more is read from this connection
     }
+}
+
+void LoopbackServer::resetConnection(QTcpSocket *socket)
+{
+    // A zero linger time makes the close a reset instead of an orderly end.
+    const linger now{1, 0};
+    ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    socket->abort();
 }
 
 void LoopbackServer::respond(QTcpSocket *socket, const Answer &answer)
@@ -123,9 +143,18 @@ void LoopbackServer::respond(QTcpSocket *socket, const Answer &answer)
         m_held.append(socket);
         return;
     }
+    if (answer.reset) {
+        resetConnection(socket);
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n";
     for (const auto &[name, value] : answer.headers)
         head += name + ": " + value + "\r\n";
+    if (!answer.chunks.isEmpty()) {
+        socket->write(head + "Transfer-Encoding: chunked\r\n\r\n");
+        sendChunks(socket, answer.chunks, answer.ending);
+        return;
+    }
     head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n";
     const qint64 sent = answer.cutAfter ? *answer.cutAfter
         : answer.stallAfter             ? *answer.stallAfter
@@ -138,6 +167,41 @@ void LoopbackServer::respond(QTcpSocket *socket, const Answer &answer)
         ++m_hangs;
         m_held.append(socket);
     }
+}
+
+void LoopbackServer::sendChunks(QTcpSocket *socket, QList<Chunk> chunks, Ending ending)
+{
+    const QPointer<QTcpSocket> alive(socket);
+    if (chunks.isEmpty()) {
+        switch (ending) {
+        case Ending::complete:
+            socket->write("0\r\n\r\n");
+            break;
+        case Ending::stall:
+            ++m_hangs;
+            m_held.append(socket);
+            break;
+        case Ending::cut:
+            socket->flush();
+            socket->disconnectFromHost();
+            break;
+        case Ending::reset:
+            socket->flush();
+            resetConnection(socket);
+            break;
+        }
+        return;
+    }
+    const Chunk next = chunks.takeFirst();
+    QTimer::singleShot(next.delay, this, [this, alive, next, chunks = std::move(chunks), ending] {
+        if (!alive || alive->state() != QAbstractSocket::ConnectedState) {
+            ++m_abandoned;
+            return;
+        }
+        if (!next.bytes.isEmpty())
+            alive->write(QByteArray::number(next.bytes.size(), 16) + "\r\n" + next.bytes + "\r\n");
+        sendChunks(alive, chunks, ending);
+    });
 }
 
 } // namespace kestrovale::testing
