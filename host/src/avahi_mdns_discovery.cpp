@@ -459,8 +459,7 @@ struct AvahiMdnsDiscovery::Private {
     bool isResolved(const ResolveKey &key) const
     {
         const auto service = found.find(std::get<0>(key));
-        return service != found.end()
-            && service->instances.contains({std::get<1>(key), std::get<2>(key)});
+        return service != found.end() && service->instances.contains({std::get<1>(key), std::get<2>(key)});
     }
 
     void resolveAgain(const QString &name)
@@ -546,7 +545,9 @@ struct AvahiMdnsDiscovery::Private {
         const QString instanceName = textOf(name);
         const QString serviceType = textOf(type);
         if (event == AVAHI_RESOLVER_FOUND && address)
-            instance = Instance{.address = addressTextOf(*address, interface), .port = port, .txt = txtOf(txt)};
+            instance = Instance{.address = addressTextOf(*address, interface),
+                                .port = port,
+                                .txt = txtOf(txt)};
         // A resolver answers once; a failed one (a timeout) leaves nothing
         // until `resolve` asks again.
         // It is freed before the report, as a slot may stop browsing and

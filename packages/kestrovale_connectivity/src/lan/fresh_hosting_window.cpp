@@ -18,9 +18,11 @@ bool sightsHostedSession(const QList<DiscoveredHost> &hosts, const QString &devi
     });
 }
 
-FreshHostingWindow::FreshHostingWindow(std::shared_ptr<TimerSource> timers, std::shared_ptr<MonotonicClock> clock,
+FreshHostingWindow::FreshHostingWindow(std::shared_ptr<TimerSource> timers,
+                                       std::shared_ptr<MonotonicClock> clock,
                                        std::function<void()> windowEnded, QObject *parent)
-    : QObject(parent), m_timers(std::move(timers)), m_clock(std::move(clock)), m_windowEnded(std::move(windowEnded))
+    : QObject(parent), m_timers(std::move(timers)), m_clock(std::move(clock)),
+      m_windowEnded(std::move(windowEnded))
 {
 }
 

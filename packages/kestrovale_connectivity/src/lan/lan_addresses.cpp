@@ -60,7 +60,8 @@ std::optional<QString> pickLanAddress(const QList<AddressCandidate> &candidates)
         const bool isPrivate = isPrivateAddress(candidate.address);
         if (!isVirtual && isPrivate)
             return candidate.address;
-        std::optional<QString> &slot = isVirtual ? (isPrivate ? virtualPrivate : virtualPublic) : physicalPublic;
+        std::optional<QString> &slot = isVirtual ? (isPrivate ? virtualPrivate : virtualPublic)
+                                                 : physicalPublic;
         if (!slot)
             slot = candidate.address;
     }

@@ -33,8 +33,8 @@ MdnsSessionAdvertiser::~MdnsSessionAdvertiser()
         pending->complete(true);
 }
 
-QCoro::Task<Result<void, MdnsFailure>> MdnsSessionAdvertiser::advertise(TxtAttributes txt, QString instanceName,
-                                                                        int port)
+QCoro::Task<Result<void, MdnsFailure>> MdnsSessionAdvertiser::advertise(TxtAttributes txt,
+                                                                        QString instanceName, int port)
 {
     Advert advert{.instanceName = std::move(instanceName), .port = port, .txt = std::move(txt)};
     const quint64 generation = ++m_generation;
@@ -54,7 +54,8 @@ QCoro::Task<void> MdnsSessionAdvertiser::stop()
     return m_queue.run([this] { return stopRegistration(); });
 }
 
-QCoro::Task<Result<void, MdnsFailure>> MdnsSessionAdvertiser::registerIfCurrent(quint64 generation, Advert advert)
+QCoro::Task<Result<void, MdnsFailure>> MdnsSessionAdvertiser::registerIfCurrent(quint64 generation,
+                                                                                Advert advert)
 {
     if (generation != m_generation)
         co_return Result<void, MdnsFailure>();
@@ -69,7 +70,8 @@ QCoro::Task<Result<void, MdnsFailure>> MdnsSessionAdvertiser::registerAdvert(Adv
         co_return Result<void, MdnsFailure>();
     cancel(m_recoveryTimer);
     if (!m_mdns)
-        co_return Result<void, MdnsFailure>(MdnsFailure{MdnsFailureKind::unavailable, u"no mDNS plug-in"_s, {}});
+        co_return Result<void, MdnsFailure>(
+            MdnsFailure{MdnsFailureKind::unavailable, u"no mDNS plug-in"_s, {}});
 
     MdnsAdvert request{.serviceType = kDiscoveryServiceType.toString(),
                        .instanceName = advert.instanceName,
@@ -174,10 +176,10 @@ void MdnsSessionAdvertiser::scheduleRecovery()
         MdnsSessionAdvertiser *self = guard.data();
         // Its failure is already in the state, and schedules the next try.
         detach(self->m_queue.run([self, generation, advert]() -> QCoro::Task<Result<void, MdnsFailure>> {
-                   if (generation != self->m_generation)
-                       co_return Result<void, MdnsFailure>();
-                   co_return co_await self->registerAdvert(advert);
-               }),
+            if (generation != self->m_generation)
+                co_return Result<void, MdnsFailure>();
+            co_return co_await self->registerAdvert(advert);
+        }),
                u"[mdns] recovery"_s);
     });
 }

@@ -17,7 +17,8 @@ std::optional<DiscoveredHost> discoveredHostFor(const MdnsService &service)
     return DiscoveredHost::resolved(service.instanceName, service.port, txt, service.addresses);
 }
 
-MdnsSessionBrowser::MdnsSessionBrowser(MdnsDiscovery *mdns, std::shared_ptr<TimerSource> timers, QObject *parent)
+MdnsSessionBrowser::MdnsSessionBrowser(MdnsDiscovery *mdns, std::shared_ptr<TimerSource> timers,
+                                       QObject *parent)
     : QObject(parent), m_mdns(mdns), m_timers(std::move(timers))
 {
     if (!m_mdns)

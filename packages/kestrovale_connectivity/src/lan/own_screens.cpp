@@ -29,7 +29,8 @@ std::optional<QHostAddress> lanRemoteAddressOf(
     return lanPeerAddress(peerId);
 }
 
-bool isLoopbackDisplay(SessionRole role, const std::optional<QHostAddress> &remoteAddress, QStringView memberId)
+bool isLoopbackDisplay(SessionRole role, const std::optional<QHostAddress> &remoteAddress,
+                       QStringView memberId)
 {
     return role == SessionRole::display && remoteAddress && normalizedPeerAddress(*remoteAddress).isLoopback()
         && memberId.startsWith(kDisplayPrefix);
@@ -42,7 +43,8 @@ QString memberKeyOf(const HostMember &member)
 
 bool isOwnScreen(const HostMember &member, const RemoteAddressOf &remoteAddressOf)
 {
-    const std::optional<QHostAddress> remote = remoteAddressOf ? remoteAddressOf(member.peerId) : std::nullopt;
+    const std::optional<QHostAddress> remote = remoteAddressOf ? remoteAddressOf(member.peerId)
+                                                               : std::nullopt;
     return isLoopbackDisplay(member.role, remote, memberKeyOf(member));
 }
 

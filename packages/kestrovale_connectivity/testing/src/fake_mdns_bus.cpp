@@ -42,7 +42,8 @@ Result<void, MdnsFailure> FakeMdnsEndpoint::startBrowsing(const QString &service
         if (service.serviceType != serviceType)
             continue;
         const QString name = service.instanceName;
-        m_bus->post(this, m_browse, [name](FakeMdnsEndpoint &endpoint) { Q_EMIT endpoint.serviceSeen(name); });
+        m_bus->post(this, m_browse,
+                    [name](FakeMdnsEndpoint &endpoint) { Q_EMIT endpoint.serviceSeen(name); });
     }
     return {};
 }
@@ -99,7 +100,8 @@ void FakeMdnsBus::post(FakeMdnsEndpoint *endpoint, std::optional<int> browse,
                        std::function<void(FakeMdnsEndpoint &)> event)
 {
     m_timers->singleShot(std::chrono::microseconds(0),
-                         [endpoints = std::weak_ptr(m_endpoints), endpoint, browse, event = std::move(event)] {
+                         [endpoints = std::weak_ptr(m_endpoints), endpoint, browse,
+                          event = std::move(event)] {
                              const std::shared_ptr<QList<FakeMdnsEndpoint *>> alive = endpoints.lock();
                              if (!alive || !alive->contains(endpoint))
                                  return;
@@ -140,7 +142,8 @@ Result<int, MdnsFailure> FakeMdnsBus::advertise(FakeMdnsEndpoint *owner, const M
     if (renamed) {
         const MdnsFailure clash{MdnsFailureKind::nameExists, u"name already exists"_s,
                                 registration.service.instanceName};
-        post(owner, std::nullopt, [id, clash](FakeMdnsEndpoint &endpoint) { Q_EMIT endpoint.advertFailed(id, clash); });
+        post(owner, std::nullopt,
+             [id, clash](FakeMdnsEndpoint &endpoint) { Q_EMIT endpoint.advertFailed(id, clash); });
     }
     if (m_establishing)
         establish(id);
@@ -149,22 +152,23 @@ Result<int, MdnsFailure> FakeMdnsBus::advertise(FakeMdnsEndpoint *owner, const M
 
 void FakeMdnsBus::establish(int advertId)
 {
-    m_timers->singleShot(std::chrono::microseconds(0), [this, advertId, endpoints = std::weak_ptr(m_endpoints)] {
-        if (endpoints.expired())
-            return;
-        const auto held = std::find_if(m_registrations.begin(), m_registrations.end(),
-                                       [advertId](const Registration &registration) {
-                                           return registration.id == advertId;
-                                       });
-        if (held == m_registrations.end() || held->established)
-            return;
-        held->established = true;
-        FakeMdnsEndpoint *owner = held->owner;
-        const QString name = held->service.instanceName;
-        const MdnsService service = held->service;
-        Q_EMIT owner->advertEstablished(advertId, name);
-        announce(service);
-    });
+    m_timers->singleShot(std::chrono::microseconds(0),
+                         [this, advertId, endpoints = std::weak_ptr(m_endpoints)] {
+                             if (endpoints.expired())
+                                 return;
+                             const auto held = std::find_if(m_registrations.begin(), m_registrations.end(),
+                                                            [advertId](const Registration &registration) {
+                                                                return registration.id == advertId;
+                                                            });
+                             if (held == m_registrations.end() || held->established)
+                                 return;
+                             held->established = true;
+                             FakeMdnsEndpoint *owner = held->owner;
+                             const QString name = held->service.instanceName;
+                             const MdnsService service = held->service;
+                             Q_EMIT owner->advertEstablished(advertId, name);
+                             announce(service);
+                         });
 }
 
 void FakeMdnsBus::announce(const MdnsService &service)
@@ -173,7 +177,8 @@ void FakeMdnsBus::announce(const MdnsService &service)
         if (endpoint->m_browsedType != service.serviceType)
             continue;
         const QString name = service.instanceName;
-        post(endpoint, endpoint->m_browse, [name](FakeMdnsEndpoint &seeing) { Q_EMIT seeing.serviceSeen(name); });
+        post(endpoint, endpoint->m_browse,
+             [name](FakeMdnsEndpoint &seeing) { Q_EMIT seeing.serviceSeen(name); });
     }
 }
 
@@ -203,7 +208,8 @@ void FakeMdnsBus::failRegistration(const QString &instanceName, const MdnsFailur
     FakeMdnsEndpoint *owner = held->owner;
     const int id = held->id;
     withdraw(owner, id);
-    post(owner, std::nullopt, [id, failure](FakeMdnsEndpoint &endpoint) { Q_EMIT endpoint.advertFailed(id, failure); });
+    post(owner, std::nullopt,
+         [id, failure](FakeMdnsEndpoint &endpoint) { Q_EMIT endpoint.advertFailed(id, failure); });
 }
 
 void FakeMdnsBus::failBrowsing(const MdnsFailure &failure)
@@ -213,7 +219,8 @@ void FakeMdnsBus::failBrowsing(const MdnsFailure &failure)
             continue;
         endpoint->m_browsedType.clear();
         ++endpoint->m_browse;
-        post(endpoint, std::nullopt, [failure](FakeMdnsEndpoint &ended) { Q_EMIT ended.browsingFailed(failure); });
+        post(endpoint, std::nullopt,
+             [failure](FakeMdnsEndpoint &ended) { Q_EMIT ended.browsingFailed(failure); });
     }
 }
 
@@ -265,7 +272,8 @@ void FakeMdnsBus::resolve(FakeMdnsEndpoint *endpoint, const QString &instanceNam
     const std::optional<MdnsService> service = announced(instanceName);
     if (!service)
         return; // gone meanwhile: its loss is on the way
-    post(endpoint, endpoint->m_browse, [service](FakeMdnsEndpoint &seeing) { Q_EMIT seeing.serviceFound(*service); });
+    post(endpoint, endpoint->m_browse,
+         [service](FakeMdnsEndpoint &seeing) { Q_EMIT seeing.serviceFound(*service); });
 }
 
 QList<MdnsService> FakeMdnsBus::services() const

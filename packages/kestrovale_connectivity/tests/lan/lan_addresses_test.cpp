@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
         PickRow{"ethernet_before_wsl",
                 {{u"Ethernet"_s, u"192.168.1.20"_s}, {u"vEthernet (WSL)"_s, u"172.20.0.1"_s}},
                 u"192.168.1.20"_s},
-        PickRow{"an_external_switch_is_physical", {{u"vEthernet (External Switch)"_s, u"192.168.0.5"_s}},
+        PickRow{"an_external_switch_is_physical",
+                {{u"vEthernet (External Switch)"_s, u"192.168.0.5"_s}},
                 u"192.168.0.5"_s},
         PickRow{"link_local_skipped_then_virtual_private",
                 {{u"Wi-Fi"_s, u"169.254.3.3"_s}, {u"VMware Network Adapter VMnet8"_s, u"192.168.56.1"_s}},
@@ -47,15 +48,20 @@ INSTANTIATE_TEST_SUITE_P(
         PickRow{"only_link_local_gives_none", {{u"Wi-Fi"_s, u"169.254.3.3"_s}}, std::nullopt},
         PickRow{"nothing_gives_none", {}, std::nullopt},
         PickRow{"docker_bridge_behind_ethernet",
-                {{u"docker0"_s, u"172.17.0.1"_s}, {u"enp3s0"_s, u"192.168.1.30"_s}}, u"192.168.1.30"_s},
-        PickRow{"veth_behind_wifi", {{u"veth1a2b3c"_s, u"10.200.0.1"_s}, {u"wlan0"_s, u"10.0.0.8"_s}},
+                {{u"docker0"_s, u"172.17.0.1"_s}, {u"enp3s0"_s, u"192.168.1.30"_s}},
+                u"192.168.1.30"_s},
+        PickRow{"veth_behind_wifi",
+                {{u"veth1a2b3c"_s, u"10.200.0.1"_s}, {u"wlan0"_s, u"10.0.0.8"_s}},
                 u"10.0.0.8"_s},
-        PickRow{"wireguard_behind_wifi", {{u"wg0"_s, u"10.8.0.2"_s}, {u"wlp2s0"_s, u"192.168.178.4"_s}},
+        PickRow{"wireguard_behind_wifi",
+                {{u"wg0"_s, u"10.8.0.2"_s}, {u"wlp2s0"_s, u"192.168.178.4"_s}},
                 u"192.168.178.4"_s},
         PickRow{"container_bridge_beside_wlan",
-                {{u"br-3f9a1c2d7e4b"_s, u"172.18.0.1"_s}, {u"wlan0"_s, u"192.168.1.5"_s}}, u"192.168.1.5"_s},
+                {{u"br-3f9a1c2d7e4b"_s, u"172.18.0.1"_s}, {u"wlan0"_s, u"192.168.1.5"_s}},
+                u"192.168.1.5"_s},
         PickRow{"a_172_address_outside_the_private_range_is_public",
-                {{u"docker0"_s, u"172.17.0.1"_s}, {u"eth0"_s, u"172.32.0.9"_s}}, u"172.32.0.9"_s}),
+                {{u"docker0"_s, u"172.17.0.1"_s}, {u"eth0"_s, u"172.32.0.9"_s}},
+                u"172.32.0.9"_s}),
     kestrovale::testing::RowName());
 
 struct AdapterRow {
@@ -66,21 +72,33 @@ struct AdapterRow {
 TEST(VirtualAdapters, LinuxAndWindowsNamesOfVirtualAdapters)
 {
     const AdapterRow rows[] = {
-        {u"vEthernet (WSL)", true},   {u"vEthernet (External Switch)", false},
-        {u"docker0", true},           {u"br-3f9a1c2d7e4b", true},
-        {u"veth1a2b3c", true},        {u"lxcbr0", true},
-        {u"lxdbr0", true},            {u"podman0", true},
-        {u"cni0", true},              {u"tun0", true},
-        {u"tap0", true},              {u"wg0", true},
-        {u"ztabcdef12", true},        {u"virbr0", true},
-        {u"eth0", false},             {u"enp3s0", false},
-        {u"wlan0", false},            {u"wlp2s0", false},
-        {u"Ethernet", false},         {u"Wi-Fi", false},
-        {u"bridge0", true},           {u"br-lan", false},
+        {u"vEthernet (WSL)", true},
+        {u"vEthernet (External Switch)", false},
+        {u"docker0", true},
+        {u"br-3f9a1c2d7e4b", true},
+        {u"veth1a2b3c", true},
+        {u"lxcbr0", true},
+        {u"lxdbr0", true},
+        {u"podman0", true},
+        {u"cni0", true},
+        {u"tun0", true},
+        {u"tap0", true},
+        {u"wg0", true},
+        {u"ztabcdef12", true},
+        {u"virbr0", true},
+        {u"eth0", false},
+        {u"enp3s0", false},
+        {u"wlan0", false},
+        {u"wlp2s0", false},
+        {u"Ethernet", false},
+        {u"Wi-Fi", false},
+        {u"bridge0", true},
+        {u"br-lan", false},
         {u"eno1", false},
     };
     for (const AdapterRow &row : rows)
-        EXPECT_EQ(isVirtualAdapter(QStringView(row.name)), row.isVirtual) << QStringView(row.name).toString().toStdString();
+        EXPECT_EQ(isVirtualAdapter(QStringView(row.name)), row.isVirtual)
+            << QStringView(row.name).toString().toStdString();
 }
 
 TEST(PeerAddresses, ADualStackPeerIsReadAsItsIpv4Address)
@@ -96,8 +114,8 @@ TEST(PeerAddresses, ADualStackPeerIsReadAsItsIpv4Address)
 TEST(LocalIpAddress, ListsThroughTheInjectedListerAndGivesNoneWhenItFails)
 {
     EXPECT_EQ(localIpAddress([] {
-                  return std::optional<QList<AddressCandidate>>(
-                      {{u"docker0"_s, u"172.17.0.1"_s}, {u"eth0"_s, u"192.168.1.9"_s}});
+                  return std::optional<QList<AddressCandidate>>({{u"docker0"_s, u"172.17.0.1"_s},
+                                                                 {u"eth0"_s, u"192.168.1.9"_s}});
               }),
               u"192.168.1.9"_s);
     EXPECT_EQ(localIpAddress([] { return std::optional<QList<AddressCandidate>>(); }), std::nullopt);

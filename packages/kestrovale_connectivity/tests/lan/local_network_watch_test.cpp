@@ -21,7 +21,8 @@ protected:
                          [this](LocalNetworkAccess access) { seen.append(access); });
     }
 
-    std::shared_ptr<kestrovale::testing::VirtualClock> clock = std::make_shared<kestrovale::testing::VirtualClock>();
+    std::shared_ptr<kestrovale::testing::VirtualClock> clock
+        = std::make_shared<kestrovale::testing::VirtualClock>();
     LocalNetworkWatch watch{clock};
     QList<LocalNetworkAccess> seen;
 };
@@ -68,8 +69,8 @@ TEST_F(LocalNetworkWatchTest, GrantedAndDeniedAreLeftOnlyByTheOppositeProof)
 
     watch.browseState(MdnsServiceState::refused);
     EXPECT_EQ(watch.access(), LocalNetworkAccess::denied);
-    for (const MdnsServiceState state : {MdnsServiceState::failed, MdnsServiceState::stopped,
-                                         MdnsServiceState::starting}) {
+    for (const MdnsServiceState state :
+         {MdnsServiceState::failed, MdnsServiceState::stopped, MdnsServiceState::starting}) {
         watch.advertState(state);
         watch.browseState(state);
     }
@@ -79,8 +80,9 @@ TEST_F(LocalNetworkWatchTest, GrantedAndDeniedAreLeftOnlyByTheOppositeProof)
     EXPECT_EQ(watch.access(), LocalNetworkAccess::granted);
     watch.advertState(MdnsServiceState::refused);
     EXPECT_EQ(watch.access(), LocalNetworkAccess::denied);
-    EXPECT_EQ(seen, (QList{LocalNetworkAccess::granted, LocalNetworkAccess::denied, LocalNetworkAccess::granted,
-                           LocalNetworkAccess::denied}));
+    EXPECT_EQ(seen,
+              (QList{LocalNetworkAccess::granted, LocalNetworkAccess::denied, LocalNetworkAccess::granted,
+                     LocalNetworkAccess::denied}));
 }
 
 TEST_F(LocalNetworkWatchTest, AProofWithinTheWindowEndsTheDoubt)
@@ -104,7 +106,8 @@ DiscoveredHost sessionOf(const QString &deviceId, const QString &sessionId, cons
 class FreshHostingTest : public kestrovale::testing::TestFixture
 {
 protected:
-    std::shared_ptr<kestrovale::testing::VirtualClock> clock = std::make_shared<kestrovale::testing::VirtualClock>();
+    std::shared_ptr<kestrovale::testing::VirtualClock> clock
+        = std::make_shared<kestrovale::testing::VirtualClock>();
     int windowsEnded = 0;
     FreshHostingWindow fresh{clock, clock, [this] { ++windowsEnded; }};
 };
@@ -137,7 +140,8 @@ TEST_F(FreshHostingTest, EndedSessionsMeshServicesAndInboxesNeverCount)
     EXPECT_FALSE(fresh.isHostingNow(u"d1"_s, {sessionOf(u"d1"_s, u"s1"_s, u"1"_s)}, {}));
     EXPECT_FALSE(fresh.isHostingNow(u"d1"_s, {sessionOf(u"d1"_s, {})}, {})) << "an inbox has no sid";
     EXPECT_FALSE(fresh.isHostingNow(u"d1"_s, {sessionOf(u"d2"_s, u"s1"_s)}, {}));
-    EXPECT_TRUE(fresh.isHostingNow(u"d1"_s, {sessionOf(u"d1"_s, u"old"_s), sessionOf(u"d1"_s, u"new"_s)}, {u"old"_s}));
+    EXPECT_TRUE(fresh.isHostingNow(u"d1"_s, {sessionOf(u"d1"_s, u"old"_s), sessionOf(u"d1"_s, u"new"_s)},
+                                   {u"old"_s}));
     EXPECT_EQ(clock->pendingTimerCount(), 1);
 }
 

@@ -13,12 +13,13 @@ namespace {
 RemoteAddressOf addressesOf(QHash<QString, QString> lan)
 {
     return [lan](const QString &connectionId) {
-        return lanRemoteAddressOf(connectionId, u"0:", [&lan](const QString &peerId) -> std::optional<QHostAddress> {
-            const auto found = lan.constFind(peerId);
-            if (found == lan.cend())
-                return std::nullopt;
-            return QHostAddress(*found);
-        });
+        return lanRemoteAddressOf(connectionId, u"0:",
+                                  [&lan](const QString &peerId) -> std::optional<QHostAddress> {
+                                      const auto found = lan.constFind(peerId);
+                                      if (found == lan.cend())
+                                          return std::nullopt;
+                                      return QHostAddress(*found);
+                                  });
     };
 }
 

@@ -35,7 +35,8 @@ public:
 
     /// The plug-in may be null (then nothing is ever advertised); it must
     /// outlive the advertiser.
-    MdnsSessionAdvertiser(MdnsDiscovery *mdns, std::shared_ptr<TimerSource> timers, QObject *parent = nullptr);
+    MdnsSessionAdvertiser(MdnsDiscovery *mdns, std::shared_ptr<TimerSource> timers,
+                          QObject *parent = nullptr);
     ~MdnsSessionAdvertiser() override;
 
     /// Completes when the registration job ran; fails when the plug-in

@@ -77,7 +77,10 @@ public:
     /// Every browse fails (the daemon went away).
     void failBrowsing(const MdnsFailure &failure);
     /// The next `times` resolves of the name fail; -1 for every one.
-    void failResolves(const QString &instanceName, int times) { m_resolveFailures.insert(instanceName, times); }
+    void failResolves(const QString &instanceName, int times)
+    {
+        m_resolveFailures.insert(instanceName, times);
+    }
     /// Resolves of the name go unanswered, as a service that never replies.
     void silenceResolves(const QString &instanceName) { m_silent.insert(instanceName); }
     /// A service of a device that is not a hub (a phone, a television); a
@@ -112,7 +115,8 @@ private:
     QList<MdnsService> services() const;
     /// Runs `event` on the next turn of the timer source while the
     /// endpoint lives and, for browse events, its browse is the one given.
-    void post(FakeMdnsEndpoint *endpoint, std::optional<int> browse, std::function<void(FakeMdnsEndpoint &)> event);
+    void post(FakeMdnsEndpoint *endpoint, std::optional<int> browse,
+              std::function<void(FakeMdnsEndpoint &)> event);
 
     std::shared_ptr<TimerSource> m_timers;
     std::shared_ptr<QList<FakeMdnsEndpoint *>> m_endpoints;
