@@ -98,6 +98,13 @@ TEST(OwnInvite, TheSameSessionOrTheSameAddressIsThisComputersOwn)
     EXPECT_FALSE(isOwnInvite(hub, otherPort));
     EXPECT_FALSE(isOwnInvite(hub, otherSession));
     EXPECT_FALSE(isOwnInvite(std::nullopt, sameAddress)) << "not hosting";
+
+    // An empty session id is no session id: it matches only by address.
+    SessionInvite hubWithoutSession = hub;
+    hubWithoutSession.sessionId = QString();
+    SessionInvite elsewhereWithoutSession = otherPort;
+    elsewhereWithoutSession.sessionId = QString();
+    EXPECT_FALSE(isOwnInvite(hubWithoutSession, elsewhereWithoutSession));
 }
 
 } // namespace
