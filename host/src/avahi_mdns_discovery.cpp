@@ -17,6 +17,8 @@
 
 #include <glib.h>
 
+#include <net/if.h>
+
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -81,6 +83,27 @@ QList<MdnsTxtEntry> txtOf(AvahiStringList *list)
 /// Where one resolve runs: the instance name, interface and protocol.
 using ResolveKey = std::tuple<QString, int, int>;
 
+/// Where a seen instance is to be resolved again.
+struct Seen {
+    QString type;
+    QString domain;
+};
+
+/// The address as text; an IPv6 link-local one carries its interface as the
+/// zone, without which it cannot be dialled.
+QString addressTextOf(const AvahiAddress &address, AvahiIfIndex interface)
+{
+    char text[AVAHI_ADDRESS_STR_MAX] = {};
+    avahi_address_snprint(text, sizeof text, &address);
+    QString printed = textOf(text);
+    const bool linkLocal = address.proto == AVAHI_PROTO_INET6 && address.data.ipv6.address[0] == 0xfe
+        && (address.data.ipv6.address[1] & 0xc0) == 0x80;
+    char name[IF_NAMESIZE] = {};
+    if (linkLocal && interface >= 0 && ::if_indextoname(unsigned(interface), name))
+        printed += u'%' + textOf(name);
+    return printed;
+}
+
 struct Instance {
     QString address;
     int port = 0;
@@ -112,6 +135,8 @@ struct AvahiMdnsDiscovery::Private {
     QString browsedType;
     AvahiServiceBrowser *browser = nullptr;
     std::map<ResolveKey, AvahiServiceResolver *> resolvers;
+    /// Every instance the browser reports, resolved or not.
+    std::map<ResolveKey, Seen> seen;
     QHash<QString, Found> found;
     /// Counts browses, so that a queued report of a failed one never
     /// touches the browse started after it.
@@ -205,6 +230,7 @@ struct AvahiMdnsDiscovery::Private {
         if (browser)
             avahi_service_browser_free(browser);
         browser = nullptr;
+        seen.clear();
         found.clear();
     }
 
@@ -249,6 +275,7 @@ struct AvahiMdnsDiscovery::Private {
         failed->adverts = std::exchange(adverts, {});
         failed->browser = std::exchange(browser, nullptr);
         failed->resolvers = std::exchange(resolvers, {});
+        seen.clear();
         found.clear();
         ++browseGeneration;
         state = AVAHI_CLIENT_CONNECTING;
@@ -395,6 +422,53 @@ struct AvahiMdnsDiscovery::Private {
         if (!browser) {
             browsedType.clear();
             Q_EMIT q->browsingFailed(AvahiMdnsDiscovery::failureOf(avahi_client_errno(made)));
+            return;
+        }
+        reportBrowsingStarted();
+    }
+
+    /// Said on the next turn, and only of the browse that is still current.
+    void reportBrowsingStarted()
+    {
+        const int generation = browseGeneration;
+        QPointer<AvahiMdnsDiscovery> guard(q);
+        QMetaObject::invokeMethod(
+            q,
+            [this, guard, generation] {
+                if (guard && browseGeneration == generation && browser)
+                    Q_EMIT q->browsingStarted();
+            },
+            Qt::QueuedConnection);
+    }
+
+    /// Starts a resolver for the instance unless one runs; false when
+    /// Avahi refused one.
+    bool startResolver(AvahiClient *owner, const ResolveKey &key, const Seen &where)
+    {
+        if (resolvers.contains(key))
+            return true;
+        AvahiServiceResolver *resolver = avahi_service_resolver_new(
+            owner, std::get<1>(key), std::get<2>(key), std::get<0>(key).toUtf8().constData(),
+            where.type.toUtf8().constData(), where.domain.toUtf8().constData(), AVAHI_PROTO_UNSPEC,
+            AvahiLookupFlags(0), &Private::onResolve, this);
+        if (resolver)
+            resolvers.emplace(key, resolver);
+        return resolver != nullptr;
+    }
+
+    bool isResolved(const ResolveKey &key) const
+    {
+        const auto service = found.find(std::get<0>(key));
+        return service != found.end() && service->instances.contains({std::get<1>(key), std::get<2>(key)});
+    }
+
+    void resolveAgain(const QString &name)
+    {
+        if (!client || !browser)
+            return;
+        for (const auto &[key, where] : seen) {
+            if (std::get<0>(key) == name && !isResolved(key))
+                startResolver(client, key, where);
         }
     }
 
@@ -408,19 +482,25 @@ struct AvahiMdnsDiscovery::Private {
             return; // its client failed
         switch (event) {
         case AVAHI_BROWSER_NEW: {
-            const ResolveKey key{textOf(name), interface, protocol};
-            if (self->resolvers.contains(key))
-                break; // already being resolved
-            AvahiServiceResolver *resolver = avahi_service_resolver_new(owner, interface, protocol, name,
-                                                                        type, domain, AVAHI_PROTO_UNSPEC,
-                                                                        AvahiLookupFlags(0),
-                                                                        &Private::onResolve, self);
-            if (resolver)
-                self->resolvers.emplace(key, resolver);
+            const QString instanceName = textOf(name);
+            const ResolveKey key{instanceName, interface, protocol};
+            const bool firstOfName = std::none_of(self->seen.cbegin(), self->seen.cend(),
+                                                  [&instanceName](const auto &entry) {
+                                                      return std::get<0>(entry.first) == instanceName;
+                                                  });
+            const Seen where{.type = textOf(type), .domain = textOf(domain)};
+            self->seen[key] = where;
+            const bool resolving = self->startResolver(owner, key, where);
+            // Said last: a slot may stop browsing.
+            if (firstOfName)
+                Q_EMIT self->q->serviceSeen(instanceName);
+            if (!resolving && self->browser == reporting)
+                Q_EMIT self->q->serviceResolveFailed(instanceName);
             break;
         }
         case AVAHI_BROWSER_REMOVE: {
             // A service that leaves before it resolved is never reported.
+            self->seen.erase(ResolveKey{textOf(name), interface, protocol});
             const auto pending = self->resolvers.find(ResolveKey{textOf(name), interface, protocol});
             if (pending != self->resolvers.end()) {
                 avahi_service_resolver_free(pending->second);
@@ -464,12 +544,12 @@ struct AvahiMdnsDiscovery::Private {
         std::optional<Instance> instance;
         const QString instanceName = textOf(name);
         const QString serviceType = textOf(type);
-        if (event == AVAHI_RESOLVER_FOUND && address) {
-            char text[AVAHI_ADDRESS_STR_MAX] = {};
-            avahi_address_snprint(text, sizeof text, address);
-            instance = Instance{.address = textOf(text), .port = port, .txt = txtOf(txt)};
-        }
-        // A resolver answers once; a failed one (a timeout) leaves nothing.
+        if (event == AVAHI_RESOLVER_FOUND && address)
+            instance = Instance{.address = addressTextOf(*address, interface),
+                                .port = port,
+                                .txt = txtOf(txt)};
+        // A resolver answers once; a failed one (a timeout) leaves nothing
+        // until `resolve` asks again.
         // It is freed before the report, as a slot may stop browsing and
         // free every resolver.
         const auto held = std::find_if(self->resolvers.cbegin(), self->resolvers.cend(),
@@ -480,6 +560,8 @@ struct AvahiMdnsDiscovery::Private {
         avahi_service_resolver_free(resolver);
         if (instance)
             self->instanceFound(instanceName, serviceType, {interface, protocol}, std::move(*instance));
+        else if (!self->found.contains(instanceName))
+            Q_EMIT self->q->serviceResolveFailed(instanceName);
     }
 
     void instanceFound(const QString &name, const QString &type, std::pair<int, int> where, Instance instance)
@@ -615,6 +697,7 @@ Result<void, MdnsFailure> AvahiMdnsDiscovery::startBrowsing(const QString &servi
             d->browsedType.clear();
             return failureOf(avahi_client_errno(d->client));
         }
+        d->reportBrowsingStarted();
     }
     return {};
 }
@@ -623,6 +706,11 @@ void AvahiMdnsDiscovery::stopBrowsing()
 {
     d->browsedType.clear();
     d->dropBrowser();
+}
+
+void AvahiMdnsDiscovery::resolve(const QString &instanceName)
+{
+    d->resolveAgain(instanceName);
 }
 
 } // namespace kestrovale::host

@@ -1,15 +1,19 @@
 // Real mDNS between two network namespaces this test makes, joined by a
 // veth pair (10.77.0.1/24 and 10.77.0.2/24) and nothing else. Each side has
 // a private D-Bus daemon and an Avahi daemon limited to its veth, its run
-// folder on a private tmpfs. A helper advertises in one namespace through
-// the host's plug-in; the browser of this process, on the other side's bus,
-// lists it in the device registry. Without the rights to make namespaces
-// the test skips.
+// folder on a private tmpfs. A helper advertises (through the plug-in, or
+// through `MdnsSessionAdvertiser`) or browses (`MdnsSessionBrowser`) inside
+// a namespace; the browser of this process, on the other side's bus, lists
+// what it sees in the device registry. Without the rights to make
+// namespaces the test skips.
 
+#include "kestrovale/connectivity/mdns_session_advertiser.h"
+#include "kestrovale/connectivity/mdns_session_browser.h"
 #include "kestrovale/connectivity/mdns_sighting_tap.h"
 #include "kestrovale/host/avahi_mdns_discovery.h"
 #include "kestrovale/session/device_registry.h"
 #include "kestrovale/session/dial_order.h"
+#include "kestrovale/session/discovery_records.h"
 #include "kestrovale/session/discovery_device_provider.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
@@ -33,6 +37,7 @@
 #include <memory>
 #include <sys/prctl.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 using namespace kestrovale;
@@ -152,6 +157,8 @@ protected:
 
     void TearDown() override
     {
+        for (std::unique_ptr<QProcess> &helper : helpers)
+            stop(helper);
         stop(advertiser);
         for (Side *side : {&a, &b}) {
             stop(side->avahi);
@@ -251,6 +258,35 @@ protected:
             << output.toStdString();
     }
 
+    /// Runs the helper in the side's namespace with these arguments; it is
+    /// stopped in the tear-down.
+    QProcess &startHelper(const Side &side, const QStringList &arguments)
+    {
+        auto helper = std::make_unique<QProcess>();
+        dieWithThisProcess(*helper);
+        helper->setProcessEnvironment(environmentFor(side));
+        helper->start(u"ip"_s,
+                      QStringList{u"netns"_s, u"exec"_s, side.space,
+                                  QStringLiteral(KESTROVALE_MDNS_ADVERTISER)}
+                          + arguments);
+        helpers.push_back(std::move(helper));
+        return *helpers.back();
+    }
+
+    /// What `avahi-browse -rtp` lists from the side's namespace.
+    QString oracleIn(const Side &side)
+    {
+        QProcess oracle;
+        dieWithThisProcess(oracle);
+        oracle.setProcessEnvironment(environmentFor(side));
+        oracle.start(u"ip"_s,
+                     {u"netns"_s, u"exec"_s, side.space, u"avahi-browse"_s, u"-rtp"_s,
+                      u"_kestrovale._tcp"_s});
+        if (!oracle.waitForFinished(30'000))
+            return {};
+        return QString::fromUtf8(oracle.readAllStandardOutput());
+    }
+
     QProcessEnvironment environmentFor(const Side &side) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -285,7 +321,91 @@ protected:
     bool madeA = false;
     bool madeB = false;
     std::unique_ptr<QProcess> advertiser;
+    std::vector<std::unique_ptr<QProcess>> helpers;
 };
+
+/// The host lines of the last "hosts" block a browsing helper printed.
+QStringList lastHostLines(const QString &output)
+{
+    const QStringList lines = output.split(u'\n');
+    QStringList hosts;
+    for (const QString &line : lines) {
+        if (line.startsWith(u"hosts "_s))
+            hosts.clear();
+        else if (line.startsWith(u"host "_s))
+            hosts.append(line.mid(5));
+    }
+    return hosts;
+}
+
+QString recordLine(const TxtAttributes &txt)
+{
+    QStringList entries;
+    for (const TxtAttribute &attribute : txt)
+        entries.append(attribute.key + u'=' + attribute.value);
+    return entries.join(u';');
+}
+
+TEST_F(MdnsNamespaceTest, TheSessionAdvertiserIsBrowsedAcrossTheLinkWithEveryAddressAndItsRecordUntilItStops)
+{
+    QProcess &studio = startHelper(a, {u"--session"_s, u"Studio"_s, u"dev-studio"_s, u"4040"_s, u"s1"_s});
+    QString advertised;
+    ASSERT_TRUE(waitForLine(studio, u"state running"_s, &advertised)) << advertised.toStdString();
+    EXPECT_TRUE(advertised.contains(u"advertise ok"_s)) << advertised.toStdString();
+    EXPECT_TRUE(advertised.contains(u"established Studio [session]"_s)) << advertised.toStdString();
+
+    const QString seen = oracleIn(b);
+    EXPECT_TRUE(seen.contains(u";4040;"_s)) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(u"\"hid=dev-studio\""_s)) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(u"\"sid=s1\""_s)) << seen.toStdString();
+
+    // The browser in B: the IPv4 address first, then the link-local one
+    // with B's end of the link as its zone, and the record as written.
+    QProcess &browser = startHelper(b, {u"--browse"_s});
+    QString browsed;
+    // Each family resolves on its own; the list with both comes last.
+    ASSERT_TRUE(waitForLine(browser, u"|10.77.0.1,fe80:"_s, &browsed)) << browsed.toStdString();
+    EXPECT_TRUE(browsed.contains(u"state running"_s)) << browsed.toStdString();
+    const QStringList hosts = lastHostLines(browsed);
+    ASSERT_EQ(hosts.size(), 1) << browsed.toStdString();
+    const QStringList fields = hosts.first().split(u'|');
+    ASSERT_EQ(fields.size(), 4) << hosts.first().toStdString();
+    EXPECT_EQ(fields[0], u"Studio [session]"_s);
+    const QStringList addresses = fields[1].split(u',');
+    ASSERT_EQ(addresses.size(), 2) << fields[1].toStdString();
+    EXPECT_EQ(addresses[0], u"10.77.0.1"_s);
+    EXPECT_TRUE(addresses[1].startsWith(u"fe80:"_s) && addresses[1].endsWith(u"%"_s + b.link))
+        << addresses[1].toStdString();
+    EXPECT_EQ(fields[3],
+              recordLine(SessionTxt::record({DeviceCapability::display, DeviceCapability::control},
+                                            u"dev-studio"_s, DeviceKind::desktop, u"Studio"_s, u"s1"_s)));
+
+    // Stopping the advert withdraws it from the network.
+    studio.write("stop\n");
+    QString stopping;
+    ASSERT_TRUE(waitForLine(studio, u"stopped"_s, &stopping)) << stopping.toStdString();
+    EXPECT_TRUE(stopping.contains(u"state stopped"_s)) << stopping.toStdString();
+    QString gone;
+    EXPECT_TRUE(waitForLine(browser, u"hosts 0"_s, &gone)) << gone.toStdString();
+}
+
+TEST_F(MdnsNamespaceTest, ASessionAdvertWhoseNameIsTakenAcrossTheLinkGoesOnUnderANewName)
+{
+    QProcess &first = startHelper(a, {u"--session"_s, u"Studio"_s, u"dev-first"_s, u"4040"_s, u"s1"_s});
+    QString firstOutput;
+    ASSERT_TRUE(waitForLine(first, u"state running"_s, &firstOutput)) << firstOutput.toStdString();
+
+    QProcess &second = startHelper(b, {u"--session"_s, u"Studio"_s, u"dev-second"_s, u"4041"_s, u"s2"_s});
+    QString secondOutput;
+    ASSERT_TRUE(waitForLine(second, u"established Studio [session] #2"_s, &secondOutput))
+        << secondOutput.toStdString();
+    EXPECT_TRUE(secondOutput.contains(u"failed nameExists name already exists"_s))
+        << secondOutput.toStdString();
+    EXPECT_TRUE(waitForLine(second, u"state running"_s, &secondOutput)) << secondOutput.toStdString();
+    EXPECT_FALSE(secondOutput.contains(u"state failed"_s)) << secondOutput.toStdString();
+    const QString seen = oracleIn(a);
+    EXPECT_TRUE(seen.contains(u"\"hid=dev-second\""_s)) << seen.toStdString();
+}
 
 TEST_F(MdnsNamespaceTest, ABrowserAcrossTheLinkListsTheAdvertisedShowUntilItLeaves)
 {
@@ -319,7 +439,8 @@ TEST_F(MdnsNamespaceTest, ABrowserAcrossTheLinkListsTheAdvertisedShowUntilItLeav
     // address is read once, when the first client is made.
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", b.busAddress().toUtf8());
     host::AvahiMdnsDiscovery mdns;
-    MdnsSightingTap tap(&mdns);
+    MdnsSessionBrowser browser(&mdns, TimerSource::system());
+    MdnsSightingTap tap(&browser);
     DiscoveryDeviceProvider provider(&tap);
     EmptyListing store;
     DeviceRegistry registry(&store, {&provider});
@@ -532,6 +653,27 @@ TEST_F(MdnsPluginTest, ADaemonThatIsNotThereIsUnavailable)
     const Result<void, MdnsFailure> browsing = mdns.startBrowsing(u"_kestrovale._tcp"_s);
     ASSERT_FALSE(browsing.ok());
     EXPECT_EQ(browsing.error().kind, MdnsFailureKind::unavailable);
+}
+
+TEST_F(MdnsPluginTest, WithoutADaemonTheSessionAdvertiserAndBrowserFailCleanly)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", (u"unix:path="_s + folder.filePath(u"no-bus"_s)).toUtf8());
+    host::AvahiMdnsDiscovery mdns;
+    MdnsSessionAdvertiser advertiser(&mdns, TimerSource::system());
+    const Result<void, MdnsFailure> advertised = QCoro::waitFor(advertiser.advertise({}, u"Studio"_s, 1));
+    ASSERT_FALSE(advertised.ok());
+    EXPECT_EQ(advertised.error().kind, MdnsFailureKind::unavailable)
+        << advertised.error().message.toStdString();
+    EXPECT_EQ(advertiser.state().value(), MdnsServiceState::failed);
+
+    MdnsSessionBrowser browser(&mdns, TimerSource::system());
+    const Result<void, MdnsFailure> browsing = QCoro::waitFor(browser.start());
+    ASSERT_FALSE(browsing.ok());
+    EXPECT_EQ(browsing.error().kind, MdnsFailureKind::unavailable);
+    EXPECT_EQ(browser.state().value(), MdnsServiceState::failed);
+    EXPECT_TRUE(browser.hosts().isEmpty());
 }
 
 TEST_F(MdnsPluginTest, AThreadWithoutTheGlibLoopIsUnavailable)

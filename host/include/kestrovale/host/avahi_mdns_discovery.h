@@ -24,6 +24,7 @@ public:
     void withdraw(int advertId) override;
     Result<void, MdnsFailure> startBrowsing(const QString &serviceType) override;
     void stopBrowsing() override;
+    void resolve(const QString &instanceName) override;
 
     /// The failure an Avahi error code stands for: access denied is the
     /// platform's refusal, a missing daemon is plain unavailability.

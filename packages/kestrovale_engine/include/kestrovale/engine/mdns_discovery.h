@@ -93,6 +93,9 @@ public:
     /// Starts browsing the type (browsing another one stops the first).
     virtual Result<void, MdnsFailure> startBrowsing(const QString &serviceType) = 0;
     virtual void stopBrowsing() = 0;
+    /// Asks again for the addresses of a seen service whose resolve failed
+    /// or has not answered; nothing for a name the browse does not hold.
+    virtual void resolve(const QString &instanceName) = 0;
 
 Q_SIGNALS:
     /// The advert is announced under this name.
@@ -100,8 +103,16 @@ Q_SIGNALS:
     /// The advert ran into trouble; with `nameExists` it registers again
     /// under the name in `details`.
     void advertFailed(int advertId, const kestrovale::MdnsFailure &failure);
-    /// A service was resolved or changed; it carries every address known.
+    /// The browse runs: the responder took it.
+    void browsingStarted();
+    /// A service of the browsed type appeared; `serviceFound` follows once
+    /// it resolved, `serviceResolveFailed` when resolving it failed.
+    void serviceSeen(const QString &instanceName);
+    /// A service was resolved or changed; it carries every address known,
+    /// an IPv6 link-local one with its zone ("fe80::1%eth0").
     void serviceFound(const kestrovale::MdnsService &service);
+    /// Resolving the service failed or timed out; `resolve` tries again.
+    void serviceResolveFailed(const QString &instanceName);
     /// The service left the network on its last interface.
     void serviceLost(const QString &instanceName);
     /// Browsing stopped for the reason given.
