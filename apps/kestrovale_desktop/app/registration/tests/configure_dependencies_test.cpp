@@ -175,7 +175,8 @@ const QStringList mainEngineOrder{
     u"DesktopSharingSettings"_s,
     // Media, projects, scripts and sources.
     u"LocalMediaLibrary"_s, u"ProjectRepository"_s, u"ScriptRepository"_s, u"FileScriptRepository"_s,
-    u"LinkedFilesStore"_s, u"FileBookmarks"_s, u"DesktopScriptSources"_s,
+    u"LinkedFilesStore"_s, u"FileBookmarks"_s, u"BrowserSignIn"_s, u"BrowserSignInChannel"_s,
+    u"DesktopScriptSources"_s,
     // Devices and the connectivity hub.
     u"SecureKnownDevicesStore"_s, u"DesktopConnectivity"_s, u"LostLeaderRelay"_s};
 
