@@ -137,6 +137,9 @@ TEST_F(BrowserSignInChannelTest, WhatIsNoStrictAddressIsRefusedAndTheSignInWaits
         EXPECT_EQ(hostHandsOver(bad), false) << bad.toStdString();
     EXPECT_TRUE(signIn.isRunning());
     EXPECT_FALSE(result->has_value());
+    signIn.cancel();
+    ASSERT_TRUE(testing::waitUntil([&] { return result->has_value(); }));
+    EXPECT_EQ((*result)->end, BrowserSignInEnd::cancelled);
 }
 
 } // namespace
