@@ -28,6 +28,20 @@ bool handedToTheRunningProgram(char *program, const QUrl &address)
     return CallbackAddressDoor::handOff(address);
 }
 
+const char *doorClosedMessage(CallbackDoorClosed why)
+{
+    switch (why) {
+    case CallbackDoorClosed::noOwnRuntimeFolder:
+        return "no door for sign-in callbacks: no runtime folder of this user";
+    case CallbackDoorClosed::heldByRunningProgram:
+        return "another start of the program keeps the door for sign-in callbacks; this one goes on "
+               "without it";
+    case CallbackDoorClosed::socketNotMade:
+        return "no door for sign-in callbacks: its socket could not be made";
+    }
+    return "no door for sign-in callbacks";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -56,8 +70,8 @@ int main(int argc, char **argv)
     // hands the address over this door; the desktop entry makes the
     // browser start it.
     CallbackAddressDoor callbackDoor;
-    if (!callbackDoor.open())
-        std::fprintf(stderr, "[host] no door for sign-in callbacks in the runtime folder\n");
+    if (const auto door = callbackDoor.open(); !door)
+        std::fprintf(stderr, "[host] %s\n", doorClosedMessage(door.error()));
     const auto entry = writeSchemeHandlerEntry({.dataHome = {},
                                                 .program = QCoreApplication::applicationFilePath(),
                                                 .schemes = callbackSchemesOfBuild(),
