@@ -6,6 +6,7 @@
 #include "kestrovale/engine/method_channel.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,11 @@ TEST_F(SignInCallbackHostTest, AnAddressAtTheDoorBecomesACallOnTheAppsSignIn)
     EXPECT_EQ(calls.front().method, u"callbackAddress"_s);
     EXPECT_EQ(calls.front().arguments[u"address"].asText(),
               u"com.googleusercontent.apps.123-abc:/oauth2redirect?state=s&code=4/x%2By"_s);
+    // The answer goes back to the host's end as a posted step; a mark posted
+    // after it runs once the host's call has heard it, before the ends go.
+    bool answered = false;
+    QTimer::singleShot(0, ends.first.get(), [&] { answered = true; });
+    EXPECT_TRUE(testing::waitUntil([&] { return answered; }));
 }
 
 TEST_F(SignInCallbackHostTest, OnceTheHostIsGoneNothingIsCarried)
