@@ -28,7 +28,11 @@ for shot in "$@"; do
   rm -f "$shot"
 done
 start_x11_session "$work" "$size"
-env -u QT_QPA_PLATFORM HOME="$work" XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS="$x11_asan_options" \
+# Runtime and data folders of this run only, so that nothing touches the
+# user's; the runtime folder is this user's only, as the session's is.
+mkdir -m 0700 "$work/runtime"
+env -u QT_QPA_PLATFORM HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+  XDG_RUNTIME_DIR="$work/runtime" ASAN_OPTIONS="$x11_asan_options" \
   timeout "$seconds" "$program" -platform xcb "$target"
 for shot in "$@"; do
   [[ -s "$shot" ]] || { echo "no screenshot $shot"; exit 1; }

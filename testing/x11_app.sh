@@ -54,13 +54,16 @@ running() { kill -0 "$program_pid" 2>/dev/null; }
 ended() { ! running; }
 
 # start_program <log name> <home> [VAR=value...]: the program in the
-# background with fresh XDG folders under <home>; the assignments given
-# come after those, so they can replace one.
+# background with fresh XDG folders under <home> (the runtime folder, where
+# its sign-in door lives, this user's only); the assignments given come
+# after those, so they can replace one.
 start_program() {
   local name=$1 home=$2
   shift 2
+  mkdir -p "$home/runtime"
+  chmod 0700 "$home/runtime"
   env -u QT_QPA_PLATFORM HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-    XDG_CACHE_HOME="$home/cache" ASAN_OPTIONS="$x11_asan_options" \
+    XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" ASAN_OPTIONS="$x11_asan_options" \
     "$@" "${x11_offline[@]}" "$program" >"$work/$name.log" 2>&1 &
   program_pid=$!
 }

@@ -13,6 +13,10 @@ namespace {
 
 constexpr auto socketName = "kestrovale-callback";
 
+/// How long a start waits for a door to answer before it counts the socket
+/// as left behind; a live door's socket is accepted by the system at once.
+constexpr int answerLimitMs = 500;
+
 std::optional<uint> ownerByStat(const QString &path)
 {
     struct stat info {};
@@ -43,6 +47,21 @@ bool isOwnFolder(const CallbackAddressDoorSettings &settings)
 QString pathIn(const CallbackAddressDoorSettings &settings)
 {
     return QDir(settings.runtimeFolder).filePath(QString::fromLatin1(socketName));
+}
+
+bool connectWithin(QLocalSocket &socket, const QString &path, int timeLimitMs)
+{
+    socket.connectToServer(path);
+    return socket.waitForConnected(timeLimitMs);
+}
+
+/// Whether a running program serves the door at the path.
+bool doorAnswersAt(const QString &path)
+{
+    QLocalSocket socket;
+    const bool answered = connectWithin(socket, path, answerLimitMs);
+    socket.abort();
+    return answered;
 }
 
 } // namespace
@@ -81,17 +100,22 @@ CallbackAddressDoor::CallbackAddressDoor(CallbackAddressDoorSettings settings, Q
 
 CallbackAddressDoor::~CallbackAddressDoor() = default;
 
-bool CallbackAddressDoor::open()
+Result<void, CallbackDoorClosed> CallbackAddressDoor::open()
 {
     if (!isOwnFolder(d->settings))
-        return false;
+        return CallbackDoorClosed::noOwnRuntimeFolder;
     const QString path = pathIn(d->settings);
-    // A socket left by a program that ended without closing it.
+    // Taking the door from a running program would send the callbacks of
+    // the sign-ins it started to this one.
+    if (doorAnswersAt(path))
+        return CallbackDoorClosed::heldByRunningProgram;
+    // Nobody answers: any socket there was left by a program that ended
+    // without closing it.
     QLocalServer::removeServer(path);
     if (!d->server.listen(path))
-        return false;
+        return CallbackDoorClosed::socketNotMade;
     d->path = path;
-    return true;
+    return {};
 }
 
 QString CallbackAddressDoor::socketPath() const
@@ -112,8 +136,7 @@ bool CallbackAddressDoor::handOff(const QUrl &address, const CallbackAddressDoor
     if (line.size() > maximumAddressBytes)
         return false;
     QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(timeLimitMs))
+    if (!connectWithin(socket, path, timeLimitMs))
         return false;
     socket.write(line + '\n');
     if (!socket.waitForBytesWritten(timeLimitMs))

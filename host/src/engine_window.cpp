@@ -7,6 +7,7 @@
 #include "kestrovale/host/hotkey_host.h"
 #include "kestrovale/host/media_files_host.h"
 #include "kestrovale/host/main_window_plugins.h"
+#include "kestrovale/host/sign_in_callback_host.h"
 
 #include <QCloseEvent>
 
@@ -29,6 +30,7 @@ struct EngineWindow::Private {
     std::unique_ptr<MediaFilesHost> mediaFilesHost;
     std::unique_ptr<WindowsChannelHost> windowsHost;
     std::unique_ptr<DeviceChannelHost> deviceHost;
+    std::unique_ptr<SignInCallbackHost> signInHost;
     DesktopColorScheme *colorScheme = nullptr;
     bool ended = false;
 };
@@ -79,7 +81,7 @@ bool EngineWindow::start()
         return false;
     }
     // The channel hosts this program serves, in this order: hot keys,
-    // media files, windows, device.
+    // media files, windows, device, sign-in callbacks.
     d->hotkeyHost = std::make_unique<HotkeyHost>(d->hostEnd);
     d->mediaFilesHost = std::make_unique<MediaFilesHost>(d->hostEnd, this);
     d->windowsHost = std::make_unique<WindowsChannelHost>(
@@ -87,6 +89,8 @@ bool EngineWindow::start()
         WindowsChannelHostSettings{.startEngine = d->settings.startWindow,
                                    .preferences = d->settings.preferences});
     d->deviceHost = std::make_unique<DeviceChannelHost>(d->hostEnd);
+    if (d->settings.callbackDoor)
+        d->signInHost = std::make_unique<SignInCallbackHost>(d->hostEnd, *d->settings.callbackDoor);
     return true;
 }
 
@@ -124,9 +128,10 @@ void EngineWindow::tearDown()
     if (d->ended)
         return;
     d->ended = true;
-    // The channel hosts first (device, hot keys, media files, then the
+    // The channel hosts first (sign-in callbacks, device, hot keys, media files, then the
     // secondary windows with their engines) while the main engine still
     // runs; then the main engine; then the plug-ins it used.
+    d->signInHost.reset();
     d->deviceHost.reset();
     d->hotkeyHost.reset();
     d->mediaFilesHost.reset();

@@ -8,8 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <future>
 #include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +55,23 @@ protected:
 
     QTemporaryDir runtime;
 };
+
+/// A socket file nobody listens on, as a program that was killed leaves it.
+bool leaveStaleSocketAt(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.size() >= qsizetype(sizeof(address.sun_path)))
+        return false;
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (socket < 0)
+        return false;
+    const bool bound = ::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(socket);
+    return bound && QFile::exists(path);
+}
 
 TEST_F(CallbackAddressDoorTest, SecondStartHandsTheAddressToTheRunningOne)
 {
@@ -99,12 +121,50 @@ TEST_F(CallbackAddressDoorTest, AnotherUsersSocketIsRefused)
 TEST_F(CallbackAddressDoorTest, NoDoorInAFolderOfAnotherUserOrWithoutOne)
 {
     CallbackAddressDoor foreign(settings(2000));
-    EXPECT_FALSE(foreign.open());
+    const auto opened = foreign.open();
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), CallbackDoorClosed::noOwnRuntimeFolder);
     CallbackAddressDoorSettings none = settings();
     none.runtimeFolder.clear();
     qunsetenv("XDG_RUNTIME_DIR");
     CallbackAddressDoor missing(none);
     EXPECT_FALSE(missing.open());
+}
+
+// A second ordinary start must not take the door: the callbacks of the
+// sign-ins the first one started would reach the second.
+TEST_F(CallbackAddressDoorTest, ASecondStartLeavesTheRunningProgramsDoorServing)
+{
+    CallbackAddressDoor first(settings());
+    ASSERT_TRUE(first.open());
+    CallbackAddressDoor second(settings());
+    const auto opened = second.open();
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), CallbackDoorClosed::heldByRunningProgram);
+    EXPECT_TRUE(second.socketPath().isEmpty());
+
+    QList<QUrl> toFirst;
+    int toSecond = 0;
+    QObject::connect(&first, &CallbackAddressDoor::addressReceived,
+                     [&](const QUrl &url) { toFirst.append(url); });
+    QObject::connect(&second, &CallbackAddressDoor::addressReceived, [&] { ++toSecond; });
+    const QUrl callback(u"kestrovale://auth?state=s&code=1"_s);
+    EXPECT_TRUE(handOffFromElsewhere(callback, settings()));
+    ASSERT_TRUE(testing::waitUntil([&] { return !toFirst.isEmpty(); }));
+    EXPECT_EQ(toFirst, QList<QUrl>{callback});
+    EXPECT_EQ(toSecond, 0);
+}
+
+TEST_F(CallbackAddressDoorTest, ASocketLeftByAnEndedProgramIsTakenOver)
+{
+    ASSERT_TRUE(leaveStaleSocketAt(runtime.filePath(u"kestrovale-callback"_s)));
+    CallbackAddressDoor door(settings());
+    ASSERT_TRUE(door.open());
+    EXPECT_EQ(door.socketPath(), runtime.filePath(u"kestrovale-callback"_s));
+    int received = 0;
+    QObject::connect(&door, &CallbackAddressDoor::addressReceived, [&] { ++received; });
+    EXPECT_TRUE(handOffFromElsewhere(QUrl(u"kestrovale://auth?code=1"_s), settings()));
+    EXPECT_TRUE(testing::waitUntil([&] { return received == 1; }));
 }
 
 TEST_F(CallbackAddressDoorTest, OversizedAddressIsNotSent)

@@ -13,8 +13,11 @@ pids=()
 finish() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; stop_x11_session; rm -rf "$work"; }
 trap finish EXIT
 start_x11_session "$work" 1600x1000
-HOME="$work" XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS="$x11_asan_options" \
-  ./run.sh >"$work/run.log" 2>&1 &
+# Folders of this run only: the user's own runtime and data folders hold the
+# sign-in door of a program they may have running, and their desktop entries.
+mkdir -m 0700 "$work/runtime"
+HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" \
+  ASAN_OPTIONS="$x11_asan_options" ./run.sh >"$work/run.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 600); do
   xdotool search --onlyvisible --name "Kestrovale" >/dev/null 2>&1 && break

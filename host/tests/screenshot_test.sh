@@ -20,11 +20,16 @@ trap finish EXIT
 # The program looks for the app in data/ beside itself: a copy of it, with
 # the test app there, in a folder of our own.
 cp "$program" "$work/kestrovale_desktop"
+# Each run has its own runtime and data folders, so that it neither takes
+# the sign-in door of a program running for the user nor writes a desktop
+# entry into the user's applications; data/ is the app's folder here.
+mkdir -m 0700 "$work/runtime"
+own_folders=(XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/share")
 
 # Without an app library the program ends at once with 1.
 status=0
-QT_QPA_PLATFORM=offscreen HOME="$work" XDG_CONFIG_HOME="$work/config" "$work/kestrovale_desktop" \
-  2>"$work/no_app.log" || status=$?
+env QT_QPA_PLATFORM=offscreen HOME="$work" XDG_CONFIG_HOME="$work/config" "${own_folders[@]}" \
+  "$work/kestrovale_desktop" 2>"$work/no_app.log" || status=$?
 grep -q "\[host\] no app library at $work/data/libkestrovale_app.so" "$work/no_app.log" \
   || { echo "no word of the missing app library"; cat "$work/no_app.log"; exit 1; }
 [[ $status -eq 1 ]] || { echo "without an app library the program ended with $status"; exit 1; }
@@ -37,8 +42,8 @@ start_x11_session "$work" 1600x1000
 shot="$out/secondary_window.png"
 rm -f "$shot"
 status=0
-env -u QT_QPA_PLATFORM HOME="$work" XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS="$x11_asan_options" \
-  timeout 60 "$work/kestrovale_desktop" "--screenshot=$shot" || status=$?
+env -u QT_QPA_PLATFORM HOME="$work" XDG_CONFIG_HOME="$work/config" "${own_folders[@]}" \
+  ASAN_OPTIONS="$x11_asan_options" timeout 60 "$work/kestrovale_desktop" "--screenshot=$shot" || status=$?
 echo "kestrovale_desktop ended with $status"
 [[ $status -eq 0 ]] || exit 1
 [[ -s "$shot" ]] || { echo "no screenshot"; exit 1; }
@@ -56,8 +61,9 @@ overlay_shot() {
   local out_file=$1
   rm -f "$out_file"
   status=0
-  env -u QT_QPA_PLATFORM HOME="$work" XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS="$x11_asan_options" \
-    timeout 60 "$work/kestrovale_desktop" "--overlay-shot=$out_file" || status=$?
+  env -u QT_QPA_PLATFORM HOME="$work" XDG_CONFIG_HOME="$work/config" "${own_folders[@]}" \
+    ASAN_OPTIONS="$x11_asan_options" timeout 60 "$work/kestrovale_desktop" "--overlay-shot=$out_file" \
+    || status=$?
   [[ $status -eq 0 ]] || { echo "the overlay shot ended with $status"; exit 1; }
   [[ -s "$out_file" ]] || { echo "no overlay screenshot"; exit 1; }
   grep -qx "Kestrovale strip (test app)=dark" "$out_file.frames" \

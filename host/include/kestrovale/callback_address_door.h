@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/core/result.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -20,6 +22,17 @@ struct CallbackAddressDoorSettings {
     std::optional<uint> currentUser;
 };
 
+/// Why a start has no door of its own.
+enum class CallbackDoorClosed {
+    /// No runtime folder, or one that belongs to another user.
+    noOwnRuntimeFolder,
+    /// Another start of the program serves the door and keeps it: later
+    /// callbacks go on reaching the program that started their sign-in.
+    heldByRunningProgram,
+    /// The socket could not be made.
+    socketNotMade,
+};
+
 /// The door through which a second start of the program hands a sign-in's
 /// callback address ("kestrovale:…", the reversed Google client id) to the
 /// running one: a local socket in the user's runtime folder that only this
@@ -34,9 +47,9 @@ public:
     explicit CallbackAddressDoor(CallbackAddressDoorSettings settings = {}, QObject *parent = nullptr);
     ~CallbackAddressDoor() override;
 
-    /// Opens the door; false when there is no runtime folder of this user
-    /// or the socket could not be made.
-    bool open();
+    /// Opens the door. A socket left by a program that has ended is
+    /// taken over; one that a running program answers on is left to it.
+    Result<void, CallbackDoorClosed> open();
     /// The socket's path; empty before `open` or without a runtime folder.
     QString socketPath() const;
 

@@ -1,4 +1,4 @@
-#include "keyring_fixture.h"
+#include "kestrovale/desktop/testing/keyring_fixture.h"
 #include "kestrovale/ai/ai_assistant_service.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/testing/fake_host.h"

@@ -1,4 +1,4 @@
-#include "keyring_fixture.h"
+#include "kestrovale/desktop/testing/keyring_fixture.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"

@@ -9,6 +9,10 @@
 #include <functional>
 #include <memory>
 
+namespace kestrovale {
+class CallbackAddressDoor;
+}
+
 namespace kestrovale::host {
 
 class DesktopColorScheme;
@@ -23,6 +27,9 @@ struct EngineWindowSettings {
     std::shared_ptr<PreferenceBackend> preferences;
     /// Handed to the main engine; null without one.
     ToolkitErrorHook *errorHook = nullptr;
+    /// The door of callback addresses from later starts, carried to the
+    /// app on "kestrovale/sign_in"; none without one. Outlives the window.
+    CallbackAddressDoor *callbackDoor = nullptr;
 };
 
 /// The main window: a hidden top-level widget of 1280 by 820 logical pixels

@@ -24,6 +24,7 @@
 #include "kestrovale/core/while_alive.h"
 #include "kestrovale/desktop_engine/engine_scope.h"
 #include "kestrovale/files/linux_linked_files.h"
+#include "kestrovale/library/browser_sign_in_channel.h"
 #include "kestrovale/library/desktop_script_sources.h"
 #include "kestrovale/library/linux_file_links.h"
 #include "kestrovale/library/pdf_text_extractor.h"
@@ -448,8 +449,12 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
         engine.endpoint(),
         std::make_shared<LinuxLinkedFilePlatform>(LinuxLinkedFilePlatformSettings{.files = files}));
     services.addAs<FileBookmarks>(bookmarks);
-    // The browser sign-in of the cloud sources, held by the hub's sign-ins.
+    // The browser sign-in of the cloud sources, one for the program: the
+    // host's callback addresses reach it over "kestrovale/sign_in".
     const auto browserSignIn = std::make_shared<BrowserSignIn>(engine.plugins().urlLauncher, nullptr);
+    services.add(browserSignIn);
+    services.add(std::make_shared<BrowserSignInChannel>(
+        engine.channel(BrowserSignInChannel::channelName.toString()), browserSignIn));
     const auto sources = std::make_shared<DesktopScriptSources>(DesktopScriptSourcesInputs{
         .bookmarks = bookmarks,
         .filesStore = linkedFiles,

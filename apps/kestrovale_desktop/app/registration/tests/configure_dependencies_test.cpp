@@ -175,7 +175,8 @@ const QStringList mainEngineOrder{
     u"DesktopSharingSettings"_s,
     // Media, projects, scripts and sources.
     u"LocalMediaLibrary"_s, u"ProjectRepository"_s, u"ScriptRepository"_s, u"FileScriptRepository"_s,
-    u"LinkedFilesStore"_s, u"FileBookmarks"_s, u"DesktopScriptSources"_s,
+    u"LinkedFilesStore"_s, u"FileBookmarks"_s, u"BrowserSignIn"_s, u"BrowserSignInChannel"_s,
+    u"DesktopScriptSources"_s,
     // Devices and the connectivity hub.
     u"SecureKnownDevicesStore"_s, u"DesktopConnectivity"_s, u"LostLeaderRelay"_s};
 
@@ -201,6 +202,14 @@ TEST(ConfigureDependencies, RegistersEveryServiceOnceInItsOrder)
     EXPECT_EQ(services.get<DesktopScriptSources>().filesStore().get(),
               services.find<LinkedFilesStore>().get());
     EXPECT_TRUE(testing::waitUntil([&] { return QDir(main.support() + u"/sources/files"_s).exists(); }));
+    // The host's callback addresses reach the program's one sign-in, which
+    // takes none while no sign-in runs.
+    const MethodResult callback = testing::resultOf(
+        main.host.invoke(u"kestrovale/sign_in"_s, u"callbackAddress"_s,
+                         Value::map({{u"address"_s, u"kestrovale://auth?code=1"_s}})));
+    ASSERT_EQ(callback.kind(), MethodResult::Kind::ok);
+    EXPECT_EQ(callback.value().asBool(), false);
+    EXPECT_FALSE(services.get<BrowserSignIn>().isRunning());
     EXPECT_EQ(services.find<CrashReporter>().get(), services.find<StandInDesktopCrashGate>().get());
     EXPECT_EQ(services.find<Analytics>().get(),
               static_cast<Analytics *>(services.find<DesktopAnalyticsGate>().get()));

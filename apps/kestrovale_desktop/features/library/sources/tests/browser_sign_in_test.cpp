@@ -1,7 +1,9 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/gdocs/testing/fake_google.h"
 #include "kestrovale/library/browser_sign_in.h"
+#include "kestrovale/library/browser_sign_in_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,50 @@ TEST_F(BrowserSignInTest, ASecondSignInCancelsTheFirst)
     EXPECT_TRUE(signIn.deliver(QUrl(u"com.example.app:/x"_s)));
     ASSERT_TRUE(testing::waitUntil([&] { return second->has_value(); }));
     EXPECT_EQ((*second)->end, BrowserSignInEnd::completed);
+}
+
+class BrowserSignInChannelTest : public BrowserSignInTest
+{
+protected:
+    /// The host's call, as it makes it for an address at its door.
+    std::optional<bool> hostHandsOver(const QString &address)
+    {
+        const auto answer = testing::finish(MethodChannel(ends.first, u"kestrovale/sign_in"_s)
+                                                .invoke(u"callbackAddress"_s,
+                                                        Value::map({{u"address"_s, address}})));
+        if (!answer || answer->kind() != MethodResult::Kind::ok)
+            return std::nullopt;
+        return answer->value().asBool();
+    }
+
+    std::pair<std::shared_ptr<ChannelEndpoint>, std::shared_ptr<ChannelEndpoint>> ends
+        = ChannelEndpoint::makePair();
+    std::shared_ptr<BrowserSignIn> shared{std::shared_ptr<BrowserSignIn>(), &signIn};
+    BrowserSignInChannel channel{MethodChannel(ends.second, u"kestrovale/sign_in"_s), shared};
+};
+
+TEST_F(BrowserSignInChannelTest, TheHostsAddressCompletesTheSignInThatAwaitsItsScheme)
+{
+    EXPECT_EQ(hostHandsOver(u"com.example.app:/oauth2redirect?code=1"_s), false) << "no sign-in runs";
+    const auto result = start();
+    EXPECT_EQ(hostHandsOver(u"kestrovale://auth?code=1"_s), false) << "another scheme";
+    EXPECT_EQ(hostHandsOver(u"com.example.app:/oauth2redirect?state=s&code=4/x%2By"_s), true);
+    ASSERT_TRUE(testing::waitUntil([&] { return result->has_value(); }));
+    EXPECT_EQ((*result)->end, BrowserSignInEnd::completed);
+    EXPECT_EQ((*result)->address.toEncoded(), "com.example.app:/oauth2redirect?state=s&code=4/x%2By");
+}
+
+TEST_F(BrowserSignInChannelTest, WhatIsNoStrictAddressIsRefusedAndTheSignInWaitsOn)
+{
+    const auto result = start();
+    for (const QString &bad : {u""_s, u"com.example.app:/a b"_s, u"com.example.app:/é"_s,
+                               u"com.example.app:/x\n"_s, u"com.example.app:/%zz"_s, u"/no/scheme"_s})
+        EXPECT_EQ(hostHandsOver(bad), false) << bad.toStdString();
+    EXPECT_TRUE(signIn.isRunning());
+    EXPECT_FALSE(result->has_value());
+    signIn.cancel();
+    ASSERT_TRUE(testing::waitUntil([&] { return result->has_value(); }));
+    EXPECT_EQ((*result)->end, BrowserSignInEnd::cancelled);
 }
 
 } // namespace
