@@ -198,6 +198,17 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"a_letter_does_not_end_a_sentence", [] { return number(endsSentence(u"word")); }, u"0"_s},
         RuleCase{"a_comma_does_not_end_a_sentence", [] { return number(endsSentence(u"word,")); }, u"0"_s},
 
+        // Joining and spacing alone.
+        RuleCase{"a_phrase_after_a_line_break_starts_the_line",
+                 [] { return joinDictatedPhrases(u"Done.\n"_s, u"next"_s, u"en"_s); }, u"Done.\nNext"_s},
+        RuleCase{"trailing_spaces_become_one",
+                 [] { return joinDictatedPhrases(u"so \t "_s, u"on"_s, u"en"_s); }, u"so on"_s},
+        RuleCase{"no_space_before_a_comma", [] { return number(spaceBeforeRest(u", then", true)); }, u"0"_s},
+        RuleCase{"no_space_before_a_quote_after_a_word",
+                 [] { return number(spaceBeforeRest(u"\" she", true)); }, u"0"_s},
+        RuleCase{"a_space_before_a_quote_after_a_space",
+                 [] { return number(spaceBeforeRest(u"\" she", false)); }, u"1"_s},
+
         // Paragraph index, insert point and words.
         RuleCase{"paragraph_index_at_the_start",
                  [] { return number(paragraphIndexAt(u"One\n\nTwo\n\nThree"_s, 0)); }, u"0"_s},
