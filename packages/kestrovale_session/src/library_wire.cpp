@@ -291,7 +291,9 @@ std::optional<EditLeaseEditors> fromMap(const WireValue &object, As<EditLeaseEdi
     EditLeaseEditors message;
     editors->forEachMember([&](const WireValue::Member &member) {
         if (member.value.is_string())
-            message.editors.insert(fromJsonString(std::string(member.key)), member.value.text());
+            // Keys come sorted from this system's writers: at the end, each
+            // goes in without a search.
+            message.editors.insert(message.editors.cend(), wireText(member.key), member.value.text());
     });
     return message;
 }

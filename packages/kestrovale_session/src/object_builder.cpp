@@ -38,17 +38,14 @@ void ObjectBuilder::index()
     }
 }
 
-void ObjectBuilder::put(std::string_view key, OrderedJson value)
+OrderedJson *ObjectBuilder::valueOf(std::string_view key)
 {
     if (m_entries.size() < indexFrom) {
         for (auto &entry : m_entries) {
-            if (entry.first == key) {
-                entry.second = std::move(value);
-                return;
-            }
+            if (entry.first == key)
+                return &entry.second;
         }
-        m_entries.emplace_back(std::string(key), std::move(value));
-        return;
+        return nullptr;
     }
     if (m_slots.empty() || 2 * m_entries.size() >= m_slots.size())
         index();
@@ -56,13 +53,27 @@ void ObjectBuilder::put(std::string_view key, OrderedJson value)
     size_t slot = slotOf(key, mask);
     for (; m_slots[slot]; slot = (slot + 1) & mask) {
         auto &entry = m_entries[m_slots[slot] - 1];
-        if (entry.first == key) {
-            entry.second = std::move(value);
-            return;
-        }
+        if (entry.first == key)
+            return &entry.second;
     }
-    m_slots[slot] = std::uint32_t(m_entries.size() + 1);
-    m_entries.emplace_back(std::string(key), std::move(value));
+    m_freeSlot = slot;
+    return nullptr;
+}
+
+void ObjectBuilder::put(std::string_view key, OrderedJson value)
+{
+    put(std::string(key), std::move(value));
+}
+
+void ObjectBuilder::put(std::string &&key, OrderedJson value)
+{
+    if (OrderedJson *held = valueOf(key)) {
+        *held = std::move(value);
+        return;
+    }
+    if (!m_slots.empty())
+        m_slots[m_freeSlot] = std::uint32_t(m_entries.size() + 1);
+    m_entries.emplace_back(std::move(key), std::move(value));
 }
 
 } // namespace kestrovale::wire

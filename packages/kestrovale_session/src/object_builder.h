@@ -3,6 +3,7 @@
 #include "kestrovale/core/json.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,11 +24,16 @@ public:
     /// Makes room for `count` more keys.
     void reserve(size_t count);
     void put(std::string_view key, OrderedJson value);
+    void put(std::string &&key, OrderedJson value);
 
 private:
     using Entries = OrderedJson::object_t::Container;
     static constexpr size_t indexFrom = 32;
     void index();
+    /// The entry of the key, or null when the object has none yet.
+    OrderedJson *valueOf(std::string_view key);
+    /// The slot a new key takes when the object is indexed.
+    size_t m_freeSlot = 0;
     Entries &m_entries;
     /// Open addressing over the entries' positions plus one (0 is an empty
     /// slot), at least twice as many slots as keys; empty while the object

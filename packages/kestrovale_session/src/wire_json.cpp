@@ -19,22 +19,33 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// An integer of at most 18 digits, which no 64-bit integer overflows, is
+// read while its literal is checked, instead of asking the reader to scan
+// it a second time.
+constexpr size_t shortDigits = 18;
+
 // The token is a number by JSON's grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
 // The on-demand reader lets some others pass ("01", "1.") when only the
-// value's type is asked. Tells whether it is an integer literal.
-bool isNumberLiteral(std::string_view token, bool &integer)
+// value's type is asked. Tells whether it is an integer literal, and puts
+// a short one's value in `whole`.
+bool isNumberLiteral(std::string_view token, bool &integer, std::optional<std::int64_t> &whole)
 {
     size_t at = 0;
     const size_t end = token.size();
-    if (at < end && token[at] == '-')
+    const bool negative = at < end && token[at] == '-';
+    if (negative)
         ++at;
     if (at >= end || !isDigit(token[at]))
         return false;
+    const size_t digitsFrom = at;
+    std::int64_t value = 0;
     if (token[at] == '0')
         ++at;
     else {
-        while (at < end && isDigit(token[at]))
-            ++at;
+        for (; at < end && isDigit(token[at]); ++at) {
+            if (at - digitsFrom < shortDigits)
+                value = value * 10 + (token[at] - '0');
+        }
     }
     integer = true;
     if (at < end && token[at] == '.') {
@@ -55,22 +66,11 @@ bool isNumberLiteral(std::string_view token, bool &integer)
         while (at < end && isDigit(token[at]))
             ++at;
     }
-    return at == end;
-}
-
-// An integer literal of at most 18 digits, which no 64-bit integer
-// overflows: read here from the literal already checked, instead of asking
-// the reader to scan it a second time.
-std::optional<std::int64_t> shortIntegerOf(std::string_view literal)
-{
-    const bool negative = literal.front() == '-';
-    const std::string_view digits = literal.substr(negative ? 1 : 0);
-    if (digits.size() > 18)
-        return std::nullopt;
-    std::int64_t whole = 0;
-    for (const char digit : digits)
-        whole = whole * 10 + (digit - '0');
-    return negative ? -whole : whole;
+    if (at != end)
+        return false;
+    if (integer && end - digitsFrom <= shortDigits)
+        whole = negative ? -value : value;
+    return true;
 }
 
 std::string_view withoutTrailingSpace(std::string_view token)
@@ -240,7 +240,8 @@ private:
         case od::json_type::number: {
             // A sound literal always reads, as infinity when it overflows.
             bool integer = false;
-            if (!isNumberLiteral(withoutTrailingSpace(value.raw_json_token()), integer))
+            std::optional<std::int64_t> whole;
+            if (!isNumberLiteral(withoutTrailingSpace(value.raw_json_token()), integer, whole))
                 fault();
             return;
         }
@@ -293,15 +294,16 @@ private:
     {
         const std::string_view token = withoutTrailingSpace(value.raw_json_token());
         bool integer = false;
-        if (!isNumberLiteral(token, integer)) {
+        std::optional<std::int64_t> shortWhole;
+        if (!isNumberLiteral(token, integer, shortWhole)) {
             fault();
             return;
         }
+        if (shortWhole) {
+            m_builder.putInteger(*shortWhole);
+            return;
+        }
         if (integer) {
-            if (const std::optional<std::int64_t> whole = shortIntegerOf(token)) {
-                m_builder.putInteger(*whole);
-                return;
-            }
             int64_t whole = 0;
             if (!value.get_int64().get(whole)) {
                 m_builder.putInteger(whole);

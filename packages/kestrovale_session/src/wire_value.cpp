@@ -10,14 +10,19 @@
 
 namespace kestrovale::wire {
 
-QString WireValue::text() const
+QString wireText(std::string_view utf8)
 {
-    if (m_size == 0)
+    if (utf8.empty())
         return QString();
     // QString::fromUtf8 drops a leading U+FEFF; inside a JSON string it is
     // a character of the text and must survive.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(m_text, qsizetype(m_size)));
+    return decoder.decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+}
+
+QString WireValue::text() const
+{
+    return wireText(utf8());
 }
 
 WireValue::Items WireValue::items() const
@@ -59,7 +64,8 @@ OrderedJson WireValue::toOrderedJson() const
     }
     case Kind::object: {
         OrderedJson json = OrderedJson::object();
-        auto &entries = static_cast<OrderedJson::object_t::Container &>(json.get_ref<OrderedJson::object_t &>());
+        auto &entries = static_cast<OrderedJson::object_t::Container &>(
+            json.get_ref<OrderedJson::object_t &>());
         forEachMember([&](const Member &member) {
             entries.emplace_back(std::string(member.key), member.value.toOrderedJson());
         });
@@ -150,8 +156,7 @@ std::size_t slotOf(std::string_view key, std::size_t mask)
 
 } // namespace
 
-WireDocumentBuilder::WireDocumentBuilder(std::size_t textBytes)
-    : m_poolSize(textBytes)
+WireDocumentBuilder::WireDocumentBuilder(std::size_t textBytes) : m_poolSize(textBytes)
 {
     m_document.m_pool = std::make_unique<char[]>(textBytes + 1);
 }
@@ -217,14 +222,16 @@ void WireDocumentBuilder::putString(std::string_view utf8)
 void WireDocumentBuilder::openArray()
 {
     push(WireValue::Kind::array);
-    m_open.push_back({std::uint32_t(m_document.m_nodes.size() - 1), true, 0, std::uint32_t(m_keys.size()), {}});
+    m_open.push_back(
+        {std::uint32_t(m_document.m_nodes.size() - 1), true, 0, std::uint32_t(m_keys.size()), {}});
     m_inArray = true;
 }
 
 void WireDocumentBuilder::openObject()
 {
     push(WireValue::Kind::object);
-    m_open.push_back({std::uint32_t(m_document.m_nodes.size() - 1), false, 0, std::uint32_t(m_keys.size()), {}});
+    m_open.push_back(
+        {std::uint32_t(m_document.m_nodes.size() - 1), false, 0, std::uint32_t(m_keys.size()), {}});
     m_inArray = false;
 }
 

@@ -14,6 +14,10 @@ namespace kestrovale::wire {
 
 class WireDocument;
 
+/// UTF-8 bytes of the wire as text; a leading U+FEFF is a character of the
+/// text and stays.
+QString wireText(std::string_view utf8);
+
 /// One value of a message as read, held flat in its document: a container
 /// is followed by its items (an object by each key and then its value), so
 /// reading a message costs one vector of nodes and one pool of text instead
