@@ -2,6 +2,7 @@
 #include "object_builder.h"
 #include "wire_reader.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kestrovale::wire {
@@ -274,11 +275,21 @@ std::optional<EditLeaseRevoked> fromMap(const WireValue &object, As<EditLeaseRev
 OrderedJson toMap(const EditLeaseEditors &message)
 {
     OrderedJson json = taggedObject(message.tag);
-    OrderedJson editors = OrderedJson::object();
-    ObjectBuilder builder(editors);
-    builder.reserve(size_t(message.editors.size()));
-    for (auto at = message.editors.cbegin(); at != message.editors.cend(); ++at)
-        builder.put(toJsonString(at.key()), textValue(at.value()));
+    OrderedJson editors = objectWithRoom(size_t(message.editors.size()));
+    const auto validKey = [](const QString &key) { return key.isValidUtf16(); };
+    if (std::all_of(message.editors.keyBegin(), message.editors.keyEnd(), validKey)) {
+        // The map's keys are distinct, and so are their UTF-8 forms while
+        // none holds a lone surrogate: each is appended as it comes.
+        auto &entries = static_cast<OrderedJson::object_t::Container &>(
+            editors.get_ref<OrderedJson::object_t &>());
+        for (auto at = message.editors.cbegin(); at != message.editors.cend(); ++at)
+            entries.emplace_back(toJsonString(at.key()), textValue(at.value()));
+    } else {
+        // Lone surrogates all become U+FFFD, so two ids may share a key.
+        ObjectBuilder builder(editors);
+        for (auto at = message.editors.cbegin(); at != message.editors.cend(); ++at)
+            builder.put(toJsonString(at.key()), textValue(at.value()));
+    }
     json["editors"] = std::move(editors);
     return json;
 }
