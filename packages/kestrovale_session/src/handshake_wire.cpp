@@ -53,7 +53,7 @@ OrderedJson toMap(const SessionHello &message)
     return json;
 }
 
-std::optional<SessionHello> fromMap(const OrderedJson &object, As<SessionHello>)
+std::optional<SessionHello> fromMap(const WireValue &object, As<SessionHello>)
 {
     WireReader reader(object);
     SessionHello hello;
@@ -82,7 +82,7 @@ OrderedJson toMap(const SessionCallReady &message)
     return json;
 }
 
-std::optional<SessionCallReady> fromMap(const OrderedJson &object, As<SessionCallReady>)
+std::optional<SessionCallReady> fromMap(const WireValue &object, As<SessionCallReady>)
 {
     WireReader reader(object);
     SessionCallReady ready{reader.strictText("hostId"), reader.strictText("hostName"),
@@ -97,7 +97,7 @@ OrderedJson toMap(const SessionCall &message)
     return json;
 }
 
-std::optional<SessionCall> fromMap(const OrderedJson &object, As<SessionCall>)
+std::optional<SessionCall> fromMap(const WireValue &object, As<SessionCall>)
 {
     WireReader reader(object);
     SessionCall call{reader.requiredText("inv")};
@@ -111,9 +111,9 @@ OrderedJson toMap(const SessionAuthChallenge &message)
     return json;
 }
 
-std::optional<SessionAuthChallenge> fromMap(const OrderedJson &object, As<SessionAuthChallenge>)
+std::optional<SessionAuthChallenge> fromMap(const WireValue &object, As<SessionAuthChallenge>)
 {
-    const std::optional<QStringList> shares = SessionCodec::credentialStrings(WireReader(object).find("pk"));
+    const std::optional<QStringList> shares = credentialStringsOf(WireReader(object).find("pk"));
     return shares ? std::optional(SessionAuthChallenge{*shares}) : std::nullopt;
 }
 
@@ -124,9 +124,9 @@ OrderedJson toMap(const SessionAuthConfirm &message)
     return json;
 }
 
-std::optional<SessionAuthConfirm> fromMap(const OrderedJson &object, As<SessionAuthConfirm>)
+std::optional<SessionAuthConfirm> fromMap(const WireValue &object, As<SessionAuthConfirm>)
 {
-    const std::optional<QStringList> macs = SessionCodec::credentialStrings(WireReader(object).find("mac"));
+    const std::optional<QStringList> macs = credentialStringsOf(WireReader(object).find("mac"));
     return macs ? std::optional(SessionAuthConfirm{*macs}) : std::nullopt;
 }
 
@@ -146,7 +146,7 @@ OrderedJson toMap(const SessionWelcome &message)
     return json;
 }
 
-std::optional<SessionWelcome> fromMap(const OrderedJson &object, As<SessionWelcome>)
+std::optional<SessionWelcome> fromMap(const WireValue &object, As<SessionWelcome>)
 {
     WireReader reader(object);
     SessionWelcome welcome;
@@ -167,7 +167,7 @@ OrderedJson toMap(const SessionBye &message)
     return json;
 }
 
-std::optional<SessionBye> fromMap(const OrderedJson &object, As<SessionBye>)
+std::optional<SessionBye> fromMap(const WireValue &object, As<SessionBye>)
 {
     WireReader reader(object);
     SessionBye bye{reader.strictOptionalText("reason")};
@@ -181,7 +181,7 @@ OrderedJson toMap(const SessionKeyOffer &message)
     return json;
 }
 
-std::optional<SessionKeyOffer> fromMap(const OrderedJson &object, As<SessionKeyOffer>)
+std::optional<SessionKeyOffer> fromMap(const WireValue &object, As<SessionKeyOffer>)
 {
     WireReader reader(object);
     SessionKeyOffer offer{reader.requiredText("k")};
@@ -196,7 +196,7 @@ OrderedJson toMap(const SessionEncryptedFrame &message)
     return json;
 }
 
-std::optional<SessionEncryptedFrame> fromMap(const OrderedJson &object, As<SessionEncryptedFrame>)
+std::optional<SessionEncryptedFrame> fromMap(const WireValue &object, As<SessionEncryptedFrame>)
 {
     WireReader reader(object);
     SessionEncryptedFrame frame;

@@ -2,6 +2,7 @@
 #include "object_builder.h"
 #include "wire_reader.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kestrovale::wire {
@@ -10,14 +11,14 @@ namespace {
 
 OrderedJson entryMap(const LibraryEntry &entry)
 {
-    OrderedJson json = OrderedJson::object();
+    OrderedJson json = objectWithRoom(3);
     json["id"] = textValue(entry.id);
     json["rev"] = entry.rev;
     json["json"] = textValue(entry.json);
     return json;
 }
 
-std::optional<LibraryEntry> entryOf(const OrderedJson *value)
+std::optional<LibraryEntry> entryOf(const WireValue *value)
 {
     if (!value || !value->is_object())
         return std::nullopt;
@@ -30,7 +31,7 @@ std::optional<LibraryEntry> entryOf(const OrderedJson *value)
     return LibraryEntry{*id, *rev, *json};
 }
 
-std::optional<CollectionEntry> collectionOf(const OrderedJson &value)
+std::optional<CollectionEntry> collectionOf(const WireValue &value)
 {
     if (!value.is_object())
         return std::nullopt;
@@ -46,15 +47,16 @@ std::optional<CollectionEntry> collectionOf(const OrderedJson &value)
 template <typename Read>
 auto readableItems(WireReader &reader, const char *key, Read read)
 {
-    QList<typename std::invoke_result_t<Read, const OrderedJson &>::value_type> items;
-    const OrderedJson *list = reader.present(key);
+    QList<typename std::invoke_result_t<Read, const WireValue &>::value_type> items;
+    const WireValue *list = reader.present(key);
     if (!list)
         return items;
     if (!list->is_array()) {
         reader.fail();
         return items;
     }
-    for (const OrderedJson &item : *list) {
+    items.reserve(qsizetype(list->size()));
+    for (const WireValue &item : *list) {
         if (auto read_item = read(item))
             items.append(std::move(*read_item));
     }
@@ -93,7 +95,7 @@ std::optional<size_t> indexOf(const std::array<QStringView, Count> &names, const
 /// A revision of a move: a finite number truncated, anything else 0.
 qint64 moveRevisionOf(const WireReader &reader)
 {
-    const OrderedJson *value = reader.find("rev");
+    const WireValue *value = reader.find("rev");
     const std::optional<qint64> whole = value && realOf(*value) ? integerOf(*value) : std::nullopt;
     return whole.value_or(0);
 }
@@ -105,7 +107,7 @@ OrderedJson toMap(const LibrarySubscribe &message)
     return taggedObject(message.tag);
 }
 
-std::optional<LibrarySubscribe> fromMap(const OrderedJson &, As<LibrarySubscribe>)
+std::optional<LibrarySubscribe> fromMap(const WireValue &, As<LibrarySubscribe>)
 {
     return LibrarySubscribe{};
 }
@@ -115,7 +117,7 @@ OrderedJson toMap(const LibraryUnsubscribe &message)
     return taggedObject(message.tag);
 }
 
-std::optional<LibraryUnsubscribe> fromMap(const OrderedJson &, As<LibraryUnsubscribe>)
+std::optional<LibraryUnsubscribe> fromMap(const WireValue &, As<LibraryUnsubscribe>)
 {
     return LibraryUnsubscribe{};
 }
@@ -123,18 +125,18 @@ std::optional<LibraryUnsubscribe> fromMap(const OrderedJson &, As<LibraryUnsubsc
 OrderedJson toMap(const LibrarySnapshot &message)
 {
     OrderedJson json = taggedObject(message.tag);
-    OrderedJson entries = OrderedJson::array();
+    OrderedJson entries = arrayWithRoom(size_t(message.entries.size()));
     for (const LibraryEntry &entry : message.entries)
         entries.push_back(entryMap(entry));
     json["entries"] = std::move(entries);
     return json;
 }
 
-std::optional<LibrarySnapshot> fromMap(const OrderedJson &object, As<LibrarySnapshot>)
+std::optional<LibrarySnapshot> fromMap(const WireValue &object, As<LibrarySnapshot>)
 {
     WireReader reader(object);
     LibrarySnapshot message{
-        readableItems(reader, "entries", [](const OrderedJson &item) { return entryOf(&item); })};
+        readableItems(reader, "entries", [](const WireValue &item) { return entryOf(&item); })};
     return unlessFailed(reader, std::move(message));
 }
 
@@ -154,7 +156,7 @@ OrderedJson toMap(const LibraryCollections &message)
     return json;
 }
 
-std::optional<LibraryCollections> fromMap(const OrderedJson &object, As<LibraryCollections>)
+std::optional<LibraryCollections> fromMap(const WireValue &object, As<LibraryCollections>)
 {
     WireReader reader(object);
     LibraryCollections message{readableItems(reader, "items", collectionOf)};
@@ -168,7 +170,7 @@ OrderedJson toMap(const LibraryScriptChanged &message)
     return json;
 }
 
-std::optional<LibraryScriptChanged> fromMap(const OrderedJson &object, As<LibraryScriptChanged>)
+std::optional<LibraryScriptChanged> fromMap(const WireValue &object, As<LibraryScriptChanged>)
 {
     std::optional<LibraryEntry> entry = entryOf(WireReader(object).find("entry"));
     return entry ? std::optional(LibraryScriptChanged{std::move(*entry)}) : std::nullopt;
@@ -181,7 +183,7 @@ OrderedJson toMap(const LibraryScriptRemoved &message)
     return json;
 }
 
-std::optional<LibraryScriptRemoved> fromMap(const OrderedJson &object, As<LibraryScriptRemoved>)
+std::optional<LibraryScriptRemoved> fromMap(const WireValue &object, As<LibraryScriptRemoved>)
 {
     WireReader reader(object);
     return unlessFailed(reader, LibraryScriptRemoved{reader.requiredText("id")});
@@ -194,7 +196,7 @@ OrderedJson toMap(const EditLeaseRequest &message)
     return json;
 }
 
-std::optional<EditLeaseRequest> fromMap(const OrderedJson &object, As<EditLeaseRequest>)
+std::optional<EditLeaseRequest> fromMap(const WireValue &object, As<EditLeaseRequest>)
 {
     WireReader reader(object);
     return unlessFailed(reader, EditLeaseRequest{reader.requiredText("id")});
@@ -205,7 +207,7 @@ OrderedJson toMap(const EditLeaseGranted &message)
     return pairMap(message.tag, "id", message.id, "lease", message.lease);
 }
 
-std::optional<EditLeaseGranted> fromMap(const OrderedJson &object, As<EditLeaseGranted>)
+std::optional<EditLeaseGranted> fromMap(const WireValue &object, As<EditLeaseGranted>)
 {
     WireReader reader(object);
     return unlessFailed(reader, EditLeaseGranted{reader.requiredText("id"), reader.requiredText("lease")});
@@ -216,7 +218,7 @@ OrderedJson toMap(const EditLeaseDenied &message)
     return pairMap(message.tag, "id", message.id, "by", message.by);
 }
 
-std::optional<EditLeaseDenied> fromMap(const OrderedJson &object, As<EditLeaseDenied>)
+std::optional<EditLeaseDenied> fromMap(const WireValue &object, As<EditLeaseDenied>)
 {
     WireReader reader(object);
     return unlessFailed(reader, EditLeaseDenied{reader.requiredText("id"), reader.requiredText("by")});
@@ -229,7 +231,7 @@ OrderedJson toMap(const EditLeaseUpdate &message)
     return json;
 }
 
-std::optional<EditLeaseUpdate> fromMap(const OrderedJson &object, As<EditLeaseUpdate>)
+std::optional<EditLeaseUpdate> fromMap(const WireValue &object, As<EditLeaseUpdate>)
 {
     WireReader reader(object);
     EditLeaseUpdate message{reader.requiredText("id"), reader.requiredText("lease"),
@@ -242,7 +244,7 @@ OrderedJson toMap(const EditLeaseHeartbeat &message)
     return pairMap(message.tag, "id", message.id, "lease", message.lease);
 }
 
-std::optional<EditLeaseHeartbeat> fromMap(const OrderedJson &object, As<EditLeaseHeartbeat>)
+std::optional<EditLeaseHeartbeat> fromMap(const WireValue &object, As<EditLeaseHeartbeat>)
 {
     WireReader reader(object);
     return unlessFailed(reader, EditLeaseHeartbeat{reader.requiredText("id"), reader.requiredText("lease")});
@@ -253,7 +255,7 @@ OrderedJson toMap(const EditLeaseRelease &message)
     return pairMap(message.tag, "id", message.id, "lease", message.lease);
 }
 
-std::optional<EditLeaseRelease> fromMap(const OrderedJson &object, As<EditLeaseRelease>)
+std::optional<EditLeaseRelease> fromMap(const WireValue &object, As<EditLeaseRelease>)
 {
     WireReader reader(object);
     return unlessFailed(reader, EditLeaseRelease{reader.requiredText("id"), reader.requiredText("lease")});
@@ -264,7 +266,7 @@ OrderedJson toMap(const EditLeaseRevoked &message)
     return pairMap(message.tag, "id", message.id, "reason", message.reason);
 }
 
-std::optional<EditLeaseRevoked> fromMap(const OrderedJson &object, As<EditLeaseRevoked>)
+std::optional<EditLeaseRevoked> fromMap(const WireValue &object, As<EditLeaseRevoked>)
 {
     WireReader reader(object);
     return unlessFailed(reader, EditLeaseRevoked{reader.requiredText("id"), reader.requiredText("reason")});
@@ -273,25 +275,37 @@ std::optional<EditLeaseRevoked> fromMap(const OrderedJson &object, As<EditLeaseR
 OrderedJson toMap(const EditLeaseEditors &message)
 {
     OrderedJson json = taggedObject(message.tag);
-    OrderedJson editors = OrderedJson::object();
-    ObjectBuilder builder(editors);
-    for (auto at = message.editors.cbegin(); at != message.editors.cend(); ++at)
-        builder.put(toJsonString(at.key()), textValue(at.value()));
+    OrderedJson editors = objectWithRoom(size_t(message.editors.size()));
+    const auto validKey = [](const QString &key) { return key.isValidUtf16(); };
+    if (std::all_of(message.editors.keyBegin(), message.editors.keyEnd(), validKey)) {
+        // The map's keys are distinct, and so are their UTF-8 forms while
+        // none holds a lone surrogate: each is appended as it comes.
+        auto &entries = static_cast<OrderedJson::object_t::Container &>(
+            editors.get_ref<OrderedJson::object_t &>());
+        for (auto at = message.editors.cbegin(); at != message.editors.cend(); ++at)
+            entries.emplace_back(toJsonString(at.key()), textValue(at.value()));
+    } else {
+        // Lone surrogates all become U+FFFD, so two ids may share a key.
+        ObjectBuilder builder(editors);
+        for (auto at = message.editors.cbegin(); at != message.editors.cend(); ++at)
+            builder.put(toJsonString(at.key()), textValue(at.value()));
+    }
     json["editors"] = std::move(editors);
     return json;
 }
 
-std::optional<EditLeaseEditors> fromMap(const OrderedJson &object, As<EditLeaseEditors>)
+std::optional<EditLeaseEditors> fromMap(const WireValue &object, As<EditLeaseEditors>)
 {
-    const OrderedJson *editors = WireReader(object).find("editors");
+    const WireValue *editors = WireReader(object).find("editors");
     if (!editors || !editors->is_object())
         return std::nullopt;
     EditLeaseEditors message;
-    for (const auto &[script, editor] : editors->items()) {
-        if (editor.is_string())
-            message.editors.insert(fromJsonString(script),
-                                   fromJsonString(editor.get_ref<const std::string &>()));
-    }
+    editors->forEachMember([&](const WireValue::Member &member) {
+        if (member.value.is_string())
+            // Keys come sorted from this system's writers: at the end, each
+            // goes in without a search.
+            message.editors.insert(message.editors.cend(), wireText(member.key), member.value.text());
+    });
     return message;
 }
 
@@ -309,7 +323,7 @@ OrderedJson toMap(const TextMoveAsk &message)
     return json;
 }
 
-std::optional<TextMoveAsk> fromMap(const OrderedJson &object, As<TextMoveAsk>)
+std::optional<TextMoveAsk> fromMap(const WireValue &object, As<TextMoveAsk>)
 {
     const WireReader reader(object);
     const std::optional<QString> req = reader.lenientNonEmptyText("req");
@@ -334,7 +348,7 @@ OrderedJson toMap(const TextMoveAnswer &message)
     return json;
 }
 
-std::optional<TextMoveAnswer> fromMap(const OrderedJson &object, As<TextMoveAnswer>)
+std::optional<TextMoveAnswer> fromMap(const WireValue &object, As<TextMoveAnswer>)
 {
     const WireReader reader(object);
     const std::optional<QString> req = reader.lenientNonEmptyText("req");

@@ -9,7 +9,7 @@ namespace {
 
 OrderedJson itemMap(const SessionMediaItem &item)
 {
-    OrderedJson json = OrderedJson::object();
+    OrderedJson json = objectWithRoom(6);
     json["id"] = textValue(item.id);
     json["name"] = textValue(item.name);
     json["size"] = item.size;
@@ -23,7 +23,7 @@ OrderedJson itemMap(const SessionMediaItem &item)
 
 OrderedJson itemsValue(const QList<SessionMediaItem> &items)
 {
-    OrderedJson list = OrderedJson::array();
+    OrderedJson list = arrayWithRoom(size_t(items.size()));
     for (const SessionMediaItem &item : items)
         list.push_back(itemMap(item));
     return list;
@@ -35,14 +35,15 @@ OrderedJson itemsValue(const QList<SessionMediaItem> &items)
 QList<SessionMediaItem> itemsOf(WireReader &reader, const char *key)
 {
     QList<SessionMediaItem> items;
-    const OrderedJson *list = reader.present(key);
+    const WireValue *list = reader.present(key);
     if (!list)
         return items;
     if (!list->is_array()) {
         reader.fail();
         return items;
     }
-    for (const OrderedJson &entry : *list) {
+    items.reserve(qsizetype(list->size()));
+    for (const WireValue &entry : *list) {
         if (!entry.is_object())
             continue;
         WireReader fields(entry);
@@ -90,7 +91,7 @@ OrderedJson toMap(const MediaListRequest &message)
     return json;
 }
 
-std::optional<MediaListRequest> fromMap(const OrderedJson &object, As<MediaListRequest>)
+std::optional<MediaListRequest> fromMap(const WireValue &object, As<MediaListRequest>)
 {
     WireReader reader(object);
     return unlessFailed(reader, MediaListRequest{reader.requiredText("req")});
@@ -104,7 +105,7 @@ OrderedJson toMap(const MediaListResponse &message)
     return json;
 }
 
-std::optional<MediaListResponse> fromMap(const OrderedJson &object, As<MediaListResponse>)
+std::optional<MediaListResponse> fromMap(const WireValue &object, As<MediaListResponse>)
 {
     WireReader reader(object);
     MediaListResponse message{reader.requiredText("req")};
@@ -121,7 +122,7 @@ OrderedJson toMap(const MediaFetchRequest &message)
     return json;
 }
 
-std::optional<MediaFetchRequest> fromMap(const OrderedJson &object, As<MediaFetchRequest>)
+std::optional<MediaFetchRequest> fromMap(const WireValue &object, As<MediaFetchRequest>)
 {
     WireReader reader(object);
     MediaFetchRequest message{reader.requiredText("x"), reader.requiredText("id")};
@@ -142,7 +143,7 @@ OrderedJson toMap(const MediaChunkMessage &message)
     return json;
 }
 
-std::optional<MediaChunkMessage> fromMap(const OrderedJson &object, As<MediaChunkMessage>)
+std::optional<MediaChunkMessage> fromMap(const WireValue &object, As<MediaChunkMessage>)
 {
     WireReader reader(object);
     MediaChunkMessage message;
@@ -163,7 +164,7 @@ OrderedJson toMap(const MediaTransferAbort &message)
     return json;
 }
 
-std::optional<MediaTransferAbort> fromMap(const OrderedJson &object, As<MediaTransferAbort>)
+std::optional<MediaTransferAbort> fromMap(const WireValue &object, As<MediaTransferAbort>)
 {
     WireReader reader(object);
     MediaTransferAbort message{reader.requiredText("x")};
@@ -176,7 +177,7 @@ OrderedJson toMap(const MediaPosterRequest &message)
     return requestMap(message.tag, message.req, message.id);
 }
 
-std::optional<MediaPosterRequest> fromMap(const OrderedJson &object, As<MediaPosterRequest>)
+std::optional<MediaPosterRequest> fromMap(const WireValue &object, As<MediaPosterRequest>)
 {
     WireReader reader(object);
     MediaPosterRequest message{reader.requiredText("req"), reader.requiredText("id")};
@@ -192,7 +193,7 @@ OrderedJson toMap(const MediaPosterResponse &message)
     return json;
 }
 
-std::optional<MediaPosterResponse> fromMap(const OrderedJson &object, As<MediaPosterResponse>)
+std::optional<MediaPosterResponse> fromMap(const WireValue &object, As<MediaPosterResponse>)
 {
     WireReader reader(object);
     MediaPosterResponse message{reader.requiredText("req")};
@@ -209,7 +210,7 @@ OrderedJson toMap(const MediaFilmstripRequest &message)
     return json;
 }
 
-std::optional<MediaFilmstripRequest> fromMap(const OrderedJson &object, As<MediaFilmstripRequest>)
+std::optional<MediaFilmstripRequest> fromMap(const WireValue &object, As<MediaFilmstripRequest>)
 {
     constexpr qint64 mostFrames = 64;
     WireReader reader(object);
@@ -226,7 +227,7 @@ OrderedJson toMap(const MediaFilmstripResponse &message)
     return json;
 }
 
-std::optional<MediaFilmstripResponse> fromMap(const OrderedJson &object, As<MediaFilmstripResponse>)
+std::optional<MediaFilmstripResponse> fromMap(const WireValue &object, As<MediaFilmstripResponse>)
 {
     WireReader reader(object);
     MediaFilmstripResponse message{reader.requiredText("req")};
@@ -240,7 +241,7 @@ OrderedJson toMap(const ProxyRequest &message)
     return requestMap(message.tag, message.req, message.id);
 }
 
-std::optional<ProxyRequest> fromMap(const OrderedJson &object, As<ProxyRequest>)
+std::optional<ProxyRequest> fromMap(const WireValue &object, As<ProxyRequest>)
 {
     WireReader reader(object);
     ProxyRequest message{reader.requiredText("req"), reader.requiredText("id")};
@@ -255,7 +256,7 @@ OrderedJson toMap(const ProxyProgressMessage &message)
     return json;
 }
 
-std::optional<ProxyProgressMessage> fromMap(const OrderedJson &object, As<ProxyProgressMessage>)
+std::optional<ProxyProgressMessage> fromMap(const WireValue &object, As<ProxyProgressMessage>)
 {
     WireReader reader(object);
     ProxyProgressMessage message{reader.requiredText("req")};
@@ -272,7 +273,7 @@ OrderedJson toMap(const ProxyReadyMessage &message)
     return json;
 }
 
-std::optional<ProxyReadyMessage> fromMap(const OrderedJson &object, As<ProxyReadyMessage>)
+std::optional<ProxyReadyMessage> fromMap(const WireValue &object, As<ProxyReadyMessage>)
 {
     WireReader reader(object);
     ProxyReadyMessage message{reader.requiredText("req"), reader.requiredText("id")};
@@ -290,7 +291,7 @@ OrderedJson toMap(const ProxyFailedMessage &message)
     return json;
 }
 
-std::optional<ProxyFailedMessage> fromMap(const OrderedJson &object, As<ProxyFailedMessage>)
+std::optional<ProxyFailedMessage> fromMap(const WireValue &object, As<ProxyFailedMessage>)
 {
     WireReader reader(object);
     ProxyFailedMessage message{reader.requiredText("req")};
@@ -308,7 +309,7 @@ OrderedJson toMap(const TransferOffer &message)
     return json;
 }
 
-std::optional<TransferOffer> fromMap(const OrderedJson &object, As<TransferOffer>)
+std::optional<TransferOffer> fromMap(const WireValue &object, As<TransferOffer>)
 {
     WireReader reader(object);
     TransferOffer message{reader.requiredText("o")};
@@ -325,7 +326,7 @@ OrderedJson toMap(const TransferOfferResponse &message)
     return json;
 }
 
-std::optional<TransferOfferResponse> fromMap(const OrderedJson &object, As<TransferOfferResponse>)
+std::optional<TransferOfferResponse> fromMap(const WireValue &object, As<TransferOfferResponse>)
 {
     WireReader reader(object);
     TransferOfferResponse message{reader.requiredText("o")};

@@ -6,6 +6,7 @@
 
 #include "kestrovale/core/json.h"
 #include "kestrovale/session/session_message.h"
+#include "wire_value.h"
 
 #include <optional>
 #include <type_traits>
@@ -14,6 +15,14 @@ namespace kestrovale::wire {
 
 template <typename Message>
 using As = std::type_identity<Message>;
+
+/// The readers of values inside messages. Their public forms, which take
+/// a JSON tree, read through these.
+std::optional<SessionSnapshot> snapshotOf(const WireValue &json);
+std::optional<SessionCommand> commandOf(const WireValue &json);
+std::optional<StripRect> stripRectOf(const WireValue &json);
+qint64 tokenOf(const WireValue *value);
+std::optional<QStringList> credentialStringsOf(const WireValue *value);
 
 /// {"t": tag}, the start of every message object.
 OrderedJson taggedObject(QStringView tag);
@@ -79,65 +88,65 @@ OrderedJson toMap(const StripState &message);
 OrderedJson toMap(const ScreenRigState &message);
 OrderedJson toMap(const ScreenRigSet &message);
 
-std::optional<SessionHello> fromMap(const OrderedJson &object, As<SessionHello>);
-std::optional<SessionCallReady> fromMap(const OrderedJson &object, As<SessionCallReady>);
-std::optional<SessionCall> fromMap(const OrderedJson &object, As<SessionCall>);
-std::optional<SessionAuthChallenge> fromMap(const OrderedJson &object, As<SessionAuthChallenge>);
-std::optional<SessionAuthConfirm> fromMap(const OrderedJson &object, As<SessionAuthConfirm>);
-std::optional<SessionWelcome> fromMap(const OrderedJson &object, As<SessionWelcome>);
-std::optional<SessionBye> fromMap(const OrderedJson &object, As<SessionBye>);
-std::optional<SessionKeyOffer> fromMap(const OrderedJson &object, As<SessionKeyOffer>);
-std::optional<SessionEncryptedFrame> fromMap(const OrderedJson &object, As<SessionEncryptedFrame>);
-std::optional<SessionScriptMessage> fromMap(const OrderedJson &object, As<SessionScriptMessage>);
-std::optional<SessionScriptRequest> fromMap(const OrderedJson &object, As<SessionScriptRequest>);
-std::optional<SessionSnapshotMessage> fromMap(const OrderedJson &object, As<SessionSnapshotMessage>);
-std::optional<SessionCommandMessage> fromMap(const OrderedJson &object, As<SessionCommandMessage>);
-std::optional<ScriptVersionMessage> fromMap(const OrderedJson &object, As<ScriptVersionMessage>);
-std::optional<VoiceInputs> fromMap(const OrderedJson &object, As<VoiceInputs>);
-std::optional<VoiceSourceSet> fromMap(const OrderedJson &object, As<VoiceSourceSet>);
-std::optional<VoiceProgress> fromMap(const OrderedJson &object, As<VoiceProgress>);
-std::optional<LinkOffer> fromMap(const OrderedJson &object, As<LinkOffer>);
-std::optional<LinkOfferResponse> fromMap(const OrderedJson &object, As<LinkOfferResponse>);
-std::optional<LinkRevoke> fromMap(const OrderedJson &object, As<LinkRevoke>);
-std::optional<MeasurementObjection> fromMap(const OrderedJson &object, As<MeasurementObjection>);
-std::optional<PrivacyAnswersOffer> fromMap(const OrderedJson &object, As<PrivacyAnswersOffer>);
-std::optional<LibrarySubscribe> fromMap(const OrderedJson &object, As<LibrarySubscribe>);
-std::optional<LibraryUnsubscribe> fromMap(const OrderedJson &object, As<LibraryUnsubscribe>);
-std::optional<LibrarySnapshot> fromMap(const OrderedJson &object, As<LibrarySnapshot>);
-std::optional<LibraryCollections> fromMap(const OrderedJson &object, As<LibraryCollections>);
-std::optional<LibraryScriptChanged> fromMap(const OrderedJson &object, As<LibraryScriptChanged>);
-std::optional<LibraryScriptRemoved> fromMap(const OrderedJson &object, As<LibraryScriptRemoved>);
-std::optional<EditLeaseRequest> fromMap(const OrderedJson &object, As<EditLeaseRequest>);
-std::optional<EditLeaseGranted> fromMap(const OrderedJson &object, As<EditLeaseGranted>);
-std::optional<EditLeaseDenied> fromMap(const OrderedJson &object, As<EditLeaseDenied>);
-std::optional<EditLeaseUpdate> fromMap(const OrderedJson &object, As<EditLeaseUpdate>);
-std::optional<EditLeaseHeartbeat> fromMap(const OrderedJson &object, As<EditLeaseHeartbeat>);
-std::optional<EditLeaseRelease> fromMap(const OrderedJson &object, As<EditLeaseRelease>);
-std::optional<EditLeaseRevoked> fromMap(const OrderedJson &object, As<EditLeaseRevoked>);
-std::optional<EditLeaseEditors> fromMap(const OrderedJson &object, As<EditLeaseEditors>);
-std::optional<TextMoveAsk> fromMap(const OrderedJson &object, As<TextMoveAsk>);
-std::optional<TextMoveAnswer> fromMap(const OrderedJson &object, As<TextMoveAnswer>);
-std::optional<MediaListRequest> fromMap(const OrderedJson &object, As<MediaListRequest>);
-std::optional<MediaListResponse> fromMap(const OrderedJson &object, As<MediaListResponse>);
-std::optional<MediaFetchRequest> fromMap(const OrderedJson &object, As<MediaFetchRequest>);
-std::optional<MediaChunkMessage> fromMap(const OrderedJson &object, As<MediaChunkMessage>);
-std::optional<MediaTransferAbort> fromMap(const OrderedJson &object, As<MediaTransferAbort>);
-std::optional<MediaPosterRequest> fromMap(const OrderedJson &object, As<MediaPosterRequest>);
-std::optional<MediaPosterResponse> fromMap(const OrderedJson &object, As<MediaPosterResponse>);
-std::optional<MediaFilmstripRequest> fromMap(const OrderedJson &object, As<MediaFilmstripRequest>);
-std::optional<MediaFilmstripResponse> fromMap(const OrderedJson &object, As<MediaFilmstripResponse>);
-std::optional<ProxyRequest> fromMap(const OrderedJson &object, As<ProxyRequest>);
-std::optional<ProxyProgressMessage> fromMap(const OrderedJson &object, As<ProxyProgressMessage>);
-std::optional<ProxyReadyMessage> fromMap(const OrderedJson &object, As<ProxyReadyMessage>);
-std::optional<ProxyFailedMessage> fromMap(const OrderedJson &object, As<ProxyFailedMessage>);
-std::optional<TransferOffer> fromMap(const OrderedJson &object, As<TransferOffer>);
-std::optional<TransferOfferResponse> fromMap(const OrderedJson &object, As<TransferOfferResponse>);
-std::optional<ScreenCapabilities> fromMap(const OrderedJson &object, As<ScreenCapabilities>);
-std::optional<PeerCapabilities> fromMap(const OrderedJson &object, As<PeerCapabilities>);
-std::optional<ScreenFormSet> fromMap(const OrderedJson &object, As<ScreenFormSet>);
-std::optional<StripPlace> fromMap(const OrderedJson &object, As<StripPlace>);
-std::optional<StripState> fromMap(const OrderedJson &object, As<StripState>);
-std::optional<ScreenRigState> fromMap(const OrderedJson &object, As<ScreenRigState>);
-std::optional<ScreenRigSet> fromMap(const OrderedJson &object, As<ScreenRigSet>);
+std::optional<SessionHello> fromMap(const WireValue &object, As<SessionHello>);
+std::optional<SessionCallReady> fromMap(const WireValue &object, As<SessionCallReady>);
+std::optional<SessionCall> fromMap(const WireValue &object, As<SessionCall>);
+std::optional<SessionAuthChallenge> fromMap(const WireValue &object, As<SessionAuthChallenge>);
+std::optional<SessionAuthConfirm> fromMap(const WireValue &object, As<SessionAuthConfirm>);
+std::optional<SessionWelcome> fromMap(const WireValue &object, As<SessionWelcome>);
+std::optional<SessionBye> fromMap(const WireValue &object, As<SessionBye>);
+std::optional<SessionKeyOffer> fromMap(const WireValue &object, As<SessionKeyOffer>);
+std::optional<SessionEncryptedFrame> fromMap(const WireValue &object, As<SessionEncryptedFrame>);
+std::optional<SessionScriptMessage> fromMap(const WireValue &object, As<SessionScriptMessage>);
+std::optional<SessionScriptRequest> fromMap(const WireValue &object, As<SessionScriptRequest>);
+std::optional<SessionSnapshotMessage> fromMap(const WireValue &object, As<SessionSnapshotMessage>);
+std::optional<SessionCommandMessage> fromMap(const WireValue &object, As<SessionCommandMessage>);
+std::optional<ScriptVersionMessage> fromMap(const WireValue &object, As<ScriptVersionMessage>);
+std::optional<VoiceInputs> fromMap(const WireValue &object, As<VoiceInputs>);
+std::optional<VoiceSourceSet> fromMap(const WireValue &object, As<VoiceSourceSet>);
+std::optional<VoiceProgress> fromMap(const WireValue &object, As<VoiceProgress>);
+std::optional<LinkOffer> fromMap(const WireValue &object, As<LinkOffer>);
+std::optional<LinkOfferResponse> fromMap(const WireValue &object, As<LinkOfferResponse>);
+std::optional<LinkRevoke> fromMap(const WireValue &object, As<LinkRevoke>);
+std::optional<MeasurementObjection> fromMap(const WireValue &object, As<MeasurementObjection>);
+std::optional<PrivacyAnswersOffer> fromMap(const WireValue &object, As<PrivacyAnswersOffer>);
+std::optional<LibrarySubscribe> fromMap(const WireValue &object, As<LibrarySubscribe>);
+std::optional<LibraryUnsubscribe> fromMap(const WireValue &object, As<LibraryUnsubscribe>);
+std::optional<LibrarySnapshot> fromMap(const WireValue &object, As<LibrarySnapshot>);
+std::optional<LibraryCollections> fromMap(const WireValue &object, As<LibraryCollections>);
+std::optional<LibraryScriptChanged> fromMap(const WireValue &object, As<LibraryScriptChanged>);
+std::optional<LibraryScriptRemoved> fromMap(const WireValue &object, As<LibraryScriptRemoved>);
+std::optional<EditLeaseRequest> fromMap(const WireValue &object, As<EditLeaseRequest>);
+std::optional<EditLeaseGranted> fromMap(const WireValue &object, As<EditLeaseGranted>);
+std::optional<EditLeaseDenied> fromMap(const WireValue &object, As<EditLeaseDenied>);
+std::optional<EditLeaseUpdate> fromMap(const WireValue &object, As<EditLeaseUpdate>);
+std::optional<EditLeaseHeartbeat> fromMap(const WireValue &object, As<EditLeaseHeartbeat>);
+std::optional<EditLeaseRelease> fromMap(const WireValue &object, As<EditLeaseRelease>);
+std::optional<EditLeaseRevoked> fromMap(const WireValue &object, As<EditLeaseRevoked>);
+std::optional<EditLeaseEditors> fromMap(const WireValue &object, As<EditLeaseEditors>);
+std::optional<TextMoveAsk> fromMap(const WireValue &object, As<TextMoveAsk>);
+std::optional<TextMoveAnswer> fromMap(const WireValue &object, As<TextMoveAnswer>);
+std::optional<MediaListRequest> fromMap(const WireValue &object, As<MediaListRequest>);
+std::optional<MediaListResponse> fromMap(const WireValue &object, As<MediaListResponse>);
+std::optional<MediaFetchRequest> fromMap(const WireValue &object, As<MediaFetchRequest>);
+std::optional<MediaChunkMessage> fromMap(const WireValue &object, As<MediaChunkMessage>);
+std::optional<MediaTransferAbort> fromMap(const WireValue &object, As<MediaTransferAbort>);
+std::optional<MediaPosterRequest> fromMap(const WireValue &object, As<MediaPosterRequest>);
+std::optional<MediaPosterResponse> fromMap(const WireValue &object, As<MediaPosterResponse>);
+std::optional<MediaFilmstripRequest> fromMap(const WireValue &object, As<MediaFilmstripRequest>);
+std::optional<MediaFilmstripResponse> fromMap(const WireValue &object, As<MediaFilmstripResponse>);
+std::optional<ProxyRequest> fromMap(const WireValue &object, As<ProxyRequest>);
+std::optional<ProxyProgressMessage> fromMap(const WireValue &object, As<ProxyProgressMessage>);
+std::optional<ProxyReadyMessage> fromMap(const WireValue &object, As<ProxyReadyMessage>);
+std::optional<ProxyFailedMessage> fromMap(const WireValue &object, As<ProxyFailedMessage>);
+std::optional<TransferOffer> fromMap(const WireValue &object, As<TransferOffer>);
+std::optional<TransferOfferResponse> fromMap(const WireValue &object, As<TransferOfferResponse>);
+std::optional<ScreenCapabilities> fromMap(const WireValue &object, As<ScreenCapabilities>);
+std::optional<PeerCapabilities> fromMap(const WireValue &object, As<PeerCapabilities>);
+std::optional<ScreenFormSet> fromMap(const WireValue &object, As<ScreenFormSet>);
+std::optional<StripPlace> fromMap(const WireValue &object, As<StripPlace>);
+std::optional<StripState> fromMap(const WireValue &object, As<StripState>);
+std::optional<ScreenRigState> fromMap(const WireValue &object, As<ScreenRigState>);
+std::optional<ScreenRigSet> fromMap(const WireValue &object, As<ScreenRigSet>);
 
 } // namespace kestrovale::wire

@@ -17,7 +17,7 @@ OrderedJson toMap(const SessionScriptMessage &message)
     return json;
 }
 
-std::optional<SessionScriptMessage> fromMap(const OrderedJson &object, As<SessionScriptMessage>)
+std::optional<SessionScriptMessage> fromMap(const WireValue &object, As<SessionScriptMessage>)
 {
     WireReader reader(object);
     SessionScriptMessage script;
@@ -38,7 +38,7 @@ OrderedJson toMap(const SessionScriptRequest &message)
     return json;
 }
 
-std::optional<SessionScriptRequest> fromMap(const OrderedJson &object, As<SessionScriptRequest>)
+std::optional<SessionScriptRequest> fromMap(const WireValue &object, As<SessionScriptRequest>)
 {
     WireReader reader(object);
     SessionScriptRequest request{reader.strictOptionalText("have")};
@@ -52,12 +52,12 @@ OrderedJson toMap(const SessionSnapshotMessage &message)
     return json;
 }
 
-std::optional<SessionSnapshotMessage> fromMap(const OrderedJson &object, As<SessionSnapshotMessage>)
+std::optional<SessionSnapshotMessage> fromMap(const WireValue &object, As<SessionSnapshotMessage>)
 {
-    const OrderedJson *snapshot = WireReader(object).find("snapshot");
+    const WireValue *snapshot = WireReader(object).find("snapshot");
     if (!snapshot || !snapshot->is_object())
         return std::nullopt;
-    std::optional<SessionSnapshot> read = SessionSnapshot::fromJson(*snapshot);
+    std::optional<SessionSnapshot> read = snapshotOf(*snapshot);
     return read ? std::optional(SessionSnapshotMessage{std::move(*read)}) : std::nullopt;
 }
 
@@ -68,12 +68,12 @@ OrderedJson toMap(const SessionCommandMessage &message)
     return json;
 }
 
-std::optional<SessionCommandMessage> fromMap(const OrderedJson &object, As<SessionCommandMessage>)
+std::optional<SessionCommandMessage> fromMap(const WireValue &object, As<SessionCommandMessage>)
 {
-    const OrderedJson *command = WireReader(object).find("command");
+    const WireValue *command = WireReader(object).find("command");
     if (!command || !command->is_object())
         return std::nullopt;
-    const std::optional<SessionCommand> read = sessionCommandFromJson(*command);
+    const std::optional<SessionCommand> read = commandOf(*command);
     return read ? std::optional(SessionCommandMessage{*read}) : std::nullopt;
 }
 
@@ -95,28 +95,28 @@ OrderedJson toMap(const ScriptVersionMessage &message)
 namespace {
 
 // All items strings, or none.
-std::optional<QStringList> onlyTexts(const OrderedJson &list)
+std::optional<QStringList> onlyTexts(const WireValue &list)
 {
     QStringList texts;
     texts.reserve(qsizetype(list.size()));
-    for (const OrderedJson &item : list) {
+    for (const WireValue &item : list) {
         if (!item.is_string())
             return std::nullopt;
-        texts.append(fromJsonString(item.get_ref<const std::string &>()));
+        texts.append(item.text());
     }
     return texts;
 }
 
 } // namespace
 
-std::optional<ScriptVersionMessage> fromMap(const OrderedJson &object, As<ScriptVersionMessage>)
+std::optional<ScriptVersionMessage> fromMap(const WireValue &object, As<ScriptVersionMessage>)
 {
     WireReader reader(object);
     ScriptVersionMessage version;
     version.orig = reader.requiredText("orig");
     if (reader.failed())
         return std::nullopt;
-    const OrderedJson *blocksAt = reader.find("blocks");
+    const WireValue *blocksAt = reader.find("blocks");
     std::optional<QStringList> blocks;
     if (blocksAt && blocksAt->is_array()) {
         blocks = onlyTexts(*blocksAt);
@@ -131,7 +131,7 @@ std::optional<ScriptVersionMessage> fromMap(const OrderedJson &object, As<Script
     if (lang && blocks && !blocks->isEmpty()) {
         version.lang = *lang;
         version.blocks = std::move(*blocks);
-        const OrderedJson *idsAt = reader.find("ids");
+        const WireValue *idsAt = reader.find("ids");
         if (idsAt && idsAt->is_array())
             version.ids = onlyTexts(*idsAt).value_or(QStringList());
     }

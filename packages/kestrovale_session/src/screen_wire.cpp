@@ -18,12 +18,17 @@ OrderedJson StripRect::toJson() const
 
 std::optional<StripRect> StripRect::fromJson(const OrderedJson &json)
 {
+    return wire::stripRectOf(wire::WireDocument::of(json).root());
+}
+
+std::optional<StripRect> wire::stripRectOf(const WireValue &json)
+{
     if (!json.is_object())
         return std::nullopt;
     const wire::WireReader reader(json);
     const std::optional<QString> display = reader.lenientNonEmptyText("d");
     const auto real = [&](const char *key) {
-        const OrderedJson *value = reader.find(key);
+        const WireValue *value = reader.find(key);
         return value ? wire::realOf(*value) : std::nullopt;
     };
     const std::optional<double> x = real("x"), y = real("y"), width = real("w"), height = real("h");
@@ -73,7 +78,7 @@ OrderedJson capsMap(QStringView tag, DeviceCapabilities caps)
     return json;
 }
 
-DeviceCapabilities capsOf(const OrderedJson &object)
+DeviceCapabilities capsOf(const WireValue &object)
 {
     return DeviceCapabilities::decode(WireReader(object).lenientText("caps").value_or(QString()));
 }
@@ -86,8 +91,8 @@ std::optional<double> lenientPositive(const WireReader &reader, const char *key)
 
 std::optional<qint64> lenientCount(const WireReader &reader, const char *key)
 {
-    const OrderedJson *value = reader.find(key);
-    if (!value || !realOf(*value) || value->get<double>() < 0)
+    const WireValue *value = reader.find(key);
+    if (!value || !realOf(*value) || value->number() < 0)
         return std::nullopt;
     return integerOf(*value);
 }
@@ -106,7 +111,7 @@ OrderedJson toMap(const ScreenCapabilities &message)
     return capsMap(message.tag, message.caps);
 }
 
-std::optional<ScreenCapabilities> fromMap(const OrderedJson &object, As<ScreenCapabilities>)
+std::optional<ScreenCapabilities> fromMap(const WireValue &object, As<ScreenCapabilities>)
 {
     return ScreenCapabilities{capsOf(object)};
 }
@@ -116,7 +121,7 @@ OrderedJson toMap(const PeerCapabilities &message)
     return capsMap(message.tag, message.caps);
 }
 
-std::optional<PeerCapabilities> fromMap(const OrderedJson &object, As<PeerCapabilities>)
+std::optional<PeerCapabilities> fromMap(const WireValue &object, As<PeerCapabilities>)
 {
     return PeerCapabilities{capsOf(object)};
 }
@@ -139,7 +144,7 @@ OrderedJson toMap(const ScreenFormSet &message)
     return json;
 }
 
-std::optional<ScreenFormSet> fromMap(const OrderedJson &object, As<ScreenFormSet>)
+std::optional<ScreenFormSet> fromMap(const WireValue &object, As<ScreenFormSet>)
 {
     const WireReader reader(object);
     const std::optional<bool> strip = reader.lenientBool("strip");
@@ -169,10 +174,10 @@ OrderedJson toMap(const StripPlace &message)
     return json;
 }
 
-std::optional<StripPlace> fromMap(const OrderedJson &object, As<StripPlace>)
+std::optional<StripPlace> fromMap(const WireValue &object, As<StripPlace>)
 {
-    const OrderedJson *rect = WireReader(object).find("r");
-    std::optional<StripRect> read = rect ? StripRect::fromJson(*rect) : std::nullopt;
+    const WireValue *rect = WireReader(object).find("r");
+    std::optional<StripRect> read = rect ? stripRectOf(*rect) : std::nullopt;
     return read ? std::optional(StripPlace{std::move(*read)}) : std::nullopt;
 }
 
@@ -190,18 +195,18 @@ OrderedJson toMap(const StripState &message)
     return json;
 }
 
-std::optional<StripState> fromMap(const OrderedJson &object, As<StripState>)
+std::optional<StripState> fromMap(const WireValue &object, As<StripState>)
 {
     const WireReader reader(object);
     StripState state;
-    if (const OrderedJson *displays = reader.find("ds"); displays && displays->is_array()) {
-        for (const OrderedJson &item : *displays) {
-            if (std::optional<StripRect> display = StripRect::fromJson(item))
+    if (const WireValue *displays = reader.find("ds"); displays && displays->is_array()) {
+        for (const WireValue &item : *displays) {
+            if (std::optional<StripRect> display = stripRectOf(item))
                 state.displays.append(std::move(*display));
         }
     }
-    if (const OrderedJson *rect = reader.find("r"))
-        state.rect = StripRect::fromJson(*rect);
+    if (const WireValue *rect = reader.find("r"))
+        state.rect = stripRectOf(*rect);
     state.overlay = reader.flag("ov");
     return state;
 }
@@ -215,7 +220,7 @@ OrderedJson toMap(const ScreenRigState &message)
     return json;
 }
 
-std::optional<ScreenRigState> fromMap(const OrderedJson &object, As<ScreenRigState>)
+std::optional<ScreenRigState> fromMap(const WireValue &object, As<ScreenRigState>)
 {
     const WireReader reader(object);
     return ScreenRigState{reader.flag("mh"), reader.flag("mv"), reader.lenientReal("ts").value_or(1.0)};
@@ -230,7 +235,7 @@ OrderedJson toMap(const ScreenRigSet &message)
     return json;
 }
 
-std::optional<ScreenRigSet> fromMap(const OrderedJson &object, As<ScreenRigSet>)
+std::optional<ScreenRigSet> fromMap(const WireValue &object, As<ScreenRigSet>)
 {
     const WireReader reader(object);
     ScreenRigSet change{reader.lenientBool("mh"), reader.lenientBool("mv"), reader.lenientReal("ts")};

@@ -14,10 +14,10 @@ namespace kestrovale {
 
 namespace {
 
-using Reader = std::optional<SessionMessage> (*)(const OrderedJson &object);
+using Reader = std::optional<SessionMessage> (*)(const wire::WireValue &object);
 
 template <typename Message>
-std::optional<SessionMessage> readAs(const OrderedJson &object)
+std::optional<SessionMessage> readAs(const wire::WireValue &object)
 {
     std::optional<Message> message = wire::fromMap(object, wire::As<Message>{});
     if (!message)
@@ -189,21 +189,34 @@ std::optional<SessionMessage> SessionCodec::decode(QStringView text)
 {
     if (text.size() > maxTextUnits)
         return std::nullopt;
-    const std::optional<OrderedJson> object = wire::parseWireObject(text);
-    if (!object)
+    const std::optional<wire::WireDocument> document = wire::parseWireDocument(text);
+    if (!document)
         return std::nullopt;
-    const auto tagAt = object->find("t");
-    if (tagAt == object->end() || !tagAt->is_string())
+    const wire::WireValue &object = document->root();
+    const wire::WireValue *tagAt = object.find("t");
+    if (!tagAt || !tagAt->is_string())
         return std::nullopt;
-    const QString tag = fromJsonString(tagAt->get_ref<const std::string &>());
+    const QString tag = tagAt->text();
     for (const TagRow &row : tagTable) {
         if (row.tag == tag)
-            return row.read ? row.read(*object) : std::nullopt;
+            return row.read ? row.read(object) : std::nullopt;
     }
     return std::nullopt;
 }
 
 qint64 SessionCodec::tokenOf(const OrderedJson *value)
+{
+    return value ? wire::tokenOf(&wire::WireDocument::of(*value).root()) : 0;
+}
+
+std::optional<QStringList> SessionCodec::credentialStrings(const OrderedJson *value)
+{
+    if (!value)
+        return std::nullopt;
+    return wire::credentialStringsOf(&wire::WireDocument::of(*value).root());
+}
+
+qint64 wire::tokenOf(const WireValue *value)
 {
     if (!value || !value->is_number())
         return 0;
@@ -211,15 +224,15 @@ qint64 SessionCodec::tokenOf(const OrderedJson *value)
     return whole && *whole > 0 ? *whole : 0;
 }
 
-std::optional<QStringList> SessionCodec::credentialStrings(const OrderedJson *value)
+std::optional<QStringList> wire::credentialStringsOf(const WireValue *value)
 {
     if (!value || !value->is_array() || value->empty() || value->size() > maxCredentials)
         return std::nullopt;
     QStringList credentials;
-    for (const OrderedJson &item : *value) {
+    for (const WireValue &item : *value) {
         if (!item.is_string())
             return std::nullopt;
-        const QString credential = fromJsonString(item.get_ref<const std::string &>());
+        const QString credential = item.text();
         if (credential.isEmpty() || credential.size() > maxCredentialUnits)
             return std::nullopt;
         credentials.append(credential);

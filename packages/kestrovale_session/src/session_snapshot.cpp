@@ -1,5 +1,6 @@
 #include "kestrovale/session/session_snapshot.h"
 
+#include "message_wire.h"
 #include "wire_reader.h"
 
 #include <array>
@@ -28,8 +29,13 @@ OrderedJson SessionSnapshot::toJson() const
     json["linePos"] = readingLinePos;
     json["pills"] = pills;
     json["theme"] = textValue(theme);
-    if (themeColors)
-        json["themeC"] = std::vector<qint64>(themeColors->begin(), themeColors->end());
+    if (themeColors) {
+        OrderedJson colors = wire::arrayWithRoom(size_t(themeColors->size()));
+        auto &items = colors.get_ref<OrderedJson::array_t &>();
+        for (const qint64 color : *themeColors)
+            items.emplace_back(color);
+        json["themeC"] = std::move(colors);
+    }
     if (!presentTo.isEmpty())
         json["present"] = wire::textListValue(presentTo);
     if (voiceCause)
@@ -50,11 +56,14 @@ Enum namedOr(const wire::WireReader &reader, const char *key, Enum fallback)
 // number that no integer holds fails the whole snapshot.
 std::optional<QList<qint64>> themeColorsOf(const wire::WireReader &reader, bool &faulty)
 {
-    const OrderedJson *list = reader.find("themeC");
+    const wire::WireValue *list = reader.find("themeC");
     if (!list || !list->is_array())
         return std::nullopt;
-    QList<qint64> colors;
-    for (const OrderedJson &item : *list) {
+    // Written in place and cut to what was kept: a long list costs no call
+    // per colour.
+    QList<qint64> colors(qsizetype(list->size()));
+    qint64 *kept = colors.data();
+    for (const wire::WireValue &item : *list) {
         if (!item.is_number())
             continue;
         const std::optional<qint64> color = wire::integerOf(item);
@@ -62,8 +71,9 @@ std::optional<QList<qint64>> themeColorsOf(const wire::WireReader &reader, bool 
             faulty = true;
             return std::nullopt;
         }
-        colors.append(*color);
+        *kept++ = *color;
     }
+    colors.resize(kept - colors.data());
     if (colors.size() < 4)
         return std::nullopt;
     return colors;
@@ -72,19 +82,20 @@ std::optional<QList<qint64>> themeColorsOf(const wire::WireReader &reader, bool 
 QStringList presentOf(const wire::WireReader &reader)
 {
     QStringList ids;
-    const OrderedJson *list = reader.find("present");
+    const wire::WireValue *list = reader.find("present");
     if (!list || !list->is_array())
         return ids;
-    for (const OrderedJson &item : *list) {
-        if (item.is_string())
-            ids.append(fromJsonString(item.get_ref<const std::string &>()));
-    }
-    return ids;
+    return wire::textItemsOf(*list);
 }
 
 } // namespace
 
 std::optional<SessionSnapshot> SessionSnapshot::fromJson(const OrderedJson &json)
+{
+    return wire::snapshotOf(wire::WireDocument::of(json).root());
+}
+
+std::optional<SessionSnapshot> wire::snapshotOf(const WireValue &json)
 {
     if (!json.is_object())
         return std::nullopt;
@@ -136,10 +147,10 @@ constexpr QStringView kindOf()
 }
 
 // The one real a command carries: a JSON number, else no command.
-std::optional<double> realAt(const OrderedJson &json, const char *key)
+std::optional<double> realAt(const wire::WireValue &json, const char *key)
 {
-    const auto found = json.find(key);
-    return found == json.end() ? std::nullopt : wire::realOf(*found);
+    const wire::WireValue *found = json.find(key);
+    return found ? wire::realOf(*found) : std::nullopt;
 }
 
 } // namespace
@@ -165,12 +176,17 @@ OrderedJson sessionCommandToJson(const SessionCommand &command)
 
 std::optional<SessionCommand> sessionCommandFromJson(const OrderedJson &json)
 {
+    return wire::commandOf(wire::WireDocument::of(json).root());
+}
+
+std::optional<SessionCommand> wire::commandOf(const WireValue &json)
+{
     if (!json.is_object())
         return std::nullopt;
-    const auto kindAt = json.find("kind");
-    if (kindAt == json.end() || !kindAt->is_string())
+    const WireValue *kindAt = json.find("kind");
+    if (!kindAt || !kindAt->is_string())
         return std::nullopt;
-    const QString kind = fromJsonString(kindAt->get_ref<const std::string &>());
+    const QString kind = kindAt->text();
     if (kind == kindOf<PlayCommand>())
         return PlayCommand{};
     if (kind == kindOf<PauseCommand>())
@@ -180,10 +196,10 @@ std::optional<SessionCommand> sessionCommandFromJson(const OrderedJson &json)
     if (kind == kindOf<ResetCommand>())
         return ResetCommand{};
     if (kind == kindOf<SetMode>()) {
-        const auto modeAt = json.find("mode");
-        if (modeAt == json.end() || !modeAt->is_string())
+        const WireValue *modeAt = json.find("mode");
+        if (!modeAt || !modeAt->is_string())
             return std::nullopt;
-        const auto mode = enumFromName<SessionMode>(fromJsonString(modeAt->get_ref<const std::string &>()));
+        const auto mode = enumFromName<SessionMode>(modeAt->text());
         return mode ? std::optional<SessionCommand>(SetMode{*mode}) : std::nullopt;
     }
     if (kind == kindOf<SetSpeed>()) {
@@ -203,8 +219,8 @@ std::optional<SessionCommand> sessionCommandFromJson(const OrderedJson &json)
         return delta ? std::optional<SessionCommand>(NudgeFontScale{*delta}) : std::nullopt;
     }
     if (kind == kindOf<SeekTo>()) {
-        const auto posAt = json.find("pos");
-        if (posAt == json.end() || !posAt->is_number())
+        const WireValue *posAt = json.find("pos");
+        if (!posAt || !posAt->is_number())
             return std::nullopt;
         const auto pos = wire::integerOf(*posAt);
         return pos ? std::optional<SessionCommand>(SeekTo{*pos}) : std::nullopt;

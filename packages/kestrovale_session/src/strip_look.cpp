@@ -33,7 +33,7 @@ int countIn(std::optional<qint64> value, int fallback, int highest)
 
 /// A number as a word count: truncated, and clamped first so that a huge
 /// finite value still counts (as the top of its range).
-std::optional<qint64> countOf(const OrderedJson *value)
+std::optional<qint64> countOf(const wire::WireValue *value)
 {
     const std::optional<double> real = value ? wire::realOf(*value) : std::nullopt;
     if (!real)
@@ -63,26 +63,27 @@ StripLook StripLook::fromJson(const OrderedJson &json)
 {
     if (!json.is_object())
         return {};
-    const wire::WireReader reader(json);
+    const wire::WireDocument document = wire::WireDocument::of(json);
+    const wire::WireReader reader(document.root());
     const auto real = [&](const char *key) -> std::optional<double> {
-        const OrderedJson *value = reader.find(key);
-        return value && value->is_number() ? std::optional(value->get<double>()) : std::nullopt;
+        const wire::WireValue *value = reader.find(key);
+        return value && value->is_number() ? std::optional(value->number()) : std::nullopt;
     };
     StripLookValues values;
     values.opacity = real("o");
     values.highlight = reader.lenientText("hl");
-    if (const OrderedJson *color = reader.find("c"); color && color->is_number_integer()) {
+    if (const wire::WireValue *color = reader.find("c"); color && color->is_number_integer()) {
         const std::optional<qint64> whole = wire::integerOf(*color);
         if (whole && *whole >= 0 && *whole <= 0xFFFFFFFFll)
             values.color = quint32(*whole);
     }
     values.fontScale = real("fs");
     values.lineSpacing = real("ls");
-    if (const OrderedJson *paragraphs = reader.find("par"); paragraphs && paragraphs->is_boolean())
-        values.paragraphs = paragraphs->get<bool>();
+    if (const wire::WireValue *paragraphs = reader.find("par"); paragraphs && paragraphs->is_boolean())
+        values.paragraphs = paragraphs->flag();
     values.wordsBefore = countOf(reader.find("wb"));
     values.wordsAfter = countOf(reader.find("wa"));
-    const OrderedJson *version = reader.find("v");
+    const wire::WireValue *version = reader.find("v");
     if (!(version && version->is_number()) && values.wordsAfter == 14)
         values.wordsAfter.reset();
     return of(values);

@@ -35,7 +35,7 @@ OrderedJson toMap(const LinkOffer &message)
     return json;
 }
 
-std::optional<LinkOffer> fromMap(const OrderedJson &object, As<LinkOffer>)
+std::optional<LinkOffer> fromMap(const WireValue &object, As<LinkOffer>)
 {
     WireReader reader(object);
     LinkOffer message{reader.requiredText("id"), reader.strictText("name"), reader.strictOptionalText("tok")};
@@ -51,7 +51,7 @@ OrderedJson toMap(const LinkOfferResponse &message)
     return json;
 }
 
-std::optional<LinkOfferResponse> fromMap(const OrderedJson &object, As<LinkOfferResponse>)
+std::optional<LinkOfferResponse> fromMap(const WireValue &object, As<LinkOfferResponse>)
 {
     WireReader reader(object);
     LinkOfferResponse message{reader.flag("ok"), reader.strictOptionalText("reason"),
@@ -64,7 +64,7 @@ OrderedJson toMap(const LinkRevoke &message)
     return noteMap(message.tag, message.note);
 }
 
-std::optional<LinkRevoke> fromMap(const OrderedJson &object, As<LinkRevoke>)
+std::optional<LinkRevoke> fromMap(const WireValue &object, As<LinkRevoke>)
 {
     WireReader reader(object);
     return unlessFailed(reader, LinkRevoke{reader.requiredText("note")});
@@ -75,7 +75,7 @@ OrderedJson toMap(const MeasurementObjection &message)
     return noteMap(message.tag, message.note);
 }
 
-std::optional<MeasurementObjection> fromMap(const OrderedJson &object, As<MeasurementObjection>)
+std::optional<MeasurementObjection> fromMap(const WireValue &object, As<MeasurementObjection>)
 {
     WireReader reader(object);
     return unlessFailed(reader, MeasurementObjection{reader.requiredText("note")});
@@ -92,7 +92,7 @@ OrderedJson toMap(const PrivacyAnswersOffer &message)
     return json;
 }
 
-std::optional<PrivacyAnswersOffer> fromMap(const OrderedJson &object, As<PrivacyAnswersOffer>)
+std::optional<PrivacyAnswersOffer> fromMap(const WireValue &object, As<PrivacyAnswersOffer>)
 {
     const WireReader reader(object);
     PrivacyAnswersOffer message{reader.lenientBool("usage"), reader.lenientBool("crash"),

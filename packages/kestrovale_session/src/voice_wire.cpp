@@ -28,15 +28,15 @@ OrderedJson toMap(const VoiceInputs &message)
     return json;
 }
 
-std::optional<VoiceInputs> fromMap(const OrderedJson &object, As<VoiceInputs>)
+std::optional<VoiceInputs> fromMap(const WireValue &object, As<VoiceInputs>)
 {
     const WireReader reader(object);
     VoiceInputs message;
     message.ok = reader.flag("ok");
     message.why = message.ok ? std::nullopt : reader.lenientText("why");
     message.vc = reader.lenientText("vc");
-    if (const OrderedJson *list = reader.find("in"); list && list->is_array()) {
-        for (const OrderedJson &entry : *list) {
+    if (const WireValue *list = reader.find("in"); list && list->is_array()) {
+        for (const WireValue &entry : *list) {
             if (!entry.is_object())
                 continue;
             const WireReader input(entry);
@@ -62,14 +62,14 @@ OrderedJson toMap(const VoiceSourceSet &message)
     return json;
 }
 
-std::optional<VoiceSourceSet> fromMap(const OrderedJson &object, As<VoiceSourceSet>)
+std::optional<VoiceSourceSet> fromMap(const WireValue &object, As<VoiceSourceSet>)
 {
     const WireReader reader(object);
     VoiceSourceSet order;
     order.on = reader.flag("on");
     order.in = reader.lenientNonEmptyText("in");
     order.rev = reader.lenientText("rev").value_or(QString());
-    order.pos = SessionCodec::tokenOf(reader.find("pos"));
+    order.pos = tokenOf(reader.find("pos"));
     return order;
 }
 
@@ -81,14 +81,14 @@ OrderedJson toMap(const VoiceProgress &message)
     return json;
 }
 
-std::optional<VoiceProgress> fromMap(const OrderedJson &object, As<VoiceProgress>)
+std::optional<VoiceProgress> fromMap(const WireValue &object, As<VoiceProgress>)
 {
     const WireReader reader(object);
     const std::optional<QString> rev = reader.lenientText("rev");
-    const OrderedJson *pos = reader.find("pos");
+    const WireValue *pos = reader.find("pos");
     if (!rev || !pos || !realOf(*pos))
         return std::nullopt;
-    return VoiceProgress{*rev, SessionCodec::tokenOf(pos)};
+    return VoiceProgress{*rev, tokenOf(pos)};
 }
 
 } // namespace kestrovale::wire

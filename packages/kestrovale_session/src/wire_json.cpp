@@ -1,7 +1,5 @@
 #include "wire_json.h"
 
-#include "object_builder.h"
-
 #include <simdjson.h>
 
 #include <cmath>
@@ -21,22 +19,33 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// An integer of at most 18 digits, which no 64-bit integer overflows, is
+// read while its literal is checked, instead of asking the reader to scan
+// it a second time.
+constexpr size_t shortDigits = 18;
+
 // The token is a number by JSON's grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
 // The on-demand reader lets some others pass ("01", "1.") when only the
-// value's type is asked. Tells whether it is an integer literal.
-bool isNumberLiteral(std::string_view token, bool &integer)
+// value's type is asked. Tells whether it is an integer literal, and puts
+// a short one's value in `whole`.
+bool isNumberLiteral(std::string_view token, bool &integer, std::optional<std::int64_t> &whole)
 {
     size_t at = 0;
     const size_t end = token.size();
-    if (at < end && token[at] == '-')
+    const bool negative = at < end && token[at] == '-';
+    if (negative)
         ++at;
     if (at >= end || !isDigit(token[at]))
         return false;
+    const size_t digitsFrom = at;
+    std::int64_t value = 0;
     if (token[at] == '0')
         ++at;
     else {
-        while (at < end && isDigit(token[at]))
-            ++at;
+        for (; at < end && isDigit(token[at]); ++at) {
+            if (at - digitsFrom < shortDigits)
+                value = value * 10 + (token[at] - '0');
+        }
     }
     integer = true;
     if (at < end && token[at] == '.') {
@@ -57,22 +66,11 @@ bool isNumberLiteral(std::string_view token, bool &integer)
         while (at < end && isDigit(token[at]))
             ++at;
     }
-    return at == end;
-}
-
-// An integer literal of at most 18 digits, which no 64-bit integer
-// overflows: read here from the literal already checked, instead of asking
-// the reader to scan it a second time.
-std::optional<std::int64_t> shortIntegerOf(std::string_view literal)
-{
-    const bool negative = literal.front() == '-';
-    const std::string_view digits = literal.substr(negative ? 1 : 0);
-    if (digits.size() > 18)
-        return std::nullopt;
-    std::int64_t whole = 0;
-    for (const char digit : digits)
-        whole = whole * 10 + (digit - '0');
-    return negative ? -whole : whole;
+    if (at != end)
+        return false;
+    if (integer && end - digitsFrom <= shortDigits)
+        whole = negative ? -value : value;
+    return true;
 }
 
 std::string_view withoutTrailingSpace(std::string_view token)
@@ -97,101 +95,115 @@ constexpr int builtNesting = 5;
 class Walker
 {
 public:
+    explicit Walker(WireDocumentBuilder &builder) : m_builder(builder) {}
+
     bool failed = false;
 
-    OrderedJson read(od::value value, int depth)
+    void read(od::value value, int depth)
     {
         od::json_type type;
-        if (value.type().get(type))
-            return fault();
+        if (value.type().get(type)) {
+            fault();
+            return;
+        }
         switch (type) {
         case od::json_type::object:
-            return readObject(value, depth + 1);
+            readObject(value, depth + 1);
+            return;
         case od::json_type::array:
-            return readArray(value, depth + 1);
+            readArray(value, depth + 1);
+            return;
         case od::json_type::string: {
             std::string_view text;
             if (value.get_string().get(text))
-                return fault();
-            return OrderedJson(std::string(text));
+                fault();
+            else
+                m_builder.putString(text);
+            return;
         }
         case od::json_type::number:
-            return readNumber(value);
+            readNumber(value);
+            return;
         case od::json_type::boolean: {
             bool flag = false;
             if (value.get_bool().get(flag))
-                return fault();
-            return OrderedJson(flag);
+                fault();
+            else
+                m_builder.putFlag(flag);
+            return;
         }
         case od::json_type::null: {
             bool isNull = false;
             if (value.is_null().get(isNull) || !isNull)
-                return fault();
-            return OrderedJson(nullptr);
+                fault();
+            else
+                m_builder.putNull();
+            return;
         }
         }
-        return fault();
+        fault();
     }
 
-    OrderedJson readObject(od::value value, int depth)
+    void readObject(od::value value, int depth)
     {
         od::object object;
-        if (depth > maxNesting || value.get_object().get(object))
-            return fault();
-        if (depth > builtNesting) {
-            checkFields(object, depth);
-            return OrderedJson::object();
+        if (depth > maxNesting || value.get_object().get(object)) {
+            fault();
+            return;
         }
-        return readFields(object, depth);
+        m_builder.openObject();
+        if (depth > builtNesting)
+            checkFields(object, depth);
+        else
+            readFields(object, depth);
+        m_builder.close();
     }
 
-    OrderedJson readFields(od::object &object, int depth)
+    // The members of an object already opened in the builder.
+    void readFields(od::object &object, int depth)
     {
-        OrderedJson json = OrderedJson::object();
-        ObjectBuilder builder(json);
         for (auto field : object) {
             std::string_view key;
             od::value item;
-            if (field.unescaped_key().get(key) || field.value().get(item))
-                return fault();
-            // The key's text lives in the parser's buffer only until the
-            // value is read.
-            std::string keyText(key);
-            OrderedJson read = this->read(item, depth);
+            if (field.unescaped_key().get(key) || field.value().get(item)) {
+                fault();
+                return;
+            }
+            m_builder.putKey(key);
+            read(item, depth);
             if (failed)
-                return {};
-            builder.put(keyText, std::move(read));
+                return;
         }
-        return json;
     }
 
 private:
-    OrderedJson fault()
-    {
-        failed = true;
-        return {};
-    }
+    WireDocumentBuilder &m_builder;
 
-    OrderedJson readArray(od::value value, int depth)
+    void fault() { failed = true; }
+
+    void readArray(od::value value, int depth)
     {
         od::array array;
-        if (depth > maxNesting || value.get_array().get(array))
-            return fault();
+        if (depth > maxNesting || value.get_array().get(array)) {
+            fault();
+            return;
+        }
+        m_builder.openArray();
         if (depth > builtNesting) {
             checkItems(array, depth);
-            return OrderedJson::array();
+        } else {
+            for (auto element : array) {
+                od::value item;
+                if (element.get(item)) {
+                    fault();
+                    break;
+                }
+                read(item, depth);
+                if (failed)
+                    break;
+            }
         }
-        OrderedJson json = OrderedJson::array();
-        auto &items = json.get_ref<OrderedJson::array_t &>();
-        for (auto element : array) {
-            od::value item;
-            if (element.get(item))
-                return fault();
-            items.push_back(this->read(item, depth));
-            if (failed)
-                return {};
-        }
-        return json;
+        m_builder.close();
     }
 
     // Checks a value as strictly as reading it does, building nothing.
@@ -228,7 +240,8 @@ private:
         case od::json_type::number: {
             // A sound literal always reads, as infinity when it overflows.
             bool integer = false;
-            if (!isNumberLiteral(withoutTrailingSpace(value.raw_json_token()), integer))
+            std::optional<std::int64_t> whole;
+            if (!isNumberLiteral(withoutTrailingSpace(value.raw_json_token()), integer, whole))
                 fault();
             return;
         }
@@ -277,31 +290,40 @@ private:
         }
     }
 
-    OrderedJson readNumber(od::value value)
+    void readNumber(od::value value)
     {
         const std::string_view token = withoutTrailingSpace(value.raw_json_token());
         bool integer = false;
-        if (!isNumberLiteral(token, integer))
-            return fault();
+        std::optional<std::int64_t> shortWhole;
+        if (!isNumberLiteral(token, integer, shortWhole)) {
+            fault();
+            return;
+        }
+        if (shortWhole) {
+            m_builder.putInteger(*shortWhole);
+            return;
+        }
         if (integer) {
-            if (const std::optional<std::int64_t> whole = shortIntegerOf(token))
-                return OrderedJson(*whole);
             int64_t whole = 0;
-            if (!value.get_int64().get(whole))
-                return OrderedJson(std::int64_t(whole));
+            if (!value.get_int64().get(whole)) {
+                m_builder.putInteger(whole);
+                return;
+            }
         }
         double real = 0;
-        if (!value.get_double().get(real))
-            return OrderedJson(real);
+        if (!value.get_double().get(real)) {
+            m_builder.putReal(real);
+            return;
+        }
         // A sound literal the reader refuses has overflowed a double.
         const double infinity = std::numeric_limits<double>::infinity();
-        return OrderedJson(token.front() == '-' ? -infinity : infinity);
+        m_builder.putReal(token.front() == '-' ? -infinity : infinity);
     }
 };
 
 } // namespace
 
-std::optional<OrderedJson> parseWireObject(QStringView text)
+std::optional<WireDocument> parseWireDocument(QStringView text)
 {
     const QByteArray utf8 = text.toUtf8();
     const simdjson::padded_string input(utf8.constData(), size_t(utf8.size()));
@@ -313,15 +335,27 @@ std::optional<OrderedJson> parseWireObject(QStringView text)
     od::object root;
     if (document.get_object().get(root))
         return std::nullopt;
-    Walker walker;
-    OrderedJson json = walker.readFields(root, 1);
+    // Unescaped keys and strings are never longer than their literals.
+    WireDocumentBuilder builder(input.size());
+    Walker walker(builder);
+    builder.openObject();
+    walker.readFields(root, 1);
     if (walker.failed)
         return std::nullopt;
+    builder.close();
     // The object must end the text: a second value after it is no message.
     const char *after = nullptr;
     if (!document.current_location().get(after))
         return std::nullopt;
-    return json;
+    return builder.finish();
+}
+
+std::optional<OrderedJson> parseWireObject(QStringView text)
+{
+    const std::optional<WireDocument> document = parseWireDocument(text);
+    if (!document)
+        return std::nullopt;
+    return document->root().toOrderedJson();
 }
 
 } // namespace kestrovale::wire

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/core/json.h"
+#include "wire_value.h"
 
 #include <QStringView>
 
@@ -12,7 +12,7 @@ namespace kestrovale::wire {
 /// top-level object counting as the first.
 inline constexpr int maxNesting = 64;
 
-/// The JSON object of a text, keys in document order; none when the text
+/// The JSON object of a text, keys in document order, as its root; none when the text
 /// is not one JSON object and nothing after it, or nests deeper than
 /// `maxNesting`.
 ///
@@ -22,6 +22,10 @@ inline constexpr int maxNesting = 64;
 /// fails, not the whole text. A repeated key keeps its first place and its
 /// last value. An escaped lone surrogate is refused (this system's writers
 /// never send one).
+std::optional<WireDocument> parseWireDocument(QStringView text);
+
+/// The same object as an ordered JSON tree, for the frames read outside
+/// the message codec.
 std::optional<OrderedJson> parseWireObject(QStringView text);
 
 } // namespace kestrovale::wire

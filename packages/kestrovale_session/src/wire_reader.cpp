@@ -15,7 +15,25 @@ namespace {
 constexpr double lowestInteger = -9223372036854775808.0;
 constexpr double beyondInteger = 9223372036854775808.0;
 
+// A real truncated, when a qint64 holds it.
+std::optional<qint64> truncatedOf(double value)
+{
+    const double real = std::trunc(value);
+    if (!std::isfinite(real) || real < lowestInteger || real >= beyondInteger)
+        return std::nullopt;
+    return qint64(real);
+}
+
 } // namespace
+
+std::optional<qint64> integerOf(const WireValue &value)
+{
+    if (value.is_number_integer())
+        return value.integer();
+    if (!value.is_number_float())
+        return std::nullopt;
+    return truncatedOf(value.number());
+}
 
 std::optional<qint64> integerOf(const OrderedJson &value)
 {
@@ -29,76 +47,70 @@ std::optional<qint64> integerOf(const OrderedJson &value)
         return value.get<std::int64_t>();
     if (!value.is_number_float())
         return std::nullopt;
-    const double real = std::trunc(value.get<double>());
-    if (!std::isfinite(real) || real < lowestInteger || real >= beyondInteger)
-        return std::nullopt;
-    return qint64(real);
+    return truncatedOf(value.get<double>());
 }
 
-std::optional<double> realOf(const OrderedJson &value)
+std::optional<double> realOf(const WireValue &value)
 {
     if (!value.is_number())
         return std::nullopt;
-    const double real = value.get<double>();
+    const double real = value.number();
     if (!std::isfinite(real))
         return std::nullopt;
     return real;
 }
 
 // Open addressing over a table at least twice the keys' count, so that a
-// probe ends soon at an empty slot. The reader's objects hold each key once.
-KeyIndex::KeyIndex(const OrderedJson::object_t &object)
-    : m_slots(std::bit_ceil(2 * object.size() + 1), nullptr)
+// probe ends soon at an empty slot. The document holds each key once.
+KeyIndex::KeyIndex(const WireValue &object)
 {
+    m_members.reserve(object.size());
+    object.forEachMember([&](const WireValue::Member &member) { m_members.push_back(member); });
+    m_slots.assign(std::bit_ceil(2 * m_members.size() + 1), nullptr);
     const size_t mask = m_slots.size() - 1;
-    for (const auto &entry : object) {
-        size_t slot = std::hash<std::string_view>{}(entry.first) & mask;
+    for (const WireValue::Member &member : m_members) {
+        size_t slot = std::hash<std::string_view>{}(member.key) & mask;
         while (m_slots[slot])
             slot = (slot + 1) & mask;
-        m_slots[slot] = &entry;
+        m_slots[slot] = &member;
     }
 }
 
-const OrderedJson *KeyIndex::find(std::string_view key) const
+const WireValue *KeyIndex::find(std::string_view key) const
 {
     const size_t mask = m_slots.size() - 1;
     for (size_t slot = std::hash<std::string_view>{}(key)&mask; m_slots[slot]; slot = (slot + 1) & mask) {
-        if (m_slots[slot]->first == key)
-            return &m_slots[slot]->second;
+        if (m_slots[slot]->key == key)
+            return &m_slots[slot]->value;
     }
     return nullptr;
 }
 
-const OrderedJson *WireReader::find(const char *key) const
+const WireValue *WireReader::find(const char *key) const
 {
-    const auto &object = m_object.get_ref<const OrderedJson::object_t &>();
     const std::string_view wanted(key);
-    if (object.size() > indexFrom) {
+    if (m_object.size() > indexFrom) {
         if (!m_index)
-            m_index.emplace(object);
+            m_index.emplace(m_object);
         return m_index->find(wanted);
     }
-    for (const auto &[name, value] : object) {
-        if (name == wanted)
-            return &value;
-    }
-    return nullptr;
+    return m_object.find(wanted);
 }
 
-const OrderedJson *WireReader::present(const char *key) const
+const WireValue *WireReader::present(const char *key) const
 {
-    const OrderedJson *value = find(key);
+    const WireValue *value = find(key);
     return value && !value->is_null() ? value : nullptr;
 }
 
 QString WireReader::requiredText(const char *key)
 {
-    const OrderedJson *value = find(key);
+    const WireValue *value = find(key);
     if (!value || !value->is_string()) {
         fail();
         return {};
     }
-    return fromJsonString(value->get_ref<const std::string &>());
+    return value->text();
 }
 
 QString WireReader::strictText(const char *key, const QString &fallback)
@@ -108,15 +120,15 @@ QString WireReader::strictText(const char *key, const QString &fallback)
 
 std::optional<QString> WireReader::strictOptionalText(const char *key)
 {
-    const OrderedJson *at = present(key);
+    const WireValue *at = present(key);
     if (!at)
         return std::nullopt;
-    const OrderedJson &value = *at;
+    const WireValue &value = *at;
     if (!value.is_string()) {
         fail();
         return std::nullopt;
     }
-    return fromJsonString(value.get_ref<const std::string &>());
+    return value.text();
 }
 
 qint64 WireReader::strictInteger(const char *key, qint64 fallback)
@@ -126,7 +138,7 @@ qint64 WireReader::strictInteger(const char *key, qint64 fallback)
 
 std::optional<qint64> WireReader::strictOptionalInteger(const char *key)
 {
-    const OrderedJson *at = present(key);
+    const WireValue *at = present(key);
     if (!at)
         return std::nullopt;
     const std::optional<qint64> whole = integerOf(*at);
@@ -137,7 +149,7 @@ std::optional<qint64> WireReader::strictOptionalInteger(const char *key)
 
 std::optional<qint64> WireReader::strictJsonInteger(const char *key)
 {
-    const OrderedJson *at = present(key);
+    const WireValue *at = present(key);
     if (!at)
         return std::nullopt;
     const std::optional<qint64> whole = at->is_number_integer() ? integerOf(*at) : std::nullopt;
@@ -148,7 +160,7 @@ std::optional<qint64> WireReader::strictJsonInteger(const char *key)
 
 double WireReader::strictReal(const char *key, double fallback)
 {
-    const OrderedJson *at = present(key);
+    const WireValue *at = present(key);
     if (!at)
         return fallback;
     const std::optional<double> real = realOf(*at);
@@ -159,41 +171,37 @@ double WireReader::strictReal(const char *key, double fallback)
 
 bool WireReader::strictFlag(const char *key, bool fallback)
 {
-    const OrderedJson *at = present(key);
+    const WireValue *at = present(key);
     if (!at)
         return fallback;
-    const OrderedJson &value = *at;
+    const WireValue &value = *at;
     if (!value.is_boolean()) {
         fail();
         return fallback;
     }
-    return value.get<bool>();
+    return value.flag();
 }
 
 QStringList WireReader::strictTextList(const char *key)
 {
     QStringList texts;
-    const OrderedJson *at = present(key);
+    const WireValue *at = present(key);
     if (!at)
         return texts;
-    const OrderedJson &value = *at;
+    const WireValue &value = *at;
     if (!value.is_array()) {
         fail();
         return texts;
     }
-    for (const OrderedJson &item : value) {
-        if (item.is_string())
-            texts.append(fromJsonString(item.get_ref<const std::string &>()));
-    }
-    return texts;
+    return textItemsOf(value);
 }
 
 std::optional<QString> WireReader::lenientText(const char *key) const
 {
-    const OrderedJson *value = find(key);
+    const WireValue *value = find(key);
     if (!value || !value->is_string())
         return std::nullopt;
-    return fromJsonString(value->get_ref<const std::string &>());
+    return value->text();
 }
 
 std::optional<QString> WireReader::lenientNonEmptyText(const char *key) const
@@ -206,34 +214,63 @@ std::optional<QString> WireReader::lenientNonEmptyText(const char *key) const
 
 std::optional<bool> WireReader::lenientBool(const char *key) const
 {
-    const OrderedJson *value = find(key);
-    return value && value->is_boolean() ? std::optional(value->get<bool>()) : std::nullopt;
+    const WireValue *value = find(key);
+    return value && value->is_boolean() ? std::optional(value->flag()) : std::nullopt;
 }
 
 std::optional<double> WireReader::lenientReal(const char *key) const
 {
-    const OrderedJson *value = find(key);
+    const WireValue *value = find(key);
     return value ? realOf(*value) : std::nullopt;
 }
 
 std::optional<qint64> WireReader::lenientJsonInteger(const char *key) const
 {
-    const OrderedJson *value = find(key);
+    const WireValue *value = find(key);
     return value && value->is_number_integer() ? integerOf(*value) : std::nullopt;
 }
 
 bool WireReader::flag(const char *key) const
 {
-    const OrderedJson *value = find(key);
-    return value && value->is_boolean() && value->get<bool>();
+    const WireValue *value = find(key);
+    return value && value->is_boolean() && value->flag();
 }
 
 OrderedJson textListValue(const QStringList &texts)
 {
-    OrderedJson list = OrderedJson::array();
+    OrderedJson list = arrayWithRoom(size_t(texts.size()));
+    auto &items = list.get_ref<OrderedJson::array_t &>();
     for (const QString &text : texts)
-        list.push_back(toJsonString(text));
+        items.emplace_back(toJsonString(text));
     return list;
+}
+
+QStringList textItemsOf(const WireValue &list)
+{
+    // Written in place and cut to what was kept: a long list costs no
+    // growth and no append per item.
+    QStringList texts(qsizetype(list.size()));
+    QString *kept = texts.data();
+    for (const WireValue &item : list) {
+        if (item.is_string())
+            *kept++ = item.text();
+    }
+    texts.resize(kept - texts.data());
+    return texts;
+}
+
+OrderedJson arrayWithRoom(size_t count)
+{
+    OrderedJson list = OrderedJson::array();
+    list.get_ref<OrderedJson::array_t &>().reserve(count);
+    return list;
+}
+
+OrderedJson objectWithRoom(size_t count)
+{
+    OrderedJson object = OrderedJson::object();
+    static_cast<OrderedJson::object_t::Container &>(object.get_ref<OrderedJson::object_t &>()).reserve(count);
+    return object;
 }
 
 } // namespace kestrovale::wire

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/core/json.h"
+#include "wire_value.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,21 +15,23 @@ namespace kestrovale::wire {
 /// The number as an integer, truncated toward zero; none when it is no
 /// number, or one that no 64-bit integer holds (not finite, or finite but
 /// beyond the range: casting such a double is undefined).
+std::optional<qint64> integerOf(const WireValue &value);
 std::optional<qint64> integerOf(const OrderedJson &value);
 /// The number as a double; none when it is no number or not finite (an
 /// overflowed literal): such a value could not be written back.
-std::optional<double> realOf(const OrderedJson &value);
+std::optional<double> realOf(const WireValue &value);
 
 /// The keys of one large JSON object, hashed once so that each lookup
 /// costs the same however many keys a peer sent.
 class KeyIndex
 {
 public:
-    explicit KeyIndex(const OrderedJson::object_t &object);
-    const OrderedJson *find(std::string_view key) const;
+    explicit KeyIndex(const WireValue &object);
+    const WireValue *find(std::string_view key) const;
 
 private:
-    std::vector<const OrderedJson::object_t::value_type *> m_slots;
+    std::vector<const WireValue::Member *> m_slots;
+    std::vector<WireValue::Member> m_members;
 };
 
 /// Reads the keys of one message object by the wire's rules. A fault of a
@@ -37,15 +40,15 @@ private:
 class WireReader
 {
 public:
-    explicit WireReader(const OrderedJson &object) : m_object(object) {}
+    explicit WireReader(const WireValue &object) : m_object(object) {}
 
     bool failed() const { return m_failed; }
     void fail() { m_failed = true; }
 
     /// The key's value; null when the key is missing.
-    const OrderedJson *find(const char *key) const;
+    const WireValue *find(const char *key) const;
     /// The key's value unless it is missing or JSON null.
-    const OrderedJson *present(const char *key) const;
+    const WireValue *present(const char *key) const;
 
     /// required: a string, or the reading fails.
     QString requiredText(const char *key);
@@ -79,11 +82,14 @@ private:
     /// Objects up to this many keys are walked: an index costs more than
     /// the walk there.
     static constexpr size_t indexFrom = 32;
-    const OrderedJson &m_object;
+    const WireValue &m_object;
     /// Made on the first lookup into a large object.
     mutable std::optional<KeyIndex> m_index;
     bool m_failed = false;
 };
+
+/// The string items of an array in order, others dropped.
+QStringList textItemsOf(const WireValue &list);
 
 /// The UTF-8 string of a JSON value for a QString (lone surrogates become
 /// U+FFFD).
@@ -92,5 +98,10 @@ inline OrderedJson textValue(const QString &text)
     return toJsonString(text);
 }
 OrderedJson textListValue(const QStringList &texts);
+
+/// An empty JSON array or object with room for `count` items or keys, so
+/// that a writer of a long list or of a known set of keys grows it once.
+OrderedJson arrayWithRoom(size_t count);
+OrderedJson objectWithRoom(size_t count);
 
 } // namespace kestrovale::wire

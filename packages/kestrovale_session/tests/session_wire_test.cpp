@@ -1,7 +1,10 @@
 #include "kestrovale/session/session_hash.h"
+#include "kestrovale/session/session_message.h"
 #include "kestrovale/session/session_snapshot.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace kestrovale;
 using namespace Qt::StringLiterals;
@@ -39,6 +42,47 @@ TEST(SessionSnapshotTest, WritesKeysInWireOrderAndOptionalOnesOnlyWhenSet)
     EXPECT_EQ(json["present"].dump(), R"(["d1"])");
     EXPECT_EQ(json["vc"], "deaf");
     EXPECT_EQ(json["themeC"].dump(), "[1,2,3,4]");
+}
+
+// The entry points that take a JSON tree read it by the same rules as the
+// wire text, whatever kind of number the tree holds.
+TEST(SessionSnapshotTest, ReadsATreeAsItsWireText)
+{
+    SessionSnapshot snapshot;
+    snapshot.rev = 5;
+    snapshot.themeColors = QList<qint64>{1, 2, 3, 4};
+    snapshot.presentTo = {u"d1"_s, u"d2"_s};
+    snapshot.voiceCause = u"deaf"_s;
+    EXPECT_EQ(SessionSnapshot::fromJson(snapshot.toJson()), snapshot);
+    OrderedJson unsignedRev = snapshot.toJson();
+    unsignedRev["rev"] = std::uint64_t(5);
+    EXPECT_EQ(SessionSnapshot::fromJson(unsignedRev), snapshot);
+    unsignedRev["rev"] = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(SessionSnapshot::fromJson(unsignedRev), std::nullopt);
+    EXPECT_EQ(SessionSnapshot::fromJson(OrderedJson::array()), std::nullopt);
+
+    EXPECT_EQ(sessionCommandFromJson(OrderedJson{{"kind", "seek"}, {"pos", std::uint64_t(9)}}),
+              SessionCommand(SeekTo{9}));
+    EXPECT_EQ(sessionCommandFromJson(OrderedJson{{"kind", "setSpeed"}}), std::nullopt);
+}
+
+TEST(SessionCodecTest, ReadsTokensAndCredentialsFromATree)
+{
+    const OrderedJson unsignedToken = std::uint64_t(7);
+    const OrderedJson hugeToken = std::numeric_limits<std::uint64_t>::max();
+    const OrderedJson realToken = 7.9;
+    const OrderedJson textToken = "7";
+    EXPECT_EQ(SessionCodec::tokenOf(&unsignedToken), 7);
+    EXPECT_EQ(SessionCodec::tokenOf(&hugeToken), 0);
+    EXPECT_EQ(SessionCodec::tokenOf(&realToken), 7);
+    EXPECT_EQ(SessionCodec::tokenOf(&textToken), 0);
+    EXPECT_EQ(SessionCodec::tokenOf(nullptr), 0);
+
+    const OrderedJson two = OrderedJson::array({"a", "b"});
+    const OrderedJson withNumber = OrderedJson::array({"a", 1});
+    EXPECT_EQ(SessionCodec::credentialStrings(&two), QStringList({u"a"_s, u"b"_s}));
+    EXPECT_EQ(SessionCodec::credentialStrings(&withNumber), std::nullopt);
+    EXPECT_EQ(SessionCodec::credentialStrings(nullptr), std::nullopt);
 }
 
 } // namespace
