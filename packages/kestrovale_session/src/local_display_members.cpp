@@ -16,8 +16,9 @@ bool isLoopbackAddress(const QString &address)
     return parsed.isLoopback();
 }
 
-QStringList localDisplayWindowIds(const QList<HostMember> &members,
-                                  const std::function<std::optional<QString>(const QString &peerId)> &addressOf)
+QStringList localDisplayWindowIds(
+    const QList<HostMember> &members,
+    const std::function<std::optional<QString>(const QString &peerId)> &addressOf)
 {
     QStringList ids;
     for (const HostMember &member : members) {

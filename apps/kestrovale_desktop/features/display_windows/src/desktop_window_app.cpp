@@ -61,7 +61,10 @@ std::optional<QString> secretOf(const WindowBootstrap &bootstrap)
 class NotConnectedPage final : public QWidget
 {
 public:
-    explicit NotConnectedPage(QWidget *parent) : QWidget(parent) { setObjectName(u"display-not-connected"_s); }
+    explicit NotConnectedPage(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(u"display-not-connected"_s);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -168,7 +171,8 @@ void DesktopWindowApp::buildSurface()
         if (!m_member) {
             m_surface = new NotConnectedPage(this);
         } else {
-            m_fullScreen = std::make_unique<DisplayFullScreen>(DisplayFullScreen::throughWindowHost(m_engine.endpoint()));
+            m_fullScreen = std::make_unique<DisplayFullScreen>(
+                DisplayFullScreen::throughWindowHost(m_engine.endpoint()));
             auto *display = new DisplaySurface(m_engine,
                                                {.model = &m_member->model(),
                                                 .displayScope = m_bootstrap.displayKey(),
@@ -187,8 +191,9 @@ void DesktopWindowApp::buildSurface()
             m_surface = m_castLost;
         }
     } else if (m_overlayKind) {
-        OverlaySurfaceInputs inputs{.model = m_member ? static_cast<MemberDisplayModel *>(&m_member->model())
-                                                      : static_cast<MemberDisplayModel *>(m_windowModel.get()),
+        OverlaySurfaceInputs inputs{.model = m_member
+                                        ? static_cast<MemberDisplayModel *>(&m_member->model())
+                                        : static_cast<MemberDisplayModel *>(m_windowModel.get()),
                                     .windowId = m_bootstrap.id,
                                     .onClose = close};
         if (m_member) {

@@ -23,7 +23,8 @@ QCoro::Task<void> closeAndRelease(std::shared_ptr<T> closing)
 
 } // namespace
 
-LoopbackShowMember::LoopbackShowMember(std::shared_ptr<TimerSource> timers, LoopbackJoin join, QObject *parent)
+LoopbackShowMember::LoopbackShowMember(std::shared_ptr<TimerSource> timers, LoopbackJoin join,
+                                       QObject *parent)
     : QObject(parent), m_model(nullptr)
 {
     detach(run(this, std::move(timers), std::move(join)), u"loopback join"_s);
@@ -44,8 +45,8 @@ void LoopbackShowMember::dispose()
         detach(closeAndRelease(std::move(session)), u"loopback leave"_s);
 }
 
-QCoro::Task<void> LoopbackShowMember::run(QPointer<LoopbackShowMember> self, std::shared_ptr<TimerSource> timers,
-                                          LoopbackJoin join)
+QCoro::Task<void> LoopbackShowMember::run(QPointer<LoopbackShowMember> self,
+                                          std::shared_ptr<TimerSource> timers, LoopbackJoin join)
 {
     const QUrl url(u"ws://127.0.0.1:%1"_s.arg(join.port));
     std::unique_ptr<ReconnectingClientTransport> transport;
@@ -72,16 +73,16 @@ QCoro::Task<void> LoopbackShowMember::run(QPointer<LoopbackShowMember> self, std
     self->m_dialDone = true;
     if (!transport)
         co_return;
-    auto session = std::make_shared<TransportMemberSession>(std::move(transport),
-                                                            MemberSessionSettings{.deviceId = join.deviceId,
-                                                                                  .deviceName = join.memberName,
-                                                                                  .role = SessionRole::display,
-                                                                                  .credential = join.secret});
+    auto session = std::make_shared<TransportMemberSession>(
+        std::move(transport),
+        MemberSessionSettings{.deviceId = join.deviceId,
+                              .deviceName = join.memberName,
+                              .role = SessionRole::display,
+                              .credential = join.secret});
     self->m_session = session;
     self->m_model.attach(session);
-    session->sendMedia(SessionScriptRequest{.have = session->lastScript()
-                                                        ? std::optional<QString>(session->lastScript()->hash)
-                                                        : std::nullopt});
+    session->sendMedia(SessionScriptRequest{
+        .have = session->lastScript() ? std::optional<QString>(session->lastScript()->hash) : std::nullopt});
 }
 
 } // namespace kestrovale

@@ -73,8 +73,8 @@ protected:
             // Two outlined sheets, one above the other.
             QPolygonF sheet{QPointF(7, 2), QPointF(13, 5), QPointF(7, 8), QPointF(1, 5)};
             painter.drawPolygon(sheet.translated(icon.topLeft()));
-            painter.drawPolyline(QPolygonF{QPointF(1, 8.5), QPointF(7, 11.5), QPointF(13, 8.5)}.translated(
-                icon.topLeft()));
+            painter.drawPolyline(
+                QPolygonF{QPointF(1, 8.5), QPointF(7, 11.5), QPointF(13, 8.5)}.translated(icon.topLeft()));
         }
     }
 
@@ -235,7 +235,8 @@ void OverlaySurface::buildControls()
             [this](const QVariant &value) { m_controlsOpacity->setOpacity(value.toDouble()); });
 
     const QPointer<OverlaySurface> self(this);
-    new Grip(texts.stripMove(), [self] { detach(move(self), u"strip move"_s); }, m_controls);
+    new Grip(
+        texts.stripMove(), [self] { detach(move(self), u"strip move"_s); }, m_controls);
     auto *closeButton = new RoundButton(Glyph::close, texts.stripClose(), m_controls);
     closeButton->setObjectName(u"strip-close"_s);
     connect(closeButton, &QAbstractButton::clicked, this, [this] {
@@ -538,11 +539,13 @@ QCoro::Task<void> OverlaySurface::rememberPlace(QPointer<OverlaySurface> self)
 {
     if (!self)
         co_return;
-    const auto asking = OverlayWindowChannel::getStripPlacement(self->m_engine.endpoint(), self->m_inputs.windowId);
+    const auto asking = OverlayWindowChannel::getStripPlacement(self->m_engine.endpoint(),
+                                                                self->m_inputs.windowId);
     const std::optional<StripPlacement> placement = co_await asking;
     if (!placement || !self)
         co_return;
-    const QRectF frame(QPointF(placement->left, placement->top), QPointF(placement->right, placement->bottom));
+    const QRectF frame(QPointF(placement->left, placement->top),
+                       QPointF(placement->right, placement->bottom));
     const auto keeping = StripKeeper::keepFrame(self->m_engine, frame, placement->display);
     if (self)
         self->say(placement);
@@ -553,7 +556,8 @@ QCoro::Task<void> OverlaySurface::report(QPointer<OverlaySurface> self)
 {
     if (!self)
         co_return;
-    const auto asking = OverlayWindowChannel::getStripPlacement(self->m_engine.endpoint(), self->m_inputs.windowId);
+    const auto asking = OverlayWindowChannel::getStripPlacement(self->m_engine.endpoint(),
+                                                                self->m_inputs.windowId);
     const std::optional<StripPlacement> placement = co_await asking;
     if (self)
         self->say(placement);
@@ -563,7 +567,8 @@ QCoro::Task<void> OverlaySurface::move(QPointer<OverlaySurface> self)
 {
     if (!self)
         co_return;
-    const auto moving = OverlayWindowChannel::beginDragMove(self->m_engine.endpoint(), self->m_inputs.windowId);
+    const auto moving = OverlayWindowChannel::beginDragMove(self->m_engine.endpoint(),
+                                                            self->m_inputs.windowId);
     co_await moving;
     co_await rememberPlace(self);
 }

@@ -34,7 +34,10 @@ const QString windowHost = u"kestrovale/windowhost"_s;
 
 SessionScriptMessage scriptOf(const QString &text)
 {
-    return {.id = u"s1"_s, .title = u"Talk"_s, .lang = u"en"_s, .text = text,
+    return {.id = u"s1"_s,
+            .title = u"Talk"_s,
+            .lang = u"en"_s,
+            .text = text,
             .hash = sessionScriptHash(text, std::nullopt)};
 }
 
@@ -76,8 +79,7 @@ struct ClosedAtEnd {
 };
 
 class DesktopWindowAppTest : public TestFixture
-{
-};
+{};
 
 TEST_F(DesktopWindowAppTest, WhatEachWindowShowsFollowsItsKindAndStartItems)
 {
@@ -96,8 +98,8 @@ TEST_F(DesktopWindowAppTest, WhatEachWindowShowsFollowsItsKindAndStartItems)
         WindowAppTestEngine t(c.arguments, true);
         {
             auto owned = std::make_unique<DesktopWindowApp>(*t.engine, t.window.get());
-    DesktopWindowApp &app = *owned;
-    const ClosedAtEnd closing{owned, *t.clock};
+            DesktopWindowApp &app = *owned;
+            const ClosedAtEnd closing{owned, *t.clock};
             ASSERT_NE(app.surface(), nullptr);
             EXPECT_EQ(app.surface()->objectName(), c.surface) << c.arguments.join(u' ').toStdString();
             EXPECT_EQ(app.member() != nullptr, c.member);
@@ -139,7 +141,8 @@ TEST_F(DesktopWindowAppTest, AStripWithoutTheShowsSecretFollowsItsBusAndAsksForT
     snapshot.position = std::nullopt;
     main.send(SessionSnapshotMessage{.snapshot = snapshot});
     ASSERT_TRUE(waitUntil([&] { return model->lastRev() == 1; }));
-    EXPECT_EQ(model->position(), 0) << "the snapshot of the same revision was not taken; one without a position is at 0";
+    EXPECT_EQ(model->position(), 0)
+        << "the snapshot of the same revision was not taken; one without a position is at 0";
     main.close();
 }
 
@@ -149,13 +152,16 @@ TEST_F(DesktopWindowAppTest, ADisplayWindowJoinsTheLoopbackShowFollowsItAndClose
     ASSERT_TRUE(lan.ok());
     const quint16 port = lan.value()->port();
     HostSession host(std::move(lan).value(),
-                     HostSessionSettings{.hostId = u"desk"_s, .hostName = u"Desk"_s, .pin = u"4821"_s,
+                     HostSessionSettings{.hostId = u"desk"_s,
+                                         .hostName = u"Desk"_s,
+                                         .pin = u"4821"_s,
                                          .sessionId = u"abc123def456"_s});
     const QString text = u"one two three\n\nfour five"_s;
     host.setScript(scriptOf(text));
     host.publish(SessionSnapshot{.scriptId = u"s1"_s, .playing = true, .position = 3});
     QList<SessionEnvelope> media;
-    QObject::connect(&host, &HostSession::mediaFrames, [&](const SessionEnvelope &envelope) { media.append(envelope); });
+    QObject::connect(&host, &HostSession::mediaFrames,
+                     [&](const SessionEnvelope &envelope) { media.append(envelope); });
 
     WindowAppTestEngine t({u"w3"_s, u"detached"_s, u"host_port=%1"_s.arg(port), u"host_secret=4821"_s});
     t.host.accept(windowHost, u"close"_s);
@@ -190,7 +196,8 @@ TEST_F(DesktopWindowAppTest, ADisplayWindowJoinsTheLoopbackShowFollowsItAndClose
 
 TEST_F(DesktopWindowAppTest, TheLostLeaderNoteShowsTheCountdownAndAPastDeadlineHidesItAgain)
 {
-    WindowAppTestEngine t({u"w4"_s, u"detached"_s, u"host_port=%1"_s.arg(closedPort()), u"host_secret=1111"_s}, true);
+    WindowAppTestEngine t(
+        {u"w4"_s, u"detached"_s, u"host_port=%1"_s.arg(closedPort()), u"host_secret=1111"_s}, true);
     auto owned = std::make_unique<DesktopWindowApp>(*t.engine, t.window.get());
     DesktopWindowApp &app = *owned;
     const ClosedAtEnd closing{owned, *t.clock};
@@ -220,7 +227,8 @@ TEST_F(DesktopWindowAppTest, TheLostLeaderNoteShowsTheCountdownAndAPastDeadlineH
 
 TEST_F(DesktopWindowAppTest, ThirtyFailedDialsLeaveTheWindowOpenAndDisconnected)
 {
-    WindowAppTestEngine t({u"w5"_s, u"detached"_s, u"host_port=%1"_s.arg(closedPort()), u"host_secret=1111"_s}, true);
+    WindowAppTestEngine t(
+        {u"w5"_s, u"detached"_s, u"host_port=%1"_s.arg(closedPort()), u"host_secret=1111"_s}, true);
     t.host.accept(windowHost, u"close"_s);
     auto owned = std::make_unique<DesktopWindowApp>(*t.engine, t.window.get());
     DesktopWindowApp &app = *owned;

@@ -31,7 +31,8 @@ TEST(StripGroundTest, TheDitherLevelFollowsTheOpacity)
     const struct {
         double opacity;
         int level;
-    } cases[] = {{0.84, 13}, {0.0, 0}, {1.0, 16}, {0.03, 0}, {0.04, 1}, {0.85, 14}, {0.3, 5}, {-1, 0}, {7, 16}};
+    } cases[] = {{0.84, 13}, {0.0, 0}, {1.0, 16}, {0.03, 0}, {0.04, 1},
+                 {0.85, 14}, {0.3, 5}, {-1, 0},   {7, 16}};
     for (const auto &c : cases)
         EXPECT_EQ(StripGround::levelOf(c.opacity), c.level) << c.opacity;
 }
@@ -56,13 +57,12 @@ class OverlaySurfaceTest : public TestFixture
 protected:
     OverlaySurfaceTest()
     {
-        for (const QString &method : {u"enterOverlayMode"_s, u"exitOverlayMode"_s, u"setOpacity"_s,
-                                     u"setGroundKey"_s, u"setClickThrough"_s, u"setStripPlacement"_s,
-                                     u"beginDragMove"_s, u"resizeOverlayBy"_s})
+        for (const QString &method :
+             {u"enterOverlayMode"_s, u"exitOverlayMode"_s, u"setOpacity"_s, u"setGroundKey"_s,
+              u"setClickThrough"_s, u"setStripPlacement"_s, u"beginDragMove"_s, u"resizeOverlayBy"_s})
             t.host.accept(overlay, method);
-        t.host.answer(overlay, u"getStripPlacement"_s, [this](const Value &) {
-            return MethodResult::ok(placement);
-        });
+        t.host.answer(overlay, u"getStripPlacement"_s,
+                      [this](const Value &) { return MethodResult::ok(placement); });
         for (const QString &method : {u"keepLook"_s, u"keepOverlay"_s, u"keepFrame"_s})
             t.host.accept(stripHost, method);
         t.host.accept(u"kestrovale/windowhost"_s, u"close"_s);
@@ -70,10 +70,7 @@ protected:
         DeskThemeScope::install(t.window.get(), DeskColors::forWindow(true, std::nullopt));
     }
 
-    void TearDown() override
-    {
-        closeSurface();
-    }
+    void TearDown() override { closeSurface(); }
 
     OverlaySurface *open(bool reports = true)
     {
@@ -106,8 +103,11 @@ protected:
     }
 
     WindowAppTestEngine t{{u"s1"_s, u"overlay"_s}, true};
-    Value placement = Value::map(
-        {{u"display"_s, u"HDMI-1"_s}, {u"x"_s, 40.0}, {u"y"_s, 600.0}, {u"width"_s, 760.0}, {u"height"_s, 150.0}});
+    Value placement = Value::map({{u"display"_s, u"HDMI-1"_s},
+                                  {u"x"_s, 40.0},
+                                  {u"y"_s, 600.0},
+                                  {u"width"_s, 760.0},
+                                  {u"height"_s, 150.0}});
     QList<StripState> states;
     int closes = 0;
     std::unique_ptr<OverlaySurface> m_surface;
@@ -145,13 +145,15 @@ TEST_F(OverlaySurfaceTest, HoveringRaisesTheGroundTo085AndShowsTheControls)
 TEST_F(OverlaySurfaceTest, CtrlKeysScaleTheTextWithinItsRangeAndEscapeCloses)
 {
     OverlaySurface *surface = open();
-    tell(u"reloadLook"_s, OverlayControlChannel::lookArgs(StripLookStore::toValue(StripLook().copyWith({.fontScale = 2.6}))));
+    tell(u"reloadLook"_s,
+         OverlayControlChannel::lookArgs(StripLookStore::toValue(StripLook().copyWith({.fontScale = 2.6}))));
     t.host.clearCalls();
     key(*surface, Qt::Key_Equal, Qt::ControlModifier, u"="_s);
     EXPECT_DOUBLE_EQ(surface->look().fontScale(), 2.6);
     EXPECT_TRUE(t.host.calls(stripHost).isEmpty()) << "an unchanged look is not forwarded";
 
-    tell(u"reloadLook"_s, OverlayControlChannel::lookArgs(StripLookStore::toValue(StripLook().copyWith({.fontScale = 1.4}))));
+    tell(u"reloadLook"_s,
+         OverlayControlChannel::lookArgs(StripLookStore::toValue(StripLook().copyWith({.fontScale = 1.4}))));
     key(*surface, Qt::Key_0, Qt::ControlModifier, u"0"_s);
     EXPECT_DOUBLE_EQ(surface->look().fontScale(), 1.0);
     ASSERT_TRUE(waitUntil([&] { return t.host.methods(stripHost) == QStringList{u"keepLook"_s}; }));
@@ -203,8 +205,12 @@ TEST_F(OverlaySurfaceTest, APlaceWithoutAWidthIsIgnoredAndAStripWithoutAShowStil
     open(false);
     drainEvents();
     t.host.clearCalls();
-    tell(u"place"_s, Value::map({{u"display"_s, u"HDMI-1"_s}, {u"x"_s, 0.0}, {u"y"_s, 0.0}, {u"width"_s, 0.0},
-                                 {u"height"_s, 100.0}}));
+    tell(u"place"_s,
+         Value::map({{u"display"_s, u"HDMI-1"_s},
+                     {u"x"_s, 0.0},
+                     {u"y"_s, 0.0},
+                     {u"width"_s, 0.0},
+                     {u"height"_s, 100.0}}));
     EXPECT_FALSE(t.host.methods(overlay).contains(u"setStripPlacement"_s));
     tell(u"place"_s, placement);
     ASSERT_TRUE(waitUntil([&] { return t.host.methods(stripHost).contains(u"keepFrame"_s); }));

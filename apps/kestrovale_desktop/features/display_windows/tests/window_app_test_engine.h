@@ -22,10 +22,12 @@ struct WindowAppTestEngine {
             settings.timers = clock;
         }
         engine = std::make_unique<AppEngine>(
-            EngineInit{.arguments = std::move(arguments), .endpoint = host.engineEnd(), .window = window.get()},
+            EngineInit{.arguments = std::move(arguments),
+                       .endpoint = host.engineEnd(),
+                       .window = window.get()},
             std::make_shared<EngineScope>(),
-            std::make_shared<PreferenceBackend>(
-                PreferenceBackendSettings{.file = folder.filePath(QStringLiteral("preferences.json"))}),
+            std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                .file = folder.filePath(QStringLiteral("preferences.json"))}),
             settings);
     }
 

@@ -52,7 +52,8 @@ TEST(LostLeaderNoteTest, ANoteComesBackAsItWent)
 
 /// The main engine's end and, for each window, what reached its bus.
 struct Buses {
-    std::pair<std::shared_ptr<ChannelEndpoint>, std::shared_ptr<ChannelEndpoint>> ends = ChannelEndpoint::makePair();
+    std::pair<std::shared_ptr<ChannelEndpoint>, std::shared_ptr<ChannelEndpoint>> ends
+        = ChannelEndpoint::makePair();
     QMap<QString, QList<QByteArray>> frames;
     int received = 0;
 
@@ -80,7 +81,8 @@ TEST(LostLeaderRelayTest, AChangedNoteGoesToEveryWindowAndAnUnchangedOneOnlyToNe
                            .displayWindowIds = [&] { return windows; }},
                           nullptr);
     ASSERT_TRUE(kestrovale::testing::waitUntil([&] { return buses.received == 1; }));
-    EXPECT_EQ(LostLeaderNote::decode(buses.frames[u"w1"_s].value(0)), (LostLeaderNote{std::nullopt, u"Studio Mac"_s}));
+    EXPECT_EQ(LostLeaderNote::decode(buses.frames[u"w1"_s].value(0)),
+              (LostLeaderNote{std::nullopt, u"Studio Mac"_s}));
 
     windows = {u"w1"_s, u"w2"_s};
     relay.run();
@@ -93,7 +95,8 @@ TEST(LostLeaderRelayTest, AChangedNoteGoesToEveryWindowAndAnUnchangedOneOnlyToNe
     relay.run();
     ASSERT_TRUE(kestrovale::testing::waitUntil([&] { return buses.received == 5; }));
     for (const QString &id : {u"w1"_s, u"w2"_s, u"w3"_s})
-        EXPECT_EQ(LostLeaderNote::decode(buses.frames[id].last()), (LostLeaderNote{deadline, u"Studio Mac"_s}));
+        EXPECT_EQ(LostLeaderNote::decode(buses.frames[id].last()),
+                  (LostLeaderNote{deadline, u"Studio Mac"_s}));
     kestrovale::testing::drainEvents();
 }
 

@@ -25,7 +25,8 @@ bool isLoopbackAddress(const QString &address);
 /// what the peer claims, so a member on the network that names itself
 /// "display:..." is not counted; neither is a member whose address is
 /// unknown. In member order, each id once.
-QStringList localDisplayWindowIds(const QList<HostMember> &members,
-                                  const std::function<std::optional<QString>(const QString &peerId)> &addressOf);
+QStringList localDisplayWindowIds(
+    const QList<HostMember> &members,
+    const std::function<std::optional<QString>(const QString &peerId)> &addressOf);
 
 } // namespace kestrovale

@@ -67,7 +67,8 @@ class LostLeaderListener final : public Observable
     Q_OBJECT
 
 public:
-    LostLeaderListener(std::shared_ptr<ChannelEndpoint> endpoint, QString windowId, QObject *parent = nullptr);
+    LostLeaderListener(std::shared_ptr<ChannelEndpoint> endpoint, QString windowId,
+                       QObject *parent = nullptr);
     ~LostLeaderListener() override;
 
     const std::optional<LostLeaderNote> &value() const { return m_value; }
