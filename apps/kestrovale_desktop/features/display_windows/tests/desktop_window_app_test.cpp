@@ -146,7 +146,7 @@ TEST_F(DesktopWindowAppTest, AStripWithoutTheShowsSecretFollowsItsBusAndAsksForT
     main.close();
 }
 
-TEST_F(DesktopWindowAppTest, ADisplayWindowJoinsTheLoopbackShowFollowsItAndClosesWhenItEnds)
+TEST_F(DesktopWindowAppTest, ADisplayWindowJoinsTheLoopbackShowRejoinsAfterACutAndClosesWhenItEnds)
 {
     auto lan = WebSocketHostTransport::bind(QHostAddress::LocalHost);
     ASSERT_TRUE(lan.ok());
@@ -187,6 +187,25 @@ TEST_F(DesktopWindowAppTest, ADisplayWindowJoinsTheLoopbackShowFollowsItAndClose
 
     host.publish(SessionSnapshot{.scriptId = u"s1"_s, .playing = true, .position = 4});
     EXPECT_TRUE(waitUntil([&] { return model.position() == 4; }));
+
+    // The connection cut from the host's side: the window's client dials
+    // again by itself, the member says hello again and tells its
+    // capabilities again.
+    const auto capsSent = [&] {
+        return std::count_if(media.cbegin(), media.cend(), [](const SessionEnvelope &envelope) {
+            return std::holds_alternative<ScreenCapabilities>(envelope.body);
+        });
+    };
+    const auto before = capsSent();
+    auto *cutter = dynamic_cast<PeerDisconnectable *>(&host.transport());
+    ASSERT_NE(cutter, nullptr);
+    finish(cutter->disconnect(host.currentMembers()[0].peerId));
+    ASSERT_TRUE(waitUntil([&] { return model.connectionState() != SessionConnectionState::connected; }));
+    ASSERT_TRUE(waitUntil([&] { return model.connectionState() == SessionConnectionState::connected; },
+                          std::chrono::seconds(20)));
+    EXPECT_TRUE(waitUntil([&] { return capsSent() > before; }));
+    host.publish(SessionSnapshot{.scriptId = u"s1"_s, .playing = true, .position = 1});
+    EXPECT_TRUE(waitUntil([&] { return model.position() == 1; })) << "the rejoined window follows again";
 
     finish(host.close());
     EXPECT_TRUE(waitUntil([&] { return t.host.methods(windowHost).contains(u"close"_s); }))
