@@ -50,7 +50,8 @@ QString longScript()
 {
     QStringList paragraphs;
     for (int p = 0; p < 200; ++p)
-        paragraphs.append(u"the reader follows every word of this script while the text glides on "_s.repeated(4));
+        paragraphs.append(
+            u"the reader follows every word of this script while the text glides on "_s.repeated(4));
     return paragraphs.join(u"\n\n"_s);
 }
 
@@ -62,17 +63,23 @@ void publishToStripRepaint(benchmark::State &state)
         return;
     }
     const int port = lan.value()->port();
-    HostSession host(std::move(lan).value(), HostSessionSettings{.hostId = u"desk"_s, .hostName = u"Desk"_s,
-                                                                  .pin = u"4821"_s, .sessionId = u"abc123def456"_s});
+    HostSession host(std::move(lan).value(),
+                     HostSessionSettings{.hostId = u"desk"_s,
+                                         .hostName = u"Desk"_s,
+                                         .pin = u"4821"_s,
+                                         .sessionId = u"abc123def456"_s});
     const QString text = longScript();
-    host.setScript(SessionScriptMessage{.id = u"s1"_s, .title = u"Talk"_s, .lang = u"en"_s, .text = text,
+    host.setScript(SessionScriptMessage{.id = u"s1"_s,
+                                        .title = u"Talk"_s,
+                                        .lang = u"en"_s,
+                                        .text = text,
                                         .hash = sessionScriptHash(text, std::nullopt)});
     host.publish(SessionSnapshot{.scriptId = u"s1"_s, .playing = true, .position = 0});
 
     QTemporaryDir folder;
     kestrovale::testing::FakeHost windowHost;
-    for (const QString &method : {u"enterOverlayMode"_s, u"exitOverlayMode"_s, u"setOpacity"_s, u"setGroundKey"_s,
-                                  u"setClickThrough"_s})
+    for (const QString &method : {u"enterOverlayMode"_s, u"exitOverlayMode"_s, u"setOpacity"_s,
+                                  u"setGroundKey"_s, u"setClickThrough"_s})
         windowHost.accept(u"kestrovale/overlay"_s, method);
     QWidget window;
     window.resize(760, 150);
@@ -82,8 +89,8 @@ void publishToStripRepaint(benchmark::State &state)
                                     .endpoint = windowHost.engineEnd(),
                                     .window = &window},
                          std::make_shared<EngineScope>(),
-                         std::make_shared<PreferenceBackend>(
-                             PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)}));
+                         std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                             .file = folder.filePath(u"preferences.json"_s)}));
         auto *root = new DesktopWindowApp(engine, &window);
         window.show();
         auto *surface = qobject_cast<OverlaySurface *>(root->surface());
@@ -115,11 +122,14 @@ void publishToStripRepaint(benchmark::State &state)
             state.SetIterationTime(ms / 1000.0);
             times.push_back(ms);
             // Let the glide settle before the next word.
-            static_cast<void>(kestrovale::testing::waitUntil([] { return false; }, std::chrono::milliseconds(20)));
+            static_cast<void>(kestrovale::testing::waitUntil([] { return false; },
+                                                             std::chrono::milliseconds(20)));
         }
         std::sort(times.begin(), times.end());
         if (!times.empty()) {
-            const auto at = [&](double q) { return times[std::min(times.size() - 1, size_t(q * double(times.size())))]; };
+            const auto at = [&](double q) {
+                return times[std::min(times.size() - 1, size_t(q * double(times.size())))];
+            };
             state.counters["p50_ms"] = at(0.50);
             state.counters["p95_ms"] = at(0.95);
             state.counters["max_ms"] = times.back();

@@ -186,7 +186,7 @@ private:
 } // namespace
 
 OverlaySurface::OverlaySurface(AppEngine &engine, OverlaySurfaceInputs inputs, QWidget *parent)
-    : QWidget(parent), m_engine(engine), m_inputs(std::move(inputs))
+    : QWidget(parent), m_engine(engine), m_endpoint(engine.endpoint()), m_inputs(std::move(inputs))
 {
     setObjectName(u"overlay-surface"_s);
     setAttribute(Qt::WA_Hover);
@@ -216,9 +216,9 @@ OverlaySurface::OverlaySurface(AppEngine &engine, OverlaySurfaceInputs inputs, Q
 OverlaySurface::~OverlaySurface()
 {
     disconnect(m_modelWatch);
-    const std::shared_ptr<ChannelEndpoint> &endpoint = m_engine.endpoint();
-    OverlayControlChannel::listen(endpoint, m_inputs.windowId, {});
-    detach(OverlayWindowChannel::exitOverlayMode(endpoint, m_inputs.windowId), u"strip overlay mode"_s);
+    // The end of the channel is kept: the engine may be on its way out.
+    OverlayControlChannel::listen(m_endpoint, m_inputs.windowId, {});
+    detach(OverlayWindowChannel::exitOverlayMode(m_endpoint, m_inputs.windowId), u"strip overlay mode"_s);
 }
 
 void OverlaySurface::buildControls()

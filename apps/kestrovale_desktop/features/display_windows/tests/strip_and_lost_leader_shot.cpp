@@ -56,8 +56,8 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), QColor(0xF4, 0xF1, 0xEA));
-        const QColor colours[] = {QColor(0xE0, 0x4F, 0x39), QColor(0x2F, 0x80, 0xED), QColor(0x27, 0xAE, 0x60),
-                                  QColor(0xF2, 0xC9, 0x4C)};
+        const QColor colours[] = {QColor(0xE0, 0x4F, 0x39), QColor(0x2F, 0x80, 0xED),
+                                  QColor(0x27, 0xAE, 0x60), QColor(0xF2, 0xC9, 0x4C)};
         for (int i = 0; i < 4; ++i)
             painter.fillRect(QRect(60 + i * 270, 140, 230, 420), colours[i]);
         QFont font = painter.font();
@@ -81,10 +81,15 @@ struct Show {
             return;
         port = lan.value()->port();
         host = std::make_unique<HostSession>(std::move(lan).value(),
-                                             HostSessionSettings{.hostId = u"desk"_s, .hostName = u"Desk"_s,
-                                                                 .pin = u"4821"_s, .sessionId = u"abc123def456"_s});
-        host->setScript(SessionScriptMessage{.id = u"s1"_s, .title = u"Late show"_s, .lang = u"en"_s,
-                                             .text = script, .hash = sessionScriptHash(script, std::nullopt)});
+                                             HostSessionSettings{.hostId = u"desk"_s,
+                                                                 .hostName = u"Desk"_s,
+                                                                 .pin = u"4821"_s,
+                                                                 .sessionId = u"abc123def456"_s});
+        host->setScript(SessionScriptMessage{.id = u"s1"_s,
+                                             .title = u"Late show"_s,
+                                             .lang = u"en"_s,
+                                             .text = script,
+                                             .hash = sessionScriptHash(script, std::nullopt)});
         host->publish(SessionSnapshot{.scriptId = u"s1"_s, .playing = true, .position = 14});
     }
 };
@@ -105,8 +110,8 @@ bool joined(DesktopWindowApp &app)
 
 void serveOverlay(FakeHost &host)
 {
-    for (const QString &method : {u"enterOverlayMode"_s, u"exitOverlayMode"_s, u"setOpacity"_s, u"setGroundKey"_s,
-                                  u"setClickThrough"_s, u"setStripPlacement"_s})
+    for (const QString &method : {u"enterOverlayMode"_s, u"exitOverlayMode"_s, u"setOpacity"_s,
+                                  u"setGroundKey"_s, u"setClickThrough"_s, u"setStripPlacement"_s})
         host.accept(u"kestrovale/overlay"_s, method);
 }
 

@@ -109,6 +109,7 @@ private:
     void reassertGround();
 
     AppEngine &m_engine;
+    std::shared_ptr<ChannelEndpoint> m_endpoint;
     OverlaySurfaceInputs m_inputs;
     bool m_overlay = false;
     bool m_hovering = false;
