@@ -2,13 +2,13 @@
 
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/display_windows/cast_lost_overlay.h"
-#include "kestrovale/display_windows/display_full_screen.h"
 #include "kestrovale/display_windows/display_surface.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/l10n/locale_resolution.h"
 #include "kestrovale/platform/window_host_channel.h"
+#include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
 #include "kestrovale/session/local_display_members.h"
 #include "kestrovale/display_windows/loopback_show_member.h"
 #include "kestrovale/display_windows/overlay_surface.h"
@@ -171,8 +171,7 @@ void DesktopWindowApp::buildSurface()
         if (!m_member) {
             m_surface = new NotConnectedPage(this);
         } else {
-            m_fullScreen = std::make_unique<DisplayFullScreen>(
-                DisplayFullScreen::throughWindowHost(m_engine.endpoint()));
+            m_fullScreen = std::make_unique<PrompterFullScreen>(windowHostFullScreen(m_engine.endpoint()));
             auto *display = new DisplaySurface(m_engine,
                                                {.model = &m_member->model(),
                                                 .displayScope = m_bootstrap.displayKey(),

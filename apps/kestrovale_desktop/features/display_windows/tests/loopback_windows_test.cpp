@@ -56,8 +56,9 @@ protected:
     {
         std::tie(mainEnd, hostEnd) = ChannelEndpoint::makePair();
         mainWindow.resize(1280, 820);
-        main = std::make_unique<AppEngine>(EngineInit{.endpoint = mainEnd, .window = &mainWindow, .preferences = backend},
-                                           std::make_shared<EngineScope>(), backend);
+        main = std::make_unique<AppEngine>(
+            EngineInit{.endpoint = mainEnd, .window = &mainWindow, .preferences = backend},
+            std::make_shared<EngineScope>(), backend);
         host = std::make_unique<host::WindowsChannelHost>(
             hostEnd, &mainWindow,
             host::WindowsChannelHostSettings{
@@ -69,17 +70,23 @@ protected:
                     return std::make_unique<RootedEngine>(std::move(engine), made);
                 },
                 .preferences = backend});
-        windows = std::make_unique<NativeDesktopWindows>(
-            *main, [] { return WindowBootstrap::encodeTheme(0xFFFF375Fu, true, std::nullopt); });
+        windows = std::make_unique<NativeDesktopWindows>(*main, [] {
+            return WindowBootstrap::encodeTheme(0xFFFF375Fu, true, std::nullopt);
+        });
 
         auto lan = WebSocketHostTransport::bind(QHostAddress::LocalHost);
         EXPECT_TRUE(lan.ok());
         port = lan.value()->port();
         server = lan.value().get();
-        show = std::make_unique<HostSession>(
-            std::move(lan).value(), HostSessionSettings{.hostId = u"desk"_s, .hostName = u"Desk"_s,
-                                                        .pin = u"4821"_s, .sessionId = u"abc123def456"_s});
-        show->setScript(SessionScriptMessage{.id = u"s1"_s, .title = u"Talk"_s, .lang = u"en"_s, .text = text,
+        show = std::make_unique<HostSession>(std::move(lan).value(),
+                                             HostSessionSettings{.hostId = u"desk"_s,
+                                                                 .hostName = u"Desk"_s,
+                                                                 .pin = u"4821"_s,
+                                                                 .sessionId = u"abc123def456"_s});
+        show->setScript(SessionScriptMessage{.id = u"s1"_s,
+                                             .title = u"Talk"_s,
+                                             .lang = u"en"_s,
+                                             .text = text,
                                              .hash = sessionScriptHash(text, std::nullopt)});
         show->publish(SessionSnapshot{.scriptId = u"s1"_s, .playing = true, .position = 5});
     }
@@ -135,9 +142,10 @@ TEST_F(LoopbackWindowsTest, ADisplayWindowAndAStripJoinTheShowAndLeaveItWhenClos
     resultOf(windows->openWindow(WindowBootstrap::encodeDisplayJoin(u"Screen"_s, port, u"4821"_s),
                                  WindowConfig{.size = QSize(1000, 700), .title = u"Talk"_s}, u"w1"_s,
                                  u"detached"_s));
-    resultOf(windows->openWindow(WindowBootstrap::encodeDisplayJoin(u"Strip"_s, port, u"4821"_s),
-                                 WindowConfig{.size = QSize(760, 150), .borderless = true, .alwaysOnTop = true},
-                                 u"s1"_s, u"overlay"_s));
+    resultOf(
+        windows->openWindow(WindowBootstrap::encodeDisplayJoin(u"Strip"_s, port, u"4821"_s),
+                            WindowConfig{.size = QSize(760, 150), .borderless = true, .alwaysOnTop = true},
+                            u"s1"_s, u"overlay"_s));
     ASSERT_TRUE(waitUntil([&] { return root(u"w1"_s) && root(u"s1"_s); }));
     for (const QString &id : {u"w1"_s, u"s1"_s}) {
         SessionDisplayModel &model = root(id)->member()->model();

@@ -11,10 +11,10 @@
 namespace kestrovale {
 
 class CastLostOverlay;
-class DisplayFullScreen;
 class LostLeaderListener;
 class LoopbackShowMember;
 class MemberDisplayModel;
+class PrompterFullScreen;
 class WindowBusChannel;
 class WindowMemberModel;
 
@@ -65,7 +65,7 @@ private:
     std::unique_ptr<LoopbackShowMember> m_member;
     std::unique_ptr<WindowMemberModel> m_windowModel;
     std::unique_ptr<LostLeaderListener> m_listener;
-    std::unique_ptr<DisplayFullScreen> m_fullScreen;
+    std::unique_ptr<PrompterFullScreen> m_fullScreen;
     std::shared_ptr<WindowBusChannel> m_bus;
     CastLostOverlay *m_castLost = nullptr;
     QWidget *m_surface = nullptr;
