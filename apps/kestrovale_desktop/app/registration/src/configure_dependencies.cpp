@@ -15,6 +15,7 @@
 #include "kestrovale/desktop_engine/desktop_foreground_cadence.h"
 #include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/desktop_engine/read_priority_guard.h"
+#include "kestrovale/windows/lost_leader_relay.h"
 #include "kestrovale/devices/desktop_sharing_settings.h"
 #include "kestrovale/diagnostics/desktop_analytics_gate.h"
 #include "kestrovale/diagnostics/desktop_fault_reporter.h"
@@ -49,7 +50,6 @@
 #include "kestrovale/stand_ins/stand_in_crash.h"
 #include "kestrovale/stand_ins/stand_in_devices.h"
 #include "kestrovale/stand_ins/stand_in_library.h"
-#include "kestrovale/stand_ins/stand_in_windows.h"
 #include "kestrovale/windows/native_desktop_windows.h"
 #include "kestrovale/update/desk_update_client.h"
 #include "kestrovale/update/desk_update_gate.h"
@@ -545,13 +545,17 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
 
     hub->setVoiceSourceFactory(desktopVoiceSourceFactory(engine));
 
-    services.add(std::make_shared<StandInLostLeaderRelay>(
-        StandInLostLeaderRelay::Inputs{.lostCastDeadline = [hub] { return hub->castLostDeadline(); },
-                                       .castSourceName = [hub]() -> std::optional<QString> {
-                                           const QString name = hub->castSourceName();
-                                           return name.isEmpty() ? std::nullopt : std::optional(name);
-                                       },
-                                       .displayWindowIds = [hub] { return hub->localDisplayWindowIds(); }}));
+    // Only the hub's loopback display members count as this computer's
+    // windows: a device on the network may claim any "display:" id.
+    services.add(std::make_shared<LostLeaderRelay>(
+        LostLeaderRelay::Inputs{.endpoint = engine.endpoint(),
+                                .lostCastDeadline = [hub] { return hub->castLostDeadline(); },
+                                .castSourceName = [hub]() -> std::optional<QString> {
+                                    const QString name = hub->castSourceName();
+                                    return name.isEmpty() ? std::nullopt : std::optional(name);
+                                },
+                                .displayWindowIds = [hub] { return hub->localDisplayWindowIds(); }},
+        hub.get()));
 
     {
         const auto migrating = StandInHubTexts::migrateLegacyDrafts(preferences);

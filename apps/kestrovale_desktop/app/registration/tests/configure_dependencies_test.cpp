@@ -18,7 +18,7 @@
 #include "kestrovale/stand_ins/stand_in_ai.h"
 #include "kestrovale/stand_ins/stand_in_crash.h"
 #include "kestrovale/stand_ins/stand_in_devices.h"
-#include "kestrovale/stand_ins/stand_in_windows.h"
+#include "kestrovale/windows/lost_leader_relay.h"
 #include "kestrovale/windows/native_desktop_windows.h"
 #include "kestrovale/stand_ins/stand_in_connectivity.h"
 #include "kestrovale/connectivity/device_identity_store.h"

@@ -3,7 +3,7 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/root/running_engine.h"
 #include "kestrovale/platform/window_host_channel.h"
-#include "kestrovale/stand_ins/stand_in_desktop_window_app.h"
+#include "kestrovale/display_windows/desktop_window_app.h"
 
 #include <QDebug>
 
@@ -31,7 +31,7 @@ QCoro::Task<void> runWindowEngine(AppEngine &engine, WindowEngineSteps steps)
             co_return;
         waited += steps.viewPoll;
     }
-    new StandInDesktopWindowApp(engine, view());
+    new DesktopWindowApp(engine, view());
 }
 
 std::unique_ptr<QObject> startWindowEngine(const EngineInit &init, std::shared_ptr<EngineScope> scope,

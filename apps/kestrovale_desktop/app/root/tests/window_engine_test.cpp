@@ -1,7 +1,7 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/root/window_engine.h"
-#include "kestrovale/stand_ins/stand_in_desktop_window_app.h"
+#include "kestrovale/display_windows/desktop_window_app.h"
 #include "root_test_engine.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +31,10 @@ TEST_F(WindowEngineTest, TheRootFillsTheViewAtOnce)
     };
     auto task = run();
     EXPECT_TRUE(done);
-    auto *root = t.window->findChild<StandInDesktopWindowApp *>();
+    auto *root = t.window->findChild<DesktopWindowApp *>();
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->windowId(), u"prompter:s1:1/w1"_s);
-    EXPECT_EQ(root->kind(), u"detached"_s);
+    EXPECT_EQ(root->bootstrap().id, u"prompter:s1:1/w1"_s);
+    EXPECT_EQ(root->bootstrap().kind, u"detached"_s);
 }
 
 TEST_F(WindowEngineTest, AViewThatComesLateIsFilledAsSoonAsItExists)
@@ -52,7 +52,7 @@ TEST_F(WindowEngineTest, AViewThatComesLateIsFilledAsSoonAsItExists)
     view = t.window.get();
     t.clock->advance(50ms);
     EXPECT_TRUE(done);
-    EXPECT_NE(t.window->findChild<StandInDesktopWindowApp *>(), nullptr);
+    EXPECT_NE(t.window->findChild<DesktopWindowApp *>(), nullptr);
     EXPECT_TRUE(t.host.calls(u"kestrovale/windowhost"_s).isEmpty());
 }
 
@@ -75,7 +75,7 @@ TEST_F(WindowEngineTest, AViewThatNeverComesIsGivenUpAfterFiveSecondsAndTheWindo
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls.first().method, u"close"_s);
     EXPECT_TRUE(log.contains(u"[window] prompter:s1:1/w1: no view after 5000 ms"_s));
-    EXPECT_EQ(t.window->findChild<StandInDesktopWindowApp *>(), nullptr);
+    EXPECT_EQ(t.window->findChild<DesktopWindowApp *>(), nullptr);
 }
 
 } // namespace

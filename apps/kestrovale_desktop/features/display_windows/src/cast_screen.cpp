@@ -26,14 +26,9 @@ namespace {
 constexpr int fadeMs = 220;
 
 /// The main window's own full-screen switch, through its window-management plug-in.
-DisplayFullScreen::Switch mainWindowSwitch(AppEngine &engine)
+FullScreenCall mainWindowSwitch(AppEngine &engine)
 {
-    return [manager = engine.plugins().windowManager](bool on) -> QCoro::Task<Result<void, MethodResult>> {
-        if (!manager)
-            co_return MethodResult::missing();
-        manager->setFullScreen(on);
-        co_return Result<void, MethodResult>();
-    };
+    return windowManagementFullScreen(engine.plugins().windowManager);
 }
 
 /// Keeps a page the size of the window it covers.
@@ -168,7 +163,7 @@ void CastScreen::close()
     m_closed = true;
     disconnect(m_hubWatch);
     disconnect(m_fullWatch);
-    m_fullScreen.leave();
+    detach(m_fullScreen.leave(), u"[cast] full screen"_s);
     if (m_model)
         m_model->dispose();
     Navigator &navigator = m_engine.navigator();

@@ -6,7 +6,7 @@
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/devices/voice_source_glow.h"
-#include "kestrovale/display_windows/display_full_screen.h"
+#include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
 #include "kestrovale/display_windows/member_display_model.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/app_localizations.h"
@@ -544,15 +544,15 @@ bool DisplaySurface::eventFilter(QObject *watched, QEvent *event)
 
 void DisplaySurface::keyPressEvent(QKeyEvent *event)
 {
-    DisplayFullScreen *fullScreen = m_inputs.fullScreen;
+    PrompterFullScreen *fullScreen = m_inputs.fullScreen;
     if (event->key() == Qt::Key_F11 && fullScreen) {
-        fullScreen->toggle();
+        kestrovale::detach(fullScreen->toggle(), QStringLiteral("[display] full screen"));
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_Escape) {
         if (fullScreen && fullScreen->isFullScreen())
-            fullScreen->leave();
+            kestrovale::detach(fullScreen->leave(), QStringLiteral("[display] full screen"));
         else
             requestClose();
         event->accept();

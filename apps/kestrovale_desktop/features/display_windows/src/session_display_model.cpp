@@ -7,16 +7,26 @@
 namespace kestrovale {
 
 SessionDisplayModel::SessionDisplayModel(std::shared_ptr<MemberSession> session, QObject *parent)
-    : MemberDisplayModel(parent), m_session(std::move(session))
+    : MemberDisplayModel(parent)
 {
-    if (!m_session)
+    attach(std::move(session));
+}
+
+void SessionDisplayModel::attach(std::shared_ptr<MemberSession> session)
+{
+    if (!session || m_session || m_disposed)
         return;
+    m_session = std::move(session);
     MemberSession *s = m_session.get();
     m_connections = {
         connect(s, &MemberSession::connectionChanged, this,
                 [this](SessionConnectionState state) {
                     m_state = state;
+                    if (state == SessionConnectionState::connected)
+                        greet();
                     Q_EMIT changed();
+                    if (state == SessionConnectionState::ended && !m_disposed && onEnded)
+                        onEnded();
                 }),
         connect(s, &MemberSession::scriptReceived, this, &SessionDisplayModel::takeScript),
         connect(s, &MemberSession::snapshotReceived, this, &SessionDisplayModel::takeSnapshot),
@@ -27,6 +37,25 @@ SessionDisplayModel::SessionDisplayModel(std::shared_ptr<MemberSession> session,
         takeScript(*script);
     if (const auto snapshot = s->lastSnapshot())
         takeSnapshot(*snapshot);
+    if (m_state == SessionConnectionState::connected)
+        greet();
+    Q_EMIT changed();
+}
+
+void SessionDisplayModel::greet()
+{
+    if (!m_session)
+        return;
+    m_session->sendMedia(ScreenCapabilities{.caps = DeviceCapabilities{DeviceCapability::textVersions}});
+    if (m_lastStripState)
+        m_session->sendMedia(*m_lastStripState);
+}
+
+void SessionDisplayModel::sendStripState(const StripState &state)
+{
+    m_lastStripState = state;
+    if (m_session && m_state == SessionConnectionState::connected)
+        m_session->sendMedia(state);
 }
 
 SessionDisplayModel::~SessionDisplayModel()
@@ -48,6 +77,7 @@ int SessionDisplayModel::position() const
 
 void SessionDisplayModel::dispose()
 {
+    m_disposed = true;
     for (const auto &connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();
@@ -66,8 +96,8 @@ void SessionDisplayModel::takeScript(const SessionScriptMessage &message)
 void SessionDisplayModel::takeSnapshot(const SessionSnapshot &snapshot)
 {
     m_mode = snapshot.mode == SessionMode::rirurOzari ? FollowMode::rirurOzari : FollowMode::autoScroll;
-    if (snapshot.position)
-        m_raw = int(*snapshot.position);
+    // A snapshot without a position stands at the start.
+    m_raw = snapshot.position ? std::optional<int>(int(*snapshot.position)) : std::nullopt;
     m_lead = int(snapshot.highlightLead);
     Q_EMIT changed();
 }
@@ -77,8 +107,12 @@ void SessionDisplayModel::takeMessage(const SessionMessage &message)
     const auto *order = std::get_if<VoiceSourceSet>(&message);
     if (!order)
         return;
-    m_listening = order->on;
-    m_fellBack = order->in == QStringLiteral("system");
+    const bool listening = order->on;
+    const bool fellBack = order->in == QStringLiteral("system");
+    if (listening == m_listening && fellBack == m_fellBack)
+        return;
+    m_listening = listening;
+    m_fellBack = fellBack;
     Q_EMIT changed();
 }
 

@@ -116,9 +116,9 @@ protected:
                         return model;
                     },
                 .wallClock = main.clock,
-                .setFullScreen = [this](bool on) -> QCoro::Task<Result<void, MethodResult>> {
+                .setFullScreen = [this](bool on) -> QCoro::Task<bool> {
                     switched.append(on);
-                    co_return Result<void, MethodResult>();
+                    co_return true;
                 }};
     }
 

@@ -4,7 +4,7 @@
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desktop_engine/engine_lifecycle.h"
-#include "kestrovale/display_windows/display_full_screen.h"
+#include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
 #include "kestrovale/display_windows/display_surface.h"
 #include "kestrovale/prompter/prompter_mirror.h"
 #include "kestrovale/prompter/prompter_text.h"
@@ -35,18 +35,17 @@ struct DisplayWindow {
     WindowEngine window;
     FakeMember member;
     int closes = 0;
-    std::unique_ptr<DisplayFullScreen> fullScreen;
+    std::unique_ptr<PrompterFullScreen> fullScreen;
     QList<bool> switched;
     DisplaySurface *surface = nullptr;
 
     explicit DisplayWindow(bool withFullScreen = true)
     {
         if (withFullScreen)
-            fullScreen = std::make_unique<DisplayFullScreen>(
-                [this](bool on) -> QCoro::Task<Result<void, MethodResult>> {
-                    switched.append(on);
-                    co_return Result<void, MethodResult>();
-                });
+            fullScreen = std::make_unique<PrompterFullScreen>([this](bool on) -> QCoro::Task<bool> {
+                switched.append(on);
+                co_return true;
+            });
         surface = new DisplaySurface(window.engine,
                                      {.model = &member,
                                       .displayScope = u"D"_s,
@@ -176,7 +175,7 @@ TEST_F(DisplaySurfaceTest, InADisplayWindowF11AndEscapeGoThroughTheWindowHost)
     window.host.accept(u"kestrovale/windowhost"_s, u"setFullScreen"_s);
     window.host.accept(u"kestrovale/windowhost"_s, u"close"_s);
     FakeMember member;
-    DisplayFullScreen fullScreen(DisplayFullScreen::throughWindowHost(window.engine.endpoint()));
+    PrompterFullScreen fullScreen(windowHostFullScreen(window.engine.endpoint()));
     auto *surface = new DisplaySurface(window.engine,
                                        {.model = &member,
                                         .onClose = DisplaySurface::closeThroughWindowHost(window.engine),
@@ -194,20 +193,17 @@ TEST_F(DisplaySurfaceTest, InADisplayWindowF11AndEscapeGoThroughTheWindowHost)
 
     // A host that refuses the switch leaves the window as it was.
     window.host.fail(u"kestrovale/windowhost"_s, u"setFullScreen"_s, u"E"_s, u"no"_s);
-    fullScreen.toggle();
+    auto toggling = fullScreen.toggle();
     EXPECT_TRUE(fullScreen.isFullScreen()) << "on at once, until the host answers";
     EXPECT_TRUE(waitUntil([&] { return !fullScreen.isFullScreen(); }));
 }
 
 TEST_F(DisplaySurfaceTest, AFullScreenSwitchThatFailsTurnsBack)
 {
-    DisplayFullScreen refused([](bool) -> QCoro::Task<Result<void, MethodResult>> {
-        co_return MethodResult::platformError(u"E"_s);
-    });
+    PrompterFullScreen refused([](bool) -> QCoro::Task<bool> { co_return false; });
     int told = 0;
     const ScopedConnection watch = refused.observe([&] { ++told; });
-    refused.toggle();
-    drainEvents();
+    resultOf(refused.toggle());
     EXPECT_FALSE(refused.isFullScreen());
     EXPECT_EQ(told, 2) << "on, then back off";
 }

@@ -127,4 +127,71 @@ TEST(SessionDisplayModelTest, OverTheRealMemberSessionTheHostsScriptAndPositionS
     EXPECT_EQ(host.sent<SessionBye>().value(0).reason, u"member left"_s);
 }
 
+TEST(SessionDisplayModelTest, EachWelcomeTellsTheScreensCapabilitiesAndTheLastStripStateAgain)
+{
+    auto made = std::make_unique<kestrovale::testing::FakeSessionTransport>();
+    kestrovale::testing::ScriptedHost host(*made);
+    host.channel = host.binding = QString(64, u'c');
+    host.credentials = {.pin = u"5309"_s};
+    auto session = std::make_shared<TransportMemberSession>(
+        std::move(made),
+        MemberSessionSettings{.deviceId = u"display:w2"_s,
+                              .deviceName = u"Strip"_s,
+                              .role = SessionRole::display,
+                              .credential = u"5309"_s});
+    SessionDisplayModel model(nullptr);
+    int ended = 0;
+    model.onEnded = [&] { ++ended; };
+    EXPECT_EQ(model.connectionState(), SessionConnectionState::disconnected);
+    model.attach(session);
+    const StripState state{
+        .rect = StripRect{.display = u"HDMI-1"_s, .x = 10, .y = 20, .width = 700, .height = 140},
+        .overlay = true};
+    model.sendStripState(state);
+    host.up();
+    ASSERT_TRUE(host.admit(SessionWelcome{.hostId = u"desk-1"_s, .hostName = u"Desk"_s}));
+    ASSERT_EQ(host.sent<ScreenCapabilities>().size(), 1);
+    EXPECT_EQ(host.sent<ScreenCapabilities>()[0].caps, DeviceCapabilities{DeviceCapability::textVersions});
+    EXPECT_EQ(host.sent<StripState>(), QList<StripState>{state})
+        << "kept while not connected, sent once welcomed";
+
+    host.down();
+    EXPECT_EQ(model.connectionState(), SessionConnectionState::disconnected);
+    host.up();
+    ASSERT_TRUE(host.admit(SessionWelcome{.hostId = u"desk-1"_s, .hostName = u"Desk"_s}));
+    EXPECT_EQ(host.sent<ScreenCapabilities>().size(), 2);
+    EXPECT_EQ(host.sent<StripState>(), (QList<StripState>{state, state}));
+    EXPECT_EQ(ended, 0);
+
+    host.say(SessionBye{.reason = u"host closed"_s});
+    EXPECT_EQ(model.connectionState(), SessionConnectionState::ended);
+    EXPECT_EQ(ended, 1) << "the window closes itself";
+    model.dispose();
+    auto closing = session->close();
+    QCoro::waitFor(closing);
+}
+
+TEST(SessionDisplayModelTest, ASnapshotWithoutAPositionStandsAtTheStartAndEqualVoiceOrdersNotifyOnce)
+{
+    auto session = std::make_shared<LeaderSession>();
+    session->script = scriptMessage(u"one two three"_s);
+    SessionDisplayModel model(session);
+    SessionSnapshot placed;
+    placed.position = 2;
+    Q_EMIT session->snapshotReceived(placed);
+    EXPECT_EQ(model.position(), 2);
+    SessionSnapshot unplaced;
+    unplaced.position = std::nullopt;
+    Q_EMIT session->snapshotReceived(unplaced);
+    EXPECT_EQ(model.rawPosition(), std::nullopt);
+    EXPECT_EQ(model.position(), 0);
+
+    int told = 0;
+    const ScopedConnection watch = model.observe([&] { ++told; });
+    Q_EMIT session->messageReceived(VoiceSourceSet{.on = true, .in = u"usb-1"_s});
+    Q_EMIT session->messageReceived(VoiceSourceSet{.on = true, .in = u"usb-1"_s});
+    EXPECT_EQ(told, 1);
+    model.dispose();
+}
+
 } // namespace

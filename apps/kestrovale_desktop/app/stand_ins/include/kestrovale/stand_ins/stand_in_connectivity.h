@@ -5,7 +5,9 @@
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/core/result.h"
 #include "kestrovale/engine/preference_store.h"
+#include "kestrovale/session/host_session.h"
 #include "kestrovale/session/member_session.h"
+#include "kestrovale/session/websocket_host_transport.h"
 #include "kestrovale/session/relay_config.h"
 #include "kestrovale/stand_ins/stand_in_devices.h"
 
@@ -45,25 +47,34 @@ struct StandInConnectivityInputs {
 };
 
 /// The connectivity hub before shows across devices exist: it knows who
-/// this device is and keeps the read's latest snapshot and script, but it
-/// hosts nothing, advertises nothing, discovers nothing and opens no
-/// network port; display windows and linked devices cannot join.
+/// this device is, keeps the read's latest snapshot and script and hosts
+/// the read for this computer's own display windows and strip only: one
+/// host session on a LAN server bound to 127.0.0.1, with a fresh PIN of
+/// each hosting run as the windows' secret. It advertises nothing,
+/// discovers nothing, opens no port on the network and has no relay leg;
+/// linked devices cannot join.
 class StandInDesktopConnectivity final : public DesktopConnectivity
 {
     Q_OBJECT
 
 public:
     explicit StandInDesktopConnectivity(StandInConnectivityInputs inputs, QObject *parent = nullptr);
+    ~StandInDesktopConnectivity() override;
 
-    bool isHosting() const override { return false; }
-    /// Never hosts; ends at once.
-    QCoro::Task<void> startHosting() override { co_return; }
-    QCoro::Task<void> stopHosting() override { co_return; }
-    void publish(const SessionSnapshot &snapshot) override { m_latest = snapshot; }
-    void setScript(const SessionScriptMessage &message) override { m_script = message; }
+    bool isHosting() const override { return m_host != nullptr; }
+    /// Binds the loopback server and hosts the latest script and snapshot;
+    /// ends at once when hosting already runs. A server that cannot bind is
+    /// logged and leaves the hub not hosting.
+    QCoro::Task<void> startHosting() override;
+    /// Says goodbye to the windows and closes the server.
+    QCoro::Task<void> stopHosting() override;
+    void publish(const SessionSnapshot &snapshot) override;
+    void setScript(const SessionScriptMessage &message) override;
     void withdrawScript() override;
-    std::optional<int> hostPort() const override { return std::nullopt; }
-    QString hostSecret() const override { return {}; }
+    std::optional<int> hostPort() const override;
+    QString hostSecret() const override { return m_host ? m_pin : QString(); }
+    /// A display window of this computer is in the show.
+    bool hasLocalDisplay() const override { return !localDisplayWindowIds().isEmpty(); }
     /// No device is known or linked; this device's own id is the identity's.
     QString thisDeviceId() const override { return m_inputs.identity.id; }
 
@@ -77,8 +88,11 @@ public:
     /// Called for each member session that asks this computer to be its
     /// voice source, once shows can be joined.
     const VoiceSourceFactory &voiceSourceFactory() const { return m_voiceSources; }
-    /// The open display windows that joined the local show; never any.
-    QStringList localDisplayWindowIds() const { return {}; }
+    /// The ids of this computer's display windows in the local show: display
+    /// members "display:" + window id connected from the loopback address.
+    QStringList localDisplayWindowIds() const;
+    /// The show's host session while hosting; else null.
+    HostSession *hostSession() const { return m_host.get(); }
 
     const DeviceIdentity &identity() const { return m_inputs.identity; }
     const std::optional<SessionSnapshot> &latest() const { return m_latest; }
@@ -89,6 +103,11 @@ private:
     VoiceSourceFactory m_voiceSources;
     std::optional<SessionSnapshot> m_latest;
     std::optional<SessionScriptMessage> m_script;
+    std::unique_ptr<HostSession> m_host;
+    /// The server inside `m_host`, for its peers' addresses.
+    WebSocketHostTransport *m_server = nullptr;
+    QString m_pin;
+    bool m_starting = false;
 };
 
 /// The texts that ride on a session. Drafts of remote editors kept by

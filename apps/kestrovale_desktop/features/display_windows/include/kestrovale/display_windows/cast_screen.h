@@ -4,7 +4,7 @@
 #include "kestrovale/core/clock.h"
 #include "kestrovale/core/enum_names.h"
 #include "kestrovale/desktop_engine/app_engine.h"
-#include "kestrovale/display_windows/display_full_screen.h"
+#include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
 #include "kestrovale/engine/observable.h"
 
 #include <QDateTime>
@@ -48,7 +48,7 @@ struct CastScreenSettings {
     std::shared_ptr<WallClock> wallClock;
     /// Switches the main window to and from full screen; its window-management
     /// plug-in's when empty.
-    DisplayFullScreen::Switch setFullScreen;
+    FullScreenCall setFullScreen;
 };
 
 /// A cast shown in the main window: a full-window display surface over a
@@ -66,7 +66,7 @@ public:
 
     DisplaySurface *surface() const { return m_surface; }
     CastLostOverlay *overlay() const { return m_overlay; }
-    DisplayFullScreen &fullScreen() { return m_fullScreen; }
+    PrompterFullScreen &fullScreen() { return m_fullScreen; }
     MemberDisplayModel *model() const { return m_model.get(); }
     bool isClosed() const { return m_closed; }
 
@@ -88,7 +88,7 @@ private:
     AppEngine &m_engine;
     QPointer<DesktopConnectivity> m_hub;
     std::unique_ptr<MemberDisplayModel> m_model;
-    DisplayFullScreen m_fullScreen;
+    PrompterFullScreen m_fullScreen;
     CastLostOverlay *m_overlay = nullptr;
     DisplaySurface *m_surface = nullptr;
     bool m_closed = false;

@@ -21,7 +21,7 @@ class QVariantAnimation;
 namespace kestrovale {
 
 class DeskIconButton;
-class DisplayFullScreen;
+class PrompterFullScreen;
 class MemberDisplayModel;
 class PrompterDisplaySettingsHolder;
 class PrompterMirror;
@@ -41,7 +41,7 @@ struct DisplaySurfaceInputs {
     /// Closes the surface (the close button and Escape).
     std::function<void()> onClose;
     /// The window's full-screen switch, if it has one; must outlive the surface.
-    DisplayFullScreen *fullScreen = nullptr;
+    PrompterFullScreen *fullScreen = nullptr;
 };
 
 /// The prompter screen of a display window (and of the cast screen): the

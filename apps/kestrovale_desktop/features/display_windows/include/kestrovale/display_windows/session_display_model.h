@@ -2,7 +2,11 @@
 
 #include "kestrovale/display_windows/member_display_model.h"
 
+#include "kestrovale/session/session_screen_messages.h"
+
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace kestrovale {
 
@@ -10,15 +14,30 @@ namespace kestrovale {
 /// and snapshot messages of the leader become the script, position, mode and
 /// lead a display surface shows, and its voice-source orders the listening
 /// flags. It applies the script and the snapshot the session already holds
-/// at once. Versions on screen are not followed yet (none is ever on
-/// screen).
+/// at once. Each time the session is welcomed it tells the leader what this
+/// screen shows ("screenCaps" with text versions) and, for a strip, the last
+/// strip state again, so that a rejoin after a drop restores both. When the
+/// leader ends the show, `onEnded` runs (a window closes itself). Versions
+/// on screen are not followed yet (none is ever on screen).
 class SessionDisplayModel final : public MemberDisplayModel
 {
     Q_OBJECT
 
 public:
+    /// A model without a session yet shows the empty text, "disconnected",
+    /// until `attach`.
     explicit SessionDisplayModel(std::shared_ptr<MemberSession> session, QObject *parent = nullptr);
     ~SessionDisplayModel() override;
+
+    /// Follows the session from now on (a model that dialled first); a
+    /// disposed model, or one that has a session, ignores it.
+    void attach(std::shared_ptr<MemberSession> session);
+    MemberSession *session() const { return m_session.get(); }
+
+    /// Remembers the strip's state and sends it to the leader while
+    /// connected; it is sent again on every later welcome.
+    void sendStripState(const StripState &state);
+    const std::optional<StripState> &lastStripState() const { return m_lastStripState; }
 
     SessionConnectionState connectionState() const override;
     FollowMode followMode() const override { return m_mode; }
@@ -39,6 +58,8 @@ public:
     void takeMessage(const SessionMessage &message);
 
 private:
+    void greet();
+
     std::shared_ptr<MemberSession> m_session;
     SessionConnectionState m_state = SessionConnectionState::disconnected;
     FollowMode m_mode = FollowMode::autoScroll;
@@ -48,7 +69,13 @@ private:
     std::optional<int> m_lead;
     bool m_listening = false;
     bool m_fellBack = false;
+    std::optional<StripState> m_lastStripState;
+    bool m_disposed = false;
     QList<QMetaObject::Connection> m_connections;
+
+public:
+    /// Runs once the leader ends the show ("ended"), unless disposed.
+    std::function<void()> onEnded;
 };
 
 } // namespace kestrovale

@@ -1,0 +1,180 @@
+// The secondary windows' root on a real X server, joined to a host session on
+// 127.0.0.1 as in the program: the overlay strip over another window (plain
+// and with the pointer over it) and a display window under the lost-leader
+// countdown, dark and light. strip_and_lost_leader_shot <output folder>
+// [<name of the compositor state>, "opaque" unless told].
+#include "window_app_test_engine.h"
+
+#include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/design/tokens/motion.h"
+#include "kestrovale/display_windows/desktop_window_app.h"
+#include "kestrovale/display_windows/loopback_show_member.h"
+#include "kestrovale/display_windows/overlay_surface.h"
+#include "kestrovale/session/host_session.h"
+#include "kestrovale/session/session_hash.h"
+#include "kestrovale/session/websocket_host_transport.h"
+#include "kestrovale/windows/lost_leader_relay.h"
+#include "kestrovale/windows/window_bus_channel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+using namespace kestrovale;
+using namespace kestrovale::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString script = u"Good evening, and welcome to the late show. Tonight we look back at a year of "
+                       u"small wonders: the bridge that opened on time, the library that never closed, and "
+                       u"the choir that sang in every station of the city.\n\n"
+                       u"Our first guest built the bridge. Please welcome her to the stage."_s;
+
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool shootScreen(const QString &file)
+{
+    wait(1200);
+    return QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+}
+
+/// Another program's window: a slide with coloured blocks and text.
+class Backdrop final : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xF4, 0xF1, 0xEA));
+        const QColor colours[] = {QColor(0xE0, 0x4F, 0x39), QColor(0x2F, 0x80, 0xED),
+                                  QColor(0x27, 0xAE, 0x60), QColor(0xF2, 0xC9, 0x4C)};
+        for (int i = 0; i < 4; ++i)
+            painter.fillRect(QRect(60 + i * 270, 140, 230, 420), colours[i]);
+        QFont font = painter.font();
+        font.setPixelSize(44);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(QColor(0x22, 0x22, 0x22));
+        painter.drawText(QRect(60, 30, 1100, 90), Qt::AlignLeft | Qt::AlignVCenter, u"Quarterly review"_s);
+    }
+};
+
+/// The loopback show the windows join.
+struct Show {
+    std::unique_ptr<HostSession> host;
+    int port = 0;
+
+    Show()
+    {
+        auto lan = WebSocketHostTransport::bind(QHostAddress::LocalHost);
+        if (!lan.ok())
+            return;
+        port = lan.value()->port();
+        host = std::make_unique<HostSession>(std::move(lan).value(),
+                                             HostSessionSettings{.hostId = u"desk"_s,
+                                                                 .hostName = u"Desk"_s,
+                                                                 .pin = u"4821"_s,
+                                                                 .sessionId = u"abc123def456"_s});
+        host->setScript(SessionScriptMessage{.id = u"s1"_s,
+                                             .title = u"Late show"_s,
+                                             .lang = u"en"_s,
+                                             .text = script,
+                                             .hash = sessionScriptHash(script, std::nullopt)});
+        host->publish(SessionSnapshot{.scriptId = u"s1"_s, .playing = true, .position = 14});
+    }
+};
+
+QStringList joinItems(const Show &show, bool dark)
+{
+    return {u"host_port=%1"_s.arg(show.port), u"host_secret=4821"_s, u"dark=%1"_s.arg(dark ? 1 : 0),
+            u"locale=en"_s};
+}
+
+bool joined(DesktopWindowApp &app)
+{
+    return waitUntil([&] {
+        return app.member() && app.member()->model().connectionState() == SessionConnectionState::connected
+            && app.member()->model().script().totalWords() > 0;
+    });
+}
+
+void serveOverlay(FakeHost &host)
+{
+    for (const QString &method : {u"enterOverlayMode"_s, u"exitOverlayMode"_s, u"setOpacity"_s,
+                                  u"setGroundKey"_s, u"setClickThrough"_s, u"setStripPlacement"_s})
+        host.accept(u"kestrovale/overlay"_s, method);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString compositor = argc > 2 ? QString::fromLocal8Bit(argv[2]) : u"opaque"_s;
+    KestrovaleMotion::setReduced(true);
+    Show show;
+    if (!show.host)
+        return 1;
+    bool ok = true;
+
+    {
+        Backdrop backdrop;
+        backdrop.setWindowTitle(u"Slides"_s);
+        backdrop.setGeometry(60, 60, 1180, 640);
+        backdrop.show();
+        WindowAppTestEngine strip(QStringList{u"strip-1"_s, u"overlay"_s, u"member_name=Strip"_s}
+                                  + joinItems(show, true));
+        serveOverlay(strip.host);
+        strip.window->setWindowTitle(u"Kestrovale strip"_s);
+        strip.window->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+        strip.window->setAttribute(Qt::WA_TranslucentBackground);
+        strip.window->setGeometry(260, 480, 760, 150);
+        auto *root = new DesktopWindowApp(*strip.engine, strip.window.get());
+        strip.window->show();
+        ok = joined(*root) && ok;
+        ok = shootScreen(out.filePath(u"strip_over_window_%1.png"_s.arg(compositor))) && ok;
+        if (auto *surface = qobject_cast<OverlaySurface *>(root->surface()))
+            surface->setHovering(true);
+        ok = shootScreen(out.filePath(u"strip_over_window_%1_hovered.png"_s.arg(compositor))) && ok;
+        delete root;
+    }
+
+    for (const bool dark : {true, false}) {
+        WindowAppTestEngine display(QStringList{u"display-1"_s, u"detached"_s} + joinItems(show, dark));
+        display.window->setWindowTitle(u"Late show"_s);
+        display.window->setGeometry(40, 40, 1000, 700);
+        auto *root = new DesktopWindowApp(*display.engine, display.window.get());
+        display.window->show();
+        ok = joined(*root) && ok;
+        // The main window lost the device whose show it follows.
+        const LostLeaderNote note{QDateTime::currentDateTime().addSecs(25), u"Mia's phone"_s};
+        auto sending = display.host.hostEnd()->send(windowBusChannel(u"display-1"_s), note.encode());
+        ok = waitUntil([&] { return root->lostLeader() && root->lostLeader()->value().has_value(); }) && ok;
+        wait(1200);
+        ok = display.window->screen()
+                 ->grabWindow(display.window->winId())
+                 .save(out.filePath(u"lost_leader_%1.png"_s.arg(dark ? u"dark"_s : u"light"_s)))
+            && ok;
+        delete root;
+    }
+    bool closed = false;
+    auto closing = [](HostSession &host, bool &flag) -> QCoro::Task<void> {
+        co_await host.close();
+        flag = true;
+    }(*show.host, closed);
+    static_cast<void>(waitUntil([&] { return closed; }));
+    return ok ? 0 : 1;
+}
