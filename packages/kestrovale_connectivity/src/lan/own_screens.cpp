@@ -8,12 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
-namespace {
-
-constexpr QStringView kDisplayPrefix = u"display:";
-
-} // namespace
-
 std::optional<QHostAddress> lanRemoteAddressOf(
     const QString &connectionId, QStringView lanPrefix,
     const std::function<std::optional<QHostAddress>(const QString &peerId)> &lanPeerAddress)
@@ -33,7 +27,7 @@ bool isLoopbackDisplay(SessionRole role, const std::optional<QHostAddress> &remo
                        QStringView memberId)
 {
     return role == SessionRole::display && remoteAddress && normalizedPeerAddress(*remoteAddress).isLoopback()
-        && memberId.startsWith(kDisplayPrefix);
+        && memberId.startsWith(localDisplayIdPrefix);
 }
 
 QString memberKeyOf(const HostMember &member)
@@ -59,8 +53,12 @@ QStringList localDisplayWindowIds(const QList<HostMember> &members, const Remote
     QStringList ids;
     for (const HostMember &member : members) {
         const QString key = memberKeyOf(member);
-        if (isOwnScreen(member, remoteAddressOf) && key.startsWith(kDisplayPrefix))
-            ids.append(key.mid(kDisplayPrefix.size()));
+        if (!isOwnScreen(member, remoteAddressOf) || !key.startsWith(localDisplayIdPrefix))
+            continue;
+        // A window joins once; a second connection under its id is the same window.
+        const QString id = key.mid(localDisplayIdPrefix.size());
+        if (!id.isEmpty() && !ids.contains(id))
+            ids.append(id);
     }
     return ids;
 }

@@ -57,8 +57,11 @@ TEST(OwnScreens, ListsTheWindowIdsOfOwnScreensInMemberOrder)
 {
     const RemoteAddressOf remote = addressesOf(
         {{u"a"_s, u"127.0.0.1"_s}, {u"b"_s, u"192.168.1.5"_s}, {u"c"_s, u"127.0.0.1"_s}});
-    const QList<HostMember> members{member(u"0:c"_s, u"display:right"_s), member(u"0:b"_s, u"display:fake"_s),
-                                    member(u"0:a"_s, u"display:left"_s)};
+    const QList<HostMember> members{
+        member(u"0:c"_s, u"display:right"_s), member(u"0:b"_s, u"display:fake"_s),
+        member(u"0:a"_s, u"display:left"_s),
+        // A window that reconnected is still one window; a bare prefix names none.
+        member(u"0:a"_s, u"display:right"_s), member(u"0:c"_s, u"display:"_s)};
     EXPECT_EQ(localDisplayWindowIds(members, remote), (QStringList{u"right"_s, u"left"_s}));
     EXPECT_TRUE(hasLocalDisplay(members, remote));
     EXPECT_FALSE(hasLocalDisplay({member(u"0:b"_s, u"display:fake"_s)}, remote));

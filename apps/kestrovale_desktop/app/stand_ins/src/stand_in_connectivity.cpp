@@ -1,6 +1,6 @@
 #include "kestrovale/stand_ins/stand_in_connectivity.h"
 
-#include "kestrovale/session/local_display_members.h"
+#include "kestrovale/connectivity/own_screens.h"
 #include "kestrovale/session/random_url_secret.h"
 
 #include <QDebug>
@@ -108,9 +108,13 @@ QStringList StandInDesktopConnectivity::localDisplayWindowIds() const
     if (!m_host || !m_server)
         return {};
     const WebSocketHostTransport *server = m_server;
-    return kestrovale::localDisplayWindowIds(m_host->currentMembers(), [server](const QString &peer) {
-        return server->remoteAddressOf(peer);
-    });
+    return kestrovale::localDisplayWindowIds(
+        m_host->currentMembers(), [server](const QString &peer) -> std::optional<QHostAddress> {
+            const std::optional<QString> address = server->remoteAddressOf(peer);
+            if (!address)
+                return std::nullopt;
+            return QHostAddress(*address);
+        });
 }
 
 QCoro::Task<Result<void, QString>> StandInHubTexts::migrateLegacyDrafts(PreferenceStore preferences)

@@ -9,7 +9,7 @@
 #include "kestrovale/l10n/locale_resolution.h"
 #include "kestrovale/platform/window_host_channel.h"
 #include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
-#include "kestrovale/session/local_display_members.h"
+#include "kestrovale/connectivity/own_screens.h"
 #include "kestrovale/display_windows/loopback_show_member.h"
 #include "kestrovale/display_windows/overlay_surface.h"
 #include "kestrovale/display_windows/window_member_model.h"

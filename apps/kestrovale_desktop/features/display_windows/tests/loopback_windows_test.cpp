@@ -10,7 +10,7 @@
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/host/windows_channel_host.h"
 #include "kestrovale/session/host_session.h"
-#include "kestrovale/session/local_display_members.h"
+#include "kestrovale/connectivity/own_screens.h"
 #include "kestrovale/session/session_hash.h"
 #include "kestrovale/session/websocket_host_transport.h"
 #include "kestrovale/windows/native_desktop_windows.h"
@@ -119,7 +119,12 @@ protected:
     {
         const WebSocketHostTransport *lan = server;
         return localDisplayWindowIds(show->currentMembers(),
-                                     [lan](const QString &peer) { return lan->remoteAddressOf(peer); });
+                                     [lan](const QString &peer) -> std::optional<QHostAddress> {
+                                         const std::optional<QString> address = lan->remoteAddressOf(peer);
+                                         if (!address)
+                                             return std::nullopt;
+                                         return QHostAddress(*address);
+                                     });
     }
 
     QTemporaryDir folder;

@@ -14,6 +14,10 @@
 
 namespace kestrovale {
 
+/// The prefix of the device id a display window of this computer joins its
+/// own show with, followed by the window's id.
+inline constexpr QStringView localDisplayIdPrefix = u"display:";
+
 /// The internet address a connection of the hosted session comes from;
 /// none for a relay connection or one whose LAN peer is unknown.
 using RemoteAddressOf = std::function<std::optional<QHostAddress>(const QString &connectionId)>;
@@ -40,7 +44,8 @@ QString memberKeyOf(const HostMember &member);
 bool isOwnScreen(const HostMember &member, const RemoteAddressOf &remoteAddressOf);
 /// Some member is an own screen.
 bool hasLocalDisplay(const QList<HostMember> &members, const RemoteAddressOf &remoteAddressOf);
-/// The window ids of the own screens, in member order.
+/// The window ids of the own screens, in member order, each once; "display:"
+/// with no window id names none.
 QStringList localDisplayWindowIds(const QList<HostMember> &members, const RemoteAddressOf &remoteAddressOf);
 
 /// Whether an invite leads to this computer's own hosted session (`hubInvite`,
