@@ -31,8 +31,7 @@ void PrintTo(const VersionsRow &row, std::ostream *out)
 }
 
 class MemberScriptVersionsTable : public ::testing::TestWithParam<VersionsRow>
-{
-};
+{};
 
 TEST_P(MemberScriptVersionsTable, AnswersTheVersionKeptForAScript)
 {
