@@ -89,7 +89,15 @@ void SessionDisplayModel::takeScript(const SessionScriptMessage &message)
     if (m_hash == message.hash)
         return;
     m_hash = message.hash;
-    m_script = prompterScriptOfWire(message);
+    const Script script = scriptOfWire(message);
+    m_script = PrompterScript::of(script);
+    QList<VersionParagraph> paragraphs;
+    for (const ScriptParagraph &paragraph : script.paragraphs())
+        paragraphs.append({.kept = !paragraph.text.trimmed().isEmpty(), .text = paragraph.text});
+    m_paragraphs = std::move(paragraphs);
+    // A version is built over one script's tokens: a new script starts afresh.
+    m_onScreen.reset();
+    refreshVersion();
     Q_EMIT changed();
 }
 
@@ -102,8 +110,26 @@ void SessionDisplayModel::takeSnapshot(const SessionSnapshot &snapshot)
     Q_EMIT changed();
 }
 
+bool SessionDisplayModel::refreshVersion()
+{
+    const std::shared_ptr<ScreenVersion> before = m_onScreen;
+    const std::shared_ptr<const ScriptVersionMessage> message = m_hash ? m_versions.forScript(*m_hash)
+                                                                       : nullptr;
+    if (!message || !m_paragraphs)
+        m_onScreen.reset();
+    else
+        m_onScreen = ScreenVersion::of(m_onScreen, message, message->lang, *m_paragraphs,
+                                       readerTokenizationOf(m_script).script());
+    return m_onScreen != before;
+}
+
 void SessionDisplayModel::takeMessage(const SessionMessage &message)
 {
+    if (const auto *version = std::get_if<ScriptVersionMessage>(&message)) {
+        if (m_versions.take(*version) && refreshVersion())
+            Q_EMIT changed();
+        return;
+    }
     const auto *order = std::get_if<VoiceSourceSet>(&message);
     if (!order)
         return;

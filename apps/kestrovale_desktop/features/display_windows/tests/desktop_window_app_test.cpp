@@ -188,6 +188,15 @@ TEST_F(DesktopWindowAppTest, ADisplayWindowJoinsTheLoopbackShowRejoinsAfterACutA
     host.publish(SessionSnapshot{.scriptId = u"s1"_s, .playing = true, .position = 4});
     EXPECT_TRUE(waitUntil([&] { return model.position() == 4; }));
 
+    // The language version the show sends this screen takes the text's place.
+    const DisplaySurface *surface = app.findChild<DisplaySurface *>();
+    finish(host.sendMedia(host.currentMembers()[0].peerId,
+                          ScriptVersionMessage{.orig = scriptOf(text).hash,
+                                               .lang = u"de"_s,
+                                               .blocks = {u"eins zwei drei"_s, u"vier fünf"_s}}));
+    ASSERT_TRUE(waitUntil([&] { return surface->versionSurface() != nullptr; }));
+    EXPECT_EQ(model.versionOnScreen()->language(), u"de"_s);
+
     // The connection cut from the host's side: the window's client dials
     // again by itself, the member says hello again and tells its
     // capabilities again.

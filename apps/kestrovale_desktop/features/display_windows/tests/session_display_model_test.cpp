@@ -1,3 +1,4 @@
+#include "kestrovale/core/testing/row_name.h"
 #include "kestrovale/display_windows/session_display_model.h"
 #include "kestrovale/session/session_hash.h"
 #include "kestrovale/session/testing/fake_session_transport.h"
@@ -7,6 +8,11 @@
 #include <QCoroTask>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
 
 using namespace kestrovale;
 using namespace Qt::StringLiterals;
@@ -193,5 +199,158 @@ TEST(SessionDisplayModelTest, ASnapshotWithoutAPositionStandsAtTheStartAndEqualV
     EXPECT_EQ(told, 1);
     model.dispose();
 }
+
+/// What the leader does in a row of the versions table.
+struct ShowScript {
+    QString text;
+};
+struct SendVersion {
+    QString text; ///< the script the version translates
+    QString lang;
+    QStringList blocks;
+};
+/// The connection drops and the member is welcomed again; the leader then
+/// says the script again and, when given, a version.
+struct Rejoin {
+    std::optional<SendVersion> resent;
+};
+using LeaderStep = std::variant<ShowScript, SendVersion, Rejoin>;
+
+const QString talk = u"Good morning all\n\nThank you"_s;
+const QString talkEdited = u"Good morning everyone\n\nThank you"_s;
+const QString otherTalk = u"Welcome back"_s;
+
+struct VersionRow {
+    std::string name;
+    std::vector<LeaderStep> steps;
+    std::optional<QString> language; ///< of the version on screen
+    QList<VersionBlockText> blocks;
+    int versionNotices = 0; ///< notifications while version messages arrive
+};
+
+void PrintTo(const VersionRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class VersionsOnScreen : public ::testing::TestWithParam<VersionRow>
+{};
+
+TEST_P(VersionsOnScreen, TheVersionForTheScriptOnScreenIsShown)
+{
+    const VersionRow &row = GetParam();
+    auto made = std::make_unique<kestrovale::testing::FakeSessionTransport>();
+    kestrovale::testing::ScriptedHost host(*made);
+    host.channel = host.binding = QString(64, u'c');
+    host.credentials = {.pin = u"5309"_s};
+    auto session = std::make_shared<TransportMemberSession>(
+        std::move(made),
+        MemberSessionSettings{.deviceId = u"display:w3"_s,
+                              .deviceName = u"Screen"_s,
+                              .role = SessionRole::display,
+                              .credential = u"5309"_s});
+    SessionDisplayModel model(session);
+    host.up();
+    ASSERT_TRUE(host.admit(SessionWelcome{.hostId = u"desk-1"_s, .hostName = u"Desk"_s}));
+    QString shown;
+    int notices = 0;
+    bool countNotices = false;
+    const ScopedConnection watch = model.observe([&] { notices += countNotices ? 1 : 0; });
+    const auto sendVersion = [&](const SendVersion &version) {
+        countNotices = true;
+        host.say(ScriptVersionMessage{.orig = sessionScriptHash(version.text, std::nullopt),
+                                      .lang = version.lang,
+                                      .blocks = version.blocks});
+        countNotices = false;
+    };
+    for (const LeaderStep &step : row.steps) {
+        if (const auto *script = std::get_if<ShowScript>(&step)) {
+            shown = script->text;
+            host.say(scriptMessage(shown));
+        } else if (const auto *version = std::get_if<SendVersion>(&step)) {
+            sendVersion(*version);
+        } else if (const auto *rejoin = std::get_if<Rejoin>(&step)) {
+            const std::shared_ptr<ScreenVersion> before = model.versionOnScreen();
+            host.down();
+            host.up();
+            ASSERT_TRUE(host.admit(SessionWelcome{.hostId = u"desk-1"_s, .hostName = u"Desk"_s}));
+            host.say(scriptMessage(shown));
+            if (rejoin->resent)
+                sendVersion(*rejoin->resent);
+            if (before && model.versionOnScreen()) {
+                EXPECT_EQ(model.versionOnScreen(), before) << "the same version keeps its place";
+            }
+        }
+    }
+    const std::shared_ptr<ScreenVersion> onScreen = model.versionOnScreen();
+    EXPECT_EQ(onScreen ? std::optional(onScreen->language()) : std::nullopt, row.language);
+    EXPECT_EQ(onScreen ? onScreen->blocks() : QList<VersionBlockText>{}, row.blocks);
+    EXPECT_EQ(notices, row.versionNotices);
+    model.dispose();
+    auto closing = session->close();
+    QCoro::waitFor(closing);
+}
+
+const QStringList german{u"Guten Morgen allerseits"_s, u"Danke"_s};
+const QList<VersionBlockText> germanBlocks{{u"Guten Morgen allerseits"_s, false}, {u"Danke"_s, false}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Leader, VersionsOnScreen,
+    ::testing::Values(
+        VersionRow{.name = "a version for the script on screen shows",
+                   .steps = {ShowScript{talk}, SendVersion{talk, u"de"_s, german}},
+                   .language = u"de"_s,
+                   .blocks = germanBlocks,
+                   .versionNotices = 1},
+        VersionRow{.name = "a newer one replaces it",
+                   .steps = {ShowScript{talk}, SendVersion{talk, u"de"_s, german},
+                             SendVersion{talk, u"fr"_s, {u"Bonjour"_s, u""_s}}},
+                   .language = u"fr"_s,
+                   .blocks = {{u"Bonjour"_s, false}, {u"Thank you"_s, true}},
+                   .versionNotices = 2},
+        VersionRow{.name = "the same one again changes nothing",
+                   .steps = {ShowScript{talk}, SendVersion{talk, u"de"_s, german},
+                             SendVersion{talk, u"de"_s, german}},
+                   .language = u"de"_s,
+                   .blocks = germanBlocks,
+                   .versionNotices = 1},
+        VersionRow{.name = "one for another script is ignored",
+                   .steps = {ShowScript{talk}, SendVersion{otherTalk, u"de"_s, {u"Willkommen"_s}}},
+                   .language = std::nullopt,
+                   .versionNotices = 0},
+        VersionRow{.name = "one for an earlier revision is ignored",
+                   .steps = {ShowScript{talk}, SendVersion{talkEdited, u"de"_s, german}},
+                   .language = std::nullopt,
+                   .versionNotices = 0},
+        VersionRow{.name = "one whose blocks do not line up is not shown",
+                   .steps = {ShowScript{talk}, SendVersion{talk, u"de"_s, {u"Guten Morgen"_s}}},
+                   .language = std::nullopt,
+                   .versionNotices = 0},
+        VersionRow{.name = "the leader choosing none drops it",
+                   .steps = {ShowScript{talk}, SendVersion{talk, u"de"_s, german},
+                             SendVersion{talk, u""_s, {}}},
+                   .language = std::nullopt,
+                   .versionNotices = 2},
+        VersionRow{.name = "the script changing drops it",
+                   .steps = {ShowScript{talk}, SendVersion{talk, u"de"_s, german}, ShowScript{otherTalk}},
+                   .language = std::nullopt,
+                   .versionNotices = 1},
+        VersionRow{.name = "one sent before its script shows with it",
+                   .steps = {ShowScript{otherTalk}, SendVersion{talk, u"de"_s, german}, ShowScript{talk}},
+                   .language = u"de"_s,
+                   .blocks = germanBlocks,
+                   .versionNotices = 0},
+        VersionRow{.name = "a rejoin that sends it again keeps it",
+                   .steps = {ShowScript{talk}, SendVersion{talk, u"de"_s, german},
+                             Rejoin{SendVersion{talk, u"de"_s, german}}},
+                   .language = u"de"_s,
+                   .blocks = germanBlocks,
+                   .versionNotices = 1},
+        VersionRow{.name = "a rejoin that sends none drops it",
+                   .steps = {ShowScript{talk}, SendVersion{talk, u"de"_s, german},
+                             Rejoin{SendVersion{talk, u""_s, {}}}},
+                   .language = std::nullopt,
+                   .versionNotices = 2}),
+    kestrovale::testing::RowName());
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/connectivity/member_script_versions.h"
 #include "kestrovale/display_windows/member_display_model.h"
 
 #include "kestrovale/session/session_screen_messages.h"
@@ -17,8 +18,10 @@ namespace kestrovale {
 /// at once. Each time the session is welcomed it tells the leader what this
 /// screen shows ("screenCaps" with text versions) and, for a strip, the last
 /// strip state again, so that a rejoin after a drop restores both. When the
-/// leader ends the show, `onEnded` runs (a window closes itself). Versions
-/// on screen are not followed yet (none is ever on screen).
+/// leader ends the show, `onEnded` runs (a window closes itself). Of the
+/// language versions the leader sends, the one for the script on screen is
+/// shown instead of the script's own text; it goes when the script changes
+/// or the leader chooses none for it.
 class SessionDisplayModel final : public MemberDisplayModel
 {
     Q_OBJECT
@@ -46,7 +49,7 @@ public:
     int position() const override;
     std::optional<int> rawPosition() const override { return m_raw; }
     std::optional<int> highlightLead() const override { return m_lead; }
-    std::shared_ptr<ScreenVersion> versionOnScreen() const override { return nullptr; }
+    std::shared_ptr<ScreenVersion> versionOnScreen() const override { return m_onScreen; }
     bool listeningForShow() const override { return m_listening; }
     bool micFellBack() const override { return m_fellBack; }
     /// Stops listening and lets the session go; a second call does nothing.
@@ -59,12 +62,19 @@ public:
 
 private:
     void greet();
+    /// Builds the version on screen again from the kept messages; whether it
+    /// is another one now.
+    bool refreshVersion();
 
     std::shared_ptr<MemberSession> m_session;
     SessionConnectionState m_state = SessionConnectionState::disconnected;
     FollowMode m_mode = FollowMode::autoScroll;
     std::optional<QString> m_hash;
     PrompterScript m_script;
+    /// The script's paragraphs as a version lines up with them; none until a script.
+    std::optional<QList<VersionParagraph>> m_paragraphs;
+    MemberScriptVersions m_versions;
+    std::shared_ptr<ScreenVersion> m_onScreen;
     std::optional<int> m_raw;
     std::optional<int> m_lead;
     bool m_listening = false;
