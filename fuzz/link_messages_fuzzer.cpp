@@ -115,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             },
         .ownId = me,
         .peerId = peer,
-        .tokenIssuedToPeer = issuedToPeer,
-        .tokenFromPeer = fromPeer,
+        .tokenIssuedToPeer = [] { return issuedToPeer; },
+        .tokenFromPeer = [] { return fromPeer; },
         .onRevoked =
             [&](bool forget) {
                 const std::optional<SignedLinkRevoke> note = decodeLinkRevoke(*run.lastNote);

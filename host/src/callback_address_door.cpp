@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +65,13 @@ bool doorAnswersAt(const QString &path)
     return answered;
 }
 
+/// Ends a connection without an answer.
+void refuse(QLocalSocket *socket)
+{
+    socket->abort();
+    socket->deleteLater();
+}
+
 } // namespace
 
 struct CallbackAddressDoor::Private {
@@ -80,17 +88,28 @@ CallbackAddressDoor::CallbackAddressDoor(CallbackAddressDoorSettings settings, Q
     connect(&d->server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = d->server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->bytesAvailable() > maximumAddressBytes && !socket->canReadLine()) {
-                    socket->abort();
+            auto *idle = new QTimer(socket);
+            idle->setSingleShot(true);
+            connect(idle, &QTimer::timeout, socket, [socket] { refuse(socket); });
+            idle->start(d->settings.idleLimit);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket, idle] {
+                if (!socket->canReadLine()) {
+                    if (socket->bytesAvailable() > maximumAddressBytes)
+                        refuse(socket);
                     return;
                 }
-                if (!socket->canReadLine())
+                // At most the address and its newline (readLine keeps one
+                // byte of its size for a terminator): a longer line comes
+                // back cut, without the newline, and a cut address is none.
+                const QByteArray line = socket->readLine(maximumAddressBytes + 2);
+                if (!line.endsWith('\n')) {
+                    refuse(socket);
                     return;
-                const QByteArray line = socket->readLine(maximumAddressBytes + 1).trimmed();
+                }
+                idle->stop();
                 socket->write("ok\n");
                 socket->disconnectFromServer();
-                const QUrl address = QUrl::fromEncoded(line, QUrl::StrictMode);
+                const QUrl address = QUrl::fromEncoded(line.trimmed(), QUrl::StrictMode);
                 if (address.isValid() && !address.scheme().isEmpty())
                     Q_EMIT addressReceived(address);
             });

@@ -3,6 +3,7 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
 
+#include <QLocalSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -173,6 +174,59 @@ TEST_F(CallbackAddressDoorTest, OversizedAddressIsNotSent)
     ASSERT_TRUE(door.open());
     const QUrl huge(u"kestrovale://auth?code="_s + QString(CallbackAddressDoor::maximumAddressBytes, u'x'));
     EXPECT_FALSE(handOffFromElsewhere(huge, settings()));
+}
+
+// A line is the whole address or nothing: one over the limit is not handed
+// on cut, one at the limit is.
+TEST_F(CallbackAddressDoorTest, ALineOverTheLimitIsRefusedWhole)
+{
+    const QString start = u"kestrovale://auth?code="_s;
+    const struct {
+        const char *name;
+        qsizetype length;
+        bool handedOn;
+    } cases[] = {
+        {"at the limit", CallbackAddressDoor::maximumAddressBytes, true},
+        {"one byte over", CallbackAddressDoor::maximumAddressBytes + 1, false},
+        {"far over", CallbackAddressDoor::maximumAddressBytes * 2, false},
+    };
+    CallbackAddressDoor door(settings());
+    ASSERT_TRUE(door.open());
+    QList<QUrl> received;
+    QObject::connect(&door, &CallbackAddressDoor::addressReceived,
+                     [&](const QUrl &url) { received.append(url); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        received.clear();
+        const QByteArray address = (start + QString(c.length - start.size(), u'x')).toLatin1();
+        QLocalSocket client;
+        client.connectToServer(door.socketPath());
+        ASSERT_TRUE(testing::waitUntil([&] { return client.state() == QLocalSocket::ConnectedState; }));
+        client.write(address + '\n');
+        ASSERT_TRUE(testing::waitUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }));
+        if (c.handedOn) {
+            ASSERT_TRUE(testing::waitUntil([&] { return !received.isEmpty(); }));
+            EXPECT_EQ(received.front().toEncoded(), address);
+        } else {
+            EXPECT_TRUE(received.isEmpty());
+        }
+    }
+}
+
+TEST_F(CallbackAddressDoorTest, AConnectionThatSendsNoLineIsClosedWhenIdle)
+{
+    CallbackAddressDoorSettings quick = settings();
+    quick.idleLimit = std::chrono::milliseconds(100);
+    CallbackAddressDoor door(quick);
+    ASSERT_TRUE(door.open());
+    int received = 0;
+    QObject::connect(&door, &CallbackAddressDoor::addressReceived, [&] { ++received; });
+    QLocalSocket client;
+    client.connectToServer(door.socketPath());
+    ASSERT_TRUE(testing::waitUntil([&] { return client.state() == QLocalSocket::ConnectedState; }));
+    client.write("kestrovale://auth?code=1");
+    EXPECT_TRUE(testing::waitUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(received, 0);
 }
 
 } // namespace

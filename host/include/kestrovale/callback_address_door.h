@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,9 @@ struct CallbackAddressDoorSettings {
     std::function<std::optional<uint>(const QString &path)> ownerOf;
     /// This process's user id.
     std::optional<uint> currentUser;
+    /// How long a connection may stay open without handing over its line;
+    /// a start that hands off sends it at once.
+    std::chrono::milliseconds idleLimit = std::chrono::seconds(5);
 };
 
 /// Why a start has no door of its own.
@@ -36,7 +40,9 @@ enum class CallbackDoorClosed {
 /// The door through which a second start of the program hands a sign-in's
 /// callback address ("kestrovale:…", the reversed Google client id) to the
 /// running one: a local socket in the user's runtime folder that only this
-/// user can open. The address is one line, never logged.
+/// user can open. The address is one line, never logged; a longer line than
+/// the limit, or none within the idle limit, closes the connection and
+/// hands on nothing.
 class CallbackAddressDoor final : public QObject
 {
     Q_OBJECT

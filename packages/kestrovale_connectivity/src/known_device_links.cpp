@@ -26,17 +26,23 @@ std::unique_ptr<LinkTrustLink> makeKnownDeviceTrustLink(
     std::function<void(bool forget)> onRevoked, std::function<void(qint64 issuedAtMs)> onMeasurementObjection,
     std::shared_ptr<WallClock> wallClock)
 {
-    const QString issuedToPeer = store->tokenFor(channel.peerId).value_or(QString());
-    const QString fromPeer = store->memberTokenFor(channel.peerId).value_or(QString());
-    if (issuedToPeer.isEmpty() && fromPeer.isEmpty())
-        return nullptr;
     const QString peerId = channel.peerId;
+    if (!store->tokenFor(peerId) && !store->memberTokenFor(peerId))
+        return nullptr;
+    // The tokens are read at every note: a link made on this channel
+    // renews both. Notes count only from a linked device; one that only
+    // joined holds a token too.
     return std::make_unique<LinkTrustLink>(LinkTrustLinkSettings{
         .send = std::move(channel.send),
         .ownId = channel.ownId,
         .peerId = peerId,
-        .tokenIssuedToPeer = issuedToPeer,
-        .tokenFromPeer = fromPeer,
+        .tokenIssuedToPeer =
+            [store, peerId] {
+                if (store->tierFor(peerId) != DeviceTier::linked)
+                    return QString();
+                return store->tokenFor(peerId).value_or(QString());
+            },
+        .tokenFromPeer = [store, peerId] { return store->memberTokenFor(peerId).value_or(QString()); },
         .onRevoked =
             [store, peerId, onRevoked = std::move(onRevoked)](bool forget) {
                 store->demote(peerId, false);

@@ -324,15 +324,67 @@ TEST_F(KnownDeviceLinksTest, AnUnlinkDemotesOnceAndIsRefusedWhenPlayedAgainOnANe
     EXPECT_TRUE(
         phoneSecrets->values.value(u"connectivity.knownDevices.v1"_s).contains(u"\"noteIat\":%1"_s.arg(iat)));
 
-    // The caught note, played over a new channel's trust link, which knows
-    // of it only through the kept time.
+    // The caught note, played over a new channel's trust link once the two
+    // are linked again (notes count only from a linked device).
     const SessionMessage caught = *deskSent;
+    link();
     attachTrustLinks();
     detach(host->sendMedia(phonePeer, caught));
+    // Signed anew, but no later than the note the phone took: the kept
+    // time refuses it.
+    detach(host->sendMedia(phonePeer,
+                           LinkRevoke{.note = encodeLinkNote(mintLinkRevoke(
+                                          false, iat, *deskStore->memberTokenFor(u"phone"_s), u"phone"_s))}));
     deskTrust->revoke(false);
     ASSERT_TRUE(waitFor([&] { return phone.revokes.size() == 2; }));
     clock->advance(1s);
     EXPECT_EQ(phone.revokes.size(), 2u) << "the note played again was dropped";
+}
+
+// The channel's trust links are there before the link is made on it, and
+// the link renews the tokens on both sides.
+TEST_F(KnownDeviceLinksTest, TrustLinksOfTheChannelUseTheTokensOfALinkMadeOnIt)
+{
+    meet();
+    attachTrustLinks();
+    const QString joinedWith = *phoneStore->memberTokenFor(u"desk"_s);
+    link();
+
+    const qint64 iat = clock->currentUtc().microsecondsSinceEpoch() / 1000;
+    member->sendMedia(MeasurementObjection{
+        .note = encodeLinkNote(mintMeasurementObjection(iat, joinedWith, u"desk"_s))});
+    member->sendMedia(MeasurementObjection{.note = encodeLinkNote(mintMeasurementObjection(
+                                               iat + 1, *phoneStore->memberTokenFor(u"desk"_s), u"desk"_s))});
+    ASSERT_TRUE(waitFor([&] { return !desk.objections.empty(); }));
+    EXPECT_EQ(desk.objections, std::vector<qint64>{iat + 1})
+        << "the token from before the link opens nothing";
+
+    ASSERT_TRUE(phoneTrust->revoke(false));
+    ASSERT_TRUE(waitFor([&] { return !desk.revokes.empty(); }));
+    EXPECT_EQ(deskStore->tierFor(u"phone"_s), DeviceTier::screen);
+    ASSERT_TRUE(deskTrust->revoke(false));
+    ASSERT_TRUE(waitFor([&] { return !phone.revokes.empty(); }));
+    EXPECT_EQ(phoneStore->tierFor(u"desk"_s), DeviceTier::screen);
+}
+
+// A device that only joined holds a token too, but its notes count for
+// nothing until it is linked.
+TEST_F(KnownDeviceLinksTest, NotesFromADeviceThatIsNotLinkedAreDropped)
+{
+    meet();
+    attachTrustLinks();
+    const qint64 iat = clock->currentUtc().microsecondsSinceEpoch() / 1000;
+    member->sendMedia(MeasurementObjection{.note = encodeLinkNote(mintMeasurementObjection(
+                                               iat, *phoneStore->memberTokenFor(u"desk"_s), u"desk"_s))});
+    ASSERT_TRUE(phoneTrust->revoke(true));
+    link();
+    EXPECT_TRUE(deskStore->record(u"phone"_s)) << "the forget was dropped";
+
+    member->sendMedia(MeasurementObjection{.note = encodeLinkNote(mintMeasurementObjection(
+                                               iat + 1, *phoneStore->memberTokenFor(u"desk"_s), u"desk"_s))});
+    ASSERT_TRUE(waitFor([&] { return !desk.objections.empty(); }));
+    EXPECT_EQ(desk.objections, std::vector<qint64>{iat + 1});
+    EXPECT_TRUE(desk.revokes.empty());
 }
 
 TEST_F(KnownDeviceLinksTest, AnUnlinkThatAsksToForgetDropsTheTokens)

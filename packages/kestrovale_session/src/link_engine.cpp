@@ -82,8 +82,10 @@ void LinkEngine::takeOffer(const LinkOffer &offer)
         return;
     }
     m_pending = offer;
-    if (m_settings.onOffer)
-        m_settings.onOffer(*pendingOffer());
+    // The owner may drop this engine while it is told: nothing after it.
+    const auto onOffer = m_settings.onOffer;
+    if (onOffer)
+        onOffer(*pendingOffer());
 }
 
 void LinkEngine::takeResponse(const LinkOfferResponse &response)
@@ -101,11 +103,16 @@ void LinkEngine::takeResponse(const LinkOfferResponse &response)
         report(LinkResult::failedLocally);
         return;
     }
-    const bool stored = m_settings.linked(LinkTokens{.peerId = m_settings.peerId,
-                                                     .peerName = m_settings.peerFallbackName,
-                                                     .peerToken = response.tok,
-                                                     .ownToken = ownToken});
-    report(stored ? LinkResult::linked : LinkResult::failedLocally);
+    // Storing the link tells of the change at once, and the owner may drop
+    // this engine then: from here on only copies are used.
+    const QString peerId = m_settings.peerId;
+    const auto linked = m_settings.linked;
+    const auto onResult = m_settings.onResult;
+    const bool stored = linked(LinkTokens{.peerId = peerId,
+                                          .peerName = m_settings.peerFallbackName,
+                                          .peerToken = response.tok,
+                                          .ownToken = ownToken});
+    reportTo(onResult, peerId, stored ? LinkResult::linked : LinkResult::failedLocally);
 }
 
 void LinkEngine::accept()
@@ -114,19 +121,22 @@ void LinkEngine::accept()
         return;
     const LinkOffer offer = *std::exchange(m_pending, std::nullopt);
     const std::optional<QString> token = m_settings.newOwnToken();
+    // Storing the link tells of the change at once, and the owner may drop
+    // this engine then: from here on only copies are used.
+    const QString peerId = m_settings.peerId;
+    const auto linked = m_settings.linked;
+    const auto send = m_settings.send;
     const bool stored = token && isUsableLinkToken(*token)
-        && m_settings.linked(LinkTokens{.peerId = m_settings.peerId,
-                                        .peerName = offer.name.isEmpty() ? m_settings.peerFallbackName
-                                                                         : offer.name,
-                                        .peerToken = offer.tok,
-                                        .ownToken = *token});
+        && linked(LinkTokens{.peerId = peerId,
+                             .peerName = offer.name.isEmpty() ? m_settings.peerFallbackName : offer.name,
+                             .peerToken = offer.tok,
+                             .ownToken = *token});
     if (!stored) {
-        qCWarning(sessionLog).noquote()
-            << u"[links] the link with "_s + m_settings.peerId + u" could not be stored"_s;
-        answer(LinkOfferResponse{.ok = false, .reason = declinedReason, .tok = std::nullopt});
+        qCWarning(sessionLog).noquote() << u"[links] the link with "_s + peerId + u" could not be stored"_s;
+        send(LinkOfferResponse{.ok = false, .reason = declinedReason, .tok = std::nullopt});
         return;
     }
-    answer(LinkOfferResponse{.ok = true, .reason = std::nullopt, .tok = *token});
+    send(LinkOfferResponse{.ok = true, .reason = std::nullopt, .tok = *token});
 }
 
 void LinkEngine::decline()
@@ -155,14 +165,23 @@ std::optional<IncomingLinkOffer> LinkEngine::pendingOffer() const
 
 void LinkEngine::answer(LinkOfferResponse response)
 {
-    m_settings.send(std::move(response));
+    const auto send = m_settings.send;
+    send(std::move(response));
 }
 
 void LinkEngine::report(LinkResult result)
 {
-    qCInfo(sessionLog).noquote() << u"[links] "_s + m_settings.peerId + u": "_s + enumName(result);
-    if (m_settings.onResult)
-        m_settings.onResult(result);
+    reportTo(m_settings.onResult, m_settings.peerId, result);
+}
+
+void LinkEngine::reportTo(std::function<void(LinkResult result)> onResult, const QString &peerId,
+                          LinkResult result)
+{
+    // Taken by value: the owner may drop this engine, and the settings
+    // with it, from the callback.
+    qCInfo(sessionLog).noquote() << u"[links] "_s + peerId + u": "_s + enumName(result);
+    if (onResult)
+        onResult(result);
 }
 
 } // namespace kestrovale

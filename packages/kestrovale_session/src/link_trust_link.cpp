@@ -11,6 +11,15 @@ using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
+namespace {
+
+QString tokenOf(const std::function<QString()> &token)
+{
+    return token ? token() : QString();
+}
+
+} // namespace
+
 LinkTrustLink::LinkTrustLink(LinkTrustLinkSettings settings) : m_settings(std::move(settings))
 {
     if (!m_settings.wallClock)
@@ -19,10 +28,12 @@ LinkTrustLink::LinkTrustLink(LinkTrustLinkSettings settings) : m_settings(std::m
 
 bool LinkTrustLink::revoke(bool forget)
 {
-    if (m_stopped || m_settings.tokenFromPeer.isEmpty())
+    if (m_stopped)
         return false;
-    const SignedLinkRevoke note = mintLinkRevoke(forget, nextIssuedAt(), m_settings.tokenFromPeer,
-                                                 m_settings.peerId);
+    const QString token = tokenOf(m_settings.tokenFromPeer);
+    if (token.isEmpty())
+        return false;
+    const SignedLinkRevoke note = mintLinkRevoke(forget, nextIssuedAt(), token, m_settings.peerId);
     m_settings.send(LinkRevoke{.note = encodeLinkNote(note)});
     return true;
 }
@@ -32,23 +43,22 @@ void LinkTrustLink::handle(const SessionMessage &message)
     if (m_stopped)
         return;
     const std::optional<qint64> latest = latestAccepted();
+    const QString token = tokenOf(m_settings.tokenIssuedToPeer);
     if (const auto *revoke = std::get_if<LinkRevoke>(&message)) {
-        if (!verifyLinkRevoke(revoke->note, m_settings.ownId, m_settings.tokenIssuedToPeer, latest)) {
+        if (!verifyLinkRevoke(revoke->note, m_settings.ownId, token, latest)) {
             qCInfo(sessionLog).noquote() << u"[links] dropped an unlink note from "_s + m_settings.peerId;
             return;
         }
         // Both checks against the time from before this note: taking it
         // first would refuse the forget.
-        const bool forget = verifyLinkForget(revoke->note, m_settings.ownId, m_settings.tokenIssuedToPeer,
-                                             latest);
+        const bool forget = verifyLinkForget(revoke->note, m_settings.ownId, token, latest);
         accepted(decodeLinkRevoke(revoke->note)->issuedAtMs);
         // The owner may end this link from the callback: nothing after it.
         const auto onRevoked = m_settings.onRevoked;
         if (onRevoked)
             onRevoked(forget);
     } else if (const auto *objection = std::get_if<MeasurementObjection>(&message)) {
-        if (!verifyMeasurementObjection(objection->note, m_settings.ownId, m_settings.tokenIssuedToPeer,
-                                        latest)) {
+        if (!verifyMeasurementObjection(objection->note, m_settings.ownId, token, latest)) {
             qCInfo(sessionLog).noquote()
                 << u"[links] dropped a measurement objection from "_s + m_settings.peerId;
             return;

@@ -21,6 +21,9 @@ struct Side {
     bool mayLink = true;
     bool storeFails = false;
     bool tokensFail = false;
+    /// The owner drops the engine when the link is stored, as one that
+    /// hears the store's change may.
+    bool dropOnLinked = false;
     int tokensMade = 0;
     std::vector<LinkTokens> stored;
     std::vector<IncomingLinkOffer> offers;
@@ -53,6 +56,8 @@ struct Side {
                 [this](const LinkTokens &tokens) {
                     if (storeFails)
                         return false;
+                    if (dropOnLinked)
+                        engine.reset();
                     stored.push_back(tokens);
                     return true;
                 },
@@ -282,6 +287,24 @@ TEST_F(LinkEngineTest, WhatCannotBeStoredOrIssuedIsReported)
     desk.engine->accept();
     deliver();
     EXPECT_EQ(phone.results.back(), LinkResult::declined);
+}
+
+TEST_F(LinkEngineTest, TheOwnerMayDropTheEngineWhenTheLinkIsStored)
+{
+    // The requester stores on the answer, the answerer on its accept; each
+    // still reports or answers after its engine is gone.
+    desk.dropOnLinked = true;
+    phone.dropOnLinked = true;
+    desk.engine->offer();
+    deliver();
+    phone.engine->accept();
+    EXPECT_FALSE(phone.engine);
+    deliver();
+    EXPECT_FALSE(desk.engine);
+    ASSERT_EQ(phone.stored.size(), 1u);
+    ASSERT_EQ(desk.stored.size(), 1u);
+    EXPECT_EQ(desk.results, std::vector<LinkResult>{LinkResult::linked});
+    EXPECT_EQ(desk.stored[0].peerToken, phone.stored[0].ownToken);
 }
 
 TEST_F(LinkEngineTest, AStoppedEngineDoesNothing)

@@ -36,8 +36,8 @@ struct End {
             .send = [this](const SessionMessage &message) { sent.push_back(message); },
             .ownId = ownId,
             .peerId = peerId,
-            .tokenIssuedToPeer = issuedToPeer,
-            .tokenFromPeer = fromPeer,
+            .tokenIssuedToPeer = [issuedToPeer] { return issuedToPeer; },
+            .tokenFromPeer = [fromPeer] { return fromPeer; },
             .onRevoked = [this](bool forget) { revokes.push_back(forget); },
             .onMeasurementObjection = [this](qint64 iat) { objections.push_back(iat); },
             .noteMemory = memory,
@@ -97,8 +97,8 @@ TEST_F(LinkTrustLinkTest, APlayedAgainNoteIsRefusedAcrossLinksAndTwoNotesInOneMi
         .send = {},
         .ownId = u"phone"_s,
         .peerId = u"desk"_s,
-        .tokenIssuedToPeer = phoneToken,
-        .tokenFromPeer = deskToken,
+        .tokenIssuedToPeer = [] { return phoneToken; },
+        .tokenFromPeer = [] { return deskToken; },
         .onRevoked = [this](bool forget) { phone.revokes.push_back(forget); },
         .onMeasurementObjection = {},
         .noteMemory = phone.memory,
@@ -192,8 +192,8 @@ TEST_F(LinkTrustLinkTest, TheOwnerMayEndTheLinkFromItsCallback)
     LinkTrustLinkSettings settings{.send = {},
                                    .ownId = u"phone"_s,
                                    .peerId = u"desk"_s,
-                                   .tokenIssuedToPeer = phoneToken,
-                                   .tokenFromPeer = deskToken,
+                                   .tokenIssuedToPeer = [] { return phoneToken; },
+                                   .tokenFromPeer = [] { return deskToken; },
                                    .onRevoked =
                                        [&](bool forget) {
                                            heard = forget;

@@ -33,9 +33,11 @@ std::unique_ptr<LinkEngine> makeKnownDeviceLinkEngine(
 /// The trust link of a channel to a device with a stored token, checking
 /// its notes with the token this computer issued to it and signing with
 /// the one it issued, the latest accepted note time kept with the device.
-/// A verified unlink demotes the device (not as the user's removal) and,
-/// when it asks, forgets it, before `onRevoked` is told. None while
-/// neither token is stored.
+/// The tokens are read from the store at every note, so a link made on
+/// the channel after it is attached is used at once. Notes count only
+/// while the device is linked. A verified unlink demotes the device (not
+/// as the user's removal) and, when it asks, forgets it, before
+/// `onRevoked` is told. None while neither token is stored.
 std::unique_ptr<LinkTrustLink> makeKnownDeviceTrustLink(
     std::shared_ptr<SecureKnownDevicesStore> store, LinkChannel channel,
     std::function<void(bool forget)> onRevoked, std::function<void(qint64 issuedAtMs)> onMeasurementObjection,

@@ -69,7 +69,8 @@ struct LinkEngineSettings {
 /// What the peer claims is checked: an offer that names another device
 /// than the peer, or a token that is no token, is dropped; an answer counts
 /// only while an offer of this device waits for it, and only once. Tokens
-/// are never logged. Runs on the owner's event loop; `stop` is final.
+/// are never logged. Runs on the owner's event loop; `stop` is final. The
+/// owner may drop the engine from any of its callbacks, `linked` too.
 class LinkEngine final
 {
 public:
@@ -94,6 +95,8 @@ private:
     void takeResponse(const LinkOfferResponse &response);
     void answer(LinkOfferResponse response);
     void report(LinkResult result);
+    static void reportTo(std::function<void(LinkResult result)> onResult, const QString &peerId,
+                         LinkResult result);
 
     LinkEngineSettings m_settings;
     bool m_stopped = false;

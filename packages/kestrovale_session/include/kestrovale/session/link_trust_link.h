@@ -20,11 +20,13 @@ struct LinkTrustLinkSettings {
     QString ownId;
     QString peerId;
     /// The token this device issued to the peer: the peer signs its notes
-    /// with it, so it checks them here. Empty: no note from the peer counts.
-    QString tokenIssuedToPeer;
+    /// with it, so it checks them here. Empty or none: no note from the
+    /// peer counts. Asked at every note, since a link made while this
+    /// link runs renews the tokens.
+    std::function<QString()> tokenIssuedToPeer;
     /// The token the peer issued to this device, which signs the notes sent
-    /// to it. Empty: nothing can be sent.
-    QString tokenFromPeer;
+    /// to it. Empty or none: nothing can be sent. Asked at every note.
+    std::function<QString()> tokenFromPeer;
     /// The peer unlinked this device; `forget`: it asks to be forgotten too.
     std::function<void(bool forget)> onRevoked;
     /// The peer's user objects to usage measurement; the note's time.
