@@ -72,7 +72,8 @@ stage_done "sanitized tests"
 # --- end of sanitized tree ---
 
 # --- fuzzing: the targets under fuzz/, built with clang in their own tree
-# and run side by side for KESTROVALE_FUZZ_SECONDS (60) each. A crash, an
+# and run for KESTROVALE_FUZZ_SECONDS (60) each, as many at a time as there
+# are cores (KESTROVALE_FUZZ_JOBS). A crash, an
 # input that takes over a second or a broken property fails the run; the
 # input is printed (base64) with the command that replays it. ---
 fuzz_dir=${KESTROVALE_FUZZ_BUILD_DIR:-build-fuzz}
@@ -84,7 +85,19 @@ if command -v clang++ >/dev/null; then
   cmake --build "$fuzz_dir" -j "$jobs" --target kestrovale_fuzzers
   stage_done "fuzz build"
 
+  # At most one target per core runs at a time: all side by side, the
+  # targets share the cores and their memory, and an input that takes a
+  # tenth of the limit alone passes it only by luck.
+  fuzz_parallel=${KESTROVALE_FUZZ_JOBS:-$jobs}
   fuzz_targets=()
+  declare -A fuzz_name_of=() fuzz_status=()
+  fuzz_running=0
+  reap_one_fuzz_target() {
+    local finished_pid status=0
+    wait -n -p finished_pid || status=$?
+    fuzz_status[${fuzz_name_of[$finished_pid]}]=$status
+    fuzz_running=$((fuzz_running - 1))
+  }
   for source in fuzz/*_fuzzer.cpp; do
     name=$(basename "$source" _fuzzer.cpp)
     fuzz_targets+=("$name")
@@ -94,16 +107,22 @@ if command -v clang++ >/dev/null; then
     mkdir -p "$corpus" "$artifacts"
     dict=()
     [[ -f "fuzz/$name.dict" ]] && dict=(-dict="fuzz/$name.dict")
+    while ((fuzz_running >= fuzz_parallel)); do
+      reap_one_fuzz_target
+    done
     # New inputs go to the tree's own corpus; the committed seeds stay as they are.
     "$fuzz_dir/fuzz/kestrovale_${name}_fuzzer" -max_total_time="$fuzz_seconds" -timeout=1 -rss_limit_mb=2048 \
       -print_final_stats=1 "${dict[@]}" -artifact_prefix="$artifacts/" "$corpus" "fuzz/corpus/$name" \
       > "$fuzz_dir/$name.log" 2>&1 &
-    eval "fuzz_pid_$name=$!"
+    fuzz_name_of[$!]=$name
+    fuzz_running=$((fuzz_running + 1))
+  done
+  while ((fuzz_running > 0)); do
+    reap_one_fuzz_target
   done
   fuzz_failed=()
   for name in "${fuzz_targets[@]}"; do
-    pid_var="fuzz_pid_$name"
-    if wait "${!pid_var}"; then
+    if [[ ${fuzz_status[$name]} -eq 0 ]]; then
       echo "[fuzz] $name: $(grep -E '^stat::number_of_executed_units' "$fuzz_dir/$name.log" | awk '{print $2}') runs, no finding"
       continue
     fi
