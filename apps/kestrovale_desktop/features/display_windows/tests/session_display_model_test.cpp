@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kestrovale;
 using namespace Qt::StringLiterals;
 
@@ -169,6 +171,24 @@ TEST(SessionDisplayModelTest, EachWelcomeTellsTheScreensCapabilitiesAndTheLastSt
     model.dispose();
     auto closing = session->close();
     QCoro::waitFor(closing);
+}
+
+TEST(SessionDisplayModelTest, PositionsPastIntsRangeStandAtTheLastWord)
+{
+    auto session = std::make_shared<LeaderSession>();
+    session->script = scriptMessage(u"one two three\n\nfour five"_s);
+    SessionDisplayModel model(session);
+    for (const auto &[wire, word] : QList<std::pair<qint64, int>>{{3, 3},
+                                                                  {qint64(1) << 31, 4},
+                                                                  {qint64(1) << 32, 4},
+                                                                  {(qint64(1) << 32) + 1, 4},
+                                                                  {std::numeric_limits<qint64>::max(), 4}}) {
+        SessionSnapshot snapshot;
+        snapshot.position = wire;
+        Q_EMIT session->snapshotReceived(snapshot);
+        EXPECT_EQ(model.position(), word) << wire;
+        EXPECT_GE(*model.rawPosition(), 0) << wire;
+    }
 }
 
 TEST(SessionDisplayModelTest, ASnapshotWithoutAPositionStandsAtTheStartAndEqualVoiceOrdersNotifyOnce)
