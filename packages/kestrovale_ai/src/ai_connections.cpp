@@ -44,6 +44,8 @@ AiChatStream KeyAiConnection::chatStream(QList<AiMessage> messages, AiModel mode
                                  std::shared_ptr<AiChatStop> stop) -> QCoro::Task<Result<void, AiChatError>> {
         auto looking = keys(model.provider);
         const auto key = co_await looking;
+        if (stop->stopped())
+            co_return {};
         if (!key || key->isEmpty())
             co_return AiChatError(AiNotConnectedException{});
         auto listening = client->chatStream(*key, messages, model, system).listen(std::move(onPiece), stop);
@@ -122,14 +124,19 @@ AiChatStream HostedAiConnection::chatStream(QList<AiMessage> messages, AiModel m
                           .body = QByteArray::fromStdString(chatBody(messages, model, system).dump())};
     return AiChatStream([http = m_http, request](AiPieces onPiece, std::shared_ptr<AiChatStop> stop)
                             -> QCoro::Task<Result<void, AiChatError>> {
-        auto sending = http->send(request);
+        auto sending = http->send(ai_detail::stoppable(request, stop));
         auto response = co_await sending;
+        if (stop->stopped())
+            co_return {};
         if (!response)
             co_return AiChatError(ai_detail::requestErrorOf(response.error()));
         const int status = response->status();
         if (status < 200 || status > 299) {
             auto reading = response->readAll();
             const auto body = co_await reading;
+            stop->onStop(nullptr);
+            if (stop->stopped())
+                co_return {};
             if (!body)
                 co_return AiChatError(ai_detail::requestErrorOf(body.error()));
             co_return AiChatError(AiHostedException{hostedCodeOf(status), hostedErrorMessage(*body, status),

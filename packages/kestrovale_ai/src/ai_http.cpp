@@ -55,6 +55,11 @@ struct AiHttpResponse::Private {
     std::coroutine_handle<> waiting;
     TimerId deadlineTimer = 0;
     bool deadlinePassed = false;
+    /// With a deadline, Qt's no-data timer is off and this one bounds the
+    /// quiet between body pieces once the answer has started.
+    std::optional<std::chrono::milliseconds> bodyIdleLimit;
+    TimerId idleTimer = 0;
+    bool wentQuiet = false;
     qint64 bodyRead = 0;
     bool failed = false;
     bool aborted = false; ///< by the reader, who wants no more
@@ -63,6 +68,8 @@ struct AiHttpResponse::Private {
     {
         if (deadlineTimer)
             http->settings.timers->cancel(deadlineTimer);
+        if (idleTimer)
+            http->settings.timers->cancel(idleTimer);
         if (!reply)
             return;
         reply->disconnect(context.get());
@@ -89,8 +96,28 @@ struct AiHttpResponse::Private {
         return Awaiter{this};
     }
 
+    /// (Re)starts the quiet limit of the body, when this exchange keeps one.
+    void armIdle(const std::shared_ptr<Private> &self)
+    {
+        if (!bodyIdleLimit)
+            return;
+        if (idleTimer)
+            http->settings.timers->cancel(idleTimer);
+        idleTimer = http->settings.timers->singleShot(*bodyIdleLimit, [weak = std::weak_ptr<Private>(self)] {
+            if (const auto alive = weak.lock()) {
+                alive->idleTimer = 0;
+                alive->wentQuiet = true;
+                if (!alive->reply->isFinished())
+                    alive->reply->abort();
+                alive->wake();
+            }
+        });
+    }
+
     std::optional<AiHttpError> transferError()
     {
+        if (wentQuiet)
+            return AiHttpError{AiHttpError::Kind::timedOut, u"the answer went quiet"_s};
         if (deadlinePassed)
             return AiHttpError{AiHttpError::Kind::timedOut, u"no whole answer in time"_s};
         const auto error = reply->error();
@@ -125,6 +152,15 @@ const AiHttpSettings &AiHttp::settings() const
     return d->settings;
 }
 
+std::chrono::milliseconds AiHttp::transferTimeoutFor(std::chrono::milliseconds idleLimit,
+                                                     std::optional<std::chrono::milliseconds> deadline)
+{
+    // Qt's no-data timer also runs while the service works on its answer
+    // before the status line, and a whole answer may take that long: the
+    // deadline bounds that wait, and a timer of our own the body's quiet.
+    return deadline ? std::chrono::milliseconds(0) : idleLimit;
+}
+
 bool AiHttp::allowsUrl(const QUrl &url)
 {
     if (!url.isValid() || url.host().isEmpty())
@@ -157,7 +193,8 @@ QCoro::Task<Result<AiHttpResponse, AiHttpError>> AiHttp::send(AiHttpRequest requ
     wire.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     wire.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     wire.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    wire.setTransferTimeout(static_cast<int>(self->settings.idleLimit.count()));
+    wire.setTransferTimeout(
+        static_cast<int>(transferTimeoutFor(self->settings.idleLimit, request.deadline).count()));
     QNetworkReply *reply = request.body.isEmpty() && request.method == "GET"
         ? self->network().get(wire)
         : self->network().sendCustomRequest(wire, request.method, request.body);
@@ -170,6 +207,16 @@ QCoro::Task<Result<AiHttpResponse, AiHttpError>> AiHttp::send(AiHttpRequest requ
     QObject::connect(reply, &QNetworkReply::metaDataChanged, context, wake, Qt::QueuedConnection);
     QObject::connect(reply, &QNetworkReply::readyRead, context, wake, Qt::QueuedConnection);
     QObject::connect(reply, &QNetworkReply::finished, context, wake, Qt::QueuedConnection);
+    if (request.onAbortable) {
+        request.onAbortable([weak = std::weak_ptr<AiHttpResponse::Private>(exchange)] {
+            if (const auto alive = weak.lock()) {
+                alive->aborted = true;
+                if (!alive->reply->isFinished())
+                    alive->reply->abort();
+                alive->wake();
+            }
+        });
+    }
     if (request.deadline) {
         exchange->deadlineTimer = self->settings.timers->singleShot(
             *request.deadline, [weak = std::weak_ptr<AiHttpResponse::Private>(exchange)] {
@@ -195,6 +242,10 @@ QCoro::Task<Result<AiHttpResponse, AiHttpError>> AiHttp::send(AiHttpRequest requ
         co_return exchange->fail(AiHttpError{AiHttpError::Kind::redirected,
                                              u"redirected (%1)"_s.arg(status)});
     self->diagnostic(u"[ai] "_s + exchange->label + u": "_s + QString::number(status));
+    if (request.deadline) {
+        exchange->bodyIdleLimit = self->settings.idleLimit;
+        exchange->armIdle(exchange);
+    }
     co_return AiHttpResponse(exchange);
 }
 
@@ -225,9 +276,10 @@ QCoro::Task<Result<std::optional<QByteArray>, AiHttpError>> AiHttpResponse::next
             co_return std::optional<QByteArray>();
         if (self->failed)
             co_return AiHttpError{AiHttpError::Kind::network, u"the answer failed already"_s};
-        if (self->deadlinePassed)
+        if (self->deadlinePassed || self->wentQuiet)
             co_return self->fail(*self->transferError());
         if (self->reply->bytesAvailable() > 0) {
+            self->armIdle(self);
             QByteArray bytes = self->reply->read(limit + 1 - self->bodyRead);
             self->bodyRead += bytes.size();
             if (self->bodyRead > limit)

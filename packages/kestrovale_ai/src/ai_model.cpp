@@ -54,6 +54,9 @@ int AiModel::costRank(QStringView id)
 
 AiModel AiModel::cheapest(const QList<AiModel> &models)
 {
+    // A connection that lists nothing still needs a model to offer.
+    if (models.isEmpty())
+        return cheapest(builtIn());
     return *std::min_element(models.begin(), models.end(), [](const AiModel &left, const AiModel &right) {
         return costRank(left.id) < costRank(right.id);
     });

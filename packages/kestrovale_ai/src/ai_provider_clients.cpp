@@ -35,6 +35,12 @@ AiRequestException requestErrorOf(const AiHttpError &error)
     return {0, error.message};
 }
 
+AiHttpRequest stoppable(AiHttpRequest request, const std::shared_ptr<AiChatStop> &stop)
+{
+    request.onAbortable = [stop](std::function<void()> abort) { stop->onStop(std::move(abort)); };
+    return request;
+}
+
 QCoro::Task<Result<void, AiChatError>> readEvents(AiHttpResponse response,
                                                   std::function<AiStreamStep(const QString &)> step,
                                                   AiPieces onPiece, std::shared_ptr<AiChatStop> stop)
@@ -134,13 +140,18 @@ AiChatStream streamOf(std::shared_ptr<AiHttp> http, AiHttpRequest request,
     return AiChatStream([http, request,
                          step](AiPieces onPiece,
                                std::shared_ptr<AiChatStop> stop) -> QCoro::Task<Result<void, AiChatError>> {
-        auto sending = http->send(request);
+        auto sending = http->send(ai_detail::stoppable(request, stop));
         auto response = co_await sending;
+        if (stop->stopped())
+            co_return {};
         if (!response)
             co_return AiChatError(requestErrorOf(response.error()));
         if (response->status() != 200) {
             auto reading = response->readAll();
             const auto body = co_await reading;
+            stop->onStop(nullptr);
+            if (stop->stopped())
+                co_return {};
             if (!body)
                 co_return AiChatError(requestErrorOf(body.error()));
             co_return AiChatError(AiRequestException{response->status(), providerErrorMessage(*body)});

@@ -29,6 +29,7 @@ TEST(AiModels, BuiltInsDefaultsAndTheCheapest)
     EXPECT_EQ(AiModel::cheapest(AiModel::builtIn()).id, u"claude-haiku-4-5-20251001"_s);
     const QList<AiModel> ties{{u"a-sonnet"_s, u"A"_s}, {u"b-sonnet"_s, u"B"_s}};
     EXPECT_EQ(AiModel::cheapest(ties).id, u"a-sonnet"_s);
+    EXPECT_EQ(AiModel::cheapest({}).id, u"claude-haiku-4-5-20251001"_s);
 }
 
 TEST(AiModels, DisplayNamesFromIds)

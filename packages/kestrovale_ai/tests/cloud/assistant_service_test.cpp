@@ -176,3 +176,67 @@ TEST_F(AssistantServiceTest, TheHostedConnectionsStatuses)
 }
 
 } // namespace
+
+TEST_F(AssistantServiceTest, CallsUnderWayOutliveTheirService)
+{
+    // A settings panel that closes while the keyring asks to be unlocked
+    // destroys its service under the calls it started.
+    secrets->values.insert(u"ai.key.openai"_s, u"sk-open"_s);
+    secrets->values.insert(u"ai.defaultModel"_s, u"gpt-5.2"_s);
+    // A key check and a model list (both GET), then the chat.
+    server.scriptTimes(3, [](const LoopbackServer::Request &request, LoopbackServer &) {
+        if (request.method == "GET")
+            return LoopbackServer::Answer{.status = 200, .body = "{}"};
+        return LoopbackServer::Answer{
+            .chunks = {{0ms, "data: {\"choices\":[{\"delta\":{\"content\":\"yo\"}}]}\n\ndata: [DONE]\n\n"}}};
+    });
+    auto service = std::make_unique<AiAssistantService>(serviceWith());
+    secrets->holdReads();
+    Running<AiKeyCheck> checking(service->verifyKey(AiProvider::openai));
+    Running<AiConnectionState> asking(service->connectionState());
+    Running<AiModel> choosing(service->currentModel());
+    Running<QList<AiModel>> listing(service->connectionModels());
+    const AiChatStream stream = service->chatStream({{AiRole::user, u"hi"_s}}, std::nullopt, u""_s);
+    service.reset();
+    QStringList pieces;
+    Running<Result<void, AiChatError>> chatting(stream.listen([&](const QString &piece) {
+        pieces.append(piece);
+    }));
+    secrets->releaseReads();
+
+    ASSERT_TRUE(waitUntil([&] {
+        return checking.done() && asking.done() && choosing.done() && listing.done() && chatting.done();
+    }));
+    EXPECT_EQ(checking.result(), AiKeyCheck::accepted);
+    EXPECT_EQ(asking.result(), AiConnectionState::byok);
+    EXPECT_EQ(choosing.result().id, u"gpt-5.2"_s);
+    ASSERT_TRUE(chatting.result()) << toString(chatting.result().error()).toStdString();
+    EXPECT_EQ(pieces, QStringList{u"yo"_s});
+}
+
+TEST_F(AssistantServiceTest, AStopWhileTheKeyIsReadSendsAndReportsNothing)
+{
+    secrets->values.insert(u"ai.key.openai"_s, u"sk-open"_s);
+    AiAssistantService service = serviceWith();
+    KeyAiConnection connection(
+        service.clientFor(AiProvider::anthropic),
+        [store = secrets](AiProvider provider) -> QCoro::Task<std::optional<QString>> {
+            auto reading = store->read(AiAssistantService::keyName(provider));
+            const auto key = co_await reading;
+            co_return key ? *key : std::nullopt;
+        },
+        service.clientFor(AiProvider::openai));
+    const QList<AiMessage> hello{{AiRole::user, u"hi"_s}};
+    for (const AiChatStream &stream : {service.chatStream(hello, AiModel::byId(u"gpt-5.2"), u""_s),
+                                       connection.chatStream(hello, AiModel::byId(u"gpt-5.2"), u""_s)}) {
+        secrets->holdReads();
+        auto stop = std::make_shared<AiChatStop>();
+        Running<Result<void, AiChatError>> chatting(stream.listen({}, stop));
+        stop->stop();
+        secrets->releaseReads();
+        ASSERT_TRUE(waitUntil([&] { return chatting.done(); }));
+        EXPECT_TRUE(chatting.result());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(server.requests().isEmpty());
+}

@@ -1,4 +1,5 @@
 #include "cloud_fixture.h"
+#include "kestrovale/ai/ai_assistant_service.h"
 #include "kestrovale/ai/ai_provider_clients.h"
 #include "kestrovale/core/testing/row_name.h"
 
@@ -230,6 +231,49 @@ TEST_F(ChatClientTest, NothingIsSentUntilListenedAndStopEndsTheReading)
         stop));
     EXPECT_TRUE(ended);
     EXPECT_EQ(pieces, QStringList{u"a"_s});
+}
+
+TEST_F(ChatClientTest, ADeadlineOutlastsTheIdleLimitWhileTheAnswerHasNotStarted)
+{
+    // A service that works on its whole answer sends nothing until then.
+    server.script([](const LoopbackServer::Request &, LoopbackServer &) {
+        return LoopbackServer::Answer{.hang = true};
+    });
+    const auto quick = httpWith({}, 200ms);
+    const auto sent = finish(quick->send(AiHttpRequest{.url = QUrl(server.urlOf(u"/slow"_s)),
+                                                       .deadline = 900ms}));
+    server.acknowledgeHangs();
+    ASSERT_FALSE(sent);
+    EXPECT_EQ(sent.error(), (AiHttpError{AiHttpError::Kind::timedOut, u"no whole answer in time"_s}));
+}
+
+TEST_F(ChatClientTest, AStopWhileConnectingEndsTheRequestAndReportsNothing)
+{
+    // The service has not answered yet, and would stay quiet long.
+    const auto patient = httpWith({}, 1h);
+    const AiClientSettings slow{.baseUrl = base(), .http = patient};
+    HostedAiConnection hosted([] { return std::optional<QString>(u"tok"_s); },
+                              [this] { return server.urlOf(u"/"_s); }, patient);
+    const std::vector<std::pair<std::string, AiChatStream>> streams{
+        {"anthropic", AnthropicClient(slow).chatStream(u"k"_s, conversation, sonnet, u""_s)},
+        {"openai", OpenAiClient(slow).chatStream(u"k"_s, conversation, gpt, u""_s)},
+        {"hosted", hosted.chatStream(conversation, sonnet, u""_s)}};
+    for (const auto &[name, stream] : streams) {
+        server.script([](const LoopbackServer::Request &, LoopbackServer &) {
+            return LoopbackServer::Answer{.hang = true};
+        });
+        const qsizetype asked = server.requests().size();
+        auto stop = std::make_shared<AiChatStop>();
+        QStringList pieces;
+        Running<Result<void, AiChatError>> listening(
+            stream.listen([&](const QString &piece) { pieces.append(piece); }, stop));
+        ASSERT_TRUE(waitUntil([&] { return server.requests().size() == asked + 1; })) << name;
+        stop->stop();
+        ASSERT_TRUE(waitUntil([&] { return listening.done(); })) << name;
+        EXPECT_TRUE(listening.result()) << name;
+        EXPECT_TRUE(pieces.isEmpty()) << name;
+        server.acknowledgeHangs();
+    }
 }
 
 struct KeyCheckCase {

@@ -3,6 +3,7 @@
 #include "kestrovale/prompter/script_wire.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kestrovale {
 
@@ -104,8 +105,11 @@ void SessionDisplayModel::takeScript(const SessionScriptMessage &message)
 void SessionDisplayModel::takeSnapshot(const SessionSnapshot &snapshot)
 {
     m_mode = snapshot.mode == SessionMode::rirurOzari ? FollowMode::rirurOzari : FollowMode::autoScroll;
-    // A snapshot without a position stands at the start.
-    m_raw = snapshot.position ? std::optional<int>(int(*snapshot.position)) : std::nullopt;
+    // A snapshot without a position stands at the start; a token past int's
+    // range stands past the end, never wrapping round.
+    m_raw = snapshot.position
+        ? std::optional<int>(int(std::clamp<qint64>(*snapshot.position, 0, std::numeric_limits<int>::max())))
+        : std::nullopt;
     m_lead = int(snapshot.highlightLead);
     Q_EMIT changed();
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <limits>
 
 namespace kestrovale {
 
@@ -53,7 +54,10 @@ void WindowMemberModel::take(const SessionMessage &message)
         if (snap->snapshot.rev <= m_lastRev)
             return;
         m_lastRev = snap->snapshot.rev;
-        m_raw = snap->snapshot.position ? std::optional<int>(int(*snap->snapshot.position)) : std::nullopt;
+        // A token past int's range stands past the end; it never wraps round.
+        m_raw = snap->snapshot.position ? std::optional<int>(
+                    int(std::clamp<qint64>(*snap->snapshot.position, 0, std::numeric_limits<int>::max())))
+                                        : std::nullopt;
         Q_EMIT changed();
     }
 }

@@ -18,6 +18,7 @@
 #include "kestrovale/windows/lost_leader_relay.h"
 #include "kestrovale/windows/window_bus_channel.h"
 
+#include <limits>
 #include <QHostAddress>
 #include <QTcpServer>
 
@@ -143,6 +144,14 @@ TEST_F(DesktopWindowAppTest, AStripWithoutTheShowsSecretFollowsItsBusAndAsksForT
     ASSERT_TRUE(waitUntil([&] { return model->lastRev() == 1; }));
     EXPECT_EQ(model->position(), 0)
         << "the snapshot of the same revision was not taken; one without a position is at 0";
+    for (const qint64 wire :
+         {qint64(1) << 31, qint64(1) << 32, (qint64(1) << 32) + 1, std::numeric_limits<qint64>::max()}) {
+        snapshot.rev += 1;
+        snapshot.position = wire;
+        main.send(SessionSnapshotMessage{.snapshot = snapshot});
+        ASSERT_TRUE(waitUntil([&] { return model->lastRev() == snapshot.rev; }));
+        EXPECT_EQ(model->position(), 3) << "past int's range: the last word, " << wire;
+    }
     main.close();
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 #include <variant>
@@ -175,6 +176,24 @@ TEST(SessionDisplayModelTest, EachWelcomeTellsTheScreensCapabilitiesAndTheLastSt
     model.dispose();
     auto closing = session->close();
     QCoro::waitFor(closing);
+}
+
+TEST(SessionDisplayModelTest, PositionsPastIntsRangeStandAtTheLastWord)
+{
+    auto session = std::make_shared<LeaderSession>();
+    session->script = scriptMessage(u"one two three\n\nfour five"_s);
+    SessionDisplayModel model(session);
+    for (const auto &[wire, word] : QList<std::pair<qint64, int>>{{3, 3},
+                                                                  {qint64(1) << 31, 4},
+                                                                  {qint64(1) << 32, 4},
+                                                                  {(qint64(1) << 32) + 1, 4},
+                                                                  {std::numeric_limits<qint64>::max(), 4}}) {
+        SessionSnapshot snapshot;
+        snapshot.position = wire;
+        Q_EMIT session->snapshotReceived(snapshot);
+        EXPECT_EQ(model.position(), word) << wire;
+        EXPECT_GE(*model.rawPosition(), 0) << wire;
+    }
 }
 
 TEST(SessionDisplayModelTest, ASnapshotWithoutAPositionStandsAtTheStartAndEqualVoiceOrdersNotifyOnce)

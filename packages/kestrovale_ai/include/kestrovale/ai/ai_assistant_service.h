@@ -139,11 +139,15 @@ public:
 
     std::shared_ptr<AiProviderClient> clientFor(AiProvider provider) const;
 
-private:
-    AiKeyLookup keyLookup() const;
+    /// What every call works from. Calls hold it themselves, so a call
+    /// still under way when the service is destroyed ends on its own copy.
+    struct State {
+        AiAssistantSettings settings;
+        QList<AiModel> models = AiModel::builtIn();
+    };
 
-    AiAssistantSettings m_settings;
-    QList<AiModel> m_models = AiModel::builtIn();
+private:
+    std::shared_ptr<const State> m_state;
 };
 
 } // namespace kestrovale

@@ -25,7 +25,8 @@ struct AiHttpSettings {
     QNetworkAccessManager *network = nullptr;
     /// Where whole-answer deadlines run; Qt's timers when not given.
     std::shared_ptr<TimerSource> timers;
-    /// An answer that sends nothing for this long is given up.
+    /// An answer that sends nothing for this long is given up (with a
+    /// deadline, only once its status has arrived).
     std::chrono::milliseconds idleLimit = std::chrono::seconds(60);
     /// The most body bytes read from one answer.
     qint64 bodyLimit = 4 * 1024 * 1024;
@@ -42,8 +43,12 @@ struct AiHttpRequest {
     /// Sent as given, names in lower case.
     AiHeaders headers;
     QByteArray body;
-    /// The whole exchange, body included, ends by then; none: only the idle limit.
+    /// The whole exchange, body included, ends by then, and the idle limit
+    /// counts only once the answer has started; none: only the idle limit.
     std::optional<std::chrono::milliseconds> deadline;
+    /// Given, as soon as the request is under way, what ends the exchange at
+    /// once: waiting for the status, or reading the body, ends at it.
+    std::function<void(std::function<void()> abort)> onAbortable;
 };
 
 /// Why an exchange gave no (more) answer.
@@ -97,6 +102,11 @@ public:
 
     /// True for https, and for http to a loopback address.
     static bool allowsUrl(const QUrl &url);
+
+    /// Qt's no-data limit for a request: the idle limit, or none (0) when
+    /// the request has a deadline, which then bounds the wait for the status.
+    static std::chrono::milliseconds transferTimeoutFor(std::chrono::milliseconds idleLimit,
+                                                        std::optional<std::chrono::milliseconds> deadline);
 
     /// The answer once its status is known, or why there is none.
     QCoro::Task<Result<AiHttpResponse, AiHttpError>> send(AiHttpRequest request);

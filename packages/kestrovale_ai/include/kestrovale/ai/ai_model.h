@@ -38,7 +38,7 @@ struct AiModel {
     static AiModel byId(QStringView id);
     /// 0 (cheapest) to 3, from words in the id; the cheaper words are tried first.
     static int costRank(QStringView id);
-    /// The first model of the lowest rank; `models` must not be empty.
+    /// The first model of the lowest rank; of the built-in ones when `models` is empty.
     static AiModel cheapest(const QList<AiModel> &models);
     /// A display name made from an id: "gpt-4o-mini" gives "GPT 4o Mini".
     static QString prettifyId(QStringView id);

@@ -92,6 +92,8 @@ QUrl urlOf(const QUrl &base, const QString &path);
 /// A transfer failure as the request error the listener sees (status 0).
 AiRequestException requestErrorOf(const AiHttpError &error);
 /// Reads a streamed answer event by event, passing pieces on at once.
+/// The request, ended at once by `stop` from before its first wait on.
+AiHttpRequest stoppable(AiHttpRequest request, const std::shared_ptr<AiChatStop> &stop);
 QCoro::Task<Result<void, AiChatError>> readEvents(AiHttpResponse response,
                                                   std::function<AiStreamStep(const QString &)> step,
                                                   AiPieces onPiece, std::shared_ptr<AiChatStop> stop);
