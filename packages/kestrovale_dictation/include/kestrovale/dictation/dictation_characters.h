@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/core/white_space.h"
+
 #include <QStringView>
 
 namespace kestrovale {
@@ -13,21 +15,7 @@ namespace kestrovale {
 /// opening with a byte order mark keeps it.
 constexpr bool isDictationSpace(char32_t c) noexcept
 {
-    if (c <= 0x20)
-        return c == 0x20 || (c >= 0x09 && c <= 0x0D);
-    switch (c) {
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-        return true;
-    default:
-        return c >= 0x2000 && c <= 0x200A;
-    }
+    return c <= 0xFFFF && c != 0xFEFF && isTrimSpace(char16_t(c));
 }
 
 /// Line feed, carriage return, line separator, paragraph separator.
