@@ -1,6 +1,7 @@
 #include "kestrovale/library/desktop_script_sources.h"
 
 #include "kestrovale/library/secure_gdocs_auth_store.h"
+#include "kestrovale/library/secure_notion_auth_store.h"
 
 #include "kestrovale/core/white_space.h"
 #include "kestrovale/files/same_file.h"
@@ -132,6 +133,7 @@ DesktopScriptSources::DesktopScriptSources(DesktopScriptSourcesInputs inputs, QO
     m_fileFeed->listen();
     if (m_in.appState)
         m_connections.push_back(m_in.appState->observe([this] { Q_EMIT changed(); }));
+    buildNotion();
     buildGoogleDocs();
 
     runOnItsOwn(begin());
@@ -195,6 +197,69 @@ void DesktopScriptSources::startFileSync(std::optional<QString> only)
         runOnItsOwn(m_fileSync->sync(false, std::move(only)));
 }
 
+void DesktopScriptSources::buildNotion()
+{
+    if (!m_in.preferences || !m_in.secrets)
+        return;
+    const NotionConfig config = m_in.notionConfig.value_or(NotionConfig::ofBuild());
+    const auto tokens = std::make_shared<SecureNotionAuthStore>(m_in.secrets);
+    m_notionPinned = std::make_shared<NotionPinnedPagesStore>(m_in.preferences);
+    const std::shared_ptr<NotionPinnedPagesStore> pinned = m_notionPinned;
+    m_notionGateway = std::make_shared<NotionScriptGateway>(
+        NotionGatewaySettings{.tokens = tokens,
+                              .apiBase = config.apiBase,
+                              .pinnedIds = [pinned] { return pinned->pinnedIds(); },
+                              .timers = m_in.timers});
+    FileScriptRepositorySettings cacheSettings = FileScriptRepositorySettings::sourceCache();
+    cacheSettings.files = m_in.files;
+    cacheSettings.wallClock = m_in.wallClock;
+    m_notionCache = std::make_shared<FileScriptRepository>(m_in.sourcesFolder + u"/notion", cacheSettings);
+    m_notionSync = std::make_shared<SyncingScriptRepository>(
+        SyncingScriptInputs{.cache = m_notionCache,
+                            .gateway = m_notionGateway,
+                            .languageCode = m_in.defaultLanguage});
+    m_notion = std::make_shared<NotionConnection>(NotionConnectionInputs{.pinned = m_notionPinned,
+                                                                         .mirror = m_notionSync,
+                                                                         .tokens = tokens,
+                                                                         .config = config,
+                                                                         .browser = m_in.browser});
+
+    // The cache feeds the list from the start, so earlier copies stay in
+    // sight before the connection is restored.
+    m_notionFeed = m_notionCache->watchScripts();
+    connect(m_notionFeed.get(), &ScriptStream::scriptsChanged, this, [this](const QList<Script> &scripts) {
+        m_notionScripts = scripts;
+        Q_EMIT changed();
+    });
+    m_notionFeed->listen();
+    m_connections.push_back(m_notion->observe([this] { Q_EMIT changed(); }));
+}
+
+void DesktopScriptSources::startNotionSync()
+{
+    if (m_notionSync && !m_ending)
+        runOnItsOwn(m_notionSync->sync());
+}
+
+SourceIssue DesktopScriptSources::notionIssue() const
+{
+    if (m_notion->status() == NotionStatus::error) {
+        switch (m_notion->lastError().value_or(NotionConnectError::denied)) {
+        case NotionConnectError::notConfigured:
+            return SourceIssue::notConfigured;
+        case NotionConnectError::cancelled:
+            return SourceIssue::cancelled;
+        case NotionConnectError::stateMismatch:
+        case NotionConnectError::denied:
+            return SourceIssue::failed;
+        }
+    }
+    // A sync that could not read Notion is a failure the rail shows.
+    if (m_notion->status() == NotionStatus::connected && m_notion->lastSyncError())
+        return SourceIssue::failed;
+    return SourceIssue::none;
+}
+
 void DesktopScriptSources::buildGoogleDocs()
 {
     if (!m_in.preferences || !m_in.secrets)
@@ -251,7 +316,7 @@ QList<Script> DesktopScriptSources::scriptsFor(ExternalSourceKind kind) const
     case ExternalSourceKind::gdocs:
         return m_gdocsScripts;
     case ExternalSourceKind::notion:
-        break;
+        return m_notionScripts;
     }
     return {};
 }
@@ -264,6 +329,14 @@ QList<ExternalSourceState> DesktopScriptSources::states() const
                                                           .busy = m_linking,
                                                           .account = QString(),
                                                           .issue = SourceIssue::none}};
+    if (m_notion && m_in.notionEnabled && m_in.notionEnabled())
+        states.append(ExternalSourceState{.kind = ExternalSourceKind::notion,
+                                          .connected = m_notion->status() == NotionStatus::connected,
+                                          .count = m_notionScripts.size(),
+                                          .busy = m_notion->status() == NotionStatus::connecting
+                                              || m_notion->syncing(),
+                                          .account = m_notion->workspaceName(),
+                                          .issue = notionIssue()});
     if (m_gdocs && m_in.gdocsEnabled && m_in.gdocsEnabled())
         states.append(ExternalSourceState{
             .kind = ExternalSourceKind::gdocs,
@@ -280,14 +353,54 @@ QCoro::Task<> DesktopScriptSources::ensureRestored()
     if (m_restored)
         co_return;
     m_restored = true;
-    if (!m_gdocs)
-        co_return;
     const QPointer<DesktopScriptSources> guard(this);
+    if (const std::shared_ptr<NotionConnection> notion = m_notion) {
+        auto restoring = notion->restore();
+        co_await restoring;
+        if (guard && notion->status() == NotionStatus::connected)
+            guard->startNotionSync();
+    }
+    if (!guard || !m_gdocs)
+        co_return;
     const std::shared_ptr<GoogleConnection> gdocs = m_gdocs;
     auto restoring = gdocs->restore();
     co_await restoring;
     if (guard && gdocs->status() == GoogleStatus::connected)
         guard->startGoogleSync();
+}
+
+QCoro::Task<Result<void, NotionError>> DesktopScriptSources::connectNotion()
+{
+    const QPointer<DesktopScriptSources> guard(this);
+    auto restoring = ensureRestored();
+    co_await restoring;
+    if (!guard || !m_notion)
+        co_return NotionError{.kind = NotionError::Kind::storage,
+                              .message = QStringLiteral("no secure storage")};
+    const std::shared_ptr<NotionConnection> notion = m_notion;
+    auto connecting = notion->connect();
+    const auto connected = co_await connecting;
+    if (guard && notion->status() == NotionStatus::connected)
+        guard->startNotionSync();
+    co_return connected;
+}
+
+QCoro::Task<Result<void, NotionError>> DesktopScriptSources::syncNotion()
+{
+    if (!m_notion)
+        co_return Result<void, NotionError>();
+    const std::shared_ptr<NotionConnection> notion = m_notion;
+    auto syncing = notion->syncNow();
+    co_return co_await syncing;
+}
+
+QCoro::Task<> DesktopScriptSources::disconnectNotion()
+{
+    if (!m_notion)
+        co_return;
+    const std::shared_ptr<NotionConnection> notion = m_notion;
+    auto disconnecting = notion->disconnect();
+    co_await disconnecting;
 }
 
 QCoro::Task<Result<void, GdocsError>> DesktopScriptSources::connectGoogle()
@@ -458,6 +571,13 @@ QCoro::Task<> DesktopScriptSources::removeFromLibrary(ExternalSourceKind kind, Q
     if (kind == ExternalSourceKind::files) {
         auto unlinking = unlinkFile(std::move(scriptId));
         co_await unlinking;
+    } else if (kind == ExternalSourceKind::notion && m_notion) {
+        const QString pageId = SyncingScriptRepository::pageIdOf(scriptId).value_or(scriptId);
+        const std::shared_ptr<SyncingScriptRepository> mirror = m_notionSync;
+        auto unpinning = m_notionPinned->unpin(pageId);
+        co_await unpinning;
+        auto syncing = mirror->sync();
+        co_await syncing;
     } else if (kind == ExternalSourceKind::gdocs && m_gdocs) {
         const QString documentId = GoogleDocsSyncRepository::documentIdOf(scriptId).value_or(scriptId);
         const std::shared_ptr<GoogleDocsSyncRepository> mirror = m_gdocsSync;

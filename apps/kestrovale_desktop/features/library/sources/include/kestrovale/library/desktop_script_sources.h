@@ -7,6 +7,7 @@
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/data/google_docs_sync_repository.h"
 #include "kestrovale/data/linked_file_sync_repository.h"
+#include "kestrovale/data/syncing_script_repository.h"
 #include "kestrovale/data/script_stream.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/engine/preference_store.h"
@@ -17,6 +18,8 @@
 #include "kestrovale/library/google_connection.h"
 #include "kestrovale/library/google_docs_pinned_store.h"
 #include "kestrovale/library/linked_files_store.h"
+#include "kestrovale/library/notion_connection.h"
+#include "kestrovale/library/notion_pinned_pages_store.h"
 
 #include <QHash>
 #include <QList>
@@ -80,12 +83,14 @@ struct DesktopScriptSourcesInputs {
     std::shared_ptr<TimerSource> timers;
     /// The computer's clock when not given: link ids and edit times.
     std::shared_ptr<WallClock> wallClock;
-    /// Google Docs is built only with both: the pins live in the
-    /// preferences, the tokens in the secure storage and nowhere else.
+    /// Notion and Google Docs are built only with both: the pins live in
+    /// the preferences, the tokens in the secure storage and nowhere else.
     std::shared_ptr<PreferenceStore> preferences;
     std::shared_ptr<SecretStore> secrets;
     /// The build's Google settings when not given.
     std::optional<GdocsConfig> gdocsConfig;
+    /// The build's Notion settings when not given.
+    std::optional<NotionConfig> notionConfig;
     /// The browser sign-in (`BrowserSignIn::signIn` in the app).
     std::function<QCoro::Task<BrowserSignInResult>(QUrl address, QString callbackScheme)> browser;
     /// The Google Docs switch of the rail; off when not given.
@@ -119,6 +124,12 @@ public:
     const std::shared_ptr<GoogleDocsPinnedStore> &gdocsPinned() const { return m_gdocsPinned; }
     const std::shared_ptr<GoogleDocsScriptGateway> &gdocsGateway() const { return m_gdocsGateway; }
 
+    /// Notion's connection, pins and gateway; null without preferences and
+    /// secure storage.
+    const std::shared_ptr<NotionConnection> &notion() const { return m_notion; }
+    const std::shared_ptr<NotionPinnedPagesStore> &notionPinned() const { return m_notionPinned; }
+    const std::shared_ptr<NotionScriptGateway> &notionGateway() const { return m_notionGateway; }
+
     /// The first call restores the cloud connections from their stored
     /// tokens and syncs those that are connected; later calls do nothing.
     QCoro::Task<> ensureRestored();
@@ -127,6 +138,12 @@ public:
     /// Fails when Drive could not be read or the copies not written.
     QCoro::Task<Result<void, GdocsError>> syncGoogle();
     QCoro::Task<> disconnectGoogle();
+    /// Signs in to Notion and syncs; the connection's status tells how it ended.
+    QCoro::Task<Result<void, NotionError>> connectNotion();
+    /// Fails when Notion could not be read or the copies not written.
+    QCoro::Task<Result<void, NotionError>> syncNotion();
+    /// Removes the tokens, the copies and the pins.
+    QCoro::Task<> disconnectNotion();
 
     /// The latest list of that source's mirrored scripts.
     QList<Script> scriptsFor(ExternalSourceKind kind) const;
@@ -173,6 +190,9 @@ private:
                                      std::optional<QString> relinkId);
     void startFileSync(std::optional<QString> only);
     void buildGoogleDocs();
+    void buildNotion();
+    void startNotionSync();
+    SourceIssue notionIssue() const;
     void startGoogleSync();
     /// The work the hub started on its own and still running.
     struct OwnWork {
@@ -191,6 +211,13 @@ private:
     std::shared_ptr<LinkedFileSyncRepository> m_fileSync;
     std::unique_ptr<ScriptStream> m_fileFeed;
     QList<Script> m_fileScripts;
+    std::shared_ptr<NotionPinnedPagesStore> m_notionPinned;
+    std::shared_ptr<NotionScriptGateway> m_notionGateway;
+    std::shared_ptr<FileScriptRepository> m_notionCache;
+    std::shared_ptr<SyncingScriptRepository> m_notionSync;
+    std::shared_ptr<NotionConnection> m_notion;
+    std::unique_ptr<ScriptStream> m_notionFeed;
+    QList<Script> m_notionScripts;
     std::shared_ptr<GoogleDocsPinnedStore> m_gdocsPinned;
     std::shared_ptr<GoogleDocsScriptGateway> m_gdocsGateway;
     std::shared_ptr<FileScriptRepository> m_gdocsCache;
