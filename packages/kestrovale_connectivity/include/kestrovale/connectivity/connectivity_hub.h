@@ -115,6 +115,13 @@ public:
     /// The connection's LAN remote address; none for a relay connection.
     std::optional<QHostAddress> remoteAddressOf(const QString &connectionId) const;
 
+    /// The last "voiceInputs" report of the member, or none.
+    std::optional<VoiceInputs> voiceInputsOf(const QString &deviceId) const override;
+    /// The rig the member reported last, or none.
+    std::optional<ScreenRigState> screenRigOf(const QString &deviceId) const override;
+    /// Sends the order over the member's channel; false without one.
+    bool sendVoiceSource(const QString &deviceId, const VoiceSourceSet &order) override;
+
     QString thisDeviceId() const override;
     const DeviceIdentity &identity() const;
     LocalNetworkWatch &localNetwork();

@@ -28,7 +28,8 @@ using LanHostBinder = std::function<Result<LanHostLeg, QString>()>;
 
 /// The WebSocket server on `address` (every IPv4 address in the program,
 /// the loopback one in tests) with a port the system picks.
-LanHostBinder webSocketLanHost(QHostAddress address, std::shared_ptr<TimerSource> timers = TimerSource::system(),
+LanHostBinder webSocketLanHost(QHostAddress address,
+                               std::shared_ptr<TimerSource> timers = TimerSource::system(),
                                std::shared_ptr<MonotonicClock> clock = MonotonicClock::system());
 
 } // namespace kestrovale

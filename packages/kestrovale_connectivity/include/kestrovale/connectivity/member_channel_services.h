@@ -131,6 +131,7 @@ struct MemberChannelServices {
 };
 
 /// Makes the services of a new member channel.
-using MemberChannelServicesFactory = std::function<MemberChannelServices(const MemberChannelContext &context)>;
+using MemberChannelServicesFactory
+    = std::function<MemberChannelServices(const MemberChannelContext &context)>;
 
 } // namespace kestrovale
