@@ -83,7 +83,7 @@ void ConnectivityHub::State::synchronise(const QList<HostMember> &list)
     }
 }
 
-void ConnectivityHub::State::retire(const QString &key, const std::shared_ptr<MemberChannel> &channel)
+void ConnectivityHub::State::retire(const QString &key, std::shared_ptr<MemberChannel> channel)
 {
     memberOfConnection.remove(channel->from());
     admittedAs.remove(channel->from());
