@@ -11,7 +11,8 @@ namespace kestrovale::testing {
 
 DeviceIdentity fixtureIdentity()
 {
-    return DeviceIdentity{.id = u"5ca1ab1e0000400080000000000000aa"_s, .name = u"Studio Desk"_s,
+    return DeviceIdentity{.id = u"5ca1ab1e0000400080000000000000aa"_s,
+                          .name = u"Studio Desk"_s,
                           .kind = DeviceKind::desktop};
 }
 
@@ -31,8 +32,8 @@ HubFixture::HubFixture(HubLan lan) : m_lan(lan)
     settings.clock = clock;
     settings.wallClock = clock;
     settings.interfaces = [] {
-        return std::optional<QList<AddressCandidate>>(
-            QList<AddressCandidate>{{.interfaceName = u"test0"_s, .address = u"127.0.0.1"_s}});
+        return std::optional<QList<AddressCandidate>>(QList<AddressCandidate>{
+            {.interfaceName = u"test0"_s, .address = u"127.0.0.1"_s}});
     };
     if (m_lan == HubLan::loopback) {
         settings.bindLan = webSocketLanHost(QHostAddress::LocalHost, clock, clock);
@@ -42,7 +43,8 @@ HubFixture::HubFixture(HubLan lan) : m_lan(lan)
             m_lanLegs.push_back(leg);
             return LanHostLeg{.transport = leg,
                               .port = 40000 + int(m_lanLegs.size()),
-                              .remoteAddressOf = [this](const QString &peerId) -> std::optional<QHostAddress> {
+                              .remoteAddressOf =
+                                  [this](const QString &peerId) -> std::optional<QHostAddress> {
                                   return peerAddresses.value(peerId, QHostAddress(QHostAddress::LocalHost));
                               }};
         };

@@ -110,8 +110,8 @@ TEST_F(HubHostingTest, WithoutAnAddressTheHostRunsWithoutAnInvite)
         {"no interface", [] { return std::optional<QList<AddressCandidate>>(QList<AddressCandidate>{}); }},
         {"only link-local",
          [] {
-             return std::optional<QList<AddressCandidate>>(
-                 QList<AddressCandidate>{{.interfaceName = u"eth0"_s, .address = u"169.254.3.4"_s}});
+             return std::optional<QList<AddressCandidate>>(QList<AddressCandidate>{
+                 {.interfaceName = u"eth0"_s, .address = u"169.254.3.4"_s}});
          }},
     };
     for (const Row &row : rows) {
@@ -224,15 +224,18 @@ TEST_F(HubHostingTest, ADisplayIdIsAdmittedOnlyFromThisComputersLoopback)
         bool admitted;
     };
     const Row rows[] = {
-        {"a window of this computer", u"w1"_s, u"127.0.0.1"_s, u"display:win-1"_s, SessionRole::display, true},
+        {"a window of this computer", u"w1"_s, u"127.0.0.1"_s, u"display:win-1"_s, SessionRole::display,
+         true},
         {"a device on the LAN", u"lan"_s, u"192.168.1.40"_s, u"display:win-2"_s, SessionRole::display, false},
-        {"a controller on loopback", u"ctl"_s, u"127.0.0.1"_s, u"display:win-3"_s, SessionRole::controller, false},
+        {"a controller on loopback", u"ctl"_s, u"127.0.0.1"_s, u"display:win-3"_s, SessionRole::controller,
+         false},
         {"an ordinary screen on the LAN", u"tv"_s, u"192.168.1.41"_s, u"tv-1"_s, SessionRole::display, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         f.peerAddresses.insert(row.peer, QHostAddress(row.address));
-        const std::optional<SessionWelcome> welcome = joinInMemory(f, row.peer, row.deviceId, f.hub->pin(), row.role);
+        const std::optional<SessionWelcome> welcome = joinInMemory(f, row.peer, row.deviceId, f.hub->pin(),
+                                                                   row.role);
         EXPECT_EQ(welcome.has_value(), row.admitted);
         if (!row.admitted) {
             const QList<SessionBye> byes = f.lan()->sentOf<SessionBye>(row.peer);
@@ -260,8 +263,9 @@ TEST_F(HubHostingTest, APinJoinerClaimingAPairedIdGetsNoToken)
     ASSERT_TRUE(impostor);
     EXPECT_FALSE(impostor->pairingToken);
     // The paired device proves its token and gets it back.
-    const std::optional<SessionWelcome> back =
-        joinInMemory(f, u"p3"_s, u"phone"_s, token, SessionRole::controller, LanCredentialPlace::storedToken);
+    const std::optional<SessionWelcome> back = joinInMemory(f, u"p3"_s, u"phone"_s, token,
+                                                            SessionRole::controller,
+                                                            LanCredentialPlace::storedToken);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->pairingToken, token);
     EXPECT_EQ(f.knownDevices->tokenFor(u"phone"_s), token);
@@ -269,10 +273,11 @@ TEST_F(HubHostingTest, APinJoinerClaimingAPairedIdGetsNoToken)
 
 TEST_F(HubHostingTest, ARemovedDeviceComesBackByThePinOnlyWithoutATokenLeft)
 {
-    f.secrets->values.insert(u"connectivity.knownDevices.v1"_s,
-                             uR"({"gone":{"name":"Gone","removed":true},)"
-                             uR"("kept":{"name":"Kept","hostToken":"0123456789abcdef0123456789abcdef0123456789abcdef",)"
-                             uR"("removed":true}})"_s);
+    f.secrets->values.insert(
+        u"connectivity.knownDevices.v1"_s,
+        uR"({"gone":{"name":"Gone","removed":true},)"
+        uR"("kept":{"name":"Kept","hostToken":"0123456789abcdef0123456789abcdef0123456789abcdef",)"
+        uR"("removed":true}})"_s);
     f.build();
     f.host();
     ASSERT_TRUE(joinInMemory(f, u"g"_s, u"gone"_s, f.hub->pin()));

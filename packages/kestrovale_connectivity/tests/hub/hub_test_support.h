@@ -40,14 +40,14 @@ inline std::optional<SessionWelcome> joinInMemory(HubFixture &fixture, const QSt
     std::optional<LanJoinAuth> proof = LanJoinAuth::start(u"chan-"_qs + peer, credential, place, deviceId);
     if (!proof)
         return std::nullopt;
-    lan.receive(peer, SessionHello{.version = sessionProtocolVersion,
-                                   .id = deviceId,
-                                   .name = deviceId.isEmpty() ? QString() : u"Device "_qs + deviceId,
-                                   .role = role,
-                                   .kind = DeviceKind::phone,
-                                   .pk = proof->share()});
-    if (!fixture.stepUntil(
-            [&] { return !lan.sentOf<SessionAuthChallenge>(peer).isEmpty() || answered(); }))
+    lan.receive(peer,
+                SessionHello{.version = sessionProtocolVersion,
+                             .id = deviceId,
+                             .name = deviceId.isEmpty() ? QString() : u"Device "_qs + deviceId,
+                             .role = role,
+                             .kind = DeviceKind::phone,
+                             .pk = proof->share()});
+    if (!fixture.stepUntil([&] { return !lan.sentOf<SessionAuthChallenge>(peer).isEmpty() || answered(); }))
         return std::nullopt;
     const QList<SessionAuthChallenge> challenges = lan.sentOf<SessionAuthChallenge>(peer);
     if (challenges.isEmpty())
@@ -57,7 +57,8 @@ inline std::optional<SessionWelcome> joinInMemory(HubFixture &fixture, const QSt
         return std::nullopt;
     lan.receive(peer, SessionAuthConfirm{.confirmations = *confirmations});
     if (!fixture.stepUntil([&] {
-            return lan.sentOf<SessionWelcome>(peer).size() > welcomesBefore || !lan.sentOf<SessionBye>(peer).isEmpty();
+            return lan.sentOf<SessionWelcome>(peer).size() > welcomesBefore
+                || !lan.sentOf<SessionBye>(peer).isEmpty();
         }))
         return std::nullopt;
     const QList<SessionWelcome> welcomes = lan.sentOf<SessionWelcome>(peer);
@@ -75,19 +76,22 @@ class ServiceLog
 public:
     std::shared_ptr<QStringList> lines = std::make_shared<QStringList>();
     /// The library sink of each key's mirror, to play a library list.
-    std::shared_ptr<QHash<QString, ChannelMirror *>> mirrors = std::make_shared<QHash<QString, ChannelMirror *>>();
+    std::shared_ptr<QHash<QString, ChannelMirror *>> mirrors
+        = std::make_shared<QHash<QString, ChannelMirror *>>();
 
     MemberChannelServicesFactory factory() const
     {
         return [lines = lines, mirrors = mirrors](const MemberChannelContext &context) {
             MemberChannelServices services;
             services.receiver = std::make_unique<Logged<ChannelService>>(lines, context.key, u"receiver"_qs);
-            services.proxyReceiver = std::make_unique<Logged<ChannelService>>(lines, context.key, u"proxy"_qs);
+            services.proxyReceiver = std::make_unique<Logged<ChannelService>>(lines, context.key,
+                                                                              u"proxy"_qs);
             services.offers = std::make_unique<Offers>(lines, context.key);
             auto mirror = std::make_unique<Mirror>(lines, context.key);
             mirrors->insert(context.key, mirror.get());
             services.mirror = std::move(mirror);
-            services.publisher = std::make_unique<Logged<ChannelService>>(lines, context.key, u"publisher"_qs);
+            services.publisher = std::make_unique<Logged<ChannelService>>(lines, context.key,
+                                                                          u"publisher"_qs);
             services.leaseClient = std::make_unique<LeaseClient>(lines, context.key);
             services.leaseHost = std::make_unique<LeaseHost>(lines, context.key);
             return services;
@@ -125,7 +129,8 @@ private:
     class Offers final : public Logged<ChannelOffers>
     {
     public:
-        Offers(std::shared_ptr<QStringList> lines, QString key) : Logged(std::move(lines), std::move(key), u"offers"_qs)
+        Offers(std::shared_ptr<QStringList> lines, QString key)
+            : Logged(std::move(lines), std::move(key), u"offers"_qs)
         {
         }
         std::optional<QString> offerScript(const Script &script) override
@@ -148,7 +153,8 @@ private:
     class Mirror final : public Logged<ChannelMirror>
     {
     public:
-        Mirror(std::shared_ptr<QStringList> lines, QString key) : Logged(std::move(lines), std::move(key), u"mirror"_qs)
+        Mirror(std::shared_ptr<QStringList> lines, QString key)
+            : Logged(std::move(lines), std::move(key), u"mirror"_qs)
         {
         }
         void start() override { note(u"start"_qs); }
