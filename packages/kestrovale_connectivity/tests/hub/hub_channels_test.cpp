@@ -33,7 +33,9 @@ protected:
                              responses.append({key, response});
                          });
         QObject::connect(f.hub.get(), &DesktopConnectivity::voiceProgress,
-                         [this](const QString &key, const VoiceProgress &value) { progress.append({key, value}); });
+                         [this](const QString &key, const VoiceProgress &value) {
+                             progress.append({key, value});
+                         });
         f.host();
     }
 
@@ -71,7 +73,8 @@ TEST_F(HubChannelsTest, ADeviceBackOnANewConnectionGetsANewChannelAndTheOldOneCl
     EXPECT_EQ(services.of(u"phone"_s).mid(0, 0), QStringList{});
     const QStringList lines = services.of(u"phone"_s);
     EXPECT_TRUE(lines.contains(u"leaseClient suspend"_s));
-    const QStringList closing{u"offers close"_s, u"mirror stop"_s, u"leaseClient dispose"_s, u"leaseHost dispose"_s};
+    const QStringList closing{u"offers close"_s, u"mirror stop"_s, u"leaseClient dispose"_s,
+                              u"leaseHost dispose"_s};
     EXPECT_EQ(lines.mid(lines.indexOf(u"offers close"_s), 4), closing) << "closed in order";
     // A message on the old connection reaches nobody.
     from(u"a"_s, MediaListRequest{});
@@ -109,7 +112,8 @@ TEST_F(HubChannelsTest, AMemberThatLeavesLosesItsChannelAndWhatItReported)
 TEST_F(HubChannelsTest, MessagesReachTheHubsStateFirstAndTheServicesInTheirOrder)
 {
     const QString token = linkedDevice(u"tab"_s);
-    ASSERT_TRUE(joinInMemory(f, u"t"_s, u"tab"_s, token, SessionRole::controller, LanCredentialPlace::storedToken));
+    ASSERT_TRUE(joinInMemory(f, u"t"_s, u"tab"_s, token, SessionRole::controller,
+                             LanCredentialPlace::storedToken));
     ASSERT_TRUE(joinInMemory(f, u"p"_s, u"phone"_s, f.hub->pin()));
     ASSERT_TRUE(f.hub->channelOf(u"tab"_s)->linked());
     ASSERT_FALSE(f.hub->channelOf(u"phone"_s)->linked());
@@ -175,7 +179,8 @@ TEST_F(HubChannelsTest, OnlyAMemberThatProvedItsTokenIsLinkedOrOfferedLinks)
     f.lan()->leave(u"x"_s);
     ASSERT_TRUE(f.stepUntil([&] { return f.hub->channelKeys().isEmpty(); }));
 
-    ASSERT_TRUE(joinInMemory(f, u"t"_s, u"tab"_s, token, SessionRole::controller, LanCredentialPlace::storedToken));
+    ASSERT_TRUE(joinInMemory(f, u"t"_s, u"tab"_s, token, SessionRole::controller,
+                             LanCredentialPlace::storedToken));
     const MemberChannel *linked = f.hub->channelOf(u"tab"_s);
     ASSERT_TRUE(linked);
     EXPECT_TRUE(linked->linked());
@@ -190,14 +195,17 @@ TEST_F(HubChannelsTest, OnlyAMemberThatProvedItsTokenIsLinkedOrOfferedLinks)
 TEST_F(HubChannelsTest, ALinkedLibraryFormatsOnlyWithAnEntryOfSchemaEightOrLater)
 {
     const QString token = linkedDevice(u"tab"_s);
-    ASSERT_TRUE(joinInMemory(f, u"t"_s, u"tab"_s, token, SessionRole::controller, LanCredentialPlace::storedToken));
+    ASSERT_TRUE(joinInMemory(f, u"t"_s, u"tab"_s, token, SessionRole::controller,
+                             LanCredentialPlace::storedToken));
     const auto entry = [](const QString &id, int schema) {
-        return LibraryEntry{.id = id,
-                            .rev = 1,
-                            .json = uR"({"schemaVersion":%1,"id":"%2","title":"T","text":"Hello"})"_s.arg(schema).arg(id)};
+        return LibraryEntry{
+            .id = id,
+            .rev = 1,
+            .json = uR"({"schemaVersion":%1,"id":"%2","title":"T","text":"Hello"})"_s.arg(schema).arg(id)};
     };
-    from(u"t"_s, LibrarySnapshot{.entries = {entry(u"a"_s, 7), entry(u"b"_s, 6),
-                                             LibraryEntry{.id = u"broken"_s, .rev = 1, .json = u"{"_s}}});
+    from(u"t"_s,
+         LibrarySnapshot{.entries = {entry(u"a"_s, 7), entry(u"b"_s, 6),
+                                     LibraryEntry{.id = u"broken"_s, .rev = 1, .json = u"{"_s}}});
     const MemberChannel *channel = f.hub->channelOf(u"tab"_s);
     EXPECT_FALSE(channel->formats);
     EXPECT_EQ(channel->scripts.size(), 2) << "what does not decode is left out";
@@ -215,7 +223,8 @@ TEST_F(HubChannelsTest, WithdrawingSendsAClosedSnapshotWithoutScriptThenAnEmptyS
         EXPECT_FALSE(idle.hub->lastScript()) << "nothing happens while not hosting";
     }
     ASSERT_TRUE(joinInMemory(f, u"p"_s, u"phone"_s, f.hub->pin()));
-    f.hub->setScript(SessionScriptMessage{.id = u"s1"_s, .title = u"Talk"_s, .text = u"Hello"_s, .hash = u"h"_s});
+    f.hub->setScript(
+        SessionScriptMessage{.id = u"s1"_s, .title = u"Talk"_s, .text = u"Hello"_s, .hash = u"h"_s});
     f.hub->publish(SessionSnapshot{.scriptId = u"s1"_s,
                                    .contentHash = u"h"_s,
                                    .phase = SessionPhase::running,
