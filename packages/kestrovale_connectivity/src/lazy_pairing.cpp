@@ -23,12 +23,21 @@ QCoro::Task<std::optional<QString>> LazyPairing::tokenFor(QString deviceId)
     co_return store->tokenFor(deviceId);
 }
 
-QCoro::Task<std::optional<QString>> LazyPairing::remember(QString deviceId, QString name)
+QCoro::Task<std::optional<QString>> LazyPairing::remember(QString deviceId, QString name,
+                                                          std::optional<QString> provenToken)
 {
     const std::shared_ptr<SecureKnownDevicesStore> store = m_store;
     auto loading = loaded();
     co_await loading;
+    if (provenToken) {
+        const std::optional<QString> stored = store->tokenFor(deviceId);
+        if (!stored || *stored != *provenToken)
+            co_return std::nullopt;
+        co_return store->remember(deviceId, name);
+    }
     store->allowAgainByCode(deviceId);
+    if (store->keepsTokenFor(deviceId))
+        co_return std::nullopt;
     co_return store->remember(deviceId, name);
 }
 

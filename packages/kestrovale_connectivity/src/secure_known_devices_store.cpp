@@ -259,6 +259,12 @@ std::optional<QString> SecureKnownDevicesStore::tokenFor(const QString &deviceId
     return entry && !entry->forgotten ? entry->hostToken : std::nullopt;
 }
 
+bool SecureKnownDevicesStore::keepsTokenFor(const QString &deviceId) const
+{
+    const KnownDeviceEntry *entry = d->entries.find(deviceId);
+    return entry && entry->hostToken.has_value();
+}
+
 std::optional<QString> SecureKnownDevicesStore::memberTokenFor(const QString &deviceId) const
 {
     const KnownDeviceEntry *entry = d->entries.find(deviceId);

@@ -32,6 +32,8 @@ struct HostSession::PendingJoin {
     /// The device already had a pairing token when it said hello: only a
     /// proof of that token may be handed it again.
     bool hadToken = false;
+    /// That token, which a proof of it gets back.
+    QString storedToken;
 
     PendingJoin withAuth(std::optional<LanHostAuth> state) &&
     {
@@ -119,6 +121,17 @@ std::optional<QString> HostSession::farewellReasonOf(const QString &deviceId) co
 bool HostSession::takesPin() const
 {
     return !m_settings.pin.isEmpty() && m_limits->takesPin();
+}
+
+bool HostSession::admittedByToken(const QString &peerId) const
+{
+    return m_tokenAdmitted.contains(peerId);
+}
+
+void HostSession::replacePin(QString pin)
+{
+    m_settings.pin = std::move(pin);
+    m_limits->renewPin();
 }
 
 // ---- intake -------------------------------------------------------------
@@ -247,7 +260,8 @@ QCoro::Task<> HostSession::takeHello(QString peer, SessionHello hello)
                      .outcome = outcome,
                      .kind = hello.kind,
                      .pinTried = !credentials.pin.isEmpty(),
-                     .hadToken = !credentials.storedToken.isEmpty()};
+                     .hadToken = !credentials.storedToken.isEmpty(),
+                     .storedToken = credentials.storedToken};
     if (credentials.pin.isEmpty() && credentials.storedToken.isEmpty()) {
         refuse(peer);
         co_return;
@@ -346,13 +360,20 @@ QCoro::Task<> HostSession::admit(QString peer, PendingJoin join, QString confirm
     if (join.outcome == ProtocolOutcome::current && mayHaveToken && m_settings.pairing
         && m_settings.decisions.pairingDecision(join.role, peer)) {
         const std::shared_ptr<bool> alive = m_alive;
-        auto remembering = m_settings.pairing->remember(join.deviceId, join.name);
+        const std::optional<QString> proven = place == LanCredentialPlace::storedToken
+            ? std::optional<QString>(join.storedToken)
+            : std::nullopt;
+        auto remembering = m_settings.pairing->remember(join.deviceId, join.name, proven);
         token = co_await remembering;
         if (!*alive || m_closing)
             co_return;
     }
 
     m_deviceOfPeer.insert(peer, join.deviceId);
+    if (place == LanCredentialPlace::storedToken)
+        m_tokenAdmitted.insert(peer);
+    else
+        m_tokenAdmitted.remove(peer);
     HostMember member{.peerId = peer, .deviceId = join.deviceId, .name = join.name, .role = join.role};
     if (const auto earlier = std::ranges::find(m_members, peer, &HostMember::peerId);
         earlier != m_members.end())
@@ -486,6 +507,7 @@ void HostSession::removeMember(const QString &peer)
     if (found == m_members.end())
         return;
     m_members.erase(found);
+    m_tokenAdmitted.remove(peer);
     Q_EMIT members(currentMembers());
 }
 

@@ -21,6 +21,8 @@ public:
     /// (the run's budget still bounds it).
     bool allows(const QString &deviceId, qint64 nowMs) { return m_devices.allows(deviceId, nowMs); }
     bool takesPin() const { return m_pinFailures < m_pinFailureBudget; }
+    /// A new PIN starts with the whole budget.
+    void renewPin() { m_pinFailures = 0; }
     /// Counts one failed proof; true when it was the one that used up the
     /// PIN's budget.
     bool recordFailure(const QString &deviceId, bool pinTried, qint64 nowMs);

@@ -49,7 +49,10 @@ class AnsweringStore final : public PairingStore
 public:
     explicit AnsweringStore(QString answer) : m_answer(std::move(answer)) {}
     QCoro::Task<std::optional<QString>> tokenFor(QString) override { co_return m_answer; }
-    QCoro::Task<std::optional<QString>> remember(QString, QString) override { co_return m_answer; }
+    QCoro::Task<std::optional<QString>> remember(QString, QString, std::optional<QString>) override
+    {
+        co_return m_answer;
+    }
 
 private:
     QString m_answer;

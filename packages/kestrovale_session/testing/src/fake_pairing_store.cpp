@@ -12,7 +12,8 @@ QCoro::Task<std::optional<QString>> FakePairingStore::tokenFor(QString deviceId)
     co_return storedToken(deviceId);
 }
 
-QCoro::Task<std::optional<QString>> FakePairingStore::remember(QString deviceId, QString name)
+QCoro::Task<std::optional<QString>> FakePairingStore::remember(QString deviceId, QString name,
+                                                               std::optional<QString> provenToken)
 {
     m_rememberCalls.append(deviceId);
     Hold hold{this};
@@ -20,6 +21,8 @@ QCoro::Task<std::optional<QString>> FakePairingStore::remember(QString deviceId,
     if (m_failRemember)
         co_return std::nullopt;
     auto &entry = m_entries[deviceId];
+    if (provenToken ? entry.token != *provenToken : !entry.token.isEmpty())
+        co_return std::nullopt;
     if (entry.token.isEmpty())
         entry.token = QStringLiteral("%1").arg(++m_issued, 48, 16, QLatin1Char('0'));
     if (!name.isEmpty())

@@ -24,9 +24,13 @@ public:
     LazyPairing(std::shared_ptr<SecureKnownDevicesStore> store, std::function<void()> beforeLoad = {});
 
     QCoro::Task<std::optional<QString>> tokenFor(QString deviceId) override;
-    /// A device the user removed comes back by this pairing only when no
-    /// token for it is left; then the stored token, or a new one.
-    QCoro::Task<std::optional<QString>> remember(QString deviceId, QString name) override;
+    /// A device that proved its token gets it back; a PIN joiner gets a new
+    /// token only when its id keeps none (not even a forgotten device's,
+    /// kept to sign its notice), since the id a joiner claims is public. A
+    /// device the user removed comes back by the PIN only when no token for
+    /// it is left.
+    QCoro::Task<std::optional<QString>> remember(QString deviceId, QString name,
+                                                 std::optional<QString> provenToken) override;
 
 private:
     QCoro::Task<void> loaded();

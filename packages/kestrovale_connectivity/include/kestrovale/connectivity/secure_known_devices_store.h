@@ -86,6 +86,9 @@ public:
     std::optional<QString> tokenFor(const QString &deviceId) const;
     /// The token the device issued; none for a forgotten device.
     std::optional<QString> memberTokenFor(const QString &deviceId) const;
+    /// A token this computer issued is kept for the device, also the one a
+    /// forgotten device keeps to sign its unlink notice.
+    bool keepsTokenFor(const QString &deviceId) const;
     QStringList linkedDeviceIds() const;
     int linkedDeviceCount() const;
     bool canLinkMore() const;

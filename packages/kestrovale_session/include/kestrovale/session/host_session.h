@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -114,6 +115,12 @@ public:
     SessionTransport &transport() const { return *m_transport; }
     /// Whether this run still takes the PIN.
     bool takesPin() const;
+    /// Whether the member proved its pairing token rather than the PIN: only
+    /// such a member is the device its id names.
+    bool admittedByToken(const QString &peerId) const;
+    /// Takes `pin` from now on instead of the retired or current one, with a
+    /// fresh budget of failed proofs; members already in stay.
+    void replacePin(QString pin);
 
     /// Numbers the snapshot (1, 2, ... whatever revision it carries) and
     /// sends it to every member.
@@ -176,6 +183,7 @@ private:
     std::map<QString, std::unique_ptr<PendingJoin>> m_pendingCalls;
     QHash<QString, QString> m_deviceOfPeer;
     QHash<QString, QString> m_farewellReasons;
+    QSet<QString> m_tokenAdmitted;
     qint64 m_snapshotCounter = 0;
     std::optional<SessionSnapshot> m_lastSnapshot;
     std::optional<SessionScriptMessage> m_currentScript;

@@ -20,10 +20,16 @@ public:
     /// The token issued to `deviceId`, or none when it has none or was
     /// forgotten.
     virtual QCoro::Task<std::optional<QString>> tokenFor(QString deviceId) = 0;
-    /// The device's token, the stored one when there is one, else a new one,
-    /// stored with `name` (an empty name keeps the stored one). None when the
-    /// store cannot issue one; the member is then admitted without a token.
-    virtual QCoro::Task<std::optional<QString>> remember(QString deviceId, QString name) = 0;
+    /// The token for a device just admitted, stored with `name` (an empty
+    /// name keeps the stored one). `provenToken` is the stored token the
+    /// device's proof matched, none when it proved the PIN: a device that
+    /// proved its token gets that token back, a PIN joiner a new one only
+    /// when its id holds none, since ids are public and a PIN joiner may
+    /// claim any. None when no token is to be handed out or the store cannot
+    /// issue one; the member is then admitted without a token.
+    virtual QCoro::Task<std::optional<QString>> remember(QString deviceId, QString name,
+                                                         std::optional<QString> provenToken)
+        = 0;
 };
 
 } // namespace kestrovale

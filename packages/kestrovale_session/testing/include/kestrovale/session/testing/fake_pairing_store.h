@@ -18,7 +18,10 @@ class FakePairingStore final : public PairingStore
 {
 public:
     QCoro::Task<std::optional<QString>> tokenFor(QString deviceId) override;
-    QCoro::Task<std::optional<QString>> remember(QString deviceId, QString name) override;
+    /// Hands out the stored token only to its proof, and a new one only to
+    /// an id without one.
+    QCoro::Task<std::optional<QString>> remember(QString deviceId, QString name,
+                                                 std::optional<QString> provenToken) override;
 
     /// Stores `token` for `deviceId` as if it had been issued earlier.
     void store(const QString &deviceId, const QString &token, const QString &name = {});

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "kestrovale/connectivity/connectivity_hub_settings.h"
+#include "kestrovale/connectivity/desktop_connectivity.h"
+#include "kestrovale/connectivity/local_network_watch.h"
+#include "kestrovale/connectivity/member_channel.h"
+#include "kestrovale/domain/script.h"
+#include "kestrovale/session/host_session.h"
+#include "kestrovale/session/screen_call.h"
+#include "kestrovale/session/session_invite.h"
+#include "kestrovale/session/session_media_messages.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestrovale {
+
+class MemberSession;
+
+/// Makes this computer the voice source of a joined member session that
+/// asks for it; the object lives as long as that session wants it.
+using CastVoiceFactory = std::function<std::unique_ptr<QObject>(MemberSession &session)>;
+
+/// This computer among the devices of a show: it hosts this computer's
+/// session (the LAN leg, a relay leg unless "LAN only", the invite and the
+/// advert), admits members, gives each member a channel of session
+/// services and fans the prompter's snapshots and scripts out to them.
+/// One lives per main engine, from start-up until the process ends;
+/// construction starts nothing on the network. Everything runs on the main
+/// engine's loop; asynchronous operations recheck their state after each
+/// wait.
+class ConnectivityHub final : public DesktopConnectivity
+{
+    Q_OBJECT
+
+public:
+    explicit ConnectivityHub(ConnectivityHubSettings settings, QObject *parent = nullptr);
+    ~ConnectivityHub() override;
+
+    // Hooks, set after construction; an unset one answers "no".
+    /// A prompter read is open in this window.
+    void setReadOpen(std::function<bool()> readOpen);
+    void setCastVoiceFactory(CastVoiceFactory factory);
+    const CastVoiceFactory &castVoiceFactory() const;
+
+    // Hosting and admission.
+    bool isHosting() const override;
+    /// Binds the LAN leg, attaches a relay leg when hosting over the
+    /// internet is allowed, builds the host session, the invite and the
+    /// advert. Ends at once while hosting runs; a call made while another
+    /// start is under way ends with that start, never starting a second
+    /// host. Fails (leaving the hub not hosting) only when the LAN leg
+    /// cannot bind; a start overtaken by `stopHosting` ends not hosting.
+    QCoro::Task<void> startHosting() override;
+    /// Tells every member "host closed", closes every channel and the
+    /// transport, and stops the advert.
+    QCoro::Task<void> stopHosting() override;
+    /// Stops, then starts again: members joined before must join anew.
+    QCoro::Task<void> restartHosting();
+    /// The LAN leg's port; none while not hosting.
+    std::optional<int> hostPort() const override;
+    /// The session's PIN; empty while not hosting.
+    QString hostSecret() const override;
+    /// The same as `hostSecret`.
+    QString pin() const;
+    /// The hosted session's invite; none while not hosting or when no LAN
+    /// address was found.
+    const std::optional<SessionInvite> &invite() const;
+    /// The host session's latest member list; empty while not hosting.
+    const QList<HostMember> &members() const;
+    /// The host session while hosting, else null.
+    HostSession *hostSession() const;
+    /// A relay is configured and "LAN only" is off.
+    bool mayHostOverInternet() const;
+    /// The index of the relay leg while one is attached.
+    std::optional<int> relayLeg() const;
+    /// Whether the hub takes a screen call from the caller now.
+    bool takesCalls(const QString &callerId) const;
+
+    // Member channels and fan-out.
+    void publish(const SessionSnapshot &snapshot) override;
+    void setScript(const SessionScriptMessage &message) override;
+    void withdrawScript() override;
+    /// Offers the script to the member; the offer's id, none when the member
+    /// has no channel or nothing was offered. The answer comes as
+    /// `pushResponse`.
+    std::optional<QString> pushScript(const QString &memberKey, const Script &script);
+    /// Sends the script as an edit under the pen this computer holds on the
+    /// member's channel; nothing without a channel.
+    void pushScriptEdit(const QString &memberKey, const Script &script);
+    /// The channel of a member key, or null.
+    const MemberChannel *channelOf(const QString &memberKey) const;
+    /// The member keys that have a channel, in the order they were made.
+    QStringList channelKeys() const;
+    /// The member key of a connection that has a channel.
+    std::optional<QString> memberOfConnection(const QString &connectionId) const;
+    /// Some member has the key and the controller role.
+    bool isControllerMember(const QString &memberKey) const;
+    /// A show runs: a read is open, or the last snapshot presents to
+    /// someone, plays, or is running or preparing.
+    bool showIsOn() const;
+
+    // This computer's own screens.
+    /// A display member "display:" + window id on loopback is in the show.
+    bool hasLocalDisplay() const override;
+    QStringList localDisplayWindowIds() const;
+    /// The connection's LAN remote address; none for a relay connection.
+    std::optional<QHostAddress> remoteAddressOf(const QString &connectionId) const;
+
+    /// The last "voiceInputs" report of the member, or none.
+    std::optional<VoiceInputs> voiceInputsOf(const QString &deviceId) const override;
+    /// The rig the member reported last, or none.
+    std::optional<ScreenRigState> screenRigOf(const QString &deviceId) const override;
+    /// Sends the order over the member's channel; false without one.
+    bool sendVoiceSource(const QString &deviceId, const VoiceSourceSet &order) override;
+
+    QString thisDeviceId() const override;
+    const DeviceIdentity &identity() const;
+    LocalNetworkWatch &localNetwork();
+    /// What the prompter last published, or none.
+    const std::optional<SessionSnapshot> &lastSnapshot() const;
+    const std::optional<SessionScriptMessage> &lastScript() const;
+
+Q_SIGNALS:
+    /// A member answered a transfer offer.
+    void pushResponse(const QString &memberKey, const kestrovale::TransferOfferResponse &response);
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+} // namespace kestrovale

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "kestrovale/domain/script.h"
+#include "kestrovale/session/session_library_messages.h"
+#include "kestrovale/session/session_media_messages.h"
+#include "kestrovale/session/session_message.h"
+
+#include <QList>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestrovale {
+
+/// How a member's media can travel: straight over the LAN when it comes
+/// over loopback or a private address, else not known.
+enum class MediaTransportKind { unknown, lanDirect };
+
+/// Who a channel's services serve and how they reach the member.
+struct MemberChannelContext {
+    /// The member key: its device id, else its connection id.
+    QString key;
+    /// The member's connection id.
+    QString from;
+    /// The member's name; the key when it gave none.
+    QString name;
+    /// The member's device is linked to this computer.
+    bool linked = false;
+    MediaTransportKind mediaKind = MediaTransportKind::unknown;
+    /// One message to this member; nothing once hosting stopped.
+    std::function<void(const SessionMessage &message)> send;
+};
+
+/// One session service of a member channel. It hears every message of its
+/// member and ignores the kinds it does not handle; the base handles none.
+class ChannelService
+{
+public:
+    virtual ~ChannelService() = default;
+    virtual void handle(const SessionMessage &message) { Q_UNUSED(message); }
+};
+
+/// Transfer offers to the member and the member's answers.
+class ChannelOffers : public ChannelService
+{
+public:
+    using ResponseSink = std::function<void(const TransferOfferResponse &response)>;
+
+    /// Offers this computer's script as one item; the offer's id, none when
+    /// nothing was offered.
+    virtual std::optional<QString> offerScript(const Script &script)
+    {
+        Q_UNUSED(script);
+        return std::nullopt;
+    }
+    virtual QCoro::Task<> close() { co_return; }
+    /// Where the member's answers go; an empty sink drops them.
+    void setResponseSink(ResponseSink sink) { m_sink = std::move(sink); }
+
+protected:
+    void respond(const TransferOfferResponse &response) const
+    {
+        if (m_sink)
+            m_sink(response);
+    }
+
+private:
+    ResponseSink m_sink;
+};
+
+/// The member's library as seen from here.
+class ChannelMirror : public ChannelService
+{
+public:
+    using LibrarySink = std::function<void(const QList<LibraryEntry> &entries)>;
+
+    /// Asks the member for its library.
+    virtual void start() {}
+    virtual QCoro::Task<> stop() { co_return; }
+    /// Where each list of the member's library entries goes; an empty sink
+    /// drops them.
+    void setLibrarySink(LibrarySink sink) { m_sink = std::move(sink); }
+
+protected:
+    void emitLibrary(const QList<LibraryEntry> &entries) const
+    {
+        if (m_sink)
+            m_sink(entries);
+    }
+
+private:
+    LibrarySink m_sink;
+};
+
+/// Edit pens this computer asks of the member.
+class ChannelLeaseClient : public ChannelService
+{
+public:
+    /// The member left or came back elsewhere: its pens are suspended.
+    virtual void suspend() {}
+    /// Sends the script as an update under the pen this computer holds;
+    /// nothing without one.
+    virtual void pushEdit(const Script &script) { Q_UNUSED(script); }
+    virtual QCoro::Task<> dispose() { co_return; }
+};
+
+/// Edit pens the member asks of this computer.
+class ChannelLeaseHost : public ChannelService
+{
+public:
+    virtual void dispose() {}
+};
+
+/// The session services of one member channel. A slot left empty gets a
+/// service that does nothing.
+struct MemberChannelServices {
+    std::unique_ptr<ChannelService> receiver;
+    std::unique_ptr<ChannelService> proxyReceiver;
+    std::unique_ptr<ChannelOffers> offers;
+    std::unique_ptr<ChannelMirror> mirror;
+    std::unique_ptr<ChannelService> publisher;
+    std::unique_ptr<ChannelLeaseClient> leaseClient;
+    std::unique_ptr<ChannelLeaseHost> leaseHost;
+
+    /// Every empty slot filled with its service that does nothing.
+    void fillEmpty();
+};
+
+/// Makes the services of a new member channel.
+using MemberChannelServicesFactory
+    = std::function<MemberChannelServices(const MemberChannelContext &context)>;
+
+} // namespace kestrovale

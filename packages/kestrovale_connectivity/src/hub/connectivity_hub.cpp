@@ -1,0 +1,273 @@
+#include "kestrovale/connectivity/connectivity_hub.h"
+
+#include "kestrovale/connectivity/mdns_session_advertiser.h"
+#include "kestrovale/connectivity/mdns_session_browser.h"
+#include "kestrovale/connectivity/own_screens.h"
+#include "kestrovale/connectivity/secure_known_devices_store.h"
+#include "hub_state.h"
+
+namespace kestrovale {
+
+namespace {
+
+/// Kept texts of a device that is not linked (demoted, forgotten, never
+/// linked) go; nothing is decided before the known devices have loaded.
+void eraseUnlinked(const SecureKnownDevicesStore &knownDevices, KeptTexts *keptTexts)
+{
+    if (!keptTexts || !knownDevices.isLoaded())
+        return;
+    for (const QString &deviceId : keptTexts->deviceIds()) {
+        const std::optional<KnownDeviceRecord> record = knownDevices.record(deviceId);
+        if (!record || record->tier != DeviceTier::linked)
+            keptTexts->erase(deviceId);
+    }
+}
+
+} // namespace
+
+ConnectivityHub::State::State(ConnectivityHub *hub, ConnectivityHubSettings given)
+    : q(hub), settings(std::move(given)), localNetwork(settings.timers)
+{
+    if (!settings.bindLan)
+        settings.bindLan = webSocketLanHost(QHostAddress::AnyIPv4, settings.timers, settings.clock);
+    if (!settings.channelServices)
+        settings.channelServices = [](const MemberChannelContext &) { return MemberChannelServices{}; };
+}
+
+ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *parent)
+    : d(std::make_unique<State>(this, std::move(settings)))
+{
+    setParent(parent);
+    State &s = *d;
+    s.pairing = std::make_shared<LazyPairing>(s.settings.knownDevices);
+
+    if (s.settings.advertiser)
+        connect(&s.settings.advertiser->state(), &MdnsStateCell::changed, this,
+                [this](MdnsServiceState state) { d->localNetwork.advertState(state); });
+    if (s.settings.browser)
+        connect(&s.settings.browser->state(), &MdnsStateCell::changed, this,
+                [this](MdnsServiceState state) { d->localNetwork.browseState(state); });
+    connect(&s.localNetwork, &LocalNetworkWatch::accessChanged, this, &DesktopConnectivity::changed);
+
+    if (s.settings.keptTexts)
+        connect(s.settings.keptTexts.get(), &KeptTexts::changed, this, &DesktopConnectivity::changed);
+    if (s.settings.knownDevices) {
+        connect(s.settings.knownDevices.get(), &Observable::changed, this,
+                [this] { eraseUnlinked(*d->settings.knownDevices, d->settings.keptTexts.get()); });
+        eraseUnlinked(*s.settings.knownDevices, s.settings.keptTexts.get());
+    }
+}
+
+ConnectivityHub::~ConnectivityHub()
+{
+    *d->alive = false;
+    for (const QMetaObject::Connection &connection : d->hostSubscriptions)
+        QObject::disconnect(connection);
+}
+
+void ConnectivityHub::setReadOpen(std::function<bool()> readOpen)
+{
+    d->readOpen = std::move(readOpen);
+}
+
+void ConnectivityHub::setCastVoiceFactory(CastVoiceFactory factory)
+{
+    d->castVoiceFactory = std::move(factory);
+}
+
+const CastVoiceFactory &ConnectivityHub::castVoiceFactory() const
+{
+    return d->castVoiceFactory;
+}
+
+bool ConnectivityHub::isHosting() const
+{
+    return d->hostSession != nullptr;
+}
+
+QCoro::Task<void> ConnectivityHub::startHosting()
+{
+    return d->start();
+}
+
+QCoro::Task<void> ConnectivityHub::stopHosting()
+{
+    return d->stop();
+}
+
+QCoro::Task<void> ConnectivityHub::restartHosting()
+{
+    // The cast inbox is not opened by this hub, so there is none to reopen.
+    auto stopping = d->stop();
+    co_await stopping;
+    auto starting = d->start();
+    co_await starting;
+}
+
+std::optional<int> ConnectivityHub::hostPort() const
+{
+    if (!d->hostSession || !d->lanHost)
+        return std::nullopt;
+    return d->lanHost->port;
+}
+
+QString ConnectivityHub::hostSecret() const
+{
+    return d->hostSession ? d->pin : QString();
+}
+
+QString ConnectivityHub::pin() const
+{
+    return hostSecret();
+}
+
+const std::optional<SessionInvite> &ConnectivityHub::invite() const
+{
+    return d->invite;
+}
+
+const QList<HostMember> &ConnectivityHub::members() const
+{
+    return d->members;
+}
+
+HostSession *ConnectivityHub::hostSession() const
+{
+    return d->hostSession.get();
+}
+
+bool ConnectivityHub::mayHostOverInternet() const
+{
+    return !d->settings.relay.isEmpty() && !(d->settings.lanOnly && d->settings.lanOnly());
+}
+
+std::optional<int> ConnectivityHub::relayLeg() const
+{
+    return d->relayLeg;
+}
+
+bool ConnectivityHub::takesCalls(const QString &callerId) const
+{
+    return d->takesCalls(callerId);
+}
+
+void ConnectivityHub::publish(const SessionSnapshot &snapshot)
+{
+    d->publish(snapshot);
+}
+
+void ConnectivityHub::setScript(const SessionScriptMessage &message)
+{
+    d->setScript(message);
+}
+
+void ConnectivityHub::withdrawScript()
+{
+    d->withdrawScript();
+}
+
+const MemberChannel *ConnectivityHub::channelOf(const QString &memberKey) const
+{
+    const auto found = d->channels.find(memberKey);
+    return found == d->channels.end() ? nullptr : found->second.get();
+}
+
+QStringList ConnectivityHub::channelKeys() const
+{
+    return d->channelOrder;
+}
+
+std::optional<QString> ConnectivityHub::memberOfConnection(const QString &connectionId) const
+{
+    const auto found = d->memberOfConnection.constFind(connectionId);
+    return found == d->memberOfConnection.cend() ? std::nullopt : std::optional<QString>(*found);
+}
+
+bool ConnectivityHub::isControllerMember(const QString &memberKey) const
+{
+    return std::ranges::any_of(d->members, [&memberKey](const HostMember &member) {
+        return member.role == SessionRole::controller && memberKeyOf(member) == memberKey;
+    });
+}
+
+bool ConnectivityHub::showIsOn() const
+{
+    // No cast comes in and no bridge runs in this hub, so the read and the
+    // last snapshot decide.
+    if (d->readOpen && d->readOpen())
+        return true;
+    std::optional<SessionSnapshot> snapshot = d->hostSession ? d->hostSession->lastSnapshot() : std::nullopt;
+    if (!snapshot)
+        snapshot = d->lastSnapshot;
+    if (!snapshot)
+        return false;
+    return !snapshot->presentTo.isEmpty() || snapshot->playing || snapshot->phase == SessionPhase::running
+        || snapshot->phase == SessionPhase::preparing;
+}
+
+bool ConnectivityHub::hasLocalDisplay() const
+{
+    return kestrovale::hasLocalDisplay(d->members, [this](const QString &connectionId) {
+        return d->remoteAddressOf(connectionId);
+    });
+}
+
+QStringList ConnectivityHub::localDisplayWindowIds() const
+{
+    return kestrovale::localDisplayWindowIds(d->members, [this](const QString &connectionId) {
+        return d->remoteAddressOf(connectionId);
+    });
+}
+
+std::optional<QHostAddress> ConnectivityHub::remoteAddressOf(const QString &connectionId) const
+{
+    return d->remoteAddressOf(connectionId);
+}
+
+std::optional<VoiceInputs> ConnectivityHub::voiceInputsOf(const QString &deviceId) const
+{
+    const auto found = d->voiceInputs.constFind(deviceId);
+    return found == d->voiceInputs.cend() ? std::nullopt : std::optional<VoiceInputs>(*found);
+}
+
+std::optional<ScreenRigState> ConnectivityHub::screenRigOf(const QString &deviceId) const
+{
+    const auto found = d->screenRigs.constFind(deviceId);
+    return found == d->screenRigs.cend() ? std::nullopt : std::optional<ScreenRigState>(*found);
+}
+
+bool ConnectivityHub::sendVoiceSource(const QString &deviceId, const VoiceSourceSet &order)
+{
+    const auto found = d->channels.find(deviceId);
+    if (found == d->channels.end())
+        return false;
+    found->second->send(order);
+    return true;
+}
+
+QString ConnectivityHub::thisDeviceId() const
+{
+    return d->settings.identity.id;
+}
+
+const DeviceIdentity &ConnectivityHub::identity() const
+{
+    return d->settings.identity;
+}
+
+LocalNetworkWatch &ConnectivityHub::localNetwork()
+{
+    return d->localNetwork;
+}
+
+const std::optional<SessionSnapshot> &ConnectivityHub::lastSnapshot() const
+{
+    return d->lastSnapshot;
+}
+
+const std::optional<SessionScriptMessage> &ConnectivityHub::lastScript() const
+{
+    return d->lastScript;
+}
+
+} // namespace kestrovale

@@ -1,0 +1,3 @@
+#include "connectivity_log.h"
+
+Q_LOGGING_CATEGORY(connectivityLog, "kestrovale.connectivity")

@@ -1,0 +1,240 @@
+// One member channel per member key, following the host session's member
+// lists: made when a member shows up, retired when the device comes back on
+// a new connection, closed when it leaves or hosting stops.
+#include "kestrovale/connectivity/known_device_links.h"
+#include "kestrovale/connectivity/own_screens.h"
+#include "kestrovale/connectivity/secure_known_devices_store.h"
+#include "kestrovale/data/script_json.h"
+#include "kestrovale/engine/detach.h"
+#include "connectivity_log.h"
+#include "hub_state.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale {
+
+namespace {
+
+/// Library entries of this schema version and later carry formatting.
+constexpr qint64 formattingSchemaVersion = 8;
+
+MediaTransportKind mediaKindOf(const std::optional<QHostAddress> &address)
+{
+    if (!address)
+        return MediaTransportKind::unknown;
+    const QHostAddress normal = normalizedPeerAddress(*address);
+    if (normal.isLoopback() || isPrivateAddress(normal.toString()))
+        return MediaTransportKind::lanDirect;
+    return MediaTransportKind::unknown;
+}
+
+} // namespace
+
+void closeUnawaited(std::shared_ptr<MemberChannel> channel)
+{
+    detach(
+        [](std::shared_ptr<MemberChannel> held) -> QCoro::Task<void> {
+            auto closing = held->close();
+            co_await closing;
+        }(std::move(channel)),
+        u"member channel close"_s);
+}
+
+void ConnectivityHub::State::takeMembers(const QList<HostMember> &list)
+{
+    allowBackInByCode(members, list);
+    members = list;
+    synchronise(list);
+    Q_EMIT q->changed();
+}
+
+void ConnectivityHub::State::synchronise(const QList<HostMember> &list)
+{
+    // Keyed by member key, the later of two members with one key winning,
+    // in the order the keys first appear.
+    QStringList keys;
+    QHash<QString, HostMember> keyed;
+    for (const HostMember &member : list) {
+        const QString key = memberKeyOf(member);
+        if (!keyed.contains(key))
+            keys.append(key);
+        keyed.insert(key, member);
+    }
+
+    for (const QString &key : keys) {
+        const HostMember &member = keyed[key];
+        const auto found = channels.find(key);
+        if (found != channels.end()) {
+            if (found->second->from() == member.peerId)
+                continue;
+            // The device came back on a new connection.
+            retire(key, found->second);
+        }
+        std::shared_ptr<MemberChannel> channel = makeChannel(member);
+        channels[key] = channel;
+        channelOrder.removeAll(key);
+        channelOrder.append(key);
+        memberOfConnection.insert(member.peerId, key);
+        saidGoodbye.remove(key);
+    }
+
+    for (const QString &key : QStringList(channelOrder)) {
+        if (!keyed.contains(key))
+            removeChannel(key);
+    }
+}
+
+void ConnectivityHub::State::retire(const QString &key, std::shared_ptr<MemberChannel> channel)
+{
+    memberOfConnection.remove(channel->from());
+    admittedAs.remove(channel->from());
+    channel->services().mirror->setLibrarySink({});
+    channel->services().leaseClient->suspend();
+    channels.erase(key);
+    channelOrder.removeAll(key);
+    forgetMemberState(key);
+    closeUnawaited(channel);
+}
+
+void ConnectivityHub::State::removeChannel(const QString &key)
+{
+    const auto found = channels.find(key);
+    if (found == channels.end())
+        return;
+    const std::shared_ptr<MemberChannel> channel = found->second;
+    channels.erase(found);
+    channelOrder.removeAll(key);
+    memberOfConnection.remove(channel->from());
+    admittedAs.remove(channel->from());
+    channel->services().mirror->setLibrarySink({});
+    forgetMemberState(key);
+    movesTexts.remove(key);
+    channel->services().leaseClient->suspend();
+    closeUnawaited(channel);
+}
+
+void ConnectivityHub::State::forgetMemberState(const QString &key)
+{
+    screenRigs.remove(key);
+    voiceInputs.remove(key);
+}
+
+std::shared_ptr<MemberChannel> ConnectivityHub::State::makeChannel(const HostMember &member)
+{
+    const QString key = memberKeyOf(member);
+    const quint64 run = hostingRun;
+    const std::shared_ptr<bool> living = alive;
+    // Only a member that proved its pairing token is the device its id
+    // names; a PIN joiner may claim any id, a linked device's among them.
+    const bool provedToken = hostSession && hostSession->admittedByToken(member.peerId);
+    const bool linked = provedToken && !member.deviceId.isEmpty() && settings.knownDevices
+        && settings.knownDevices->tierFor(member.deviceId) == DeviceTier::linked;
+
+    MemberChannelContext context{
+        .key = key,
+        .from = member.peerId,
+        .name = member.name.isEmpty() ? key : member.name,
+        .linked = linked,
+        .mediaKind = mediaKindOf(remoteAddressOf(member.peerId)),
+        .send =
+            [this, living, run, from = member.peerId](const SessionMessage &message) {
+                if (!*living || !hostSession || hostingRun != run)
+                    return;
+                detach(hostSession->sendMedia(from, message), u"member send"_s);
+            },
+    };
+    MemberChannelServices services = settings.channelServices(context);
+    services.fillEmpty();
+    auto channel = std::make_shared<MemberChannel>(context, std::move(services));
+
+    channel->services().offers->setResponseSink([this, living, key](const TransferOfferResponse &response) {
+        if (*living)
+            Q_EMIT q->pushResponse(key, response);
+    });
+    channel->send(EditLeaseEditors{});
+    if (linked)
+        channel->send(PeerCapabilities{.caps = saidToLinked});
+    channel->services().mirror->setLibrarySink([this, living, key](const QList<LibraryEntry> &entries) {
+        if (*living)
+            takeLibrary(key, entries);
+    });
+    if (linked) {
+        channel->services().mirror->start();
+        channel->subscribed = true;
+    }
+
+    if (provedToken && settings.knownDevices) {
+        const LinkChannel link{.ownId = settings.identity.id,
+                               .ownName = settings.identity.name,
+                               .peerId = key,
+                               .peerName = context.name,
+                               .send = context.send};
+        channel->setLinkEngine(makeKnownDeviceLinkEngine(
+            settings.knownDevices, link,
+            [key](const IncomingLinkOffer &) {
+                qCInfo(connectivityLog).noquote()
+                    << u"[link] offer from "_s + key + u" waits for an answer"_s;
+            },
+            [this, living](LinkResult) {
+                if (*living)
+                    Q_EMIT q->changed();
+            }));
+        channel->setTrustLink(makeKnownDeviceTrustLink(
+            settings.knownDevices, link,
+            [this, living](bool) {
+                if (*living)
+                    Q_EMIT q->changed();
+            },
+            [this, living](qint64 issuedAtMs) {
+                if (*living && settings.adoptObjection)
+                    settings.adoptObjection(issuedAtMs);
+            },
+            settings.wallClock));
+    }
+    qCDebug(connectivityLog).noquote()
+        << u"DesktopConnectivity: channel for "_s + key + u" on "_s + member.peerId;
+    return channel;
+}
+
+void ConnectivityHub::State::takeLibrary(const QString &key, const QList<LibraryEntry> &entries)
+{
+    const auto found = channels.find(key);
+    if (found == channels.end() || !found->second->linked())
+        return;
+    MemberChannel &channel = *found->second;
+    QList<Script> scripts;
+    bool formats = false;
+    for (const LibraryEntry &entry : entries) {
+        const ScriptDecodeResult decoded = ScriptJson::decode(entry.json);
+        if (decoded.schemaVersion >= formattingSchemaVersion)
+            formats = true;
+        if (decoded.script)
+            scripts.append(*decoded.script);
+    }
+    channel.scripts = std::move(scripts);
+    channel.formats = formats;
+}
+
+QCoro::Task<void> ConnectivityHub::State::clearChannels()
+{
+    std::vector<std::shared_ptr<MemberChannel>> taken;
+    for (const QString &key : std::exchange(channelOrder, {})) {
+        const auto found = channels.find(key);
+        if (found == channels.end())
+            continue;
+        found->second->services().mirror->setLibrarySink({});
+        taken.push_back(found->second);
+    }
+    channels.clear();
+    memberOfConnection.clear();
+    admittedAs.clear();
+    screenRigs.clear();
+    voiceInputs.clear();
+    movesTexts.clear();
+    for (const std::shared_ptr<MemberChannel> &channel : taken) {
+        auto closing = channel->close();
+        co_await closing;
+    }
+}
+
+} // namespace kestrovale

@@ -1,0 +1,52 @@
+// What the prompter shares with every member: snapshots and the script,
+// and what it offers or pushes to one member.
+#include "hub_state.h"
+
+namespace kestrovale {
+
+void ConnectivityHub::State::publish(const SessionSnapshot &snapshot)
+{
+    lastSnapshot = snapshot;
+    if (hostSession)
+        hostSession->publish(snapshot);
+}
+
+void ConnectivityHub::State::setScript(const SessionScriptMessage &message)
+{
+    lastScript = message;
+    if (hostSession)
+        hostSession->setScript(message);
+}
+
+void ConnectivityHub::State::withdrawScript()
+{
+    if (!hostSession)
+        return;
+    SessionSnapshot closed = hostSession->lastSnapshot().value_or(lastSnapshot.value_or(SessionSnapshot{}));
+    closed.scriptId.clear();
+    closed.contentHash.clear();
+    closed.phase = SessionPhase::closed;
+    closed.playing = false;
+    closed.position = std::nullopt;
+    closed.presentTo.clear();
+    publish(closed);
+    setScript(SessionScriptMessage{});
+}
+
+std::optional<QString> ConnectivityHub::pushScript(const QString &memberKey, const Script &script)
+{
+    const auto found = d->channels.find(memberKey);
+    if (found == d->channels.end())
+        return std::nullopt;
+    return found->second->services().offers->offerScript(script);
+}
+
+void ConnectivityHub::pushScriptEdit(const QString &memberKey, const Script &script)
+{
+    const auto found = d->channels.find(memberKey);
+    if (found == d->channels.end())
+        return;
+    found->second->services().leaseClient->pushEdit(script);
+}
+
+} // namespace kestrovale

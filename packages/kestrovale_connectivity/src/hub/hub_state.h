@@ -1,0 +1,126 @@
+#pragma once
+
+#include "kestrovale/connectivity/connectivity_hub.h"
+#include "kestrovale/connectivity/lazy_pairing.h"
+#include "kestrovale/connectivity/local_network_watch.h"
+#include "kestrovale/connectivity/member_channel.h"
+#include "kestrovale/core/one_shot.h"
+#include "kestrovale/session/composite_host_transport.h"
+#include "kestrovale/session/device_kind.h"
+#include "kestrovale/session/host_session.h"
+#include "kestrovale/session/screen_rig_state.h"
+#include "kestrovale/session/session_invite.h"
+#include "kestrovale/session/voice_inputs.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace kestrovale {
+
+/// Everything the hub holds. The hub's files each add one concern's
+/// operations: construction and state, hosting, admission, channels,
+/// dispatch of member messages and fan-out.
+struct ConnectivityHub::State {
+    State(ConnectivityHub *hub, ConnectivityHubSettings settings);
+
+    ConnectivityHub *q;
+    ConnectivityHubSettings settings;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    // Hooks.
+    std::function<bool()> readOpen;
+    CastVoiceFactory castVoiceFactory;
+
+    // Construction.
+    LocalNetworkWatch localNetwork;
+    /// What the session's and the inbox's TXT records announce.
+    const DeviceCapabilities desktopCaps{DeviceCapability::display, DeviceCapability::control,
+                                         DeviceCapability::media,   DeviceCapability::cloud,
+                                         DeviceCapability::meshPen, DeviceCapability::textVersions};
+    /// What linked members are told in "peerCaps".
+    const DeviceCapabilities saidToLinked{DeviceCapability::meshPen, DeviceCapability::textMoves};
+    std::shared_ptr<LazyPairing> pairing;
+
+    // Hosting.
+    std::unique_ptr<HostSession> hostSession;
+    std::optional<LanHostLeg> lanHost;
+    std::optional<int> relayLeg;
+    QString lanPrefix;
+    QString pin;
+    QString sessionId;
+    std::optional<SessionInvite> invite;
+    QList<HostMember> members;
+    /// Connection id -> the member id it was admitted as.
+    QHash<QString, QString> admittedAs;
+    QSet<QString> saidGoodbye;
+    QList<QMetaObject::Connection> hostSubscriptions;
+    /// A start under way: later starts wait for it instead of starting a
+    /// second host; a stop waits for it before it tears down.
+    std::shared_ptr<InlineOneShot<bool>> starting;
+    /// A stop under way: a start waits for it, so that the next host never
+    /// overlaps the teardown of the last.
+    std::shared_ptr<InlineOneShot<bool>> stopping;
+    /// Counts hosting runs, so that a channel of an earlier run sends nothing.
+    quint64 hostingRun = 0;
+
+    // Channels.
+    std::map<QString, std::shared_ptr<MemberChannel>> channels;
+    /// Member keys in the order their channels were made.
+    QStringList channelOrder;
+    QHash<QString, QString> memberOfConnection;
+    std::optional<SessionSnapshot> lastSnapshot;
+    std::optional<SessionScriptMessage> lastScript;
+    QHash<QString, VoiceInputs> voiceInputs;
+    QHash<QString, ScreenRigState> screenRigs;
+    /// Members that said they take part in text moves.
+    QSet<QString> movesTexts;
+
+    // hub_hosting.cpp
+    QCoro::Task<void> start();
+    QCoro::Task<void> stop();
+    QCoro::Task<void> runStart();
+    void subscribe(HostSession &session);
+    void renewPin();
+    QCoro::Task<void> advertise(QString sessionId, int port);
+
+    // hub_admission.cpp
+    HostSessionDecisions decisions();
+    bool admits(SessionRole role, const QString &memberId, const QString &connectionId);
+    bool mayPair(SessionRole role, const QString &connectionId) const;
+    bool takesCalls(const QString &callerId) const;
+    void allowBackInByCode(const QList<HostMember> &previous, const QList<HostMember> &next);
+    std::optional<QHostAddress> remoteAddressOf(const QString &connectionId) const;
+
+    // hub_channels.cpp
+    void takeMembers(const QList<HostMember> &list);
+    void synchronise(const QList<HostMember> &list);
+    std::shared_ptr<MemberChannel> makeChannel(const HostMember &member);
+    void retire(const QString &key, std::shared_ptr<MemberChannel> channel);
+    void removeChannel(const QString &key);
+    QCoro::Task<void> clearChannels();
+    void takeLibrary(const QString &key, const QList<LibraryEntry> &entries);
+    void forgetMemberState(const QString &key);
+
+    // hub_dispatch.cpp
+    void dispatch(const SessionEnvelope &envelope);
+
+    // hub_fan_out.cpp
+    void publish(const SessionSnapshot &snapshot);
+    void setScript(const SessionScriptMessage &message);
+    void withdrawScript();
+};
+
+/// Closes a channel that nobody waits for; it lives until its close ends.
+void closeUnawaited(std::shared_ptr<MemberChannel> channel);
+
+} // namespace kestrovale
