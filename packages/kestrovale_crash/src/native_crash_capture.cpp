@@ -265,6 +265,16 @@ struct SignalStack {
 
 void noteTerminateType()
 {
+    noteUncaughtExceptionType();
+    if (terminateBefore)
+        terminateBefore();
+    std::abort();
+}
+
+} // namespace
+
+void noteUncaughtExceptionType()
+{
     terminateType[0] = '\0';
     if (const std::type_info *type = abi::__cxa_current_exception_type()) {
         int status = 0;
@@ -272,12 +282,7 @@ void noteTerminateType()
         copyLine(terminateType, sizeof terminateType, status == 0 && demangled ? demangled : type->name());
         std::free(demangled);
     }
-    if (terminateBefore)
-        terminateBefore();
-    std::abort();
 }
-
-} // namespace
 
 QString nativeCrashFolder(const QString &cacheFolder)
 {

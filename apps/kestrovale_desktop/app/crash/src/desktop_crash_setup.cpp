@@ -11,6 +11,12 @@ using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
+std::optional<QString> desktopRelease()
+{
+    const QString version = QCoreApplication::applicationVersion().trimmed();
+    return version.isEmpty() ? std::nullopt : std::optional(version);
+}
+
 QStringList desktopCrashDirectories(const QString &cacheFolder)
 {
     return {nativeCrashFolder(cacheFolder)};

@@ -36,6 +36,10 @@ bool installNativeCrashCapture(const QString &folder, const std::optional<QStrin
 /// ends.
 void armNativeCrashStack();
 
+/// Keeps the type of the exception being handled now (demangled, never its
+/// message) for the note of the abort that follows; for a terminate handler.
+void noteUncaughtExceptionType();
+
 /// Makes an uncaught exception leave its type (demangled, never its
 /// message) in the note of the abort that follows; the terminate handler
 /// that was set before still runs.

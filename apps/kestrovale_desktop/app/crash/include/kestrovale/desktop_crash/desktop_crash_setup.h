@@ -6,11 +6,19 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <memory>
 #include <optional>
 
 namespace kestrovale {
+
+/// The preference that holds the crash-report answer.
+inline constexpr QStringView desktopCrashAnswerKey = u"desk.privacy.crashReports";
+
+/// The installed app's version and build number ("1.4.0+812"); none when
+/// the app carries no version.
+std::optional<QString> desktopRelease();
 
 /// What the main engine's crash reporter keeps on disk: the native crash
 /// notes' folder of the cache folder.
