@@ -21,7 +21,10 @@ bool HostApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        m_errorHook.report({.description = describeCurrentException(), .context = u"event dispatch"_s});
+        m_errorHook.report({.description = describeCurrentException(),
+                            .context = u"event dispatch"_s,
+                            .silent = false,
+                            .type = currentExceptionType()});
         return false;
     }
 }

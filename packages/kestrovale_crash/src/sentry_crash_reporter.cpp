@@ -33,7 +33,10 @@ Unwaited runUnwaited(QCoro::Task<void> task)
 
 } // namespace
 
-SentryCrashReporter::SentryCrashReporter(SentryCrashSettings settings) : m_settings(std::move(settings))
+SentryCrashReporter::SentryCrashReporter(SentryCrashSettings settings)
+    : m_settings(std::move(settings)),
+      m_guard(std::make_shared<UncaughtGuard>(m_settings.uncaughtCap, m_settings.throttle,
+                                              std::make_shared<const ExpectedConditions>()))
 {
     if (!m_settings.makeSender) {
         m_settings.makeSender = [](const std::optional<QString> &release) {
@@ -70,8 +73,45 @@ void SentryCrashReporter::report(CrashReport report)
     runUnwaited(send(std::move(report)));
 }
 
+void SentryCrashReporter::reportUncaught(QString type, QString where)
+{
+    // Asked now as well as before the send, so that a refused error spends
+    // no claim of the throttle.
+    if (!m_started || (m_settings.stillAllowed && !m_settings.stillAllowed()))
+        return;
+    CrashEvent event;
+    event.exceptions.append(CrashException{.type = type, .value = {}, .frames = {}});
+    CrashReport report;
+    report.errorType = type;
+    report.errorText = type;
+    report.fingerprint = uncaughtFingerprint(event);
+    report.tags = m_settings.tags;
+    report.tags.append({u"where"_s, where});
+    report.where = where;
+    report.device = m_settings.device;
+    runUnwaited(keepThenSend(std::move(event), std::move(report)));
+}
+
+QCoro::Task<void> SentryCrashReporter::keepThenSend(CrashEvent event, CrashReport report)
+{
+    // Everything the send needs is taken before the first wait: the
+    // reporter may be gone when the guard answers.
+    const std::shared_ptr<UncaughtGuard> guard = m_guard;
+    const std::function<bool()> stillAllowed = m_settings.stillAllowed;
+    const std::unique_ptr<MinimalCrashSender> sender = m_settings.makeSender(m_settings.release);
+    const auto keeping = guard->keep(std::move(event), false);
+    if (!co_await keeping)
+        co_return;
+    if (stillAllowed && !stillAllowed())
+        co_return;
+    const auto sending = sender->send(std::move(report));
+    co_await sending;
+}
+
 QCoro::Task<void> SentryCrashReporter::send(CrashReport report)
 {
+    if (m_settings.stillAllowed && !m_settings.stillAllowed())
+        co_return;
     const std::unique_ptr<MinimalCrashSender> sender = m_settings.makeSender(m_settings.release);
     const auto sending = sender->send(std::move(report));
     co_await sending;

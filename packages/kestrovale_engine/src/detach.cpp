@@ -22,17 +22,22 @@ namespace detail {
 void logDetachedFailure(const QString &what, std::exception_ptr failure)
 {
     QString reason = QStringLiteral("unknown exception");
+    QString type;
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception &error) {
         reason = QString::fromLocal8Bit(error.what());
+        type = currentExceptionType();
     } catch (...) {
+        type = currentExceptionType();
     }
     qWarning().noquote() << QStringLiteral("[engine] detached task failed: ")
             + (what.isEmpty() ? reason : what + QStringLiteral(": ") + reason);
     if (detachedFailureHook)
         detachedFailureHook->report({.description = reason,
-                                     .context = what.isEmpty() ? QStringLiteral("a detached task") : what});
+                                     .context = what.isEmpty() ? QStringLiteral("a detached task") : what,
+                                     .silent = false,
+                                     .type = type});
 }
 
 } // namespace detail

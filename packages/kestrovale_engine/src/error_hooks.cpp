@@ -2,6 +2,9 @@
 
 #include <QDebug>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <exception>
 #include <typeinfo>
 
@@ -32,6 +35,18 @@ QString describeCurrentException()
     } catch (...) {
         return u"unknown exception"_s;
     }
+}
+
+QString currentExceptionType()
+{
+    const std::type_info *type = abi::__cxa_current_exception_type();
+    if (!type)
+        return QStringLiteral("unknown");
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+    const QString name = QString::fromLatin1(status == 0 && demangled ? demangled : type->name());
+    std::free(demangled);
+    return name;
 }
 
 } // namespace kestrovale

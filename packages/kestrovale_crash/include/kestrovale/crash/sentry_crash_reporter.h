@@ -3,6 +3,7 @@
 #include "kestrovale/crash/crash_reporter.h"
 #include "kestrovale/crash/crash_throttle.h"
 #include "kestrovale/crash/minimal_crash_sender.h"
+#include "kestrovale/crash/uncaught_guard.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,12 @@ struct SentryCrashSettings {
     /// Base names of the app's own modules, for native fingerprints.
     QStringList ownModules;
     CrashPairs device;
+    /// Asked before every send: a window engine reads the answer the main
+    /// engine may have changed since. Always yes when not given.
+    std::function<bool()> stillAllowed;
+    /// How many uncaught errors a run may report (10 in the main engine, 5
+    /// in a window engine).
+    int uncaughtCap = UncaughtGuard::mainEngineCap;
     /// A sender per report, for a release (the built-in DSN by default).
     std::function<std::unique_ptr<MinimalCrashSender>(const std::optional<QString> &release)> makeSender;
 };
@@ -47,6 +54,10 @@ public:
     QCoro::Task<void> optOut() override;
     bool isConfigured() const override { return true; }
 
+    /// An error nobody caught, by its type alone (its message may quote the
+    /// user's text): through the uncaught guard, tagged "where" = `where`.
+    void reportUncaught(QString type, QString where);
+
     bool started() const { return m_started; }
     /// Deletes each folder that exists, with everything in it; failures are
     /// ignored.
@@ -54,8 +65,10 @@ public:
 
 private:
     QCoro::Task<void> send(CrashReport report);
+    QCoro::Task<void> keepThenSend(CrashEvent event, CrashReport report);
 
     SentryCrashSettings m_settings;
+    std::shared_ptr<UncaughtGuard> m_guard;
     bool m_started = false;
 };
 
