@@ -1,6 +1,7 @@
 #include "kestrovale/engine/detach.h"
 
 #include "kestrovale/engine/error_hooks.h"
+#include "kestrovale/engine/exception_type.h"
 
 #include <QDebug>
 
@@ -33,11 +34,10 @@ void logDetachedFailure(const QString &what, std::exception_ptr failure)
     }
     qWarning().noquote() << QStringLiteral("[engine] detached task failed: ")
             + (what.isEmpty() ? reason : what + QStringLiteral(": ") + reason);
+    const ReportedExceptionType naming(type);
     if (detachedFailureHook)
         detachedFailureHook->report({.description = reason,
-                                     .context = what.isEmpty() ? QStringLiteral("a detached task") : what,
-                                     .silent = false,
-                                     .type = type});
+                                     .context = what.isEmpty() ? QStringLiteral("a detached task") : what});
 }
 
 } // namespace detail

@@ -1,4 +1,5 @@
 #include "kestrovale/engine/error_hooks.h"
+#include "kestrovale/engine/exception_type.h"
 
 #include <QDebug>
 
@@ -47,6 +48,26 @@ QString currentExceptionType()
     const QString name = QString::fromLatin1(status == 0 && demangled ? demangled : type->name());
     std::free(demangled);
     return name;
+}
+
+namespace {
+thread_local const ReportedExceptionType *innermostReported = nullptr;
+} // namespace
+
+ReportedExceptionType::ReportedExceptionType(QString type)
+    : m_type(std::move(type)), m_outer(innermostReported)
+{
+    innermostReported = this;
+}
+
+ReportedExceptionType::~ReportedExceptionType()
+{
+    innermostReported = m_outer;
+}
+
+QString ReportedExceptionType::current()
+{
+    return innermostReported ? innermostReported->m_type : QStringLiteral("unknown");
 }
 
 } // namespace kestrovale

@@ -1,6 +1,7 @@
 #include "kestrovale/desktop_crash/window_crash_reporting.h"
 
 #include "kestrovale/desktop_crash/desktop_crash_setup.h"
+#include "kestrovale/engine/exception_type.h"
 
 #include <QSysInfo>
 
@@ -40,7 +41,7 @@ QCoro::Task<std::shared_ptr<SentryCrashReporter>> installWindowCrashReporting(Wi
             if (error.silent)
                 return;
             if (const auto alive = weak.lock())
-                alive->reportUncaught(error.type.isEmpty() ? u"unknown"_s : error.type, u"window"_s);
+                alive->reportUncaught(ReportedExceptionType::current(), u"window"_s);
         });
     }
     co_return reporter;

@@ -1,6 +1,7 @@
 #include "kestrovale/desktop_crash/window_crash_reporting.h"
 
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/engine/exception_type.h"
 
 #include <QHostAddress>
 #include <QHttpServer>
@@ -66,10 +67,9 @@ protected:
 
     void uncaught(const QString &type)
     {
+        const ReportedExceptionType naming(type);
         hook.report({.description = u"token sk-123 in /home/someone/talk.md"_s,
-                     .context = u"event dispatch"_s,
-                     .silent = false,
-                     .type = type});
+                     .context = u"event dispatch"_s});
     }
 
     QTemporaryDir folder;

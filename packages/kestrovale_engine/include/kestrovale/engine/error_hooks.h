@@ -15,9 +15,6 @@ struct ToolkitError {
     QString context;
     /// Reported for the record only; crash bookkeeping leaves it alone.
     bool silent = false;
-    /// The exception's type, demangled ("std::runtime_error"): what a crash
-    /// report may carry, as the description may quote the user's text.
-    QString type;
 };
 
 /// The process's one toolkit error slot, made by the host and handed to
@@ -39,9 +36,6 @@ private:
 
 /// Describes the exception being handled (call inside a catch block).
 QString describeCurrentException();
-/// The demangled type of the exception being handled ("unknown" outside
-/// one).
-QString currentExceptionType();
 
 /// Errors escaping detached tasks of this copy of the engine kernel also go
 /// to `hook` (null: only the log). Like `std::set_terminate`, this is a
