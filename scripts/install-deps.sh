@@ -87,6 +87,11 @@ packages+=(clang libclang-rt-dev)
 # their media at run time with its lavfi sources.
 packages+=(ffmpeg)
 
+# Native crash capture: libunwind walks the crashed thread's stack from the
+# signal handler; eu-addr2line (elfutils) turns a report's module offsets
+# back into function names.
+packages+=(libunwind-dev elfutils)
+
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

@@ -1,5 +1,7 @@
 #include "kestrovale/host/host_application.h"
 
+#include "kestrovale/engine/exception_type.h"
+
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +23,7 @@ bool HostApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
+        const ReportedExceptionType naming(currentExceptionType());
         m_errorHook.report({.description = describeCurrentException(), .context = u"event dispatch"_s});
         return false;
     }

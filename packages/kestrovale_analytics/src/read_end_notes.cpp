@@ -38,4 +38,33 @@ bool ReadEndQuestion::askDue() const
     return m_raised && !(m_answered && m_answered());
 }
 
+DesktopCrashConsent::DesktopCrashConsent(CrashAnswerStore store)
+    : ReadEndQuestion([this] { return answered(); }), m_store(std::move(store))
+{
+}
+
+std::optional<bool> DesktopCrashConsent::storedAnswer() const
+{
+    return m_store.read ? m_store.read() : std::nullopt;
+}
+
+void DesktopCrashConsent::setReporting(bool on)
+{
+    store(on);
+}
+
+void DesktopCrashConsent::eraseAnswer()
+{
+    store(std::nullopt);
+}
+
+void DesktopCrashConsent::store(std::optional<bool> answer)
+{
+    const std::optional<bool> before = storedAnswer();
+    if (m_store.write)
+        m_store.write(answer);
+    if (before != answer)
+        Q_EMIT answerChanged();
+}
+
 } // namespace kestrovale

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <string>
+
 using namespace kestrovale;
 
 namespace {
@@ -26,9 +30,56 @@ TEST(ReadEndQuestionTest, AReadOfAtLeastHalfRaisesAnUnansweredQuestionOnce)
 
 TEST(ReadEndQuestionTest, AnAnsweredQuestionIsNeverRaised)
 {
-    DesktopCrashConsent consent([] { return true; });
+    DesktopCrashConsent consent(CrashAnswerStore{.read = [] { return std::optional(true); }});
     consent.noteReadEnded(0.9);
     EXPECT_FALSE(consent.askDue());
+}
+
+struct ReadEndCase {
+    const char *name;
+    double fraction;
+    bool raises;
+};
+
+class CrashConsentReadEnd : public ::testing::TestWithParam<ReadEndCase>
+{};
+
+TEST_P(CrashConsentReadEnd, RaisesTheQuestionFromHalfARead)
+{
+    std::optional<bool> answer;
+    DesktopCrashConsent consent(CrashAnswerStore{.read = [&answer] { return answer; },
+                                                 .write = [&answer](std::optional<bool> a) { answer = a; }});
+    consent.noteReadEnded(GetParam().fraction);
+    EXPECT_EQ(consent.askDue(), GetParam().raises);
+    consent.setReporting(false);
+    EXPECT_FALSE(consent.askDue()) << "any answer settles it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fractions, CrashConsentReadEnd,
+                         ::testing::Values(ReadEndCase{"justUnderHalf", 0.49, false},
+                                           ReadEndCase{"half", 0.5, true},
+                                           ReadEndCase{"notANumber", std::nan(""), true}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST(DesktopCrashConsentTest, TellsOnlyOfChangedAnswers)
+{
+    std::optional<bool> answer;
+    DesktopCrashConsent consent(CrashAnswerStore{.read = [&answer] { return answer; },
+                                                 .write = [&answer](std::optional<bool> a) { answer = a; }});
+    int told = 0;
+    QObject::connect(&consent, &DesktopCrashConsent::answerChanged, [&told] { ++told; });
+    EXPECT_FALSE(consent.reporting());
+    consent.setReporting(false);
+    EXPECT_EQ(told, 1) << "a refusal differs from no answer";
+    consent.setReporting(false);
+    EXPECT_EQ(told, 1);
+    consent.setReporting(true);
+    EXPECT_TRUE(consent.reporting());
+    consent.eraseAnswer();
+    EXPECT_EQ(told, 3);
+    EXPECT_FALSE(consent.answered());
+    consent.eraseAnswer();
+    EXPECT_EQ(told, 3);
 }
 
 TEST(DesktopMeasurementTest, AdoptsEachObjectionOnceAndTurnsMeasurementOff)

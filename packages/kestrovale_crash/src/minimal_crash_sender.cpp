@@ -34,7 +34,9 @@ OrderedJson objectOf(const CrashPairs &pairs, const RedactionFacts *redacting)
 std::optional<OrderedJson> frameOf(const QString &line)
 {
     static const EcmaRegex source(u"^#\\d+\\s+(.+?)\\s+\\((\\S+?):(\\d+):(\\d+)\\)$");
-    static const EcmaRegex native(u"^#\\d+\\s+abs\\s+([0-9a-fA-F]+)");
+    // A native frame may name its module ("#2 abs 1a2b @ libc.so.6"): the
+    // address is then the offset into that module.
+    static const EcmaRegex native(u"^#\\d+\\s+abs\\s+([0-9a-fA-F]+)(?:\\s+@\\s+(\\S+))?");
     if (line == u"<asynchronous suspension>"_s)
         return OrderedJson{{"function", "<asynchronous suspension>"}, {"in_app", false}};
     if (const auto m = source.match(line)) {
@@ -58,10 +60,14 @@ std::optional<OrderedJson> frameOf(const QString &line)
         frame["platform"] = ownCodePlatform;
         return frame;
     }
-    if (const auto m = native.match(line))
-        return OrderedJson{{"instruction_addr", toJsonString(u"0x"_s + m->captured(1))},
-                           {"platform", "native"},
-                           {"in_app", false}};
+    if (const auto m = native.match(line)) {
+        OrderedJson frame{{"instruction_addr", toJsonString(u"0x"_s + m->captured(1))}};
+        if (const QString module = m->captured(2); !module.isEmpty())
+            frame["package"] = toJsonString(module);
+        frame["platform"] = "native";
+        frame["in_app"] = false;
+        return frame;
+    }
     return std::nullopt;
 }
 
@@ -166,14 +172,14 @@ QByteArray MinimalCrashSender::envelope(const CrashReport &report, const QString
     event["environment"] = "production";
     OrderedJson tags = objectOf(report.tags, &facts);
     tags["where"] = toJsonString(report.where);
-    tags["reporter"] = "minimal";
+    tags["reporter"] = toJsonString(report.reporter);
     event["tags"] = tags;
     OrderedJson contexts = OrderedJson::object();
     if (!report.device.isEmpty())
         contexts["device"] = objectOf(report.device, nullptr);
     event["contexts"] = contexts;
     OrderedJson exception = OrderedJson::object();
-    exception["type"] = "DesktopFaultError";
+    exception["type"] = toJsonString(report.errorType);
     exception["value"] = toJsonString(redact(report.errorText, facts));
     exception["stacktrace"] = OrderedJson{{"frames", crashFramesOf(report.stackTrace)}};
     event["exception"] = OrderedJson{{"values", OrderedJson::array({exception})}};

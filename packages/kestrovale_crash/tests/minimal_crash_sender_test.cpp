@@ -1,5 +1,7 @@
 #include "kestrovale/crash/minimal_crash_sender.h"
 
+#include "fake_ingest.h"
+
 #include "kestrovale/crash/crash_scrubber.h"
 #include "kestrovale/crash/desktop_fault_error.h"
 
@@ -25,6 +27,8 @@ using namespace std::chrono_literals;
 
 namespace kestrovale {
 namespace {
+
+using testing::FakeIngest;
 
 struct DsnCase {
     std::string name;
@@ -190,36 +194,6 @@ protected:
 
     std::shared_ptr<testing::VirtualClock> clock = std::make_shared<testing::VirtualClock>();
     WatchedClient *client = nullptr;
-};
-
-/// The fake ingest: records what reaches the envelope path, answers with
-/// the status the test chose.
-struct FakeIngest {
-    QHttpServer server;
-    quint16 port = 0;
-    QList<QByteArray> bodies;
-    QList<QList<QPair<QByteArray, QByteArray>>> headers;
-    int others = 0;
-    QHttpServerResponse::StatusCode status = QHttpServerResponse::StatusCode::Ok;
-
-    FakeIngest()
-    {
-        server.route(u"/api/42/envelope/"_s, QHttpServerRequest::Method::Post,
-                     [this](const QHttpServerRequest &request) {
-                         bodies.append(request.body());
-                         headers.append(request.headers());
-                         return QHttpServerResponse(QByteArrayLiteral("{}"), status);
-                     });
-        server.afterRequest([this](QHttpServerResponse &&response, const QHttpServerRequest &request) {
-            if (request.url().path() != u"/api/42/envelope/"_s)
-                ++others;
-            return std::move(response);
-        });
-        port = server.listen(QHostAddress::LocalHost, 0);
-    }
-
-    QString dsn() const { return u"http://k@127.0.0.1:%1/42"_s.arg(port); }
-    int requests() const { return int(bodies.size()) + others; }
 };
 
 QByteArray headerOf(const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &name)

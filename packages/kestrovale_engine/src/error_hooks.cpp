@@ -1,7 +1,11 @@
 #include "kestrovale/engine/error_hooks.h"
+#include "kestrovale/engine/exception_type.h"
 
 #include <QDebug>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <exception>
 #include <typeinfo>
 
@@ -32,6 +36,38 @@ QString describeCurrentException()
     } catch (...) {
         return u"unknown exception"_s;
     }
+}
+
+QString currentExceptionType()
+{
+    const std::type_info *type = abi::__cxa_current_exception_type();
+    if (!type)
+        return QStringLiteral("unknown");
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+    const QString name = QString::fromLatin1(status == 0 && demangled ? demangled : type->name());
+    std::free(demangled);
+    return name;
+}
+
+namespace {
+thread_local const ReportedExceptionType *innermostReported = nullptr;
+} // namespace
+
+ReportedExceptionType::ReportedExceptionType(QString type)
+    : m_type(std::move(type)), m_outer(innermostReported)
+{
+    innermostReported = this;
+}
+
+ReportedExceptionType::~ReportedExceptionType()
+{
+    innermostReported = m_outer;
+}
+
+QString ReportedExceptionType::current()
+{
+    return innermostReported ? innermostReported->m_type : QStringLiteral("unknown");
 }
 
 } // namespace kestrovale

@@ -8,6 +8,9 @@
 #include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/core/support_folders.h"
 #include "kestrovale/crash/crash_throttle.h"
+#include "kestrovale/crash/native_crash_capture.h"
+#include "kestrovale/desktop_crash/desktop_crash_gate.h"
+#include "kestrovale/desktop_crash/desktop_crash_setup.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/data/seed_scripts.h"
 #include "kestrovale/desktop_engine/app_engine.h"
@@ -203,9 +206,14 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     }
 
     // Stage 2: crash reporting.
-    const auto crashConsent = std::make_shared<DesktopCrashConsent>([&preferences] {
-        return preferences.contains(u"desk.privacy.crashReports"_s);
-    });
+    const auto crashConsent = std::make_shared<DesktopCrashConsent>(CrashAnswerStore{
+        .read = [&preferences] { return preferences.getBool(desktopCrashAnswerKey.toString()); },
+        .write =
+            [&preferences](std::optional<bool> answer) {
+                const QString key = desktopCrashAnswerKey.toString();
+                detach(answer ? preferences.setBool(key, *answer) : preferences.remove(key),
+                       u"crash answer"_s);
+            }});
     services.add(crashConsent);
 
     std::optional<QString> cacheFolder;
@@ -231,7 +239,18 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
             : CrashThrottle::inMemory();
         scope->setCrashThrottle(throttle);
     }
-    const auto crashGate = std::make_shared<StandInDesktopCrashGate>(throttle, crashConsent, cacheFolder);
+    // Native crashes are always noted on this computer; a note leaves only
+    // once the user has said yes, and is erased otherwise.
+    const std::optional<QString> release = desktopRelease();
+    if (cacheFolder) {
+        if (inputs.installNativeCapture)
+            inputs.installNativeCapture(nativeCrashFolder(*cacheFolder), release);
+        else
+            installNativeCrashCapture(nativeCrashFolder(*cacheFolder), release);
+    }
+    const auto crashGate = std::make_shared<DesktopCrashGate>(
+        throttle, crashConsent, desktopCrashBuild(cacheFolder, throttle, release),
+        desktopCrashWithdrawal(crashConsent, throttle, cacheFolder));
     crashGate->attach();
     services.add(crashGate);
     services.add(throttle);

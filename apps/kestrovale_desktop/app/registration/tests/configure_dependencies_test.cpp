@@ -16,7 +16,7 @@
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_presence.h"
 #include "kestrovale/stand_ins/stand_in_ai.h"
-#include "kestrovale/stand_ins/stand_in_crash.h"
+#include "kestrovale/desktop_crash/desktop_crash_gate.h"
 #include "kestrovale/stand_ins/stand_in_devices.h"
 #include "kestrovale/windows/lost_leader_relay.h"
 #include "kestrovale/windows/native_desktop_windows.h"
@@ -97,25 +97,30 @@ struct MainEngine {
 
     QString support() const { return folder.filePath(u"support"_s); }
     QString cache() const { return folder.filePath(u"cache"_s); }
+    /// Where native crashes would be noted: the test process keeps its own
+    /// signal handlers.
+    std::optional<QString> nativeNotes;
 
     DependencyInputs inputs()
     {
-        return DependencyInputs{.files = files,
-                                .supportFolder = [this] { return support(); },
-                                .cacheFolder = [this] { return cache(); },
-                                .secrets = secrets,
-                                .settleIdentity = {},
-                                .deviceName = [] { return named(); },
-                                .assetsFolder = folder.filePath(u"assets"_s),
-                                .manifestClient = std::make_shared<NoManifest>(),
-                                // No worker starts: nothing asks for a lease.
-                                .createModelHost =
-                                    [](HostPolicy policy) {
-                                        return std::make_shared<SpeechModelHost>(SpeechModelHostSettings{
-                                            .policy = policy});
-                                    },
-                                .createDeviceProbe = [] { return std::make_unique<BareProbe>(); },
-                                .debugLog = [this](const QString &line) { debugLines.append(line); }};
+        return DependencyInputs{
+            .files = files,
+            .supportFolder = [this] { return support(); },
+            .cacheFolder = [this] { return cache(); },
+            .installNativeCapture = [this](const QString &notes,
+                                           const std::optional<QString> &) { nativeNotes = notes; },
+            .secrets = secrets,
+            .settleIdentity = {},
+            .deviceName = [] { return named(); },
+            .assetsFolder = folder.filePath(u"assets"_s),
+            .manifestClient = std::make_shared<NoManifest>(),
+            // No worker starts: nothing asks for a lease.
+            .createModelHost =
+                [](HostPolicy policy) {
+                    return std::make_shared<SpeechModelHost>(SpeechModelHostSettings{.policy = policy});
+                },
+            .createDeviceProbe = [] { return std::make_unique<BareProbe>(); },
+            .debugLog = [this](const QString &line) { debugLines.append(line); }};
     }
 
     Result<void, DependencyError> configure(DependencyInputs given)
@@ -180,6 +185,45 @@ const QStringList mainEngineOrder{
     // Devices and the connectivity hub.
     u"SecureKnownDevicesStore"_s, u"DesktopConnectivity"_s, u"LostLeaderRelay"_s};
 
+struct StartAnswerCase {
+    const char *name;
+    std::optional<bool> answer;
+    bool configured;
+    bool notesKept;
+};
+
+class CrashAnswerAtStart : public ::testing::TestWithParam<StartAnswerCase>
+{};
+
+TEST_P(CrashAnswerAtStart, InstallsTheReporterOnlyAfterAYes)
+{
+    MainEngine main;
+    const QString notes = main.cache() + u"/crash-native"_s;
+    ASSERT_TRUE(QDir().mkpath(notes));
+    QFile note(notes + u"/pending-1-2.txt"_s);
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+    if (const auto answer = GetParam().answer) {
+        ASSERT_TRUE(testing::resultOf(main.engine.preferences().setBool(u"desk.privacy.crashReports"_s,
+                                                                        *answer)));
+    }
+    const auto outcome = main.configure(main.inputs());
+    ASSERT_TRUE(outcome.ok()) << outcome.error().text().toStdString();
+    auto &gate = main.engine.services().get<DesktopCrashGate>();
+    testing::resultOf(gate.settled());
+    EXPECT_EQ(gate.isConfigured(), GetParam().configured);
+    // With a yes the note goes (nowhere, in a build without a crash service)
+    // and is deleted; without one the whole folder goes unsent.
+    EXPECT_FALSE(QFileInfo::exists(notes + u"/pending-1-2.txt"_s));
+    EXPECT_EQ(QFileInfo::exists(notes), GetParam().notesKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CrashAnswerAtStart,
+                         ::testing::Values(StartAnswerCase{"yes", true, true, true},
+                                           StartAnswerCase{"no", false, false, false},
+                                           StartAnswerCase{"none", std::nullopt, false, false}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
 TEST(ConfigureDependencies, RegistersEveryServiceOnceInItsOrder)
 {
     MainEngine main;
@@ -210,13 +254,14 @@ TEST(ConfigureDependencies, RegistersEveryServiceOnceInItsOrder)
     ASSERT_EQ(callback.kind(), MethodResult::Kind::ok);
     EXPECT_EQ(callback.value().asBool(), false);
     EXPECT_FALSE(services.get<BrowserSignIn>().isRunning());
-    EXPECT_EQ(services.find<CrashReporter>().get(), services.find<StandInDesktopCrashGate>().get());
+    EXPECT_EQ(services.find<CrashReporter>().get(), services.find<DesktopCrashGate>().get());
     EXPECT_EQ(services.find<Analytics>().get(),
               static_cast<Analytics *>(services.find<DesktopAnalyticsGate>().get()));
     EXPECT_EQ(services.get<CrashThrottle>().file(), main.support() + u"/crash_throttle.json"_s);
     EXPECT_EQ(services.find<CrashThrottle>(), main.scope->crashThrottle()) << "the process's one throttle";
-    EXPECT_EQ(services.get<StandInDesktopCrashGate>().throttle(), main.scope->crashThrottle());
-    EXPECT_EQ(services.get<StandInDesktopCrashGate>().cacheFolder(), main.cache());
+    EXPECT_EQ(services.get<DesktopCrashGate>().throttle(), main.scope->crashThrottle());
+    EXPECT_EQ(main.nativeNotes, main.cache() + u"/crash-native"_s);
+    EXPECT_FALSE(services.get<CrashReporter>().isConfigured()) << "never answered: no reports";
 
     // The presence credential is in the secure storage, never in the preferences.
     EXPECT_EQ(main.secrets->values.value(u"desktop.presenceKey"_s).size(), 32);
@@ -349,10 +394,9 @@ INSTANTIATE_TEST_SUITE_P(
                 });
             },
             [](MainEngine &main) {
-                const auto &gate = main.engine.services().get<StandInDesktopCrashGate>();
-                EXPECT_FALSE(gate.cacheFolder());
-                EXPECT_TRUE(gate.holdsNullReporter());
-                EXPECT_FALSE(main.engine.services().get<CrashReporter>().sending());
+                const auto &gate = main.engine.services().get<DesktopCrashGate>();
+                EXPECT_EQ(gate.current(), NullCrashReporter::shared());
+                EXPECT_FALSE(main.nativeNotes) << "no folder for the notes";
                 ASSERT_EQ(
                     main.debugLines.filter(u"[crash] no cache directory, crash reports stay off: "_s).size(),
                     1)

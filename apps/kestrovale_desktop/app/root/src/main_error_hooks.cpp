@@ -1,6 +1,7 @@
 #include "kestrovale/root/main_error_hooks.h"
 
 #include "kestrovale/core/while_alive.h"
+#include "kestrovale/crash/native_crash_capture.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/review/desktop_review_prompt.h"
 
@@ -26,6 +27,9 @@ std::terminate_handler terminateBefore = nullptr;
 
 [[noreturn]] void onTerminate()
 {
+    // The native crash note of the abort below names the type, never the
+    // message, which may quote the user's text.
+    noteUncaughtExceptionType();
     PlatformError error{.description = u"terminate called without an active exception"_s};
     if (const std::exception_ptr failure = std::current_exception()) {
         try {

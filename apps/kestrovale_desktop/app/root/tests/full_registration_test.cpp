@@ -65,6 +65,9 @@ protected:
         return DependencyInputs{.files = {},
                                 .supportFolder = [this] { return data.filePath(u"support"_s); },
                                 .cacheFolder = [this] { return data.filePath(u"cache"_s); },
+                                // The test process keeps its own signal handlers.
+                                .installNativeCapture = [](const QString &,
+                                                           const std::optional<QString> &) {},
                                 .secrets = std::make_shared<MemorySecretStore>(),
                                 .settleIdentity = {},
                                 .deviceName = [] { return named(); },

@@ -159,7 +159,8 @@ TEST_F(PrompterSessionTest, TheEndReportsTheFractionOnlyForMoreThanOneWord)
 TEST_F(PrompterSessionTest, TheRegisteredQuestionsHearOfTheEndWhenNoCallbackIsGiven)
 {
     const auto measurement = std::make_shared<DesktopMeasurement>([] { return false; });
-    const auto consent = std::make_shared<DesktopCrashConsent>([] { return true; });
+    const auto consent = std::make_shared<DesktopCrashConsent>(CrashAnswerStore{
+        .read = [] { return std::optional(true); }});
     test.engine.services().add(measurement);
     test.engine.services().add(consent);
     auto session = resultOf(PrompterSession::start(test.engine, scriptOf(tenWords), services(), {}));

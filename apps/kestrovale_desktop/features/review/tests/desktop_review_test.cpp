@@ -115,8 +115,9 @@ protected:
                                        .diagnostics = [this](const QString &line) { lines.append(line); }}};
     DesktopMeasurement measurement{
         [this] { return engine.preferences().contains(u"desk.privacy.usageMeasurement"_s); }};
-    DesktopCrashConsent crashConsent{
-        [this] { return engine.preferences().contains(u"desk.privacy.crashReports"_s); }};
+    DesktopCrashConsent crashConsent{CrashAnswerStore{
+        .read = [this] { return engine.preferences().getBool(u"desk.privacy.crashReports"_s); },
+        .write = {}}};
     std::unique_ptr<DesktopReviewPrompt> prompt;
     std::unique_ptr<DesktopReviewHost> reviewHost;
     QStringList lines;

@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 
 namespace kestrovale {
 
@@ -66,14 +67,43 @@ private:
     MeasurementPreferences m_preferences;
 };
 
-/// The crash-report question ("desk.privacy.crashReports").
+/// Where the crash-report answer ("desk.privacy.crashReports") is kept:
+/// `read` gives it (none when never answered), `write` stores it (none
+/// erases it). A missing function reads as never answered and writes
+/// nowhere.
+struct CrashAnswerStore {
+    std::function<std::optional<bool>()> read;
+    std::function<void(std::optional<bool>)> write;
+};
+
+/// The crash-report question and its answer: true sends crash reports,
+/// false refuses them, none has not answered yet.
 class DesktopCrashConsent final : public ReadEndQuestion
 {
     Q_OBJECT
 
 public:
     static constexpr QStringView serviceKey = u"DesktopCrashConsent";
-    using ReadEndQuestion::ReadEndQuestion;
+
+    explicit DesktopCrashConsent(CrashAnswerStore store);
+
+    std::optional<bool> storedAnswer() const;
+    bool answered() const { return storedAnswer().has_value(); }
+    /// The stored answer, false when never answered.
+    bool reporting() const { return storedAnswer().value_or(false); }
+    /// Stores the answer and tells `answerChanged` when it differs from the
+    /// stored one (none differs from both).
+    void setReporting(bool on);
+    /// Forgets the answer, as if never given; tells when there was one.
+    void eraseAnswer();
+
+Q_SIGNALS:
+    void answerChanged();
+
+private:
+    void store(std::optional<bool> answer);
+
+    CrashAnswerStore m_store;
 };
 
 } // namespace kestrovale

@@ -46,7 +46,8 @@ CrashPairs linuxCrashDevice(const std::optional<QString> &osVersion);
 
 /// The frames of a stack trace's text, outermost call first, at most the
 /// 100 innermost: source lines ("#3  f (package:kestrovale_x/a.dart:1:2)")
-/// and native ones ("#4 abs 7f00aa"); other lines give none.
+/// and native ones ("#4 abs 7f00aa", or "#4 abs 1a2b @ libc.so.6" for an
+/// offset into a module); other lines give none.
 OrderedJson crashFramesOf(const QString &stackTrace);
 
 /// One report the user agreed to send.
@@ -57,6 +58,11 @@ struct CrashReport {
     QStringList fingerprint;
     CrashPairs tags; ///< values redacted before they go
     QString where;   ///< sent as it stands: the logger and the "where" tag
+    /// The exception's type, one of our own fixed names.
+    QString errorType = QStringLiteral("DesktopFaultError");
+    /// Which path the report took: "minimal" for one the user agreed to,
+    /// "native" for a crash of an earlier run.
+    QString reporter = QStringLiteral("minimal");
 };
 
 /// What the sender builds its clients, ids and times with; the machine's own

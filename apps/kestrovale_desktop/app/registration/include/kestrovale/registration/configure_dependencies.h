@@ -47,6 +47,11 @@ struct DependencyInputs {
     /// The cache folder's path ("Kestrovale" in $XDG_CACHE_HOME, by default
     /// ~/.cache, when not given); created when it is waited for.
     std::function<QString()> cacheFolder;
+    /// Catches this process's native crashes into a notes folder of the
+    /// cache folder, with the release; `installNativeCrashCapture` when not
+    /// given. Tests hand in one that leaves the process's signals alone.
+    std::function<void(const QString &notesFolder, const std::optional<QString> &release)>
+        installNativeCapture;
     /// The login keyring (`KeychainSecretStore`) when not given.
     std::shared_ptr<SecretStore> secrets;
     /// Settles a copied installation's identity; `settleDeskIdentity` over
