@@ -551,7 +551,16 @@ bool OperatorWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
+    if (m_ui && watched == m_ui->title && event->type() == QEvent::Resize)
+        elideTitle();
     return QWidget::eventFilter(watched, event);
+}
+
+void OperatorWindow::elideTitle()
+{
+    // One line, cut with an ellipsis to the room the header leaves it.
+    QLabel *shown = m_ui->title;
+    shown->setText(shown->fontMetrics().elidedText(title(), Qt::ElideRight, std::max(0, shown->width())));
 }
 
 void OperatorWindow::listen()
@@ -633,6 +642,7 @@ void OperatorWindow::build()
     ui.title->setMinimumWidth(40);
     ui.title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     paintLabel(ui.title, colors.text);
+    ui.title->installEventFilter(this);
     head->addWidget(ui.title, 1);
     ui.live = new QWidget(ui.header);
     auto *live = new QHBoxLayout(ui.live);
@@ -781,6 +791,7 @@ void OperatorWindow::build()
     status->addWidget(ui.devicesBox);
     status->addStretch(1);
     body->addWidget(statusPane);
+    ui.lines->setLines(m_lines, activeOperatorLine(m_lines, viewWord()));
 }
 
 void OperatorWindow::refresh()
@@ -794,8 +805,8 @@ void OperatorWindow::refresh()
     const l10n::AppLocalizations &texts = l10n::l10n(this);
     const DeskColors &colors = desk(this);
     Widgets &ui = *m_ui;
-    ui.title->setText(fontMetrics().elidedText(title(), Qt::ElideRight, std::max(40, ui.title->width())));
     ui.title->setToolTip(title());
+    elideTitle();
     const bool hosting = m_session && m_hub && !joined() && m_hub->isHosting();
     ui.live->setVisible(joined() || hosting);
     ui.liveText->setText(joined() ? texts.operatorConnected() : texts.onAir());

@@ -90,6 +90,7 @@ private:
     void listen();
     void unlisten();
     void refresh();
+    void elideTitle();
     void rebuildLines(const PrompterScript &script);
     void applySnapshot(const SessionSnapshot &snapshot);
     void applyScript(const SessionScriptMessage &message);
