@@ -1,6 +1,7 @@
 #include "kestrovale/stand_ins/stand_in_connectivity.h"
 
 #include "kestrovale/connectivity/own_screens.h"
+#include "kestrovale/engine/detach.h"
 #include "kestrovale/session/random_url_secret.h"
 
 #include <QDebug>
@@ -23,9 +24,13 @@ QString freshPin()
 } // namespace
 
 StandInDesktopConnectivity::StandInDesktopConnectivity(StandInConnectivityInputs inputs, QObject *parent)
-    : m_inputs(std::move(inputs))
+    : m_inputs(std::move(inputs)),
+      m_control(HostControl::Settings{.deviceId = m_inputs.identity.id, .deviceName = m_inputs.identity.name})
 {
     setParent(parent);
+    connect(&m_control, &HostControl::changed, this, &DesktopConnectivity::changed);
+    connect(&m_control, &HostControl::scriptReceived, this, &DesktopConnectivity::remoteScript);
+    connect(&m_control, &HostControl::snapshotReceived, this, &DesktopConnectivity::remoteSnapshot);
 }
 
 StandInDesktopConnectivity::~StandInDesktopConnectivity() = default;
@@ -115,6 +120,17 @@ QStringList StandInDesktopConnectivity::localDisplayWindowIds() const
                 return std::nullopt;
             return QHostAddress(*address);
         });
+}
+
+QCoro::Task<bool> StandInDesktopConnectivity::joinSession(QString address, QString hostName, QString pin)
+{
+    Q_UNUSED(hostName);
+    return m_control.join(std::move(address), std::move(pin));
+}
+
+void StandInDesktopConnectivity::leaveSession()
+{
+    detach(m_control.leave(), u"leaving a host"_s);
 }
 
 QCoro::Task<Result<void, QString>> StandInHubTexts::migrateLegacyDrafts(PreferenceStore preferences)

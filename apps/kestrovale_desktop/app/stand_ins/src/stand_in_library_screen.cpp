@@ -15,6 +15,7 @@
 #include "kestrovale/library_view/library_fault_notices.h"
 #include "kestrovale/library_view/new_text_chooser.h"
 #include "kestrovale/library_view/sourced_library.h"
+#include "kestrovale/prompter_screen/main_window/prompt_window.h"
 #include "kestrovale/shell/desktop_app_state.h"
 
 #include <QFileDialog>
@@ -170,6 +171,11 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
                            u"a new text"_s);
                 },
             .arranger = std::move(arranger),
+            .onOverlay =
+                [held = QPointer<AppEngine>(&engine)](const Script &script) {
+                    if (held)
+                        detach(showOverlayWindow(*held, script), u"the overlay strip"_s);
+                },
         },
         this);
     auto *zone = new LibraryDropZone(

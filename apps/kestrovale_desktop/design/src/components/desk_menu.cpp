@@ -147,6 +147,8 @@ DeskMenu::DeskMenu(QList<DeskMenuAction> actions, QWidget *context,
     for (int index = 0; index < m_actions.size(); ++index) {
         auto *row = new DeskMenuRow(
             m_actions[index], [this, index] { closeWith(index); }, entries);
+        // Keyed by its icon, so that the program's drives find an entry.
+        row->setObjectName(QStringLiteral("desk-menu-row-") + m_actions[index].icon);
         widest = std::max(widest, row->naturalWidth());
         m_rows.append(row);
         rows->addWidget(row);

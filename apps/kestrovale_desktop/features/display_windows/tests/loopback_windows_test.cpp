@@ -3,11 +3,15 @@
 // `DesktopWindowApp`, join the main engine's show on 127.0.0.1 and show the
 // word of its last snapshot; closing a window ends its engine, which leaves
 // the show.
+#include "kestrovale/desktop/testing/session_fakes.h"
+
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/display_windows/desktop_window_app.h"
 #include "kestrovale/display_windows/loopback_show_member.h"
 #include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/read/local_screens.h"
+#include "kestrovale/read/prompter_session.h"
 #include "kestrovale/host/windows_channel_host.h"
 #include "kestrovale/session/host_session.h"
 #include "kestrovale/connectivity/own_screens.h"
@@ -47,6 +51,25 @@ public:
 private:
     std::unique_ptr<AppEngine> m_engine;
     QPointer<DesktopWindowApp> m_root;
+};
+
+/// The hub of the main engine over the test's own show on 127.0.0.1.
+class LoopbackHub final : public DesktopConnectivity
+{
+public:
+    LoopbackHub(HostSession &show, int port) : m_show(show), m_port(port) {}
+    bool isHosting() const override { return true; }
+    QCoro::Task<void> startHosting() override { co_return; }
+    QCoro::Task<void> stopHosting() override { co_return; }
+    void publish(const SessionSnapshot &snapshot) override { m_show.publish(snapshot); }
+    void setScript(const SessionScriptMessage &message) override { m_show.setScript(message); }
+    void withdrawScript() override {}
+    std::optional<int> hostPort() const override { return m_port; }
+    QString hostSecret() const override { return u"4821"_s; }
+
+private:
+    HostSession &m_show;
+    int m_port;
 };
 
 class LoopbackWindowsTest : public TestFixture
@@ -171,6 +194,50 @@ TEST_F(LoopbackWindowsTest, ADisplayWindowAndAStripJoinTheShowAndLeaveItWhenClos
     resultOf(windows->closeWindow(u"s1"_s));
     EXPECT_TRUE(waitUntil([&] { return !stripEngine; })) << "closing the window ends its engine";
     EXPECT_TRUE(waitUntil([&] { return localWindows() == QStringList{u"w1"_s}; })) << "and it left the show";
+}
+
+TEST_F(LoopbackWindowsTest, AReadShownOnTheSecondDisplayFollowsItThereUntilClosedByHand)
+{
+    LoopbackHub hub(*show, port);
+    const Script script(
+        ScriptFields{.id = u"talk"_s, .title = u"Talk"_s, .languageCode = u"en"_s, .text = text});
+    const auto read = resultOf(PrompterSession::start(
+        *main, script,
+        {.connectivity = &hub,
+         .windows = windows.get(),
+         .follow = [](PrompterFollowSetup setup) { return std::make_unique<FakeFollow>(std::move(setup)); }},
+        {.onReadEnded = [](double) {}, .startPaused = true}));
+    read->windows().acquireSurface();
+    LocalScreens screens(*main, *windows, {u"Display"_s, u"Separate window"_s});
+    const QString screen = u"this-computer:display:HDMI-1"_s;
+    resultOf(screens.refresh());
+    resultOf(screens.show(read, {screen}));
+    ASSERT_EQ(screens.stateOf(screen), LocalScreenState::showing);
+
+    QString windowId;
+    for (const QString &id : windows->openIds())
+        if (screens.rowOfWindow(id) == screen)
+            windowId = id;
+    ASSERT_FALSE(windowId.isEmpty());
+    const auto placed = resultOf(windows->placementOf(windowId));
+    ASSERT_TRUE(placed && *placed);
+    EXPECT_EQ((*placed)->display, u"HDMI-1"_s);
+    ASSERT_TRUE(waitUntil([&] { return root(windowId) != nullptr; }));
+    SessionDisplayModel &model = root(windowId)->member()->model();
+    read->seekTo(3);
+    EXPECT_TRUE(waitUntil([&] {
+        return model.connectionState() == SessionConnectionState::connected && model.position() == 3;
+    })) << "the window follows the read";
+
+    QStringList closed;
+    QObject::connect(&screens, &LocalScreens::closedHere,
+                     [&closed](const QString &id) { closed.append(id); });
+    host->requestClose(windowId);
+    ASSERT_TRUE(waitUntil([&] { return closed == QStringList{screen}; }));
+    EXPECT_TRUE(screens.wantedFor(read.get()).isEmpty());
+    EXPECT_EQ(screens.stateOf(screen), std::nullopt);
+    screens.dispose();
+    resultOf(read->end());
 }
 
 } // namespace

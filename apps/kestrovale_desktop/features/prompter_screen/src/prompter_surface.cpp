@@ -47,6 +47,7 @@
 #include "kestrovale/read/prompter_display_store.h"
 #include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
 #include "kestrovale/prompter_screen/main_window/prompter_keys.h"
+#include "kestrovale/prompter_screen/operator/operator_window.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/prompter_screen/prompter_strings.h"
 #include "kestrovale/prompter_screen/reading_options_sheet.h"
@@ -486,6 +487,19 @@ void PrompterSurface::Private::buildTopBar()
         u"reading-detach"_s, u"pip"_s, l10n.readingDetach(),
         [this] { kestrovale::detach(q->detach(), u"[prompter] detach"_s); }, trailingGroup);
     trailing->addWidget(detachGlyph);
+    // The operator window of this read, for a second person at this computer.
+    trailing->addWidget(makeGlyph(
+        u"reading-operator-window"_s, u"monitor"_s,
+        l10n.operatorWindowTitle(inputs.session ? inputs.session->sourceScript().titleOrOpening()
+                                                : QString()),
+        [this] {
+            if (inputs.session)
+                kestrovale::detach(showOperatorWindow(QPointer<QWidget>(q),
+                                                      inputs.session->windows().presentTargets(),
+                                                      inputs.session->sourceScript()),
+                                   u"[prompter] operator window"_s);
+        },
+        trailingGroup));
     if (inputs.fullScreen) {
         fullScreenGlyph = makeGlyph(
             u"reading-full-screen"_s, u"expand"_s, l10n.readingFullScreen(),

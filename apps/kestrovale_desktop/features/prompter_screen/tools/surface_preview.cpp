@@ -1,7 +1,8 @@
 // The main window's prompter screen over a sample read in auto-scroll, for
 // looking at by eye and for screenshots (scripts/x11-screenshot.sh):
 //
-//   kestrovale_surface_preview [--state running|folded|notice|options|fullscreen|voice-sheet]
+//   kestrovale_surface_preview [--state running|folded|notice|options|fullscreen|voice-sheet|
+//                                       operator|operator-join|operator-joined]
 //                              [--size WxH] [--locale CODE] [--theme dark|light]
 //
 // "folded" lets the chrome fold (chromeHiding minimal) after three seconds;
@@ -9,20 +10,28 @@
 // the voice notice shows; "options" opens the reading options sheet;
 // "voice-sheet" taps the voice chip over speech packs of which one
 // downloads and one failed, so the reading voice sheet shows both.
+// "operator" opens the operator window from the top bar; "operator-join"
+// opens its join sheet too, over a host on 127.0.0.1 the sheet lists;
+// "operator-joined" joins that host first, so the page steers its read.
 // --locale speaks that language (English unless told); --theme gives the
 // screens the desk's dark (the default) or light colours and the reading
 // theme a reader of that theme starts with (classic on dark, paper on light).
 // As in the app, the voice sheet over the prompter is dark whatever the theme.
+#include "kestrovale/connectivity/desktop_connectivity.h"
+#include "kestrovale/connectivity/host_control.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
+#include "kestrovale/prompter_screen/operator/operator_desk.h"
 #include "kestrovale/prompter_screen/prompter_surface.h"
 #include "kestrovale/read/prompter_display_store.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/reading_voice/reading_voice_sheet.h"
+#include "kestrovale/session/host_session.h"
+#include "kestrovale/session/websocket_host_transport.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/speech/store_failure.h"
@@ -33,6 +42,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QHostAddress>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -98,6 +108,80 @@ struct SheetPacks {
     }
 };
 
+/// A host on 127.0.0.1 reading a text of its own, and the hub of this
+/// window that finds it and steers it through a `HostControl`.
+class PreviewHub final : public DesktopConnectivity
+{
+public:
+    PreviewHub()
+    {
+        auto lan = WebSocketHostTransport::bind(QHostAddress::LocalHost);
+        if (!lan.ok())
+            return;
+        const int port = lan.value()->port();
+        host = std::make_unique<HostSession>(std::move(lan).value(),
+                                             HostSessionSettings{.hostId = u"studio-mac"_s,
+                                                                 .hostName = u"Studio Mac"_s,
+                                                                 .pin = u"4821"_s,
+                                                                 .sessionId = u"preview12345"_s});
+        host->setScript(SessionScriptMessage{
+            .id = u"keynote"_s,
+            .title = u"Spring keynote"_s,
+            .lang = u"en"_s,
+            .text = u"Thank you all for coming. This spring we open two new lines.\n\nThe first runs to the "
+                    u"harbour. The second crosses the river!\n\nTickets go on sale on Monday."_s});
+        SessionSnapshot snapshot;
+        snapshot.playing = true;
+        snapshot.speed = 1.2;
+        snapshot.position = 7;
+        host->publish(snapshot);
+        KnownDevice device{.id = u"studio-mac"_s, .name = u"Studio Mac"_s, .kind = DeviceKind::desktop};
+        device.capabilities = DeviceCapabilities({DeviceCapability::display, DeviceCapability::control});
+        device.presence = {
+            .sighted = true,
+            .reachability = LanReachable{.primary = u"127.0.0.1"_s, .port = port, .addresses = {}}};
+        devices = {device, KnownDevice{.id = u"phone"_s, .name = u"Phone"_s, .kind = DeviceKind::phone}};
+        connect(&control, &HostControl::changed, this, &DesktopConnectivity::changed);
+        connect(&control, &HostControl::scriptReceived, this, &DesktopConnectivity::remoteScript);
+        connect(&control, &HostControl::snapshotReceived, this, &DesktopConnectivity::remoteSnapshot);
+    }
+    bool isHosting() const override { return false; }
+    QCoro::Task<void> startHosting() override { co_return; }
+    QCoro::Task<void> stopHosting() override { co_return; }
+    void publish(const SessionSnapshot &) override {}
+    void setScript(const SessionScriptMessage &) override {}
+    void withdrawScript() override {}
+    std::optional<int> hostPort() const override { return std::nullopt; }
+    QString hostSecret() const override { return {}; }
+    QList<KnownDevice> knownDevices() const override { return devices; }
+    QList<MountedSource> sources() const override
+    {
+        return {MountedSource{.deviceId = u"tablet"_s,
+                              .name = u"Stage tablet"_s,
+                              .kind = DeviceKind::tablet,
+                              .online = true},
+                MountedSource{.deviceId = u"phone"_s, .name = u"Phone"_s, .kind = DeviceKind::phone}};
+    }
+    bool isJoined() const override { return control.isJoined(); }
+    QCoro::Task<bool> joinSession(QString address, QString, QString pin) override
+    {
+        return control.join(std::move(address), std::move(pin));
+    }
+    void leaveSession() override { detach(control.leave(), u"[preview] leave"_s); }
+    void sendCommand(const SessionCommand &command) override { control.send(command); }
+    std::optional<SessionScriptMessage> currentRemoteScript() const override { return control.script(); }
+    std::optional<SessionSnapshot> currentRemoteSnapshot() const override { return control.snapshot(); }
+
+    std::unique_ptr<HostSession> host;
+    HostControl control{HostControl::Settings{.deviceId = u"preview-desk"_s, .deviceName = u"Desk"_s}};
+    QList<KnownDevice> devices;
+};
+
+QWidget *findPart(QWidget &window, const QString &name)
+{
+    return window.findChild<QWidget *>(name);
+}
+
 QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state, std::optional<QString> readingTheme,
                       std::unique_ptr<PrompterSurface> &surface, SpeechModelManager *packs)
 {
@@ -110,8 +194,10 @@ QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state, std::op
         co_await saving;
     }
     const FollowMode mode = state == u"notice" ? FollowMode::rirurOzari : FollowMode::autoScroll;
-    const auto starting = PrompterSession::start(engine, sampleScript(), {.speechModels = packs},
-                                                 {.initialMode = mode, .onReadEnded = [](double) {}});
+    const auto starting = PrompterSession::start(
+        engine, sampleScript(),
+        {.connectivity = engine.services().find<DesktopConnectivity>().get(), .speechModels = packs},
+        {.initialMode = mode, .onReadEnded = [](double) {}});
     const std::shared_ptr<PrompterSession> session = co_await starting;
     // The switch puts the preview window itself into full screen.
     auto fullScreen = std::make_shared<PrompterFullScreen>([&window](bool on) -> QCoro::Task<bool> {
@@ -136,6 +222,22 @@ QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state, std::op
         QTimer::singleShot(300, surface.get(), [&surface] { tap(surface->part(u"reading-options"_s)); });
     if (state == u"voice-sheet")
         QTimer::singleShot(300, surface.get(), [&surface] { tap(surface->part(u"reading-voice"_s)); });
+    if (state.startsWith(u"operator")) {
+        if (state == u"operator-joined") {
+            const auto hub = engine.services().find<DesktopConnectivity>();
+            const auto joining = hub->joinSession(joinAddressOf(hub->knownDevices()[0]).value_or(QString()),
+                                                  {}, u"4821"_s);
+            co_await joining;
+        }
+        QTimer::singleShot(300, surface.get(),
+                           [&surface] { tap(surface->part(u"reading-operator-window"_s)); });
+        if (state == u"operator-join")
+            QTimer::singleShot(900, &window, [&window] {
+                tap(findPart(window, u"operator-host"_s));
+                QTimer::singleShot(600, &window,
+                                   [&window] { tap(findPart(window, u"operator-host-studio-mac"_s)); });
+            });
+    }
 }
 
 class ResizingWindow final : public QWidget
@@ -194,6 +296,8 @@ int main(int argc, char **argv)
     SheetPacks sheetPacks;
     if (state == u"voice-sheet")
         sheetPacks.registerIn(engine, folder.path());
+    if (state.startsWith(u"operator"))
+        engine.services().addAs<DesktopConnectivity>(std::make_shared<PreviewHub>());
     window.surface = &surface;
     window.setWindowTitle(u"Kestrovale prompter surface (%1)"_s.arg(state));
     window.resize(size.value(0).toInt() > 0 ? size.value(0).toInt() : 1280,

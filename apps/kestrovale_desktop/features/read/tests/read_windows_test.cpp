@@ -2,6 +2,7 @@
 
 #include "kestrovale/platform/overlay_control_channel.h"
 #include "kestrovale/read/strip_desk.h"
+#include "kestrovale/windows/strip_look_store.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,46 @@ TEST_F(ReadWindowsTest, TheStripsOfThisComputerAreTheReadsThenTheCastsAndCloseTo
     EXPECT_TRUE(StripDesk::open(test.engine, &windows).isEmpty());
     resultOf(StripDesk::closeAll(test.engine, windows)); // nothing open: nothing closed
     EXPECT_EQ(windows.closed.size(), 2);
+}
+
+TEST_F(ReadWindowsTest, PlacesAndLooksReachEveryOpenStripAndLooksAreStoredFirst)
+{
+    const QString cast = StripDesk::castStripId.toString();
+    windows.open.insert(cast);
+    const auto session = startPaused(scriptOf(tenWords));
+    const auto strip = resultOf(session->windows().openStripSurface());
+    ASSERT_TRUE(strip);
+    const QStringList ids{*strip, cast};
+    for (const QString &id : ids)
+        for (const QString &method : {u"place"_s, u"reloadLook"_s})
+            test.host.accept(OverlayControlChannel::channelName(id), method);
+
+    resultOf(
+        StripDesk::place(test.engine, &windows,
+                         StripRect{.display = u"HDMI-1"_s, .x = 10, .y = 20, .width = 760, .height = 150}));
+    const Value placement = Value::map({{u"display"_s, u"HDMI-1"_s},
+                                        {u"x"_s, 10.0},
+                                        {u"y"_s, 20.0},
+                                        {u"width"_s, 760.0},
+                                        {u"height"_s, 150.0}});
+    for (const QString &id : ids) {
+        const QList<MethodCall> calls = test.host.calls(OverlayControlChannel::channelName(id));
+        ASSERT_EQ(calls.size(), 1) << id.toStdString();
+        EXPECT_EQ(calls[0].arguments, placement) << calls[0].arguments.debugText().toStdString();
+    }
+    test.host.clearCalls();
+
+    const StripLook look = StripLook::of({.opacity = 0.5});
+    resultOf(StripDesk::setLook(test.engine, &windows, look));
+    EXPECT_EQ(StripLookStore::read(test.engine.preferences()), look);
+    resultOf(StripDesk::setOverlay(test.engine, &windows, true));
+    EXPECT_TRUE(StripLookStore::readOverlay(test.engine.preferences()));
+    for (const QString &id : ids) {
+        const QList<MethodCall> calls = test.host.calls(OverlayControlChannel::channelName(id));
+        ASSERT_EQ(calls.size(), 2) << id.toStdString();
+        EXPECT_EQ(calls[0].arguments, Value::map({{u"look"_s, StripLookStore::toValue(look)}}));
+        EXPECT_EQ(calls[1].arguments, Value::map({{u"overlay"_s, true}}));
+    }
 }
 
 TEST_F(ReadWindowsTest, AnEndedReadOpensNothingAndKeepsItsTargetsToItself)

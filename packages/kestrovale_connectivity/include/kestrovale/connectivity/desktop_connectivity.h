@@ -93,6 +93,25 @@ public:
     /// stopped, the member session closed.
     virtual void leaveSession() {}
 
+    // Steering another computer's show as its operator. A hub that joins no
+    // shows is never joined.
+    /// The hub holds a member session of another host.
+    virtual bool isJoined() const { return false; }
+    /// Leaves any joined show, dials the "ws://" address on the local network
+    /// and joins as a controller with the PIN; true once welcomed.
+    virtual QCoro::Task<bool> joinSession(QString address, QString hostName, QString pin)
+    {
+        Q_UNUSED(address);
+        Q_UNUSED(hostName);
+        Q_UNUSED(pin);
+        co_return false;
+    }
+    /// Sends the command to the joined host, not awaited; nothing when not joined.
+    virtual void sendCommand(const SessionCommand &command) { Q_UNUSED(command); }
+    /// The joined host's last script message and snapshot.
+    virtual std::optional<SessionScriptMessage> currentRemoteScript() const { return std::nullopt; }
+    virtual std::optional<SessionSnapshot> currentRemoteSnapshot() const { return std::nullopt; }
+
     // The libraries and devices the library lists. A hub that links no
     // devices has none: no libraries, no devices, nothing pending.
     /// The mounted libraries of devices, live ones and the kept ones of
@@ -190,6 +209,9 @@ Q_SIGNALS:
     /// A cast to this computer was established.
     void castArrived(const QString &hostId, const QString &hostName);
     void castFullChanged(bool full);
+    /// The joined host's script messages and snapshots, as they come.
+    void remoteScript(const kestrovale::SessionScriptMessage &message);
+    void remoteSnapshot(const kestrovale::SessionSnapshot &snapshot);
 };
 
 } // namespace kestrovale

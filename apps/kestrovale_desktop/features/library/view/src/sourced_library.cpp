@@ -207,6 +207,8 @@ QList<CardAction> SourcedLibrary::cardActions(const LibraryCard &card) const
             break;
         }
     }
+    if (p.onOverlay && source.isThisMac)
+        actions.append({texts.actionOverlay(), u"layers"_s, [show = p.onOverlay, script] { show(script); }});
     return actions;
 }
 

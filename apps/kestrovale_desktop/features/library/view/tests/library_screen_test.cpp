@@ -91,6 +91,7 @@ protected:
                              const std::optional<QString> &) { opened.append(script.id()); },
             .onPrompt = [this](const Script &script) { prompted.append(script.id()); },
             .arranger = arranger,
+            .onOverlay = showInStrip,
         };
     }
     void settle() { QTest::qWait(1); }
@@ -137,6 +138,7 @@ protected:
     QList<Script> scripts;
     QString query;
     SourcedLibrary *screen = nullptr;
+    std::function<void(const Script &)> showInStrip;
     QStringList opened;
     QStringList prompted;
     std::optional<CardDropZone> shownWhileOver;
@@ -215,6 +217,32 @@ TEST_F(LibraryScreenTest, ACardOpensPromptsAndCarriesItsTextWhenDragged)
     EXPECT_EQ(carried->sourceId, u"this-mac"_s);
     EXPECT_TRUE(payload->hasFormat(ScriptDragMime::format.toString()));
     EXPECT_FALSE(payload->hasText()) << "nothing another program could take";
+}
+
+TEST_F(LibraryScreenTest, AThisComputerCardsMenuShowsItsTextInTheOverlayStripWhenOffered)
+{
+    show({text(u"a"_s, u"Keynote"_s)});
+    ASSERT_FALSE(view()->visibleCards().isEmpty());
+    const LibraryCard shown = view()->visibleCards().first();
+    const auto overlayEntries = [&] {
+        int count = 0;
+        for (const CardAction &action : screen->cardActions(shown))
+            count += action.icon == u"layers" ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(overlayEntries(), 0); // not offered: no entry
+
+    QStringList shownInStrip;
+    showInStrip = [&shownInStrip](const Script &script) { shownInStrip.append(script.id()); };
+    screen->setParams(params());
+    const QList<CardAction> actions = screen->cardActions(shown);
+    ASSERT_EQ(overlayEntries(), 1);
+    for (const CardAction &action : actions)
+        if (action.icon == u"layers") {
+            EXPECT_EQ(action.label, u"Overlay"_s);
+            action.onSelected();
+        }
+    EXPECT_EQ(shownInStrip, QStringList{u"a"_s});
 }
 
 TEST_F(LibraryScreenTest, DropsBeforeAndAfterReorderTheDesk)

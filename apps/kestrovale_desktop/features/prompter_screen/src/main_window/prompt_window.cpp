@@ -2,6 +2,7 @@
 
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/engine/detach.h"
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
 #include "kestrovale/read/prompter_session.h"
@@ -72,6 +73,72 @@ QCoro::Task<std::shared_ptr<PrompterSession>> startReadLedFromEditor(
     if (session)
         session->setLedFromEditor(true);
     co_return session;
+}
+
+QCoro::Task<void> readHereAgain(QPointer<QWidget> page, std::shared_ptr<PrompterSession> session)
+{
+    if (!session)
+        co_return;
+    const std::weak_ptr<PrompterSession> weak = session;
+    PromptWindowOptions options{.onShown =
+                                    [weak] {
+                                        if (const auto shown = weak.lock())
+                                            detach(shown->windows().closeDisplayWindows(),
+                                                   QStringLiteral("read here again"));
+                                    },
+                                .presentTargets = session->windows().presentTargets()};
+    const auto showing = showPromptWindow(std::move(page), session->sourceScript(), std::move(options));
+    co_await showing;
+}
+
+QCoro::Task<std::shared_ptr<PrompterSession>> startReadForScreens(AppEngine &engine, DesktopConnectivity *hub,
+                                                                  Script script, int startParagraph,
+                                                                  bool ledFromEditor,
+                                                                  QStringList presentTargets)
+{
+    if (!engine.services().find<DesktopWindows>())
+        co_return std::shared_ptr<PrompterSession>();
+    PrompterStartOptions start = startOptionsOf(engine);
+    start.initialMode = ledFromEditor ? FollowMode::autoScroll : FollowMode::rirurOzari;
+    start.presentTargets = std::move(presentTargets);
+    start.startParagraph = startParagraph;
+    const auto starting = PrompterSession::start(engine, std::move(script), readServicesOf(engine, hub),
+                                                 start);
+    std::shared_ptr<PrompterSession> session = co_await starting;
+    if (session && ledFromEditor)
+        session->setLedFromEditor(true);
+    co_return session;
+}
+
+QCoro::Task<std::shared_ptr<PrompterSession>> startReadForOperator(AppEngine &engine, Script script,
+                                                                   QStringList presentTargets)
+{
+    PrompterStartOptions start = startOptionsOf(engine);
+    start.startPaused = false;
+    start.presentTargets = std::move(presentTargets);
+    const auto starting = PrompterSession::start(engine, std::move(script), readServicesOf(engine, nullptr),
+                                                 start);
+    co_return co_await starting;
+}
+
+QCoro::Task<void> showOverlayWindow(AppEngine &engine, std::optional<Script> script)
+{
+    std::shared_ptr<PrompterSession> read;
+    if (PrompterSession *current = PrompterSession::current(engine); current && !current->ended())
+        read = current->shared_from_this();
+    if (!read) {
+        if (!script)
+            co_return;
+        PrompterStartOptions start = startOptionsOf(engine);
+        start.startPaused = false;
+        const auto starting = PrompterSession::start(engine, std::move(*script),
+                                                     readServicesOf(engine, nullptr), start);
+        read = co_await starting;
+    }
+    if (!read)
+        co_return;
+    const auto opening = read->windows().openStripSurface();
+    co_await opening;
 }
 
 void openEditorBesideRead(AppEngine &engine, PrompterSession &session)

@@ -2,6 +2,7 @@
 
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/connectivity/device_identity.h"
+#include "kestrovale/connectivity/host_control.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/core/result.h"
 #include "kestrovale/engine/preference_store.h"
@@ -78,6 +79,15 @@ public:
     /// No device is known or linked; this device's own id is the identity's.
     QString thisDeviceId() const override { return m_inputs.identity.id; }
 
+    /// Joins another computer's show over the LAN as its operator; the
+    /// registry stays empty, so only a typed address finds one.
+    bool isJoined() const override { return m_control.isJoined(); }
+    QCoro::Task<bool> joinSession(QString address, QString hostName, QString pin) override;
+    void leaveSession() override;
+    void sendCommand(const SessionCommand &command) override { m_control.send(command); }
+    std::optional<SessionScriptMessage> currentRemoteScript() const override { return m_control.script(); }
+    std::optional<SessionSnapshot> currentRemoteSnapshot() const override { return m_control.snapshot(); }
+
     /// Finds no device; ends at once.
     QCoro::Task<void> startDiscovery() { co_return; }
     /// No cast can arrive, so the inbox is never opened.
@@ -108,6 +118,7 @@ private:
     WebSocketHostTransport *m_server = nullptr;
     QString m_pin;
     bool m_starting = false;
+    HostControl m_control;
 };
 
 /// The texts that ride on a session. Drafts of remote editors kept by

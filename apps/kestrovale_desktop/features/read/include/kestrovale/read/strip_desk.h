@@ -1,5 +1,9 @@
 #pragma once
 
+#include "kestrovale/engine/preference_store.h"
+#include "kestrovale/session/session_screen_messages.h"
+#include "kestrovale/session/strip_look.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -25,6 +29,14 @@ QStringList open(const AppEngine &engine, const DesktopWindows *windows);
 
 /// Closes the current read's strip, then the cast strip when it is open.
 QCoro::Task<void> closeAll(AppEngine &engine, DesktopWindows &windows);
+
+/// Sends every open strip, one after another, the placement {"display",
+/// "x", "y", "width", "height"} of the rectangle.
+QCoro::Task<void> place(AppEngine &engine, const DesktopWindows *windows, StripRect rect);
+/// Stores the look as "strip.look", then has every open strip reload it.
+QCoro::Task<void> setLook(AppEngine &engine, const DesktopWindows *windows, StripLook look);
+/// Stores the overlay flag as "strip.overlay", then tells every open strip.
+QCoro::Task<void> setOverlay(AppEngine &engine, const DesktopWindows *windows, bool on);
 
 } // namespace StripDesk
 

@@ -51,6 +51,9 @@ struct SourcedLibraryParams {
     QList<ExternalSourceEntry> externalSources;
     /// Collections and hand-made order; none when its stores are missing.
     std::shared_ptr<DeskArranger> arranger;
+    /// Shows one of this computer's texts in the overlay strip; no menu
+    /// entry when empty.
+    std::function<void(const Script &)> onOverlay;
 };
 
 /// The library screen: the content-type bar over the body of the selected

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kestrovale {
 
@@ -35,6 +36,32 @@ struct PromptWindowOptions {
 /// read go; when `page` went away while the read started, ends the read
 /// unless something else holds it, and ends at once.
 QCoro::Task<void> showPromptWindow(QPointer<QWidget> page, Script script, PromptWindowOptions options = {});
+
+/// Brings a running read back into the main window: shows it again from
+/// `page` with its script and present targets (the running read is reused,
+/// not restarted), and once shown closes its display windows, the strip
+/// aside. Ends as `showPromptWindow` does.
+QCoro::Task<void> readHereAgain(QPointer<QWidget> page, std::shared_ptr<PrompterSession> session);
+
+/// Starts a read that only screens show: none, and nothing started, when
+/// no windows service is registered. Paused, presented on `presentTargets`;
+/// with `ledFromEditor` in auto-scroll and marked as led from the editor,
+/// else following the voice.
+QCoro::Task<std::shared_ptr<PrompterSession>> startReadForScreens(AppEngine &engine, DesktopConnectivity *hub,
+                                                                  Script script, int startParagraph,
+                                                                  bool ledFromEditor = false,
+                                                                  QStringList presentTargets = {});
+
+/// Opens the overlay strip of the current read (the open one is reused).
+/// Without a running read it starts one of `script`, following the voice
+/// from the top, not paused; without a read or a script it does nothing.
+/// Ends once the strip is open.
+QCoro::Task<void> showOverlayWindow(AppEngine &engine, std::optional<Script> script);
+
+/// Starts the read an operator window steers: following the voice from the
+/// top, not paused, on the targets (the running read of the script is reused).
+QCoro::Task<std::shared_ptr<PrompterSession>> startReadForOperator(AppEngine &engine, Script script,
+                                                                   QStringList presentTargets);
 
 /// Starts a read of the script paused, in auto-scroll, presented on the
 /// targets and marked as led from the editor.

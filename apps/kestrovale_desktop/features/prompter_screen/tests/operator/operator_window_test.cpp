@@ -1,0 +1,234 @@
+#include "main_window/read_fixture.h"
+
+#include "kestrovale/connectivity/host_control.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/prompter_screen/operator/operator_window.h"
+#include "kestrovale/session/host_session.h"
+#include "kestrovale/session/websocket_host_transport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+
+#include <gtest/gtest.h>
+
+using namespace kestrovale;
+using namespace kestrovale::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// A hub that steers other hosts through a real `HostControl`, its device
+/// registry given by the test.
+class SteeringHub final : public DesktopConnectivity
+{
+public:
+    SteeringHub()
+    {
+        connect(&control, &HostControl::changed, this, &DesktopConnectivity::changed);
+        connect(&control, &HostControl::scriptReceived, this, &DesktopConnectivity::remoteScript);
+        connect(&control, &HostControl::snapshotReceived, this, &DesktopConnectivity::remoteSnapshot);
+    }
+    bool isHosting() const override { return false; }
+    QCoro::Task<void> startHosting() override { co_return; }
+    QCoro::Task<void> stopHosting() override { co_return; }
+    void publish(const SessionSnapshot &) override {}
+    void setScript(const SessionScriptMessage &) override {}
+    void withdrawScript() override {}
+    std::optional<int> hostPort() const override { return std::nullopt; }
+    QString hostSecret() const override { return {}; }
+    QList<KnownDevice> knownDevices() const override { return devices; }
+    QList<MountedSource> sources() const override { return mounted; }
+
+    bool isJoined() const override { return control.isJoined(); }
+    QCoro::Task<bool> joinSession(QString address, QString, QString pin) override
+    {
+        ++joins;
+        return control.join(std::move(address), std::move(pin));
+    }
+    void leaveSession() override
+    {
+        ++leaves;
+        resultOf(control.leave());
+    }
+    void sendCommand(const SessionCommand &command) override { control.send(command); }
+    std::optional<SessionScriptMessage> currentRemoteScript() const override { return control.script(); }
+    std::optional<SessionSnapshot> currentRemoteSnapshot() const override { return control.snapshot(); }
+
+    HostControl control{HostControl::Settings{.deviceId = u"desk-2"_s, .deviceName = u"Desk"_s}};
+    QList<KnownDevice> devices;
+    QList<MountedSource> mounted;
+    int joins = 0;
+    int leaves = 0;
+};
+
+/// Runs the loop until the condition holds, for at most five seconds.
+bool waitFor(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(5000);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+class OperatorWindowTest : public ReadFixture
+{
+protected:
+    OperatorWindowTest()
+    {
+        l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"en"));
+        DeskThemeScope::install(window.get(), DeskColors::dark());
+        window->resize(1200, 800);
+    }
+    ~OperatorWindowTest() override
+    {
+        pages.clear();
+        if (host)
+            resultOf(host->close());
+    }
+
+    OperatorWindow &page(std::shared_ptr<PrompterSession> session, DesktopConnectivity *with)
+    {
+        pages.push_back(std::make_unique<OperatorWindow>(engine, opened, std::move(session), with,
+                                                         window.get()));
+        return *pages.back();
+    }
+
+    /// A host on 127.0.0.1 reading a text of its own, and the registry entry that finds it.
+    KnownDevice hostOnLoopback()
+    {
+        auto lan = WebSocketHostTransport::bind(QHostAddress::LocalHost);
+        EXPECT_TRUE(lan.ok());
+        const int port = lan.value()->port();
+        host = std::make_unique<HostSession>(std::move(lan).value(),
+                                             HostSessionSettings{.hostId = u"host-1"_s,
+                                                                 .hostName = u"Studio"_s,
+                                                                 .pin = u"4821"_s,
+                                                                 .sessionId = u"abc123def456"_s});
+        QObject::connect(host.get(), &HostSession::commands,
+                         [this](const SessionCommand &command) { commands.append(command); });
+        host->setScript(SessionScriptMessage{.id = u"r1"_s,
+                                             .title = u"Their talk"_s,
+                                             .lang = u"en"_s,
+                                             .text = u"Alpha beta. Gamma delta epsilon."_s});
+        KnownDevice device{.id = u"host-1"_s, .name = u"Studio"_s, .kind = DeviceKind::desktop};
+        device.capabilities = DeviceCapabilities({DeviceCapability::display, DeviceCapability::control});
+        device.presence = {
+            .sighted = true,
+            .reachability = LanReachable{.primary = u"127.0.0.1"_s, .port = port, .addresses = {}}};
+        return device;
+    }
+
+    Script opened = scriptOf(u"One two. Three four five!\n\nSix seven eight. Nine ten."_s);
+    std::vector<std::unique_ptr<OperatorWindow>> pages;
+    std::unique_ptr<HostSession> host;
+    QList<SessionCommand> commands;
+};
+
+TEST_F(OperatorWindowTest, ALocalReadIsDrivenAndHeldWhileThePageShows)
+{
+    const auto session = startPaused(opened);
+    OperatorWindow &desk = page(session, &hub);
+    EXPECT_EQ(desk.lines().size(), 4);
+    EXPECT_EQ(desk.lines()[2], (OperatorLine{1, u"Six seven eight."_s, 5}));
+    EXPECT_EQ(desk.title(), u"Operator — Talk"_s);
+    EXPECT_EQ(desk.status().kind, OperatorStatusKind::paused);
+    EXPECT_EQ(desk.timers().target, u"0:04"_s); // ten words at 140 a minute
+
+    desk.playPause();
+    EXPECT_TRUE(session->playing());
+    desk.nudgeSpeed(0.1);
+    EXPECT_DOUBLE_EQ(session->speed(), 1.1);
+    desk.seekTo(99);
+    EXPECT_EQ(session->position(), 9); // the last word
+    desk.rewind();
+    EXPECT_EQ(session->position(), 0); // three lines back is before the first
+    desk.chooseMode(FollowMode::autoScroll);
+    EXPECT_EQ(session->mode(), FollowMode::autoScroll);
+    EXPECT_EQ(desk.status().kind, OperatorStatusKind::autoScrolling);
+
+    EXPECT_FALSE(session->ended());
+    desk.closePage(); // the page's hold was the read's last
+
+    drainEvents();
+    EXPECT_TRUE(session->ended());
+}
+
+TEST_F(OperatorWindowTest, TheJoinSheetJoinsAHostWithItsPinAndThePageSteersIt)
+{
+    SteeringHub steering;
+    steering.devices = {hostOnLoopback()};
+    OperatorWindow &desk = page(nullptr, &steering);
+    EXPECT_FALSE(desk.joined());
+
+    bool done = false;
+    bool joined = false;
+    OperatorJoinSheet sheet(
+        &steering, [&](bool answer) { done = true, joined = answer; }, window.get());
+    ASSERT_EQ(sheet.hosts().size(), 1);
+    EXPECT_FALSE(sheet.canJoin()); // nothing selected yet
+    sheet.select(u"host-1"_s);
+    EXPECT_TRUE(sheet.canJoin());
+
+    sheet.setPin(u"0000"_s);
+    resultOf(sheet.join());
+    EXPECT_FALSE(done);
+    EXPECT_EQ(sheet.error(), u"Wrong code"_s);
+
+    sheet.setPin(u" 4821 "_s);
+    resultOf(sheet.join());
+    ASSERT_TRUE(done && joined);
+    EXPECT_TRUE(desk.joined());
+
+    // What the header's join does once the sheet answers: follow the host.
+    ASSERT_TRUE(waitFor([&] { return steering.currentRemoteScript().has_value(); }));
+    resultOf(desk.leaveHost());
+    EXPECT_EQ(steering.leaves, 1);
+    EXPECT_TRUE(resultOf(steering.joinSession(*joinAddressOf(steering.devices[0]), {}, u"4821"_s)));
+    OperatorWindow &joinedDesk = page(nullptr, &steering);
+    ASSERT_TRUE(joinedDesk.joined());
+    EXPECT_EQ(joinedDesk.title(), u"Operator — Their talk"_s);
+    EXPECT_EQ(joinedDesk.lines().size(), 2);
+    EXPECT_EQ(joinedDesk.status().kind, OperatorStatusKind::tracking);
+
+    joinedDesk.playPause();
+    joinedDesk.nudgeSpeed(-0.1);
+    joinedDesk.seekTo(joinedDesk.lines()[1].firstWord);
+    ASSERT_TRUE(waitFor([&] { return commands.size() == 3; }));
+    EXPECT_TRUE(std::holds_alternative<TogglePlay>(commands[0]));
+    ASSERT_TRUE(std::holds_alternative<NudgeSpeed>(commands[1]));
+    EXPECT_DOUBLE_EQ(std::get<NudgeSpeed>(commands[1]).delta, -0.1);
+    ASSERT_TRUE(std::holds_alternative<SeekTo>(commands[2]));
+    EXPECT_EQ(std::get<SeekTo>(commands[2]).pos, wirePositionOf(joinedDesk.viewScript(), 2));
+
+    SessionSnapshot snapshot;
+    snapshot.playing = false;
+    snapshot.speed = 1.5;
+    snapshot.position = wirePositionOf(joinedDesk.viewScript(), 3);
+    host->publish(snapshot);
+    ASSERT_TRUE(waitFor([&] { return joinedDesk.viewWord() == 3; }));
+    EXPECT_FALSE(joinedDesk.viewPlaying());
+    EXPECT_DOUBLE_EQ(joinedDesk.viewSpeed(), 1.5);
+
+    const int leavesBefore = steering.leaves;
+    joinedDesk.closePage();
+    EXPECT_EQ(steering.leaves, leavesBefore + 1); // closing while joined leaves the host
+    EXPECT_FALSE(steering.isJoined());
+}
+
+TEST_F(OperatorWindowTest, WithoutJoinableHostsTheSheetOffersNoneAndCannotJoin)
+{
+    SteeringHub steering;
+    KnownDevice unseen{.id = u"d"_s, .name = u"Away"_s};
+    unseen.capabilities = DeviceCapabilities({DeviceCapability::control});
+    steering.devices = {unseen};
+    OperatorJoinSheet sheet(&steering, {}, window.get());
+    EXPECT_TRUE(sheet.hosts().isEmpty());
+    sheet.select(u"d"_s);
+    EXPECT_FALSE(sheet.canJoin());
+    resultOf(sheet.join());
+    EXPECT_EQ(steering.joins, 0);
+}
+
+} // namespace
