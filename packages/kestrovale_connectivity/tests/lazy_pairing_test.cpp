@@ -69,7 +69,7 @@ TEST_F(LazyPairingTest, AStoredTokenGoesOnlyToItsOwnProof)
         u"connectivity.knownDevices.v1"_s,
         uR"({"paired":{"name":"P","hostToken":"held"},)"
         uR"("forgotten":{"name":"F","hostToken":"kept","forgetWhenTold":true,"removed":true,)"
-        uR"("unlinkOwed":true,"unlinkOwedAt":0}})"_s);
+        uR"("unlinkOwed":true,"unlinkOwedAt":1750000000000}})"_s);
     struct Row {
         const char *name;
         QString deviceId;

@@ -37,8 +37,8 @@ bool ConnectivityHub::State::admits(SessionRole role, const QString &memberId, c
     // this computer (no pairing, no device row, a lost-leader relay).
     if (memberId.startsWith(localDisplayIdPrefix)
         && !isLoopbackDisplay(role, remoteAddressOf(connectionId), memberId)) {
-        qCInfo(connectivityLog).noquote() << u"DesktopConnectivity: refused a display id from elsewhere ("_s
-                + connectionId + u")"_s;
+        qCInfo(connectivityLog).noquote()
+            << u"DesktopConnectivity: refused a display id from elsewhere ("_s + connectionId + u")"_s;
         return false;
     }
     admittedAs.insert(connectionId, memberId);
@@ -64,7 +64,8 @@ bool ConnectivityHub::State::takesCalls(const QString &callerId) const
     return true;
 }
 
-void ConnectivityHub::State::allowBackInByCode(const QList<HostMember> &previous, const QList<HostMember> &next)
+void ConnectivityHub::State::allowBackInByCode(const QList<HostMember> &previous,
+                                               const QList<HostMember> &next)
 {
     if (!settings.knownDevices)
         return;
@@ -73,7 +74,8 @@ void ConnectivityHub::State::allowBackInByCode(const QList<HostMember> &previous
         before.insert(member.peerId);
     for (const HostMember &member : next) {
         if (before.contains(member.peerId) || member.deviceId.isEmpty()
-            || isOwnScreen(member, [this](const QString &connectionId) { return remoteAddressOf(connectionId); }))
+            || isOwnScreen(member,
+                           [this](const QString &connectionId) { return remoteAddressOf(connectionId); }))
             continue;
         settings.knownDevices->allowAgainByCode(member.deviceId, true);
     }
@@ -83,14 +85,15 @@ std::optional<QHostAddress> ConnectivityHub::State::remoteAddressOf(const QStrin
 {
     if (!lanHost || lanPrefix.isEmpty())
         return std::nullopt;
-    return lanRemoteAddressOf(connectionId, lanPrefix, [this](const QString &peerId) -> std::optional<QHostAddress> {
-        if (!lanHost->remoteAddressOf)
-            return std::nullopt;
-        const std::optional<QHostAddress> address = lanHost->remoteAddressOf(peerId);
-        if (!address)
-            return std::nullopt;
-        return normalizedPeerAddress(*address);
-    });
+    return lanRemoteAddressOf(
+        connectionId, lanPrefix, [this](const QString &peerId) -> std::optional<QHostAddress> {
+            if (!lanHost->remoteAddressOf)
+                return std::nullopt;
+            const std::optional<QHostAddress> address = lanHost->remoteAddressOf(peerId);
+            if (!address)
+                return std::nullopt;
+            return normalizedPeerAddress(*address);
+        });
 }
 
 } // namespace kestrovale

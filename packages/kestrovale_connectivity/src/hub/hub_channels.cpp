@@ -32,11 +32,12 @@ MediaTransportKind mediaKindOf(const std::optional<QHostAddress> &address)
 
 void closeUnawaited(std::shared_ptr<MemberChannel> channel)
 {
-    detach([](std::shared_ptr<MemberChannel> held) -> QCoro::Task<void> {
-        auto closing = held->close();
-        co_await closing;
-    }(std::move(channel)),
-           u"member channel close"_s);
+    detach(
+        [](std::shared_ptr<MemberChannel> held) -> QCoro::Task<void> {
+            auto closing = held->close();
+            co_await closing;
+        }(std::move(channel)),
+        u"member channel close"_s);
 }
 
 void ConnectivityHub::State::takeMembers(const QList<HostMember> &list)
@@ -83,7 +84,7 @@ void ConnectivityHub::State::synchronise(const QList<HostMember> &list)
     }
 }
 
-void ConnectivityHub::State::retire(const QString &key, const std::shared_ptr<MemberChannel> &channel)
+void ConnectivityHub::State::retire(const QString &key, std::shared_ptr<MemberChannel> channel)
 {
     memberOfConnection.remove(channel->from());
     admittedAs.remove(channel->from());
@@ -171,7 +172,8 @@ std::shared_ptr<MemberChannel> ConnectivityHub::State::makeChannel(const HostMem
         channel->setLinkEngine(makeKnownDeviceLinkEngine(
             settings.knownDevices, link,
             [key](const IncomingLinkOffer &) {
-                qCInfo(connectivityLog).noquote() << u"[link] offer from "_s + key + u" waits for an answer"_s;
+                qCInfo(connectivityLog).noquote()
+                    << u"[link] offer from "_s + key + u" waits for an answer"_s;
             },
             [this, living](LinkResult) {
                 if (*living)
@@ -189,7 +191,8 @@ std::shared_ptr<MemberChannel> ConnectivityHub::State::makeChannel(const HostMem
             },
             settings.wallClock));
     }
-    qCDebug(connectivityLog).noquote() << u"DesktopConnectivity: channel for "_s + key + u" on "_s + member.peerId;
+    qCDebug(connectivityLog).noquote()
+        << u"DesktopConnectivity: channel for "_s + key + u" on "_s + member.peerId;
     return channel;
 }
 

@@ -30,7 +30,8 @@ struct RelayLegOpened {
 
 /// Opens the room, dials it and seals it; none on any failure, after which
 /// the host runs over the LAN alone.
-QCoro::Task<std::optional<RelayLegOpened>> openRelayLeg(RelayConfig relay, std::shared_ptr<TimerSource> timers,
+QCoro::Task<std::optional<RelayLegOpened>> openRelayLeg(RelayConfig relay,
+                                                        std::shared_ptr<TimerSource> timers,
                                                         std::shared_ptr<MonotonicClock> clock)
 {
     const Result<RelayRoomCredentials, QString> room = relay.createRoom();
@@ -38,23 +39,27 @@ QCoro::Task<std::optional<RelayLegOpened>> openRelayLeg(RelayConfig relay, std::
         qCInfo(connectivityLog).noquote() << u"[relay] no room: "_s + room.error();
         co_return std::nullopt;
     }
-    auto connecting = RelayHostTransport::connect(room->room, room->hostToken, room->memberToken,
-                                                  RelayLegOptions{.timers = timers, .clock = clock, .random = {}});
+    auto connecting = RelayHostTransport::connect(
+        room->room, room->hostToken, room->memberToken,
+        RelayLegOptions{.timers = timers, .clock = clock, .random = {}});
     Result<std::unique_ptr<RelayHostTransport>, QString> connected = co_await connecting;
     if (!connected.ok()) {
-        qCInfo(connectivityLog).noquote() << u"[relay] the room cannot be reached, hosting on the LAN alone: "_s
-                + connected.error();
+        qCInfo(connectivityLog).noquote()
+            << u"[relay] the room cannot be reached, hosting on the LAN alone: "_s + connected.error();
         co_return std::nullopt;
     }
     Result<std::unique_ptr<EncryptedSessionTransport>, QString> sealed = EncryptedSessionTransport::wrap(
-        std::move(connected).value(), room->endToEndKey, EncryptedSessionTransport::Options{.timers = timers});
+        std::move(connected).value(), room->endToEndKey,
+        EncryptedSessionTransport::Options{.timers = timers});
     if (!sealed.ok()) {
         qCInfo(connectivityLog).noquote() << u"[relay] the room cannot be sealed: "_s + sealed.error();
         co_return std::nullopt;
     }
     co_return RelayLegOpened{
         .leg = std::shared_ptr<SessionTransport>(std::move(sealed).value()),
-        .invite = SessionRelayInvite{.room = room->room.toString(), .token = room->memberToken, .key = room->endToEndKey},
+        .invite = SessionRelayInvite{.room = room->room.toString(),
+                                     .token = room->memberToken,
+                                     .key = room->endToEndKey},
         .roomKey = room->endToEndKey,
         .roomId = roomIdFromUri(room->room),
     };
@@ -133,8 +138,8 @@ QCoro::Task<void> ConnectivityHub::State::runStart()
         .clock = settings.clock,
     };
     if (relay) {
-        sessionSettings.relayBindingFor = [key = relay->roomKey,
-                                           room = relay->roomId](const QString &peerId) -> std::optional<QString> {
+        sessionSettings.relayBindingFor =
+            [key = relay->roomKey, room = relay->roomId](const QString &peerId) -> std::optional<QString> {
             if (!peerId.startsWith(u"1:"))
                 return std::nullopt;
             return relayChannelBinding(key, room);
@@ -169,8 +174,9 @@ QCoro::Task<void> ConnectivityHub::State::runStart()
     } else {
         qCInfo(connectivityLog) << "DesktopConnectivity: no LAN address, hosting without an invite";
     }
-    qCInfo(connectivityLog).noquote() << u"DesktopConnectivity: hosting on port %1%2"_s.arg(lan.port).arg(
-        relay ? u" and over the relay"_s : QString());
+    qCInfo(connectivityLog).noquote()
+        << u"DesktopConnectivity: hosting on port %1%2"_s.arg(lan.port).arg(relay ? u" and over the relay"_s
+                                                                                  : QString());
 
     auto advertising = advertise(sessionId, lan.port);
     co_await advertising;
@@ -191,8 +197,8 @@ QCoro::Task<void> ConnectivityHub::State::advertise(QString session, int port)
         advertisedInstanceName(AdvertisedService::session, settings.identity.name), port);
     const Result<void, MdnsFailure> advertised = co_await advertising;
     if (!advertised.ok())
-        qCWarning(connectivityLog).noquote() << u"DesktopConnectivity: advertise failed: "_s
-                + advertised.error().message;
+        qCWarning(connectivityLog).noquote()
+            << u"DesktopConnectivity: advertise failed: "_s + advertised.error().message;
 }
 
 void ConnectivityHub::State::subscribe(HostSession &session)
@@ -207,7 +213,8 @@ void ConnectivityHub::State::subscribe(HostSession &session)
                          [this](const QString &deviceId) { saidGoodbye.insert(deviceId); }),
         QObject::connect(&session, &HostSession::calls, q,
                          [](const ScreenCallRequest &request) {
-                             qCInfo(connectivityLog).noquote() << u"[screen-call] answered: "_s + request.deviceId;
+                             qCInfo(connectivityLog).noquote()
+                                 << u"[screen-call] answered: "_s + request.deviceId;
                          }),
         QObject::connect(&session, &HostSession::pinRetired, q, [this] { renewPin(); }),
     };
@@ -221,15 +228,17 @@ void ConnectivityHub::State::renewPin()
     // among them; a new PIN keeps them and ends the guessing at the old one.
     const std::optional<QString> drawn = drawPin(settings.random);
     if (!drawn) {
-        qCWarning(connectivityLog) << "DesktopConnectivity: the PIN took too many failed proofs and no new one"
-                                      " could be drawn; only paired devices can join";
+        qCWarning(connectivityLog)
+            << "DesktopConnectivity: the PIN took too many failed proofs and no new one"
+               " could be drawn; only paired devices can join";
         return;
     }
     pin = *drawn;
     hostSession->replacePin(pin);
     if (invite)
         invite->pin = pin;
-    qCWarning(connectivityLog) << "DesktopConnectivity: the PIN took too many failed proofs; a new one is shown";
+    qCWarning(connectivityLog)
+        << "DesktopConnectivity: the PIN took too many failed proofs; a new one is shown";
     Q_EMIT q->changed();
 }
 

@@ -105,7 +105,7 @@ struct ConnectivityHub::State {
     void takeMembers(const QList<HostMember> &list);
     void synchronise(const QList<HostMember> &list);
     std::shared_ptr<MemberChannel> makeChannel(const HostMember &member);
-    void retire(const QString &key, const std::shared_ptr<MemberChannel> &channel);
+    void retire(const QString &key, std::shared_ptr<MemberChannel> channel);
     void removeChannel(const QString &key);
     QCoro::Task<void> clearChannels();
     void takeLibrary(const QString &key, const QList<LibraryEntry> &entries);

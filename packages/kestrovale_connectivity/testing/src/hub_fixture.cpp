@@ -1,0 +1,97 @@
+#include "kestrovale/connectivity/testing/hub_fixture.h"
+
+#include "kestrovale/core/testing/wait_until.h"
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace kestrovale::testing {
+
+DeviceIdentity fixtureIdentity()
+{
+    return DeviceIdentity{.id = u"5ca1ab1e0000400080000000000000aa"_s,
+                          .name = u"Studio Desk"_s,
+                          .kind = DeviceKind::desktop};
+}
+
+HubFixture::HubFixture(HubLan lan) : m_lan(lan)
+{
+    knownDevices = std::make_shared<SecureKnownDevicesStore>(
+        secrets, [](const QString &deviceId) { return deviceId.startsWith(u"display:"); },
+        SecureKnownDevicesStoreSettings{.wallClock = clock, .random = {}, .debugLog = {}});
+    mdns = bus.join({u"127.0.0.1"_s});
+    settings.identity = fixtureIdentity();
+    settings.advertiser = std::make_shared<MdnsSessionAdvertiser>(mdns.get(), clock);
+    settings.inboxAdvertiser = std::make_shared<MdnsSessionAdvertiser>(mdns.get(), clock);
+    settings.browser = std::make_shared<MdnsSessionBrowser>(mdns.get(), clock);
+    settings.knownDevices = knownDevices;
+    settings.proxyCache = folder.filePath(u"proxy_cache"_s);
+    settings.timers = clock;
+    settings.clock = clock;
+    settings.wallClock = clock;
+    settings.interfaces = [] {
+        return std::optional<QList<AddressCandidate>>(QList<AddressCandidate>{
+            {.interfaceName = u"test0"_s, .address = u"127.0.0.1"_s}});
+    };
+    if (m_lan == HubLan::loopback) {
+        settings.bindLan = webSocketLanHost(QHostAddress::LocalHost, clock, clock);
+    } else {
+        settings.bindLan = [this]() -> Result<LanHostLeg, QString> {
+            auto leg = std::make_shared<FakeLanHostLeg>();
+            m_lanLegs.push_back(leg);
+            return LanHostLeg{.transport = leg,
+                              .port = 40000 + int(m_lanLegs.size()),
+                              .remoteAddressOf =
+                                  [this](const QString &peerId) -> std::optional<QHostAddress> {
+                                  return peerAddresses.value(peerId, QHostAddress(QHostAddress::LocalHost));
+                              }};
+        };
+    }
+}
+
+HubFixture::~HubFixture()
+{
+    if (hub && hub->isHosting())
+        stop();
+}
+
+ConnectivityHub &HubFixture::build()
+{
+    hub = std::make_unique<ConnectivityHub>(settings);
+    return *hub;
+}
+
+void HubFixture::host()
+{
+    run(hub->startHosting());
+}
+
+void HubFixture::stop()
+{
+    run(hub->stopHosting());
+}
+
+void HubFixture::run(QCoro::Task<void> task)
+{
+    bool done = false;
+    auto keep = [](QCoro::Task<void> inner, bool &flag) -> QCoro::Task<void> {
+        co_await inner;
+        flag = true;
+    };
+    auto keeping = keep(std::move(task), done);
+    stepUntil([&] { return done; });
+}
+
+bool HubFixture::stepUntil(const std::function<bool()> &condition)
+{
+    return waitUntil([&] {
+        if (condition())
+            return true;
+        clock->advance(50ms);
+        return false;
+    });
+}
+
+} // namespace kestrovale::testing

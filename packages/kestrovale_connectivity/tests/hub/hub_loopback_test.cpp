@@ -1,0 +1,306 @@
+// The hub on the real WebSocket server at 127.0.0.1 (and the fake relay
+// beside it), with real member sessions dialing it: joins by the PIN and
+// over the relay, a stop, an unreachable relay, broken links and the log.
+#include "kestrovale/connectivity/connectivity_hub.h"
+#include "kestrovale/connectivity/testing/hub_fixture.h"
+#include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/session/encrypted_session_transport.h"
+#include "kestrovale/session/reconnecting_client_transport.h"
+#include "kestrovale/session/relay_channel_binding.h"
+#include "kestrovale/session/relay_client_transport.h"
+#include "kestrovale/session/session_hash.h"
+#include "kestrovale/session/testing/fake_relay.h"
+#include "kestrovale/session/testing/faulty_link.h"
+#include "kestrovale/session/transport_member_session.h"
+#include "hub_test_support.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace kestrovale;
+using namespace kestrovale::testing;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using Direction = FaultyLink::Direction;
+
+namespace {
+
+/// Every line written while it lives, whatever its category or level.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        lines().clear();
+        QLoggingCategory::setFilterRules(u"*.debug=true"_s);
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            lines().append(QString::fromUtf8(context.category ? context.category : "") + u": "_s + text);
+        });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static QStringList &lines()
+    {
+        static QStringList kept;
+        return kept;
+    }
+
+private:
+    QtMessageHandler m_previous = nullptr;
+};
+
+struct Joined {
+    std::unique_ptr<TransportMemberSession> session;
+    QStringList tokens;
+};
+
+class HubLoopbackTest : public TestFixture
+{
+protected:
+    ServiceLog services;
+    HubFixture f{HubLan::loopback};
+
+    void SetUp() override { f.settings.channelServices = services.factory(); }
+
+    MemberSessionSettings memberSettings(const QString &deviceId, const QString &credential,
+                                         std::shared_ptr<QStringList> tokens,
+                                         SessionRole role = SessionRole::controller)
+    {
+        return MemberSessionSettings{.deviceId = deviceId,
+                                     .deviceName = u"Phone"_s,
+                                     .role = role,
+                                     .credential = credential,
+                                     .onPaired = [tokens](const QString &, const QString &token) {
+                                         tokens->append(token);
+                                     }};
+    }
+    /// The member session is made as the dial returns, before the loop can
+    /// hear the host come up.
+    std::unique_ptr<TransportMemberSession> dialLan(QUrl url, MemberSessionSettings settings)
+    {
+        auto joining = [](QUrl address, std::shared_ptr<VirtualClock> timers,
+                          MemberSessionSettings given) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
+            auto dialing = ReconnectingClientTransport::connect(address, {.timers = timers});
+            auto dialed = co_await dialing;
+            if (!dialed.ok())
+                co_return std::unique_ptr<TransportMemberSession>();
+            co_return std::make_unique<TransportMemberSession>(std::move(dialed).value(), std::move(given));
+        };
+        return f.run(joining(std::move(url), f.clock, std::move(settings)));
+    }
+    QUrl hostUrl() const { return QUrl(u"ws://127.0.0.1:%1"_s.arg(*f.hub->hostPort())); }
+    bool connected(const TransportMemberSession &member)
+    {
+        return f.stepUntil([&] { return member.connectionState() == SessionConnectionState::connected; });
+    }
+    void close(std::unique_ptr<TransportMemberSession> &member)
+    {
+        if (member)
+            f.run(member->close());
+        member.reset();
+    }
+};
+
+TEST_F(HubLoopbackTest, AMemberJoinsWithThePinAndGetsTheWelcomeTheScriptAndTheFirstSnapshot)
+{
+    f.build();
+    f.hub->setScript(SessionScriptMessage{.id = u"s1"_s,
+                                          .title = u"Talk"_s,
+                                          .text = u"Good evening"_s,
+                                          .hash = sessionScriptHash(u"Good evening", std::nullopt)});
+    f.host();
+    ASSERT_TRUE(f.hub->isHosting());
+    f.hub->publish(SessionSnapshot{.scriptId = u"s1"_s, .playing = true, .position = 3});
+    const auto tokens = std::make_shared<QStringList>();
+    std::unique_ptr<TransportMemberSession> member = dialLan(hostUrl(), memberSettings(u"phone"_s, f.hub->pin(), tokens));
+    ASSERT_TRUE(member);
+    ASSERT_TRUE(connected(*member));
+    EXPECT_EQ(member->leaderName(), u"Studio Desk"_s);
+    EXPECT_EQ(member->hostId(), fixtureIdentity().id);
+    ASSERT_TRUE(f.stepUntil([&] { return member->lastSnapshot().has_value(); }));
+    EXPECT_EQ(member->lastScript()->text, u"Good evening"_s);
+    EXPECT_EQ(member->lastSnapshot()->rev, 1);
+    EXPECT_EQ(member->lastSnapshot()->position, 3);
+    ASSERT_TRUE(f.stepUntil([&] { return f.hub->channelOf(u"phone"_s) != nullptr; }));
+    EXPECT_EQ(f.hub->channelOf(u"phone"_s)->mediaKind(), MediaTransportKind::lanDirect);
+    ASSERT_EQ(tokens->size(), 1) << "a new device is paired";
+    EXPECT_EQ(f.knownDevices->tokenFor(u"phone"_s), tokens->first());
+    close(member);
+}
+
+TEST_F(HubLoopbackTest, APinJoinerUnderAPairedDevicesIdIsNotHandedItsToken)
+{
+    f.build();
+    f.host();
+    const auto first = std::make_shared<QStringList>();
+    std::unique_ptr<TransportMemberSession> paired = dialLan(hostUrl(), memberSettings(u"phone"_s, f.hub->pin(), first));
+    ASSERT_TRUE(paired && connected(*paired));
+    ASSERT_EQ(first->size(), 1);
+    close(paired);
+
+    const auto second = std::make_shared<QStringList>();
+    std::unique_ptr<TransportMemberSession> impostor =
+        dialLan(hostUrl(), memberSettings(u"phone"_s, f.hub->pin(), second));
+    ASSERT_TRUE(impostor && connected(*impostor));
+    EXPECT_TRUE(second->isEmpty()) << "the id is public; the token is not";
+    EXPECT_EQ(f.knownDevices->tokenFor(u"phone"_s), first->first());
+    close(impostor);
+}
+
+TEST_F(HubLoopbackTest, AStopSaysHostClosedAndLeavesNoAdvertNorInvite)
+{
+    f.build();
+    f.host();
+    ASSERT_TRUE(f.stepUntil([&] { return !f.bus.announcedNames().isEmpty(); }));
+    const auto tokens = std::make_shared<QStringList>();
+    std::unique_ptr<TransportMemberSession> member = dialLan(hostUrl(), memberSettings(u"phone"_s, f.hub->pin(), tokens));
+    ASSERT_TRUE(member && connected(*member));
+    f.stop();
+    ASSERT_TRUE(f.stepUntil([&] { return member->byeReason().has_value(); }));
+    EXPECT_EQ(member->byeReason(), u"host closed"_s);
+    EXPECT_TRUE(f.stepUntil([&] { return f.bus.announcedNames().isEmpty(); }));
+    EXPECT_FALSE(f.hub->invite());
+    EXPECT_FALSE(f.hub->hostPort());
+    close(member);
+}
+
+TEST_F(HubLoopbackTest, AMemberJoinsOverTheRelayRoom)
+{
+    FakeRelay relay;
+    f.settings.relay = relay.config();
+    f.build();
+    f.host();
+    ASSERT_EQ(f.hub->relayLeg(), 1);
+    ASSERT_TRUE(f.hub->invite() && f.hub->invite()->relay);
+    const SessionRelayInvite room = *f.hub->invite()->relay;
+    f.hub->publish(SessionSnapshot{.scriptId = u"s1"_s, .position = 5});
+
+    auto joining = [](SessionRelayInvite invite, std::shared_ptr<VirtualClock> clock,
+                      MemberSessionSettings settings) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
+        auto dialing = RelayClientTransport::connect(QUrl(invite.room), invite.token,
+                                                     RelayLegOptions{.timers = clock, .clock = clock, .random = {}});
+        auto dialed = co_await dialing;
+        if (!dialed.ok())
+            co_return std::unique_ptr<TransportMemberSession>();
+        auto sealed = EncryptedSessionTransport::wrap(std::move(dialed).value(), invite.key, {.timers = clock});
+        if (!sealed.ok())
+            co_return std::unique_ptr<TransportMemberSession>();
+        settings.relayBinding = relayChannelBinding(invite.key, roomIdFromUri(QUrl(invite.room)));
+        co_return std::make_unique<TransportMemberSession>(std::move(sealed).value(), std::move(settings));
+    };
+    const auto tokens = std::make_shared<QStringList>();
+    std::unique_ptr<TransportMemberSession> member =
+        f.run(joining(room, f.clock, memberSettings(u"far-phone"_s, f.hub->pin(), tokens)));
+    ASSERT_TRUE(member);
+    ASSERT_TRUE(connected(*member));
+    ASSERT_TRUE(f.stepUntil([&] { return member->lastSnapshot().has_value(); }));
+    EXPECT_EQ(member->lastSnapshot()->position, 5);
+    ASSERT_EQ(f.hub->members().size(), 1);
+    EXPECT_TRUE(f.hub->members()[0].peerId.startsWith(u"1:"_s));
+    EXPECT_FALSE(f.hub->remoteAddressOf(f.hub->members()[0].peerId)) << "a relay member has no LAN address";
+    ASSERT_TRUE(f.stepUntil([&] { return f.hub->channelOf(u"far-phone"_s) != nullptr; }));
+    EXPECT_EQ(f.hub->channelOf(u"far-phone"_s)->mediaKind(), MediaTransportKind::unknown);
+    close(member);
+}
+
+TEST_F(HubLoopbackTest, ARelayAnswering503LeavesAWorkingLanOnlyHost)
+{
+    FakeRelay relay;
+    relay.refuseUpgrades(503, 10);
+    f.settings.relay = relay.config();
+    f.build();
+    f.host();
+    ASSERT_TRUE(f.hub->isHosting());
+    EXPECT_FALSE(f.hub->relayLeg());
+    ASSERT_TRUE(f.hub->invite());
+    EXPECT_FALSE(f.hub->invite()->relay);
+    const auto tokens = std::make_shared<QStringList>();
+    std::unique_ptr<TransportMemberSession> member = dialLan(hostUrl(), memberSettings(u"phone"_s, f.hub->pin(), tokens));
+    ASSERT_TRUE(member && connected(*member));
+    close(member);
+}
+
+TEST_F(HubLoopbackTest, AfterCutsAndReorderedFramesAReconnectGetsANewChannelAndTheOldOneCloses)
+{
+    f.build();
+    f.host();
+    FaultyLink link(quint16(*f.hub->hostPort()), f.clock);
+    const auto tokens = std::make_shared<QStringList>();
+    std::unique_ptr<TransportMemberSession> member =
+        dialLan(link.url(), memberSettings(u"display:win-1"_s, f.hub->pin(), tokens, SessionRole::display));
+    ASSERT_TRUE(member && connected(*member));
+    ASSERT_TRUE(f.stepUntil([&] { return f.hub->channelOf(u"display:win-1"_s) != nullptr; }));
+    const QString firstConnection = f.hub->channelOf(u"display:win-1"_s)->from();
+    EXPECT_EQ(f.hub->localDisplayWindowIds(), QStringList{u"win-1"_s});
+    EXPECT_TRUE(tokens->isEmpty()) << "this computer's window is not paired";
+
+    // Two snapshots cross in flight, then the link is cut mid-frame.
+    link.swapNextTwo(Direction::ToClient);
+    f.hub->publish(SessionSnapshot{.position = 1});
+    f.hub->publish(SessionSnapshot{.position = 2});
+    link.cutInNext(Direction::ToClient);
+    f.hub->publish(SessionSnapshot{.position = 3});
+
+    ASSERT_TRUE(f.stepUntil([&] {
+        const MemberChannel *channel = f.hub->channelOf(u"display:win-1"_s);
+        return channel && channel->from() != firstConnection && member->lastSnapshot()
+            && member->lastSnapshot()->position == 3;
+    }));
+    EXPECT_GE(link.acceptedCount(), 2);
+    EXPECT_FALSE(f.hub->memberOfConnection(firstConnection));
+    EXPECT_TRUE(services.of(u"display:win-1"_s).contains(u"leaseHost dispose"_s)) << "the old channel closed";
+    EXPECT_EQ(f.hub->channelKeys(), QStringList{u"display:win-1"_s});
+    EXPECT_EQ(f.hub->localDisplayWindowIds(), QStringList{u"win-1"_s});
+    close(member);
+}
+
+TEST_F(HubLoopbackTest, TheLogHoldsNoPinTokenNorInvite)
+{
+    LogCapture capture;
+    FakeRelay relay;
+    f.settings.relay = relay.config();
+    f.build();
+    f.host();
+    const QString pin = f.hub->pin();
+    const QString invite = f.hub->invite()->encode();
+    const SessionRelayInvite room = *f.hub->invite()->relay;
+    const auto tokens = std::make_shared<QStringList>();
+    std::unique_ptr<TransportMemberSession> member = dialLan(hostUrl(), memberSettings(u"phone"_s, pin, tokens));
+    ASSERT_TRUE(member && connected(*member));
+    ASSERT_EQ(tokens->size(), 1);
+    // A wrong guess and a second stop and start are logged too.
+    std::unique_ptr<TransportMemberSession> guesser =
+        dialLan(hostUrl(), memberSettings(u"guesser"_s, pin == u"0000"_s ? u"0001"_s : u"0000"_s, tokens));
+    ASSERT_TRUE(guesser);
+    f.stepUntil([&] { return guesser->connectionState() == SessionConnectionState::rejected; });
+    close(guesser);
+    close(member);
+    f.stop();
+    f.host();
+    const QString secondPin = f.hub->pin();
+    f.stop();
+
+    const QString log = LogCapture::lines().join(u'\n');
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.contains(u"kestrovale.connectivity"_s));
+    for (const QString &secret : {tokens->first(), invite, room.token, room.key, room.room}) {
+        SCOPED_TRACE(secret.toStdString());
+        EXPECT_FALSE(log.contains(secret));
+    }
+    EXPECT_FALSE(log.contains(u"kestrovale://"_s));
+    for (const QString &line : LogCapture::lines()) {
+        if (!line.startsWith(u"kestrovale.connectivity"_s))
+            continue;
+        // As a word: a port may hold the same four digits.
+        for (const QString &each : {pin, secondPin})
+            EXPECT_FALSE(QRegularExpression(u"\\b"_s + each + u"\\b"_s).match(line).hasMatch()) << line.toStdString();
+    }
+    EXPECT_FALSE(QRegularExpression(u"[0-9a-f]{48}"_s).match(log).hasMatch());
+}
+
+} // namespace
