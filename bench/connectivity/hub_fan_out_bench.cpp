@@ -35,7 +35,7 @@ QCoreApplication &application()
     static char name[] = "kestrovale_hub_fan_out_bench";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(u"kestrovale.*.info=false"_s);
+    QLoggingCategory::setFilterRules(u"kestrovale.*.debug=false\nkestrovale.*.info=false"_s);
     return app;
 }
 
