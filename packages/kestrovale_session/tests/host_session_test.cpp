@@ -685,6 +685,38 @@ TEST_F(HostSessionTest, ARunStopsTakingThePinAfterItsBudgetOfFailedProofs)
     EXPECT_EQ(pinRetirements, 1);
 }
 
+// The owner answers a spent PIN with a new one: members stay, the old PIN
+// no longer admits, the new one does, with the whole budget again.
+TEST_F(HostSessionTest, ANewPinReplacesASpentOneWithAFreshBudget)
+{
+    joinOverLan(u"in"_qs, u"member"_qs, pin);
+    for (int attempt = 0; attempt < HostSession::pinFailureBudget; ++attempt)
+        joinOverLan(u"g"_qs + QString::number(attempt), u"id-"_qs + QString::number(attempt), u"0000"_qs);
+    ASSERT_EQ(pinRetirements, 1);
+    ASSERT_FALSE(session->takesPin());
+
+    session->replacePin(u"7310"_qs);
+    EXPECT_TRUE(session->takesPin());
+    joinOverLan(u"old"_qs, u"late-1"_qs, pin);
+    EXPECT_FALSE(welcomeOf(*lan, u"old"_qs));
+    joinOverLan(u"new"_qs, u"late-2"_qs, u"7310"_qs);
+    EXPECT_TRUE(welcomeOf(*lan, u"new"_qs));
+    EXPECT_EQ(memberDevices(), (QStringList{u"member"_qs, u"late-2"_qs}));
+}
+
+TEST_F(HostSessionTest, OnlyAMemberThatProvedItsTokenCountsAsAdmittedByToken)
+{
+    pairing->store(u"paired"_qs, knownToken);
+    joinOverLan(u"t"_qs, u"paired"_qs, knownToken, LanCredentialPlace::storedToken);
+    joinOverLan(u"p"_qs, u"paired"_qs, pin);
+    joinOverLan(u"n"_qs, u"new"_qs, pin);
+    EXPECT_TRUE(session->admittedByToken(u"0:t"_qs));
+    EXPECT_FALSE(session->admittedByToken(u"0:p"_qs));
+    EXPECT_FALSE(session->admittedByToken(u"0:n"_qs));
+    lan->leave(u"t"_qs);
+    EXPECT_FALSE(session->admittedByToken(u"0:t"_qs));
+}
+
 TEST_F(HostSessionTest, ClosingSaysHostClosedToEveryoneClosesTheTransportAndGoesSilent)
 {
     admitOverRelay(u"p1"_qs, u"m"_qs);

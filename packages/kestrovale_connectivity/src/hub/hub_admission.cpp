@@ -58,7 +58,7 @@ bool ConnectivityHub::State::takesCalls(const QString &callerId) const
         return member.role == SessionRole::display && (callerId.isEmpty() || memberKeyOf(member) != callerId);
     });
     if (displays) {
-        qCInfo(connectivityLog) << "[screen-call] declined: busy (cast - , member false, displays true)";
+        qCInfo(connectivityLog) << "[screen-call] declined: busy (cast -, member false, displays true)";
         return false;
     }
     return true;

@@ -35,7 +35,8 @@ public:
     {
         lines().clear();
         QLoggingCategory::setFilterRules(u"*.debug=true"_s);
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context,
+                                               const QString &text) {
             lines().append(QString::fromUtf8(context.category ? context.category : "") + u": "_s + text);
         });
     }
@@ -83,8 +84,9 @@ protected:
     /// hear the host come up.
     std::unique_ptr<TransportMemberSession> dialLan(QUrl url, MemberSessionSettings settings)
     {
-        auto joining = [](QUrl address, std::shared_ptr<VirtualClock> timers,
-                          MemberSessionSettings given) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
+        auto joining =
+            [](QUrl address, std::shared_ptr<VirtualClock> timers,
+               MemberSessionSettings given) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
             auto dialing = ReconnectingClientTransport::connect(address, {.timers = timers});
             auto dialed = co_await dialing;
             if (!dialed.ok())
@@ -117,7 +119,8 @@ TEST_F(HubLoopbackTest, AMemberJoinsWithThePinAndGetsTheWelcomeTheScriptAndTheFi
     ASSERT_TRUE(f.hub->isHosting());
     f.hub->publish(SessionSnapshot{.scriptId = u"s1"_s, .playing = true, .position = 3});
     const auto tokens = std::make_shared<QStringList>();
-    std::unique_ptr<TransportMemberSession> member = dialLan(hostUrl(), memberSettings(u"phone"_s, f.hub->pin(), tokens));
+    std::unique_ptr<TransportMemberSession> member = dialLan(
+        hostUrl(), memberSettings(u"phone"_s, f.hub->pin(), tokens));
     ASSERT_TRUE(member);
     ASSERT_TRUE(connected(*member));
     EXPECT_EQ(member->leaderName(), u"Studio Desk"_s);
@@ -138,14 +141,15 @@ TEST_F(HubLoopbackTest, APinJoinerUnderAPairedDevicesIdIsNotHandedItsToken)
     f.build();
     f.host();
     const auto first = std::make_shared<QStringList>();
-    std::unique_ptr<TransportMemberSession> paired = dialLan(hostUrl(), memberSettings(u"phone"_s, f.hub->pin(), first));
+    std::unique_ptr<TransportMemberSession> paired = dialLan(hostUrl(),
+                                                             memberSettings(u"phone"_s, f.hub->pin(), first));
     ASSERT_TRUE(paired && connected(*paired));
     ASSERT_EQ(first->size(), 1);
     close(paired);
 
     const auto second = std::make_shared<QStringList>();
-    std::unique_ptr<TransportMemberSession> impostor =
-        dialLan(hostUrl(), memberSettings(u"phone"_s, f.hub->pin(), second));
+    std::unique_ptr<TransportMemberSession> impostor = dialLan(
+        hostUrl(), memberSettings(u"phone"_s, f.hub->pin(), second));
     ASSERT_TRUE(impostor && connected(*impostor));
     EXPECT_TRUE(second->isEmpty()) << "the id is public; the token is not";
     EXPECT_EQ(f.knownDevices->tokenFor(u"phone"_s), first->first());
@@ -158,7 +162,8 @@ TEST_F(HubLoopbackTest, AStopSaysHostClosedAndLeavesNoAdvertNorInvite)
     f.host();
     ASSERT_TRUE(f.stepUntil([&] { return !f.bus.announcedNames().isEmpty(); }));
     const auto tokens = std::make_shared<QStringList>();
-    std::unique_ptr<TransportMemberSession> member = dialLan(hostUrl(), memberSettings(u"phone"_s, f.hub->pin(), tokens));
+    std::unique_ptr<TransportMemberSession> member = dialLan(
+        hostUrl(), memberSettings(u"phone"_s, f.hub->pin(), tokens));
     ASSERT_TRUE(member && connected(*member));
     f.stop();
     ASSERT_TRUE(f.stepUntil([&] { return member->byeReason().has_value(); }));
@@ -180,22 +185,24 @@ TEST_F(HubLoopbackTest, AMemberJoinsOverTheRelayRoom)
     const SessionRelayInvite room = *f.hub->invite()->relay;
     f.hub->publish(SessionSnapshot{.scriptId = u"s1"_s, .position = 5});
 
-    auto joining = [](SessionRelayInvite invite, std::shared_ptr<VirtualClock> clock,
-                      MemberSessionSettings settings) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
-        auto dialing = RelayClientTransport::connect(QUrl(invite.room), invite.token,
-                                                     RelayLegOptions{.timers = clock, .clock = clock, .random = {}});
+    auto joining =
+        [](SessionRelayInvite invite, std::shared_ptr<VirtualClock> clock,
+           MemberSessionSettings settings) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
+        auto dialing = RelayClientTransport::connect(
+            QUrl(invite.room), invite.token, RelayLegOptions{.timers = clock, .clock = clock, .random = {}});
         auto dialed = co_await dialing;
         if (!dialed.ok())
             co_return std::unique_ptr<TransportMemberSession>();
-        auto sealed = EncryptedSessionTransport::wrap(std::move(dialed).value(), invite.key, {.timers = clock});
+        auto sealed = EncryptedSessionTransport::wrap(std::move(dialed).value(), invite.key,
+                                                      {.timers = clock});
         if (!sealed.ok())
             co_return std::unique_ptr<TransportMemberSession>();
         settings.relayBinding = relayChannelBinding(invite.key, roomIdFromUri(QUrl(invite.room)));
         co_return std::make_unique<TransportMemberSession>(std::move(sealed).value(), std::move(settings));
     };
     const auto tokens = std::make_shared<QStringList>();
-    std::unique_ptr<TransportMemberSession> member =
-        f.run(joining(room, f.clock, memberSettings(u"far-phone"_s, f.hub->pin(), tokens)));
+    std::unique_ptr<TransportMemberSession> member = f.run(
+        joining(room, f.clock, memberSettings(u"far-phone"_s, f.hub->pin(), tokens)));
     ASSERT_TRUE(member);
     ASSERT_TRUE(connected(*member));
     ASSERT_TRUE(f.stepUntil([&] { return member->lastSnapshot().has_value(); }));
@@ -220,7 +227,8 @@ TEST_F(HubLoopbackTest, ARelayAnswering503LeavesAWorkingLanOnlyHost)
     ASSERT_TRUE(f.hub->invite());
     EXPECT_FALSE(f.hub->invite()->relay);
     const auto tokens = std::make_shared<QStringList>();
-    std::unique_ptr<TransportMemberSession> member = dialLan(hostUrl(), memberSettings(u"phone"_s, f.hub->pin(), tokens));
+    std::unique_ptr<TransportMemberSession> member = dialLan(
+        hostUrl(), memberSettings(u"phone"_s, f.hub->pin(), tokens));
     ASSERT_TRUE(member && connected(*member));
     close(member);
 }
@@ -231,8 +239,8 @@ TEST_F(HubLoopbackTest, AfterCutsAndReorderedFramesAReconnectGetsANewChannelAndT
     f.host();
     FaultyLink link(quint16(*f.hub->hostPort()), f.clock);
     const auto tokens = std::make_shared<QStringList>();
-    std::unique_ptr<TransportMemberSession> member =
-        dialLan(link.url(), memberSettings(u"display:win-1"_s, f.hub->pin(), tokens, SessionRole::display));
+    std::unique_ptr<TransportMemberSession> member = dialLan(
+        link.url(), memberSettings(u"display:win-1"_s, f.hub->pin(), tokens, SessionRole::display));
     ASSERT_TRUE(member && connected(*member));
     ASSERT_TRUE(f.stepUntil([&] { return f.hub->channelOf(u"display:win-1"_s) != nullptr; }));
     const QString firstConnection = f.hub->channelOf(u"display:win-1"_s)->from();
@@ -270,12 +278,13 @@ TEST_F(HubLoopbackTest, TheLogHoldsNoPinTokenNorInvite)
     const QString invite = f.hub->invite()->encode();
     const SessionRelayInvite room = *f.hub->invite()->relay;
     const auto tokens = std::make_shared<QStringList>();
-    std::unique_ptr<TransportMemberSession> member = dialLan(hostUrl(), memberSettings(u"phone"_s, pin, tokens));
+    std::unique_ptr<TransportMemberSession> member = dialLan(hostUrl(),
+                                                             memberSettings(u"phone"_s, pin, tokens));
     ASSERT_TRUE(member && connected(*member));
     ASSERT_EQ(tokens->size(), 1);
     // A wrong guess and a second stop and start are logged too.
-    std::unique_ptr<TransportMemberSession> guesser =
-        dialLan(hostUrl(), memberSettings(u"guesser"_s, pin == u"0000"_s ? u"0001"_s : u"0000"_s, tokens));
+    std::unique_ptr<TransportMemberSession> guesser = dialLan(
+        hostUrl(), memberSettings(u"guesser"_s, pin == u"0000"_s ? u"0001"_s : u"0000"_s, tokens));
     ASSERT_TRUE(guesser);
     f.stepUntil([&] { return guesser->connectionState() == SessionConnectionState::rejected; });
     close(guesser);
@@ -298,7 +307,8 @@ TEST_F(HubLoopbackTest, TheLogHoldsNoPinTokenNorInvite)
             continue;
         // As a word: a port may hold the same four digits.
         for (const QString &each : {pin, secondPin})
-            EXPECT_FALSE(QRegularExpression(u"\\b"_s + each + u"\\b"_s).match(line).hasMatch()) << line.toStdString();
+            EXPECT_FALSE(QRegularExpression(u"\\b"_s + each + u"\\b"_s).match(line).hasMatch())
+                << line.toStdString();
     }
     EXPECT_FALSE(QRegularExpression(u"[0-9a-f]{48}"_s).match(log).hasMatch());
 }
