@@ -26,7 +26,10 @@ void eraseUnlinked(const SecureKnownDevicesStore &knownDevices, KeptTexts *keptT
 } // namespace
 
 ConnectivityHub::State::State(ConnectivityHub *hub, ConnectivityHubSettings given)
-    : q(hub), settings(std::move(given)), localNetwork(settings.timers)
+    : q(hub), settings(std::move(given)), localNetwork(settings.timers),
+      control(HostControl::Settings{.deviceId = settings.identity.id,
+                                    .deviceName = settings.identity.name,
+                                    .timers = settings.timers})
 {
     if (!settings.bindLan)
         settings.bindLan = webSocketLanHost(QHostAddress::AnyIPv4, settings.timers, settings.clock);
@@ -48,6 +51,9 @@ ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *pare
         connect(&s.settings.browser->state(), &MdnsStateCell::changed, this,
                 [this](MdnsServiceState state) { d->localNetwork.browseState(state); });
     connect(&s.localNetwork, &LocalNetworkWatch::accessChanged, this, &DesktopConnectivity::changed);
+    connect(&s.control, &HostControl::changed, this, &DesktopConnectivity::changed);
+    connect(&s.control, &HostControl::scriptReceived, this, &DesktopConnectivity::remoteScript);
+    connect(&s.control, &HostControl::snapshotReceived, this, &DesktopConnectivity::remoteSnapshot);
 
     if (s.settings.keptTexts)
         connect(s.settings.keptTexts.get(), &KeptTexts::changed, this, &DesktopConnectivity::changed);

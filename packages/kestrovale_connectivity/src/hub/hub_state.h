@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/connectivity/connectivity_hub.h"
+#include "kestrovale/connectivity/host_control.h"
 #include "kestrovale/connectivity/lazy_pairing.h"
 #include "kestrovale/connectivity/local_network_watch.h"
 #include "kestrovale/connectivity/member_channel.h"
@@ -50,6 +51,9 @@ struct ConnectivityHub::State {
     /// What linked members are told in "peerCaps".
     const DeviceCapabilities saidToLinked{DeviceCapability::meshPen, DeviceCapability::textMoves};
     std::shared_ptr<LazyPairing> pairing;
+
+    /// This computer steering another host's show as its operator.
+    HostControl control;
 
     // Hosting.
     std::unique_ptr<HostSession> hostSession;

@@ -13,6 +13,9 @@
 #include "kestrovale/desktop_crash/desktop_crash_setup.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/data/seed_scripts.h"
+#include "kestrovale/desktop_connectivity/desktop_hub.h"
+#include "kestrovale/desktop_connectivity/prompter_read_open.h"
+#include "kestrovale/desktop_connectivity/sharing_hooks.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/desktop_engine/desktop_engine_host_lifecycle.h"
 #include "kestrovale/desktop_engine/desktop_foreground_cadence.h"
@@ -49,7 +52,7 @@
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_model_store.h"
 #include "kestrovale/stand_ins/stand_in_ai.h"
-#include "kestrovale/stand_ins/stand_in_connectivity.h"
+#include "kestrovale/stand_ins/stand_in_hub_texts.h"
 #include "kestrovale/stand_ins/stand_in_crash.h"
 #include "kestrovale/stand_ins/stand_in_devices.h"
 #include "kestrovale/stand_ins/stand_in_library.h"
@@ -533,27 +536,21 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
             debugLog(u"[presence] no presence key: "_s + ensured.error().message);
     }
 
-    const auto hub = std::make_shared<StandInDesktopConnectivity>(
-        StandInConnectivityInputs{.identity = identity,
-                                  .presenceKey = presenceKey,
-                                  .relay = RelayConfig::fromEnvironment(),
-                                  .proxyCacheFolder = supportFolder + u"/proxy_cache",
-                                  .scripts = scripts,
-                                  .knownDevices = knownDevices,
-                                  .keptTexts = keptTexts,
-                                  .lanOnly =
-                                      [locator] {
-                                          const auto settings = locator->find<DesktopSharingSettings>();
-                                          return settings && settings->lanOnly();
-                                      },
-                                  .networkFolders =
-                                      [locator] {
-                                          const auto settings = locator->find<DesktopSharingSettings>();
-                                          return settings && settings->networkFolders();
-                                      },
-                                  .adoptObjection = {}});
+    const SharingHooks sharingReads = sharingHooks([locator] {
+        return locator->find<DesktopSharingSettings>();
+    });
+    const auto hub = makeDesktopHub(DesktopHubInputs{.identity = identity,
+                                                     .mdns = engine.plugins().mdns,
+                                                     .knownDevices = knownDevices,
+                                                     .scripts = scripts,
+                                                     .presenceKey = presenceKey,
+                                                     .relay = RelayConfig::fromEnvironment(),
+                                                     .proxyCache = supportFolder + u"/proxy_cache"_s,
+                                                     .lanOnly = sharingReads.lanOnly,
+                                                     .networkFolders = sharingReads.networkFolders,
+                                                     .bindLan = inputs.bindLan});
     services.addAs<DesktopConnectivity>(hub);
-    hub->setReadRunning([scope] { return scope->currentRead() != nullptr; });
+    hub->setReadOpen(prompterReadOpen(*scope));
 
     detach(StandInDeskAiOffer::noteLaunch(preferences), u"ai offer"_s);
     // The background AI jobs need an on-device translation engine, which
@@ -562,7 +559,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     // on-device translation engine; `StandInDesktopAi` has none, so neither
     // is made.
 
-    hub->setVoiceSourceFactory(desktopVoiceSourceFactory(engine));
+    hub->setCastVoiceFactory(desktopVoiceSourceFactory(engine));
 
     // Only the hub's loopback display members count as this computer's
     // windows: a device on the network may claim any "display:" id.
@@ -583,9 +580,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
             co_return failure(u"draft migration"_s, migrated.error());
     }
 
-    detach(hub->startDiscovery(), u"discovery"_s);
     detach(hub->startHosting(), u"hosting"_s);
-    hub->startCastInbox();
     co_return Outcome{};
 }
 

@@ -50,7 +50,7 @@ QCoro::Task<std::optional<bool>> microphoneAllowed(QString language)
 
 } // namespace
 
-VoiceSourceFactory desktopVoiceSourceFactory(AppEngine &engine)
+CastVoiceFactory desktopVoiceSourceFactory(AppEngine &engine)
 {
     return [&engine](MemberSession &session) -> std::unique_ptr<QObject> {
         const ServiceLocator &services = engine.services();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/stand_ins/stand_in_connectivity.h"
+#include "kestrovale/connectivity/connectivity_hub.h"
 
 namespace kestrovale {
 
@@ -10,6 +10,6 @@ class AppEngine;
 /// voice source: voice engines of its own over the registered speech packs
 /// and a voice-source member over the session, both made from the services
 /// registered at the moment of the call.
-VoiceSourceFactory desktopVoiceSourceFactory(AppEngine &engine);
+CastVoiceFactory desktopVoiceSourceFactory(AppEngine &engine);
 
 } // namespace kestrovale

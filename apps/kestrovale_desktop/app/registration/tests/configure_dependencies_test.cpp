@@ -20,7 +20,7 @@
 #include "kestrovale/stand_ins/stand_in_devices.h"
 #include "kestrovale/windows/lost_leader_relay.h"
 #include "kestrovale/windows/native_desktop_windows.h"
-#include "kestrovale/stand_ins/stand_in_connectivity.h"
+#include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/device_identity_store.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/engine/testing/memory_secret_store.h"
@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QThreadPool>
 #include <QTemporaryDir>
 
@@ -120,7 +121,8 @@ struct MainEngine {
                     return std::make_shared<SpeechModelHost>(SpeechModelHostSettings{.policy = policy});
                 },
             .createDeviceProbe = [] { return std::make_unique<BareProbe>(); },
-            .debugLog = [this](const QString &line) { debugLines.append(line); }};
+            .debugLog = [this](const QString &line) { debugLines.append(line); },
+            .bindLan = webSocketLanHost(QHostAddress::LocalHost)};
     }
 
     Result<void, DependencyError> configure(DependencyInputs given)
@@ -524,16 +526,29 @@ TEST(EngineLookUps, AnswerForTheStepsTakenAndNeverInASecondaryEngine)
     EXPECT_FALSE(inWindow.preferOffline);
 }
 
+TEST(ConfigureDependencies, TheHubHostsOnceStartUpEndsAndSeesNoReadOpen)
+{
+    MainEngine main;
+    ASSERT_TRUE(main.configure(main.inputs()).ok());
+    auto &hub = dynamic_cast<ConnectivityHub &>(main.engine.services().get<DesktopConnectivity>());
+    ASSERT_TRUE(testing::waitUntil([&] { return hub.isHosting(); })) << "hosting is started, not awaited";
+    EXPECT_GT(hub.hostPort().value_or(0), 0);
+    EXPECT_FALSE(hub.hostSecret().isEmpty()) << "display windows join with the PIN";
+    EXPECT_FALSE(hub.showIsOn()) << "no prompter read is open";
+    testing::resultOf(hub.stopHosting());
+    main.settle();
+}
+
 TEST(ConfigureDependencies, TheHubMakesThisComputerTheVoiceSourceOfAJoinedShow)
 {
     MainEngine main;
     ASSERT_TRUE(main.configure(main.inputs()).ok());
-    const auto &hub = dynamic_cast<const StandInDesktopConnectivity &>(
+    const auto &hub = dynamic_cast<const ConnectivityHub &>(
         main.engine.services().get<DesktopConnectivity>());
-    ASSERT_TRUE(hub.voiceSourceFactory());
+    ASSERT_TRUE(hub.castVoiceFactory());
 
     testing::FakeMemberSession session;
-    std::unique_ptr<QObject> source = hub.voiceSourceFactory()(session);
+    std::unique_ptr<QObject> source = hub.castVoiceFactory()(session);
     ASSERT_TRUE(source);
     ASSERT_TRUE(testing::waitUntil([&] { return session.lastInputs().has_value(); }))
         << "the leader hears which microphones this computer offers";

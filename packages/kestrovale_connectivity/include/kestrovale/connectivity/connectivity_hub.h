@@ -108,6 +108,14 @@ public:
     /// someone, plays, or is running or preparing.
     bool showIsOn() const;
 
+    // Steering another computer's show as its operator.
+    bool isJoined() const override;
+    QCoro::Task<bool> joinSession(QString address, QString hostName, QString pin) override;
+    void leaveSession() override;
+    void sendCommand(const SessionCommand &command) override;
+    std::optional<SessionScriptMessage> currentRemoteScript() const override;
+    std::optional<SessionSnapshot> currentRemoteSnapshot() const override;
+
     // This computer's own screens.
     /// A display member "display:" + window id on loopback is in the show.
     bool hasLocalDisplay() const override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/connectivity/lan_host_leg.h"
+
 #include "kestrovale/connectivity/identity_settle.h"
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/result.h"
@@ -75,12 +77,14 @@ struct DependencyInputs {
     /// Start-up diagnostics ("[identity] ...", "[crash] ..."); the engine's
     /// diagnostics in debug builds, nothing in release builds, when not given.
     std::function<void(const QString &line)> debugLog;
+    /// Opens the hub's LAN leg at each hosting run; the WebSocket server on
+    /// every IPv4 address when not given (tests keep it on loopback).
+    LanHostBinder bindLan;
 };
 
 /// Fills the main engine's service locator, once, in the fixed order later
 /// services depend on, from ending the read activities an earlier run left
-/// with the host to starting the connectivity hub's discovery, hosting and
-/// cast inbox. A missing support folder at first, a missing cache folder
+/// with the host to starting the connectivity hub's hosting. A missing support folder at first, a missing cache folder
 /// (crash reports stay off) and a failing identity settlement are absorbed;
 /// any other failure ends the set-up with the step that failed, and the
 /// caller must not start the app.

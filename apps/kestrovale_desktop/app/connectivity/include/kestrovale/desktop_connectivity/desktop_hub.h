@@ -1,0 +1,42 @@
+#pragma once
+
+#include "kestrovale/connectivity/connectivity_hub.h"
+#include "kestrovale/connectivity/device_identity.h"
+#include "kestrovale/session/relay_config.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace kestrovale {
+
+class MdnsDiscovery;
+class ScriptRepository;
+class SecureKnownDevicesStore;
+
+/// What start-up hands the desktop's hub.
+struct DesktopHubInputs {
+    DeviceIdentity identity;
+    /// The host's mDNS plug-in; null: nothing is advertised or sighted. It
+    /// must outlive the hub.
+    MdnsDiscovery *mdns = nullptr;
+    std::shared_ptr<SecureKnownDevicesStore> knownDevices;
+    std::shared_ptr<ScriptRepository> scripts;
+    /// The cast inbox's presence credential; never logged.
+    QString presenceKey;
+    RelayConfig relay;
+    QString proxyCache;
+    std::function<bool()> lanOnly;
+    std::function<bool()> networkFolders;
+    /// Unset: the WebSocket server on every IPv4 address.
+    LanHostBinder bindLan;
+};
+
+/// The connectivity hub of the main engine: the session's and the cast
+/// inbox's adverts and the browser over the host's mDNS plug-in, and the
+/// LAN leg on every IPv4 address (unless told otherwise) so devices of the
+/// network can join.
+std::shared_ptr<ConnectivityHub> makeDesktopHub(DesktopHubInputs inputs);
+
+} // namespace kestrovale

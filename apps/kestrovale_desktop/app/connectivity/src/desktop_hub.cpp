@@ -1,0 +1,32 @@
+#include "kestrovale/desktop_connectivity/desktop_hub.h"
+
+#include "kestrovale/connectivity/mdns_session_advertiser.h"
+#include "kestrovale/connectivity/mdns_session_browser.h"
+#include "kestrovale/core/timer_source.h"
+
+namespace kestrovale {
+
+std::shared_ptr<ConnectivityHub> makeDesktopHub(DesktopHubInputs inputs)
+{
+    const std::shared_ptr<TimerSource> timers = TimerSource::system();
+    return std::make_shared<ConnectivityHub>(ConnectivityHubSettings{
+        .identity = std::move(inputs.identity),
+        .advertiser = std::make_shared<MdnsSessionAdvertiser>(inputs.mdns, timers),
+        .inboxAdvertiser = std::make_shared<MdnsSessionAdvertiser>(inputs.mdns, timers),
+        .browser = std::make_shared<MdnsSessionBrowser>(inputs.mdns, timers),
+        .knownDevices = std::move(inputs.knownDevices),
+        // No device sends texts to keep yet.
+        .keptTexts = nullptr,
+        .sharedLibrary = nullptr,
+        .scripts = std::move(inputs.scripts),
+        .presenceKey = std::move(inputs.presenceKey),
+        .relay = std::move(inputs.relay),
+        .lanOnly = std::move(inputs.lanOnly),
+        .networkFolders = std::move(inputs.networkFolders),
+        .proxyCache = std::move(inputs.proxyCache),
+        .adoptObjection = {},
+        .timers = timers,
+        .bindLan = std::move(inputs.bindLan)});
+}
+
+} // namespace kestrovale

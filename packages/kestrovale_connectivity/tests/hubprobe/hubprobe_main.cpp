@@ -1,0 +1,308 @@
+// A connectivity hub in a process of its own, driven by JSON lines on
+// stdin, one answer line on stdout for each, so that a test can show two
+// processes over loopback:
+//
+//   {"op":"host"}                  -> {"op":"host","hosting":true,"port":P,"pin":"1234","deviceId":...}
+//   {"op":"stop"}                  -> {"op":"stop","hosting":false}
+//   {"op":"invite"}                -> {"op":"invite","invite":{"host","port","version","sessionId","hasPin"}}
+//   {"op":"members"}               -> {"op":"members","members":[{"deviceId","name","role"}]}
+//   {"op":"join","port":P,"pin":"1234"}
+//                                  -> {"op":"join","state":"connected","paired":true,"hostId":...}
+//   {"op":"known"}                 -> {"op":"known","devices":[{"deviceId","tokenLength","tokenSha256",
+//                                                                "memberTokenLength","memberTokenSha256"}]}
+//   {"op":"quit"}                  -> {"op":"quit"}, then the process ends
+//
+// Tokens never leave the process: `known` gives their lengths and SHA-256
+// digests only, and the invite leaves its PIN out. Preferences go to
+// $XDG_CONFIG_HOME and the secrets to a 0600 file in $XDG_DATA_HOME, so
+// each probe keeps its own.
+#include "file_secret_store.h"
+
+#include "kestrovale/connectivity/connectivity_hub.h"
+#include "kestrovale/connectivity/device_identity_store.h"
+#include "kestrovale/connectivity/secure_known_devices_store.h"
+#include "kestrovale/core/enum_names.h"
+#include "kestrovale/core/timer_source.h"
+#include "kestrovale/engine/detach.h"
+#include "kestrovale/engine/preference_store.h"
+#include "kestrovale/session/reconnecting_client_transport.h"
+#include "kestrovale/session/transport_member_session.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+
+#include <QCoroTask>
+
+#include <cstdio>
+#include <deque>
+#include <unistd.h>
+
+using namespace kestrovale;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void say(const QJsonObject &answer)
+{
+    const QByteArray line = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QString digestOf(const QString &token)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+/// The identity's record in the probe's own preference file.
+class PreferenceKeyStore final : public DeviceIdentityKeyStore
+{
+public:
+    explicit PreferenceKeyStore(PreferenceStore preferences) : m_preferences(std::move(preferences)) {}
+
+    std::optional<QString> read() const override
+    {
+        return m_preferences.getText(DeviceIdentityStore::recordKey.toString());
+    }
+
+    QCoro::Task<Result<void, QString>> write(QString text) override
+    {
+        const auto writing = m_preferences.setText(DeviceIdentityStore::recordKey.toString(), text);
+        const auto written = co_await writing;
+        if (!written)
+            co_return written.error().message();
+        co_return Result<void, QString>{};
+    }
+
+private:
+    PreferenceStore m_preferences;
+};
+
+class Probe
+{
+public:
+    explicit Probe(QString name) : m_name(std::move(name)) {}
+
+    QCoro::Task<bool> start()
+    {
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        m_preferences = std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+            .file = config + u"/Kestrovale/preferences.json"_s});
+        DeviceIdentityStore identities(std::make_shared<PreferenceKeyStore>(PreferenceStore(m_preferences)));
+        const auto loading = identities.load(m_name, {});
+        const auto loaded = co_await loading;
+        if (!loaded) {
+            std::fprintf(stderr, "no identity: %s\n", qPrintable(loaded.error()));
+            co_return false;
+        }
+        m_knownDevices = std::make_shared<SecureKnownDevicesStore>(
+            std::make_shared<FileSecretStore>(data + u"/hubprobe/secrets.json"_s),
+            [](const QString &deviceId) { return deviceId.startsWith(u"display:"); });
+        const auto reading = m_knownDevices->load();
+        co_await reading;
+        m_hub = std::make_unique<ConnectivityHub>(ConnectivityHubSettings{
+            .identity = loaded.value(),
+            .knownDevices = m_knownDevices,
+            .interfaces =
+                [] {
+                    return std::optional(QList<AddressCandidate>{{u"probe0"_s, u"127.0.0.1"_s}});
+                },
+            .bindLan = webSocketLanHost(QHostAddress::LocalHost)});
+        co_return true;
+    }
+
+    /// Runs the commands one after another, each answered before the next.
+    void take(QByteArray line)
+    {
+        m_queue.push_back(std::move(line));
+        if (!m_running)
+            detach(pump(), u"probe"_s);
+    }
+
+private:
+    QCoro::Task<void> pump()
+    {
+        m_running = true;
+        while (!m_queue.empty()) {
+            const QJsonObject command = QJsonDocument::fromJson(m_queue.front()).object();
+            m_queue.pop_front();
+            const auto running = run(command);
+            const QJsonObject answer = co_await running;
+            say(answer);
+            if (command.value(u"op"_s).toString() == u"quit")
+                QCoreApplication::quit();
+        }
+        m_running = false;
+    }
+
+    QCoro::Task<QJsonObject> run(QJsonObject command)
+    {
+        const QString op = command.value(u"op"_s).toString();
+        if (op == u"host") {
+            const auto starting = m_hub->startHosting();
+            co_await starting;
+            co_return QJsonObject{{u"op"_s, op},
+                                  {u"hosting"_s, m_hub->isHosting()},
+                                  {u"port"_s, m_hub->hostPort().value_or(0)},
+                                  {u"pin"_s, m_hub->pin()},
+                                  {u"deviceId"_s, m_hub->thisDeviceId()}};
+        }
+        if (op == u"stop") {
+            const auto stopping = m_hub->stopHosting();
+            co_await stopping;
+            co_return QJsonObject{{u"op"_s, op}, {u"hosting"_s, m_hub->isHosting()}};
+        }
+        if (op == u"invite")
+            co_return QJsonObject{{u"op"_s, op}, {u"invite"_s, inviteOf()}};
+        if (op == u"members") {
+            QJsonArray members;
+            for (const HostMember &member : m_hub->members())
+                members.append(QJsonObject{{u"deviceId"_s, member.deviceId},
+                                           {u"name"_s, member.name},
+                                           {u"role"_s, enumName(member.role)}});
+            co_return QJsonObject{{u"op"_s, op}, {u"members"_s, members}};
+        }
+        if (op == u"join") {
+            const auto joining = join(command.value(u"port"_s).toInt(), command.value(u"pin"_s).toString());
+            co_return co_await joining;
+        }
+        if (op == u"known")
+            co_return QJsonObject{{u"op"_s, op}, {u"devices"_s, known()}};
+        if (op == u"quit") {
+            if (m_member) {
+                const auto closing = m_member->close();
+                co_await closing;
+            }
+            const auto stopping = m_hub->stopHosting();
+            co_await stopping;
+            co_return QJsonObject{{u"op"_s, op}};
+        }
+        co_return QJsonObject{{u"op"_s, op}, {u"error"_s, u"unknown command"_s}};
+    }
+
+    QJsonValue inviteOf() const
+    {
+        const std::optional<SessionInvite> &invite = m_hub->invite();
+        if (!invite)
+            return QJsonValue::Null;
+        return QJsonObject{{u"host"_s, invite->host},
+                           {u"port"_s, invite->port},
+                           {u"version"_s, invite->version},
+                           {u"sessionId"_s, invite->sessionId.value_or(QString())},
+                           {u"hasPin"_s, !invite->pin.isEmpty()}};
+    }
+
+    QJsonArray known() const
+    {
+        QJsonArray devices;
+        for (const KnownDeviceRecord &record : m_knownDevices->records()) {
+            QJsonObject device{{u"deviceId"_s, record.deviceId}};
+            if (const std::optional<QString> token = m_knownDevices->tokenFor(record.deviceId)) {
+                device.insert(u"tokenLength"_s, token->size());
+                device.insert(u"tokenSha256"_s, digestOf(*token));
+            }
+            if (const std::optional<QString> token = m_knownDevices->memberTokenFor(record.deviceId)) {
+                device.insert(u"memberTokenLength"_s, token->size());
+                device.insert(u"memberTokenSha256"_s, digestOf(*token));
+            }
+            devices.append(device);
+        }
+        return devices;
+    }
+
+    QCoro::Task<QJsonObject> join(int port, QString pin)
+    {
+        const QJsonObject failed{{u"op"_s, u"join"_s}, {u"state"_s, u"unreachable"_s}};
+        const QUrl url(u"ws://127.0.0.1:%1"_s.arg(port));
+        auto dialing = ReconnectingClientTransport::connect(url, {.timeout = std::chrono::seconds(5)});
+        auto dialed = co_await dialing;
+        if (!dialed.ok())
+            co_return failed;
+        m_pairedWith.clear();
+        const std::shared_ptr<SecureKnownDevicesStore> knownDevices = m_knownDevices;
+        m_member = std::make_unique<TransportMemberSession>(
+            std::move(dialed).value(),
+            MemberSessionSettings{.deviceId = m_hub->thisDeviceId(),
+                                  .deviceName = m_name,
+                                  .credential = pin,
+                                  .onPaired =
+                                      [this, knownDevices](const QString &hostId, const QString &token) {
+                                          knownDevices->rememberHost(hostId, QString(), token);
+                                          m_pairedWith = hostId;
+                                      },
+                                  .versionMemory = m_knownDevices});
+        // Until the member is in or refused, on a deadline.
+        const std::shared_ptr<TimerSource> timers = TimerSource::system();
+        for (int waited = 0; waited < 100; ++waited) {
+            const SessionConnectionState state = m_member->connectionState();
+            if (state != SessionConnectionState::connecting && state != SessionConnectionState::disconnected)
+                break;
+            auto ticking = delay(*timers, std::chrono::milliseconds(100));
+            co_await ticking;
+        }
+        const QString hostId = m_pairedWith;
+        co_return QJsonObject{{u"op"_s, u"join"_s},
+                              {u"state"_s, enumName(m_member->connectionState())},
+                              {u"paired"_s, !hostId.isEmpty()},
+                              {u"hostId"_s, hostId}};
+    }
+
+    QString m_name;
+    std::shared_ptr<PreferenceBackend> m_preferences;
+    std::shared_ptr<SecureKnownDevicesStore> m_knownDevices;
+    std::unique_ptr<ConnectivityHub> m_hub;
+    std::unique_ptr<TransportMemberSession> m_member;
+    QString m_pairedWith;
+    std::deque<QByteArray> m_queue;
+    bool m_running = false;
+};
+
+/// Reads commands only once the hub is built.
+QCoro::Task<void> startProbe(Probe &probe, QSocketNotifier &input)
+{
+    const auto started = probe.start();
+    if (!co_await started) {
+        QCoreApplication::exit(2);
+        co_return;
+    }
+    input.setEnabled(true);
+    say(QJsonObject{{u"op"_s, u"ready"_s}});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    Probe probe(arguments.size() > 1 ? arguments[1] : u"Probe"_s);
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            // The test went away: end as if told to.
+            input.setEnabled(false);
+            probe.take(R"({"op":"quit"})");
+            return;
+        }
+        pending.append(buffer, got);
+        qsizetype end = 0;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            probe.take(pending.left(end));
+            pending.remove(0, end + 1);
+        }
+    });
+    input.setEnabled(false);
+    detach(startProbe(probe, input), u"probe start"_s);
+    return app.exec();
+}

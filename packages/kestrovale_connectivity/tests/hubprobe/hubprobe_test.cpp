@@ -1,0 +1,166 @@
+// Two hubs in two processes over loopback: one hosts, the other joins with
+// the PIN, and each keeps the other's pairing token where it belongs.
+#include "kestrovale/core/testing/test_fixture.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale {
+namespace {
+
+constexpr int processLimitMs = 30'000;
+
+/// One hubprobe process with XDG folders of its own.
+class ProbeProcess
+{
+public:
+    explicit ProbeProcess(const QString &name)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_CONFIG_HOME"_s, config());
+        environment.insert(u"XDG_DATA_HOME"_s, m_home.filePath(u"data"_s));
+        environment.insert(u"XDG_CACHE_HOME"_s, m_home.filePath(u"cache"_s));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(KESTROVALE_HUBPROBE), {name});
+    }
+    ~ProbeProcess()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        // Only the process this test started.
+        m_process.kill();
+        m_process.waitForFinished(processLimitMs);
+    }
+
+    /// The next answer line; an empty object when none came in time.
+    QJsonObject next()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(processLimitMs)) {
+                ADD_FAILURE() << "no answer: " << m_process.readAllStandardError().toStdString();
+                return {};
+            }
+        }
+        return QJsonDocument::fromJson(m_process.readLine()).object();
+    }
+
+    QJsonObject ask(const QJsonObject &command)
+    {
+        m_process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+        const QJsonObject answer = next();
+        EXPECT_EQ(answer.value(u"op"_s), command.value(u"op"_s));
+        return answer;
+    }
+
+    void quit()
+    {
+        ask(QJsonObject{{u"op"_s, u"quit"_s}});
+        EXPECT_TRUE(m_process.waitForFinished(processLimitMs));
+        EXPECT_EQ(m_process.exitCode(), 0) << m_process.readAllStandardError().toStdString();
+    }
+
+    QString config() const { return m_home.filePath(u"config"_s); }
+    QString secrets() const { return m_home.filePath(u"data/hubprobe/secrets.json"_s); }
+    QByteArray log() { return m_process.readAllStandardError(); }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+QJsonObject deviceIn(const QJsonObject &known, const QString &deviceId)
+{
+    for (const QJsonValue &device : known.value(u"devices"_s).toArray())
+        if (device[u"deviceId"_s].toString() == deviceId)
+            return device.toObject();
+    return {};
+}
+
+/// The file holds a run of 48 hex digits, as a pairing token is written.
+bool holdsToken(const QString &path)
+{
+    static const QRegularExpression token(u"[0-9a-fA-F]{48}"_s);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && token.match(QString::fromUtf8(file.readAll())).hasMatch();
+}
+
+/// Every file under the folder that holds a token.
+QStringList filesWithTokens(const QString &folder)
+{
+    QStringList found;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (holdsToken(path))
+            found.append(path);
+    }
+    return found;
+}
+
+class HubProbeTest : public testing::TestFixture
+{};
+
+TEST_F(HubProbeTest, APinJoinLeavesBothSidesTheSameTokenAndNoTokenInThePreferences)
+{
+    ProbeProcess host(u"Host"_s);
+    ProbeProcess joiner(u"Joiner"_s);
+    ASSERT_EQ(host.next().value(u"op"_s), u"ready"_s);
+    ASSERT_EQ(joiner.next().value(u"op"_s), u"ready"_s);
+
+    const QJsonObject hosted = host.ask({{u"op"_s, u"host"_s}});
+    ASSERT_TRUE(hosted.value(u"hosting"_s).toBool());
+    ASSERT_GT(hosted.value(u"port"_s).toInt(), 0);
+    const QString pin = hosted.value(u"pin"_s).toString();
+    ASSERT_FALSE(pin.isEmpty());
+    const QString hostId = hosted.value(u"deviceId"_s).toString();
+
+    const QJsonObject joined = joiner.ask(
+        {{u"op"_s, u"join"_s}, {u"port"_s, hosted.value(u"port"_s)}, {u"pin"_s, pin}});
+    ASSERT_EQ(joined.value(u"state"_s), u"connected"_s);
+    ASSERT_TRUE(joined.value(u"paired"_s).toBool());
+    EXPECT_EQ(joined.value(u"hostId"_s), hostId);
+
+    const QJsonArray members = host.ask({{u"op"_s, u"members"_s}}).value(u"members"_s).toArray();
+    ASSERT_EQ(members.size(), 1);
+    const QString joinerId = members[0][u"deviceId"_s].toString();
+    EXPECT_EQ(members[0][u"name"_s], u"Joiner"_s);
+
+    // The token the host issued to the joiner is the one the joiner keeps
+    // for the host.
+    const QJsonObject issued = deviceIn(host.ask({{u"op"_s, u"known"_s}}), joinerId);
+    const QJsonObject kept = deviceIn(joiner.ask({{u"op"_s, u"known"_s}}), hostId);
+    EXPECT_EQ(issued.value(u"tokenLength"_s).toInt(), 48);
+    EXPECT_EQ(kept.value(u"memberTokenLength"_s).toInt(), 48);
+    EXPECT_FALSE(issued.value(u"tokenSha256"_s).toString().isEmpty());
+    EXPECT_EQ(issued.value(u"tokenSha256"_s), kept.value(u"memberTokenSha256"_s));
+
+    const QJsonObject stopped = host.ask({{u"op"_s, u"stop"_s}});
+    EXPECT_FALSE(stopped.value(u"hosting"_s).toBool());
+    EXPECT_TRUE(host.ask({{u"op"_s, u"invite"_s}}).value(u"invite"_s).isNull())
+        << "a stopped host leaves no invite";
+    joiner.quit();
+    host.quit();
+
+    ASSERT_TRUE(QFile::exists(host.config() + u"/Kestrovale/preferences.json"_s)) << "the identity is stored";
+    EXPECT_EQ(filesWithTokens(host.config()), QStringList());
+    EXPECT_EQ(filesWithTokens(joiner.config()), QStringList());
+    EXPECT_TRUE(holdsToken(host.secrets())) << "the host keeps the token it issued in its secret store";
+    EXPECT_EQ(QFile::permissions(host.secrets()) & 0x0077, 0) << "the secrets are the owner's alone";
+    for (ProbeProcess *probe : {&host, &joiner}) {
+        const QByteArray log = probe->log();
+        EXPECT_FALSE(log.contains(pin.toUtf8())) << "no PIN in the log: " << log.toStdString();
+    }
+}
+
+} // namespace
+} // namespace kestrovale
