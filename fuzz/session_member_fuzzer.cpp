@@ -82,21 +82,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                      });
 
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    for (const QString &line : text.split(u'\n')) {
+    // Each time the host comes up the member starts a new pairing proof, an
+    // elliptic-curve share of about a millisecond here; a real transport
+    // comes back only after its backoff. Past this many changes of the
+    // host's presence an input shows no new sequence, only more time (a
+    // megabyte of "+" and "-" took minutes), so the rest are skipped.
+    constexpr int presenceChanges = 64;
+    int changes = 0;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
         const SessionConnectionState before = session.connectionState();
         const qsizetype sentBefore = transport->sent.size();
         if (line == u"+" || line == u"-") {
-            transport->up(line == u"+");
+            if (++changes <= presenceChanges)
+                transport->up(line == u"+");
         } else if (const std::optional<SessionMessage> message = SessionCodec::decode(line)) {
             transport->receive(*message);
         }
         if (isTerminal(before)) {
-            KESTROVALE_FUZZ_CHECK(session.connectionState() == before, line);
-            KESTROVALE_FUZZ_CHECK(transport->sent.size() == sentBefore, line);
+            KESTROVALE_FUZZ_CHECK(session.connectionState() == before, line.toString());
+            KESTROVALE_FUZZ_CHECK(transport->sent.size() == sentBefore, line.toString());
         }
         if (proved) {
-            KESTROVALE_FUZZ_CHECK(session.connectionState() != SessionConnectionState::connected, line);
-            KESTROVALE_FUZZ_CHECK(tokens == 0, line);
+            KESTROVALE_FUZZ_CHECK(session.connectionState() != SessionConnectionState::connected,
+                                  line.toString());
+            KESTROVALE_FUZZ_CHECK(tokens == 0, line.toString());
         }
     }
     for (const SessionMessage &message : std::as_const(transport->sent)) {

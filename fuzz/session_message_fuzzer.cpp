@@ -11,15 +11,6 @@
 
 using namespace kestrovale;
 
-// The JSON reader picks its implementation on first use and keeps it;
-// libFuzzer would count that as memory the first input leaked and run the
-// input a second time to look for the leak, doubling its time.
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    SessionCodec::decode(u"{}");
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));

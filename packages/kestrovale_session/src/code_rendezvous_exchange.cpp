@@ -35,6 +35,12 @@ std::optional<QString> textAt(const OrderedJson &object, const char *key)
     return found == object.end() ? std::nullopt : jsonText(*found);
 }
 
+std::optional<QString> textAt(const wire::WireValue &object, const char *key)
+{
+    const wire::WireValue *found = object.find(key);
+    return found && found->is_string() ? std::optional(found->text()) : std::nullopt;
+}
+
 /// A non-empty base64url value of a message.
 std::optional<QByteArray> bytesAt(const OrderedJson &object, const char *key)
 {
@@ -56,8 +62,11 @@ QUrl withPathSegment(QUrl url, const QString &segment)
 CodeRegistryVerdict codeRegistryVerdict(int status, QByteArrayView body)
 {
     const std::optional<QString> text = strictUtf8(body);
-    std::optional<OrderedJson> object = text ? wire::parseWireObject(*text) : std::nullopt;
-    const OrderedJson answer = object ? std::move(*object) : OrderedJson::object();
+    std::optional<wire::WireDocument> object = text ? wire::parseWireDocument(*text) : std::nullopt;
+    // An answer that is no JSON object reads as one without keys.
+    const wire::WireDocument answerDocument = object ? std::move(*object)
+                                                     : wire::WireDocument::of(OrderedJson::object());
+    const wire::WireValue &answer = answerDocument.root();
     switch (status) {
     case 200: {
         std::optional<QString> deviceId = textAt(answer, "deviceId");
@@ -96,8 +105,11 @@ QString CodeRoomMessage::type() const
 
 std::optional<CodeRoomMessage> codeRoomMessageOf(QStringView frameText)
 {
-    const std::optional<OrderedJson> frame = wire::parseWireObject(frameText);
-    if (!frame || textAt(*frame, "t") != u"msg"_s)
+    const std::optional<wire::WireDocument> frameDocument = wire::parseWireDocument(frameText);
+    if (!frameDocument)
+        return std::nullopt;
+    const wire::WireValue *frame = &frameDocument->root();
+    if (textAt(*frame, "t") != u"msg"_s)
         return std::nullopt;
     const std::optional<QString> bodyText = textAt(*frame, "body");
     if (!bodyText)

@@ -5,9 +5,7 @@
 #include "kestrovale/session/protocol_labels.h"
 #include "kestrovale/session/trust_crypto.h"
 #include "wire_json.h"
-
-#include <cmath>
-#include <limits>
+#include "wire_reader.h"
 
 namespace kestrovale {
 
@@ -37,28 +35,6 @@ bool fresh(qint64 issuedAtMs, std::optional<qint64> highestAcceptedIatMs)
     return !highestAcceptedIatMs || issuedAtMs > *highestAcceptedIatMs;
 }
 
-// "iat" is any number, taken as an integer: a real is cut toward zero; one
-// no 64-bit integer holds is no number.
-std::optional<qint64> issuedAtOf(const OrderedJson &value)
-{
-    if (value.is_number_unsigned()) {
-        const quint64 unsignedValue = value.get<quint64>();
-        if (unsignedValue > quint64(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return qint64(unsignedValue);
-    }
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_number_float()) {
-        const double real = std::trunc(value.get<double>());
-        // 2^63 is the first double beyond the range.
-        if (!std::isfinite(real) || real < -9223372036854775808.0 || real >= 9223372036854775808.0)
-            return std::nullopt;
-        return qint64(real);
-    }
-    return std::nullopt;
-}
-
 struct NoteFields {
     QString subject;
     qint64 issuedAtMs = 0;
@@ -66,31 +42,34 @@ struct NoteFields {
     std::optional<QString> forgetSignature;
 };
 
+std::optional<QString> textOf(const wire::WireValue *value)
+{
+    if (!value || !value->is_string())
+        return std::nullopt;
+    return value->text();
+}
+
 std::optional<NoteFields> fieldsOf(QStringView text)
 {
-    const std::optional<OrderedJson> object = wire::parseWireObject(text);
-    if (!object)
+    const std::optional<wire::WireDocument> document = wire::parseWireDocument(text);
+    if (!document)
         return std::nullopt;
-    const auto subject = object->find("p");
-    const auto issuedAt = object->find("iat");
-    const auto signature = object->find("sig");
-    if (subject == object->end() || issuedAt == object->end() || signature == object->end())
-        return std::nullopt;
-    const std::optional<QString> subjectText = jsonText(*subject);
-    const std::optional<qint64> issuedAtMs = issuedAtOf(*issuedAt);
-    const std::optional<QString> signatureText = jsonText(*signature);
+    const wire::WireValue &object = document->root();
+    const wire::WireValue *issuedAt = object.find("iat");
+    const std::optional<QString> subjectText = textOf(object.find("p"));
+    // "iat" is any number, taken as an integer: a real is cut toward zero;
+    // one no 64-bit integer holds is no number.
+    const std::optional<qint64> issuedAtMs = issuedAt ? wire::integerOf(*issuedAt) : std::nullopt;
+    const std::optional<QString> signatureText = textOf(object.find("sig"));
     if (!subjectText || !issuedAtMs || !signatureText)
         return std::nullopt;
     NoteFields fields{.subject = *subjectText,
                       .issuedAtMs = *issuedAtMs,
                       .signature = *signatureText,
                       .forgetSignature = std::nullopt};
-    const auto forget = object->find("fsig");
-    if (forget != object->end()) {
-        const std::optional<QString> forgetText = jsonText(*forget);
-        if (forgetText && !forgetText->isEmpty())
-            fields.forgetSignature = forgetText;
-    }
+    const std::optional<QString> forgetText = textOf(object.find("fsig"));
+    if (forgetText && !forgetText->isEmpty())
+        fields.forgetSignature = forgetText;
     return fields;
 }
 

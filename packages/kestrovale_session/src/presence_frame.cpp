@@ -5,15 +5,15 @@
 namespace kestrovale {
 namespace {
 
-std::optional<QString> textAt(const OrderedJson &object, const char *key)
+std::optional<QString> textAt(const wire::WireValue &object, const char *key)
 {
-    const auto found = object.find(key);
-    if (found == object.end())
+    const wire::WireValue *found = object.find(key);
+    if (!found || !found->is_string())
         return std::nullopt;
-    return jsonText(*found);
+    return found->text();
 }
 
-bool isKind(const OrderedJson &object, QStringView kind)
+bool isKind(const wire::WireValue &object, QStringView kind)
 {
     const std::optional<QString> found = textAt(object, "t");
     return found && *found == kind;
@@ -23,10 +23,13 @@ bool isKind(const OrderedJson &object, QStringView kind)
 
 std::optional<ReceivedDial> readPresenceDial(QStringView text)
 {
-    const std::optional<OrderedJson> object = wire::parseWireObject(text);
-    if (!object || !isKind(*object, u"dial") || !textAt(*object, "from"))
+    const std::optional<wire::WireDocument> document = wire::parseWireDocument(text);
+    if (!document)
         return std::nullopt;
-    std::optional<QString> body = textAt(*object, "body");
+    const wire::WireValue &object = document->root();
+    if (!isKind(object, u"dial") || !textAt(object, "from"))
+        return std::nullopt;
+    std::optional<QString> body = textAt(object, "body");
     if (!body)
         return std::nullopt;
     return ReceivedDial{std::move(*body)};
@@ -34,11 +37,11 @@ std::optional<ReceivedDial> readPresenceDial(QStringView text)
 
 bool isPresenceDelivery(QStringView text)
 {
-    const std::optional<OrderedJson> object = wire::parseWireObject(text);
-    if (!object || !isKind(*object, u"ack"))
+    const std::optional<wire::WireDocument> document = wire::parseWireDocument(text);
+    if (!document || !isKind(document->root(), u"ack"))
         return false;
-    const auto delivered = object->find("delivered");
-    return delivered != object->end() && delivered->is_boolean() && delivered->get<bool>();
+    const wire::WireValue *delivered = document->root().find("delivered");
+    return delivered && delivered->is_boolean() && delivered->flag();
 }
 
 QString presenceDialFrame(const QString &from, const QString &body)

@@ -14,12 +14,12 @@ namespace {
 
 const QString hostId = u"host"_s;
 
-std::optional<QString> textAt(const OrderedJson &object, const char *key)
+std::optional<QString> textAt(const wire::WireValue &object, const char *key)
 {
-    const auto found = object.find(key);
-    if (found == object.end())
+    const wire::WireValue *found = object.find(key);
+    if (!found || !found->is_string())
         return std::nullopt;
-    return jsonText(*found);
+    return found->text();
 }
 
 std::optional<SessionEnvelope> envelopeOf(const QString &from, const QString &body)
@@ -34,24 +34,25 @@ std::optional<SessionEnvelope> envelopeOf(const QString &from, const QString &bo
 
 std::optional<RelayFrame> readRelayFrame(QStringView text)
 {
-    const std::optional<OrderedJson> object = wire::parseWireObject(text);
-    if (!object)
+    const std::optional<wire::WireDocument> document = wire::parseWireDocument(text);
+    if (!document)
         return std::nullopt;
+    const wire::WireValue *object = &document->root();
     const std::optional<QString> kind = textAt(*object, "t");
     if (!kind)
         return std::nullopt;
     if (*kind == u"caps"_s) {
-        const auto found = object->find("multicast");
+        const wire::WireValue *found = object->find("multicast");
         std::optional<qint64> limit;
-        if (found != object->end() && found->is_number_integer())
+        if (found && found->is_number_integer())
             limit = wire::integerOf(*found);
         return RelayCapsFrame{limit};
     }
     if (*kind == u"peer"_s) {
-        const auto connected = object->find("connected");
-        if (connected == object->end() || !connected->is_boolean())
+        const wire::WireValue *connected = object->find("connected");
+        if (!connected || !connected->is_boolean())
             return std::nullopt;
-        return RelayPeerFrame{textAt(*object, "id"), connected->get<bool>()};
+        return RelayPeerFrame{textAt(*object, "id"), connected->flag()};
     }
     if (*kind == u"msg"_s) {
         std::optional<QString> body = textAt(*object, "body");

@@ -12,8 +12,6 @@
 
 #include <QStringDecoder>
 
-#include <limits>
-
 namespace kestrovale {
 namespace {
 
@@ -32,27 +30,16 @@ QByteArray additionalDataOf(const QString &from)
     return labelBytes(protocol_labels::dialPrefix) + from.toUtf8();
 }
 
-std::optional<qint64> integerOf(const OrderedJson &value)
+// A JSON integer: a real, even a whole one, is none.
+std::optional<qint64> jsonIntegerOf(const wire::WireValue *value)
 {
-    if (value.is_number_unsigned()) {
-        const quint64 unsignedValue = value.get<quint64>();
-        return unsignedValue <= quint64(std::numeric_limits<qint64>::max())
-            ? std::optional(qint64(unsignedValue))
-            : std::nullopt;
-    }
-    return value.is_number_integer() ? std::optional(value.get<qint64>()) : std::nullopt;
+    return value && value->is_number_integer() ? std::optional(value->integer()) : std::nullopt;
 }
 
-const OrderedJson *fieldOf(const OrderedJson &object, const char *key)
+std::optional<QString> textField(const wire::WireValue &object, const char *key)
 {
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
-
-std::optional<QString> textField(const OrderedJson &object, const char *key)
-{
-    const OrderedJson *value = fieldOf(object, key);
-    return value ? jsonText(*value) : std::nullopt;
+    const wire::WireValue *value = object.find(key);
+    return value && value->is_string() ? std::optional(value->text()) : std::nullopt;
 }
 
 struct SealedPlaintext {
@@ -66,12 +53,12 @@ std::optional<SealedPlaintext> readPlaintext(const QByteArray &bytes)
     const QString text = decoder(bytes);
     if (decoder.hasError())
         return std::nullopt;
-    const std::optional<OrderedJson> object = wire::parseWireObject(text);
-    if (!object)
+    const std::optional<wire::WireDocument> document = wire::parseWireDocument(text);
+    if (!document)
         return std::nullopt;
-    const std::optional<QString> uri = textField(*object, "invite");
-    const OrderedJson *sealedAt = fieldOf(*object, "ts");
-    const std::optional<qint64> sealedAtMs = sealedAt ? integerOf(*sealedAt) : std::nullopt;
+    const wire::WireValue &object = document->root();
+    const std::optional<QString> uri = textField(object, "invite");
+    const std::optional<qint64> sealedAtMs = jsonIntegerOf(object.find("ts"));
     std::optional<SessionInvite> invite = uri ? SessionInvite::parse(*uri) : std::nullopt;
     if (!invite || !sealedAtMs)
         return std::nullopt;
@@ -104,14 +91,15 @@ std::optional<QString> SealedDial::seal(const QString &from, const SessionInvite
 std::optional<OpenedDial> SealedDial::open(const QString &envelope, const DialTokenLister &tokens,
                                            SealedDialReplayGuard &guard)
 {
-    const std::optional<OrderedJson> object = wire::parseWireObject(envelope);
-    if (!object)
+    const std::optional<wire::WireDocument> document = wire::parseWireDocument(envelope);
+    if (!document)
         return std::nullopt;
-    const OrderedJson *version = fieldOf(*object, "v");
-    const std::optional<QString> from = textField(*object, "from");
-    const std::optional<QString> nonceText = textField(*object, "n");
-    const std::optional<QString> boxText = textField(*object, "box");
-    if (!version || integerOf(*version) != envelopeVersion || !from || !nonceText || !boxText)
+    const wire::WireValue &object = document->root();
+    const std::optional<qint64> version = jsonIntegerOf(object.find("v"));
+    const std::optional<QString> from = textField(object, "from");
+    const std::optional<QString> nonceText = textField(object, "n");
+    const std::optional<QString> boxText = textField(object, "box");
+    if (version != envelopeVersion || !from || !nonceText || !boxText)
         return std::nullopt;
     const std::optional<QByteArray> nonce = decodeSealBytes(*nonceText);
     const std::optional<QByteArray> box = decodeSealBytes(*boxText);

@@ -2,7 +2,9 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -321,14 +323,67 @@ private:
     }
 };
 
+// At most how many keys and values a JSON text holds, to size its nodes
+// once: growing them for a long list would copy and touch about twice the
+// memory they end up taking. Each one but the top-level value follows an
+// opening bracket, a colon or a comma outside the strings; each also takes
+// at least two bytes with that character, so a text that only looks like
+// many values (it fails later) still makes no more room than a valid one
+// of its size could need.
+size_t mostNodesOf(std::string_view json)
+{
+    size_t nodes = 1;
+    const char *at = json.data();
+    const char *const end = at + json.size();
+    while (at < end) {
+        const char c = *at++;
+        if (c != '"') {
+            nodes += c == ',' || c == ':' || c == '[' || c == '{';
+            continue;
+        }
+        // The string ends at the first quote after an even run of
+        // backslashes; each byte is looked at once or twice.
+        for (;;) {
+            const auto *quote = static_cast<const char *>(std::memchr(at, '"', size_t(end - at)));
+            if (!quote)
+                return std::min(nodes, json.size() / 2 + 1);
+            const char *run = quote;
+            while (run > at && run[-1] == '\\')
+                --run;
+            at = quote + 1;
+            if ((quote - run) % 2 == 0)
+                break;
+        }
+    }
+    return std::min(nodes, json.size() / 2 + 1);
+}
+
+// Most texts are short. Each thread keeps one parser for them, made with
+// room for the longest, so that reading one allocates no parser buffers; a
+// longer text gets a parser of its own, whose buffers (a few times the
+// text's size) go with it instead of staying with the thread.
+constexpr size_t keptParserBytes = 16 * 1024;
+
+od::parser &threadParser()
+{
+    thread_local od::parser parser = [] {
+        od::parser made;
+        // Should this fail, the parser allocates when it first reads.
+        [[maybe_unused]] const simdjson::error_code allocated = made.allocate(keptParserBytes);
+        return made;
+    }();
+    return parser;
+}
+
 } // namespace
 
 std::optional<WireDocument> parseWireDocument(QStringView text)
 {
     const QByteArray utf8 = text.toUtf8();
     const simdjson::padded_string input(utf8.constData(), size_t(utf8.size()));
-    // A parser per call: the codec keeps no state between threads or calls.
-    od::parser parser;
+    // No state passes between calls: a parser holds only its buffers.
+    std::optional<od::parser> ownParser;
+    od::parser &parser = input.size() <= keptParserBytes ? threadParser() : ownParser.emplace();
     od::document document;
     if (parser.iterate(input).get(document))
         return std::nullopt;
@@ -336,7 +391,7 @@ std::optional<WireDocument> parseWireDocument(QStringView text)
     if (document.get_object().get(root))
         return std::nullopt;
     // Unescaped keys and strings are never longer than their literals.
-    WireDocumentBuilder builder(input.size());
+    WireDocumentBuilder builder(input.size(), mostNodesOf(std::string_view(input.data(), input.size())));
     Walker walker(builder);
     builder.openObject();
     walker.readFields(root, 1);
@@ -349,6 +404,16 @@ std::optional<WireDocument> parseWireDocument(QStringView text)
         return std::nullopt;
     return builder.finish();
 }
+
+namespace {
+
+// simdjson chooses its kernel on first use and keeps what it made for the
+// choice. Reading once when the library loads makes every read alike, the
+// first included: a fuzzer would take the kept memory of a first read for
+// a leak and run that input a second time to find it.
+[[maybe_unused]] const bool kernelChosen = parseWireDocument(u"{}").has_value();
+
+} // namespace
 
 std::optional<OrderedJson> parseWireObject(QStringView text)
 {

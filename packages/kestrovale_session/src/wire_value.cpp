@@ -156,9 +156,11 @@ std::size_t slotOf(std::string_view key, std::size_t mask)
 
 } // namespace
 
-WireDocumentBuilder::WireDocumentBuilder(std::size_t textBytes) : m_poolSize(textBytes)
+WireDocumentBuilder::WireDocumentBuilder(std::size_t textBytes, std::size_t nodes) : m_poolSize(textBytes)
 {
-    m_document.m_pool = std::make_unique<char[]>(textBytes + 1);
+    // Only the bytes put are ever read: the pool is not cleared first.
+    m_document.m_pool = std::make_unique_for_overwrite<char[]>(textBytes + 1);
+    m_document.m_nodes.reserve(nodes);
 }
 
 WireDocumentBuilder::~WireDocumentBuilder() = default;

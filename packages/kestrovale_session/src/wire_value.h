@@ -158,8 +158,10 @@ private:
 class WireDocumentBuilder
 {
 public:
-    /// `textBytes` bounds the bytes of every key and string put.
-    explicit WireDocumentBuilder(std::size_t textBytes);
+    /// `textBytes` bounds the bytes of every key and string put;
+    /// `nodes`, when known, bounds the keys and values, so that the nodes
+    /// are allocated once instead of growing as they come.
+    explicit WireDocumentBuilder(std::size_t textBytes, std::size_t nodes = 0);
     ~WireDocumentBuilder();
     WireDocumentBuilder(const WireDocumentBuilder &) = delete;
     WireDocumentBuilder &operator=(const WireDocumentBuilder &) = delete;
