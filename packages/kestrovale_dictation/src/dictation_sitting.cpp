@@ -240,7 +240,8 @@ struct DictationSittingCubit::Private : std::enable_shared_from_this<Private> {
         EngineFaultObservation observation;
         observation.kind = EngineFault::workerOverdue;
         observation.language = chosen.languageCode;
-        observation.engine = asrEngineName(asrEngineFor(resolved ? resolved : std::optional(chosen.engineId)));
+        observation.engine = asrEngineName(asrEngineFor(resolved ? resolved
+                                                                 : std::optional(chosen.engineId)));
         observation.surface = FaultSurface::dictation;
         report(observation);
     }
@@ -295,8 +296,8 @@ struct DictationSittingCubit::Private : std::enable_shared_from_this<Private> {
         if (!splice)
             return;
         const DictationComposition composed = splice->compose(pending);
-        const DictationSelection selection
-            = keptSelection(composed).value_or(DictationSelection{composed.caret, composed.caret});
+        const DictationSelection selection = keptSelection(composed).value_or(
+            DictationSelection{composed.caret, composed.caret});
         restAt = composed.restAt;
         view->show(DictationShown{.caret = composed.caret,
                                   .selection = selection,
@@ -462,8 +463,9 @@ void onQuiet(const std::weak_ptr<DictationSittingCubit::Private> &weak,
         detach(repairDeaf(self, self->engine, observation), u"[dictation] deaf repair"_s);
         return;
     }
-    const std::optional<EngineFaultObservation> filed
-        = self->watchdog->deliveredBefore() ? std::nullopt : std::optional(observation);
+    const std::optional<EngineFaultObservation> filed = self->watchdog->deliveredBefore()
+        ? std::nullopt
+        : std::optional(observation);
     detach(endRun(self, VoiceCause::recogniserStopped, filed, std::nullopt), u"[dictation] end"_s);
 }
 
@@ -472,8 +474,8 @@ void onError(const Self &self, const DictationError &error)
     auto &d = *self;
     if (d.closed)
         return;
-    if (const auto *listening = std::get_if<ListeningError>(&error); listening && quietEnd(*listening)
-                                                                      && d.engineRan) {
+    if (const auto *listening = std::get_if<ListeningError>(&error);
+        listening && quietEnd(*listening) && d.engineRan) {
         detach(stopOf(self), u"[dictation] stop"_s);
         return;
     }
@@ -546,9 +548,8 @@ QCoro::Task<> finish(Self self, Signal stopped)
     });
     if (engine) {
         auto quiet = stopQuietly(engine);
-        const auto settled = d.teardowns().settle(std::move(quiet), [self, raw = engine.get()] {
-            self->fileStuckStop(raw);
-        });
+        const auto settled = d.teardowns().settle(std::move(quiet),
+                                                  [self, raw = engine.get()] { self->fileStuckStop(raw); });
         co_await settled;
     }
     if (done) {
@@ -683,15 +684,15 @@ QCoro::Task<> startOf(Self self, std::function<bool()> mayListen)
             d.view->failed(causeOf(error, false), error);
     };
     const Result<QString, DictationError> resolved = d.settings.resolveEngineId(chosen.languageCode,
-                                                                                 chosen.engineId);
+                                                                                chosen.engineId);
     if (!resolved) {
         cannotStart(resolved.error());
         co_return;
     }
     d.resolvedId = *resolved;
     d.repairs->recogniserStarted(RecogniserKey{*resolved, chosen.languageCode});
-    Result<std::unique_ptr<SpeechRecognitionEngine>, DictationError> made
-        = d.settings.dictate(chosen.languageCode, chosen.engineId, true);
+    Result<std::unique_ptr<SpeechRecognitionEngine>, DictationError> made = d.settings.dictate(
+        chosen.languageCode, chosen.engineId, true);
     if (!made) {
         cannotStart(made.error());
         co_return;
@@ -808,7 +809,8 @@ void DictationSittingCubit::close()
         QObject::disconnect(stream.get(), nullptr, this, nullptr);
     if (engine && !stopInProgress) {
         auto letGo = stopAndLetGo(engine, std::move(stream));
-        detach(d->teardowns().settle(std::move(letGo), [self, raw = engine.get()] { self->fileStuckStop(raw); }),
+        detach(d->teardowns().settle(std::move(letGo),
+                                     [self, raw = engine.get()] { self->fileStuckStop(raw); }),
                u"[dictation] stop at close"_s);
     } else if (stream) {
         stream->cancel();

@@ -87,7 +87,8 @@ protected:
         for (const auto &engine : engines)
             engine->releaseStops();
         EXPECT_TRUE(waitUntil([this] {
-            return std::all_of(tasks.begin(), tasks.end(), [](const QCoro::Task<> &task) { return task.isReady(); });
+            return std::all_of(tasks.begin(), tasks.end(),
+                               [](const QCoro::Task<> &task) { return task.isReady(); });
         }));
         // A state is sent only when it differs from the one before.
         for (qsizetype i = 1; i < states.size(); ++i)
@@ -100,19 +101,25 @@ protected:
     DictationSittingCubit &make()
     {
         DictationSittingSettings settings;
-        settings.resolveEngineId = [](const QString &, const std::optional<QString> &preferred)
-            -> Result<QString, DictationError> { return preferred.value_or(pack); };
-        settings.dictate = [this](const QString &, const std::optional<QString> &, bool punctuate)
-            -> Result<std::unique_ptr<SpeechRecognitionEngine>, DictationError> {
+        settings.resolveEngineId =
+            [](const QString &, const std::optional<QString> &preferred) -> Result<QString, DictationError> {
+            return preferred.value_or(pack);
+        };
+        settings.dictate =
+            [this](const QString &, const std::optional<QString> &,
+                   bool punctuate) -> Result<std::unique_ptr<SpeechRecognitionEngine>, DictationError> {
             punctuated.append(punctuate);
             if (dictateFails)
                 return *dictateFails;
             engines.append(std::make_shared<ScriptedDictationEngine>());
             engines.last()->holdStops = holdStops;
-            return std::unique_ptr<SpeechRecognitionEngine>(std::make_unique<ScriptedEngineHandle>(engines.last()));
+            return std::unique_ptr<SpeechRecognitionEngine>(
+                std::make_unique<ScriptedEngineHandle>(engines.last()));
         };
         if (reporter)
-            settings.reportFault = [this](const EngineFaultObservation &observation) { filed.append(observation); };
+            settings.reportFault = [this](const EngineFaultObservation &observation) {
+                filed.append(observation);
+            };
         settings.foreground = [this] { return foreground; };
         settings.teardowns = teardowns.get();
         settings.clock = clock;
@@ -186,8 +193,7 @@ TEST_F(SittingTest, aStartAsksForAPunctuatingEngineAndShowsItStarting)
     EXPECT_EQ(engines[0]->startedWith, QStringList{u"en-US"_s});
     EXPECT_EQ(punctuated, QList<bool>{true});
     EXPECT_EQ(view.begins, 1);
-    EXPECT_EQ(sitting->state(),
-              (DictationSittingState{.phase = DictationPhase::starting, .engineId = pack}));
+    EXPECT_EQ(sitting->state(), (DictationSittingState{.phase = DictationPhase::starting, .engineId = pack}));
     EXPECT_TRUE(sitting->state().recording());
     EXPECT_TRUE(sitting->hasEngine());
 
@@ -224,8 +230,7 @@ struct StartLimitRow {
 };
 
 class StartLimit : public SittingTest, public ::testing::WithParamInterface<StartLimitRow>
-{
-};
+{};
 
 TEST_P(StartLimit, anEngineThatNeverAnswersFailsAfter30sInTheForegroundOnly)
 {
@@ -291,8 +296,7 @@ struct AudioEndRow {
 };
 
 class AudioEnd : public SittingTest, public ::testing::WithParamInterface<AudioEndRow>
-{
-};
+{};
 
 TEST_P(AudioEnd, theMicrophoneEndingAfterTheEngineRanStopsQuietly)
 {
@@ -320,9 +324,9 @@ TEST_P(AudioEnd, theMicrophoneEndingAfterTheEngineRanStopsQuietly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, AudioEnd,
-                         ::testing::Values(AudioEndRow{"after_it_ran", true}, AudioEndRow{"before_it_ran", false}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AudioEnd, ::testing::Values(AudioEndRow{"after_it_ran", true}, AudioEndRow{"before_it_ran", false}),
+    RowName());
 
 TEST_F(SittingTest, aDeafEngineIsFiledOncePerRunAndShownUntilWordsAreHeard)
 {
@@ -360,11 +364,12 @@ TEST_F(SittingTest, partialResultsReplaceEachOtherAndFinalOnesBecomeText)
     engine.send(heard(u"and"_s, false));
     engine.send(heard(u"and more"_s, false));
     ASSERT_FALSE(view.shown.isEmpty());
-    EXPECT_EQ(view.shown.last(), (DictationShown{.caret = 26,
-                                                 .selection = {26, 26},
-                                                 .tail = TextSpan{18, 26},
-                                                 .text = u"Intro. First part and more"_s,
-                                                 .follow = true}));
+    EXPECT_EQ(view.shown.last(),
+              (DictationShown{.caret = 26,
+                              .selection = {26, 26},
+                              .tail = TextSpan{18, 26},
+                              .text = u"Intro. First part and more"_s,
+                              .follow = true}));
     EXPECT_EQ(sitting->pending(), u"and more"_s);
     EXPECT_TRUE(sitting->state().dictated);
 }
@@ -377,11 +382,12 @@ TEST_F(SittingTest, pendingWordsAreFoldedInAtAStopWithoutFollowing)
     stop();
     advance(2s, 1s);
     ASSERT_TRUE(waitUntil([this] { return isReady(tasks.back()); }));
-    EXPECT_EQ(view.shown.last(), (DictationShown{.caret = 20,
-                                                 .selection = {20, 20},
-                                                 .tail = std::nullopt,
-                                                 .text = u"Intro. Still pending"_s,
-                                                 .follow = false}));
+    EXPECT_EQ(view.shown.last(),
+              (DictationShown{.caret = 20,
+                              .selection = {20, 20},
+                              .tail = std::nullopt,
+                              .text = u"Intro. Still pending"_s,
+                              .follow = false}));
     EXPECT_TRUE(sitting->pending().isEmpty());
     EXPECT_EQ(sitting->state(), (DictationSittingState{.dictated = true}));
     EXPECT_EQ(engine.stops, 1);
@@ -395,8 +401,7 @@ struct SelectionRow {
 };
 
 class KeptSelection : public SittingTest, public ::testing::WithParamInterface<SelectionRow>
-{
-};
+{};
 
 TEST_P(KeptSelection, aSelectionInTheRestStaysOnItsCharactersWhileTheFieldHasFocus)
 {
@@ -428,8 +433,7 @@ struct BehindStopRow {
 };
 
 class StartBehindStop : public SittingTest, public ::testing::WithParamInterface<BehindStopRow>
-{
-};
+{};
 
 TEST_P(StartBehindStop, aStartDuringAStopWaitsForItUnlessToggledOff)
 {
@@ -449,7 +453,8 @@ TEST_P(StartBehindStop, aStartDuringAStopWaitsForItUnlessToggledOff)
         EXPECT_EQ(sitting->state(), DictationSittingState{});
     } else {
         ASSERT_EQ(engines.size(), 2);
-        EXPECT_EQ(sitting->state(), (DictationSittingState{.phase = DictationPhase::starting, .engineId = pack}));
+        EXPECT_EQ(sitting->state(),
+                  (DictationSittingState{.phase = DictationPhase::starting, .engineId = pack}));
         EXPECT_EQ(view.begins, 2);
     }
 }
@@ -465,8 +470,7 @@ struct TeardownRow {
 };
 
 class StartBehindTeardown : public SittingTest, public ::testing::WithParamInterface<TeardownRow>
-{
-};
+{};
 
 TEST_P(StartBehindTeardown, aStartWaitsForOldEnginesToLetGoOfTheMicrophone)
 {
@@ -492,7 +496,8 @@ TEST_P(StartBehindTeardown, aStartWaitsForOldEnginesToLetGoOfTheMicrophone)
     ASSERT_TRUE(waitUntil([&starting] { return starting.isReady(); }));
     if (GetParam().oldStopEnds) {
         ASSERT_EQ(engines.size(), 2);
-        EXPECT_EQ(sitting->state(), (DictationSittingState{.phase = DictationPhase::starting, .engineId = pack}));
+        EXPECT_EQ(sitting->state(),
+                  (DictationSittingState{.phase = DictationPhase::starting, .engineId = pack}));
         EXPECT_TRUE(view.failures.isEmpty());
     } else {
         EXPECT_EQ(engines.size(), 1);
@@ -503,10 +508,9 @@ TEST_P(StartBehindTeardown, aStartWaitsForOldEnginesToLetGoOfTheMicrophone)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, StartBehindTeardown,
-                         ::testing::Values(TeardownRow{"old_stop_ends", true},
-                                           TeardownRow{"old_stop_stuck", false}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StartBehindTeardown,
+    ::testing::Values(TeardownRow{"old_stop_ends", true}, TeardownRow{"old_stop_stuck", false}), RowName());
 
 struct StuckStopRow {
     std::string name;
@@ -514,8 +518,7 @@ struct StuckStopRow {
 };
 
 class StuckStop : public SittingTest, public ::testing::WithParamInterface<StuckStopRow>
-{
-};
+{};
 
 TEST_P(StuckStop, aStopThatOutlasts4sIsFiledOnce)
 {

@@ -68,7 +68,8 @@ private:
 class ScriptedEngineHandle final : public SpeechRecognitionEngine
 {
 public:
-    explicit ScriptedEngineHandle(std::shared_ptr<ScriptedDictationEngine> engine) : m_engine(std::move(engine))
+    explicit ScriptedEngineHandle(std::shared_ptr<ScriptedDictationEngine> engine)
+        : m_engine(std::move(engine))
     {
     }
     std::unique_ptr<RecognitionStream> start(const QString &language, PcmAudioSource *) override
