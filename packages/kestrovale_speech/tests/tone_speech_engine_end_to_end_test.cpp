@@ -5,6 +5,8 @@
 // catalog folder of its own. Only public headers are used.
 
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/speech/testing/spoken_audio.h"
+#include "kestrovale/speech/testing/synthetic_pack.h"
 #include "kestrovale/speech/capture_report.h"
 #include "kestrovale/speech/recognizer_backend.h"
 #include "kestrovale/speech/speech_model_host.h"
@@ -14,12 +16,8 @@
 #include "kestrovale/speech/tone_speech_engine.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,77 +26,13 @@ using namespace Qt::StringLiterals;
 namespace kestrovale {
 namespace {
 
+using testing::FileAudioSource;
+using testing::spokenVoicePcm;
 using testing::waitUntil;
 
 /// Loading the real model and hearing seconds of audio take long under
 /// AddressSanitizer on a loaded machine.
 constexpr std::chrono::milliseconds engineLimit = std::chrono::seconds(60);
-
-/// espeak-ng's WAV of the sentence, as 16 kHz mono PCM with silence around it.
-QByteArray spokenVoicePcm(const QString &sentence, double silenceBefore, double silenceAfter)
-{
-    QProcess espeak;
-    espeak.start(u"espeak-ng"_s, {u"--stdout"_s, sentence});
-    if (!espeak.waitForFinished(int(engineLimit.count())))
-        return {};
-    const QByteArray wav = espeak.readAllStandardOutput();
-    if (wav.size() < 44 || !wav.startsWith("RIFF"))
-        return {};
-    const auto byteAt = [&wav](qsizetype i) { return quint32(quint8(wav.at(i))); };
-    const int rate = int(byteAt(24) | byteAt(25) << 8 | byteAt(26) << 16 | byteAt(27) << 24);
-    const qsizetype data = wav.indexOf("data");
-    if (data < 0)
-        return {};
-    const QByteArray speech = wav.mid(data + 8);
-    const auto pad = [rate](double seconds) { return QByteArray(qsizetype(seconds * rate) * 2, '\0'); };
-    Pcm16ToVoice convert(1, rate);
-    return convert.process(pad(silenceBefore) + speech + pad(silenceAfter));
-}
-
-/// Reads a PCM file and hands it over in 100 ms chunks, one per turn of the
-/// event loop.
-class FileAudioSource final : public PcmAudioSource
-{
-public:
-    explicit FileAudioSource(const QString &path)
-    {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            m_pcm = file.readAll();
-    }
-    void play()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_at >= m_pcm.size()) {
-                m_timer.stop();
-                Q_EMIT ended();
-                return;
-            }
-            Q_EMIT chunkArrived(m_pcm.mid(m_at, 3200));
-            m_at += 3200;
-        });
-        m_timer.start();
-    }
-    qsizetype size() const { return m_pcm.size(); }
-
-private:
-    QByteArray m_pcm;
-    qsizetype m_at = 0;
-    QTimer m_timer;
-};
-
-RemoteModelFile packFile(const QString &folder, const QString &name)
-{
-    QFile file(folder + u'/' + name);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    return RemoteModelFile{
-        .name = name,
-        .url = u"https://models.invalid/gigaam/"_s + name,
-        .bytes = bytes.size(),
-        .sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()),
-        .exactBytes = bytes.size()};
-}
 
 struct Heard {
     QStringList finals;
@@ -121,18 +55,9 @@ protected:
                                .displayName = u"Synthetic"_s,
                                .family = SpeechModelFamily::nemoOfflineCtc,
                                .languages = {u"en"_s},
-                               .releases = {ModelRelease{.version = u"2025-01-01"_s,
-                                                         .files = {packFile(synthetic, u"tokens.txt"_s),
-                                                                   packFile(synthetic, u"model.onnx"_s)}}}};
+                               .releases = {testing::syntheticRelease(synthetic)}};
         store = std::make_shared<SpeechModelStore>(base.path());
-        const QString folder = store->directoryFor(pack);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        for (const auto &name : {u"tokens.txt"_s, u"model.onnx"_s})
-            ASSERT_TRUE(QFile::copy(synthetic + u'/' + name, folder + u'/' + name));
-        QFile marker(folder + u"/.release"_s);
-        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-        marker.write("2025-01-01");
-        marker.close();
+        ASSERT_TRUE(testing::installSyntheticPack(*store, pack, synthetic));
         manager = std::make_unique<SpeechModelManager>(QList<SpeechModelSpec>{pack}, store);
         ASSERT_TRUE(manager->isInstalled(pack));
         ASSERT_EQ(manager->trustOf(pack), PackTrust::verified);

@@ -8,11 +8,13 @@
 
 namespace kestrovale {
 
-/// A field's selection in UTF-16 offsets; negative offsets mean the field
-/// has no selection.
+/// A field's selection in UTF-16 offsets: `start` is where it was begun
+/// (the base) and `end` where it reaches (the extent), in either order;
+/// negative offsets mean the field has no selection.
 struct DictationSelection {
     qsizetype start = -1;
     qsizetype end = -1;
+    friend bool operator==(const DictationSelection &, const DictationSelection &) = default;
 };
 
 /// Where the next dictated phrase goes: the later end of a valid selection,
