@@ -39,8 +39,9 @@ protected:
     std::shared_ptr<AiRouter> shared{std::shared_ptr<void>(), &router};
     std::unique_ptr<TextToolRunner> runner = std::make_unique<TextToolRunner>(shared, user.ask());
     QList<Seen> seen;
-    ScopedConnection listening = runner->observe(
-        [this] { seen.append({runner->running(), runner->door(), runner->writing()}); });
+    ScopedConnection listening = runner->observe([this] {
+        seen.append({runner->running(), runner->door(), runner->writing()});
+    });
 };
 
 TEST_F(TextToolRunnerTest, TheConsentQuestionIsAnsweredBeforeTheCloudSeesARequest)
@@ -114,11 +115,13 @@ TEST_P(RunnerCloudFailure, MovesTheRunOnceToThisComputerOnlyWhenTheCloudCannotSe
     EXPECT_FALSE(runner->result());
     if (row.door == AiDoor::device) {
         EXPECT_EQ(textDevice->tasks(), QList<TextTask>{fix});
-        EXPECT_EQ(runner->failure(), AiFailure(AiFailureKind::failed)) << "the device's failure is kept: no second move";
-        EXPECT_EQ(seen, (QList<Seen>{{true, AiDoor::cloud, QString()},
-                                     {true, AiDoor::cloud, u"The c"_s},
-                                     {true, AiDoor::device, QString()},
-                                     {false, AiDoor::device, QString()}}));
+        EXPECT_EQ(runner->failure(), AiFailure(AiFailureKind::failed))
+            << "the device's failure is kept: no second move";
+        EXPECT_EQ(seen,
+                  (QList<Seen>{{true, AiDoor::cloud, QString()},
+                               {true, AiDoor::cloud, u"The c"_s},
+                               {true, AiDoor::device, QString()},
+                               {false, AiDoor::device, QString()}}));
     } else {
         EXPECT_TRUE(textDevice->tasks().isEmpty());
         EXPECT_EQ(runner->failure(), row.cloudFailure);
@@ -127,14 +130,15 @@ TEST_P(RunnerCloudFailure, MovesTheRunOnceToThisComputerOnlyWhenTheCloudCannotSe
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RunnerCloudFailure,
-    ::testing::Values(SwitchRow{"offline_with_the_device_allowed", AiFailureKind::offline, cloudOrDevice, AiDoor::device},
-                      SwitchRow{"over_the_limit_with_the_device_allowed", AiFailure::limitUntil(std::nullopt),
-                                cloudOrDevice, AiDoor::device},
-                      SwitchRow{"offline_without_the_device", AiFailureKind::offline, cloudOnly, AiDoor::cloud},
-                      SwitchRow{"busy_with_the_device_allowed", AiFailureKind::busy, cloudOrDevice, AiDoor::cloud},
-                      SwitchRow{"failed_with_the_device_allowed", AiFailureKind::failed, cloudOrDevice, AiDoor::cloud},
-                      SwitchRow{"too_long_with_the_device_allowed", AiTooLong{.part = TooLongPart::text, .limit = 9},
-                                cloudOrDevice, AiDoor::cloud}),
+    ::testing::Values(
+        SwitchRow{"offline_with_the_device_allowed", AiFailureKind::offline, cloudOrDevice, AiDoor::device},
+        SwitchRow{"over_the_limit_with_the_device_allowed", AiFailure::limitUntil(std::nullopt),
+                  cloudOrDevice, AiDoor::device},
+        SwitchRow{"offline_without_the_device", AiFailureKind::offline, cloudOnly, AiDoor::cloud},
+        SwitchRow{"busy_with_the_device_allowed", AiFailureKind::busy, cloudOrDevice, AiDoor::cloud},
+        SwitchRow{"failed_with_the_device_allowed", AiFailureKind::failed, cloudOrDevice, AiDoor::cloud},
+        SwitchRow{"too_long_with_the_device_allowed", AiTooLong{.part = TooLongPart::text, .limit = 9},
+                  cloudOrDevice, AiDoor::cloud}),
     kestrovale::testing::RowName());
 
 TEST_F(TextToolRunnerTest, AfterTheLimitPutTheCloudOutANewRunGoesStraightToTheDevice)
