@@ -30,8 +30,8 @@ struct Planned {
 };
 
 template <typename T>
-QCoro::Task<Planned<T>> plan(Turn turn, QString prompt, std::function<std::optional<T>(const QString &)> reader,
-                             qint64 cap)
+QCoro::Task<Planned<T>> plan(Turn turn, QString prompt,
+                             std::function<std::optional<T>(const QString &)> reader, qint64 cap)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto asking = complete(turn, prompt, cap, {}, {});
@@ -83,8 +83,9 @@ QString shaped(const QString &answer, const QString &text)
 
 /// One run's body revised; for a `part` the body itself when the request
 /// does not apply to it.
-QCoro::Task<AiResult<QString>> revised(Turn turn, QString text, QString instruction, std::optional<QString> restated,
-                                       QString language, double factor, TextPartial preview, bool part)
+QCoro::Task<AiResult<QString>> revised(Turn turn, QString text, QString instruction,
+                                       std::optional<QString> restated, QString language, double factor,
+                                       TextPartial preview, bool part)
 {
     const QString runLanguage = TextPrompts::languageOfText(text, language);
     const qint64 b = LanguageGuard::estimatedTokens(text);
@@ -98,7 +99,8 @@ QCoro::Task<AiResult<QString>> revised(Turn turn, QString text, QString instruct
     qsizetype fallbackParagraphs = 0;
     qsizetype fallbackWords = 0;
     for (const bool strict : {false, true}) {
-        const QString prompt = AssistPlan::revise(text, runLanguage, instruction, strict, part, restated, target);
+        const QString prompt = AssistPlan::revise(text, runLanguage, instruction, strict, part, restated,
+                                                  target);
         LlmProgress streaming;
         if (preview)
             streaming = [preview, text](const QString &soFar) { preview(shaped(soFar, text)); };
@@ -144,14 +146,15 @@ QCoro::Task<AiResult<QString>> revised(Turn turn, QString text, QString instruct
 }
 
 /// One instruction (or the request itself) over every run of the text.
-QCoro::Task<AiResult<QString>> reviseOnce(Turn turn, QString text, AssistTask task, std::optional<QString> restated,
-                                          TextPartial onPartial)
+QCoro::Task<AiResult<QString>> reviseOnce(Turn turn, QString text, AssistTask task,
+                                          std::optional<QString> restated, TextPartial onPartial)
 {
     const QList<Run> runs = runsOf(PassageParts::of(text));
     const bool parts = std::count_if(runs.begin(), runs.end(), [](const Run &run) { return run.say; }) > 1;
 
-    auto asking = plan<double>(turn, AssistPlan::shorter(restated ? *restated : task.instruction),
-                               [](const QString &answer) { return AssistPlan::readShorter(answer); }, shorterCap);
+    auto asking = plan<double>(
+        turn, AssistPlan::shorter(restated ? *restated : task.instruction),
+        [](const QString &answer) { return AssistPlan::readShorter(answer); }, shorterCap);
     const Planned<double> shorter = co_await asking;
     if (shorter.failure)
         co_return *shorter.failure;
@@ -168,7 +171,8 @@ QCoro::Task<AiResult<QString>> reviseOnce(Turn turn, QString text, AssistTask ta
         }
         const QString body = trimText(run.text);
         const QString lead = run.text.first(run.text.size() - trimTextStartView(run.text).size());
-        const QString trailing = isBlankText(run.text) ? QString() : run.text.sliced(trimTextEndView(run.text).size());
+        const QString trailing = isBlankText(run.text) ? QString()
+                                                       : run.text.sliced(trimTextEndView(run.text).size());
         TextPartial preview;
         if (onPartial) {
             const QString shownSoFar = output + lead;
@@ -178,13 +182,14 @@ QCoro::Task<AiResult<QString>> reviseOnce(Turn turn, QString text, AssistTask ta
         }
         AiResult<QString> answer = AiFailure(AiFailureKind::failed);
         if (LanguageGuard::estimatedTokens(body) <= runBudget) {
-            auto revising = revised(turn, body, task.instruction, restated, task.language, factor, preview, parts);
+            auto revising = revised(turn, body, task.instruction, restated, task.language, factor, preview,
+                                    parts);
             answer = co_await revising;
         } else {
             // Too long for one revision: piece by piece, keeping pieces that fail.
-            auto rewriting =
-                passage(turn, PassageTask{.language = task.language, .text = body, .instruction = task.instruction},
-                        preview, true, true);
+            auto rewriting = passage(
+                turn, PassageTask{.language = task.language, .text = body, .instruction = task.instruction},
+                preview, true, true);
             answer = co_await rewriting;
         }
         if (!answer.ok())
@@ -196,8 +201,8 @@ QCoro::Task<AiResult<QString>> reviseOnce(Turn turn, QString text, AssistTask ta
     co_return output;
 }
 
-QCoro::Task<AiResult<QString>> revise(Turn turn, QString text, AssistTask task, std::optional<QStringList> restated,
-                                      TextPartial onPartial)
+QCoro::Task<AiResult<QString>> revise(Turn turn, QString text, AssistTask task,
+                                      std::optional<QStringList> restated, TextPartial onPartial)
 {
     if (!restated || restated->size() <= 1) {
         std::optional<QString> one;
@@ -234,20 +239,23 @@ QCoro::Task<AiResult<QString>> changeNamed(Turn turn, AssistTask task, Named nam
         for (auto n = named.scope->rbegin(); n != named.scope->rend(); ++n) {
             const qsizetype index = named.paragraphIndexes[*n - 1];
             const qsizetype start = std::clamp<qsizetype>(named.offsets[index], 0, current.size());
-            const qsizetype end =
-                std::clamp<qsizetype>(start + named.parts[index].text.size(), start, current.size());
+            const qsizetype end = std::clamp<qsizetype>(start + named.parts[index].text.size(), start,
+                                                        current.size());
             const qsizetype contextStart = Passage::contextStart(current, start);
             TextPartial preview;
             if (onPartial) {
                 const QString head = current.first(start);
                 const QString tail = current.sliced(end);
-                preview = [onPartial, head, tail](const QString &paragraph) { onPartial(head + paragraph + tail); };
+                preview = [onPartial, head, tail](const QString &paragraph) {
+                    onPartial(head + paragraph + tail);
+                };
             }
             auto rewriting = passage(turn,
                                      PassageTask{.language = task.language,
                                                  .text = current.sliced(start, end - start),
                                                  .instruction = task.instruction,
-                                                 .before = current.sliced(contextStart, start - contextStart)},
+                                                 .before = current.sliced(contextStart,
+                                                                          start - contextStart)},
                                      preview, true, false);
             const AiResult<QString> answer = co_await rewriting;
             if (!answer.ok())

@@ -18,8 +18,8 @@ namespace {
 QString sampleLetterOf(const QString &script)
 {
     static const QHash<QString, QString> letters{
-        {u"Latn"_s, u"a"_s},  {u"Cyrl"_s, u"я"_s}, {u"Grek"_s, u"α"_s}, {u"Geor"_s, u"ა"_s},
-        {u"Armn"_s, u"ա"_s},  {u"Hebr"_s, u"א"_s}, {u"Arab"_s, u"ب"_s}, {u"Hans"_s, u"字"_s},
+        {u"Latn"_s, u"a"_s},  {u"Cyrl"_s, u"я"_s},  {u"Grek"_s, u"α"_s},  {u"Geor"_s, u"ა"_s},
+        {u"Armn"_s, u"ա"_s},  {u"Hebr"_s, u"א"_s},  {u"Arab"_s, u"ب"_s},  {u"Hans"_s, u"字"_s},
         {u"Hant"_s, u"字"_s}, {u"Hani"_s, u"字"_s}, {u"Jpan"_s, u"字"_s}, {u"Hang"_s, u"한"_s},
         {u"Kore"_s, u"한"_s}, {u"Ethi"_s, u"ሀ"_s},
     };
@@ -28,12 +28,13 @@ QString sampleLetterOf(const QString &script)
 
 std::optional<AiFailure> instructionTooLong(const QString &instruction, const QString &language)
 {
-    if (instruction.size() <= DeviceTextEngine::maxInstructionUnits &&
-        LanguageGuard::estimatedTokens(instruction) <= DeviceTextEngine::maxInstructionTokens)
+    if (instruction.size() <= DeviceTextEngine::maxInstructionUnits
+        && LanguageGuard::estimatedTokens(instruction) <= DeviceTextEngine::maxInstructionTokens)
         return std::nullopt;
     const QString asked = languageOf(instruction, language);
     return AiFailure(AiTooLong{.part = TooLongPart::instruction,
-                               .limit = DeviceTextEngine::charsFor(DeviceTextEngine::maxInstructionTokens, asked)});
+                               .limit = DeviceTextEngine::charsFor(DeviceTextEngine::maxInstructionTokens,
+                                                                   asked)});
 }
 
 std::optional<AiFailure> textTooLong(const QString &text)
@@ -88,7 +89,8 @@ std::optional<AiFailure> DeviceTextEngine::precheck(const TextTask &task)
     if (auto failure = instructionTooLong(write.instruction, write.language))
         return failure;
     if (write.text.size() > maxDraftUnits || LanguageGuard::estimatedTokens(write.text) > maxDraftTokens)
-        return AiFailure(AiTooLong{.part = TooLongPart::draft, .limit = charsFor(maxDraftTokens, write.language)});
+        return AiFailure(AiTooLong{.part = TooLongPart::draft,
+                                   .limit = charsFor(maxDraftTokens, write.language)});
     return std::nullopt;
 }
 
@@ -116,7 +118,8 @@ QCoro::Task<AiResult<QString>> DeviceTextEngine::run(TextTask task, TextPartial 
 
     AiResult<QString> result = AiFailure(AiFailureKind::failed);
     if (const auto *fix = std::get_if<FixText>(&task)) {
-        auto correcting = device_text::passage(turn, device_text::passageTaskOf(*fix), onPartial, false, false);
+        auto correcting = device_text::passage(turn, device_text::passageTaskOf(*fix), onPartial, false,
+                                               false);
         result = co_await correcting;
     } else if (const auto *rewrite = std::get_if<RewriteText>(&task)) {
         auto rewriting = device_text::rewriteAcross(turn, *rewrite, onPartial);

@@ -25,12 +25,14 @@ AiFailure failureOf(const LlmError &error)
 
 LlmCut startsOverFrom(QString source)
 {
-    return [source = std::move(source)](const QString &soFar) { return TextPrompts::startsOver(soFar, source); };
+    return
+        [source = std::move(source)](const QString &soFar) { return TextPrompts::startsOver(soFar, source); };
 }
 
 /// The parts' current texts, joined, from the first on while each is done;
 /// `inProgress`, when given, stands for the first part that is not.
-QString previewOf(const QStringList &current, const QList<bool> &done, const std::optional<QString> &inProgress)
+QString previewOf(const QStringList &current, const QList<bool> &done,
+                  const std::optional<QString> &inProgress)
 {
     QStringList shown;
     for (qsizetype i = 0; i < current.size(); ++i) {
@@ -53,10 +55,9 @@ QCoro::Task<AiResult<QString>> piece(Turn turn, QString language, QString text, 
     const qint64 b = LanguageGuard::estimatedTokens(text);
     const QString context = before + u' ' + after;
     for (const bool strict : {false, true}) {
-        const QString prompt =
-            instruction
-                ? TextPrompts::rewrite(text, pieceLanguage, *instruction, before, after, strict, whole)
-                : TextPrompts::fix(text, pieceLanguage, before, after, strict);
+        const QString prompt = instruction
+            ? TextPrompts::rewrite(text, pieceLanguage, *instruction, before, after, strict, whole)
+            : TextPrompts::fix(text, pieceLanguage, before, after, strict);
         const qint64 cap = instruction ? 2 * b + 64 : b * 3 / 2 + 48;
         LlmProgress streaming;
         if (preview)
@@ -79,7 +80,8 @@ QCoro::Task<AiResult<QString>> piece(Turn turn, QString language, QString text, 
                 co_return answer;
             continue;
         }
-        if (TextPrompts::saysTheAsk(answer, text, *instruction) || TextPrompts::carriesAsk(answer, text, *instruction))
+        if (TextPrompts::saysTheAsk(answer, text, *instruction)
+            || TextPrompts::carriesAsk(answer, text, *instruction))
             continue;
         if (TextPrompts::rewriteStands(text, answer, pieceLanguage, *instruction))
             co_return answer;
@@ -111,7 +113,8 @@ QCoro::Task<AiResult<QString>> write(Turn turn, WriteText task, TextPartial onPa
     const QString sample = TextPrompts::head(task.sample, sampleBudget);
     const QStringList history = TextPrompts::latest(task.history);
     for (const bool strict : {false, true}) {
-        const QString prompt = TextPrompts::write(task.language, task.instruction, task.text, strict, history, sample);
+        const QString prompt = TextPrompts::write(task.language, task.instruction, task.text, strict, history,
+                                                  sample);
         LlmProgress streaming;
         if (onPartial)
             streaming = [onPartial](const QString &soFar) { onPartial(TextPrompts::cleanWritten(soFar)); };
@@ -126,8 +129,8 @@ QCoro::Task<AiResult<QString>> write(Turn turn, WriteText task, TextPartial onPa
         const QString answer = TextPrompts::cleanWritten(completed.text);
         if (answer.isEmpty())
             continue;
-        if (LanguageGuard::inScriptOf(answer, task.language, task.text) &&
-            !TextPrompts::copiesAsk(answer, task.instruction))
+        if (LanguageGuard::inScriptOf(answer, task.language, task.text)
+            && !TextPrompts::copiesAsk(answer, task.instruction))
             co_return answer;
     }
     co_return AiFailure(AiUnwritten{});
@@ -147,7 +150,8 @@ PassageTask passageTaskOf(const RewriteText &task)
             .after = task.after};
 }
 
-QCoro::Task<AiResult<QString>> passage(Turn turn, PassageTask task, TextPartial onPartial, bool lenient, bool whole)
+QCoro::Task<AiResult<QString>> passage(Turn turn, PassageTask task, TextPartial onPartial, bool lenient,
+                                       bool whole)
 {
     const QList<PassageParts> parts = PassageParts::of(task.text);
     QStringList current;
@@ -203,8 +207,7 @@ QCoro::Task<AiResult<QString>> passage(Turn turn, PassageTask task, TextPartial 
                 co_return answer.error();
             result += pieces[k].gap + *answer;
         }
-        const QString trailing =
-            isBlankText(own) ? QString() : own.sliced(trimTextEndView(own).size());
+        const QString trailing = isBlankText(own) ? QString() : own.sliced(trimTextEndView(own).size());
         current[i] = lead + trimTextStartView(result).toString() + trailing;
         done[i] = true;
         if (onPartial)

@@ -144,14 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, Attempts,
     ::testing::Values(
         AttemptRow{"a_write_cut_off_at_its_cap",
-                   WriteText{.language = u"en"_s, .instruction = u"a short welcome for the guests"_s}, welcome,
-                   true, welcome, Asked::write},
+                   WriteText{.language = u"en"_s, .instruction = u"a short welcome for the guests"_s},
+                   welcome, true, welcome, Asked::write},
         AttemptRow{"a_write_in_the_wrong_script",
                    WriteText{.language = u"en"_s, .instruction = u"a short welcome for the guests"_s},
                    u"Добрый вечер и добро пожаловать, дорогие гости."_s, false, welcome, Asked::write},
-        AttemptRow{"a_fix_far_too_long", FixText{.language = u"en"_s, .text = typo},
-                   corrected + u" And then we sit on a bench and talk about the old days for a long while."_s.repeated(4),
-                   false, corrected, Asked::fix},
+        AttemptRow{
+            "a_fix_far_too_long", FixText{.language = u"en"_s, .text = typo},
+            corrected
+                + u" And then we sit on a bench and talk about the old days for a long while."_s.repeated(4),
+            false, corrected, Asked::fix},
         AttemptRow{"a_fix_cut_off", FixText{.language = u"en"_s, .text = typo}, corrected, true, corrected,
                    Asked::fix},
         AttemptRow{"a_rewrite_that_changed_nothing",
@@ -159,15 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
                    u"What a glorious day! Off we go to the park."_s, Asked::rewrite},
         AttemptRow{"a_rewrite_that_writes_the_ask",
                    RewriteText{.language = u"en"_s, .text = typo, .instruction = u"livelier"_s},
-                   u"Livelier: the weather is nice today."_s, false, u"What a glorious day! Off we go to the park."_s,
-                   Asked::rewrite}),
+                   u"Livelier: the weather is nice today."_s, false,
+                   u"What a glorious day! Off we go to the park."_s, Asked::rewrite}),
     RowName());
 
 TEST_F(DeviceTextEngineTest, AWriteWithTwoRefusedAnswersIsUnwritten)
 {
     answer = [](const ReadPrompt &) { return cutOff(welcome); };
-    const AiResult<QString> result =
-        runNow(WriteText{.language = u"en"_s, .instruction = u"a short welcome for the guests"_s});
+    const AiResult<QString> result = runNow(WriteText{.language = u"en"_s,
+                                                      .instruction = u"a short welcome for the guests"_s});
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error().unwritten());
     EXPECT_EQ(asked.size(), 2);
@@ -176,8 +178,8 @@ TEST_F(DeviceTextEngineTest, AWriteWithTwoRefusedAnswersIsUnwritten)
 TEST_F(DeviceTextEngineTest, AWriteKeepsTheParagraphsWithoutATitleLine)
 {
     answer = [](const ReadPrompt &) { return says(u"Welcome\n\n"_s + welcome); };
-    const AiResult<QString> result =
-        runNow(WriteText{.language = u"en"_s, .instruction = u"a short welcome for the guests"_s});
+    const AiResult<QString> result = runNow(WriteText{.language = u"en"_s,
+                                                      .instruction = u"a short welcome for the guests"_s});
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(*result, welcome);
 }
@@ -185,8 +187,8 @@ TEST_F(DeviceTextEngineTest, AWriteKeepsTheParagraphsWithoutATitleLine)
 TEST_F(DeviceTextEngineTest, AOneParagraphRewriteWhoseEveryAnswerIsThePieceIsUnwritten)
 {
     answer = [](const ReadPrompt &read) { return says(read.text); };
-    const AiResult<QString> result =
-        runNow(RewriteText{.language = u"en"_s, .text = typo, .instruction = u"livelier"_s});
+    const AiResult<QString> result = runNow(
+        RewriteText{.language = u"en"_s, .text = typo, .instruction = u"livelier"_s});
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error().unwritten());
     EXPECT_FALSE(kinds().contains(Asked::scope)) << "one paragraph asks no planning question";
@@ -200,8 +202,8 @@ TEST_F(DeviceTextEngineTest, AFixKeepsCueLinesAndLineBreaksAndCorrectsEachParagr
         return says(fixed.replace(u"Teh"_s, u"The"_s));
     };
     QStringList heard;
-    const AiResult<QString> result =
-        runNow(FixText{.language = u"en"_s, .text = text}, [&](const QString &preview) { heard.append(preview); });
+    const AiResult<QString> result = runNow(FixText{.language = u"en"_s, .text = text},
+                                            [&](const QString &preview) { heard.append(preview); });
     ASSERT_TRUE(result.ok()) << toString(result.error()).toStdString();
     EXPECT_EQ(*result, u"  "_s + corrected + u"\n\n##> SLIDE 2\nThe end is near.  \n"_s);
     // Each paragraph's answer, trimmed, is what the model was given.
@@ -226,12 +228,13 @@ TEST_F(DeviceTextEngineTest, ALaterParagraphOfAFixSeesThePreviousOneAsCorrected)
         QString fixed = read.text;
         return says(fixed.replace(u"Teh"_s, u"The"_s));
     };
-    const AiResult<QString> result = runNow(FixText{.language = u"en"_s, .text = typo + u"\nTeh end is near."_s});
+    const AiResult<QString> result = runNow(FixText{.language = u"en"_s,
+                                                    .text = typo + u"\nTeh end is near."_s});
     ASSERT_TRUE(result.ok());
     // One paragraph of two lines: one completion.
     EXPECT_EQ(asked.size(), 1);
-    const AiResult<QString> two =
-        runNow(FixText{.language = u"en"_s, .text = typo + u"\n\nTeh end of the walk is near the lake."_s});
+    const AiResult<QString> two = runNow(
+        FixText{.language = u"en"_s, .text = typo + u"\n\nTeh end of the walk is near the lake."_s});
     ASSERT_TRUE(two.ok());
     ASSERT_EQ(asked.size(), 3);
     EXPECT_TRUE(asked[2].prompt.contains(corrected)) << "the context before is the corrected paragraph";
@@ -319,8 +322,8 @@ TEST_F(DeviceTextEngineTest, CancelBetweenCompletionsIsACancel)
         return says(fixed.replace(u"Teh"_s, u"The"_s));
     };
     bool cancelled = false;
-    const AiResult<QString> result =
-        runNow(FixText{.language = u"en"_s, .text = typo + u"\n\nTeh end is near."_s}, [&](const QString &preview) {
+    const AiResult<QString> result = runNow(
+        FixText{.language = u"en"_s, .text = typo + u"\n\nTeh end is near."_s}, [&](const QString &preview) {
             // The first paragraph is done: stop before the second.
             if (!cancelled && preview == corrected + u'\n') {
                 cancelled = true;
