@@ -166,8 +166,8 @@ TEST_P(WordTarget, OfHalfA200WordTextIs100WithThirtyPercentLeeway)
     const TargetRow &row = GetParam();
     const QString text = wordsOf(u"sea"_s, 100) + u"\n\n"_s + wordsOf(u"sea"_s, 100, 101);
     const int firstHalf = row.answerWords / 2;
-    const QString shortened =
-        wordsOf(u"bay"_s, firstHalf) + u"\n\n"_s + wordsOf(u"bay"_s, row.answerWords - firstHalf, firstHalf + 1);
+    const QString shortened = wordsOf(u"bay"_s, firstHalf) + u"\n\n"_s
+        + wordsOf(u"bay"_s, row.answerWords - firstHalf, firstHalf + 1);
     answer = [&](const ReadPrompt &read) {
         switch (read.asked) {
         case Asked::scope:
@@ -250,8 +250,9 @@ TEST_F(WholeText, ARunOverTheBudgetGoesPieceByPieceAndKeepsPiecesThatFail)
     };
     const AiResult<QString> result = rewrite(text, u"calmer"_s);
     ASSERT_TRUE(result.ok()) << toString(result.error()).toStdString();
-    EXPECT_EQ(*result, first + u" "_s + QString(second).replace(u"sea"_s, u"bay"_s) + u"\n\n"_s +
-                           QString(harbour).replace(u"small"_s, u"quiet"_s));
+    EXPECT_EQ(*result,
+              first + u" "_s + QString(second).replace(u"sea"_s, u"bay"_s) + u"\n\n"_s
+                  + QString(harbour).replace(u"small"_s, u"quiet"_s));
     EXPECT_EQ(count(Asked::rewrite), 3) << "two attempts of the first piece, one of the second";
 }
 
@@ -277,8 +278,9 @@ TEST_F(WholeText, ARunOfLinesGetsTheBlankLinesOfAnAnswerAsLineBreaks)
     };
     const AiResult<QString> result = rewrite(text, u"livelier"_s);
     ASSERT_TRUE(result.ok()) << toString(result.error()).toStdString();
-    EXPECT_EQ(*result, u"First bright line.\nSecond bright line.\nThird bright line.\n\n##> CHORUS\n"
-                       u"Our town keeps a tiny harbour.\n\nIts boats are old."_s);
+    EXPECT_EQ(*result,
+              u"First bright line.\nSecond bright line.\nThird bright line.\n\n##> CHORUS\n"
+              u"Our town keeps a tiny harbour.\n\nIts boats are old."_s);
 }
 
 TEST_F(WholeText, RunsThatAllComeBackUnchangedAreUnwritten)
