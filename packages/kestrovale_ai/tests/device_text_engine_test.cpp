@@ -240,6 +240,17 @@ TEST_F(DeviceTextEngineTest, ALaterParagraphOfAFixSeesThePreviousOneAsCorrected)
     EXPECT_TRUE(asked[2].prompt.contains(corrected)) << "the context before is the corrected paragraph";
 }
 
+TEST_F(DeviceTextEngineTest, APieceThatLeavesNoRoomForAnAnswerIsNeverSent)
+{
+    // One word of 16000 units is one piece of over 4000 tokens: with the
+    // prompt around it nothing of the context is left for an answer.
+    answer = [](const ReadPrompt &read) { return says(read.text); };
+    const AiResult<QString> result = runNow(FixText{.language = u"en"_s, .text = QString(16000, u'a')});
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.error().unwritten());
+    EXPECT_TRUE(backend->completions().isEmpty());
+}
+
 TEST_F(DeviceTextEngineTest, AModelFailureIsAFailedTaskAndEndsTheTurn)
 {
     answer = [](const ReadPrompt &) { return Script{.pieces = {u"The"_s}, .failure = u"decode failed"_s}; };

@@ -24,8 +24,10 @@ class DeviceTextSmoke : public TestFixture
 TEST_F(DeviceTextSmoke, AFixOnTheFixtureModelEndsWithAnAnswerOrUnwritten)
 {
     auto backend = std::make_shared<LocalLlmBackend>();
-    auto holder = std::make_shared<ModelHolder>(ModelHolderSettings{
-        .backend = backend, .modelPath = [] { return std::optional<QString>(QStringLiteral(KESTROVALE_LLM_FIXTURE)); }});
+    auto holder = std::make_shared<ModelHolder>(
+        ModelHolderSettings{.backend = backend, .modelPath = [] {
+                                return std::optional<QString>(QStringLiteral(KESTROVALE_LLM_FIXTURE));
+                            }});
     DeviceTextEngine engine(holder);
     Running<AiResult<QString>> running(
         engine.run(FixText{.language = u"en"_s, .text = u"Teh cat sat on teh mat."_s}, {}));
