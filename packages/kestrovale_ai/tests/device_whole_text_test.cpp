@@ -318,3 +318,49 @@ TEST_F(WholeText, ACancelDuringAPlanningQuestionEndsTheTask)
 }
 
 } // namespace
+
+#include "device_text_steps.h"
+
+namespace {
+
+struct RunsRow {
+    std::string name;
+    QString text;
+    QList<device_text::Run> runs;
+};
+
+class RunsOf : public ::testing::TestWithParam<RunsRow>
+{};
+
+TEST_P(RunsOf, GroupParagraphsBetweenCueLinesWithinTheBudgetAndGiveTheTextBack)
+{
+    const RunsRow &row = GetParam();
+    const QList<device_text::Run> runs = device_text::runsOf(PassageParts::of(row.text));
+    EXPECT_EQ(runs, row.runs);
+    QStringList texts;
+    for (const device_text::Run &run : runs)
+        texts.append(run.text);
+    EXPECT_EQ(texts.join(u'\n'), row.text);
+}
+
+// Paragraphs of 110 words of 7 units are 879 units, 264 tokens: three and
+// their blank lines fit a run of 900, a fourth does not.
+const QString p1 = wordsOf(u"sea"_s, 110, 1000);
+const QString p2 = wordsOf(u"sea"_s, 110, 2000);
+const QString p3 = wordsOf(u"sea"_s, 110, 3000);
+const QString p4 = wordsOf(u"sea"_s, 110, 4000);
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RunsOf,
+    ::testing::Values(RunsRow{"a_cue_line_parts_two_runs",
+                              harbour + u"\n\n##> PAUSE\n"_s + pier,
+                              {{true, harbour + u"\n"_s}, {false, u"##> PAUSE"_s}, {true, pier}}},
+                      RunsRow{"blank_lines_alone_are_copied",
+                              u"##> A\n\n##> B"_s,
+                              {{false, u"##> A"_s}, {false, QString()}, {false, u"##> B"_s}}},
+                      RunsRow{"a_fourth_paragraph_opens_a_new_run",
+                              QStringList{p1, p2, p3, p4}.join(u"\n\n"_s),
+                              {{true, QStringList{p1, p2, p3}.join(u"\n\n"_s) + u"\n"_s}, {true, p4}}}),
+    RowName());
+
+} // namespace
