@@ -103,7 +103,9 @@ TextTask taskOf(std::uint8_t choice)
     case 1:
         return RewriteText{.language = u"en"_s, .text = town, .instruction = u"make the ending warmer"_s};
     case 2:
-        return RewriteText{.language = u"en"_s, .text = u"Teh boats are old."_s, .instruction = u"livelier"_s};
+        return RewriteText{.language = u"en"_s,
+                           .text = u"Teh boats are old."_s,
+                           .instruction = u"livelier"_s};
     default:
         return WriteText{.language = u"en"_s, .instruction = u"a short welcome for the guests"_s};
     }
@@ -133,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     KESTROVALE_FUZZ_CHECK(ended.has_value(), rest);
     KESTROVALE_FUZZ_CHECK(holder->current() == nullptr, rest);
     for (const auto &[prompt, maxTokens] : std::as_const(backend->prompts)) {
-        KESTROVALE_FUZZ_CHECK(LanguageGuard::estimatedTokens(prompt) + maxTokens <= DeviceTextEngine::contextBudget,
+        KESTROVALE_FUZZ_CHECK(LanguageGuard::estimatedTokens(prompt) + maxTokens
+                                  <= DeviceTextEngine::contextBudget,
                               prompt.left(200));
     }
     const AiResult<QString> &result = *ended;
