@@ -131,8 +131,12 @@ QCoro::Task<AiResult<typename Kind::Value>> runGuarded(std::shared_ptr<typename 
 }
 
 template <typename Kind>
+using Starting = std::function<bool(const std::shared_ptr<typename Kind::Engine> &)>;
+
+template <typename Kind>
 QCoro::Task<AiRouted<typename Kind::Value>> route(AiRouter *router, AiWay way, typename Kind::Input input,
-                                                  AiAsk ask, typename Kind::Progress progress)
+                                                  AiAsk ask, typename Kind::Progress progress,
+                                                  Starting<Kind> onStart)
 {
     using Routed = AiRouted<typename Kind::Value>;
 
@@ -155,6 +159,8 @@ QCoro::Task<AiRouted<typename Kind::Value>> route(AiRouter *router, AiWay way, t
     const bool allowed = co_await asking;
     if (!allowed)
         co_return Routed{.skipped = AiSkip::notAllowed};
+    if (onStart && !onStart(engine))
+        co_return Routed{.skipped = AiSkip::withdrawn};
 
     auto running = runGuarded<Kind>(engine, input, progress);
     AiResult<typename Kind::Value> result = co_await running;
@@ -162,7 +168,7 @@ QCoro::Task<AiRouted<typename Kind::Value>> route(AiRouter *router, AiWay way, t
         // Asked for every cloud failure, so that a used-up allowance marks
         // the cloud out for later requests even when this one cannot switch.
         const bool cannot = router->cloudCannot(result.error());
-        if (cannot && fallback && Kind::mayTakeOver(*fallback)) {
+        if (cannot && fallback && Kind::mayTakeOver(*fallback) && (!onStart || onStart(fallback))) {
             engine = fallback;
             auto again = runGuarded<Kind>(engine, input, progress);
             result = co_await again;
@@ -269,15 +275,17 @@ void AiRouter::revokeConsent()
         d->textConsent->revoke();
 }
 
-QCoro::Task<AiRouted<QString>> AiRouter::runText(AiWay way, TextTask task, AiAsk ask, TextPartial onPartial)
+QCoro::Task<AiRouted<QString>> AiRouter::runText(AiWay way, TextTask task, AiAsk ask, TextPartial onPartial,
+                                                 AiTextStarting onStart)
 {
-    return route<TextKind>(this, way, std::move(task), std::move(ask), std::move(onPartial));
+    return route<TextKind>(this, way, std::move(task), std::move(ask), std::move(onPartial),
+                           std::move(onStart));
 }
 
 QCoro::Task<AiRouted<TranslationMap>> AiRouter::runTranslation(AiWay way, TranslationRequest request,
                                                                AiAsk ask, TranslationProgress onBlock)
 {
-    return route<TranslationKind>(this, way, std::move(request), std::move(ask), std::move(onBlock));
+    return route<TranslationKind>(this, way, std::move(request), std::move(ask), std::move(onBlock), {});
 }
 
 } // namespace kestrovale

@@ -40,11 +40,18 @@ enum class AiSkip {
     noEngine,
     /// The user did not consent to sending the text out.
     notAllowed,
+    /// The caller withdrew the request while the consent question was open.
+    withdrawn,
 };
 constexpr auto enumNamesOf(AiSkip)
 {
-    return enumNameList(u"AiSkip", {u"noEngine", u"notAllowed"});
+    return enumNameList(u"AiSkip", {u"noEngine", u"notAllowed", u"withdrawn"});
 }
+
+/// Hears the engine a text request is about to run on: once after the
+/// consent, and once more on the switch to this computer. Answering false
+/// withdraws the request: it does not start, or does not switch.
+using AiTextStarting = std::function<bool(const std::shared_ptr<TextEngine> &engine)>;
 
 /// What a request through the router came to: skipped before it started,
 /// or the result of the engine that ran it last.
@@ -126,7 +133,10 @@ public:
     /// a way it cannot serve and this computer may take over (and still
     /// can), the same task runs once more there. Every caller goes this way.
     /// An engine that answers an empty text has written nothing (`AiUnwritten`).
-    QCoro::Task<AiRouted<QString>> runText(AiWay way, TextTask task, AiAsk ask, TextPartial onPartial);
+    /// `onStart`, when given, hears each engine before it runs, so that a
+    /// caller can show where the task runs and cancel it there.
+    QCoro::Task<AiRouted<QString>> runText(AiWay way, TextTask task, AiAsk ask, TextPartial onPartial,
+                                           AiTextStarting onStart = {});
     /// The same for a translation; the answer holds only asked blocks with
     /// a translation that is not blank, whatever the engine gave.
     QCoro::Task<AiRouted<TranslationMap>> runTranslation(AiWay way, TranslationRequest request, AiAsk ask,
