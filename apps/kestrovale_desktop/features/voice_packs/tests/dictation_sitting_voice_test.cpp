@@ -78,7 +78,8 @@ protected:
         store->setOverlay({{packId, pack}});
         ASSERT_TRUE(installSyntheticPack(*store, pack, synthetic));
         manager = std::make_unique<SpeechModelManager>(SpeechModelCatalog::desktopCatalog(), store,
-                                                       SpeechModelManagerSettings{.runStartupCleanup = false});
+                                                       SpeechModelManagerSettings{
+                                                           .runStartupCleanup = false});
         ASSERT_TRUE(manager->isInstalled(*listed));
 
         presence = SpeechPresenceModel({.supportFolder = base.path()}).materialize();
@@ -94,7 +95,9 @@ protected:
             SpeechModelHostSettings{.policy = policy, .entry = recogniserWorkerEntry(environment)});
 
         DesktopVoiceEnginesSettings settings;
-        settings.reportFault = [this](const EngineFaultObservation &observation) { filed.append(observation); };
+        settings.reportFault = [this](const EngineFaultObservation &observation) {
+            filed.append(observation);
+        };
         settings.limitSurface = FaultSurface::dictation;
         settings.processorCount = 8;
         settings.engine.host = engineModelHost(host);
@@ -120,11 +123,14 @@ protected:
         DictationSittingSettings settings;
         settings.resolveEngineId = [this](const QString &language, const std::optional<QString> &preferred)
             -> Result<QString, DictationError> { return engines->dictationEngineFor(language, preferred); };
-        settings.dictate = [this](const QString &language, const std::optional<QString> &preferred, bool punctuate)
-            -> Result<std::unique_ptr<SpeechRecognitionEngine>, DictationError> {
+        settings.dictate =
+            [this](const QString &language, const std::optional<QString> &preferred,
+                   bool punctuate) -> Result<std::unique_ptr<SpeechRecognitionEngine>, DictationError> {
             return engines->dictate(language, DictateOptions{.preferred = preferred, .punctuate = punctuate});
         };
-        settings.reportFault = [this](const EngineFaultObservation &observation) { filed.append(observation); };
+        settings.reportFault = [this](const EngineFaultObservation &observation) {
+            filed.append(observation);
+        };
         settings.toneOf = [](SpeechRecognitionEngine &engine) -> ToneSpeechEngine * {
             auto *desktop = dynamic_cast<DesktopToneEngine *>(&engine);
             return desktop ? &desktop->tone() : nullptr;
@@ -150,8 +156,8 @@ protected:
 
 TEST_F(DictationOverVoiceEngines, spokenWordsAreSplicedAtTheCaretAndTheirLevelsDrawn)
 {
-    const QByteArray voice
-        = spokenVoicePcm(u"Good evening. Tonight we read the whole script aloud, slowly."_s, 1.0, 3.0);
+    const QByteArray voice = spokenVoicePcm(
+        u"Good evening. Tonight we read the whole script aloud, slowly."_s, 1.0, 3.0);
     ASSERT_GT(voice.size(), 32000 * 5) << "espeak-ng gave no speech";
     const QString path = base.path() + u"/voice.raw"_s;
     QFile file(path);
