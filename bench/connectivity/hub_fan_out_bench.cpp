@@ -3,14 +3,13 @@
 // `publish` must reach every member's channel and arrive at all 20. Reports
 // the median and the 95th percentile, in milliseconds, of the time from the
 // publish to the last member's receipt.
+#include "kestrovale/bench/event_loop_wait.h"
+#include "kestrovale/bench/show_member.h"
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/engine/testing/memory_secret_store.h"
-#include "kestrovale/session/reconnecting_client_transport.h"
-#include "kestrovale/session/transport_member_session.h"
 
 #include <QCoreApplication>
-#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLoggingCategory>
@@ -18,11 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <functional>
-#include <optional>
 #include <vector>
 
 using namespace kestrovale;
+using namespace kestrovale::bench;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -37,57 +35,6 @@ QCoreApplication &application()
     static QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(u"kestrovale.*.debug=false\nkestrovale.*.info=false"_s);
     return app;
-}
-
-/// Runs the event loop until `condition` holds; false after 20 s.
-bool spinUntil(const std::function<bool()> &condition)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > 20'000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-template <typename T>
-T valueOf(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    auto keep = [](QCoro::Task<T> running, std::optional<T> &into) -> QCoro::Task<void> {
-        T value = co_await running;
-        into.emplace(std::move(value));
-    };
-    auto waiting = keep(std::move(task), result);
-    spinUntil([&] { return result.has_value(); });
-    return std::move(*result);
-}
-
-void finish(QCoro::Task<> task)
-{
-    bool done = false;
-    auto keep = [](QCoro::Task<> running, bool &flag) -> QCoro::Task<void> {
-        co_await running;
-        flag = true;
-    };
-    auto waiting = keep(std::move(task), done);
-    spinUntil([&] { return done; });
-}
-
-QCoro::Task<std::unique_ptr<TransportMemberSession>> join(int port, QString pin, int number)
-{
-    auto dialing = ReconnectingClientTransport::connect(QUrl(u"ws://127.0.0.1:%1"_s.arg(port)));
-    auto dialed = co_await dialing;
-    if (!dialed.ok())
-        co_return std::unique_ptr<TransportMemberSession>();
-    co_return std::make_unique<TransportMemberSession>(
-        std::move(dialed).value(),
-        MemberSessionSettings{.deviceId = u"bench-member-%1"_s.arg(number),
-                              .deviceName = u"Member %1"_s.arg(number),
-                              .role = SessionRole::display,
-                              .credential = pin});
 }
 
 void BM_PublishToTwentyMembers(benchmark::State &state)
@@ -110,7 +57,8 @@ void BM_PublishToTwentyMembers(benchmark::State &state)
     }
     std::vector<std::unique_ptr<TransportMemberSession>> members;
     for (int i = 0; i < memberCount; ++i) {
-        members.push_back(valueOf(join(*hub.hostPort(), hub.pin(), i)));
+        members.push_back(valueOf(joinAsDisplay(QUrl(u"ws://127.0.0.1:%1"_s.arg(*hub.hostPort())), hub.pin(),
+                                                i)));
         if (!members.back()) {
             state.SkipWithError("a dial failed");
             return;
@@ -139,11 +87,7 @@ void BM_PublishToTwentyMembers(benchmark::State &state)
             break;
         }
     }
-    std::sort(samples.begin(), samples.end());
-    if (!samples.empty()) {
-        state.counters["median_ms"] = samples[samples.size() / 2];
-        state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
-    }
+    reportPercentiles(state, std::move(samples));
     for (auto &each : members)
         finish(each->close());
     finish(hub.stopHosting());

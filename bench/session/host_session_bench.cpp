@@ -3,17 +3,16 @@
 // PIN both ways, a pairing token issued), and a show of 20 members, where a
 // published position must reach all of them. Each reports the median and
 // the 95th percentile of its samples in milliseconds.
+#include "kestrovale/bench/event_loop_wait.h"
+#include "kestrovale/bench/show_member.h"
 #include "kestrovale/core/enum_names.h"
 #include "kestrovale/session/composite_host_transport.h"
 #include "kestrovale/session/host_session.h"
-#include "kestrovale/session/reconnecting_client_transport.h"
 #include "kestrovale/session/testing/fake_pairing_store.h"
 #include "kestrovale/session/testing/fake_version_memory.h"
-#include "kestrovale/session/transport_member_session.h"
 #include "kestrovale/session/websocket_host_transport.h"
 
 #include <QCoreApplication>
-#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLoggingCategory>
@@ -21,11 +20,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <functional>
-#include <optional>
 #include <vector>
 
 using namespace kestrovale;
+using namespace kestrovale::bench;
 
 namespace {
 
@@ -39,43 +37,6 @@ QCoreApplication &application()
     static QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("kestrovale.session.info=false"));
     return app;
-}
-
-/// Runs the event loop until `condition` holds; false after 10 s.
-bool spinUntil(const std::function<bool()> &condition)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > 10'000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-template <typename T>
-T valueOf(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    auto keep = [](QCoro::Task<T> running, std::optional<T> &into) -> QCoro::Task<void> {
-        T value = co_await running;
-        into.emplace(std::move(value));
-    };
-    auto waiting = keep(std::move(task), result);
-    spinUntil([&] { return result.has_value(); });
-    return std::move(*result);
-}
-
-void finish(QCoro::Task<> task)
-{
-    bool done = false;
-    auto keep = [](QCoro::Task<> running, bool &flag) -> QCoro::Task<void> {
-        co_await running;
-        flag = true;
-    };
-    auto waiting = keep(std::move(task), done);
-    spinUntil([&] { return done; });
 }
 
 struct Show {
@@ -104,36 +65,6 @@ struct Show {
     QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)); }
 };
 
-/// A member that says hello as soon as its transport's key exchange is
-/// done: the session is made the moment the dial returns, before the loop
-/// can hear the host come up.
-QCoro::Task<std::unique_ptr<TransportMemberSession>> join(
-    QUrl url, int number, std::function<void(TransportMemberSession &)> watch = {})
-{
-    auto dialing = ReconnectingClientTransport::connect(url);
-    auto dialed = co_await dialing;
-    if (!dialed.ok())
-        co_return std::unique_ptr<TransportMemberSession>();
-    auto joined = std::make_unique<TransportMemberSession>(
-        std::move(dialed).value(),
-        MemberSessionSettings{.deviceId = QStringLiteral("bench-member-%1").arg(number),
-                              .deviceName = QStringLiteral("Member"),
-                              .role = SessionRole::display,
-                              .credential = pin});
-    if (watch)
-        watch(*joined);
-    co_return joined;
-}
-
-void reportPercentiles(benchmark::State &state, std::vector<double> samples)
-{
-    if (samples.empty())
-        return;
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_ms"] = samples[samples.size() / 2];
-    state.counters["p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
-}
-
 void BM_HelloToWelcome(benchmark::State &state)
 {
     application();
@@ -161,7 +92,8 @@ void BM_HelloToWelcome(benchmark::State &state)
                 }
             });
         };
-        std::unique_ptr<TransportMemberSession> joined = valueOf(join(show->url(), ++number, watch));
+        std::unique_ptr<TransportMemberSession> joined = valueOf(joinAsDisplay(show->url(), pin, ++number,
+                                                                               watch));
         if (!joined) {
             state.SkipWithError("the dial failed");
             break;
@@ -177,7 +109,7 @@ void BM_HelloToWelcome(benchmark::State &state)
         }
         state.ResumeTiming();
     }
-    reportPercentiles(state, samples);
+    reportPercentiles(state, std::move(samples));
 }
 BENCHMARK(BM_HelloToWelcome)->Unit(benchmark::kMillisecond)->Iterations(100);
 
@@ -188,7 +120,7 @@ void BM_PositionToTwentyMembers(benchmark::State &state)
     constexpr int memberCount = 20;
     std::vector<std::unique_ptr<TransportMemberSession>> members;
     for (int i = 0; i < memberCount; ++i)
-        members.push_back(valueOf(join(show.url(), i)));
+        members.push_back(valueOf(joinAsDisplay(show.url(), pin, i)));
     if (!spinUntil([&] { return show.session->currentMembers().size() == memberCount; })) {
         state.SkipWithError("the members were not all admitted");
         return;
@@ -213,7 +145,7 @@ void BM_PositionToTwentyMembers(benchmark::State &state)
             break;
         }
     }
-    reportPercentiles(state, samples);
+    reportPercentiles(state, std::move(samples));
     for (auto &each : members)
         finish(each->close());
 }
