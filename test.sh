@@ -34,6 +34,14 @@ stage_done "format check"
 
 build_dir=${KESTROVALE_BUILD_DIR:-build}
 jobs=$(nproc)
+# KESTROVALE_DROP_TREES=1 (set by CI) removes each tree once its stage has
+# passed: a fresh clone needs none of them afterwards, and the three trees
+# together outgrow a small disk.
+drop_tree() {
+  if [[ ${KESTROVALE_DROP_TREES:-0} == 1 ]]; then
+    rm -rf "$1"
+  fi
+}
 
 # --- plain tree: the program (with the app library it loads) and the
 # benchmarks, which are built but not run; the tests are built and run in
@@ -42,6 +50,7 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA
   -DKESTROVALE_BUILD_BENCHMARKS=ON
 cmake --build "$build_dir" -j "$jobs" --target kestrovale_desktop kestrovale_benchmarks
 stage_done "build"
+drop_tree "$build_dir"
 # --- end of plain tree ---
 
 # The sanitized and fuzz trees' debug information is read only by the
@@ -69,6 +78,7 @@ LSAN_OPTIONS=suppressions="$PWD/testing/lsan.supp" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" --timeout 600
 stage_done "sanitized tests"
+drop_tree "$asan_dir"
 # --- end of sanitized tree ---
 
 # --- fuzzing: the targets under fuzz/, built with clang in their own tree
