@@ -99,11 +99,12 @@ void ConnectivityHub::State::takeStripState(const HostMember &member, const Stri
 QCoro::Task<void> ConnectivityHub::State::ownStripSaid(StripState said)
 {
     const std::shared_ptr<bool> living = alive;
+    const quint64 turn = ++ownStripTurn;
     QList<StripRect> displays;
     if (screenChoices.ownDisplays) {
         auto listing = screenChoices.ownDisplays();
         displays = co_await listing;
-        if (!*living)
+        if (!*living || turn != ownStripTurn)
             co_return;
     }
     // The window knows its own display only; a caster places the strip on
@@ -166,6 +167,9 @@ LiveValue<std::optional<StripState>> &ConnectivityHub::ownStrip()
 
 void ConnectivityHub::ownStripClosed()
 {
+    // A report still waiting for the display list came from a window that
+    // is closed now.
+    ++d->ownStripTurn;
     const std::optional<StripState> &own = d->ownStrip.value();
     if (!own || !own->rect)
         return;

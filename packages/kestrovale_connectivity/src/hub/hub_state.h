@@ -104,6 +104,10 @@ struct ConnectivityHub::State {
     QHash<QString, ScriptVersionMessage> stripVersionSent;
     /// Where this computer's own strip window is, as it last said.
     LiveValue<std::optional<StripState>> ownStrip;
+    /// Counts the own strip's reports and closes: a report still waiting
+    /// for the display list when a newer one came (or the strip closed)
+    /// sets nothing.
+    quint64 ownStripTurn = 0;
 
     // hub_hosting.cpp
     QCoro::Task<void> start();

@@ -6,11 +6,14 @@
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/row_name.h"
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/test_gate.h"
 #include "hub_test_support.h"
 #include "screen_choices_fake.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -256,6 +259,64 @@ TEST_F(HubScreensTest, ClosingTheOwnStripKeepsTheDisplaysAndTellsOnce)
     before = changes;
     f.hub->ownStripClosed();
     EXPECT_EQ(changes, before) << "closed already";
+}
+
+/// This computer's display list answering only when the test opens its
+/// gate, one gate per ask.
+class HubOwnStripWaitTest : public HubScreensTest
+{
+protected:
+    std::deque<std::unique_ptr<TestGate>> gates;
+
+    void SetUp() override
+    {
+        HubScreensTest::SetUp();
+        ScreenChoices hooks = choices.hooks();
+        hooks.ownDisplays = [this] {
+            gates.push_back(std::make_unique<TestGate>());
+            return listedAt(*gates.back(), choices.displays);
+        };
+        f.hub->setScreenChoices(std::move(hooks));
+        choices.displays = {StripRect{.display = u"d1"_s, .width = 1920, .height = 1080}};
+        ASSERT_TRUE(joinInMemory(f, u"w"_s, u"display:w1"_s, f.hub->pin(), SessionRole::display));
+    }
+    static QCoro::Task<QList<StripRect>> listedAt(TestGate &gate, QList<StripRect> displays)
+    {
+        co_await gate.wait();
+        co_return displays;
+    }
+    static StripRect at(double y)
+    {
+        return StripRect{.display = u"d1"_s, .y = y, .width = 1920, .height = 100};
+    }
+};
+
+TEST_F(HubOwnStripWaitTest, TheNewestReportWinsWhicheverDisplayListAnswersFirst)
+{
+    from(u"w"_s, StripState{.rect = at(100)});
+    from(u"w"_s, StripState{.rect = at(800)});
+    ASSERT_EQ(gates.size(), 2u);
+    gates[1]->open();
+    EXPECT_EQ(f.hub->ownStrip().value()->rect, at(800));
+    gates[0]->open();
+    EXPECT_EQ(f.hub->ownStrip().value()->rect, at(800)) << "the older place came late, and is stale";
+}
+
+TEST_F(HubOwnStripWaitTest, AReportOverTakenByTheClosingOfTheStripSetsNothing)
+{
+    from(u"w"_s, StripState{.rect = at(100)});
+    f.hub->ownStripClosed();
+    gates[0]->open();
+    EXPECT_FALSE(f.hub->ownStrip().value());
+}
+
+TEST_F(HubOwnStripWaitTest, AReportStillWaitingWhenTheHubGoesTouchesNothing)
+{
+    from(u"w"_s, StripState{.rect = at(100)});
+    f.stop();
+    f.hub.reset();
+    gates[0]->open();
+    SUCCEED() << "the sanitizers watch the pass end";
 }
 
 TEST_F(HubScreensTest, AStripMovesOnlyOnAScreenThatSetsItApart)
