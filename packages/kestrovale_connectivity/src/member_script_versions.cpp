@@ -22,6 +22,10 @@ bool MemberScriptVersions::take(const ScriptVersionMessage &message)
 
 std::shared_ptr<const ScriptVersionMessage> MemberScriptVersions::forScript(const QString &hash) const
 {
+    // A screen without a script reads no version, whatever came without a
+    // hash.
+    if (hash.isEmpty())
+        return nullptr;
     for (const auto &message : m_messages)
         if (message->orig == hash && !message->lang.isEmpty())
             return message;

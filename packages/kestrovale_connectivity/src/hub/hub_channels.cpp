@@ -45,6 +45,8 @@ void ConnectivityHub::State::takeMembers(const QList<HostMember> &list)
     allowBackInByCode(members, list);
     members = list;
     synchronise(list);
+    forgetDepartedScreenMembers(list);
+    syncVersions();
     Q_EMIT q->changed();
 }
 

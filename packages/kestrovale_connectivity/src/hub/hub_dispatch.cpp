@@ -12,10 +12,16 @@ void ConnectivityHub::State::dispatch(const SessionEnvelope &envelope)
         return;
     const QString key = *keyFound;
     const SessionMessage &message = envelope.body;
-    // Screen capabilities and strip states need no channel; nothing here
-    // shows strips yet, so they end here.
-    if (std::holds_alternative<ScreenCapabilities>(message) || std::holds_alternative<StripState>(message))
+    // Screen capabilities and strip states need no channel.
+    if (const auto *capabilities = std::get_if<ScreenCapabilities>(&message)) {
+        takeScreenCapabilities(key, capabilities->caps);
         return;
+    }
+    if (const auto *strip = std::get_if<StripState>(&message)) {
+        if (const HostMember *member = memberOn(envelope.from))
+            takeStripState(*member, *strip);
+        return;
+    }
     const auto found = channels.find(key);
     if (found == channels.end())
         return;

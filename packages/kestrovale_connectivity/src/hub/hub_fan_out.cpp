@@ -16,6 +16,7 @@ void ConnectivityHub::State::setScript(const SessionScriptMessage &message)
     lastScript = message;
     if (hostSession)
         hostSession->setScript(message);
+    syncVersions();
 }
 
 void ConnectivityHub::State::withdrawScript()

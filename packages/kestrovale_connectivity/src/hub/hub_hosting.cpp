@@ -279,6 +279,7 @@ QCoro::Task<void> ConnectivityHub::State::stop()
     lanPrefix.clear();
     relayLeg.reset();
     members.clear();
+    clearScreens();
     invite.reset();
     pin.clear();
     sessionId.clear();

@@ -5,7 +5,9 @@
 #include "kestrovale/connectivity/lazy_pairing.h"
 #include "kestrovale/connectivity/local_network_watch.h"
 #include "kestrovale/connectivity/member_channel.h"
+#include "kestrovale/connectivity/screen_choices.h"
 #include "kestrovale/core/one_shot.h"
+#include "kestrovale/engine/observable.h"
 #include "kestrovale/session/composite_host_transport.h"
 #include "kestrovale/session/device_kind.h"
 #include "kestrovale/session/host_session.h"
@@ -89,6 +91,24 @@ struct ConnectivityHub::State {
     /// Members that said they take part in text moves.
     QSet<QString> movesTexts;
 
+    // Screens: by member id, except what was sent, which is by connection
+    // id, so that a member back on a new connection is told anew.
+    ScreenChoices screenChoices;
+    /// Members that announced `strip`, `stripSubtitles`, `textVersions`.
+    QSet<QString> stripScreens;
+    QSet<QString> stripApart;
+    QSet<QString> versionScreens;
+    QHash<QString, ScreenFormSet> formSent;
+    QHash<QString, StripState> stripStates;
+    QHash<QString, ScriptVersionMessage> versionSent;
+    QHash<QString, ScriptVersionMessage> stripVersionSent;
+    /// Where this computer's own strip window is, as it last said.
+    LiveValue<std::optional<StripState>> ownStrip;
+    /// Counts the own strip's reports and closes: a report still waiting
+    /// for the display list when a newer one came (or the strip closed)
+    /// sets nothing.
+    quint64 ownStripTurn = 0;
+
     // hub_hosting.cpp
     QCoro::Task<void> start();
     QCoro::Task<void> stop();
@@ -117,6 +137,21 @@ struct ConnectivityHub::State {
 
     // hub_dispatch.cpp
     void dispatch(const SessionEnvelope &envelope);
+
+    // hub_screens.cpp
+    bool isOwnScreenMember(const HostMember &member) const;
+    const HostMember *memberOn(const QString &connectionId) const;
+    void sendTo(const QString &connectionId, const SessionMessage &message);
+    void syncStrips();
+    void takeScreenCapabilities(const QString &id, DeviceCapabilities caps);
+    void takeStripState(const HostMember &member, const StripState &state);
+    QCoro::Task<void> ownStripSaid(StripState said);
+    void sayOwnStrip();
+
+    // hub_versions.cpp
+    void syncVersions();
+    void forgetDepartedScreenMembers(const QList<HostMember> &list);
+    void clearScreens();
 
     // hub_fan_out.cpp
     void publish(const SessionSnapshot &snapshot);

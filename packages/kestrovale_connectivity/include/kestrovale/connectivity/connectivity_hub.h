@@ -4,7 +4,9 @@
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/connectivity/local_network_watch.h"
 #include "kestrovale/connectivity/member_channel.h"
+#include "kestrovale/connectivity/screen_choices.h"
 #include "kestrovale/domain/script.h"
+#include "kestrovale/engine/observable.h"
 #include "kestrovale/session/host_session.h"
 #include "kestrovale/session/screen_call.h"
 #include "kestrovale/session/session_invite.h"
@@ -122,6 +124,38 @@ public:
     QStringList localDisplayWindowIds() const;
     /// The connection's LAN remote address; none for a relay connection.
     std::optional<QHostAddress> remoteAddressOf(const QString &connectionId) const;
+
+    // What the screens of the show are told to show.
+    /// The show choices the screens' forms and versions are read from.
+    void setScreenChoices(ScreenChoices choices);
+    /// Sends every strip screen its form and every screen its versions
+    /// where a choice changed them; nothing where nothing changed.
+    void stripChoiceChanged();
+    /// Sends every screen that shows versions the one it is to read now,
+    /// and every strip set apart its own; only where the frame changed.
+    void syncVersions();
+    /// Moves the strip of a member that sets its strip apart; nothing for
+    /// any other member or while not hosting.
+    void placeStrip(const QString &memberId, const StripRect &rect);
+    /// The strip state a member reported last, or none.
+    std::optional<StripState> stripStateOf(const QString &memberId) const;
+    /// The member announced that it shows a strip.
+    bool showsStrip(const QString &memberId) const;
+    /// The member announced that it sets its strip apart from the full text.
+    bool setsStripApart(const QString &memberId) const;
+    /// The member announced that it shows language versions.
+    bool showsVersions(const QString &memberId) const;
+    /// Where this computer's own strip window is, with this computer's
+    /// displays; none until a window said so. Only this computer's own
+    /// display windows, on loopback, change it.
+    LiveValue<std::optional<StripState>> &ownStrip();
+    /// Every strip window of this computer closed: the own strip keeps the
+    /// displays and loses its frame.
+    void ownStripClosed();
+    /// Asks a member to change its mirroring and text scale, none keeping a
+    /// value; sent only to a member that reported a rig and has a channel.
+    void setScreenRig(const QString &memberId, std::optional<bool> mirrorH, std::optional<bool> mirrorV,
+                      std::optional<double> textScale);
 
     /// The last "voiceInputs" report of the member, or none.
     std::optional<VoiceInputs> voiceInputsOf(const QString &deviceId) const override;

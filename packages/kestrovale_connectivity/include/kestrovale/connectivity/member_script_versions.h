@@ -24,8 +24,10 @@ public:
     /// held one, so a screen built from it keeps its place.
     bool take(const ScriptVersionMessage &message);
     /// The version kept for the script with content hash `hash`, or null when
-    /// there is none or it chose no language.
+    /// there is none, it chose no language or the hash is empty (no script).
     std::shared_ptr<const ScriptVersionMessage> forScript(const QString &hash) const;
+    /// Forgets every version, as when the leader's show ends.
+    void clear() { m_messages.clear(); }
 
 private:
     QList<std::shared_ptr<const ScriptVersionMessage>> m_messages; ///< oldest first
