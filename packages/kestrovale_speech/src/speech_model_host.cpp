@@ -107,8 +107,12 @@ QString ModelRequest::modelId() const
 QCoro::Task<LeaseOutcome> ModelRequest::lease() const
 {
     const std::shared_ptr<State> state = m_state;
-    if (state->outcome)
-        co_return *state->outcome;
+    // A copy: returning the stored outcome itself would move it out of the
+    // request, leaving an empty lease for the next caller.
+    if (state->outcome) {
+        LeaseOutcome settled = *state->outcome;
+        co_return settled;
+    }
     auto waiting = state->shot->wait();
     co_return co_await waiting;
 }

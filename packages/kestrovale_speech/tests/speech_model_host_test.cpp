@@ -131,18 +131,26 @@ TEST(SpeechModelHost, OutputThatComesBeforeAListenerWaitsForIt)
     EXPECT_EQ(bench.output(lease), (Lines{u"Begun 1"_qs, u"Text early"_qs}));
 }
 
-TEST(SpeechModelHost, AwaitingTheRequestGivesTheLease)
+TEST(SpeechModelHost, AwaitingTheRequestGivesTheLeaseEveryTime)
 {
     HostBench bench;
     auto request = bench.ask(u"alpha"_qs);
-    std::optional<LeaseOutcome> seen;
+    std::optional<LeaseOutcome> first;
+    std::optional<LeaseOutcome> second;
     auto task = [&]() -> QCoro::Task<void> {
-        const auto waiting = request->lease();
-        seen = co_await waiting;
+        const auto firstWait = request->lease();
+        first = co_await firstWait;
+        const auto secondWait = request->lease();
+        second = co_await secondWait;
     }();
-    ASSERT_TRUE(testing::waitUntil([&] { return seen.has_value(); }));
-    ASSERT_TRUE(seen->ok());
-    EXPECT_EQ(seen->value()->modelId(), u"alpha"_qs);
+    ASSERT_TRUE(testing::waitUntil([&] { return second.has_value(); }));
+    ASSERT_TRUE(first->ok());
+    EXPECT_EQ(first->value()->modelId(), u"alpha"_qs);
+    // Answering a waiter must not hand the request's own outcome away.
+    ASSERT_TRUE(second->ok());
+    EXPECT_EQ(second->value(), first->value());
+    ASSERT_TRUE(granted(request));
+    EXPECT_EQ(request->outcome()->value(), first->value());
 }
 
 TEST(SpeechModelHost, AWaiterIsAnsweredWhenTheHostGoesFirst)
