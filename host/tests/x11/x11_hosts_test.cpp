@@ -279,6 +279,15 @@ TEST_F(X11HostsTest, GlobalHotKeysAreGrabbedPressedAndLetGo)
     OtherClient other;
     ASSERT_TRUE(other.isOpen());
     ASSERT_TRUE(other.grab(XK_t, ControlMask | Mod1Mask)) << "Ctrl+Alt+T is free at first";
+    // Openbox grabs its bindings some time after it first manages a window,
+    // and under load that can be after this test begins.
+    const auto managerHoldsCtrlAltUp = [&] {
+        if (!other.grab(XK_Up, ControlMask | Mod1Mask))
+            return true;
+        other.ungrab(XK_Up, ControlMask | Mod1Mask);
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(managerHoldsCtrlAltUp, std::chrono::seconds(30))) << "openbox holds Ctrl+Alt+Up";
 
     const auto bindings = Value::map(
         {{u"bindings"_s,
