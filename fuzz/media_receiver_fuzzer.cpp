@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int endings = 0;
     bool done = false;
     bool eventAfterEnd = false;
-    const QString x = receiver->fetch({QStringLiteral("item"), QStringLiteral("Item"), total, QStringLiteral("video")},
+    const QString x = receiver->fetch({QStringLiteral("item"), QStringLiteral("Item"), total,
+                                       QStringLiteral("video")},
                                       sink, [&](const MediaTransferEvent &event) {
                                           eventAfterEnd = eventAfterEnd || endings > 0;
                                           if (endsTransfer(event))
@@ -122,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     KESTROVALE_FUZZ_CHECK(sink->size() <= total, QString::number(sink->size()));
     if (done) {
         KESTROVALE_FUZZ_CHECK(sink->size() == total, QString::number(sink->size()));
-        KESTROVALE_FUZZ_CHECK(doneDigest && *doneDigest == hexSha(sink->bytes()), doneDigest.value_or(QString()));
+        KESTROVALE_FUZZ_CHECK(doneDigest && *doneDigest == hexSha(sink->bytes()),
+                              doneDigest.value_or(QString()));
     }
     receiver.reset();
     return 0;

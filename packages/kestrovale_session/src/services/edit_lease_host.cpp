@@ -21,8 +21,9 @@ EditLeaseHost::EditLeaseHost(EditLeaseHostSettings settings) : m_settings(std::m
     const auto period = std::max<std::chrono::microseconds>(
         std::chrono::milliseconds(EditLeaseRegistry::lifetimeMs / 3), std::chrono::milliseconds(1));
     m_sweeper = m_settings.timers->periodic(period, [this] { sweep(); });
-    m_subscription
-        = m_settings.registry->subscribe([this](const EditorNames &editors) { send(editorsMessage(editors)); });
+    m_subscription = m_settings.registry->subscribe([this](const EditorNames &editors) {
+        send(editorsMessage(editors));
+    });
     const EditorNames current = m_settings.registry->currentEditors();
     if (!current.isEmpty())
         send(editorsMessage(current));

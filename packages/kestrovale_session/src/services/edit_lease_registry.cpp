@@ -2,7 +2,8 @@
 
 namespace kestrovale {
 
-EditLeaseRegistry::EditLeaseRegistry(std::shared_ptr<WallClock> wallClock, std::shared_ptr<SessionIdSource> ids)
+EditLeaseRegistry::EditLeaseRegistry(std::shared_ptr<WallClock> wallClock,
+                                     std::shared_ptr<SessionIdSource> ids)
     : m_wallClock(std::move(wallClock)), m_ids(std::move(ids))
 {
 }

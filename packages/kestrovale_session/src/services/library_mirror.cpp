@@ -2,7 +2,10 @@
 
 namespace kestrovale {
 
-LibraryMirror::LibraryMirror(std::function<void(const SessionMessage &message)> send) : m_send(std::move(send)) {}
+LibraryMirror::LibraryMirror(std::function<void(const SessionMessage &message)> send)
+    : m_send(std::move(send))
+{
+}
 
 void LibraryMirror::start()
 {
@@ -56,7 +59,8 @@ void LibraryMirror::handle(const SessionMessage &message)
         if (m_entries.remove(removed->id))
             emitLibrary();
     } else if (const auto *collections = std::get_if<LibraryCollections>(&message)) {
-        QList<CollectionEntry> kept = collections->items.first(std::min(collections->items.size(), maxCollections));
+        QList<CollectionEntry> kept = collections->items.first(std::min(collections->items.size(),
+                                                                        maxCollections));
         for (CollectionEntry &collection : kept)
             collection.name.truncate(maxCollectionNameUnits);
         m_collections = kept;

@@ -15,8 +15,8 @@ const QString connectionLost = QStringLiteral("connection lost");
 
 std::optional<QByteArray> fromBase64(const QString &text)
 {
-    QByteArray::FromBase64Result decoded
-        = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
+        text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return std::move(decoded.decoded);
@@ -70,7 +70,8 @@ QCoro::Task<MediaTransferReceiver::ListAnswer> MediaTransferReceiver::requestLis
     auto waiting = std::make_shared<Waiting<ListAnswer>>();
     waiting->timeout = m_settings.timers->singleShot(m_settings.listTimeout, [this, req] {
         if (const auto node = m_lists.extract(req))
-            node.mapped()->answer->complete(MediaRequestFailure{QStringLiteral("media list request timed out")});
+            node.mapped()->answer->complete(MediaRequestFailure{
+                QStringLiteral("media list request timed out")});
     });
     m_lists.emplace(req, waiting);
     const auto answer = waiting->answer;
@@ -125,9 +126,8 @@ QString MediaTransferReceiver::fetch(const SessionMediaItem &item, std::shared_p
         return id;
     }
     if (offset < 0 || offset > item.size) {
-        events(MediaTransferFailed{QStringLiteral("offset %1 lies outside the item's %2 bytes")
-                                       .arg(offset)
-                                       .arg(item.size)});
+        events(MediaTransferFailed{
+            QStringLiteral("offset %1 lies outside the item's %2 bytes").arg(offset).arg(item.size)});
         return id;
     }
     auto transfer = std::make_shared<Transfer>();
@@ -180,7 +180,9 @@ void MediaTransferReceiver::onChunk(const MediaChunkMessage &chunk)
         return;
     const std::shared_ptr<Transfer> transfer = found->second;
     if (chunk.off != transfer->received) {
-        fail(chunk.x, QStringLiteral("unexpected chunk offset %1, expected %2").arg(chunk.off).arg(transfer->received));
+        fail(
+            chunk.x,
+            QStringLiteral("unexpected chunk offset %1, expected %2").arg(chunk.off).arg(transfer->received));
         return;
     }
     const std::optional<QByteArray> bytes = fromBase64(chunk.data);

@@ -53,7 +53,8 @@ QCoro::Task<> MediaTransferSender::serveList(std::shared_ptr<State> state, QStri
 QCoro::Task<> MediaTransferSender::serveItem(std::shared_ptr<State> state, MediaFetchRequest fetch)
 {
     if (fetch.off < 0) {
-        state->deliver(MediaTransferAbort{fetch.x, QStringLiteral("offset %1 is out of range").arg(fetch.off)});
+        state->deliver(MediaTransferAbort{fetch.x,
+                                          QStringLiteral("offset %1 is out of range").arg(fetch.off)});
         co_return;
     }
     state->serving.insert(fetch.x);

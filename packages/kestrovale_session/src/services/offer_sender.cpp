@@ -25,7 +25,8 @@ struct OfferSender::Offered final : SessionMediaSource {
         co_return items;
     }
 
-    QCoro::Task<Result<void, SessionMediaReadFailure>> read(QString itemId, qint64 offset, PieceSink piece) override
+    QCoro::Task<Result<void, SessionMediaReadFailure>> read(QString itemId, qint64 offset,
+                                                            PieceSink piece) override
     {
         if (!mayRead(itemId))
             co_return SessionMediaReadFailure{QStringLiteral("item %1 was not offered").arg(itemId)};

@@ -11,8 +11,7 @@ QCoro::Task<> compute(TextMoveDeskSettings settings, QString deviceKey, TextMove
 {
     if (ask.kind == TextMoveKind::release) {
         TextMoveVerdict verdict = TextMoveVerdict::refused;
-        if (settings.release)
-        {
+        if (settings.release) {
             auto releasing = settings.release(deviceKey, ask.id, ask.rev);
             verdict = co_await releasing;
         }
@@ -20,18 +19,18 @@ QCoro::Task<> compute(TextMoveDeskSettings settings, QString deviceKey, TextMove
         co_return;
     }
     std::optional<TextMoveKept> kept;
-    if (settings.give)
-        {
-            auto giving = settings.give(deviceKey, ask.json.value_or(QString()));
-            kept = co_await giving;
-        }
+    if (settings.give) {
+        auto giving = settings.give(deviceKey, ask.json.value_or(QString()));
+        kept = co_await giving;
+    }
     if (kept)
         answer->complete({ask.req, TextMoveVerdict::kept, kept->id, kept->rev});
     else
         answer->complete({ask.req, TextMoveVerdict::refused});
 }
 
-QCoro::Task<> replyWhenReady(std::shared_ptr<Answer> answer, std::function<void(const TextMoveAnswer &)> reply)
+QCoro::Task<> replyWhenReady(std::shared_ptr<Answer> answer,
+                             std::function<void(const TextMoveAnswer &)> reply)
 {
     auto awaiting = answer->wait();
     const TextMoveAnswer ready = co_await awaiting;

@@ -104,14 +104,16 @@ QCoro::Task<TextMoveOutcome> TextMover::give(QString deviceKey, ReadLocal read, 
     }
     // Edited here while the device stored it: the edit wins, so the copy
     // there is asked back.
-    const TextMoveAsk back{settings->ids->next(u"move"), TextMoveKind::release, answer.id, answer.rev, std::nullopt};
+    const TextMoveAsk back{settings->ids->next(u"move"), TextMoveKind::release, answer.id, answer.rev,
+                           std::nullopt};
     auto askingBack = askPatiently(settings, deviceKey, back);
     const TextMoveReply backReply = co_await askingBack;
     if (confirmsRelease(backReply.answer)) {
         log(settings, head + u"edited here meanwhile, copy taken back");
         co_return TextMoveOutcome::refused;
     }
-    const QString why = backReply.answer ? verdictWord(backReply.answer->verdict) : QStringLiteral("no answer");
+    const QString why = backReply.answer ? verdictWord(backReply.answer->verdict)
+                                         : QStringLiteral("no answer");
     log(settings, head + u"edited here meanwhile, copy left there (" + why + u')');
     co_return TextMoveOutcome::unconfirmed;
 }

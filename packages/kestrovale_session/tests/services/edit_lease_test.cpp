@@ -27,8 +27,8 @@ class EditLeaseTest : public testing::TestFixture
 {
 protected:
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    std::shared_ptr<EditLeaseRegistry> registry
-        = std::make_shared<EditLeaseRegistry>(clock, std::make_shared<SessionIdSource>(clock));
+    std::shared_ptr<EditLeaseRegistry> registry = std::make_shared<EditLeaseRegistry>(
+        clock, std::make_shared<SessionIdSource>(clock));
     std::vector<EditorNames> editorEvents;
 
     EditLeaseTest()
@@ -102,18 +102,19 @@ protected:
     {
         // This computer's client asks the host on the member's side; here
         // the same process plays both, wired directly.
-        client = std::make_unique<EditLeaseClient>(EditLeaseClientSettings{
-            [this](const SessionMessage &m) {
-                wire.toHost.push_back(m);
-                if (host)
-                    host->handle(m);
-            },
-            clock});
+        client = std::make_unique<EditLeaseClient>(EditLeaseClientSettings{[this](const SessionMessage &m) {
+                                                                               wire.toHost.push_back(m);
+                                                                               if (host)
+                                                                                   host->handle(m);
+                                                                           },
+                                                                           clock});
         client->setStatusSink([this](const EditLeaseStatus &s) { statuses.push_back(s); });
         EditLeaseHostSettings settings;
         settings.memberName = u"Desk"_s;
         settings.memberHolder = u"session:desk"_s;
-        settings.onUpdate = [this](const QString &id, const QString &json) { updates.emplace_back(id, json); };
+        settings.onUpdate = [this](const QString &id, const QString &json) {
+            updates.emplace_back(id, json);
+        };
         settings.registry = registry;
         settings.send = [this](const SessionMessage &m) {
             wire.toMember.push_back(m);
@@ -189,11 +190,12 @@ TEST_F(EditLeasePairTest, TheMemberHearsWhoEditsAndNothingForARenewal)
     registry->request(u"This computer"_s, u"__local__"_s, u"mine"_s);
     build();
     ASSERT_EQ(sentToMember<EditLeaseEditors>().size(), 1u);
-    EXPECT_EQ(sentToMember<EditLeaseEditors>()[0].editors, (QMap<QString, QString>{{u"mine"_s, u"This computer"_s}}));
+    EXPECT_EQ(sentToMember<EditLeaseEditors>()[0].editors,
+              (QMap<QString, QString>{{u"mine"_s, u"This computer"_s}}));
     registry->request(u"This computer"_s, u"__local__"_s, u"mine"_s);
     EXPECT_EQ(sentToMember<EditLeaseEditors>().size(), 1u);
-    registry->release(u"__local__"_s, registry->request(u"This computer"_s, u"__local__"_s, u"mine"_s).leaseId,
-                      u"mine"_s);
+    registry->release(u"__local__"_s,
+                      registry->request(u"This computer"_s, u"__local__"_s, u"mine"_s).leaseId, u"mine"_s);
     EXPECT_TRUE(sentToMember<EditLeaseEditors>().back().editors.isEmpty());
 
     // A pen held here is no editor "elsewhere".

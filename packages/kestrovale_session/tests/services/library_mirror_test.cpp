@@ -57,11 +57,14 @@ TEST_F(LibraryTest, TheFirstSnapshotStaysWithinItsBoundAndTheRestFollowOneByOne)
         std::vector<std::string> shape;
     };
     const std::vector<Row> rows = {
-        {"three texts", {entryOf(u"a"_s, 1, 100'000), entryOf(u"b"_s, 1, 20'000), entryOf(u"c"_s, 1, 50'000)},
+        {"three texts",
+         {entryOf(u"a"_s, 1, 100'000), entryOf(u"b"_s, 1, 20'000), entryOf(u"c"_s, 1, 50'000)},
          {"collections", "snap a b", "changed c"}},
-        {"one large text", {entryOf(u"a"_s, 1, 200'000), entryOf(u"b"_s, 1, 1)},
+        {"one large text",
+         {entryOf(u"a"_s, 1, 200'000), entryOf(u"b"_s, 1, 1)},
          {"collections", "snap a", "changed b"}},
-        {"exactly the bound", {entryOf(u"a"_s, 1, 131'071), entryOf(u"b"_s, 1, 1), entryOf(u"c"_s, 1, 1)},
+        {"exactly the bound",
+         {entryOf(u"a"_s, 1, 131'071), entryOf(u"b"_s, 1, 1), entryOf(u"c"_s, 1, 1)},
          {"collections", "snap a b", "changed c"}},
         {"nothing", {}, {"collections", "snap"}},
     };

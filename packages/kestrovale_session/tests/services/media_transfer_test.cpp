@@ -55,7 +55,8 @@ public:
         co_return listed;
     }
 
-    QCoro::Task<Result<void, SessionMediaReadFailure>> read(QString itemId, qint64 offset, PieceSink piece) override
+    QCoro::Task<Result<void, SessionMediaReadFailure>> read(QString itemId, qint64 offset,
+                                                            PieceSink piece) override
     {
         const auto found = items.find(itemId);
         if (found == items.end())
@@ -113,10 +114,7 @@ struct Events {
     {
         return [this](const MediaTransferEvent &event) { seen.push_back(event); };
     }
-    int endings() const
-    {
-        return static_cast<int>(std::count_if(seen.begin(), seen.end(), endsTransfer));
-    }
+    int endings() const { return static_cast<int>(std::count_if(seen.begin(), seen.end(), endsTransfer)); }
     std::optional<QString> failure() const
     {
         for (const MediaTransferEvent &event : seen)
@@ -126,8 +124,9 @@ struct Events {
     }
     bool done() const
     {
-        return std::any_of(seen.begin(), seen.end(),
-                           [](const MediaTransferEvent &e) { return std::holds_alternative<MediaTransferDone>(e); });
+        return std::any_of(seen.begin(), seen.end(), [](const MediaTransferEvent &e) {
+            return std::holds_alternative<MediaTransferDone>(e);
+        });
     }
 };
 
@@ -222,8 +221,9 @@ TEST_F(MediaTransferTest, ASenderAndAReceiverBackToBackMoveAnItemAndResumeItFrom
     source->items = {{u"doc"_s, item}};
     std::unique_ptr<MediaTransferReceiver> receiver;
     MediaTransferSender sender([&](const SessionMessage &m) { receiver->handle(m); }, source);
-    receiver = std::make_unique<MediaTransferReceiver>(
-        receiverSettings([&](const SessionMessage &m) { sender.handle(m); }));
+    receiver = std::make_unique<MediaTransferReceiver>(receiverSettings([&](const SessionMessage &m) {
+        sender.handle(m);
+    }));
 
     const MediaTransferReceiver::ListAnswer listed = resultOf(receiver->requestList());
     ASSERT_TRUE(listed);
@@ -259,30 +259,50 @@ TEST_F(MediaTransferTest, EveryFaultOfAPeersChunksFailsTheTransferOnceAndAtOnce)
         qint64 sinkBytes;
     };
     const std::vector<Row> rows = {
-        {"two chunks and the digest", {MediaChunkMessage{u""_s, 0, b64(item.first(4))},
-                                       MediaChunkMessage{u""_s, 4, b64(item.sliced(4)), true, digest}},
-         std::nullopt, 10},
-        {"an upper-case digest", {MediaChunkMessage{u""_s, 0, b64(item), true, digest.toUpper()}}, std::nullopt, 10},
-        {"a chunk out of order", {MediaChunkMessage{u""_s, 4, b64(item.sliced(4))}},
-         u"unexpected chunk offset 4, expected 0"_s, 0},
-        {"more bytes than announced", {MediaChunkMessage{u""_s, 0, b64(QByteArray(item).append('x'))}},
-         u"more bytes than the announced 10"_s, 0},
-        {"more bytes in a second chunk", {MediaChunkMessage{u""_s, 0, b64(item.first(8))},
-                                          MediaChunkMessage{u""_s, 8, b64(item.first(8))}},
-         u"more bytes than the announced 10"_s, 8},
-        {"a last chunk short of the size", {MediaChunkMessage{u""_s, 0, b64(item.first(9)), true, digest}},
-         u"transfer ended at 9 of 10 bytes"_s, 9},
-        {"a last chunk without digest", {MediaChunkMessage{u""_s, 0, b64(item), true}},
-         u"last chunk carries no digest"_s, 10},
-        {"a wrong digest", {MediaChunkMessage{u""_s, 0, b64(item), true, sha256Hex("other")}},
-         u"integrity check failed"_s, 10},
-        {"no base64", {MediaChunkMessage{u""_s, 0, u"@@@@"_s}}, u"chunk at offset 0 is not valid base64"_s, 0},
+        {"two chunks and the digest",
+         {MediaChunkMessage{u""_s, 0, b64(item.first(4))},
+          MediaChunkMessage{u""_s, 4, b64(item.sliced(4)), true, digest}},
+         std::nullopt,
+         10},
+        {"an upper-case digest",
+         {MediaChunkMessage{u""_s, 0, b64(item), true, digest.toUpper()}},
+         std::nullopt,
+         10},
+        {"a chunk out of order",
+         {MediaChunkMessage{u""_s, 4, b64(item.sliced(4))}},
+         u"unexpected chunk offset 4, expected 0"_s,
+         0},
+        {"more bytes than announced",
+         {MediaChunkMessage{u""_s, 0, b64(QByteArray(item).append('x'))}},
+         u"more bytes than the announced 10"_s,
+         0},
+        {"more bytes in a second chunk",
+         {MediaChunkMessage{u""_s, 0, b64(item.first(8))}, MediaChunkMessage{u""_s, 8, b64(item.first(8))}},
+         u"more bytes than the announced 10"_s,
+         8},
+        {"a last chunk short of the size",
+         {MediaChunkMessage{u""_s, 0, b64(item.first(9)), true, digest}},
+         u"transfer ended at 9 of 10 bytes"_s,
+         9},
+        {"a last chunk without digest",
+         {MediaChunkMessage{u""_s, 0, b64(item), true}},
+         u"last chunk carries no digest"_s,
+         10},
+        {"a wrong digest",
+         {MediaChunkMessage{u""_s, 0, b64(item), true, sha256Hex("other")}},
+         u"integrity check failed"_s,
+         10},
+        {"no base64",
+         {MediaChunkMessage{u""_s, 0, u"@@@@"_s}},
+         u"chunk at offset 0 is not valid base64"_s,
+         0},
         {"the peer's abort", {MediaTransferAbort{u""_s, u"disk gone"_s}}, u"disk gone"_s, 0},
         {"an abort without reason", {MediaTransferAbort{u""_s}}, u"aborted by peer"_s, 0},
-        {"chunks after the end are dropped", {MediaChunkMessage{u""_s, 0, b64(item), true, digest},
-                                              MediaChunkMessage{u""_s, 10, b64("more"), true, digest},
-                                              MediaTransferAbort{u""_s}},
-         std::nullopt, 10},
+        {"chunks after the end are dropped",
+         {MediaChunkMessage{u""_s, 0, b64(item), true, digest},
+          MediaChunkMessage{u""_s, 10, b64("more"), true, digest}, MediaTransferAbort{u""_s}},
+         std::nullopt,
+         10},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -292,10 +312,12 @@ TEST_F(MediaTransferTest, EveryFaultOfAPeersChunksFailsTheTransferOnceAndAtOnce)
         Events events;
         const QString x = receiver.fetch({u"doc"_s, u"Doc"_s, 10, u"script"_s}, sink, events.sink());
         for (SessionMessage message : row.peer) {
-            std::visit([&](auto &m) {
-                if constexpr (requires { m.x; })
-                    m.x = x;
-            }, message);
+            std::visit(
+                [&](auto &m) {
+                    if constexpr (requires { m.x; })
+                        m.x = x;
+                },
+                message);
             receiver.handle(message);
         }
         EXPECT_EQ(events.endings(), 1);
@@ -348,7 +370,8 @@ TEST_F(MediaTransferTest, AsksThatGoUnansweredSettleOnTheirTimeAndLateAnswersAre
     clock->advance(10s);
     EXPECT_TRUE(resultOf(std::move(filmstrip)).isEmpty());
 
-    receiver.handle(MediaListResponse{std::get<MediaListRequest>(asks[0]).req, {{u"a"_s, u"A"_s, 1, u"video"_s}}});
+    receiver.handle(MediaListResponse{std::get<MediaListRequest>(asks[0]).req,
+                                      {{u"a"_s, u"A"_s, 1, u"video"_s}}});
     receiver.handle(MediaFilmstripResponse{std::get<MediaFilmstripRequest>(asks[2]).req, {u"AAAA"_s}});
     EXPECT_EQ(receiver.waitingRequestCount(), 0);
     EXPECT_EQ(clock->pendingTimerCount(), 0);
@@ -359,11 +382,13 @@ TEST_F(MediaTransferTest, AnswersAreDecodedAndAFilmstripBringsNoMoreFramesThanAs
     Sent sent;
     MediaTransferReceiver receiver(receiverSettings(sent.function()));
     const auto reqOf = [&](std::size_t i) {
-        return std::visit([](const auto &m) -> QString {
-            if constexpr (requires { m.req; })
-                return m.req;
-            return {};
-        }, sent.messages.at(i));
+        return std::visit(
+            [](const auto &m) -> QString {
+                if constexpr (requires { m.req; })
+                    return m.req;
+                return {};
+            },
+            sent.messages.at(i));
     };
 
     auto poster = receiver.requestPoster(u"a"_s);
@@ -422,8 +447,8 @@ TEST_F(MediaTransferTest, AListenerThatCancelsTellsThePeerAndHearsNothingMore)
     Sent sent;
     MediaTransferReceiver receiver(receiverSettings(sent.function()));
     Events events;
-    const QString x = receiver.fetch({u"a"_s, u"A"_s, 10, u"video"_s}, std::make_shared<ByteAccumulatorSink>(),
-                                     events.sink());
+    const QString x = receiver.fetch({u"a"_s, u"A"_s, 10, u"video"_s},
+                                     std::make_shared<ByteAccumulatorSink>(), events.sink());
     receiver.cancel(x);
     EXPECT_EQ(sent.messages.back(), SessionMessage(MediaTransferAbort{x, u"cancelled"_s}));
     receiver.handle(MediaChunkMessage{x, 0, u"AAAA"_s});
@@ -448,7 +473,8 @@ TEST_F(MediaTransferTest, AMemberThatMayNotReadTheLibrarySeesAndFetchesOnlyWhatW
     const QString micros = QString::number(VirtualClock::wallStartMicroseconds);
     const SessionMediaItem item{u"offered"_s, u"OFFERED"_s, 10, u"script"_s};
     EXPECT_EQ(offers.offer({item}, u"for you"_s), u"offer-"_s + micros + u"-0"_s);
-    EXPECT_EQ(sent.messages.back(), SessionMessage(TransferOffer{u"offer-"_s + micros + u"-0"_s, {item}, u"for you"_s}));
+    EXPECT_EQ(sent.messages.back(),
+              SessionMessage(TransferOffer{u"offer-"_s + micros + u"-0"_s, {item}, u"for you"_s}));
 
     const auto served = [&](const SessionMessage &ask) {
         sent.messages.clear();

@@ -32,8 +32,7 @@ T runInVirtualTime(VirtualClock &clock, QCoro::Task<T> task)
         into.emplace(std::move(value));
     };
     auto kept = keep(std::move(task), result);
-    while (!result && clock.advanceToNextTimer()) {
-    }
+    while (!result && clock.advanceToNextTimer()) {}
     EXPECT_TRUE(result.has_value()) << "the task never ended";
     return result ? std::move(*result) : T{};
 }
@@ -48,23 +47,23 @@ struct Peer {
     int answersLost = 0;
     bool answers = true;
     QSet<QString> held;
-    TextMoveDesk desk{TextMoveDeskSettings{
-        [this](QString, QString json) -> QCoro::Task<std::optional<TextMoveKept>> {
-            const QString id = u"there-%1"_s.arg(++stored);
-            texts[id] = {id, 1, json};
-            co_return TextMoveKept{id, 1};
-        },
-        [this](QString, QString id, qint64 rev) -> QCoro::Task<TextMoveVerdict> {
-            const auto found = texts.find(id);
-            if (found == texts.end())
-                co_return TextMoveVerdict::missing;
-            if (held.contains(id))
-                co_return TextMoveVerdict::held;
-            if (found->second.rev != rev)
-                co_return TextMoveVerdict::changed;
-            texts.erase(found);
-            co_return TextMoveVerdict::released;
-        }}};
+    TextMoveDesk desk{
+        TextMoveDeskSettings{[this](QString, QString json) -> QCoro::Task<std::optional<TextMoveKept>> {
+                                 const QString id = u"there-%1"_s.arg(++stored);
+                                 texts[id] = {id, 1, json};
+                                 co_return TextMoveKept{id, 1};
+                             },
+                             [this](QString, QString id, qint64 rev) -> QCoro::Task<TextMoveVerdict> {
+                                 const auto found = texts.find(id);
+                                 if (found == texts.end())
+                                     co_return TextMoveVerdict::missing;
+                                 if (held.contains(id))
+                                     co_return TextMoveVerdict::held;
+                                 if (found->second.rev != rev)
+                                     co_return TextMoveVerdict::changed;
+                                 texts.erase(found);
+                                 co_return TextMoveVerdict::released;
+                             }}};
 };
 
 class TextMoveTest : public testing::TestFixture
@@ -92,7 +91,8 @@ protected:
             co_return peer().reachable;
         };
         settings.ask = [this](QString device, TextMoveAsk ask) -> QCoro::Task<TextMoveReply> {
-            auto asking = caller.ask(device, [this, device](const SessionMessage &m) { deliver(device, m); }, ask);
+            auto asking = caller.ask(
+                device, [this, device](const SessionMessage &m) { deliver(device, m); }, ask);
             TextMoveReply reply = co_await asking;
             co_return reply;
         };
@@ -156,7 +156,8 @@ TEST_F(TextMoveTest, AGiveEndsByItsVerdictsAndALostAnswerIsRetriedWithoutAStoreT
         int storedThere;
     };
     const std::vector<Row> rows = {
-        {"moved", [](Peer &, Local &) {}, TextMoveOutcome::moved, u"give s1 → tv: moved, there-1 there"_s, true, 1},
+        {"moved", [](Peer &, Local &) {}, TextMoveOutcome::moved, u"give s1 → tv: moved, there-1 there"_s,
+         true, 1},
         {"the first answer lost", [](Peer &p, Local &) { p.answersLost = 1; }, TextMoveOutcome::moved,
          u"give s1 → tv: moved, there-1 there"_s, true, 1},
         {"unreachable", [](Peer &p, Local &) { p.reachable = false; }, TextMoveOutcome::unreachable,
@@ -166,7 +167,8 @@ TEST_F(TextMoveTest, AGiveEndsByItsVerdictsAndALostAnswerIsRetriedWithoutAStoreT
         {"edited here meanwhile",
          [](Peer &, Local &l) { l.editAfterFirstRead = [](LibraryEntry &e) { e.rev = 2; }; },
          TextMoveOutcome::refused, u"give s1 → tv: edited here meanwhile, copy taken back"_s, false, 1},
-        {"gone here meanwhile", [](Peer &, Local &l) { l.editAfterFirstRead = [&l](LibraryEntry &) { l.entry.reset(); }; },
+        {"gone here meanwhile",
+         [](Peer &, Local &l) { l.editAfterFirstRead = [&l](LibraryEntry &) { l.entry.reset(); }; },
          TextMoveOutcome::moved, u"give s1 → tv: kept, already gone here"_s, false, 1},
     };
     for (const Row &row : rows) {
@@ -196,10 +198,12 @@ TEST_F(TextMoveTest, ADeviceThatNeverAnswersIsAskedThreeTimesWithinThePatience)
     Local local{LibraryEntry{u"s1"_s, 1, u"{}"_s}};
     TextMover m = mover();
     const qint64 start = clock->nowMicroseconds();
-    EXPECT_EQ(runInVirtualTime(*clock, m.give(u"tv"_s, local.read(), local.remove())), TextMoveOutcome::unconfirmed);
+    EXPECT_EQ(runInVirtualTime(*clock, m.give(u"tv"_s, local.read(), local.remove())),
+              TextMoveOutcome::unconfirmed);
     EXPECT_EQ(asks.size(), 3u);
     EXPECT_EQ(clock->nowMicroseconds() - start, std::chrono::microseconds(24s).count());
-    EXPECT_TRUE(asks[0].req.startsWith(u"move-"_s + QString::number(VirtualClock::wallStartMicroseconds) + u"-"_s));
+    EXPECT_TRUE(asks[0].req.startsWith(u"move-"_s + QString::number(VirtualClock::wallStartMicroseconds)
+                                       + u"-"_s));
 }
 
 TEST_F(TextMoveTest, ATakeKeepsItsCopyOnlyWhenTheDeviceLetsGoOrCannotSay)
@@ -212,17 +216,36 @@ TEST_F(TextMoveTest, ATakeKeepsItsCopyOnlyWhenTheDeviceLetsGoOrCannotSay)
         bool rolledBack;
     };
     const std::vector<Row> rows = {
-        {"released", [](Peer &) {}, {TextMoveOutcome::moved, u"here-1"_s}, u"take d1 ← tv: released, moved"_s, false},
-        {"missing there", [](Peer &p) { p.texts.clear(); }, {TextMoveOutcome::moved, u"here-1"_s},
-         u"take d1 ← tv: missing, moved"_s, false},
-        {"held there", [](Peer &p) { p.held.insert(u"d1"_s); }, {TextMoveOutcome::refused},
-         u"take d1 ← tv: held, copy rolled back"_s, true},
-        {"changed there", [](Peer &p) { p.texts[u"d1"_s].rev = 5; }, {TextMoveOutcome::refused},
-         u"take d1 ← tv: changed, copy rolled back"_s, true},
-        {"reached but silent", [](Peer &p) { p.answers = false; }, {TextMoveOutcome::unconfirmed, u"here-1"_s},
-         u"take d1 ← tv: no answer, both kept"_s, false},
-        {"unreachable", [](Peer &p) { p.reachable = false; }, {TextMoveOutcome::unreachable},
-         u"take d1 ← tv: unreachable"_s, false},
+        {"released",
+         [](Peer &) {},
+         {TextMoveOutcome::moved, u"here-1"_s},
+         u"take d1 ← tv: released, moved"_s,
+         false},
+        {"missing there",
+         [](Peer &p) { p.texts.clear(); },
+         {TextMoveOutcome::moved, u"here-1"_s},
+         u"take d1 ← tv: missing, moved"_s,
+         false},
+        {"held there",
+         [](Peer &p) { p.held.insert(u"d1"_s); },
+         {TextMoveOutcome::refused},
+         u"take d1 ← tv: held, copy rolled back"_s,
+         true},
+        {"changed there",
+         [](Peer &p) { p.texts[u"d1"_s].rev = 5; },
+         {TextMoveOutcome::refused},
+         u"take d1 ← tv: changed, copy rolled back"_s,
+         true},
+        {"reached but silent",
+         [](Peer &p) { p.answers = false; },
+         {TextMoveOutcome::unconfirmed, u"here-1"_s},
+         u"take d1 ← tv: no answer, both kept"_s,
+         false},
+        {"unreachable",
+         [](Peer &p) { p.reachable = false; },
+         {TextMoveOutcome::unreachable},
+         u"take d1 ← tv: unreachable"_s,
+         false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -233,15 +256,17 @@ TEST_F(TextMoveTest, ATakeKeepsItsCopyOnlyWhenTheDeviceLetsGoOrCannotSay)
         std::vector<QString> imported, deleted;
         TextMover m = mover();
         const TextTakeResult result = runInVirtualTime(
-            *clock, m.take(u"tv"_s, u"d1"_s, 3, u"{}"_s,
-                           [&](QString json) -> QCoro::Task<std::optional<QString>> {
-                               imported.push_back(json);
-                               co_return u"here-1"_s;
-                           },
-                           [&](QString id) -> QCoro::Task<> {
-                               deleted.push_back(id);
-                               co_return;
-                           }));
+            *clock,
+            m.take(
+                u"tv"_s, u"d1"_s, 3, u"{}"_s,
+                [&](QString json) -> QCoro::Task<std::optional<QString>> {
+                    imported.push_back(json);
+                    co_return u"here-1"_s;
+                },
+                [&](QString id) -> QCoro::Task<> {
+                    deleted.push_back(id);
+                    co_return;
+                }));
         EXPECT_EQ(result, row.result);
         EXPECT_EQ(lines, std::vector<QString>{row.line});
         EXPECT_EQ(deleted, row.rolledBack ? std::vector<QString>{u"here-1"_s} : std::vector<QString>{});

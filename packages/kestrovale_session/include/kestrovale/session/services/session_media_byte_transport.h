@@ -13,7 +13,8 @@ namespace kestrovale {
 class SessionMediaByteTransport final
 {
 public:
-    SessionMediaByteTransport(MediaTransportKind kind, std::function<void(const SessionMessage &message)> send)
+    SessionMediaByteTransport(MediaTransportKind kind,
+                              std::function<void(const SessionMessage &message)> send)
         : m_kind(kind), m_send(std::move(send))
     {
     }

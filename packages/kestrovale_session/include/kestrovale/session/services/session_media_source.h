@@ -31,7 +31,8 @@ public:
     /// Hands the item's bytes from `offset` to the end to `piece`, in order,
     /// until it answers false. An offset beyond the end fails.
     virtual QCoro::Task<Result<void, SessionMediaReadFailure>> read(QString itemId, qint64 offset,
-                                                                    PieceSink piece) = 0;
+                                                                    PieceSink piece)
+        = 0;
 };
 
 } // namespace kestrovale

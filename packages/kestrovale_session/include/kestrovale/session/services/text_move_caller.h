@@ -38,7 +38,8 @@ public:
 
     /// Sends `ask` with `send` and waits for its answer. An older ask with
     /// the same request id stops waiting (sent, no answer).
-    QCoro::Task<TextMoveReply> ask(const QString &deviceKey, const std::function<void(const SessionMessage &)> &send,
+    QCoro::Task<TextMoveReply> ask(const QString &deviceKey,
+                                   const std::function<void(const SessionMessage &)> &send,
                                    const TextMoveAsk &ask);
     /// Takes a "textMoveAns" to the ask it answers; true for every answer,
     /// awaited or not, false for any other message.
