@@ -456,6 +456,30 @@ TEST_F(MediaTransferTest, AListenerThatCancelsTellsThePeerAndHearsNothingMore)
     EXPECT_TRUE(events.seen.empty());
 }
 
+TEST_F(MediaTransferTest, AListenerMayEndTheChannelFromInsideAnEvent)
+{
+    const QString chunk = QString::fromLatin1(QByteArray("abcd").toBase64());
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "on the last chunk" : "on a chunk before it");
+        Sent sent;
+        auto receiver = std::make_unique<MediaTransferReceiver>(receiverSettings(sent.function()));
+        Events events;
+        const QString x = receiver->fetch({u"a"_s, u"A"_s, 4, u"video"_s},
+                                          std::make_shared<ByteAccumulatorSink>(),
+                                          [&](const MediaTransferEvent &event) {
+                                              events.seen.push_back(event);
+                                              receiver.reset();
+                                          });
+        MediaTransferReceiver *const alive = receiver.get();
+        alive->handle(MediaChunkMessage{x, 0, chunk, last, sha256Hex("abcd")});
+        EXPECT_EQ(receiver, nullptr);
+        ASSERT_EQ(events.seen.size(), 2u);
+        EXPECT_EQ(events.endings(), 1);
+        EXPECT_EQ(events.done(), last);
+        EXPECT_EQ(clock->pendingTimerCount(), 0);
+    }
+}
+
 TEST_F(MediaTransferTest, AMemberThatMayNotReadTheLibrarySeesAndFetchesOnlyWhatWasOfferedToIt)
 {
     source->items = {{u"offered"_s, patterned(10)}, {u"private"_s, patterned(20)}};
