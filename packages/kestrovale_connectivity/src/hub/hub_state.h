@@ -54,6 +54,9 @@ struct ConnectivityHub::State {
 
     /// This computer steering another host's show as its operator.
     HostControl control;
+    /// The name of the host the latest join went to, stored with its
+    /// pairing token.
+    QString joiningHostName;
 
     // Hosting.
     std::unique_ptr<HostSession> hostSession;
@@ -117,6 +120,18 @@ struct ConnectivityHub::State {
 
     // hub_dispatch.cpp
     void dispatch(const SessionEnvelope &envelope);
+
+    // hub_joining.cpp
+    void rememberJoinedHost(const QString &hostId, const QString &token);
+
+    // hub_calls.cpp
+    bool lanOnly() const { return settings.lanOnly && settings.lanOnly(); }
+    /// The refusal of a peer's protocol version, logged under the tag; none
+    /// when the version is 0 (not said) or can be talked to.
+    std::optional<DeviceCallOutcome> versionGate(qint64 version, const QString &tag,
+                                                 const QString &label) const;
+    /// Hosting with an invite to hand over, starting to host when needed.
+    QCoro::Task<bool> hostForCall(QString tag, QString label);
 
     // hub_fan_out.cpp
     void publish(const SessionSnapshot &snapshot);

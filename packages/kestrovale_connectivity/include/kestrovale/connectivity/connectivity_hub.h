@@ -2,6 +2,8 @@
 
 #include "kestrovale/connectivity/connectivity_hub_settings.h"
 #include "kestrovale/connectivity/desktop_connectivity.h"
+#include "kestrovale/connectivity/device_call_outcome.h"
+#include "kestrovale/connectivity/host_control.h"
 #include "kestrovale/connectivity/local_network_watch.h"
 #include "kestrovale/connectivity/member_channel.h"
 #include "kestrovale/domain/script.h"
@@ -17,6 +19,8 @@
 
 #include <QCoroTask>
 
+#include <chrono>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +28,7 @@
 namespace kestrovale {
 
 class MemberSession;
+class TransportMemberSession;
 
 /// Makes this computer the voice source of a joined member session that
 /// asks for it; the object lives as long as that session wants it.
@@ -115,6 +120,29 @@ public:
     void sendCommand(const SessionCommand &command) override;
     std::optional<SessionScriptMessage> currentRemoteScript() const override;
     std::optional<SessionSnapshot> currentRemoteSnapshot() const override;
+    /// The one join routine (casts join through it too): waits for the
+    /// known devices, leaves any joined show, then joins; a pairing token in
+    /// the host's welcome is kept under `hostName`.
+    QCoro::Task<bool> join(HostControl::Join request, QString hostName);
+    /// The joined host's session, or null.
+    TransportMemberSession *joinedSession() const;
+    /// How the joined host's media travels; `unknown` while not joined.
+    MediaTransportKind joinedMediaKind() const;
+    /// The linked phone or tablet whose show this computer sits in while
+    /// connected; none for a computer, an unlinked device, a member of this
+    /// computer's own show, or this computer itself.
+    std::optional<QString> joinedHostId() const;
+
+    // Calling devices to be screens of this computer's show.
+    /// Everything one call may take, carriers and screen call together.
+    static constexpr std::chrono::microseconds callBudget{12'000'000};
+    /// Calls the device of `invite` to join this computer's show as a
+    /// screen, starting to host when needed: over its LAN address, then its
+    /// relay room (the room alone when it asks for the relay first; never
+    /// with "LAN only" on), all within `callBudget`. `assumeCalls`: the
+    /// invite was made here from a typed address and PIN, so it cannot say
+    /// whether the device takes calls. Never fails but by its outcome.
+    QCoro::Task<DeviceCallOutcome> callDevice(SessionInvite invite, bool assumeCalls);
 
     // This computer's own screens.
     /// A display member "display:" + window id on loopback is in the show.

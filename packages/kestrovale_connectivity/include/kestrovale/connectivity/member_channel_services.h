@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/domain/script.h"
+#include "kestrovale/session/media_transport_kind.h"
 #include "kestrovale/session/session_library_messages.h"
 #include "kestrovale/session/session_media_messages.h"
 #include "kestrovale/session/session_message.h"
@@ -15,10 +16,6 @@
 #include <optional>
 
 namespace kestrovale {
-
-/// How a member's media can travel: straight over the LAN when it comes
-/// over loopback or a private address, else not known.
-enum class MediaTransportKind { unknown, lanDirect };
 
 /// Who a channel's services serve and how they reach the member.
 struct MemberChannelContext {
