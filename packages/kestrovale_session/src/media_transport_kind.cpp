@@ -16,7 +16,8 @@ MediaTransportKind mediaTransportKindFromRemoteAddress(const std::optional<QHost
     const bool tenSlash8 = (ipv4 >> 24) == 10;
     const bool oneSevenTwo = (ipv4 >> 20) == ((172u << 4) | 1u); // 172.16.0.0/12
     const bool oneNineTwo = (ipv4 >> 16) == ((192u << 8) | 168u);
-    return tenSlash8 || oneSevenTwo || oneNineTwo ? MediaTransportKind::lanDirect : MediaTransportKind::unknown;
+    return tenSlash8 || oneSevenTwo || oneNineTwo ? MediaTransportKind::lanDirect
+                                                  : MediaTransportKind::unknown;
 }
 
 } // namespace kestrovale

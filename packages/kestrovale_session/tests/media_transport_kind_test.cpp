@@ -31,7 +31,8 @@ TEST(MediaTransportKind, OnlyLoopbackAndPrivateRangesAreDirect)
         {u"2001:db8::1"_s, unknown},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(mediaTransportKindFromRemoteAddress(QHostAddress(c.address)), c.kind) << c.address.toStdString();
+        EXPECT_EQ(mediaTransportKindFromRemoteAddress(QHostAddress(c.address)), c.kind)
+            << c.address.toStdString();
 }
 
 TEST(MediaTransportKind, NoAddressIsUnknown)

@@ -22,7 +22,8 @@ OpenedTransport widen(Result<std::unique_ptr<Transport>, QString> opened)
 ClientDialers ClientDialers::real(std::shared_ptr<TimerSource> timers, std::shared_ptr<MonotonicClock> clock)
 {
     return ClientDialers{
-        .lanRedialing = [timers](QUrl url, std::chrono::milliseconds timeout) -> QCoro::Task<OpenedTransport> {
+        .lanRedialing = [timers](QUrl url,
+                                 std::chrono::milliseconds timeout) -> QCoro::Task<OpenedTransport> {
             auto opening = ReconnectingClientTransport::connect(std::move(url),
                                                                 {.timers = timers, .timeout = timeout});
             co_return widen(co_await opening);

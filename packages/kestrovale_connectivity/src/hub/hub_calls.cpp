@@ -94,7 +94,7 @@ DeviceCallOutcome outcomeOf(ScreenCallResult result, bool relayDown)
 } // namespace
 
 std::optional<DeviceCallOutcome> ConnectivityHub::State::versionGate(qint64 version, const QString &tag,
-                                                                    const QString &label) const
+                                                                     const QString &label) const
 {
     if (version == 0)
         return std::nullopt;
@@ -118,7 +118,7 @@ QCoro::Task<bool> ConnectivityHub::State::hostForCall(QString tag, QString label
             qCInfo(connectivityLog).noquote()
                 << tag + label + u" → notHosting (the LAN leg would not open)"_s;
     }
-    co_return hostSession && invite.has_value();
+    co_return hostSession &&invite.has_value();
 }
 
 QCoro::Task<DeviceCallOutcome> ConnectivityHub::callDevice(SessionInvite called, bool assumeCalls)
@@ -150,7 +150,8 @@ QCoro::Task<DeviceCallOutcome> ConnectivityHub::callDevice(SessionInvite called,
     if (!(called.relayFirst && useRelay))
         carriers.append(Carrier{.relay = false, .handedOver = own});
     if (useRelay)
-        carriers.append(Carrier{.relay = true, .handedOver = own.relay ? own.copyWith({.relayFirst = true}) : own});
+        carriers.append(Carrier{.relay = true,
+                                .handedOver = own.relay ? own.copyWith({.relayFirst = true}) : own});
 
     const ConnectivityHubSettings &settings = d->settings;
     const std::shared_ptr<TimerSource> timers = settings.timers;
@@ -170,8 +171,9 @@ QCoro::Task<DeviceCallOutcome> ConnectivityHub::callDevice(SessionInvite called,
         const Carrier &carrier = carriers[index];
         if (timeLeft() <= 0us)
             break;
-        auto opening = openWithin(carrier.relay ? dialers.relayMember(QUrl(called.relay->room), called.relay->token)
-                                                : dialers.lanOnce(QUrl(called.webSocketUri())),
+        auto opening = openWithin(carrier.relay
+                                      ? dialers.relayMember(QUrl(called.relay->room), called.relay->token)
+                                      : dialers.lanOnce(QUrl(called.webSocketUri())),
                                   timeLeft(), timers);
         OpenedTransport opened = co_await opening;
         if (!*alive) {

@@ -62,6 +62,15 @@ struct ConnectivityHub::State {
     std::unique_ptr<HostSession> hostSession;
     std::optional<LanHostLeg> lanHost;
     std::optional<int> relayLeg;
+    /// Connection-id prefix ("1:") of each relay leg -> the binding its
+    /// members prove their credential to.
+    QHash<QString, QString> relayBindings;
+    /// Rooms stood up for one device (key: its id, or id "|" secret), with
+    /// the invite that leads there; they live as long as the hosting run.
+    QHash<QString, SessionInvite> reconnectRooms;
+    QSet<int> reconnectLegs;
+    /// The last reconnect room failed on the relay server's side.
+    bool roomRelayDown = false;
     QString lanPrefix;
     QString pin;
     QString sessionId;
@@ -132,6 +141,10 @@ struct ConnectivityHub::State {
                                                  const QString &label) const;
     /// Hosting with an invite to hand over, starting to host when needed.
     QCoro::Task<bool> hostForCall(QString tag, QString label);
+
+    // hub_television.cpp
+    QCoro::Task<std::optional<SessionInvite>> ensureReconnectRoom(QString deviceId,
+                                                                  std::optional<QString> secret);
 
     // hub_fan_out.cpp
     void publish(const SessionSnapshot &snapshot);

@@ -237,8 +237,8 @@ const BudgetRow budgetRows[] = {
     {"a silent device after an eleven second open has one second", 11s, std::nullopt,
      DeviceCallOutcome::unreachable, 12s},
     {"a twelve second open is too late", 12s, u"call answered"_s, DeviceCallOutcome::unreachable, 12s},
-    {"an open after the budget is closed as it opens", 13s, u"call answered"_s, DeviceCallOutcome::unreachable,
-     12s},
+    {"an open after the budget is closed as it opens", 13s, u"call answered"_s,
+     DeviceCallOutcome::unreachable, 12s},
 };
 INSTANTIATE_TEST_SUITE_P(Budget, HubCallBudget, ::testing::ValuesIn(budgetRows), RowName{});
 

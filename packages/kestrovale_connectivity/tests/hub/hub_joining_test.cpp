@@ -64,7 +64,8 @@ protected:
     };
     Joining start(QCoro::Task<bool> join)
     {
-        auto keep = [](QCoro::Task<bool> inner, std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
+        auto keep = [](QCoro::Task<bool> inner,
+                       std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
             const bool joined = co_await inner;
             *into = joined;
         };
@@ -79,7 +80,9 @@ protected:
     /// Waits for the hello on the carrier `index` and admits it.
     bool admit(std::size_t index, const SessionWelcome &welcome)
     {
-        if (!f.stepUntil([&] { return hosts.size() > index && !hosts[index]->sent<SessionHello>().isEmpty(); }))
+        if (!f.stepUntil([&] {
+                return hosts.size() > index && !hosts[index]->sent<SessionHello>().isEmpty();
+            }))
             return false;
         return hosts[index]->admit(welcome);
     }
@@ -190,7 +193,8 @@ TEST_F(HubJoiningTest, aLaterJoinClosesAnEarlierOneStillDialling)
     EXPECT_TRUE(f.stepUntil([&] { return first.result->has_value(); }));
     EXPECT_FALSE(**first.result);
     ASSERT_EQ(scripted.opened->size(), 2u) << "the first carrier opened late";
-    EXPECT_TRUE(f.stepUntil([&] { return (*scripted.opened)[1]->closed; })) << "and was closed, not left to redial";
+    EXPECT_TRUE(f.stepUntil([&] { return (*scripted.opened)[1]->closed; }))
+        << "and was closed, not left to redial";
     EXPECT_FALSE((*scripted.opened)[0]->closed);
     EXPECT_TRUE(f.hub->isJoined());
     EXPECT_EQ(f.hub->joinedSession()->hostId(), u"desk-second"_s);

@@ -47,24 +47,27 @@ public:
     ClientDialers dialers()
     {
         return ClientDialers{
-            .lanRedialing = [this](QUrl url, std::chrono::milliseconds timeout) {
-                dials->append(u"lan "_qs + url.toString());
-                Answer answer = lan;
-                // The redialling client gives up by itself at its time-out.
-                if (answer.after > timeout) {
-                    answer.after = timeout;
-                    answer.error = u"timed out"_qs;
-                }
-                return dial(answer);
-            },
-            .lanOnce = [this](QUrl url) {
-                dials->append(u"lan "_qs + url.toString());
-                return dial(lan);
-            },
-            .relayMember = [this](QUrl room, QString) {
-                dials->append(u"relay "_qs + room.toString());
-                return dial(relay);
-            },
+            .lanRedialing =
+                [this](QUrl url, std::chrono::milliseconds timeout) {
+                    dials->append(u"lan "_qs + url.toString());
+                    Answer answer = lan;
+                    // The redialling client gives up by itself at its time-out.
+                    if (answer.after > timeout) {
+                        answer.after = timeout;
+                        answer.error = u"timed out"_qs;
+                    }
+                    return dial(answer);
+                },
+            .lanOnce =
+                [this](QUrl url) {
+                    dials->append(u"lan "_qs + url.toString());
+                    return dial(lan);
+                },
+            .relayMember =
+                [this](QUrl room, QString) {
+                    dials->append(u"relay "_qs + room.toString());
+                    return dial(relay);
+                },
         };
     }
 

@@ -143,6 +143,20 @@ public:
     /// invite was made here from a typed address and PIN, so it cannot say
     /// whether the device takes calls. Never fails but by its outcome.
     QCoro::Task<DeviceCallOutcome> callDevice(SessionInvite invite, bool assumeCalls);
+    /// Calls the television of `offer`: a sealed dial into its LAN inbox
+    /// (the typed code, else the offer's, in its normal form; sealed with
+    /// the offer's secret whenever it has one), and when no inbox answers,
+    /// into its presence mailbox with a relay room stood up for it. An
+    /// inbox that turns the dial down is `codeRefused`, without the mailbox.
+    QCoro::Task<DeviceCallOutcome> callTelevision(ScreenOffer offer, QString typedCode);
+    /// The offer behind a typed television code (normalised first), asked
+    /// of the relay's code registry; none when no relay is configured or
+    /// "LAN only" is on.
+    QCoro::Task<std::optional<TvCodeResolution>> resolveTvCode(QString code);
+    /// The invite with its room key replaced by the marker that tells the
+    /// receiver to derive the key itself, and the reconnect and relay-first
+    /// flags off: the key never travels. Unchanged without a relay part.
+    static SessionInvite keyless(const SessionInvite &invite);
 
     // This computer's own screens.
     /// A display member "display:" + window id on loopback is in the show.

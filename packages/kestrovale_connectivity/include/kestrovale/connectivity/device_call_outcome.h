@@ -41,8 +41,8 @@ enum class DeviceCallOutcome {
 constexpr auto enumNamesOf(DeviceCallOutcome)
 {
     return enumNameList(u"DeviceCallOutcome",
-                        {u"delivered", u"codeRefused", u"unreachable", u"busy", u"peerOutdated", u"appOutdated",
-                         u"notHosting", u"ownCode", u"needsInternet", u"relayDown"});
+                        {u"delivered", u"codeRefused", u"unreachable", u"busy", u"peerOutdated",
+                         u"appOutdated", u"notHosting", u"ownCode", u"needsInternet", u"relayDown"});
 }
 
 /// What a typed television code resolved to: the offer only with
