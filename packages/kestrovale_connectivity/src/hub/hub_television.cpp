@@ -70,8 +70,8 @@ SessionInvite ConnectivityHub::keyless(const SessionInvite &invite)
     return out;
 }
 
-QCoro::Task<std::optional<SessionInvite>> ConnectivityHub::State::ensureReconnectRoom(QString deviceId,
-                                                                                   std::optional<QString> secret)
+QCoro::Task<std::optional<SessionInvite>> ConnectivityHub::State::ensureReconnectRoom(
+    QString deviceId, std::optional<QString> secret)
 {
     const QString key = secret ? deviceId + u'|' + *secret : deviceId;
     if (reconnectRooms.contains(key))
@@ -99,7 +99,8 @@ QCoro::Task<std::optional<SessionInvite>> ConnectivityHub::State::ensureReconnec
     const std::shared_ptr<bool> living = alive;
     const quint64 run = hostingRun;
     auto connecting = RelayHostTransport::connect(room->room, room->hostToken, room->memberToken,
-                                                  RelayLegOptions{.timers = settings.timers, .clock = settings.clock});
+                                                  RelayLegOptions{.timers = settings.timers,
+                                                                  .clock = settings.clock});
     Result<std::unique_ptr<RelayHostTransport>, QString> leg = co_await connecting;
     if (!*living)
         co_return std::nullopt;
@@ -109,8 +110,8 @@ QCoro::Task<std::optional<SessionInvite>> ConnectivityHub::State::ensureReconnec
             roomRelayDown = true;
         co_return std::nullopt;
     }
-    auto sealed = EncryptedSessionTransport::wrap(std::move(leg).value(), *roomKey,
-                                                  EncryptedSessionTransport::Options{.timers = settings.timers});
+    auto sealed = EncryptedSessionTransport::wrap(
+        std::move(leg).value(), *roomKey, EncryptedSessionTransport::Options{.timers = settings.timers});
     if (!sealed.ok() || run != hostingRun || !hostSession || !invite)
         co_return std::nullopt;
     auto attaching = composite->attach(std::shared_ptr<SessionTransport>(std::move(sealed).value()));
@@ -122,7 +123,8 @@ QCoro::Task<std::optional<SessionInvite>> ConnectivityHub::State::ensureReconnec
         relayBindings.insert(QString::number(index) + u':', *binding);
     const SessionInvite roomInvite = invite->copyWith(
         {.reconnect = false,
-         .relay = SessionRelayInvite{.room = room->room.toString(), .token = room->memberToken, .key = *roomKey},
+         .relay
+         = SessionRelayInvite{.room = room->room.toString(), .token = room->memberToken, .key = *roomKey},
          .relayFirst = false});
     reconnectRooms.insert(key, roomInvite);
     co_return roomInvite;
@@ -194,8 +196,8 @@ QCoro::Task<DeviceCallOutcome> ConnectivityHub::callTelevision(ScreenOffer offer
     PresenceDialer mailbox({.timers = d->settings.timers});
     auto posting = mailbox.send(QUrl(*offer.presenceBase), *sealed, ownId, offer.deviceId);
     const bool delivered = co_await posting;
-    qCInfo(connectivityLog).noquote() << tag + label + u" → "_s + (delivered ? u"delivered"_s : u"unreachable"_s)
-                                             + u" (mailbox)"_s;
+    qCInfo(connectivityLog).noquote()
+        << tag + label + u" → "_s + (delivered ? u"delivered"_s : u"unreachable"_s) + u" (mailbox)"_s;
     co_return delivered ? DeviceCallOutcome::delivered : DeviceCallOutcome::unreachable;
 }
 
@@ -210,7 +212,8 @@ QCoro::Task<std::optional<TvCodeResolution>> ConnectivityHub::resolveTvCode(QStr
         co_return std::nullopt;
     }
     ScreenCodeRendezvous rendezvous({.timers = d->settings.timers});
-    auto resolving = rendezvous.resolve(d->settings.relay, ScreenClaimCode::normalize(code), d->settings.identity.id);
+    auto resolving = rendezvous.resolve(d->settings.relay, ScreenClaimCode::normalize(code),
+                                        d->settings.identity.id);
     const CodeRendezvousResult result = co_await resolving;
     qCInfo(connectivityLog).noquote() << u"[tv-code] rendezvous → "_s + rendezvousName(result.outcome);
     if (result.outcome == CodeRendezvousOutcome::resolved && !result.offer)

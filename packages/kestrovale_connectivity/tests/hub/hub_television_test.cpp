@@ -4,7 +4,11 @@
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/session/encrypted_session_transport.h"
 #include "kestrovale/session/invite_inbox.h"
+#include "kestrovale/session/presence_mailbox.h"
+#include "kestrovale/session/reverse_dial_receiver.h"
+#include "kestrovale/session/sealed_dial.h"
 #include "kestrovale/session/sealed_dial_replay_guard.h"
 #include "kestrovale/session/testing/fake_relay.h"
 
@@ -119,6 +123,51 @@ TEST_F(HubTelevisionTest, aNewerOrOlderTelevisionIsRefusedBeforeAnyDial)
     called.version = 2;
     EXPECT_EQ(call(called, u"K7Q2"_s), DeviceCallOutcome::peerOutdated);
     EXPECT_TRUE(received.isEmpty());
+}
+
+TEST_F(HubTelevisionTest, aTelevisionAwayGetsAKeylessInviteToARoomStoodUpForIt)
+{
+    FakeRelay relay;
+    f.settings.relay = relay.config();
+    f.build();
+    f.host();
+    ASSERT_TRUE(f.hub->relayLeg()) << "hosting over the relay";
+    auto opening = PresenceMailbox::open(relay.presenceBase(), u"tv-lounge"_s, u"tv-presence-key"_s,
+                                         RelayLegOptions{.timers = f.clock, .clock = f.clock, .random = {}});
+    auto opened = f.run(std::move(opening));
+    ASSERT_TRUE(opened.ok());
+    const std::unique_ptr<PresenceMailbox> mailbox = std::move(opened).value();
+    QStringList bodies;
+    QObject::connect(mailbox.get(), &PresenceDialSource::dialReceived,
+                     [&bodies](const ReceivedDial &dial) { bodies.append(dial.body); });
+
+    ScreenOffer called = offer();
+    called.address.clear();
+    called.presenceBase = relay.presenceBase().toString();
+    called.secret = u"mailbox-secret"_s;
+    EXPECT_EQ(call(called, u"K7Q2"_s), DeviceCallOutcome::delivered);
+    ASSERT_TRUE(f.stepUntil([&] { return bodies.size() == 1; }));
+
+    SealedDialReplayGuard guard(SealedDialReplayGuard::Settings{.clock = f.clock});
+    const std::optional<OpenedDial> dial = SealedDial::open(
+        bodies.front(), [](const QString &) { return QStringList{u"mailbox-secret"_s}; }, guard);
+    ASSERT_TRUE(dial) << "sealed with the television's secret";
+    ASSERT_TRUE(dial->invite.relay);
+    EXPECT_EQ(dial->invite.relay->key, SessionRelayInvite::deriveKeyMarker.toString());
+    EXPECT_TRUE(dial->invite.relayFirst);
+    const QString roomId = roomIdFromUri(QUrl(dial->invite.relay->room));
+    EXPECT_TRUE(relay.hostPresent(roomId)) << "the room stands, held by this computer";
+    EXPECT_FALSE(bodies.front().contains(deriveSessionKey(u"mailbox-secret"_s, roomId)));
+    EXPECT_NE(dial->invite.relay->room, f.hub->invite()->relay->room) << "a room of its own";
+
+    EXPECT_EQ(call(called, u"K7Q2"_s), DeviceCallOutcome::delivered);
+    ASSERT_TRUE(f.stepUntil([&] { return bodies.size() == 2; }));
+    const std::optional<OpenedDial> again = SealedDial::open(
+        bodies.last(), [](const QString &) { return QStringList{u"mailbox-secret"_s}; }, guard);
+    ASSERT_TRUE(again && again->invite.relay);
+    EXPECT_EQ(again->invite.relay->room, dial->invite.relay->room) << "the room is stood up once";
+    auto closing = mailbox->close();
+    f.run(std::move(closing));
 }
 
 TEST(KeylessInvite, neverCarriesTheRoomKey)
