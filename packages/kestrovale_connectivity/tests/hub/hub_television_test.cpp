@@ -10,6 +10,7 @@
 #include "kestrovale/session/reverse_dial_receiver.h"
 #include "kestrovale/session/sealed_dial.h"
 #include "kestrovale/session/sealed_dial_replay_guard.h"
+#include "kestrovale/session/testing/fake_code_screen.h"
 #include "kestrovale/session/testing/fake_relay.h"
 
 #include <QHostAddress>
@@ -168,6 +169,39 @@ TEST_F(HubTelevisionTest, aTelevisionAwayGetsAKeylessInviteToARoomStoodUpForIt)
     EXPECT_EQ(again->invite.relay->room, dial->invite.relay->room) << "the room is stood up once";
     auto closing = mailbox->close();
     f.run(std::move(closing));
+}
+
+TEST_F(HubTelevisionTest, aTypedCodeResolvesThroughTheRegistryInItsNormalForm)
+{
+    FakeRelay relay;
+    FakeCodeScreen screen(
+        relay,
+        FakeCodeScreen::Script{
+            .code = u"K7Q2P9"_s,
+            .deviceId = u"tv-lounge"_s,
+            .offer = u"kestrovale://screen?d=tv-lounge&h=192.168.1.40&p=4711&c=CLAIM9&v=4"_s});
+    screen.start();
+    ASSERT_TRUE(f.stepUntil([&] { return relay.hostPresent(screen.material().roomId); }));
+    bool lanOnly = false;
+    f.settings.relay = relay.config();
+    f.settings.lanOnly = [&lanOnly] { return lanOnly; };
+    f.build();
+
+    const std::optional<TvCodeResolution> resolved = f.run(f.hub->resolveTvCode(u" k7q-2p 9 "_s));
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(resolved->outcome, CodeRendezvousOutcome::resolved);
+    ASSERT_TRUE(resolved->offer);
+    EXPECT_EQ(resolved->offer->deviceId, u"tv-lounge"_s);
+    EXPECT_EQ(screen.callerId(), f.hub->thisDeviceId());
+
+    lanOnly = true;
+    EXPECT_FALSE(f.run(f.hub->resolveTvCode(u"K7Q2P9"_s))) << "no rendezvous with LAN only";
+}
+
+TEST_F(HubTelevisionTest, withoutARelayNoCodeCanBeResolved)
+{
+    f.build();
+    EXPECT_FALSE(f.run(f.hub->resolveTvCode(u"K7Q2P9"_s)));
 }
 
 TEST(KeylessInvite, neverCarriesTheRoomKey)
