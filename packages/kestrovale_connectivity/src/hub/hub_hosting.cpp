@@ -217,10 +217,7 @@ void ConnectivityHub::State::subscribe(HostSession &session)
         QObject::connect(&session, &HostSession::farewells, q,
                          [this](const QString &deviceId) { saidGoodbye.insert(deviceId); }),
         QObject::connect(&session, &HostSession::calls, q,
-                         [](const ScreenCallRequest &request) {
-                             qCInfo(connectivityLog).noquote()
-                                 << u"[screen-call] answered: "_s + request.deviceId;
-                         }),
+                         [this](const ScreenCallRequest &request) { answerCall(request); }),
         QObject::connect(&session, &HostSession::pinRetired, q, [this] { renewPin(); }),
     };
 }

@@ -3,6 +3,7 @@
 // it sits with.
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/session/transport_member_session.h"
+#include "connectivity_log.h"
 #include "hub_state.h"
 
 #include "kestrovale/engine/detach.h"
@@ -88,6 +89,19 @@ std::optional<QString> ConnectivityHub::joinedHostId() const
         record && record->kind == DeviceKind::desktop)
         return std::nullopt;
     return hostId;
+}
+
+void ConnectivityHub::State::answerCall(const ScreenCallRequest &request)
+{
+    qCInfo(connectivityLog).noquote() << u"[screen-call] answered: "_s + request.deviceId;
+    const SessionInvite &callers = request.invite;
+    HostControl::Join join{.address = callers.webSocketUri(),
+                           .credential = callers.joinCredential(),
+                           .role = SessionRole::display,
+                           .relay = callers.relay,
+                           .lanFirst = !callers.relayFirst};
+    const QString name = callers.name.value_or(request.name);
+    detach(q->join(std::move(join), name), u"joining a caller's show"_s);
 }
 
 void ConnectivityHub::State::rememberJoinedHost(const QString &hostId, const QString &token)

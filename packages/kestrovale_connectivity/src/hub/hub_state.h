@@ -132,6 +132,8 @@ struct ConnectivityHub::State {
 
     // hub_joining.cpp
     void rememberJoinedHost(const QString &hostId, const QString &token);
+    /// Joins the caller's show as a screen with the invite it handed over.
+    void answerCall(const ScreenCallRequest &request);
 
     // hub_calls.cpp
     bool lanOnly() const { return settings.lanOnly && settings.lanOnly(); }

@@ -3,7 +3,9 @@
 // snapshots and steers it.
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
+#include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/session/transport_member_session.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,40 @@ TEST_F(TwoHubsTest, aWrongPinDoesNotJoin)
     const QString wrong = b.hub->pin() == u"0000"_s ? u"1111"_s : u"0000"_s;
     EXPECT_FALSE(a.run(a.hub->joinSession(addressOfB(), u"Studio Desk"_s, wrong)));
     EXPECT_FALSE(a.hub->isJoined());
+}
+
+TEST_F(TwoHubsTest, aCallsBWhichJoinsAsItsScreenAndIsPresentedOnce)
+{
+    ASSERT_TRUE(b.hub->invite());
+    EXPECT_EQ(a.run(a.hub->callDevice(*b.hub->invite(), false)), DeviceCallOutcome::delivered);
+    ASSERT_TRUE(a.stepUntil([&] {
+        return a.hub->members().size() == 1 && a.hub->members().front().role == SessionRole::display;
+    }));
+    EXPECT_EQ(a.hub->members().front().deviceId, b.hub->thisDeviceId());
+    ASSERT_TRUE(a.stepUntil([&] { return b.hub->isJoined(); }));
+    EXPECT_EQ(b.hub->joinedSession()->hostId(), a.hub->thisDeviceId());
+
+    QList<QStringList> presented;
+    QObject::connect(b.hub.get(), &DesktopConnectivity::remoteSnapshot,
+                     [&presented](const SessionSnapshot &snapshot) { presented.append(snapshot.presentTo); });
+    a.hub->presentToPeer(b.hub->thisDeviceId());
+    ASSERT_TRUE(a.stepUntil([&] { return !presented.isEmpty(); }));
+    EXPECT_EQ(presented.last(), QStringList{b.hub->thisDeviceId()});
+    a.hub->presentToPeer(b.hub->thisDeviceId());
+    int steps = 0;
+    a.stepUntil([&steps] { return ++steps > 20; }); // a second of virtual time: nothing more arrives
+    EXPECT_EQ(presented.size(), 1) << "an id presented already publishes nothing";
+}
+
+TEST_F(TwoHubsTest, aCallWithAnotherCodeIsRefusedAndNobodyJoins)
+{
+    ASSERT_TRUE(b.hub->invite());
+    SessionInvite changed = *b.hub->invite();
+    changed.pin = changed.pin == u"0000"_s ? u"1111"_s : u"0000"_s;
+    EXPECT_EQ(a.run(a.hub->callDevice(changed, false)), DeviceCallOutcome::codeRefused);
+    EXPECT_TRUE(a.hub->members().isEmpty());
+    EXPECT_FALSE(b.hub->isJoined());
+    EXPECT_FALSE(b.knownDevices->record(a.hub->thisDeviceId())) << "no record of the caller";
 }
 
 } // namespace

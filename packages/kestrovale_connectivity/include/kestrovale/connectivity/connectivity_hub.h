@@ -157,6 +157,9 @@ public:
     /// receiver to derive the key itself, and the reconnect and relay-first
     /// flags off: the key never travels. Unchanged without a relay part.
     static SessionInvite keyless(const SessionInvite &invite);
+    /// Adds the member to the read's presentation list and publishes that,
+    /// only while hosting; nothing when it is presented already.
+    void presentToPeer(const QString &memberId);
 
     // This computer's own screens.
     /// A display member "display:" + window id on loopback is in the show.
