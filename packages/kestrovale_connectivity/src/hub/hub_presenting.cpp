@@ -7,8 +7,8 @@ void ConnectivityHub::presentToPeer(const QString &memberId)
 {
     if (!d->hostSession)
         return;
-    SessionSnapshot snapshot
-        = d->hostSession->lastSnapshot().value_or(d->lastSnapshot.value_or(SessionSnapshot{}));
+    SessionSnapshot snapshot = d->hostSession->lastSnapshot().value_or(
+        d->lastSnapshot.value_or(SessionSnapshot{}));
     if (snapshot.presentTo.contains(memberId))
         return;
     snapshot.presentTo.append(memberId);

@@ -160,6 +160,9 @@ public:
     /// Adds the member to the read's presentation list and publishes that,
     /// only while hosting; nothing when it is presented already.
     void presentToPeer(const QString &memberId);
+    /// The session another device hosts at a typed address (trimmed, any
+    /// case) as sighted over mDNS; none when nothing there is sighted.
+    std::optional<SightedSession> sessionAt(const QString &typedAddress) const;
 
     // This computer's own screens.
     /// A display member "display:" + window id on loopback is in the show.

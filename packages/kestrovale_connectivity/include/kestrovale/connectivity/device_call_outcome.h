@@ -53,4 +53,13 @@ struct TvCodeResolution {
     friend bool operator==(const TvCodeResolution &, const TvCodeResolution &) = default;
 };
 
+/// A session another device hosts, sighted on this network.
+struct SightedSession {
+    QString address;
+    /// Its advertised name, else its address.
+    QString displayName;
+    int port = 0;
+    friend bool operator==(const SightedSession &, const SightedSession &) = default;
+};
+
 } // namespace kestrovale
