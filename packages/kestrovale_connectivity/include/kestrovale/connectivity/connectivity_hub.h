@@ -160,6 +160,9 @@ public:
     /// Adds the member to the read's presentation list and publishes that,
     /// only while hosting; nothing when it is presented already.
     void presentToPeer(const QString &memberId);
+    /// Tells every member of that key "removed" and drops its connection;
+    /// nothing is marked as hung up. Only while hosting.
+    void releaseCalledDevice(const QString &memberKey);
     /// The session another device hosts at a typed address (trimmed, any
     /// case) as sighted over mDNS; none when nothing there is sighted.
     std::optional<SightedSession> sessionAt(const QString &typedAddress) const;
