@@ -1,20 +1,23 @@
 #include "kestrovale/session/media_transport_kind.h"
 
-#include <QHostAddress>
-#include <QRegularExpression>
-
 namespace kestrovale {
 
-MediaTransportKind fromRemoteAddress(const std::optional<QString> &address)
+MediaTransportKind mediaTransportKindFromRemoteAddress(const std::optional<QHostAddress> &address)
 {
-    if (!address)
+    if (!address || address->isNull())
         return MediaTransportKind::unknown;
-    static const QRegularExpression private172(QStringLiteral(R"(^172\.(1[6-9]|2\d|3[01])\.)"));
-    const QString &text = *address;
-    if (QHostAddress(text).isLoopback() || text.startsWith(u"192.168.") || text.startsWith(u"10.")
-        || private172.match(text).hasMatch() || text == u"::1")
+    if (address->isLoopback())
         return MediaTransportKind::lanDirect;
-    return MediaTransportKind::unknown;
+    // An IPv4 peer of a dual-stack socket arrives as "::ffff:a.b.c.d".
+    bool isIpv4 = false;
+    const quint32 ipv4 = address->toIPv4Address(&isIpv4);
+    if (!isIpv4)
+        return MediaTransportKind::unknown;
+    const bool tenSlash8 = (ipv4 >> 24) == 10;
+    const bool oneSevenTwo = (ipv4 >> 20) == ((172u << 4) | 1u); // 172.16.0.0/12
+    const bool oneNineTwo = (ipv4 >> 16) == ((192u << 8) | 168u);
+    return tenSlash8 || oneSevenTwo || oneNineTwo ? MediaTransportKind::lanDirect
+                                                  : MediaTransportKind::unknown;
 }
 
 } // namespace kestrovale

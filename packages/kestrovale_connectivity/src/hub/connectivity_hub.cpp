@@ -23,13 +23,26 @@ void eraseUnlinked(const SecureKnownDevicesStore &knownDevices, KeptTexts *keptT
     }
 }
 
+ConnectivityHubSettings withRealDialers(ConnectivityHubSettings settings)
+{
+    if (!settings.dialers.lanRedialing || !settings.dialers.lanOnce || !settings.dialers.relayMember)
+        settings.dialers = ClientDialers::real(settings.timers, settings.clock);
+    return settings;
+}
+
 } // namespace
 
 ConnectivityHub::State::State(ConnectivityHub *hub, ConnectivityHubSettings given)
-    : q(hub), settings(std::move(given)), localNetwork(settings.timers),
+    : q(hub), settings(withRealDialers(std::move(given))), localNetwork(settings.timers),
       control(HostControl::Settings{.deviceId = settings.identity.id,
                                     .deviceName = settings.identity.name,
-                                    .timers = settings.timers})
+                                    .timers = settings.timers,
+                                    .dialers = settings.dialers,
+                                    .onPaired =
+                                        [this](const QString &hostId, const QString &token) {
+                                            rememberJoinedHost(hostId, token);
+                                        },
+                                    .versionMemory = settings.knownDevices})
 {
     if (!settings.bindLan)
         settings.bindLan = webSocketLanHost(QHostAddress::AnyIPv4, settings.timers, settings.clock);

@@ -14,14 +14,17 @@ HostSessionDecisions ConnectivityHub::State::decisions()
     return HostSessionDecisions{
         .callDecision =
             [this](const ScreenCallRequest &request) {
+                // A call is answered by joining the caller's show as its
+                // screen, which this computer does only while it sits in no
+                // other show.
                 if (!takesCalls(request.deviceId))
                     return false;
-                // Nothing on this computer answers an accepted call yet:
-                // telling the caller "call answered" would leave it waiting
-                // for a show that never comes.
-                qCInfo(connectivityLog).noquote()
-                    << u"[screen-call] declined: calls are not answered here ("_s + request.deviceId + u")"_s;
-                return false;
+                if (control.session()) {
+                    qCInfo(connectivityLog).noquote()
+                        << u"[screen-call] declined: busy in another show ("_s + request.deviceId + u")"_s;
+                    return false;
+                }
+                return true;
             },
         .roomDecision = [this](SessionRole role, const QString &memberId,
                                const QString &connectionId) { return admits(role, memberId, connectionId); },

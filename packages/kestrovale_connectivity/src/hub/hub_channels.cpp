@@ -18,16 +18,6 @@ namespace {
 /// Library entries of this schema version and later carry formatting.
 constexpr qint64 formattingSchemaVersion = 8;
 
-MediaTransportKind mediaKindOf(const std::optional<QHostAddress> &address)
-{
-    if (!address)
-        return MediaTransportKind::unknown;
-    const QHostAddress normal = normalizedPeerAddress(*address);
-    if (normal.isLoopback() || isPrivateAddress(normal.toString()))
-        return MediaTransportKind::lanDirect;
-    return MediaTransportKind::unknown;
-}
-
 } // namespace
 
 void closeUnawaited(std::shared_ptr<MemberChannel> channel)
@@ -137,7 +127,7 @@ std::shared_ptr<MemberChannel> ConnectivityHub::State::makeChannel(const HostMem
         .from = member.peerId,
         .name = member.name.isEmpty() ? key : member.name,
         .linked = linked,
-        .mediaKind = mediaKindOf(remoteAddressOf(member.peerId)),
+        .mediaKind = mediaTransportKindFromRemoteAddress(remoteAddressOf(member.peerId)),
         .send =
             [this, living, run, from = member.peerId](const SessionMessage &message) {
                 if (!*living || !hostSession || hostingRun != run)

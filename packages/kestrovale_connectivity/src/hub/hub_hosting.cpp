@@ -137,14 +137,19 @@ QCoro::Task<void> ConnectivityHub::State::runStart()
         .timers = settings.timers,
         .clock = settings.clock,
     };
+    // Every relay leg (the session's own room, and the reconnect rooms added
+    // later) binds proofs to its room; a LAN peer has its channel instead.
+    relayBindings.clear();
     if (relay) {
-        sessionSettings.relayBindingFor =
-            [key = relay->roomKey, room = relay->roomId](const QString &peerId) -> std::optional<QString> {
-            if (!peerId.startsWith(u"1:"))
-                return std::nullopt;
-            return relayChannelBinding(key, room);
-        };
+        if (const std::optional<QString> binding = relayChannelBinding(relay->roomKey, relay->roomId))
+            relayBindings.insert(u"1:"_s, *binding);
     }
+    sessionSettings.relayBindingFor = [this](const QString &peerId) -> std::optional<QString> {
+        const QString prefix = peerId.left(peerId.indexOf(u':') + 1);
+        if (prefix.isEmpty() || !relayBindings.contains(prefix))
+            return std::nullopt;
+        return relayBindings.value(prefix);
+    };
     auto session = std::make_unique<HostSession>(std::make_unique<CompositeHostTransport>(std::move(legs)),
                                                  std::move(sessionSettings));
     ++hostingRun;
@@ -212,10 +217,7 @@ void ConnectivityHub::State::subscribe(HostSession &session)
         QObject::connect(&session, &HostSession::farewells, q,
                          [this](const QString &deviceId) { saidGoodbye.insert(deviceId); }),
         QObject::connect(&session, &HostSession::calls, q,
-                         [](const ScreenCallRequest &request) {
-                             qCInfo(connectivityLog).noquote()
-                                 << u"[screen-call] answered: "_s + request.deviceId;
-                         }),
+                         [this](const ScreenCallRequest &request) { answerCall(request); }),
         QObject::connect(&session, &HostSession::pinRetired, q, [this] { renewPin(); }),
     };
 }
@@ -278,6 +280,9 @@ QCoro::Task<void> ConnectivityHub::State::stop()
     lanHost.reset();
     lanPrefix.clear();
     relayLeg.reset();
+    relayBindings.clear();
+    reconnectRooms.clear();
+    reconnectLegs.clear();
     members.clear();
     clearScreens();
     invite.reset();

@@ -1,3 +1,9 @@
+// This computer in another host's show: the one join routine (LAN first,
+// then the host's relay room), leaving, commands, and which linked device
+// it sits with.
+#include "kestrovale/connectivity/secure_known_devices_store.h"
+#include "kestrovale/session/transport_member_session.h"
+#include "connectivity_log.h"
 #include "hub_state.h"
 
 #include "kestrovale/engine/detach.h"
@@ -13,8 +19,24 @@ bool ConnectivityHub::isJoined() const
 
 QCoro::Task<bool> ConnectivityHub::joinSession(QString address, QString hostName, QString pin)
 {
-    Q_UNUSED(hostName);
-    return d->control.join(std::move(address), std::move(pin));
+    return join(HostControl::Join{.address = std::move(address), .credential = std::move(pin)},
+                std::move(hostName));
+}
+
+QCoro::Task<bool> ConnectivityHub::join(HostControl::Join request, QString hostName)
+{
+    const std::shared_ptr<bool> alive = d->alive;
+    // The host's pairing token is stored under its name: the store must
+    // hold what it had before anything new goes in.
+    if (const std::shared_ptr<SecureKnownDevicesStore> store = d->settings.knownDevices) {
+        auto loading = store->load();
+        co_await loading;
+    }
+    if (!*alive)
+        co_return false;
+    d->joiningHostName = hostName;
+    auto joining = d->control.join(std::move(request));
+    co_return co_await joining;
 }
 
 void ConnectivityHub::leaveSession()
@@ -35,6 +57,57 @@ std::optional<SessionScriptMessage> ConnectivityHub::currentRemoteScript() const
 std::optional<SessionSnapshot> ConnectivityHub::currentRemoteSnapshot() const
 {
     return d->control.snapshot();
+}
+
+TransportMemberSession *ConnectivityHub::joinedSession() const
+{
+    return d->control.session();
+}
+
+MediaTransportKind ConnectivityHub::joinedMediaKind() const
+{
+    return d->control.mediaKind();
+}
+
+std::optional<QString> ConnectivityHub::joinedHostId() const
+{
+    const TransportMemberSession *session = d->control.session();
+    if (!session || session->connectionState() != SessionConnectionState::connected)
+        return std::nullopt;
+    const std::optional<QString> hostId = session->hostId();
+    if (!hostId || hostId->isEmpty() || *hostId == d->settings.identity.id)
+        return std::nullopt;
+    // A device in this computer's own show is reached through its channel.
+    if (d->channels.contains(*hostId))
+        return std::nullopt;
+    // Only a linked phone or tablet lends this computer its library while
+    // this computer sits in its show; another computer never does.
+    if (session->hostKind() == DeviceKind::desktop || !d->settings.knownDevices
+        || d->settings.knownDevices->tierFor(*hostId) != DeviceTier::linked)
+        return std::nullopt;
+    if (const std::optional<KnownDeviceRecord> record = d->settings.knownDevices->record(*hostId);
+        record && record->kind == DeviceKind::desktop)
+        return std::nullopt;
+    return hostId;
+}
+
+void ConnectivityHub::State::answerCall(const ScreenCallRequest &request)
+{
+    qCInfo(connectivityLog).noquote() << u"[screen-call] answered: "_s + request.deviceId;
+    const SessionInvite &callers = request.invite;
+    HostControl::Join join{.address = callers.webSocketUri(),
+                           .credential = callers.joinCredential(),
+                           .role = SessionRole::display,
+                           .relay = callers.relay,
+                           .lanFirst = !callers.relayFirst};
+    const QString name = callers.name.value_or(request.name);
+    detach(q->join(std::move(join), name), u"joining a caller's show"_s);
+}
+
+void ConnectivityHub::State::rememberJoinedHost(const QString &hostId, const QString &token)
+{
+    if (settings.knownDevices)
+        settings.knownDevices->rememberHost(hostId, joiningHostName, token);
 }
 
 } // namespace kestrovale

@@ -56,11 +56,23 @@ struct ConnectivityHub::State {
 
     /// This computer steering another host's show as its operator.
     HostControl control;
+    /// The name of the host the latest join went to, stored with its
+    /// pairing token.
+    QString joiningHostName;
 
     // Hosting.
     std::unique_ptr<HostSession> hostSession;
     std::optional<LanHostLeg> lanHost;
     std::optional<int> relayLeg;
+    /// Connection-id prefix ("1:") of each relay leg -> the binding its
+    /// members prove their credential to.
+    QHash<QString, QString> relayBindings;
+    /// Rooms stood up for one device (key: its id, or id "|" secret), with
+    /// the invite that leads there; they live as long as the hosting run.
+    QHash<QString, SessionInvite> reconnectRooms;
+    QSet<int> reconnectLegs;
+    /// The last reconnect room failed on the relay server's side.
+    bool roomRelayDown = false;
     QString lanPrefix;
     QString pin;
     QString sessionId;
@@ -152,6 +164,23 @@ struct ConnectivityHub::State {
     void syncVersions();
     void forgetDepartedScreenMembers(const QList<HostMember> &list);
     void clearScreens();
+    // hub_joining.cpp
+    void rememberJoinedHost(const QString &hostId, const QString &token);
+    /// Joins the caller's show as a screen with the invite it handed over.
+    void answerCall(const ScreenCallRequest &request);
+
+    // hub_calls.cpp
+    bool lanOnly() const { return settings.lanOnly && settings.lanOnly(); }
+    /// The refusal of a peer's protocol version, logged under the tag; none
+    /// when the version is 0 (not said) or can be talked to.
+    std::optional<DeviceCallOutcome> versionGate(qint64 version, const QString &tag,
+                                                 const QString &label) const;
+    /// Hosting with an invite to hand over, starting to host when needed.
+    QCoro::Task<bool> hostForCall(QString tag, QString label);
+
+    // hub_television.cpp
+    QCoro::Task<std::optional<SessionInvite>> ensureReconnectRoom(QString deviceId,
+                                                                  std::optional<QString> secret);
 
     // hub_fan_out.cpp
     void publish(const SessionSnapshot &snapshot);

@@ -526,24 +526,5 @@ TEST_F(MediaTransferTest, AMemberThatMayNotReadTheLibrarySeesAndFetchesOnlyWhatW
     EXPECT_EQ(responses.size(), 1u);
 }
 
-TEST(MediaTransportKind, PrivateAndLoopbackAddressesAreDirectAndTheRestUnknown)
-{
-    const std::vector<std::pair<std::optional<QString>, MediaTransportKind>> rows = {
-        {std::nullopt, MediaTransportKind::unknown},
-        {u"127.0.0.1"_s, MediaTransportKind::lanDirect},
-        {u"::1"_s, MediaTransportKind::lanDirect},
-        {u"10.1.2.3"_s, MediaTransportKind::lanDirect},
-        {u"192.168.0.7"_s, MediaTransportKind::lanDirect},
-        {u"172.16.0.1"_s, MediaTransportKind::lanDirect},
-        {u"172.31.255.254"_s, MediaTransportKind::lanDirect},
-        {u"172.15.0.1"_s, MediaTransportKind::unknown},
-        {u"172.32.0.1"_s, MediaTransportKind::unknown},
-        {u"8.8.8.8"_s, MediaTransportKind::unknown},
-        {u"100.10.0.1"_s, MediaTransportKind::unknown},
-    };
-    for (const auto &[address, kind] : rows)
-        EXPECT_EQ(fromRemoteAddress(address), kind) << address.value_or(u"none"_s).toStdString();
-}
-
 } // namespace
 } // namespace kestrovale

@@ -2,6 +2,8 @@
 
 #include "kestrovale/connectivity/connectivity_hub_settings.h"
 #include "kestrovale/connectivity/desktop_connectivity.h"
+#include "kestrovale/connectivity/device_call_outcome.h"
+#include "kestrovale/connectivity/host_control.h"
 #include "kestrovale/connectivity/local_network_watch.h"
 #include "kestrovale/connectivity/member_channel.h"
 #include "kestrovale/connectivity/screen_choices.h"
@@ -19,6 +21,8 @@
 
 #include <QCoroTask>
 
+#include <chrono>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +30,7 @@
 namespace kestrovale {
 
 class MemberSession;
+class TransportMemberSession;
 
 /// Makes this computer the voice source of a joined member session that
 /// asks for it; the object lives as long as that session wants it.
@@ -117,6 +122,52 @@ public:
     void sendCommand(const SessionCommand &command) override;
     std::optional<SessionScriptMessage> currentRemoteScript() const override;
     std::optional<SessionSnapshot> currentRemoteSnapshot() const override;
+    /// The one join routine (casts join through it too): waits for the
+    /// known devices, leaves any joined show, then joins; a pairing token in
+    /// the host's welcome is kept under `hostName`.
+    QCoro::Task<bool> join(HostControl::Join request, QString hostName);
+    /// The joined host's session, or null.
+    TransportMemberSession *joinedSession() const;
+    /// How the joined host's media travels; `unknown` while not joined.
+    MediaTransportKind joinedMediaKind() const;
+    /// The linked phone or tablet whose show this computer sits in while
+    /// connected; none for a computer, an unlinked device, a member of this
+    /// computer's own show, or this computer itself.
+    std::optional<QString> joinedHostId() const;
+
+    // Calling devices to be screens of this computer's show.
+    /// Everything one call may take, carriers and screen call together.
+    static constexpr std::chrono::microseconds callBudget{12'000'000};
+    /// Calls the device of `invite` to join this computer's show as a
+    /// screen, starting to host when needed: over its LAN address, then its
+    /// relay room (the room alone when it asks for the relay first; never
+    /// with "LAN only" on), all within `callBudget`. `assumeCalls`: the
+    /// invite was made here from a typed address and PIN, so it cannot say
+    /// whether the device takes calls. Never fails but by its outcome.
+    QCoro::Task<DeviceCallOutcome> callDevice(SessionInvite invite, bool assumeCalls);
+    /// Calls the television of `offer`: a sealed dial into its LAN inbox
+    /// (the typed code, else the offer's, in its normal form; sealed with
+    /// the offer's secret whenever it has one), and when no inbox answers,
+    /// into its presence mailbox with a relay room stood up for it. An
+    /// inbox that turns the dial down is `codeRefused`, without the mailbox.
+    QCoro::Task<DeviceCallOutcome> callTelevision(ScreenOffer offer, QString typedCode);
+    /// The offer behind a typed television code (normalised first), asked
+    /// of the relay's code registry; none when no relay is configured or
+    /// "LAN only" is on.
+    QCoro::Task<std::optional<TvCodeResolution>> resolveTvCode(QString code);
+    /// The invite with its room key replaced by the marker that tells the
+    /// receiver to derive the key itself, and the reconnect and relay-first
+    /// flags off: the key never travels. Unchanged without a relay part.
+    static SessionInvite keyless(const SessionInvite &invite);
+    /// Adds the member to the read's presentation list and publishes that,
+    /// only while hosting; nothing when it is presented already.
+    void presentToPeer(const QString &memberId);
+    /// Tells every member of that key "removed" and drops its connection;
+    /// nothing is marked as hung up. Only while hosting.
+    void releaseCalledDevice(const QString &memberKey);
+    /// The session another device hosts at a typed address (trimmed, any
+    /// case) as sighted over mDNS; none when nothing there is sighted.
+    std::optional<SightedSession> sessionAt(const QString &typedAddress) const;
 
     // This computer's own screens.
     /// A display member "display:" + window id on loopback is in the show.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/connectivity/client_dialers.h"
 #include "kestrovale/connectivity/device_identity.h"
 #include "kestrovale/connectivity/kept_texts.h"
 #include "kestrovale/connectivity/lan_addresses.h"
@@ -72,6 +73,9 @@ struct ConnectivityHubSettings {
     /// The session services of each member channel; unset: services that
     /// do nothing.
     MemberChannelServicesFactory channelServices;
+    /// How the hub dials other devices (joins and calls); unset: the real
+    /// WebSocket and relay clients on `timers`.
+    ClientDialers dialers;
 };
 
 } // namespace kestrovale
