@@ -3,6 +3,7 @@
 #include "kestrovale/connectivity/mdns_session_advertiser.h"
 #include "kestrovale/connectivity/mdns_session_browser.h"
 #include "kestrovale/core/timer_source.h"
+#include "kestrovale/desktop_connectivity/kept_texts_of_store.h"
 
 namespace kestrovale {
 
@@ -15,8 +16,8 @@ std::shared_ptr<ConnectivityHub> makeDesktopHub(DesktopHubInputs inputs)
         .inboxAdvertiser = std::make_shared<MdnsSessionAdvertiser>(inputs.mdns, timers),
         .browser = std::make_shared<MdnsSessionBrowser>(inputs.mdns, timers),
         .knownDevices = std::move(inputs.knownDevices),
-        // No device sends texts to keep yet.
-        .keptTexts = nullptr,
+        .keptTexts = inputs.keptTexts ? std::make_shared<KeptTextsOfStore>(std::move(inputs.keptTexts))
+                                      : nullptr,
         .sharedLibrary = nullptr,
         .scripts = std::move(inputs.scripts),
         .presenceKey = std::move(inputs.presenceKey),

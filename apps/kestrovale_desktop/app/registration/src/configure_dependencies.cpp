@@ -23,6 +23,7 @@
 #include "kestrovale/desktop_engine/read_priority_guard.h"
 #include "kestrovale/windows/lost_leader_relay.h"
 #include "kestrovale/devices/desktop_sharing_settings.h"
+#include "kestrovale/devices/kept_texts_store.h"
 #include "kestrovale/diagnostics/desktop_analytics_gate.h"
 #include "kestrovale/diagnostics/desktop_fault_reporter.h"
 #include "kestrovale/engine/detach.h"
@@ -54,7 +55,6 @@
 #include "kestrovale/stand_ins/stand_in_ai.h"
 #include "kestrovale/stand_ins/stand_in_hub_texts.h"
 #include "kestrovale/stand_ins/stand_in_crash.h"
-#include "kestrovale/stand_ins/stand_in_devices.h"
 #include "kestrovale/stand_ins/stand_in_library.h"
 #include "kestrovale/windows/native_desktop_windows.h"
 #include "kestrovale/update/desk_update_client.h"
@@ -514,14 +514,16 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
         SecureKnownDevicesStoreSettings{.wallClock = {}, .random = {}, .debugLog = debugLog});
     services.add(knownDevices);
 
-    const auto keptTexts = std::make_shared<StandInKeptTextsStore>(
+    // Not registered: the hub owns it.
+    const auto keptTexts = std::make_shared<KeptTextsStore>(
         supportFolder + u"/KeptTexts",
-        [debugLog](const QString &error) { debugLog(u"[texts] write failed: "_s + error); });
+        [debugLog](const QString &error) { debugLog(u"[texts] write failed: "_s + error); },
+        KeptTextsStoreSettings{.files = files, .wallClock = {}, .debugLog = debugLog});
     {
         const auto loading = keptTexts->load();
         const auto loaded = co_await loading;
         if (!loaded)
-            co_return failure(u"kept texts"_s, loaded.error());
+            co_return failure(u"kept texts"_s, loaded.error().message());
     }
 
     QString presenceKey;
@@ -542,6 +544,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     const auto hub = makeDesktopHub(DesktopHubInputs{.identity = identity,
                                                      .mdns = engine.plugins().mdns,
                                                      .knownDevices = knownDevices,
+                                                     .keptTexts = keptTexts,
                                                      .scripts = scripts,
                                                      .presenceKey = presenceKey,
                                                      .relay = RelayConfig::fromEnvironment(),

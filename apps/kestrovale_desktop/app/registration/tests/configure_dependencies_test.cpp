@@ -17,7 +17,6 @@
 #include "kestrovale/speech/speech_presence.h"
 #include "kestrovale/stand_ins/stand_in_ai.h"
 #include "kestrovale/desktop_crash/desktop_crash_gate.h"
-#include "kestrovale/stand_ins/stand_in_devices.h"
 #include "kestrovale/windows/lost_leader_relay.h"
 #include "kestrovale/windows/native_desktop_windows.h"
 #include "kestrovale/connectivity/connectivity_hub.h"
@@ -477,7 +476,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "device identity", u"AskAtFailure"_s, u"DeviceIdentityStore"_s},
         UnguardedCase{"NoMediaFolder", "create folder",
                       [](const MainEngine &main) -> QString { return main.support() + u"/media"_s; },
-                      "media folder", u"DesktopSharingSettings"_s, u"LocalMediaLibrary"_s}),
+                      "media folder", u"DesktopSharingSettings"_s, u"LocalMediaLibrary"_s},
+        UnguardedCase{"KeptTextsUnreadable", "list",
+                      [](const MainEngine &main) -> QString { return main.support() + u"/KeptTexts"_s; },
+                      "kept texts", u"SecureKnownDevicesStore"_s, u"DesktopConnectivity"_s}),
     [](const ::testing::TestParamInfo<UnguardedCase> &item) { return std::string(item.param.name); });
 
 TEST(EngineLookUps, AnswerForTheStepsTakenAndNeverInASecondaryEngine)

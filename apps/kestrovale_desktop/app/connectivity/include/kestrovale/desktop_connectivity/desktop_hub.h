@@ -11,6 +11,7 @@
 
 namespace kestrovale {
 
+class KeptTextsStore;
 class MdnsDiscovery;
 class ScriptRepository;
 class SecureKnownDevicesStore;
@@ -22,6 +23,8 @@ struct DesktopHubInputs {
     /// must outlive the hub.
     MdnsDiscovery *mdns = nullptr;
     std::shared_ptr<SecureKnownDevicesStore> knownDevices;
+    /// Loaded before the hub is made; null: nothing is kept.
+    std::shared_ptr<KeptTextsStore> keptTexts;
     std::shared_ptr<ScriptRepository> scripts;
     /// The cast inbox's presence credential; never logged.
     QString presenceKey;
