@@ -38,6 +38,16 @@ QStringList PinnedIdsStore::pinnedIds() const
     return QStringList(m_ids);
 }
 
+QCoro::Task<> PinnedIdsStore::unpinMissing(QStringList candidates, QSet<QString> found)
+{
+    for (const QString &id : candidates) {
+        if (found.contains(id) || !isPinned(id))
+            continue;
+        auto unpinning = unpin(id);
+        co_await unpinning;
+    }
+}
+
 QCoro::Task<> PinnedIdsStore::clear()
 {
     if (m_ids.isEmpty())

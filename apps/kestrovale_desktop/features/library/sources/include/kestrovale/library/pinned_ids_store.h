@@ -3,6 +3,7 @@
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/engine/preference_store.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,9 @@ public:
     bool isPinned(const QString &id) const;
     /// A copy: later changes do not show in it.
     QStringList pinnedIds() const;
+    /// Unpins each of `candidates` that is still pinned and not among
+    /// `found`.
+    QCoro::Task<> unpinMissing(QStringList candidates, QSet<QString> found);
     /// Forgets every pin and removes the preference.
     QCoro::Task<> clear();
 
