@@ -1,5 +1,7 @@
 #include "kestrovale/ai/ai_http.h"
 
+#include "kestrovale/core/http_exchange.h"
+
 #include <QDebug>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -188,13 +190,7 @@ QCoro::Task<Result<AiHttpResponse, AiHttpError>> AiHttp::send(AiHttpRequest requ
     QNetworkRequest wire(request.url);
     for (const auto &[name, value] : request.headers)
         wire.setRawHeader(name, value);
-    wire.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    wire.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    wire.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    wire.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    wire.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    wire.setTransferTimeout(
-        static_cast<int>(transferTimeoutFor(self->settings.idleLimit, request.deadline).count()));
+    applyHttpSafeguards(wire, transferTimeoutFor(self->settings.idleLimit, request.deadline));
     QNetworkReply *reply = request.body.isEmpty() && request.method == "GET"
         ? self->network().get(wire)
         : self->network().sendCustomRequest(wire, request.method, request.body);

@@ -219,8 +219,8 @@ TEST_F(GoogleDocsSyncTest, CacheFailureEndsTheRunAndSaysSo)
 TEST(GoogleDocsIdsTest, PrefixMarksRemoteScripts)
 {
     EXPECT_EQ(GoogleDocsSyncRepository::idFor(u"x1"_s), u"gdoc_x1"_s);
-    EXPECT_EQ(GoogleDocsSyncRepository::documentIdOf(u"gdoc_x1"), u"x1"_s);
-    EXPECT_EQ(GoogleDocsSyncRepository::documentIdOf(u"file_x1"), std::nullopt);
+    EXPECT_EQ(GoogleDocsSyncRepository::remoteIdOf(u"gdoc_x1"), u"x1"_s);
+    EXPECT_EQ(GoogleDocsSyncRepository::remoteIdOf(u"file_x1"), std::nullopt);
 }
 
 } // namespace

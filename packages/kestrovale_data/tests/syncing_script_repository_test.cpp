@@ -233,8 +233,8 @@ TEST_F(NotionSyncTest, ACacheFailureEndsTheRunAndSaysSo)
 TEST(NotionIdsTest, ThePrefixMarksRemoteScripts)
 {
     EXPECT_EQ(SyncingScriptRepository::idFor(u"x1"_s), u"notion_x1"_s);
-    EXPECT_EQ(SyncingScriptRepository::pageIdOf(u"notion_x1"), u"x1"_s);
-    EXPECT_EQ(SyncingScriptRepository::pageIdOf(u"gdoc_x1"), std::nullopt);
+    EXPECT_EQ(SyncingScriptRepository::remoteIdOf(u"notion_x1"), u"x1"_s);
+    EXPECT_EQ(SyncingScriptRepository::remoteIdOf(u"gdoc_x1"), std::nullopt);
 }
 
 } // namespace

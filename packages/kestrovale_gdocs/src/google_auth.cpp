@@ -2,6 +2,7 @@
 
 #include "gdocs_http.h"
 
+#include "kestrovale/core/http_exchange.h"
 #include "kestrovale/session/seal_bytes.h"
 
 #include <QNetworkAccessManager>
@@ -70,11 +71,11 @@ QCoro::Task<Result<OrderedJson, GdocsError>> postForm(std::shared_ptr<const Goog
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/x-www-form-urlencoded"_s);
     // One client per request, gone when the call ends whatever its outcome.
     QNetworkAccessManager network;
-    auto sending = gdocs_http::send(network, request, settings->timeLimit, true,
-                                    query.toString(QUrl::FullyEncoded).toLatin1());
+    auto sending = sendHttp(network, request, settings->timeLimit, true,
+                            query.toString(QUrl::FullyEncoded).toLatin1());
     const auto answer = co_await sending;
     if (!answer) {
-        GdocsError error = answer.error();
+        GdocsError error = answer.error().as<GdocsError>();
         if (error.kind == GdocsError::Kind::timedOut)
             error.message = u"token endpoint timed out"_s;
         co_return error;

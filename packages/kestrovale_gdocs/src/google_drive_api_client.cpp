@@ -2,6 +2,7 @@
 
 #include "gdocs_http.h"
 
+#include "kestrovale/core/http_exchange.h"
 #include "kestrovale/core/white_space.h"
 #include "kestrovale/gdocs/doc_text_mapper.h"
 
@@ -77,12 +78,12 @@ struct GoogleDriveApiClient::Private {
 
 namespace {
 
-QCoro::Task<Result<gdocs_http::Answer, GdocsError>> getOnce(std::shared_ptr<GoogleDriveApiClient::Private> d,
-                                                            QUrl url)
+QCoro::Task<Result<HttpAnswer, HttpNoAnswer>> getOnce(std::shared_ptr<GoogleDriveApiClient::Private> d,
+                                                      QUrl url)
 {
     QNetworkRequest request(url);
     request.setRawHeader("Authorization", "Bearer " + d->settings.accessToken.toUtf8());
-    auto sending = gdocs_http::send(d->network, request, d->settings.transferTimeout);
+    auto sending = sendHttp(d->network, request, d->settings.transferTimeout);
     co_return co_await sending;
 }
 
@@ -99,7 +100,7 @@ QCoro::Task<Result<QString, GdocsError>> getText(std::shared_ptr<GoogleDriveApiC
         answer = co_await second;
     }
     if (!answer)
-        co_return answer.error();
+        co_return answer.error().as<GdocsError>();
     if (!answer->isSuccess()) {
         const QString reason = gdocs_http::shortReason(answer->body);
         co_return GdocsError{.kind = GdocsError::Kind::status,

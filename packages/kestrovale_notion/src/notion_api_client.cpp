@@ -2,6 +2,7 @@
 
 #include "notion_http.h"
 
+#include "kestrovale/core/http_exchange.h"
 #include "kestrovale/notion/block_mapper.h"
 
 #include <QNetworkAccessManager>
@@ -78,7 +79,7 @@ QCoro::Task<Result<OrderedJson, NotionError>> request(ClientState d, QString pat
     const QUrl url = d->urlOf(path, query);
     const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
     const auto sendOnce = [d, url, payload, post = body.has_value()] {
-        return notion_http::send(d->network, d->requestOf(url), d->settings.transferTimeout, post, payload);
+        return sendHttp(d->network, d->requestOf(url), d->settings.transferTimeout, post, payload);
     };
     auto first = sendOnce();
     auto answer = co_await first;
@@ -89,7 +90,7 @@ QCoro::Task<Result<OrderedJson, NotionError>> request(ClientState d, QString pat
         answer = co_await second;
     }
     if (!answer)
-        co_return answer.error();
+        co_return answer.error().as<NotionError>();
     if (!answer->isSuccess()) {
         // The status and Notion's short code only: a body can echo what was sent.
         const QString reason = notion_http::shortReason(answer->body);

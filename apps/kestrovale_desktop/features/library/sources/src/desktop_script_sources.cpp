@@ -572,14 +572,14 @@ QCoro::Task<> DesktopScriptSources::removeFromLibrary(ExternalSourceKind kind, Q
         auto unlinking = unlinkFile(std::move(scriptId));
         co_await unlinking;
     } else if (kind == ExternalSourceKind::notion && m_notion) {
-        const QString pageId = SyncingScriptRepository::pageIdOf(scriptId).value_or(scriptId);
+        const QString pageId = SyncingScriptRepository::remoteIdOf(scriptId).value_or(scriptId);
         const std::shared_ptr<SyncingScriptRepository> mirror = m_notionSync;
         auto unpinning = m_notionPinned->unpin(pageId);
         co_await unpinning;
         auto syncing = mirror->sync();
         co_await syncing;
     } else if (kind == ExternalSourceKind::gdocs && m_gdocs) {
-        const QString documentId = GoogleDocsSyncRepository::documentIdOf(scriptId).value_or(scriptId);
+        const QString documentId = GoogleDocsSyncRepository::remoteIdOf(scriptId).value_or(scriptId);
         const std::shared_ptr<GoogleDocsSyncRepository> mirror = m_gdocsSync;
         auto unpinning = m_gdocsPinned->unpin(documentId);
         co_await unpinning;

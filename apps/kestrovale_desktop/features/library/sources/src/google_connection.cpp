@@ -2,7 +2,7 @@
 
 #include "kestrovale/gdocs/google_oauth_config.h"
 #include "kestrovale/gdocs/pkce_pair.h"
-#include "kestrovale/session/crypto/secure_random.h"
+#include "kestrovale/library/sign_in_state.h"
 
 #include <QPointer>
 #include <QUrlQuery>
@@ -15,24 +15,6 @@ GoogleConnection::GoogleConnection(GoogleConnectionInputs inputs, QObject *paren
 }
 
 GoogleConnection::~GoogleConnection() = default;
-
-QString GoogleConnection::randomState()
-{
-    static constexpr char16_t digits[] = u"0123456789abcdefghijklmnopqrstuvwxyz";
-    QString state;
-    while (state.size() < 24) {
-        const auto bytes = crypto::secureRandomBytes(32);
-        if (!bytes)
-            return {};
-        // Bytes of 252 and above are dropped, so every digit is equally likely.
-        for (const char byte : *bytes) {
-            const auto value = static_cast<unsigned char>(byte);
-            if (value < 252 && state.size() < 24)
-                state.append(QChar(digits[value % 36]));
-        }
-    }
-    return state;
-}
 
 void GoogleConnection::set(GoogleStatus status)
 {
@@ -73,7 +55,7 @@ QCoro::Task<Result<void, GdocsError>> GoogleConnection::connect()
 QCoro::Task<std::optional<GoogleTokens>> GoogleConnection::runOAuth()
 {
     const GoogleConnectionInputs in = m_in;
-    const QString state = randomState();
+    const QString state = randomSignInState();
     const auto pair = PkcePair::generate();
     if (state.isEmpty() || !pair || !in.browser)
         co_return std::nullopt;
@@ -145,12 +127,8 @@ QCoro::Task<Result<void, GdocsError>> GoogleConnection::syncAndPrune()
             self->set(GoogleStatus::error);
         co_return *failure;
     }
-    for (const QString &id : pinnedAtStart) {
-        if (fetched->contains(id) || !in.pinned->isPinned(id))
-            continue;
-        auto unpinning = in.pinned->unpin(id);
-        co_await unpinning;
-    }
+    auto unpinning = in.pinned->unpinMissing(pinnedAtStart, *fetched);
+    co_await unpinning;
     co_return Result<void, GdocsError>();
 }
 

@@ -1,6 +1,6 @@
 #include "kestrovale/library/notion_connection.h"
 
-#include "kestrovale/library/google_connection.h"
+#include "kestrovale/library/sign_in_state.h"
 
 #include <QPointer>
 #include <QUrlQuery>
@@ -20,11 +20,6 @@ NotionConnection::NotionConnection(NotionConnectionInputs inputs, QObject *paren
 }
 
 NotionConnection::~NotionConnection() = default;
-
-QString NotionConnection::randomState()
-{
-    return GoogleConnection::randomState();
-}
 
 void NotionConnection::set(NotionStatus status)
 {
@@ -74,7 +69,7 @@ QCoro::Task<Result<void, NotionError>> NotionConnection::connect()
 QCoro::Task<NotionConnection::SignIn> NotionConnection::runOAuth()
 {
     const NotionConnectionInputs in = m_in;
-    const QString state = randomState();
+    const QString state = randomSignInState();
     if (state.isEmpty() || !in.browser)
         co_return SignIn{};
     const QUrl authorize = NotionOAuthConfig::forApp(in.config).authorizeUrl(state);
@@ -151,12 +146,8 @@ QCoro::Task<Result<void, NotionError>> NotionConnection::syncAndPrune()
         self->m_lastSyncError.reset();
         Q_EMIT self->changed();
     }
-    for (const QString &id : pinnedAtStart) {
-        if (fetched->contains(id) || !in.pinned->isPinned(id))
-            continue;
-        auto unpinning = in.pinned->unpin(id);
-        co_await unpinning;
-    }
+    auto unpinning = in.pinned->unpinMissing(pinnedAtStart, *fetched);
+    co_await unpinning;
     co_return Result<void, NotionError>();
 }
 

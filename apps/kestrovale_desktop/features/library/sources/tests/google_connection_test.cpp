@@ -5,6 +5,7 @@
 #include "kestrovale/gdocs/testing/fake_google.h"
 #include "kestrovale/library/google_connection.h"
 #include "kestrovale/library/secure_gdocs_auth_store.h"
+#include "kestrovale/library/sign_in_state.h"
 #include "fake_secrets.h"
 
 #include <QTemporaryDir>
@@ -312,9 +313,9 @@ TEST_F(GoogleConnectionTest, PinningTwiceKeepsOneEntryAndNotifiesOnce)
 TEST(GoogleStateTest, StatesAreBase36AndFresh)
 {
     const QRegularExpression digits(u"^[0-9a-z]{24}$"_s);
-    const QString first = GoogleConnection::randomState();
+    const QString first = randomSignInState();
     EXPECT_TRUE(digits.match(first).hasMatch()) << first.toStdString();
-    EXPECT_NE(first, GoogleConnection::randomState());
+    EXPECT_NE(first, randomSignInState());
 }
 
 } // namespace

@@ -65,10 +65,6 @@ public:
     /// sent to Google.
     QCoro::Task<> disconnect();
 
-    /// 24 base-36 characters from the secure random source; empty when it
-    /// has none to give.
-    static QString randomState();
-
 private:
     QCoro::Task<std::optional<GoogleTokens>> runOAuth();
     QCoro::Task<Result<void, GdocsError>> syncAndPrune();

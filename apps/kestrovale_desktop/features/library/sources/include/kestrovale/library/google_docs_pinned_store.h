@@ -1,44 +1,19 @@
 #pragma once
 
-#include "kestrovale/engine/observable.h"
-#include "kestrovale/engine/preference_store.h"
-
-#include <QString>
-#include <QStringList>
-
-#include <QCoroTask>
-
-#include <memory>
+#include "kestrovale/library/pinned_ids_store.h"
 
 namespace kestrovale {
 
-/// The Google documents the user pinned, in pinning order and without
-/// duplicates, kept in the preference store under "gdocs.pinned.v1".
-/// Listeners hear a change once it has been written.
-class GoogleDocsPinnedStore final : public Observable
+/// The Google documents the user pinned, under "gdocs.pinned.v1".
+class GoogleDocsPinnedStore final : public PinnedIdsStore
 {
-    Q_OBJECT
-
 public:
     static constexpr QStringView preferenceKey = u"gdocs.pinned.v1";
 
-    explicit GoogleDocsPinnedStore(std::shared_ptr<PreferenceStore> preferences, QObject *parent = nullptr);
-
-    /// Adds the id at the end; nothing when it is pinned already.
-    QCoro::Task<> pin(QString documentId);
-    /// Nothing when it is not pinned.
-    QCoro::Task<> unpin(QString documentId);
-    bool isPinned(const QString &documentId) const;
-    /// A copy: later changes do not show in it.
-    QStringList pinnedIds() const;
-    /// Forgets every pin and removes the preference.
-    QCoro::Task<> clear();
-
-private:
-    QCoro::Task<> save();
-
-    std::shared_ptr<PreferenceStore> m_preferences;
-    QStringList m_ids;
+    explicit GoogleDocsPinnedStore(std::shared_ptr<PreferenceStore> preferences, QObject *parent = nullptr)
+        : PinnedIdsStore(std::move(preferences), preferenceKey, parent)
+    {
+    }
 };
 
 } // namespace kestrovale

@@ -77,10 +77,6 @@ public:
     /// sent to Notion.
     QCoro::Task<> disconnect();
 
-    /// 24 base-36 characters from the secure random source; empty when it
-    /// has none to give.
-    static QString randomState();
-
 private:
     struct SignIn;
     QCoro::Task<SignIn> runOAuth();

@@ -1,31 +1,19 @@
 #pragma once
 
-#include "kestrovale/engine/secret_store.h"
+#include "kestrovale/library/secret_token_store.h"
 #include "kestrovale/notion/notion_token_store.h"
-
-#include <QStringView>
-
-#include <memory>
 
 namespace kestrovale {
 
-/// The Notion tokens in the platform's secure storage, under
-/// "notion.tokens.v1", as their JSON record. Nothing else keeps them: without
-/// a keyring every call fails and nothing is written elsewhere.
-class SecureNotionAuthStore final : public NotionTokenStore
-{
-public:
+/// The Notion tokens in the secure storage, under "notion.tokens.v1".
+struct NotionSecretTokens {
+    using Store = NotionTokenStore;
+    using Tokens = NotionTokens;
+    using Error = NotionError;
     static constexpr QStringView secretKey = u"notion.tokens.v1";
-
-    explicit SecureNotionAuthStore(std::shared_ptr<SecretStore> secrets);
-
-    /// None when the key is absent or empty, or its record unreadable.
-    QCoro::Task<Result<std::optional<NotionTokens>, NotionError>> read() override;
-    QCoro::Task<Result<void, NotionError>> write(NotionTokens tokens) override;
-    QCoro::Task<Result<void, NotionError>> clear() override;
-
-private:
-    std::shared_ptr<SecretStore> m_secrets;
 };
+
+extern template class SecretTokenStore<NotionSecretTokens>;
+using SecureNotionAuthStore = SecretTokenStore<NotionSecretTokens>;
 
 } // namespace kestrovale
