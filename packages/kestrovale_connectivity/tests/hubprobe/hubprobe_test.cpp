@@ -234,6 +234,13 @@ TEST_F(HubProbeTest, ACalledProbeBecomesTheCallersScreenAndFollowsWhatItPublishe
 
     screen.quit();
     caller.quit();
+    // The invite travels with its PIN: neither side may log it.
+    const QByteArray uri = invite.value(u"uri"_s).toString().toUtf8();
+    ASSERT_FALSE(uri.isEmpty());
+    for (ProbeProcess *probe : {&caller, &screen}) {
+        const QByteArray log = probe->log();
+        EXPECT_FALSE(log.contains(uri)) << "no invite in the log: " << log.toStdString();
+    }
 }
 
 } // namespace
