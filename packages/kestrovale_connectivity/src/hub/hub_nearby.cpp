@@ -1,6 +1,10 @@
 // Sessions sighted on this network that the add-device sheet can offer.
 #include "kestrovale/connectivity/mdns_session_browser.h"
+#include "kestrovale/connectivity/own_screens.h"
+#include "kestrovale/connectivity/secure_known_devices_store.h"
+#include "kestrovale/session/device_registry.h"
 #include "kestrovale/session/discovery_records.h"
+#include "addable_devices.h"
 #include "hub_state.h"
 
 namespace kestrovale {
@@ -20,6 +24,24 @@ std::optional<SightedSession> ConnectivityHub::sessionAt(const QString &typedAdd
                               .port = host.port};
     }
     return std::nullopt;
+}
+
+QList<AddableDevice> ConnectivityHub::addableNearby() const
+{
+    if (!d->settings.deviceRegistry)
+        return {};
+    AddableContext context{.ownId = d->settings.identity.id};
+    for (const HostMember &member : std::as_const(d->members))
+        context.members.insert(memberKeyOf(member));
+    const std::shared_ptr<SecureKnownDevicesStore> store = d->settings.knownDevices;
+    context.holdsToken = [store](const QString &deviceId) {
+        return store && store->isLoaded() && store->tokenFor(deviceId).has_value();
+    };
+    if (d->settings.browser)
+        context.sighted = d->settings.browser->hosts();
+    // No cast is joined and no session has ended for this computer until
+    // it takes part in casts, so neither exclusion applies yet.
+    return addableDevicesOf(d->settings.deviceRegistry->devices(), context);
 }
 
 } // namespace kestrovale

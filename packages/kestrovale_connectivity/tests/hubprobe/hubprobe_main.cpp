@@ -4,28 +4,34 @@
 //
 //   {"op":"host"}                  -> {"op":"host","hosting":true,"port":P,"pin":"1234","deviceId":...}
 //   {"op":"stop"}                  -> {"op":"stop","hosting":false}
-//   {"op":"invite"}                -> {"op":"invite","invite":{"host","port","version","sessionId","hasPin"}}
+//   {"op":"invite"}                -> {"op":"invite","invite":{"host","port","version","sessionId","hasPin",
+//                                                              "takesCalls"},"uri":...}
 //   {"op":"members"}               -> {"op":"members","members":[{"deviceId","name","role"}]}
 //   {"op":"join","port":P,"pin":"1234"}
 //                                  -> {"op":"join","state":"connected","paired":true,"hostId":...}
+//   {"op":"call","uri":U}          -> {"op":"call","outcome":"delivered"}
+//   {"op":"publish","scriptId":S,"position":N}
+//                                  -> {"op":"publish","hosting":true}
+//   {"op":"present","memberId":M}  -> {"op":"present"}
+//   {"op":"remote"}                -> {"op":"remote","joined":true,"hostId":...,
+//                                      "snapshot":{"scriptId","rev","position","presentTo"}}
 //   {"op":"known"}                 -> {"op":"known","devices":[{"deviceId","tokenLength","tokenSha256",
 //                                                                "memberTokenLength","memberTokenSha256"}]}
 //   {"op":"quit"}                  -> {"op":"quit"}, then the process ends
 //
 // Tokens never leave the process: `known` gives their lengths and SHA-256
-// digests only, and the invite leaves its PIN out. Preferences go to
-// $XDG_CONFIG_HOME and the secrets to a 0600 file in $XDG_DATA_HOME, so
-// each probe keeps its own.
+// digests only. The invite's URI carries the PIN, as a QR code does, since
+// a call hands it to the other probe. Joins and calls go through the hub,
+// as the app's do. Preferences go to $XDG_CONFIG_HOME and the secrets to a
+// 0600 file in $XDG_DATA_HOME, so each probe keeps its own.
 #include "file_secret_store.h"
 
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/device_identity_store.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/core/enum_names.h"
-#include "kestrovale/core/timer_source.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/preference_store.h"
-#include "kestrovale/session/reconnecting_client_transport.h"
 #include "kestrovale/session/transport_member_session.h"
 
 #include <QCoreApplication>
@@ -161,7 +167,7 @@ private:
             co_return QJsonObject{{u"op"_s, op}, {u"hosting"_s, m_hub->isHosting()}};
         }
         if (op == u"invite")
-            co_return QJsonObject{{u"op"_s, op}, {u"invite"_s, inviteOf()}};
+            co_return inviteAnswer();
         if (op == u"members") {
             QJsonArray members;
             for (const HostMember &member : m_hub->members())
@@ -174,13 +180,32 @@ private:
             const auto joining = join(command.value(u"port"_s).toInt(), command.value(u"pin"_s).toString());
             co_return co_await joining;
         }
+        if (op == u"call") {
+            const std::optional<SessionInvite> invite = SessionInvite::parse(
+                command.value(u"uri"_s).toString());
+            if (!invite)
+                co_return QJsonObject{{u"op"_s, op}, {u"error"_s, u"not an invite"_s}};
+            const auto calling = m_hub->callDevice(*invite, false);
+            const DeviceCallOutcome outcome = co_await calling;
+            co_return QJsonObject{{u"op"_s, op}, {u"outcome"_s, enumName(outcome)}};
+        }
+        if (op == u"publish") {
+            SessionSnapshot snapshot = m_hub->lastSnapshot().value_or(SessionSnapshot{});
+            snapshot.scriptId = command.value(u"scriptId"_s).toString();
+            snapshot.position = command.value(u"position"_s).toInteger();
+            m_hub->publish(snapshot);
+            co_return QJsonObject{{u"op"_s, op}, {u"hosting"_s, m_hub->isHosting()}};
+        }
+        if (op == u"present") {
+            m_hub->presentToPeer(command.value(u"memberId"_s).toString());
+            co_return QJsonObject{{u"op"_s, op}};
+        }
+        if (op == u"remote")
+            co_return remote();
         if (op == u"known")
             co_return QJsonObject{{u"op"_s, op}, {u"devices"_s, known()}};
         if (op == u"quit") {
-            if (m_member) {
-                const auto closing = m_member->close();
-                co_await closing;
-            }
+            m_hub->leaveSession();
             const auto stopping = m_hub->stopHosting();
             co_await stopping;
             co_return QJsonObject{{u"op"_s, op}};
@@ -188,16 +213,40 @@ private:
         co_return QJsonObject{{u"op"_s, op}, {u"error"_s, u"unknown command"_s}};
     }
 
-    QJsonValue inviteOf() const
+    QJsonObject inviteAnswer() const
     {
         const std::optional<SessionInvite> &invite = m_hub->invite();
         if (!invite)
-            return QJsonValue::Null;
-        return QJsonObject{{u"host"_s, invite->host},
-                           {u"port"_s, invite->port},
-                           {u"version"_s, invite->version},
-                           {u"sessionId"_s, invite->sessionId.value_or(QString())},
-                           {u"hasPin"_s, !invite->pin.isEmpty()}};
+            return QJsonObject{{u"op"_s, u"invite"_s}, {u"invite"_s, QJsonValue::Null}};
+        return QJsonObject{{u"op"_s, u"invite"_s},
+                           {u"invite"_s,
+                            QJsonObject{{u"host"_s, invite->host},
+                                        {u"port"_s, invite->port},
+                                        {u"version"_s, invite->version},
+                                        {u"sessionId"_s, invite->sessionId.value_or(QString())},
+                                        {u"hasPin"_s, !invite->pin.isEmpty()},
+                                        {u"takesCalls"_s, invite->takesCalls}}},
+                           {u"uri"_s, invite->uri().toString()}};
+    }
+
+    /// What this computer follows of the host it joined.
+    QJsonObject remote() const
+    {
+        const TransportMemberSession *joined = m_hub->joinedSession();
+        QJsonObject answer{{u"op"_s, u"remote"_s},
+                           {u"joined"_s, m_hub->isJoined()},
+                           {u"hostId"_s, joined ? joined->hostId().value_or(QString()) : QString()}};
+        if (const std::optional<SessionSnapshot> snapshot = m_hub->currentRemoteSnapshot()) {
+            QJsonArray presentTo;
+            for (const QString &id : snapshot->presentTo)
+                presentTo.append(id);
+            answer.insert(u"snapshot"_s,
+                          QJsonObject{{u"scriptId"_s, snapshot->scriptId},
+                                      {u"rev"_s, snapshot->rev},
+                                      {u"position"_s, snapshot->position.value_or(-1)},
+                                      {u"presentTo"_s, presentTo}});
+        }
+        return answer;
     }
 
     QJsonArray known() const
@@ -220,38 +269,15 @@ private:
 
     QCoro::Task<QJsonObject> join(int port, QString pin)
     {
-        const QJsonObject failed{{u"op"_s, u"join"_s}, {u"state"_s, u"unreachable"_s}};
-        const QUrl url(u"ws://127.0.0.1:%1"_s.arg(port));
-        auto dialing = ReconnectingClientTransport::connect(url, {.timeout = std::chrono::seconds(5)});
-        auto dialed = co_await dialing;
-        if (!dialed.ok())
-            co_return failed;
-        m_pairedWith.clear();
-        const std::shared_ptr<SecureKnownDevicesStore> knownDevices = m_knownDevices;
-        m_member = std::make_unique<TransportMemberSession>(
-            std::move(dialed).value(),
-            MemberSessionSettings{.deviceId = m_hub->thisDeviceId(),
-                                  .deviceName = m_name,
-                                  .credential = pin,
-                                  .onPaired =
-                                      [this, knownDevices](const QString &hostId, const QString &token) {
-                                          knownDevices->rememberHost(hostId, QString(), token);
-                                          m_pairedWith = hostId;
-                                      },
-                                  .versionMemory = m_knownDevices});
-        // Until the member is in or refused, on a deadline.
-        const std::shared_ptr<TimerSource> timers = TimerSource::system();
-        for (int waited = 0; waited < 100; ++waited) {
-            const SessionConnectionState state = m_member->connectionState();
-            if (state != SessionConnectionState::connecting && state != SessionConnectionState::disconnected)
-                break;
-            auto ticking = delay(*timers, std::chrono::milliseconds(100));
-            co_await ticking;
-        }
-        const QString hostId = m_pairedWith;
+        const auto joining = m_hub->joinSession(u"ws://127.0.0.1:%1"_s.arg(port), QString(), pin);
+        if (!co_await joining)
+            co_return QJsonObject{{u"op"_s, u"join"_s}, {u"state"_s, u"unreachable"_s}};
+        const TransportMemberSession *joined = m_hub->joinedSession();
+        const QString hostId = joined->hostId().value_or(QString());
         co_return QJsonObject{{u"op"_s, u"join"_s},
-                              {u"state"_s, enumName(m_member->connectionState())},
-                              {u"paired"_s, !hostId.isEmpty()},
+                              {u"state"_s, enumName(joined->connectionState())},
+                              {u"paired"_s,
+                               !hostId.isEmpty() && m_knownDevices->memberTokenFor(hostId).has_value()},
                               {u"hostId"_s, hostId}};
     }
 
@@ -259,8 +285,6 @@ private:
     std::shared_ptr<PreferenceBackend> m_preferences;
     std::shared_ptr<SecureKnownDevicesStore> m_knownDevices;
     std::unique_ptr<ConnectivityHub> m_hub;
-    std::unique_ptr<TransportMemberSession> m_member;
-    QString m_pairedWith;
     std::deque<QByteArray> m_queue;
     bool m_running = false;
 };

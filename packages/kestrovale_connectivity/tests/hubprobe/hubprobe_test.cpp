@@ -1,7 +1,9 @@
 // Two hubs in two processes over loopback: one hosts, the other joins with
-// the PIN, and each keeps the other's pairing token where it belongs.
+// the PIN, and each keeps the other's pairing token where it belongs; one
+// calls the other to be its screen, which then follows its show.
 #include "kestrovale/core/testing/test_fixture.h"
 
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
@@ -12,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -107,6 +111,19 @@ QStringList filesWithTokens(const QString &folder)
     return found;
 }
 
+/// Asks until the answer satisfies `done` or the time is up, each ask
+/// waiting for its answer; the last answer.
+QJsonObject askUntil(ProbeProcess &probe, const QJsonObject &command,
+                     const std::function<bool(const QJsonObject &)> &done, int withinMs)
+{
+    const QDeadlineTimer deadline(withinMs);
+    QJsonObject answer;
+    do {
+        answer = probe.ask(command);
+    } while (!done(answer) && !deadline.hasExpired());
+    return answer;
+}
+
 class HubProbeTest : public testing::TestFixture
 {};
 
@@ -159,6 +176,70 @@ TEST_F(HubProbeTest, APinJoinLeavesBothSidesTheSameTokenAndNoTokenInThePreferenc
     for (ProbeProcess *probe : {&host, &joiner}) {
         const QByteArray log = probe->log();
         EXPECT_FALSE(log.contains(pin.toUtf8())) << "no PIN in the log: " << log.toStdString();
+    }
+}
+
+TEST_F(HubProbeTest, ACalledProbeBecomesTheCallersScreenAndFollowsWhatItPublishes)
+{
+    ProbeProcess caller(u"Caller"_s);
+    ProbeProcess screen(u"Screen"_s);
+    ASSERT_EQ(caller.next().value(u"op"_s), u"ready"_s);
+    ASSERT_EQ(screen.next().value(u"op"_s), u"ready"_s);
+
+    const QJsonObject hosted = screen.ask({{u"op"_s, u"host"_s}});
+    ASSERT_TRUE(hosted.value(u"hosting"_s).toBool());
+    const QString screenId = hosted.value(u"deviceId"_s).toString();
+    const QJsonObject invite = screen.ask({{u"op"_s, u"invite"_s}});
+    ASSERT_TRUE(invite[u"invite"_s][u"takesCalls"_s].toBool());
+
+    const QJsonObject called = caller.ask({{u"op"_s, u"call"_s}, {u"uri"_s, invite.value(u"uri"_s)}});
+    EXPECT_EQ(called.value(u"outcome"_s), u"delivered"_s);
+    const auto onlyTheScreen = [&screenId](const QJsonObject &answer) {
+        const QJsonArray members = answer.value(u"members"_s).toArray();
+        return members.size() == 1 && members[0][u"deviceId"_s].toString() == screenId
+            && members[0][u"role"_s].toString() == u"display"_s;
+    };
+    const QJsonObject members = askUntil(caller, {{u"op"_s, u"members"_s}}, onlyTheScreen, 5'000);
+    ASSERT_TRUE(onlyTheScreen(members)) << QJsonDocument(members).toJson().toStdString();
+    // The caller hosts since the call; asking again only reads its id.
+    const QString callerId = caller.ask({{u"op"_s, u"host"_s}}).value(u"deviceId"_s).toString();
+
+    const QJsonObject remoteAsk{{u"op"_s, u"remote"_s}};
+    const auto showing = [](qint64 position, qint64 afterRev) {
+        return [position, afterRev](const QJsonObject &answer) {
+            const QJsonObject snapshot = answer.value(u"snapshot"_s).toObject();
+            return snapshot.value(u"scriptId"_s) == u"keynote"_s
+                && snapshot.value(u"position"_s).toInteger() == position
+                && snapshot.value(u"rev"_s).toInteger() > afterRev;
+        };
+    };
+    caller.ask({{u"op"_s, u"publish"_s}, {u"scriptId"_s, u"keynote"_s}, {u"position"_s, 3}});
+    const QJsonObject first = askUntil(screen, remoteAsk, showing(3, 0), 5'000);
+    ASSERT_TRUE(showing(3, 0)(first)) << QJsonDocument(first).toJson().toStdString();
+    EXPECT_TRUE(first.value(u"joined"_s).toBool());
+    EXPECT_EQ(first.value(u"hostId"_s).toString(), callerId);
+    const qint64 firstRev = first[u"snapshot"_s][u"rev"_s].toInteger();
+
+    caller.ask({{u"op"_s, u"publish"_s}, {u"scriptId"_s, u"keynote"_s}, {u"position"_s, 4}});
+    const QJsonObject second = askUntil(screen, remoteAsk, showing(4, firstRev), 5'000);
+    ASSERT_TRUE(showing(4, firstRev)(second)) << QJsonDocument(second).toJson().toStdString();
+
+    caller.ask({{u"op"_s, u"present"_s}, {u"memberId"_s, screenId}});
+    const auto presented = [&screenId](const QJsonObject &answer) {
+        return answer[u"snapshot"_s][u"presentTo"_s].toArray() == QJsonArray{screenId};
+    };
+    const QJsonObject third = askUntil(screen, remoteAsk, presented, 5'000);
+    EXPECT_TRUE(presented(third)) << QJsonDocument(third).toJson().toStdString();
+    EXPECT_GT(third[u"snapshot"_s][u"rev"_s].toInteger(), second[u"snapshot"_s][u"rev"_s].toInteger());
+
+    screen.quit();
+    caller.quit();
+    // The invite travels with its PIN: neither side may log it.
+    const QByteArray uri = invite.value(u"uri"_s).toString().toUtf8();
+    ASSERT_FALSE(uri.isEmpty());
+    for (ProbeProcess *probe : {&caller, &screen}) {
+        const QByteArray log = probe->log();
+        EXPECT_FALSE(log.contains(uri)) << "no invite in the log: " << log.toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/connectivity/addable_device.h"
 #include "kestrovale/connectivity/connectivity_hub_settings.h"
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/connectivity/device_call_outcome.h"
@@ -168,6 +169,11 @@ public:
     /// The session another device hosts at a typed address (trimmed, any
     /// case) as sighted over mDNS; none when nothing there is sighted.
     std::optional<SightedSession> sessionAt(const QString &typedAddress) const;
+    /// The registry's devices, in its order, that can be added to this
+    /// computer's show now: sighted and reachable on the LAN, and neither
+    /// this computer, a member, the host of a joined cast nor a television
+    /// that was never paired. Each carries the session it hosts, if any.
+    QList<AddableDevice> addableNearby() const;
 
     // This computer's own screens.
     /// A display member "display:" + window id on loopback is in the show.

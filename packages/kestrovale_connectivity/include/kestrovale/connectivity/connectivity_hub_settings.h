@@ -19,6 +19,7 @@
 
 namespace kestrovale {
 
+class DeviceRegistry;
 class MdnsSessionAdvertiser;
 class MdnsSessionBrowser;
 class ScriptRepository;
@@ -38,6 +39,9 @@ struct ConnectivityHubSettings {
     std::shared_ptr<MdnsSessionBrowser> browser;
     /// Paired and linked devices, their tokens and removed marks.
     std::shared_ptr<SecureKnownDevicesStore> knownDevices;
+    /// The one list of devices seen nearby or paired, which the devices
+    /// addable nearby are drawn from; none: nothing is addable.
+    std::shared_ptr<DeviceRegistry> deviceRegistry;
     /// Libraries and drafts kept from linked devices; none: nothing kept.
     std::shared_ptr<KeptTexts> keptTexts;
     /// The library served to linked members; none: an empty one.
