@@ -35,6 +35,7 @@ public:
         m_scripts.append(script);
         publish();
     }
+    QList<Script> scripts() const { return m_scripts; }
     void remove(const QString &id)
     {
         m_scripts.removeIf([&](const Script &kept) { return kept.id() == id; });

@@ -110,7 +110,8 @@ TEST_F(SessionChannelServicesTest, OnlyALinkedMemberWhileFoldersAreSharedReadsTh
 TEST_F(SessionChannelServicesTest, AnOfferedTextIsTheOnlyOneAnUnlinkedMemberMayFetch)
 {
     open(false);
-    const std::optional<QString> offer = channel->services().offers->offerScript(*library->script(u"notes"_s));
+    const std::optional<QString> offer = channel->services().offers->offerScript(
+        *library->script(u"notes"_s));
     ASSERT_TRUE(offer.has_value());
     channel->dispatch(MediaFetchRequest{.x = u"x1"_s, .id = u"notes"_s, .off = 0});
     channel->dispatch(MediaFetchRequest{.x = u"x2"_s, .id = u"talk"_s, .off = 0});
