@@ -36,7 +36,8 @@ QCoro::Task<QList<SessionMediaItem>> DesktopScriptMediaSource::list()
     co_return items;
 }
 
-QCoro::Task<Result<void, SessionMediaReadFailure>> DesktopScriptMediaSource::read(QString itemId, qint64 offset,
+QCoro::Task<Result<void, SessionMediaReadFailure>> DesktopScriptMediaSource::read(QString itemId,
+                                                                                  qint64 offset,
                                                                                   PieceSink piece)
 {
     const std::optional<Script> script = m_library ? m_library->script(itemId) : std::nullopt;

@@ -25,7 +25,7 @@ class ReceiverService final : public ChannelService
 public:
     ReceiverService(Send send, std::shared_ptr<TimerSource> timers)
         : m_receiver(std::make_shared<MediaTransferReceiver>(
-              MediaTransferReceiverSettings{.send = std::move(send), .timers = std::move(timers)}))
+            MediaTransferReceiverSettings{.send = std::move(send), .timers = std::move(timers)}))
     {
     }
     ~ReceiverService() override { m_receiver->close(); }
@@ -88,7 +88,8 @@ QList<LibraryEntry> entriesOf(const SharedLibrary &library)
 {
     QList<LibraryEntry> entries;
     for (const Script &script : library.scripts())
-        entries.append(LibraryEntry{.id = script.id(), .rev = script.rev(), .json = ScriptJson::encode(script)});
+        entries.append(
+            LibraryEntry{.id = script.id(), .rev = script.rev(), .json = ScriptJson::encode(script)});
     return entries;
 }
 
@@ -130,7 +131,10 @@ public:
 
     void handle(const SessionMessage &message) override { m_client.handle(message); }
     void suspend() override { m_client.markSuspended(); }
-    void pushEdit(const Script &script) override { m_client.pushUpdate(script.id(), ScriptJson::encode(script)); }
+    void pushEdit(const Script &script) override
+    {
+        m_client.pushUpdate(script.id(), ScriptJson::encode(script));
+    }
     QCoro::Task<> dispose() override
     {
         m_client.dispose();
@@ -224,8 +228,10 @@ MemberChannelServicesFactory sessionChannelServices(SessionChannelServicesSettin
             EditLeaseHostSettings{
                 .memberName = context.name,
                 .memberHolder = u"session:"_s + context.key,
-                .onUpdate = [library = settings.library](const QString &scriptId,
-                                                         const QString &json) { saveUpdate(library, scriptId, json); },
+                .onUpdate =
+                    [library = settings.library](const QString &scriptId, const QString &json) {
+                        saveUpdate(library, scriptId, json);
+                    },
                 .registry = settings.leases,
                 .send = send,
                 .mayEdit = [linked] { return linked; },

@@ -18,7 +18,8 @@ public:
     explicit DesktopScriptMediaSource(std::shared_ptr<SharedLibrary> library);
 
     QCoro::Task<QList<SessionMediaItem>> list() override;
-    QCoro::Task<Result<void, SessionMediaReadFailure>> read(QString itemId, qint64 offset, PieceSink piece) override;
+    QCoro::Task<Result<void, SessionMediaReadFailure>> read(QString itemId, qint64 offset,
+                                                            PieceSink piece) override;
 
     /// The bytes served for `script`.
     static QByteArray bytesOf(const Script &script);
