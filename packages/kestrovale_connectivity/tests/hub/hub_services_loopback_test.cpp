@@ -54,8 +54,9 @@ protected:
     };
     Tablet dial(std::function<void(const SessionMessage &message)> alsoHear = {})
     {
-        auto joining = [](QUrl address, std::shared_ptr<VirtualClock> timers,
-                          MemberSessionSettings given) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
+        auto joining =
+            [](QUrl address, std::shared_ptr<VirtualClock> timers,
+               MemberSessionSettings given) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
             auto dialing = ReconnectingClientTransport::connect(address, {.timers = timers});
             auto dialed = co_await dialing;
             if (!dialed.ok())
@@ -63,11 +64,12 @@ protected:
             co_return std::make_unique<TransportMemberSession>(std::move(dialed).value(), std::move(given));
         };
         Tablet tablet;
-        tablet.session = f.run(joining(QUrl(u"ws://127.0.0.1:%1"_s.arg(*f.hub->hostPort())), f.clock,
-                                       MemberSessionSettings{.deviceId = u"tab"_s,
-                                                             .deviceName = u"Tablet"_s,
-                                                             .credential = token,
-                                                             .credentialPlace = LanCredentialPlace::storedToken}));
+        tablet.session = f.run(
+            joining(QUrl(u"ws://127.0.0.1:%1"_s.arg(*f.hub->hostPort())), f.clock,
+                    MemberSessionSettings{.deviceId = u"tab"_s,
+                                          .deviceName = u"Tablet"_s,
+                                          .credential = token,
+                                          .credentialPlace = LanCredentialPlace::storedToken}));
         if (!tablet.session)
             return tablet;
         TransportMemberSession *session = tablet.session.get();
@@ -82,7 +84,8 @@ protected:
             QObject::connect(session, &MemberSession::messageReceived, session, alsoHear);
         f.stepUntil([&] {
             const MemberChannel *channel = f.hub->channelOf(u"tab"_s);
-            return session->connectionState() == SessionConnectionState::connected && channel && channel->linked();
+            return session->connectionState() == SessionConnectionState::connected && channel
+                && channel->linked();
         });
         return tablet;
     }
@@ -128,7 +131,8 @@ TEST_F(HubServicesLoopbackTest, ALongTextArrivesInThreeCheckedChunksAndResumesAf
     ASSERT_TRUE(second.session);
     auto rest = std::make_shared<ByteAccumulatorSink>();
     QList<MediaTransferEvent> resumed;
-    second.receiver->fetch(talk, rest, [&](const MediaTransferEvent &event) { resumed.append(event); }, kept);
+    second.receiver->fetch(
+        talk, rest, [&](const MediaTransferEvent &event) { resumed.append(event); }, kept);
     ASSERT_TRUE(f.stepUntil([&] { return !resumed.isEmpty() && endsTransfer(resumed.last()); }));
     ASSERT_TRUE(std::holds_alternative<MediaTransferDone>(resumed.last()));
     const QByteArray joined = part->bytes() + rest->bytes();
@@ -164,15 +168,17 @@ TEST_F(HubServicesLoopbackTest, TheHubsMirrorFollowsTheDevicesSavesAndDeletes)
     };
 
     publisher.update({entryOf(intro), entryOf(outro)});
-    ASSERT_TRUE(f.stepUntil([&] { return mirrored() == QStringList{u"intro@Hello"_s, u"outro@Bye"_s}; }))
-        << mirrored().join(u' ').toStdString();
+    ASSERT_TRUE(f.stepUntil([&] {
+        return mirrored() == QStringList{u"intro@Hello"_s, u"outro@Bye"_s};
+    })) << mirrored().join(u' ').toStdString();
 
     ScriptFields changed = intro.fields();
     changed.text = u"Hello again"_s;
     changed.rev = 2;
     publisher.update({entryOf(Script(changed)), entryOf(outro)});
-    ASSERT_TRUE(f.stepUntil([&] { return mirrored() == QStringList{u"intro@Hello again"_s, u"outro@Bye"_s}; }))
-        << mirrored().join(u' ').toStdString();
+    ASSERT_TRUE(f.stepUntil([&] {
+        return mirrored() == QStringList{u"intro@Hello again"_s, u"outro@Bye"_s};
+    })) << mirrored().join(u' ').toStdString();
 
     publisher.update({entryOf(Script(changed))});
     ASSERT_TRUE(f.stepUntil([&] { return mirrored() == QStringList{u"intro@Hello again"_s}; }))
