@@ -5,14 +5,16 @@
 namespace kestrovale::testing {
 
 QCoro::Task<std::unique_ptr<ScriptedPeer>> ScriptedPeer::dial(QUrl address, MemberSessionSettings settings,
-                                                              std::shared_ptr<TimerSource> timers, Answers answers)
+                                                              std::shared_ptr<TimerSource> timers,
+                                                              Answers answers)
 {
     auto dialing = ReconnectingClientTransport::connect(address, {.timers = std::move(timers)});
     auto dialed = co_await dialing;
     if (!dialed.ok())
         co_return std::unique_ptr<ScriptedPeer>();
     co_return std::make_unique<ScriptedPeer>(
-        std::make_unique<TransportMemberSession>(std::move(dialed).value(), std::move(settings)), std::move(answers));
+        std::make_unique<TransportMemberSession>(std::move(dialed).value(), std::move(settings)),
+        std::move(answers));
 }
 
 ScriptedPeer::ScriptedPeer(std::unique_ptr<TransportMemberSession> session, Answers answers)

@@ -57,17 +57,19 @@ protected:
     {
         auto peer = f.run(ScriptedPeer::dial(
             QUrl(u"ws://127.0.0.1:%1"_s.arg(*f.hub->hostPort())),
-            MemberSessionSettings{.deviceId = u"phone"_s, .deviceName = u"Phone"_s, .credential = f.hub->pin()},
+            MemberSessionSettings{.deviceId = u"phone"_s,
+                                  .deviceName = u"Phone"_s,
+                                  .credential = f.hub->pin()},
             f.clock, [this](const SessionMessage &heard) {
                 if (const auto *fetch = std::get_if<MediaFetchRequest>(&heard); fetch && onFetch)
                     return onFetch(*fetch);
                 if (const auto *list = std::get_if<MediaListRequest>(&heard)) {
-                    return QList<SessionMessage>{MediaListResponse{
-                        .req = list->req,
-                        .items = {SessionMediaItem{.id = u"../../etc/passwd"_s,
-                                                   .name = u"<script>\u0000\u202e"_s,
-                                                   .size = 10,
-                                                   .kind = u"video"_s}}}};
+                    return QList<SessionMessage>{
+                        MediaListResponse{.req = list->req,
+                                          .items = {SessionMediaItem{.id = u"../../etc/passwd"_s,
+                                                                     .name = u"<script>\u0000\u202e"_s,
+                                                                     .size = 10,
+                                                                     .kind = u"video"_s}}}};
                 }
                 return QList<SessionMessage>{};
             }));
@@ -88,16 +90,22 @@ TEST_F(ScriptedPeerFaultsTest, EachFaultOfAMembersChunksFailsTheHubsTransferOnce
     const Row rows[] = {
         {"more bytes than announced", u"more bytes than the announced 10"_s,
          [&](const QString &x) { return QList<SessionMessage>{chunk(x, ten + ten, shaOf(ten + ten))}; }},
-        {"short of the size", u"transfer ended at 5 of 10 bytes"_s, [&](const QString &x) { return QList<SessionMessage>{chunk(x, "01234", shaOf("01234"))}; }},
-        {"wrong digest", u"integrity check failed"_s, [&](const QString &x) { return QList<SessionMessage>{chunk(x, ten, shaOf("other"))}; }},
-        {"no digest", u"last chunk carries no digest"_s, [&](const QString &x) { return QList<SessionMessage>{chunk(x, ten, std::nullopt)}; }},
+        {"short of the size", u"transfer ended at 5 of 10 bytes"_s,
+         [&](const QString &x) { return QList<SessionMessage>{chunk(x, "01234", shaOf("01234"))}; }},
+        {"wrong digest", u"integrity check failed"_s,
+         [&](const QString &x) { return QList<SessionMessage>{chunk(x, ten, shaOf("other"))}; }},
+        {"no digest", u"last chunk carries no digest"_s,
+         [&](const QString &x) { return QList<SessionMessage>{chunk(x, ten, std::nullopt)}; }},
         {"not base64", u"chunk at offset 0 is not valid base64"_s,
          [&](const QString &x) {
              MediaChunkMessage bad = chunk(x, ten, shaOf(ten));
              bad.data = u"!!not base64!!"_s;
              return QList<SessionMessage>{bad};
          }},
-        {"aborted", u"gone"_s, [&](const QString &x) { return QList<SessionMessage>{MediaTransferAbort{.x = x, .reason = u"gone"_s}}; }},
+        {"aborted", u"gone"_s,
+         [&](const QString &x) {
+             return QList<SessionMessage>{MediaTransferAbort{.x = x, .reason = u"gone"_s}};
+         }},
     };
     std::unique_ptr<ScriptedPeer> peer = join();
     ASSERT_TRUE(peer);
@@ -118,7 +126,9 @@ TEST_F(ScriptedPeerFaultsTest, EachFaultOfAMembersChunksFailsTheHubsTransferOnce
         EXPECT_EQ(hub->activeTransferCount(), 0);
     }
     // The same peer answering truly is taken.
-    onFetch = [&](const MediaFetchRequest &fetch) { return QList<SessionMessage>{chunk(fetch.x, ten, shaOf(ten))}; };
+    onFetch = [&](const MediaFetchRequest &fetch) {
+        return QList<SessionMessage>{chunk(fetch.x, ten, shaOf(ten))};
+    };
     auto sink = std::make_shared<ByteAccumulatorSink>();
     QList<MediaTransferEvent> events;
     hub->fetch(item, sink, [&](const MediaTransferEvent &event) { events.append(event); });

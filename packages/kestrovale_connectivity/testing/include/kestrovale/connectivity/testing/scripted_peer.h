@@ -26,7 +26,8 @@ public:
     /// Dials `address` as the member `settings` describe; none when the
     /// dial failed.
     static QCoro::Task<std::unique_ptr<ScriptedPeer>> dial(QUrl address, MemberSessionSettings settings,
-                                                           std::shared_ptr<TimerSource> timers, Answers answers);
+                                                           std::shared_ptr<TimerSource> timers,
+                                                           Answers answers);
 
     ScriptedPeer(std::unique_ptr<TransportMemberSession> session, Answers answers);
     ScriptedPeer(const ScriptedPeer &) = delete;
