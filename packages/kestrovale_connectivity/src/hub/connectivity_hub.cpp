@@ -1,5 +1,6 @@
 #include "kestrovale/connectivity/connectivity_hub.h"
 
+#include "kestrovale/connectivity/session_channel_services.h"
 #include "kestrovale/connectivity/mdns_session_advertiser.h"
 #include "kestrovale/connectivity/mdns_session_browser.h"
 #include "kestrovale/connectivity/own_screens.h"
@@ -47,7 +48,10 @@ ConnectivityHub::State::State(ConnectivityHub *hub, ConnectivityHubSettings give
     if (!settings.bindLan)
         settings.bindLan = webSocketLanHost(QHostAddress::AnyIPv4, settings.timers, settings.clock);
     if (!settings.channelServices)
-        settings.channelServices = [](const MemberChannelContext &) { return MemberChannelServices{}; };
+        settings.channelServices = sessionChannelServices({.library = settings.sharedLibrary,
+                                                           .networkFolders = settings.networkFolders,
+                                                           .timers = settings.timers,
+                                                           .wallClock = settings.wallClock});
 }
 
 ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *parent)

@@ -37,6 +37,8 @@ QCoro::Task<> MemberChannel::close()
     if (m_closed)
         co_return;
     m_closed = true;
+    m_services.receiver->channelClosed();
+    m_services.proxyReceiver->channelClosed();
     m_services.offers->setResponseSink({});
     auto closingOffers = m_services.offers->close();
     co_await closingOffers;

@@ -51,7 +51,8 @@ public:
     /// receiver, offers, mirror, publisher, lease client, link engine and
     /// trust link.
     void dispatch(const SessionMessage &message);
-    /// Stops forwarding offer answers, closes the offers, stops the mirror
+    /// Ends the receivers' transfers and asks; stops forwarding offer
+    /// answers, closes the offers, stops the mirror
     /// and disposes the lease client, each waited for in that order; then
     /// disposes the lease host and stops the link engine and trust link.
     QCoro::Task<> close();

@@ -39,6 +39,8 @@ class ChannelService
 public:
     virtual ~ChannelService() = default;
     virtual void handle(const SessionMessage &message) { Q_UNUSED(message); }
+    /// The channel closed: whatever waits on the member ends now.
+    virtual void channelClosed() {}
 };
 
 /// Transfer offers to the member and the member's answers.

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "kestrovale/data/script_repository.h"
+
+#include <QList>
+#include <QPointer>
+
+namespace kestrovale::testing {
+
+/// Scripts held in memory: every save and delete tells each watcher the
+/// whole new list at once.
+class MemoryScriptRepository final : public ScriptRepository
+{
+public:
+    static Script script(const QString &id, const QString &title, const QString &text, qint64 rev = 1)
+    {
+        return Script(ScriptFields{.id = id,
+                                   .title = title,
+                                   .languageCode = QStringLiteral("en"),
+                                   .text = text,
+                                   .updatedAt = DateTime::fromMillisecondsSinceEpoch(1'700'000'000'000, true),
+                                   .coverColor = 0xFF336699,
+                                   .rev = rev});
+    }
+
+    void put(const Script &script)
+    {
+        for (Script &kept : m_scripts) {
+            if (kept.id() == script.id()) {
+                kept = script;
+                publish();
+                return;
+            }
+        }
+        m_scripts.append(script);
+        publish();
+    }
+    QList<Script> scripts() const { return m_scripts; }
+    void remove(const QString &id)
+    {
+        m_scripts.removeIf([&](const Script &kept) { return kept.id() == id; });
+        publish();
+    }
+
+    QCoro::Task<RepositoryResult<std::optional<Script>>> getScript(QString id) override
+    {
+        for (const Script &kept : m_scripts) {
+            if (kept.id() == id)
+                co_return std::optional<Script>(kept);
+        }
+        co_return std::optional<Script>();
+    }
+    QCoro::Task<RepositoryResult<Script>> createScript(QString languageCode, LanguageScope) override
+    {
+        Script made = script(QStringLiteral("new-") + QString::number(m_scripts.size()), {}, {});
+        Q_UNUSED(languageCode);
+        put(made);
+        co_return made;
+    }
+    QCoro::Task<RepositoryResult<void>> saveScript(Script saved) override
+    {
+        put(saved);
+        co_return {};
+    }
+    QCoro::Task<RepositoryResult<void>> deleteScript(QString id) override
+    {
+        remove(id);
+        co_return {};
+    }
+    std::unique_ptr<ScriptStream> watchScripts() override
+    {
+        auto stream = std::make_unique<ScriptStream>(ScriptStream::Producer{
+            .onListen = [this](ScriptStream &listened) { listened.add(m_scripts); },
+            .onCancel = {},
+        });
+        m_streams.append(stream.get());
+        return stream;
+    }
+
+private:
+    void publish()
+    {
+        m_streams.removeIf([](const QPointer<ScriptStream> &stream) { return stream.isNull(); });
+        for (const QPointer<ScriptStream> &stream : std::as_const(m_streams))
+            stream->add(m_scripts);
+    }
+
+    QList<Script> m_scripts;
+    QList<QPointer<ScriptStream>> m_streams;
+};
+
+} // namespace kestrovale::testing
