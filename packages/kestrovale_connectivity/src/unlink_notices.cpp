@@ -9,7 +9,10 @@ QStringList UnlinkNotices::owed() const
     return m_preferences.getTextList(preferenceKey.toString()).value_or(QStringList{});
 }
 
-bool UnlinkNotices::owes(const QString &deviceId) const { return owed().contains(deviceId); }
+bool UnlinkNotices::owes(const QString &deviceId) const
+{
+    return owed().contains(deviceId);
+}
 
 QCoro::Task<void> UnlinkNotices::owe(QString deviceId)
 {
@@ -47,6 +50,9 @@ UnlinkNoticePacing::Step UnlinkNoticePacing::next(const QString &deviceId)
     return Step::send;
 }
 
-void UnlinkNoticePacing::forget(const QString &deviceId) { m_tries.remove(deviceId); }
+void UnlinkNoticePacing::forget(const QString &deviceId)
+{
+    m_tries.remove(deviceId);
+}
 
 } // namespace kestrovale
