@@ -21,7 +21,8 @@ void UnlinkDebts::owe(const QString &deviceId)
         return;
     detach(m_settings.notices->owe(deviceId));
     m_pacing.forget(deviceId);
-    const QList<UnlinkNoticeChannel> channels = m_settings.channels ? m_settings.channels() : QList<UnlinkNoticeChannel>{};
+    const QList<UnlinkNoticeChannel> channels = m_settings.channels ? m_settings.channels()
+                                                                    : QList<UnlinkNoticeChannel>{};
     for (const UnlinkNoticeChannel &channel : channels) {
         if (channel.deviceId == deviceId)
             settle(channel);
@@ -60,12 +61,14 @@ void UnlinkDebts::dropStale(const QString &deviceId)
 
 void UnlinkDebts::revokedBy(const QString &deviceId)
 {
-    m_settings.knownDevices->demote(deviceId, false);
     detach(m_settings.notices->settled(deviceId));
     forgetTries(deviceId);
 }
 
-void UnlinkDebts::forgetTries(const QString &deviceId) { m_pacing.forget(deviceId); }
+void UnlinkDebts::forgetTries(const QString &deviceId)
+{
+    m_pacing.forget(deviceId);
+}
 
 void UnlinkDebts::ensureTimer()
 {

@@ -20,8 +20,8 @@ class UnlinkDebtsTest : public TestFixture
 public:
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     QTemporaryDir folder;
-    PreferenceStore preferences{std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)})};
+    PreferenceStore preferences{std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)})};
     std::shared_ptr<UnlinkNotices> notices = std::make_shared<UnlinkNotices>(preferences);
     std::shared_ptr<SecureKnownDevicesStore> store = std::make_shared<SecureKnownDevicesStore>(
         std::make_shared<MemorySecretStore>(), [](const QString &) { return false; },
@@ -83,10 +83,13 @@ TEST_F(UnlinkDebtsTest, EdgesOfTheDebt)
         qsizetype revokesAfterAMinute;
         bool stillOwed;
     } rows[] = {
-        {"the device ends the link itself", [](UnlinkDebtsTest &t) { t.debts->revokedBy(u"phone"_s); }, 1, false},
-        {"linked again", [](UnlinkDebtsTest &t) {
+        {"the device ends the link itself", [](UnlinkDebtsTest &t) { t.debts->revokedBy(u"phone"_s); }, 1,
+         false},
+        {"linked again",
+         [](UnlinkDebtsTest &t) {
              t.store->link({u"phone"_s, u"Phone"_s, u"again"_s, *t.store->newToken()});
-         }, 1, false},
+         },
+         1, false},
         // Away: nothing is sent, the debt waits for the device to come back.
         {"away", [](UnlinkDebtsTest &t) { t.connected = false; }, 1, true},
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/connectivity/unlink_notices.h"
 #include "kestrovale/connectivity/client_dialers.h"
 #include "kestrovale/connectivity/device_identity.h"
 #include "kestrovale/connectivity/kept_texts.h"
@@ -38,6 +39,8 @@ struct ConnectivityHubSettings {
     std::shared_ptr<MdnsSessionBrowser> browser;
     /// Paired and linked devices, their tokens and removed marks.
     std::shared_ptr<SecureKnownDevicesStore> knownDevices;
+    /// Devices owed an unlink notice; none: no notice is sent.
+    std::shared_ptr<UnlinkNotices> unlinkNotices;
     /// Libraries and drafts kept from linked devices; none: nothing kept.
     std::shared_ptr<KeptTexts> keptTexts;
     /// The library served to linked members; none: an empty one.

@@ -55,8 +55,8 @@ public:
     void settle(const UnlinkNoticeChannel &channel);
     /// The device is linked again: no notice is owed any longer.
     void dropStale(const QString &deviceId);
-    /// The device ended the link itself: demoted, not by the user, and
-    /// owed nothing.
+    /// The device ended the link itself (its trust link demoted it already):
+    /// nothing is owed to it any longer.
     void revokedBy(const QString &deviceId);
     bool isTicking() const { return m_timer.has_value(); }
 
