@@ -42,7 +42,12 @@ std::unique_ptr<LinkTrustLink> makeKnownDeviceTrustLink(
                     return QString();
                 return store->tokenFor(peerId).value_or(QString());
             },
-        .tokenFromPeer = [store, peerId] { return store->memberTokenFor(peerId).value_or(QString()); },
+        // A forgotten device keeps the token that signs the notices it is owed.
+        .tokenFromPeer =
+            [store, peerId] {
+                return store->memberTokenFor(peerId).value_or(
+                    store->unlinkNoticeTokenFor(peerId).value_or(QString()));
+            },
         .onRevoked =
             [store, peerId, onRevoked = std::move(onRevoked)](bool forget) {
                 store->demote(peerId, false);

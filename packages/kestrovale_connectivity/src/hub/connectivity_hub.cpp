@@ -79,6 +79,7 @@ ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *pare
                 [this] { eraseUnlinked(*d->settings.knownDevices, d->settings.keptTexts.get()); });
         eraseUnlinked(*s.settings.knownDevices, s.settings.keptTexts.get());
     }
+    s.makeUnlinkDebts();
 }
 
 ConnectivityHub::~ConnectivityHub()

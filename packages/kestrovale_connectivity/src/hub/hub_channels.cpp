@@ -173,15 +173,19 @@ std::shared_ptr<MemberChannel> ConnectivityHub::State::makeChannel(const HostMem
             }));
         channel->setTrustLink(makeKnownDeviceTrustLink(
             settings.knownDevices, link,
-            [this, living](bool) {
-                if (*living)
-                    Q_EMIT q->changed();
+            [this, living, key](bool) {
+                if (!*living)
+                    return;
+                if (unlinkDebts)
+                    unlinkDebts->revokedBy(key);
+                Q_EMIT q->changed();
             },
             [this, living](qint64 issuedAtMs) {
                 if (*living && settings.adoptObjection)
                     settings.adoptObjection(issuedAtMs);
             },
             settings.wallClock));
+        settleDebtsOf(key);
     }
     qCDebug(connectivityLog).noquote()
         << u"DesktopConnectivity: channel for "_s + key + u" on "_s + member.peerId;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/connectivity/unlink_debts.h"
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/host_control.h"
 #include "kestrovale/connectivity/lazy_pairing.h"
@@ -93,6 +94,11 @@ struct ConnectivityHub::State {
 
     // Channels.
     std::map<QString, std::shared_ptr<MemberChannel>> channels;
+    /// Owed unlink notices being paid; none without known devices or notices.
+    std::unique_ptr<UnlinkDebts> unlinkDebts;
+    void makeUnlinkDebts();
+    /// Sends the member's owed unlink notice when one is due.
+    void settleDebtsOf(const QString &key);
     /// Member keys in the order their channels were made.
     QStringList channelOrder;
     QHash<QString, QString> memberOfConnection;

@@ -61,6 +61,8 @@ public:
 
     // Hosting and admission.
     bool isHosting() const override;
+    void forgetDevice(const QString &deviceId) override;
+    void demoteToScreen(const QString &deviceId) override;
     /// Binds the LAN leg, attaches a relay leg when hosting over the
     /// internet is allowed, builds the host session, the invite and the
     /// advert. Ends at once while hosting runs; a call made while another

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/connectivity/unlink_notices.h"
 #include "kestrovale/connectivity/client_dialers.h"
 #include "kestrovale/connectivity/device_identity.h"
 #include "kestrovale/connectivity/kept_texts.h"
@@ -42,6 +43,8 @@ struct ConnectivityHubSettings {
     /// The one list of devices seen nearby or paired, which the devices
     /// addable nearby are drawn from; none: nothing is addable.
     std::shared_ptr<DeviceRegistry> deviceRegistry;
+    /// Devices owed an unlink notice; none: no notice is sent.
+    std::shared_ptr<UnlinkNotices> unlinkNotices;
     /// Libraries and drafts kept from linked devices; none: nothing kept.
     std::shared_ptr<KeptTexts> keptTexts;
     /// The library served to linked members; none: an empty one.

@@ -142,6 +142,11 @@ public:
         Q_UNUSED(deviceId);
         return std::nullopt;
     }
+    /// Forgets the device: a linked or owed one keeps its tokens only to
+    /// sign the unlink notices it is owed.
+    virtual void forgetDevice(const QString &deviceId) { Q_UNUSED(deviceId); }
+    /// A linked device becomes a screen again and is told so.
+    virtual void demoteToScreen(const QString &deviceId) { Q_UNUSED(deviceId); }
     /// A request to link the device waits for its answer.
     virtual bool isLinkPending(const QString &deviceId) const
     {
