@@ -1,6 +1,7 @@
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/session/reconnecting_client_transport.h"
 
 #include <chrono>
 
@@ -71,6 +72,36 @@ void HubFixture::host()
 void HubFixture::stop()
 {
     run(hub->stopHosting());
+}
+
+QUrl HubFixture::hostUrl() const
+{
+    return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(hub->hostPort().value_or(0)));
+}
+
+std::unique_ptr<TransportMemberSession> HubFixture::dialLan(QUrl url, MemberSessionSettings member)
+{
+    auto joining = [](QUrl address, std::shared_ptr<VirtualClock> timers,
+                      MemberSessionSettings given) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
+        auto dialing = ReconnectingClientTransport::connect(address, {.timers = timers});
+        auto dialed = co_await dialing;
+        if (!dialed.ok())
+            co_return std::unique_ptr<TransportMemberSession>();
+        co_return std::make_unique<TransportMemberSession>(std::move(dialed).value(), std::move(given));
+    };
+    return run(joining(std::move(url), clock, std::move(member)));
+}
+
+bool HubFixture::connected(const TransportMemberSession &member)
+{
+    return stepUntil([&] { return member.connectionState() == SessionConnectionState::connected; });
+}
+
+void HubFixture::close(std::unique_ptr<TransportMemberSession> &member)
+{
+    if (member)
+        run(member->close());
+    member.reset();
 }
 
 void HubFixture::run(QCoro::Task<void> task)

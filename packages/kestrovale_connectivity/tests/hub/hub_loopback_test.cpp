@@ -5,7 +5,6 @@
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/session/encrypted_session_transport.h"
-#include "kestrovale/session/reconnecting_client_transport.h"
 #include "kestrovale/session/relay_channel_binding.h"
 #include "kestrovale/session/relay_client_transport.h"
 #include "kestrovale/session/session_hash.h"
@@ -80,32 +79,13 @@ protected:
                                          tokens->append(token);
                                      }};
     }
-    /// The member session is made as the dial returns, before the loop can
-    /// hear the host come up.
     std::unique_ptr<TransportMemberSession> dialLan(QUrl url, MemberSessionSettings settings)
     {
-        auto joining =
-            [](QUrl address, std::shared_ptr<VirtualClock> timers,
-               MemberSessionSettings given) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
-            auto dialing = ReconnectingClientTransport::connect(address, {.timers = timers});
-            auto dialed = co_await dialing;
-            if (!dialed.ok())
-                co_return std::unique_ptr<TransportMemberSession>();
-            co_return std::make_unique<TransportMemberSession>(std::move(dialed).value(), std::move(given));
-        };
-        return f.run(joining(std::move(url), f.clock, std::move(settings)));
+        return f.dialLan(std::move(url), std::move(settings));
     }
-    QUrl hostUrl() const { return QUrl(u"ws://127.0.0.1:%1"_s.arg(*f.hub->hostPort())); }
-    bool connected(const TransportMemberSession &member)
-    {
-        return f.stepUntil([&] { return member.connectionState() == SessionConnectionState::connected; });
-    }
-    void close(std::unique_ptr<TransportMemberSession> &member)
-    {
-        if (member)
-            f.run(member->close());
-        member.reset();
-    }
+    QUrl hostUrl() const { return f.hostUrl(); }
+    bool connected(const TransportMemberSession &member) { return f.connected(member); }
+    void close(std::unique_ptr<TransportMemberSession> &member) { f.close(member); }
 };
 
 TEST_F(HubLoopbackTest, AMemberJoinsWithThePinAndGetsTheWelcomeTheScriptAndTheFirstSnapshot)

@@ -6,7 +6,6 @@
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/session/encrypted_session_transport.h"
-#include "kestrovale/session/reconnecting_client_transport.h"
 #include "kestrovale/session/relay_channel_binding.h"
 #include "kestrovale/session/relay_client_transport.h"
 #include "kestrovale/session/testing/fake_relay.h"
@@ -51,17 +50,7 @@ protected:
     }
     std::unique_ptr<TransportMemberSession> dialLan(MemberSessionSettings settings)
     {
-        auto joining =
-            [](QUrl address, std::shared_ptr<VirtualClock> timers,
-               MemberSessionSettings given) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
-            auto dialing = ReconnectingClientTransport::connect(address, {.timers = timers});
-            auto dialed = co_await dialing;
-            if (!dialed.ok())
-                co_return std::unique_ptr<TransportMemberSession>();
-            co_return std::make_unique<TransportMemberSession>(std::move(dialed).value(), std::move(given));
-        };
-        return f.run(joining(QUrl(u"ws://127.0.0.1:%1"_s.arg(*f.hub->hostPort())), f.clock,
-                             std::move(settings)));
+        return f.dialLan(f.hostUrl(), std::move(settings));
     }
     std::unique_ptr<TransportMemberSession> dialRelay(MemberSessionSettings settings)
     {
@@ -83,16 +72,8 @@ protected:
         };
         return f.run(joining(*f.hub->invite()->relay, f.clock, std::move(settings)));
     }
-    bool connected(const TransportMemberSession &member)
-    {
-        return f.stepUntil([&] { return member.connectionState() == SessionConnectionState::connected; });
-    }
-    void close(std::unique_ptr<TransportMemberSession> &member)
-    {
-        if (member)
-            f.run(member->close());
-        member.reset();
-    }
+    bool connected(const TransportMemberSession &member) { return f.connected(member); }
+    void close(std::unique_ptr<TransportMemberSession> &member) { f.close(member); }
 };
 
 TEST_F(HubScreensLoopbackTest, ADisplayWindowOnLoopbackIsThisComputersOwnAndTheSameIdOverTheRelayIsNot)

@@ -8,7 +8,6 @@
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/data/script_json.h"
-#include "kestrovale/session/reconnecting_client_transport.h"
 #include "kestrovale/session/services/byte_accumulator_sink.h"
 #include "kestrovale/session/services/library_publisher.h"
 #include "kestrovale/session/services/media_transfer_receiver.h"
@@ -54,22 +53,12 @@ protected:
     };
     Tablet dial(std::function<void(const SessionMessage &message)> alsoHear = {})
     {
-        auto joining =
-            [](QUrl address, std::shared_ptr<VirtualClock> timers,
-               MemberSessionSettings given) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
-            auto dialing = ReconnectingClientTransport::connect(address, {.timers = timers});
-            auto dialed = co_await dialing;
-            if (!dialed.ok())
-                co_return std::unique_ptr<TransportMemberSession>();
-            co_return std::make_unique<TransportMemberSession>(std::move(dialed).value(), std::move(given));
-        };
         Tablet tablet;
-        tablet.session = f.run(
-            joining(QUrl(u"ws://127.0.0.1:%1"_s.arg(*f.hub->hostPort())), f.clock,
-                    MemberSessionSettings{.deviceId = u"tab"_s,
-                                          .deviceName = u"Tablet"_s,
-                                          .credential = token,
-                                          .credentialPlace = LanCredentialPlace::storedToken}));
+        tablet.session = f.dialLan(f.hostUrl(),
+                                   MemberSessionSettings{.deviceId = u"tab"_s,
+                                                         .deviceName = u"Tablet"_s,
+                                                         .credential = token,
+                                                         .credentialPlace = LanCredentialPlace::storedToken});
         if (!tablet.session)
             return tablet;
         TransportMemberSession *session = tablet.session.get();

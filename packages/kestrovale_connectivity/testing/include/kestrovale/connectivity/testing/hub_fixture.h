@@ -8,11 +8,13 @@
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/engine/testing/memory_secret_store.h"
 #include "kestrovale/session/testing/fake_host_leg.h"
+#include "kestrovale/session/transport_member_session.h"
 
 #include <QHash>
 #include <QHostAddress>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <QCoroTask>
 
@@ -56,6 +58,18 @@ public:
     /// the start ended.
     void host();
     void stop();
+
+    // With `HubLan::loopback`:
+    /// The hub's LAN address, ws://127.0.0.1:<its port>.
+    QUrl hostUrl() const;
+    /// A member session on a new connection to `url`, made as the dial
+    /// returns, before the loop can hear the host come up; null when the
+    /// dial fails.
+    std::unique_ptr<TransportMemberSession> dialLan(QUrl url, MemberSessionSettings member);
+    /// Steps until the member is connected; false when it is not in time.
+    bool connected(const TransportMemberSession &member);
+    /// Closes the member, when there is one, and lets it go.
+    void close(std::unique_ptr<TransportMemberSession> &member);
 
     // With `HubLan::inMemory`:
     /// The LAN leg of the latest hosting run; null before the first.
