@@ -169,8 +169,10 @@ QString hostedErrorMessage(QByteArrayView body, int status)
         if (const auto message = textField(answer, "message"); message && !message->isEmpty())
             return *message;
     }
-    if (!body.isEmpty())
-        return QString::fromUtf8(body);
+    // Judged as text: a body of a byte-order mark or of blanks alone says
+    // nothing, and would leave the failure without a message.
+    if (QString text = QString::fromUtf8(body); !text.trimmed().isEmpty())
+        return text;
     return u"Request failed (%1)"_s.arg(status);
 }
 

@@ -85,6 +85,9 @@ TEST(AiAnswers, ErrorMessagesFromBodies)
     EXPECT_EQ(hostedErrorMessage(R"({"error":{"message":""},"message":"outer"})", 400), u"outer"_s);
     EXPECT_EQ(hostedErrorMessage(R"({"other":1})", 400), uR"({"other":1})"_s);
     EXPECT_EQ(hostedErrorMessage("", 502), u"Request failed (502)"_s);
+    EXPECT_EQ(hostedErrorMessage("\xEF\xBB\xBF", 502), u"Request failed (502)"_s)
+        << "a byte-order mark alone";
+    EXPECT_EQ(hostedErrorMessage(" \n\t", 503), u"Request failed (503)"_s);
 }
 
 TEST(AiAnswers, HostedListsTakeModelsOrData)
