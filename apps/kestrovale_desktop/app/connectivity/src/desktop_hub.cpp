@@ -2,6 +2,7 @@
 
 #include "kestrovale/connectivity/mdns_session_advertiser.h"
 #include "kestrovale/connectivity/mdns_session_browser.h"
+#include "kestrovale/connectivity/shared_library.h"
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/desktop_connectivity/kept_texts_of_store.h"
 
@@ -16,9 +17,10 @@ std::shared_ptr<ConnectivityHub> makeDesktopHub(DesktopHubInputs inputs)
         .inboxAdvertiser = std::make_shared<MdnsSessionAdvertiser>(inputs.mdns, timers),
         .browser = std::make_shared<MdnsSessionBrowser>(inputs.mdns, timers),
         .knownDevices = std::move(inputs.knownDevices),
+        .unlinkNotices = std::move(inputs.unlinkNotices),
         .keptTexts = inputs.keptTexts ? std::make_shared<KeptTextsOfStore>(std::move(inputs.keptTexts))
                                       : nullptr,
-        .sharedLibrary = nullptr,
+        .sharedLibrary = inputs.scripts ? std::make_shared<SharedLibrary>(inputs.scripts) : nullptr,
         .scripts = std::move(inputs.scripts),
         .presenceKey = std::move(inputs.presenceKey),
         .relay = std::move(inputs.relay),

@@ -6,6 +6,7 @@
 #include "kestrovale/connectivity/device_identity_store.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/connectivity/standing_ticks.h"
+#include "kestrovale/connectivity/unlink_notices.h"
 #include "kestrovale/core/support_folders.h"
 #include "kestrovale/crash/crash_throttle.h"
 #include "kestrovale/crash/native_crash_capture.h"
@@ -541,17 +542,19 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     const SharingHooks sharingReads = sharingHooks([locator] {
         return locator->find<DesktopSharingSettings>();
     });
-    const auto hub = makeDesktopHub(DesktopHubInputs{.identity = identity,
-                                                     .mdns = engine.plugins().mdns,
-                                                     .knownDevices = knownDevices,
-                                                     .keptTexts = keptTexts,
-                                                     .scripts = scripts,
-                                                     .presenceKey = presenceKey,
-                                                     .relay = RelayConfig::fromEnvironment(),
-                                                     .proxyCache = supportFolder + u"/proxy_cache"_s,
-                                                     .lanOnly = sharingReads.lanOnly,
-                                                     .networkFolders = sharingReads.networkFolders,
-                                                     .bindLan = inputs.bindLan});
+    const auto hub = makeDesktopHub(
+        DesktopHubInputs{.identity = identity,
+                         .mdns = engine.plugins().mdns,
+                         .knownDevices = knownDevices,
+                         .keptTexts = keptTexts,
+                         .scripts = scripts,
+                         .unlinkNotices = std::make_shared<UnlinkNotices>(preferences),
+                         .presenceKey = presenceKey,
+                         .relay = RelayConfig::fromEnvironment(),
+                         .proxyCache = supportFolder + u"/proxy_cache"_s,
+                         .lanOnly = sharingReads.lanOnly,
+                         .networkFolders = sharingReads.networkFolders,
+                         .bindLan = inputs.bindLan});
     services.addAs<DesktopConnectivity>(hub);
     hub->setReadOpen(prompterReadOpen(*scope));
 

@@ -15,6 +15,7 @@ class KeptTextsStore;
 class MdnsDiscovery;
 class ScriptRepository;
 class SecureKnownDevicesStore;
+class UnlinkNotices;
 
 /// What start-up hands the desktop's hub.
 struct DesktopHubInputs {
@@ -25,7 +26,11 @@ struct DesktopHubInputs {
     std::shared_ptr<SecureKnownDevicesStore> knownDevices;
     /// Loaded before the hub is made; null: nothing is kept.
     std::shared_ptr<KeptTextsStore> keptTexts;
+    /// The library; linked members read it (while network folders are
+    /// shared) and edit it under the pen.
     std::shared_ptr<ScriptRepository> scripts;
+    /// The devices owed an unlink notice; null: none is sent.
+    std::shared_ptr<UnlinkNotices> unlinkNotices;
     /// The cast inbox's presence credential; never logged.
     QString presenceKey;
     RelayConfig relay;
