@@ -11,6 +11,7 @@
 #include "kestrovale/session/relay_host_transport.h"
 #include "kestrovale/session/relay_http_status.h"
 #include "kestrovale/session/screen_code_rendezvous.h"
+#include "kestrovale/core/enum_names.h"
 #include "connectivity_log.h"
 #include "hub_state.h"
 
@@ -19,46 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace kestrovale {
-
-namespace {
-
-QString dialName(InviteDialResult result)
-{
-    switch (result) {
-    case InviteDialResult::connected:
-        return u"connected"_s;
-    case InviteDialResult::rejected:
-        return u"rejected"_s;
-    case InviteDialResult::unreachable:
-        break;
-    }
-    return u"unreachable"_s;
-}
-
-QString rendezvousName(CodeRendezvousOutcome outcome)
-{
-    switch (outcome) {
-    case CodeRendezvousOutcome::resolved:
-        return u"resolved"_s;
-    case CodeRendezvousOutcome::noSuchCode:
-        return u"noSuchCode"_s;
-    case CodeRendezvousOutcome::wrongCode:
-        return u"wrongCode"_s;
-    case CodeRendezvousOutcome::codeExpired:
-        return u"codeExpired"_s;
-    case CodeRendezvousOutcome::screenTaken:
-        return u"screenTaken"_s;
-    case CodeRendezvousOutcome::appOutdated:
-        return u"appOutdated"_s;
-    case CodeRendezvousOutcome::tooManyAttempts:
-        return u"tooManyAttempts"_s;
-    case CodeRendezvousOutcome::unreachable:
-        break;
-    }
-    return u"unreachable"_s;
-}
-
-} // namespace
 
 SessionInvite ConnectivityHub::keyless(const SessionInvite &invite)
 {
@@ -164,7 +125,7 @@ QCoro::Task<DeviceCallOutcome> ConnectivityHub::callTelevision(ScreenOffer offer
         result = co_await dialing;
         if (!*alive)
             co_return DeviceCallOutcome::unreachable;
-        qCInfo(connectivityLog).noquote() << tag + label + u" @ "_s + inbox + u" → "_s + dialName(result);
+        qCInfo(connectivityLog).noquote() << tag + label + u" @ "_s + inbox + u" → "_s + enumName(result);
         if (result != InviteDialResult::unreachable)
             break;
     }
@@ -215,7 +176,7 @@ QCoro::Task<std::optional<TvCodeResolution>> ConnectivityHub::resolveTvCode(QStr
     auto resolving = rendezvous.resolve(d->settings.relay, ScreenClaimCode::normalize(code),
                                         d->settings.identity.id);
     const CodeRendezvousResult result = co_await resolving;
-    qCInfo(connectivityLog).noquote() << u"[tv-code] rendezvous → "_s + rendezvousName(result.outcome);
+    qCInfo(connectivityLog).noquote() << u"[tv-code] rendezvous → "_s + enumName(result.outcome);
     if (result.outcome == CodeRendezvousOutcome::resolved && !result.offer)
         co_return TvCodeResolution{.offer = std::nullopt, .outcome = CodeRendezvousOutcome::unreachable};
     co_return TvCodeResolution{.offer = result.offer, .outcome = result.outcome};

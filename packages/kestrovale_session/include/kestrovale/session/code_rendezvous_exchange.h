@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/enum_names.h"
 #include "kestrovale/core/json.h"
 #include "kestrovale/core/result.h"
 #include "kestrovale/session/screen_code_material.h"
@@ -42,6 +43,12 @@ enum class CodeRendezvousOutcome {
     /// not open, parse or name the screen.
     unreachable,
 };
+constexpr auto enumNamesOf(CodeRendezvousOutcome)
+{
+    return enumNameList(u"CodeRendezvousOutcome",
+                        {u"resolved", u"noSuchCode", u"wrongCode", u"codeExpired", u"screenTaken",
+                         u"appOutdated", u"tooManyAttempts", u"unreachable"});
+}
 
 /// The offer (only with `resolved`) and the outcome.
 struct CodeRendezvousResult {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/core/clock.h"
+#include "kestrovale/core/enum_names.h"
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/session/session_invite.h"
 
@@ -22,6 +23,10 @@ enum class InviteDialResult {
     /// Connected, but the answer was missing, late, malformed or negative.
     rejected,
 };
+constexpr auto enumNamesOf(InviteDialResult)
+{
+    return enumNameList(u"InviteDialResult", {u"connected", u"unreachable", u"rejected"});
+}
 
 /// Delivers one sealed dial to a peer's invite inbox and reads its answer.
 /// A caller tries an inbox's addresses in order and moves on while the
