@@ -1,7 +1,10 @@
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/session/encrypted_session_transport.h"
 #include "kestrovale/session/reconnecting_client_transport.h"
+#include "kestrovale/session/relay_channel_binding.h"
+#include "kestrovale/session/relay_client_transport.h"
 
 #include <chrono>
 
@@ -90,6 +93,27 @@ std::unique_ptr<TransportMemberSession> HubFixture::dialLan(QUrl url, MemberSess
         co_return std::make_unique<TransportMemberSession>(std::move(dialed).value(), std::move(given));
     };
     return run(joining(std::move(url), clock, std::move(member)));
+}
+
+std::unique_ptr<TransportMemberSession> HubFixture::dialRelay(SessionRelayInvite room,
+                                                              MemberSessionSettings member)
+{
+    auto joining = [](SessionRelayInvite invite, std::shared_ptr<VirtualClock> timers,
+                      MemberSessionSettings given) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
+        auto dialing = RelayClientTransport::connect(
+            QUrl(invite.room), invite.token,
+            RelayLegOptions{.timers = timers, .clock = timers, .random = {}});
+        auto dialed = co_await dialing;
+        if (!dialed.ok())
+            co_return std::unique_ptr<TransportMemberSession>();
+        auto sealed = EncryptedSessionTransport::wrap(std::move(dialed).value(), invite.key,
+                                                      {.timers = timers});
+        if (!sealed.ok())
+            co_return std::unique_ptr<TransportMemberSession>();
+        given.relayBinding = relayChannelBinding(invite.key, roomIdFromUri(QUrl(invite.room)));
+        co_return std::make_unique<TransportMemberSession>(std::move(sealed).value(), std::move(given));
+    };
+    return run(joining(std::move(room), clock, std::move(member)));
 }
 
 bool HubFixture::connected(const TransportMemberSession &member)

@@ -4,9 +4,6 @@
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/test_fixture.h"
-#include "kestrovale/session/encrypted_session_transport.h"
-#include "kestrovale/session/relay_channel_binding.h"
-#include "kestrovale/session/relay_client_transport.h"
 #include "kestrovale/session/session_hash.h"
 #include "kestrovale/session/testing/fake_relay.h"
 #include "kestrovale/session/testing/faulty_link.h"
@@ -165,24 +162,9 @@ TEST_F(HubLoopbackTest, AMemberJoinsOverTheRelayRoom)
     const SessionRelayInvite room = *f.hub->invite()->relay;
     f.hub->publish(SessionSnapshot{.scriptId = u"s1"_s, .position = 5});
 
-    auto joining =
-        [](SessionRelayInvite invite, std::shared_ptr<VirtualClock> clock,
-           MemberSessionSettings settings) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
-        auto dialing = RelayClientTransport::connect(
-            QUrl(invite.room), invite.token, RelayLegOptions{.timers = clock, .clock = clock, .random = {}});
-        auto dialed = co_await dialing;
-        if (!dialed.ok())
-            co_return std::unique_ptr<TransportMemberSession>();
-        auto sealed = EncryptedSessionTransport::wrap(std::move(dialed).value(), invite.key,
-                                                      {.timers = clock});
-        if (!sealed.ok())
-            co_return std::unique_ptr<TransportMemberSession>();
-        settings.relayBinding = relayChannelBinding(invite.key, roomIdFromUri(QUrl(invite.room)));
-        co_return std::make_unique<TransportMemberSession>(std::move(sealed).value(), std::move(settings));
-    };
     const auto tokens = std::make_shared<QStringList>();
-    std::unique_ptr<TransportMemberSession> member = f.run(
-        joining(room, f.clock, memberSettings(u"far-phone"_s, f.hub->pin(), tokens)));
+    std::unique_ptr<TransportMemberSession> member = f.dialRelay(
+        room, memberSettings(u"far-phone"_s, f.hub->pin(), tokens));
     ASSERT_TRUE(member);
     ASSERT_TRUE(connected(*member));
     ASSERT_TRUE(f.stepUntil([&] { return member->lastSnapshot().has_value(); }));

@@ -5,9 +5,6 @@
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/test_fixture.h"
-#include "kestrovale/session/encrypted_session_transport.h"
-#include "kestrovale/session/relay_channel_binding.h"
-#include "kestrovale/session/relay_client_transport.h"
 #include "kestrovale/session/testing/fake_relay.h"
 #include "kestrovale/session/transport_member_session.h"
 #include "screen_choices_fake.h"
@@ -54,23 +51,7 @@ protected:
     }
     std::unique_ptr<TransportMemberSession> dialRelay(MemberSessionSettings settings)
     {
-        auto joining =
-            [](SessionRelayInvite invite, std::shared_ptr<VirtualClock> clock,
-               MemberSessionSettings given) -> QCoro::Task<std::unique_ptr<TransportMemberSession>> {
-            auto dialing = RelayClientTransport::connect(
-                QUrl(invite.room), invite.token,
-                RelayLegOptions{.timers = clock, .clock = clock, .random = {}});
-            auto dialed = co_await dialing;
-            if (!dialed.ok())
-                co_return std::unique_ptr<TransportMemberSession>();
-            auto sealed = EncryptedSessionTransport::wrap(std::move(dialed).value(), invite.key,
-                                                          {.timers = clock});
-            if (!sealed.ok())
-                co_return std::unique_ptr<TransportMemberSession>();
-            given.relayBinding = relayChannelBinding(invite.key, roomIdFromUri(QUrl(invite.room)));
-            co_return std::make_unique<TransportMemberSession>(std::move(sealed).value(), std::move(given));
-        };
-        return f.run(joining(*f.hub->invite()->relay, f.clock, std::move(settings)));
+        return f.dialRelay(*f.hub->invite()->relay, std::move(settings));
     }
     bool connected(const TransportMemberSession &member) { return f.connected(member); }
     void close(std::unique_ptr<TransportMemberSession> &member) { f.close(member); }

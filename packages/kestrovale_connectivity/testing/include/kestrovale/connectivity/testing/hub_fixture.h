@@ -66,6 +66,9 @@ public:
     /// returns, before the loop can hear the host come up; null when the
     /// dial fails.
     std::unique_ptr<TransportMemberSession> dialLan(QUrl url, MemberSessionSettings member);
+    /// A member session through the relay room of `room`, sealed end to
+    /// end with its key and bound to the room; null when a step fails.
+    std::unique_ptr<TransportMemberSession> dialRelay(SessionRelayInvite room, MemberSessionSettings member);
     /// Steps until the member is connected; false when it is not in time.
     bool connected(const TransportMemberSession &member);
     /// Closes the member, when there is one, and lets it go.
