@@ -188,6 +188,23 @@ struct ConnectivityHub::State {
     QCoro::Task<std::optional<SessionInvite>> ensureReconnectRoom(QString deviceId,
                                                                   std::optional<QString> secret);
 
+    // Shared by the links, the sources and the hang-ups.
+    /// Devices this computer hung up on during this run; never stored.
+    QSet<QString> hungUp;
+
+    // hub_sharing.cpp
+    /// Brings what each member is shared and told in step with its tier in
+    /// the known devices.
+    void reevaluateLibrarySharing();
+
+    // hub_sources.cpp
+    /// Forgets the device's live and kept sources as the hub lists them.
+    void dropSource(const QString &deviceId);
+
+    // hub_hang_up.cpp
+    /// Drops every member the user removed whose notices are paid.
+    void hangUpOnRemoved();
+
     // hub_fan_out.cpp
     void publish(const SessionSnapshot &snapshot);
     void setScript(const SessionScriptMessage &message);

@@ -223,6 +223,12 @@ public:
     /// Sends the order over the member's channel; false without one.
     bool sendVoiceSource(const QString &deviceId, const VoiceSourceSet &order) override;
 
+    // Linked devices: their libraries, links and hang-ups.
+    /// The device's source as `sources` lists it, or none.
+    std::optional<MountedSource> sourceFor(const QString &deviceId) const;
+    /// This computer hung up on the device during this run.
+    bool isHungUp(const QString &deviceId) const;
+
     QString thisDeviceId() const override;
     const DeviceIdentity &identity() const;
     LocalNetworkWatch &localNetwork();

@@ -1,0 +1,3 @@
+#include "hub_state.h"
+
+namespace kestrovale {} // namespace kestrovale

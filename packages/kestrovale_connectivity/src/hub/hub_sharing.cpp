@@ -1,0 +1,7 @@
+#include "hub_state.h"
+
+namespace kestrovale {
+
+void ConnectivityHub::State::reevaluateLibrarySharing() {}
+
+} // namespace kestrovale
