@@ -45,6 +45,8 @@ ConnectivityHub::State::State(ConnectivityHub *hub, ConnectivityHubSettings give
                                         },
                                     .versionMemory = settings.knownDevices})
 {
+    if (!settings.sharedLibrary)
+        settings.sharedLibrary = std::make_shared<SharedLibrary>();
     if (!settings.bindLan)
         settings.bindLan = webSocketLanHost(QHostAddress::AnyIPv4, settings.timers, settings.clock);
     if (!settings.channelServices)
@@ -73,10 +75,18 @@ ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *pare
     connect(&s.control, &HostControl::snapshotReceived, this, &DesktopConnectivity::remoteSnapshot);
 
     if (s.settings.keptTexts)
-        connect(s.settings.keptTexts.get(), &KeptTexts::changed, this, &DesktopConnectivity::changed);
+        connect(s.settings.keptTexts.get(), &KeptTexts::changed, this, [this] {
+            d->keptSources.reset();
+            Q_EMIT changed();
+        });
     if (s.settings.knownDevices) {
-        connect(s.settings.knownDevices.get(), &Observable::changed, this,
-                [this] { eraseUnlinked(*d->settings.knownDevices, d->settings.keptTexts.get()); });
+        connect(s.settings.knownDevices.get(), &Observable::changed, this, [this] {
+            d->keptSources.reset();
+            eraseUnlinked(*d->settings.knownDevices, d->settings.keptTexts.get());
+            d->reevaluateLibrarySharing();
+            // The kept libraries listed follow the devices' tiers.
+            Q_EMIT changed();
+        });
         eraseUnlinked(*s.settings.knownDevices, s.settings.keptTexts.get());
     }
     s.makeUnlinkDebts();
@@ -85,6 +95,7 @@ ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *pare
 ConnectivityHub::~ConnectivityHub()
 {
     *d->alive = false;
+    d->stopLibraryFeed();
     for (const QMetaObject::Connection &connection : d->hostSubscriptions)
         QObject::disconnect(connection);
 }

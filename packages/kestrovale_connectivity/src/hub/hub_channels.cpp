@@ -4,7 +4,6 @@
 #include "kestrovale/connectivity/known_device_links.h"
 #include "kestrovale/connectivity/own_screens.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
-#include "kestrovale/data/script_json.h"
 #include "kestrovale/engine/detach.h"
 #include "connectivity_log.h"
 #include "hub_state.h"
@@ -12,13 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace kestrovale {
-
-namespace {
-
-/// Library entries of this schema version and later carry formatting.
-constexpr qint64 formattingSchemaVersion = 8;
-
-} // namespace
 
 void closeUnawaited(std::shared_ptr<MemberChannel> channel)
 {
@@ -35,6 +27,8 @@ void ConnectivityHub::State::takeMembers(const QList<HostMember> &list)
     allowBackInByCode(members, list);
     members = list;
     synchronise(list);
+    for (const HostMember &member : list)
+        upsertSource(member);
     forgetDepartedScreenMembers(list);
     syncVersions();
     Q_EMIT q->changed();
@@ -101,6 +95,7 @@ void ConnectivityHub::State::removeChannel(const QString &key)
     channel->services().mirror->setLibrarySink({});
     forgetMemberState(key);
     movesTexts.remove(key);
+    markOffline(key);
     channel->services().leaseClient->suspend();
     closeUnawaited(channel);
 }
@@ -127,6 +122,13 @@ std::shared_ptr<MemberChannel> ConnectivityHub::State::makeChannel(const HostMem
         .from = member.peerId,
         .name = member.name.isEmpty() ? key : member.name,
         .linked = linked,
+        .linkedNow =
+            [this, living, key, from = member.peerId] {
+                if (!*living)
+                    return false;
+                const auto found = channels.find(key);
+                return found != channels.end() && found->second->from() == from && found->second->linked();
+            },
         .mediaKind = mediaTransportKindFromRemoteAddress(remoteAddressOf(member.peerId)),
         .send =
             [this, living, run, from = member.peerId](const SessionMessage &message) {
@@ -171,44 +173,12 @@ std::shared_ptr<MemberChannel> ConnectivityHub::State::makeChannel(const HostMem
                 if (*living)
                     Q_EMIT q->changed();
             }));
-        channel->setTrustLink(makeKnownDeviceTrustLink(
-            settings.knownDevices, link,
-            [this, living, key](bool) {
-                if (!*living)
-                    return;
-                if (unlinkDebts)
-                    unlinkDebts->revokedBy(key);
-                Q_EMIT q->changed();
-            },
-            [this, living](qint64 issuedAtMs) {
-                if (*living && settings.adoptObjection)
-                    settings.adoptObjection(issuedAtMs);
-            },
-            settings.wallClock));
-        settleDebtsOf(key);
     }
+    attachTrustLink(*channel, key);
+    publishTo(*channel);
     qCDebug(connectivityLog).noquote()
         << u"DesktopConnectivity: channel for "_s + key + u" on "_s + member.peerId;
     return channel;
-}
-
-void ConnectivityHub::State::takeLibrary(const QString &key, const QList<LibraryEntry> &entries)
-{
-    const auto found = channels.find(key);
-    if (found == channels.end() || !found->second->linked())
-        return;
-    MemberChannel &channel = *found->second;
-    QList<Script> scripts;
-    bool formats = false;
-    for (const LibraryEntry &entry : entries) {
-        const ScriptDecodeResult decoded = ScriptJson::decode(entry.json);
-        if (decoded.schemaVersion >= formattingSchemaVersion)
-            formats = true;
-        if (decoded.script)
-            scripts.append(*decoded.script);
-    }
-    channel.scripts = std::move(scripts);
-    channel.formats = formats;
 }
 
 QCoro::Task<void> ConnectivityHub::State::clearChannels()
@@ -222,6 +192,7 @@ QCoro::Task<void> ConnectivityHub::State::clearChannels()
         taken.push_back(found->second);
     }
     channels.clear();
+    liveSources = {};
     memberOfConnection.clear();
     admittedAs.clear();
     screenRigs.clear();

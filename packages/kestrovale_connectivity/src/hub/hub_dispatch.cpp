@@ -69,6 +69,7 @@ void ConnectivityHub::State::dispatch(const SessionEnvelope &envelope)
     }
     if (channel->linked())
         channel->services().leaseHost->handle(message);
+    keep(key, *channel, message);
     channel->dispatch(message);
 }
 

@@ -160,6 +160,7 @@ QCoro::Task<void> ConnectivityHub::State::runStart()
     pin = *drawnPin;
     sessionId = *drawnSession;
     subscribe(*hostSession);
+    startLibraryFeed();
     // Whatever the read shared before hosting began is what a member joining
     // now must get.
     if (lastScript)
@@ -275,6 +276,7 @@ QCoro::Task<void> ConnectivityHub::State::stop()
         gate->complete(true);
         co_return;
     }
+    stopLibraryFeed();
 
     std::unique_ptr<HostSession> session = std::move(hostSession);
     lanHost.reset();

@@ -8,6 +8,7 @@
 #include "kestrovale/connectivity/member_channel.h"
 #include "kestrovale/connectivity/screen_choices.h"
 #include "kestrovale/core/one_shot.h"
+#include "kestrovale/core/ordered_map.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/session/composite_host_transport.h"
 #include "kestrovale/session/device_kind.h"
@@ -197,9 +198,40 @@ struct ConnectivityHub::State {
     /// the known devices.
     void reevaluateLibrarySharing();
 
+    /// Brings the channel's trust link in place (only for a member that
+    /// proved a stored token) and sends what it owes.
+    void attachTrustLink(MemberChannel &channel, const QString &key);
+    /// This computer's library as linked members may see it.
+    QList<LibraryEntry> libraryEntries;
+    /// The subscription to the shared library while hosting.
+    std::optional<int> libraryFeed;
+    void startLibraryFeed();
+    void stopLibraryFeed();
+    /// Gives the channel's publisher the library when the member may see it,
+    /// else the empty list.
+    void publishTo(MemberChannel &channel) const;
+
     // hub_sources.cpp
+    /// Member key -> that member's live source, in the order first seen.
+    OrderedMap<MountedSource> liveSources;
+    /// The sources of the kept libraries; none when they must be composed
+    /// again.
+    std::optional<OrderedMap<MountedSource>> keptSources;
+    /// Device id "/" script id -> the kept JSON and what it decoded to.
+    QHash<QString, std::pair<QString, std::optional<Script>>> keptDecoded;
     /// Forgets the device's live and kept sources as the hub lists them.
     void dropSource(const QString &deviceId);
+    void upsertSource(const HostMember &member);
+    void markOffline(const QString &key);
+    /// Feeds a linked member's library messages into the kept texts.
+    void keep(const QString &key, MemberChannel &channel, const SessionMessage &message);
+    const OrderedMap<MountedSource> &composedKept();
+    std::optional<KnownDevice> knownDevice(const QString &deviceId) const;
+    bool removedOutright(const QString &deviceId) const;
+    DeviceTier tierOf(const QString &deviceId) const;
+    MountedSource withKept(const MountedSource &source);
+    void overlayJoinedHost(OrderedMap<MountedSource> &sources);
+    QList<Script> scriptsOf(const QString &deviceId);
 
     // hub_hang_up.cpp
     /// Drops every member the user removed whose notices are paid.

@@ -13,7 +13,7 @@ void MemberChannelServices::fillEmpty()
     if (!mirror)
         mirror = std::make_unique<ChannelMirror>();
     if (!publisher)
-        publisher = std::make_unique<ChannelService>();
+        publisher = std::make_unique<ChannelPublisher>();
     if (!leaseClient)
         leaseClient = std::make_unique<ChannelLeaseClient>();
     if (!leaseHost)

@@ -84,41 +84,18 @@ private:
     LibraryMirror m_mirror;
 };
 
-QList<LibraryEntry> entriesOf(const SharedLibrary &library)
-{
-    QList<LibraryEntry> entries;
-    for (const Script &script : library.scripts())
-        entries.append(
-            LibraryEntry{.id = script.id(), .rev = script.rev(), .json = ScriptJson::encode(script)});
-    return entries;
-}
-
-class PublisherService final : public ChannelService
+/// Publishes what the hub's library feed gives it: the whole library for
+/// a linked member while folders are shared, else nothing.
+class PublisherService final : public ChannelPublisher
 {
 public:
-    PublisherService(Send send, std::shared_ptr<SharedLibrary> library, std::function<bool()> mayRead)
-        : m_publisher(std::move(send)), m_library(std::move(library)), m_mayRead(std::move(mayRead))
-    {
-        m_subscription = m_library->subscribe([this] { refresh(); });
-        refresh();
-    }
-    ~PublisherService() override { m_library->unsubscribe(m_subscription); }
+    explicit PublisherService(Send send) : m_publisher(std::move(send)) {}
 
-    void handle(const SessionMessage &message) override
-    {
-        // Sharing may have been turned on or off since the last change.
-        if (std::holds_alternative<LibrarySubscribe>(message))
-            refresh();
-        m_publisher.handle(message);
-    }
+    void handle(const SessionMessage &message) override { m_publisher.handle(message); }
+    void update(const QList<LibraryEntry> &entries) override { m_publisher.update(entries); }
 
 private:
-    void refresh() { m_publisher.update(m_mayRead() ? entriesOf(*m_library) : QList<LibraryEntry>{}); }
-
     LibraryPublisher m_publisher;
-    std::shared_ptr<SharedLibrary> m_library;
-    std::function<bool()> m_mayRead;
-    int m_subscription = 0;
 };
 
 class LeaseClientService final : public ChannelLeaseClient
@@ -210,9 +187,11 @@ MemberChannelServicesFactory sessionChannelServices(SessionChannelServicesSettin
     auto source = std::make_shared<DesktopScriptMediaSource>(settings.library);
     return [settings, source](const MemberChannelContext &context) {
         const Send send = context.send;
-        const bool linked = context.linked;
+        const std::function<bool()> linked = context.linkedNow
+            ? context.linkedNow
+            : std::function<bool()>([initially = context.linked] { return initially; });
         const auto mayRead = [linked, networkFolders = settings.networkFolders] {
-            return linked && networkFolders();
+            return linked() && networkFolders();
         };
         MemberChannelServices services;
         auto receiver = std::make_unique<ReceiverService>(send, settings.timers);
@@ -222,7 +201,7 @@ MemberChannelServicesFactory sessionChannelServices(SessionChannelServicesSettin
         services.offers = std::make_unique<OfferService>(
             OfferSenderSettings{.send = send, .source = source, .mayReadLibrary = mayRead});
         services.mirror = std::make_unique<MirrorService>(send);
-        services.publisher = std::make_unique<PublisherService>(send, settings.library, mayRead);
+        services.publisher = std::make_unique<PublisherService>(send);
         services.leaseClient = std::make_unique<LeaseClientService>(send, settings.timers);
         services.leaseHost = std::make_unique<LeaseHostService>(
             EditLeaseHostSettings{
@@ -234,7 +213,7 @@ MemberChannelServicesFactory sessionChannelServices(SessionChannelServicesSettin
                     },
                 .registry = settings.leases,
                 .send = send,
-                .mayEdit = [linked] { return linked; },
+                .mayEdit = linked,
                 .timers = settings.timers,
             },
             settings.library);

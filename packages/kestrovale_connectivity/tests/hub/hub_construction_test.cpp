@@ -4,6 +4,7 @@
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/kept_texts.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
+#include "kestrovale/connectivity/testing/memory_kept_texts.h"
 #include "kestrovale/core/testing/test_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,21 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class MemoryKeptTexts final : public KeptTexts
-{
-public:
-    QStringList devices;
-    QStringList erased;
-
-    QStringList deviceIds() const override { return devices; }
-    void erase(const QString &deviceId) override
-    {
-        erased.append(deviceId);
-        devices.removeAll(deviceId);
-    }
-    void touch() { Q_EMIT changed(); }
-};
-
 class HubConstructionTest : public TestFixture
 {
 protected:
@@ -38,7 +24,8 @@ protected:
 
     void SetUp() override
     {
-        kept->devices = {u"tab"_s, u"gone"_s, u"never"_s};
+        for (const QString &id : {u"tab"_s, u"gone"_s, u"never"_s})
+            kept->seed({.deviceId = id});
         f.settings.keptTexts = kept;
     }
     void build()
@@ -61,7 +48,7 @@ TEST_F(HubConstructionTest, KeptTextsOfDevicesNotLinkedGoOnlyOnceTheKnownDevices
     f.secrets->releaseReads();
     f.run(std::move(loading));
     EXPECT_EQ(kept->erased, (QStringList{u"gone"_s, u"never"_s}));
-    EXPECT_EQ(kept->devices, QStringList{u"tab"_s});
+    EXPECT_EQ(kept->deviceIds(), QStringList{u"tab"_s});
 }
 
 TEST_F(HubConstructionTest, ConstructionStartsNothingOnTheNetwork)

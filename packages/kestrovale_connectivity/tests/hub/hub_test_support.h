@@ -78,10 +78,14 @@ public:
     /// The library sink of each key's mirror, to play a library list.
     std::shared_ptr<QHash<QString, ChannelMirror *>> mirrors
         = std::make_shared<QHash<QString, ChannelMirror *>>();
+    /// Every list each key's publisher was given, in order.
+    std::shared_ptr<QHash<QString, QList<QList<LibraryEntry>>>> published
+        = std::make_shared<QHash<QString, QList<QList<LibraryEntry>>>>();
 
     MemberChannelServicesFactory factory() const
     {
-        return [lines = lines, mirrors = mirrors](const MemberChannelContext &context) {
+        return [lines = lines, mirrors = mirrors,
+                published = published](const MemberChannelContext &context) {
             MemberChannelServices services;
             services.receiver = std::make_unique<Logged<ChannelService>>(lines, context.key, u"receiver"_qs);
             services.proxyReceiver = std::make_unique<Logged<ChannelService>>(lines, context.key,
@@ -90,8 +94,7 @@ public:
             auto mirror = std::make_unique<Mirror>(lines, context.key);
             mirrors->insert(context.key, mirror.get());
             services.mirror = std::move(mirror);
-            services.publisher = std::make_unique<Logged<ChannelService>>(lines, context.key,
-                                                                          u"publisher"_qs);
+            services.publisher = std::make_unique<Publisher>(lines, context.key, published);
             services.leaseClient = std::make_unique<LeaseClient>(lines, context.key);
             services.leaseHost = std::make_unique<LeaseHost>(lines, context.key);
             return services;
@@ -169,6 +172,21 @@ private:
             if (const auto *snapshot = std::get_if<LibrarySnapshot>(&message))
                 emitLibrary(snapshot->entries);
         }
+    };
+    class Publisher final : public Logged<ChannelPublisher>
+    {
+    public:
+        Publisher(std::shared_ptr<QStringList> lines, QString key,
+                  std::shared_ptr<QHash<QString, QList<QList<LibraryEntry>>>> published)
+            : Logged(std::move(lines), key, u"publisher"_qs), m_key(std::move(key)),
+              m_published(std::move(published))
+        {
+        }
+        void update(const QList<LibraryEntry> &entries) override { (*m_published)[m_key].append(entries); }
+
+    private:
+        QString m_key;
+        std::shared_ptr<QHash<QString, QList<QList<LibraryEntry>>>> m_published;
     };
     class LeaseClient final : public Logged<ChannelLeaseClient>
     {

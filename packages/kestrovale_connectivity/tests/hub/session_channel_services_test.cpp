@@ -39,7 +39,7 @@ protected:
         library = std::make_shared<SharedLibrary>(repository);
     }
 
-    void open(bool linked)
+    void open(bool linked, std::function<bool()> linkedNow = {})
     {
         auto factory = sessionChannelServices({
             .library = library,
@@ -53,6 +53,7 @@ protected:
                                      .from = u"peer-1"_s,
                                      .name = u"Phone"_s,
                                      .linked = linked,
+                                     .linkedNow = std::move(linkedNow),
                                      .send = [this](const SessionMessage &message) { sent.append(message); }};
         channel = std::make_shared<MemberChannel>(context, factory(context));
     }
@@ -89,7 +90,6 @@ TEST_F(SessionChannelServicesTest, OnlyALinkedMemberWhileFoldersAreSharedReadsTh
         open(row.linked);
         channel->dispatch(MediaListRequest{.req = u"r1"_s});
         channel->dispatch(MediaFetchRequest{.x = u"x1"_s, .id = u"notes"_s, .off = 0});
-        channel->dispatch(LibrarySubscribe{});
         ASSERT_TRUE(waitUntil([&] { return !sentOf<MediaListResponse>().isEmpty(); }));
 
         ASSERT_EQ(sentOf<MediaListResponse>().size(), 1);
@@ -97,14 +97,21 @@ TEST_F(SessionChannelServicesTest, OnlyALinkedMemberWhileFoldersAreSharedReadsTh
         const bool reads = row.listed > 0;
         EXPECT_EQ(sentOf<MediaChunkMessage>().isEmpty(), !reads);
         EXPECT_EQ(sentOf<MediaTransferAbort>().isEmpty(), reads);
-        qsizetype published = 0;
-        for (const LibrarySnapshot &snapshot : sentOf<LibrarySnapshot>())
-            published += snapshot.entries.size();
-        published += sentOf<LibraryScriptChanged>().size();
-        EXPECT_EQ(published, row.listed);
         auto closing = channel->close();
         resultOf(std::move(closing));
     }
+}
+
+TEST_F(SessionChannelServicesTest, AMemberLinkedWhileItsChannelLivesReadsTheLibraryFromThenOn)
+{
+    bool linkedNow = false;
+    open(false, [&linkedNow] { return linkedNow; });
+    channel->dispatch(MediaListRequest{.req = u"r1"_s});
+    linkedNow = true;
+    channel->dispatch(MediaListRequest{.req = u"r2"_s});
+    ASSERT_TRUE(waitUntil([&] { return sentOf<MediaListResponse>().size() == 2; }));
+    EXPECT_TRUE(sentOf<MediaListResponse>()[0].items.isEmpty());
+    EXPECT_EQ(sentOf<MediaListResponse>()[1].items.size(), 2);
 }
 
 TEST_F(SessionChannelServicesTest, AnOfferedTextIsTheOnlyOneAnUnlinkedMemberMayFetch)

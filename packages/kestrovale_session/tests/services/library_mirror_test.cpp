@@ -144,5 +144,33 @@ TEST_F(LibraryTest, AMirrorFollowsItsPublisherAndNeverGoesBackARevision)
     EXPECT_EQ(libraries.size(), heard);
 }
 
+TEST_F(LibraryTest, AMemberCannotFillTheMirrorBeyondItsCaps)
+{
+    LibraryMirror mirror([](const SessionMessage &) {});
+    const qsizetype limit = LibraryMirror::maxEntryJsonBytes;
+    // "é" is one UTF-16 unit and two UTF-8 bytes: the bytes count.
+    const LibraryEntry atLimit{u"fits"_s, 1, QString(limit, u'x')};
+    const LibraryEntry overByBytes{u"wide"_s, 1, QString(limit / 2 + 1, QChar(0xe9))};
+    QList<LibraryEntry> many{atLimit, overByBytes};
+    for (qsizetype i = 0; i < LibraryMirror::maxEntries; ++i)
+        many.append(entryOf(u"t%1"_s.arg(i), 1));
+    mirror.handle(LibrarySnapshot{many});
+
+    QList<LibraryEntry> kept = mirror.current();
+    ASSERT_EQ(kept.size(), LibraryMirror::maxEntries);
+    EXPECT_EQ(kept.front().id, u"fits"_s);
+    EXPECT_EQ(kept.back().id, u"t%1"_s.arg(LibraryMirror::maxEntries - 2));
+
+    // At the cap a new text is skipped; a kept one still takes new revisions.
+    mirror.handle(LibraryScriptChanged{entryOf(u"new"_s, 1)});
+    mirror.handle(LibraryScriptChanged{entryOf(u"t0"_s, 2)});
+    mirror.handle(LibraryScriptChanged{LibraryEntry{u"t1"_s, 2, QString(limit + 1, u'x')}});
+    kept = mirror.current();
+    EXPECT_EQ(kept.size(), LibraryMirror::maxEntries);
+    EXPECT_FALSE(std::ranges::any_of(kept, [](const LibraryEntry &e) { return e.id == u"new"_s; }));
+    EXPECT_EQ(kept[1], entryOf(u"t0"_s, 2));
+    EXPECT_EQ(kept[2], entryOf(u"t1"_s, 1));
+}
+
 } // namespace
 } // namespace kestrovale

@@ -17,6 +17,43 @@ QStringList KeptTextsOfStore::deviceIds() const
     return m_store->keptDeviceIds();
 }
 
+QList<KeptTexts::Library> KeptTextsOfStore::libraries() const
+{
+    QList<Library> libraries;
+    for (const KeptLibrary &kept : m_store->libraries())
+        libraries.append(Library{.deviceId = kept.device.deviceId,
+                                 .name = kept.device.name,
+                                 .kind = kept.device.kind,
+                                 .synced = kept.device.syncedAtMs.has_value(),
+                                 .entries = kept.entries});
+    return libraries;
+}
+
+void KeptTextsOfStore::applySnapshot(const QString &deviceId, const QList<LibraryEntry> &entries)
+{
+    detach(m_store->applySnapshot(deviceId, entries), u"kept texts snapshot"_s);
+}
+
+void KeptTextsOfStore::applyChanged(const QString &deviceId, const LibraryEntry &entry)
+{
+    detach(m_store->applyChanged(deviceId, entry), u"kept texts change"_s);
+}
+
+void KeptTextsOfStore::applyRemoved(const QString &deviceId, const QString &scriptId)
+{
+    detach(m_store->applyRemoved(deviceId, scriptId), u"kept texts removal"_s);
+}
+
+void KeptTextsOfStore::applyCollections(const QString &deviceId, const QList<CollectionEntry> &collections)
+{
+    detach(m_store->applyCollections(deviceId, collections), u"kept texts collections"_s);
+}
+
+void KeptTextsOfStore::describe(const QString &deviceId, DeviceKind kind, const QString &name)
+{
+    m_store->describe(deviceId, kind, name);
+}
+
 void KeptTextsOfStore::erase(const QString &deviceId)
 {
     detach(m_store->erase(deviceId), u"kept texts erase"_s);

@@ -44,4 +44,32 @@ TEST_F(KeptTextsOfStoreTest, TheHubSeesTheKeptDevicesTheirChangesAndErasesThemOn
     EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(root + u"/p1"_s); }));
 }
 
+TEST_F(KeptTextsOfStoreTest, LibraryMessagesReachTheStoreAndComeBackAsLibraries)
+{
+    QTemporaryDir temporary;
+    const auto store = std::make_shared<KeptTextsStore>(
+        temporary.path() + u"/KeptTexts"_s, [](const QString &) {},
+        KeptTextsStoreSettings{.files = std::make_shared<ScriptedFileSystem>(),
+                               .wallClock = {},
+                               .debugLog = {}});
+    ASSERT_TRUE(resultOf(store->load()).ok());
+    KeptTextsOfStore kept(store);
+
+    kept.describe(u"p1"_s, DeviceKind::phone, u"Pocket"_s);
+    kept.applySnapshot(u"p1"_s, {LibraryEntry{u"a"_s, 1, u"{}"_s}, LibraryEntry{u"b"_s, 1, u"{}"_s}});
+    kept.applyChanged(u"p1"_s, LibraryEntry{u"c"_s, 2, u"{}"_s});
+    kept.applyRemoved(u"p1"_s, u"a"_s);
+    kept.applyCollections(u"p1"_s, {CollectionEntry{.id = u"k"_s, .name = u"Keep"_s, .color = {}}});
+
+    const QList<KeptTexts::Library> libraries = kept.libraries();
+    ASSERT_EQ(libraries.size(), 1);
+    EXPECT_EQ(libraries[0].deviceId, u"p1"_s);
+    EXPECT_EQ(libraries[0].name, u"Pocket"_s);
+    EXPECT_EQ(libraries[0].kind, DeviceKind::phone);
+    EXPECT_TRUE(libraries[0].synced);
+    EXPECT_EQ(libraries[0].entries,
+              (QList<LibraryEntry>{LibraryEntry{u"b"_s, 1, u"{}"_s}, LibraryEntry{u"c"_s, 2, u"{}"_s}}));
+    EXPECT_EQ(store->libraryOf(u"p1"_s)->device.collections.size(), 1);
+}
+
 } // namespace

@@ -224,8 +224,15 @@ public:
     bool sendVoiceSource(const QString &deviceId, const VoiceSourceSet &order) override;
 
     // Linked devices: their libraries, links and hang-ups.
+    /// Every member's live source in the order members came, then the kept
+    /// libraries of linked devices that are away, then the host whose show
+    /// this computer sits in. A linked device's texts are its kept ones.
+    QList<MountedSource> sources() const override;
     /// The device's source as `sources` lists it, or none.
     std::optional<MountedSource> sourceFor(const QString &deviceId) const;
+    /// The device's texts now and after every change that gives other
+    /// texts (the same values in the same order are not sent again).
+    std::unique_ptr<ScriptStream> mountedLibrary(const QString &deviceId) override;
     /// This computer hung up on the device during this run.
     bool isHungUp(const QString &deviceId) const;
 

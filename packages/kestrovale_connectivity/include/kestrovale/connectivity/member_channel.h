@@ -30,6 +30,8 @@ public:
     /// The member's connection id.
     const QString &from() const { return m_context.from; }
     bool linked() const { return m_context.linked; }
+    /// The member's tier changed while it stays on this connection.
+    void setLinked(bool linked) { m_context.linked = linked; }
     MediaTransportKind mediaKind() const { return m_context.mediaKind; }
     void send(const SessionMessage &message) const;
 

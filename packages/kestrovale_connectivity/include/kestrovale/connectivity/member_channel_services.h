@@ -25,8 +25,11 @@ struct MemberChannelContext {
     QString from;
     /// The member's name; the key when it gave none.
     QString name;
-    /// The member's device is linked to this computer.
+    /// The member's device is linked to this computer, as the channel was made.
     bool linked = false;
+    /// Whether it is linked now, asked at each use (a link made or ended
+    /// while the channel lives changes it); unset: `linked`.
+    std::function<bool()> linkedNow;
     MediaTransportKind mediaKind = MediaTransportKind::unknown;
     /// One message to this member; nothing once hosting stopped.
     std::function<void(const SessionMessage &message)> send;
@@ -95,6 +98,14 @@ private:
     LibrarySink m_sink;
 };
 
+/// This computer's library as published to the member.
+class ChannelPublisher : public ChannelService
+{
+public:
+    /// The whole list the member may see now; empty when it may see nothing.
+    virtual void update(const QList<LibraryEntry> &entries) { Q_UNUSED(entries); }
+};
+
 /// Edit pens this computer asks of the member.
 class ChannelLeaseClient : public ChannelService
 {
@@ -121,7 +132,7 @@ struct MemberChannelServices {
     std::unique_ptr<ChannelService> proxyReceiver;
     std::unique_ptr<ChannelOffers> offers;
     std::unique_ptr<ChannelMirror> mirror;
-    std::unique_ptr<ChannelService> publisher;
+    std::unique_ptr<ChannelPublisher> publisher;
     std::unique_ptr<ChannelLeaseClient> leaseClient;
     std::unique_ptr<ChannelLeaseHost> leaseHost;
 

@@ -7,7 +7,19 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace kestrovale {
+
+/// What `MountedSource::copyWith` changes; a field left none keeps its value.
+struct MountedSourceChanges {
+    std::optional<bool> online;
+    std::optional<QList<Script>> scripts;
+    std::optional<bool> libraryAnswered;
+    std::optional<DeviceTier> tier;
+    std::optional<bool> mediaCapable;
+    std::optional<bool> inItsSession;
+};
 
 /// One device's library as the hub sees it: a connected member's, or a
 /// linked device's kept one while it is away.
@@ -32,6 +44,18 @@ struct MountedSource {
     bool localDisplay = false;
     /// This computer has joined the device's own session.
     bool inItsSession = false;
+
+    MountedSource copyWith(const MountedSourceChanges &changes) const
+    {
+        MountedSource copy = *this;
+        copy.online = changes.online.value_or(online);
+        copy.scripts = changes.scripts.value_or(scripts);
+        copy.libraryAnswered = changes.libraryAnswered.value_or(libraryAnswered);
+        copy.tier = changes.tier.value_or(tier);
+        copy.mediaCapable = changes.mediaCapable.value_or(mediaCapable);
+        copy.inItsSession = changes.inItsSession.value_or(inItsSession);
+        return copy;
+    }
 
     friend bool operator==(const MountedSource &, const MountedSource &) = default;
 };

@@ -33,9 +33,10 @@ struct SessionChannelServicesSettings {
 
 /// The session services of every member channel: media asks of the member,
 /// offers to it and its asks of this computer's library, its library
-/// mirrored, this computer's library published to it, and edit pens both
-/// ways. The library is served only to a linked member while network
-/// folders are shared; any other member sees only what was offered to it.
+/// mirrored, this computer's library published to it (the entries the
+/// hub's library feed gives), and edit pens both ways. The library's media
+/// is served only to a linked member while network folders are shared;
+/// any other member sees only what was offered to it.
 /// A pen is granted only on a text of the library.
 MemberChannelServicesFactory sessionChannelServices(SessionChannelServicesSettings settings);
 

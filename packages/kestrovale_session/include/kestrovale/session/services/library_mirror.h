@@ -11,13 +11,19 @@ namespace kestrovale {
 
 /// A live copy of one member's library: its texts, never taken back to an
 /// older revision, and its collections (at most 64, names cut to 120
-/// UTF-16 units). Each change goes to the library sink as the whole list.
-/// Runs on the owner's event loop.
+/// UTF-16 units). A member may not fill this computer's memory: a text
+/// whose JSON is over `maxEntryJsonBytes`, and texts beyond `maxEntries`,
+/// are skipped with one diagnostic line per message that skipped any.
+/// Each change goes to the library sink as the whole list. Runs on the
+/// owner's event loop.
 class LibraryMirror final
 {
 public:
     static constexpr qsizetype maxCollections = 64;
     static constexpr qsizetype maxCollectionNameUnits = 120;
+    /// UTF-8 bytes of one text's script JSON.
+    static constexpr qsizetype maxEntryJsonBytes = 4 * 1024 * 1024;
+    static constexpr qsizetype maxEntries = 10'000;
     using LibrarySink = std::function<void(const QList<LibraryEntry> &entries)>;
     using CollectionsSink = std::function<void(const QList<CollectionEntry> &collections)>;
 
