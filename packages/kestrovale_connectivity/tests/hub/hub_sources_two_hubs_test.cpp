@@ -64,14 +64,16 @@ protected:
 
     void joinB()
     {
-        b = a.dialLan(a.hostUrl(), MemberSessionSettings{.deviceId = idOfB,
-                                                         .deviceName = u"Pocket B"_s,
-                                                         .credential = tokenOfB,
-                                                         .credentialPlace = LanCredentialPlace::storedToken});
+        b = a.dialLan(a.hostUrl(),
+                      MemberSessionSettings{.deviceId = idOfB,
+                                            .deviceName = u"Pocket B"_s,
+                                            .credential = tokenOfB,
+                                            .credentialPlace = LanCredentialPlace::storedToken});
         ASSERT_TRUE(b);
         TransportMemberSession *session = b.get();
-        publisherOfB = std::make_unique<LibraryPublisher>(
-            [session](const SessionMessage &message) { session->sendMedia(message); });
+        publisherOfB = std::make_unique<LibraryPublisher>([session](const SessionMessage &message) {
+            session->sendMedia(message);
+        });
         LibraryPublisher *publisher = publisherOfB.get();
         QObject::connect(session, &MemberSession::messageReceived, session,
                          [publisher](const SessionMessage &message) { publisher->handle(message); });
@@ -129,6 +131,43 @@ TEST_F(LinkedLibraryOverLoopbackTest, BsLibraryIsLiveOnAThenListedFromWhatAKeptA
     EXPECT_TRUE(listed.first().libraryAnswered);
     EXPECT_EQ(titlesOf(listed.first()), (QStringList{u"Speech"_s, u"Toast, shorter"_s}));
     EXPECT_TRUE(keptOnA->erased.isEmpty()) << "a linked device's texts stay";
+}
+
+class LinkedHostOverLoopbackTest : public TestFixture
+{};
+
+TEST_F(LinkedHostOverLoopbackTest, ALinkedPhoneWhoseShowThisComputerSitsInIsListedAsItsHost)
+{
+    HubFixture b{HubLan::loopback};
+    HubFixture a{HubLan::loopback};
+    b.settings.identity = DeviceIdentity{.id = idOfB, .name = u"Pocket B"_s, .kind = DeviceKind::phone};
+    a.secrets->values.insert(u"connectivity.knownDevices.v1"_s,
+                             uR"({"%1":{"name":"Pocket B","kind":"phone","caps":"control,media",)"
+                             uR"("tier":"linked","hostToken":"%2"}})"_s.arg(idOfB, tokenOfB));
+    a.build();
+    a.run(a.knownDevices->load());
+    b.build();
+    b.host();
+    EXPECT_FALSE(a.hub->sourceFor(idOfB));
+
+    ASSERT_TRUE(a.run(a.hub->joinSession(u"ws://127.0.0.1:%1"_s.arg(*b.hub->hostPort()), u"Pocket B"_s,
+                                         b.hub->pin())));
+    ASSERT_EQ(a.hub->joinedHostId(), idOfB);
+    const QList<MountedSource> listed = a.hub->sources();
+    ASSERT_EQ(listed.size(), 1);
+    const MountedSource &host = listed.first();
+    EXPECT_EQ(host.deviceId, idOfB);
+    EXPECT_EQ(host.name, u"Pocket B"_s);
+    EXPECT_EQ(host.kind, DeviceKind::phone);
+    EXPECT_TRUE(host.inItsSession);
+    EXPECT_TRUE(host.mediaCapable) << "joined over the LAN";
+    EXPECT_FALSE(host.online);
+    EXPECT_EQ(host.tier, DeviceTier::linked);
+    EXPECT_EQ(a.hub->sourceFor(idOfB), host);
+
+    a.hub->leaveSession();
+    ASSERT_TRUE(a.stepUntil([&] { return !a.hub->isJoined(); }));
+    EXPECT_FALSE(a.hub->sourceFor(idOfB));
 }
 
 } // namespace
