@@ -67,6 +67,11 @@ ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *pare
     if (s.settings.browser)
         connect(&s.settings.browser->state(), &MdnsStateCell::changed, this,
                 [this](MdnsServiceState state) { d->localNetwork.browseState(state); });
+    if (s.settings.browser)
+        connect(s.settings.browser.get(), &MdnsSessionBrowser::hostsChanged, this, [this] {
+            if (d->hostSession)
+                d->tellLinkSeeker();
+        });
     connect(&s.localNetwork, &LocalNetworkWatch::accessChanged, this, &DesktopConnectivity::changed);
     connect(&s.control, &HostControl::changed, this, &DesktopConnectivity::changed);
     connect(&s.control, &HostControl::scriptReceived, this, &DesktopConnectivity::remoteScript);
@@ -75,8 +80,11 @@ ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *pare
     if (s.settings.keptTexts)
         connect(s.settings.keptTexts.get(), &KeptTexts::changed, this, &DesktopConnectivity::changed);
     if (s.settings.knownDevices) {
-        connect(s.settings.knownDevices.get(), &Observable::changed, this,
-                [this] { eraseUnlinked(*d->settings.knownDevices, d->settings.keptTexts.get()); });
+        connect(s.settings.knownDevices.get(), &Observable::changed, this, [this] {
+            eraseUnlinked(*d->settings.knownDevices, d->settings.keptTexts.get());
+            if (d->hostSession)
+                d->tellLinkSeeker();
+        });
         eraseUnlinked(*s.settings.knownDevices, s.settings.keptTexts.get());
     }
     s.makeUnlinkDebts();

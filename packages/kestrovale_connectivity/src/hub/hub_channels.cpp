@@ -37,6 +37,7 @@ void ConnectivityHub::State::takeMembers(const QList<HostMember> &list)
     synchronise(list);
     forgetDepartedScreenMembers(list);
     syncVersions();
+    tellLinkSeeker();
     Q_EMIT q->changed();
 }
 
@@ -85,6 +86,7 @@ void ConnectivityHub::State::retire(const QString &key, std::shared_ptr<MemberCh
     channels.erase(key);
     channelOrder.removeAll(key);
     forgetMemberState(key);
+    dropLinkEngine(key);
     closeUnawaited(channel);
 }
 
@@ -102,6 +104,7 @@ void ConnectivityHub::State::removeChannel(const QString &key)
     forgetMemberState(key);
     movesTexts.remove(key);
     channel->services().leaseClient->suspend();
+    dropLinkEngine(key);
     closeUnawaited(channel);
 }
 
@@ -161,16 +164,7 @@ std::shared_ptr<MemberChannel> ConnectivityHub::State::makeChannel(const HostMem
                                .peerId = key,
                                .peerName = context.name,
                                .send = context.send};
-        channel->setLinkEngine(makeKnownDeviceLinkEngine(
-            settings.knownDevices, link,
-            [key](const IncomingLinkOffer &) {
-                qCInfo(connectivityLog).noquote()
-                    << u"[link] offer from "_s + key + u" waits for an answer"_s;
-            },
-            [this, living](LinkResult) {
-                if (*living)
-                    Q_EMIT q->changed();
-            }));
+        channel->setLinkEngine(makeLinkEngine(context.name, key, context.send));
         channel->setTrustLink(makeKnownDeviceTrustLink(
             settings.knownDevices, link,
             [this, living, key](bool) {
@@ -227,6 +221,7 @@ QCoro::Task<void> ConnectivityHub::State::clearChannels()
     screenRigs.clear();
     voiceInputs.clear();
     movesTexts.clear();
+    teardownLinkEngines();
     for (const std::shared_ptr<MemberChannel> &channel : taken) {
         auto closing = channel->close();
         co_await closing;

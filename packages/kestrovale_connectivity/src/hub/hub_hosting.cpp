@@ -188,6 +188,7 @@ QCoro::Task<void> ConnectivityHub::State::runStart()
     if (!*living)
         co_return;
     localNetwork.hostingStarted();
+    activateSeeker(true);
     Q_EMIT q->changed();
 }
 
@@ -266,6 +267,7 @@ QCoro::Task<void> ConnectivityHub::State::stop()
         co_return;
     const auto gate = InlineOneShot<bool>::make();
     stopping = gate;
+    activateSeeker(false);
 
     for (const QMetaObject::Connection &connection : std::exchange(hostSubscriptions, {}))
         QObject::disconnect(connection);
