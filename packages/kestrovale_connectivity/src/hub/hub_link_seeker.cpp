@@ -19,7 +19,8 @@ namespace {
 /// Reverse dials of one device are at least this far apart, whoever asks.
 constexpr qint64 dialSpacingMs = 4'000;
 
-QCoro::Task<void> afterDial(QCoro::Task<ReverseDialOutcome> dialling, std::function<void(ReverseDialOutcome)> then)
+QCoro::Task<void> afterDial(QCoro::Task<ReverseDialOutcome> dialling,
+                            std::function<void(ReverseDialOutcome)> then)
 {
     const ReverseDialOutcome outcome = co_await dialling;
     then(outcome);
@@ -42,7 +43,8 @@ LinkSeeker &ConnectivityHub::State::seeker()
         const std::shared_ptr<bool> living = alive;
         linkSeeker = std::make_unique<LinkSeeker>(LinkSeekerSettings{
             .soughtDevices = [this, living] { return *living ? soughtDevices() : QStringList(); },
-            .isConnected = [this, living](const QString &deviceId) { return *living && channels.contains(deviceId); },
+            .isConnected =
+                [this, living](const QString &deviceId) { return *living && channels.contains(deviceId); },
             .reach =
                 [this, living](const QString &deviceId, bool) {
                     if (*living)
@@ -61,7 +63,8 @@ QStringList ConnectivityHub::State::soughtDevices()
     if (!hostSession || !store || !store->isLoaded())
         return {};
     const qint64 now = settings.clock->nowMicroseconds() / 1000;
-    const QList<DiscoveredHost> sighted = settings.browser ? settings.browser->hosts() : QList<DiscoveredHost>();
+    const QList<DiscoveredHost> sighted = settings.browser ? settings.browser->hosts()
+                                                           : QList<DiscoveredHost>();
     const QList<KnownDevice> registry = settings.deviceRegistry ? settings.deviceRegistry->devices()
                                                                 : QList<KnownDevice>();
     const auto hostsOwnSession = [&sighted](const QString &deviceId) {
@@ -132,11 +135,12 @@ void ConnectivityHub::State::reachLinked(const QString &deviceId)
                                     && (outcome == ReverseDialOutcome::unreachable
                                         || outcome == ReverseDialOutcome::relayDown)) {
                              const auto known = relayMisses.constFind(deviceId);
-                             const qint64 first = known != relayMisses.constEnd() ? known->firstMs : startedMs;
+                             const qint64 first = known != relayMisses.constEnd() ? known->firstMs
+                                                                                  : startedMs;
                              relayMisses.insert(deviceId, RelayMisses{.firstMs = first, .lastMs = startedMs});
                          }
                      }),
-        u"dialling a linked device back"_s);
+           u"dialling a linked device back"_s);
 }
 
 bool ConnectivityHub::State::relayLegDue(const QString &deviceId)
@@ -145,14 +149,15 @@ bool ConnectivityHub::State::relayLegDue(const QString &deviceId)
     if (found == relayMisses.constEnd())
         return true;
     const qint64 now = settings.clock->nowMicroseconds() / 1000;
-    const qint64 holdMs = std::chrono::milliseconds(relayGapAfterMisses(
-                                                        std::chrono::duration_cast<std::chrono::seconds>(
-                                                            std::chrono::milliseconds(now - found->firstMs))))
+    const qint64 holdMs = std::chrono::milliseconds(
+                              relayGapAfterMisses(std::chrono::duration_cast<std::chrono::seconds>(
+                                  std::chrono::milliseconds(now - found->firstMs))))
                               .count();
     if (now - found->lastMs >= holdMs)
         return true;
-    qCDebug(connectivityLog).noquote() << u"[links] %1: relay try held (missing since %2, next after %3)"_s.arg(
-        deviceId, QString::number(found->firstMs), QString::number(found->lastMs + holdMs));
+    qCDebug(connectivityLog).noquote()
+        << u"[links] %1: relay try held (missing since %2, next after %3)"_s.arg(
+               deviceId, QString::number(found->firstMs), QString::number(found->lastMs + holdMs));
     return false;
 }
 
