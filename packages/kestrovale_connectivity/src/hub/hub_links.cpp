@@ -57,8 +57,8 @@ std::shared_ptr<LinkEngine> ConnectivityHub::State::makeLinkEngine(
             if (*living)
                 linkSucceeded(peerId);
         });
-    if (const auto found = linkEngines.find(peerId); found != linkEngines.end() && found->second != engine)
-        found->second->stop();
+    // The engine it replaces stays with whoever holds it: a member channel
+    // stops its own as it closes.
     linkEngines[peerId] = engine;
     return engine;
 }

@@ -21,7 +21,8 @@ class HubLinkSeekerTest : public TestFixture
 protected:
     HubFixture f{HubLan::inMemory};
     /// Each reverse dial: the device and the virtual time in seconds.
-    std::shared_ptr<QList<std::pair<QString, qint64>>> dials = std::make_shared<QList<std::pair<QString, qint64>>>();
+    std::shared_ptr<QList<std::pair<QString, qint64>>> dials
+        = std::make_shared<QList<std::pair<QString, qint64>>>();
     ReverseDialOutcome outcome = ReverseDialOutcome::unreachable;
 
     void SetUp() override
@@ -37,7 +38,8 @@ protected:
         f.knownDevices->remember(deviceId, deviceId);
         f.knownDevices->note(deviceId, DeviceCapabilities{DeviceCapability::control, DeviceCapability::media},
                              kind);
-        ASSERT_TRUE(f.knownDevices->link({deviceId, deviceId, u"theirs"_s, f.knownDevices->newToken().value()}));
+        ASSERT_TRUE(f.knownDevices->link({deviceId, deviceId, u"theirs"_s,
+                                          f.knownDevices->newToken().value()}));
     }
 };
 
@@ -103,8 +105,7 @@ struct RelayHoldCase {
 };
 
 class RelayGapTest : public ::testing::TestWithParam<RelayHoldCase>
-{
-};
+{};
 
 TEST_P(RelayGapTest, TheHoldGrowsWithTheTimeMissing)
 {
