@@ -37,16 +37,17 @@ QCoro::Task<void> closeSession(std::shared_ptr<TransportMemberSession> session)
 
 /// Waits, at most `limit`, for the session to be connected or to end;
 /// true when it is connected.
-QCoro::Task<bool> connectedWithin(std::shared_ptr<TransportMemberSession> session, std::chrono::microseconds limit,
-                                  std::shared_ptr<TimerSource> timers)
+QCoro::Task<bool> connectedWithin(std::shared_ptr<TransportMemberSession> session,
+                                  std::chrono::microseconds limit, std::shared_ptr<TimerSource> timers)
 {
     const auto settled = QueuedOneShot<bool>::make(QCoreApplication::instance());
     const auto settles = [settled](SessionConnectionState state) {
         if (state == SessionConnectionState::connected || isTerminalState(state))
             settled->complete(state == SessionConnectionState::connected);
     };
-    const QMetaObject::Connection watching
-        = QObject::connect(session.get(), &MemberSession::connectionChanged, session.get(), settles);
+    const QMetaObject::Connection watching = QObject::connect(session.get(),
+                                                              &MemberSession::connectionChanged,
+                                                              session.get(), settles);
     settles(session->connectionState());
     const TimerId late = timers->singleShot(limit, [settled] { settled->complete(false); });
     auto waiting = settled->wait();
@@ -59,7 +60,8 @@ QCoro::Task<bool> connectedWithin(std::shared_ptr<TransportMemberSession> sessio
 } // namespace
 
 QCoro::Task<std::optional<LinkResult>> ConnectivityHub::linkThroughItsSession(SessionInvite invite,
-                                                                              QString deviceName, QString hostId)
+                                                                              QString deviceName,
+                                                                              QString hostId)
 {
     if (hostId.isEmpty())
         co_return std::nullopt;
@@ -93,8 +95,9 @@ QCoro::Task<std::optional<LinkResult>> ConnectivityHub::linkThroughItsSession(Se
     for (const bool relay : std::as_const(carriers)) {
         if (refused || timeLeft() <= 0us)
             break;
-        const std::chrono::microseconds limit = relay ? timeLeft() : std::min<std::chrono::microseconds>(
-                                                                         linkThereLanTimeout, timeLeft());
+        const std::chrono::microseconds limit = relay
+            ? timeLeft()
+            : std::min<std::chrono::microseconds>(linkThereLanTimeout, timeLeft());
         auto opening = openWithin(
             relay ? dialers.relayMember(QUrl(invite.relay->room), invite.relay->token)
                   : dialers.lanRedialing(QUrl(invite.webSocketUri()),
@@ -138,7 +141,8 @@ QCoro::Task<std::optional<LinkResult>> ConnectivityHub::linkThroughItsSession(Se
                 .deviceName = settings.identity.name,
                 .role = SessionRole::controller,
                 .credential = invite.joinCredential().trimmed(),
-                .credentialPlace = invite.storedKey ? LanCredentialPlace::storedToken : LanCredentialPlace::pin,
+                .credentialPlace = invite.storedKey ? LanCredentialPlace::storedToken
+                                                    : LanCredentialPlace::pin,
                 .relayBinding = binding,
                 .onPaired =
                     [store, hostId, deviceName](const QString &pairedHost, const QString &token) {
@@ -165,18 +169,18 @@ QCoro::Task<std::optional<LinkResult>> ConnectivityHub::linkThroughItsSession(Se
     if (!session)
         co_return std::nullopt;
 
-    qCInfo(connectivityLog).noquote() << u"[link-there] "_s + deviceName + u": in its session, offering the link"_s;
+    qCInfo(connectivityLog).noquote()
+        << u"[link-there] "_s + deviceName + u": in its session, offering the link"_s;
     std::shared_ptr<LinkEngine> remembered;
     if (const auto found = d->linkEngines.find(hostId); found != d->linkEngines.end())
         remembered = found->second;
     TransportMemberSession *carrying = session.get();
-    const std::shared_ptr<LinkEngine> engine
-        = d->makeLinkEngine(deviceName, hostId, [carrying](const SessionMessage &message) {
-              carrying->sendMedia(message);
-          });
+    const std::shared_ptr<LinkEngine> engine = d->makeLinkEngine(
+        deviceName, hostId, [carrying](const SessionMessage &message) { carrying->sendMedia(message); });
     const QMetaObject::Connection routing = QObject::connect(
         carrying, &MemberSession::messageReceived, this, [engine](const SessionMessage &message) {
-            if (std::holds_alternative<LinkOffer>(message) || std::holds_alternative<LinkOfferResponse>(message))
+            if (std::holds_alternative<LinkOffer>(message)
+                || std::holds_alternative<LinkOfferResponse>(message))
                 engine->handle(message);
         });
     const QMetaObject::Connection ending = QObject::connect(
@@ -192,7 +196,8 @@ QCoro::Task<std::optional<LinkResult>> ConnectivityHub::linkThroughItsSession(Se
     QObject::disconnect(ending);
     engine->stop();
     if (*alive) {
-        if (const auto found = d->linkEngines.find(hostId); found != d->linkEngines.end() && found->second == engine) {
+        if (const auto found = d->linkEngines.find(hostId);
+            found != d->linkEngines.end() && found->second == engine) {
             if (remembered && d->channels.contains(hostId))
                 found->second = remembered;
             else

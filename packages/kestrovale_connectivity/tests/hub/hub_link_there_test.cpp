@@ -59,10 +59,11 @@ protected:
     }
     void start()
     {
-        const SessionInvite invite{.host = u"192.168.4.2"_s,
-                                   .port = 7000,
-                                   .pin = hostPin,
-                                   .relay = SessionRelayInvite{.room = roomUri, .token = u"member"_s, .key = roomKey}};
+        const SessionInvite invite{
+            .host = u"192.168.4.2"_s,
+            .port = 7000,
+            .pin = hostPin,
+            .relay = SessionRelayInvite{.room = roomUri, .token = u"member"_s, .key = roomKey}};
         detach(
             [](QCoro::Task<std::optional<LinkResult>> inner,
                std::shared_ptr<std::optional<std::optional<LinkResult>>> into, std::shared_ptr<qint64> at,
@@ -75,11 +76,16 @@ protected:
     }
     bool admit(std::size_t index, const SessionWelcome &welcome)
     {
-        if (!f.stepUntil([&] { return hosts.size() > index && !hosts[index]->sent<SessionHello>().isEmpty(); }))
+        if (!f.stepUntil([&] {
+                return hosts.size() > index && !hosts[index]->sent<SessionHello>().isEmpty();
+            }))
             return false;
         return hosts[index]->admit(welcome);
     }
-    bool finished() { return f.stepUntil([&] { return result->has_value(); }); }
+    bool finished()
+    {
+        return f.stepUntil([&] { return result->has_value(); });
+    }
 };
 
 TEST_F(HubLinkThereTest, ARefusedLanConnectionTriesNoRelay)
