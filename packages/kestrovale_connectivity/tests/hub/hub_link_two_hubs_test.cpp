@@ -45,17 +45,16 @@ TEST_F(LinkTwoHubsTest, AAsksBWhichConsentsAndEachHoldsTheOthersToken)
     ASSERT_TRUE(given);
 
     // B's user says yes to the question the offer raises.
-    QObject::connect(b.hub.get(), &ConnectivityHub::linkRequests, b.hub.get(),
-                     [this](const IncomingLinkOffer &offer) {
-                         offersToB.append(offer);
-                         QMetaObject::invokeMethod(
-                             b.hub.get(), [this, offer] { b.hub->respondToLink(offer, true); },
-                             Qt::QueuedConnection);
-                     });
+    QObject::connect(
+        b.hub.get(), &ConnectivityHub::linkRequests, b.hub.get(), [this](const IncomingLinkOffer &offer) {
+            offersToB.append(offer);
+            QMetaObject::invokeMethod(
+                b.hub.get(), [this, offer] { b.hub->respondToLink(offer, true); }, Qt::QueuedConnection);
+        });
     SessionInvite invite = *b.hub->invite();
     invite.storedKey = *given;
-    const std::optional<LinkResult> result
-        = a.run(a.hub->linkThroughItsSession(invite, u"Studio Desk"_s, bId));
+    const std::optional<LinkResult> result = a.run(a.hub->linkThroughItsSession(invite, u"Studio Desk"_s,
+                                                                                bId));
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, LinkResult::linked);
     ASSERT_EQ(offersToB.size(), 1);
