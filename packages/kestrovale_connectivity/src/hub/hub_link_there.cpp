@@ -133,7 +133,6 @@ QCoro::Task<std::optional<LinkResult>> ConnectivityHub::linkThroughItsSession(Se
             continue;
         }
 
-        const std::shared_ptr<bool> living = alive;
         auto joining = std::make_shared<TransportMemberSession>(
             std::move(transport),
             MemberSessionSettings{
@@ -153,8 +152,10 @@ QCoro::Task<std::optional<LinkResult>> ConnectivityHub::linkThroughItsSession(Se
             });
         auto waiting = connectedWithin(joining, std::max(timeLeft(), 0us), timers);
         const bool connected = co_await waiting;
-        if (!*alive)
+        if (!*alive) {
+            co_await closeSession(joining);
             co_return std::nullopt;
+        }
         if (connected && joining->hostId() == hostId) {
             session = joining;
             break;

@@ -65,6 +65,18 @@ TEST_F(HubLinkSeekerTest, AnAbsentDeviceIsDialledOnTheSeekersScheduleSpacedFourS
     EXPECT_EQ(relativeTo(times), (QList<qint64>{0, 6, 14, 30, 62, 126, 246, 366}));
 }
 
+TEST_F(HubLinkSeekerTest, AWallClockSetBackDoesNotHoldTheNextDialOff)
+{
+    outcome = ReverseDialOutcome::rejected;
+    linked(u"tab"_s);
+    f.host();
+    ASSERT_EQ(dials->size(), 1);
+    f.clock->stepWallClock(-std::chrono::hours(1));
+    for (std::chrono::seconds passed = 0s; passed < 7s; passed += 1s)
+        f.clock->advance(1s);
+    EXPECT_EQ(dials->size(), 2);
+}
+
 TEST_F(HubLinkSeekerTest, OnlyLinkedPhonesThatAreAwayAreSought)
 {
     linked(u"tab"_s);
