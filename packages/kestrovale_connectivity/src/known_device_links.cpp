@@ -5,7 +5,7 @@ namespace kestrovale {
 std::unique_ptr<LinkEngine> makeKnownDeviceLinkEngine(
     std::shared_ptr<SecureKnownDevicesStore> store, LinkChannel channel,
     std::function<void(const IncomingLinkOffer &offer)> onOffer,
-    std::function<void(LinkResult result)> onResult)
+    std::function<void(LinkResult result)> onResult, std::function<void()> onLinked)
 {
     return std::make_unique<LinkEngine>(LinkEngineSettings{
         .send = std::move(channel.send),
@@ -15,7 +15,15 @@ std::unique_ptr<LinkEngine> makeKnownDeviceLinkEngine(
         .peerFallbackName = channel.peerName,
         .mayLink = [store] { return store->canLinkMore(); },
         .newOwnToken = [store] { return store->newToken(); },
-        .linked = [store](const LinkTokens &tokens) { return store->link(tokens); },
+        .linked =
+            [store, onLinked = std::move(onLinked)](const LinkTokens &tokens) {
+                // Copied: the owner may drop the engine while it is told.
+                const auto told = onLinked;
+                const bool stored = store->link(tokens);
+                if (stored && told)
+                    told();
+                return stored;
+            },
         .onOffer = std::move(onOffer),
         .onResult = std::move(onResult),
     });

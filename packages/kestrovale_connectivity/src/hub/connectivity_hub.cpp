@@ -69,6 +69,11 @@ ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *pare
     if (s.settings.browser)
         connect(&s.settings.browser->state(), &MdnsStateCell::changed, this,
                 [this](MdnsServiceState state) { d->localNetwork.browseState(state); });
+    if (s.settings.browser)
+        connect(s.settings.browser.get(), &MdnsSessionBrowser::hostsChanged, this, [this] {
+            if (d->hostSession)
+                d->tellLinkSeeker();
+        });
     connect(&s.localNetwork, &LocalNetworkWatch::accessChanged, this, &DesktopConnectivity::changed);
     connect(&s.control, &HostControl::changed, this, &DesktopConnectivity::changed);
     connect(&s.control, &HostControl::scriptReceived, this, &DesktopConnectivity::remoteScript);
@@ -84,6 +89,8 @@ ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *pare
             d->keptSources.reset();
             eraseUnlinked(*d->settings.knownDevices, d->settings.keptTexts.get());
             d->reevaluateLibrarySharing();
+            if (d->hostSession)
+                d->tellLinkSeeker();
             // The kept libraries listed follow the devices' tiers.
             Q_EMIT changed();
         });

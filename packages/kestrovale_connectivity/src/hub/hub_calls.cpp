@@ -8,6 +8,7 @@
 #include "kestrovale/session/protocol_outcome.h"
 #include "kestrovale/session/relay_http_status.h"
 #include "kestrovale/session/screen_caller.h"
+#include "carrier_opening.h"
 #include "connectivity_log.h"
 #include "hub_state.h"
 
@@ -19,46 +20,6 @@ using namespace std::chrono_literals;
 namespace kestrovale {
 
 namespace {
-
-/// What the screen call's budget failing to open a carrier says.
-const QString carrierTimeout = u"carrier"_s;
-
-QCoro::Task<void> closeTransport(std::unique_ptr<SessionTransport> transport)
-{
-    const auto closing = transport->close();
-    co_await closing;
-}
-
-/// The opening of a carrier, or "carrier" once `limit` passed first; a
-/// transport that opens after that is closed as soon as it opens.
-QCoro::Task<OpenedTransport> openWithin(QCoro::Task<OpenedTransport> opening, std::chrono::microseconds limit,
-                                        std::shared_ptr<TimerSource> timers)
-{
-    struct Race {
-        std::optional<OpenedTransport> opened;
-    };
-    const auto race = std::make_shared<Race>();
-    const auto done = InlineOneShot<bool>::make();
-    auto runner = [](QCoro::Task<OpenedTransport> inner, std::shared_ptr<Race> into,
-                     std::shared_ptr<InlineOneShot<bool>> finished) -> QCoro::Task<void> {
-        OpenedTransport opened = co_await inner;
-        if (finished->isCompleted()) {
-            if (opened.ok())
-                co_await closeTransport(std::move(opened).value());
-            co_return;
-        }
-        into->opened.emplace(std::move(opened));
-        finished->complete(true);
-    };
-    detach(runner(std::move(opening), race, done), u"opening a carrier"_s);
-    const TimerId late = timers->singleShot(limit, [done] { done->complete(false); });
-    auto waiting = done->wait();
-    const bool inTime = co_await waiting;
-    timers->cancel(late);
-    if (!inTime || !race->opened)
-        co_return carrierTimeout;
-    co_return std::move(*race->opened);
-}
 
 /// A refused or broken WebSocket without a status, or one of 500 and up:
 /// the relay's own side failed, not the device.

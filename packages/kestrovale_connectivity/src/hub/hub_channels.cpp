@@ -31,6 +31,7 @@ void ConnectivityHub::State::takeMembers(const QList<HostMember> &list)
         upsertSource(member);
     forgetDepartedScreenMembers(list);
     syncVersions();
+    tellLinkSeeker();
     Q_EMIT q->changed();
 }
 
@@ -79,6 +80,7 @@ void ConnectivityHub::State::retire(const QString &key, std::shared_ptr<MemberCh
     channels.erase(key);
     channelOrder.removeAll(key);
     forgetMemberState(key);
+    dropLinkEngine(key);
     closeUnawaited(channel);
 }
 
@@ -97,6 +99,7 @@ void ConnectivityHub::State::removeChannel(const QString &key)
     movesTexts.remove(key);
     markOffline(key);
     channel->services().leaseClient->suspend();
+    dropLinkEngine(key);
     closeUnawaited(channel);
 }
 
@@ -157,23 +160,8 @@ std::shared_ptr<MemberChannel> ConnectivityHub::State::makeChannel(const HostMem
         channel->subscribed = true;
     }
 
-    if (provedToken && settings.knownDevices) {
-        const LinkChannel link{.ownId = settings.identity.id,
-                               .ownName = settings.identity.name,
-                               .peerId = key,
-                               .peerName = context.name,
-                               .send = context.send};
-        channel->setLinkEngine(makeKnownDeviceLinkEngine(
-            settings.knownDevices, link,
-            [key](const IncomingLinkOffer &) {
-                qCInfo(connectivityLog).noquote()
-                    << u"[link] offer from "_s + key + u" waits for an answer"_s;
-            },
-            [this, living](LinkResult) {
-                if (*living)
-                    Q_EMIT q->changed();
-            }));
-    }
+    if (provedToken && settings.knownDevices)
+        channel->setLinkEngine(makeLinkEngine(context.name, key, context.send));
     attachTrustLink(*channel, key);
     publishTo(*channel);
     qCDebug(connectivityLog).noquote()
@@ -198,6 +186,7 @@ QCoro::Task<void> ConnectivityHub::State::clearChannels()
     screenRigs.clear();
     voiceInputs.clear();
     movesTexts.clear();
+    teardownLinkEngines();
     for (const std::shared_ptr<MemberChannel> &channel : taken) {
         auto closing = channel->close();
         co_await closing;

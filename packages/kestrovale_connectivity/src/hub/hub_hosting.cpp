@@ -189,6 +189,7 @@ QCoro::Task<void> ConnectivityHub::State::runStart()
     if (!*living)
         co_return;
     localNetwork.hostingStarted();
+    activateSeeker(true);
     Q_EMIT q->changed();
 }
 
@@ -267,6 +268,7 @@ QCoro::Task<void> ConnectivityHub::State::stop()
         co_return;
     const auto gate = InlineOneShot<bool>::make();
     stopping = gate;
+    activateSeeker(false);
 
     for (const QMetaObject::Connection &connection : std::exchange(hostSubscriptions, {}))
         QObject::disconnect(connection);

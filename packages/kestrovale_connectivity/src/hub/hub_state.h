@@ -13,6 +13,9 @@
 #include "kestrovale/session/composite_host_transport.h"
 #include "kestrovale/session/device_kind.h"
 #include "kestrovale/session/host_session.h"
+#include "kestrovale/session/link_engine.h"
+#include "kestrovale/session/link_result.h"
+#include "kestrovale/session/link_seeker.h"
 #include "kestrovale/session/screen_rig_state.h"
 #include "kestrovale/session/session_invite.h"
 #include "kestrovale/session/voice_inputs.h"
@@ -192,6 +195,46 @@ struct ConnectivityHub::State {
     // Shared by the links, the sources and the hang-ups.
     /// Devices this computer hung up on during this run; never stored.
     QSet<QString> hungUp;
+
+    // hub_links.cpp
+    /// Link engines by device id: a member channel's, or the one a link
+    /// through the device's own session lends it for a moment.
+    std::map<QString, std::shared_ptr<LinkEngine>> linkEngines;
+    /// Link requests waiting for their answer.
+    QHash<QString, std::shared_ptr<QueuedOneShot<LinkResult>>> pendingLinks;
+    /// Devices that hold a host token only for the offer in progress.
+    QSet<QString> speculativeLinkIds;
+    bool trustLoadStarted = false;
+    std::shared_ptr<LinkEngine> makeLinkEngine(const QString &peerName, const QString &peerId,
+                                               std::function<void(const SessionMessage &message)> send);
+    void dropLinkEngine(const QString &peerId);
+    void teardownLinkEngines();
+    void linkSucceeded(const QString &deviceId);
+    void completeLinkRequest(const QString &deviceId, LinkResult result);
+    QCoro::Task<void> awaitKnownDevices();
+    /// Starts the known devices' load once; the seeker hears when it ends.
+    void kickTrustLoad();
+
+    // hub_link_seeker.cpp
+    struct RelayMisses {
+        qint64 firstMs = 0;
+        qint64 lastMs = 0;
+    };
+    std::unique_ptr<LinkSeeker> linkSeeker;
+    /// The last reverse dial of each device, ms since the epoch.
+    QHash<QString, qint64> lastDialAt;
+    QHash<QString, RelayMisses> relayMisses;
+    /// Member ids the seeker was last told are up.
+    QSet<QString> toldSeeker;
+    /// Devices asked to call back, until when (ms since the epoch); none
+    /// until casts in ask for it.
+    QHash<QString, qint64> callBackHolds;
+    LinkSeeker &seeker();
+    QStringList soughtDevices();
+    void reachLinked(const QString &deviceId);
+    bool relayLegDue(const QString &deviceId);
+    void tellLinkSeeker();
+    void activateSeeker(bool active);
 
     // hub_sharing.cpp
     /// Brings what each member is shared and told in step with its tier in

@@ -15,7 +15,16 @@
 //   {"op":"present","memberId":M}  -> {"op":"present"}
 //   {"op":"remote"}                -> {"op":"remote","joined":true,"hostId":...,
 //                                      "snapshot":{"scriptId","rev","position","presentTo"}}
-//   {"op":"known"}                 -> {"op":"known","devices":[{"deviceId","tokenLength","tokenSha256",
+//   {"op":"leave"}                 -> {"op":"leave","joined":false}
+//   {"op":"link","deviceId":D}     -> {"op":"link","result":"linked"}  (D a member of this probe's show)
+//   {"op":"link","deviceId":D,"uri":U,"name":N}
+//                                  -> {"op":"link","result":"linked"}  (through the show D hosts at U;
+//                                     "result":"unreachable" when no session of D was reached)
+//   {"op":"accept-link","accept":true}
+//                                  -> {"op":"accept-link","answered":N}: answers the N offers waiting and
+//                                     every later one so
+//   {"op":"forget","deviceId":D}   -> {"op":"forget","tier":"screen","listed":false}
+//   {"op":"known"}                 -> {"op":"known","devices":[{"deviceId","tier","tokenLength","tokenSha256",
 //                                                                "memberTokenLength","memberTokenSha256"}]}
 //   {"op":"quit"}                  -> {"op":"quit"}, then the process ends
 //
@@ -122,6 +131,8 @@ public:
                     return std::optional(QList<AddressCandidate>{{u"probe0"_s, u"127.0.0.1"_s}});
                 },
             .bindLan = webSocketLanHost(QHostAddress::LocalHost)});
+        QObject::connect(m_hub.get(), &ConnectivityHub::linkRequests, m_hub.get(),
+                         [this](const IncomingLinkOffer &offer) { takeOffer(offer); });
         co_return true;
     }
 
@@ -204,6 +215,32 @@ private:
             co_return remote();
         if (op == u"known")
             co_return QJsonObject{{u"op"_s, op}, {u"devices"_s, known()}};
+        if (op == u"leave") {
+            m_hub->leaveSession();
+            co_return QJsonObject{{u"op"_s, op}, {u"joined"_s, m_hub->isJoined()}};
+        }
+        if (op == u"link") {
+            const auto linking = link(command);
+            co_return co_await linking;
+        }
+        if (op == u"accept-link") {
+            m_answer = command.value(u"accept"_s).toBool(true);
+            int answered = 0;
+            for (const IncomingLinkOffer &offer : std::exchange(m_offers, {})) {
+                if (m_hub->canAnswerLink(offer)) {
+                    m_hub->respondToLink(offer, *m_answer);
+                    ++answered;
+                }
+            }
+            co_return QJsonObject{{u"op"_s, op}, {u"answered"_s, answered}};
+        }
+        if (op == u"forget") {
+            const QString deviceId = command.value(u"deviceId"_s).toString();
+            m_hub->forgetDevice(deviceId);
+            co_return QJsonObject{{u"op"_s, op},
+                                  {u"tier"_s, enumName(m_knownDevices->tierFor(deviceId))},
+                                  {u"listed"_s, m_knownDevices->record(deviceId).has_value()}};
+        }
         if (op == u"quit") {
             m_hub->leaveSession();
             const auto stopping = m_hub->stopHosting();
@@ -253,7 +290,7 @@ private:
     {
         QJsonArray devices;
         for (const KnownDeviceRecord &record : m_knownDevices->records()) {
-            QJsonObject device{{u"deviceId"_s, record.deviceId}};
+            QJsonObject device{{u"deviceId"_s, record.deviceId}, {u"tier"_s, enumName(record.tier)}};
             if (const std::optional<QString> token = m_knownDevices->tokenFor(record.deviceId)) {
                 device.insert(u"tokenLength"_s, token->size());
                 device.insert(u"tokenSha256"_s, digestOf(*token));
@@ -281,7 +318,49 @@ private:
                               {u"hostId"_s, hostId}};
     }
 
+    /// Links with a member of this probe's show, or through the show the
+    /// device hosts, proving the token it gave this probe when it has one.
+    QCoro::Task<QJsonObject> link(QJsonObject command)
+    {
+        const QString deviceId = command.value(u"deviceId"_s).toString();
+        if (!command.contains(u"uri"_s)) {
+            const auto requesting = m_hub->requestLink(deviceId);
+            const LinkResult result = co_await requesting;
+            co_return QJsonObject{{u"op"_s, u"link"_s}, {u"result"_s, enumName(result)}};
+        }
+        std::optional<SessionInvite> invite = SessionInvite::parse(command.value(u"uri"_s).toString());
+        if (!invite)
+            co_return QJsonObject{{u"op"_s, u"link"_s}, {u"error"_s, u"not an invite"_s}};
+        if (const std::optional<QString> token = m_knownDevices->memberTokenFor(deviceId))
+            invite->storedKey = *token;
+        const auto linking = m_hub->linkThroughItsSession(*invite, command.value(u"name"_s).toString(),
+                                                          deviceId);
+        const std::optional<LinkResult> result = co_await linking;
+        co_return QJsonObject{{u"op"_s, u"link"_s},
+                              {u"result"_s, result ? enumName(*result) : u"unreachable"_s}};
+    }
+
+    /// An offer waits for `accept-link`, unless one said already how to answer.
+    void takeOffer(const IncomingLinkOffer &offer)
+    {
+        if (!m_answer) {
+            m_offers.append(offer);
+            return;
+        }
+        // Answered from the loop, not from inside the hub's own report.
+        QMetaObject::invokeMethod(
+            m_hub.get(),
+            [this, offer] {
+                if (m_hub->canAnswerLink(offer))
+                    m_hub->respondToLink(offer, *m_answer);
+            },
+            Qt::QueuedConnection);
+    }
+
     QString m_name;
+    QList<IncomingLinkOffer> m_offers;
+    /// How offers are answered once `accept-link` said so.
+    std::optional<bool> m_answer;
     std::shared_ptr<PreferenceBackend> m_preferences;
     std::shared_ptr<SecureKnownDevicesStore> m_knownDevices;
     std::unique_ptr<ConnectivityHub> m_hub;

@@ -243,5 +243,42 @@ TEST_F(HubProbeTest, ACalledProbeBecomesTheCallersScreenAndFollowsWhatItPublishe
     }
 }
 
+TEST_F(HubProbeTest, APairedProbeLinksThroughTheOthersShowAndBothKeepTheLink)
+{
+    ProbeProcess host(u"Host"_s);
+    ProbeProcess asker(u"Asker"_s);
+    ASSERT_EQ(host.next().value(u"op"_s), u"ready"_s);
+    ASSERT_EQ(asker.next().value(u"op"_s), u"ready"_s);
+
+    const QJsonObject hosted = host.ask({{u"op"_s, u"host"_s}});
+    ASSERT_TRUE(hosted.value(u"hosting"_s).toBool());
+    const QString hostId = hosted.value(u"deviceId"_s).toString();
+    const QJsonObject joined = asker.ask(
+        {{u"op"_s, u"join"_s}, {u"port"_s, hosted.value(u"port"_s)}, {u"pin"_s, hosted.value(u"pin"_s)}});
+    ASSERT_TRUE(joined.value(u"paired"_s).toBool());
+    const QString askerId = host.ask({{u"op"_s, u"members"_s}})[u"members"_s][0][u"deviceId"_s].toString();
+    asker.ask({{u"op"_s, u"leave"_s}});
+
+    EXPECT_EQ(host.ask({{u"op"_s, u"accept-link"_s}, {u"accept"_s, true}}).value(u"answered"_s).toInt(), 0);
+    const QJsonObject invite = host.ask({{u"op"_s, u"invite"_s}});
+    const QJsonObject linked = asker.ask({{u"op"_s, u"link"_s},
+                                          {u"deviceId"_s, hostId},
+                                          {u"uri"_s, invite.value(u"uri"_s)},
+                                          {u"name"_s, u"Host"_s}});
+    EXPECT_EQ(linked.value(u"result"_s), u"linked"_s);
+
+    const QJsonObject onHost = deviceIn(host.ask({{u"op"_s, u"known"_s}}), askerId);
+    const QJsonObject onAsker = deviceIn(asker.ask({{u"op"_s, u"known"_s}}), hostId);
+    EXPECT_EQ(onHost.value(u"tier"_s), u"linked"_s);
+    EXPECT_EQ(onAsker.value(u"tier"_s), u"linked"_s);
+    EXPECT_EQ(onHost.value(u"tokenSha256"_s), onAsker.value(u"memberTokenSha256"_s));
+    EXPECT_EQ(onAsker.value(u"tokenSha256"_s), onHost.value(u"memberTokenSha256"_s));
+
+    const QJsonObject forgotten = asker.ask({{u"op"_s, u"forget"_s}, {u"deviceId"_s, hostId}});
+    EXPECT_NE(forgotten.value(u"tier"_s), u"linked"_s);
+    asker.quit();
+    host.quit();
+}
+
 } // namespace
 } // namespace kestrovale

@@ -11,6 +11,8 @@
 #include "kestrovale/domain/script.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/session/host_session.h"
+#include "kestrovale/session/link_engine.h"
+#include "kestrovale/session/link_result.h"
 #include "kestrovale/session/screen_call.h"
 #include "kestrovale/session/session_invite.h"
 #include "kestrovale/session/session_media_messages.h"
@@ -236,6 +238,40 @@ public:
     /// This computer hung up on the device during this run.
     bool isHungUp(const QString &deviceId) const;
 
+    // Links: a member, or a device whose session this computer joins for
+    // the purpose, agrees to be linked.
+    /// How long a link request waits for the peer's answer.
+    static constexpr std::chrono::seconds linkRequestTimeout{120};
+    /// Everything a link through the device's own session may take.
+    static constexpr std::chrono::milliseconds linkThereBudget{8'000};
+    /// The LAN carrier's share of it.
+    static constexpr std::chrono::milliseconds linkThereLanTimeout{3'000};
+    /// Asks the device to link; a second call while one waits shares its
+    /// answer. `noAnswer` without a channel to the device, when it leaves,
+    /// or after `linkRequestTimeout`; the exchange itself goes on, so a
+    /// late agreement still links and a late refusal still takes back the
+    /// token offered.
+    QCoro::Task<LinkResult> requestLink(QString deviceId);
+    /// Answers an offer from `linkRequests`; nothing when it can no longer
+    /// be answered.
+    void respondToLink(const IncomingLinkOffer &offer, bool accept);
+    /// The offer's device still waits for this computer's answer.
+    bool canAnswerLink(const IncomingLinkOffer &offer) const;
+    /// Fewer than five devices are linked.
+    bool canLinkMoreDevices() const;
+    bool isLinkPending(const QString &deviceId) const override;
+    /// The device was hung up on, or its library is no longer mounted: a
+    /// `noAnswer` from it is not worth reporting.
+    bool linkCalledOff(const QString &deviceId) const;
+    /// Joins the session the device hosts (`invite`) for a moment, links
+    /// there and leaves, all within `linkThereBudget`; none when no session
+    /// whose host is `hostId` could be reached.
+    QCoro::Task<std::optional<LinkResult>> linkThroughItsSession(SessionInvite invite, QString deviceName,
+                                                                 QString hostId);
+    /// How long a device missing for `missingFor` over the relay alone is
+    /// left before the next relay try.
+    static std::chrono::seconds relayGapAfterMisses(std::chrono::seconds missingFor);
+
     QString thisDeviceId() const override;
     const DeviceIdentity &identity() const;
     LocalNetworkWatch &localNetwork();
@@ -246,6 +282,10 @@ public:
 Q_SIGNALS:
     /// A member answered a transfer offer.
     void pushResponse(const QString &memberKey, const kestrovale::TransferOfferResponse &response);
+    /// A device asks to be linked; answer with `respondToLink`.
+    void linkRequests(const kestrovale::IncomingLinkOffer &offer);
+    /// The device's offer can no longer be answered.
+    void linkOffersWithdrawn(const QString &deviceId);
 
 private:
     struct State;

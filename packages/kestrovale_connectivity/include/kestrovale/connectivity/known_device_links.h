@@ -24,11 +24,12 @@ struct LinkChannel {
 
 /// A link engine whose links are kept in the known devices: it may link
 /// while fewer than five devices are linked, issues a new token with every
-/// link and stores both tokens and the link at once when it is agreed.
+/// link and stores both tokens and the link at once when it is agreed;
+/// `onLinked` hears of each link stored, before the engine reports it.
 std::unique_ptr<LinkEngine> makeKnownDeviceLinkEngine(
     std::shared_ptr<SecureKnownDevicesStore> store, LinkChannel channel,
     std::function<void(const IncomingLinkOffer &offer)> onOffer,
-    std::function<void(LinkResult result)> onResult);
+    std::function<void(LinkResult result)> onResult, std::function<void()> onLinked = {});
 
 /// The trust link of a channel to a device with a stored token, checking
 /// its notes with the token this computer issued to it and signing with

@@ -37,7 +37,7 @@ public:
 
     MemberChannelServices &services() { return m_services; }
 
-    void setLinkEngine(std::unique_ptr<LinkEngine> engine) { m_linkEngine = std::move(engine); }
+    void setLinkEngine(std::shared_ptr<LinkEngine> engine) { m_linkEngine = std::move(engine); }
     void setTrustLink(std::unique_ptr<LinkTrustLink> link) { m_trustLink = std::move(link); }
     LinkEngine *linkEngine() const { return m_linkEngine.get(); }
     LinkTrustLink *trustLink() const { return m_trustLink.get(); }
@@ -64,7 +64,8 @@ public:
 private:
     MemberChannelContext m_context;
     MemberChannelServices m_services;
-    std::unique_ptr<LinkEngine> m_linkEngine;
+    /// Shared with the hub, which finds it by device id.
+    std::shared_ptr<LinkEngine> m_linkEngine;
     std::unique_ptr<LinkTrustLink> m_trustLink;
     bool m_closed = false;
 };

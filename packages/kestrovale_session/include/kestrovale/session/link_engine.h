@@ -87,6 +87,7 @@ public:
     void decline();
     void stop();
 
+    bool isStopped() const { return m_stopped; }
     bool awaitingAnswer() const { return m_offeredToken.has_value(); }
     std::optional<IncomingLinkOffer> pendingOffer() const;
 
