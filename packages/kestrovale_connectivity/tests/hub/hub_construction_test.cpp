@@ -5,6 +5,7 @@
 #include "kestrovale/connectivity/kept_texts.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/test_fixture.h"
+#include "hub_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,6 @@ using namespace kestrovale::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class MemoryKeptTexts final : public KeptTexts
-{
-public:
-    QStringList devices;
-    QStringList erased;
-
-    QStringList deviceIds() const override { return devices; }
-    void erase(const QString &deviceId) override
-    {
-        erased.append(deviceId);
-        devices.removeAll(deviceId);
-    }
-    void touch() { Q_EMIT changed(); }
-};
 
 class HubConstructionTest : public TestFixture
 {
