@@ -56,11 +56,12 @@ std::unique_ptr<LinkTrustLink> makeKnownDeviceTrustLink(
                 return store->memberTokenFor(peerId).value_or(
                     store->unlinkNoticeTokenFor(peerId).value_or(QString()));
             },
+        // The peer ended the link: it is a screen again, owed nothing back
+        // and not removed. A note that also asks to forget changes nothing
+        // here; what this computer forgets is the user's choice.
         .onRevoked =
             [store, peerId, onRevoked = std::move(onRevoked)](bool forget) {
                 store->demote(peerId, false);
-                if (forget)
-                    store->forget(peerId);
                 if (onRevoked)
                     onRevoked(forget);
             },

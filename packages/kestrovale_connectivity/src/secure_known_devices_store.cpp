@@ -305,7 +305,10 @@ bool SecureKnownDevicesStore::owesUnlinkNotice(const QString &deviceId) const
 std::optional<QString> SecureKnownDevicesStore::unlinkNoticeTokenFor(const QString &deviceId) const
 {
     const KnownDeviceEntry *entry = d->entries.find(deviceId);
-    return entry && d->owesNotice(*entry) ? entry->hostToken : std::nullopt;
+    if (!entry || !d->owesNotice(*entry))
+        return std::nullopt;
+    // The device checks a notice with the token it issued to this computer.
+    return entry->memberToken ? entry->memberToken : entry->hostToken;
 }
 
 bool SecureKnownDevicesStore::owesForget(const QString &deviceId) const

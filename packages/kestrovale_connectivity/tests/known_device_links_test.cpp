@@ -387,7 +387,7 @@ TEST_F(KnownDeviceLinksTest, NotesFromADeviceThatIsNotLinkedAreDropped)
     EXPECT_TRUE(desk.revokes.empty());
 }
 
-TEST_F(KnownDeviceLinksTest, AnUnlinkThatAsksToForgetDropsTheTokens)
+TEST_F(KnownDeviceLinksTest, AnUnlinkThatAsksToForgetOnlyDemotes)
 {
     meet();
     link();
@@ -395,11 +395,10 @@ TEST_F(KnownDeviceLinksTest, AnUnlinkThatAsksToForgetDropsTheTokens)
     ASSERT_TRUE(deskTrust->revoke(true));
     ASSERT_TRUE(waitFor([&] { return !phone.revokes.empty(); }));
     EXPECT_EQ(phone.revokes, std::vector<bool>{true});
-    EXPECT_EQ(phoneStore->tokenFor(u"desk"_s), std::nullopt);
-    EXPECT_EQ(phoneStore->memberTokenFor(u"desk"_s), std::nullopt);
-    EXPECT_FALSE(phoneStore->record(u"desk"_s));
-    EXPECT_FALSE(makeKnownDeviceTrustLink(phoneStore, phoneChannel(), {}, {}, clock))
-        << "nothing left to check with";
+    EXPECT_EQ(phoneStore->tierFor(u"desk"_s), DeviceTier::screen);
+    EXPECT_FALSE(phoneStore->removedByUser(u"desk"_s));
+    EXPECT_FALSE(phoneStore->owesUnlinkNotice(u"desk"_s)) << "nothing is owed back";
+    EXPECT_TRUE(phoneStore->record(u"desk"_s)) << "forgetting is the user's choice";
 
     detach(host->sendMedia(phonePeer, *deskSent));
     const bool quiet = !waitUntil([&] { return phone.revokes.size() > 1; }, 300ms);

@@ -215,7 +215,7 @@ TEST_F(KnownDevicesStoreTest, ForgettingAndComingBack)
     EXPECT_TRUE(store->removedByUser(u"stranger"_s));
     EXPECT_EQ(storedJson()["stranger"], parseJson(uR"({"name":"","removed":true,"ts":0})"_s));
 
-    const auto host = store->remember(u"phone"_s, u"Phone"_s);
+    ASSERT_TRUE(store->remember(u"phone"_s, u"Phone"_s));
     store->rememberHost(u"phone"_s, QString(), u"m-phone"_s);
     store->note(u"phone"_s, {DeviceCapability::media}, DeviceKind::phone);
     ASSERT_TRUE(store->promote(u"phone"_s));
@@ -224,7 +224,9 @@ TEST_F(KnownDevicesStoreTest, ForgettingAndComingBack)
     EXPECT_TRUE(store->owesForget(u"phone"_s));
     EXPECT_TRUE(store->removedByUser(u"phone"_s));
     EXPECT_EQ(store->tokenFor(u"phone"_s), std::nullopt);
-    EXPECT_EQ(store->unlinkNoticeTokenFor(u"phone"_s), host) << "the tokens stay to sign the notice";
+    EXPECT_EQ(store->unlinkNoticeTokenFor(u"phone"_s), u"m-phone"_s)
+        << "the token the phone checks notes with stays to sign the notice";
+    EXPECT_TRUE(store->keepsTokenFor(u"phone"_s));
     EXPECT_TRUE(store->records().isEmpty());
     EXPECT_EQ(storedJson()["phone"]["unlinkOwedAt"], nowMs());
     EXPECT_EQ(storedJson()["phone"]["memberToken"], "m-phone");

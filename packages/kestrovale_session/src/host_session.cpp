@@ -572,6 +572,17 @@ void HostSession::post(const QString &peer, SessionMessage message)
     m_transport->sendTo(peer, std::move(message));
 }
 
+bool HostSession::dismiss(const QString &peerId, const QString &reason)
+{
+    if (m_closing || !memberOf(peerId))
+        return false;
+    qCInfo(sessionLog).noquote() << u"dismissing "_qs + peerId + u" ("_qs + reason + u")"_qs;
+    post(peerId, SessionBye{.reason = reason});
+    removeMember(peerId);
+    drop(peerId, false);
+    return true;
+}
+
 void HostSession::drop(const QString &peer, bool authFailure)
 {
     if (auto *disconnectable = dynamic_cast<PeerDisconnectable *>(m_transport.get()))

@@ -511,6 +511,27 @@ TEST_F(HostSessionTest, ALeavingPeerTakesItsTimerItsChallengeAndItsMembershipWit
     EXPECT_TRUE(lan->sentOf<SessionBye>(u"p2"_qs).isEmpty());
 }
 
+TEST_F(HostSessionTest, ADismissedMemberIsToldWhyLeavesTheListAndIsDisconnected)
+{
+    admitOverRelay(u"p1"_qs, u"stays"_qs);
+    admitOverRelay(u"p2"_qs, u"goes"_qs);
+    const qsizetype listsBefore = memberLists.size();
+    EXPECT_FALSE(session->dismiss(u"1:nobody"_qs, u"removed"_qs));
+    EXPECT_EQ(memberLists.size(), listsBefore) << "a stranger changes nothing";
+
+    EXPECT_TRUE(session->dismiss(u"1:p2"_qs, u"removed"_qs));
+    EXPECT_EQ(byeReasonOf(*relay, u"p2"_qs), u"removed"_qs);
+    EXPECT_EQ(relay->drops, (QList<FakeHostLeg::Drop>{{u"p2"_qs, false}}));
+    ASSERT_EQ(memberLists.size(), listsBefore + 1);
+    EXPECT_EQ(memberDevices(), QStringList{u"stays"_qs});
+    EXPECT_FALSE(session->admittedByToken(u"1:p2"_qs));
+    // Its connection going down afterwards tells nothing new.
+    relay->leave(u"p2"_qs);
+    EXPECT_EQ(memberLists.size(), listsBefore + 1);
+    EXPECT_FALSE(session->dismiss(u"1:p2"_qs, u"removed"_qs));
+    EXPECT_TRUE(relay->sentOf<SessionBye>(u"p1"_qs).isEmpty());
+}
+
 TEST_F(HostSessionTest, MembersCommandsAndServiceMessagesReachTheOwnerAndStrangersAreIgnored)
 {
     admitOverRelay(u"p1"_qs, u"m"_qs);

@@ -1,3 +1,6 @@
+// Forgetting and demoting known devices, and paying the unlink notices
+// that they are owed for it.
+#include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "hub_state.h"
 
 namespace kestrovale {
@@ -20,7 +23,7 @@ void ConnectivityHub::State::makeUnlinkDebts()
                 }
                 return withTrust;
             },
-        .onDebtsPaid = {}});
+        .onDebtsPaid = [this] { hangUpOnRemoved(); }});
 }
 
 void ConnectivityHub::State::settleDebtsOf(const QString &key)
@@ -32,23 +35,50 @@ void ConnectivityHub::State::settleDebtsOf(const QString &key)
     unlinkDebts->settle({key, [trust](bool forget) { return trust->revoke(forget); }});
 }
 
-void ConnectivityHub::forgetDevice(const QString &deviceId)
+QCoro::Task<bool> ConnectivityHub::State::knownDevicesLoaded()
 {
-    if (!d->settings.knownDevices)
-        return;
-    d->settings.knownDevices->forget(deviceId);
-    if (d->unlinkDebts)
-        d->unlinkDebts->owe(deviceId);
+    const std::shared_ptr<SecureKnownDevicesStore> store = settings.knownDevices;
+    if (!store)
+        co_return false;
+    if (!store->isLoaded()) {
+        const std::shared_ptr<bool> living = alive;
+        auto loading = store->load();
+        co_await loading;
+        if (!*living)
+            co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<void> ConnectivityHub::forgetDevice(QString deviceId)
+{
+    State *state = d.get();
+    auto loading = state->knownDevicesLoaded();
+    if (!co_await loading)
+        co_return;
+    state->settings.knownDevices->forget(deviceId);
+    // Owed only when the store now owes it (a linked or owed device); the
+    // notice goes at once when the device is a member with a trust link.
+    if (state->unlinkDebts)
+        state->unlinkDebts->owe(deviceId);
+    state->hangUpOnRemoved();
+    state->dropSource(deviceId);
     Q_EMIT changed();
 }
 
-void ConnectivityHub::demoteToScreen(const QString &deviceId)
+QCoro::Task<void> ConnectivityHub::demoteToScreen(QString deviceId)
 {
-    if (!d->settings.knownDevices || d->settings.knownDevices->tierFor(deviceId) != DeviceTier::linked)
-        return;
-    d->settings.knownDevices->demote(deviceId);
-    if (d->unlinkDebts)
-        d->unlinkDebts->owe(deviceId);
+    State *state = d.get();
+    auto loading = state->knownDevicesLoaded();
+    if (!co_await loading)
+        co_return;
+    const std::shared_ptr<SecureKnownDevicesStore> store = state->settings.knownDevices;
+    if (store->tierFor(deviceId) != DeviceTier::linked)
+        co_return;
+    store->demote(deviceId);
+    // Counted from nothing, so that four notices go even after earlier ones.
+    if (state->unlinkDebts)
+        state->unlinkDebts->owe(deviceId);
     Q_EMIT changed();
 }
 

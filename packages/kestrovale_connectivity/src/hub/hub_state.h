@@ -103,6 +103,9 @@ struct ConnectivityHub::State {
     void makeUnlinkDebts();
     /// Sends the member's owed unlink notice when one is due.
     void settleDebtsOf(const QString &key);
+    /// Awaits the known devices' load; false without a store or when the
+    /// hub went meanwhile.
+    QCoro::Task<bool> knownDevicesLoaded();
     /// Member keys in the order their channels were made.
     QStringList channelOrder;
     QHash<QString, QString> memberOfConnection;
@@ -279,6 +282,9 @@ struct ConnectivityHub::State {
     // hub_hang_up.cpp
     /// Drops every member the user removed whose notices are paid.
     void hangUpOnRemoved();
+    /// Says "removed" to every member with the key the host session still
+    /// holds, takes it out of the members and closes its connection.
+    void dismissMembers(const QString &key);
 
     // hub_fan_out.cpp
     void publish(const SessionSnapshot &snapshot);

@@ -6,6 +6,7 @@
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/connectivity/testing/memory_kept_texts.h"
 #include "kestrovale/core/testing/test_fixture.h"
+#include "hub_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(HubForgettingTest, AForgottenDeviceIsToldFourTimesTwentySecondsApart)
 {
-    f.hub->forgetDevice(u"tab"_s);
+    f.run(f.hub->forgetDevice(u"tab"_s));
     EXPECT_TRUE(notices->owes(u"tab"_s));
     EXPECT_EQ(revokesSent(), 1);
     f.clock->advance(19s);
@@ -57,14 +57,44 @@ TEST_F(HubForgettingTest, AForgottenDeviceIsToldFourTimesTwentySecondsApart)
 
 TEST_F(HubForgettingTest, DemotingTellsTheDeviceAndLeavesItAScreen)
 {
-    f.hub->demoteToScreen(u"tab"_s);
+    f.run(f.hub->demoteToScreen(u"tab"_s));
     EXPECT_EQ(f.knownDevices->tierFor(u"tab"_s), DeviceTier::screen);
     EXPECT_EQ(revokesSent(), 1);
     // A device that is no longer linked is not demoted again.
     f.clock->advance(80s);
-    f.hub->demoteToScreen(u"tab"_s);
+    f.run(f.hub->demoteToScreen(u"tab"_s));
     EXPECT_EQ(revokesSent(), 4);
     EXPECT_FALSE(notices->owes(u"tab"_s));
+}
+
+// Nothing is decided before the known devices have loaded: the forget
+// waits for the load, and so does the erase of the texts kept from a
+// device that is no longer linked.
+TEST(HubForgettingBeforeTheLoad, ForgettingWaitsForTheKnownDevicesAndThenErasesTheKeptTexts)
+{
+    HubFixture f{HubLan::inMemory};
+    auto kept = std::make_shared<MemoryKeptTexts>();
+    kept->devices = {u"tab"_s};
+    f.settings.keptTexts = kept;
+    f.secrets->values.insert(u"connectivity.knownDevices.v1"_s,
+                             uR"({"tab":{"name":"Tab","kind":"phone","caps":"control,media","tier":"linked",)"
+                             uR"("hostToken":"0123456789abcdef0123456789abcdef0123456789abcdef"}})"_s);
+    f.secrets->holdReads();
+    f.build();
+    bool ended = false;
+    auto forgetting = [](ConnectivityHub &hub, bool &done) -> QCoro::Task<void> {
+        co_await hub.forgetDevice(u"tab"_s);
+        done = true;
+    }(*f.hub, ended);
+    f.stepUntil([] { return true; });
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(kept->erased.isEmpty());
+    f.secrets->releaseReads();
+    f.run(std::move(forgetting));
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(f.knownDevices->owesForget(u"tab"_s)) << "the linked device is owed its notice";
+    EXPECT_FALSE(f.knownDevices->record(u"tab"_s));
+    EXPECT_EQ(kept->erased, QStringList{u"tab"_s});
 }
 
 } // namespace

@@ -63,8 +63,9 @@ public:
 
     // Hosting and admission.
     bool isHosting() const override;
-    void forgetDevice(const QString &deviceId) override;
-    void demoteToScreen(const QString &deviceId) override;
+    QCoro::Task<void> forgetDevice(QString deviceId) override;
+    QCoro::Task<void> demoteToScreen(QString deviceId) override;
+    void disconnectDevice(const QString &deviceId) override;
     /// Binds the LAN leg, attaches a relay leg when hosting over the
     /// internet is allowed, builds the host session, the invite and the
     /// advert. Ends at once while hosting runs; a call made while another

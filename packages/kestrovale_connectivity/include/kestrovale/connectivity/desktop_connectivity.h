@@ -144,9 +144,21 @@ public:
     }
     /// Forgets the device: a linked or owed one keeps its tokens only to
     /// sign the unlink notices it is owed.
-    virtual void forgetDevice(const QString &deviceId) { Q_UNUSED(deviceId); }
+    /// Ends once the known devices have loaded and changed.
+    virtual QCoro::Task<void> forgetDevice(QString deviceId)
+    {
+        Q_UNUSED(deviceId);
+        co_return;
+    }
     /// A linked device becomes a screen again and is told so.
-    virtual void demoteToScreen(const QString &deviceId) { Q_UNUSED(deviceId); }
+    virtual QCoro::Task<void> demoteToScreen(QString deviceId)
+    {
+        Q_UNUSED(deviceId);
+        co_return;
+    }
+    /// Hangs up on the device now: dropped from the hosted show and not
+    /// sought again while the program runs.
+    virtual void disconnectDevice(const QString &deviceId) { Q_UNUSED(deviceId); }
     /// A request to link the device waits for its answer.
     virtual bool isLinkPending(const QString &deviceId) const
     {

@@ -37,7 +37,7 @@ std::unique_ptr<LinkEngine> makeKnownDeviceLinkEngine(
 /// The tokens are read from the store at every note, so a link made on
 /// the channel after it is attached is used at once. Notes count only
 /// while the device is linked. A verified unlink demotes the device (not
-/// as the user's removal) and, when it asks, forgets it, before
+/// as the user's removal, whether or not it asks to be forgotten) before
 /// `onRevoked` is told. None while neither token is stored.
 std::unique_ptr<LinkTrustLink> makeKnownDeviceTrustLink(
     std::shared_ptr<SecureKnownDevicesStore> store, LinkChannel channel,

@@ -95,7 +95,9 @@ public:
     bool removedByUser(const QString &deviceId) const;
     /// A notice is owed and younger than 30 days.
     bool owesUnlinkNotice(const QString &deviceId) const;
-    /// The token that signs an owed notice, also for a forgotten device.
+    /// The token that signs an owed notice, also for a forgotten device:
+    /// the one the device issued to this computer, which it checks notes
+    /// with, else the one this computer issued to it.
     std::optional<QString> unlinkNoticeTokenFor(const QString &deviceId) const;
     bool owesForget(const QString &deviceId) const;
     std::optional<int> highestSeenFrom(const QString &deviceId) const override;

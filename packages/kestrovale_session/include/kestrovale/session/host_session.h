@@ -130,6 +130,10 @@ public:
     void setScript(SessionScriptMessage message);
     /// One message to one peer.
     QCoro::Task<> sendMedia(QString peerId, SessionMessage message);
+    /// Tells the member goodbye with the reason, takes it out of the members
+    /// (the members signal tells at once) and closes its connection once
+    /// the goodbye has left; false when the peer is no member.
+    bool dismiss(const QString &peerId, const QString &reason);
     /// Says "host closed" to every peer, waits for it, goes silent and
     /// closes the transport.
     QCoro::Task<> close();
