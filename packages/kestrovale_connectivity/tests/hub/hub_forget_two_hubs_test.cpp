@@ -65,7 +65,7 @@ protected:
         b.knownDevices->remember(aId, u"Side Desk"_s);
         b.knownDevices->note(aId, caps, DeviceKind::desktop);
         ASSERT_TRUE(b.knownDevices->link({aId, u"Side Desk"_s, issuedByA, issuedByB}));
-        keptOnA->devices = {bId};
+        keptOnA->seed({.deviceId = bId});
 
         a.host();
         ASSERT_TRUE(a.hub->isHosting());
@@ -95,7 +95,7 @@ protected:
             return channel && channel->trustLink();
         }));
         EXPECT_TRUE(a.hub->channelOf(bId)->linked());
-        EXPECT_EQ(keptOnA->devices, QStringList{bId}) << "a linked device's texts are kept";
+        EXPECT_EQ(keptOnA->deviceIds(), QStringList{bId}) << "a linked device's texts are kept";
     }
     void TearDown() override { b.close(bInA); }
 

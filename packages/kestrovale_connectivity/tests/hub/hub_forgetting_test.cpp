@@ -74,7 +74,7 @@ TEST(HubForgettingBeforeTheLoad, ForgettingWaitsForTheKnownDevicesAndThenErasesT
 {
     HubFixture f{HubLan::inMemory};
     auto kept = std::make_shared<MemoryKeptTexts>();
-    kept->devices = {u"tab"_s};
+    kept->seed({.deviceId = u"tab"_s});
     f.settings.keptTexts = kept;
     f.secrets->values.insert(u"connectivity.knownDevices.v1"_s,
                              uR"({"tab":{"name":"Tab","kind":"phone","caps":"control,media","tier":"linked",)"

@@ -40,7 +40,7 @@ struct Bench {
         f.knownDevices->remember(tab, u"Tablet"_s);
         f.knownDevices->note(tab, DeviceCapabilities{DeviceCapability::control, DeviceCapability::media},
                              DeviceKind::phone);
-        kept->devices = {tab};
+        kept->seed({.deviceId = tab});
         if (linked) {
             issuedToken = f.knownDevices->newToken().value_or(QString());
             EXPECT_TRUE(f.knownDevices->link({tab, u"Tablet"_s, u"theirs"_s, issuedToken}));
@@ -170,7 +170,7 @@ TEST(HubHangUp, EndingARelationWithAMember)
         EXPECT_EQ(b.f.knownDevices->removedByUser(tab), c.removed);
         EXPECT_EQ(b.notices->owes(tab), c.owed);
         EXPECT_EQ(b.f.knownDevices->owesUnlinkNotice(tab), c.owed);
-        EXPECT_EQ(b.kept->devices.contains(tab), c.textsKept);
+        EXPECT_EQ(b.kept->deviceIds().contains(tab), c.textsKept);
         EXPECT_EQ(b.f.hub->isHungUp(tab), c.hungUp);
     }
 }

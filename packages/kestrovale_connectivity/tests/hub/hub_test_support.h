@@ -3,9 +3,9 @@
 // What the hub's tests share: joining the in-memory LAN leg with a real
 // proof, and channel services that write down what they are asked.
 
-#include "kestrovale/connectivity/kept_texts.h"
 #include "kestrovale/connectivity/member_channel_services.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
+#include "kestrovale/connectivity/testing/memory_kept_texts.h"
 #include "kestrovale/session/lan_join_auth.h"
 #include "kestrovale/session/session_handshake_messages.h"
 
@@ -17,22 +17,6 @@
 #include <variant>
 
 namespace kestrovale::testing {
-
-/// Kept texts in memory: the devices held and those erased, in order.
-class MemoryKeptTexts final : public KeptTexts
-{
-public:
-    QStringList devices;
-    QStringList erased;
-
-    QStringList deviceIds() const override { return devices; }
-    void erase(const QString &deviceId) override
-    {
-        erased.append(deviceId);
-        devices.removeAll(deviceId);
-    }
-    void touch() { Q_EMIT changed(); }
-};
 
 /// The wire tag of a message.
 inline QString tagOf(const SessionMessage &message)

@@ -236,7 +236,8 @@ private:
         }
         if (op == u"forget") {
             const QString deviceId = command.value(u"deviceId"_s).toString();
-            m_hub->forgetDevice(deviceId);
+            const auto forgetting = m_hub->forgetDevice(deviceId);
+            co_await forgetting;
             co_return QJsonObject{{u"op"_s, op},
                                   {u"tier"_s, enumName(m_knownDevices->tierFor(deviceId))},
                                   {u"listed"_s, m_knownDevices->record(deviceId).has_value()}};
