@@ -205,6 +205,13 @@ struct ConnectivityHub::State {
     /// Drops every member the user removed whose notices are paid.
     void hangUpOnRemoved();
 
+    // hub_joining.cpp, hub_media.cpp
+    /// The services of the joined show; made after each join, closed on
+    /// leaving and before the next join.
+    std::unique_ptr<JoinedHostMedia> joinedHostMedia;
+    /// The joined host's services when they lead to the device.
+    JoinedHostMedia *mediaPathTo(const QString &deviceId) const;
+
     // hub_fan_out.cpp
     void publish(const SessionSnapshot &snapshot);
     void setScript(const SessionScriptMessage &message);
