@@ -3,9 +3,8 @@
 namespace kestrovale {
 
 JoinedHostMedia::JoinedHostMedia(MemberSession &session, JoinedHostMediaSettings settings)
-    : m_settings(std::move(settings))
-    , m_session(&session)
-    , m_mirror([this](const SessionMessage &message) { send(message); })
+    : m_settings(std::move(settings)), m_session(&session),
+      m_mirror([this](const SessionMessage &message) { send(message); })
 {
     renewReceiver();
     m_mirror.setLibrarySink([this](const QList<LibraryEntry> &) {
@@ -19,7 +18,9 @@ JoinedHostMedia::JoinedHostMedia(MemberSession &session, JoinedHostMediaSettings
                                                     m_mirror.handle(message);
                                             }));
     m_subscriptions.append(QObject::connect(&session, &MemberSession::connectionChanged, &session,
-                                            [this](SessionConnectionState state) { connectionChanged(state); }));
+                                            [this](SessionConnectionState state) {
+                                                connectionChanged(state);
+                                            }));
     connectionChanged(session.connectionState());
 }
 

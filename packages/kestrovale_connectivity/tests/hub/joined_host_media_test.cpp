@@ -34,8 +34,9 @@ public:
     template <typename T>
     int sentOf() const
     {
-        return int(std::count_if(sent.cbegin(), sent.cend(),
-                                 [](const SessionMessage &message) { return std::holds_alternative<T>(message); }));
+        return int(std::count_if(sent.cbegin(), sent.cend(), [](const SessionMessage &message) {
+            return std::holds_alternative<T>(message);
+        }));
     }
 };
 
@@ -49,12 +50,16 @@ protected:
     std::unique_ptr<JoinedHostMedia> make(bool linked)
     {
         return std::make_unique<JoinedHostMedia>(
-            session, JoinedHostMediaSettings{.mediaKind = MediaTransportKind::lanDirect,
-                                             .linked = linked,
-                                             .timers = clock,
-                                             .libraryChanged = [this] { ++libraryChanges; }});
+            session,
+            JoinedHostMediaSettings{.mediaKind = MediaTransportKind::lanDirect,
+                                    .linked = linked,
+                                    .timers = clock,
+                                    .libraryChanged = [this] { ++libraryChanges; }});
     }
-    static SessionMediaItem item() { return {.id = u"talk"_s, .name = u"Talk"_s, .size = 10, .kind = u"script"_s}; }
+    static SessionMediaItem item()
+    {
+        return {.id = u"talk"_s, .name = u"Talk"_s, .size = 10, .kind = u"script"_s};
+    }
 };
 
 TEST_F(JoinedHostMediaTest, ADropFailsTheTransfersAndANewConnectionAsksForTheLibraryAgain)
@@ -78,7 +83,8 @@ TEST_F(JoinedHostMediaTest, ADropFailsTheTransfersAndANewConnectionAsksForTheLib
     EXPECT_EQ(session.sentOf<LibrarySubscribe>(), 2);
     // The new connection's receiver takes new asks.
     const int fetchesBefore = session.sentOf<MediaFetchRequest>();
-    media->receiver().fetch(item(), std::make_shared<ByteAccumulatorSink>(), [](const MediaTransferEvent &) {});
+    media->receiver().fetch(item(), std::make_shared<ByteAccumulatorSink>(),
+                            [](const MediaTransferEvent &) {});
     EXPECT_EQ(session.sentOf<MediaFetchRequest>(), fetchesBefore + 1);
 
     media->close();
