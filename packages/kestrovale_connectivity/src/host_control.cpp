@@ -131,6 +131,7 @@ QCoro::Task<bool> HostControl::join(Join request)
                               .deviceName = m_settings.deviceName,
                               .role = request.role,
                               .credential = request.credential.trimmed(),
+                              .credentialPlace = request.credentialPlace,
                               .relayBinding = carrier.relayBinding,
                               .onPaired = m_settings.onPaired,
                               .versionMemory = m_settings.versionMemory});

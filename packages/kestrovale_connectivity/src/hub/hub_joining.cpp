@@ -35,13 +35,38 @@ QCoro::Task<bool> ConnectivityHub::join(HostControl::Join request, QString hostN
     if (!*alive)
         co_return false;
     d->joiningHostName = hostName;
+    // The services of the show before are closed first: nothing of it may
+    // reach the next one.
+    d->joinedHostMedia.reset();
+    // Only a host that proved the pairing token this computer keeps for it
+    // is the device its id names.
+    const bool byToken = request.credentialPlace == LanCredentialPlace::storedToken;
     auto joining = d->control.join(std::move(request));
-    co_return co_await joining;
+    const bool joined = co_await joining;
+    if (!*alive || !joined || !d->control.session())
+        co_return joined;
+    TransportMemberSession *session = d->control.session();
+    const std::optional<QString> hostId = session->hostId();
+    const bool linked = byToken && hostId && !hostId->isEmpty() && d->settings.knownDevices
+        && d->settings.knownDevices->tierFor(*hostId) == DeviceTier::linked;
+    d->joinedHostMedia = std::make_unique<JoinedHostMedia>(
+        *session,
+        JoinedHostMediaSettings{.mediaKind = d->control.mediaKind(),
+                                .linked = linked,
+                                .timers = d->settings.timers,
+                                .libraryChanged = [this] { Q_EMIT changed(); }});
+    co_return true;
 }
 
 void ConnectivityHub::leaveSession()
 {
+    d->joinedHostMedia.reset();
     detach(d->control.leave(), u"leaving a host"_s);
+}
+
+JoinedHostMedia *ConnectivityHub::joinedHostMedia() const
+{
+    return d->joinedHostMedia.get();
 }
 
 void ConnectivityHub::sendCommand(const SessionCommand &command)

@@ -286,6 +286,13 @@ struct ConnectivityHub::State {
     /// holds, takes it out of the members and closes its connection.
     void dismissMembers(const QString &key);
 
+    // hub_joining.cpp, hub_media.cpp
+    /// The services of the joined show; made after each join, closed on
+    /// leaving and before the next join.
+    std::unique_ptr<JoinedHostMedia> joinedHostMedia;
+    /// The joined host's services when they lead to the device.
+    JoinedHostMedia *mediaPathTo(const QString &deviceId) const;
+
     // hub_fan_out.cpp
     void publish(const SessionSnapshot &snapshot);
     void setScript(const SessionScriptMessage &message);

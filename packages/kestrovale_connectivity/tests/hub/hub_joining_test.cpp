@@ -226,4 +226,44 @@ TEST_F(HubJoiningTest, aLaterJoinClosesTheJoinedSession)
     EXPECT_FALSE(hosts[0]->sent<SessionBye>().isEmpty()) << "the first host is told this member left";
 }
 
+TEST_F(HubJoiningTest, aLinkedHostOutsideTheLanIsMirroredButLendsNoMedia)
+{
+    const QString token = u"token-from-far"_s;
+    ASSERT_TRUE(f.knownDevices->remember(u"desk-far"_s, u"Studio"_s));
+    f.knownDevices->rememberHost(u"desk-far"_s, u"Studio"_s, token);
+    f.knownDevices->note(u"desk-far"_s,
+                         DeviceCapabilities{DeviceCapability::control, DeviceCapability::media},
+                         DeviceKind::desktop);
+    ASSERT_TRUE(f.knownDevices->promote(u"desk-far"_s));
+    scripted.onOpened = [this, token](FakeSessionTransport &transport) {
+        auto host = std::make_unique<ScriptedHost>(transport);
+        host->channel = u"chan-far"_s;
+        host->binding = u"chan-far"_s;
+        host->credentials = {.pin = {}, .storedToken = token};
+        hosts.push_back(std::move(host));
+    };
+    const Joining joining = start(
+        f.hub->join(HostControl::Join{.address = u"ws://203.0.113.5:7000"_s,
+                                      .credential = token,
+                                      .credentialPlace = LanCredentialPlace::storedToken},
+                    u"Studio"_s));
+    ASSERT_TRUE(admit(0, welcomeFrom(u"desk-far"_s)));
+    ASSERT_TRUE(finish(joining));
+    ASSERT_TRUE(f.hub->joinedHostMedia());
+    EXPECT_TRUE(f.hub->joinedHostMedia()->linked());
+    EXPECT_TRUE(f.stepUntil([&] { return hosts[0]->sent<LibrarySubscribe>().size() == 1; }));
+
+    QList<MediaTransferEvent> events;
+    EXPECT_FALSE(f.hub->pull(u"desk-far"_s,
+                             SessionMediaItem{.id = u"talk"_s, .name = {}, .size = 10, .kind = u"script"_s},
+                             std::make_shared<ByteAccumulatorSink>(),
+                             [&](const MediaTransferEvent &event) { events.append(event); }));
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.front(),
+              MediaTransferEvent(MediaTransferFailed{
+                  u"media pull needs a direct LAN connection to this device"_s}));
+    stepFor(100ms);
+    EXPECT_TRUE(hosts[0]->sent<MediaFetchRequest>().isEmpty());
+}
+
 } // namespace

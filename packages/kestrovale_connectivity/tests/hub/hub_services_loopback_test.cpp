@@ -1,20 +1,14 @@
 // The hub's session services over the real WebSocket server at 127.0.0.1:
-// a linked device fetches a long text in checked chunks, resumes it on a
-// new connection after the socket dropped, and the hub's mirror follows the
-// device's library as it saves and deletes.
+// the hub's mirror follows a linked device's library as it saves and
+// deletes. (Fetching the hub's texts is shown between two hubs.)
 #include "kestrovale/connectivity/connectivity_hub.h"
-#include "kestrovale/connectivity/desktop_script_media_source.h"
 #include "kestrovale/connectivity/member_channel.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/data/script_json.h"
-#include "kestrovale/session/services/byte_accumulator_sink.h"
 #include "kestrovale/session/services/library_publisher.h"
-#include "kestrovale/session/services/media_transfer_receiver.h"
 #include "kestrovale/session/transport_member_session.h"
 #include "memory_script_repository.h"
-
-#include <QCryptographicHash>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +27,6 @@ protected:
 
     void SetUp() override
     {
-        // Long enough that its script JSON takes three chunks.
-        repository->put(MemoryScriptRepository::script(u"talk"_s, u"Talk"_s, QString(290'000, u'a')));
         f.settings.sharedLibrary = std::make_shared<SharedLibrary>(repository);
         f.settings.networkFolders = [] { return true; };
         f.build();
@@ -46,12 +38,11 @@ protected:
         ASSERT_TRUE(f.hub->isHosting());
     }
 
-    /// The linked tablet on a new connection, its receiver hearing it.
+    /// The linked tablet on a new connection, `hear` hearing it.
     struct Tablet {
         std::unique_ptr<TransportMemberSession> session;
-        std::unique_ptr<MediaTransferReceiver> receiver;
     };
-    Tablet dial(std::function<void(const SessionMessage &message)> alsoHear = {})
+    Tablet dial(std::function<void(const SessionMessage &message)> hear)
     {
         Tablet tablet;
         tablet.session = f.dialLan(f.hostUrl(),
@@ -62,15 +53,7 @@ protected:
         if (!tablet.session)
             return tablet;
         TransportMemberSession *session = tablet.session.get();
-        tablet.receiver = std::make_unique<MediaTransferReceiver>(MediaTransferReceiverSettings{
-            .send = [session](const SessionMessage &message) { session->sendMedia(message); },
-            .timers = f.clock,
-        });
-        MediaTransferReceiver *receiver = tablet.receiver.get();
-        QObject::connect(session, &MemberSession::messageReceived, session,
-                         [receiver](const SessionMessage &message) { receiver->handle(message); });
-        if (alsoHear)
-            QObject::connect(session, &MemberSession::messageReceived, session, alsoHear);
+        QObject::connect(session, &MemberSession::messageReceived, session, hear);
         f.stepUntil([&] {
             const MemberChannel *channel = f.hub->channelOf(u"tab"_s);
             return session->connectionState() == SessionConnectionState::connected && channel
@@ -79,58 +62,6 @@ protected:
         return tablet;
     }
 };
-
-TEST_F(HubServicesLoopbackTest, ALongTextArrivesInThreeCheckedChunksAndResumesAfterTheSocketDrops)
-{
-    const QByteArray expected = DesktopScriptMediaSource::bytesOf(repository->scripts().front());
-    ASSERT_GT(expected.size(), 2 * mediaChunkBytes);
-    ASSERT_LE(expected.size(), 3 * mediaChunkBytes);
-
-    Tablet first = dial();
-    ASSERT_TRUE(first.session);
-    const auto listed = f.run(first.receiver->requestList());
-    ASSERT_TRUE(listed.ok());
-    ASSERT_EQ(listed->size(), 1);
-    const SessionMediaItem talk = listed->front();
-    EXPECT_EQ(talk.size, expected.size());
-
-    auto whole = std::make_shared<ByteAccumulatorSink>();
-    QList<MediaTransferEvent> events;
-    first.receiver->fetch(talk, whole, [&](const MediaTransferEvent &event) { events.append(event); });
-    ASSERT_TRUE(f.stepUntil([&] { return !events.isEmpty() && endsTransfer(events.last()); }));
-    ASSERT_TRUE(std::holds_alternative<MediaTransferDone>(events.last()));
-    EXPECT_EQ(events.size(), 4) << "three chunks, then done";
-    EXPECT_EQ(whole->bytes(), expected);
-
-    // A second fetch is cut after its first chunk: the socket drops.
-    auto part = std::make_shared<ByteAccumulatorSink>();
-    QList<MediaTransferEvent> cut;
-    first.receiver->fetch(talk, part, [&](const MediaTransferEvent &event) { cut.append(event); });
-    ASSERT_TRUE(f.stepUntil([&] { return !cut.isEmpty(); }));
-    first.receiver->close();
-    ASSERT_TRUE(std::holds_alternative<MediaTransferFailed>(cut.last()));
-    EXPECT_EQ(std::get<MediaTransferFailed>(cut.last()).reason, u"connection lost"_s);
-    f.run(first.session->close());
-    first.session.reset();
-    const qint64 kept = part->bytes().size();
-    ASSERT_GT(kept, 0);
-    ASSERT_LT(kept, expected.size());
-
-    Tablet second = dial();
-    ASSERT_TRUE(second.session);
-    auto rest = std::make_shared<ByteAccumulatorSink>();
-    QList<MediaTransferEvent> resumed;
-    second.receiver->fetch(
-        talk, rest, [&](const MediaTransferEvent &event) { resumed.append(event); }, kept);
-    ASSERT_TRUE(f.stepUntil([&] { return !resumed.isEmpty() && endsTransfer(resumed.last()); }));
-    ASSERT_TRUE(std::holds_alternative<MediaTransferDone>(resumed.last()));
-    const QByteArray joined = part->bytes() + rest->bytes();
-    EXPECT_EQ(joined, expected);
-    EXPECT_EQ(QCryptographicHash::hash(joined, QCryptographicHash::Sha256),
-              QCryptographicHash::hash(ScriptJson::encode(repository->scripts().front()).toUtf8(),
-                                       QCryptographicHash::Sha256));
-    f.run(second.session->close());
-}
 
 TEST_F(HubServicesLoopbackTest, TheHubsMirrorFollowsTheDevicesSavesAndDeletes)
 {

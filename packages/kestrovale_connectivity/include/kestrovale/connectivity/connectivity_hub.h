@@ -5,6 +5,7 @@
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/connectivity/device_call_outcome.h"
 #include "kestrovale/connectivity/host_control.h"
+#include "kestrovale/connectivity/joined_host_media.h"
 #include "kestrovale/connectivity/local_network_watch.h"
 #include "kestrovale/connectivity/member_channel.h"
 #include "kestrovale/connectivity/screen_choices.h"
@@ -140,6 +141,21 @@ public:
     /// connected; none for a computer, an unlinked device, a member of this
     /// computer's own show, or this computer itself.
     std::optional<QString> joinedHostId() const;
+    /// This computer's services on the joined show (the host's media and,
+    /// for a linked host, its library); null while not joined.
+    JoinedHostMedia *joinedHostMedia() const;
+
+    // Media of linked devices.
+    /// The items the device lists; fails with "member <id> is not
+    /// connected" when no path leads to it.
+    QCoro::Task<MediaTransferReceiver::ListAnswer> listMedia(QString deviceId);
+    /// Fetches the device's item from byte `offset` on into `sink`,
+    /// reporting to `events` until exactly one done or failed. Media move
+    /// only over a direct LAN path; without a path the fetch fails at once.
+    /// The transfer's id, none when it failed at once.
+    std::optional<QString> pull(const QString &deviceId, const SessionMediaItem &item,
+                                std::shared_ptr<MediaByteSink> sink, MediaTransferReceiver::EventSink events,
+                                qint64 offset = 0);
 
     // Calling devices to be screens of this computer's show.
     /// Everything one call may take, carriers and screen call together.

@@ -3,6 +3,7 @@
 #include "kestrovale/connectivity/client_dialers.h"
 #include "kestrovale/core/one_shot.h"
 #include "kestrovale/core/timer_source.h"
+#include "kestrovale/session/lan_credential_place.h"
 #include "kestrovale/session/media_transport_kind.h"
 #include "kestrovale/session/session_invite.h"
 #include "kestrovale/session/session_script_message.h"
@@ -53,6 +54,9 @@ public:
         QString address;
         /// The PIN or the pairing token; sent trimmed.
         QString credential;
+        /// Which of the two `credential` is: the host proves back the one
+        /// it holds in that place.
+        LanCredentialPlace credentialPlace = LanCredentialPlace::pin;
         SessionRole role = SessionRole::controller;
         /// The host's relay room, tried when the LAN fails.
         std::optional<SessionRelayInvite> relay;
