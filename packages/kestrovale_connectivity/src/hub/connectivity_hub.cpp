@@ -5,6 +5,7 @@
 #include "kestrovale/connectivity/mdns_session_browser.h"
 #include "kestrovale/connectivity/own_screens.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
+#include "kestrovale/session/device_registry.h"
 #include "hub_state.h"
 
 namespace kestrovale {
@@ -73,6 +74,14 @@ ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *pare
         connect(s.settings.browser.get(), &MdnsSessionBrowser::hostsChanged, this, [this] {
             if (d->hostSession)
                 d->tellLinkSeeker();
+        });
+    // A device seen anew or lost may be sought or shared with differently.
+    if (s.settings.deviceRegistry)
+        connect(s.settings.deviceRegistry.get(), &DeviceRegistry::devicesChanged, this, [this] {
+            if (d->hostSession)
+                d->tellLinkSeeker();
+            d->reevaluateLibrarySharing();
+            Q_EMIT changed();
         });
     connect(&s.localNetwork, &LocalNetworkWatch::accessChanged, this, &DesktopConnectivity::changed);
     connect(&s.control, &HostControl::changed, this, &DesktopConnectivity::changed);

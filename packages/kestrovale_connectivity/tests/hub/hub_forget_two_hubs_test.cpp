@@ -69,10 +69,11 @@ protected:
 
         a.host();
         ASSERT_TRUE(a.hub->isHosting());
-        bInA = b.dialLan(a.hostUrl(), MemberSessionSettings{.deviceId = bId,
-                                                           .deviceName = u"Studio Desk"_s,
-                                                           .credential = issuedByA,
-                                                           .credentialPlace = LanCredentialPlace::storedToken});
+        bInA = b.dialLan(a.hostUrl(),
+                         MemberSessionSettings{.deviceId = bId,
+                                               .deviceName = u"Studio Desk"_s,
+                                               .credential = issuedByA,
+                                               .credentialPlace = LanCredentialPlace::storedToken});
         ASSERT_TRUE(bInA);
         TransportMemberSession *member = bInA.get();
         bTrust = makeKnownDeviceTrustLink(

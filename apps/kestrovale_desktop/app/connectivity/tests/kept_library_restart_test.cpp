@@ -51,17 +51,18 @@ TEST_F(KeptLibraryRestartTest, WhatALinkedDevicePublishedIsListedFromDiskByTheNe
     a.host();
 
     std::unique_ptr<TransportMemberSession> device = a.dialLan(
-        a.hostUrl(), MemberSessionSettings{.deviceId = deviceId,
-                                           .deviceName = u"Pocket"_s,
-                                           .credential = token,
-                                           .credentialPlace = LanCredentialPlace::storedToken});
+        a.hostUrl(),
+        MemberSessionSettings{.deviceId = deviceId,
+                              .deviceName = u"Pocket"_s,
+                              .credential = token,
+                              .credentialPlace = LanCredentialPlace::storedToken});
     ASSERT_TRUE(device);
     TransportMemberSession *session = device.get();
     LibraryPublisher publisher([session](const SessionMessage &message) { session->sendMedia(message); });
     QObject::connect(session, &MemberSession::messageReceived, session,
                      [&publisher](const SessionMessage &message) { publisher.handle(message); });
-    const Script speech(ScriptFields{.id = u"speech"_s, .title = u"Speech"_s, .text = u"Good evening."_s,
-                                     .rev = 1});
+    const Script speech(
+        ScriptFields{.id = u"speech"_s, .title = u"Speech"_s, .text = u"Good evening."_s, .rev = 1});
     publisher.update({LibraryEntry{speech.id(), speech.rev(), ScriptJson::encode(speech)}});
     const QString file = folder + u"/"_s + deviceId + u"/texts/speech.json"_s;
     ASSERT_TRUE(a.stepUntil([&] { return QFileInfo::exists(file) && !kept->store().isBusy(); }));
