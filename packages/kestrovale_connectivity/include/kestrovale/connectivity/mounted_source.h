@@ -45,17 +45,7 @@ struct MountedSource {
     /// This computer has joined the device's own session.
     bool inItsSession = false;
 
-    MountedSource copyWith(const MountedSourceChanges &changes) const
-    {
-        MountedSource copy = *this;
-        copy.online = changes.online.value_or(online);
-        copy.scripts = changes.scripts.value_or(scripts);
-        copy.libraryAnswered = changes.libraryAnswered.value_or(libraryAnswered);
-        copy.tier = changes.tier.value_or(tier);
-        copy.mediaCapable = changes.mediaCapable.value_or(mediaCapable);
-        copy.inItsSession = changes.inItsSession.value_or(inItsSession);
-        return copy;
-    }
+    MountedSource copyWith(const MountedSourceChanges &changes) const;
 
     friend bool operator==(const MountedSource &, const MountedSource &) = default;
 };
