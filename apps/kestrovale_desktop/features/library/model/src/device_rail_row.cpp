@@ -18,7 +18,8 @@ DeviceRowState deviceRowState(const LibrarySource &s, bool dragHovers)
     const bool noLibrary = !s.mounted;
     DeviceRowState state;
     state.waiting = s.standingBy && !s.isThisMac && noLibrary;
-    state.connecting = !s.standingBy && (s.reconnecting || (s.paired && !s.isThisMac && noLibrary && s.online));
+    state.connecting = !s.standingBy
+        && (s.reconnecting || (s.paired && !s.isThisMac && noLibrary && s.online));
     state.lost = s.paired && !s.online && !state.connecting && !s.standingBy && !s.editing();
     state.needsConnect = (!s.paired || state.waiting) && !s.isThisMac && noLibrary;
     state.live = s.online && !state.waiting;
@@ -94,10 +95,14 @@ RailRowLook deviceRowLook(const l10n::AppLocalizations &texts, const LibrarySour
                      .title = s.name,
                      .subtitle = deviceSubtitleText(texts, subtitle, showStatus),
                      .subtitleInk = dragHovers ? RailInk::accent : RailInk::muted,
-                     .subtitleLines = s.linkPending ? 3 : state.guest ? 2 : 1,
+                     .subtitleLines = s.linkPending ? 3
+                         : state.guest              ? 2
+                                                    : 1,
                      .tag = state.guest ? texts.deviceGuest() : QString(),
                      .count = s.scriptCount,
-                     .height = s.linkPending ? 76 : state.guest ? 64 : 52,
+                     .height = s.linkPending ? 76
+                         : state.guest       ? 64
+                                             : 52,
                      .opacity = state.live || state.connecting ? 1.0 : fadedOpacity};
     if (s.editing() || state.connecting || s.linkPending)
         look.dot = RailDot::pulsing;

@@ -30,7 +30,8 @@ QList<Script> externalVisibleScripts(const QList<Script> &scripts, const QString
     return visible;
 }
 
-LibrarySource externalPageSource(const l10n::AppLocalizations &texts, ExternalSourceKind kind, qsizetype count)
+LibrarySource externalPageSource(const l10n::AppLocalizations &texts, ExternalSourceKind kind,
+                                 qsizetype count)
 {
     return LibrarySource::external(kind, sourceKindLabel(texts, kind), count);
 }
@@ -41,7 +42,8 @@ QString externalMetaLine(const l10n::AppLocalizations &texts, const ExternalSour
     return state.account.isEmpty() ? note : state.account + u" · "_s + note;
 }
 
-ExternalConnectPanel externalConnectPanel(const l10n::AppLocalizations &texts, const ExternalSourceState &state)
+ExternalConnectPanel externalConnectPanel(const l10n::AppLocalizations &texts,
+                                          const ExternalSourceState &state)
 {
     const bool notion = state.kind == ExternalSourceKind::notion;
     ExternalConnectPanel panel{

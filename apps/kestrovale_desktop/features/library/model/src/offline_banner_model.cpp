@@ -27,6 +27,7 @@ void OfflineBannerModel::setInputs(OfflineBannerInputs inputs)
     if (startsReconnecting) {
         m_outcome.reset();
         m_busy = false;
+        ++m_attemptSerial;
     }
     syncStallTimer();
     Q_EMIT changed();
@@ -44,7 +45,7 @@ void OfflineBannerModel::reconnect()
     m_outcome.reset();
     syncStallTimer();
     Q_EMIT changed();
-    detach(attempt(m_inputs.onReconnect), u"a reconnect from the offline banner"_s);
+    detach(attempt(m_inputs.onReconnect, ++m_attemptSerial), u"a reconnect from the offline banner"_s);
 }
 
 void OfflineBannerModel::pairAgain()
@@ -53,7 +54,8 @@ void OfflineBannerModel::pairAgain()
         m_inputs.onPairAgain();
 }
 
-QCoro::Task<void> OfflineBannerModel::attempt(std::function<QCoro::Task<ReverseDialOutcome>()> onReconnect)
+QCoro::Task<void> OfflineBannerModel::attempt(std::function<QCoro::Task<ReverseDialOutcome>()> onReconnect,
+                                              quint64 serial)
 {
     const std::weak_ptr<bool> alive = m_alive;
     ReverseDialOutcome outcome = ReverseDialOutcome::unreachable;
@@ -63,7 +65,8 @@ QCoro::Task<void> OfflineBannerModel::attempt(std::function<QCoro::Task<ReverseD
         // A failure says as much as no answer: the device was not reached.
         outcome = ReverseDialOutcome::unreachable;
     }
-    if (alive.expired())
+    // A forgotten attempt must not end a later one nor bring back its outcome.
+    if (alive.expired() || serial != m_attemptSerial || !m_busy)
         co_return;
     m_busy = false;
     if (outcome == ReverseDialOutcome::connected)

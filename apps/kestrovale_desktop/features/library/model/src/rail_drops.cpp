@@ -19,7 +19,7 @@ RailDropAnswer thisMacDropAnswer(const RailDrag &drag)
     if (std::holds_alternative<MediaDragData>(drag))
         return RailDropAnswer::saveMediaHere;
     return std::get<ScriptDragData>(drag).sourceId != LibraryItemKey::thisMac ? RailDropAnswer::takeHere
-                                                                               : RailDropAnswer::refuse;
+                                                                              : RailDropAnswer::refuse;
 }
 
 RailDropAnswer deviceDropAnswer(const LibrarySource &device, const RailDrag &drag)
@@ -31,13 +31,14 @@ RailDropAnswer deviceDropAnswer(const LibrarySource &device, const RailDrag &dra
         return RailDropAnswer::reachDevice;
     if (!deviceCanReceiveDrop(device))
         return RailDropAnswer::refuse;
-    return text->sourceId == LibraryItemKey::thisMac ? RailDropAnswer::giveToDevice : RailDropAnswer::sendToDevice;
+    return text->sourceId == LibraryItemKey::thisMac ? RailDropAnswer::giveToDevice
+                                                     : RailDropAnswer::sendToDevice;
 }
 
 RailDropAnswer collectionDropAnswer(bool takesDrops, const RailDrag &drag)
 {
     return takesDrops && std::holds_alternative<ScriptDragData>(drag) ? RailDropAnswer::putInCollection
-                                                                       : RailDropAnswer::refuse;
+                                                                      : RailDropAnswer::refuse;
 }
 
 } // namespace kestrovale

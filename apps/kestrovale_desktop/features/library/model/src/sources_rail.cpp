@@ -14,7 +14,8 @@ QList<RailSection> railSections(const LibrarySource &thisMac, const QList<Librar
                      .rows = {{.kind = Kind::thisMac, .railId = thisMac.id, .source = thisMac}}};
     RailSection screens{.kind = RailSectionKind::screens};
     for (const LibrarySource &device : devices)
-        (device.linked() ? mine : screens).rows.append({.kind = Kind::device, .railId = device.id, .source = device});
+        (device.linked() ? mine : screens)
+            .rows.append({.kind = Kind::device, .railId = device.id, .source = device});
 
     QList<RailSection> sections{std::move(mine)};
     if (!screens.rows.isEmpty())

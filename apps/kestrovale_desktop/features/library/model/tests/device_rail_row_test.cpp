@@ -62,10 +62,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SubtitleCase{"a drag over a device that receives", mounted(true, true), true, u"Playing"_s,
                      DeviceSubtitle::dropSends, u"Drop to send here"_s},
-        SubtitleCase{"a drag over a paired device that must be reached", known(true, true), true, {},
-                     DeviceSubtitle::dropReconnects, u"Reconnect"_s},
-        SubtitleCase{"a drag over an unpaired device that must be reached", known(true, false), true, {},
-                     DeviceSubtitle::dropAddsDevice, u"Add a device"_s},
+        SubtitleCase{"a drag over a paired device that must be reached",
+                     known(true, true),
+                     true,
+                     {},
+                     DeviceSubtitle::dropReconnects,
+                     u"Reconnect"_s},
+        SubtitleCase{"a drag over an unpaired device that must be reached",
+                     known(true, false),
+                     true,
+                     {},
+                     DeviceSubtitle::dropAddsDevice,
+                     u"Add a device"_s},
         SubtitleCase{"a link waits, even while editing",
                      with(mounted(true, true),
                           [](LibrarySource &s) {
@@ -77,39 +85,73 @@ INSTANTIATE_TEST_SUITE_P(
                      DeviceSubtitle::linkPending,
                      u"Accept the link on that device — it is asking there now"_s},
         SubtitleCase{"editing wins over the show's line",
-                     with(mounted(true, true), [](LibrarySource &s) { s.editingScriptIds = {u"s1"_s}; }), false,
-                     u"Playing"_s, DeviceSubtitle::editing, u"Editing"_s},
+                     with(mounted(true, true), [](LibrarySource &s) { s.editingScriptIds = {u"s1"_s}; }),
+                     false, u"Playing"_s, DeviceSubtitle::editing, u"Editing"_s},
         SubtitleCase{"the show's line wins over connecting",
                      with(mounted(true, true), [](LibrarySource &s) { s.reconnecting = true; }), false,
                      u"Playing"_s, DeviceSubtitle::showStatus, u"Playing"_s},
-        SubtitleCase{"reconnecting", with(mounted(false, true), [](LibrarySource &s) { s.reconnecting = true; }),
-                     false, {}, DeviceSubtitle::connecting, u"Connecting…"_s},
-        SubtitleCase{"paired and sighted while its library has not come", known(true, true), false, {},
-                     DeviceSubtitle::connecting, u"Connecting…"_s},
+        SubtitleCase{"reconnecting",
+                     with(mounted(false, true), [](LibrarySource &s) { s.reconnecting = true; }),
+                     false,
+                     {},
+                     DeviceSubtitle::connecting,
+                     u"Connecting…"_s},
+        SubtitleCase{"paired and sighted while its library has not come",
+                     known(true, true),
+                     false,
+                     {},
+                     DeviceSubtitle::connecting,
+                     u"Connecting…"_s},
         SubtitleCase{"paired and gone", mounted(false, true), false, {}, DeviceSubtitle::lost, u"Offline"_s},
         SubtitleCase{"gone while still listing the texts it edited",
-                     with(mounted(false, true), [](LibrarySource &s) { s.editingScriptIds = {u"s1"_s}; }), false,
-                     {}, DeviceSubtitle::lost, u"Offline"_s},
-        SubtitleCase{"an unpaired device sighted without a library", known(true, false), false, {},
-                     DeviceSubtitle::needsConnect, u"Tap to connect"_s},
+                     with(mounted(false, true), [](LibrarySource &s) { s.editingScriptIds = {u"s1"_s}; }),
+                     false,
+                     {},
+                     DeviceSubtitle::lost,
+                     u"Offline"_s},
+        SubtitleCase{"an unpaired device sighted without a library",
+                     known(true, false),
+                     false,
+                     {},
+                     DeviceSubtitle::needsConnect,
+                     u"Tap to connect"_s},
         SubtitleCase{"standing by without a library",
-                     with(known(true, true), [](LibrarySource &s) { s.standingBy = true; }), false, {},
-                     DeviceSubtitle::needsConnect, u"Tap to connect"_s},
+                     with(known(true, true), [](LibrarySource &s) { s.standingBy = true; }),
+                     false,
+                     {},
+                     DeviceSubtitle::needsConnect,
+                     u"Tap to connect"_s},
         SubtitleCase{"standing by with its kept library",
-                     with(mounted(false, true), [](LibrarySource &s) { s.standingBy = true; }), false, {},
-                     DeviceSubtitle::offline, u"Offline · last snapshot"_s},
-        SubtitleCase{"an unpaired device's kept library", mounted(false, false), false, {},
-                     DeviceSubtitle::offline, u"Offline · last snapshot"_s},
-        SubtitleCase{"paired and connected", mounted(true, true), false, {}, DeviceSubtitle::ready, u"Ready"_s},
-        SubtitleCase{"connected without a pairing", mounted(true, false), false, {},
-                     DeviceSubtitle::connectedUnpaired, u"Online"_s}),
+                     with(mounted(false, true), [](LibrarySource &s) { s.standingBy = true; }),
+                     false,
+                     {},
+                     DeviceSubtitle::offline,
+                     u"Offline · last snapshot"_s},
+        SubtitleCase{"an unpaired device's kept library",
+                     mounted(false, false),
+                     false,
+                     {},
+                     DeviceSubtitle::offline,
+                     u"Offline · last snapshot"_s},
+        SubtitleCase{"paired and connected",
+                     mounted(true, true),
+                     false,
+                     {},
+                     DeviceSubtitle::ready,
+                     u"Ready"_s},
+        SubtitleCase{"connected without a pairing",
+                     mounted(true, false),
+                     false,
+                     {},
+                     DeviceSubtitle::connectedUnpaired,
+                     u"Online"_s}),
     RowName());
 
 TEST(DeviceRowLook, APendingLinkTakesThreeLinesInATallRow)
 {
-    const RailRowLook look =
-        deviceRowLook(english(), with(mounted(true, false), [](LibrarySource &s) { s.linkPending = true; }), false,
-                      std::nullopt);
+    const RailRowLook look = deviceRowLook(
+        english(), with(mounted(true, false), [](LibrarySource &s) { s.linkPending = true; }), false,
+        std::nullopt);
     EXPECT_EQ(look.height, 76);
     EXPECT_EQ(look.subtitleLines, 3);
     EXPECT_EQ(look.dot, RailDot::pulsing);
@@ -138,9 +180,9 @@ TEST(DeviceRowLook, OnlyLiveOrConnectingRowsAreAtFullStrength)
     const RailRowLook gone = deviceRowLook(english(), mounted(false, true), false, std::nullopt);
     EXPECT_DOUBLE_EQ(gone.opacity, 0.62);
     EXPECT_EQ(gone.dot, RailDot::idle);
-    const RailRowLook waiting =
-        deviceRowLook(english(), with(known(true, true), [](LibrarySource &s) { s.standingBy = true; }), false,
-                      std::nullopt);
+    const RailRowLook waiting = deviceRowLook(
+        english(), with(known(true, true), [](LibrarySource &s) { s.standingBy = true; }), false,
+        std::nullopt);
     EXPECT_DOUBLE_EQ(waiting.opacity, 0.62);
 }
 

@@ -32,7 +32,8 @@ const QList<Script> pages{page(u"notion_a"_s, u"Keynote"_s, u"Welcome, everyone.
 
 TEST(ExternalSourcePage, SearchTrimsAndIgnoresCaseInTitleAndText)
 {
-    EXPECT_EQ(idsOf(externalVisibleScripts(pages, u"  keyNote "_s)), (QStringList{u"notion_a"_s, u"notion_b"_s}));
+    EXPECT_EQ(idsOf(externalVisibleScripts(pages, u"  keyNote "_s)),
+              (QStringList{u"notion_a"_s, u"notion_b"_s}));
     EXPECT_EQ(idsOf(externalVisibleScripts(pages, u"   "_s)), idsOf(pages));
     // The title and the text are searched apart: no match across the seam.
     EXPECT_TRUE(externalVisibleScripts(pages, u"outro thanks"_s).isEmpty());
@@ -59,22 +60,42 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PageBody,
     ::testing::Values(
         BodyCase{"Notion not connected", {.kind = Kind::notion}, pages, u""_s, ExternalPageBody::connect},
-        BodyCase{"Google Docs not connected, even while searching", {.kind = Kind::gdocs}, {}, u"x"_s,
+        BodyCase{"Google Docs not connected, even while searching",
+                 {.kind = Kind::gdocs},
+                 {},
+                 u"x"_s,
                  ExternalPageBody::connect},
-        BodyCase{"linked files never ask to connect", {.kind = Kind::files, .connected = false}, {}, u""_s,
+        BodyCase{"linked files never ask to connect",
+                 {.kind = Kind::files, .connected = false},
+                 {},
+                 u""_s,
                  ExternalPageBody::empty},
-        BodyCase{"nothing mirrored", {.kind = Kind::notion, .connected = true}, {}, u"  "_s,
+        BodyCase{"nothing mirrored",
+                 {.kind = Kind::notion, .connected = true},
+                 {},
+                 u"  "_s,
                  ExternalPageBody::empty},
-        BodyCase{"a search in an empty source finds nothing", {.kind = Kind::notion, .connected = true}, {},
-                 u"keynote"_s, ExternalPageBody::noMatch},
-        BodyCase{"a search that keeps nothing", {.kind = Kind::notion, .connected = true}, pages, u"zebra"_s,
+        BodyCase{"a search in an empty source finds nothing",
+                 {.kind = Kind::notion, .connected = true},
+                 {},
+                 u"keynote"_s,
                  ExternalPageBody::noMatch},
-        BodyCase{"cards", {.kind = Kind::notion, .connected = true}, pages, u"budget"_s, ExternalPageBody::cards}),
+        BodyCase{"a search that keeps nothing",
+                 {.kind = Kind::notion, .connected = true},
+                 pages,
+                 u"zebra"_s,
+                 ExternalPageBody::noMatch},
+        BodyCase{"cards",
+                 {.kind = Kind::notion, .connected = true},
+                 pages,
+                 u"budget"_s,
+                 ExternalPageBody::cards}),
     RowName());
 
 TEST(ExternalSourcePage, NotesQuoteTheTrimmedSearchOrSayWhatToAdd)
 {
-    const ExternalNote noMatch = externalNote(english(), Kind::gdocs, ExternalPageBody::noMatch, u"  zebra "_s);
+    const ExternalNote noMatch = externalNote(english(), Kind::gdocs, ExternalPageBody::noMatch,
+                                              u"  zebra "_s);
     EXPECT_EQ(noMatch.icon, u"search"_s);
     EXPECT_EQ(noMatch.title, u"Nothing found for “zebra”"_s);
     EXPECT_TRUE(noMatch.addLabel.isEmpty());
@@ -101,7 +122,8 @@ TEST(ExternalSourcePage, MetaLineNamesTheAccountBeforeTheReadOnlyNote)
 {
     EXPECT_EQ(externalMetaLine(english(), {.kind = Kind::files, .connected = true}),
               u"Read-only mirror — edited in Files, refreshed on sync."_s);
-    EXPECT_EQ(externalMetaLine(english(), {.kind = Kind::notion, .connected = true, .account = u"Team wiki"_s}),
+    EXPECT_EQ(externalMetaLine(english(),
+                               {.kind = Kind::notion, .connected = true, .account = u"Team wiki"_s}),
               u"Team wiki · Read-only mirror — edited in Notion, refreshed on sync."_s);
 }
 
@@ -126,15 +148,28 @@ TEST_P(ConnectPanel, TitleIssueAndButton)
 
 INSTANTIATE_TEST_SUITE_P(
     Issues, ConnectPanel,
-    ::testing::Values(PanelCase{"Notion, nothing wrong", {.kind = Kind::notion}, u"Connect Notion"_s, std::nullopt, true},
-                      PanelCase{"Google Docs not configured", {.kind = Kind::gdocs, .issue = SourceIssue::notConfigured},
-                                u"Connect Google Docs"_s, u"This source isn’t configured in this build."_s, true},
-                      PanelCase{"cancelled", {.kind = Kind::notion, .issue = SourceIssue::cancelled},
-                                u"Connect Notion"_s, u"Connection cancelled."_s, true},
-                      PanelCase{"failed, with no detail", {.kind = Kind::gdocs, .issue = SourceIssue::failed},
-                                u"Connect Google Docs"_s, u"Couldn’t connect — "_s, true},
-                      PanelCase{"busy connecting", {.kind = Kind::notion, .busy = true}, u"Connect Notion"_s,
-                                std::nullopt, false}),
+    ::testing::Values(
+        PanelCase{"Notion, nothing wrong", {.kind = Kind::notion}, u"Connect Notion"_s, std::nullopt, true},
+        PanelCase{"Google Docs not configured",
+                  {.kind = Kind::gdocs, .issue = SourceIssue::notConfigured},
+                  u"Connect Google Docs"_s,
+                  u"This source isn’t configured in this build."_s,
+                  true},
+        PanelCase{"cancelled",
+                  {.kind = Kind::notion, .issue = SourceIssue::cancelled},
+                  u"Connect Notion"_s,
+                  u"Connection cancelled."_s,
+                  true},
+        PanelCase{"failed, with no detail",
+                  {.kind = Kind::gdocs, .issue = SourceIssue::failed},
+                  u"Connect Google Docs"_s,
+                  u"Couldn’t connect — "_s,
+                  true},
+        PanelCase{"busy connecting",
+                  {.kind = Kind::notion, .busy = true},
+                  u"Connect Notion"_s,
+                  std::nullopt,
+                  false}),
     RowName());
 
 TEST(ExternalSourcePage, OnlyLinkedFilesCanBeRemovedFromTheirCards)

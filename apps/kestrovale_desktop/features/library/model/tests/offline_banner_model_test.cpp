@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <stdexcept>
 
 using namespace kestrovale;
@@ -16,21 +17,32 @@ using namespace std::chrono_literals;
 
 namespace {
 
-/// The hub's reconnect as the banner sees it: held at a gate until the test
-/// lets it answer, or failing.
+/// The hub's reconnect as the banner sees it: each call held at a gate of
+/// its own until the test lets it answer, or failing.
 struct Dialer {
     enum class Failure { none, atOnce, later };
-    TestGate gate;
+    std::deque<TestGate> gates;
+    bool openAtOnce = false;
     ReverseDialOutcome answer = ReverseDialOutcome::unreachable;
     Failure failure = Failure::none;
     int calls = 0;
 
-    static QCoro::Task<ReverseDialOutcome> dial(Dialer *dialer)
+    static QCoro::Task<ReverseDialOutcome> dial(Dialer *dialer, TestGate *gate)
     {
-        co_await dialer->gate.wait();
+        co_await gate->wait();
         if (dialer->failure == Failure::later)
             throw std::runtime_error("the channel closed");
         co_return dialer->answer;
+    }
+
+    /// Lets the oldest waiting call answer.
+    void answerNext()
+    {
+        for (TestGate &gate : gates)
+            if (!gate.isOpen()) {
+                gate.open();
+                return;
+            }
     }
 
     std::function<QCoro::Task<ReverseDialOutcome>()> reconnect()
@@ -39,7 +51,10 @@ struct Dialer {
             ++calls;
             if (failure == Failure::atOnce)
                 throw std::runtime_error("no hub");
-            return dial(this);
+            TestGate &gate = gates.emplace_back();
+            if (openAtOnce)
+                gate.open();
+            return dial(this, &gate);
         };
     }
 };
@@ -82,7 +97,7 @@ TEST_P(OfflineBannerOutcome, ShownAfterTheAttempt)
     OfflineBannerModel banner(inputs(), clock);
     banner.reconnect();
     EXPECT_EQ(banner.bannerCase(), OfflineBannerCase::reconnecting);
-    dialer.gate.open();
+    dialer.answerNext();
 
     EXPECT_FALSE(banner.busy());
     const OfflineBannerLook look = banner.look(english());
@@ -97,8 +112,8 @@ TEST_P(OfflineBannerOutcome, ShownAfterTheAttempt)
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, OfflineBannerOutcome,
     ::testing::Values(
-        OutcomeCase{"connected returns to the plain text", ReverseDialOutcome::connected, Dialer::Failure::none,
-                    OfflineBannerCase::offline, u"wifiOff"_s, true, false},
+        OutcomeCase{"connected returns to the plain text", ReverseDialOutcome::connected,
+                    Dialer::Failure::none, OfflineBannerCase::offline, u"wifiOff"_s, true, false},
         OutcomeCase{"relay down offers only reconnect", ReverseDialOutcome::relayDown, Dialer::Failure::none,
                     OfflineBannerCase::serverDown, u"globe"_s, true, false},
         OutcomeCase{"rejected offers both", ReverseDialOutcome::rejected, Dialer::Failure::none,
@@ -120,8 +135,9 @@ TEST_F(OfflineBanner, AReconnectThatThrowsAtOnceCountsAsUnreachable)
     banner.reconnect();
     EXPECT_FALSE(banner.busy());
     EXPECT_EQ(banner.outcome(), ReverseDialOutcome::unreachable);
-    EXPECT_EQ(banner.look(english()).text,
-              u"Can't reach Pixel. Check that it's switched on and Kestrovale is open on it, or pair again."_s);
+    EXPECT_EQ(
+        banner.look(english()).text,
+        u"Can't reach Pixel. Check that it's switched on and Kestrovale is open on it, or pair again."_s);
 }
 
 TEST_F(OfflineBanner, TheTextsOfTheCases)
@@ -154,7 +170,8 @@ TEST_F(OfflineBanner, AHubThatKeepsReconnectingFor15SecondsStallsAndClearsAtOnce
     EXPECT_EQ(changes, 1);
     const OfflineBannerLook stalled = banner.look(english());
     EXPECT_EQ(stalled.bannerCase, OfflineBannerCase::stalled);
-    EXPECT_EQ(stalled.text, u"Still trying to reach Pixel. If it's open on the device, you can pair again."_s);
+    EXPECT_EQ(stalled.text,
+              u"Still trying to reach Pixel. If it's open on the device, you can pair again."_s);
     EXPECT_TRUE(stalled.pairAgainButton);
     EXPECT_FALSE(stalled.reconnectButton);
 
@@ -176,7 +193,7 @@ TEST_F(OfflineBanner, FifteenSecondsCountFromTheFirstReconnectWhileOneStaysUnder
     EXPECT_EQ(banner.bannerCase(), OfflineBannerCase::stalled);
 
     dialer.answer = ReverseDialOutcome::relayDown;
-    dialer.gate.open();
+    dialer.answerNext();
     EXPECT_FALSE(banner.stalled());
     EXPECT_EQ(banner.bannerCase(), OfflineBannerCase::serverDown);
 }
@@ -195,7 +212,7 @@ TEST_F(OfflineBanner, ABreakInTheReconnectStartsTheCountAgain)
 
 TEST_F(OfflineBanner, TheHubStartingToReconnectForgetsTheLastOutcome)
 {
-    dialer.gate.open();
+    dialer.openAtOnce = true;
     dialer.answer = ReverseDialOutcome::rejected;
     OfflineBannerModel banner(inputs(), clock);
     banner.reconnect();
@@ -224,7 +241,27 @@ TEST_F(OfflineBanner, OneAttemptAtATime)
     banner.reconnect();
     banner.reconnect();
     EXPECT_EQ(dialer.calls, 1);
-    dialer.gate.open();
+    dialer.answerNext();
+}
+
+TEST_F(OfflineBanner, AnAttemptForgottenWhenTheHubTookOverDoesNotEndALaterOne)
+{
+    OfflineBannerModel banner(inputs(), clock);
+    banner.reconnect();
+    banner.setInputs(inputs(true));
+    banner.setInputs(inputs(false));
+    banner.reconnect();
+    ASSERT_EQ(dialer.calls, 2);
+
+    dialer.answer = ReverseDialOutcome::rejected;
+    dialer.answerNext();
+    EXPECT_TRUE(banner.busy());
+    EXPECT_EQ(banner.bannerCase(), OfflineBannerCase::reconnecting);
+    EXPECT_EQ(clock->pendingTimerCount(), 1);
+
+    dialer.answer = ReverseDialOutcome::relayDown;
+    dialer.answerNext();
+    EXPECT_EQ(banner.bannerCase(), OfflineBannerCase::serverDown);
 }
 
 TEST_F(OfflineBanner, AnAttemptThatEndsAfterTheBannerWentTouchesNothing)
@@ -234,8 +271,7 @@ TEST_F(OfflineBanner, AnAttemptThatEndsAfterTheBannerWentTouchesNothing)
     EXPECT_EQ(clock->pendingTimerCount(), 1);
     banner.reset();
     EXPECT_EQ(clock->pendingTimerCount(), 0);
-    dialer.answer = ReverseDialOutcome::unreachable;
-    dialer.gate.open();
+    dialer.answerNext();
     EXPECT_EQ(clock->pendingTimerCount(), 0);
 }
 

@@ -60,17 +60,20 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"a screen online with a known rig",
                  with(mounted(true, true, DeviceTier::screen), [](LibrarySource &s) { s.rig = someRig; }),
                  false,
-                 {Choice::rename, Choice::screenRig, Choice::addToMyDevices, Choice::disconnect, Choice::forget}},
+                 {Choice::rename, Choice::screenRig, Choice::addToMyDevices, Choice::disconnect,
+                  Choice::forget}},
         MenuCase{"a rig of a device gone offline is not offered",
                  with(mounted(false, true, DeviceTier::screen), [](LibrarySource &s) { s.rig = someRig; }),
                  false,
                  {Choice::rename, Choice::forget}},
         MenuCase{"a TV is never offered to My devices",
-                 with(mounted(true, true, DeviceTier::screen), [](LibrarySource &s) { s.kind = DeviceKind::tv; }),
+                 with(mounted(true, true, DeviceTier::screen),
+                      [](LibrarySource &s) { s.kind = DeviceKind::tv; }),
                  false,
                  {Choice::rename, Choice::disconnect, Choice::forget}},
         MenuCase{"a screen whose link is asked for",
-                 with(mounted(true, true, DeviceTier::screen), [](LibrarySource &s) { s.linkPending = true; }),
+                 with(mounted(true, true, DeviceTier::screen),
+                      [](LibrarySource &s) { s.linkPending = true; }),
                  false,
                  {Choice::rename, Choice::disconnect, Choice::forget}},
         MenuCase{"a guest is removed, not forgotten",
@@ -86,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  {Choice::rename, Choice::reconnect, Choice::removeFromMyDevices, Choice::forget}},
         MenuCase{"not while the hub reconnects already",
-                 with(known(false, true, DeviceTier::linked), [](LibrarySource &s) { s.reconnecting = true; }),
+                 with(known(false, true, DeviceTier::linked),
+                      [](LibrarySource &s) { s.reconnecting = true; }),
                  true,
                  {Choice::rename, Choice::removeFromMyDevices, Choice::forget}},
         MenuCase{"not to a device whose library is here",
@@ -120,14 +124,17 @@ TEST(DeviceMenuActions, WordsIconsAndTheDeviceIdForEachEntry)
         shown.append(action.label + u'|' + action.icon);
         action.onSelected();
     }
-    EXPECT_EQ(shown, (QStringList{u"Rename|pen"_s, u"Mirror & text size|flip"_s, u"Add to My devices|link"_s,
-                                  u"Disconnect|wifiOff"_s, u"Forget|close"_s}));
+    EXPECT_EQ(shown,
+              (QStringList{u"Rename|pen"_s, u"Mirror & text size|flip"_s, u"Add to My devices|link"_s,
+                           u"Disconnect|wifiOff"_s, u"Forget|close"_s}));
     EXPECT_EQ(heard,
-              (QStringList{u"rename:d1"_s, u"rig:d1"_s, u"promote:d1"_s, u"disconnect:d1"_s, u"forget:d1"_s}));
+              (QStringList{u"rename:d1"_s, u"rig:d1"_s, u"promote:d1"_s, u"disconnect:d1"_s,
+                           u"forget:d1"_s}));
 
     heard.clear();
     shown.clear();
-    for (const MenuAction &action : deviceMenuActions(english(), known(false, false, DeviceTier::linked), callbacks)) {
+    for (const MenuAction &action :
+         deviceMenuActions(english(), known(false, false, DeviceTier::linked), callbacks)) {
         shown.append(action.label + u'|' + action.icon);
         action.onSelected();
     }

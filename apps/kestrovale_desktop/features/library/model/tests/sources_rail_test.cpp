@@ -31,17 +31,22 @@ QStringList outline(const QList<RailSection> &sections)
 TEST(SourcesRail, WithNothingElseOnlyMyDevicesAreListed)
 {
     const QList<RailSection> sections = railSections(
-        LibrarySource::thisMac(0), {device(u"phone-1"_s, DeviceTier::linked), device(u"pad-1"_s, DeviceTier::linked)},
-        {}, {});
-    EXPECT_EQ(outline(sections), (QStringList{u"My devices"_s, u"  this-mac"_s, u"  phone-1"_s, u"  pad-1"_s}));
+        LibrarySource::thisMac(0),
+        {device(u"phone-1"_s, DeviceTier::linked), device(u"pad-1"_s, DeviceTier::linked)}, {}, {});
+    EXPECT_EQ(outline(sections),
+              (QStringList{u"My devices"_s, u"  this-mac"_s, u"  phone-1"_s, u"  pad-1"_s}));
     EXPECT_EQ(sections[0].rows[0].kind, RailRow::Kind::thisMac);
     EXPECT_EQ(sections[0].rows[1].kind, RailRow::Kind::device);
 }
 
 TEST(SourcesRail, ScreensCollectionsAndSourcesFollowInOrder)
 {
-    const RailCollection talks{.collection = {.id = u"c1"_s, .name = u"Talks"_s}, .count = 2, .naming = false};
-    const RailCollection drafts{.collection = {.id = u"c2"_s, .name = u"Drafts"_s}, .count = 0, .naming = true};
+    const RailCollection talks{.collection = {.id = u"c1"_s, .name = u"Talks"_s},
+                               .count = 2,
+                               .naming = false};
+    const RailCollection drafts{.collection = {.id = u"c2"_s, .name = u"Drafts"_s},
+                                .count = 0,
+                                .naming = true};
     const QList<RailSection> sections = railSections(
         LibrarySource::thisMac(3),
         {device(u"tv-1"_s, DeviceTier::screen), device(u"phone-1"_s, DeviceTier::linked),
@@ -50,9 +55,9 @@ TEST(SourcesRail, ScreensCollectionsAndSourcesFollowInOrder)
         {{.kind = ExternalSourceKind::files, .connected = true},
          {.kind = ExternalSourceKind::notion, .connected = false}});
     EXPECT_EQ(outline(sections),
-              (QStringList{u"My devices"_s, u"  this-mac"_s, u"  phone-1"_s, u"Screens"_s, u"  tv-1"_s, u"  tv-2"_s,
-                           u"Collections"_s, u"  collection:c1"_s, u"  collection:c2"_s, u"Sources"_s,
-                           u"  source:files"_s, u"  source:notion"_s}));
+              (QStringList{u"My devices"_s, u"  this-mac"_s, u"  phone-1"_s, u"Screens"_s, u"  tv-1"_s,
+                           u"  tv-2"_s, u"Collections"_s, u"  collection:c1"_s, u"  collection:c2"_s,
+                           u"Sources"_s, u"  source:files"_s, u"  source:notion"_s}));
     EXPECT_EQ(sections[2].rows[1].collection, drafts);
     const RailRow &notion = sections[3].rows[1];
     EXPECT_EQ(notion.kind, RailRow::Kind::source);
@@ -86,8 +91,8 @@ TEST(ThisMacRow, SaysADropPullsInWhileATakenDragHovers)
 
 TEST(CollectionRow, TakesItsColourOrTheAccentAndThinksWhileNamed)
 {
-    const RailRowLook plain =
-        collectionRowLook({.collection = {.id = u"c1"_s, .name = u"Talks"_s}, .count = 3, .naming = false});
+    const RailRowLook plain = collectionRowLook(
+        {.collection = {.id = u"c1"_s, .name = u"Talks"_s}, .count = 3, .naming = false});
     EXPECT_EQ(plain.tint, std::nullopt);
     EXPECT_EQ(plain.glyph, u"layers"_s);
     EXPECT_EQ(plain.title, u"Talks"_s);
@@ -97,7 +102,9 @@ TEST(CollectionRow, TakesItsColourOrTheAccentAndThinksWhileNamed)
     EXPECT_EQ(plain.height, 40);
 
     const RailRowLook coloured = collectionRowLook(
-        {.collection = {.id = u"c2"_s, .name = u"Drafts"_s, .colorValue = 0xFFBF5AF2}, .count = 0, .naming = true});
+        {.collection = {.id = u"c2"_s, .name = u"Drafts"_s, .colorValue = 0xFFBF5AF2},
+         .count = 0,
+         .naming = true});
     EXPECT_EQ(coloured.tint, 0xFFBF5AF2);
     EXPECT_TRUE(coloured.thinking);
 }
@@ -128,23 +135,46 @@ using Kind = ExternalSourceKind;
 INSTANTIATE_TEST_SUITE_P(
     States, SourceRow,
     ::testing::Values(
-        SourceCase{"busy wins", {.kind = Kind::notion, .busy = true, .issue = SourceIssue::failed},
-                   u"Connecting…"_s, RailInk::accent, 0},
-        SourceCase{"not configured", {.kind = Kind::gdocs, .issue = SourceIssue::notConfigured},
-                   u"This source isn’t configured in this build."_s, RailInk::accent, 0},
-        SourceCase{"failed", {.kind = Kind::notion, .issue = SourceIssue::failed}, u"Not connected"_s,
-                   RailInk::accent, 0},
-        SourceCase{"a cancelled sign-in asks again", {.kind = Kind::notion, .issue = SourceIssue::cancelled},
-                   u"Tap to connect"_s, RailInk::accent, 0},
-        SourceCase{"no linked files", {.kind = Kind::files, .connected = true}, u"Link a file"_s, RailInk::muted,
+        SourceCase{"busy wins",
+                   {.kind = Kind::notion, .busy = true, .issue = SourceIssue::failed},
+                   u"Connecting…"_s,
+                   RailInk::accent,
                    0},
-        SourceCase{"linked files", {.kind = Kind::files, .connected = true, .count = 3}, u"3 files"_s,
-                   RailInk::muted, 3},
+        SourceCase{"not configured",
+                   {.kind = Kind::gdocs, .issue = SourceIssue::notConfigured},
+                   u"This source isn’t configured in this build."_s,
+                   RailInk::accent,
+                   0},
+        SourceCase{"failed",
+                   {.kind = Kind::notion, .issue = SourceIssue::failed},
+                   u"Not connected"_s,
+                   RailInk::accent,
+                   0},
+        SourceCase{"a cancelled sign-in asks again",
+                   {.kind = Kind::notion, .issue = SourceIssue::cancelled},
+                   u"Tap to connect"_s,
+                   RailInk::accent,
+                   0},
+        SourceCase{"no linked files",
+                   {.kind = Kind::files, .connected = true},
+                   u"Link a file"_s,
+                   RailInk::muted,
+                   0},
+        SourceCase{"linked files",
+                   {.kind = Kind::files, .connected = true, .count = 3},
+                   u"3 files"_s,
+                   RailInk::muted,
+                   3},
         SourceCase{"Notion's workspace",
-                   {.kind = Kind::notion, .connected = true, .count = 5, .account = u"Team wiki"_s}, u"Team wiki"_s,
-                   RailInk::muted, 5},
-        SourceCase{"Google Docs without an account label", {.kind = Kind::gdocs, .connected = true, .count = 2},
-                   u"2 texts"_s, RailInk::muted, 2}),
+                   {.kind = Kind::notion, .connected = true, .count = 5, .account = u"Team wiki"_s},
+                   u"Team wiki"_s,
+                   RailInk::muted,
+                   5},
+        SourceCase{"Google Docs without an account label",
+                   {.kind = Kind::gdocs, .connected = true, .count = 2},
+                   u"2 texts"_s,
+                   RailInk::muted,
+                   2}),
     RowName());
 
 TEST(SourceRow, TileOfItsKind)
@@ -153,7 +183,8 @@ TEST(SourceRow, TileOfItsKind)
     EXPECT_EQ(notion.title, u"Notion"_s);
     EXPECT_EQ(notion.glyph, u"notion"_s);
     EXPECT_EQ(notion.tint, 0xFF111111);
-    EXPECT_EQ(notion.trailingIcon, (RailTrailingIcon{.icon = u"plusCircle"_s, .size = 16, .ink = RailInk::accent}));
+    EXPECT_EQ(notion.trailingIcon,
+              (RailTrailingIcon{.icon = u"plusCircle"_s, .size = 16, .ink = RailInk::accent}));
     EXPECT_EQ(notion.height, 52);
 }
 

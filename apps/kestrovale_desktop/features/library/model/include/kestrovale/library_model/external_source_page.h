@@ -38,7 +38,8 @@ QList<Script> externalVisibleScripts(const QList<Script> &scripts, const QString
 
 /// The page's heading source: the kind's rail source named by its label,
 /// counting `count` scripts.
-LibrarySource externalPageSource(const l10n::AppLocalizations &texts, ExternalSourceKind kind, qsizetype count);
+LibrarySource externalPageSource(const l10n::AppLocalizations &texts, ExternalSourceKind kind,
+                                 qsizetype count);
 
 /// The line under the title: the account, " · " and the read-only note, or
 /// the note alone.
@@ -54,7 +55,8 @@ struct ExternalConnectPanel {
     /// "Connect" acts; it stays shown but inert while the source is busy.
     bool connectActs = true;
 };
-ExternalConnectPanel externalConnectPanel(const l10n::AppLocalizations &texts, const ExternalSourceState &state);
+ExternalConnectPanel externalConnectPanel(const l10n::AppLocalizations &texts,
+                                          const ExternalSourceState &state);
 
 /// The add button's label: "Link a file", "Add pages", "Add docs".
 QString externalAddLabel(const l10n::AppLocalizations &texts, ExternalSourceKind kind);

@@ -74,7 +74,7 @@ public:
     ~OfflineBannerModel() override;
 
     /// New inputs. When the hub starts reconnecting, the strip forgets its
-    /// last outcome and its own attempt.
+    /// last outcome and its own attempt, whose answer is then dropped.
     void setInputs(OfflineBannerInputs inputs);
     const OfflineBannerInputs &inputs() const { return m_inputs; }
 
@@ -97,13 +97,15 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<void> attempt(std::function<QCoro::Task<ReverseDialOutcome>()> onReconnect);
+    QCoro::Task<void> attempt(std::function<QCoro::Task<ReverseDialOutcome>()> onReconnect, quint64 serial);
     void syncStallTimer();
     bool underWay() const { return m_inputs.reconnecting || m_busy; }
 
     OfflineBannerInputs m_inputs;
     std::shared_ptr<TimerSource> m_timers;
     bool m_busy = false;
+    /// Numbers the attempts; only the one still followed may end it.
+    quint64 m_attemptSerial = 0;
     std::optional<ReverseDialOutcome> m_outcome;
     bool m_stalled = false;
     /// Kept after it fires, so that it is not started again while the

@@ -28,8 +28,9 @@ enum class DeviceMenuChoice {
 };
 constexpr auto enumNamesOf(DeviceMenuChoice)
 {
-    return enumNameList(u"DeviceMenuChoice", {u"rename", u"screenRig", u"reconnect", u"addToMyDevices",
-                                              u"removeFromMyDevices", u"disconnect", u"forget", u"remove"});
+    return enumNameList(u"DeviceMenuChoice",
+                        {u"rename", u"screenRig", u"reconnect", u"addToMyDevices", u"removeFromMyDevices",
+                         u"disconnect", u"forget", u"remove"});
 }
 
 /// What a device's menu offers; "Reconnect" only when `offersReconnect`

@@ -58,7 +58,8 @@ struct RailRowLook {
 };
 
 /// This computer's row; `dragHovers` while a drag it takes hovers over it.
-RailRowLook thisMacRowLook(const l10n::AppLocalizations &texts, const LibrarySource &thisMac, bool dragHovers);
+RailRowLook thisMacRowLook(const l10n::AppLocalizations &texts, const LibrarySource &thisMac,
+                           bool dragHovers);
 
 /// A collection's row: its colour or the accent, "layers", its name (the
 /// thinking animation while the namer names it), its count.
