@@ -3,6 +3,7 @@
 #include "kestrovale/core/enum_names.h"
 #include "kestrovale/domain/script.h"
 #include "kestrovale/library_model/library_source.h"
+#include "kestrovale/library_model/menu_action.h"
 #include "kestrovale/library_model/script_drag_data.h"
 
 #include <QString>
@@ -46,11 +47,6 @@ constexpr auto enumNamesOf(LibraryContentType)
 }
 
 /// One entry of a card's menu.
-struct CardAction {
-    QString label;
-    /// A desk icon name.
-    QString icon;
-    std::function<void()> onSelected;
-};
+using CardAction = MenuAction;
 
 } // namespace kestrovale

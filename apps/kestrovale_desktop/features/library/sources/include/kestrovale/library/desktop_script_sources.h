@@ -4,6 +4,7 @@
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/data/external_source_kind.h"
+#include "kestrovale/data/external_source_state.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/data/google_docs_sync_repository.h"
 #include "kestrovale/data/linked_file_sync_repository.h"
@@ -36,23 +37,6 @@
 #include <vector>
 
 namespace kestrovale {
-
-enum class SourceIssue { none, notConfigured, cancelled, failed };
-constexpr auto enumNamesOf(SourceIssue)
-{
-    return enumNameList(u"SourceIssue", {u"none", u"notConfigured", u"cancelled", u"failed"});
-}
-
-/// One entry of the library's sources rail.
-struct ExternalSourceState {
-    ExternalSourceKind kind = ExternalSourceKind::files;
-    bool connected = false;
-    qint64 count = 0; ///< mirrored scripts
-    bool busy = false;
-    QString account; ///< the signed-in account's label; empty for files
-    SourceIssue issue = SourceIssue::none;
-    friend bool operator==(const ExternalSourceState &, const ExternalSourceState &) = default;
-};
 
 /// What the hub is made over; everything here is made before it and
 /// outlives it.
