@@ -66,11 +66,8 @@ QCoro::Task<std::optional<LinkResult>> ConnectivityHub::linkThroughItsSession(Se
     if (hostId.isEmpty())
         co_return std::nullopt;
     const std::shared_ptr<bool> alive = d->alive;
-    {
-        auto loading = d->awaitKnownDevices();
-        co_await loading;
-    }
-    if (!*alive)
+    auto loading = d->knownDevicesLoaded();
+    if (!co_await loading || !*alive)
         co_return std::nullopt;
 
     const ConnectivityHubSettings &settings = d->settings;

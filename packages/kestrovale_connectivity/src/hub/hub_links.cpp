@@ -24,12 +24,6 @@ QCoro::Task<void> endOfRequest(std::shared_ptr<QueuedOneShot<LinkResult>> shot,
         Q_EMIT hub->changed();
 }
 
-QCoro::Task<void> afterTrustLoad(QCoro::Task<void> loading, std::function<void()> then)
-{
-    co_await loading;
-    then();
-}
-
 } // namespace
 
 std::shared_ptr<LinkEngine> ConnectivityHub::State::makeLinkEngine(
@@ -109,37 +103,28 @@ void ConnectivityHub::State::teardownLinkEngines()
         pending->complete(LinkResult::noAnswer);
 }
 
-QCoro::Task<void> ConnectivityHub::State::awaitKnownDevices()
-{
-    if (const std::shared_ptr<SecureKnownDevicesStore> store = settings.knownDevices;
-        store && !store->isLoaded()) {
-        auto loading = store->load();
-        co_await loading;
-    }
-}
-
 void ConnectivityHub::State::kickTrustLoad()
 {
     if (trustLoadStarted || !settings.knownDevices)
         return;
     trustLoadStarted = true;
-    const std::shared_ptr<bool> living = alive;
-    detach(afterTrustLoad(awaitKnownDevices(),
-                          [this, living] {
-                              if (!*living)
-                                  return;
-                              tellLinkSeeker();
-                              Q_EMIT q->changed();
-                          }),
-           u"loading the known devices"_s);
+    detach(tellSeekerOnceLoaded(), u"loading the known devices"_s);
+}
+
+QCoro::Task<void> ConnectivityHub::State::tellSeekerOnceLoaded()
+{
+    auto loading = knownDevicesLoaded();
+    if (!co_await loading)
+        co_return;
+    tellLinkSeeker();
+    Q_EMIT q->changed();
 }
 
 QCoro::Task<LinkResult> ConnectivityHub::requestLink(QString deviceId)
 {
     const std::shared_ptr<bool> alive = d->alive;
-    auto loading = d->awaitKnownDevices();
-    co_await loading;
-    if (!*alive)
+    auto loading = d->knownDevicesLoaded();
+    if (!co_await loading || !*alive)
         co_return LinkResult::noAnswer;
     const auto found = d->linkEngines.find(deviceId);
     if (found == d->linkEngines.end() || !d->settings.knownDevices)

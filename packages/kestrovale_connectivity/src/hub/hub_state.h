@@ -214,9 +214,9 @@ struct ConnectivityHub::State {
     void teardownLinkEngines();
     void linkSucceeded(const QString &deviceId);
     void completeLinkRequest(const QString &deviceId, LinkResult result);
-    QCoro::Task<void> awaitKnownDevices();
     /// Starts the known devices' load once; the seeker hears when it ends.
     void kickTrustLoad();
+    QCoro::Task<void> tellSeekerOnceLoaded();
 
     // hub_link_seeker.cpp
     struct RelayMisses {
