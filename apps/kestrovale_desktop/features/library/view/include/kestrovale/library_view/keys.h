@@ -17,6 +17,22 @@ inline constexpr QStringView pinnedChip = u"library-chip-pinned";
 inline constexpr QStringView allChip = u"library-chip-all";
 inline constexpr QStringView dropOnto = u"card-drop-onto";
 inline constexpr QStringView dropZone = u"library-drop-zone";
+/// The rail's footer row.
+inline constexpr QStringView railAddDevice = u"rail-add-device";
+/// The menu button of the rail row under the pointer.
+inline constexpr QStringView railRowMenu = u"rail-row-menu";
+/// The external source page's controls.
+inline constexpr QStringView externalConnect = u"external-connect";
+inline constexpr QStringView externalAdd = u"external-add";
+inline constexpr QStringView externalSync = u"external-sync";
+inline constexpr QStringView externalDisconnect = u"external-disconnect";
+inline constexpr QStringView externalEmptyAdd = u"external-empty-add";
+inline constexpr QStringView externalNote = u"external-note";
+/// The offline device's strip and its parts.
+inline constexpr QStringView offlineBanner = u"offline-banner";
+inline constexpr QStringView offlineBannerText = u"offline-banner-text";
+inline constexpr QStringView offlineBannerReconnect = u"offline-banner-reconnect";
+inline constexpr QStringView offlineBannerPairAgain = u"offline-banner-pair-again";
 /// The shortcut that puts the focus into the search field.
 inline constexpr QStringView searchShortcut = u"Ctrl+K";
 
@@ -29,6 +45,22 @@ inline QString card(const QString &itemKey)
 inline QString dropIndicator(QStringView zoneName)
 {
     return QStringLiteral("card-drop-") + zoneName.toString();
+}
+
+/// A rail row: "rail-" and its rail id with its first ":" written "-"
+/// ("rail-this-mac", "rail-" and a device id, "rail-collection-" and a
+/// collection id, "rail-source-files").
+inline QString railRow(const QString &railId)
+{
+    QString key = QStringLiteral("rail-") + railId;
+    if (railId.startsWith(u"collection:") || railId.startsWith(u"source:"))
+        key[key.indexOf(u':')] = u'-';
+    return key;
+}
+/// The page of an external source: "external-source-" and the kind's name.
+inline QString externalPage(QStringView kindName)
+{
+    return QStringLiteral("external-source-") + kindName.toString();
 }
 
 } // namespace kestrovale::library_keys

@@ -2,11 +2,14 @@
 
 #include "kestrovale/library_model/library_card.h"
 #include "kestrovale/library_model/library_search.h"
+#include "kestrovale/session/reverse_dial_outcome.h"
 
 #include <QFutureWatcher>
 #include <QList>
 #include <QString>
 #include <QWidget>
+
+#include <QCoroTask>
 
 #include <functional>
 #include <memory>
@@ -39,6 +42,11 @@ struct LibraryViewOptions {
     std::function<void()> onSend;
     /// Given only on a device page: shows "Receive" and "Send".
     std::function<void()> onReceive;
+    /// Given only on a device page: the offline strip's "Reconnect", which
+    /// completes with how the reconnect ended.
+    std::function<QCoro::Task<ReverseDialOutcome>()> onRedial;
+    /// The offline strip's "Pair again": the add-device sheet.
+    std::function<void()> onAddDevice;
     std::function<QList<CardAction>(const LibraryCard &)> cardActions;
     /// On a collection page: its name, shown as the heading.
     std::optional<QString> collectionTitle;
