@@ -1,11 +1,14 @@
 #include "kestrovale/stand_ins/stand_in_library_screen.h"
 
 #include "kestrovale/connectivity/desktop_connectivity.h"
+#include "kestrovale/connectivity/device_alias_store.h"
 #include "kestrovale/data/script_repository.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/devices/rename_device_dialog.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/library/desktop_script_sources.h"
 #include "kestrovale/library/pdf_text_extractor.h"
 #include "kestrovale/library_model/file_import.h"
 #include "kestrovale/library_stores/collection_store.h"
@@ -35,6 +38,9 @@ struct StandInLibraryScreen::Binding {
     QPointer<QWidget> screen;
     std::shared_ptr<ScriptRepository> repository;
     std::shared_ptr<DesktopAppState> state;
+    std::shared_ptr<DesktopScriptSources> scriptSources;
+    std::shared_ptr<DesktopConnectivity> hub;
+    std::shared_ptr<DeviceAliasStore> aliases;
     std::function<void(const QString &)> diagnostic;
 
     QString language() const
@@ -51,6 +57,11 @@ struct StandInLibraryScreen::Binding {
     {
         if (screen)
             showKestrovaleNotice(screen, message, NoticeTone::error);
+    }
+    void notice(const QString &message) const
+    {
+        if (screen)
+            showKestrovaleNotice(screen, message);
     }
 };
 
@@ -91,6 +102,123 @@ QCoro::Task<void> importChosenFile(std::shared_ptr<StandInLibraryScreen::Binding
             binding->error(*message);
 }
 
+/// Links the file the user chooses; the file then mirrors as a text of the
+/// linked files.
+QCoro::Task<void> linkChosenFile(std::shared_ptr<StandInLibraryScreen::Binding> binding)
+{
+    if (!binding->screen || !binding->scriptSources)
+        co_return;
+    const QString path = QFileDialog::getOpenFileName(
+        binding->screen, l10n::l10n(binding->screen).sourceFilesLink(), QString(),
+        u"(*.txt *.text *.md *.markdown *.rtf *.docx *.pages *.pdf)"_s);
+    if (path.isEmpty())
+        co_return;
+    const QString name = QFileInfo(path).fileName();
+    const auto linking = binding->scriptSources->linkFile(path, name);
+    const FileLinkResult result = co_await linking;
+    if (!binding->screen)
+        co_return;
+    const l10n::AppLocalizations &texts = l10n::l10n(binding->screen);
+    if (result == FileLinkResult::ok)
+        binding->notice(texts.sourceFileLinked(name));
+    else
+        binding->error(fileLinkMessage(texts, result));
+}
+
+/// Signs in to a cloud source; how it ended shows in the source's state.
+QCoro::Task<void> connectCloudSource(std::shared_ptr<StandInLibraryScreen::Binding> binding,
+                                     ExternalSourceKind kind)
+{
+    if (!binding->scriptSources)
+        co_return;
+    if (kind == ExternalSourceKind::notion) {
+        const auto connecting = binding->scriptSources->connectNotion();
+        co_await connecting;
+    } else if (kind == ExternalSourceKind::gdocs) {
+        const auto connecting = binding->scriptSources->connectGoogle();
+        co_await connecting;
+    }
+}
+
+QCoro::Task<void> syncSource(std::shared_ptr<StandInLibraryScreen::Binding> binding, ExternalSourceKind kind)
+{
+    const std::shared_ptr<DesktopScriptSources> sources = binding->scriptSources;
+    if (!sources)
+        co_return;
+    bool synced = true;
+    switch (kind) {
+    case ExternalSourceKind::files: {
+        const auto refreshing = sources->refreshFiles();
+        co_await refreshing;
+        break;
+    }
+    case ExternalSourceKind::notion: {
+        const auto syncing = sources->syncNotion();
+        synced = bool(co_await syncing);
+        break;
+    }
+    case ExternalSourceKind::gdocs: {
+        const auto syncing = sources->syncGoogle();
+        synced = bool(co_await syncing);
+        break;
+    }
+    }
+    if (!synced)
+        binding->diagnostic(u"[library] "_s + enumName(kind) + u" could not be synced"_s);
+}
+
+QCoro::Task<void> disconnectSource(std::shared_ptr<StandInLibraryScreen::Binding> binding,
+                                   ExternalSourceKind kind)
+{
+    if (!binding->scriptSources)
+        co_return;
+    if (kind == ExternalSourceKind::notion) {
+        const auto disconnecting = binding->scriptSources->disconnectNotion();
+        co_await disconnecting;
+    } else if (kind == ExternalSourceKind::gdocs) {
+        const auto disconnecting = binding->scriptSources->disconnectGoogle();
+        co_await disconnecting;
+    }
+}
+
+/// The rename dialog over the device's shown name; the name the user gives
+/// becomes its alias on this computer.
+QCoro::Task<void> renameDevice(std::shared_ptr<StandInLibraryScreen::Binding> binding, QString deviceId)
+{
+    if (!binding->screen || !binding->aliases)
+        co_return;
+    QString current = binding->aliases->aliasFor(deviceId).value_or(QString());
+    if (current.isEmpty() && binding->hub)
+        for (const KnownDevice &device : binding->hub->knownDevices())
+            if (device.id == deviceId)
+                current = device.name;
+    const auto asking = showRenameDeviceDialog(binding->screen, current);
+    const std::optional<QString> name = co_await asking;
+    if (!name || *name == current)
+        co_return;
+    co_await binding->aliases->rename(deviceId, *name);
+}
+
+/// What the rail's device menus do here: renaming, demoting to a screen and
+/// disconnecting. Linking, forgetting and the screen's rig wait for their
+/// confirmations and sheets.
+DeviceMenuCallbacks deviceMenu(const std::shared_ptr<StandInLibraryScreen::Binding> &binding)
+{
+    DeviceMenuCallbacks menu;
+    menu.onRename = [binding](const QString &deviceId) {
+        detach(renameDevice(binding, deviceId), u"a device renamed"_s);
+    };
+    menu.onDemote = [binding](const QString &deviceId) {
+        if (binding->hub)
+            detach(binding->hub->demoteToScreen(deviceId), u"a device made a screen"_s);
+    };
+    menu.onDisconnect = [binding](const QString &deviceId) {
+        if (binding->hub)
+            binding->hub->disconnectDevice(deviceId);
+    };
+    return menu;
+}
+
 QCoro::Task<void> importDropped(std::shared_ptr<StandInLibraryScreen::Binding> binding,
                                 QList<ImportFile> files)
 {
@@ -124,6 +252,9 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
     m_binding->screen = this;
     m_binding->repository = services.find<ScriptRepository>();
     m_binding->state = services.find<DesktopAppState>();
+    m_binding->scriptSources = services.find<DesktopScriptSources>();
+    m_binding->hub = services.find<DesktopConnectivity>();
+    m_binding->aliases = services.find<DeviceAliasStore>();
     m_binding->diagnostic = [held = QPointer<AppEngine>(&engine)](const QString &line) {
         if (held)
             held->diagnostic(line);
@@ -144,6 +275,7 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
         SourcedLibraryParams{
             .sources = sources,
             .scripts = {},
+            .railOpen = true,
             .query = {},
             .onQuery =
                 [this](const QString &query) {
@@ -169,6 +301,38 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
                                               .link = []() -> QCoro::Task<void> { co_return; },
                                               .write = {}}),
                            u"a new text"_s);
+                },
+            .deviceMenu = deviceMenu(binding),
+            .sourceScripts =
+                [sources = m_binding->scriptSources](ExternalSourceKind kind) {
+                    return sources ? sources->scriptsFor(kind) : QList<Script>();
+                },
+            .onConnectSource =
+                [binding](ExternalSourceKind kind) {
+                    if (kind == ExternalSourceKind::files)
+                        detach(linkChosenFile(binding), u"a file linked"_s);
+                    else
+                        detach(connectCloudSource(binding, kind), u"a source connected"_s);
+                },
+            .onSourceAdd =
+                [binding](ExternalSourceKind kind) {
+                    // The page and document pickers of the cloud sources
+                    // come with their screens.
+                    if (kind == ExternalSourceKind::files)
+                        detach(linkChosenFile(binding), u"a file linked"_s);
+                },
+            .onSyncSource
+            = [binding](ExternalSourceKind kind) { detach(syncSource(binding, kind), u"a source synced"_s); },
+            .onDisconnectSource =
+                [binding](ExternalSourceKind kind) {
+                    detach(disconnectSource(binding, kind), u"a source disconnected"_s);
+                },
+            .onUnlinkFile =
+                [binding](const Script &script) {
+                    if (binding->scriptSources)
+                        detach(binding->scriptSources->removeFromLibrary(ExternalSourceKind::files,
+                                                                         script.id()),
+                               u"a linked file removed"_s);
                 },
             .arranger = std::move(arranger),
             .onOverlay =
@@ -196,6 +360,11 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
         });
         m_stream->listen();
     }
+    if (m_binding->scriptSources) {
+        connect(m_binding->scriptSources.get(), &Observable::changed, this, &StandInLibraryScreen::rebuild);
+        detach(m_binding->scriptSources->ensureRestored(), u"the external sources restored"_s);
+    }
+    rebuild();
 }
 
 StandInLibraryScreen::~StandInLibraryScreen() = default;
@@ -214,6 +383,8 @@ void StandInLibraryScreen::rebuild()
     SourcedLibraryParams params = m_library->params();
     params.scripts = m_scripts;
     params.query = m_query;
+    params.sourceStates = m_binding->scriptSources ? m_binding->scriptSources->states()
+                                                   : QList<ExternalSourceState>();
     m_library->setParams(std::move(params));
 }
 

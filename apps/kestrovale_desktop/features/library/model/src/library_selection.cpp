@@ -16,13 +16,13 @@ std::optional<Collection> collectionNamedBy(const QString &selected, const Colle
     return collectionOf(*id);
 }
 
-const ExternalSourceEntry *externalEntry(std::optional<ExternalSourceKind> kind,
-                                         const QList<ExternalSourceEntry> &external)
+const ExternalSourceState *externalEntry(std::optional<ExternalSourceKind> kind,
+                                         const QList<ExternalSourceState> &external)
 {
     if (!kind)
         return nullptr;
     const auto found = std::find_if(external.cbegin(), external.cend(),
-                                    [&](const ExternalSourceEntry &entry) { return entry.kind == *kind; });
+                                    [&](const ExternalSourceState &entry) { return entry.kind == *kind; });
     return found == external.cend() ? nullptr : &*found;
 }
 
@@ -38,14 +38,14 @@ std::optional<ExternalSourceKind> externalKindOfRailId(const QString &railId)
 }
 
 ShownLibrary shownLibrary(const QString &selected, const LibrarySource &thisMac,
-                          const QList<LibrarySource> &devices, const QList<ExternalSourceEntry> &external,
+                          const QList<LibrarySource> &devices, const QList<ExternalSourceState> &external,
                           const CollectionLookup &collectionOf)
 {
     if (std::optional<Collection> collection = collectionNamedBy(selected, collectionOf))
         return {.source = thisMac, .collection = std::move(collection), .railSelection = selected};
     LibrarySource source = thisMac;
     if (selected != LibraryItemKey::thisMac) {
-        if (const ExternalSourceEntry *entry = externalEntry(externalKindOfRailId(selected), external)) {
+        if (const ExternalSourceState *entry = externalEntry(externalKindOfRailId(selected), external)) {
             source = LibrarySource::external(entry->kind, QString(), entry->count);
         } else {
             const auto device = std::find_if(devices.cbegin(), devices.cend(),
@@ -69,7 +69,7 @@ RailSelect railSelectFor(const QString &id, const QList<LibrarySource> &devices)
     return RailSelect::select;
 }
 
-QString keptLibrarySelection(const QString &selected, const QList<ExternalSourceEntry> &external,
+QString keptLibrarySelection(const QString &selected, const QList<ExternalSourceState> &external,
                              const QList<QString> &mountedIds, const CollectionLookup &collectionOf)
 {
     if (selected == LibraryItemKey::thisMac || externalEntry(externalKindOfRailId(selected), external)

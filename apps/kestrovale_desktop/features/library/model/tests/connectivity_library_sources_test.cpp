@@ -1,7 +1,7 @@
 #include "kestrovale/library_model/connectivity_library_sources.h"
 
 #include "kestrovale/core/testing/row_name.h"
-#include "fake_library_hub.h"
+#include "kestrovale/connectivity/testing/fake_library_hub.h"
 
 #include <gtest/gtest.h>
 

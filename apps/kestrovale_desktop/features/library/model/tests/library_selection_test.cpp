@@ -33,7 +33,7 @@ protected:
     LibrarySource thisMac = LibrarySource::thisMac(3);
     QList<LibrarySource> devices = {mountedDevice(u"phone-1"_s, true), mountedDevice(u"tablet-2"_s, false),
                                     knownDevice(u"tv-3"_s)};
-    QList<ExternalSourceEntry> external = {{.kind = ExternalSourceKind::files, .count = 4}};
+    QList<ExternalSourceState> external = {{.kind = ExternalSourceKind::files, .count = 4}};
     QList<Collection> collections = {{.id = u"p1"_s, .name = u"Talks"_s}};
 };
 

@@ -6,7 +6,8 @@ DeviceOfflineBanner::DeviceOfflineBanner(OfflineBannerInputs inputs, std::shared
                                          QWidget *parent)
     : QWidget(parent)
 {
-    m_model = new OfflineBannerModel(std::move(inputs), timers ? std::move(timers) : TimerSource::system(), this);
+    m_model = new OfflineBannerModel(std::move(inputs), timers ? std::move(timers) : TimerSource::system(),
+                                     this);
     connect(m_model, &OfflineBannerModel::changed, this, &DeviceOfflineBanner::rebuild);
     rebuild();
 }

@@ -20,6 +20,11 @@ std::optional<QString> fileImportMessage(const l10n::AppLocalizations &texts, Fi
     return std::nullopt;
 }
 
+QString fileLinkMessage(const l10n::AppLocalizations &texts, FileLinkResult result)
+{
+    return result == FileLinkResult::unsupported ? texts.sourceFileUnsupported() : texts.sourceFileEmpty();
+}
+
 std::optional<QString> fileImportNotice(const l10n::AppLocalizations &texts,
                                         const QList<FileImportOutcome> &outcomes)
 {

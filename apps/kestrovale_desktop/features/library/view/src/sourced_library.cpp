@@ -7,10 +7,15 @@
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/library_model/library_item_key.h"
 #include "kestrovale/library_model/library_page_cards.h"
+#include "kestrovale/devices/rename_device_dialog.h"
+#include "kestrovale/library_view/delete_collection_dialog.h"
+#include "kestrovale/library_view/external_source_view.h"
 #include "kestrovale/library_view/library_view.h"
+#include "kestrovale/library_view/sources_rail.h"
 
 #include <QPainter>
 #include <QPointer>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +40,15 @@ protected:
     }
 };
 
+/// The callback of a kind bound to one kind; empty when there is none.
+std::function<void()> bindKind(const std::function<void(ExternalSourceKind)> &callback,
+                               ExternalSourceKind kind)
+{
+    if (!callback)
+        return {};
+    return [callback, kind] { callback(kind); };
+}
+
 std::optional<QString> sourceIdOf(const LibrarySource &source)
 {
     if (source.isThisMac)
@@ -47,10 +61,14 @@ std::optional<QString> sourceIdOf(const LibrarySource &source)
 SourcedLibrary::SourcedLibrary(SourcedLibraryParams params, QWidget *parent)
     : QWidget(parent), m_params(std::move(params)), m_selected(LibraryItemKey::thisMac.toString())
 {
-    auto *column = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_column = new QWidget(this);
+    auto *column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_contentBar = new ContentBar(this);
+    m_contentBar = new ContentBar(m_column);
     auto *bar = new QHBoxLayout(m_contentBar);
     bar->setContentsMargins(40, 10, 40, 10);
     // Texts alone until the media grids come: the switch shows the one
@@ -66,6 +84,7 @@ SourcedLibrary::SourcedLibrary(SourcedLibraryParams params, QWidget *parent)
     bar->addWidget(types);
     bar->addStretch(1);
     column->addWidget(m_contentBar);
+    row->addWidget(m_column, 1);
     subscribe();
     rebuild();
 }
@@ -80,10 +99,14 @@ void SourcedLibrary::setParams(SourcedLibraryParams params)
 {
     const bool newArranger = params.arranger != m_params.arranger;
     const bool newSources = params.sources != m_params.sources;
+    const bool newStates = params.sourceStates != m_params.sourceStates;
     m_params = std::move(params);
     if (newArranger || newSources)
         subscribe();
-    rebuild();
+    if (newStates)
+        onSources();
+    else
+        rebuild();
 }
 
 void SourcedLibrary::subscribe()
@@ -124,7 +147,7 @@ void SourcedLibrary::onSources()
     if (m_params.sources)
         for (const MountedSource &source : m_params.sources->sources())
             mounted.append(source.deviceId);
-    m_selected = keptLibrarySelection(m_selected, m_params.externalSources, mounted, collectionLookup());
+    m_selected = keptLibrarySelection(m_selected, m_params.sourceStates, mounted, collectionLookup());
     rebuild();
 }
 
@@ -262,7 +285,13 @@ void SourcedLibrary::rebuild()
 {
     const LibrarySource thisMac = LibrarySource::thisMac(m_params.scripts.size());
     const QList<LibrarySource> deviceList = devices();
-    m_shown = shownLibrary(m_selected, thisMac, deviceList, m_params.externalSources, collectionLookup());
+    m_shown = shownLibrary(m_selected, thisMac, deviceList, m_params.sourceStates, collectionLookup());
+    rebuildRail(thisMac, deviceList);
+
+    if (m_shown.source.externalKind && !m_shown.collection) {
+        showExternal(*m_shown.source.externalKind);
+        return;
+    }
 
     LibraryViewOptions options{
         .source = m_shown.source,
@@ -275,6 +304,8 @@ void SourcedLibrary::rebuild()
         .onNewText = m_params.onNewText,
         .onSend = {},
         .onReceive = {},
+        .onRedial = {},
+        .onAddDevice = m_params.onAddDevice,
         .cardActions = [this](const LibraryCard &card) { return cardActions(card); },
         .collectionTitle = std::nullopt,
         .drops = std::nullopt,
@@ -327,9 +358,17 @@ void SourcedLibrary::rebuild()
             if (receive)
                 receive(id);
         };
+        if (m_params.onRedial)
+            options.onRedial = [redial = m_params.onRedial, id = device.id] { return redial(id); };
         options.drops = dropsFor(std::nullopt);
     }
+    showPage(pageKey, std::move(options));
+}
 
+void SourcedLibrary::showPage(const QString &pageKey, LibraryViewOptions options)
+{
+    delete m_external;
+    m_external = nullptr;
     if (m_view && pageKey == m_pageKey) {
         m_view->setOptions(std::move(options));
         return;
@@ -337,8 +376,181 @@ void SourcedLibrary::rebuild()
     // Another page starts afresh (the pinned filter off).
     delete m_view;
     m_pageKey = pageKey;
-    m_view = new LibraryView(std::move(options), this);
-    layout()->addWidget(m_view);
+    m_view = new LibraryView(std::move(options), m_column);
+    m_column->layout()->addWidget(m_view);
+}
+
+void SourcedLibrary::showExternal(ExternalSourceKind kind)
+{
+    m_pageCards.clear();
+    delete m_view;
+    m_view = nullptr;
+    const SourcedLibraryParams &p = m_params;
+    ExternalSourceViewInputs inputs{
+        .state = {},
+        .scripts = p.sourceScripts ? p.sourceScripts(kind) : QList<Script>(),
+        .query = p.query,
+        .onQuery = p.onQuery,
+        .onOpen =
+            [open = p.onOpen, railId = sourceRailId(kind)](const Script &script) {
+                if (open)
+                    open(script, railId);
+            },
+        .onPrompt = p.onPrompt,
+        .onConnectSource = bindKind(p.onConnectSource, kind),
+        .onSourceAdd = bindKind(p.onSourceAdd, kind),
+        .onSyncSource = bindKind(p.onSyncSource, kind),
+        .onDisconnectSource = {},
+        .onUnlinkFile = {},
+    };
+    for (const ExternalSourceState &state : p.sourceStates)
+        if (state.kind == kind)
+            inputs.state = state;
+    if (kind == ExternalSourceKind::files)
+        inputs.onUnlinkFile = [unlink = p.onUnlinkFile](const Script &script) {
+            if (unlink)
+                unlink(script);
+        };
+    else
+        inputs.onDisconnectSource = bindKind(p.onDisconnectSource, kind);
+
+    const QString pageKey = sourceRailId(kind);
+    if (m_external && pageKey == m_pageKey) {
+        m_external->setInputs(std::move(inputs));
+        return;
+    }
+    delete m_external;
+    m_pageKey = pageKey;
+    m_external = new ExternalSourceView(std::move(inputs), m_column);
+    m_column->layout()->addWidget(m_external);
+}
+
+void SourcedLibrary::rebuildRail(const LibrarySource &thisMac, const QList<LibrarySource> &deviceList)
+{
+    if (!m_params.railOpen) {
+        delete m_rail;
+        m_rail = nullptr;
+        return;
+    }
+    QList<RailCollection> collections;
+    if (m_params.arranger) {
+        const LibraryLayout layout = m_params.arranger->layoutStore()->layout();
+        for (const Collection &collection : m_params.arranger->collections()->collections())
+            collections.append(
+                {.collection = collection,
+                 .count
+                 = collectionCards(collection.id, m_params.scripts, thisMac, deviceList, layout).size(),
+                 .naming = false});
+    }
+    const QPointer<SourcedLibrary> self(this);
+    const bool arranged = m_params.arranger != nullptr;
+    SourcesRailParams rail{
+        .thisMac = thisMac,
+        .devices = deviceList,
+        .selected = m_shown.railSelection,
+        .onSelect =
+            [self](const QString &railId) {
+                if (self)
+                    self->selectRailItem(railId);
+            },
+        .onAddDevice = m_params.onAddDevice,
+        .deviceMenu = m_params.deviceMenu,
+        .deviceStatus = m_params.deviceStatus,
+        .sourceStates = m_params.sourceStates,
+        .onSelectSource =
+            [self](ExternalSourceKind kind) {
+                if (self)
+                    self->selectExternal(kind);
+            },
+        .onConnectSource = m_params.onConnectSource,
+        .onDropScript =
+            [self](const QString &deviceId, const ScriptDragData &dragged) {
+                if (self)
+                    self->dropOnDevice(deviceId, dragged);
+            },
+        .onDropHere =
+            [take = m_params.onTakeHere](const ScriptDragData &dragged) {
+                if (take)
+                    take(dragged.sourceId, dragged.script);
+            },
+        .onDropMedia = m_params.onSaveMedia,
+        .collections = std::move(collections),
+        .onDropInCollection = {},
+        .onRenameCollection = {},
+        .onDeleteCollection = {},
+    };
+    rail.deviceMenu.onReconnect = {};
+    if (arranged) {
+        rail.onDropInCollection = [arranger = m_params.arranger](const QString &collectionId,
+                                                                 const ScriptDragData &dragged) {
+            detach(arranger->link(dragged, collectionId), u"a text dropped on a collection"_s);
+        };
+        rail.onRenameCollection = [self](const QString &collectionId) {
+            if (self)
+                self->renameCollection(collectionId);
+        };
+        rail.onDeleteCollection = [self](const QString &collectionId) {
+            if (self)
+                self->deleteCollection(collectionId);
+        };
+    }
+    if (m_rail) {
+        m_rail->setParams(std::move(rail));
+        return;
+    }
+    m_rail = new SourcesRail(std::move(rail), this);
+    static_cast<QHBoxLayout *>(layout())->insertWidget(0, m_rail);
+}
+
+void SourcedLibrary::dropOnDevice(const QString &deviceId, const ScriptDragData &dragged)
+{
+    const bool fromThisMac = dragged.sourceId == LibraryItemKey::thisMac;
+    const auto &handler = fromThisMac ? m_params.onGiveScript : m_params.onSendScript;
+    if (handler)
+        handler(deviceId, dragged.script);
+}
+
+void SourcedLibrary::renameCollection(const QString &collectionId)
+{
+    if (!m_params.arranger)
+        return;
+    const std::optional<Collection> collection = m_params.arranger->collections()->byId(collectionId);
+    if (!collection)
+        return;
+    auto renaming = [](QPointer<SourcedLibrary> self, std::shared_ptr<DeskArranger> arranger, QString id,
+                       QString current) -> QCoro::Task<void> {
+        const l10n::AppLocalizations &texts = l10n::l10n(self);
+        const auto asking = showRenameDeviceDialog(
+            self, current,
+            RenameDialogOptions{.title = texts.collectionEditTitle(),
+                                .placeholder = texts.collectionNameHint(),
+                                .hint = QString(),
+                                .suggest = std::nullopt});
+        const std::optional<QString> name = co_await asking;
+        if (!name || *name == current)
+            co_return;
+        co_await arranger->rename(id, *name);
+    };
+    detach(renaming(QPointer<SourcedLibrary>(this), m_params.arranger, collectionId, collection->name),
+           u"a collection renamed"_s);
+}
+
+void SourcedLibrary::deleteCollection(const QString &collectionId)
+{
+    if (!m_params.arranger)
+        return;
+    const std::optional<Collection> collection = m_params.arranger->collections()->byId(collectionId);
+    if (!collection)
+        return;
+    auto deleting = [](QPointer<SourcedLibrary> self, std::shared_ptr<DeskArranger> arranger, QString id,
+                       QString name) -> QCoro::Task<void> {
+        const auto asking = showDeleteCollectionDialog(self, name);
+        if (!co_await asking)
+            co_return;
+        co_await arranger->deleteCollection(id);
+    };
+    detach(deleting(QPointer<SourcedLibrary>(this), m_params.arranger, collectionId, collection->name),
+           u"a collection deleted"_s);
 }
 
 } // namespace kestrovale

@@ -2,7 +2,8 @@
 
 namespace kestrovale {
 
-SourcesRail::SourcesRail(SourcesRailParams params, QWidget *parent) : QWidget(parent), m_params(std::move(params))
+SourcesRail::SourcesRail(SourcesRailParams params, QWidget *parent)
+    : QWidget(parent), m_params(std::move(params))
 {
     setFixedWidth(railWidth);
     rebuild();

@@ -53,7 +53,7 @@ struct RenameDialogOptions {
 /// dismissed or when the window goes. The caller decides what an unchanged
 /// or empty name means.
 QCoro::Task<std::optional<QString>> showRenameDeviceDialog(QWidget *context, QString currentName,
-                                                          RenameDialogOptions options = {});
+                                                           RenameDialogOptions options = {});
 
 /// The object names of the dialog's parts.
 inline constexpr QStringView renameFieldKey = u"rename-field";

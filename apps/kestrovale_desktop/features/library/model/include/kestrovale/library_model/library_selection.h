@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/data/external_source_kind.h"
+#include "kestrovale/data/external_source_state.h"
 #include "kestrovale/domain/collection.h"
 #include "kestrovale/library_model/library_source.h"
 
@@ -11,13 +12,6 @@
 #include <optional>
 
 namespace kestrovale {
-
-/// An external source the hub of sources holds a state for, with its number
-/// of texts.
-struct ExternalSourceEntry {
-    ExternalSourceKind kind = ExternalSourceKind::files;
-    qsizetype count = 0;
-};
 
 /// The external kind a rail id names ("source:files", "source:notion",
 /// "source:gdocs"); none for any other id.
@@ -41,7 +35,7 @@ using CollectionLookup = std::function<std::optional<Collection>(const QString &
 /// collection; a device of `devices` of that id; an external source present
 /// in `external`; this computer for anything else.
 ShownLibrary shownLibrary(const QString &selected, const LibrarySource &thisMac,
-                          const QList<LibrarySource> &devices, const QList<ExternalSourceEntry> &external,
+                          const QList<LibrarySource> &devices, const QList<ExternalSourceState> &external,
                           const CollectionLookup &collectionOf);
 
 /// What a tap on a rail row of this computer, a device or a collection does.
@@ -54,7 +48,7 @@ RailSelect railSelectFor(const QString &id, const QList<LibrarySource> &devices)
 /// The selection kept after a change of the sources: the same while it is
 /// "this-mac", a present external kind, a mounted source's id or an
 /// existing collection; "this-mac" otherwise.
-QString keptLibrarySelection(const QString &selected, const QList<ExternalSourceEntry> &external,
+QString keptLibrarySelection(const QString &selected, const QList<ExternalSourceState> &external,
                              const QList<QString> &mountedIds, const CollectionLookup &collectionOf);
 
 } // namespace kestrovale

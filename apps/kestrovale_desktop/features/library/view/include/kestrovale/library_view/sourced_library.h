@@ -5,10 +5,15 @@
 #include "kestrovale/library_model/desk_arranger.h"
 #include "kestrovale/library_model/library_card.h"
 #include "kestrovale/library_model/library_selection.h"
+#include "kestrovale/library_model/media_drag_data.h"
+#include "kestrovale/library_model/rail_menus.h"
+#include "kestrovale/session/reverse_dial_outcome.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <QCoroTask>
 
 #include <functional>
 #include <memory>
@@ -17,7 +22,10 @@
 
 namespace kestrovale {
 
+class ExternalSourceView;
 class LibraryView;
+struct LibraryViewOptions;
+class SourcesRail;
 
 /// Everything the main window hands the library screen. Callbacks left
 /// empty do nothing.
@@ -28,7 +36,7 @@ struct SourcedLibraryParams {
     QList<Script> scripts;
     LibraryContentType content = LibraryContentType::texts;
     std::function<void(LibraryContentType)> onContent;
-    /// The sources rail; not shown yet in this build.
+    /// The sources rail is shown.
     bool railOpen = false;
     QString query;
     std::function<void(const QString &)> onQuery;
@@ -43,12 +51,35 @@ struct SourcedLibraryParams {
     std::function<void(const QString &deviceId)> onReceiveFrom;
     std::function<void(const QString &deviceId)> onSendTo;
     std::function<void(const QString &deviceId, const Script &)> onSendScript;
+    /// One of this computer's texts dropped on a device's row.
+    std::function<void(const QString &deviceId, const Script &)> onGiveScript;
     std::function<void(const Script &)> onCopyHere;
     std::function<void(const QString &deviceId, const Script &)> onTakeHere;
     std::function<bool(const QString &deviceId)> movesTextsWith;
-    std::function<void(const QString &deviceId)> onRedial;
-    /// The external sources the main window holds states for.
-    QList<ExternalSourceEntry> externalSources;
+    /// Reconnects to a device and completes with how that ended; the
+    /// offline strip of a device page pairs again without it.
+    std::function<QCoro::Task<ReverseDialOutcome>(const QString &deviceId)> onRedial;
+    /// The rail's device menus; the rail offers no "Reconnect".
+    DeviceMenuCallbacks deviceMenu;
+    /// The show's status line of a device, when it has one.
+    std::function<std::optional<QString>(const QString &deviceId)> deviceStatus;
+    /// A device's media item dropped on this computer's row: saved into
+    /// this computer's media library.
+    std::function<void(const MediaDragData &)> onSaveMedia;
+    /// The external sources, in the rail's order.
+    QList<ExternalSourceState> sourceStates;
+    /// The mirrored texts of an external source, in the sources' order.
+    std::function<QList<Script>(ExternalSourceKind)> sourceScripts;
+    /// Linked files: link a file; Notion and Google Docs: sign in.
+    std::function<void(ExternalSourceKind)> onConnectSource;
+    /// Linked files: link a file; Notion and Google Docs: add pages or
+    /// documents.
+    std::function<void(ExternalSourceKind)> onSourceAdd;
+    std::function<void(ExternalSourceKind)> onSyncSource;
+    /// Notion and Google Docs only.
+    std::function<void(ExternalSourceKind)> onDisconnectSource;
+    /// Unlinks a linked file and drops its text.
+    std::function<void(const Script &)> onUnlinkFile;
     /// Collections and hand-made order; none when its stores are missing.
     std::shared_ptr<DeskArranger> arranger;
     /// Shows one of this computer's texts in the overlay strip; no menu
@@ -56,9 +87,9 @@ struct SourcedLibraryParams {
     std::function<void(const Script &)> onOverlay;
 };
 
-/// The library screen: the content-type bar over the body of the selected
-/// rail item (this computer, a linked device, an external source or a
-/// collection). It decides which source is shown, which cards in which
+/// The library screen: the sources rail beside the content-type bar over
+/// the body of the selected rail item (this computer, a linked device, an
+/// external source or a collection). It decides which source is shown, which cards in which
 /// order, what a card's drop and menu do; everything that changes data goes
 /// to the callbacks or the desk arranger. It keeps only the selection,
 /// starting on this computer.
@@ -82,7 +113,12 @@ public:
 
     /// What is shown now.
     const ShownLibrary &shown() const { return m_shown; }
+    /// The page of cards, or null while an external source is shown.
     LibraryView *view() const { return m_view; }
+    /// The external source's page, or null while another item is shown.
+    ExternalSourceView *externalView() const { return m_external; }
+    /// Null while the rail is closed.
+    SourcesRail *rail() const { return m_rail; }
     /// The cards of the page shown now, in their order (before the search).
     const QList<LibraryCard> &pageCards() const { return m_pageCards; }
     /// A card's menu.
@@ -97,6 +133,12 @@ private:
     void drop(const ScriptDragData &dragged, const LibraryCard &target, CardDropZone zone,
               const std::optional<QString> &orderKey);
     void group(ScriptDragData dragged, ScriptDragData target);
+    void rebuildRail(const LibrarySource &thisMac, const QList<LibrarySource> &deviceList);
+    void dropOnDevice(const QString &deviceId, const ScriptDragData &dragged);
+    void renameCollection(const QString &collectionId);
+    void deleteCollection(const QString &collectionId);
+    void showPage(const QString &pageKey, LibraryViewOptions options);
+    void showExternal(ExternalSourceKind kind);
     CollectionLookup collectionLookup() const;
 
     SourcedLibraryParams m_params;
@@ -105,6 +147,9 @@ private:
     QList<LibraryCard> m_pageCards;
     QString m_pageKey;
     LibraryView *m_view = nullptr;
+    ExternalSourceView *m_external = nullptr;
+    SourcesRail *m_rail = nullptr;
+    QWidget *m_column = nullptr;
     QWidget *m_contentBar = nullptr;
     std::shared_ptr<DeskArranger> m_subscribedArranger;
     std::vector<ScopedConnection> m_hubSubscriptions;
