@@ -112,6 +112,17 @@ key_rect() {
   python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))[sys.argv[2]]; print(*r)' "$keys" "$1" 2>/dev/null
 }
 has_key() { key_rect "$1" >/dev/null; }
+# card_rect [n]: "x y width height" of the n-th text card on the screen (1
+# unless told), counted by rows, left to right.
+card_rect() {
+  python3 -c '
+import json, sys
+keys = json.load(open(sys.argv[1]))
+cards = sorted((r for k, r in keys.items()
+                if k.startswith("library-card-") and k not in ("library-card-menu", "library-card-prompt")),
+               key=lambda r: (r[1], r[0]))
+print(*cards[int(sys.argv[2]) - 1])' "$keys" "${1:-1}" 2>/dev/null
+}
 # click_key <key> [x offset]: a click on the keyed widget, at its middle
 # unless an offset from its left edge is given.
 click_key() {

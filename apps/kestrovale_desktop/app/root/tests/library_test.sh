@@ -4,7 +4,8 @@
 # "New text here" opens the chooser and its blank row makes a new text; a
 # DOCX chosen in the file dialog becomes a text, an empty file gives the
 # error notice; a card dropped onto another groups the two in a collection
-# with its notice. Screenshots of each step, and of the library at three
+# with its notice, the collection shows in the sources rail and its row
+# shows its cards. Screenshots of each step, and of the library at three
 # widths in the light and the dark theme, go to the output folder.
 # Usage: library_test.sh <kestrovale_desktop> <output folder>
 set -euo pipefail
@@ -26,14 +27,6 @@ start_x11_session "$work" 1600x1000
 
 texts_in() { ls -A "$1/data/Kestrovale/scripts" 2>/dev/null | grep -c '\.json$' || true; }
 shot() { import -window root "$out/$1.png"; }
-# click <window> <x> <y>: a click at a point of the window's client area.
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
-
-# Window points of a 1280x820 window: the page is 1100 wide from x 90, the
-# grid starts at y 268 with cards of 356x176, 16 apart; the new card first.
-new_card=(268 356)
-card_two=(640 320)   # the second cell (the first text), its upper middle
-card_three=(1012 356) # the third cell
 
 home="$work/home"
 mkdir -p "$home"
@@ -48,10 +41,11 @@ sleep 0.3
 shot library
 
 # The chooser, and a blank text from it.
-click "$window" "${new_card[@]}"
+click_key library-new-card
+wait_until 50 has_key new-text-blank || fail "the new card opened no chooser"
 sleep 0.6
 shot chooser
-click "$window" 640 372
+click_key new-text-blank
 wait_until 50 bash -c "[[ \$(ls -A '$home/data/Kestrovale/scripts' | grep -c json) -ge 2 ]]" \
   || fail "the blank row made no text"
 # The blank text opens in the editor, where the words typed are stored.
@@ -68,9 +62,10 @@ sleep 0.6
 
 # A DOCX through the file dialog: the path typed into its name field.
 cp "$fixtures/libreoffice.docx" "$work/Quarterly review.docx"
-click "$window" "${new_card[@]}"
+click_key library-new-card
+wait_until 50 has_key new-text-import || fail "the new card opened no chooser"
 sleep 0.6
-click "$window" 640 428
+click_key new-text-import
 dialog=""
 for _ in $(seq 1 50); do
   dialog=$(xdotool search --onlyvisible --name 'Import from a file' 2>/dev/null | head -n1 || true)
@@ -91,9 +86,10 @@ sleep 0.6
 
 # An empty file: the error notice.
 : >"$work/empty notes.txt"
-click "$window" "${new_card[@]}"
+click_key library-new-card
+wait_until 50 has_key new-text-import || fail "the new card opened no chooser the second time"
 sleep 0.6
-click "$window" 640 428
+click_key new-text-import
 for _ in $(seq 1 50); do
   dialog=$(xdotool search --onlyvisible --name 'Import from a file' 2>/dev/null | head -n1 || true)
   [[ -n "$dialog" ]] && break
@@ -108,11 +104,14 @@ shot import_error
 count=$(texts_in "$home")
 [[ "$count" == 3 ]] || fail "the empty file made a text ($count texts)"
 
-# Two cards grouped by dropping one onto the other.
-read -r wx wy _ < <(geometry "$window")
-xdotool mousemove $((wx + card_three[0])) $((wy + card_three[1])) mousedown 1
+# Two cards grouped by dropping the second onto the first.
+wait_until 50 card_rect 2 >/dev/null || fail "fewer than two text cards"
+read -r fx fy fw fh < <(card_rect 1)
+read -r sx sy sw sh < <(card_rect 2)
+from_x=$((sx + sw / 2)) from_y=$((sy + sh / 2)) to_x=$((fx + fw / 2)) to_y=$((fy + fh / 2))
+xdotool mousemove "$from_x" "$from_y" mousedown 1
 for step in $(seq 1 20); do
-  xdotool mousemove $((wx + card_three[0] - step * 18)) $((wy + card_three[1]))
+  xdotool mousemove $((from_x + (to_x - from_x) * step / 20)) $((from_y + (to_y - from_y) * step / 20))
   sleep 0.03
 done
 sleep 0.3
@@ -120,8 +119,25 @@ shot dragging
 xdotool mouseup 1
 prefs="$home/config/Kestrovale/preferences.json"
 wait_until 50 grep -q 'collections.v1' "$prefs" || fail "no collection made by the drop: $(cat "$prefs")"
+collection_key() {
+  python3 -c 'import json,sys; print(next(k for k in json.load(open(sys.argv[1])) if k.startswith("rail-collection-")))' \
+    "$keys" 2>/dev/null
+}
+wait_until 50 collection_key >/dev/null || fail "the new collection is not in the rail"
+sleep 0.3
+xdotool mousemove 5 5
 sleep 0.3
 shot grouped
+# Its row in the rail shows its two cards.
+click_key "$(collection_key)"
+sleep 0.8
+wait_until 50 card_rect 2 >/dev/null || fail "the collection's row shows no two cards"
+! card_rect 3 >/dev/null || fail "the collection's page shows more than its two cards"
+xdotool mousemove 5 5
+sleep 0.5
+shot collection
+click_key rail-this-mac
+sleep 0.5
 quit_program "$window"
 
 # The library at three widths, light and dark.

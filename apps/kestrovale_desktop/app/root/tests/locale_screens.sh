@@ -63,9 +63,11 @@ program_screens() {
   sleep 0.3
   shot "first_screen_$theme"
 
-  # The first text is the second cell of the grid, after "New text here";
-  # its prompter button sits at the card's lower right (a 1280-wide window).
-  xdotool mousemove --window "$window" 787 416 click 1
+  # Its prompter button sits at the first card's lower right.
+  local cx cy cw ch
+  wait_until 100 card_rect >/dev/null || fail "no text card on the screen"
+  read -r cx cy cw ch < <(card_rect) || fail "no text card on the screen"
+  xdotool mousemove $((cx + cw - 31)) $((cy + ch - 28)) click 1
   sleep 1.5
   running || fail "the program ended when a text was opened"
   # A move over the text brings the controls bar up.

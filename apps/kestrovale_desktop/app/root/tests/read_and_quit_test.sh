@@ -36,7 +36,8 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../../../
 
 start_x11_session "$work" 1600x1000
 mkdir -p "$work/home"
-start_program run "$work/home"
+keys="$work/keys.json"
+start_program run "$work/home" KESTROVALE_KEY_GEOMETRY="$keys"
 
 window=$(wait_for_window Kestrovale 600) || {
   still_running "before its window was up"
@@ -52,10 +53,11 @@ wait_until 100 bash -c "xdotool windowactivate --sync $window >/dev/null 2>&1" |
 # The library as drawn: two shots a moment apart alike.
 drawn() { shot library_before && sleep 0.3 && shot library && ! differs library_before library; }
 wait_until 100 drawn || fail "the library did not settle"
-# The first text is the second cell of the grid, after "New text here".
-# The pointer then rests on the title bar, so that no hover differs between
-# the shots.
-xdotool mousemove --window "$window" 600 340 click 1
+# The first text's card; the pointer then rests on the title bar, so that
+# no hover differs between the shots.
+wait_until 100 card_rect >/dev/null || fail "no text card on the screen"
+read -r x y w h < <(card_rect) || fail "no text card on the screen"
+xdotool mousemove $((x + w / 2)) $((y + h / 3)) click 1
 xdotool mousemove --window "$window" 640 24
 editing() { shot editor_before && differs library editor_before && sleep 0.3 && shot editor \
   && ! differs editor_before editor; }

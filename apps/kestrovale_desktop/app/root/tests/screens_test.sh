@@ -24,12 +24,8 @@ window=$(wait_for_window Kestrovale 600) || fail "no window titled Kestrovale wi
 wait_until 600 bash -c "ls -A '$scripts' 2>/dev/null | grep -q ." || fail "no demo text in the library"
 wait_until 100 test -s "$keys" || fail "no key geometry written"
 sleep 1
-read -r x y w h < <(python3 -c '
-import json, sys
-keys = json.load(open(sys.argv[1]))
-cards = [r for k, r in keys.items()
-         if k.startswith("library-card-") and k not in ("library-card-menu", "library-card-prompt")]
-print(*min(cards, key=lambda r: (r[1], r[0])))' "$keys") || fail "no text card on the screen"
+wait_until 100 card_rect >/dev/null || fail "no text card on the screen"
+read -r x y w h < <(card_rect) || fail "no text card on the screen"
 # The card's menu shows while the pointer is over the card.
 xdotool mousemove $((x + w / 2)) $((y + h / 2))
 sleep 0.5

@@ -19,7 +19,8 @@ start_x11_session "$work" 1600x1000
 
 # --- first run: the default placement ---
 mkdir -p "$work/home"
-start_program run1 "$work/home"
+keys="$work/keys.json"
+start_program run1 "$work/home" KESTROVALE_KEY_GEOMETRY="$keys"
 window=$(wait_for_window Kestrovale 100) || fail "no window titled Kestrovale within 10 s"
 read -r x y w h < <(geometry "$window")
 echo "first window: ${w}x${h} at $x,$y"
@@ -34,9 +35,10 @@ import -window root "$out/first_window.png"
 
 # The first text opens in the prompter from its card; Escape takes it
 # off the window again.
-# The first text is the second cell of the grid, after "New text here";
-# its prompter button sits at the card's lower right (a 1280-wide window).
-xdotool mousemove --window "$window" 787 416 click 1
+# Its prompter button sits at the first card's lower right.
+wait_until 100 card_rect >/dev/null || fail "no text card on the screen"
+read -r cx cy cw ch < <(card_rect) || fail "no text card on the screen"
+xdotool mousemove $((cx + cw - 31)) $((cy + ch - 28)) click 1
 sleep 1.5
 running || fail "the program ended when a text was opened"
 import -window root "$out/prompter.png"
