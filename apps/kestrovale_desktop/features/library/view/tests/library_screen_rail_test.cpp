@@ -75,11 +75,11 @@ protected:
         window->resize(1280, 820);
     }
 
-    void show(QList<Script> given)
+    void show(QList<Script> texts)
     {
-        for (const Script &script : given)
+        for (const Script &script : texts)
             EXPECT_TRUE(resultOf(repository->saveScript(script)));
-        scripts = std::move(given);
+        scripts = std::move(texts);
         screen = new SourcedLibrary(params(), window.get());
         window->layout()->addWidget(screen);
         window->show();
@@ -187,8 +187,8 @@ protected:
     std::shared_ptr<DeskArranger> arranger = std::make_shared<DeskArranger>(repository, collections,
                                                                             layoutStore);
     std::shared_ptr<FakeLibraryHub> hub = std::make_shared<FakeLibraryHub>();
-    std::shared_ptr<const ConnectivityLibrarySources> sources =
-        std::make_shared<const ConnectivityLibrarySources>(hub);
+    std::shared_ptr<const ConnectivityLibrarySources> sources
+        = std::make_shared<const ConnectivityLibrarySources>(hub);
     QList<ExternalSourceState> sourceStates;
     QList<Script> linkedFiles;
     QList<Script> scripts;
@@ -235,7 +235,7 @@ TEST_F(LibraryScreenRailTest, TextsDroppedOnRailRowsReachTheirCallbacks)
     dropOnRow(u"p1"_s, keynote, u"this-mac"_s);
     dropOnRow(u"p2"_s, remote, u"p1"_s);
     dropOnRow(u"this-mac"_s, remote, u"p1"_s);
-    dropOnRow(u"p1"_s, remote, u"p1"_s); // its own text: refused
+    dropOnRow(u"p1"_s, remote, u"p1"_s);              // its own text: refused
     dropOnRow(u"this-mac"_s, keynote, u"this-mac"_s); // already here: refused
     EXPECT_EQ(given, QStringList{u"p1/a"_s}) << "a text of this computer is given";
     EXPECT_EQ(sent, QStringList{u"p2/r1"_s}) << "another device's text is sent on";
