@@ -53,7 +53,7 @@ struct RenameDialogOptions {
 /// dismissed or when the window goes. The caller decides what an unchanged
 /// or empty name means.
 QCoro::Task<std::optional<QString>> showRenameDeviceDialog(QWidget *context, QString currentName,
-                                                          RenameDialogOptions options = {});
+                                                           RenameDialogOptions options = {});
 
 /// The object names of the dialog's parts.
 inline constexpr QStringView renameFieldKey = u"rename-field";
@@ -61,5 +61,6 @@ inline constexpr QStringView renameSaveKey = u"rename-save";
 inline constexpr QStringView renameCancelKey = u"rename-cancel";
 inline constexpr QStringView renameSparkleKey = u"rename-sparkle";
 inline constexpr QStringView renameThinkingKey = u"rename-thinking";
+inline constexpr QStringView renameHintKey = u"rename-hint";
 
 } // namespace kestrovale
