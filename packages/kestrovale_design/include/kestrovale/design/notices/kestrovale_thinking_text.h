@@ -25,6 +25,8 @@ public:
                            QWidget *parent = nullptr);
     ~KestrovaleThinkingText() override;
 
+    QString text() const { return m_text; }
+
     void setOnTap(std::function<void()> onTap);
     /// What screen readers read; the text when none.
     void setSemanticsLabel(std::optional<QString> label);

@@ -61,5 +61,6 @@ inline constexpr QStringView renameSaveKey = u"rename-save";
 inline constexpr QStringView renameCancelKey = u"rename-cancel";
 inline constexpr QStringView renameSparkleKey = u"rename-sparkle";
 inline constexpr QStringView renameThinkingKey = u"rename-thinking";
+inline constexpr QStringView renameHintKey = u"rename-hint";
 
 } // namespace kestrovale
