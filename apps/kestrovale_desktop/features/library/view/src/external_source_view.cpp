@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -32,7 +31,7 @@ namespace {
 
 constexpr QRgb issueAmber = 0xFFFF9F0A;
 constexpr int connectPanelWidth = 440;
-constexpr int noteTextWidth = 420;
+constexpr int noteWidth = 420;
 
 /// The connect panel's ground: a card of the panel colour with a hairline.
 class PanelBox final : public QWidget
@@ -52,12 +51,25 @@ protected:
     }
 };
 
-QLabel *centredLine(QWidget *parent, double size, QFont::Weight weight, int maxWidth)
+/// A line of centred text that wraps in the width of its column.
+QLabel *centredLine(QWidget *parent, double size, QFont::Weight weight)
 {
     QLabel *line = deskTextLine(parent, size, weight);
     line->setAlignment(Qt::AlignHCenter);
-    line->setMaximumWidth(maxWidth);
     return line;
+}
+
+/// `column` in the middle of a row. Unlike an alignment flag, the row asks
+/// the column for its height at the column's own width, so that its
+/// wrapped lines get the room they need.
+QHBoxLayout *centred(QWidget *column)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(column);
+    row->addStretch(1);
+    return row;
 }
 
 /// Calls a callback of the inputs through a copy, so that a callback that
@@ -97,16 +109,13 @@ ExternalSourceView::ExternalSourceView(ExternalSourceViewInputs inputs, QWidget 
     column->addSpacing(18);
 
     buildConnectPanel();
-    column->addWidget(m_connect, 0, Qt::AlignHCenter);
+    column->addLayout(centred(m_connect));
     buildToolbar();
     column->addWidget(m_toolbar);
-
-    m_body = new QStackedWidget(m_page);
-    m_grid = new CardGrid;
-    m_body->addWidget(m_grid);
+    m_grid = new CardGrid(m_page);
+    column->addWidget(m_grid);
     buildNote();
-    m_body->addWidget(m_note);
-    column->addWidget(m_body);
+    column->addLayout(centred(m_note));
     column->addStretch(1);
 
     m_scroll->setWidget(m_page);
@@ -129,10 +138,10 @@ void ExternalSourceView::buildConnectPanel()
     m_connectGlyph = new DeskIcon(DeskIconSpec{.name = {}, .size = 36, .color = {}}, m_connect);
     box->addWidget(m_connectGlyph, 0, Qt::AlignHCenter);
     box->addSpacing(14);
-    m_connectTitle = centredLine(m_connect, 18, QFont::DemiBold, connectPanelWidth);
+    m_connectTitle = centredLine(m_connect, 18, QFont::DemiBold);
     box->addWidget(m_connectTitle);
     box->addSpacing(6);
-    m_connectBody = centredLine(m_connect, 13, QFont::Normal, connectPanelWidth);
+    m_connectBody = centredLine(m_connect, 13, QFont::Normal);
     box->addWidget(m_connectBody);
     box->addSpacing(20);
     m_connectButton = new DeskButton(
@@ -140,7 +149,7 @@ void ExternalSourceView::buildConnectPanel()
         DeskButtonOptions{.kind = DeskButtonKind::filled, .icon = u"plusCircle"_s}, m_connect);
     m_connectButton->setObjectName(library_keys::externalConnect.toString());
     box->addWidget(m_connectButton, 0, Qt::AlignHCenter);
-    m_connectIssue = centredLine(m_connect, 12.5, QFont::Medium, connectPanelWidth);
+    m_connectIssue = centredLine(m_connect, 12.5, QFont::Medium);
     m_connectIssue->setContentsMargins(0, 12, 0, 0);
     box->addWidget(m_connectIssue);
 }
@@ -171,18 +180,19 @@ void ExternalSourceView::buildToolbar()
 
 void ExternalSourceView::buildNote()
 {
-    m_note = new QWidget;
+    m_note = new QWidget(m_page);
     m_note->setObjectName(library_keys::externalNote.toString());
+    m_note->setFixedWidth(noteWidth);
     auto *box = new QVBoxLayout(m_note);
     box->setSpacing(0);
     m_noteIcon = new DeskIcon(DeskIconSpec{.name = {}, .size = 34, .color = {}}, m_note);
     box->addWidget(m_noteIcon, 0, Qt::AlignHCenter);
     box->addSpacing(14);
-    m_noteTitle = centredLine(m_note, 16, QFont::DemiBold, noteTextWidth);
-    box->addWidget(m_noteTitle, 0, Qt::AlignHCenter);
-    m_noteBody = centredLine(m_note, 13, QFont::Normal, noteTextWidth);
+    m_noteTitle = centredLine(m_note, 16, QFont::DemiBold);
+    box->addWidget(m_noteTitle);
+    m_noteBody = centredLine(m_note, 13, QFont::Normal);
     m_noteBody->setContentsMargins(0, 6, 0, 0);
-    box->addWidget(m_noteBody, 0, Qt::AlignHCenter);
+    box->addWidget(m_noteBody);
     m_noteAdd = new DeskButton(
         QString(), [this] { call(m_inputs.onSourceAdd); },
         DeskButtonOptions{.kind = DeskButtonKind::filled, .icon = u"plus"_s}, m_note);
@@ -214,7 +224,8 @@ void ExternalSourceView::rebuild()
     const bool connecting = body == ExternalPageBody::connect;
     m_connect->setVisible(connecting);
     m_toolbar->setVisible(!connecting);
-    m_body->setVisible(!connecting);
+    m_grid->setVisible(body == ExternalPageBody::cards);
+    m_note->setVisible(body == ExternalPageBody::noMatch || body == ExternalPageBody::empty);
     if (connecting) {
         const ExternalConnectPanel panel = externalConnectPanel(texts, state);
         m_connectGlyph->setName(panel.glyph);
@@ -266,7 +277,7 @@ void ExternalSourceView::rebuild()
     });
 
     if (body == ExternalPageBody::cards) {
-        showBody(m_grid);
+        syncViewport();
         return;
     }
     const ExternalNote note = externalNote(texts, state.kind, body, m_inputs.query);
@@ -284,25 +295,11 @@ void ExternalSourceView::rebuild()
     setDeskInk(m_noteBody, colors.text2);
     m_noteAdd->setLabel(note.addLabel);
     m_noteAdd->setVisible(!note.addLabel.isEmpty());
-    showBody(m_note);
-}
-
-void ExternalSourceView::showBody(QWidget *shown)
-{
-    m_body->setCurrentWidget(shown);
-    // The stack takes the height of the page it shows.
-    for (int i = 0; i < m_body->count(); ++i)
-        m_body->widget(i)->setSizePolicy(QSizePolicy::Preferred,
-                                         m_body->widget(i) == shown ? QSizePolicy::Preferred
-                                                                    : QSizePolicy::Ignored);
-    m_body->adjustSize();
-    syncViewport();
 }
 
 void ExternalSourceView::syncViewport()
 {
-    if (m_body->isVisibleTo(m_page) && m_body->currentWidget() == m_grid)
-        showGridViewport(m_scroll, m_grid);
+    showGridViewport(m_scroll, m_grid);
 }
 
 void ExternalSourceView::resizeEvent(QResizeEvent *event)

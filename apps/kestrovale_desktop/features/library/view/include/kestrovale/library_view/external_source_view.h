@@ -11,7 +11,6 @@
 
 class QLabel;
 class QScrollArea;
-class QStackedWidget;
 
 namespace kestrovale {
 
@@ -77,7 +76,6 @@ private:
     void buildToolbar();
     void buildNote();
     void rebuild();
-    void showBody(QWidget *shown);
     void syncViewport();
 
     ExternalSourceViewInputs m_inputs;
@@ -100,7 +98,6 @@ private:
     DeskButton *m_sync = nullptr;
     DeskButton *m_disconnect = nullptr;
 
-    QStackedWidget *m_body = nullptr;
     CardGrid *m_grid = nullptr;
     QWidget *m_note = nullptr;
     DeskIcon *m_noteIcon = nullptr;
