@@ -250,7 +250,7 @@ ScriptCard *CardGrid::makeCard(qsizetype index)
                 if (prompt)
                     prompt(target);
             },
-        .sourceId = target.source.id,
+        .sourceId = m_content.draggable ? std::optional<QString>(target.source.id) : std::nullopt,
         .actions = m_content.cardActions ? m_content.cardActions(target) : QList<CardAction>(),
         .drops = m_content.drops,
         .onZoneShown = [this, target](std::optional<CardDropZone> zone) { showIndicator(target, zone); },

@@ -27,6 +27,8 @@ struct CardGridContent {
     std::function<void(const LibraryCard &)> onPrompt;
     std::function<QList<CardAction>(const LibraryCard &)> cardActions;
     std::shared_ptr<const CardDrops> drops;
+    /// The cards can be dragged, carrying their source's id.
+    bool draggable = true;
 };
 
 /// The cards in rows for the width it is given. Only the cells near the

@@ -2,6 +2,7 @@
 
 #include "card_grid.h"
 #include "library_meta_line.h"
+#include "library_page.h"
 
 #include "kestrovale/desk/components/desk_text_line.h"
 #include "kestrovale/desk/components/card_paint.h"
@@ -12,18 +13,17 @@
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/l10n/platform_strings.h"
+#include "kestrovale/library_view/device_offline_banner.h"
 #include "kestrovale/library_view/keys.h"
 #include "kestrovale/library_view/script_card.h"
 
 #include <QEvent>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -34,8 +34,6 @@ using namespace Qt::StringLiterals;
 namespace kestrovale {
 
 namespace {
-
-constexpr int sidePadding = 40;
 
 QLabel *label(double size, QFont::Weight weight, QWidget *parent)
 {
@@ -68,17 +66,14 @@ LibraryView::LibraryView(LibraryViewOptions options, QWidget *parent)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = makeLibraryScroll(this);
     outer->addWidget(m_scroll);
 
     m_page = new QWidget;
     m_page->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(m_page);
-    column->setContentsMargins(sidePadding, 30, sidePadding, 60);
+    column->setContentsMargins(LibraryPage::sidePadding, LibraryPage::topPadding, LibraryPage::sidePadding,
+                               LibraryPage::bottomPadding);
     column->setSpacing(0);
 
     m_heading = label(26, QFont::Bold, m_page);
@@ -93,18 +88,10 @@ LibraryView::LibraryView(LibraryViewOptions options, QWidget *parent)
 
     auto *toolbar = new QHBoxLayout;
     toolbar->setSpacing(10);
-    m_search = new DeskField(DeskFieldOptions{.icon = u"search"_s,
-                                              .placeholder = {},
-                                              .value = m_options.query,
-                                              .onChanged =
-                                                  [this](const QString &text) {
-                                                      if (m_options.onQuery)
-                                                          m_options.onQuery(text);
-                                                  },
-                                              .kbd = library_keys::searchShortcut.toString()},
-                             m_page);
-    m_search->setObjectName(library_keys::search.toString());
-    m_search->setFixedWidth(280);
+    m_search = makeLibrarySearch(m_page, [this](const QString &text) {
+        if (m_options.onQuery)
+            m_options.onQuery(text);
+    });
     toolbar->addWidget(m_search);
     m_all = new DeskChip(
         QString(), true, [this] { setPinnedOnly(false); }, std::nullopt, m_page);
@@ -135,6 +122,12 @@ LibraryView::LibraryView(LibraryViewOptions options, QWidget *parent)
     toolbar->addWidget(m_send);
     column->addLayout(toolbar);
     column->addSpacing(22);
+    m_bannerSlot = new QWidget(m_page);
+    auto *bannerColumn = new QVBoxLayout(m_bannerSlot);
+    bannerColumn->setContentsMargins(0, 0, 0, 20);
+    bannerColumn->setSpacing(0);
+    m_bannerSlot->hide();
+    column->addWidget(m_bannerSlot);
 
     m_body = new QStackedWidget(m_page);
     m_grid = new CardGrid;
@@ -167,13 +160,6 @@ LibraryView::LibraryView(LibraryViewOptions options, QWidget *parent)
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &LibraryView::syncViewport);
     m_scroll->viewport()->installEventFilter(this);
     m_grid->installEventFilter(this);
-
-    auto *focusSearch = new QShortcut(QKeySequence(library_keys::searchShortcut.toString()), this);
-    focusSearch->setContext(Qt::WindowShortcut);
-    connect(focusSearch, &QShortcut::activated, this, [this] {
-        m_search->editor()->setFocus(Qt::ShortcutFocusReason);
-        m_search->editor()->selectAll();
-    });
 
     rebuild();
 }
@@ -229,6 +215,7 @@ void LibraryView::rebuild()
     static_cast<DeskButton *>(m_send)->setLabel(texts.handoffSend());
     m_receive->setVisible(exchange);
     m_send->setVisible(exchange);
+    syncBanner();
 
     // The empty state of the source, rebuilt with its words.
     delete m_emptySource->layout();
@@ -284,6 +271,33 @@ void LibraryView::rebuild()
         box->addLayout(buttons);
     }
     refreshVisible();
+}
+
+void LibraryView::syncBanner()
+{
+    const LibrarySource &source = m_options.source;
+    const bool inItsSession = source.mounted && source.mounted->inItsSession;
+    const bool shown = !m_options.collectionTitle && !source.online && !inItsSession;
+    // Another page's strip would carry that device's attempt and outcome.
+    if (m_banner && (!shown || m_bannerSourceId != source.id)) {
+        delete m_banner;
+        m_banner = nullptr;
+    }
+    m_bannerSlot->setVisible(shown);
+    if (!shown)
+        return;
+    OfflineBannerInputs inputs{.deviceName = source.name,
+                               .reconnecting = source.reconnecting,
+                               .onReconnect = m_options.onRedial,
+                               .onPairAgain = m_options.onAddDevice,
+                               .note = std::nullopt};
+    if (m_banner) {
+        m_banner->setInputs(std::move(inputs));
+        return;
+    }
+    m_banner = new DeviceOfflineBanner(std::move(inputs), {}, m_bannerSlot);
+    m_bannerSourceId = source.id;
+    m_bannerSlot->layout()->addWidget(m_banner);
 }
 
 void LibraryView::refreshVisible()
@@ -352,18 +366,14 @@ void LibraryView::prepareSearch(const QList<LibraryCard> &cards)
 
 void LibraryView::placePage()
 {
-    const int width = m_scroll->viewport()->width();
-    const int side = std::max(sidePadding, (width - maxPageWidth) / 2 + sidePadding);
-    m_page->layout()->setContentsMargins(side, 30, side, 60);
+    centreLibraryPage(m_scroll, m_page);
 }
 
 void LibraryView::syncViewport()
 {
     if (m_body->currentWidget() != m_grid)
         return;
-    const QRect viewport = m_scroll->viewport()->rect();
-    const QPoint origin = m_grid->mapTo(m_scroll->viewport(), QPoint(0, 0));
-    m_grid->setViewport(viewport.translated(-origin));
+    showGridViewport(m_scroll, m_grid);
 }
 
 ScriptCard *LibraryView::cardWidget(const QString &itemKey) const

@@ -24,6 +24,7 @@ namespace kestrovale {
 class CardGrid;
 class DeskChip;
 class DeskField;
+class DeviceOfflineBanner;
 class ScriptCard;
 
 /// What a page of cards is given; the library screen supplies all of it.
@@ -54,10 +55,12 @@ struct LibraryViewOptions {
 };
 
 /// A page of cards: the heading, the source's status line, the toolbar
-/// (search, all or pinned, receive and send), then the grid or an empty
-/// state. The whole page scrolls, centred, at most 1180 wide. It keeps
-/// only its pinned-only filter; everything else comes from its options and
-/// goes back through their callbacks. Ctrl+K puts the focus into the search.
+/// (search, all or pinned, receive and send), the strip of an offline
+/// device, then the grid or an empty state. The whole page scrolls,
+/// centred, at most 1180 wide. It keeps only its pinned-only filter and the
+/// strip with its reconnect attempt; everything else comes from its options
+/// and goes back through their callbacks. Ctrl+K puts the focus into the
+/// search.
 class LibraryView final : public QWidget
 {
     Q_OBJECT
@@ -84,6 +87,8 @@ public:
     /// Scrolls until the card of that index among the visible ones is shown
     /// and answers its widget.
     ScriptCard *revealCard(qsizetype index);
+    /// The offline device's strip, while the page shows one.
+    DeviceOfflineBanner *offlineBanner() const { return m_banner; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -92,6 +97,7 @@ protected:
 
 private:
     void rebuild();
+    void syncBanner();
     void refreshVisible();
     void syncViewport();
     void placePage();
@@ -112,6 +118,10 @@ private:
     DeskChip *m_pinned = nullptr;
     QWidget *m_receive = nullptr;
     QWidget *m_send = nullptr;
+    /// The offline strip and the 20 px under it.
+    QWidget *m_bannerSlot = nullptr;
+    DeviceOfflineBanner *m_banner = nullptr;
+    QString m_bannerSourceId;
     QStackedWidget *m_body = nullptr;
     CardGrid *m_grid = nullptr;
     QWidget *m_searchEmpty = nullptr;
