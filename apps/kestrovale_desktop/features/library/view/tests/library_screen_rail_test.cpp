@@ -15,7 +15,9 @@
 #include "kestrovale/desk/components/desk_menu.h"
 #include "kestrovale/desk/components/desk_modal.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/design/tokens/tween.h"
 #include "kestrovale/engine/preference_store.h"
+#include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/localization_scope.h"
 
 #include <gtest/gtest.h>
