@@ -234,8 +234,9 @@ RailRowView::Layout RailRowView::measure() const
     const double titleWidth = m_look.thinking && m_thinking
         ? std::min(at.titleRoom, double(m_thinking->sizeHint().width()))
         : titleMetrics.horizontalAdvance(at.title);
+    // Level with the middle of the title's capitals, not of its line box.
     at.dotCentre = QPointF(at.columnLeft + titleWidth + dotGap + dotSize / 2,
-                           at.titleTop + at.titleHeight / 2);
+                           at.titleTop + titleMetrics.ascent() - titleMetrics.capHeight() / 2);
     return at;
 }
 

@@ -114,7 +114,7 @@ Shown show(bool dark)
     layout->setContentsMargins(0, 0, 0, 0);
     shown.rail = new SourcesRail(sample(), root);
     layout->addWidget(shown.rail);
-    root->resize(SourcesRail::railWidth, 960);
+    root->resize(SourcesRail::railWidth, 1000);
     root->move(0, 0);
     root->show();
     return shown;

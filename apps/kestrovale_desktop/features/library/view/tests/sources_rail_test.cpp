@@ -258,6 +258,19 @@ TEST_F(SourcesRailTest, WithoutScreensCollectionsOrSourcesOnlyMyDevicesAndTheFoo
     EXPECT_GT(top(footer), top(rowOf(u"ipad"_s)));
 }
 
+TEST_F(SourcesRailTest, ARailMadeBeforeItsWindowFillsOnceItIsPlaced)
+{
+    // Made without a parent, it has no palette or catalog to word its rows
+    // with yet.
+    rail = new SourcesRail(params());
+    EXPECT_FALSE(rail->row(u"this-mac"_s));
+    window->layout()->addWidget(rail);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(rail->row(u"this-mac"_s));
+    EXPECT_EQ(sectionLabels(), QStringList{u"My devices"_s});
+}
+
 TEST_F(SourcesRailTest, SectionsFollowInOrderEachOverItsRows)
 {
     SourcesRailParams given = params();
