@@ -1,6 +1,7 @@
 #include "kestrovale/library_view/sources_rail.h"
 
 #include "rail_row_view.h"
+#include "rail_status_dot.h"
 
 #include "kestrovale/core/testing/row_name.h"
 #include "kestrovale/core/testing/test_fixture.h"
@@ -462,6 +463,36 @@ TEST_F(SourcesRailTest, RowsNeitherLiveNorConnectingAreDrawnFaded)
         EXPECT_TRUE(near(seen, expected))
             << each.railId.toStdString() << ": " << hex(seen) << " for " << hex(expected);
     }
+}
+
+TEST_F(SourcesRailTest, TheDotBreathesInTheAccentWhileSomethingIsUnderWayAndIsGreenWhenLive)
+{
+    SourcesRailParams given = params();
+    given.devices = {mountedTablet(u"live"_s, true),
+                     mountedTablet(u"edited"_s, true, {.editingScriptIds = {u"edited-s1"_s}}),
+                     mountedTablet(u"gone"_s, false)};
+    show(std::move(given));
+    const auto dotOf = [&](const QString &railId) -> const RailStatusDot * {
+        for (QObject *child : rail->row(railId)->children())
+            if (auto *dot = dynamic_cast<const RailStatusDot *>(child))
+                return dot;
+        return nullptr;
+    };
+
+    const struct {
+        QString railId;
+        QRgb color;
+        bool pulsing;
+    } dots[] = {{u"live"_s, 0xFF30D158, false},
+                {u"edited"_s, palette.accent, true},
+                {u"gone"_s, palette.text3, false}};
+    for (const auto &each : dots) {
+        const RailStatusDot *dot = dotOf(each.railId);
+        ASSERT_TRUE(dot) << each.railId.toStdString();
+        EXPECT_EQ(dot->color(), each.color) << each.railId.toStdString();
+        EXPECT_EQ(dot->pulsing(), each.pulsing) << each.railId.toStdString();
+    }
+    EXPECT_FALSE(dotOf(u"this-mac"_s)) << "this computer's row has no dot";
 }
 
 TEST_F(SourcesRailTest, TheSelectedRowCarriesTheAccentBarAtItsStart)
