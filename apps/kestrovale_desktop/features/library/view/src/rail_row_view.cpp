@@ -379,7 +379,8 @@ void RailRowView::changeEvent(QEvent *event)
     DeskControl::changeEvent(event);
     // A new palette reaches the dot and the thinking text, which keep their
     // colours; a new font changes every measure.
-    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) && m_binding.look)
+    const bool restyled = event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange;
+    if (restyled && m_binding.look && hasPalette() && l10n::AppLocalizations::of(this))
         refresh();
 }
 

@@ -493,6 +493,10 @@ TEST_F(SourcesRailTest, TheDotBreathesInTheAccentWhileSomethingIsUnderWayAndIsGr
         EXPECT_EQ(dot->pulsing(), each.pulsing) << each.railId.toStdString();
     }
     EXPECT_FALSE(dotOf(u"this-mac"_s)) << "this computer's row has no dot";
+
+    const DeskColors dark = DeskColors::forWindow(true, palette.accent);
+    DeskThemeScope::install(window.get(), dark);
+    EXPECT_EQ(dotOf(u"gone"_s)->color(), dark.text3) << "a new palette reaches the dot";
 }
 
 TEST_F(SourcesRailTest, TheSelectedRowCarriesTheAccentBarAtItsStart)
