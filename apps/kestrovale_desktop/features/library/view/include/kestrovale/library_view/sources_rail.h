@@ -7,6 +7,7 @@
 #include "kestrovale/library_model/script_drag_data.h"
 #include "kestrovale/library_model/sources_rail.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -14,7 +15,15 @@
 #include <functional>
 #include <optional>
 
+class QScrollArea;
+class QVBoxLayout;
+
 namespace kestrovale {
+
+class RailFooter;
+class RailHint;
+class RailRowView;
+class SectionLabel;
 
 /// What the library screen gives the rail at every rebuild. Callbacks left
 /// empty do nothing.
@@ -77,10 +86,26 @@ public:
     /// id, a source's rail id); null when the rail does not list it.
     QWidget *row(const QString &railId) const;
 
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    /// Lays the list out again from the parameters, keeping the row of each
+    /// rail id that stays (with its hover and drag-hover flags); rows that
+    /// go are deleted once their events are over. Waits for a window with
+    /// a palette and a catalog.
     void rebuild();
+    SectionLabel *sectionLabel(int kind);
 
     SourcesRailParams m_params;
+    bool m_rebuildPending = false;
+    QScrollArea *m_scroll;
+    QVBoxLayout *m_column;
+    RailFooter *m_footer;
+    RailHint *m_screensHint = nullptr;
+    QHash<int, SectionLabel *> m_sectionLabels;
+    QHash<QString, RailRowView *> m_rows;
 };
 
 } // namespace kestrovale
