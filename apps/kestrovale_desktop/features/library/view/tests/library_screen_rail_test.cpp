@@ -168,6 +168,13 @@ protected:
         const std::optional<Collection> made = resultOf(
             arranger->group({.script = second, .sourceId = u"this-mac"_s},
                             {.script = first, .sourceId = u"this-mac"_s}, name));
+        // The shell hands the screen the stored texts, which now name the
+        // collection.
+        for (Script &script : scripts)
+            if (const auto stored = resultOf(repository->getScript(script.id()));
+                stored.ok() && stored.value())
+                script = *stored.value();
+        screen->setParams(params());
         return made ? made->id : QString();
     }
     DeskModalOverlay *modal() const
@@ -216,12 +223,14 @@ TEST_F(LibraryScreenRailTest, SelectingACollectionInTheRailShowsItsCards)
     EXPECT_EQ(screen->selected(), railId);
     ASSERT_TRUE(screen->view());
     EXPECT_EQ(screen->view()->options().collectionTitle, u"Wedding"_s);
-    EXPECT_EQ(shownIds(), (QStringList{u"a"_s, u"b"_s}));
+    EXPECT_TRUE(waitUntil([&] {
+        return shownIds() == QStringList{u"a"_s, u"b"_s};
+    })) << shownIds().join(u',').toStdString();
     EXPECT_EQ(rail()->params().selected, railId);
 
     QTest::mouseClick(row(u"this-mac"_s), Qt::LeftButton, {}, QPoint(60, 20));
     EXPECT_EQ(screen->selected(), u"this-mac"_s);
-    EXPECT_EQ(shownIds().size(), 3);
+    EXPECT_TRUE(waitUntil([&] { return shownIds().size() == 3; }));
 }
 
 TEST_F(LibraryScreenRailTest, TextsDroppedOnRailRowsReachTheirCallbacks)
@@ -296,7 +305,7 @@ TEST_F(LibraryScreenRailTest, ACollectionIsRenamedAndDeletedThroughItsRow)
     ASSERT_TRUE(waitUntil([&] { return screen->selected() == u"this-mac"_s; }))
         << "the screen goes back to this computer";
     EXPECT_EQ(row(railId), nullptr);
-    EXPECT_EQ(shownIds(), (QStringList{u"a"_s, u"b"_s})) << "the texts stay";
+    EXPECT_TRUE(waitUntil([&] { return shownIds() == QStringList{u"a"_s, u"b"_s}; })) << "the texts stay";
 }
 
 TEST_F(LibraryScreenRailTest, AnExternalSourceShowsItsPageUntilItLeavesTheStates)
@@ -319,7 +328,7 @@ TEST_F(LibraryScreenRailTest, AnExternalSourceShowsItsPageUntilItLeavesTheStates
     EXPECT_EQ(screen->selected(), u"this-mac"_s);
     EXPECT_EQ(screen->externalView(), nullptr);
     ASSERT_TRUE(screen->view());
-    EXPECT_EQ(shownIds(), QStringList{u"a"_s});
+    EXPECT_TRUE(waitUntil([&] { return shownIds() == QStringList{u"a"_s}; }));
 }
 
 TEST_F(LibraryScreenRailTest, AClosedRailIsNotShown)
