@@ -20,8 +20,12 @@ class SourcedLibrary;
 /// text opens in the editor (`DesktopAppState::openEditor`), plays
 /// through `prompt`, new texts start from the chooser (blank, or a document
 /// from the file dialog), and files dropped on the window are imported with
-/// one notice. Linking, dictation, devices, sending and external sources do
-/// nothing until their screens come.
+/// one notice. The rail is open: the sources hub's states and texts are
+/// shown, a file chosen in the dialog is linked, Notion and Google Docs sign
+/// in, sync and disconnect, and a device is renamed (its alias), made a
+/// screen or disconnected from its menu. Dictation, sending, linking and
+/// forgetting devices, and the cloud sources' pickers do nothing until
+/// their screens come.
 class StandInLibraryScreen final : public QWidget
 {
     Q_OBJECT
