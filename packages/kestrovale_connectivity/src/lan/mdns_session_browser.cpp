@@ -147,7 +147,7 @@ void MdnsSessionBrowser::retryPending()
     for (const QString &name : round.givenUp)
         m_pending.remove(name);
     for (const QString &name : round.again) {
-        if (m_pending.contains(name))
+        if (m_pending.contains(name) && m_mdns)
             m_mdns->resolve(name);
     }
     armRetry();

@@ -232,6 +232,23 @@ TEST_F(MdnsSessionAdvertiserTest, WithoutAPluginAdvertsFail)
     EXPECT_EQ(done->value().error().kind, MdnsFailureKind::unavailable);
 }
 
+// The host frees its plug-ins when the program ends, and an advert queued
+// before then may get its turn afterwards.
+TEST_F(MdnsSessionAdvertiserTest, APlugInFreedBeforeTheAdvertsTurnCountsAsNone)
+{
+    auto endpoint = bus.join();
+    MdnsSessionAdvertiser late(endpoint.get(), clock);
+    const auto done = outcomeOf(late.advertise({}, u"Studio"_s, 1));
+    endpoint.reset();
+    settleTurn();
+    ASSERT_TRUE(done->has_value());
+    EXPECT_FALSE(done->value().ok());
+    EXPECT_EQ(done->value().error().kind, MdnsFailureKind::unavailable);
+    const auto stopped = endOf(late.stop());
+    settleTurn();
+    EXPECT_TRUE(*stopped);
+}
+
 TEST_F(MdnsSessionAdvertiserTest, GoingAwayWhileAStopWaitsForTheSettleEndsCleanly)
 {
     auto early = std::make_unique<MdnsSessionAdvertiser>(mdns.get(), clock);

@@ -99,6 +99,24 @@ TEST_F(MdnsSessionBrowserTest, AServiceThatNeverResolvesIsAskedFiveTimesThenForg
     EXPECT_TRUE(published.isEmpty());
 }
 
+// The host frees its plug-ins when the program ends, while a retry may
+// still be armed.
+TEST_F(MdnsSessionBrowserTest, ARetryAfterThePlugInWasFreedAsksNothing)
+{
+    auto endpoint = bus.join();
+    MdnsSessionBrowser late(endpoint.get(), clock);
+    outcomeOf(late.start());
+    settleTurn();
+    bus.silenceResolves(u"Mute [session]"_s);
+    bus.publish(phone(u"Mute [session]"_s, u"m1"_s));
+    settleTurn();
+    const int asked = bus.resolveCalls(u"Mute [session]"_s);
+    endpoint.reset();
+    clock->advance(2s);
+    EXPECT_EQ(bus.resolveCalls(u"Mute [session]"_s), asked);
+    EXPECT_TRUE(late.hosts().isEmpty());
+}
+
 TEST_F(MdnsSessionBrowserTest, AResolveFailureRetriesEveryPendingServiceAtOnce)
 {
     start();

@@ -9,6 +9,7 @@
 #include "kestrovale/session/discovery_records.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <QCoroTask>
@@ -33,8 +34,8 @@ public:
     static constexpr std::chrono::seconds firstRecoveryDelay{2};
     static constexpr std::chrono::seconds stablePeriod{60};
 
-    /// The plug-in may be null (then nothing is ever advertised); it must
-    /// outlive the advertiser.
+    /// The plug-in may be null (then nothing is ever advertised); one freed
+    /// while the advertiser lives counts as none from then on.
     MdnsSessionAdvertiser(MdnsDiscovery *mdns, std::shared_ptr<TimerSource> timers,
                           QObject *parent = nullptr);
     ~MdnsSessionAdvertiser() override;
@@ -66,7 +67,9 @@ private:
     void giveSettle();
     void cancel(std::optional<TimerId> &timer);
 
-    MdnsDiscovery *m_mdns;
+    /// The host's plug-in, which the host may free before this object is
+    /// done: a plug-in that went counts as none.
+    QPointer<MdnsDiscovery> m_mdns;
     std::shared_ptr<TimerSource> m_timers;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     MdnsStateCell m_state;

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QSet>
 #include <QObject>
+#include <QPointer>
 
 #include <QCoroTask>
 
@@ -36,8 +37,8 @@ class MdnsSessionBrowser final : public QObject
 public:
     static constexpr std::chrono::seconds retryInterval{2};
 
-    /// The plug-in may be null (then `start` fails); it must outlive the
-    /// browser.
+    /// The plug-in may be null (then `start` fails); one freed while the
+    /// browser lives counts as none from then on.
     MdnsSessionBrowser(MdnsDiscovery *mdns, std::shared_ptr<TimerSource> timers, QObject *parent = nullptr);
     ~MdnsSessionBrowser() override;
 
@@ -65,7 +66,9 @@ private:
     void retryPending();
     void armRetry();
 
-    MdnsDiscovery *m_mdns;
+    /// The host's plug-in, which the host may free before this object is
+    /// done: a plug-in that went counts as none.
+    QPointer<MdnsDiscovery> m_mdns;
     std::shared_ptr<TimerSource> m_timers;
     MdnsStateCell m_state;
     SerialJobQueue m_queue{m_timers};
