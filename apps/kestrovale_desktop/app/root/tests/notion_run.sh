@@ -111,6 +111,13 @@ mkdir -p "$home/config/Kestrovale"
 prefs="$home/config/Kestrovale/preferences.json"
 printf '{"schemaVersion": 1, "values": {"desk.theme.dark": false, "desk.labs.notion.v1": true, "notion.pinned.v1": ["%s", "%s", "%s", "%s"]}}\n' \
   "$opening" "$interview" "$deleted" "$closing" >"$prefs"
+# Qt opens a web address with xdg-open where it is installed and names the
+# browser in BROWSER otherwise; xdg-open finds the browser as the handler of
+# http in the fresh folders.
+mkdir -p "$home/data/applications"
+printf '[Desktop Entry]\nType=Application\nName=Sign-in browser\nExec="%s" %%u\nNoDisplay=true\nMimeType=x-scheme-handler/http;\n' \
+  "$here/notion_browser.py" >"$home/data/applications/notion-run-browser.desktop"
+printf '[Default Applications]\nx-scheme-handler/http=notion-run-browser.desktop\n' >"$home/config/mimeapps.list"
 mirror="$home/data/Kestrovale/sources/notion"
 keys="$work/keys.json"
 shot() { import -window root "$out/$1.png"; }
