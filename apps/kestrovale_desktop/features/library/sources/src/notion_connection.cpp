@@ -9,6 +9,20 @@ using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
+namespace {
+
+/// A value of the callback address's query. The callback service writes the
+/// query as a form, as the web's URL libraries do: "+" is a space there and
+/// "%2B" a plus, which the URL rules alone would not tell apart.
+QString formValue(const QUrlQuery &query, const QString &key)
+{
+    QByteArray encoded = query.queryItemValue(key, QUrl::FullyEncoded).toLatin1();
+    encoded.replace('+', "%20");
+    return QUrl::fromPercentEncoding(encoded);
+}
+
+} // namespace
+
 struct NotionConnection::SignIn {
     std::optional<NotionTokens> tokens;
     NotionConnectError error = NotionConnectError::cancelled;
@@ -80,7 +94,7 @@ QCoro::Task<NotionConnection::SignIn> NotionConnection::runOAuth()
     // The address holds the access token: it is read here and goes nowhere
     // but the secure storage.
     const QUrlQuery query(signedIn.address);
-    const auto item = [&query](const QString &key) { return query.queryItemValue(key, QUrl::FullyDecoded); };
+    const auto item = [&query](const QString &key) { return formValue(query, key); };
     // A foreign state is someone else's sign-in, whatever it carries.
     if (!query.hasQueryItem(u"state"_s) || item(u"state"_s) != state)
         co_return SignIn{.error = NotionConnectError::stateMismatch};

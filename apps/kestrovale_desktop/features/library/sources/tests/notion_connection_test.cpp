@@ -153,6 +153,42 @@ TEST_F(NotionConnectionTest, SignsInThroughTheCallbackServiceAndKeepsTheTokensOn
     EXPECT_TRUE(testing::waitUntil([&] { return cachedIds() == QStringList{u"notion_p1"_s}; }));
 }
 
+TEST_F(NotionConnectionTest, ReadsTheCallbackValuesAsTheServiceEncodedThem)
+{
+    // A callback service writes its query as a form, as the web's URL
+    // libraries do: a space as "+", a plus as "%2B".
+    struct Case {
+        const char *name;
+        const char *encodedWorkspace;
+        const char *encodedToken;
+        QString workspace;
+        QString token;
+    };
+    const QList<Case> cases{
+        {"percent-encoded space", "The%20Stage", "secret_access_1", u"The Stage"_s, u"secret_access_1"_s},
+        {"space as a plus", "Evening+Show", "secret_access_1", u"Evening Show"_s, u"secret_access_1"_s},
+        {"encoded plus and ampersand", "R%26D+%2B+Ops", "secret_a%2Bb", u"R&D + Ops"_s, u"secret_a+b"_s},
+        {"UTF-8", "Caf%C3%A9+Noir", "secret_access_1", u"Café Noir"_s, u"secret_access_1"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_connection.reset();
+        redirect = [&c](const QString &state) -> QString {
+            return u"kestrovale://notion/callback?state="_s + state + u"&access_token="_s
+                + QString::fromLatin1(c.encodedToken) + u"&workspace_name="_s
+                + QString::fromLatin1(c.encodedWorkspace) + u"&workspace_id=w1&bot_id=b1"_s;
+        };
+        auto &notionConnection = connection();
+        ASSERT_TRUE(finish(notionConnection.connect()).value_or(NotionError{}));
+        EXPECT_EQ(notionConnection.status(), NotionStatus::connected);
+        EXPECT_EQ(notionConnection.workspaceName(), c.workspace);
+        const std::optional<NotionTokens> stored = storedTokens();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->workspaceName, c.workspace);
+        EXPECT_EQ(stored->accessToken, c.token);
+    }
+}
+
 TEST_F(NotionConnectionTest, SignInFailuresBecomeTheirErrors)
 {
     struct Case {
