@@ -95,7 +95,6 @@ CrashAskCard::CrashAskCard(CrashAskMode mode, Actions actions, QWidget *context)
             DeskButtonOptions{.kind = DeskButtonKind::ghost, .size = DeskButtonSize::sm, .icon = u"arrowUpRight"_s},
             this);
         more->setObjectName(u"crash.ask.more"_s);
-        // The ghost's box starts before its label: it lines up with the text.
         words->addWidget(more, 0, Qt::AlignLeft);
     }
     column->addLayout(words);

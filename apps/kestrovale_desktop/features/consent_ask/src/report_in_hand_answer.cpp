@@ -14,11 +14,12 @@ using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
-QCoro::Task<void> answerDesktopReportInHand(QWidget *context)
+QCoro::Task<void> answerDesktopReportInHand(QWidget *context, std::shared_ptr<AskAtFailure> ask)
 {
     const QPointer<AppEngine> engine = context ? AppEngine::of(context) : nullptr;
-    const std::shared_ptr<AskAtFailure> ask = engine ? engine->services().find<AskAtFailure>() : nullptr;
-    if (!ask || !ask->offer())
+    if (!ask && engine)
+        ask = engine->services().find<AskAtFailure>();
+    if (!context || !ask || !ask->offer())
         co_return;
     // The notice goes over the window even when the screen that asked has
     // gone meanwhile (the read ended while the card was up).
