@@ -2,7 +2,9 @@
 
 namespace kestrovale {
 
-CrashBreadcrumbs::CrashBreadcrumbs(std::shared_ptr<WallClock> wallClock) : m_wallClock(std::move(wallClock)) {}
+CrashBreadcrumbs::CrashBreadcrumbs(std::shared_ptr<WallClock> wallClock) : m_wallClock(std::move(wallClock))
+{
+}
 
 void CrashBreadcrumbs::leave(std::optional<CrashBreadcrumb> breadcrumb)
 {

@@ -32,8 +32,8 @@ QString currentStackTrace()
         const quint64 offset = quint64(reinterpret_cast<quintptr>(addresses[size_t(i)]))
             - quint64(reinterpret_cast<quintptr>(info.dli_fbase));
         const QString module = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName();
-        lines.append(u"#"_s + QString::number(lines.size()) + u" abs "_s + QString::number(offset, 16) + u" @ "_s
-                     + (module.isEmpty() ? u"?"_s : module));
+        lines.append(u"#"_s + QString::number(lines.size()) + u" abs "_s + QString::number(offset, 16)
+                     + u" @ "_s + (module.isEmpty() ? u"?"_s : module));
     }
     return lines.join(u'\n');
 }

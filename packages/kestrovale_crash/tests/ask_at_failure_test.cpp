@@ -35,11 +35,12 @@ ReportInHand reportOf(const QString &kind, const QString &cause = u"deaf"_s,
     fault.kind = EngineFault::deaf;
     fault.engine = u"t-one"_s;
     fault.language = u"de"_s;
-    return ReportInHand{.error = DesktopFaultError{fault},
-                        .stackTrace = u"#0 abs 1a2b @ kestrovale_desktop"_s,
-                        .where = u"engine_"_s + kind,
-                        .tags = {{u"surface"_s, surface}, {u"cause"_s, cause}, {u"model_on_device"_s, u"true"_s}},
-                        .fingerprint = {u"engine-fault"_s, kind, u"t-one"_s}};
+    return ReportInHand{
+        .error = DesktopFaultError{fault},
+        .stackTrace = u"#0 abs 1a2b @ kestrovale_desktop"_s,
+        .where = u"engine_"_s + kind,
+        .tags = {{u"surface"_s, surface}, {u"cause"_s, cause}, {u"model_on_device"_s, u"true"_s}},
+        .fingerprint = {u"engine-fault"_s, kind, u"t-one"_s}};
 }
 
 class AskAtFailureTest : public ::testing::Test
@@ -49,17 +50,17 @@ protected:
     /// is what "desk.privacy.crashReports" holds.
     std::unique_ptr<AskAtFailure> makeAsk(bool askable = true)
     {
-        return std::make_unique<AskAtFailure>(AskAtFailureSettings{
-            .reporter = reporter,
-            .throttle = throttle,
-            .consent = consent,
-            .sendOnce = [this](ReportInHand report) -> QCoro::Task<bool> {
-                sentOnce.append(report);
-                if (sendRaises)
-                    throw std::runtime_error("the sender broke");
-                co_return sendSucceeds;
-            },
-            .askable = askable});
+        return std::make_unique<AskAtFailure>(
+            AskAtFailureSettings{.reporter = reporter,
+                                 .throttle = throttle,
+                                 .consent = consent,
+                                 .sendOnce = [this](ReportInHand report) -> QCoro::Task<bool> {
+                                     sentOnce.append(report);
+                                     if (sendRaises)
+                                         throw std::runtime_error("the sender broke");
+                                     co_return sendSucceeds;
+                                 },
+                                 .askable = askable});
     }
 
     FailureFiling filed(AskAtFailure &ask, ReportInHand report, bool seen = true)
@@ -102,8 +103,7 @@ struct FilingCase {
 };
 
 class FilingTable : public AskAtFailureTest, public ::testing::WithParamInterface<FilingCase>
-{
-};
+{};
 
 TEST_P(FilingTable, DecidesWhatBecomesOfAFault)
 {
@@ -190,8 +190,7 @@ struct AnswerCase {
 };
 
 class AnswerTable : public AskAtFailureTest, public ::testing::WithParamInterface<AnswerCase>
-{
-};
+{};
 
 TEST_P(AnswerTable, TheAnswerSendsAndStoresAsAsked)
 {
@@ -217,11 +216,11 @@ TEST_P(AnswerTable, TheAnswerSendsAndStoresAsAsked)
 
 INSTANTIATE_TEST_SUITE_P(
     AskAtFailure, AnswerTable,
-    ::testing::Values(AnswerCase{"onceLeavesTheQuestionOpen", CrashAnswer::once, true, true, 1, std::nullopt, true},
-                      AnswerCase{"alwaysTurnsReportsOn", CrashAnswer::always, true, true, 1, true, true},
-                      AnswerCase{"neverRefusesAndSendsNothing", CrashAnswer::never, true, false, 0, false, false},
-                      AnswerCase{"aFailedSendReleasesItsClaim", CrashAnswer::once, false, false, 1, std::nullopt,
-                                 false}),
+    ::testing::Values(
+        AnswerCase{"onceLeavesTheQuestionOpen", CrashAnswer::once, true, true, 1, std::nullopt, true},
+        AnswerCase{"alwaysTurnsReportsOn", CrashAnswer::always, true, true, 1, true, true},
+        AnswerCase{"neverRefusesAndSendsNothing", CrashAnswer::never, true, false, 0, false, false},
+        AnswerCase{"aFailedSendReleasesItsClaim", CrashAnswer::once, false, false, 1, std::nullopt, false}),
     testing::RowName());
 
 TEST_F(AskAtFailureTest, ASendThatRaisesReleasesItsClaimAndPassesTheErrorOn)

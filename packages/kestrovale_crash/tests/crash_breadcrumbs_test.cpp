@@ -22,9 +22,10 @@ TEST(CrashBreadcrumbs, KeepsTheLatestSixtyFourScrubbedAndStamped)
     EXPECT_EQ(trail.kept().first().data.dump(), R"({"step":6})") << "the oldest went first";
     EXPECT_EQ(trail.kept().last().data.dump(), R"({"step":69})");
     EXPECT_EQ(trail.kept().last().message, u"opened <path>.md"_s);
-    EXPECT_EQ(trail.kept().first().timestamp, DateTime::fromMicrosecondsSinceEpoch(
-                                                  testing::VirtualClock::wallStartMicroseconds + 6'000'000, true)
-                                                  .toIsoString());
+    EXPECT_EQ(trail.kept().first().timestamp,
+              DateTime::fromMicrosecondsSinceEpoch(testing::VirtualClock::wallStartMicroseconds + 6'000'000,
+                                                   true)
+                  .toIsoString());
 
     trail.leave(std::nullopt);
     EXPECT_EQ(trail.kept().last().data.dump(), R"({"step":69})") << "an absent breadcrumb stays absent";

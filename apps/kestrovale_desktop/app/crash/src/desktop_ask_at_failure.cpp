@@ -19,12 +19,13 @@ QCoro::Task<bool> sendDesktopReportOnce(ReportInHand report, DesktopReportSendin
     CrashPairs tags = report.tags;
     tags.append({u"app"_s, u"desktop"_s});
     const QString where = report.where;
-    const auto sendingReport = sender->send(CrashReport{.errorText = report.error.text(),
-                                                        .stackTrace = std::move(report.stackTrace),
-                                                        .device = linuxCrashDevice(QSysInfo::productVersion()),
-                                                        .fingerprint = std::move(report.fingerprint),
-                                                        .tags = std::move(tags),
-                                                        .where = where});
+    const auto sendingReport = sender->send(
+        CrashReport{.errorText = report.error.text(),
+                    .stackTrace = std::move(report.stackTrace),
+                    .device = linuxCrashDevice(QSysInfo::productVersion()),
+                    .fingerprint = std::move(report.fingerprint),
+                    .tags = std::move(tags),
+                    .where = where});
     const bool sent = co_await sendingReport;
     if (sending.log)
         sending.log(u"[crash] report in hand "_s + where + u": sent="_s + (sent ? u"true"_s : u"false"_s));
@@ -40,9 +41,8 @@ std::shared_ptr<AskAtFailure> desktopAskAtFailure(std::shared_ptr<DesktopCrashCo
         .reporter = std::move(gate),
         .throttle = std::move(throttle),
         .consent = std::move(consent),
-        .sendOnce = [sending = std::move(sending)](ReportInHand report) {
-            return sendDesktopReportOnce(std::move(report), sending);
-        },
+        .sendOnce = [sending = std::move(sending)](
+                        ReportInHand report) { return sendDesktopReportOnce(std::move(report), sending); },
         .askable = true});
 }
 

@@ -43,23 +43,20 @@ protected:
             []() -> QCoro::Task<void> { co_return; });
         gate->attach();
         settle();
-        ask = desktopAskAtFailure(consent, gate, throttle,
-                                  DesktopReportSending{.makeSender =
-                                                           [this](const std::optional<QString> &release) {
-                                                               return sender(release);
-                                                           },
-                                                       .log = [this](const QString &line) { log.append(line); }});
+        ask = desktopAskAtFailure(
+            consent, gate, throttle,
+            DesktopReportSending{
+                .makeSender = [this](const std::optional<QString> &release) { return sender(release); },
+                .log = [this](const QString &line) { log.append(line); }});
     }
 
     std::unique_ptr<MinimalCrashSender> sender(const std::optional<QString> &release)
     {
         // The sender's five-second limits run on the virtual clock: only the
         // fake service's answer ends a send.
-        return std::make_unique<MinimalCrashSender>(ingest.dsn(), release,
-                                                    CrashSenderSettings{.makeClient = {},
-                                                                        .timers = clock,
-                                                                        .wallClock = clock,
-                                                                        .eventIdBytes = {}});
+        return std::make_unique<MinimalCrashSender>(
+            ingest.dsn(), release,
+            CrashSenderSettings{.makeClient = {}, .timers = clock, .wallClock = clock, .eventIdBytes = {}});
     }
 
     void settle()

@@ -260,7 +260,8 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     services.add(throttle);
     services.addAs<CrashReporter>(crashGate);
     // A report sent once may still be on its way when the engine ends.
-    const auto crashLog = whileAlive(&engine, [debugLog](AppEngine &, const QString &line) { debugLog(line); });
+    const auto crashLog = whileAlive(&engine,
+                                     [debugLog](AppEngine &, const QString &line) { debugLog(line); });
     services.add(desktopAskAtFailure(crashConsent, crashGate, throttle,
                                      DesktopReportSending{.makeSender = {}, .log = crashLog}));
 

@@ -87,9 +87,10 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
         content = new MeasurementAskHost(engine, measurement, crashConsent, content, {}, this);
     // The review prompt keeps out of the way of a consent question that is due.
     if (const auto review = engine.services().find<DesktopReviewPrompt>())
-        content = new DesktopReviewHost(
-            engine, *review, content,
-            DesktopReviewHostSettings{.measurement = measurement.get(), .crashConsent = crashConsent.get()}, this);
+        content = new DesktopReviewHost(engine, *review, content,
+                                        DesktopReviewHostSettings{.measurement = measurement.get(),
+                                                                  .crashConsent = crashConsent.get()},
+                                        this);
     m_content = content;
 
     auto *layout = new QVBoxLayout(this);

@@ -90,10 +90,11 @@ CrashAskCard::CrashAskCard(CrashAskMode mode, Actions actions, QWidget *context)
     words->addWidget(deskTextLine(texts.crashAskDetail(), 12.5, QFont::Normal, colors.text2, this));
     if (actions.openPolicy) {
         words->addSpacing(8);
-        auto *more = new DeskButton(
-            texts.crashAskMore(), actions.openPolicy,
-            DeskButtonOptions{.kind = DeskButtonKind::ghost, .size = DeskButtonSize::sm, .icon = u"arrowUpRight"_s},
-            this);
+        auto *more = new DeskButton(texts.crashAskMore(), actions.openPolicy,
+                                    DeskButtonOptions{.kind = DeskButtonKind::ghost,
+                                                      .size = DeskButtonSize::sm,
+                                                      .icon = u"arrowUpRight"_s},
+                                    this);
         more->setObjectName(u"crash.ask.more"_s);
         words->addWidget(more, 0, Qt::AlignLeft);
     }
@@ -111,16 +112,17 @@ CrashAskCard::CrashAskCard(CrashAskMode mode, Actions actions, QWidget *context)
             };
         };
         const DeskButtonOptions bordered{.kind = DeskButtonKind::bordered, .size = DeskButtonSize::md};
-        barColumn->addWidget(new ThreeAnswers(
-            {answerButton(texts.crashAnswerAlways(), u"crash.answer.always"_s,
-                          DeskButtonOptions{.kind = DeskButtonKind::filled,
-                                            .size = DeskButtonSize::md,
-                                            .color = colors.accentFill()},
-                          answer(CrashAnswer::always)),
-             answerButton(texts.crashAnswerOnce(), u"crash.answer.once"_s, bordered, answer(CrashAnswer::once)),
-             answerButton(texts.crashAnswerNever(), u"crash.answer.never"_s, bordered,
-                          answer(CrashAnswer::never))},
-            bar));
+        barColumn->addWidget(new ThreeAnswers({answerButton(texts.crashAnswerAlways(),
+                                                            u"crash.answer.always"_s,
+                                                            DeskButtonOptions{.kind = DeskButtonKind::filled,
+                                                                              .size = DeskButtonSize::md,
+                                                                              .color = colors.accentFill()},
+                                                            answer(CrashAnswer::always)),
+                                               answerButton(texts.crashAnswerOnce(), u"crash.answer.once"_s,
+                                                            bordered, answer(CrashAnswer::once)),
+                                               answerButton(texts.crashAnswerNever(), u"crash.answer.never"_s,
+                                                            bordered, answer(CrashAnswer::never))},
+                                              bar));
     } else {
         const auto consent = [onConsent = actions.onConsent](bool reporting) {
             return [onConsent, reporting] {
@@ -129,12 +131,12 @@ CrashAskCard::CrashAskCard(CrashAskMode mode, Actions actions, QWidget *context)
             };
         };
         auto *buttons = new EndAlignedWrapLayout(10, 8);
-        buttons->addWidget(answerButton(texts.crashAskDecline(), u"crash.ask.decline"_s,
-                                        DeskButtonOptions{.kind = DeskButtonKind::gray, .size = DeskButtonSize::md},
-                                        consent(false)));
-        buttons->addWidget(answerButton(texts.crashAskAccept(), u"crash.ask.accept"_s,
-                                        DeskButtonOptions{.kind = DeskButtonKind::filled, .size = DeskButtonSize::md},
-                                        consent(true)));
+        buttons->addWidget(answerButton(
+            texts.crashAskDecline(), u"crash.ask.decline"_s,
+            DeskButtonOptions{.kind = DeskButtonKind::gray, .size = DeskButtonSize::md}, consent(false)));
+        buttons->addWidget(answerButton(
+            texts.crashAskAccept(), u"crash.ask.accept"_s,
+            DeskButtonOptions{.kind = DeskButtonKind::filled, .size = DeskButtonSize::md}, consent(true)));
         barColumn->addLayout(buttons);
     }
     column->addWidget(bar);

@@ -77,13 +77,13 @@ MeasurementAskHost::MeasurementAskHost(AppEngine &engine, std::shared_ptr<Deskto
     }
     const auto onChange = [this] { maybeAsk(); };
     if (d->measurement)
-        d->connections.emplace_back(
-            connect(d->measurement.get(), &ReadEndQuestion::askDueChanged, this, onChange));
+        d->connections.emplace_back(connect(d->measurement.get(), &ReadEndQuestion::askDueChanged, this,
+                                            onChange));
     if (d->crashConsent) {
-        d->connections.emplace_back(
-            connect(d->crashConsent.get(), &ReadEndQuestion::askDueChanged, this, onChange));
-        d->connections.emplace_back(
-            connect(d->crashConsent.get(), &DesktopCrashConsent::answerChanged, this, onChange));
+        d->connections.emplace_back(connect(d->crashConsent.get(), &ReadEndQuestion::askDueChanged, this,
+                                            onChange));
+        d->connections.emplace_back(connect(d->crashConsent.get(), &DesktopCrashConsent::answerChanged, this,
+                                            onChange));
     }
     maybeAsk();
 }
@@ -142,12 +142,13 @@ QCoro::Task<void> MeasurementAskHost::ask()
     if (d->settings.covered()) {
         d->cancelRetry();
         if (d->engine)
-            d->retry = d->engine->timers().singleShot(retryDelay, [self = QPointer<MeasurementAskHost>(this)] {
-                if (!self)
-                    return;
-                self->d->retry.reset();
-                self->maybeAsk();
-            });
+            d->retry = d->engine->timers().singleShot(retryDelay,
+                                                      [self = QPointer<MeasurementAskHost>(this)] {
+                                                          if (!self)
+                                                              return;
+                                                          self->d->retry.reset();
+                                                          self->maybeAsk();
+                                                      });
         co_return;
     }
     const QPointer<MeasurementAskHost> self(this);

@@ -59,10 +59,7 @@ public:
         card()->transition()->finish();
         return card();
     }
-    QWidget *part(const QString &key) const
-    {
-        return card() ? card()->findChild<QWidget *>(key) : nullptr;
-    }
+    QWidget *part(const QString &key) const { return card() ? card()->findChild<QWidget *>(key) : nullptr; }
     void press(const QString &key)
     {
         QWidget *button = part(key);

@@ -18,9 +18,10 @@ namespace {
 
 void samplePage(QWidget *page, QVBoxLayout *column)
 {
-    auto *text = new QLabel(u"Late edition\n\nGood evening, and welcome to the harbour festival. Tonight we begin "
-                            u"with the choir of the old school."_s,
-                            page);
+    auto *text = new QLabel(
+        u"Late edition\n\nGood evening, and welcome to the harbour festival. Tonight we begin "
+        u"with the choir of the old school."_s,
+        page);
     QFont big = text->font();
     big.setPixelSize(28);
     text->setFont(big);

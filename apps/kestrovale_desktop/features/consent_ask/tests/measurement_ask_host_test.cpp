@@ -24,14 +24,16 @@ public:
                 auto waiting = measurementAnswered->wait();
                 co_await waiting;
             };
-        auto *host = new MeasurementAskHost(engine, measurement, consent, new QWidget, settings, window.get());
+        auto *host = new MeasurementAskHost(engine, measurement, consent, new QWidget, settings,
+                                            window.get());
         window->layout()->addWidget(host);
         host->show();
         return host;
     }
 
-    std::shared_ptr<DesktopMeasurement> measurement = std::make_shared<DesktopMeasurement>(
-        [this] { return measurementAnswer.has_value(); });
+    std::shared_ptr<DesktopMeasurement> measurement = std::make_shared<DesktopMeasurement>([this] {
+        return measurementAnswer.has_value();
+    });
     std::optional<bool> measurementAnswer;
     std::shared_ptr<InlineOneShot<bool>> measurementAnswered = InlineOneShot<bool>::make();
     QStringList asked;

@@ -62,8 +62,7 @@ struct AnswerRow {
 };
 
 class AnswerTable : public ReportInHandAnswerTest, public ::testing::WithParamInterface<AnswerRow>
-{
-};
+{};
 
 TEST_P(AnswerTable, EachAnswerSendsStoresAndTellsAsItShould)
 {
@@ -88,20 +87,40 @@ TEST_P(AnswerTable, EachAnswerSendsStoresAndTellsAsItShould)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, AnswerTable,
-    ::testing::Values(AnswerRow{"once", u"crash.answer.once"_s, true, {u"engine_deaf"_s}, std::nullopt,
-                                u"The report has been sent. Thank you."_s, NoticeTone::success,
-                                u"[crash] report in hand answered once: sent=true"_s},
-                      AnswerRow{"always", u"crash.answer.always"_s, true, {u"engine_deaf"_s}, true,
-                                u"The report has been sent. Thank you."_s, NoticeTone::success,
-                                u"[crash] report in hand answered always: sent=true"_s},
-                      AnswerRow{"onceNotTaken", u"crash.answer.once"_s, false, {u"engine_deaf"_s}, std::nullopt,
-                                u"The report could not be sent."_s, NoticeTone::error,
-                                u"[crash] report in hand answered once: sent=false"_s},
-                      AnswerRow{"never", u"crash.answer.never"_s, true, {}, false, std::nullopt, NoticeTone::info,
-                                u"[crash] report in hand answered never: sent=false"_s}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(Answers, AnswerTable,
+                         ::testing::Values(AnswerRow{"once",
+                                                     u"crash.answer.once"_s,
+                                                     true,
+                                                     {u"engine_deaf"_s},
+                                                     std::nullopt,
+                                                     u"The report has been sent. Thank you."_s,
+                                                     NoticeTone::success,
+                                                     u"[crash] report in hand answered once: sent=true"_s},
+                                           AnswerRow{"always",
+                                                     u"crash.answer.always"_s,
+                                                     true,
+                                                     {u"engine_deaf"_s},
+                                                     true,
+                                                     u"The report has been sent. Thank you."_s,
+                                                     NoticeTone::success,
+                                                     u"[crash] report in hand answered always: sent=true"_s},
+                                           AnswerRow{"onceNotTaken",
+                                                     u"crash.answer.once"_s,
+                                                     false,
+                                                     {u"engine_deaf"_s},
+                                                     std::nullopt,
+                                                     u"The report could not be sent."_s,
+                                                     NoticeTone::error,
+                                                     u"[crash] report in hand answered once: sent=false"_s},
+                                           AnswerRow{"never",
+                                                     u"crash.answer.never"_s,
+                                                     true,
+                                                     {},
+                                                     false,
+                                                     std::nullopt,
+                                                     NoticeTone::info,
+                                                     u"[crash] report in hand answered never: sent=false"_s}),
+                         RowName());
 
 TEST_F(ReportInHandAnswerTest, ClosingTheCardKeepsTheReportInHand)
 {

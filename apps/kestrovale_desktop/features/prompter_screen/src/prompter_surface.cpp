@@ -423,7 +423,8 @@ void PrompterSurface::Private::build()
                                   .remedy = [this](VoiceRemedy remedy) { openRemedy(remedy); },
                                   .report =
                                       [this] {
-                                          kestrovale::detach(answerDesktopReportInHand(q, inputs.askAtFailure),
+                                          kestrovale::detach(answerDesktopReportInHand(q,
+                                                                                       inputs.askAtFailure),
                                                              u"[crash] report in hand"_s);
                                       }},
                                  q);

@@ -341,8 +341,8 @@ TEST_F(PrompterSurfaceTest, TheNoticeOffersSendReportOnlyForTheFailureInHand)
         .sendOnce = {},
         .askable = true});
     engine.services().add(ask);
-    PrompterSurface *surface = surfaceOver(start(true), {.platform = SettingsPlatform::linuxDesktop,
-                                                         .askAtFailure = ask});
+    PrompterSurface *surface = surfaceOver(start(true),
+                                           {.platform = SettingsPlatform::linuxDesktop, .askAtFailure = ask});
     follow->followPhase = FollowPhase::error;
     follow->followCause = VoiceCause::recogniserStopped;
     follow->report();

@@ -225,17 +225,19 @@ QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state, std::op
         // The failure of the read, filed as the fault reporter files a
         // defect the reader saw.
         const auto fileOnce = std::make_shared<QMetaObject::Connection>();
-        *fileOnce = QObject::connect(session.get(), &PrompterSession::changed, ask.get(), [session, ask, fileOnce] {
-            const std::optional<VoiceTrouble> trouble = session->voice().followTrouble();
-            if (!trouble)
-                return;
-            QObject::disconnect(*fileOnce);
-            detach(ask->file(ReportInHand{.where = u"engine_failed"_s,
-                                          .tags = {{u"surface"_s, u"desktop"_s}, {u"cause"_s, wireName(trouble->cause)}},
-                                          .fingerprint = {u"engine-fault"_s, u"failed"_s, u"none"_s}},
-                             true),
-                   u"[preview] filing"_s);
-        });
+        *fileOnce = QObject::connect(
+            session.get(), &PrompterSession::changed, ask.get(), [session, ask, fileOnce] {
+                const std::optional<VoiceTrouble> trouble = session->voice().followTrouble();
+                if (!trouble)
+                    return;
+                QObject::disconnect(*fileOnce);
+                detach(ask->file(ReportInHand{.where = u"engine_failed"_s,
+                                              .tags = {{u"surface"_s, u"desktop"_s},
+                                                       {u"cause"_s, wireName(trouble->cause)}},
+                                              .fingerprint = {u"engine-fault"_s, u"failed"_s, u"none"_s}},
+                                 true),
+                       u"[preview] filing"_s);
+            });
     }
     if (state == u"fullscreen")
         QTimer::singleShot(300, surface.get(), [&surface] { tap(surface->part(u"reading-full-screen"_s)); });
@@ -326,9 +328,9 @@ int main(int argc, char **argv)
         engine.services().add(std::make_shared<AskAtFailure>(AskAtFailureSettings{
             .reporter = nullptr,
             .throttle = CrashThrottle::inMemory(),
-            .consent = std::make_shared<DesktopCrashConsent>(
-                CrashAnswerStore{.read = [&crashAnswer] { return crashAnswer; },
-                                 .write = [&crashAnswer](std::optional<bool> given) { crashAnswer = given; }}),
+            .consent = std::make_shared<DesktopCrashConsent>(CrashAnswerStore{
+                .read = [&crashAnswer] { return crashAnswer; },
+                .write = [&crashAnswer](std::optional<bool> given) { crashAnswer = given; }}),
             .sendOnce = {},
             .askable = true}));
     window.surface = &surface;

@@ -29,10 +29,10 @@ PrompterReadServices readServicesOf(const AppEngine &engine, DesktopConnectivity
     // The read's engine faults are counted and, when they are defects,
     // reported or offered for a report; a read may outlive the reporter.
     if (const auto faults = services.find<DesktopFaultReporter>())
-        read.reportFault = whileAlive(faults, [](const DesktopFaultReporter &reporter,
-                                                 const EngineFaultObservation &observation) {
-            reporter.report(observation);
-        });
+        read.reportFault = whileAlive(
+            faults, [](const DesktopFaultReporter &reporter, const EngineFaultObservation &observation) {
+                reporter.report(observation);
+            });
     return read;
 }
 

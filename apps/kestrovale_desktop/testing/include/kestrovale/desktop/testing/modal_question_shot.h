@@ -104,7 +104,8 @@ inline int runModalQuestionShots(int argc, char **argv, const QList<ModalQuestio
             // Past the card's 220 ms entrance, and drawn.
             QTimer::singleShot(1200, &app, [&] {
                 const QPixmap pixels = root->screen()->grabWindow(root->winId());
-                const QString file = folder + u"/"_s + shot.fileStem + (dark ? u"-dark.png"_s : u"-light.png"_s);
+                const QString file = folder + u"/"_s + shot.fileStem
+                    + (dark ? u"-dark.png"_s : u"-light.png"_s);
                 if (!pixels.save(file))
                     status = 1;
                 app.quit();
