@@ -28,6 +28,21 @@ TEST(ReadEndQuestionTest, AReadOfAtLeastHalfRaisesAnUnansweredQuestionOnce)
     EXPECT_FALSE(question.askDue());
 }
 
+TEST(ReadEndQuestionTest, AShownQuestionIsNoLongerDueAndALaterReadRaisesItAgain)
+{
+    DesktopCrashConsent consent(CrashAnswerStore{});
+    int raised = 0;
+    QObject::connect(&consent, &ReadEndQuestion::askDueChanged, [&raised] { ++raised; });
+    consent.noteReadEnded(0.8);
+    ASSERT_TRUE(consent.askDue());
+    consent.askShown();
+    EXPECT_FALSE(consent.askDue());
+    EXPECT_EQ(raised, 1) << "showing it tells nobody";
+    consent.noteReadEnded(0.8);
+    EXPECT_TRUE(consent.askDue()) << "still unanswered";
+    EXPECT_EQ(raised, 2);
+}
+
 TEST(ReadEndQuestionTest, AnAnsweredQuestionIsNeverRaised)
 {
     DesktopCrashConsent consent(CrashAnswerStore{.read = [] { return std::optional(true); }});

@@ -183,6 +183,18 @@ QByteArray MinimalCrashSender::envelope(const CrashReport &report, const QString
     exception["value"] = toJsonString(redact(report.errorText, facts));
     exception["stacktrace"] = OrderedJson{{"frames", crashFramesOf(report.stackTrace)}};
     event["exception"] = OrderedJson{{"values", OrderedJson::array({exception})}};
+    if (!report.breadcrumbs.isEmpty()) {
+        OrderedJson crumbs = OrderedJson::array();
+        for (const CrashBreadcrumb &breadcrumb : report.breadcrumbs) {
+            OrderedJson crumb{{"timestamp", toJsonString(breadcrumb.timestamp)}};
+            if (breadcrumb.message)
+                crumb["message"] = toJsonString(*breadcrumb.message);
+            if (breadcrumb.data.is_object())
+                crumb["data"] = breadcrumb.data;
+            crumbs.push_back(std::move(crumb));
+        }
+        event["breadcrumbs"] = OrderedJson{{"values", std::move(crumbs)}};
+    }
 
     const OrderedJson header{{"event_id", toJsonString(eventId)}};
     const OrderedJson item{{"type", "event"}, {"content_type", "application/json"}};

@@ -36,7 +36,8 @@ Unwaited runUnwaited(QCoro::Task<void> task)
 SentryCrashReporter::SentryCrashReporter(SentryCrashSettings settings)
     : m_settings(std::move(settings)),
       m_guard(std::make_shared<UncaughtGuard>(m_settings.uncaughtCap, m_settings.throttle,
-                                              std::make_shared<const ExpectedConditions>()))
+                                              std::make_shared<const ExpectedConditions>())),
+      m_breadcrumbs(m_settings.wallClock ? m_settings.wallClock : WallClock::system())
 {
     if (!m_settings.makeSender) {
         m_settings.makeSender = [](const std::optional<QString> &release) {
@@ -70,7 +71,14 @@ void SentryCrashReporter::report(CrashReport report)
     report.tags = tags;
     if (report.device.isEmpty())
         report.device = m_settings.device;
+    report.breadcrumbs = m_breadcrumbs.kept();
     runUnwaited(send(std::move(report)));
+}
+
+void SentryCrashReporter::leaveBreadcrumb(std::optional<CrashBreadcrumb> breadcrumb)
+{
+    if (m_started)
+        m_breadcrumbs.leave(std::move(breadcrumb));
 }
 
 void SentryCrashReporter::reportUncaught(QString type, QString where)
@@ -89,6 +97,7 @@ void SentryCrashReporter::reportUncaught(QString type, QString where)
     report.tags.append({u"where"_s, where});
     report.where = where;
     report.device = m_settings.device;
+    report.breadcrumbs = m_breadcrumbs.kept();
     runUnwaited(keepThenSend(std::move(event), std::move(report)));
 }
 
@@ -120,6 +129,7 @@ QCoro::Task<void> SentryCrashReporter::send(CrashReport report)
 QCoro::Task<void> SentryCrashReporter::optOut()
 {
     m_started = false;
+    m_breadcrumbs.clear();
     const auto erasing = eraseStoredState(m_settings.cacheDirectories);
     co_await erasing;
 }

@@ -1,6 +1,6 @@
 #include "kestrovale/crash/minimal_crash_sender.h"
 
-#include "fake_ingest.h"
+#include "kestrovale/crash/testing/fake_ingest.h"
 
 #include "kestrovale/crash/crash_scrubber.h"
 #include "kestrovale/crash/desktop_fault_error.h"

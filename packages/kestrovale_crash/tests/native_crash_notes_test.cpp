@@ -1,6 +1,6 @@
 #include "kestrovale/crash/native_crash_notes.h"
 
-#include "fake_ingest.h"
+#include "kestrovale/crash/testing/fake_ingest.h"
 #include "native_crash_run.h"
 
 #include "kestrovale/core/json.h"

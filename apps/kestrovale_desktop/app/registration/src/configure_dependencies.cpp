@@ -10,6 +10,7 @@
 #include "kestrovale/core/support_folders.h"
 #include "kestrovale/crash/crash_throttle.h"
 #include "kestrovale/crash/native_crash_capture.h"
+#include "kestrovale/desktop_crash/desktop_ask_at_failure.h"
 #include "kestrovale/desktop_crash/desktop_crash_gate.h"
 #include "kestrovale/desktop_crash/desktop_crash_setup.h"
 #include "kestrovale/data/file_script_repository.h"
@@ -55,7 +56,6 @@
 #include "kestrovale/speech/speech_model_store.h"
 #include "kestrovale/stand_ins/stand_in_ai.h"
 #include "kestrovale/stand_ins/stand_in_hub_texts.h"
-#include "kestrovale/stand_ins/stand_in_crash.h"
 #include "kestrovale/stand_ins/stand_in_library.h"
 #include "kestrovale/windows/native_desktop_windows.h"
 #include "kestrovale/update/desk_update_client.h"
@@ -259,8 +259,11 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     services.add(crashGate);
     services.add(throttle);
     services.addAs<CrashReporter>(crashGate);
-    const auto askAtFailure = std::make_shared<StandInAskAtFailure>();
-    services.add(askAtFailure);
+    // A report sent once may still be on its way when the engine ends.
+    const auto crashLog = whileAlive(&engine,
+                                     [debugLog](AppEngine &, const QString &line) { debugLog(line); });
+    services.add(desktopAskAtFailure(crashConsent, crashGate, throttle,
+                                     DesktopReportSending{.makeSender = {}, .log = crashLog}));
 
     // Stage 3: identity and app-wide state.
     const auto identityStore = std::make_shared<DeviceIdentityStore>(
@@ -390,8 +393,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     const auto analytics = std::make_shared<DesktopAnalyticsGate>(nullptr);
     services.add(analytics);
     services.addAs<Analytics>(analytics);
-    const auto faults = std::make_shared<DesktopFaultReporter>(analytics,
-                                                               std::make_shared<RecordedEngineFaults>());
+    const auto faults = std::make_shared<DesktopFaultReporter>(analytics, services.find<AskAtFailure>());
     services.add(faults);
 
     // Stage 7: speech and voice.

@@ -1,6 +1,8 @@
 #include "kestrovale/registration/configure_dependencies.h"
 
+#include "kestrovale/crash/ask_at_failure.h"
 #include "kestrovale/diagnostics/desktop_analytics_gate.h"
+#include "kestrovale/diagnostics/desktop_fault_reporter.h"
 #include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/platform/device/desktop_device_info.h"
@@ -224,6 +226,24 @@ INSTANTIATE_TEST_SUITE_P(Answers, CrashAnswerAtStart,
                                            StartAnswerCase{"no", false, false, false},
                                            StartAnswerCase{"none", std::nullopt, false, false}),
                          [](const auto &row) { return std::string(row.param.name); });
+
+TEST(ConfigureDependencies, AFaultTheUserSawIsKeptInHandUntilTheyAnswer)
+{
+    MainEngine main;
+    const auto outcome = main.configure(main.inputs());
+    ASSERT_TRUE(outcome.ok()) << outcome.error().text().toStdString();
+    const ServiceLocator &services = main.engine.services();
+    EngineFaultObservation deaf;
+    deaf.kind = EngineFault::deaf;
+    deaf.engine = u"t-one"_s;
+    deaf.surface = FaultSurface::desktop;
+    deaf.cause = u"deaf"_s;
+    services.get<DesktopFaultReporter>().report(deaf);
+    AskAtFailure &ask = services.get<AskAtFailure>();
+    ASSERT_TRUE(testing::waitUntil([&] { return ask.offer().has_value(); }));
+    EXPECT_TRUE(ask.offersFor(u"deaf"_s, {u"desktop"_s}));
+    EXPECT_FALSE(main.engine.preferences().contains(u"desk.privacy.crashReports"_s));
+}
 
 TEST(ConfigureDependencies, RegistersEveryServiceOnceInItsOrder)
 {

@@ -1,6 +1,7 @@
 #include "kestrovale/root/kestrovale_desktop_app.h"
 
 #include "kestrovale/update/desk_update_gate.h"
+#include "kestrovale/consent_ask/measurement_ask_host.h"
 #include "kestrovale/review/desktop_review_host.h"
 #include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/desk/notice_style/desk_notice_style.h"
@@ -80,8 +81,16 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
                                      DeskUpdateHostSettings{.launch = DeskUpdateHost::hostLaunch(engine)},
                                      this);
     new KestrovaleNoticeHost(content, {}, [](const QWidget *context) { return deskNoticeStyle(context); });
+    const auto measurement = engine.services().find<DesktopMeasurement>();
+    const auto crashConsent = engine.services().find<DesktopCrashConsent>();
+    if (measurement)
+        content = new MeasurementAskHost(engine, measurement, crashConsent, content, {}, this);
+    // The review prompt keeps out of the way of a consent question that is due.
     if (const auto review = engine.services().find<DesktopReviewPrompt>())
-        content = new DesktopReviewHost(engine, *review, content, DesktopReviewHostSettings{}, this);
+        content = new DesktopReviewHost(engine, *review, content,
+                                        DesktopReviewHostSettings{.measurement = measurement.get(),
+                                                                  .crashConsent = crashConsent.get()},
+                                        this);
     m_content = content;
 
     auto *layout = new QVBoxLayout(this);

@@ -15,6 +15,26 @@ public:
     QList<AnalyticsEvent> events;
 };
 
+/// Keeps what was filed, in order.
+class RecordingFiling final : public EngineFaultFiling
+{
+public:
+    struct Filed {
+        ReportInHand report;
+        bool seen = false;
+    };
+
+    QCoro::Task<FailureFiling> file(ReportInHand report, bool seen) override
+    {
+        filed.append({std::move(report), seen});
+        co_return FailureFiling::dropped;
+    }
+    void noteNotADefect(const QString &surface) override { notDefects.append(surface); }
+
+    QList<Filed> filed;
+    QStringList notDefects;
+};
+
 EngineFaultObservation fault(EngineFault kind, std::optional<QString> cause = std::nullopt)
 {
     EngineFaultObservation made;
@@ -52,7 +72,7 @@ TEST(DesktopAnalyticsGate, SendsDownloadsAndFaultsInTheirOnComputerForm)
 TEST(DesktopFaultReporter, CountsEveryFaultAndFilesOnlyDefects)
 {
     const auto sink = std::make_shared<RecordingAnalytics>();
-    const auto filing = std::make_shared<RecordedEngineFaults>();
+    const auto filing = std::make_shared<RecordingFiling>();
     const DesktopFaultReporter reporter(std::make_shared<DesktopAnalyticsGate>(sink), filing);
 
     reporter.report(fault(EngineFault::modelTooSlow));
@@ -65,14 +85,17 @@ TEST(DesktopFaultReporter, CountsEveryFaultAndFilesOnlyDefects)
         EXPECT_EQ(event.name, u"engine_fault"_s);
         EXPECT_FALSE(event.properties.contains(u"lang"_s));
     }
-    ASSERT_EQ(filing->filed().size(), 1);
-    const FiledEngineFault &filed = filing->filed().first();
-    EXPECT_EQ(filed.where, u"engine_deaf"_s);
+    ASSERT_EQ(filing->filed.size(), 1);
+    const RecordingFiling::Filed &filed = filing->filed.first();
     EXPECT_TRUE(filed.seen);
-    EXPECT_EQ(filed.fingerprint, (QStringList{u"engine-fault"_s, u"deaf"_s, u"nemotron"_s}));
-    EXPECT_EQ(filed.tags, fault(EngineFault::deaf, u"deaf"_s).reportTags());
+    const ReportInHand &report = filed.report;
+    EXPECT_EQ(report.where, u"engine_deaf"_s);
+    EXPECT_EQ(report.fingerprint, (QStringList{u"engine-fault"_s, u"deaf"_s, u"nemotron"_s}));
+    EXPECT_EQ(report.tags, fault(EngineFault::deaf, u"deaf"_s).reportTags());
+    EXPECT_EQ(report.error.text(), DesktopFaultError{fault(EngineFault::deaf, u"deaf"_s)}.text());
+    EXPECT_TRUE(report.stackTrace.startsWith(u"#0 abs "_s)) << "taken where the fault was filed";
     // The too-slow faults carry no cause, so only the permission fault withdraws an offer.
-    EXPECT_EQ(filing->notDefects(), QStringList{u"dictation"_s});
+    EXPECT_EQ(filing->notDefects, QStringList{u"dictation"_s});
 }
 
 TEST(DesktopFaultReporter, ToleratesMissingDoors)
@@ -84,7 +107,7 @@ TEST(DesktopFaultReporter, ToleratesMissingDoors)
     } cases[] = {{false, false}, {false, true}, {true, false}};
     for (const auto &c : cases) {
         const auto sink = c.analytics ? std::make_shared<RecordingAnalytics>() : nullptr;
-        const auto filing = c.filing ? std::make_shared<RecordedEngineFaults>() : nullptr;
+        const auto filing = c.filing ? std::make_shared<RecordingFiling>() : nullptr;
         const DesktopFaultReporter reporter(sink ? std::make_shared<DesktopAnalyticsGate>(sink) : nullptr,
                                             filing);
         reporter.report(fault(EngineFault::deaf, u"deaf"_s));
@@ -95,9 +118,9 @@ TEST(DesktopFaultReporter, ToleratesMissingDoors)
             EXPECT_EQ(sink->events.size(), 2) << name;
         }
         if (filing) {
-            ASSERT_EQ(filing->filed().size(), 1) << name;
-            EXPECT_EQ(filing->filed().first().where, u"engine_deaf"_s) << name;
-            EXPECT_EQ(filing->notDefects(), QStringList{u"dictation"_s}) << name;
+            ASSERT_EQ(filing->filed.size(), 1) << name;
+            EXPECT_EQ(filing->filed.first().report.where, u"engine_deaf"_s) << name;
+            EXPECT_EQ(filing->notDefects, QStringList{u"dictation"_s}) << name;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "kestrovale/prompter_screen/prompter_surface.h"
 
 #include "kestrovale/connectivity/standing_ticks.h"
+#include "kestrovale/consent_ask/report_in_hand_answer.h"
 #include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
@@ -239,6 +240,8 @@ struct PrompterSurface::Private {
     ScopedConnection ticksChanges;
     ScopedConnection doorChanges;
     ScopedConnection fullScreenChanges;
+    ScopedConnection reportOfferChanges;
+    ReportOffered reportOffered;
     QPointer<PrompterKeyFocus> keys;
 
     // Layers, back to front.
@@ -346,6 +349,11 @@ PrompterSurface::PrompterSurface(PrompterSurfaceInputs inputs, QWidget *parent)
                                       [this] { d->refreshText(); });
     if (d->inputs.operatorDoor)
         d->doorChanges = d->inputs.operatorDoor->observe([this] { d->refreshOperator(); });
+    if (d->inputs.askAtFailure) {
+        d->reportOffered = desktopReportOffered(d->inputs.askAtFailure);
+        d->reportOfferChanges = connect(d->inputs.askAtFailure.get(), &AskAtFailure::changed, this,
+                                        [this] { d->refreshNotice(); });
+    }
     if (d->inputs.fullScreen)
         d->fullScreenChanges = d->inputs.fullScreen->observe([this] { d->refreshBar(); });
     d->refreshOperator();
@@ -366,6 +374,7 @@ PrompterSurface::~PrompterSurface()
     d->ticksChanges.disconnect();
     d->doorChanges.disconnect();
     d->fullScreenChanges.disconnect();
+    d->reportOfferChanges.disconnect();
     d->fade.stop();
     delete d->keys;
     // The main window never stays full screen once the read is gone from it.
@@ -414,8 +423,9 @@ void PrompterSurface::Private::build()
                                   .remedy = [this](VoiceRemedy remedy) { openRemedy(remedy); },
                                   .report =
                                       [this] {
-                                          if (inputs.sendReport)
-                                              inputs.sendReport();
+                                          kestrovale::detach(answerDesktopReportInHand(q,
+                                                                                       inputs.askAtFailure),
+                                                             u"[crash] report in hand"_s);
                                       }},
                                  q);
 
@@ -803,8 +813,7 @@ void PrompterSurface::Private::refreshNotice()
 {
     if (!inputs.session)
         return;
-    const auto shown = surfaceVoiceNoticeOf(catalog(), *inputs.session, inputs.speechModels,
-                                            inputs.reportOffered,
+    const auto shown = surfaceVoiceNoticeOf(catalog(), *inputs.session, inputs.speechModels, reportOffered,
                                             inputs.platform.value_or(currentSettingsPlatform()));
     const int before = notice->height();
     notice->setNotice(shown, inputs.session->voice().followPhase());
@@ -1159,7 +1168,8 @@ PrompterSurfaceInputs prompterSurfaceInputsOf(const MainWindowReadSurfaceInputs 
             .fullScreen = inputs.fullScreen,
             .onOpenEditor = inputs.onOpenEditor,
             .touch = inputs.touch,
-            .speechModels = engine.services().find<SpeechModelManager>().get()};
+            .speechModels = engine.services().find<SpeechModelManager>().get(),
+            .askAtFailure = engine.services().find<AskAtFailure>()};
 }
 
 void installPrompterSurface(AppEngine &engine)

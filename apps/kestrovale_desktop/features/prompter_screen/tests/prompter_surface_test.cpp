@@ -1,8 +1,11 @@
 #include "kestrovale/desktop/testing/session_fakes.h"
 
 #include "kestrovale/connectivity/standing_ticks.h"
+#include "kestrovale/crash/ask_at_failure.h"
+#include "kestrovale/desk/components/desk_modal.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/design/colors/kestrovale_colors.h"
 #include "kestrovale/design/theme/kestrovale_theme_scope.h"
@@ -324,6 +327,55 @@ TEST_F(PrompterSurfaceTest, ABlockedMicrophoneOpensThePrivacyPageAndATapDismisse
     follow->calls.clear();
     QTest::mouseClick(notice, Qt::LeftButton, {}, QPoint(notice->width() / 2, 6));
     EXPECT_EQ(follow->calls, QStringList{u"dismiss notice"_s});
+}
+
+TEST_F(PrompterSurfaceTest, TheNoticeOffersSendReportOnlyForTheFailureInHand)
+{
+    std::optional<bool> crashAnswer;
+    const auto ask = std::make_shared<AskAtFailure>(AskAtFailureSettings{
+        .reporter = nullptr,
+        .throttle = CrashThrottle::inMemory(clock),
+        .consent = std::make_shared<DesktopCrashConsent>(
+            CrashAnswerStore{.read = [&crashAnswer] { return crashAnswer; },
+                             .write = [&crashAnswer](std::optional<bool> given) { crashAnswer = given; }}),
+        .sendOnce = {},
+        .askable = true});
+    engine.services().add(ask);
+    PrompterSurface *surface = surfaceOver(start(true),
+                                           {.platform = SettingsPlatform::linuxDesktop, .askAtFailure = ask});
+    follow->followPhase = FollowPhase::error;
+    follow->followCause = VoiceCause::recogniserStopped;
+    follow->report();
+    VoiceNoticeView *notice = surface->voiceNotice();
+    ASSERT_TRUE(notice->notice());
+    EXPECT_FALSE(notice->button(u"voice-notice.report"_s)) << "nothing in hand yet";
+
+    // The read's failure is kept in hand: the notice, built again, offers it.
+    auto filing = ask->file(ReportInHand{.where = u"engine_failed"_s,
+                                         .tags = {{u"surface"_s, u"desktop"_s},
+                                                  {u"cause"_s, u"recogniser_stopped"_s}},
+                                         .fingerprint = {u"engine-fault"_s, u"failed"_s, u"t-one"_s}},
+                            true);
+    ASSERT_EQ(QCoro::waitFor(filing), FailureFiling::offered);
+    QWidget *report = notice->button(u"voice-notice.report"_s);
+    ASSERT_TRUE(report);
+
+    QTest::mouseClick(report, Qt::LeftButton);
+    DeskModalOverlay *card = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *child : window.findChildren<QWidget *>())
+            if (auto *layer = dynamic_cast<DeskModalOverlay *>(child); layer && !layer->isClosing())
+                card = layer;
+        return card != nullptr;
+    }));
+    QWidget *never = card->findChild<QWidget *>(u"crash.answer.never"_s);
+    ASSERT_TRUE(never);
+    QTest::mouseClick(never, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return crashAnswer.has_value(); }));
+    EXPECT_EQ(crashAnswer, false);
+    ASSERT_TRUE(waitUntil([&] { return notice->button(u"voice-notice.report"_s) == nullptr; }))
+        << "answered: the button goes";
+    EXPECT_TRUE(notice->notice()) << "the trouble itself is still shown";
 }
 
 TEST_F(PrompterSurfaceTest, DetachHandsTheReadToItsWindowOnlyWhenOneOpened)

@@ -1,13 +1,15 @@
 // The main window's prompter screen over a sample read in auto-scroll, for
 // looking at by eye and for screenshots (scripts/x11-screenshot.sh):
 //
-//   kestrovale_surface_preview [--state running|folded|notice|options|fullscreen|voice-sheet|
+//   kestrovale_surface_preview [--state running|folded|notice|report|options|fullscreen|voice-sheet|
 //                                       operator|operator-join|operator-joined]
 //                              [--size WxH] [--locale CODE] [--theme dark|light]
 //
 // "folded" lets the chrome fold (chromeHiding minimal) after three seconds;
 // "notice" asks for voice following with no speech pack on the computer, so
-// the voice notice shows; "options" opens the reading options sheet;
+// the voice notice shows; "report" is that notice while crash reports were
+// never answered and the failure on screen is the one kept in hand, so it
+// offers "Send report"; "options" opens the reading options sheet;
 // "voice-sheet" taps the voice chip over speech packs of which one
 // downloads and one failed, so the reading voice sheet shows both.
 // "operator" opens the operator window from the top bar; "operator-join"
@@ -19,6 +21,7 @@
 // As in the app, the voice sheet over the prompter is dark whatever the theme.
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/connectivity/host_control.h"
+#include "kestrovale/crash/ask_at_failure.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
@@ -193,7 +196,8 @@ QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state, std::op
         const auto saving = store.save(PrompterDisplaySettings().copyWith(change));
         co_await saving;
     }
-    const FollowMode mode = state == u"notice" ? FollowMode::rirurOzari : FollowMode::autoScroll;
+    const bool voiceTrouble = state == u"notice" || state == u"report";
+    const FollowMode mode = voiceTrouble ? FollowMode::rirurOzari : FollowMode::autoScroll;
     const auto starting = PrompterSession::start(
         engine, sampleScript(),
         {.connectivity = engine.services().find<DesktopConnectivity>().get(), .speechModels = packs},
@@ -207,15 +211,34 @@ QCoro::Task<void> run(AppEngine &engine, QWidget &window, QString state, std::op
             window.showNormal();
         co_return true;
     });
-    surface = std::make_unique<PrompterSurface>(PrompterSurfaceInputs{.session = session,
-                                                                      .engine = &engine,
-                                                                      .onClose = [] { QApplication::quit(); },
-                                                                      .fullScreen = fullScreen},
-                                                &window);
+    PrompterSurfaceInputs inputs{.session = session,
+                                 .engine = &engine,
+                                 .onClose = [] { QApplication::quit(); },
+                                 .fullScreen = fullScreen};
+    inputs.askAtFailure = engine.services().find<AskAtFailure>();
+    surface = std::make_unique<PrompterSurface>(std::move(inputs), &window);
     surface->setGeometry(window.rect());
     surface->show();
-    if (state == u"notice" && !session->playing())
+    if (voiceTrouble && !session->playing())
         session->togglePlay();
+    if (const auto ask = engine.services().find<AskAtFailure>()) {
+        // The failure of the read, filed as the fault reporter files a
+        // defect the reader saw.
+        const auto fileOnce = std::make_shared<QMetaObject::Connection>();
+        *fileOnce = QObject::connect(
+            session.get(), &PrompterSession::changed, ask.get(), [session, ask, fileOnce] {
+                const std::optional<VoiceTrouble> trouble = session->voice().followTrouble();
+                if (!trouble)
+                    return;
+                QObject::disconnect(*fileOnce);
+                detach(ask->file(ReportInHand{.where = u"engine_failed"_s,
+                                              .tags = {{u"surface"_s, u"desktop"_s},
+                                                       {u"cause"_s, wireName(trouble->cause)}},
+                                              .fingerprint = {u"engine-fault"_s, u"failed"_s, u"none"_s}},
+                                 true),
+                       u"[preview] filing"_s);
+            });
+    }
     if (state == u"fullscreen")
         QTimer::singleShot(300, surface.get(), [&surface] { tap(surface->part(u"reading-full-screen"_s)); });
     if (state == u"options")
@@ -269,7 +292,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({u"state"_s, u"running, folded, notice, options, fullscreen or voice-sheet"_s,
+    parser.addOption({u"state"_s, u"running, folded, notice, report, options, fullscreen or voice-sheet"_s,
                       u"state"_s, u"running"_s});
     parser.addOption({u"size"_s, u"Window size"_s, u"WxH"_s, u"1280x820"_s});
     parser.addOption({u"locale"_s, u"The language code the screens speak"_s, u"code"_s, u"en"_s});
@@ -298,6 +321,18 @@ int main(int argc, char **argv)
         sheetPacks.registerIn(engine, folder.path());
     if (state.startsWith(u"operator"))
         engine.services().addAs<DesktopConnectivity>(std::make_shared<PreviewHub>());
+    // Crash reports never answered: the failure is kept in hand, and nothing
+    // could be sent (no throttle claim is ever made, no sender given).
+    std::optional<bool> crashAnswer;
+    if (state == u"report")
+        engine.services().add(std::make_shared<AskAtFailure>(AskAtFailureSettings{
+            .reporter = nullptr,
+            .throttle = CrashThrottle::inMemory(),
+            .consent = std::make_shared<DesktopCrashConsent>(CrashAnswerStore{
+                .read = [&crashAnswer] { return crashAnswer; },
+                .write = [&crashAnswer](std::optional<bool> given) { crashAnswer = given; }}),
+            .sendOnce = {},
+            .askable = true}));
     window.surface = &surface;
     window.setWindowTitle(u"Kestrovale prompter surface (%1)"_s.arg(state));
     window.resize(size.value(0).toInt() > 0 ? size.value(0).toInt() : 1280,

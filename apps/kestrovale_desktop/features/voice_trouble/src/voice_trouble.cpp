@@ -218,6 +218,19 @@ bool offersReport(const std::optional<VoiceTrouble> &trouble, const ReportOffere
     return trouble && offered && offered(trouble->cause, {FaultSurface::desktop});
 }
 
+ReportOffered desktopReportOffered(std::weak_ptr<AskAtFailure> ask)
+{
+    return [ask = std::move(ask)](VoiceCause cause, const QList<FaultSurface> &surfaces) {
+        const std::shared_ptr<AskAtFailure> held = ask.lock();
+        if (!held)
+            return false;
+        QStringList names;
+        for (const FaultSurface surface : surfaces)
+            names.append(tokenOf(surface));
+        return held->offersFor(wireName(cause), names);
+    };
+}
+
 QCoro::Task<bool> microphoneAloneRefused()
 {
     co_return true;

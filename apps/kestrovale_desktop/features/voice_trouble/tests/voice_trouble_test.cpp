@@ -262,5 +262,34 @@ TEST(VoiceTrouble, AReportIsOfferedOnlyForATroubleTheServiceWants)
     EXPECT_FALSE(offersReport(stopped, ReportOffered()));
 }
 
+TEST(VoiceTrouble, TheDesktopOffersTheReportInHandForItsCauseAndSurface)
+{
+    std::optional<bool> answer;
+    auto ask = std::make_shared<AskAtFailure>(
+        AskAtFailureSettings{.reporter = nullptr,
+                             .throttle = CrashThrottle::inMemory(),
+                             .consent = std::make_shared<DesktopCrashConsent>(CrashAnswerStore{
+                                 .read = [&answer] { return answer; },
+                                 .write = [&answer](std::optional<bool> given) { answer = given; }}),
+                             .sendOnce = {},
+                             .askable = true});
+    const ReportOffered offered = desktopReportOffered(ask);
+    EXPECT_FALSE(offered(C::recogniserStopped, {FaultSurface::desktop})) << "nothing in hand";
+
+    auto filing = ask->file(ReportInHand{.where = u"engine_failed"_s,
+                                         .tags = {{u"surface"_s, u"desktop"_s},
+                                                  {u"cause"_s, u"recogniser_stopped"_s}},
+                                         .fingerprint = {u"engine-fault"_s, u"failed"_s, u"t-one"_s}},
+                            true);
+    ASSERT_EQ(QCoro::waitFor(filing), FailureFiling::offered);
+    EXPECT_TRUE(offered(C::recogniserStopped, {FaultSurface::desktop}));
+    EXPECT_TRUE(offersReport(VoiceTrouble{.cause = C::recogniserStopped}, offered));
+    EXPECT_FALSE(offered(C::deaf, {FaultSurface::desktop}));
+    EXPECT_FALSE(offered(C::recogniserStopped, {FaultSurface::dictation, FaultSurface::voiceSource}));
+
+    ask.reset();
+    EXPECT_FALSE(offered(C::recogniserStopped, {FaultSurface::desktop})) << "the ask is gone";
+}
+
 } // namespace
 } // namespace kestrovale

@@ -24,6 +24,9 @@ public:
     void noteReadEnded(double fraction);
     /// Raised and still to be asked.
     bool askDue() const;
+    /// The question is being shown: no longer due, and nobody is told (a
+    /// later read may raise it again while it stays unanswered).
+    void askShown() { m_raised = false; }
 
 Q_SIGNALS:
     void askDueChanged();

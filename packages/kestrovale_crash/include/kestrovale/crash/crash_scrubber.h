@@ -39,6 +39,8 @@ QString redact(const QString &text, const RedactionFacts &facts = RedactionFacts
 
 /// A breadcrumb of a report: a message and a map of data.
 struct CrashBreadcrumb {
+    /// When it was left, in UTC as ISO 8601 ("2024-05-01T10:00:00.000Z").
+    QString timestamp;
     std::optional<QString> message;
     /// An object, or null when the breadcrumb carries no data.
     OrderedJson data;

@@ -3,6 +3,7 @@
 #include "kestrovale/core/clock.h"
 #include "kestrovale/core/json.h"
 #include "kestrovale/core/timer_source.h"
+#include "kestrovale/crash/crash_scrubber.h"
 
 #include <QByteArray>
 #include <QList>
@@ -63,6 +64,9 @@ struct CrashReport {
     /// Which path the report took: "minimal" for one the user agreed to,
     /// "native" for a crash of an earlier run.
     QString reporter = QStringLiteral("minimal");
+    /// What the reporter left before the report, oldest first, scrubbed
+    /// already; a report the user sent once carries none.
+    QList<CrashBreadcrumb> breadcrumbs;
 };
 
 /// What the sender builds its clients, ids and times with; the machine's own

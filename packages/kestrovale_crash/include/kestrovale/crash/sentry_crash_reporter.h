@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/crash/crash_breadcrumbs.h"
 #include "kestrovale/crash/crash_reporter.h"
 #include "kestrovale/crash/crash_throttle.h"
 #include "kestrovale/crash/minimal_crash_sender.h"
@@ -39,10 +40,14 @@ struct SentryCrashSettings {
     int uncaughtCap = UncaughtGuard::mainEngineCap;
     /// A sender per report, for a release (the built-in DSN by default).
     std::function<std::unique_ptr<MinimalCrashSender>(const std::optional<QString> &release)> makeSender;
+    /// Stamps the breadcrumbs.
+    std::shared_ptr<WallClock> wallClock = WallClock::system();
 };
 
 /// The reporter while crash reports are on: sends each report it is given
 /// as one envelope, and at start the native crash notes an earlier run left.
+/// Each report carries the breadcrumbs left since the start (the latest 64),
+/// which go at `optOut`.
 /// Nothing goes before `start` or after `optOut`.
 class SentryCrashReporter final : public CrashReporter
 {
@@ -57,6 +62,9 @@ public:
     /// An error nobody caught, by its type alone (its message may quote the
     /// user's text): through the uncaught guard, tagged "where" = `where`.
     void reportUncaught(QString type, QString where);
+    /// Keeps a breadcrumb for the reports to come, while started.
+    void leaveBreadcrumb(std::optional<CrashBreadcrumb> breadcrumb);
+    const CrashBreadcrumbs &breadcrumbs() const { return m_breadcrumbs; }
 
     bool started() const { return m_started; }
     /// Deletes each folder that exists, with everything in it; failures are
@@ -69,6 +77,7 @@ private:
 
     SentryCrashSettings m_settings;
     std::shared_ptr<UncaughtGuard> m_guard;
+    CrashBreadcrumbs m_breadcrumbs;
     bool m_started = false;
 };
 

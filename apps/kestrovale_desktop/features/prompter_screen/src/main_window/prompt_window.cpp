@@ -1,7 +1,9 @@
 #include "kestrovale/prompter_screen/main_window/prompt_window.h"
 
 #include "kestrovale/connectivity/desktop_connectivity.h"
+#include "kestrovale/core/while_alive.h"
 #include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/diagnostics/desktop_fault_reporter.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
@@ -20,10 +22,18 @@ namespace {
 PrompterReadServices readServicesOf(const AppEngine &engine, DesktopConnectivity *hub)
 {
     const ServiceLocator &services = engine.services();
-    return {.connectivity = hub ? hub : services.find<DesktopConnectivity>().get(),
-            .windows = services.find<DesktopWindows>().get(),
-            .speechModels = services.find<SpeechModelManager>().get(),
-            .voiceEngines = {.fetchQuestion = registeredFetchQuestion(engine)}};
+    PrompterReadServices read{.connectivity = hub ? hub : services.find<DesktopConnectivity>().get(),
+                              .windows = services.find<DesktopWindows>().get(),
+                              .speechModels = services.find<SpeechModelManager>().get(),
+                              .voiceEngines = {.fetchQuestion = registeredFetchQuestion(engine)}};
+    // The read's engine faults are counted and, when they are defects,
+    // reported or offered for a report; a read may outlive the reporter.
+    if (const auto faults = services.find<DesktopFaultReporter>())
+        read.reportFault = whileAlive(
+            faults, [](const DesktopFaultReporter &reporter, const EngineFaultObservation &observation) {
+                reporter.report(observation);
+            });
+    return read;
 }
 
 PrompterStartOptions startOptionsOf(const AppEngine &engine)

@@ -55,10 +55,11 @@ struct PrompterSurfaceInputs {
     /// Opens the app's voice settings; the settings window's voice section
     /// when not given.
     std::function<void()> openVoiceSettings;
-    /// Whether a trouble's cause is worth a report, and sending the report
-    /// in hand; no report button without them.
-    ReportOffered reportOffered;
-    std::function<void()> sendReport;
+    /// The report kept in hand at a failure: while it is offered for the
+    /// read's trouble, the voice notice shows "Send report", which asks on
+    /// the report card; the notice is built again whenever the offer
+    /// changes. None: no report button.
+    std::shared_ptr<AskAtFailure> askAtFailure;
     /// A sheet or dialog lies over the screen; when not given, an open top
     /// sheet or modal over the window counts.
     std::function<bool()> covered;

@@ -2,6 +2,7 @@
 
 #include "kestrovale/analytics/engine_fault_observation.h"
 #include "kestrovale/core/enum_names.h"
+#include "kestrovale/crash/ask_at_failure.h"
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/rirurozari/follow_state.h"
 #include "kestrovale/rirurozari/voice_cause.h"
@@ -15,6 +16,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kestrovale {
@@ -105,6 +107,12 @@ using ReportOffered = std::function<bool(VoiceCause cause, const QList<FaultSurf
 /// A trouble whose cause fault reporting offers a report for on the
 /// desktop: the screens add a report button.
 bool offersReport(const std::optional<VoiceTrouble> &trouble, const ReportOffered &offered);
+
+/// The report kept in hand at a failure, as the screens that show voice
+/// failures ask for it: offered for the cause on one of the surfaces (the
+/// prompter and the editor "desktop", the dictation panel "dictation", a
+/// cast's voice source "voice_source"). False once the ask is gone.
+ReportOffered desktopReportOffered(std::weak_ptr<AskAtFailure> ask);
 
 /// Whether a refused voice start refused the microphone alone. On this
 /// platform every refusal is the microphone's.

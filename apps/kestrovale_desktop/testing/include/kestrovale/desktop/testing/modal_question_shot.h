@@ -11,8 +11,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QList>
 #include <QPixmap>
 #include <QScreen>
+#include <QSize>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -33,6 +35,8 @@ struct ModalQuestionShot {
     std::function<void(QWidget *page, QVBoxLayout *column)> fillPage;
     /// Asks the question over the page.
     std::function<QCoro::Task<bool>(QWidget *over)> ask;
+    /// The page's size: a narrow one shows how a card folds.
+    QSize pageSize{960, 640};
 };
 
 namespace modal_question_shot_detail {
@@ -45,7 +49,7 @@ inline std::unique_ptr<QWidget> page(const ModalQuestionShot &shot, bool dark)
     DeskThemeScope::install(root.get(), DeskColors::forWindow(dark, 0xFFFF375F));
     l10n::LocalizationScope::install(root.get(), l10n::DeskLocale::parse(u"en"));
     root->setAutoFillBackground(true);
-    root->resize(960, 640);
+    root->resize(shot.pageSize);
     auto *column = new QVBoxLayout(root.get());
     column->setContentsMargins(48, 40, 48, 40);
     shot.fillPage(root.get(), column);
@@ -70,18 +74,19 @@ inline void closeUnanswered(std::unique_ptr<QWidget> &root, const bool &answered
 
 } // namespace modal_question_shot_detail
 
-/// The whole program: `main` returns what this returns.
-inline int runModalQuestionShot(int argc, char **argv, const ModalQuestionShot &shot)
+/// The whole program of several questions: `main` returns what this
+/// returns. Shown by eye, the first question alone.
+inline int runModalQuestionShots(int argc, char **argv, const QList<ModalQuestionShot> &shots)
 {
     using namespace Qt::StringLiterals;
     namespace detail = modal_question_shot_detail;
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (folder.isEmpty()) {
-        auto light = detail::page(shot, false);
+        auto light = detail::page(shots.first(), false);
         light->show();
         bool answered = false;
-        auto asking = detail::ask(shot, light.get(), answered);
+        auto asking = detail::ask(shots.first(), light.get(), answered);
         const int status = app.exec();
         detail::closeUnanswered(light, answered);
         return status;
@@ -89,24 +94,33 @@ inline int runModalQuestionShot(int argc, char **argv, const ModalQuestionShot &
 
     QDir().mkpath(folder);
     int status = 0;
-    for (const bool dark : {false, true}) {
-        auto root = detail::page(shot, dark);
-        root->move(0, 0);
-        root->show();
-        bool answered = false;
-        auto asking = detail::ask(shot, root.get(), answered);
-        // Past the card's 220 ms entrance, and drawn.
-        QTimer::singleShot(1200, &app, [&] {
-            const QPixmap pixels = root->screen()->grabWindow(root->winId());
-            const QString file = folder + u"/"_s + shot.fileStem + (dark ? u"-dark.png"_s : u"-light.png"_s);
-            if (!pixels.save(file))
-                status = 1;
-            app.quit();
-        });
-        app.exec();
-        detail::closeUnanswered(root, answered);
+    for (const ModalQuestionShot &shot : shots) {
+        for (const bool dark : {false, true}) {
+            auto root = detail::page(shot, dark);
+            root->move(0, 0);
+            root->show();
+            bool answered = false;
+            auto asking = detail::ask(shot, root.get(), answered);
+            // Past the card's 220 ms entrance, and drawn.
+            QTimer::singleShot(1200, &app, [&] {
+                const QPixmap pixels = root->screen()->grabWindow(root->winId());
+                const QString file = folder + u"/"_s + shot.fileStem
+                    + (dark ? u"-dark.png"_s : u"-light.png"_s);
+                if (!pixels.save(file))
+                    status = 1;
+                app.quit();
+            });
+            app.exec();
+            detail::closeUnanswered(root, answered);
+        }
     }
     return status;
+}
+
+/// The whole program of one question: `main` returns what this returns.
+inline int runModalQuestionShot(int argc, char **argv, const ModalQuestionShot &shot)
+{
+    return runModalQuestionShots(argc, argv, {shot});
 }
 
 } // namespace kestrovale::testing
