@@ -19,7 +19,11 @@
 #include "kestrovale/session/screen_rig_state.h"
 #include "kestrovale/session/session_invite.h"
 #include "kestrovale/session/voice_inputs.h"
+#include "kestrovale/session/reverse_dial_outcome.h"
+#include "kestrovale/session/screen_call.h"
+#include "kestrovale/connectivity/desktop_invite_inbox.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
@@ -292,6 +296,46 @@ struct ConnectivityHub::State {
     std::unique_ptr<JoinedHostMedia> joinedHostMedia;
     /// The joined host's services when they lead to the device.
     JoinedHostMedia *mediaPathTo(const QString &deviceId) const;
+
+    // hub_cast_inbox.cpp, hub_casts.cpp: the cast inbox and casts in.
+    std::unique_ptr<DesktopInviteInbox> inbox;
+    /// The device casting to this computer; set when a cast is accepted.
+    std::optional<QString> castHostId;
+    QString castHostName;
+    bool acceptingCast = false;
+    std::optional<QDateTime> castLostDeadline;
+    /// Hands a dial the inbox opened to the cast queue.
+    void onCastInvite(const SessionInvite &dialled, const QString &senderId);
+    /// Joins the caller's show as its screen (a screen call on the hosted
+    /// session).
+    void answerScreenCall(const ScreenCallRequest &request);
+    /// The member list changed: the cast is left once no own display
+    /// window shows it any more.
+    void checkCastScreens();
+
+    // hub_reconnect.cpp, hub_direct_paths.cpp: reverse dials, the automatic
+    // reconnect and direct paths.
+    /// Runs after every discovery update, member-list sync, known-devices
+    /// load, a cast's failed join or end, a call-back hold and its own timer.
+    void maybeAutoReconnect();
+    /// The presence route of a reverse dial: the device's mailbox, with a
+    /// reconnect room made for it.
+    QCoro::Task<ReverseDialOutcome> reverseDialViaPresenceHosted(QString deviceId, bool background);
+    /// A member channel was made for the device: its dial counts clear.
+    void clearDialCounts(const QString &deviceId);
+    /// Runs after each member-list sync and discovery update.
+    void seekDirectPaths();
+
+    // hub_cast_bridge.cpp, hub_cast_voice.cpp: the caster's read on this
+    // computer's own screens, and this computer as the cast's voice.
+    void startCastBridge(MemberSession &session);
+    void stopCastBridge(bool restore = true);
+    /// The bridge runs: the own read is kept but not sent.
+    bool bridging() const;
+    void startCastVoice(MemberSession &session);
+    void stopCastVoice();
+    /// Tells this computer's display windows whether this computer listens.
+    void tellOwnScreensVoice(bool force = false);
 
     // hub_fan_out.cpp
     void publish(const SessionSnapshot &snapshot);

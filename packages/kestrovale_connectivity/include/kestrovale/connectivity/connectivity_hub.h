@@ -16,7 +16,9 @@
 #include "kestrovale/session/link_result.h"
 #include "kestrovale/session/screen_call.h"
 #include "kestrovale/session/session_invite.h"
+#include "kestrovale/session/reverse_dial_outcome.h"
 #include "kestrovale/session/session_media_messages.h"
+#include "kestrovale/session/session_screen_messages.h"
 
 #include <QList>
 #include <QObject>
@@ -144,6 +146,57 @@ public:
     /// This computer's services on the joined show (the host's media and,
     /// for a linked host, its library); null while not joined.
     JoinedHostMedia *joinedHostMedia() const;
+
+    // Casts to this computer.
+    /// Opens the cast inbox: the LAN inbox (advertised with an empty
+    /// session id) and, unless "LAN only", the presence mailbox; each
+    /// retries until it opens. Ends at once while the inbox is open.
+    QCoro::Task<void> startCastInbox();
+    /// Closes the cast inbox; dials arriving afterwards are not opened.
+    QCoro::Task<void> stopCastInbox();
+    /// The cast inbox's LAN port while it is open.
+    std::optional<int> castInboxPort() const;
+    std::optional<QString> castingDeviceId() const override;
+    bool acceptingCast() const override;
+    std::optional<QDateTime> castLostDeadline() const override;
+    QString castSourceName() const override;
+    void castLostElapsed() override;
+    /// Turns the cast down: leaves it, and forgets the caster when its
+    /// pairing came with this cast.
+    QCoro::Task<void> declineCast();
+
+    // The caster's read on this computer's own screens.
+    bool castFull() const override;
+    /// The caster wants the strip shown.
+    bool castShowsStrip() const;
+    /// The caster's latest screen form, none before one came.
+    std::optional<ScreenFormSet> castForm() const;
+    /// The voice-source member of the current cast, or null.
+    QObject *castVoice() const;
+
+    // Bringing paired devices back into this computer's show.
+    /// True when the reverse dial connected.
+    QCoro::Task<bool> reconnect(QString deviceId);
+    /// A reverse dial on the user's behalf: also spaces the automatic ones.
+    QCoro::Task<ReverseDialOutcome> reconnectDiagnosed(QString deviceId);
+    /// Dials the device back into this computer's show: its LAN inbox when
+    /// it is sighted there, else its presence mailbox with a room made for
+    /// it. A background dial asks the device to come back by itself.
+    QCoro::Task<ReverseDialOutcome> reverseDialDiagnosed(QString deviceId, bool background = false);
+    bool isReconnecting(const QString &deviceId) const override;
+    bool isStandingBy(const QString &deviceId) const override;
+    /// The device said goodbye during this run.
+    bool saidGoodbye(const QString &deviceId) const;
+    /// The device is not paired and the user removed it.
+    bool isDismissed(const KnownDevice &device) const;
+    /// The member came in over a relay rather than directly on the LAN.
+    bool isInOverRelay(const QString &deviceId) const;
+    /// Moves a controller member that came in over the relay to a direct
+    /// LAN path; true when its inbox took the dial.
+    QCoro::Task<bool> connectDirectly(QString deviceId);
+    /// Adds a relay leg to the running hosted session once hosting over the
+    /// internet became possible; true when the invite has one afterwards.
+    QCoro::Task<bool> addRelayLeg();
 
     // Media of linked devices.
     /// The items the device lists; fails with "member <id> is not
@@ -303,6 +356,8 @@ Q_SIGNALS:
     void linkRequests(const kestrovale::IncomingLinkOffer &offer);
     /// The device's offer can no longer be answered.
     void linkOffersWithdrawn(const QString &deviceId);
+    /// The caster placed the strip of this computer's screens.
+    void castStripPlaced(const kestrovale::StripRect &rect);
 
 private:
     struct State;

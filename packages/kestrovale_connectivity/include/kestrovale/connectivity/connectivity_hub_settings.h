@@ -27,6 +27,7 @@ class DeviceRegistry;
 class MdnsSessionAdvertiser;
 class MdnsSessionBrowser;
 class ScriptRepository;
+class SealedDialReplayGuard;
 class SecureKnownDevicesStore;
 
 /// What the connectivity hub is built from. Start-up owns each piece and
@@ -57,6 +58,9 @@ struct ConnectivityHubSettings {
     /// The key of this computer's presence mailbox on the relay; never
     /// logged.
     QString presenceKey;
+    /// The engine's one guard against replayed sealed dials, for every dial
+    /// the hub opens; none: one in memory for the hub's life.
+    std::shared_ptr<SealedDialReplayGuard> dialGuard;
     /// Rooms for hosting over the internet; empty: LAN only.
     RelayConfig relay;
     /// The sharing setting "LAN only", read at each use; unset: off.
