@@ -3,7 +3,7 @@
 #include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/design/tokens/text_scale.h"
 #include "kestrovale/prompter/controls/speed_steps.h"
-#include "kestrovale/prompter/controls/status_dot.h"
+#include "kestrovale/prompter/controls/status_glyph_dot.h"
 #include "kestrovale/prompter/theme/control_surface_theme.h"
 
 #include <QPainter>
@@ -26,7 +26,7 @@ PrompterStatusPill::PrompterStatusPill(PrompterViewModel *model, PrompterStrings
     setAttribute(Qt::WA_TranslucentBackground);
     // A pill keeps its own height; a row taller than it centres it.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_dot = new StatusDot(0, StatusGlyphShape::hollow, false, dotSize, this);
+    m_dot = new StatusGlyphDot(0, StatusGlyphShape::hollow, false, dotSize, this);
     // The builder holds no content of its own: the pill draws itself and only
     // needs to hear when the status state changes.
     m_builder = new PrompterModelBuilder<PrompterStatusState>(

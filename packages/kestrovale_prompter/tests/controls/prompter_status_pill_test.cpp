@@ -2,7 +2,7 @@
 
 #include "kestrovale/prompter/testing/fake_prompter_view_model.h"
 #include "kestrovale/design/colors/color_math.h"
-#include "kestrovale/prompter/controls/status_dot.h"
+#include "kestrovale/prompter/controls/status_glyph_dot.h"
 #include "kestrovale/prompter/theme/control_surface_theme.h"
 #include "paint_counter.h"
 

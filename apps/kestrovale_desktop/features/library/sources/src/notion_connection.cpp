@@ -1,27 +1,13 @@
 #include "kestrovale/library/notion_connection.h"
 
 #include "kestrovale/library/sign_in_state.h"
+#include "kestrovale/notion/notion_callback.h"
 
 #include <QPointer>
-#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 
 namespace kestrovale {
-
-namespace {
-
-/// A value of the callback address's query. The callback service writes the
-/// query as a form, as the web's URL libraries do: "+" is a space there and
-/// "%2B" a plus, which the URL rules alone would not tell apart.
-QString formValue(const QUrlQuery &query, const QString &key)
-{
-    QByteArray encoded = query.queryItemValue(key, QUrl::FullyEncoded).toLatin1();
-    encoded.replace('+', "%20");
-    return QUrl::fromPercentEncoding(encoded);
-}
-
-} // namespace
 
 struct NotionConnection::SignIn {
     std::optional<NotionTokens> tokens;
@@ -93,18 +79,16 @@ QCoro::Task<NotionConnection::SignIn> NotionConnection::runOAuth()
         co_return SignIn{};
     // The address holds the access token: it is read here and goes nowhere
     // but the secure storage.
-    const QUrlQuery query(signedIn.address);
-    const auto item = [&query](const QString &key) { return formValue(query, key); };
-    // A foreign state is someone else's sign-in, whatever it carries.
-    if (!query.hasQueryItem(u"state"_s) || item(u"state"_s) != state)
+    const NotionCallback callback = readNotionCallback(signedIn.address, state);
+    switch (callback.outcome) {
+    case NotionCallbackOutcome::signedIn:
+        co_return SignIn{.tokens = callback.tokens};
+    case NotionCallbackOutcome::stateMismatch:
         co_return SignIn{.error = NotionConnectError::stateMismatch};
-    const QString accessToken = item(u"access_token"_s);
-    if (accessToken.isEmpty())
-        co_return SignIn{.error = NotionConnectError::denied};
-    co_return SignIn{.tokens = NotionTokens{.accessToken = accessToken,
-                                            .workspaceName = item(u"workspace_name"_s),
-                                            .workspaceId = item(u"workspace_id"_s),
-                                            .botId = item(u"bot_id"_s)}};
+    case NotionCallbackOutcome::denied:
+        break;
+    }
+    co_return SignIn{.error = NotionConnectError::denied};
 }
 
 QCoro::Task<> NotionConnection::restore()

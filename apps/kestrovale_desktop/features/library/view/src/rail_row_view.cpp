@@ -2,7 +2,6 @@
 
 #include "rail_drag.h"
 #include "rail_row_menu_button.h"
-#include "rail_status_dot.h"
 #include "rail_tile.h"
 
 #include "kestrovale/design/notices/kestrovale_thinking_text.h"
@@ -10,6 +9,7 @@
 #include "kestrovale/design/tokens/tween.h"
 #include "kestrovale/desk/components/card_paint.h"
 #include "kestrovale/desk/components/hover_row.h"
+#include "kestrovale/desk/components/status_marks.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_type.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -33,7 +33,8 @@ constexpr double endPadding = 8;
 constexpr double tileGap = 11;
 constexpr double trailingGap = 6;
 constexpr double dotGap = 6;
-constexpr double dotSize = RailStatusDot::size;
+/// The status dot after the title.
+constexpr double dotSize = 7;
 constexpr double subtitleGap = 2;
 constexpr double tagGap = 6;
 constexpr QRgb liveGreen = 0xFF30D158;
@@ -261,10 +262,13 @@ void RailRowView::syncDot()
     const DeskColors &colors = desk(this);
     const bool pulsing = m_look.dot == RailDot::pulsing;
     if (!m_dot) {
-        m_dot = new RailStatusDot(this);
+        m_dot = new StatusDot(0, dotSize, true, this);
+        m_dot->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_dot->setFixedSize(m_dot->sizeHint());
         m_dot->show();
     }
-    m_dot->setLook(pulsing ? colors.accent : m_look.dot == RailDot::live ? liveGreen : colors.text3, pulsing);
+    m_dot->setColor(pulsing ? colors.accent : m_look.dot == RailDot::live ? liveGreen : colors.text3);
+    m_dot->pulse()->setActive(pulsing && !KestrovaleMotion::reduced());
 }
 
 void RailRowView::syncThinkingText()

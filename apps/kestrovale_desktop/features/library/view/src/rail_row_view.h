@@ -13,7 +13,7 @@ namespace kestrovale {
 
 class KestrovaleThinkingText;
 class RailRowMenuButton;
-class RailStatusDot;
+class StatusDot;
 class Tween;
 
 /// One painted row of the sources rail, drawn from its binding's look: the
@@ -78,7 +78,7 @@ private:
     std::optional<RailDrag> m_hoveringDrag;
     Tween *m_height;
     RailRowMenuButton *m_menuButton;
-    QPointer<RailStatusDot> m_dot;
+    QPointer<StatusDot> m_dot;
     QPointer<KestrovaleThinkingText> m_thinking;
     /// The words and colours `m_thinking` was made with.
     QString m_thinkingKey;

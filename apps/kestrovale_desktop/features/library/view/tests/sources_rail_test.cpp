@@ -1,7 +1,7 @@
 #include "kestrovale/library_view/sources_rail.h"
 
 #include "rail_row_view.h"
-#include "rail_status_dot.h"
+#include "kestrovale/desk/components/status_marks.h"
 
 #include "kestrovale/core/testing/row_name.h"
 #include "kestrovale/core/testing/test_fixture.h"
@@ -472,9 +472,9 @@ TEST_F(SourcesRailTest, TheDotBreathesInTheAccentWhileSomethingIsUnderWayAndIsGr
                      mountedTablet(u"edited"_s, true, {.editingScriptIds = {u"edited-s1"_s}}),
                      mountedTablet(u"gone"_s, false)};
     show(std::move(given));
-    const auto dotOf = [&](const QString &railId) -> const RailStatusDot * {
+    const auto dotOf = [&](const QString &railId) -> const StatusDot * {
         for (QObject *child : rail->row(railId)->children())
-            if (auto *dot = dynamic_cast<const RailStatusDot *>(child))
+            if (auto *dot = dynamic_cast<const StatusDot *>(child))
                 return dot;
         return nullptr;
     };
@@ -487,10 +487,10 @@ TEST_F(SourcesRailTest, TheDotBreathesInTheAccentWhileSomethingIsUnderWayAndIsGr
                 {u"edited"_s, palette.accent, true},
                 {u"gone"_s, palette.text3, false}};
     for (const auto &each : dots) {
-        const RailStatusDot *dot = dotOf(each.railId);
+        const StatusDot *dot = dotOf(each.railId);
         ASSERT_TRUE(dot) << each.railId.toStdString();
         EXPECT_EQ(dot->color(), each.color) << each.railId.toStdString();
-        EXPECT_EQ(dot->pulsing(), each.pulsing) << each.railId.toStdString();
+        EXPECT_EQ(dot->pulse()->active(), each.pulsing) << each.railId.toStdString();
     }
     EXPECT_FALSE(dotOf(u"this-mac"_s)) << "this computer's row has no dot";
 

@@ -7,7 +7,7 @@
 
 namespace kestrovale {
 
-class StatusDot;
+class StatusGlyphDot;
 
 /// What the follower is doing, as a coloured dot and a word on a pill-shaped
 /// panel of the reading theme. A word that does not fit beside the dot is left
@@ -23,7 +23,7 @@ public:
     bool wordShown() const;
     /// The side insets at the current width: 12, or 4 below 96 pixels.
     int sideInset() const;
-    StatusDot *dot() const { return m_dot; }
+    StatusGlyphDot *dot() const { return m_dot; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -42,7 +42,7 @@ private:
     PrompterStrings m_strings;
     PrompterStatusState m_state;
     PrompterStatusGlyph m_glyph;
-    StatusDot *m_dot = nullptr;
+    StatusGlyphDot *m_dot = nullptr;
     PrompterModelBuilder<PrompterStatusState> *m_builder = nullptr;
 };
 

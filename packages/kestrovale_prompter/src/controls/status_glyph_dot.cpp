@@ -1,4 +1,4 @@
-#include "kestrovale/prompter/controls/status_dot.h"
+#include "kestrovale/prompter/controls/status_glyph_dot.h"
 
 #include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/prompter/frame_clock.h"
@@ -7,14 +7,14 @@
 
 namespace kestrovale {
 
-StatusDot::StatusDot(QRgb color, StatusGlyphShape shape, bool pulse, int size, QWidget *parent)
+StatusGlyphDot::StatusGlyphDot(QRgb color, StatusGlyphShape shape, bool pulse, int size, QWidget *parent)
     : QWidget(parent), m_painter(color, shape), m_pulse(pulse), m_size(size)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(size, size);
 }
 
-StatusDot::~StatusDot()
+StatusGlyphDot::~StatusGlyphDot()
 {
     if (m_clock) {
         disconnect(m_tick);
@@ -22,7 +22,7 @@ StatusDot::~StatusDot()
     }
 }
 
-void StatusDot::setGlyph(QRgb color, StatusGlyphShape shape, bool pulse)
+void StatusGlyphDot::setGlyph(QRgb color, StatusGlyphShape shape, bool pulse)
 {
     const StatusGlyphPainter next(color, shape);
     const bool repaint = next.shouldRepaint(m_painter);
@@ -33,19 +33,19 @@ void StatusDot::setGlyph(QRgb color, StatusGlyphShape shape, bool pulse)
         update();
 }
 
-void StatusDot::showEvent(QShowEvent *event)
+void StatusGlyphDot::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     updateBreath();
 }
 
-void StatusDot::hideEvent(QHideEvent *event)
+void StatusGlyphDot::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     stopBreath();
 }
 
-void StatusDot::updateBreath()
+void StatusGlyphDot::updateBreath()
 {
     if (m_pulse && isVisible() && !KestrovaleMotion::reduced())
         startBreath();
@@ -53,7 +53,7 @@ void StatusDot::updateBreath()
         stopBreath();
 }
 
-void StatusDot::startBreath()
+void StatusGlyphDot::startBreath()
 {
     if (m_clock)
         return;
@@ -63,7 +63,7 @@ void StatusDot::startBreath()
     m_clock->hold();
 }
 
-void StatusDot::stopBreath()
+void StatusGlyphDot::stopBreath()
 {
     const bool faded = m_opacity != 1.0;
     if (m_clock) {
@@ -77,7 +77,7 @@ void StatusDot::stopBreath()
         update();
 }
 
-void StatusDot::onTick(qint64 elapsedMicroseconds)
+void StatusGlyphDot::onTick(qint64 elapsedMicroseconds)
 {
     if (!m_breathStartUs)
         m_breathStartUs = elapsedMicroseconds;
@@ -88,7 +88,7 @@ void StatusDot::onTick(qint64 elapsedMicroseconds)
     }
 }
 
-void StatusDot::paintEvent(QPaintEvent *)
+void StatusGlyphDot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setOpacity(m_opacity);

@@ -14,11 +14,11 @@ namespace kestrovale {
 /// the dot's size. While `pulse` is on and the dot is shown it breathes on its
 /// window's frame clock; turning `pulse` off stops the breath and leaves the dot
 /// fully opaque. With reduced motion it never breathes.
-class StatusDot : public QWidget
+class StatusGlyphDot : public QWidget
 {
 public:
-    StatusDot(QRgb color, StatusGlyphShape shape, bool pulse, int size = 10, QWidget *parent = nullptr);
-    ~StatusDot() override;
+    StatusGlyphDot(QRgb color, StatusGlyphShape shape, bool pulse, int size = 10, QWidget *parent = nullptr);
+    ~StatusGlyphDot() override;
 
     void setGlyph(QRgb color, StatusGlyphShape shape, bool pulse);
 

@@ -1,4 +1,4 @@
-#include "kestrovale/prompter/controls/status_dot.h"
+#include "kestrovale/prompter/controls/status_glyph_dot.h"
 
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/design/tokens/motion.h"
@@ -19,7 +19,7 @@ struct DotWindow {
     VirtualClock time;
     QWidget window;
     FakeFrameClock *clock = new FakeFrameClock(time, &window);
-    StatusDot *dot = new StatusDot(green, StatusGlyphShape::filled, true, 10, &window);
+    StatusGlyphDot *dot = new StatusGlyphDot(green, StatusGlyphShape::filled, true, 10, &window);
 
     DotWindow() { window.show(); }
 };
