@@ -57,8 +57,8 @@ void ConnectivityHub::State::callBackOffLan(const QString &deviceId)
     }
     const int count = callBackCounts.value(deviceId) + 1;
     callBackCounts.insert(deviceId, count);
-    qCInfo(connectivityLog).noquote() << u"[cast-in] "_s + deviceId + u": calling back off the LAN ("_s
-            + QString::number(count) + u")"_s;
+    qCInfo(connectivityLog).noquote()
+        << u"[cast-in] "_s + deviceId + u": calling back off the LAN ("_s + QString::number(count) + u")"_s;
     detach(reverseDialViaPresenceHosted(deviceId, true), u"calling a caster back"_s);
     if (count >= callBacksOffLan) {
         callBackCounts.remove(deviceId);
@@ -86,7 +86,8 @@ bool ConnectivityHub::State::reachableOnLan(const QString &deviceId) const
         return false;
     for (const KnownDevice &device : settings.deviceRegistry->devices()) {
         if (device.id == deviceId)
-            return device.presence.sighted && std::holds_alternative<LanReachable>(device.presence.reachability);
+            return device.presence.sighted
+                && std::holds_alternative<LanReachable>(device.presence.reachability);
     }
     return false;
 }

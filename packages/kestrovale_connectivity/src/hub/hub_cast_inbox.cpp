@@ -16,8 +16,9 @@ QCoro::Task<void> ConnectivityHub::startCastInbox()
     // "LAN only" is read once here: a change takes effect at the next open.
     const bool lanOnly = s.lanOnly();
     const std::optional<QUrl> presenceBase = lanOnly ? std::nullopt : s.settings.relay.presenceBase();
-    const std::optional<QString> presenceKey
-        = lanOnly || s.settings.presenceKey.isEmpty() ? std::nullopt : std::optional(s.settings.presenceKey);
+    const std::optional<QString> presenceKey = lanOnly || s.settings.presenceKey.isEmpty()
+        ? std::nullopt
+        : std::optional(s.settings.presenceKey);
     const std::shared_ptr<SecureKnownDevicesStore> store = s.settings.knownDevices;
     s.inbox = std::make_unique<DesktopInviteInbox>(DesktopInviteInboxSettings{
         .presenceBase = presenceBase,
@@ -72,7 +73,9 @@ std::shared_ptr<SealedDialReplayGuard> ConnectivityHub::State::dialGuard()
         return settings.dialGuard;
     if (!ownDialGuard)
         ownDialGuard = std::make_shared<SealedDialReplayGuard>(
-            SealedDialReplayGuard::Settings{.clock = settings.wallClock, .files = FileSystem::system(), .path = {}});
+            SealedDialReplayGuard::Settings{.clock = settings.wallClock,
+                                            .files = FileSystem::system(),
+                                            .path = {}});
     return ownDialGuard;
 }
 
