@@ -14,7 +14,8 @@ public:
     ConnectivityLogCapture()
     {
         s_lines = &m_lines;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context,
+                                               const QString &text) {
             if (s_lines && context.category && QByteArrayView(context.category) == "kestrovale.connectivity")
                 s_lines->append(text);
         });

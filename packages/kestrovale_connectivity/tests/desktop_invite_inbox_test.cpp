@@ -36,8 +36,8 @@ protected:
     HubFixture f{HubLan::inMemory};
     FakeRelay relay;
     ConnectivityLogCapture log;
-    std::shared_ptr<SealedDialReplayGuard> guard
-        = std::make_shared<SealedDialReplayGuard>(SealedDialReplayGuard::Settings{.clock = f.clock});
+    std::shared_ptr<SealedDialReplayGuard> guard = std::make_shared<SealedDialReplayGuard>(
+        SealedDialReplayGuard::Settings{.clock = f.clock});
     QList<std::pair<QString, SessionInvite>> handed;
     std::unique_ptr<DesktopInviteInbox> inbox;
 
@@ -51,12 +51,15 @@ protected:
             .kind = DeviceKind::desktop,
             .deviceName = [] { return u"Studio Desk"_s; },
             .capabilities = {DeviceCapability::display, DeviceCapability::textVersions},
-            .tokensFor = [](const QString &senderId) {
-                return senderId == phoneId ? QStringList{phoneToken} : QStringList{};
-            },
+            .tokensFor =
+                [](const QString &senderId) {
+                    return senderId == phoneId ? QStringList{phoneToken} : QStringList{};
+                },
             .loadTrust = {},
-            .onInvite = [this](const SessionInvite &invite,
-                               const QString &senderId) { handed.append({senderId, invite}); },
+            .onInvite =
+                [this](const SessionInvite &invite, const QString &senderId) {
+                    handed.append({senderId, invite});
+                },
             .guard = guard,
             .listenAddress = QHostAddress::LocalHost,
             .timers = f.clock,
@@ -84,7 +87,8 @@ protected:
     InviteDialResult dialLan(const QString &envelope)
     {
         InviteDialer dialer(InviteDialer::Options{.timers = f.clock, .clock = f.clock});
-        return f.run(dialer.deliver(QUrl(u"ws://127.0.0.1:%1"_s.arg(inbox->lanPort().value_or(0))), envelope));
+        return f.run(dialer.deliver(QUrl(u"ws://127.0.0.1:%1"_s.arg(inbox->lanPort().value_or(0))),
+                                    envelope));
     }
     bool dialMailbox(const QString &envelope)
     {
@@ -180,7 +184,9 @@ TEST_F(DesktopInviteInboxTest, aLanInboxThatCannotBindIsRetriedUntilStop)
     // A documentation address: no interface of this computer has it.
     settings.listenAddress = QHostAddress(u"192.0.2.1"_s);
     open(std::move(settings));
-    ASSERT_TRUE(f.stepUntil([&] { return log.count(u"DesktopInviteInbox: bind failed, retrying: "_s) >= 4; }));
+    ASSERT_TRUE(f.stepUntil([&] {
+        return log.count(u"DesktopInviteInbox: bind failed, retrying: "_s) >= 4;
+    }));
     EXPECT_FALSE(inbox->lanPort());
     f.run(inbox->stop());
     const qsizetype tries = log.count(u"DesktopInviteInbox: bind failed, retrying: "_s);
