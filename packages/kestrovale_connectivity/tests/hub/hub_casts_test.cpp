@@ -103,7 +103,9 @@ protected:
     {
         f.build();
         QObject::connect(f.hub.get(), &DesktopConnectivity::castArrived,
-                         [this](const QString &id, const QString &name) { arrivals.append({id, name}); });
+                         [this](const QString &id, const QString &name) {
+                             arrivals.append({id, name});
+                         });
         f.run(f.hub->startCastInbox());
         ASSERT_TRUE(f.hub->castInboxPort());
     }
@@ -144,8 +146,8 @@ protected:
         };
         Dialling dialling;
         const std::optional<QString> envelope = SealedDial::seal(phoneId, invite, phoneToken, *f.clock);
-        dialling.task = keep(QUrl(u"ws://127.0.0.1:%1"_s.arg(*f.hub->castInboxPort())), envelope.value_or(QString()),
-                             f.clock, dialling.result);
+        dialling.task = keep(QUrl(u"ws://127.0.0.1:%1"_s.arg(*f.hub->castInboxPort())),
+                             envelope.value_or(QString()), f.clock, dialling.result);
         return dialling;
     }
     InviteDialResult answerTo(const Dialling &dialling)
@@ -166,7 +168,9 @@ protected:
     /// Waits for the hello on the carrier `index` and welcomes it.
     bool admit(std::size_t index, const SessionWelcome &welcome = phoneWelcome())
     {
-        if (!f.stepUntil([&] { return hosts.size() > index && !hosts[index]->sent<SessionHello>().isEmpty(); }))
+        if (!f.stepUntil([&] {
+                return hosts.size() > index && !hosts[index]->sent<SessionHello>().isEmpty();
+            }))
             return false;
         return hosts[index]->admit(welcome);
     }
@@ -183,21 +187,22 @@ protected:
     {
         FakeLanHostLeg &lan = *f.lan();
         lan.connectPeer(peer);
-        std::optional<LanJoinAuth> proof
-            = LanJoinAuth::start(u"chan-"_s + peer, f.hub->pin(), LanCredentialPlace::pin, phoneId);
+        std::optional<LanJoinAuth> proof = LanJoinAuth::start(u"chan-"_s + peer, f.hub->pin(),
+                                                              LanCredentialPlace::pin, phoneId);
         if (!proof)
             return false;
-        lan.receive(peer, SessionHello{.version = sessionProtocolVersion,
-                                       .id = phoneId,
-                                       .name = u"Pocket"_s,
-                                       .role = SessionRole::controller,
-                                       .kind = DeviceKind::phone,
-                                       .pk = proof->share(),
-                                       .call = true});
+        lan.receive(peer,
+                    SessionHello{.version = sessionProtocolVersion,
+                                 .id = phoneId,
+                                 .name = u"Pocket"_s,
+                                 .role = SessionRole::controller,
+                                 .kind = DeviceKind::phone,
+                                 .pk = proof->share(),
+                                 .call = true});
         if (!f.stepUntil([&] { return !lan.sentOf<SessionAuthChallenge>(peer).isEmpty(); }))
             return false;
-        const std::optional<QStringList> confirmations
-            = proof->confirm(lan.sentOf<SessionAuthChallenge>(peer).last().shares);
+        const std::optional<QStringList> confirmations = proof->confirm(
+            lan.sentOf<SessionAuthChallenge>(peer).last().shares);
         if (!confirmations)
             return false;
         lan.receive(peer, SessionAuthConfirm{.confirmations = *confirmations});
@@ -229,7 +234,8 @@ TEST_F(HubCastsTest, aDialJoinsTheCasterAsItsScreenOnceAndASecondDialForTheSameS
     EXPECT_FALSE(f.hub->acceptingCast());
     EXPECT_EQ(*scripted.dials, QStringList{u"lan ws://127.0.0.1:7000"_s});
     EXPECT_EQ(hosts[0]->sent<SessionHello>().last().role, SessionRole::display);
-    ASSERT_FALSE(hosts[0]->sent<ScreenCapabilities>().isEmpty()) << "the caster hears what this screen can do";
+    ASSERT_FALSE(hosts[0]->sent<ScreenCapabilities>().isEmpty())
+        << "the caster hears what this screen can do";
     EXPECT_TRUE(hosts[0]->sent<ScreenCapabilities>().last().caps.has(DeviceCapability::textVersions));
     EXPECT_EQ(log.count(castTag + u": joining as a screen"_s), 1);
 
@@ -262,7 +268,9 @@ TEST_F(HubCastsTest, aVersionThisBuildCannotSpeakIsDroppedWithALine)
     SessionInvite newer = phoneInvite();
     newer.version = 9;
     EXPECT_EQ(dial(newer), InviteDialResult::connected);
-    ASSERT_TRUE(f.stepUntil([&] { return log.count(castTag + u" refused: speaks v9, this build v4"_s) == 1; }));
+    ASSERT_TRUE(f.stepUntil([&] {
+        return log.count(castTag + u" refused: speaks v9, this build v4"_s) == 1;
+    }));
     EXPECT_TRUE(scripted.dials->isEmpty());
     EXPECT_FALSE(f.hub->castingDeviceId());
 }
@@ -274,8 +282,7 @@ struct DeclineCase {
 };
 
 class HubCastDecline : public HubCastsTest, public ::testing::WithParamInterface<DeclineCase>
-{
-};
+{};
 
 TEST_P(HubCastDecline, decliningForgetsOnlyADeviceWhosePairingCameWithTheCast)
 {
@@ -312,8 +319,7 @@ struct CallerCase {
 };
 
 class HubScreenCallers : public HubCastsTest, public ::testing::WithParamInterface<CallerCase>
-{
-};
+{};
 
 TEST_P(HubScreenCallers, aRemovedCallerComesBackOnlyWithoutATokenEitherWay)
 {
@@ -378,7 +384,9 @@ TEST_F(HubCastsTest, theLostOverlayEndsADroppedCastAtOnce)
     f.hub->castLostElapsed();
     EXPECT_FALSE(f.hub->castingDeviceId());
     EXPECT_FALSE(f.hub->castLostDeadline());
-    EXPECT_TRUE(f.stepUntil([&] { return log.count(castTag + u": cast ended (lost) → calling it back"_s) == 1; }));
+    EXPECT_TRUE(f.stepUntil([&] {
+        return log.count(castTag + u": cast ended (lost) → calling it back"_s) == 1;
+    }));
 }
 
 struct EndingCase {
@@ -388,8 +396,7 @@ struct EndingCase {
 };
 
 class HubCastEndings : public HubCastsTest, public ::testing::WithParamInterface<EndingCase>
-{
-};
+{};
 
 TEST_P(HubCastEndings, onlyAHostThatClosedIsCalledBack)
 {
@@ -419,8 +426,9 @@ TEST_F(HubCastsTest, aLostHostOffTheLanIsCalledBackSixTimesTwentySecondsApart)
     hosts[0]->down();
     stepFor(30s);
     ASSERT_TRUE(f.stepUntil([&] { return log.count(castTag + u": cast ended (lost)"_s) == 1; }));
-    const QList<std::pair<std::chrono::milliseconds, qsizetype>> schedule{
-        {2500ms, 0}, {1s, 1}, {19s, 1}, {1s, 2}, {60s, 5}, {20s, 6}, {5min, 6}};
+    const QList<std::pair<std::chrono::milliseconds, qsizetype>> schedule{{2500ms, 0}, {1s, 1},  {19s, 1},
+                                                                          {1s, 2},     {60s, 5}, {20s, 6},
+                                                                          {5min, 6}};
     for (const auto &[span, count] : schedule) {
         stepFor(span);
         EXPECT_EQ(callBacks(), count) << "after another " << span.count() << " ms";
@@ -486,7 +494,9 @@ TEST_F(HubCastsTest, aFailingCastStepDoesNotBlockTheNext)
     pair();
     build();
     EXPECT_EQ(dial(phoneInvite()), InviteDialResult::connected);
-    ASSERT_TRUE(f.stepUntil([&] { return log.count(u"[cast-in] a cast from "_s + phoneId + u" failed: "_s) == 1; }));
+    ASSERT_TRUE(f.stepUntil([&] {
+        return log.count(u"[cast-in] a cast from "_s + phoneId + u" failed: "_s) == 1;
+    }));
     EXPECT_FALSE(f.hub->acceptingCast());
     EXPECT_FALSE(f.hub->castingDeviceId()) << "a cast that failed half-way leaves no caster behind";
 
