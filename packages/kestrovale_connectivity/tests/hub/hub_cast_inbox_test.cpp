@@ -55,7 +55,9 @@ protected:
     {
         a.build();
         QObject::connect(a.hub.get(), &DesktopConnectivity::castArrived,
-                         [this](const QString &id, const QString &name) { arrivals.append({id, name}); });
+                         [this](const QString &id, const QString &name) {
+                             arrivals.append({id, name});
+                         });
         a.run(a.hub->startCastInbox());
     }
     QString bId() const { return b.hub->thisDeviceId(); }
@@ -193,7 +195,9 @@ TEST_F(HubCastInboxTest, aCastWhoseHostClosedIsCalledBackOnSchedule)
     ASSERT_TRUE(a.stepUntil([&] { return !arrivals.isEmpty(); }));
     b.stop();
     const QString tag = u"[cast-in] "_s + bId();
-    ASSERT_TRUE(a.stepUntil([&] { return log.count(tag + u": cast ended (host closed) → calling it back"_s) == 1; }));
+    ASSERT_TRUE(a.stepUntil([&] {
+        return log.count(tag + u": cast ended (host closed) → calling it back"_s) == 1;
+    }));
     EXPECT_FALSE(a.hub->castingDeviceId());
     EXPECT_FALSE(a.hub->saidGoodbye(bId()));
     stepFor(2500ms);

@@ -250,6 +250,33 @@ TEST_F(HubCastsTest, aDialJoinsTheCasterAsItsScreenOnceAndASecondDialForTheSameS
     EXPECT_TRUE(hosts[0]->closed()) << "the first cast was left";
 }
 
+TEST_F(HubCastsTest, aScreenWithTheWindowServiceAlsoOffersTheStrip)
+{
+    pair();
+    build();
+    f.hub->setScreenChoices(ScreenChoices{
+        .ownDisplays = []() -> QCoro::Task<QList<StripRect>> { co_return {}; }});
+    castShowing();
+    ASSERT_FALSE(hosts[0]->sent<ScreenCapabilities>().isEmpty());
+    EXPECT_EQ(hosts[0]->sent<ScreenCapabilities>().last().caps,
+              (DeviceCapabilities{DeviceCapability::textVersions, DeviceCapability::strip,
+                                  DeviceCapability::stripSubtitles}));
+}
+
+TEST_F(HubCastsTest, leavingTheCastsSessionEndsTheCastAndTheCasterStandsBy)
+{
+    pair();
+    build();
+    castShowing();
+    f.hub->leaveSession();
+    EXPECT_FALSE(f.hub->castingDeviceId()) << "cleared at once";
+    EXPECT_TRUE(f.hub->saidGoodbye(phoneId));
+    EXPECT_TRUE(f.stepUntil([&] { return hosts[0]->closed(); }));
+    stepFor(30s);
+    EXPECT_EQ(callBacks(), 0);
+    EXPECT_EQ(log.count(castTag + u": cast ended"_s), 0) << "a left cast is not ended a second time";
+}
+
 TEST_F(HubCastsTest, aDialFromADeviceTheUserRemovedIsNeverOpened)
 {
     removeKeepingTokens();
