@@ -486,6 +486,32 @@ TEST_F(HubCastsTest, aLostHostSightedOnTheLanIsLeftToTheAutomaticReconnect)
     EXPECT_EQ(callBacks(), 0) << "no dial off the LAN for a device the LAN reaches";
 }
 
+TEST_F(HubCastsTest, theCasterIsNotOfferedAsAddableWhileItCasts)
+{
+    NoListing listing;
+    SeenProvider provider;
+    auto registry = std::make_shared<DeviceRegistry>(&listing, QList<DeviceProvider *>{&provider}, f.clock);
+    f.settings.deviceRegistry = registry;
+    pair();
+    build();
+    ASSERT_TRUE(f.run(registry->start()).ok());
+    provider.see({DeviceSighting{.deviceId = phoneId,
+                                 .name = u"Pocket"_s,
+                                 .kind = DeviceKind::phone,
+                                 .reachability = LanReachable{.primary = u"192.168.1.7"_s,
+                                                              .port = 5050,
+                                                              .addresses = {u"192.168.1.7"_s}}}});
+    const auto offered = [this] {
+        return std::ranges::any_of(f.hub->addableNearby(),
+                                   [](const AddableDevice &device) { return device.id == phoneId; });
+    };
+    ASSERT_TRUE(offered());
+    castShowing();
+    EXPECT_FALSE(offered());
+    f.hub->leaveSession();
+    EXPECT_TRUE(offered());
+}
+
 TEST_F(HubCastsTest, closingTheLastDisplayWindowThatShowedTheCastLeavesIt)
 {
     pair();
