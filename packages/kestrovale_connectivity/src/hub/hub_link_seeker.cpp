@@ -121,11 +121,9 @@ void ConnectivityHub::State::reachLinked(const QString &deviceId)
     if (relayOnly && !relayLegDue(deviceId))
         return;
     lastDialAt.insert(deviceId, now);
-    if (!settings.reverseDial)
-        return;
 
     const std::shared_ptr<bool> living = alive;
-    detach(afterDial(settings.reverseDial(deviceId),
+    detach(afterDial(q->reverseDialDiagnosed(deviceId, true),
                      [this, living, deviceId, startedMs = now, relayOnly](ReverseDialOutcome outcome) {
                          if (!*living)
                              return;
