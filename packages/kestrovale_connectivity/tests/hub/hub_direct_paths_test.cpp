@@ -78,7 +78,10 @@ protected:
     {
         sightings.see({SightingRegistry::at(u"tab"_s, DeviceKind::phone, u"127.0.0.1"_s, inbox->port())});
     }
-    static qsizetype directLines() { return LogCapture::containing(u"[direct] tab @ ws://127.0.0.1:"_s).size(); }
+    static qsizetype directLines()
+    {
+        return LogCapture::containing(u"[direct] tab @ ws://127.0.0.1:"_s).size();
+    }
 };
 
 class DirectMoveTest : public HubDirectPathsTest, public ::testing::WithParamInterface<bool>

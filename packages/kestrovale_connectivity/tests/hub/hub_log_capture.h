@@ -21,7 +21,8 @@ public:
         lines().clear();
         listener() = std::move(heard);
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context,
+                                               const QString &text) {
             const QString line = QString::fromUtf8(context.category ? context.category : "")
                 + QStringLiteral(": ") + text;
             lines().append(line);

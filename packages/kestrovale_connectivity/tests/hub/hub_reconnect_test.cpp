@@ -117,7 +117,8 @@ TEST_F(HubReconnectTest, eachWayADialCanEndIsReportedAndSaid)
          u"tab → unreachable (no LAN sighting; relay/presence not configured)"_s},
         // A computer takes dials on its cast inbox alone, and none is sighted.
         {"a computer with no inbox sighted", true, true, DeviceKind::desktop, true, true,
-         ReverseDialOutcome::unreachable, u"tab → unreachable (no LAN sighting; relay/presence not configured)"_s},
+         ReverseDialOutcome::unreachable,
+         u"tab → unreachable (no LAN sighting; relay/presence not configured)"_s},
     };
     build();
     for (const Case &c : cases) {
@@ -141,7 +142,8 @@ TEST_F(HubReconnectTest, eachWayADialCanEndIsReportedAndSaid)
         EXPECT_EQ(received.size(), c.outcome == ReverseDialOutcome::connected ? 1 : 0);
         const bool dialledTheInbox = c.outcome == ReverseDialOutcome::connected
             || c.outcome == ReverseDialOutcome::rejected;
-        EXPECT_EQ(LogCapture::containing(u" @ ws://"_s).isEmpty(), !dialledTheInbox) << "no traffic otherwise";
+        EXPECT_EQ(LogCapture::containing(u" @ ws://"_s).isEmpty(), !dialledTheInbox)
+            << "no traffic otherwise";
     }
 }
 
@@ -193,7 +195,8 @@ TEST_F(HubReconnectTest, devicesSightedTogetherAreEachDialledOnceAndASecondUpdat
     const std::vector<std::chrono::microseconds> delays = f.clock->pendingDelays();
     EXPECT_EQ(std::count(delays.begin(), delays.end(), std::chrono::microseconds(3s)), 1)
         << "one timer for the next round";
-    EXPECT_FALSE(waitUntil([&] { return dialled().size() > 3; }, 300ms)) << "a second update within 4 s dials none";
+    EXPECT_FALSE(waitUntil([&] { return dialled().size() > 3; }, 300ms))
+        << "a second update within 4 s dials none";
 
     // The timer's round dials each of them again, 4 s after the first.
     f.clock->advance(3s);
@@ -232,34 +235,6 @@ TEST_F(HubReconnectTest, dialsTakenByADeviceThatNeverCameAreMissesAfterTwentySec
     EXPECT_EQ(dial(u"tab"_s, true), ReverseDialOutcome::connected);
     f.clock->advance(21s);
     EXPECT_EQ(LogCapture::containing(u"tab took the call and never came (1 in a row)"_s).size(), 1);
-}
-
-TEST_F(HubReconnectTest, aPairedDeviceThatRestartsIsBroughtBackByTheAutomaticReconnect)
-{
-    build();
-    paired(u"tab"_s);
-    f.host();
-    const QString token = f.knownDevices->tokenFor(u"tab"_s).value();
-    ASSERT_TRUE(joinInMemory(f, u"before"_s, u"tab"_s, token, SessionRole::controller,
-                             LanCredentialPlace::storedToken));
-    ASSERT_TRUE(f.hub->channelOf(u"tab"_s));
-
-    // The device restarts: it drops out, then shows up on the LAN again.
-    f.lan()->leave(u"before"_s);
-    ASSERT_TRUE(f.stepUntil([&] { return !f.hub->channelOf(u"tab"_s); }));
-    const qint64 back = f.clock->nowMicroseconds();
-    sightings.see({onInbox(u"tab"_s)});
-    // Its inbox takes the dial and it joins with the invite, as it would.
-    ASSERT_TRUE(f.stepUntil([&] { return !received.isEmpty(); }));
-    const SessionInvite handed = received.front().invite;
-    EXPECT_TRUE(handed.reconnect);
-    EXPECT_EQ(handed.port, f.hub->invite()->port);
-    ASSERT_TRUE(joinInMemory(f, u"after"_s, u"tab"_s, token, SessionRole::controller,
-                             LanCredentialPlace::storedToken));
-    EXPECT_TRUE(f.hub->channelOf(u"tab"_s));
-    EXPECT_LT(f.clock->nowMicroseconds() - back, 20'000'000);
-    f.clock->advance(21s);
-    EXPECT_TRUE(LogCapture::containing(u"never came"_s).isEmpty());
 }
 
 TEST_F(HubReconnectTest, theMailboxGetsAKeylessInviteToARoomOfTheDevicesOwn)

@@ -50,11 +50,12 @@ public:
     /// A device seen on the LAN at one address.
     static DeviceSighting at(const QString &id, DeviceKind kind, const QString &address, int port)
     {
-        return DeviceSighting{.deviceId = id,
-                              .name = id,
-                              .kind = kind,
-                              .capabilities = {},
-                              .reachability = LanReachable{.primary = address, .port = port, .addresses = {address}}};
+        return DeviceSighting{
+            .deviceId = id,
+            .name = id,
+            .kind = kind,
+            .capabilities = {},
+            .reachability = LanReachable{.primary = address, .port = port, .addresses = {address}}};
     }
 };
 
