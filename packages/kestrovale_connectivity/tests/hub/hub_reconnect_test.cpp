@@ -49,8 +49,8 @@ protected:
                 QStringList tokens;
                 if (!inboxKnowsTokens)
                     return QStringList{u"a token nobody holds"_s};
-                for (const QString &id : {u"tab"_s, u"p1"_s, u"p2"_s, u"p3"_s})
-                    if (const std::optional<QString> token = f.knownDevices->tokenFor(id))
+                for (const KnownDeviceRecord &record : f.knownDevices->records())
+                    if (const std::optional<QString> token = f.knownDevices->tokenFor(record.deviceId))
                         tokens.append(*token);
                 return tokens;
             },
@@ -235,6 +235,74 @@ TEST_F(HubReconnectTest, dialsTakenByADeviceThatNeverCameAreMissesAfterTwentySec
     EXPECT_EQ(dial(u"tab"_s, true), ReverseDialOutcome::connected);
     f.clock->advance(21s);
     EXPECT_EQ(LogCapture::containing(u"tab took the call and never came (1 in a row)"_s).size(), 1);
+}
+
+TEST_F(HubReconnectTest, aDeviceIsShownAsBeingBroughtBackOnlyWhileADialCanBringItBack)
+{
+    build();
+    f.host();
+    for (const QString &id : {u"lan"_s, u"nokey"_s, u"hungup"_s, u"away"_s, u"member"_s})
+        paired(id);
+    paired(u"desk"_s, DeviceKind::desktop);
+    f.knownDevices->forget(u"nokey"_s);
+    f.knownDevices->remember(u"removed"_s, u"removed"_s);
+    f.knownDevices->note(u"removed"_s, DeviceCapabilities{DeviceCapability::control, DeviceCapability::media},
+                         DeviceKind::phone);
+    ASSERT_TRUE(f.knownDevices->link({u"removed"_s, u"removed"_s, u"theirs"_s,
+                                      f.knownDevices->newToken().value()}));
+    f.knownDevices->demote(u"removed"_s);
+    ASSERT_TRUE(f.knownDevices->removedByUser(u"removed"_s) && f.knownDevices->tokenFor(u"removed"_s));
+    f.hub->disconnectDevice(u"hungup"_s);
+    QList<DeviceSighting> seen;
+    for (const QString &id : {u"lan"_s, u"nokey"_s, u"removed"_s, u"hungup"_s, u"member"_s})
+        seen.append(onInbox(id));
+    seen.append(onInbox(u"desk"_s, DeviceKind::desktop));
+    sightings.see(seen);
+    ASSERT_TRUE(joinInMemory(f, u"m"_s, u"member"_s, f.knownDevices->tokenFor(u"member"_s).value(),
+                             SessionRole::controller, LanCredentialPlace::storedToken));
+
+    const struct {
+        QString id;
+        bool reconnecting;
+    } cases[] = {
+        {u"lan"_s, true},      // paired, on the LAN and away
+        {u"nokey"_s, false},   // no pairing token
+        {u"removed"_s, false}, // the user removed it
+        {u"hungup"_s, false},  // stands by
+        {u"away"_s, false},    // not on the LAN
+        {u"member"_s, false},  // in the show
+        {u"desk"_s, false},    // a computer, and no dial to it runs
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(f.hub->isReconnecting(c.id), c.reconnecting) << c.id.toStdString();
+
+    // A computer is being brought back exactly while a dial to it runs. It
+    // takes dials on its cast inbox, never on the session it hosts.
+    const auto service = [this](const QString &kind, const QString &sessionId, int port) {
+        return MdnsService{.instanceName = u"desk ["_s + kind + u"]"_s,
+                           .serviceType = u"_kestrovale._tcp"_s,
+                           .port = port,
+                           .txt = {{u"name"_s, u"desk"_s}, {u"hid"_s, u"desk"_s}, {u"sid"_s, sessionId}},
+                           .addresses = {u"127.0.0.1"_s}};
+    };
+    f.bus.publish(service(u"session"_s, u"s-desk"_s, 9));
+    f.bus.publish(service(u"inbox"_s, QString(), inbox->port()));
+    f.run(f.settings.browser->start());
+    ASSERT_TRUE(f.stepUntil([&] {
+        const QList<DiscoveredHost> hosts = f.settings.browser->hosts();
+        return std::count_if(hosts.begin(), hosts.end(),
+                             [](const DiscoveredHost &host) { return host.deviceId() == u"desk"_s; })
+            == 2;
+    }));
+    auto dialling = f.hub->reconnectDiagnosed(u"desk"_s);
+    EXPECT_TRUE(f.hub->isReconnecting(u"desk"_s));
+    EXPECT_EQ(f.run(std::move(dialling)), ReverseDialOutcome::connected);
+    EXPECT_FALSE(f.hub->isReconnecting(u"desk"_s));
+    const QString deskToken = f.knownDevices->tokenFor(u"desk"_s).value();
+    EXPECT_EQ(std::count_if(received.begin(), received.end(),
+                            [&deskToken](const ReceivedInvite &dial) { return dial.token == deskToken; }),
+              1)
+        << "on its inbox";
 }
 
 TEST_F(HubReconnectTest, theMailboxGetsAKeylessInviteToARoomOfTheDevicesOwn)
