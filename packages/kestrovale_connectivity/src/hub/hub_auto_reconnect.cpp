@@ -14,9 +14,6 @@ namespace kestrovale {
 
 namespace {
 
-/// Automatic dials of one device are at least this far apart.
-constexpr qint64 autoDialSpacingMs = 4'000;
-
 /// After this many dials in a row that did not bring a device in, it is no
 /// longer shown as being brought back until a new dial runs.
 constexpr int missesShownAsAway = 2;
@@ -45,7 +42,7 @@ void ConnectivityHub::State::maybeAutoReconnect()
             continue;
         // A device never dialled waits for nothing, however young the clock.
         const auto last = lastDialAt.constFind(id);
-        const qint64 wait = last == lastDialAt.constEnd() ? 0 : last.value() + autoDialSpacingMs - now;
+        const qint64 wait = last == lastDialAt.constEnd() ? 0 : last.value() + dialSpacingMs - now;
         if (wait <= 0) {
             lastDialAt.insert(id, now);
             detach(

@@ -16,9 +16,6 @@ namespace kestrovale {
 
 namespace {
 
-/// Reverse dials of one device are at least this far apart, whoever asks.
-constexpr qint64 dialSpacingMs = 4'000;
-
 QCoro::Task<void> afterDial(QCoro::Task<ReverseDialOutcome> dialling,
                             std::function<void(ReverseDialOutcome)> then)
 {

@@ -328,6 +328,8 @@ struct ConnectivityHub::State {
     void clearDialCounts(const QString &deviceId);
     /// Runs after each member-list sync and discovery update.
     void seekDirectPaths();
+    /// Reverse dials of one device are at least this far apart, whoever asks.
+    static constexpr qint64 dialSpacingMs = 4'000;
     /// Reverse dials running now, by device; no entry at 0.
     QHash<QString, int> dialsInFlight;
     /// Dials in a row that did not bring the device in.
