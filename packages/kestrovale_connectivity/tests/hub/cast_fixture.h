@@ -75,7 +75,8 @@ public:
     void cast()
     {
         ASSERT_TRUE(screen.hub->invite());
-        ASSERT_EQ(caster.run(caster.hub->callDevice(*screen.hub->invite(), false)), DeviceCallOutcome::delivered);
+        ASSERT_EQ(caster.run(caster.hub->callDevice(*screen.hub->invite(), false)),
+                  DeviceCallOutcome::delivered);
         ASSERT_TRUE(settle([&] { return screenPeer() != nullptr && screen.hub->isJoined(); }));
     }
 
@@ -102,10 +103,11 @@ public:
     std::unique_ptr<TransportMemberSession> dial(const QString &deviceId,
                                                  SessionRole role = SessionRole::display)
     {
-        return screen.dialLan(screen.hostUrl(), MemberSessionSettings{.deviceId = deviceId,
-                                                                      .deviceName = QStringLiteral("Screen"),
-                                                                      .role = role,
-                                                                      .credential = screen.hub->pin()});
+        return screen.dialLan(screen.hostUrl(),
+                              MemberSessionSettings{.deviceId = deviceId,
+                                                    .deviceName = QStringLiteral("Screen"),
+                                                    .role = role,
+                                                    .credential = screen.hub->pin()});
     }
     bool joined(const TransportMemberSession &member)
     {

@@ -13,9 +13,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-SessionScriptMessage scriptOf(const QString &id, const QString &hash, QList<ScriptVersionMessage> versions = {})
+SessionScriptMessage scriptOf(const QString &id, const QString &hash,
+                              QList<ScriptVersionMessage> versions = {})
 {
-    return SessionScriptMessage{.id = id, .title = id, .text = u"Good evening"_s, .hash = hash,
+    return SessionScriptMessage{.id = id,
+                                .title = id,
+                                .text = u"Good evening"_s,
+                                .hash = hash,
                                 .versions = std::move(versions)};
 }
 
@@ -158,7 +162,9 @@ TEST_F(CastBridgeTest, OwnWindowsShowTheCastersVersionsWhileOtherMembersShowTheS
     choices.versions.insert(u"phone-1"_s, u"de"_s);
     f.host();
     f.screen.hub->setScreenChoices(choices.hooks());
-    const ScriptVersionMessage ownGerman{.orig = u"ho"_s, .lang = u"de"_s, .blocks = {u"Guten Abend"_s},
+    const ScriptVersionMessage ownGerman{.orig = u"ho"_s,
+                                         .lang = u"de"_s,
+                                         .blocks = {u"Guten Abend"_s},
                                          .ids = {u"b1"_s}};
     f.screen.hub->setScript(scriptOf(u"own"_s, u"ho"_s, {ownGerman}));
     f.caster.hub->setScript(scriptOf(u"talk"_s, u"hc"_s));
@@ -183,14 +189,22 @@ TEST_F(CastBridgeTest, OwnWindowsShowTheCastersVersionsWhileOtherMembersShowTheS
     overlay->sendMedia(ScreenCapabilities{.caps = {DeviceCapability::textVersions}});
     ASSERT_TRUE(f.settle([&] { return window->lastScript() && window->lastScript()->hash == u"hc"_s; }));
 
-    const ScriptVersionMessage castGerman{.orig = u"hc"_s, .lang = u"de"_s, .blocks = {u"Meine Damen"_s},
+    const ScriptVersionMessage castGerman{.orig = u"hc"_s,
+                                          .lang = u"de"_s,
+                                          .blocks = {u"Meine Damen"_s},
                                           .ids = {u"c1"_s}};
-    const ScriptVersionMessage castFrench{.orig = u"hc"_s, .lang = u"fr"_s, .blocks = {u"Mesdames"_s},
-                                          .ids = {u"c1"_s}, .strip = true};
+    const ScriptVersionMessage castFrench{.orig = u"hc"_s,
+                                          .lang = u"fr"_s,
+                                          .blocks = {u"Mesdames"_s},
+                                          .ids = {u"c1"_s},
+                                          .strip = true};
     f.castSends(castGerman);
-    ASSERT_TRUE(f.settle([&] { return !windowVersions.messages.isEmpty() && !overlayVersions.messages.isEmpty(); }));
+    ASSERT_TRUE(f.settle([&] {
+        return !windowVersions.messages.isEmpty() && !overlayVersions.messages.isEmpty();
+    }));
     EXPECT_EQ(windowVersions.messages.last(), castGerman);
-    EXPECT_EQ(overlayVersions.messages.last(), castGerman) << "the strip reads the screens' version until told";
+    EXPECT_EQ(overlayVersions.messages.last(), castGerman)
+        << "the strip reads the screens' version until told";
 
     f.castSends(castFrench);
     ASSERT_TRUE(f.settle([&] { return overlayVersions.messages.size() == 2; }));
@@ -203,7 +217,9 @@ TEST_F(CastBridgeTest, OwnWindowsShowTheCastersVersionsWhileOtherMembersShowTheS
     f.endCast();
     // Back on this computer's own script, which the windows chose no
     // version of: they are told to show its own text.
-    ASSERT_TRUE(f.settle([&] { return windowVersions.messages.size() == 2 && overlayVersions.messages.size() == 3; }));
+    ASSERT_TRUE(f.settle([&] {
+        return windowVersions.messages.size() == 2 && overlayVersions.messages.size() == 3;
+    }));
     EXPECT_EQ(windowVersions.messages.last(), (ScriptVersionMessage{.orig = u"ho"_s}));
     EXPECT_EQ(overlayVersions.messages.last(), (ScriptVersionMessage{.orig = u"ho"_s}));
     ASSERT_TRUE(f.settle([&] { return phoneVersions.messages.size() == 3; }));

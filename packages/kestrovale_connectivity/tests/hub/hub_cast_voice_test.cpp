@@ -83,7 +83,8 @@ TEST_F(CastVoiceTest, WithoutAVoiceSourceNoVoiceRunsAndTheWindowsNeverHearThisCo
         {"a factory that cannot listen", [](MemberSession &) { return std::unique_ptr<CastVoiceSource>(); }},
     };
     f.host();
-    f.caster.hub->setScript(SessionScriptMessage{.id = u"talk"_s, .text = u"Good evening"_s, .hash = u"hc"_s});
+    f.caster.hub->setScript(
+        SessionScriptMessage{.id = u"talk"_s, .text = u"Good evening"_s, .hash = u"hc"_s});
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         f.screen.hub->setCastVoiceFactory(row.factory);
@@ -150,13 +151,16 @@ TEST_F(CastVoiceTest, OwnWindowsHearWhetherThisComputerListensAndOthersHearNothi
 TEST_F(CastVoiceTest, ThePlaceThisComputerHeardStandsForTheCastersWhileItIsTheVoice)
 {
     withVoice();
-    f.caster.hub->setScript(SessionScriptMessage{.id = u"talk"_s, .text = u"Good evening"_s, .hash = u"hc"_s});
+    f.caster.hub->setScript(
+        SessionScriptMessage{.id = u"talk"_s, .text = u"Good evening"_s, .hash = u"hc"_s});
     f.caster.hub->publish(at(7));
     f.cast();
     ASSERT_TRUE(f.settle([&] { return !voice.isNull(); }));
     std::unique_ptr<TransportMemberSession> window = f.window(u"display:w1"_s);
     ASSERT_TRUE(window);
-    const auto position = [&] { return window->lastSnapshot() ? window->lastSnapshot()->position : std::nullopt; };
+    const auto position = [&] {
+        return window->lastSnapshot() ? window->lastSnapshot()->position : std::nullopt;
+    };
     ASSERT_TRUE(f.settle([&] { return position() == 7; }));
 
     const qint64 published = window->lastSnapshot()->rev;
