@@ -1,7 +1,5 @@
 // Casts to this computer: the cast queue, accepting and declining, the
 // lost timer and calling a lost caster back.
-#include "kestrovale/engine/detach.h"
-#include "kestrovale/session/transport_member_session.h"
 #include "connectivity_log.h"
 #include "hub_state.h"
 
@@ -59,35 +57,7 @@ void ConnectivityHub::State::onCastInvite(const SessionInvite &dialled, const QS
 
 void ConnectivityHub::State::answerScreenCall(const ScreenCallRequest &request)
 {
-    // Stand-in until casts in land: join as the caller's display, bridge
-    // while joined, stop at the end.
-    const SessionInvite &callers = request.invite;
-    HostControl::Join join{.address = callers.webSocketUri(),
-                           .credential = callers.joinCredential(),
-                           .role = SessionRole::display,
-                           .relay = callers.relay,
-                           .lanFirst = !callers.relayFirst};
-    const QString name = callers.name.value_or(request.name);
-    detach(
-        [](State *self, std::shared_ptr<bool> living, HostControl::Join joining,
-           QString hostName) -> QCoro::Task<void> {
-            auto joiningTask = self->q->join(std::move(joining), hostName);
-            const bool joined = co_await joiningTask;
-            if (!*living || !joined || !self->control.session())
-                co_return;
-            TransportMemberSession *session = self->control.session();
-            self->startCastBridge(*session);
-            self->startCastVoice(*session);
-            auto ended = std::make_shared<QMetaObject::Connection>();
-            *ended = QObject::connect(&self->control, &HostControl::changed, self->q, [self, session, ended] {
-                if (self->control.session() == session && !isTerminal(session->connectionState()))
-                    return;
-                QObject::disconnect(*ended);
-                self->stopCastVoice();
-                self->stopCastBridge(true);
-            });
-        }(this, alive, std::move(join), name),
-        u"answering a screen call"_s);
+    answerCall(request);
 }
 
 void ConnectivityHub::State::checkCastScreens() {}
