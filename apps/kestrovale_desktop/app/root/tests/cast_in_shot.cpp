@@ -16,6 +16,7 @@
 #include "kestrovale/engine/testing/memory_secret_store.h"
 #include "kestrovale/platform/device/desktop_device_info.h"
 #include "kestrovale/registration/configure_dependencies.h"
+#include "kestrovale/root/kestrovale_desktop_app.h"
 #include "kestrovale/root/main_engine.h"
 #include "kestrovale/session/invite_dialer.h"
 #include "kestrovale/session/session_hash.h"
@@ -97,8 +98,8 @@ class Caster
 {
 public:
     Caster()
-        : m_knownDevices(std::make_shared<SecureKnownDevicesStore>(
-              std::make_shared<MemorySecretStore>(), [](const QString &) { return false; }))
+        : m_knownDevices(std::make_shared<SecureKnownDevicesStore>(std::make_shared<MemorySecretStore>(),
+                                                                   [](const QString &) { return false; }))
     {
         const LanHostBinder loopback = webSocketLanHost(QHostAddress::LocalHost);
         hub = std::make_unique<ConnectivityHub>(ConnectivityHubSettings{
@@ -110,12 +111,13 @@ public:
                 [] {
                     return std::optional(QList<AddressCandidate>{{u"lo"_s, u"127.0.0.1"_s}});
                 },
-            .bindLan = [this, loopback]() {
-                Result<LanHostLeg, QString> bound = loopback();
-                if (bound.ok())
-                    m_leg = bound.value().transport;
-                return bound;
-            }});
+            .bindLan =
+                [this, loopback]() {
+                    Result<LanHostLeg, QString> bound = loopback();
+                    if (bound.ok())
+                        m_leg = bound.value().transport;
+                    return bound;
+                }});
     }
 
     /// Joins the computer's show with its PIN, which pairs the two, and
@@ -172,7 +174,8 @@ public:
     {
         if (const std::shared_ptr<SessionTransport> leg = std::exchange(m_leg, nullptr)) {
             bool closed = false;
-            const auto closing = [](std::shared_ptr<SessionTransport> transport, bool &into) -> QCoro::Task<void> {
+            const auto closing = [](std::shared_ptr<SessionTransport> transport,
+                                    bool &into) -> QCoro::Task<void> {
                 const auto ending = transport->close();
                 co_await ending;
                 into = true;
@@ -219,12 +222,13 @@ bool shootCast(const QDir &out, bool dark)
                             .bindLan = webSocketLanHost(QHostAddress::LocalHost)};
     std::unique_ptr<QObject> running = startMainEngine(
         init, std::make_shared<EngineScope>(),
-        {.configureDependencies = [given = std::move(inputs)](
-                                      AppEngine &engine) { return registerEverything(engine, given); },
+        {.configureDependencies =
+             [given = std::move(inputs)](AppEngine &engine) { return registerEverything(engine, given); },
          .exitProgram = [](int code) { say(u"the start failed with %1"_s.arg(code)); }});
     AppEngine *engine = nullptr;
-    if (!waitUntil([&] { return (engine = AppEngine::of(&window)) && engine->services().has<DesktopConnectivity>(); },
-                   stepLimit)) {
+    if (!waitUntil(
+            [&] { return (engine = AppEngine::of(&window)) && window.findChild<KestrovaleDesktopApp *>(); },
+            stepLimit)) {
         say(u"the main engine never started"_s);
         return false;
     }
@@ -247,7 +251,8 @@ bool shootCast(const QDir &out, bool dark)
         const bool shown = waitUntil(
             [&] {
                 screen = qobject_cast<CastScreen *>(engine->navigator().top());
-                return screen && screen->model()->script().totalWords() > 0 && screen->model()->position() > 0;
+                return screen && screen->model()->script().totalWords() > 0
+                    && screen->model()->position() > 0;
             },
             stepLimit);
         if (!shown) {
@@ -257,8 +262,9 @@ bool shootCast(const QDir &out, bool dark)
         ok = shoot(window, out.filePath(u"cast_screen_%1.png"_s.arg(theme))) && ok;
 
         caster.cut();
-        if (!waitUntil([&] { return computer.castLostDeadline() && screen->overlay()->banner()->isVisible(); },
-                       stepLimit)) {
+        if (!waitUntil(
+                [&] { return computer.castLostDeadline() && screen->overlay()->banner()->isVisible(); },
+                stepLimit)) {
             say(u"the lost cast never showed"_s);
             return false;
         }
