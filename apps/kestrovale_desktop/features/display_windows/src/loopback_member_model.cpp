@@ -4,8 +4,7 @@ namespace kestrovale {
 
 LoopbackMemberModel::LoopbackMemberModel(std::shared_ptr<TimerSource> timers, LoopbackJoin join,
                                          QObject *parent)
-    : MemberDisplayModel(parent), m_member(std::move(timers), std::move(join)),
-      m_model(&m_member.model())
+    : MemberDisplayModel(parent), m_member(std::move(timers), std::move(join)), m_model(&m_member.model())
 {
     connect(m_model, &Observable::changed, this, &Observable::changed);
 }
