@@ -26,7 +26,17 @@
 //   {"op":"forget","deviceId":D}   -> {"op":"forget","tier":"screen","listed":false}
 //   {"op":"known"}                 -> {"op":"known","devices":[{"deviceId","tier","tokenLength","tokenSha256",
 //                                                                "memberTokenLength","memberTokenSha256"}]}
+//   {"op":"cast-inbox"}            -> {"op":"cast-inbox","port":P}: the cast inbox open, on loopback
+//   {"op":"cast","uri":U,"deviceId":D}
+//                                  -> {"op":"cast","result":"connected"}: a sealed dial with this probe's
+//                                     live invite into the inbox at U, sealed with the token kept for D
+//   {"op":"reconnect","deviceId":D}
+//                                  -> {"op":"reconnect","outcome":"notPaired"}
 //   {"op":"quit"}                  -> {"op":"quit"}, then the process ends
+//
+// Besides the answers, events come as lines of their own whenever they
+// happen: {"event":"cast","hostId":...,"hostName":...} when a cast to this
+// probe shows. The hub's diagnostic lines go to stderr.
 //
 // Tokens never leave the process: `known` gives their lengths and SHA-256
 // digests only. The invite's URI carries the PIN, as a QR code does, since
@@ -41,6 +51,7 @@
 #include "kestrovale/core/enum_names.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/preference_store.h"
+#include "kestrovale/session/invite_dialer.h"
 #include "kestrovale/session/transport_member_session.h"
 
 #include <QCoreApplication>
@@ -49,8 +60,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <QCoroTask>
 
@@ -69,6 +82,25 @@ void say(const QJsonObject &answer)
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+QString nameOf(ReverseDialOutcome outcome)
+{
+    switch (outcome) {
+    case ReverseDialOutcome::connected:
+        return u"connected"_s;
+    case ReverseDialOutcome::notHosting:
+        return u"notHosting"_s;
+    case ReverseDialOutcome::notPaired:
+        return u"notPaired"_s;
+    case ReverseDialOutcome::rejected:
+        return u"rejected"_s;
+    case ReverseDialOutcome::relayDown:
+        return u"relayDown"_s;
+    case ReverseDialOutcome::unreachable:
+        return u"unreachable"_s;
+    }
+    return u"unknown"_s;
 }
 
 QString digestOf(const QString &token)
@@ -133,6 +165,11 @@ public:
             .bindLan = webSocketLanHost(QHostAddress::LocalHost)});
         QObject::connect(m_hub.get(), &ConnectivityHub::linkRequests, m_hub.get(),
                          [this](const IncomingLinkOffer &offer) { takeOffer(offer); });
+        QObject::connect(
+            m_hub.get(), &ConnectivityHub::castArrived, m_hub.get(),
+            [](const QString &hostId, const QString &hostName) {
+                say(QJsonObject{{u"event"_s, u"cast"_s}, {u"hostId"_s, hostId}, {u"hostName"_s, hostName}});
+            });
         co_return true;
     }
 
@@ -242,8 +279,26 @@ private:
                                   {u"tier"_s, enumName(m_knownDevices->tierFor(deviceId))},
                                   {u"listed"_s, m_knownDevices->record(deviceId).has_value()}};
         }
+        if (op == u"cast-inbox") {
+            const auto opening = m_hub->startCastInbox();
+            co_await opening;
+            co_return QJsonObject{{u"op"_s, op}, {u"port"_s, m_hub->castInboxPort().value_or(0)}};
+        }
+        if (op == u"cast") {
+            const auto casting = cast(QUrl(command.value(u"uri"_s).toString()),
+                                      command.value(u"deviceId"_s).toString());
+            const QString result = co_await casting;
+            co_return QJsonObject{{u"op"_s, op}, {u"result"_s, result}};
+        }
+        if (op == u"reconnect") {
+            const auto dialling = m_hub->reconnectDiagnosed(command.value(u"deviceId"_s).toString());
+            const ReverseDialOutcome outcome = co_await dialling;
+            co_return QJsonObject{{u"op"_s, op}, {u"outcome"_s, nameOf(outcome)}};
+        }
         if (op == u"quit") {
             m_hub->leaveSession();
+            const auto closing = m_hub->stopCastInbox();
+            co_await closing;
             const auto stopping = m_hub->stopHosting();
             co_await stopping;
             co_return QJsonObject{{u"op"_s, op}};
@@ -319,6 +374,24 @@ private:
                               {u"hostId"_s, hostId}};
     }
 
+    /// Casts this probe's show to the device whose inbox is at `inbox`, as
+    /// a phone does: its live invite sealed with the pairing token this
+    /// probe issued to the device. The hub's own reverse dial finds a
+    /// computer's inbox by its mDNS sighting, which a probe has none of.
+    QCoro::Task<QString> cast(QUrl inbox, QString deviceId)
+    {
+        const std::optional<SessionInvite> &invite = m_hub->invite();
+        if (!invite)
+            co_return u"notHosting"_s;
+        const std::optional<QString> token = m_knownDevices->tokenFor(deviceId);
+        if (!token || token->isEmpty())
+            co_return u"notPaired"_s;
+        InviteDialer dialer;
+        const auto sending = dialer.sendDiagnosed(std::move(inbox), *invite, m_hub->thisDeviceId(), *token);
+        const InviteDialResult result = co_await sending;
+        co_return enumName(result);
+    }
+
     /// Links with a member of this probe's show, or through the show the
     /// device hosts, proving the token it gave this probe when it has one.
     QCoro::Task<QJsonObject> link(QJsonObject command)
@@ -386,6 +459,8 @@ QCoro::Task<void> startProbe(Probe &probe, QSocketNotifier &input)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The hub's diagnostic lines, for a test to read on stderr.
+    QLoggingCategory::setFilterRules(u"kestrovale.connectivity.debug=true"_s);
     const QStringList arguments = app.arguments();
     Probe probe(arguments.size() > 1 ? arguments[1] : u"Probe"_s);
     QByteArray pending;

@@ -1,7 +1,9 @@
 // Two hubs in two processes over loopback: one hosts, the other joins with
 // the PIN, and each keeps the other's pairing token where it belongs; one
-// calls the other to be its screen, which then follows its show.
+// calls the other to be its screen, which then follows its show; one casts
+// to the other's inbox, which joins as its screen.
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 
 #include <QDeadlineTimer>
 #include <QDirIterator>
@@ -15,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -46,16 +50,46 @@ public:
         m_process.waitForFinished(processLimitMs);
     }
 
-    /// The next answer line; an empty object when none came in time.
+    /// The next answer line; an empty object when none came in time. Event
+    /// lines met on the way are kept for `event`.
     QJsonObject next()
     {
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(processLimitMs)) {
-                ADD_FAILURE() << "no answer: " << m_process.readAllStandardError().toStdString();
+        for (;;) {
+            while (!m_process.canReadLine()) {
+                if (!m_process.waitForReadyRead(processLimitMs)) {
+                    ADD_FAILURE() << "no answer: " << log().toStdString();
+                    return {};
+                }
+            }
+            const QJsonObject line = QJsonDocument::fromJson(m_process.readLine()).object();
+            if (!line.contains(u"event"_s))
+                return line;
+            m_events.append(line);
+        }
+    }
+
+    /// The first event of that name, waited for until `withinMs`; an empty
+    /// object when none came.
+    QJsonObject event(const QString &name, int withinMs)
+    {
+        const QDeadlineTimer deadline(withinMs);
+        for (;;) {
+            for (const QJsonObject &event : std::as_const(m_events))
+                if (event.value(u"event"_s).toString() == name)
+                    return event;
+            if (deadline.hasExpired())
                 return {};
+            if (m_process.canReadLine() || m_process.waitForReadyRead(int(deadline.remainingTime()))) {
+                while (m_process.canReadLine()) {
+                    const QJsonObject line = QJsonDocument::fromJson(m_process.readLine()).object();
+                    if (line.contains(u"event"_s))
+                        m_events.append(line);
+                    else
+                        ADD_FAILURE()
+                            << "an answer nobody asked for: " << QJsonDocument(line).toJson().toStdString();
+                }
             }
         }
-        return QJsonDocument::fromJson(m_process.readLine()).object();
     }
 
     QJsonObject ask(const QJsonObject &command)
@@ -75,11 +109,34 @@ public:
 
     QString config() const { return m_home.filePath(u"config"_s); }
     QString secrets() const { return m_home.filePath(u"data/hubprobe/secrets.json"_s); }
-    QByteArray log() { return m_process.readAllStandardError(); }
+    /// Everything the process wrote to stderr so far.
+    QByteArray log()
+    {
+        m_log += m_process.readAllStandardError();
+        return m_log;
+    }
+    /// Waits until stderr holds a line with every one of the parts.
+    bool logged(const QStringList &parts, std::chrono::milliseconds within)
+    {
+        return testing::waitUntil(
+            [&] {
+                m_process.waitForReadyRead(10);
+                for (const QByteArray &line : log().split('\n')) {
+                    const QString text = QString::fromUtf8(line);
+                    if (std::all_of(parts.cbegin(), parts.cend(),
+                                    [&text](const QString &part) { return text.contains(part); }))
+                        return true;
+                }
+                return false;
+            },
+            within);
+    }
 
 private:
     QTemporaryDir m_home;
     QProcess m_process;
+    QList<QJsonObject> m_events;
+    QByteArray m_log;
 };
 
 QJsonObject deviceIn(const QJsonObject &known, const QString &deviceId)
@@ -241,6 +298,63 @@ TEST_F(HubProbeTest, ACalledProbeBecomesTheCallersScreenAndFollowsWhatItPublishe
         const QByteArray log = probe->log();
         EXPECT_FALSE(log.contains(uri)) << "no invite in the log: " << log.toStdString();
     }
+}
+
+TEST_F(HubProbeTest, AProbePairedByThePinCastsToTheOthersInboxWhichShowsItsShow)
+{
+    ProbeProcess screen(u"Screen"_s);
+    ProbeProcess caster(u"Caster"_s);
+    ASSERT_EQ(screen.next().value(u"op"_s), u"ready"_s);
+    ASSERT_EQ(caster.next().value(u"op"_s), u"ready"_s);
+
+    // Paired once by the PIN: the screen keeps the token the caster issued.
+    const QJsonObject hosted = caster.ask({{u"op"_s, u"host"_s}});
+    ASSERT_TRUE(hosted.value(u"hosting"_s).toBool());
+    const QString casterId = hosted.value(u"deviceId"_s).toString();
+    const QJsonObject joined = screen.ask(
+        {{u"op"_s, u"join"_s}, {u"port"_s, hosted.value(u"port"_s)}, {u"pin"_s, hosted.value(u"pin"_s)}});
+    ASSERT_TRUE(joined.value(u"paired"_s).toBool());
+    const QString screenId = caster.ask({{u"op"_s, u"members"_s}})[u"members"_s][0][u"deviceId"_s].toString();
+    ASSERT_FALSE(screenId.isEmpty());
+    screen.ask({{u"op"_s, u"leave"_s}});
+
+    const int inbox = screen.ask({{u"op"_s, u"cast-inbox"_s}}).value(u"port"_s).toInt();
+    ASSERT_GT(inbox, 0);
+    const QJsonObject cast = caster.ask(
+        {{u"op"_s, u"cast"_s}, {u"uri"_s, u"ws://127.0.0.1:%1"_s.arg(inbox)}, {u"deviceId"_s, screenId}});
+    ASSERT_EQ(cast.value(u"result"_s), u"connected"_s) << "the inbox opened the dial";
+
+    const QJsonObject arrived = screen.event(u"cast"_s, 10'000);
+    EXPECT_EQ(arrived.value(u"hostId"_s).toString(), casterId);
+    EXPECT_TRUE(screen.logged({u"[cast-in] "_s, casterId, u": showing the cast"_s}, std::chrono::seconds(10)))
+        << screen.log().toStdString();
+    const auto onlyTheScreen = [&screenId](const QJsonObject &answer) {
+        const QJsonArray members = answer.value(u"members"_s).toArray();
+        return members.size() == 1 && members[0][u"deviceId"_s].toString() == screenId
+            && members[0][u"role"_s].toString() == u"display"_s;
+    };
+    const QJsonObject members = askUntil(caster, {{u"op"_s, u"members"_s}}, onlyTheScreen, 5'000);
+    EXPECT_TRUE(onlyTheScreen(members)) << QJsonDocument(members).toJson().toStdString();
+
+    screen.quit();
+    caster.quit();
+    const QByteArray pin = hosted.value(u"pin"_s).toString().toUtf8();
+    for (ProbeProcess *probe : {&screen, &caster}) {
+        const QByteArray log = probe->log();
+        EXPECT_FALSE(log.contains(pin)) << "no PIN in the log: " << log.toStdString();
+    }
+}
+
+TEST_F(HubProbeTest, AReconnectToADeviceWithoutATokenIsNotPairedAndDialsNothing)
+{
+    ProbeProcess probe(u"Probe"_s);
+    ASSERT_EQ(probe.next().value(u"op"_s), u"ready"_s);
+    ASSERT_TRUE(probe.ask({{u"op"_s, u"host"_s}}).value(u"hosting"_s).toBool());
+    EXPECT_EQ(probe.ask({{u"op"_s, u"reconnect"_s}, {u"deviceId"_s, u"never-paired"_s}}).value(u"outcome"_s),
+              u"notPaired"_s);
+    probe.quit();
+    EXPECT_TRUE(probe.logged({u"[reverse-dial] never-paired"_s, u"notPaired"_s}, std::chrono::seconds(1)))
+        << probe.log().toStdString();
 }
 
 TEST_F(HubProbeTest, APairedProbeLinksThroughTheOthersShowAndBothKeepTheLink)

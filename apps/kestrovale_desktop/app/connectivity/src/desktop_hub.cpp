@@ -23,6 +23,7 @@ std::shared_ptr<ConnectivityHub> makeDesktopHub(DesktopHubInputs inputs)
         .sharedLibrary = inputs.scripts ? std::make_shared<SharedLibrary>(inputs.scripts) : nullptr,
         .scripts = std::move(inputs.scripts),
         .presenceKey = std::move(inputs.presenceKey),
+        .dialGuard = std::move(inputs.dialGuard),
         .relay = std::move(inputs.relay),
         .lanOnly = std::move(inputs.lanOnly),
         .networkFolders = std::move(inputs.networkFolders),

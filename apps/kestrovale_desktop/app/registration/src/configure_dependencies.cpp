@@ -52,6 +52,7 @@
 #include "kestrovale/project_store/project_repository.h"
 #include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/session/relay_config.h"
+#include "kestrovale/session/sealed_dial_replay_guard.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_model_store.h"
 #include "kestrovale/stand_ins/stand_in_ai.h"
@@ -517,6 +518,13 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
         SecureKnownDevicesStoreSettings{.wallClock = {}, .random = {}, .debugLog = debugLog});
     services.add(knownDevices);
 
+    // Every sealed dial this engine opens, from the LAN inbox and the relay
+    // alike, passes the one guard; its file keeps a replay refused after a
+    // restart.
+    const auto dialGuard = std::make_shared<SealedDialReplayGuard>(
+        SealedDialReplayGuard::Settings{.files = files, .path = supportFolder + u"/dial_nonces.json"_s});
+    services.add(dialGuard);
+
     // Not registered: the hub owns it.
     const auto keptTexts = std::make_shared<KeptTextsStore>(
         supportFolder + u"/KeptTexts",
@@ -552,6 +560,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
                          .scripts = scripts,
                          .unlinkNotices = std::make_shared<UnlinkNotices>(preferences),
                          .presenceKey = presenceKey,
+                         .dialGuard = dialGuard,
                          .relay = RelayConfig::fromEnvironment(),
                          .proxyCache = supportFolder + u"/proxy_cache"_s,
                          .lanOnly = sharingReads.lanOnly,
@@ -589,6 +598,8 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     }
 
     detach(hub->startHosting(), u"hosting"_s);
+    // The inbox retries its own sources; a failure here never stops the start.
+    detach(hub->startCastInbox(), u"cast inbox"_s);
     co_return Outcome{};
 }
 

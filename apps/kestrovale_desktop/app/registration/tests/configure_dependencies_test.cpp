@@ -25,8 +25,10 @@
 #include "kestrovale/connectivity/device_identity_store.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/engine/testing/memory_secret_store.h"
+#include "kestrovale/session/sealed_dial_replay_guard.h"
 #include "kestrovale/desktop/testing/voice_source_fakes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -186,7 +188,7 @@ const QStringList mainEngineOrder{
     u"LinkedFilesStore"_s, u"FileBookmarks"_s, u"BrowserSignIn"_s, u"BrowserSignInChannel"_s,
     u"DesktopScriptSources"_s,
     // Devices and the connectivity hub.
-    u"SecureKnownDevicesStore"_s, u"DesktopConnectivity"_s, u"LostLeaderRelay"_s};
+    u"SecureKnownDevicesStore"_s, u"SealedDialReplayGuard"_s, u"DesktopConnectivity"_s, u"LostLeaderRelay"_s};
 
 struct StartAnswerCase {
     const char *name;
@@ -557,6 +559,27 @@ TEST(ConfigureDependencies, TheHubHostsOnceStartUpEndsAndSeesNoReadOpen)
     EXPECT_GT(hub.hostPort().value_or(0), 0);
     EXPECT_FALSE(hub.hostSecret().isEmpty()) << "display windows join with the PIN";
     EXPECT_FALSE(hub.showIsOn()) << "no prompter read is open";
+    testing::resultOf(hub.stopHosting());
+    main.settle();
+}
+
+TEST(ConfigureDependencies, TheCastInboxOpensAndItsGuardKeepsTheDialsItAdmittedAcrossARestart)
+{
+    MainEngine main;
+    ASSERT_TRUE(main.configure(main.inputs()).ok());
+    auto &hub = dynamic_cast<ConnectivityHub &>(main.engine.services().get<DesktopConnectivity>());
+    ASSERT_TRUE(testing::waitUntil([&] { return hub.castInboxPort().has_value(); }))
+        << "the cast inbox is started, not awaited";
+
+    const auto guard = main.engine.services().find<SealedDialReplayGuard>();
+    ASSERT_TRUE(guard);
+    const qint64 sealedAt = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(guard->admit(u"nonce-of-a-dial"_s, sealedAt));
+    SealedDialReplayGuard restarted({.files = main.files, .path = main.support() + u"/dial_nonces.json"_s});
+    EXPECT_FALSE(restarted.admit(u"nonce-of-a-dial"_s, sealedAt)) << "a replay after a restart is refused";
+    EXPECT_TRUE(restarted.admit(u"nonce-of-another"_s, sealedAt));
+
+    testing::resultOf(hub.stopCastInbox());
     testing::resultOf(hub.stopHosting());
     main.settle();
 }

@@ -8,6 +8,8 @@
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/display_windows/cast_screen.h"
+#include "kestrovale/display_windows/loopback_member_model.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/hotkeys/hotkey_registry.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -76,6 +78,13 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
 
     m_firstScreen = new StandInDesktopMenuBar(engine, openScriptFromLibrary(), this);
     QWidget *content = m_firstScreen;
+    // A cast to this computer shows over whatever the window shows, as one
+    // more member of the local show, which the hub bridges the caster into.
+    if (const auto hub = engine.services().find<DesktopConnectivity>())
+        content = new CastScreenHost(
+            engine, *hub, content,
+            CastScreenSettings{.memberModel = loopbackMemberModels(engine.sharedTimers()), .over = this},
+            this);
     if (const auto gate = engine.services().find<DeskUpdateGate>())
         content = new DeskUpdateHost(engine, *gate, content, updateBusy(),
                                      DeskUpdateHostSettings{.launch = DeskUpdateHost::hostLaunch(engine)},

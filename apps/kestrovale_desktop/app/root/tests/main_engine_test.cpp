@@ -1,6 +1,9 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/data/file_script_repository.h"
+#include "kestrovale/display_windows/cast_screen.h"
+#include "kestrovale/display_windows/loopback_member_model.h"
+#include "kestrovale/engine/navigator.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/root/kestrovale_desktop_app.h"
 #include "kestrovale/root/main_engine.h"
@@ -207,6 +210,63 @@ TEST_F(MainEngineTest, EndingTheEngineTakesItsScreensDownBeforeItsServices)
     EXPECT_EQ(window.findChild<KestrovaleDesktopApp *>(), nullptr);
     EXPECT_EQ(window.layout(), nullptr);
     drainEvents();
+}
+
+/// The local show's hub with a cast coming in.
+class CastingHub final : public DesktopConnectivity
+{
+public:
+    std::optional<QString> caster;
+
+    bool isHosting() const override { return true; }
+    QCoro::Task<void> startHosting() override { co_return; }
+    QCoro::Task<void> stopHosting() override { co_return; }
+    void publish(const SessionSnapshot &) override {}
+    void setScript(const SessionScriptMessage &) override {}
+    void withdrawScript() override {}
+    std::optional<int> hostPort() const override { return 5123; }
+    QString hostSecret() const override { return u"local-secret"_s; }
+    std::optional<QString> castingDeviceId() const override { return caster; }
+
+    void arrive()
+    {
+        caster = u"phone-1"_s;
+        Q_EMIT changed();
+        Q_EMIT castArrived(u"phone-1"_s, u"Mia's phone"_s);
+    }
+    void end()
+    {
+        caster.reset();
+        Q_EMIT changed();
+    }
+};
+
+TEST_F(MainEngineTest, ACastThatArrivesShowsOverTheFirstScreenAsAMemberOfTheLocalShow)
+{
+    const auto hub = std::make_shared<CastingHub>();
+    start([this, hub](AppEngine &engine) -> QCoro::Task<void> {
+        const auto filling = firstScreenServices(engine, data.path());
+        co_await filling;
+        engine.services().addAs<DesktopConnectivity>(hub);
+    });
+    ASSERT_NE(root(), nullptr);
+    const qsizetype screensBefore = t.engine->navigator().pages().size();
+
+    hub->arrive();
+    CastScreen *screen = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        screen = qobject_cast<CastScreen *>(t.engine->navigator().top());
+        return screen != nullptr;
+    }));
+    EXPECT_TRUE(root()->isAncestorOf(screen)) << "the screen speaks the root's language and theme";
+    EXPECT_EQ(screen->geometry(), root()->rect());
+    auto *model = qobject_cast<LoopbackMemberModel *>(screen->model());
+    ASSERT_NE(model, nullptr) << "the cast screen joins the local show over loopback";
+    EXPECT_GE(model->member().attempts(), 1) << "it dials the local show's port";
+
+    hub->end();
+    EXPECT_TRUE(waitUntil([&] { return t.engine->navigator().pages().size() == screensBefore; }))
+        << "the end of the cast closes the screen";
 }
 
 TEST_F(MainEngineTest, TheRootFollowsTheThemeAndLanguageOfTheAppState)

@@ -188,7 +188,8 @@ QCoro::Task<void> showCastScreen(AppEngine &engine, DesktopConnectivity &hub, Ca
     if (PrompterSession *read = PrompterSession::current(engine); read && !read->ended() && read->playing())
         read->togglePlay();
 
-    QPointer<CastScreen> screen = new CastScreen(engine, hub, *port, std::move(settings), engine.window());
+    QWidget *over = settings.over ? settings.over.data() : engine.window();
+    QPointer<CastScreen> screen = new CastScreen(engine, hub, *port, std::move(settings), over);
     new FillParent(screen);
     engine.navigator().push(screen);
     if (!KestrovaleMotion::reduced()) {

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 
 #include <chrono>
 #include <memory>
@@ -22,6 +23,7 @@ namespace kestrovale {
 class SealedDialReplayGuard
 {
 public:
+    static constexpr QStringView serviceKey = u"SealedDialReplayGuard";
     static constexpr std::chrono::minutes freshness{10};
     /// A paired peer could seal dials without end; past this many fresh
     /// nonces new ones are refused rather than old ones forgotten.

@@ -14,6 +14,7 @@ namespace kestrovale {
 class KeptTextsStore;
 class MdnsDiscovery;
 class ScriptRepository;
+class SealedDialReplayGuard;
 class SecureKnownDevicesStore;
 class UnlinkNotices;
 
@@ -33,6 +34,9 @@ struct DesktopHubInputs {
     std::shared_ptr<UnlinkNotices> unlinkNotices;
     /// The cast inbox's presence credential; never logged.
     QString presenceKey;
+    /// The engine's one guard against replayed sealed dials; null: one in
+    /// memory for the hub's life.
+    std::shared_ptr<SealedDialReplayGuard> dialGuard;
     RelayConfig relay;
     QString proxyCache;
     std::function<bool()> lanOnly;

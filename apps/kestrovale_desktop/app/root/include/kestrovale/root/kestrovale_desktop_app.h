@@ -18,8 +18,8 @@ struct DeskUpdateBusy;
 /// The root of the main window: it fills the window, gives every screen the
 /// theme and the interface language of the registered `DesktopAppState`
 /// (following its changes, the theme moving over 200 ms), puts the page
-/// wrappers of the registered services around the first screen (the update
-/// wall, the notices, the review prompt), asks the registered fetch
+/// wrappers of the registered services around the first screen (the cast
+/// screen's host, the update wall, the notices, the review prompt), asks the registered fetch
 /// questions in front of the window, registers the engine's settings
 /// window (`showSettingsModal` opens it over the main window) and, once,
 /// starts the background gates on the registered foreground cadence.

@@ -49,6 +49,9 @@ struct CastScreenSettings {
     /// Switches the main window to and from full screen; its window-management
     /// plug-in's when empty.
     FullScreenCall setFullScreen;
+    /// The widget the cast screen covers, which carries the window's theme
+    /// and language (the main window's root); the engine's window when none.
+    QPointer<QWidget> over;
 };
 
 /// A cast shown in the main window: a full-window display surface over a
