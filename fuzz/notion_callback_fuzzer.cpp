@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString query = u"state="_s + formEncoded(sentState) + u"&access_token="_s
         + formEncoded(sent.accessToken) + u"&workspace_name="_s + formEncoded(sent.workspaceName)
         + u"&workspace_id="_s + formEncoded(sent.workspaceId) + u"&bot_id="_s + formEncoded(sent.botId);
-    const NotionCallback back = readNotionCallback(QUrl(u"kestrovale://notion/callback?"_s + query), sentState);
+    const NotionCallback back = readNotionCallback(QUrl(u"kestrovale://notion/callback?"_s + query),
+                                                   sentState);
     KESTROVALE_FUZZ_CHECK(back.outcome == NotionCallbackOutcome::signedIn, query);
     KESTROVALE_FUZZ_CHECK(back.tokens == sent, query);
     return 0;

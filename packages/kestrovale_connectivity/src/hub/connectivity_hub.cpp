@@ -265,8 +265,10 @@ bool ConnectivityHub::isControllerMember(const QString &memberKey) const
 
 bool ConnectivityHub::showIsOn() const
 {
-    // No cast comes in and no bridge runs in this hub, so the read and the
-    // last snapshot decide.
+    // A cast in is a show of its own; otherwise the read and the last
+    // snapshot decide.
+    if (d->bridging() || d->acceptingCast || d->castHostId)
+        return true;
     if (d->readOpen && d->readOpen())
         return true;
     std::optional<SessionSnapshot> snapshot = d->hostSession ? d->hostSession->lastSnapshot() : std::nullopt;

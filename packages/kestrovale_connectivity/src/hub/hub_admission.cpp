@@ -55,13 +55,17 @@ bool ConnectivityHub::State::mayPair(SessionRole role, const QString &connection
 
 bool ConnectivityHub::State::takesCalls(const QString &callerId) const
 {
-    // No cast comes in and this computer joins no other host in this hub,
-    // so only the display members can make it busy.
+    // A cast in, a joined host or another screen makes this computer busy;
+    // its own caller's earlier connection does not count.
+    const bool casting = castHostId.has_value() || acceptingCast;
+    const bool joined = control.session() != nullptr;
     const bool displays = std::ranges::any_of(members, [&callerId](const HostMember &member) {
         return member.role == SessionRole::display && (callerId.isEmpty() || memberKeyOf(member) != callerId);
     });
-    if (displays) {
-        qCInfo(connectivityLog) << "[screen-call] declined: busy (cast -, member false, displays true)";
+    if (casting || joined || displays) {
+        qCInfo(connectivityLog).noquote() << u"[screen-call] declined: busy (cast "_s
+                + castHostId.value_or(u"-"_s) + u", member "_s + (joined ? u"true"_s : u"false"_s)
+                + u", displays "_s + (displays ? u"true"_s : u"false"_s) + u")"_s;
         return false;
     }
     return true;

@@ -92,7 +92,8 @@ bool ConnectivityHub::State::isHostingNow(const QString &deviceId) const
 {
     if (!freshHosting || !settings.browser)
         return false;
-    return freshHosting->isHostingNow(deviceId, settings.browser->hosts(), {});
+    // A session of a cast that ended here is not a fresh one.
+    return freshHosting->isHostingNow(deviceId, settings.browser->hosts(), endedSessions.value(deviceId));
 }
 
 bool ConnectivityHub::State::connectedNow(const QString &deviceId) const

@@ -277,6 +277,25 @@ TEST_F(HubCastsTest, leavingTheCastsSessionEndsTheCastAndTheCasterStandsBy)
     EXPECT_EQ(log.count(castTag + u": cast ended"_s), 0) << "a left cast is not ended a second time";
 }
 
+TEST_F(HubCastsTest, aCastInIsAShowAndMakesThisComputerBusyForOtherCallers)
+{
+    pair();
+    build();
+    f.host();
+    ASSERT_FALSE(f.hub->showIsOn());
+    ASSERT_TRUE(f.hub->takesCalls(u"tablet-2"_s));
+
+    castShowing();
+    EXPECT_TRUE(f.hub->showIsOn()) << "a member on the relay is not moved under a cast";
+    EXPECT_FALSE(f.hub->takesCalls(u"tablet-2"_s));
+    EXPECT_EQ(log.count(u"[screen-call] declined: busy (cast "_s + phoneId + u", member true"_s), 1);
+
+    f.hub->leaveSession();
+    ASSERT_TRUE(f.stepUntil([&] { return !f.hub->isJoined(); }));
+    EXPECT_FALSE(f.hub->showIsOn());
+    EXPECT_TRUE(f.hub->takesCalls(u"tablet-2"_s));
+}
+
 TEST_F(HubCastsTest, aDialFromADeviceTheUserRemovedIsNeverOpened)
 {
     removeKeepingTokens();
