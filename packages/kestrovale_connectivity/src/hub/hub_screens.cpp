@@ -119,8 +119,11 @@ QCoro::Task<void> ConnectivityHub::State::ownStripSaid(StripState said)
 
 void ConnectivityHub::State::sayOwnStrip()
 {
-    // Only a casting host is told where this computer's strip is, and no
-    // cast joins this computer yet: the value waits in `ownStrip`.
+    // Only a casting host is told where this computer's strip is, and only
+    // when this computer can open strip windows at all.
+    if (!ownStrip.value() || !castSession || !screenChoices.ownDisplays)
+        return;
+    castSession->sendMedia(*ownStrip.value());
 }
 
 void ConnectivityHub::setScreenChoices(ScreenChoices choices)

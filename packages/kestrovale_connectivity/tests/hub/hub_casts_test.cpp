@@ -250,17 +250,38 @@ TEST_F(HubCastsTest, aDialJoinsTheCasterAsItsScreenOnceAndASecondDialForTheSameS
     EXPECT_TRUE(hosts[0]->closed()) << "the first cast was left";
 }
 
-TEST_F(HubCastsTest, aScreenWithTheWindowServiceAlsoOffersTheStrip)
+TEST_F(HubCastsTest, aScreenWithTheWindowServiceAlsoOffersTheStripAndSaysWhereItsStripIs)
 {
     pair();
     build();
     f.hub->setScreenChoices(ScreenChoices{
         .ownDisplays = []() -> QCoro::Task<QList<StripRect>> { co_return {}; }});
+    const StripState own{
+        .displays = {StripRect{.display = u"d1"_s, .x = 0, .y = 0, .width = 1920, .height = 1080}},
+        .rect = StripRect{.display = u"d1"_s, .x = 100, .y = 900, .width = 1200, .height = 120},
+        .overlay = false};
+    f.hub->ownStrip().set(own);
     castShowing();
     ASSERT_FALSE(hosts[0]->sent<ScreenCapabilities>().isEmpty());
     EXPECT_EQ(hosts[0]->sent<ScreenCapabilities>().last().caps,
               (DeviceCapabilities{DeviceCapability::textVersions, DeviceCapability::strip,
                                   DeviceCapability::stripSubtitles}));
+    ASSERT_FALSE(hosts[0]->sent<StripState>().isEmpty()) << "the caster hears where the strip is";
+    EXPECT_EQ(hosts[0]->sent<StripState>().last(), own);
+
+    f.hub->ownStripClosed();
+    ASSERT_TRUE(f.stepUntil([&] { return !hosts[0]->sent<StripState>().last().rect; }));
+}
+
+TEST_F(HubCastsTest, aScreenWithoutTheWindowServiceNeverSaysWhereAStripIs)
+{
+    pair();
+    build();
+    f.hub->ownStrip().set(
+        StripState{.displays = {},
+                   .rect = StripRect{.display = u"d1"_s, .x = 0, .y = 0, .width = 10, .height = 10}});
+    castShowing();
+    EXPECT_TRUE(hosts[0]->sent<StripState>().isEmpty());
 }
 
 TEST_F(HubCastsTest, leavingTheCastsSessionEndsTheCastAndTheCasterStandsBy)
