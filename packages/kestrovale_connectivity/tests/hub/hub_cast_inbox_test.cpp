@@ -13,6 +13,7 @@
 #include "kestrovale/session/sealed_dial.h"
 #include "kestrovale/session/sealed_dial_replay_guard.h"
 #include "kestrovale/session/testing/fake_relay.h"
+#include "kestrovale/session/testing/faulty_link.h"
 #include "connectivity_log_capture.h"
 
 #include <QCoreApplication>
@@ -206,6 +207,29 @@ TEST_F(HubCastInboxTest, aCastWhoseHostClosedIsCalledBackOnSchedule)
     EXPECT_EQ(log.count(tag + u": calling back off the LAN (1)"_s), 1);
     stepFor(20s);
     EXPECT_EQ(log.count(tag + u": calling back off the LAN (2)"_s), 1);
+}
+
+TEST_F(HubCastInboxTest, aCutThatHealsWithinThirtySecondsKeepsTheCastWithoutANewArrival)
+{
+    buildA();
+    // B's show reached through a link the test can cut.
+    FaultyLink link(quint16(*b.hub->hostPort()), a.clock);
+    SessionInvite throughLink = *b.hub->invite();
+    throughLink.port = link.port();
+    const std::optional<QString> sealed = SealedDial::seal(bId(), throughLink, sharedToken, *a.clock);
+    ASSERT_TRUE(sealed);
+    ASSERT_EQ(deliver(inboxOfA(), *sealed), InviteDialResult::connected);
+    ASSERT_TRUE(a.stepUntil([&] { return arrivals.size() == 1; }));
+
+    link.cutAll();
+    ASSERT_TRUE(a.stepUntil([&] { return a.hub->castLostDeadline().has_value(); }))
+        << "the cut counts down to losing the cast";
+    ASSERT_TRUE(a.stepUntil([&] { return !a.hub->castLostDeadline(); })) << "the carrier came back";
+    EXPECT_GE(link.acceptedCount(), 2);
+    stepFor(31s);
+    EXPECT_EQ(a.hub->castingDeviceId(), bId());
+    EXPECT_EQ(arrivals.size(), 1) << "the same cast, not a new one";
+    EXPECT_EQ(log.count(u"[cast-in] "_s + bId() + u": cast ended"_s), 0);
 }
 
 } // namespace
