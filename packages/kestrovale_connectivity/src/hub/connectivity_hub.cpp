@@ -148,11 +148,25 @@ QCoro::Task<void> ConnectivityHub::stopHosting()
 
 QCoro::Task<void> ConnectivityHub::restartHosting()
 {
-    // The cast inbox is not opened by this hub, so there is none to reopen.
+    // The cast inbox closes with the host and opens again after it.
+    const std::shared_ptr<bool> living = d->alive;
+    const bool inboxOpen = d->inbox != nullptr;
+    if (inboxOpen) {
+        auto closing = stopCastInbox();
+        co_await closing;
+    }
+    if (!*living)
+        co_return;
     auto stopping = d->stop();
     co_await stopping;
+    if (!*living)
+        co_return;
     auto starting = d->start();
     co_await starting;
+    if (!*living || !inboxOpen)
+        co_return;
+    auto opening = startCastInbox();
+    co_await opening;
 }
 
 std::optional<int> ConnectivityHub::hostPort() const

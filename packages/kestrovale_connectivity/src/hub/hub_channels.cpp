@@ -32,6 +32,7 @@ void ConnectivityHub::State::takeMembers(const QList<HostMember> &list)
     forgetDepartedScreenMembers(list);
     syncVersions();
     tellLinkSeeker();
+    checkCastScreens();
     Q_EMIT q->changed();
 }
 

@@ -219,7 +219,7 @@ void ConnectivityHub::State::subscribe(HostSession &session)
         QObject::connect(&session, &HostSession::farewells, q,
                          [this](const QString &deviceId) { saidGoodbye.insert(deviceId); }),
         QObject::connect(&session, &HostSession::calls, q,
-                         [this](const ScreenCallRequest &request) { answerCall(request); }),
+                         [this](const ScreenCallRequest &request) { answerScreenCall(request); }),
         QObject::connect(&session, &HostSession::pinRetired, q, [this] { renewPin(); }),
     };
 }

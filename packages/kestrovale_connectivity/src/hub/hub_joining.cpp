@@ -25,43 +25,76 @@ QCoro::Task<bool> ConnectivityHub::joinSession(QString address, QString hostName
 
 QCoro::Task<bool> ConnectivityHub::join(HostControl::Join request, QString hostName)
 {
-    const std::shared_ptr<bool> alive = d->alive;
+    return d->joinAs(std::move(request), std::move(hostName), std::nullopt);
+}
+
+QCoro::Task<bool> ConnectivityHub::State::joinAs(HostControl::Join request, QString hostName,
+                                                 std::optional<QString> castFrom)
+{
+    const std::shared_ptr<bool> living = alive;
     // The host's pairing token is stored under its name: the store must
     // hold what it had before anything new goes in.
-    if (const std::shared_ptr<SecureKnownDevicesStore> store = d->settings.knownDevices) {
+    if (const std::shared_ptr<SecureKnownDevicesStore> store = settings.knownDevices) {
         auto loading = store->load();
         co_await loading;
     }
-    if (!*alive)
+    if (!*living)
         co_return false;
-    d->joiningHostName = hostName;
-    // The services of the show before are closed first: nothing of it may
-    // reach the next one.
-    d->joinedHostMedia.reset();
+    // Any earlier show, and any cast, ends before the next join opens.
+    {
+        auto leaving = leave();
+        co_await leaving;
+    }
+    if (!*living)
+        co_return false;
+    joiningHostName = hostName;
     // Only a host that proved the pairing token this computer keeps for it
     // is the device its id names.
     const bool byToken = request.credentialPlace == LanCredentialPlace::storedToken;
-    auto joining = d->control.join(std::move(request));
+    auto joining = control.join(std::move(request));
     const bool joined = co_await joining;
-    if (!*alive || !joined || !d->control.session())
+    if (!*living || !joined || !control.session())
         co_return joined;
-    TransportMemberSession *session = d->control.session();
+    TransportMemberSession *session = control.session();
     const std::optional<QString> hostId = session->hostId();
-    const bool linked = byToken && hostId && !hostId->isEmpty() && d->settings.knownDevices
-        && d->settings.knownDevices->tierFor(*hostId) == DeviceTier::linked;
-    d->joinedHostMedia = std::make_unique<JoinedHostMedia>(
+    const bool linked = byToken && hostId && !hostId->isEmpty() && settings.knownDevices
+        && settings.knownDevices->tierFor(*hostId) == DeviceTier::linked;
+    joinedHostMedia = std::make_unique<JoinedHostMedia>(
         *session,
-        JoinedHostMediaSettings{.mediaKind = d->control.mediaKind(),
+        JoinedHostMediaSettings{.mediaKind = control.mediaKind(),
                                 .linked = linked,
-                                .timers = d->settings.timers,
-                                .libraryChanged = [this] { Q_EMIT changed(); }});
+                                .timers = settings.timers,
+                                .libraryChanged = [this] { Q_EMIT q->changed(); }});
+    if (castFrom) {
+        castSession = session;
+        startCastVoice(*session);
+        QObject::connect(session, &TransportMemberSession::connectionChanged, q,
+                         [this, watched = QPointer<TransportMemberSession>(session)](
+                             SessionConnectionState state) { castSessionState(watched.data(), state); });
+    }
     co_return true;
+}
+
+QCoro::Task<void> ConnectivityHub::State::leave()
+{
+    if (castSession && castSession == control.session()) {
+        const std::optional<QString> host = castHostId;
+        clearCast();
+        // Left on purpose: the caster is not called back.
+        if (host)
+            saidGoodbye.insert(*host);
+    }
+    joinedHostMedia.reset();
+    const std::shared_ptr<bool> living = alive;
+    auto leaving = control.leave();
+    co_await leaving;
+    if (*living)
+        Q_EMIT q->changed();
 }
 
 void ConnectivityHub::leaveSession()
 {
-    d->joinedHostMedia.reset();
-    detach(d->control.leave(), u"leaving a host"_s);
+    detach(d->leave(), u"leaving a host"_s);
 }
 
 JoinedHostMedia *ConnectivityHub::joinedHostMedia() const
@@ -114,19 +147,6 @@ std::optional<QString> ConnectivityHub::joinedHostId() const
         record && record->kind == DeviceKind::desktop)
         return std::nullopt;
     return hostId;
-}
-
-void ConnectivityHub::State::answerCall(const ScreenCallRequest &request)
-{
-    qCInfo(connectivityLog).noquote() << u"[screen-call] answered: "_s + request.deviceId;
-    const SessionInvite &callers = request.invite;
-    HostControl::Join join{.address = callers.webSocketUri(),
-                           .credential = callers.joinCredential(),
-                           .role = SessionRole::display,
-                           .relay = callers.relay,
-                           .lanFirst = !callers.relayFirst};
-    const QString name = callers.name.value_or(request.name);
-    detach(q->join(std::move(join), name), u"joining a caller's show"_s);
 }
 
 void ConnectivityHub::State::rememberJoinedHost(const QString &hostId, const QString &token)

@@ -39,8 +39,10 @@ QList<AddableDevice> ConnectivityHub::addableNearby() const
     };
     if (d->settings.browser)
         context.sighted = d->settings.browser->hosts();
-    // No cast is joined and no session has ended for this computer until
-    // it takes part in casts, so neither exclusion applies yet.
+    // The device casting here is in use already, and a session of a cast
+    // that ended is no standby to offer.
+    context.castHost = d->castHostId;
+    context.endedSessions = d->endedSessions;
     return addableDevicesOf(d->settings.deviceRegistry->devices(), context);
 }
 

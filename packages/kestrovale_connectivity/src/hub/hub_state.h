@@ -22,11 +22,14 @@
 #include "kestrovale/session/reverse_dial_outcome.h"
 #include "kestrovale/session/screen_call.h"
 #include "kestrovale/connectivity/desktop_invite_inbox.h"
+#include "kestrovale/session/sealed_dial_replay_guard.h"
+#include "kestrovale/session/transport_member_session.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -183,8 +186,6 @@ struct ConnectivityHub::State {
     void clearScreens();
     // hub_joining.cpp
     void rememberJoinedHost(const QString &hostId, const QString &token);
-    /// Joins the caller's show as a screen with the invite it handed over.
-    void answerCall(const ScreenCallRequest &request);
 
     // hub_calls.cpp
     bool lanOnly() const { return settings.lanOnly && settings.lanOnly(); }
@@ -297,21 +298,70 @@ struct ConnectivityHub::State {
     /// The joined host's services when they lead to the device.
     JoinedHostMedia *mediaPathTo(const QString &deviceId) const;
 
-    // hub_cast_inbox.cpp, hub_casts.cpp: the cast inbox and casts in.
+    // hub_cast_inbox.cpp, hub_casts.cpp, hub_call_backs.cpp: the cast inbox,
+    // casts in and calling a lost caster back.
     std::unique_ptr<DesktopInviteInbox> inbox;
+    /// The guard of every dial the hub opens when start-up gave none; made
+    /// once, so that a reopened inbox still knows what it opened.
+    std::shared_ptr<SealedDialReplayGuard> ownDialGuard;
     /// The device casting to this computer; set when a cast is accepted.
     std::optional<QString> castHostId;
     QString castHostName;
     bool acceptingCast = false;
     std::optional<QDateTime> castLostDeadline;
+    /// The joined session of the cast; null before the join ends.
+    QPointer<TransportMemberSession> castSession;
+    /// The caster's session id, from its invite.
+    std::optional<QString> castSessionId;
+    /// The cast reached `connected` once and its bridge runs.
+    bool castShowing = false;
+    /// One of this computer's display windows shows the cast.
+    bool castShownHere = false;
+    /// The caster held a token before this cast.
+    bool castWasPaired = false;
+    TimerId castLostTimer = 0;
+    /// Casts ended, by caster: their session ids.
+    QHash<QString, QSet<QString>> endedSessions;
+    /// The end of the cast step queued last: steps of casts run one at a
+    /// time, in order, and a failed one does not stop the next.
+    std::shared_ptr<QueuedOneShot<bool>> castQueueTail;
+    QHash<QString, TimerId> callBackTimers;
+    QHash<QString, int> callBackCounts;
+    std::shared_ptr<SealedDialReplayGuard> dialGuard();
+    /// What a sender's dial may be sealed with: none for a removed device,
+    /// else the token it issued, then the one this computer issued.
+    QStringList castInboxTokensFor(const QString &deviceId) const;
     /// Hands a dial the inbox opened to the cast queue.
-    void onCastInvite(const SessionInvite &dialled, const QString &senderId);
+    void onCastInvite(const SessionInvite &dialled, const QString &senderId, const QString &callerName = {});
     /// Joins the caller's show as its screen (a screen call on the hosted
     /// session).
     void answerScreenCall(const ScreenCallRequest &request);
+    /// Appends a step to the cast queue; its failure is logged.
+    void queueCastStep(const QString &what, std::function<QCoro::Task<void>()> step);
+    QCoro::Task<void> acceptCast(QString senderId, SessionInvite invite, QString callerName);
+    QCoro::Task<void> acceptCastImpl(QString senderId, SessionInvite invite, QString callerName);
+    /// The state the cast session reported: connected, terminal or dropped.
+    void castSessionState(TransportMemberSession *session, SessionConnectionState state);
+    void onCastConnected(TransportMemberSession &session);
+    QCoro::Task<void> onCastEnded(QPointer<TransportMemberSession> session, bool lost = false);
+    /// Forgets the cast: host, session, flags, lost timer, voice and bridge.
+    void clearCast();
+    void cancelCastLostTimer();
     /// The member list changed: the cast is left once no own display
     /// window shows it any more.
     void checkCastScreens();
+    void holdCallBack(const QString &deviceId);
+    void callBackOffLan(const QString &deviceId);
+    bool owedCallBack(const QString &deviceId) const;
+    /// Sighted on the LAN with an address to dial.
+    bool reachableOnLan(const QString &deviceId) const;
+    qint64 wallNowMs() const;
+
+    // hub_joining.cpp: the one join routine; `castFrom` makes it a cast in.
+    QCoro::Task<bool> joinAs(HostControl::Join request, QString hostName, std::optional<QString> castFrom);
+    /// Leaves the joined session and, when it is the cast's, the cast
+    /// (its host then stands by).
+    QCoro::Task<void> leave();
 
     // hub_reconnect.cpp, hub_direct_paths.cpp: reverse dials, the automatic
     // reconnect and direct paths.
