@@ -74,6 +74,8 @@ ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *pare
         connect(s.settings.browser.get(), &MdnsSessionBrowser::hostsChanged, this, [this] {
             if (d->hostSession)
                 d->tellLinkSeeker();
+            d->maybeAutoReconnect();
+            d->seekDirectPaths();
         });
     // A device seen anew or lost may be sought or shared with differently.
     if (s.settings.deviceRegistry)
@@ -81,6 +83,8 @@ ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *pare
             if (d->hostSession)
                 d->tellLinkSeeker();
             d->reevaluateLibrarySharing();
+            d->maybeAutoReconnect();
+            d->seekDirectPaths();
             Q_EMIT changed();
         });
     connect(&s.localNetwork, &LocalNetworkWatch::accessChanged, this, &DesktopConnectivity::changed);
@@ -106,6 +110,10 @@ ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *pare
         eraseUnlinked(*s.settings.knownDevices, s.settings.keptTexts.get());
     }
     s.makeUnlinkDebts();
+    s.freshHosting = std::make_unique<FreshHostingWindow>(s.settings.timers, s.settings.clock, [this] {
+        d->maybeAutoReconnect();
+        Q_EMIT changed();
+    });
 }
 
 ConnectivityHub::~ConnectivityHub()

@@ -33,6 +33,13 @@ void ConnectivityHub::State::takeMembers(const QList<HostMember> &list)
     syncVersions();
     tellLinkSeeker();
     checkCastScreens();
+    maybeAutoReconnect();
+    // After the sync has settled, so that a member being moved is seen on
+    // its new path first.
+    settings.timers->singleShot(std::chrono::microseconds(0), [this, living = alive] {
+        if (*living)
+            seekDirectPaths();
+    });
     Q_EMIT q->changed();
 }
 
@@ -64,6 +71,7 @@ void ConnectivityHub::State::synchronise(const QList<HostMember> &list)
         channelOrder.append(key);
         memberOfConnection.insert(member.peerId, key);
         saidGoodbye.remove(key);
+        clearDialCounts(key);
     }
 
     for (const QString &key : QStringList(channelOrder)) {

@@ -16,9 +16,6 @@ namespace kestrovale {
 
 namespace {
 
-/// Reverse dials of one device are at least this far apart, whoever asks.
-constexpr qint64 dialSpacingMs = 4'000;
-
 QCoro::Task<void> afterDial(QCoro::Task<ReverseDialOutcome> dialling,
                             std::function<void(ReverseDialOutcome)> then)
 {
@@ -121,11 +118,9 @@ void ConnectivityHub::State::reachLinked(const QString &deviceId)
     if (relayOnly && !relayLegDue(deviceId))
         return;
     lastDialAt.insert(deviceId, now);
-    if (!settings.reverseDial)
-        return;
 
     const std::shared_ptr<bool> living = alive;
-    detach(afterDial(settings.reverseDial(deviceId),
+    detach(afterDial(q->reverseDialDiagnosed(deviceId, true),
                      [this, living, deviceId, startedMs = now, relayOnly](ReverseDialOutcome outcome) {
                          if (!*living)
                              return;

@@ -117,6 +117,7 @@ QCoro::Task<void> ConnectivityHub::State::tellSeekerOnceLoaded()
     if (!co_await loading)
         co_return;
     tellLinkSeeker();
+    maybeAutoReconnect();
     Q_EMIT q->changed();
 }
 

@@ -24,6 +24,9 @@
 #include "kestrovale/connectivity/desktop_invite_inbox.h"
 #include "kestrovale/session/sealed_dial_replay_guard.h"
 #include "kestrovale/session/transport_member_session.h"
+#include "kestrovale/connectivity/fresh_hosting_window.h"
+#include "kestrovale/session/invite_dialer.h"
+#include "kestrovale/session/presence_dialer.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -375,6 +378,45 @@ struct ConnectivityHub::State {
     void clearDialCounts(const QString &deviceId);
     /// Runs after each member-list sync and discovery update.
     void seekDirectPaths();
+    /// Reverse dials of one device are at least this far apart, whoever asks.
+    static constexpr qint64 dialSpacingMs = 4'000;
+    /// Reverse dials running now, by device; no entry at 0.
+    QHash<QString, int> dialsInFlight;
+    /// Dials in a row that did not bring the device in.
+    QHash<QString, int> missedDials;
+    /// Dials the device took, still waiting for it to arrive.
+    QHash<QString, int> answeredDials;
+    /// One arrival timer per device after a dial it took.
+    QHash<QString, TimerId> arrivalTimers;
+    std::optional<TimerId> autoReconnectTimer;
+    /// Devices whose session was sighted lately: they are not dialled back
+    /// while they may be gathering a show of their own.
+    std::unique_ptr<FreshHostingWindow> freshHosting;
+    struct DirectTry {
+        QString uri;
+        qint64 atMs = 0;
+        int tries = 0;
+    };
+    QHash<QString, DirectTry> directTries;
+    struct LanDial {
+        QString at;
+        InviteDialResult result = InviteDialResult::unreachable;
+    };
+    QCoro::Task<ReverseDialOutcome> reverseDial(QString deviceId, bool background);
+    QCoro::Task<LanDial> dialEach(LanReachable reach, SessionInvite invite, QString token);
+    QCoro::Task<PresenceDialResult> reverseDialViaPresenceDiagnosed(QString deviceId, bool background,
+                                                                    QUrl base, SessionInvite invite);
+    void noteDialOutcome(const QString &deviceId, ReverseDialOutcome outcome);
+    /// A computer's cast inbox as the browser sights it.
+    std::optional<LanReachable> computerInboxOf(const QString &deviceId) const;
+    /// The registry's LAN addresses of the device while it is sighted.
+    std::optional<LanReachable> lanReachabilityOf(const QString &deviceId) const;
+    QList<KnownDevice> reconnectCandidates();
+    bool isHostingNow(const QString &deviceId) const;
+    /// The device is in this computer's show now.
+    bool connectedNow(const QString &deviceId) const;
+    /// The milliseconds of the monotonic clock that the dial spacing uses.
+    qint64 nowMs() const { return settings.clock->nowMicroseconds() / 1000; }
 
     // hub_cast_bridge.cpp, hub_cast_voice.cpp: the caster's read on this
     // computer's own screens, and this computer as the cast's voice.

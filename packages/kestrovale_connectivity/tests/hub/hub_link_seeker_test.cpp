@@ -5,6 +5,7 @@
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/test_fixture.h"
+#include "hub_log_capture.h"
 #include "hub_test_support.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,20 @@ class HubLinkSeekerTest : public TestFixture
 {
 protected:
     HubFixture f{HubLan::inMemory};
-    /// Each reverse dial: the device and the virtual time in seconds.
+    /// Each reverse dial: the device and the virtual time in seconds. No
+    /// registry sights a device and no relay is set, so each dial ends at
+    /// once in the line that says so.
     std::shared_ptr<QList<std::pair<QString, qint64>>> dials
         = std::make_shared<QList<std::pair<QString, qint64>>>();
-    ReverseDialOutcome outcome = ReverseDialOutcome::unreachable;
+    LogCapture log{[this](const QString &line) {
+        const qsizetype tag = line.indexOf(u"[reverse-dial] "_s);
+        if (tag < 0 || !line.contains(u" → "_s))
+            return;
+        const QString rest = line.mid(tag + 15);
+        dials->append({rest.left(rest.indexOf(u' ')), f.clock->nowMicroseconds() / 1'000'000});
+    }};
 
-    void SetUp() override
-    {
-        f.settings.reverseDial = [this](QString deviceId) -> QCoro::Task<ReverseDialOutcome> {
-            dials->append({deviceId, f.clock->nowMicroseconds() / 1'000'000});
-            co_return outcome;
-        };
-        f.build();
-    }
+    void SetUp() override { f.build(); }
     void linked(const QString &deviceId, DeviceKind kind = DeviceKind::phone)
     {
         f.knownDevices->remember(deviceId, deviceId);
@@ -53,7 +55,6 @@ QList<qint64> relativeTo(QList<qint64> times)
 
 TEST_F(HubLinkSeekerTest, AnAbsentDeviceIsDialledOnTheSeekersScheduleSpacedFourSecondsApart)
 {
-    outcome = ReverseDialOutcome::rejected;
     linked(u"tab"_s);
     f.host();
     for (std::chrono::seconds passed = 0s; passed < 370s; passed += 1s)
@@ -67,7 +68,6 @@ TEST_F(HubLinkSeekerTest, AnAbsentDeviceIsDialledOnTheSeekersScheduleSpacedFourS
 
 TEST_F(HubLinkSeekerTest, AWallClockSetBackDoesNotHoldTheNextDialOff)
 {
-    outcome = ReverseDialOutcome::rejected;
     linked(u"tab"_s);
     f.host();
     ASSERT_EQ(dials->size(), 1);

@@ -8,6 +8,7 @@
 #include "kestrovale/session/testing/fake_relay.h"
 #include "kestrovale/session/testing/faulty_link.h"
 #include "kestrovale/session/transport_member_session.h"
+#include "hub_log_capture.h"
 #include "hub_test_support.h"
 
 #include <QLoggingCategory>
@@ -22,34 +23,6 @@ using namespace std::chrono_literals;
 using Direction = FaultyLink::Direction;
 
 namespace {
-
-/// Every line written while it lives, whatever its category or level.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        lines().clear();
-        QLoggingCategory::setFilterRules(u"*.debug=true"_s);
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context,
-                                               const QString &text) {
-            lines().append(QString::fromUtf8(context.category ? context.category : "") + u": "_s + text);
-        });
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    static QStringList &lines()
-    {
-        static QStringList kept;
-        return kept;
-    }
-
-private:
-    QtMessageHandler m_previous = nullptr;
-};
 
 struct Joined {
     std::unique_ptr<TransportMemberSession> session;

@@ -219,6 +219,18 @@ DeviceMenuCallbacks deviceMenu(const std::shared_ptr<StandInLibraryScreen::Bindi
     return menu;
 }
 
+/// The offline banner's redial: the hub dials the device back on the
+/// user's behalf.
+QCoro::Task<ReverseDialOutcome> redial(std::shared_ptr<StandInLibraryScreen::Binding> binding,
+                                       QString deviceId)
+{
+    const std::shared_ptr<DesktopConnectivity> hub = binding->hub;
+    if (!hub)
+        co_return ReverseDialOutcome::notHosting;
+    auto dialling = hub->reconnectDiagnosed(std::move(deviceId));
+    co_return co_await dialling;
+}
+
 QCoro::Task<void> importDropped(std::shared_ptr<StandInLibraryScreen::Binding> binding,
                                 QList<ImportFile> files)
 {
@@ -302,6 +314,7 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
                                               .write = {}}),
                            u"a new text"_s);
                 },
+            .onRedial = [binding](const QString &deviceId) { return redial(binding, deviceId); },
             .deviceMenu = deviceMenu(binding),
             .sourceScripts =
                 [sources = m_binding->scriptSources](ExternalSourceKind kind) {

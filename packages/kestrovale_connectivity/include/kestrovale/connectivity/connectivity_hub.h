@@ -178,7 +178,7 @@ public:
     /// True when the reverse dial connected.
     QCoro::Task<bool> reconnect(QString deviceId);
     /// A reverse dial on the user's behalf: also spaces the automatic ones.
-    QCoro::Task<ReverseDialOutcome> reconnectDiagnosed(QString deviceId);
+    QCoro::Task<ReverseDialOutcome> reconnectDiagnosed(QString deviceId) override;
     /// Dials the device back into this computer's show: its LAN inbox when
     /// it is sighted there, else its presence mailbox with a room made for
     /// it. A background dial asks the device to come back by itself.

@@ -12,7 +12,6 @@
 #include "kestrovale/core/clock.h"
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/session/relay_config.h"
-#include "kestrovale/session/reverse_dial_outcome.h"
 
 #include <QCoroTask>
 
@@ -70,9 +69,6 @@ struct ConnectivityHubSettings {
     std::function<bool()> networkFolders;
     /// The folder of the proxy video cache.
     QString proxyCache;
-    /// Dials a linked device that is away back into this computer's show,
-    /// as the link seeker asks; unset: no device is dialled back.
-    std::function<QCoro::Task<ReverseDialOutcome>(QString deviceId)> reverseDial;
     /// A measurement objection heard from a linked device, with the time it
     /// was issued.
     std::function<void(qint64 issuedAtMs)> adoptObjection;

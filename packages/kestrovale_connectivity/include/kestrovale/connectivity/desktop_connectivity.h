@@ -4,6 +4,7 @@
 #include "kestrovale/data/script_stream.h"
 #include "kestrovale/session/edit_lease_state.h"
 #include "kestrovale/session/known_device.h"
+#include "kestrovale/session/reverse_dial_outcome.h"
 #include "kestrovale/session/screen_rig_state.h"
 #include "kestrovale/session/session_script_message.h"
 #include "kestrovale/session/session_snapshot.h"
@@ -170,6 +171,13 @@ public:
     {
         Q_UNUSED(deviceId);
         return false;
+    }
+    /// Dials the device back into this computer's show on the user's
+    /// behalf. A hub that hosts no show brings nobody back.
+    virtual QCoro::Task<ReverseDialOutcome> reconnectDiagnosed(QString deviceId)
+    {
+        Q_UNUSED(deviceId);
+        co_return ReverseDialOutcome::notHosting;
     }
     /// The device stands by: disconnected by the user, it said goodbye, or
     /// it hosts the cast this computer shows.
