@@ -1,5 +1,6 @@
 // The caster's read on this computer's own screens while a cast is on,
 // and this computer's own read put back afterwards.
+#include "kestrovale/session/member_session.h"
 #include "connectivity_log.h"
 #include "hub_state.h"
 
@@ -9,32 +10,150 @@ namespace kestrovale {
 
 bool ConnectivityHub::castFull() const
 {
-    return true;
+    return d->castFullScreen;
 }
 
 bool ConnectivityHub::castShowsStrip() const
 {
-    return false;
+    return d->castShowsStrip;
 }
 
 std::optional<ScreenFormSet> ConnectivityHub::castForm() const
 {
-    return std::nullopt;
+    return d->castForm;
 }
 
 void ConnectivityHub::State::startCastBridge(MemberSession &session)
 {
-    Q_UNUSED(session);
+    stopCastBridge(false);
+    // Delivered in the order the cast session received them.
+    bridgeSubscriptions.emplace_back(QObject::connect(&session, &MemberSession::scriptReceived, q,
+                                                      [this](const SessionScriptMessage &message) {
+                                                          takeCastScript(message);
+                                                      }));
+    bridgeSubscriptions.emplace_back(QObject::connect(&session, &MemberSession::snapshotReceived, q,
+                                                      [this](const SessionSnapshot &snapshot) {
+                                                          takeCastSnapshot(snapshot);
+                                                      }));
+    castMessages = QObject::connect(&session, &MemberSession::messageReceived, q,
+                                    [this](const SessionMessage &message) { takeCastMessage(message); });
+    qCInfo(connectivityLog).noquote() << u"[cast-in] bridging the caster's read to this computer's screens"_s;
+    // What came before the bridge started.
+    if (const std::optional<SessionScriptMessage> script = session.lastScript())
+        takeCastScript(*script);
+    if (const std::optional<SessionSnapshot> snapshot = session.lastSnapshot())
+        takeCastSnapshot(*snapshot);
+}
+
+void ConnectivityHub::State::takeCastScript(const SessionScriptMessage &message)
+{
+    castScript = message;
+    syncVersions();
+    if (hostSession)
+        hostSession->setScript(message);
+}
+
+void ConnectivityHub::State::takeCastSnapshot(const SessionSnapshot &snapshot)
+{
+    castSnapshot = snapshot;
+    publishCastSnapshot();
+}
+
+void ConnectivityHub::State::takeCastMessage(const SessionMessage &message)
+{
+    if (const auto *form = std::get_if<ScreenFormSet>(&message)) {
+        const bool formChanged = castForm != *form;
+        castForm = *form;
+        castShowsStrip = form->strip;
+        setCastFullScreen(form->full.value_or(true));
+        if (formChanged)
+            Q_EMIT q->changed();
+    } else if (const auto *place = std::get_if<StripPlace>(&message)) {
+        Q_EMIT q->castStripPlaced(place->rect);
+    } else if (const auto *version = std::get_if<ScriptVersionMessage>(&message)) {
+        if (version->strip) {
+            castSaidStripVersion = true;
+            castStripVersions.take(*version);
+        } else {
+            castVersions.take(*version);
+        }
+        syncVersions();
+    }
+}
+
+void ConnectivityHub::State::setCastFullScreen(bool full)
+{
+    if (castFullScreen == full)
+        return;
+    castFullScreen = full;
+    Q_EMIT q->castFullChanged(full);
+}
+
+void ConnectivityHub::State::publishCastSnapshot()
+{
+    if (!castSnapshot || !hostSession)
+        return;
+    SessionSnapshot bridged = *castSnapshot;
+    // Whom the caster presents to means nothing among this computer's own
+    // screens.
+    bridged.presentTo.clear();
+    if (castVoice && castVoice->madeVoiceSource()) {
+        // The caster hears this computer's progress only after a round
+        // trip; the screens beside the reader follow it at once.
+        if (const std::optional<qint64> heard = castVoice->heardPosition())
+            bridged.position = *heard;
+    }
+    hostSession->publish(bridged);
 }
 
 void ConnectivityHub::State::stopCastBridge(bool restore)
 {
-    Q_UNUSED(restore);
+    const bool wasFormed = castForm.has_value() || castShowsStrip;
+    castSnapshot.reset();
+    castScript.reset();
+    castShowsStrip = false;
+    castForm.reset();
+    setCastFullScreen(true);
+    castMessages.disconnect();
+    castVersions.clear();
+    castStripVersions.clear();
+    castSaidStripVersion = false;
+    if (wasFormed)
+        Q_EMIT q->changed();
+    if (bridgeSubscriptions.empty())
+        return;
+    bridgeSubscriptions.clear();
+    qCInfo(connectivityLog).noquote() << u"[cast-in] bridge stopped"_s;
+    if (!restore)
+        return;
+    if (!lastScript) {
+        // This computer had no read of its own: its screens are left empty
+        // rather than on the caster's last words.
+        if (hostSession) {
+            SessionSnapshot closed = hostSession->lastSnapshot().value_or(SessionSnapshot{});
+            closed.scriptId.clear();
+            closed.contentHash.clear();
+            closed.phase = SessionPhase::closed;
+            closed.playing = false;
+            closed.position = std::nullopt;
+            closed.presentTo.clear();
+            hostSession->publish(closed);
+            hostSession->setScript(SessionScriptMessage{});
+        }
+        syncVersions();
+        return;
+    }
+    syncVersions();
+    if (!hostSession)
+        return;
+    hostSession->setScript(*lastScript);
+    if (lastSnapshot)
+        hostSession->publish(*lastSnapshot);
 }
 
 bool ConnectivityHub::State::bridging() const
 {
-    return false;
+    return !bridgeSubscriptions.empty();
 }
 
 } // namespace kestrovale

@@ -29,6 +29,10 @@ void ConnectivityHub::State::takeMembers(const QList<HostMember> &list)
     synchronise(list);
     for (const HostMember &member : list)
         upsertSource(member);
+    // A window that joins during a cast hears at once whether this computer
+    // listens for it; the others hear it again, which changes nothing.
+    if (castVoice)
+        tellOwnScreensVoice(true);
     forgetDepartedScreenMembers(list);
     syncVersions();
     tellLinkSeeker();

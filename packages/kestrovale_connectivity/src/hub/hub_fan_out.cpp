@@ -4,16 +4,20 @@
 
 namespace kestrovale {
 
+// While a cast is bridged the screens show the caster's read: this
+// computer's own is kept, to be sent again when the cast ends.
 void ConnectivityHub::State::publish(const SessionSnapshot &snapshot)
 {
     lastSnapshot = snapshot;
-    if (hostSession)
+    if (hostSession && !bridging())
         hostSession->publish(snapshot);
 }
 
 void ConnectivityHub::State::setScript(const SessionScriptMessage &message)
 {
     lastScript = message;
+    if (bridging())
+        return;
     if (hostSession)
         hostSession->setScript(message);
     syncVersions();

@@ -5,6 +5,7 @@
 #include "kestrovale/connectivity/host_control.h"
 #include "kestrovale/connectivity/lazy_pairing.h"
 #include "kestrovale/connectivity/local_network_watch.h"
+#include "kestrovale/connectivity/member_script_versions.h"
 #include "kestrovale/connectivity/member_channel.h"
 #include "kestrovale/connectivity/screen_choices.h"
 #include "kestrovale/core/one_shot.h"
@@ -42,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kestrovale {
 
@@ -420,12 +422,49 @@ struct ConnectivityHub::State {
 
     // hub_cast_bridge.cpp, hub_cast_voice.cpp: the caster's read on this
     // computer's own screens, and this computer as the cast's voice.
+    // Declared after `control`, whose sessions they listen to, so that they
+    // let go first.
+    /// The cast session's script and snapshot subscriptions; the bridge runs
+    /// while there are any.
+    std::vector<ScopedConnection> bridgeSubscriptions;
+    /// The cast session's other messages.
+    ScopedConnection castMessages;
+    /// The caster's latest script and snapshot.
+    std::optional<SessionScriptMessage> castScript;
+    std::optional<SessionSnapshot> castSnapshot;
+    bool castShowsStrip = false;
+    std::optional<ScreenFormSet> castForm;
+    /// `full` of the caster's latest form, true without one.
+    bool castFullScreen = true;
+    /// The versions the caster sends for screens and for the strip.
+    MemberScriptVersions castVersions;
+    MemberScriptVersions castStripVersions;
+    /// The caster sent a version for the strip since the bridge started.
+    bool castSaidStripVersion = false;
+    std::unique_ptr<CastVoiceSource> castVoice;
+    ScopedConnection castVoiceWatch;
+    struct ToldVoice {
+        bool listening = false;
+        bool fellBack = false;
+        friend bool operator==(const ToldVoice &, const ToldVoice &) = default;
+    };
+    /// What this computer's display windows were last told of its voice.
+    std::optional<ToldVoice> toldVoice;
     void startCastBridge(MemberSession &session);
     void stopCastBridge(bool restore = true);
     /// The bridge runs: the own read is kept but not sent.
     bool bridging() const;
+    void takeCastScript(const SessionScriptMessage &message);
+    void takeCastSnapshot(const SessionSnapshot &snapshot);
+    void takeCastMessage(const SessionMessage &message);
+    void setCastFullScreen(bool full);
+    /// Publishes the caster's snapshot on the hosted session, without its
+    /// presentation list and at the heard place while this computer is its
+    /// voice.
+    void publishCastSnapshot();
     void startCastVoice(MemberSession &session);
     void stopCastVoice();
+    void onCastVoice();
     /// Tells this computer's display windows whether this computer listens.
     void tellOwnScreensVoice(bool force = false);
 

@@ -34,6 +34,19 @@ void keepOnly(QHash<QString, Value> &entries, const QSet<QString> &kept)
     }
 }
 
+/// What one of this computer's own screens shows of a bridged cast: the
+/// caster's version for the script on screen (the overlay strip its strip
+/// version, once the caster sent one), else the script's own text.
+ScriptVersionMessage castFrameFor(const QString &memberId, const QString &hash,
+                                  const MemberScriptVersions &screens, const MemberScriptVersions &strips,
+                                  bool stripSaid)
+{
+    const bool overlay = stripSaid && memberId.contains(u"/overlay");
+    if (const auto version = (overlay ? strips : screens).forScript(hash))
+        return version->asForStrip(false);
+    return untranslatedFrame(hash, false);
+}
+
 } // namespace
 
 void ConnectivityHub::State::syncVersions()
@@ -47,10 +60,21 @@ void ConnectivityHub::State::syncVersions()
         const QString id = memberKeyOf(member);
         if (!versionScreens.contains(id))
             continue;
-        const std::optional<QString> language = screenChoices.version ? screenChoices.version(id)
-                                                                      : std::nullopt;
-        offerFrame(versionSent, member.peerId, versionFrameFor(lastScript, language, false),
-                   [&](const ScriptVersionMessage &frame) { sendTo(member.peerId, frame); });
+        ScriptVersionMessage frame;
+        if (bridging()) {
+            // The other members of this computer's show never see the
+            // caster's versions.
+            const QString hash = castScript ? castScript->hash : QString();
+            frame = isOwnScreenMember(member)
+                ? castFrameFor(id, hash, castVersions, castStripVersions, castSaidStripVersion)
+                : untranslatedFrame(hash, false);
+        } else {
+            const std::optional<QString> language = screenChoices.version ? screenChoices.version(id)
+                                                                          : std::nullopt;
+            frame = versionFrameFor(lastScript, language, false);
+        }
+        offerFrame(versionSent, member.peerId, frame,
+                   [&](const ScriptVersionMessage &sent) { sendTo(member.peerId, sent); });
     }
     keepOnly(versionSent, present);
 
@@ -59,9 +83,12 @@ void ConnectivityHub::State::syncVersions()
         if (isOwnScreenMember(member) || !stripApart.contains(id) || !versionScreens.contains(id)
             || !(screenChoices.strip && screenChoices.strip(id)))
             continue;
-        const std::optional<QString> language = screenChoices.stripVersion ? screenChoices.stripVersion(id)
-                                                                           : std::nullopt;
-        offerFrame(stripVersionSent, member.peerId, versionFrameFor(lastScript, language, true),
+        // A bridged cast's strips show the script's own text.
+        const std::optional<QString> language = !bridging() && screenChoices.stripVersion
+            ? screenChoices.stripVersion(id)
+            : std::nullopt;
+        offerFrame(stripVersionSent, member.peerId,
+                   versionFrameFor(bridging() ? castScript : lastScript, language, true),
                    [&](const ScriptVersionMessage &frame) { sendTo(member.peerId, frame); });
     }
     keepOnly(stripVersionSent, present);

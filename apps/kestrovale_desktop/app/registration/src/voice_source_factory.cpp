@@ -25,19 +25,32 @@ namespace {
 
 /// One session's voice source: the member listens through the engines, so
 /// it goes first.
-class SessionVoiceSource final : public QObject
+class SessionVoiceSource final : public CastVoiceSource
 {
 public:
     ~SessionVoiceSource() override
     {
+        memberChanges.disconnect();
         if (member)
             member->dispose();
         member.reset();
         engines.reset();
     }
 
+    void take(std::unique_ptr<DesktopVoiceSourceMember> made)
+    {
+        member = std::move(made);
+        memberChanges = member->observe([this] { Q_EMIT changed(); });
+    }
+
+    bool listening() const override { return member->listening(); }
+    bool fellBack() const override { return member->fellBack(); }
+    bool madeVoiceSource() const override { return member->active(); }
+    std::optional<qint64> heardPosition() const override { return member->heardPosition(); }
+
     std::unique_ptr<DesktopVoiceEngines> engines;
     std::unique_ptr<DesktopVoiceSourceMember> member;
+    ScopedConnection memberChanges;
 };
 
 QCoro::Task<std::optional<bool>> microphoneAllowed(QString language)
@@ -52,7 +65,7 @@ QCoro::Task<std::optional<bool>> microphoneAllowed(QString language)
 
 CastVoiceFactory desktopVoiceSourceFactory(AppEngine &engine)
 {
-    return [&engine](MemberSession &session) -> std::unique_ptr<QObject> {
+    return [&engine](MemberSession &session) -> std::unique_ptr<CastVoiceSource> {
         const ServiceLocator &services = engine.services();
         const auto manager = services.find<SpeechModelManager>();
         if (!manager)
@@ -113,7 +126,7 @@ CastVoiceFactory desktopVoiceSourceFactory(AppEngine &engine)
         member.beginReadActivity = [&engine](const QString &tag) { ReadPriorityGuard::begin(engine, tag); };
         member.endReadActivity = [&engine](const QString &tag) { ReadPriorityGuard::end(engine, tag); };
         member.timers = engine.sharedTimers();
-        source->member = std::make_unique<DesktopVoiceSourceMember>(std::move(member));
+        source->take(std::make_unique<DesktopVoiceSourceMember>(std::move(member)));
         return source;
     };
 }

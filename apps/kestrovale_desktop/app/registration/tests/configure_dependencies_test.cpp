@@ -593,12 +593,23 @@ TEST(ConfigureDependencies, TheHubMakesThisComputerTheVoiceSourceOfAJoinedShow)
     ASSERT_TRUE(hub.castVoiceFactory());
 
     testing::FakeMemberSession session;
-    std::unique_ptr<QObject> source = hub.castVoiceFactory()(session);
+    std::unique_ptr<CastVoiceSource> source = hub.castVoiceFactory()(session);
     ASSERT_TRUE(source);
     ASSERT_TRUE(testing::waitUntil([&] { return session.lastInputs().has_value(); }))
         << "the leader hears which microphones this computer offers";
     const auto inputs = session.lastInputs();
     ASSERT_FALSE(inputs->inputs.isEmpty());
+
+    // The hub reads the member through the source: its changes and where
+    // the leader's order has it start.
+    int changes = 0;
+    const ScopedConnection counting = source->observe([&changes] { ++changes; });
+    EXPECT_FALSE(source->madeVoiceSource());
+    EXPECT_EQ(source->heardPosition(), std::nullopt);
+    session.order(VoiceSourceSet{.on = true, .rev = u"h1"_s, .pos = 5});
+    EXPECT_TRUE(source->madeVoiceSource());
+    EXPECT_EQ(source->heardPosition(), 4);
+    EXPECT_GT(changes, 0);
     source.reset();
     main.settle();
 }

@@ -688,6 +688,11 @@ bool DesktopVoiceSourceMember::active() const
     return d->active;
 }
 
+std::optional<qint64> DesktopVoiceSourceMember::heardPosition() const
+{
+    return d->active ? d->token : std::nullopt;
+}
+
 std::optional<VoiceCause> DesktopVoiceSourceMember::cause() const
 {
     return d->cause;

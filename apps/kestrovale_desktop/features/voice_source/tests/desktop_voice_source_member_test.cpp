@@ -212,6 +212,23 @@ TEST_F(VoiceSourceMemberTest, ProgressIsSpacedOutAndNeverRepeatsAToken)
     EXPECT_EQ(progressSent().last(), tokenOf(6));
 }
 
+TEST_F(VoiceSourceMemberTest, TheHeardPlaceIsTheOrdersStartThenEachWordHeardAndNoneWhenOff)
+{
+    make();
+    EXPECT_EQ(member->heardPosition(), std::nullopt);
+    session.deliver(message);
+    orderOn(tokenOf(5) + 1);
+    EXPECT_EQ(member->heardPosition(), tokenOf(5));
+    session.snapshot(true);
+    pump();
+    send(RecognitionListening{});
+    say(0, 8);
+    EXPECT_EQ(member->heardPosition(), tokenOf(8));
+    session.order(VoiceSourceSet{.on = false, .rev = message.hash});
+    pump();
+    EXPECT_EQ(member->heardPosition(), std::nullopt);
+}
+
 TEST_F(VoiceSourceMemberTest, AnOrderWaitsForTheScriptItsHashNames)
 {
     make();

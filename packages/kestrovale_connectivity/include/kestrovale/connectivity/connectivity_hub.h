@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/connectivity/addable_device.h"
+#include "kestrovale/connectivity/cast_voice_source.h"
 #include "kestrovale/connectivity/connectivity_hub_settings.h"
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/connectivity/device_call_outcome.h"
@@ -39,8 +40,9 @@ class MemberSession;
 class TransportMemberSession;
 
 /// Makes this computer the voice source of a joined member session that
-/// asks for it; the object lives as long as that session wants it.
-using CastVoiceFactory = std::function<std::unique_ptr<QObject>(MemberSession &session)>;
+/// asks for it; the object lives as long as that session wants it. Null:
+/// this computer cannot listen.
+using CastVoiceFactory = std::function<std::unique_ptr<CastVoiceSource>(MemberSession &session)>;
 
 /// This computer among the devices of a show: it hosts this computer's
 /// session (the LAN leg, a relay leg unless "LAN only", the invite and the
@@ -172,7 +174,7 @@ public:
     /// The caster's latest screen form, none before one came.
     std::optional<ScreenFormSet> castForm() const;
     /// The voice-source member of the current cast, or null.
-    QObject *castVoice() const;
+    CastVoiceSource *castVoice() const;
 
     // Bringing paired devices back into this computer's show.
     /// True when the reverse dial connected.

@@ -102,6 +102,9 @@ public:
     std::optional<QString> microphoneInUseFor() const;
     /// The leader has made this computer its voice source.
     bool active() const;
+    /// While active: the wire token position of the reader's place, where
+    /// the leader's order starts until a word is heard; none otherwise.
+    std::optional<qint64> heardPosition() const;
     /// The refusal reported to the leader, or none.
     std::optional<VoiceCause> cause() const;
     bool deaf() const;
