@@ -67,7 +67,7 @@ QList<KnownDevice> ConnectivityHub::State::reconnectCandidates()
 {
     if (!settings.deviceRegistry)
         return {};
-    const qint64 now = nowMs();
+    const qint64 now = wallNowMs();
     QList<KnownDevice> candidates;
     for (const KnownDevice &device : settings.deviceRegistry->devices()) {
         const QString &id = device.id;
@@ -75,6 +75,7 @@ QList<KnownDevice> ConnectivityHub::State::reconnectCandidates()
             continue;
         if (isHostingNow(id))
             continue;
+        // A call-back hold is a wall-clock time, as the cast end sets it.
         if (const auto hold = callBackHolds.find(id); hold != callBackHolds.end()) {
             if (now < hold.value())
                 continue;
@@ -92,7 +93,8 @@ bool ConnectivityHub::State::isHostingNow(const QString &deviceId) const
 {
     if (!freshHosting || !settings.browser)
         return false;
-    // A session of a cast that ended here is not a fresh one.
+    // A session of the device that ended for this computer (a cast that
+    // ended) is not a fresh one to leave the device alone for.
     return freshHosting->isHostingNow(deviceId, settings.browser->hosts(), endedSessions.value(deviceId));
 }
 
