@@ -130,14 +130,7 @@ void ConnectivityHub::State::stopCastBridge(bool restore)
         // This computer had no read of its own: its screens are left empty
         // rather than on the caster's last words.
         if (hostSession) {
-            SessionSnapshot closed = hostSession->lastSnapshot().value_or(SessionSnapshot{});
-            closed.scriptId.clear();
-            closed.contentHash.clear();
-            closed.phase = SessionPhase::closed;
-            closed.playing = false;
-            closed.position = std::nullopt;
-            closed.presentTo.clear();
-            hostSession->publish(closed);
+            hostSession->publish(withdrawnSnapshot(hostSession->lastSnapshot().value_or(SessionSnapshot{})));
             hostSession->setScript(SessionScriptMessage{});
         }
         syncVersions();

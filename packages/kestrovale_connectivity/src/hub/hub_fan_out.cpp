@@ -27,15 +27,20 @@ void ConnectivityHub::State::withdrawScript()
 {
     if (!hostSession)
         return;
-    SessionSnapshot closed = hostSession->lastSnapshot().value_or(lastSnapshot.value_or(SessionSnapshot{}));
-    closed.scriptId.clear();
-    closed.contentHash.clear();
-    closed.phase = SessionPhase::closed;
-    closed.playing = false;
-    closed.position = std::nullopt;
-    closed.presentTo.clear();
-    publish(closed);
+    publish(
+        withdrawnSnapshot(hostSession->lastSnapshot().value_or(lastSnapshot.value_or(SessionSnapshot{}))));
     setScript(SessionScriptMessage{});
+}
+
+SessionSnapshot withdrawnSnapshot(SessionSnapshot snapshot)
+{
+    snapshot.scriptId.clear();
+    snapshot.contentHash.clear();
+    snapshot.phase = SessionPhase::closed;
+    snapshot.playing = false;
+    snapshot.position = std::nullopt;
+    snapshot.presentTo.clear();
+    return snapshot;
 }
 
 std::optional<QString> ConnectivityHub::pushScript(const QString &memberKey, const Script &script)

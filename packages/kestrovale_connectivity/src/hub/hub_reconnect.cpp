@@ -22,40 +22,6 @@ namespace {
 /// as missed.
 constexpr auto arrivalLimit = 20s;
 
-QString nameOf(ReverseDialOutcome outcome)
-{
-    switch (outcome) {
-    case ReverseDialOutcome::connected:
-        return u"connected"_s;
-    case ReverseDialOutcome::notHosting:
-        return u"notHosting"_s;
-    case ReverseDialOutcome::notPaired:
-        return u"notPaired"_s;
-    case ReverseDialOutcome::rejected:
-        return u"rejected"_s;
-    case ReverseDialOutcome::relayDown:
-        return u"relayDown"_s;
-    case ReverseDialOutcome::unreachable:
-        return u"unreachable"_s;
-    }
-    return u"unreachable"_s;
-}
-
-QString nameOf(PresenceDialResult result)
-{
-    switch (result) {
-    case PresenceDialResult::delivered:
-        return u"delivered"_s;
-    case PresenceDialResult::offline:
-        return u"offline"_s;
-    case PresenceDialResult::noNetwork:
-        return u"noNetwork"_s;
-    case PresenceDialResult::serverDown:
-        return u"serverDown"_s;
-    }
-    return u"offline"_s;
-}
-
 void logDial(const QString &line)
 {
     qCInfo(connectivityLog).noquote() << u"[reverse-dial] "_s + line;
@@ -145,7 +111,7 @@ QCoro::Task<ReverseDialOutcome> ConnectivityHub::State::reverseDial(QString devi
         outcome = ReverseDialOutcome::connected;
     else if (dialled.result == InviteDialResult::rejected)
         outcome = ReverseDialOutcome::rejected;
-    logDial(deviceId + u" @ "_s + dialled.at + u" → "_s + nameOf(outcome));
+    logDial(deviceId + u" @ "_s + dialled.at + u" → "_s + enumName(outcome));
     co_return outcome;
 }
 
@@ -255,7 +221,7 @@ QCoro::Task<ReverseDialOutcome> ConnectivityHub::State::reverseDialViaPresenceHo
     if (!room) {
         const ReverseDialOutcome outcome = roomRelayDown ? ReverseDialOutcome::relayDown
                                                          : ReverseDialOutcome::unreachable;
-        logDial(deviceId + u" → "_s + nameOf(outcome)
+        logDial(deviceId + u" → "_s + enumName(outcome)
                 + u" (no LAN sighting; could not stand a reconnect room)"_s);
         co_return outcome;
     }
@@ -268,7 +234,7 @@ QCoro::Task<ReverseDialOutcome> ConnectivityHub::State::reverseDialViaPresenceHo
         outcome = ReverseDialOutcome::connected;
     else if (result == PresenceDialResult::serverDown)
         outcome = ReverseDialOutcome::relayDown;
-    logDial(deviceId + u" → "_s + nameOf(outcome) + u" (presence mailbox "_s + nameOf(result) + u")"_s);
+    logDial(deviceId + u" → "_s + enumName(outcome) + u" (presence mailbox "_s + enumName(result) + u")"_s);
     co_return outcome;
 }
 

@@ -477,4 +477,8 @@ struct ConnectivityHub::State {
 /// Closes a channel that nobody waits for; it lives until its close ends.
 void closeUnawaited(std::shared_ptr<MemberChannel> channel);
 
+/// The snapshot with its script taken off: phase closed, not playing, no
+/// position, nobody presented to.
+SessionSnapshot withdrawnSnapshot(SessionSnapshot snapshot);
+
 } // namespace kestrovale

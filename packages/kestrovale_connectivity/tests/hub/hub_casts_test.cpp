@@ -75,6 +75,9 @@ public:
 class HubCastsTest : public TestFixture
 {
 protected:
+    NoListing listing;
+    SeenProvider provider;
+    std::shared_ptr<DeviceRegistry> registry;
     HubFixture f{HubLan::inMemory};
     ScriptedDialers scripted{f.clock};
     /// One scripted caster per carrier that opened, in order.
@@ -219,6 +222,22 @@ protected:
             f.clock->advance(std::min<std::chrono::microseconds>(left, 100ms));
             QCoreApplication::processEvents();
         }
+    }
+    /// Pairs and builds the hub with a device registry that sights the
+    /// phone on the LAN.
+    void buildWithThePhoneOnTheLan()
+    {
+        registry = std::make_shared<DeviceRegistry>(&listing, QList<DeviceProvider *>{&provider}, f.clock);
+        f.settings.deviceRegistry = registry;
+        pair();
+        build();
+        ASSERT_TRUE(f.run(registry->start()).ok());
+        provider.see({DeviceSighting{.deviceId = phoneId,
+                                     .name = u"Pocket"_s,
+                                     .kind = DeviceKind::phone,
+                                     .reachability = LanReachable{.primary = u"192.168.1.7"_s,
+                                                                  .port = 5050,
+                                                                  .addresses = {u"192.168.1.7"_s}}}});
     }
     qsizetype callBacks() const { return log.count(castTag + u": calling back off the LAN"_s); }
 };
@@ -505,19 +524,7 @@ TEST_F(HubCastsTest, aLostHostOffTheLanIsCalledBackSixTimesTwentySecondsApart)
 
 TEST_F(HubCastsTest, aLostHostSightedOnTheLanIsLeftToTheAutomaticReconnect)
 {
-    NoListing listing;
-    SeenProvider provider;
-    auto registry = std::make_shared<DeviceRegistry>(&listing, QList<DeviceProvider *>{&provider}, f.clock);
-    f.settings.deviceRegistry = registry;
-    pair();
-    build();
-    ASSERT_TRUE(f.run(registry->start()).ok());
-    provider.see({DeviceSighting{.deviceId = phoneId,
-                                 .name = u"Pocket"_s,
-                                 .kind = DeviceKind::phone,
-                                 .reachability = LanReachable{.primary = u"192.168.1.7"_s,
-                                                              .port = 5050,
-                                                              .addresses = {u"192.168.1.7"_s}}}});
+    buildWithThePhoneOnTheLan();
     castShowing();
     hosts[0]->down();
     stepFor(30s);
@@ -528,19 +535,7 @@ TEST_F(HubCastsTest, aLostHostSightedOnTheLanIsLeftToTheAutomaticReconnect)
 
 TEST_F(HubCastsTest, theCasterIsNotOfferedAsAddableWhileItCasts)
 {
-    NoListing listing;
-    SeenProvider provider;
-    auto registry = std::make_shared<DeviceRegistry>(&listing, QList<DeviceProvider *>{&provider}, f.clock);
-    f.settings.deviceRegistry = registry;
-    pair();
-    build();
-    ASSERT_TRUE(f.run(registry->start()).ok());
-    provider.see({DeviceSighting{.deviceId = phoneId,
-                                 .name = u"Pocket"_s,
-                                 .kind = DeviceKind::phone,
-                                 .reachability = LanReachable{.primary = u"192.168.1.7"_s,
-                                                              .port = 5050,
-                                                              .addresses = {u"192.168.1.7"_s}}}});
+    buildWithThePhoneOnTheLan();
     const auto offered = [this] {
         return std::ranges::any_of(f.hub->addableNearby(),
                                    [](const AddableDevice &device) { return device.id == phoneId; });

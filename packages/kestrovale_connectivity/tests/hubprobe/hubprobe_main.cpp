@@ -84,25 +84,6 @@ void say(const QJsonObject &answer)
     std::fflush(stdout);
 }
 
-QString nameOf(ReverseDialOutcome outcome)
-{
-    switch (outcome) {
-    case ReverseDialOutcome::connected:
-        return u"connected"_s;
-    case ReverseDialOutcome::notHosting:
-        return u"notHosting"_s;
-    case ReverseDialOutcome::notPaired:
-        return u"notPaired"_s;
-    case ReverseDialOutcome::rejected:
-        return u"rejected"_s;
-    case ReverseDialOutcome::relayDown:
-        return u"relayDown"_s;
-    case ReverseDialOutcome::unreachable:
-        return u"unreachable"_s;
-    }
-    return u"unknown"_s;
-}
-
 QString digestOf(const QString &token)
 {
     return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
@@ -293,7 +274,7 @@ private:
         if (op == u"reconnect") {
             const auto dialling = m_hub->reconnectDiagnosed(command.value(u"deviceId"_s).toString());
             const ReverseDialOutcome outcome = co_await dialling;
-            co_return QJsonObject{{u"op"_s, op}, {u"outcome"_s, nameOf(outcome)}};
+            co_return QJsonObject{{u"op"_s, op}, {u"outcome"_s, enumName(outcome)}};
         }
         if (op == u"quit") {
             m_hub->leaveSession();

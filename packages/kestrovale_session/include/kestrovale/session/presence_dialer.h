@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/enum_names.h"
 #include "kestrovale/core/timer_source.h"
 
 #include <QCoroTask>
@@ -25,6 +26,10 @@ enum class PresenceDialResult {
     /// without a status.
     serverDown,
 };
+constexpr auto enumNamesOf(PresenceDialResult)
+{
+    return enumNameList(u"PresenceDialResult", {u"delivered", u"offline", u"noNetwork", u"serverDown"});
+}
 
 /// Drops one text (a sealed dial) into another device's presence mailbox
 /// and reads the relay's answer. Never throws.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/core/enum_names.h"
+
 namespace kestrovale {
 
 /// The result of one reverse dial, as the connectivity hub reports it.
@@ -21,5 +23,11 @@ enum class ReverseDialOutcome {
     /// configured.
     unreachable,
 };
+constexpr auto enumNamesOf(ReverseDialOutcome)
+{
+    return enumNameList(u"ReverseDialOutcome",
+                        {u"connected", u"notHosting", u"notPaired", u"rejected", u"relayDown",
+                         u"unreachable"});
+}
 
 } // namespace kestrovale
