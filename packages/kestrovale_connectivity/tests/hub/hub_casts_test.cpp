@@ -9,6 +9,8 @@
 #include "kestrovale/session/device_registry.h"
 #include "kestrovale/session/device_sighting.h"
 #include "kestrovale/session/invite_dialer.h"
+#include "kestrovale/session/sealed_dial_replay_guard.h"
+#include "kestrovale/session/invite_inbox.h"
 #include "kestrovale/session/known_device_listing.h"
 #include "kestrovale/session/link_engine.h"
 #include "kestrovale/session/sealed_dial.h"
@@ -18,6 +20,7 @@
 #include "scripted_dialers.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 
 #include <gtest/gtest.h>
 
@@ -225,19 +228,18 @@ protected:
     }
     /// Pairs and builds the hub with a device registry that sights the
     /// phone on the LAN.
-    void buildWithThePhoneOnTheLan()
+    void buildWithThePhoneOnTheLan(const QString &address = u"192.168.1.7"_s, int port = 5050)
     {
         registry = std::make_shared<DeviceRegistry>(&listing, QList<DeviceProvider *>{&provider}, f.clock);
         f.settings.deviceRegistry = registry;
         pair();
         build();
         ASSERT_TRUE(f.run(registry->start()).ok());
-        provider.see({DeviceSighting{.deviceId = phoneId,
-                                     .name = u"Pocket"_s,
-                                     .kind = DeviceKind::phone,
-                                     .reachability = LanReachable{.primary = u"192.168.1.7"_s,
-                                                                  .port = 5050,
-                                                                  .addresses = {u"192.168.1.7"_s}}}});
+        provider.see({DeviceSighting{
+            .deviceId = phoneId,
+            .name = u"Pocket"_s,
+            .kind = DeviceKind::phone,
+            .reachability = LanReachable{.primary = address, .port = port, .addresses = {address}}}});
     }
     qsizetype callBacks() const { return log.count(castTag + u": calling back off the LAN"_s); }
 };
@@ -522,13 +524,35 @@ TEST_F(HubCastsTest, aLostHostOffTheLanIsCalledBackSixTimesTwentySecondsApart)
     EXPECT_EQ(log.count(castTag + u": calling back off the LAN (6)"_s), 1);
 }
 
-TEST_F(HubCastsTest, aLostHostSightedOnTheLanIsLeftToTheAutomaticReconnect)
+TEST_F(HubCastsTest, aLostHostSightedOnTheLanIsDialledBackOnTheLanOnceItsHoldRanOut)
 {
-    buildWithThePhoneOnTheLan();
+    // The phone is this computer's paired screen too: a dial back is sealed
+    // with the token this computer issued it. Its own inbox, on loopback,
+    // counts the dials it is handed.
+    f.run(f.knownDevices->load());
+    const std::optional<QString> issued = f.knownDevices->remember(phoneId, u"Pocket"_s);
+    ASSERT_TRUE(issued);
+    auto bound = InviteInbox::bind(
+        QHostAddress::LocalHost, [&issued](const QString &) { return QStringList{*issued}; },
+        std::make_shared<SealedDialReplayGuard>(SealedDialReplayGuard::Settings{.clock = f.clock}),
+        InviteInbox::Options{.timers = f.clock, .clock = f.clock, .readiness = {}});
+    ASSERT_TRUE(bound.ok());
+    const std::unique_ptr<InviteInbox> inbox = std::move(bound).value();
+    QList<ReceivedInvite> dialled;
+    QObject::connect(inbox.get(), &InviteInbox::invited,
+                     [&dialled](const ReceivedInvite &invite) { dialled.append(invite); });
+    buildWithThePhoneOnTheLan(u"127.0.0.1"_s, inbox->port());
+    f.host();
     castShowing();
+    const qsizetype before = dialled.size();
     hosts[0]->down();
     stepFor(30s);
     ASSERT_TRUE(f.stepUntil([&] { return log.count(castTag + u": cast ended (lost)"_s) == 1; }));
+    stepFor(2500ms);
+    EXPECT_EQ(dialled.size(), before) << "held for 3 s first";
+    ASSERT_TRUE(f.stepUntil([&] { return dialled.size() > before; })) << "dialled back on the LAN";
+    EXPECT_EQ(dialled.last().senderId, f.hub->thisDeviceId());
+    EXPECT_TRUE(dialled.last().invite.reconnect) << "a background dial";
     stepFor(2min);
     EXPECT_EQ(callBacks(), 0) << "no dial off the LAN for a device the LAN reaches";
 }
