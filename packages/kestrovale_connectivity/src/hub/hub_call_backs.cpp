@@ -3,7 +3,6 @@
 // presence mailbox.
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/engine/detach.h"
-#include "kestrovale/session/device_registry.h"
 #include "connectivity_log.h"
 #include "hub_state.h"
 
@@ -73,7 +72,7 @@ void ConnectivityHub::State::callBackOffLan(const QString &deviceId)
 
 bool ConnectivityHub::State::owedCallBack(const QString &deviceId) const
 {
-    if (const std::optional<MountedSource> source = q->sourceFor(deviceId); source && source->online)
+    if (connectedNow(deviceId))
         return false;
     if (castHostId == deviceId || hungUp.contains(deviceId) || saidGoodbye.contains(deviceId))
         return false;
@@ -82,14 +81,9 @@ bool ConnectivityHub::State::owedCallBack(const QString &deviceId) const
 
 bool ConnectivityHub::State::reachableOnLan(const QString &deviceId) const
 {
-    if (!settings.deviceRegistry)
-        return false;
-    for (const KnownDevice &device : settings.deviceRegistry->devices()) {
-        if (device.id == deviceId)
-            return device.presence.sighted
-                && std::holds_alternative<LanReachable>(device.presence.reachability);
-    }
-    return false;
+    const std::optional<KnownDevice> known = knownDevice(deviceId);
+    return known && known->presence.sighted
+        && std::holds_alternative<LanReachable>(known->presence.reachability);
 }
 
 } // namespace kestrovale

@@ -3,6 +3,7 @@
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/session/protocol_outcome.h"
+#include "kestrovale/session/session_handshake_messages.h"
 #include "connectivity_log.h"
 #include "hub_state.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 /// How long a dropped cast is waited for before it counts as lost.
 constexpr auto castLostWait = 30s;
-constexpr qint64 thisProtocolVersion = 4;
 
 QString firstNonBlank(std::initializer_list<QString> names)
 {
@@ -205,7 +205,8 @@ QCoro::Task<void> ConnectivityHub::State::acceptCastImpl(QString senderId, Sessi
     }
     if (offer.version != 0 && isRefusal(protocolOutcomeFor(offer.version))) {
         qCInfo(connectivityLog).noquote() << u"[cast-in] "_s + senderId + u" refused: speaks v"_s
-                + QString::number(offer.version) + u", this build v"_s + QString::number(thisProtocolVersion);
+                + QString::number(offer.version) + u", this build v"_s
+                + QString::number(sessionProtocolVersion);
         co_return;
     }
     {
