@@ -1,0 +1,121 @@
+#pragma once
+
+#include "kestrovale/connectivity/standing_ticks.h"
+#include "kestrovale/core/timer_source.h"
+#include "kestrovale/devices/device_row.h"
+#include "kestrovale/devices/show_ports.h"
+#include "kestrovale/devices/show_words.h"
+#include "kestrovale/domain/script.h"
+#include "kestrovale/engine/observable.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestrovale {
+
+/// Everything a show model works with; none of it is owned by the model,
+/// and every pointer but the optional ones outlives it.
+struct DesktopShowModelSettings {
+    ShowHub *hub = nullptr;
+    StandingTicks *ticks = nullptr;
+    /// Tells when an alias changed; may be none.
+    Observable *aliases = nullptr;
+    /// The name the user gave a device, or none.
+    std::function<std::optional<QString>(const QString &deviceId)> aliasOf;
+    /// Absent when this computer cannot open display windows.
+    ShowScreens *screens = nullptr;
+    /// This computer can open native display windows and the strip.
+    bool windowsAvailable = false;
+    ShowPrompter *prompter = nullptr;
+    ShowVoiceSource *voiceSource = nullptr;
+    /// This computer's microphones and the read shown over the main window:
+    /// only their changes matter here; either may be none.
+    Observable *microphones = nullptr;
+    Observable *mainWindowRead = nullptr;
+    StationWords stationWords;
+    LocalScreenWords screenWords;
+    VoiceSourceWords voiceWords;
+    VersionWords versionWords;
+    FormWords formWords;
+    ShowShell shell;
+    /// The timer of the check after a start at once; Qt's when not given.
+    std::shared_ptr<TimerSource> timers;
+    std::chrono::milliseconds launchDelay{4000};
+};
+
+/// The model of a show: which devices and screens the text of a read is
+/// shown on, and the operations that start and stop it. It turns the hub's
+/// devices, this computer's screens and the standing choices into the rows
+/// of the devices panel, computed afresh on every read.
+///
+/// Any number of changes of its inputs within one turn of the event loop
+/// give one settle and one `changed`, on the next turn, as a queued call.
+/// Everything runs on the main engine's event loop.
+class DesktopShowModel final : public Observable
+{
+    Q_OBJECT
+
+public:
+    /// The id of this computer's own row and of its choosers.
+    static constexpr QStringView thisDevice = u"this-device";
+
+    explicit DesktopShowModel(DesktopShowModelSettings settings, QObject *parent = nullptr);
+    ~DesktopShowModel() override;
+
+    // What the panel shows.
+    /// Device rows (mine, then screens, each by name), then local screens.
+    QList<DeviceRow> rows() const;
+    /// None until a script is presented.
+    std::optional<ThisDeviceRow> thisDevice() const;
+    /// "Who listens" over the rows; none until a script is presented.
+    std::optional<QString> voiceHelpTitle() const;
+    void showVoiceHelp();
+    ShowPhase phase() const;
+    bool canStart() const;
+    bool startsAtOnce() const;
+    /// The presented script, or none.
+    const std::optional<Script> &presented() const;
+
+    // Starting and stopping.
+    /// Remembers what the panel offers to show.
+    void present(const Script &script, int startParagraph = 0);
+    /// The prompter launch of the main window; `pickerForced` while Alt is held.
+    QCoro::Task<void> play(Script script, bool pickerForced, int startParagraph);
+    /// A show of the presented script on the ticked devices and screens.
+    /// An error of hosting, the launch or the screens reaches the caller.
+    QCoro::Task<void> start();
+    QCoro::Task<void> stop();
+    /// The title bar's cast icon: starts at once when that is the standing
+    /// choice, and opens the list when a ticked device is not showing 4 s later.
+    QCoro::Task<void> startAtOnceOrOpen();
+    bool canOperate() const;
+    /// Hands the running read to the editor.
+    void operate();
+    void setThisDeviceReads(bool reads);
+    void setStartsAtOnce(bool atOnce);
+
+    // A row's intent.
+    void toggle(const QString &id);
+    void showAgain(const QString &id);
+    void addDevice();
+    /// The list was opened: the displays are read again.
+    void listOpened();
+
+    /// No more settles, notifications or callbacks; releases the held read.
+    void dispose();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> d;
+};
+
+} // namespace kestrovale

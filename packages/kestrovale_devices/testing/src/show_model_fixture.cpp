@@ -1,0 +1,77 @@
+#include "kestrovale/devices/testing/show_model_fixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale::testing {
+
+ShowModelFixture::ShowModelFixture()
+    : backend(std::make_shared<PreferenceBackend>(
+          PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)})),
+      preferences(backend), ticks(std::make_unique<StandingTicks>(preferences))
+{
+    settings = DesktopShowModelSettings{
+        .hub = &hub,
+        .ticks = ticks.get(),
+        .aliases = &aliasChanges,
+        .aliasOf = [this](const QString &id) -> std::optional<QString> {
+            const auto found = aliases.constFind(id);
+            return found == aliases.cend() ? std::nullopt : std::optional<QString>(*found);
+        },
+        .screens = &screens,
+        .windowsAvailable = true,
+        .prompter = &prompter,
+        .voiceSource = &voice,
+        .stationWords = {.thisComputer = [] { return u"This computer"_s; },
+                         .station = [] { return u"Station"_s; },
+                         .readHere = [] { return u"Read here"_s; },
+                         .lastKnown = [](const QString &time) { return u"Last known · "_s + time; },
+                         .casting = [] { return u"Casting"_s; }},
+        .screenWords = {.separateWindow = [] { return u"Separate window"_s; },
+                        .notConnected = [] { return u"Not connected"_s; },
+                        .notFullScreen =
+                            [] {
+                                return u"Opened as a window — full screen was not available on this display"_s;
+                            }},
+        .voiceWords = {.why = [](VoiceCause cause) -> std::optional<QString> {
+                           return u"Can't listen: "_s + enumName(cause);
+                       },
+                       .deaf = [](const QString &name) {
+                           return name + u" hears the reader but can't make out the words."_s;
+                       },
+                       .needsUpdate = [] { return u"Update needed"_s; },
+                       .helpTitle = [] { return u"Who listens"_s; }},
+        .versionWords = {.needsUpdate = [] { return u"Update Kestrovale on that device to show another version"_s; }},
+        .formWords = {.full = [] { return u"Full screen"_s; },
+                      .strip = [] { return u"Strip"_s; },
+                      .needsUpdate = [] { return u"Update Kestrovale on that computer to show a strip"_s; }},
+        .shell = {.openShowList = [this] { ++listOpens; },
+                  .sayStopped = [this] { ++stoppedNotices; },
+                  .sayUnreachable = [this](const QString &name) { unreachable.append(name); },
+                  .relativeTime = [](qint64 ms) { return u"at "_s + QString::number(ms); },
+                  .showVoiceHelp = [this] { ++voiceHelps; },
+                  .addDevice = [this] { ++addDeviceFlows; }},
+        .timers = clock,
+    };
+}
+
+ShowModelFixture::~ShowModelFixture()
+{
+    model.reset();
+}
+
+DesktopShowModel &ShowModelFixture::build()
+{
+    model = std::make_unique<DesktopShowModel>(settings);
+    QObject::connect(model.get(), &Observable::changed, model.get(), [this] { ++notifications; });
+    return *model;
+}
+
+Script ShowModelFixture::script(const QString &id, const QStringList &versionLanguages)
+{
+    ScriptFields fields{.id = id, .title = u"Talk "_s + id, .languageCode = u"en"_s, .text = u"one two three"_s};
+    for (const QString &language : versionLanguages)
+        fields.versions.append(ScriptVersion{.lang = language});
+    return Script(std::move(fields));
+}
+
+} // namespace kestrovale::testing
