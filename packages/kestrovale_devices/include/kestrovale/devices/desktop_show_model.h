@@ -65,7 +65,7 @@ class DesktopShowModel final : public Observable
 
 public:
     /// The id of this computer's own row and of its choosers.
-    static constexpr QStringView thisDevice = u"this-device";
+    static constexpr QStringView thisDeviceId = u"this-device";
 
     explicit DesktopShowModel(DesktopShowModelSettings settings, QObject *parent = nullptr);
     ~DesktopShowModel() override;
