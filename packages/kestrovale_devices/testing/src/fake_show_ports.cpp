@@ -96,10 +96,10 @@ QCoro::Task<std::shared_ptr<ShowRead>> FakeShowPrompter::startReadForScreens(Scr
 {
     screensStarts.append({.scriptId = script.id(), .startParagraph = startParagraph, .ledFromEditor = ledFromEditor});
     if (noWindows)
-        co_return nullptr;
+        co_return std::shared_ptr<ShowRead>();
     auto made = startRead(script);
     made->led = ledFromEditor;
-    co_return made;
+    co_return std::shared_ptr<ShowRead>(made);
 }
 
 QCoro::Task<void> FakeShowPrompter::launch(int deviceCount, bool windowHeld, std::optional<QStringList> selection,
