@@ -11,13 +11,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ShowModelTest : public TestFixture
+class ShowModelRowsTest : public TestFixture
 {
 protected:
     ShowModelFixture show;
 };
 
-TEST_F(ShowModelTest, WithoutAScriptThereIsNoThisDeviceRow)
+TEST_F(ShowModelRowsTest, WithoutAScriptThereIsNoThisDeviceRow)
 {
     EXPECT_FALSE(show.build().thisDevice());
 }

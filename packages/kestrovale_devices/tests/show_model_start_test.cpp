@@ -11,13 +11,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ShowModelTest : public TestFixture
+class ShowModelStartTest : public TestFixture
 {
 protected:
     ShowModelFixture show;
 };
 
-TEST_F(ShowModelTest, WithoutAScriptThereIsNoThisDeviceRow)
+TEST_F(ShowModelStartTest, StartWithoutAScriptDoesNothing)
 {
     EXPECT_FALSE(show.build().thisDevice());
 }
