@@ -1,0 +1,221 @@
+#include "kestrovale/devices/show_list.h"
+
+#include "primary_button.h"
+
+#include "kestrovale/design/colors/kestrovale_colors.h"
+#include "kestrovale/design/controls/help_label.h"
+#include "kestrovale/design/controls/kestrovale_list_group.h"
+#include "kestrovale/design/controls/kestrovale_row.h"
+#include "kestrovale/design/controls/kestrovale_switch_tile.h"
+#include "kestrovale/design/controls/wrapping_text.h"
+#include "kestrovale/design/tokens/display_case.h"
+#include "kestrovale/desk/tokens/desk_colors.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/devices/desktop_show_model.h"
+#include "kestrovale/devices/this_device_tick_row.h"
+#include "kestrovale/engine/detach.h"
+
+#include <QBoxLayout>
+#include <QScrollArea>
+#include <QShowEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale {
+
+namespace {
+
+constexpr int sectionGap = 12;
+constexpr QRgb stopColour = 0xFFFF453A;
+
+/// A scroll area that asks for the height of all its content, so that the
+/// sections stand at full height where there is room and scroll only where
+/// there is not.
+class SectionScroll : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        return {content.width(), content.height() + 2 * frameWidth()};
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
+QWidget *voiceHeader(DesktopShowModel *model, QWidget *parent)
+{
+    const std::optional<QString> title = model->voiceHelpTitle();
+    if (!title)
+        return nullptr;
+    auto *holder = new QWidget(parent);
+    holder->setObjectName(u"voice-source-header"_s);
+    auto *row = new QHBoxLayout(holder);
+    // In line with the groups' headers, inside their side insets.
+    row->setContentsMargins(KestrovaleListGroup::sideInset * 2, 0, KestrovaleListGroup::sideInset, 0);
+    auto *glyph = new KestrovaleHelpGlyph(*title, [model] { model->showVoiceHelp(); });
+    QFont font = holder->font();
+    font.setPixelSize(13);
+    font.setWeight(QFont::DemiBold);
+    auto *label = new WrappingText(DisplayCase::toDisplayUpperCase(*title), font, std::nullopt);
+    label->setColorSource([](const QWidget *w) { return KestrovaleColors::of(w).label2; });
+    row->addWidget(new KestrovaleHelpLabel(glyph, label, false, std::nullopt, holder));
+    return holder;
+}
+
+QWidget *group(std::optional<QString> title, QList<QWidget *> children, QWidget *parent)
+{
+    return new KestrovaleListGroup(std::move(title), std::move(children), parent);
+}
+
+} // namespace
+
+ShowList::ShowList(bool offersStop, DesktopShowModel *model, DesktopDevicesStrings strings,
+                   QString displaysTitle, QWidget *parent)
+    : QWidget(parent), m_offersStop(offersStop), m_model(nullptr), m_strings(strings),
+      m_displaysTitle(std::move(displaysTitle))
+{
+    installPackageColors(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_scroll = new SectionScroll(this);
+    m_scroll->setObjectName(u"show-list-sections"_s);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    column->addWidget(m_scroll, 1);
+    setModel(model);
+}
+
+ShowList::~ShowList() = default;
+
+void ShowList::setModel(DesktopShowModel *model)
+{
+    if (model == m_model)
+        return;
+    m_model = model;
+    m_listening = model ? model->observe([this] { rebuild(); }) : ScopedConnection();
+    rebuild();
+    if (m_opened && m_model)
+        m_model->listOpened();
+}
+
+void ShowList::setManage(ManageDevice manage)
+{
+    m_manage = std::move(manage);
+    rebuild();
+}
+
+void ShowList::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_opened || event->spontaneous())
+        return;
+    m_opened = true;
+    if (m_model)
+        m_model->listOpened();
+}
+
+void ShowList::rebuild()
+{
+    // The old content goes at once, so that nothing of it answers a tap
+    // with what the model said before.
+    delete m_scroll->takeWidget();
+    delete m_button;
+    if (!m_model)
+        return;
+    m_scroll->setWidget(buildSections());
+    if (QWidget *button = buildButton()) {
+        m_button = button;
+        layout()->addWidget(button);
+    }
+    updateGeometry();
+}
+
+QWidget *ShowList::buildSections()
+{
+    auto *content = new QWidget;
+    content->setObjectName(u"show-list-content"_s);
+    content->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, sectionGap, 0, sectionGap);
+    column->setSpacing(sectionGap);
+
+    const QList<DeviceRow> rows = m_model->rows();
+    QList<DeviceRow> mine;
+    QList<DeviceRow> screens;
+    QList<DeviceRow> displays;
+    for (const DeviceRow &row : rows) {
+        switch (row.relation) {
+        case DeviceRelation::mine:
+            mine.append(row);
+            break;
+        case DeviceRelation::screen:
+            screens.append(row);
+            break;
+        case DeviceRelation::display:
+            displays.append(row);
+            break;
+        }
+    }
+
+    if (const std::optional<ThisDeviceRow> thisDevice = m_model->thisDevice()) {
+        if (QWidget *header = voiceHeader(m_model, content))
+            column->addWidget(header);
+        column->addWidget(group(std::nullopt, {new ThisDeviceTickRow(*thisDevice, m_model, m_strings, content)},
+                                content));
+    }
+    const auto addGroup = [&](const QString &title, const QList<DeviceRow> &groupRows) {
+        if (groupRows.isEmpty())
+            return;
+        QList<QWidget *> tiles;
+        for (qsizetype i = 0; i < groupRows.size(); ++i)
+            tiles.append(new DeviceRowTile(groupRows[i], m_model, m_strings, i == groupRows.size() - 1, m_manage,
+                                           content));
+        column->addWidget(group(title, tiles, content));
+    };
+    addGroup(m_strings.mine(), mine);
+    addGroup(m_strings.screens(), screens);
+    addGroup(m_displaysTitle, displays);
+
+    DesktopShowModel *model = m_model;
+    auto *add = new KestrovaleRow(m_strings.addDevice(), StandardGlyph::plus, KestrovaleColors::of(this).accent(),
+                                  [model] { model->addDevice(); }, content);
+    add->setObjectName(u"add-device-row"_s);
+    column->addWidget(group(std::nullopt, {add}, content));
+
+    if (m_model->presented()) {
+        auto *atOnce = new KestrovaleSwitchTile(m_strings.startAtOnce(), m_model->startsAtOnce(),
+                                                [model](bool on) { model->setStartsAtOnce(on); },
+                                                QMargins(16, 0, 16, 0), content);
+        atOnce->setObjectName(u"start-at-once-switch"_s);
+        atOnce->setMinimumHeight(48);
+        column->addWidget(group(std::nullopt, {atOnce}, content));
+    }
+    column->addStretch();
+    return content;
+}
+
+QWidget *ShowList::buildButton()
+{
+    const ShowPhase phase = m_model->phase();
+    const QRgb accent = desk(this).accent;
+    DesktopShowModel *model = m_model;
+    PrimaryButton *button = nullptr;
+    if (phase == ShowPhase::live && m_offersStop) {
+        button = new PrimaryButton(m_strings.stop(), stopColour, [model] { detach(model->stop(), u"the show list's stop"_s); }, false, this);
+        button->setObjectName(u"stop-showing"_s);
+    } else if (phase == ShowPhase::starting && m_model->presented()) {
+        button = new PrimaryButton(m_strings.start(), accent, {}, true, this);
+        button->setObjectName(u"start-showing"_s);
+    } else if (phase == ShowPhase::idle && m_model->canStart()) {
+        button = new PrimaryButton(m_strings.start(), accent, [model] { detach(model->start(), u"the show list's start"_s); }, false, this);
+        button->setObjectName(u"start-showing"_s);
+    }
+    return button;
+}
+
+} // namespace kestrovale
