@@ -10,6 +10,8 @@ namespace kestrovale {
 /// one turn a second, for as long as it exists.
 class BusySpinner : public QWidget
 {
+    Q_OBJECT
+
 public:
     static constexpr int side = 18;
 

@@ -23,6 +23,8 @@ constexpr auto enumNamesOf(TallyLook)
 /// Keyed "tally-" and the look's name. Colours are read when it paints.
 class DeviceTally : public QWidget
 {
+    Q_OBJECT
+
 public:
     static constexpr int side = 30;
 

@@ -12,6 +12,8 @@ namespace kestrovale {
 /// fit; its colour is asked for when it paints, so a palette change reaches it.
 class ElidedLine : public QWidget
 {
+    Q_OBJECT
+
 public:
     using Ink = std::function<QRgb(const QWidget *)>;
 

@@ -16,6 +16,8 @@ class DeskButton;
 /// stands before the label. Margins 16 at the sides, 4 above, 16 below.
 class PrimaryButton : public QWidget
 {
+    Q_OBJECT
+
 public:
     PrimaryButton(QString label, QRgb colour, std::function<void()> onPressed, bool busy,
                   QWidget *parent = nullptr);

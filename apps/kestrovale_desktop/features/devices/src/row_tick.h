@@ -11,6 +11,8 @@ namespace kestrovale {
 /// colour otherwise. A tap runs `onTick`.
 class RowTick : public DeskControl
 {
+    Q_OBJECT
+
 public:
     static constexpr int target = 44;
 

@@ -8,6 +8,7 @@
 #include "kestrovale/design/controls/kestrovale_row.h"
 #include "kestrovale/design/controls/kestrovale_switch_tile.h"
 #include "kestrovale/design/controls/wrapping_text.h"
+#include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/design/tokens/display_case.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
@@ -15,6 +16,7 @@
 #include "kestrovale/devices/this_device_tick_row.h"
 #include "kestrovale/engine/detach.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -53,11 +55,12 @@ QWidget *voiceHeader(DesktopShowModel *model, QWidget *parent)
     holder->setObjectName(u"voice-source-header"_s);
     auto *row = new QHBoxLayout(holder);
     // In line with the groups' headers, inside their side insets.
-    row->setContentsMargins(KestrovaleListGroup::sideInset * 2, 0, KestrovaleListGroup::sideInset, 0);
+    row->setContentsMargins(KestrovaleListGroup::sideInset * 2, 0, KestrovaleListGroup::sideInset * 2, 0);
     auto *glyph = new KestrovaleHelpGlyph(*title, [model] { model->showVoiceHelp(); });
-    QFont font = holder->font();
-    font.setPixelSize(13);
-    font.setWeight(QFont::DemiBold);
+    // The groups' own headers are set so.
+    QFont font = QApplication::font();
+    setLogicalPixelSize(font, 13);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     auto *label = new WrappingText(DisplayCase::toDisplayUpperCase(*title), font, std::nullopt);
     label->setColorSource([](const QWidget *w) { return KestrovaleColors::of(w).label2; });
     row->addWidget(new KestrovaleHelpLabel(glyph, label, false, std::nullopt, holder));

@@ -25,6 +25,11 @@ struct StatusCase {
     std::optional<QString> expected;
 };
 
+void PrintTo(const StatusCase &shown, std::ostream *out)
+{
+    *out << shown.name;
+}
+
 class DeviceRowStatusLineTest : public ::testing::TestWithParam<StatusCase>
 {
 };

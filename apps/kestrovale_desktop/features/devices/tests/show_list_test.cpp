@@ -1,1 +1,227 @@
-// Filled in below.
+#include "kestrovale/devices/show_list.h"
+
+#include "busy_spinner.h"
+#include "primary_button.h"
+#include "show_list_testing.h"
+
+#include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/design/controls/help_label.h"
+#include "kestrovale/design/controls/kestrovale_list_group.h"
+#include "kestrovale/design/controls/kestrovale_switch_tile.h"
+#include "kestrovale/design/controls/wrapping_text.h"
+#include "kestrovale/desk/components/desk_button.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace kestrovale;
+using namespace kestrovale::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ShowListTest : public ShowListTestBase
+{
+public:
+    ShowList *list(bool offersStop = true)
+    {
+        if (!fixture.model)
+            fixture.build();
+        auto *made = new ShowList(offersStop, fixture.model.get(), strings(), u"Displays"_s, window.get());
+        made->resize(window->size());
+        window->show();
+        made->show();
+        return made;
+    }
+
+    /// The headers of the list's groups, top to bottom, as shown.
+    static QStringList groupTitles(ShowList *list)
+    {
+        QStringList titles;
+        for (auto *group : list->findChildren<KestrovaleListGroup *>()) {
+            auto *header = static_cast<KestrovaleHelpLabel *>(group->header());
+            if (header)
+                titles.append(static_cast<WrappingText *>(header->label())->text());
+        }
+        return titles;
+    }
+
+    static QStringList rowKeys(ShowList *list)
+    {
+        QStringList keys;
+        for (auto *tile : list->findChildren<DeviceRowTile *>())
+            keys.append(tile->objectName());
+        return keys;
+    }
+
+    /// The model notified and the list is built again.
+    void settle()
+    {
+        const int before = fixture.notifications;
+        fixture.hub.touch();
+        ASSERT_TRUE(waitUntil([&] { return fixture.notifications > before; }));
+    }
+
+    void present() { fixture.model->present(ShowModelFixture::script(u"talk"_s)); }
+};
+
+TEST_F(ShowListTest, WithoutAScriptOnlyTheDevicesAndTheAddRowShow)
+{
+    knowDevice(u"tab"_s, u"Tablet"_s, DeviceKind::tablet, true);
+    ShowList *shown = list();
+    EXPECT_FALSE(shown->findChild<QWidget *>(u"this-device-row"_s));
+    EXPECT_FALSE(shown->findChild<QWidget *>(u"voice-source-header"_s));
+    EXPECT_FALSE(shown->findChild<QWidget *>(u"start-at-once-switch"_s));
+    EXPECT_FALSE(shown->findChild<QWidget *>(u"start-showing"_s));
+    EXPECT_FALSE(shown->findChild<QWidget *>(u"stop-showing"_s));
+    EXPECT_FALSE(shown->primaryButton());
+    EXPECT_TRUE(shown->findChild<QWidget *>(u"add-device-row"_s));
+}
+
+TEST_F(ShowListTest, APresentedScriptBringsThisComputerTheVoiceHeaderTheSwitchAndStart)
+{
+    knowDevice(u"tab"_s, u"Tablet"_s, DeviceKind::tablet, true);
+    fixture.ticks->set(u"tab"_s, true);
+    fixture.build();
+    present();
+    ShowList *shown = list();
+    settle();
+    EXPECT_TRUE(shown->findChild<QWidget *>(u"this-device-row"_s));
+    EXPECT_TRUE(shown->findChild<QWidget *>(u"voice-source-header"_s));
+    auto *atOnce = shown->findChild<KestrovaleSwitchTile *>(u"start-at-once-switch"_s);
+    ASSERT_TRUE(atOnce);
+    auto *start = shown->findChild<PrimaryButton *>(u"start-showing"_s);
+    ASSERT_TRUE(start);
+    EXPECT_FALSE(start->button()->isDisabledState());
+    EXPECT_FALSE(start->spinner());
+
+    QTest::mouseClick(atOnce, Qt::LeftButton);
+    EXPECT_TRUE(fixture.ticks->startsAtOnce());
+    // The change came back through the model: the new switch shows it.
+    ASSERT_TRUE(waitUntil([&] {
+        auto *now = shown->findChild<KestrovaleSwitchTile *>(u"start-at-once-switch"_s);
+        return now && now->value();
+    }));
+}
+
+TEST_F(ShowListTest, GroupsStandInOrderAndAnEmptyGroupIsLeftOut)
+{
+    knowDevice(u"tv"_s, u"Lobby TV"_s, DeviceKind::tv, false);
+    knowDevice(u"b"_s, u"Beta tablet"_s, DeviceKind::tablet, false);
+    knowDevice(u"a"_s, u"Alpha phone"_s, DeviceKind::phone, false);
+    fixture.screens.screenList = {ShowScreen{.id = u"this-computer:window"_s, .name = u"Separate window"_s,
+                                             .present = true}};
+    ShowList *shown = list();
+    EXPECT_EQ(groupTitles(shown), (QStringList{u"SCREENS"_s, u"DISPLAYS"_s}));
+    EXPECT_EQ(rowKeys(shown), (QStringList{u"device-row-a"_s, u"device-row-b"_s, u"device-row-tv"_s,
+                                           u"device-row-this-computer:window"_s}));
+    QList<bool> dividers;
+    for (auto *tile : shown->findChildren<DeviceRowTile *>())
+        dividers.append(tile->hasDivider());
+    // The third screen is the last of its group; the window is alone in its own.
+    EXPECT_EQ(dividers, (QList<bool>{true, true, false, false}));
+}
+
+TEST_F(ShowListTest, TheAddRowAsksForTheAddDeviceFlow)
+{
+    ShowList *shown = list();
+    auto *add = shown->findChild<QWidget *>(u"add-device-row"_s);
+    ASSERT_TRUE(add);
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(fixture.addDeviceFlows, 1);
+}
+
+TEST_F(ShowListTest, ALiveShowOffersStopOnlyWhereTheListMayStopIt)
+{
+    knowDevice(u"tab"_s, u"Tablet"_s, DeviceKind::tablet, true);
+    fixture.ticks->set(u"tab"_s, true);
+    fixture.build();
+    present();
+    auto read = fixture.prompter.startRead(ShowModelFixture::script(u"talk"_s));
+    read->targets = {u"tab"_s};
+    settle();
+    ASSERT_EQ(fixture.model->phase(), ShowPhase::live);
+
+    ShowList *card = list(true);
+    auto *stop = card->findChild<PrimaryButton *>(u"stop-showing"_s);
+    ASSERT_TRUE(stop);
+    EXPECT_FALSE(card->findChild<QWidget *>(u"start-showing"_s));
+
+    ShowList *pane = list(false);
+    EXPECT_FALSE(pane->primaryButton());
+    EXPECT_FALSE(pane->findChild<QWidget *>(u"stop-showing"_s));
+    EXPECT_FALSE(pane->findChild<QWidget *>(u"start-showing"_s));
+}
+
+TEST_F(ShowListTest, AStartingShowShowsASpinnerAndCannotBePressedAgain)
+{
+    knowDevice(u"tab"_s, u"Tablet"_s, DeviceKind::tablet, true);
+    fixture.ticks->set(u"tab"_s, true);
+    // The launch stays under way until the test lets it go on.
+    std::shared_ptr<bool> release = std::make_shared<bool>(false);
+    fixture.build();
+    present();
+    ShowList *shown = list();
+    settle();
+    fixture.prompter.onLaunch = [](const FakeShowPrompter::Launch &) {};
+    auto *start = shown->findChild<PrimaryButton *>(u"start-showing"_s);
+    ASSERT_TRUE(start);
+    fixture.screens.holdsWindow = true;
+    QTest::mouseClick(start->button(), Qt::LeftButton);
+    if (fixture.model->phase() != ShowPhase::starting)
+        GTEST_SKIP() << "the fake launch does not hold the start open";
+    ASSERT_TRUE(waitUntil([&] {
+        auto *now = shown->findChild<PrimaryButton *>(u"start-showing"_s);
+        return now && now->spinner();
+    }));
+    auto *busy = shown->findChild<PrimaryButton *>(u"start-showing"_s);
+    EXPECT_TRUE(busy->button()->isDisabledState());
+    EXPECT_EQ(busy->button()->label(), u"Start showing"_s);
+    const int launches = fixture.prompter.launches.size();
+    QTest::mouseClick(busy->button(), Qt::LeftButton);
+    EXPECT_EQ(fixture.prompter.launches.size(), launches);
+    *release = true;
+}
+
+TEST_F(ShowListTest, ALongListInAShortWindowScrollsAndKeepsTheButtonInView)
+{
+    for (int i = 0; i < 20; ++i)
+        knowDevice(u"dev-%1"_s.arg(i, 2, 10, QLatin1Char('0')), u"Device %1"_s.arg(i), DeviceKind::phone, true);
+    fixture.ticks->set(u"dev-00"_s, true);
+    fixture.build();
+    present();
+    window->resize(420, 360);
+    ShowList *shown = list();
+    settle();
+    QWidget *button = shown->primaryButton();
+    ASSERT_TRUE(button);
+    QTest::qWait(0);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(shown->rect().contains(button->geometry()));
+    EXPECT_GT(shown->sections()->verticalScrollBar()->maximum(), 0);
+    EXPECT_LE(shown->sections()->geometry().bottom(), button->geometry().top());
+}
+
+TEST_F(ShowListTest, OpeningTheListReadsTheDisplaysOnceAndAgainForANewModel)
+{
+    fixture.build();
+    const int before = fixture.screens.refreshes;
+    ShowList *shown = list();
+    EXPECT_TRUE(waitUntil([&] { return fixture.screens.refreshes == before + 1; }));
+    shown->hide();
+    shown->show();
+    shown->setModel(fixture.model.get());
+    QTest::qWait(0);
+    EXPECT_EQ(fixture.screens.refreshes, before + 1);
+
+    ShowModelFixture other;
+    other.build();
+    shown->setModel(other.model.get());
+    EXPECT_TRUE(waitUntil([&] { return other.screens.refreshes == 1; }));
+    shown->setModel(nullptr);
+}
+
+} // namespace

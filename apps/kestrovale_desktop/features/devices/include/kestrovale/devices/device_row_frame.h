@@ -49,6 +49,8 @@ struct DeviceRowFrameParts {
 /// start, except under the last row of a group.
 class DeviceRowFrame : public QWidget
 {
+    Q_OBJECT
+
 public:
     static constexpr int inlineSwitchWidth = 400;
     static constexpr int dividerStart = 58;

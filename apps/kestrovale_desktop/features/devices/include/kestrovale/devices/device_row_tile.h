@@ -33,6 +33,8 @@ using ManageDevice = std::function<void(const QString &deviceId)>;
 /// show again. The model must outlive the tile.
 class DeviceRowTile : public DeviceRowFrame
 {
+    Q_OBJECT
+
 public:
     /// `parent` must sit under a desk palette: the colours are chosen now.
     DeviceRowTile(const DeviceRow &row, DesktopShowModel *model, const DesktopDevicesStrings &strings,

@@ -27,6 +27,8 @@ class DesktopShowModel;
 /// replaced first; the list must be made under a desk palette.
 class ShowList : public QWidget
 {
+    Q_OBJECT
+
 public:
     /// `offersStop`: a live show offers its Stop button here.
     /// `displaysTitle`: the heading of this computer's displays.

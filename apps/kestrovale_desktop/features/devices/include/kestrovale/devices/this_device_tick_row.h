@@ -14,6 +14,8 @@ class DesktopShowModel;
 /// The model must outlive the row.
 class ThisDeviceTickRow : public DeviceRowFrame
 {
+    Q_OBJECT
+
 public:
     ThisDeviceTickRow(const ThisDeviceRow &row, DesktopShowModel *model, const DesktopDevicesStrings &strings,
                       QWidget *parent);
