@@ -1,6 +1,7 @@
 #include "kestrovale/devices/show_list.h"
 
 #include "primary_button.h"
+#include "show_list_button.h"
 
 #include "kestrovale/design/colors/kestrovale_colors.h"
 #include "kestrovale/design/controls/help_label.h"
@@ -204,19 +205,28 @@ QWidget *ShowList::buildSections()
 
 QWidget *ShowList::buildButton()
 {
-    const ShowPhase phase = m_model->phase();
+    const std::optional<ShowListButton> kind =
+        showListButton(m_model->phase(), m_offersStop, m_model->presented().has_value(), m_model->canStart());
+    if (!kind)
+        return nullptr;
     const QRgb accent = desk(this).accent;
     DesktopShowModel *model = m_model;
     PrimaryButton *button = nullptr;
-    if (phase == ShowPhase::live && m_offersStop) {
-        button = new PrimaryButton(m_strings.stop(), stopColour, [model] { detach(model->stop(), u"the show list's stop"_s); }, false, this);
+    switch (*kind) {
+    case ShowListButton::stop:
+        button = new PrimaryButton(m_strings.stop(), stopColour,
+                                   [model] { detach(model->stop(), u"the show list's stop"_s); }, false, this);
         button->setObjectName(u"stop-showing"_s);
-    } else if (phase == ShowPhase::starting && m_model->presented()) {
+        break;
+    case ShowListButton::starting:
         button = new PrimaryButton(m_strings.start(), accent, {}, true, this);
         button->setObjectName(u"start-showing"_s);
-    } else if (phase == ShowPhase::idle && m_model->canStart()) {
-        button = new PrimaryButton(m_strings.start(), accent, [model] { detach(model->start(), u"the show list's start"_s); }, false, this);
+        break;
+    case ShowListButton::start:
+        button = new PrimaryButton(m_strings.start(), accent,
+                                   [model] { detach(model->start(), u"the show list's start"_s); }, false, this);
         button->setObjectName(u"start-showing"_s);
+        break;
     }
     return button;
 }

@@ -2,6 +2,7 @@
 
 #include "busy_spinner.h"
 #include "primary_button.h"
+#include "show_list_button.h"
 #include "show_list_testing.h"
 
 #include "kestrovale/core/testing/wait_until.h"
@@ -156,34 +157,59 @@ TEST_F(ShowListTest, ALiveShowOffersStopOnlyWhereTheListMayStopIt)
     EXPECT_FALSE(pane->findChild<QWidget *>(u"start-showing"_s));
 }
 
-TEST_F(ShowListTest, AStartingShowShowsASpinnerAndCannotBePressedAgain)
+struct ButtonCase {
+    const char *name;
+    ShowPhase phase;
+    bool offersStop;
+    bool presented;
+    bool canStart;
+    std::optional<ShowListButton> expected;
+};
+
+void PrintTo(const ButtonCase &shown, std::ostream *out)
 {
-    knowDevice(u"tab"_s, u"Tablet"_s, DeviceKind::tablet, true);
-    fixture.ticks->set(u"tab"_s, true);
-    // The launch stays under way until the test lets it go on.
-    std::shared_ptr<bool> release = std::make_shared<bool>(false);
-    fixture.build();
-    present();
-    ShowList *shown = list();
-    settle();
-    fixture.prompter.onLaunch = [](const FakeShowPrompter::Launch &) {};
-    auto *start = shown->findChild<PrimaryButton *>(u"start-showing"_s);
-    ASSERT_TRUE(start);
-    fixture.screens.holdsWindow = true;
-    QTest::mouseClick(start->button(), Qt::LeftButton);
-    if (fixture.model->phase() != ShowPhase::starting)
-        GTEST_SKIP() << "the fake launch does not hold the start open";
-    ASSERT_TRUE(waitUntil([&] {
-        auto *now = shown->findChild<PrimaryButton *>(u"start-showing"_s);
-        return now && now->spinner();
-    }));
-    auto *busy = shown->findChild<PrimaryButton *>(u"start-showing"_s);
+    *out << shown.name;
+}
+
+class ShowListButtonTest : public ::testing::TestWithParam<ButtonCase>
+{
+};
+
+TEST_P(ShowListButtonTest, OffersTheButtonOfThePhase)
+{
+    const ButtonCase &given = GetParam();
+    EXPECT_EQ(showListButton(given.phase, given.offersStop, given.presented, given.canStart), given.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, ShowListButtonTest,
+    ::testing::Values(ButtonCase{"liveInTheCard", ShowPhase::live, true, true, false, ShowListButton::stop},
+                      ButtonCase{"liveInThePane", ShowPhase::live, false, true, false, std::nullopt},
+                      ButtonCase{"starting", ShowPhase::starting, true, true, false, ShowListButton::starting},
+                      ButtonCase{"startingInThePane", ShowPhase::starting, false, true, false,
+                                 ShowListButton::starting},
+                      ButtonCase{"startingWithoutAScript", ShowPhase::starting, true, false, false, std::nullopt},
+                      ButtonCase{"idleAndReady", ShowPhase::idle, true, true, true, ShowListButton::start},
+                      ButtonCase{"idleWithNothingToStart", ShowPhase::idle, true, true, false, std::nullopt}),
+    [](const ::testing::TestParamInfo<ButtonCase> &shown) { return std::string(shown.param.name); });
+
+TEST_F(ShowListTest, ABusyButtonShowsASpinnerBeforeItsLabelAndCannotBePressed)
+{
+    window->show();
+    auto *busy = new PrimaryButton(u"Start showing"_s, 0xFFFF375F, {}, true, window.get());
+    busy->resize(400, 80);
+    busy->show();
+    ASSERT_TRUE(busy->spinner());
     EXPECT_TRUE(busy->button()->isDisabledState());
-    EXPECT_EQ(busy->button()->label(), u"Start showing"_s);
-    const int launches = fixture.prompter.launches.size();
-    QTest::mouseClick(busy->button(), Qt::LeftButton);
-    EXPECT_EQ(fixture.prompter.launches.size(), launches);
-    *release = true;
+    EXPECT_LT(busy->spinner()->geometry().right(), busy->button()->labelRect().left());
+
+    int presses = 0;
+    auto *ready = new PrimaryButton(u"Start showing"_s, 0xFFFF375F, [&] { ++presses; }, false, window.get());
+    ready->resize(400, 80);
+    ready->show();
+    EXPECT_FALSE(ready->spinner());
+    QTest::mouseClick(ready->button(), Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
 }
 
 TEST_F(ShowListTest, ALongListInAShortWindowScrollsAndKeepsTheButtonInView)
