@@ -80,7 +80,8 @@ ShowList::ShowList(bool offersStop, DesktopShowModel *model, DesktopDevicesStrin
     : QWidget(parent), m_offersStop(offersStop), m_model(nullptr), m_strings(strings),
       m_displaysTitle(std::move(displaysTitle))
 {
-    installPackageColors(this);
+    // A grouped list: white groups on the window's ground, whatever the host's.
+    installPackageColors(this, desk(this).window);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
