@@ -32,8 +32,8 @@ QWidget *bodyContent(const DeviceRowFrameParts &parts, QWidget *parent)
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
     texts->addStretch();
-    auto *name = new ElidedLine(parts.name, 17, QFont::Normal, [](const QWidget *w) { return desk(w).text; },
-                                content);
+    auto *name = new ElidedLine(
+        parts.name, 17, QFont::Normal, [](const QWidget *w) { return desk(w).text; }, content);
     name->setObjectName(QStringLiteral("row-name"));
     texts->addWidget(name);
     if (parts.statusLine) {

@@ -57,15 +57,22 @@ QWidget *moreButton(const DeviceRow &row, const DesktopDevicesStrings &strings, 
         return nullptr;
     const QString id = row.id;
     auto *more = new DeskIconButton(
-        u"ellipsis"_s, [id, manage] { if (manage) manage(id); },
-        DeskIconButtonOptions{.tooltip = strings.manage() + u": "_s + row.name, .iconSize = 18, .boxSize = 44},
+        u"ellipsis"_s,
+        [id, manage] {
+            if (manage)
+                manage(id);
+        },
+        DeskIconButtonOptions{.tooltip = strings.manage() + u": "_s + row.name,
+                              .iconSize = 18,
+                              .boxSize = 44},
         parent);
     more->setObjectName(u"device-more-"_s + row.id);
     return more;
 }
 
-DeviceRowFrameParts partsOf(const DeviceRow &row, DesktopShowModel *model, const DesktopDevicesStrings &strings,
-                            bool isLast, ManageDevice manage, QWidget *parent)
+DeviceRowFrameParts partsOf(const DeviceRow &row, DesktopShowModel *model,
+                            const DesktopDevicesStrings &strings, bool isLast, ManageDevice manage,
+                            QWidget *parent)
 {
     const bool live = model->phase() != ShowPhase::idle;
     const DeviceRowTap tap = deviceRowTap(row.status);
@@ -101,8 +108,9 @@ DeviceRowFrameParts partsOf(const DeviceRow &row, DesktopShowModel *model, const
 
 } // namespace
 
-DeviceRowTile::DeviceRowTile(const DeviceRow &row, DesktopShowModel *model, const DesktopDevicesStrings &strings,
-                             bool isLast, ManageDevice manage, QWidget *parent)
+DeviceRowTile::DeviceRowTile(const DeviceRow &row, DesktopShowModel *model,
+                             const DesktopDevicesStrings &strings, bool isLast, ManageDevice manage,
+                             QWidget *parent)
     : DeviceRowFrame(partsOf(row, model, strings, isLast, std::move(manage), parent), parent), m_row(row)
 {
     setObjectName(u"device-row-"_s + row.id);

@@ -48,7 +48,8 @@ void DeviceTally::paintEvent(QPaintEvent *)
         const double half = borderWidth / 2;
         painter.setPen(QPen(QColor::fromRgba(tone()), borderWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(half, half, -half, -half), cornerRadius - half, cornerRadius - half);
+        painter.drawRoundedRect(box.adjusted(half, half, -half, -half), cornerRadius - half,
+                                cornerRadius - half);
         m_icon->setColor(tone());
         break;
     }

@@ -25,7 +25,8 @@ PrimaryButton::PrimaryButton(QString label, QRgb colour, std::function<void()> o
     m_button = new DeskButton(std::move(label), std::move(onPressed),
                               DeskButtonOptions{.kind = DeskButtonKind::filled,
                                                 .size = DeskButtonSize::lg,
-                                                .icon = busy ? std::optional<QString>(spinnerSlot) : std::nullopt,
+                                                .icon = busy ? std::optional<QString>(spinnerSlot)
+                                                             : std::nullopt,
                                                 .color = colour,
                                                 .expand = true,
                                                 .multiline = true},

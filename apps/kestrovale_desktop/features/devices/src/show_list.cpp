@@ -170,16 +170,16 @@ QWidget *ShowList::buildSections()
     if (const std::optional<ThisDeviceRow> thisDevice = m_model->thisDevice()) {
         if (QWidget *header = voiceHeader(m_model, content))
             column->addWidget(header);
-        column->addWidget(group(std::nullopt, {new ThisDeviceTickRow(*thisDevice, m_model, m_strings, content)},
-                                content));
+        column->addWidget(group(std::nullopt,
+                                {new ThisDeviceTickRow(*thisDevice, m_model, m_strings, content)}, content));
     }
     const auto addGroup = [&](const QString &title, const QList<DeviceRow> &groupRows) {
         if (groupRows.isEmpty())
             return;
         QList<QWidget *> tiles;
         for (qsizetype i = 0; i < groupRows.size(); ++i)
-            tiles.append(new DeviceRowTile(groupRows[i], m_model, m_strings, i == groupRows.size() - 1, m_manage,
-                                           content));
+            tiles.append(new DeviceRowTile(groupRows[i], m_model, m_strings, i == groupRows.size() - 1,
+                                           m_manage, content));
         column->addWidget(group(title, tiles, content));
     };
     addGroup(m_strings.mine(), mine);
@@ -187,15 +187,16 @@ QWidget *ShowList::buildSections()
     addGroup(m_displaysTitle, displays);
 
     DesktopShowModel *model = m_model;
-    auto *add = new KestrovaleRow(m_strings.addDevice(), StandardGlyph::plus, KestrovaleColors::of(this).accent(),
-                                  [model] { model->addDevice(); }, content);
+    auto *add = new KestrovaleRow(
+        m_strings.addDevice(), StandardGlyph::plus, KestrovaleColors::of(this).accent(),
+        [model] { model->addDevice(); }, content);
     add->setObjectName(u"add-device-row"_s);
     column->addWidget(group(std::nullopt, {add}, content));
 
     if (m_model->presented()) {
-        auto *atOnce = new KestrovaleSwitchTile(m_strings.startAtOnce(), m_model->startsAtOnce(),
-                                                [model](bool on) { model->setStartsAtOnce(on); },
-                                                QMargins(16, 0, 16, 0), content);
+        auto *atOnce = new KestrovaleSwitchTile(
+            m_strings.startAtOnce(), m_model->startsAtOnce(),
+            [model](bool on) { model->setStartsAtOnce(on); }, QMargins(16, 0, 16, 0), content);
         atOnce->setObjectName(u"start-at-once-switch"_s);
         atOnce->setMinimumHeight(48);
         column->addWidget(group(std::nullopt, {atOnce}, content));
@@ -206,8 +207,9 @@ QWidget *ShowList::buildSections()
 
 QWidget *ShowList::buildButton()
 {
-    const std::optional<ShowListButton> kind =
-        showListButton(m_model->phase(), m_offersStop, m_model->presented().has_value(), m_model->canStart());
+    const std::optional<ShowListButton> kind = showListButton(m_model->phase(), m_offersStop,
+                                                              m_model->presented().has_value(),
+                                                              m_model->canStart());
     if (!kind)
         return nullptr;
     const QRgb accent = desk(this).accent;
@@ -215,8 +217,9 @@ QWidget *ShowList::buildButton()
     PrimaryButton *button = nullptr;
     switch (*kind) {
     case ShowListButton::stop:
-        button = new PrimaryButton(m_strings.stop(), stopColour,
-                                   [model] { detach(model->stop(), u"the show list's stop"_s); }, false, this);
+        button = new PrimaryButton(
+            m_strings.stop(), stopColour, [model] { detach(model->stop(), u"the show list's stop"_s); },
+            false, this);
         button->setObjectName(u"stop-showing"_s);
         break;
     case ShowListButton::starting:
@@ -224,8 +227,9 @@ QWidget *ShowList::buildButton()
         button->setObjectName(u"start-showing"_s);
         break;
     case ShowListButton::start:
-        button = new PrimaryButton(m_strings.start(), accent,
-                                   [model] { detach(model->start(), u"the show list's start"_s); }, false, this);
+        button = new PrimaryButton(
+            m_strings.start(), accent, [model] { detach(model->start(), u"the show list's start"_s); }, false,
+            this);
         button->setObjectName(u"start-showing"_s);
         break;
     }

@@ -36,8 +36,9 @@ public:
     {
         if (!fixture.model)
             fixture.build();
-        auto *made = new DeviceRowTile(row, fixture.model.get(), strings(), isLast,
-                                       [this](const QString &id) { managed.append(id); }, window.get());
+        auto *made = new DeviceRowTile(
+            row, fixture.model.get(), strings(), isLast, [this](const QString &id) { managed.append(id); },
+            window.get());
         made->resize(460, 60);
         made->show();
         return made;
@@ -69,8 +70,7 @@ void PrintTo(const LookCase &shown, std::ostream *out)
 }
 
 class DeviceRowTileLookTest : public DeviceRowTileTest, public ::testing::WithParamInterface<LookCase>
-{
-};
+{};
 
 TEST_P(DeviceRowTileLookTest, ShowsWhereTheDeviceStands)
 {
@@ -93,26 +93,20 @@ TEST_P(DeviceRowTileLookTest, ShowsWhereTheDeviceStands)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, DeviceRowTileLookTest,
-    ::testing::Values(LookCase{"showingTickedLive", DeviceRowStatus::showing, true, true, TallyLook::filled, false,
-                               false},
-                      LookCase{"showingUntickedLive", DeviceRowStatus::showing, false, true, TallyLook::filled,
-                               false, false},
-                      LookCase{"awayTickedLive", DeviceRowStatus::away, true, true, TallyLook::outlined, true,
-                               false},
-                      LookCase{"notShowingTickedLive", DeviceRowStatus::notShowing, true, true,
-                               TallyLook::outlined, true, true},
-                      LookCase{"recordingTickedLive", DeviceRowStatus::recording, true, true, TallyLook::outlined,
-                               true, true},
-                      LookCase{"failedTickedLive", DeviceRowStatus::failed, true, true, TallyLook::outlined, true,
-                               true},
-                      LookCase{"readyUntickedLive", DeviceRowStatus::ready, false, true, TallyLook::plain, false,
-                               false},
-                      LookCase{"awayTickedIdle", DeviceRowStatus::away, true, false, TallyLook::outlined, false,
-                               false},
-                      LookCase{"failedTickedIdle", DeviceRowStatus::failed, true, false, TallyLook::outlined,
-                               false, false},
-                      LookCase{"readyUntickedIdle", DeviceRowStatus::ready, false, false, TallyLook::plain, false,
-                               false}),
+    ::testing::Values(
+        LookCase{"showingTickedLive", DeviceRowStatus::showing, true, true, TallyLook::filled, false, false},
+        LookCase{"showingUntickedLive", DeviceRowStatus::showing, false, true, TallyLook::filled, false,
+                 false},
+        LookCase{"awayTickedLive", DeviceRowStatus::away, true, true, TallyLook::outlined, true, false},
+        LookCase{"notShowingTickedLive", DeviceRowStatus::notShowing, true, true, TallyLook::outlined, true,
+                 true},
+        LookCase{"recordingTickedLive", DeviceRowStatus::recording, true, true, TallyLook::outlined, true,
+                 true},
+        LookCase{"failedTickedLive", DeviceRowStatus::failed, true, true, TallyLook::outlined, true, true},
+        LookCase{"readyUntickedLive", DeviceRowStatus::ready, false, true, TallyLook::plain, false, false},
+        LookCase{"awayTickedIdle", DeviceRowStatus::away, true, false, TallyLook::outlined, false, false},
+        LookCase{"failedTickedIdle", DeviceRowStatus::failed, true, false, TallyLook::outlined, false, false},
+        LookCase{"readyUntickedIdle", DeviceRowStatus::ready, false, false, TallyLook::plain, false, false}),
     [](const ::testing::TestParamInfo<LookCase> &shown) { return std::string(shown.param.name); });
 
 TEST_F(DeviceRowTileTest, ATapOnTheBodyTicksTheDeviceInAndOut)
@@ -196,9 +190,10 @@ TEST_F(DeviceRowTileTest, ThisComputersTickSetsWhetherItReadsHere)
 {
     fixture.ticks->setThisDeviceReads(false);
     fixture.build();
-    auto *row = new ThisDeviceTickRow(
-        ThisDeviceRow{.shownHere = false, .tickLabel = u"This computer: Read here"_s, .statusLine = u"Station"_s},
-        fixture.model.get(), strings(), window.get());
+    auto *row = new ThisDeviceTickRow(ThisDeviceRow{.shownHere = false,
+                                                    .tickLabel = u"This computer: Read here"_s,
+                                                    .statusLine = u"Station"_s},
+                                      fixture.model.get(), strings(), window.get());
     row->resize(460, 60);
     row->show();
     EXPECT_FALSE(row->hasDivider());

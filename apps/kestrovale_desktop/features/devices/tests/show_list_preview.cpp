@@ -117,8 +117,9 @@ int main(int argc, char **argv)
     if (!folder.isEmpty())
         QDir().mkpath(folder);
     int status = 0;
-    const std::pair<Stage, QString> stages[] = {
-        {Stage::idle, u"idle"_s}, {Stage::starting, u"starting"_s}, {Stage::live, u"live"_s}};
+    const std::pair<Stage, QString> stages[] = {{Stage::idle, u"idle"_s},
+                                                {Stage::starting, u"starting"_s},
+                                                {Stage::live, u"live"_s}};
     for (const auto &[stage, name] : stages) {
         for (const bool dark : {false, true}) {
             ShowModelFixture fixture;

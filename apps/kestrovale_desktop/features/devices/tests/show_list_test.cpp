@@ -113,12 +113,13 @@ TEST_F(ShowListTest, GroupsStandInOrderAndAnEmptyGroupIsLeftOut)
     knowDevice(u"tv"_s, u"Lobby TV"_s, DeviceKind::tv, false);
     knowDevice(u"b"_s, u"Beta tablet"_s, DeviceKind::tablet, false);
     knowDevice(u"a"_s, u"Alpha phone"_s, DeviceKind::phone, false);
-    fixture.screens.screenList = {ShowScreen{.id = u"this-computer:window"_s, .name = u"Separate window"_s,
-                                             .present = true}};
+    fixture.screens.screenList = {
+        ShowScreen{.id = u"this-computer:window"_s, .name = u"Separate window"_s, .present = true}};
     ShowList *shown = list();
     EXPECT_EQ(groupTitles(shown), (QStringList{u"SCREENS"_s, u"DISPLAYS"_s}));
-    EXPECT_EQ(rowKeys(shown), (QStringList{u"device-row-a"_s, u"device-row-b"_s, u"device-row-tv"_s,
-                                           u"device-row-this-computer:window"_s}));
+    EXPECT_EQ(rowKeys(shown),
+              (QStringList{u"device-row-a"_s, u"device-row-b"_s, u"device-row-tv"_s,
+                           u"device-row-this-computer:window"_s}));
     QList<bool> dividers;
     for (auto *tile : shown->findChildren<DeviceRowTile *>())
         dividers.append(tile->hasDivider());
@@ -172,8 +173,7 @@ void PrintTo(const ButtonCase &shown, std::ostream *out)
 }
 
 class ShowListButtonTest : public ::testing::TestWithParam<ButtonCase>
-{
-};
+{};
 
 TEST_P(ShowListButtonTest, OffersTheButtonOfThePhase)
 {
@@ -183,14 +183,14 @@ TEST_P(ShowListButtonTest, OffersTheButtonOfThePhase)
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, ShowListButtonTest,
-    ::testing::Values(ButtonCase{"liveInTheCard", ShowPhase::live, true, true, false, ShowListButton::stop},
-                      ButtonCase{"liveInThePane", ShowPhase::live, false, true, false, std::nullopt},
-                      ButtonCase{"starting", ShowPhase::starting, true, true, false, ShowListButton::starting},
-                      ButtonCase{"startingInThePane", ShowPhase::starting, false, true, false,
-                                 ShowListButton::starting},
-                      ButtonCase{"startingWithoutAScript", ShowPhase::starting, true, false, false, std::nullopt},
-                      ButtonCase{"idleAndReady", ShowPhase::idle, true, true, true, ShowListButton::start},
-                      ButtonCase{"idleWithNothingToStart", ShowPhase::idle, true, true, false, std::nullopt}),
+    ::testing::Values(
+        ButtonCase{"liveInTheCard", ShowPhase::live, true, true, false, ShowListButton::stop},
+        ButtonCase{"liveInThePane", ShowPhase::live, false, true, false, std::nullopt},
+        ButtonCase{"starting", ShowPhase::starting, true, true, false, ShowListButton::starting},
+        ButtonCase{"startingInThePane", ShowPhase::starting, false, true, false, ShowListButton::starting},
+        ButtonCase{"startingWithoutAScript", ShowPhase::starting, true, false, false, std::nullopt},
+        ButtonCase{"idleAndReady", ShowPhase::idle, true, true, true, ShowListButton::start},
+        ButtonCase{"idleWithNothingToStart", ShowPhase::idle, true, true, false, std::nullopt}),
     [](const ::testing::TestParamInfo<ButtonCase> &shown) { return std::string(shown.param.name); });
 
 TEST_F(ShowListTest, ABusyButtonShowsASpinnerBeforeItsLabelAndCannotBePressed)
@@ -204,7 +204,8 @@ TEST_F(ShowListTest, ABusyButtonShowsASpinnerBeforeItsLabelAndCannotBePressed)
     EXPECT_LT(busy->spinner()->geometry().right(), busy->button()->labelRect().left());
 
     int presses = 0;
-    auto *ready = new PrimaryButton(u"Start showing"_s, 0xFFFF375F, [&] { ++presses; }, false, window.get());
+    auto *ready = new PrimaryButton(
+        u"Start showing"_s, 0xFFFF375F, [&] { ++presses; }, false, window.get());
     ready->resize(400, 80);
     ready->show();
     EXPECT_FALSE(ready->spinner());
@@ -215,7 +216,8 @@ TEST_F(ShowListTest, ABusyButtonShowsASpinnerBeforeItsLabelAndCannotBePressed)
 TEST_F(ShowListTest, ALongListInAShortWindowScrollsAndKeepsTheButtonInView)
 {
     for (int i = 0; i < 20; ++i)
-        knowDevice(u"dev-%1"_s.arg(i, 2, 10, QLatin1Char('0')), u"Device %1"_s.arg(i), DeviceKind::phone, true);
+        knowDevice(u"dev-%1"_s.arg(i, 2, 10, QLatin1Char('0')), u"Device %1"_s.arg(i), DeviceKind::phone,
+                   true);
     fixture.ticks->set(u"dev-00"_s, true);
     fixture.build();
     present();

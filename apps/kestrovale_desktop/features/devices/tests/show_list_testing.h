@@ -23,10 +23,7 @@ public:
         l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"en"));
         window->resize(480, 800);
     }
-    ~ShowListTestBase() override
-    {
-        window.reset();
-    }
+    ~ShowListTestBase() override { window.reset(); }
 
     DesktopDevicesStrings strings() const { return DesktopDevicesStrings(l10n::l10n(window.get())); }
 
