@@ -92,6 +92,13 @@ ShowList::ShowList(bool offersStop, DesktopShowModel *model, DesktopDevicesStrin
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
+    if (DeskThemeScope *scope = DeskThemeScope::of(this)) {
+        // Colours are chosen as the content is built: a new palette builds it again.
+        connect(scope, &DeskThemeScope::colorsChanged, this, [this] {
+            installPackageColors(this, desk(this).window);
+            rebuild();
+        });
+    }
     setModel(model);
 }
 
@@ -126,10 +133,17 @@ void ShowList::showEvent(QShowEvent *event)
 
 void ShowList::rebuild()
 {
-    // The old content goes at once, so that nothing of it answers a tap
-    // with what the model said before.
-    delete m_scroll->takeWidget();
-    delete m_button;
+    // The old content leaves the list at once, so that nothing of it answers
+    // a tap with what the model said before; it is freed later, as the tap
+    // that changed the model may still be running inside it.
+    for (QWidget *old : {m_scroll->takeWidget(), m_button.data()}) {
+        if (!old)
+            continue;
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    m_button = nullptr;
     if (!m_model)
         return;
     m_scroll->setWidget(buildSections());
