@@ -5,8 +5,8 @@ using namespace Qt::StringLiterals;
 namespace kestrovale::testing {
 
 ShowModelFixture::ShowModelFixture()
-    : backend(std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
-        .file = folder.filePath(u"preferences.json"_s)})),
+    : backend(std::make_shared<PreferenceBackend>(
+          PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)})),
       preferences(backend), ticks(std::make_unique<StandingTicks>(preferences))
 {
     settings = DesktopShowModelSettings{
@@ -26,22 +26,21 @@ ShowModelFixture::ShowModelFixture()
                          .readHere = [] { return u"Read here"_s; },
                          .lastKnown = [](const QString &time) { return u"Last known · "_s + time; },
                          .casting = [] { return u"Casting"_s; }},
-        .screenWords = {
-            .separateWindow = [] { return u"Separate window"_s; },
-            .notConnected = [] { return u"Not connected"_s; },
-            .notFullScreen =
-                [] { return u"Opened as a window — full screen was not available on this display"_s; }},
+        .screenWords = {.separateWindow = [] { return u"Separate window"_s; },
+                        .notConnected = [] { return u"Not connected"_s; },
+                        .notFullScreen =
+                            [] {
+                                return u"Opened as a window — full screen was not available on this display"_s;
+                            }},
         .voiceWords = {.why = [](VoiceCause cause) -> std::optional<QString> {
                            return u"Can't listen: "_s + enumName(cause);
                        },
-                       .deaf =
-                           [](const QString &name) {
-                               return name + u" hears the reader but can't make out the words."_s;
-                           },
+                       .deaf = [](const QString &name) {
+                           return name + u" hears the reader but can't make out the words."_s;
+                       },
                        .needsUpdate = [] { return u"Update needed"_s; },
                        .helpTitle = [] { return u"Who listens"_s; }},
-        .versionWords = {.needsUpdate =
-                             [] { return u"Update Kestrovale on that device to show another version"_s; }},
+        .versionWords = {.needsUpdate = [] { return u"Update Kestrovale on that device to show another version"_s; }},
         .formWords = {.full = [] { return u"Full screen"_s; },
                       .strip = [] { return u"Strip"_s; },
                       .needsUpdate = [] { return u"Update Kestrovale on that computer to show a strip"_s; }},
@@ -69,10 +68,7 @@ DesktopShowModel &ShowModelFixture::build()
 
 Script ShowModelFixture::script(const QString &id, const QStringList &versionLanguages)
 {
-    ScriptFields fields{.id = id,
-                        .title = u"Talk "_s + id,
-                        .languageCode = u"en"_s,
-                        .text = u"one two three"_s};
+    ScriptFields fields{.id = id, .title = u"Talk "_s + id, .languageCode = u"en"_s, .text = u"one two three"_s};
     for (const QString &language : versionLanguages)
         fields.versions.append(ScriptVersion{.lang = language});
     return Script(std::move(fields));
