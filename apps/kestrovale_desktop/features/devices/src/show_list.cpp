@@ -156,7 +156,8 @@ void ShowList::rebuild()
 
 QWidget *ShowList::buildSections()
 {
-    auto *content = new QWidget;
+    // Under the list from the start: rows choose their colours as they are made.
+    auto *content = new QWidget(m_scroll->viewport());
     content->setObjectName(u"show-list-content"_s);
     content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);

@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DeviceRowTileTest, ATapOnTheBodyTicksTheDeviceInAndOut)
 {
+    knowDevice(u"tab"_s, u"Tablet"_s, DeviceKind::tablet, true);
     fixture.build();
     const DeviceRow row{.id = u"tab"_s, .name = u"Tablet"_s, .status = DeviceRowStatus::ready};
     QTest::mouseClick(tile(row)->body(), Qt::LeftButton);

@@ -42,7 +42,11 @@ public:
     static QStringList groupTitles(ShowList *list)
     {
         QStringList titles;
-        for (auto *group : list->findChildren<KestrovaleListGroup *>()) {
+        // The group is no QObject of its own kind: found by its C++ type.
+        for (auto *widget : list->findChildren<QWidget *>()) {
+            auto *group = dynamic_cast<KestrovaleListGroup *>(widget);
+            if (!group)
+                continue;
             auto *header = static_cast<KestrovaleHelpLabel *>(group->header());
             if (header)
                 titles.append(static_cast<WrappingText *>(header->label())->text());
@@ -140,6 +144,10 @@ TEST_F(ShowListTest, ALiveShowOffersStopOnlyWhereTheListMayStopIt)
 {
     knowDevice(u"tab"_s, u"Tablet"_s, DeviceKind::tablet, true);
     fixture.ticks->set(u"tab"_s, true);
+    // A device the show misses: its row warns.
+    knowDevice(u"gone"_s, u"Rehearsal phone"_s, DeviceKind::phone, true);
+    fixture.ticks->set(u"gone"_s, true);
+    fixture.hub.goodbyes.insert(u"gone"_s);
     fixture.build();
     present();
     auto read = fixture.prompter.startRead(ShowModelFixture::script(u"talk"_s));
@@ -148,6 +156,9 @@ TEST_F(ShowListTest, ALiveShowOffersStopOnlyWhereTheListMayStopIt)
     ASSERT_EQ(fixture.model->phase(), ShowPhase::live);
 
     ShowList *card = list(true);
+    auto *missed = card->findChild<DeviceRowTile *>(u"device-row-gone"_s);
+    ASSERT_TRUE(missed);
+    EXPECT_EQ(missed->row().status, DeviceRowStatus::notShowing);
     auto *stop = card->findChild<PrimaryButton *>(u"stop-showing"_s);
     ASSERT_TRUE(stop);
     EXPECT_FALSE(card->findChild<QWidget *>(u"start-showing"_s));
