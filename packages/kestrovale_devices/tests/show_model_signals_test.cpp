@@ -33,7 +33,7 @@ void PrintTo(const Source &source, std::ostream *out)
 
 const Source everySource[] = {
     {"Hub", [](ShowModelFixture &f) { f.hub.touch(); }},
-    {"Ticks", [](ShowModelFixture &f) { f.ticks->set(u"phone"_s, true); }},
+    {"Ticks", [](ShowModelFixture &f) { f.ticks->setStartsAtOnce(!f.ticks->startsAtOnce()); }},
     {"Aliases", [](ShowModelFixture &f) { Q_EMIT f.aliasChanges.changed(); }},
     {"Prompter", [](ShowModelFixture &f) { f.prompter.touch(); }},
     {"Screens", [](ShowModelFixture &f) { f.screens.touch(); }},
@@ -43,8 +43,7 @@ const Source everySource[] = {
 };
 
 class ShowModelSourceTest : public ShowModelSignalsTest, public ::testing::WithParamInterface<Source>
-{
-};
+{};
 
 TEST_P(ShowModelSourceTest, ChangeIsToldOnTheNextTurnOfTheLoop)
 {
@@ -62,7 +61,7 @@ TEST_F(ShowModelSignalsTest, ChangesOfOneTurnGiveOneSettleAndOneNotification)
 {
     show.build();
     show.hub.touch();
-    show.ticks->set(u"phone"_s, true);
+    show.ticks->setStartsAtOnce(true);
     show.voice.touch();
     EXPECT_EQ(show.notifications, 0);
 
