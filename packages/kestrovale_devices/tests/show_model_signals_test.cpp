@@ -33,6 +33,7 @@ void PrintTo(const Source &source, std::ostream *out)
 
 const Source everySource[] = {
     {"Hub", [](ShowModelFixture &f) { f.hub.touch(); }},
+    // Not a tick: the settle drops ticks of devices nobody knows, a change of its own.
     {"Ticks", [](ShowModelFixture &f) { f.ticks->setStartsAtOnce(!f.ticks->startsAtOnce()); }},
     {"Aliases", [](ShowModelFixture &f) { Q_EMIT f.aliasChanges.changed(); }},
     {"Prompter", [](ShowModelFixture &f) { f.prompter.touch(); }},
