@@ -205,3 +205,33 @@ TEST_F(DeviceRowTileTest, ThisComputersTickSetsWhetherItReadsHere)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeviceRowTileTest, AFormSwitchGoesUnderTheNameInANarrowRow)
+{
+    window->show();
+    auto *formSwitch = new QWidget(window.get());
+    formSwitch->setFixedSize(80, 28);
+    auto *frame = new DeviceRowFrame(DeviceRowFrameParts{.name = u"Studio laptop"_s,
+                                                         .statusLine = u"Ready"_s,
+                                                         .ticked = false,
+                                                         .formSwitch = formSwitch},
+                                     window.get());
+    frame->show();
+    // Narrowed and widened again, the same row moves its switch both ways.
+    for (const auto &[width, inlineHere] :
+         {std::pair{400, true}, std::pair{399, false}, std::pair{400, true}}) {
+        frame->resize(width, 100);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame->switchInline(), inlineHere) << width;
+        // Inline it stands level with the name; otherwise below the body.
+        const QRect body = frame->body()->geometry();
+        if (inlineHere)
+            EXPECT_LT(formSwitch->geometry().top(), body.bottom()) << width;
+        else
+            EXPECT_GE(formSwitch->geometry().top(), body.bottom()) << width;
+    }
+}
+
+} // namespace
