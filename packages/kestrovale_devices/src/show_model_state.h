@@ -58,7 +58,8 @@ struct DesktopShowModel::State {
     DeviceRow deviceRow(const ShowDevice &device, const HostMember *member, bool isLive,
                         const ShowRead *read) const;
     QList<DeviceRow> localRows(bool isLive, const ShowRead *read) const;
-    std::optional<DeviceVoice> voiceOf(const QString &id, bool isMember, DeviceKind kind, const QString &name) const;
+    std::optional<DeviceVoice> voiceOf(const QString &id, bool isMember, DeviceKind kind,
+                                       const QString &name) const;
     DeviceVersion versionOf(const QString &id, bool isMember) const;
     bool stripOnly(const QString &id, bool isMember) const;
     std::optional<QString> knownVersion(const std::optional<QString> &code) const;

@@ -4,7 +4,8 @@ namespace kestrovale::testing {
 
 void FakeShowHub::addMember(const QString &deviceId, SessionRole role, const QString &name)
 {
-    memberList.append(HostMember{.peerId = u"0:" + deviceId, .deviceId = deviceId, .name = name, .role = role});
+    memberList.append(
+        HostMember{.peerId = u"0:" + deviceId, .deviceId = deviceId, .name = name, .role = role});
 }
 
 QCoro::Task<void> FakeShowHub::startHosting()
@@ -25,6 +26,10 @@ void FakeShowHub::disconnectDevice(const QString &deviceId)
 QCoro::Task<bool> FakeShowHub::reconnect(QString deviceId)
 {
     reconnectAsks.append(deviceId);
+    if (reconnectGate) {
+        auto waiting = reconnectGate->wait();
+        co_await waiting;
+    }
     co_return reconnectSucceeds;
 }
 
@@ -91,10 +96,12 @@ std::shared_ptr<ShowRead> FakeShowPrompter::current() const
     return read;
 }
 
-QCoro::Task<std::shared_ptr<ShowRead>> FakeShowPrompter::startReadForScreens(Script script, int startParagraph,
+QCoro::Task<std::shared_ptr<ShowRead>> FakeShowPrompter::startReadForScreens(Script script,
+                                                                             int startParagraph,
                                                                              bool ledFromEditor)
 {
-    screensStarts.append({.scriptId = script.id(), .startParagraph = startParagraph, .ledFromEditor = ledFromEditor});
+    screensStarts.append(
+        {.scriptId = script.id(), .startParagraph = startParagraph, .ledFromEditor = ledFromEditor});
     if (noWindows)
         co_return std::shared_ptr<ShowRead>();
     auto made = startRead(script);
@@ -102,8 +109,9 @@ QCoro::Task<std::shared_ptr<ShowRead>> FakeShowPrompter::startReadForScreens(Scr
     co_return std::shared_ptr<ShowRead>(made);
 }
 
-QCoro::Task<void> FakeShowPrompter::launch(int deviceCount, bool windowHeld, std::optional<QStringList> selection,
-                                           Script script, int startParagraph)
+QCoro::Task<void> FakeShowPrompter::launch(int deviceCount, bool windowHeld,
+                                           std::optional<QStringList> selection, Script script,
+                                           int startParagraph)
 {
     launches.append({.deviceCount = deviceCount,
                      .windowHeld = windowHeld,
@@ -168,10 +176,20 @@ bool FakeShowScreens::holdsWindowFor(const ShowRead *read) const
 QCoro::Task<void> FakeShowScreens::show(std::shared_ptr<ShowRead> read, QStringList screenIds)
 {
     shows.append(screenIds);
+    if (showGate) {
+        auto waiting = showGate->wait();
+        co_await waiting;
+    }
     if (showFailure)
         std::rethrow_exception(showFailure);
-    shownRead = read ? read->readId() : QString();
+    const QString readId = read ? read->readId() : QString();
+    // As the real screens: the same read on the same list changes nothing.
+    if (readId == shownRead && screenIds == wanted)
+        co_return;
+    shownRead = readId;
     wanted = screenIds;
+    if (onShow)
+        onShow(read);
     touch();
     co_return;
 }

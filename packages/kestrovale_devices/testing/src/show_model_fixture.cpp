@@ -1,12 +1,17 @@
 #include "kestrovale/devices/testing/show_model_fixture.h"
 
+#include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/engine/testing/fake_host.h"
+
+#include <gtest/gtest.h>
+
 using namespace Qt::StringLiterals;
 
 namespace kestrovale::testing {
 
 ShowModelFixture::ShowModelFixture()
-    : backend(std::make_shared<PreferenceBackend>(
-          PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)})),
+    : backend(std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)})),
       preferences(backend), ticks(std::make_unique<StandingTicks>(preferences))
 {
     settings = DesktopShowModelSettings{
@@ -26,21 +31,22 @@ ShowModelFixture::ShowModelFixture()
                          .readHere = [] { return u"Read here"_s; },
                          .lastKnown = [](const QString &time) { return u"Last known · "_s + time; },
                          .casting = [] { return u"Casting"_s; }},
-        .screenWords = {.separateWindow = [] { return u"Separate window"_s; },
-                        .notConnected = [] { return u"Not connected"_s; },
-                        .notFullScreen =
-                            [] {
-                                return u"Opened as a window — full screen was not available on this display"_s;
-                            }},
+        .screenWords = {
+            .separateWindow = [] { return u"Separate window"_s; },
+            .notConnected = [] { return u"Not connected"_s; },
+            .notFullScreen =
+                [] { return u"Opened as a window — full screen was not available on this display"_s; }},
         .voiceWords = {.why = [](VoiceCause cause) -> std::optional<QString> {
                            return u"Can't listen: "_s + enumName(cause);
                        },
-                       .deaf = [](const QString &name) {
-                           return name + u" hears the reader but can't make out the words."_s;
-                       },
+                       .deaf =
+                           [](const QString &name) {
+                               return name + u" hears the reader but can't make out the words."_s;
+                           },
                        .needsUpdate = [] { return u"Update needed"_s; },
                        .helpTitle = [] { return u"Who listens"_s; }},
-        .versionWords = {.needsUpdate = [] { return u"Update Kestrovale on that device to show another version"_s; }},
+        .versionWords = {.needsUpdate =
+                             [] { return u"Update Kestrovale on that device to show another version"_s; }},
         .formWords = {.full = [] { return u"Full screen"_s; },
                       .strip = [] { return u"Strip"_s; },
                       .needsUpdate = [] { return u"Update Kestrovale on that computer to show a strip"_s; }},
@@ -57,6 +63,9 @@ ShowModelFixture::ShowModelFixture()
 ShowModelFixture::~ShowModelFixture()
 {
     model.reset();
+    // The choices' writes run on by themselves: let them land before the
+    // preferences and their folder go, so that none is left waiting.
+    resultOf(preferences.apply({}));
 }
 
 DesktopShowModel &ShowModelFixture::build()
@@ -68,10 +77,47 @@ DesktopShowModel &ShowModelFixture::build()
 
 Script ShowModelFixture::script(const QString &id, const QStringList &versionLanguages)
 {
-    ScriptFields fields{.id = id, .title = u"Talk "_s + id, .languageCode = u"en"_s, .text = u"one two three"_s};
+    ScriptFields fields{.id = id,
+                        .title = u"Talk "_s + id,
+                        .languageCode = u"en"_s,
+                        .text = u"one two three"_s};
     for (const QString &language : versionLanguages)
         fields.versions.append(ScriptVersion{.lang = language});
     return Script(std::move(fields));
+}
+
+std::exception_ptr ShowModelFixture::failureOf(QCoro::Task<void> task)
+{
+    // Shared with the watcher, so that a task that ends after a failed
+    // wait finds its outcome alive.
+    struct Outcome {
+        std::exception_ptr failure;
+        bool ended = false;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    auto watching = [](QCoro::Task<void> watched, std::shared_ptr<Outcome> out) -> QCoro::Task<void> {
+        try {
+            co_await watched;
+        } catch (...) {
+            out->failure = std::current_exception();
+        }
+        out->ended = true;
+    }(std::move(task), outcome);
+    EXPECT_TRUE(waitUntil([&] { return outcome->ended; })) << "the task never ended";
+    return outcome->failure;
+}
+
+void ShowModelFixture::finish(QCoro::Task<void> task)
+{
+    if (const std::exception_ptr failure = failureOf(std::move(task))) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << "the task failed: " << error.what();
+        } catch (...) {
+            ADD_FAILURE() << "the task failed";
+        }
+    }
 }
 
 } // namespace kestrovale::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/testing/test_gate.h"
 #include "kestrovale/devices/show_ports.h"
 
 #include <QHash>
@@ -47,6 +48,8 @@ public:
     bool reconnectSucceeds = true;
     /// Thrown by `startHosting` when set.
     std::exception_ptr hostingFailure;
+    /// `reconnect` waits here before it answers, when set.
+    TestGate *reconnectGate = nullptr;
 
     // What the model did.
     int hostingStarts = 0;
@@ -60,7 +63,10 @@ public:
     void addMember(const QString &deviceId, SessionRole role, const QString &name = {});
 
     QList<HostMember> members() const override { return hosting ? memberList : QList<HostMember>{}; }
-    bool isOwnScreen(const HostMember &member) const override { return ownScreenIds.contains(member.deviceId); }
+    bool isOwnScreen(const HostMember &member) const override
+    {
+        return ownScreenIds.contains(member.deviceId);
+    }
     bool isHosting() const override { return hosting; }
     QCoro::Task<void> startHosting() override;
     void disconnectDevice(const QString &deviceId) override;
@@ -167,8 +173,8 @@ public:
     std::shared_ptr<ShowRead> current() const override;
     QCoro::Task<std::shared_ptr<ShowRead>> startReadForScreens(Script script, int startParagraph,
                                                                bool ledFromEditor) override;
-    QCoro::Task<void> launch(int deviceCount, bool windowHeld, std::optional<QStringList> selection, Script script,
-                             int startParagraph) override;
+    QCoro::Task<void> launch(int deviceCount, bool windowHeld, std::optional<QStringList> selection,
+                             Script script, int startParagraph) override;
     QCoro::Task<void> showPromptWindow(Script script, int startParagraph) override;
     bool readingHere() const override { return showsHere; }
     void readHere(bool on) override;
@@ -190,6 +196,11 @@ public:
     int refreshes = 0;
     QStringList reopened;
     std::exception_ptr showFailure;
+    /// Runs inside `show` once it took the list: a test opens the read's
+    /// windows, as the real screens would.
+    std::function<void(const std::shared_ptr<ShowRead> &read)> onShow;
+    /// `show` waits here before it takes the list, when set.
+    TestGate *showGate = nullptr;
 
     void touch() { Q_EMIT changed(); }
     void closeHere(const QString &screenId) { Q_EMIT closedHere(screenId); }
