@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kestrovale {
 
@@ -42,11 +43,15 @@ struct DesktopShowModel::State {
     // Change handling.
     bool disposed = false;
     bool settleScheduled = false;
-    QList<ScopedConnection> subscriptions;
+    // A vector: a connection that ends with its owner cannot be copied.
+    std::vector<ScopedConnection> subscriptions;
 
     /// Queues one settle and one notification for the next turn of the loop.
     void scheduleSettle();
     void notify();
+
+    /// One of this computer's own screens ("this-computer:" ids).
+    static bool isLocalScreen(const QString &id);
 
     // Queries (the model's rows and the rules of a show).
     std::shared_ptr<ShowRead> currentRead() const;

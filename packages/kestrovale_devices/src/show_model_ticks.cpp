@@ -13,13 +13,6 @@ namespace kestrovale {
 
 namespace {
 
-/// This computer's own screens never become present targets of a read:
-/// the local screens show them.
-bool isLocalScreen(const QString &id)
-{
-    return id.startsWith(u"this-computer:");
-}
-
 QCoro::Task<void> reconnectAndTell(QPointer<DesktopShowModel> model, DesktopShowModel::State &d,
                                    QString deviceId, QString name)
 {
@@ -44,7 +37,9 @@ void DesktopShowModel::toggle(const QString &id)
 {
     const bool ticked = !d->s.ticks->isTicked(id);
     d->s.ticks->set(id, ticked);
-    if (!isLocalScreen(id)) {
+    // This computer's own screens are never present targets: the local
+    // screens show them.
+    if (!State::isLocalScreen(id)) {
         const std::shared_ptr<ShowRead> read = d->currentRead();
         if (read && d->live()) {
             if (ticked) {
@@ -72,7 +67,7 @@ void DesktopShowModel::showAgain(const QString &id)
     if (!d->s.ticks->isTicked(id))
         d->s.ticks->set(id, true);
     const std::shared_ptr<ShowRead> read = d->currentRead();
-    if (isLocalScreen(id)) {
+    if (State::isLocalScreen(id)) {
         if (read && d->s.screens && d->s.screens->showsFor(read.get()))
             detach(d->s.screens->reopen(id), u"[show] reopen screen"_s);
         d->settle();

@@ -14,6 +14,8 @@ ShowModelFixture::ShowModelFixture()
         .file = folder.filePath(u"preferences.json"_s)})),
       preferences(backend), ticks(std::make_unique<StandingTicks>(preferences))
 {
+    // Words that join texts name QString as their result: with the string
+    // builder a bare `+` would hand back a view of temporaries.
     settings = DesktopShowModelSettings{
         .hub = &hub,
         .ticks = ticks.get(),
@@ -26,10 +28,14 @@ ShowModelFixture::ShowModelFixture()
         .windowsAvailable = true,
         .prompter = &prompter,
         .voiceSource = &voice,
+        .microphones = &microphoneChanges,
+        .mainWindowRead = &mainWindowReadChanges,
         .stationWords = {.thisComputer = [] { return u"This computer"_s; },
                          .station = [] { return u"Station"_s; },
                          .readHere = [] { return u"Read here"_s; },
-                         .lastKnown = [](const QString &time) { return u"Last known · "_s + time; },
+                         .lastKnown = [](const QString &time) -> QString {
+                             return u"Last known · "_s + time;
+                         },
                          .casting = [] { return u"Casting"_s; }},
         .screenWords = {
             .separateWindow = [] { return u"Separate window"_s; },
@@ -39,10 +45,9 @@ ShowModelFixture::ShowModelFixture()
         .voiceWords = {.why = [](VoiceCause cause) -> std::optional<QString> {
                            return u"Can't listen: "_s + enumName(cause);
                        },
-                       .deaf =
-                           [](const QString &name) {
-                               return name + u" hears the reader but can't make out the words."_s;
-                           },
+                       .deaf = [](const QString &name) -> QString {
+                           return name + u" hears the reader but can't make out the words."_s;
+                       },
                        .needsUpdate = [] { return u"Update needed"_s; },
                        .helpTitle = [] { return u"Who listens"_s; }},
         .versionWords = {.needsUpdate =
@@ -53,7 +58,7 @@ ShowModelFixture::ShowModelFixture()
         .shell = {.openShowList = [this] { ++listOpens; },
                   .sayStopped = [this] { ++stoppedNotices; },
                   .sayUnreachable = [this](const QString &name) { unreachable.append(name); },
-                  .relativeTime = [](qint64 ms) { return u"at "_s + QString::number(ms); },
+                  .relativeTime = [](qint64 ms) -> QString { return u"at "_s + QString::number(ms); },
                   .showVoiceHelp = [this] { ++voiceHelps; },
                   .addDevice = [this] { ++addDeviceFlows; }},
         .timers = clock,
@@ -63,8 +68,8 @@ ShowModelFixture::ShowModelFixture()
 ShowModelFixture::~ShowModelFixture()
 {
     model.reset();
-    // The choices' writes run on by themselves: let them land before the
-    // preferences and their folder go, so that none is left waiting.
+    // The choices' disk writes run on by themselves: let them land before
+    // the preferences go, so that none is left waiting.
     resultOf(preferences.apply({}));
 }
 
