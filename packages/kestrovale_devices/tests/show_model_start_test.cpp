@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 
 using namespace kestrovale;
@@ -97,6 +98,7 @@ TEST_F(ShowModelStartTest, OnlyLocalScreensTickedOpenAReadThatTheirWindowsHoldWi
     EXPECT_TRUE(show.prompter.screensStarts[0].ledFromEditor);
     EXPECT_TRUE(show.prompter.launches.isEmpty());
     ASSERT_TRUE(show.prompter.read);
+    EXPECT_EQ(show.prompter.read->endUnlessHeldCalls, 1);
     EXPECT_FALSE(show.prompter.read->ended()) << "its window holds it";
     EXPECT_EQ(show.screens.wanted, QStringList{window});
     EXPECT_EQ(show.prompter.read->surfaces, 1) << "the model holds what the screens show";
@@ -183,7 +185,11 @@ TEST_F(ShowModelStartTest, TheLaunchSelectsTheTickedDevicesInRowOrderAndLeavesSc
     show.ticks->set(u"phone-b"_s, true);
     show.ticks->set(window, true);
     show.ticks->set(u"phone-a"_s, true);
-    launchStartsARead();
+    std::shared_ptr<FakeShowRead> forScreens;
+    show.prompter.onLaunch = [&](const FakeShowPrompter::Launch &launch) {
+        forScreens = show.prompter.read;
+        show.prompter.startRead(talk)->targets = launch.selection.value_or(QStringList{});
+    };
     DesktopShowModel &model = show.build();
     model.present(talk);
 
@@ -195,7 +201,9 @@ TEST_F(ShowModelStartTest, TheLaunchSelectsTheTickedDevicesInRowOrderAndLeavesSc
     EXPECT_FALSE(show.prompter.launches[0].windowHeld);
     // The screens follow the read the plan started; the one made for them ends.
     EXPECT_EQ(show.screens.shownRead, show.prompter.read->readId());
-    EXPECT_EQ(show.prompter.nextRead, 3);
+    ASSERT_TRUE(forScreens);
+    EXPECT_NE(forScreens, show.prompter.read);
+    EXPECT_TRUE(forScreens->ended());
     EXPECT_EQ(model.phase(), ShowPhase::live);
 }
 
@@ -247,6 +255,11 @@ struct StartFailureCase {
     /// The read of the text runs on, led from the editor, as a show.
     bool staysLive = false;
 };
+
+void PrintTo(const StartFailureCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class ShowModelStartFailure : public ShowModelStartTest,
                               public ::testing::WithParamInterface<StartFailureCase>
@@ -364,6 +377,11 @@ struct LastTickCase {
     /// Unticks the phone, the show's only tick.
     std::function<void(ShowModelFixture &)> untick;
 };
+
+void PrintTo(const LastTickCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class ShowModelLastTick : public ShowModelStartTest, public ::testing::WithParamInterface<LastTickCase>
 {};
@@ -490,6 +508,11 @@ struct PlayCase {
     bool opensList;
 };
 
+void PrintTo(const PlayCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class ShowModelPlay : public ShowModelStartTest, public ::testing::WithParamInterface<PlayCase>
 {};
 
@@ -542,6 +565,11 @@ struct AtOnceCase {
     bool phoneShowing;
     bool opensList;
 };
+
+void PrintTo(const AtOnceCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class ShowModelAtOnce : public ShowModelStartTest, public ::testing::WithParamInterface<AtOnceCase>
 {};
@@ -628,6 +656,11 @@ struct OperateCase {
     bool overlayWindow;
     bool operates;
 };
+
+void PrintTo(const OperateCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class ShowModelOperate : public ShowModelStartTest, public ::testing::WithParamInterface<OperateCase>
 {};
