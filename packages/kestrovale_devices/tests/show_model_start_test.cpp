@@ -495,6 +495,41 @@ TEST_F(ShowModelStartTest, TakingOffOneOfThisComputersDisplayWindowsNeverHangsIt
     EXPECT_TRUE(show.hub.disconnected.isEmpty());
 }
 
+// Holding the read.
+
+TEST_F(ShowModelStartTest, TheHeldReadIsLetGoWhenAnotherReadBecomesCurrent)
+{
+    haveWindow();
+    windowsHoldTheirRead();
+    show.ticks->set(window, true);
+    DesktopShowModel &model = show.build();
+    model.present(talk);
+    run(model.start());
+    const auto first = show.prompter.read;
+    ASSERT_EQ(first->surfaces, 1);
+
+    show.prompter.startRead(ShowModelFixture::script(u"s2"_s));
+    settled();
+
+    EXPECT_EQ(first->surfaces, 0);
+    EXPECT_EQ(show.prompter.read->surfaces, 0) << "the new read shows nowhere yet";
+}
+
+TEST_F(ShowModelStartTest, DisposalLetsGoOfTheHeldRead)
+{
+    haveWindow();
+    windowsHoldTheirRead();
+    show.ticks->set(window, true);
+    DesktopShowModel &model = show.build();
+    model.present(talk);
+    run(model.start());
+    ASSERT_EQ(show.prompter.read->surfaces, 1);
+
+    model.dispose();
+
+    EXPECT_EQ(show.prompter.read->surfaces, 0);
+}
+
 // Playing from the prompter launch.
 
 struct PlayCase {
