@@ -6,6 +6,7 @@
 #include "show_list_testing.h"
 
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/design/colors/kestrovale_colors.h"
 #include "kestrovale/design/controls/help_label.h"
 #include "kestrovale/design/controls/kestrovale_list_group.h"
 #include "kestrovale/design/controls/kestrovale_switch_tile.h"
@@ -261,6 +262,19 @@ TEST_F(ShowListTest, OpeningTheListReadsTheDisplaysOnceAndAgainForANewModel)
     shown->setModel(other.model.get());
     EXPECT_TRUE(waitUntil([&] { return other.screens.refreshes == 1; }));
     shown->setModel(nullptr);
+}
+
+TEST_F(ShowListTest, ANewPaletteBuildsTheListInItsColours)
+{
+    ShowList *shown = list();
+    const QWidget *before = shown->findChild<QWidget *>(u"add-device-row"_s);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(KestrovaleColors::of(before).bg, DeskColors::light().window);
+
+    DeskThemeScope::of(window.get())->setColors(DeskColors::dark());
+    const QWidget *after = shown->findChild<QWidget *>(u"add-device-row"_s);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(KestrovaleColors::of(after).bg, DeskColors::dark().window);
 }
 
 } // namespace
