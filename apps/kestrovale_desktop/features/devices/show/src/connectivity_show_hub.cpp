@@ -6,7 +6,8 @@
 
 namespace kestrovale {
 
-ConnectivityShowHub::ConnectivityShowHub(ConnectivityHub &hub, SecureKnownDevicesStore &store, QObject *parent)
+ConnectivityShowHub::ConnectivityShowHub(ConnectivityHub &hub, SecureKnownDevicesStore &store,
+                                         QObject *parent)
     : ShowHub(parent), m_hub(hub), m_store(store)
 {
     connect(&hub, &DesktopConnectivity::changed, this, &Observable::changed);

@@ -16,10 +16,7 @@ namespace kestrovale {
 
 DesktopShowPrompter::DesktopShowPrompter(AppEngine &engine, QPointer<QWidget> page, DesktopConnectivity *hub,
                                          QObject *parent)
-    : ShowPrompter(parent),
-      m_engine(engine),
-      m_page(std::move(page)),
-      m_hub(hub),
+    : ShowPrompter(parent), m_engine(engine), m_page(std::move(page)), m_hub(hub),
       m_mainWindowRead(MainWindowRead::of(engine))
 {
     m_reads = connect(&engine.scope(), &EngineScope::readsChanged, this, [this] {
@@ -56,7 +53,8 @@ std::shared_ptr<ShowRead> DesktopShowPrompter::current() const
     return handleOf(session);
 }
 
-QCoro::Task<std::shared_ptr<ShowRead>> DesktopShowPrompter::startReadForScreens(Script script, int startParagraph,
+QCoro::Task<std::shared_ptr<ShowRead>> DesktopShowPrompter::startReadForScreens(Script script,
+                                                                                int startParagraph,
                                                                                 bool ledFromEditor)
 {
     const auto starting = kestrovale::startReadForScreens(m_engine, m_hub.data(), std::move(script),
@@ -77,14 +75,15 @@ QCoro::Task<void> DesktopShowPrompter::launch(int deviceCount, bool windowHeld,
     std::shared_ptr<PrompterSession> running = session && !session->ended() ? session->shared_from_this()
                                                                             : nullptr;
     const auto carrying = runLaunchPlan(m_page, m_hub.data(), std::move(running), plan, std::move(script),
-                                            startParagraph);
+                                        startParagraph);
     co_await carrying;
 }
 
 QCoro::Task<void> DesktopShowPrompter::showPromptWindow(Script script, int startParagraph)
 {
-    const auto showing = kestrovale::showPromptWindow(
-        m_page, std::move(script), PromptWindowOptions{.connectivity = m_hub.data(), .startParagraph = startParagraph});
+    const auto showing = kestrovale::showPromptWindow(m_page, std::move(script),
+                                                      PromptWindowOptions{.connectivity = m_hub.data(),
+                                                                          .startParagraph = startParagraph});
     co_await showing;
 }
 

@@ -68,23 +68,23 @@ std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, De
     parts->rowsChanged = std::make_unique<Observable>();
     {
         Parts *made = parts.get();
-        parts->voiceSource = std::make_unique<EditorVoiceSource>(EditorVoiceSourceSettings{
-            .hub = hub,
-            .preferences = engine.preferences(),
-            .candidates =
-                [made] {
-                    QStringList ids;
-                    if (made->model)
-                        for (const DeviceRow &row : made->model->rows())
-                            if (row.relation != DeviceRelation::display)
-                                ids.append(row.id);
-                    return ids;
-                },
-            .candidatesChanged = parts->rowsChanged.get(),
-            .microphones = microphones.get(),
-            .preferredInputs = {.of = [store](const QString &deviceId) {
-                return store->preferredVoiceInputOf(deviceId);
-            }}});
+        parts->voiceSource = std::make_unique<EditorVoiceSource>(
+            EditorVoiceSourceSettings{.hub = hub,
+                                      .preferences = engine.preferences(),
+                                      .candidates =
+                                          [made] {
+                                              QStringList ids;
+                                              if (made->model)
+                                                  for (const DeviceRow &row : made->model->rows())
+                                                      if (row.relation != DeviceRelation::display)
+                                                          ids.append(row.id);
+                                              return ids;
+                                          },
+                                      .candidatesChanged = parts->rowsChanged.get(),
+                                      .microphones = microphones.get(),
+                                      .preferredInputs = {.of = [store](const QString &deviceId) {
+                                          return store->preferredVoiceInputOf(deviceId);
+                                      }}});
     }
     parts->showVoiceSource = std::make_unique<EditorShowVoiceSource>(*parts->voiceSource);
 

@@ -27,7 +27,8 @@ ShowScreenState showStateOf(LocalScreenState state)
 
 } // namespace
 
-LocalShowScreens::LocalShowScreens(LocalScreens &screens, QObject *parent) : ShowScreens(parent), m_screens(screens)
+LocalShowScreens::LocalShowScreens(LocalScreens &screens, QObject *parent)
+    : ShowScreens(parent), m_screens(screens)
 {
     connect(&screens, &Observable::changed, this, &Observable::changed);
     connect(&screens, &LocalScreens::closedHere, this, &ShowScreens::closedHere);
@@ -35,12 +36,15 @@ LocalShowScreens::LocalShowScreens(LocalScreens &screens, QObject *parent) : Sho
 
 LocalShowScreens::~LocalShowScreens() = default;
 
-QList<ShowScreen> LocalShowScreens::screens(const std::function<bool(const QString &screenId)> &isTicked) const
+QList<ShowScreen> LocalShowScreens::screens(
+    const std::function<bool(const QString &screenId)> &isTicked) const
 {
     QList<ShowScreen> out;
     for (const LocalScreen &screen : m_screens.screens(isTicked))
-        out.append(ShowScreen{
-            .id = screen.id, .name = screen.name, .displayId = screen.displayId, .present = screen.present});
+        out.append(ShowScreen{.id = screen.id,
+                              .name = screen.name,
+                              .displayId = screen.displayId,
+                              .present = screen.present});
     return out;
 }
 

@@ -23,25 +23,26 @@ ShowShell pageShowShell(PageShowShellInputs inputs)
 {
     const QPointer<QWidget> page = inputs.page;
     const std::shared_ptr<WallClock> clock = inputs.wallClock ? inputs.wallClock : WallClock::system();
-    return ShowShell{
-        .openShowList = orNothing(std::move(inputs.openShowList)),
-        .sayStopped =
-            [page] {
-                if (page)
-                    showKestrovaleNotice(page, l10n::l10n(page).showStopped(), NoticeTone::success);
-            },
-        .sayUnreachable =
-            [page](const QString &name) {
-                if (page)
-                    showKestrovaleNotice(page, l10n::l10n(page).sessionScreenUnreachable(name), NoticeTone::error);
-            },
-        .relativeTime = [page, clock](qint64 ms) -> QString {
-            if (!page)
-                return {};
-            return formatRelativeLong(page, QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC), *clock);
-        },
-        .showVoiceHelp = orNothing(std::move(inputs.showVoiceHelp)),
-        .addDevice = orNothing(std::move(inputs.addDevice))};
+    return ShowShell{.openShowList = orNothing(std::move(inputs.openShowList)),
+                     .sayStopped =
+                         [page] {
+                             if (page)
+                                 showKestrovaleNotice(page, l10n::l10n(page).showStopped(),
+                                                      NoticeTone::success);
+                         },
+                     .sayUnreachable =
+                         [page](const QString &name) {
+                             if (page)
+                                 showKestrovaleNotice(page, l10n::l10n(page).sessionScreenUnreachable(name),
+                                                      NoticeTone::error);
+                         },
+                     .relativeTime = [page, clock](qint64 ms) -> QString {
+                         if (!page)
+                             return {};
+                         return formatRelativeLong(page, QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC), *clock);
+                     },
+                     .showVoiceHelp = orNothing(std::move(inputs.showVoiceHelp)),
+                     .addDevice = orNothing(std::move(inputs.addDevice))};
 }
 
 } // namespace kestrovale

@@ -4,7 +4,9 @@
 
 namespace kestrovale {
 
-PrompterShowRead::PrompterShowRead(std::shared_ptr<PrompterSession> session) : m_session(std::move(session)) {}
+PrompterShowRead::PrompterShowRead(std::shared_ptr<PrompterSession> session) : m_session(std::move(session))
+{
+}
 
 PrompterShowRead::~PrompterShowRead() = default;
 

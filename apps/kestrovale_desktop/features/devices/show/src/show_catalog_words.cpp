@@ -13,11 +13,12 @@ ShowWordTables showWordsOf(std::function<const l10n::AppLocalizations &()> catal
         return [catalog, message] { return (catalog().*message)(); };
     };
     return ShowWordTables{
-        .station = {.thisComputer = [catalog] { return l10n::PlatformStrings(catalog()).launchThisComputer(); },
-                    .station = say(&Catalog::showStation),
-                    .readHere = say(&Catalog::stationReadHere),
-                    .lastKnown = [catalog](const QString &time) { return catalog().voiceInputsLastKnown(time); },
-                    .casting = say(&Catalog::castActive)},
+        .station = {
+            .thisComputer = [catalog] { return l10n::PlatformStrings(catalog()).launchThisComputer(); },
+            .station = say(&Catalog::showStation),
+            .readHere = say(&Catalog::stationReadHere),
+            .lastKnown = [catalog](const QString &time) { return catalog().voiceInputsLastKnown(time); },
+            .casting = say(&Catalog::castActive)},
         .screens = {.separateWindow = say(&Catalog::showSeparateWindow),
                     .notConnected = say(&Catalog::showDisplayNotConnected),
                     .notFullScreen = say(&Catalog::showDisplayNotFullScreen)},
