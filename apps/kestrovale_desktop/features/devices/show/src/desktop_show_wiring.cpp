@@ -5,6 +5,7 @@
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/l10n/desk_locale.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/platform/desktop_windows.h"
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
@@ -54,7 +55,13 @@ std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, De
     parts->prompter = std::make_unique<DesktopShowPrompter>(engine, inputs.page, hub);
 
     const QPointer<QWidget> page = inputs.page;
-    const auto catalog = [page]() -> const l10n::AppLocalizations & { return l10n::l10n(page); };
+    // The page's language while it lives; the model may outlive the page
+    // (it goes with the engine's services), and then speaks English.
+    std::shared_ptr<const l10n::AppLocalizations> english
+        = l10n::lookupAppLocalizations(l10n::DeskLocale::parse(u"en")).value();
+    const auto catalog = [page, english]() -> const l10n::AppLocalizations & {
+        return page ? l10n::l10n(page) : *english;
+    };
     const std::shared_ptr<DesktopWindows> windows = services.find<DesktopWindows>();
     if (windows) {
         parts->localScreens = std::make_unique<LocalScreens>(
