@@ -3,5 +3,6 @@
 namespace kestrovale {
 
 void DesktopShowModel::State::settle() {}
+void DesktopShowModel::State::onClosedHere(const QString &) {}
 
 } // namespace kestrovale

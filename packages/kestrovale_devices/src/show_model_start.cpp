@@ -4,8 +4,11 @@ namespace kestrovale {
 
 void DesktopShowModel::present(const Script &script, int startParagraph)
 {
-    Q_UNUSED(script);
-    Q_UNUSED(startParagraph);
+    if (d->presented && d->presented->isSameValue(script) && d->startParagraph == startParagraph)
+        return;
+    d->presented = script;
+    d->startParagraph = startParagraph;
+    d->notify();
 }
 
 QCoro::Task<void> DesktopShowModel::play(Script script, bool pickerForced, int startParagraph)

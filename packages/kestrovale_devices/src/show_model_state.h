@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kestrovale {
 
@@ -42,11 +43,15 @@ struct DesktopShowModel::State {
     // Change handling.
     bool disposed = false;
     bool settleScheduled = false;
-    QList<ScopedConnection> subscriptions;
+    // A vector: a connection that ends with its owner cannot be copied.
+    std::vector<ScopedConnection> subscriptions;
 
     /// Queues one settle and one notification for the next turn of the loop.
     void scheduleSettle();
     void notify();
+
+    /// One of this computer's own screens ("this-computer:" ids).
+    static bool isLocalScreen(const QString &id);
 
     // Queries (the model's rows and the rules of a show).
     std::shared_ptr<ShowRead> currentRead() const;
@@ -58,7 +63,8 @@ struct DesktopShowModel::State {
     DeviceRow deviceRow(const ShowDevice &device, const HostMember *member, bool isLive,
                         const ShowRead *read) const;
     QList<DeviceRow> localRows(bool isLive, const ShowRead *read) const;
-    std::optional<DeviceVoice> voiceOf(const QString &id, bool isMember, DeviceKind kind, const QString &name) const;
+    std::optional<DeviceVoice> voiceOf(const QString &id, bool isMember, DeviceKind kind,
+                                       const QString &name) const;
     DeviceVersion versionOf(const QString &id, bool isMember) const;
     bool stripOnly(const QString &id, bool isMember) const;
     std::optional<QString> knownVersion(const std::optional<QString> &code) const;

@@ -4,7 +4,8 @@ namespace kestrovale::testing {
 
 void FakeShowHub::addMember(const QString &deviceId, SessionRole role, const QString &name)
 {
-    memberList.append(HostMember{.peerId = u"0:" + deviceId, .deviceId = deviceId, .name = name, .role = role});
+    memberList.append(
+        HostMember{.peerId = u"0:" + deviceId, .deviceId = deviceId, .name = name, .role = role});
 }
 
 QCoro::Task<void> FakeShowHub::startHosting()
@@ -91,10 +92,12 @@ std::shared_ptr<ShowRead> FakeShowPrompter::current() const
     return read;
 }
 
-QCoro::Task<std::shared_ptr<ShowRead>> FakeShowPrompter::startReadForScreens(Script script, int startParagraph,
+QCoro::Task<std::shared_ptr<ShowRead>> FakeShowPrompter::startReadForScreens(Script script,
+                                                                             int startParagraph,
                                                                              bool ledFromEditor)
 {
-    screensStarts.append({.scriptId = script.id(), .startParagraph = startParagraph, .ledFromEditor = ledFromEditor});
+    screensStarts.append(
+        {.scriptId = script.id(), .startParagraph = startParagraph, .ledFromEditor = ledFromEditor});
     if (noWindows)
         co_return std::shared_ptr<ShowRead>();
     auto made = startRead(script);
@@ -102,8 +105,9 @@ QCoro::Task<std::shared_ptr<ShowRead>> FakeShowPrompter::startReadForScreens(Scr
     co_return std::shared_ptr<ShowRead>(made);
 }
 
-QCoro::Task<void> FakeShowPrompter::launch(int deviceCount, bool windowHeld, std::optional<QStringList> selection,
-                                           Script script, int startParagraph)
+QCoro::Task<void> FakeShowPrompter::launch(int deviceCount, bool windowHeld,
+                                           std::optional<QStringList> selection, Script script,
+                                           int startParagraph)
 {
     launches.append({.deviceCount = deviceCount,
                      .windowHeld = windowHeld,

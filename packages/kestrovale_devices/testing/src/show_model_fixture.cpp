@@ -1,14 +1,18 @@
 #include "kestrovale/devices/testing/show_model_fixture.h"
 
+#include "kestrovale/engine/testing/fake_host.h"
+
 using namespace Qt::StringLiterals;
 
 namespace kestrovale::testing {
 
 ShowModelFixture::ShowModelFixture()
-    : backend(std::make_shared<PreferenceBackend>(
-          PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)})),
+    : backend(std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)})),
       preferences(backend), ticks(std::make_unique<StandingTicks>(preferences))
 {
+    // Words that join texts name QString as their result: with the string
+    // builder a bare `+` would hand back a view of temporaries.
     settings = DesktopShowModelSettings{
         .hub = &hub,
         .ticks = ticks.get(),
@@ -21,33 +25,37 @@ ShowModelFixture::ShowModelFixture()
         .windowsAvailable = true,
         .prompter = &prompter,
         .voiceSource = &voice,
+        .microphones = &microphoneChanges,
+        .mainWindowRead = &mainWindowReadChanges,
         .stationWords = {.thisComputer = [] { return u"This computer"_s; },
                          .station = [] { return u"Station"_s; },
                          .readHere = [] { return u"Read here"_s; },
-                         .lastKnown = [](const QString &time) { return u"Last known · "_s + time; },
+                         .lastKnown = [](const QString &time) -> QString {
+                             return u"Last known · "_s + time;
+                         },
                          .casting = [] { return u"Casting"_s; }},
-        .screenWords = {.separateWindow = [] { return u"Separate window"_s; },
-                        .notConnected = [] { return u"Not connected"_s; },
-                        .notFullScreen =
-                            [] {
-                                return u"Opened as a window — full screen was not available on this display"_s;
-                            }},
+        .screenWords = {
+            .separateWindow = [] { return u"Separate window"_s; },
+            .notConnected = [] { return u"Not connected"_s; },
+            .notFullScreen =
+                [] { return u"Opened as a window — full screen was not available on this display"_s; }},
         .voiceWords = {.why = [](VoiceCause cause) -> std::optional<QString> {
                            return u"Can't listen: "_s + enumName(cause);
                        },
-                       .deaf = [](const QString &name) {
+                       .deaf = [](const QString &name) -> QString {
                            return name + u" hears the reader but can't make out the words."_s;
                        },
                        .needsUpdate = [] { return u"Update needed"_s; },
                        .helpTitle = [] { return u"Who listens"_s; }},
-        .versionWords = {.needsUpdate = [] { return u"Update Kestrovale on that device to show another version"_s; }},
+        .versionWords = {.needsUpdate =
+                             [] { return u"Update Kestrovale on that device to show another version"_s; }},
         .formWords = {.full = [] { return u"Full screen"_s; },
                       .strip = [] { return u"Strip"_s; },
                       .needsUpdate = [] { return u"Update Kestrovale on that computer to show a strip"_s; }},
         .shell = {.openShowList = [this] { ++listOpens; },
                   .sayStopped = [this] { ++stoppedNotices; },
                   .sayUnreachable = [this](const QString &name) { unreachable.append(name); },
-                  .relativeTime = [](qint64 ms) { return u"at "_s + QString::number(ms); },
+                  .relativeTime = [](qint64 ms) -> QString { return u"at "_s + QString::number(ms); },
                   .showVoiceHelp = [this] { ++voiceHelps; },
                   .addDevice = [this] { ++addDeviceFlows; }},
         .timers = clock,
@@ -57,6 +65,9 @@ ShowModelFixture::ShowModelFixture()
 ShowModelFixture::~ShowModelFixture()
 {
     model.reset();
+    // The choices' disk writes run on by themselves: let them land before
+    // the preferences go, so that none is left waiting.
+    resultOf(preferences.apply({}));
 }
 
 DesktopShowModel &ShowModelFixture::build()
@@ -68,7 +79,10 @@ DesktopShowModel &ShowModelFixture::build()
 
 Script ShowModelFixture::script(const QString &id, const QStringList &versionLanguages)
 {
-    ScriptFields fields{.id = id, .title = u"Talk "_s + id, .languageCode = u"en"_s, .text = u"one two three"_s};
+    ScriptFields fields{.id = id,
+                        .title = u"Talk "_s + id,
+                        .languageCode = u"en"_s,
+                        .text = u"one two three"_s};
     for (const QString &language : versionLanguages)
         fields.versions.append(ScriptVersion{.lang = language});
     return Script(std::move(fields));

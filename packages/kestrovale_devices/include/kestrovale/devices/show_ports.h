@@ -122,12 +122,14 @@ public:
     /// A paused read of the script for this computer's screens; none when
     /// this computer cannot open native windows.
     virtual QCoro::Task<std::shared_ptr<ShowRead>> startReadForScreens(Script script, int startParagraph,
-                                                                       bool ledFromEditor) = 0;
+                                                                       bool ledFromEditor)
+        = 0;
     /// Resolves the launch plan for `deviceCount` known devices, whether a
     /// local window holds the read, and the selection (none: no picker was
     /// shown), and carries it out with the current read when it reuses it.
     virtual QCoro::Task<void> launch(int deviceCount, bool windowHeld, std::optional<QStringList> selection,
-                                     Script script, int startParagraph) = 0;
+                                     Script script, int startParagraph)
+        = 0;
     /// Opens the prompter for the script here, in the main window.
     virtual QCoro::Task<void> showPromptWindow(Script script, int startParagraph) = 0;
     /// The main window shows the current read.

@@ -60,7 +60,10 @@ public:
     void addMember(const QString &deviceId, SessionRole role, const QString &name = {});
 
     QList<HostMember> members() const override { return hosting ? memberList : QList<HostMember>{}; }
-    bool isOwnScreen(const HostMember &member) const override { return ownScreenIds.contains(member.deviceId); }
+    bool isOwnScreen(const HostMember &member) const override
+    {
+        return ownScreenIds.contains(member.deviceId);
+    }
     bool isHosting() const override { return hosting; }
     QCoro::Task<void> startHosting() override;
     void disconnectDevice(const QString &deviceId) override;
@@ -167,8 +170,8 @@ public:
     std::shared_ptr<ShowRead> current() const override;
     QCoro::Task<std::shared_ptr<ShowRead>> startReadForScreens(Script script, int startParagraph,
                                                                bool ledFromEditor) override;
-    QCoro::Task<void> launch(int deviceCount, bool windowHeld, std::optional<QStringList> selection, Script script,
-                             int startParagraph) override;
+    QCoro::Task<void> launch(int deviceCount, bool windowHeld, std::optional<QStringList> selection,
+                             Script script, int startParagraph) override;
     QCoro::Task<void> showPromptWindow(Script script, int startParagraph) override;
     bool readingHere() const override { return showsHere; }
     void readHere(bool on) override;

@@ -35,6 +35,8 @@ public:
     FakeShowScreens screens;
     FakeShowVoiceSource voice;
     Observable aliasChanges;
+    Observable microphoneChanges;
+    Observable mainWindowReadChanges;
     QHash<QString, QString> aliases;
 
     // What the shell was asked.
