@@ -26,6 +26,10 @@ void FakeShowHub::disconnectDevice(const QString &deviceId)
 QCoro::Task<bool> FakeShowHub::reconnect(QString deviceId)
 {
     reconnectAsks.append(deviceId);
+    if (reconnectGate) {
+        auto waiting = reconnectGate->wait();
+        co_await waiting;
+    }
     co_return reconnectSucceeds;
 }
 
@@ -172,10 +176,20 @@ bool FakeShowScreens::holdsWindowFor(const ShowRead *read) const
 QCoro::Task<void> FakeShowScreens::show(std::shared_ptr<ShowRead> read, QStringList screenIds)
 {
     shows.append(screenIds);
+    if (showGate) {
+        auto waiting = showGate->wait();
+        co_await waiting;
+    }
     if (showFailure)
         std::rethrow_exception(showFailure);
-    shownRead = read ? read->readId() : QString();
+    const QString readId = read ? read->readId() : QString();
+    // As the real screens: the same read on the same list changes nothing.
+    if (readId == shownRead && screenIds == wanted)
+        co_return;
+    shownRead = readId;
     wanted = screenIds;
+    if (onShow)
+        onShow(read);
     touch();
     co_return;
 }

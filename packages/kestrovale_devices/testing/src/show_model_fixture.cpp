@@ -1,6 +1,9 @@
 #include "kestrovale/devices/testing/show_model_fixture.h"
 
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/testing/fake_host.h"
+
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +89,40 @@ Script ShowModelFixture::script(const QString &id, const QStringList &versionLan
     for (const QString &language : versionLanguages)
         fields.versions.append(ScriptVersion{.lang = language});
     return Script(std::move(fields));
+}
+
+std::exception_ptr ShowModelFixture::failureOf(QCoro::Task<void> task)
+{
+    // Shared with the watcher, so that a task that ends after a failed
+    // wait finds its outcome alive.
+    struct Outcome {
+        std::exception_ptr failure;
+        bool ended = false;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    auto watching = [](QCoro::Task<void> watched, std::shared_ptr<Outcome> out) -> QCoro::Task<void> {
+        try {
+            co_await watched;
+        } catch (...) {
+            out->failure = std::current_exception();
+        }
+        out->ended = true;
+    }(std::move(task), outcome);
+    EXPECT_TRUE(waitUntil([&] { return outcome->ended; })) << "the task never ended";
+    return outcome->failure;
+}
+
+void ShowModelFixture::finish(QCoro::Task<void> task)
+{
+    if (const std::exception_ptr failure = failureOf(std::move(task))) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << "the task failed: " << error.what();
+        } catch (...) {
+            ADD_FAILURE() << "the task failed";
+        }
+    }
 }
 
 } // namespace kestrovale::testing

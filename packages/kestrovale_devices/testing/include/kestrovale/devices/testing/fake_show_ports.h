@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/testing/test_gate.h"
 #include "kestrovale/devices/show_ports.h"
 
 #include <QHash>
@@ -47,6 +48,8 @@ public:
     bool reconnectSucceeds = true;
     /// Thrown by `startHosting` when set.
     std::exception_ptr hostingFailure;
+    /// `reconnect` waits here before it answers, when set.
+    TestGate *reconnectGate = nullptr;
 
     // What the model did.
     int hostingStarts = 0;
@@ -193,6 +196,11 @@ public:
     int refreshes = 0;
     QStringList reopened;
     std::exception_ptr showFailure;
+    /// Runs inside `show` once it took the list: a test opens the read's
+    /// windows, as the real screens would.
+    std::function<void(const std::shared_ptr<ShowRead> &read)> onShow;
+    /// `show` waits here before it takes the list, when set.
+    TestGate *showGate = nullptr;
 
     void touch() { Q_EMIT changed(); }
     void closeHere(const QString &screenId) { Q_EMIT closedHere(screenId); }

@@ -9,6 +9,9 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <QCoroTask>
+
+#include <exception>
 #include <memory>
 
 namespace kestrovale::testing {
@@ -55,6 +58,11 @@ public:
     DesktopShowModel &build();
     /// A script with the id and text, and one version per language given.
     static Script script(const QString &id, const QStringList &versionLanguages = {});
+    /// Waits for the task to end and gives the error it ended with, or
+    /// none (`QCoro::waitFor` would wait forever on an error).
+    static std::exception_ptr failureOf(QCoro::Task<void> task);
+    /// Waits for a task that must end without an error.
+    static void finish(QCoro::Task<void> task);
 };
 
 } // namespace kestrovale::testing
