@@ -105,6 +105,32 @@ protected:
         return row && row->ticked;
     }
 
+    /// The studio screen joins and is ticked by itself, HDMI-1 is ticked,
+    /// and a show of a talk starts on both; the read it shows.
+    PrompterSession *startOnBoth()
+    {
+        wiring = DesktopShowWiring::make(test.engine, {.page = page});
+        EXPECT_TRUE(wiring && wiring->localScreens());
+        if (!wiring || !wiring->localScreens())
+            return nullptr;
+        hubs.run(wiring->localScreens()->refresh());
+
+        hubs.host();
+        studioScreenJoins();
+        // A screen that joins by itself is ticked once, when first seen.
+        EXPECT_TRUE(hubs.stepUntil([&] { return ticked(studioScreen); }));
+        model().toggle(studioDisplay);
+        EXPECT_TRUE(hubs.stepUntil([&] { return ticked(studioDisplay); }));
+
+        model().present(Script(ScriptFields{.id = u"talk"_s,
+                                            .title = u"Talk"_s,
+                                            .languageCode = u"en"_s,
+                                            .text = u"Good evening.\n\nWelcome to the studio."_s}));
+        EXPECT_TRUE(model().canStart());
+        hubs.run(model().start());
+        return PrompterSession::current(test.engine);
+    }
+
     TestEngine test;
     HubFixture hubs{HubLan::loopback};
     TwoScreenHost windowHost{test.host};
@@ -118,37 +144,17 @@ protected:
 
 TEST_F(ShowOverLoopbackTest, AShowStartsOnAJoinedScreenAndADisplayAndStopsOffBoth)
 {
-    wiring = DesktopShowWiring::make(test.engine, {.page = page});
-    ASSERT_TRUE(wiring);
-    ASSERT_TRUE(wiring->localScreens());
-    hubs.run(wiring->localScreens()->refresh());
-
-    hubs.host();
-    studioScreenJoins();
-    // A screen that joins by itself is ticked once, when first seen.
-    ASSERT_TRUE(hubs.stepUntil([&] { return ticked(studioScreen); }));
-    model().toggle(studioDisplay);
-    ASSERT_TRUE(hubs.stepUntil([&] { return ticked(studioDisplay); }));
-
-    model().present(Script(ScriptFields{.id = u"talk"_s,
-                                        .title = u"Talk"_s,
-                                        .languageCode = u"en"_s,
-                                        .text = u"Good evening.\n\nWelcome to the studio."_s}));
-    ASSERT_TRUE(model().canStart());
-    hubs.run(model().start());
+    PrompterSession *read = startOnBoth();
+    ASSERT_TRUE(read);
 
     EXPECT_TRUE(hubs.hub->isHosting());
-    PrompterSession *read = PrompterSession::current(test.engine);
-    ASSERT_TRUE(read);
     EXPECT_TRUE(read->windows().presentTargets().contains(studioScreen));
     EXPECT_EQ(wiring->localScreens()->wantedFor(read), QStringList{studioDisplay});
     EXPECT_EQ(windowHost.placed.values(), QStringList{u"HDMI-1"_s}) << "one window, on the studio display";
     ASSERT_TRUE(hubs.stepUntil([&] {
         return statusOf(studioScreen) == DeviceRowStatus::showing
             && statusOf(studioDisplay) == DeviceRowStatus::showing;
-    })) << "screen "
-        << int(statusOf(studioScreen).value_or(DeviceRowStatus::failed)) << ", display "
-        << int(statusOf(studioDisplay).value_or(DeviceRowStatus::failed));
+    }));
     EXPECT_EQ(model().phase(), ShowPhase::live);
 
     hubs.run(model().stop());
@@ -164,6 +170,23 @@ TEST_F(ShowOverLoopbackTest, AShowStartsOnAJoinedScreenAndADisplayAndStopsOffBot
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->text, u"The show has stopped."_s);
     EXPECT_EQ(notice->tone, NoticeTone::success);
+}
+
+TEST_F(ShowOverLoopbackTest, AJoinedScreenUntickedDuringTheShowLeavesItWhileTheDisplayShowsOn)
+{
+    PrompterSession *read = startOnBoth();
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(hubs.stepUntil([&] { return statusOf(studioScreen) == DeviceRowStatus::showing; }));
+
+    model().toggle(studioScreen);
+
+    EXPECT_TRUE(hubs.stepUntil([&] { return hubs.hub->members().isEmpty(); })) << "the hub lets it go";
+    EXPECT_FALSE(read->windows().presentTargets().contains(studioScreen));
+    EXPECT_FALSE(ticked(studioScreen));
+    EXPECT_EQ(model().phase(), ShowPhase::live);
+    EXPECT_EQ(statusOf(studioDisplay), DeviceRowStatus::showing);
+    EXPECT_EQ(native.openIds().size(), 1);
+    EXPECT_FALSE(read->withdrawn());
 }
 
 } // namespace
