@@ -31,7 +31,11 @@ DesktopShowPrompter::~DesktopShowPrompter() = default;
 void DesktopShowPrompter::watchCurrent()
 {
     m_currentChanges.disconnect();
-    if (PrompterSession *session = PrompterSession::current(m_engine))
+    PrompterSession *session = PrompterSession::current(m_engine);
+    // The handle of a read that is no longer current would keep it alive.
+    if (m_handle && m_handle->session().get() != session)
+        m_handle.reset();
+    if (session)
         m_currentChanges = connect(session, &PrompterSession::changed, this, &Observable::changed);
 }
 

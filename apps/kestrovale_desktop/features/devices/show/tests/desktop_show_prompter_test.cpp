@@ -41,7 +41,7 @@ protected:
         drainEvents();
     }
 
-    std::shared_ptr<PrompterSession> startRead(const QString &id)
+    std::shared_ptr<PrompterSession> startRead(const QString &id, bool keep = true)
     {
         PrompterReadServices services{.connectivity = &hub,
                                       .windows = &windows,
@@ -50,7 +50,8 @@ protected:
                                       }};
         auto read = resultOf(PrompterSession::start(test.engine, scriptOf(id), services,
                                                     {.startPaused = true}));
-        reads.append(read);
+        if (keep)
+            reads.append(read);
         return read;
     }
 
@@ -81,6 +82,17 @@ TEST_F(DesktopShowPrompterTest, OneReadHasOneHandleWhileItIsCurrentAndNoneOnceIt
 
     resultOf(second->end());
     EXPECT_FALSE(prompter.current());
+}
+
+TEST_F(DesktopShowPrompterTest, TheHandleOfAReadNoLongerCurrentDoesNotKeepItAlive)
+{
+    std::weak_ptr<PrompterSession> first = startRead(u"a"_s, false);
+    ASSERT_TRUE(prompter.current());
+
+    startRead(u"b"_s); // ends the first
+    drainEvents();
+
+    EXPECT_TRUE(first.expired());
 }
 
 TEST_F(DesktopShowPrompterTest, ItChangesWithAnotherReadAndWithTheCurrentReadsOwnChanges)
