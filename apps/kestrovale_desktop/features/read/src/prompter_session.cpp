@@ -648,6 +648,10 @@ bool PrompterSession::ended() const
 {
     return d->ended;
 }
+bool PrompterSession::withdrawn() const
+{
+    return d->withdrawn;
+}
 bool PrompterSession::isHosting() const
 {
     return d->isHosting();

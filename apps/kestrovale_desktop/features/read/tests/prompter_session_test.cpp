@@ -269,9 +269,14 @@ TEST_F(PrompterSessionTest, ANewLookAndTheSameTargetsPublishAsTheyShould)
     session->windows().setPresentTargets({u"tab"_s});
     EXPECT_EQ(hub.published.size(), before + 2);
 
+    EXPECT_FALSE(session->withdrawn());
     session->withdraw();
+    EXPECT_TRUE(session->withdrawn());
     const qsizetype scripts = hub.scripts.size();
+    session->windows().setPresentTargets({});
+    EXPECT_TRUE(session->withdrawn()) << "no target brings nothing back";
     session->windows().setPresentTargets({u"tab"_s, u"tv"_s});
+    EXPECT_FALSE(session->withdrawn());
     EXPECT_EQ(hub.scripts.size(), scripts + 1);
     EXPECT_EQ(hub.published.last().presentTo, (QStringList{u"tab"_s, u"tv"_s}));
 

@@ -111,6 +111,8 @@ public:
     QCoro::Task<void> end();
     /// Takes the script back from members once.
     void withdraw();
+    /// The script was taken back and no present target brought it back since.
+    bool withdrawn() const;
 
     // Position and play; positions are display words.
     void seekTo(int word);

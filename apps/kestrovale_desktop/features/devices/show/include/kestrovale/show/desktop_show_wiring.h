@@ -1,0 +1,64 @@
+#pragma once
+
+#include "kestrovale/core/clock.h"
+#include "kestrovale/core/timer_source.h"
+#include "kestrovale/devices/desktop_show_model.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringView>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace kestrovale {
+
+class AppEngine;
+class EditorVoiceSource;
+class LocalScreens;
+
+/// What the shell gives a show besides the engine's services.
+struct DesktopShowWiringInputs {
+    /// The page of the main window the show starts from; its notices and
+    /// its language are the show's.
+    QPointer<QWidget> page;
+    /// Each may be empty: nothing happens then.
+    std::function<void()> openShowList;
+    std::function<void()> showVoiceHelp;
+    std::function<void()> addDevice;
+    /// The computer's clock and Qt's timers when not given.
+    std::shared_ptr<WallClock> wallClock;
+    std::shared_ptr<TimerSource> timers;
+};
+
+/// The show model of a main-window shell over the engine's real hub, reads,
+/// screens and voice source, with the adapters it reaches them through.
+/// The registered services are looked up as they are: without a windows
+/// service there are no local screens; without registered show choices it
+/// makes its own over the preferences. The editor's voice source is its own.
+class DesktopShowWiring final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr QStringView serviceKey = u"DesktopShowWiring";
+
+    /// Null when the engine has no connectivity hub or no known-devices
+    /// store: there is no show to model.
+    static std::unique_ptr<DesktopShowWiring> make(AppEngine &engine, DesktopShowWiringInputs inputs);
+    ~DesktopShowWiring() override;
+
+    DesktopShowModel &model() const;
+    /// Null without a windows service.
+    LocalScreens *localScreens() const;
+    EditorVoiceSource &voiceSource() const;
+
+    struct Parts;
+
+private:
+    explicit DesktopShowWiring(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> d;
+};
+
+} // namespace kestrovale

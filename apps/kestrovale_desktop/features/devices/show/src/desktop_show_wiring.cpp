@@ -1,0 +1,154 @@
+#include "kestrovale/show/desktop_show_wiring.h"
+
+#include "kestrovale/connectivity/connectivity_hub.h"
+#include "kestrovale/connectivity/device_alias_store.h"
+#include "kestrovale/connectivity/secure_known_devices_store.h"
+#include "kestrovale/connectivity/standing_ticks.h"
+#include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/l10n/desk_locale.h"
+#include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/platform/desktop_windows.h"
+#include "kestrovale/prompter_screen/main_window/main_window_read.h"
+#include "kestrovale/read/local_screens.h"
+#include "kestrovale/show/connectivity_show_hub.h"
+#include "kestrovale/show/desktop_show_prompter.h"
+#include "kestrovale/show/editor_show_voice_source.h"
+#include "kestrovale/show/local_show_screens.h"
+#include "kestrovale/show/page_show_shell.h"
+#include "kestrovale/show/show_catalog_words.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
+#include "kestrovale/voice_source/editor_voice_source.h"
+
+namespace kestrovale {
+
+/// Declared in the order they are made: each stands on the ones above and
+/// goes before them.
+struct DesktopShowWiring::Parts {
+    std::shared_ptr<StandingTicks> ticks;
+    std::shared_ptr<DeviceAliasStore> aliases;
+    std::unique_ptr<ConnectivityShowHub> hub;
+    std::unique_ptr<DesktopShowPrompter> prompter;
+    std::unique_ptr<LocalScreens> localScreens;
+    std::unique_ptr<LocalShowScreens> screens;
+    /// Tells the voice source that the rows, its candidates, changed.
+    std::unique_ptr<Observable> rowsChanged;
+    std::unique_ptr<EditorVoiceSource> voiceSource;
+    std::unique_ptr<EditorShowVoiceSource> showVoiceSource;
+    std::unique_ptr<DesktopShowModel> model;
+    ScopedConnection forwardRows;
+};
+
+std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, DesktopShowWiringInputs inputs)
+{
+    ServiceLocator &services = engine.services();
+    auto *hub = dynamic_cast<ConnectivityHub *>(services.find<DesktopConnectivity>().get());
+    const std::shared_ptr<SecureKnownDevicesStore> store = services.find<SecureKnownDevicesStore>();
+    if (!hub || !store)
+        return nullptr;
+
+    auto parts = std::make_unique<Parts>();
+    parts->ticks = services.find<StandingTicks>();
+    if (!parts->ticks)
+        parts->ticks = std::make_shared<StandingTicks>(engine.preferences());
+    parts->aliases = services.find<DeviceAliasStore>();
+    parts->hub = std::make_unique<ConnectivityShowHub>(*hub, *store);
+    parts->prompter = std::make_unique<DesktopShowPrompter>(engine, inputs.page, hub);
+
+    const QPointer<QWidget> page = inputs.page;
+    // The page's language while it lives; the model may outlive the page
+    // (it goes with the engine's services), and then speaks English.
+    std::shared_ptr<const l10n::AppLocalizations> english
+        = l10n::lookupAppLocalizations(l10n::DeskLocale::parse(u"en")).value();
+    const auto catalog = [page, english]() -> const l10n::AppLocalizations & {
+        return page ? l10n::l10n(page) : *english;
+    };
+    const std::shared_ptr<DesktopWindows> windows = services.find<DesktopWindows>();
+    if (windows) {
+        parts->localScreens = std::make_unique<LocalScreens>(
+            engine, *windows,
+            LocalScreens::Names{.unnamedDisplay = catalog().showDisplayUnnamed(),
+                                .separateWindow = catalog().showSeparateWindow()});
+        parts->screens = std::make_unique<LocalShowScreens>(*parts->localScreens);
+    }
+
+    const std::shared_ptr<DesktopVoiceMicrophones> microphones = services.find<DesktopVoiceMicrophones>();
+    parts->rowsChanged = std::make_unique<Observable>();
+    {
+        Parts *made = parts.get();
+        parts->voiceSource = std::make_unique<EditorVoiceSource>(
+            EditorVoiceSourceSettings{.hub = hub,
+                                      .preferences = engine.preferences(),
+                                      .candidates =
+                                          [made] {
+                                              QStringList ids;
+                                              if (made->model)
+                                                  for (const DeviceRow &row : made->model->rows())
+                                                      if (row.relation != DeviceRelation::display)
+                                                          ids.append(row.id);
+                                              return ids;
+                                          },
+                                      .candidatesChanged = parts->rowsChanged.get(),
+                                      .microphones = microphones.get(),
+                                      .preferredInputs = {.of = [store](const QString &deviceId) {
+                                          return store->preferredVoiceInputOf(deviceId);
+                                      }}});
+    }
+    parts->showVoiceSource = std::make_unique<EditorShowVoiceSource>(*parts->voiceSource);
+
+    const ShowWordTables words = showWordsOf(catalog);
+    const std::shared_ptr<DeviceAliasStore> aliases = parts->aliases;
+    parts->model = std::make_unique<DesktopShowModel>(DesktopShowModelSettings{
+        .hub = parts->hub.get(),
+        .ticks = parts->ticks.get(),
+        .aliases = aliases.get(),
+        .aliasOf = [aliases](const QString &deviceId) -> std::optional<QString> {
+            return aliases ? aliases->aliasFor(deviceId) : std::nullopt;
+        },
+        .screens = parts->screens.get(),
+        .windowsAvailable = windows != nullptr,
+        .prompter = parts->prompter.get(),
+        .voiceSource = parts->showVoiceSource.get(),
+        .microphones = microphones.get(),
+        .mainWindowRead = &MainWindowRead::of(engine),
+        .stationWords = words.station,
+        .screenWords = words.screens,
+        .voiceWords = words.voice,
+        .versionWords = words.version,
+        .formWords = words.form,
+        .shell = pageShowShell(PageShowShellInputs{.page = page,
+                                                   .wallClock = inputs.wallClock,
+                                                   .openShowList = std::move(inputs.openShowList),
+                                                   .showVoiceHelp = std::move(inputs.showVoiceHelp),
+                                                   .addDevice = std::move(inputs.addDevice)}),
+        .timers = inputs.timers});
+    parts->forwardRows = parts->model->observe([rows = parts->rowsChanged.get()] { Q_EMIT rows->changed(); });
+    return std::unique_ptr<DesktopShowWiring>(new DesktopShowWiring(std::move(parts)));
+}
+
+DesktopShowWiring::DesktopShowWiring(std::unique_ptr<Parts> parts) : d(std::move(parts)) {}
+
+DesktopShowWiring::~DesktopShowWiring()
+{
+    d->forwardRows.disconnect();
+    d->model->dispose();
+    d->voiceSource->dispose();
+    if (d->localScreens)
+        d->localScreens->dispose();
+}
+
+DesktopShowModel &DesktopShowWiring::model() const
+{
+    return *d->model;
+}
+
+LocalScreens *DesktopShowWiring::localScreens() const
+{
+    return d->localScreens.get();
+}
+
+EditorVoiceSource &DesktopShowWiring::voiceSource() const
+{
+    return *d->voiceSource;
+}
+
+} // namespace kestrovale

@@ -1,0 +1,65 @@
+#include "kestrovale/show/show_catalog_words.h"
+
+#include "kestrovale/l10n/desk_locale.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace kestrovale;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ShowCatalogWordsTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<l10n::AppLocalizations> english
+        = l10n::lookupAppLocalizations(l10n::DeskLocale::parse(u"en")).value();
+    ShowWordTables words = showWordsOf([this]() -> const l10n::AppLocalizations & { return *english; });
+};
+
+struct Word {
+    const char *role;
+    std::function<QString(const ShowWordTables &)> say;
+    QString english;
+};
+
+TEST_F(ShowCatalogWordsTest, EachRoleSpeaksItsOwnMessage)
+{
+    const Word table[] = {
+        {"this computer", [](const auto &w) { return w.station.thisComputer(); }, u"This computer"_s},
+        {"station", [](const auto &w) { return w.station.station(); }, u"Station"_s},
+        {"read here", [](const auto &w) { return w.station.readHere(); }, u"Read here"_s},
+        {"last known", [](const auto &w) { return w.station.lastKnown(u"2 hours ago"_s); },
+         u"Last known · 2 hours ago"_s},
+        {"casting", [](const auto &w) { return w.station.casting(); }, u"Casting"_s},
+        {"separate window", [](const auto &w) { return w.screens.separateWindow(); }, u"Separate window"_s},
+        {"not connected", [](const auto &w) { return w.screens.notConnected(); }, u"Not connected"_s},
+        {"not full screen", [](const auto &w) { return w.screens.notFullScreen(); },
+         u"Opened as a window — full screen was not available on this display"_s},
+        {"deaf", [](const auto &w) { return w.voice.deaf(u"Studio iPad"_s); },
+         u"Studio iPad hears the reader but can't make out the words."_s},
+        {"voice needs update", [](const auto &w) { return w.voice.needsUpdate(); }, u"Update needed"_s},
+        {"who listens", [](const auto &w) { return w.voice.helpTitle(); }, u"Who listens"_s},
+        {"version needs update", [](const auto &w) { return w.version.needsUpdate(); },
+         u"Update Kestrovale on that device to show another version"_s},
+        {"full", [](const auto &w) { return w.form.full(); }, u"Full screen"_s},
+        {"strip", [](const auto &w) { return w.form.strip(); }, u"Strip"_s},
+        {"strip needs update", [](const auto &w) { return w.form.needsUpdate(); },
+         u"Update Kestrovale on that computer to show a strip"_s},
+    };
+    for (const Word &word : table)
+        EXPECT_EQ(word.say(words), word.english) << word.role;
+}
+
+TEST_F(ShowCatalogWordsTest, ADevicesTroubleIsWordedAsTheDevicesNotThisComputers)
+{
+    // This computer's busy microphone "wouldn't open"; a device's is busy.
+    EXPECT_EQ(words.voice.why(VoiceCause::microphoneBusy), english->voiceWhyMicrophone());
+    EXPECT_EQ(words.voice.why(VoiceCause::dictationOff), english->voiceWhyPermission());
+    EXPECT_EQ(words.voice.why(VoiceCause::noConnection), english->voiceWhyConnection());
+}
+
+} // namespace
