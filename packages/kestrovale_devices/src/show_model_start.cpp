@@ -155,7 +155,23 @@ void DesktopShowModel::present(const Script &script, int startParagraph)
     d->notify();
 }
 
-QCoro::Task<void> DesktopShowModel::play(Script script, bool pickerForced, int startParagraph)
+namespace {
+
+/// The words of an error a collaborator threw.
+ShowStartFailure failureOf(const std::exception_ptr &thrown)
+{
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::exception &error) {
+        return {QString::fromUtf8(error.what())};
+    } catch (...) {
+        return {u"unknown error"_s};
+    }
+}
+
+} // namespace
+
+QCoro::Task<ShowStartResult> DesktopShowModel::play(Script script, bool pickerForced, int startParagraph)
 {
     const QPointer<DesktopShowModel> alive(this);
     present(script, startParagraph);
@@ -163,23 +179,24 @@ QCoro::Task<void> DesktopShowModel::play(Script script, bool pickerForced, int s
         if (d->s.ticks->thisDeviceReads()) {
             auto opening = d->s.prompter->showPromptWindow(script, startParagraph);
             co_await opening;
-            co_return;
+            co_return ShowStartResult();
         }
         if (d->phase() == ShowPhase::idle && (d->canStart() || d->stripHere())) {
             auto starting = start();
-            co_await starting;
-            if (!alive || d->disposed || d->phase() == ShowPhase::live)
-                co_return;
+            const ShowStartResult started = co_await starting;
+            if (!started || !alive || d->disposed || d->phase() == ShowPhase::live)
+                co_return started;
         }
     }
     if (!d->disposed && d->s.shell.openShowList)
         d->s.shell.openShowList();
+    co_return ShowStartResult();
 }
 
-QCoro::Task<void> DesktopShowModel::start()
+QCoro::Task<ShowStartResult> DesktopShowModel::start()
 {
     if (!d->presented || d->starting)
-        co_return;
+        co_return ShowStartResult();
     QStringList deviceTargets;
     for (const DeviceRow &row : d->rows())
         if (row.ticked && row.relation != DeviceRelation::display)
@@ -210,11 +227,8 @@ QCoro::Task<void> DesktopShowModel::start()
     // Also after a failure: a paused read that nothing shows must not linger.
     if (forScreens)
         forScreens->endUnlessHeld();
-    if (!alive) {
-        if (failure)
-            std::rethrow_exception(failure);
-        co_return;
-    }
+    if (!alive)
+        co_return failure ? ShowStartResult(failureOf(failure)) : ShowStartResult();
 
     d->starting = false;
     d->lastTickCount = int(d->s.ticks->ticked().size());
@@ -222,10 +236,11 @@ QCoro::Task<void> DesktopShowModel::start()
         d->holdRead();
     d->notify();
     if (failure)
-        std::rethrow_exception(failure);
+        co_return failureOf(failure);
 
     if (!d->disposed && d->s.ticks->thisDeviceReads() && d->live() && d->ledHere())
         d->s.prompter->readHere(true);
+    co_return ShowStartResult();
 }
 
 QCoro::Task<void> DesktopShowModel::stop()
@@ -261,14 +276,14 @@ QCoro::Task<void> DesktopShowModel::stop()
         d->s.shell.sayStopped();
 }
 
-QCoro::Task<void> DesktopShowModel::startAtOnceOrOpen()
+QCoro::Task<ShowStartResult> DesktopShowModel::startAtOnceOrOpen()
 {
     if (startsAtOnce() && d->canStart()) {
         const QPointer<DesktopShowModel> alive(this);
         auto starting = start();
-        co_await starting;
-        if (!alive || d->disposed)
-            co_return;
+        const ShowStartResult started = co_await starting;
+        if (!started || !alive || d->disposed)
+            co_return started;
         if (d->launchTimer)
             d->s.timers->cancel(*d->launchTimer);
         State *const state = d.get();
@@ -287,10 +302,11 @@ QCoro::Task<void> DesktopShowModel::startAtOnceOrOpen()
                 }
             }
         });
-        co_return;
+        co_return ShowStartResult();
     }
     if (!d->disposed && d->s.shell.openShowList)
         d->s.shell.openShowList();
+    co_return ShowStartResult();
 }
 
 bool DesktopShowModel::canOperate() const

@@ -64,6 +64,7 @@ protected:
         };
     }
     void run(QCoro::Task<void> task) { ShowModelFixture::finish(std::move(task)); }
+    void run(QCoro::Task<ShowStartResult> task) { ShowModelFixture::finish(std::move(task)); }
     /// Waits for the settle and notification that changed inputs queue.
     void settled()
     {
@@ -265,7 +266,7 @@ class ShowModelStartFailure : public ShowModelStartTest,
                               public ::testing::WithParamInterface<StartFailureCase>
 {};
 
-TEST_P(ShowModelStartFailure, LeavesTheModelNotStartingTellsListenersAndPassesTheErrorOn)
+TEST_P(ShowModelStartFailure, LeavesTheModelNotStartingTellsListenersAndGivesTheFailureBack)
 {
     knowPhone(u"phone-1"_s);
     haveWindow();
@@ -276,15 +277,9 @@ TEST_P(ShowModelStartFailure, LeavesTheModelNotStartingTellsListenersAndPassesTh
     model.present(talk);
     const int before = show.notifications;
 
-    const std::exception_ptr failure = ShowModelFixture::failureOf(model.start());
+    const std::optional<ShowStartFailure> failure = ShowModelFixture::failureOf(model.start());
     ASSERT_TRUE(failure) << "the error was lost";
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::runtime_error &error) {
-        EXPECT_STREQ(error.what(), "refused");
-    } catch (...) {
-        ADD_FAILURE() << "another error came out";
-    }
+    EXPECT_EQ(failure->reason, u"refused"_s);
 
     const bool live = GetParam().staysLive;
     EXPECT_EQ(model.phase(), live ? ShowPhase::live : ShowPhase::idle);

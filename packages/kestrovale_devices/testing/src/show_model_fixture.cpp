@@ -125,4 +125,23 @@ void ShowModelFixture::finish(QCoro::Task<void> task)
     }
 }
 
+std::optional<ShowStartFailure> ShowModelFixture::failureOf(QCoro::Task<ShowStartResult> task)
+{
+    const auto outcome = std::make_shared<std::optional<ShowStartResult>>();
+    auto watching = [](QCoro::Task<ShowStartResult> watched,
+                       std::shared_ptr<std::optional<ShowStartResult>> out) -> QCoro::Task<void> {
+        out->emplace(co_await watched);
+    }(std::move(task), outcome);
+    EXPECT_TRUE(waitUntil([&] { return outcome->has_value(); })) << "the start never ended";
+    if (!outcome->has_value() || outcome->value().ok())
+        return std::nullopt;
+    return outcome->value().error();
+}
+
+void ShowModelFixture::finish(QCoro::Task<ShowStartResult> task)
+{
+    if (const std::optional<ShowStartFailure> failure = failureOf(std::move(task)))
+        ADD_FAILURE() << "the start failed: " << failure->reason.toStdString();
+}
+
 } // namespace kestrovale::testing

@@ -19,12 +19,32 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDebug>
+#include <QPointer>
 #include <QScrollArea>
 #include <QShowEvent>
 
 using namespace Qt::StringLiterals;
 
 namespace kestrovale {
+
+namespace {
+
+/// The list has nowhere to show why a show did not start: the reason goes
+/// to the log, and the rows show where each device stands.
+void startFromTheList(QPointer<DesktopShowModel> model)
+{
+    detach(
+        [](QPointer<DesktopShowModel> starting) -> QCoro::Task<void> {
+            auto start = starting->start();
+            const ShowStartResult started = co_await start;
+            if (!started)
+                qWarning().noquote() << u"[show] the show did not start: "_s + started.error().reason;
+        }(model),
+        u"the show list's start"_s);
+}
+
+} // namespace
 
 namespace {
 
@@ -243,8 +263,7 @@ QWidget *ShowList::buildButton()
         break;
     case ShowListButton::start:
         button = new PrimaryButton(
-            m_strings.start(), accent, [model] { detach(model->start(), u"the show list's start"_s); }, false,
-            this);
+            m_strings.start(), accent, [model] { startFromTheList(model); }, false, this);
         button->setObjectName(u"start-showing"_s);
         break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/connectivity/standing_ticks.h"
+#include "kestrovale/core/result.h"
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/devices/device_row.h"
 #include "kestrovale/devices/show_ports.h"
@@ -20,6 +21,15 @@
 #include <optional>
 
 namespace kestrovale {
+
+/// Why a show did not start: hosting, the launch or this computer's
+/// screens failed.
+struct ShowStartFailure {
+    QString reason;
+    friend bool operator==(const ShowStartFailure &, const ShowStartFailure &) = default;
+};
+
+using ShowStartResult = Result<void, ShowStartFailure>;
 
 /// Everything a show model works with; none of it is owned by the model,
 /// and every pointer but the optional ones outlives it.
@@ -87,15 +97,19 @@ public:
     // Starting and stopping.
     /// Remembers what the panel offers to show.
     void present(const Script &script, int startParagraph = 0);
-    /// The prompter launch of the main window; `pickerForced` while Alt is held.
-    QCoro::Task<void> play(Script script, bool pickerForced, int startParagraph);
+    /// The prompter launch of the main window; `pickerForced` while Alt is
+    /// held. A start that failed ends it with the failure.
+    QCoro::Task<ShowStartResult> play(Script script, bool pickerForced, int startParagraph);
     /// A show of the presented script on the ticked devices and screens.
-    /// An error of hosting, the launch or the screens reaches the caller.
-    QCoro::Task<void> start();
+    /// A failure of hosting, the launch or the screens comes back as a
+    /// value, once the model is up to date again; a start with nothing
+    /// presented, or during another, does nothing and succeeds.
+    QCoro::Task<ShowStartResult> start();
     QCoro::Task<void> stop();
     /// The title bar's cast icon: starts at once when that is the standing
-    /// choice, and opens the list when a ticked device is not showing 4 s later.
-    QCoro::Task<void> startAtOnceOrOpen();
+    /// choice, and opens the list when a ticked device is not showing 4 s
+    /// later. A start that failed ends it with the failure.
+    QCoro::Task<ShowStartResult> startAtOnceOrOpen();
     bool canOperate() const;
     /// Hands the running read to the editor.
     void operate();

@@ -127,7 +127,7 @@ protected:
                                             .languageCode = u"en"_s,
                                             .text = u"Good evening.\n\nWelcome to the studio."_s}));
         EXPECT_TRUE(model().canStart());
-        hubs.run(model().start());
+        EXPECT_TRUE(hubs.run(model().start()).ok());
         return PrompterSession::current(test.engine);
     }
 

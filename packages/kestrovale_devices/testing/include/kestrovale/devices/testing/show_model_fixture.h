@@ -63,6 +63,10 @@ public:
     static std::exception_ptr failureOf(QCoro::Task<void> task);
     /// Waits for a task that must end without an error.
     static void finish(QCoro::Task<void> task);
+    /// Waits for a start and gives its failure, or none when it started.
+    static std::optional<ShowStartFailure> failureOf(QCoro::Task<ShowStartResult> task);
+    /// Waits for a start that must succeed.
+    static void finish(QCoro::Task<ShowStartResult> task);
 };
 
 } // namespace kestrovale::testing
