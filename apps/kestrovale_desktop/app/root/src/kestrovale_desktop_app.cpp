@@ -17,7 +17,6 @@
 #include "kestrovale/reading_voice/reading_voice_sheet.h"
 #include "kestrovale/root/open_script.h"
 #include "kestrovale/settings_window/settings_window.h"
-#include "kestrovale/show/desktop_show_wiring.h"
 #include "kestrovale/shell/app_state_scope.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/foreground_cadence.h"
@@ -102,7 +101,6 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
                                                                   .crashConsent = crashConsent.get()},
                                         this);
     m_content = content;
-    makeShow();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -130,17 +128,6 @@ void KestrovaleDesktopApp::followState()
         m_themeMotion->start();
     }
     l10n::LocalizationScope::of(this)->update(localeOf(m_state.get()));
-}
-
-void KestrovaleDesktopApp::makeShow()
-{
-    // One show per main window, kept with the engine's services so that the
-    // screens that show it find it by type; nothing shows its list here yet.
-    ServiceLocator &services = m_engine.services();
-    if (services.has<DesktopShowWiring>())
-        return;
-    if (std::unique_ptr<DesktopShowWiring> show = DesktopShowWiring::make(m_engine, {.page = m_firstScreen}))
-        services.add(std::shared_ptr<DesktopShowWiring>(std::move(show)));
 }
 
 void KestrovaleDesktopApp::startGatesOnCadence()

@@ -8,7 +8,6 @@
 #include "kestrovale/platform/device/desktop_device_info.h"
 #include "kestrovale/registration/configure_dependencies.h"
 #include "kestrovale/root/main_engine.h"
-#include "kestrovale/show/desktop_show_wiring.h"
 #include "kestrovale/speech/foreground_cadence.h"
 #include "kestrovale/speech/model_manifest_gate.h"
 #include "kestrovale/speech/speech_pack_upgrader.h"
@@ -134,9 +133,6 @@ TEST_F(FullRegistrationTest, TheMainEngineStartsOnEveryServiceAndEndsWithNothing
     ASSERT_FALSE(updateGate.expired());
     ASSERT_FALSE(manifestGate.expired());
     ASSERT_FALSE(upgrader.expired());
-    // The main window's show stands on the real hub and this computer's screens.
-    const std::weak_ptr<DesktopShowWiring> show = services.find<DesktopShowWiring>();
-    ASSERT_FALSE(show.expired());
 
     running.reset();
     drainEvents();
@@ -146,7 +142,6 @@ TEST_F(FullRegistrationTest, TheMainEngineStartsOnEveryServiceAndEndsWithNothing
     EXPECT_TRUE(updateGate.expired());
     EXPECT_TRUE(manifestGate.expired());
     EXPECT_TRUE(upgrader.expired());
-    EXPECT_TRUE(show.expired());
 }
 
 } // namespace

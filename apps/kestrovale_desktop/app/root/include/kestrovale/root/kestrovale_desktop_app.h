@@ -20,8 +20,7 @@ struct DeskUpdateBusy;
 /// (following its changes, the theme moving over 200 ms), puts the page
 /// wrappers of the registered services around the first screen (the cast
 /// screen's host, the update wall, the notices, the review prompt), asks the registered fetch
-/// questions in front of the window, makes the show of the main window
-/// (`DesktopShowWiring`, registered), registers the engine's settings
+/// questions in front of the window, registers the engine's settings
 /// window (`showSettingsModal` opens it over the main window) and, once,
 /// starts the background gates on the registered foreground cadence.
 class KestrovaleDesktopApp final : public QWidget
@@ -43,7 +42,6 @@ public:
 
 private:
     void followState();
-    void makeShow();
     void startGatesOnCadence();
     void askBeforePackDownloads();
     void offerSettingsWindow();
