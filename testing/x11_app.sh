@@ -39,6 +39,15 @@ fail() {
   exit 1
 }
 
+# differs <shot> <shot>: more than 2000 pixels of "$work/<shot>.png" differ
+# by more than a shade. ImageMagick writes a large count in exponent form
+# ("1.0496e+06"), which the shell cannot compare: it is made whole first.
+differs() {
+  local count
+  count=$(compare -metric AE -fuzz 4% "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1 || true)
+  (( $(awk -v count="$count" 'BEGIN { printf "%d", count + 0 }') > 2000 ))
+}
+
 # wait_until <tenths> <command...>: polls the command until it succeeds.
 wait_until() {
   local tenths=$1

@@ -18,7 +18,6 @@ trap finish_x11_app EXIT
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../../../../.." && pwd)/testing/lsan.supp}
 
 snap() { import -window "$1" "$work/$2.png"; }
-differs() { (( $(compare -metric AE -fuzz 4% "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1 || true) > 2000 )); }
 
 start_x11_session "$work" 1920x1080
 mkdir -p "$work/home"

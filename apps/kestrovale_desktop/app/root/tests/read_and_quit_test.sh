@@ -26,9 +26,6 @@ still_running() { running || fail "the program ended $1"; }
 
 # shot <name>: the main window's pixels, to see what an action changed.
 shot() { import -window "$window" "$work/$1.png"; }
-# changed_pixels <shot> <shot>: how many pixels differ by more than a shade.
-changed_pixels() { compare -metric AE -fuzz 4% "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
-differs() { (( $(changed_pixels "$1" "$2" | cut -d' ' -f1) > 2000 )); }
 
 # A leak outside our code is not the program's (see the suppressions); the
 # sanitized suite names them, a run on its own finds them here.
