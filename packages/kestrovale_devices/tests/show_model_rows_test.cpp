@@ -38,12 +38,7 @@ public:
     void addPaired(const QString &id, const QString &name, DeviceKind kind = DeviceKind::phone,
                    DeviceTier tier = DeviceTier::screen)
     {
-        show.hub.registry.append(KnownDevice{.id = id,
-                                             .name = name,
-                                             .kind = kind,
-                                             .presence = {.lastSeenMs = lastSeen},
-                                             .paired = true,
-                                             .tier = tier});
+        show.hub.addPaired(id, name, kind, tier == DeviceTier::linked, lastSeen);
     }
     /// A connected device: in the registry and a member of the hosted session.
     void addMember(const QString &id, SessionRole role, DeviceKind kind = DeviceKind::phone)

@@ -8,6 +8,17 @@ void FakeShowHub::addMember(const QString &deviceId, SessionRole role, const QSt
         HostMember{.peerId = u"0:" + deviceId, .deviceId = deviceId, .name = name, .role = role});
 }
 
+void FakeShowHub::addPaired(const QString &deviceId, const QString &name, DeviceKind kind, bool mine,
+                            std::optional<qint64> lastSeenMs)
+{
+    registry.append(KnownDevice{.id = deviceId,
+                                .name = name,
+                                .kind = kind,
+                                .presence = {.lastSeenMs = lastSeenMs},
+                                .paired = true,
+                                .tier = mine ? DeviceTier::linked : DeviceTier::screen});
+}
+
 QCoro::Task<void> FakeShowHub::startHosting()
 {
     ++hostingStarts;

@@ -35,27 +35,16 @@ const QString rehearsal = u"phone-rehearsal"_s;
 const QString display = u"this-computer:display:2"_s;
 const QString window = u"this-computer:window"_s;
 
-void know(ShowModelFixture &fixture, const QString &id, const QString &name, DeviceKind kind, bool mine,
-          std::optional<qint64> lastSeenMs = std::nullopt)
-{
-    fixture.hub.registry.append(KnownDevice{.id = id,
-                                            .name = name,
-                                            .kind = kind,
-                                            .presence = {.lastSeenMs = lastSeenMs},
-                                            .paired = true,
-                                            .tier = mine ? DeviceTier::linked : DeviceTier::screen});
-}
-
 /// A linked phone and tablet, a TV used as a screen, a laptop last seen two
 /// hours ago, a second display and the separate window; in a live show also
 /// a device coming back, one that said goodbye and a window that failed.
 void fill(ShowModelFixture &fixture, Stage stage)
 {
     fixture.settings.shell.relativeTime = [](qint64) { return u"2 hours ago"_s; };
-    know(fixture, phone, u"Mira's phone"_s, DeviceKind::phone, true);
-    know(fixture, tablet, u"Studio tablet"_s, DeviceKind::tablet, true);
-    know(fixture, laptop, u"Travel laptop"_s, DeviceKind::desktop, true, 1'700'000'000'000);
-    know(fixture, tv, u"Lobby TV"_s, DeviceKind::tv, false);
+    fixture.hub.addPaired(phone, u"Mira's phone"_s, DeviceKind::phone, true);
+    fixture.hub.addPaired(tablet, u"Studio tablet"_s, DeviceKind::tablet, true);
+    fixture.hub.addPaired(laptop, u"Travel laptop"_s, DeviceKind::desktop, true, 1'700'000'000'000);
+    fixture.hub.addPaired(tv, u"Lobby TV"_s, DeviceKind::tv, false);
     fixture.hub.hosting = true;
     fixture.hub.addMember(phone, SessionRole::display, u"Mira's phone"_s);
     fixture.hub.addMember(tablet, SessionRole::controller, u"Studio tablet"_s);
@@ -69,8 +58,8 @@ void fill(ShowModelFixture &fixture, Stage stage)
     fixture.ticks->set(display, true);
     if (stage != Stage::live)
         return;
-    know(fixture, kitchen, u"Kitchen tablet"_s, DeviceKind::tablet, true);
-    know(fixture, rehearsal, u"Rehearsal phone"_s, DeviceKind::phone, false);
+    fixture.hub.addPaired(kitchen, u"Kitchen tablet"_s, DeviceKind::tablet, true);
+    fixture.hub.addPaired(rehearsal, u"Rehearsal phone"_s, DeviceKind::phone, false);
     fixture.hub.reconnecting.insert(kitchen);
     fixture.hub.goodbyes.insert(rehearsal);
     for (const QString &id : {laptop, kitchen, rehearsal, window})

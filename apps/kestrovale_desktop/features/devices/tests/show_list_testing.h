@@ -31,12 +31,7 @@ public:
     void knowDevice(const QString &id, const QString &name, DeviceKind kind, bool mine,
                     std::optional<qint64> lastSeenMs = std::nullopt)
     {
-        fixture.hub.registry.append(KnownDevice{.id = id,
-                                                .name = name,
-                                                .kind = kind,
-                                                .presence = {.lastSeenMs = lastSeenMs},
-                                                .paired = true,
-                                                .tier = mine ? DeviceTier::linked : DeviceTier::screen});
+        fixture.hub.addPaired(id, name, kind, mine, lastSeenMs);
     }
 
     ShowModelFixture fixture;

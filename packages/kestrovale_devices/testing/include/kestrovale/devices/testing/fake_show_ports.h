@@ -61,6 +61,10 @@ public:
     void touch() { Q_EMIT changed(); }
     /// A member of the hosted session with the given role.
     void addMember(const QString &deviceId, SessionRole role, const QString &name = {});
+    /// A device of the registry that is paired with this computer: linked
+    /// when `mine`, else a screen.
+    void addPaired(const QString &deviceId, const QString &name, DeviceKind kind, bool mine = false,
+                   std::optional<qint64> lastSeenMs = std::nullopt);
 
     QList<HostMember> members() const override { return hosting ? memberList : QList<HostMember>{}; }
     bool isOwnScreen(const HostMember &member) const override
