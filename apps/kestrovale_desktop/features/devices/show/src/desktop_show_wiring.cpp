@@ -12,10 +12,12 @@
 #include "kestrovale/read/local_screens.h"
 #include "kestrovale/show/connectivity_show_hub.h"
 #include "kestrovale/show/desktop_show_prompter.h"
+#include "kestrovale/show/desktop_this_strip.h"
 #include "kestrovale/show/editor_show_voice_source.h"
 #include "kestrovale/show/local_show_screens.h"
 #include "kestrovale/show/page_show_shell.h"
 #include "kestrovale/show/show_catalog_words.h"
+#include "kestrovale/show/show_screen_choices.h"
 #include "kestrovale/voice_settings/desktop_voice_microphones.h"
 #include "kestrovale/voice_source/editor_voice_source.h"
 
@@ -24,12 +26,14 @@ namespace kestrovale {
 /// Declared in the order they are made: each stands on the ones above and
 /// goes before them.
 struct DesktopShowWiring::Parts {
+    QPointer<ConnectivityHub> realHub;
     std::shared_ptr<StandingTicks> ticks;
     std::shared_ptr<DeviceAliasStore> aliases;
     std::unique_ptr<ConnectivityShowHub> hub;
     std::unique_ptr<DesktopShowPrompter> prompter;
     std::unique_ptr<LocalScreens> localScreens;
     std::unique_ptr<LocalShowScreens> screens;
+    std::unique_ptr<DesktopThisStrip> thisStrip;
     /// Tells the voice source that the rows, its candidates, changed.
     std::unique_ptr<Observable> rowsChanged;
     std::unique_ptr<EditorVoiceSource> voiceSource;
@@ -47,6 +51,7 @@ std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, De
         return nullptr;
 
     auto parts = std::make_unique<Parts>();
+    parts->realHub = hub;
     parts->ticks = services.find<StandingTicks>();
     if (!parts->ticks)
         parts->ticks = std::make_shared<StandingTicks>(engine.preferences());
@@ -69,7 +74,10 @@ std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, De
             LocalScreens::Names{.unnamedDisplay = catalog().showDisplayUnnamed(),
                                 .separateWindow = catalog().showSeparateWindow()});
         parts->screens = std::make_unique<LocalShowScreens>(*parts->localScreens);
+        parts->thisStrip = std::make_unique<DesktopThisStrip>(engine, *windows, &hub->ownStrip());
     }
+    // The hub reads what each screen shows from the same choices the rows set.
+    hub->setScreenChoices(showScreenChoices(parts->ticks, parts->localScreens.get(), windows));
 
     const std::shared_ptr<DesktopVoiceMicrophones> microphones = services.find<DesktopVoiceMicrophones>();
     parts->rowsChanged = std::make_unique<Observable>();
@@ -129,6 +137,8 @@ DesktopShowWiring::DesktopShowWiring(std::unique_ptr<Parts> parts) : d(std::move
 
 DesktopShowWiring::~DesktopShowWiring()
 {
+    if (d->realHub)
+        d->realHub->setScreenChoices({});
     d->forwardRows.disconnect();
     d->model->dispose();
     d->voiceSource->dispose();
