@@ -67,6 +67,8 @@ struct DesktopShowModel::State {
                                        const QString &name) const;
     DeviceVersion versionOf(const QString &id, bool isMember) const;
     bool stripOnly(const QString &id, bool isMember) const;
+    /// A member of the hosted session has the device id.
+    bool isMember(const QString &id) const;
     std::optional<QString> knownVersion(const std::optional<QString> &code) const;
     /// The script whose versions count: the current read's, else the presented one.
     std::optional<Script> versionsText() const;
@@ -82,6 +84,8 @@ struct DesktopShowModel::State {
     void holdRead();
     void takeOff(ShowRead &read, const QString &id);
     void setFullHere(bool on);
+    /// The language of the device's strip; none is the script's own text.
+    void chooseStripVersion(const QString &id, const std::optional<QString> &code);
     void settle();
     void settleJoinedScreens();
     void onClosedHere(const QString &screenId);

@@ -39,7 +39,7 @@ const Source everySource[] = {
     {"Prompter", [](ShowModelFixture &f) { f.prompter.touch(); }},
     {"Screens", [](ShowModelFixture &f) { f.screens.touch(); }},
     {"VoiceSource", [](ShowModelFixture &f) { f.voice.touch(); }},
-    {"Microphones", [](ShowModelFixture &f) { Q_EMIT f.microphoneChanges.changed(); }},
+    {"Microphones", [](ShowModelFixture &f) { f.microphones.touch(); }},
     {"MainWindowRead", [](ShowModelFixture &f) { Q_EMIT f.mainWindowReadChanges.changed(); }},
 };
 

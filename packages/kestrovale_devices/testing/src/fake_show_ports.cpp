@@ -223,4 +223,24 @@ void FakeShowVoiceSource::choose(const QString &deviceId, const std::optional<QS
     touch();
 }
 
+ThisStrip FakeThisStrip::hooks()
+{
+    return ThisStrip{
+        .look = [this] { return look; },
+        .setLook =
+            [this](const StripLook &given) {
+                storedLooks.append(given);
+                look = given;
+            },
+        .overlay = [this] { return overlay; },
+        .setOverlay =
+            [this](bool on) {
+                storedOverlays.append(on);
+                overlay = on;
+            },
+        .state = [this] { return state; },
+        .place = [this](const StripRect &rect) { places.append(rect); },
+    };
+}
+
 } // namespace kestrovale::testing

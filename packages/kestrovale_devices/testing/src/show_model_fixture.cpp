@@ -9,6 +9,36 @@ using namespace Qt::StringLiterals;
 
 namespace kestrovale::testing {
 
+namespace {
+
+StripLabels englishStripLabels()
+{
+    return StripLabels{
+        .title = u"Strip"_s,
+        .opacity = u"Background"_s,
+        .modes = {{u"glow"_s, u"Glow"_s},
+                  {u"focus"_s, u"Focus"_s},
+                  {u"karaoke"_s, u"Karaoke"_s},
+                  {u"bionic"_s, u"Bold start"_s},
+                  {u"plain"_s, u"Plain"_s}},
+        .version = u"Version"_s,
+        .subtitles = u"Subtitles"_s,
+        .byParagraphs = u"By paragraphs"_s,
+        .wordsBefore = u"Words before"_s,
+        .wordsAfter = u"Words after"_s,
+        .size = u"Text size"_s,
+        .lineSpacing = u"Line spacing"_s,
+        .colour = u"Colour"_s,
+        .overlay = u"Overlay"_s,
+        .overlayDetail
+        = u"Clicks go through the strip to the apps beneath it, and the strip hides its own buttons."_s,
+        .snap = u"Snap"_s,
+        .applyAll = u"Apply to all screens"_s,
+    };
+}
+
+} // namespace
+
 ShowModelFixture::ShowModelFixture()
     : backend(std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
         .file = folder.filePath(u"preferences.json"_s)})),
@@ -28,8 +58,9 @@ ShowModelFixture::ShowModelFixture()
         .windowsAvailable = true,
         .prompter = &prompter,
         .voiceSource = &voice,
-        .microphones = &microphoneChanges,
+        .microphones = &microphones,
         .mainWindowRead = &mainWindowReadChanges,
+        .thisStrip = strip.hooks(),
         .stationWords = {.thisComputer = [] { return u"This computer"_s; },
                          .station = [] { return u"Station"_s; },
                          .readHere = [] { return u"Read here"_s; },
@@ -49,10 +80,15 @@ ShowModelFixture::ShowModelFixture()
                            return name + u" hears the reader but can't make out the words."_s;
                        },
                        .needsUpdate = [] { return u"Update needed"_s; },
-                       .helpTitle = [] { return u"Who listens"_s; }},
-        .versionWords = {.needsUpdate =
+                       .helpTitle = [] { return u"Who listens"_s; },
+                       .choose = [] { return u"Listen with this device"_s; },
+                       .systemDefault = [] { return u"System default"_s; }},
+        .versionWords = {.label = [] { return u"Version"_s; },
+                         .original = [] { return u"Original"_s; },
+                         .needsUpdate =
                              [] { return u"Update Kestrovale on that device to show another version"_s; }},
-        .formWords = {.full = [] { return u"Full screen"_s; },
+        .formWords = {.stripLabels = [] { return englishStripLabels(); },
+                      .full = [] { return u"Full screen"_s; },
                       .strip = [] { return u"Strip"_s; },
                       .needsUpdate = [] { return u"Update Kestrovale on that computer to show a strip"_s; }},
         .shell = {.openShowList = [this] { ++listOpens; },
@@ -60,7 +96,9 @@ ShowModelFixture::ShowModelFixture()
                   .sayUnreachable = [this](const QString &name) { unreachable.append(name); },
                   .relativeTime = [](qint64 ms) -> QString { return u"at "_s + QString::number(ms); },
                   .showVoiceHelp = [this] { ++voiceHelps; },
-                  .addDevice = [this] { ++addDeviceFlows; }},
+                  .addDevice = [this] { ++addDeviceFlows; },
+                  .manage = [this](const QString &deviceId) { managed.append(deviceId); },
+                  .explainThisDevice = [this] { ++thisDeviceExplanations; }},
         .timers = clock,
     };
 }

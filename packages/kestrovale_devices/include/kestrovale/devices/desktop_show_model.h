@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace kestrovale {
 
@@ -36,10 +37,13 @@ struct DesktopShowModelSettings {
     bool windowsAvailable = false;
     ShowPrompter *prompter = nullptr;
     ShowVoiceSource *voiceSource = nullptr;
-    /// This computer's microphones and the read shown over the main window:
-    /// only their changes matter here; either may be none.
-    Observable *microphones = nullptr;
+    /// This computer's microphones; may be none.
+    ShowMicrophones *microphones = nullptr;
+    /// The read shown over the main window: only its changes matter here;
+    /// may be none.
     Observable *mainWindowRead = nullptr;
+    /// This computer's strip; given only when windows are available.
+    std::optional<ThisStrip> thisStrip;
     StationWords stationWords;
     LocalScreenWords screenWords;
     VoiceSourceWords voiceWords;
@@ -84,6 +88,24 @@ public:
     /// The presented script, or none.
     const std::optional<Script> &presented() const;
 
+    // This computer's own row: each none while no script is presented.
+    /// Also none when this computer cannot open display windows.
+    std::optional<DeviceForm> thisDeviceForm() const;
+    /// The version stored for this computer.
+    std::optional<DeviceVersion> thisDeviceVersion() const;
+    /// This computer can always listen, with the microphones it offers.
+    std::optional<DeviceVoice> thisDeviceVoice() const;
+    /// The versions of the show's script (the current read's, else the
+    /// presented one): its own text first, then each version in its order;
+    /// empty when it has no versions.
+    QList<VersionOption> versionOptions() const;
+
+    // The choosers' texts.
+    /// "Full screen" and "Strip".
+    std::pair<QString, QString> formLabels() const;
+    QString versionLabel() const;
+    QString voiceSourceChooseLabel() const;
+
     // Starting and stopping.
     /// Remembers what the panel offers to show.
     void present(const Script &script, int startParagraph = 0);
@@ -105,6 +127,20 @@ public:
     // A row's intent.
     void toggle(const QString &id);
     void showAgain(const QString &id);
+    /// An absent form is left as it is. For this computer the strip goes on
+    /// or off and the full text is shown or closed in the main window; any
+    /// other device has its forms stored and sent to the members again.
+    void setForm(const QString &id, std::optional<bool> full, std::optional<bool> strip);
+    /// None is the script's own text. A connected device that shows only
+    /// its strip gets the strip's version.
+    void chooseVersion(const QString &id, const std::optional<QString> &code);
+    /// Makes the device the voice source; a microphone chosen for a device
+    /// that is away is kept as its preferred input for when it is back.
+    void chooseVoiceSource(const QString &id, const std::optional<QString> &inputId = std::nullopt);
+    /// Opens the actions of the device.
+    void manage(const QString &id);
+    /// Opens the help on leading the read from the editor.
+    void explainThisDevice();
     void addDevice();
     /// The list was opened: the displays are read again.
     void listOpened();

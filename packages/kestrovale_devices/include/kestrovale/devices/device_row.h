@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -131,6 +132,25 @@ struct DeviceRow {
     std::optional<DeviceForm> form;
     friend bool operator==(const DeviceRow &, const DeviceRow &) = default;
 };
+
+/// One entry of a version menu.
+struct VersionOption {
+    /// The version's language; none for the script's own text.
+    std::optional<QString> code;
+    /// The language code in upper case, shown on the chip.
+    QString shortCode;
+    /// The text of the menu entry.
+    QString name;
+    friend bool operator==(const VersionOption &, const VersionOption &) = default;
+};
+
+// Hashes over the same fields as equality, so that the values can key sets
+// and maps.
+size_t qHash(const DeviceVoice &voice, size_t seed = 0) noexcept;
+size_t qHash(const DeviceVersion &version, size_t seed = 0) noexcept;
+size_t qHash(const DeviceForm &form, size_t seed = 0) noexcept;
+size_t qHash(const DeviceRow &row, size_t seed = 0) noexcept;
+size_t qHash(const VersionOption &option, size_t seed = 0) noexcept;
 
 /// The panel's row of this computer, given while a script is presented.
 struct ThisDeviceRow {

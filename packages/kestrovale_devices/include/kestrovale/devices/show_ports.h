@@ -7,6 +7,7 @@
 #include "kestrovale/session/host_session.h"
 #include "kestrovale/session/known_device.h"
 #include "kestrovale/session/session_screen_messages.h"
+#include "kestrovale/session/strip_look.h"
 #include "kestrovale/session/voice_inputs.h"
 
 #include <QList>
@@ -192,6 +193,36 @@ public:
     virtual void choose(const QString &deviceId, const std::optional<QString> &inputId) = 0;
 };
 
+/// This computer's microphones, as it offers them to other devices.
+class ShowMicrophones : public Observable
+{
+public:
+    using Observable::Observable;
+
+    /// The system's default entry (id "system") first, then each capture
+    /// device.
+    virtual QList<VoiceInput> wire() const = 0;
+    /// The microphone the user chose here; none is the system default.
+    virtual std::optional<QString> chosen() const = 0;
+};
+
+/// This computer's own strip: its stored look and overlay flag, which the
+/// open strip windows read, its live state and its placement. A hook left
+/// empty reads as nothing known and does nothing.
+struct ThisStrip {
+    std::function<StripLook()> look;
+    /// Stores the look and reloads the open strip windows.
+    std::function<void(const StripLook &look)> setLook;
+    /// The strip lets clicks through: the live strip's flag, else the stored one.
+    std::function<bool()> overlay;
+    /// Stores the flag and reloads the open strip windows.
+    std::function<void(bool on)> setOverlay;
+    /// None while this computer shows no strip.
+    std::function<std::optional<StripState>()> state;
+    /// Moves the open strip windows onto the rectangle.
+    std::function<void(const StripRect &rect)> place;
+};
+
 /// What the shell does for the show model.
 struct ShowShell {
     /// Opens the devices list.
@@ -206,6 +237,10 @@ struct ShowShell {
     std::function<void()> showVoiceHelp;
     /// Runs the add-device flow.
     std::function<void()> addDevice;
+    /// Opens the actions of one device.
+    std::function<void(const QString &deviceId)> manage;
+    /// Opens the help card on leading the read from the editor.
+    std::function<void()> explainThisDevice;
 };
 
 } // namespace kestrovale

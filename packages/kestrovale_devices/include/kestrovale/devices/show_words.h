@@ -2,6 +2,7 @@
 
 #include "kestrovale/rirurozari/voice_cause.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -45,14 +46,60 @@ struct VoiceSourceWords {
     std::function<QString()> needsUpdate;
     /// "Who listens"
     std::function<QString()> helpTitle;
+    /// "Listen with this device"
+    std::function<QString()> choose;
+    /// "System default": the name of the entry for the system's default microphone.
+    std::function<QString()> systemDefault;
 };
 
 struct VersionWords {
+    /// "Version"
+    std::function<QString()> label;
+    /// What the script's own text is called beside its language's name.
+    std::function<QString()> original;
     /// "Update Kestrovale on that device to show another version"
     std::function<QString()> needsUpdate;
 };
 
+/// The labels of the strip settings.
+struct StripLabels {
+    /// "Strip"
+    QString title;
+    /// "Background"
+    QString opacity;
+    /// By highlight key of a strip look ("glow", "focus", "karaoke",
+    /// "bionic", "plain").
+    QHash<QString, QString> modes;
+    /// "Version"
+    QString version;
+    /// "Subtitles"
+    QString subtitles;
+    /// "By paragraphs"
+    QString byParagraphs;
+    /// "Words before"
+    QString wordsBefore;
+    /// "Words after"
+    QString wordsAfter;
+    /// "Text size"
+    QString size;
+    /// "Line spacing"
+    QString lineSpacing;
+    /// "Colour"
+    QString colour;
+    /// "Overlay"
+    QString overlay;
+    /// What an overlay strip does with clicks and its own buttons.
+    QString overlayDetail;
+    /// "Snap"
+    QString snap;
+    /// "Apply to all screens"
+    QString applyAll;
+    friend bool operator==(const StripLabels &, const StripLabels &) = default;
+};
+
 struct FormWords {
+    /// The strip settings' labels, built when asked for.
+    std::function<StripLabels()> stripLabels;
     /// "Full screen"
     std::function<QString()> full;
     /// "Strip"

@@ -116,7 +116,6 @@ std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, De
         .windowsAvailable = windows != nullptr,
         .prompter = parts->prompter.get(),
         .voiceSource = parts->showVoiceSource.get(),
-        .microphones = microphones.get(),
         .mainWindowRead = &MainWindowRead::of(engine),
         .stationWords = words.station,
         .screenWords = words.screens,

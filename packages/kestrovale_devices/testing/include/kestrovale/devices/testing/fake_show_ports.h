@@ -229,4 +229,32 @@ public:
     void choose(const QString &deviceId, const std::optional<QString> &inputId) override;
 };
 
+/// This computer's microphones as a test lists them.
+class FakeShowMicrophones final : public ShowMicrophones
+{
+public:
+    QList<VoiceInput> inputs;
+    std::optional<QString> chosenId;
+
+    void touch() { Q_EMIT changed(); }
+    QList<VoiceInput> wire() const override { return inputs; }
+    std::optional<QString> chosen() const override { return chosenId; }
+};
+
+/// This computer's strip: a look, an overlay flag and a state a test sets,
+/// and a record of what the model stored and placed. `hooks` gives the
+/// record of functions the model takes; it must not outlive this.
+class FakeThisStrip
+{
+public:
+    StripLook look;
+    bool overlay = false;
+    std::optional<StripState> state;
+    QList<StripLook> storedLooks;
+    QList<bool> storedOverlays;
+    QList<StripRect> places;
+
+    ThisStrip hooks();
+};
+
 } // namespace kestrovale::testing

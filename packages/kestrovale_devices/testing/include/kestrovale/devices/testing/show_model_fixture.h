@@ -16,10 +16,10 @@
 
 namespace kestrovale::testing {
 
-/// A show model over fakes of the hub, the prompter, the screens and the
-/// voice source, the real standing choices over a temporary preference
-/// file, English words, a record of the shell's callbacks and virtual
-/// time. Change the fakes and `settings` before `build`.
+/// A show model over fakes of the hub, the prompter, the screens, the
+/// voice source, the microphones and this computer's strip, the real
+/// standing choices over a temporary preference file, English words, a
+/// record of the shell's callbacks and virtual time. Change the fakes and `settings` before `build`.
 class ShowModelFixture
 {
 public:
@@ -37,8 +37,9 @@ public:
     FakeShowPrompter prompter;
     FakeShowScreens screens;
     FakeShowVoiceSource voice;
+    FakeShowMicrophones microphones;
+    FakeThisStrip strip;
     Observable aliasChanges;
-    Observable microphoneChanges;
     Observable mainWindowReadChanges;
     QHash<QString, QString> aliases;
 
@@ -48,8 +49,11 @@ public:
     QStringList unreachable;
     int voiceHelps = 0;
     int addDeviceFlows = 0;
+    QStringList managed;
+    int thisDeviceExplanations = 0;
 
-    /// Every input filled in; `screens` given and windows available.
+    /// Every input filled in; `screens`, the microphones and this
+    /// computer's strip given, and windows available.
     DesktopShowModelSettings settings;
     std::unique_ptr<DesktopShowModel> model;
     /// How many times the model told its listeners.
