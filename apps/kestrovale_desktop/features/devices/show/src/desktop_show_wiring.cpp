@@ -11,25 +11,50 @@
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/read/local_screens.h"
 #include "kestrovale/show/connectivity_show_hub.h"
+#include "kestrovale/show/desktop_show_microphones.h"
 #include "kestrovale/show/desktop_show_prompter.h"
+#include "kestrovale/show/desktop_this_strip.h"
 #include "kestrovale/show/editor_show_voice_source.h"
 #include "kestrovale/show/local_show_screens.h"
 #include "kestrovale/show/page_show_shell.h"
 #include "kestrovale/show/show_catalog_words.h"
+#include "kestrovale/show/show_screen_choices.h"
 #include "kestrovale/voice_settings/desktop_voice_microphones.h"
 #include "kestrovale/voice_source/editor_voice_source.h"
 
 namespace kestrovale {
 
+namespace {
+
+/// The strip's hooks over this computer's strip, which outlives the model;
+/// none without one.
+std::optional<ThisStrip> thisStripOf(DesktopThisStrip *strip)
+{
+    if (!strip)
+        return std::nullopt;
+    return ThisStrip{.look = [strip] { return strip->look(); },
+                     .setLook = [strip](const StripLook &look) { strip->setLook(look); },
+                     .overlay = [strip] { return strip->overlay(); },
+                     .setOverlay = [strip](bool on) { strip->setOverlay(on); },
+                     .state = [strip] { return strip->state(); },
+                     .place = [strip](const StripRect &rect) { strip->place(rect); }};
+}
+
+} // namespace
+
 /// Declared in the order they are made: each stands on the ones above and
 /// goes before them.
 struct DesktopShowWiring::Parts {
+    QPointer<ConnectivityHub> realHub;
     std::shared_ptr<StandingTicks> ticks;
     std::shared_ptr<DeviceAliasStore> aliases;
     std::unique_ptr<ConnectivityShowHub> hub;
     std::unique_ptr<DesktopShowPrompter> prompter;
     std::unique_ptr<LocalScreens> localScreens;
     std::unique_ptr<LocalShowScreens> screens;
+    std::unique_ptr<DesktopThisStrip> thisStrip;
+    std::shared_ptr<DesktopVoiceMicrophones> voiceMicrophones;
+    std::unique_ptr<DesktopShowMicrophones> microphones;
     /// Tells the voice source that the rows, its candidates, changed.
     std::unique_ptr<Observable> rowsChanged;
     std::unique_ptr<EditorVoiceSource> voiceSource;
@@ -47,6 +72,7 @@ std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, De
         return nullptr;
 
     auto parts = std::make_unique<Parts>();
+    parts->realHub = hub;
     parts->ticks = services.find<StandingTicks>();
     if (!parts->ticks)
         parts->ticks = std::make_shared<StandingTicks>(engine.preferences());
@@ -69,9 +95,15 @@ std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, De
             LocalScreens::Names{.unnamedDisplay = catalog().showDisplayUnnamed(),
                                 .separateWindow = catalog().showSeparateWindow()});
         parts->screens = std::make_unique<LocalShowScreens>(*parts->localScreens);
+        parts->thisStrip = std::make_unique<DesktopThisStrip>(engine, *windows, &hub->ownStrip());
     }
+    // The hub reads what each screen shows from the same choices the rows set.
+    hub->setScreenChoices(showScreenChoices(parts->ticks, parts->localScreens.get(), windows));
 
     const std::shared_ptr<DesktopVoiceMicrophones> microphones = services.find<DesktopVoiceMicrophones>();
+    parts->voiceMicrophones = microphones;
+    if (microphones)
+        parts->microphones = std::make_unique<DesktopShowMicrophones>(*microphones);
     parts->rowsChanged = std::make_unique<Observable>();
     {
         Parts *made = parts.get();
@@ -108,7 +140,9 @@ std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, De
         .windowsAvailable = windows != nullptr,
         .prompter = parts->prompter.get(),
         .voiceSource = parts->showVoiceSource.get(),
+        .microphones = parts->microphones.get(),
         .mainWindowRead = &MainWindowRead::of(engine),
+        .thisStrip = thisStripOf(parts->thisStrip.get()),
         .stationWords = words.station,
         .screenWords = words.screens,
         .voiceWords = words.voice,
@@ -118,7 +152,9 @@ std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, De
                                                    .wallClock = inputs.wallClock,
                                                    .openShowList = std::move(inputs.openShowList),
                                                    .showVoiceHelp = std::move(inputs.showVoiceHelp),
-                                                   .addDevice = std::move(inputs.addDevice)}),
+                                                   .addDevice = std::move(inputs.addDevice),
+                                                   .manageDevice = std::move(inputs.manageDevice),
+                                                   .explainThisDevice = std::move(inputs.explainThisDevice)}),
         .timers = inputs.timers});
     parts->forwardRows = parts->model->observe([rows = parts->rowsChanged.get()] { Q_EMIT rows->changed(); });
     return std::unique_ptr<DesktopShowWiring>(new DesktopShowWiring(std::move(parts)));
@@ -128,6 +164,8 @@ DesktopShowWiring::DesktopShowWiring(std::unique_ptr<Parts> parts) : d(std::move
 
 DesktopShowWiring::~DesktopShowWiring()
 {
+    if (d->realHub)
+        d->realHub->setScreenChoices({});
     d->forwardRows.disconnect();
     d->model->dispose();
     d->voiceSource->dispose();

@@ -17,6 +17,13 @@ std::function<void()> orNothing(std::function<void()> action)
     return [] {};
 }
 
+std::function<void(const QString &)> orNothing(std::function<void(const QString &)> action)
+{
+    if (action)
+        return action;
+    return [](const QString &) {};
+}
+
 } // namespace
 
 ShowShell pageShowShell(PageShowShellInputs inputs)
@@ -42,7 +49,9 @@ ShowShell pageShowShell(PageShowShellInputs inputs)
                          return formatRelativeLong(page, QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC), *clock);
                      },
                      .showVoiceHelp = orNothing(std::move(inputs.showVoiceHelp)),
-                     .addDevice = orNothing(std::move(inputs.addDevice))};
+                     .addDevice = orNothing(std::move(inputs.addDevice)),
+                     .manage = orNothing(std::move(inputs.manageDevice)),
+                     .explainThisDevice = orNothing(std::move(inputs.explainThisDevice))};
 }
 
 } // namespace kestrovale

@@ -5,6 +5,33 @@
 
 namespace kestrovale {
 
+namespace {
+
+StripLabels stripLabelsOf(const l10n::AppLocalizations &catalog)
+{
+    return StripLabels{.title = catalog.stripTitle(),
+                       .opacity = catalog.stripOpacity(),
+                       .modes = {{QStringLiteral("glow"), catalog.prompterModeGlow()},
+                                 {QStringLiteral("focus"), catalog.prompterModeFocus()},
+                                 {QStringLiteral("karaoke"), catalog.prompterModeKaraoke()},
+                                 {QStringLiteral("bionic"), catalog.prompterModeBionic()},
+                                 {QStringLiteral("plain"), catalog.prompterModePlain()}},
+                       .version = catalog.versionLabel(),
+                       .subtitles = catalog.editorSubtitles(),
+                       .byParagraphs = catalog.stripByParagraphs(),
+                       .wordsBefore = catalog.stripWordsBefore(),
+                       .wordsAfter = catalog.stripWordsAfter(),
+                       .size = catalog.textSize(),
+                       .lineSpacing = catalog.stripLineSpacing(),
+                       .colour = catalog.stripColour(),
+                       .overlay = catalog.actionOverlay(),
+                       .overlayDetail = catalog.stripOverlayDetail(),
+                       .snap = catalog.tipSnap(),
+                       .applyAll = catalog.stripApplyAll()};
+}
+
+} // namespace
+
 ShowWordTables showWordsOf(std::function<const l10n::AppLocalizations &()> catalog)
 {
     using Catalog = l10n::AppLocalizations;
@@ -26,9 +53,14 @@ ShowWordTables showWordsOf(std::function<const l10n::AppLocalizations &()> catal
         .voice = {.why = [catalog](VoiceCause cause) { return deskVoiceWhy(catalog(), cause, false); },
                   .deaf = [catalog](const QString &name) { return catalog().voiceSourceDeaf(name); },
                   .needsUpdate = say(&Catalog::displayNeedsUpdate),
-                  .helpTitle = say(&Catalog::voiceSourceHelpTitle)},
-        .version = {.needsUpdate = say(&Catalog::versionNeedsUpdate)},
-        .form = {.full = say(&Catalog::stripFull),
+                  .helpTitle = say(&Catalog::voiceSourceHelpTitle),
+                  .choose = say(&Catalog::voiceSourceChoose),
+                  .systemDefault = say(&Catalog::recordMicSystemDefault)},
+        .version = {.label = say(&Catalog::versionLabel),
+                    .original = say(&Catalog::versionOriginal),
+                    .needsUpdate = say(&Catalog::versionNeedsUpdate)},
+        .form = {.stripLabels = [catalog] { return stripLabelsOf(catalog()); },
+                 .full = say(&Catalog::stripFull),
                  .strip = say(&Catalog::stripTitle),
                  .needsUpdate = say(&Catalog::stripNeedsUpdate)}};
 }

@@ -86,6 +86,8 @@ TEST_F(PageShowShellTest, CallbacksNotGivenDoNothing)
     shell.openShowList();
     shell.showVoiceHelp();
     shell.addDevice();
+    shell.manage(u"studio-ipad"_s);
+    shell.explainThisDevice();
 }
 
 } // namespace

@@ -43,6 +43,10 @@ TEST_F(ShowCatalogWordsTest, EachRoleSpeaksItsOwnMessage)
          u"Studio iPad hears the reader but can't make out the words."_s},
         {"voice needs update", [](const auto &w) { return w.voice.needsUpdate(); }, u"Update needed"_s},
         {"who listens", [](const auto &w) { return w.voice.helpTitle(); }, u"Who listens"_s},
+        {"listen here", [](const auto &w) { return w.voice.choose(); }, u"Listen with this device"_s},
+        {"system default", [](const auto &w) { return w.voice.systemDefault(); }, u"System default"_s},
+        {"version", [](const auto &w) { return w.version.label(); }, u"Version"_s},
+        {"original", [](const auto &w) { return w.version.original(); }, u"Original"_s},
         {"version needs update", [](const auto &w) { return w.version.needsUpdate(); },
          u"Update Kestrovale on that device to show another version"_s},
         {"full", [](const auto &w) { return w.form.full(); }, u"Full screen"_s},
@@ -52,6 +56,37 @@ TEST_F(ShowCatalogWordsTest, EachRoleSpeaksItsOwnMessage)
     };
     for (const Word &word : table)
         EXPECT_EQ(word.say(words), word.english) << word.role;
+}
+
+TEST_F(ShowCatalogWordsTest, TheStripSettingsHaveALabelForEachOfTheirControls)
+{
+    const StripLabels labels = words.form.stripLabels();
+    const std::pair<QString, QString> table[] = {
+        {labels.title, u"Strip"_s},
+        {labels.opacity, u"Background"_s},
+        {labels.version, u"Version"_s},
+        {labels.subtitles, u"Subtitles"_s},
+        {labels.byParagraphs, u"By paragraphs"_s},
+        {labels.wordsBefore, u"Words before"_s},
+        {labels.wordsAfter, u"Words after"_s},
+        {labels.size, u"Text size"_s},
+        {labels.lineSpacing, u"Line spacing"_s},
+        {labels.colour, u"Colour"_s},
+        {labels.overlay, u"Overlay"_s},
+        {labels.overlayDetail,
+         u"Clicks go through the strip to the apps beneath it, and the strip hides its own buttons."_s},
+        {labels.snap, u"Snap"_s},
+        {labels.applyAll, u"Apply to all screens"_s},
+    };
+    for (const auto &[label, text] : table)
+        EXPECT_EQ(label, text) << text.toStdString();
+    // Every highlight a strip look can hold has its label.
+    const QHash<QString, QString> modes{{u"glow"_s, u"Glow"_s},
+                                        {u"focus"_s, u"Focus"_s},
+                                        {u"karaoke"_s, u"Karaoke"_s},
+                                        {u"bionic"_s, u"Bold start"_s},
+                                        {u"plain"_s, u"Plain"_s}};
+    EXPECT_EQ(labels.modes, modes);
 }
 
 TEST_F(ShowCatalogWordsTest, ADevicesTroubleIsWordedAsTheDevicesNotThisComputers)

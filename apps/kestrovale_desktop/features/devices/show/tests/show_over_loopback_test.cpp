@@ -1,6 +1,7 @@
 // A whole show over the real hub at 127.0.0.1: a screen that joined the
 // hosted session as a display member and this computer's second display,
-// started and stopped through the show model the shell gets.
+// started and stopped through the show model the shell gets, and the
+// joined screen's form and version changed through it.
 #include "kestrovale/desktop/testing/test_engine.h"
 #include "kestrovale/show/desktop_show_wiring.h"
 #include "two_screen_host.h"
@@ -8,6 +9,7 @@
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/domain/script_versions.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -38,6 +40,39 @@ std::shared_ptr<T> lent(T &service)
 {
     return std::shared_ptr<T>(&service, [](T *) {});
 }
+
+/// A talk of one block, in German and French too.
+Script talk()
+{
+    const Script plain = ScriptVersions::withBlocks(Script(ScriptFields{.id = u"talk"_s,
+                                                                        .title = u"Talk"_s,
+                                                                        .languageCode = u"en"_s,
+                                                                        .text = u"Good evening."_s}));
+    const QString block = ScriptVersions::blocks(plain).value(0).id;
+    return ScriptVersions::withVersionBlock(ScriptVersions::withVersionBlock(plain, u"de"_s, block,
+                                                                             u"Guten Abend."_s),
+                                            u"fr"_s, block, u"Bonsoir."_s);
+}
+
+/// What a member received of one kind, in order.
+template <typename T>
+class Received
+{
+public:
+    explicit Received(MemberSession &session)
+    {
+        QObject::connect(&session, &MemberSession::messageReceived, [this](const SessionMessage &message) {
+            if (const auto *held = std::get_if<T>(&message))
+                messages.append(*held);
+        });
+    }
+    template <typename Keep>
+    qsizetype count(Keep keep) const
+    {
+        return std::count_if(messages.cbegin(), messages.cend(), keep);
+    }
+    QList<T> messages;
+};
 
 const DeviceRow *rowOf(const QList<DeviceRow> &rows, const QString &id)
 {
@@ -122,10 +157,7 @@ protected:
         model().toggle(studioDisplay);
         EXPECT_TRUE(hubs.stepUntil([&] { return ticked(studioDisplay); }));
 
-        model().present(Script(ScriptFields{.id = u"talk"_s,
-                                            .title = u"Talk"_s,
-                                            .languageCode = u"en"_s,
-                                            .text = u"Good evening.\n\nWelcome to the studio."_s}));
+        model().present(talk());
         EXPECT_TRUE(model().canStart());
         EXPECT_TRUE(hubs.run(model().start()).ok());
         return PrompterSession::current(test.engine);
@@ -187,6 +219,39 @@ TEST_F(ShowOverLoopbackTest, AJoinedScreenUntickedDuringTheShowLeavesItWhileTheD
     EXPECT_EQ(statusOf(studioDisplay), DeviceRowStatus::showing);
     EXPECT_EQ(native.openIds().size(), 1);
     EXPECT_FALSE(read->withdrawn());
+}
+
+TEST_F(ShowOverLoopbackTest, AJoinedScreenIsSentItsNewFormAndItsNewVersionOnceEach)
+{
+    ASSERT_TRUE(startOnBoth());
+    Received<ScreenFormSet> forms(*screen);
+    Received<ScriptVersionMessage> versions(*screen);
+    screen->sendMedia(ScreenCapabilities{
+        .caps = {DeviceCapability::textVersions, DeviceCapability::strip, DeviceCapability::stripSubtitles}});
+    ASSERT_TRUE(hubs.stepUntil([&] { return hubs.hub->showsVersions(studioScreen); }));
+    const auto stripOn = [](const ScreenFormSet &form) { return form.strip; };
+    const auto fullTextIn = [](const QString &language) {
+        return
+            [language](const ScriptVersionMessage &frame) { return !frame.strip && frame.lang == language; };
+    };
+
+    model().setForm(studioScreen, std::nullopt, true);
+    model().chooseVersion(studioScreen, u"de"_s);
+    ASSERT_TRUE(hubs.stepUntil([&] {
+        return forms.count(stripOn) == 1 && versions.count(fullTextIn(u"de"_s)) == 1;
+    }));
+    EXPECT_EQ(versions.messages.last().blocks, QStringList{u"Guten Abend."_s});
+
+    // The same choices again change nothing; French, chosen last, arrives
+    // after anything they might have sent.
+    model().setForm(studioScreen, std::nullopt, true);
+    model().chooseVersion(studioScreen, u"de"_s);
+    model().chooseVersion(studioScreen, u"fr"_s);
+    ASSERT_TRUE(hubs.stepUntil([&] { return versions.count(fullTextIn(u"fr"_s)) == 1; }));
+    EXPECT_EQ(forms.count(stripOn), 1);
+    EXPECT_EQ(versions.count(fullTextIn(u"de"_s)), 1);
+    ASSERT_EQ(hubs.hub->members().size(), 1) << "the screen stays in the show";
+    EXPECT_EQ(hubs.hub->members()[0].deviceId, studioScreen);
 }
 
 } // namespace

@@ -27,6 +27,8 @@ struct DesktopShowWiringInputs {
     std::function<void()> openShowList;
     std::function<void()> showVoiceHelp;
     std::function<void()> addDevice;
+    std::function<void(const QString &deviceId)> manageDevice;
+    std::function<void()> explainThisDevice;
     /// The computer's clock and Qt's timers when not given.
     std::shared_ptr<WallClock> wallClock;
     std::shared_ptr<TimerSource> timers;

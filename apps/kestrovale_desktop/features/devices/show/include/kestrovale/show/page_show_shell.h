@@ -22,6 +22,10 @@ struct PageShowShellInputs {
     std::function<void()> openShowList;
     std::function<void()> showVoiceHelp;
     std::function<void()> addDevice;
+    /// Nothing opens a device's actions or the help on leading the read
+    /// from the editor yet: left empty, they do nothing.
+    std::function<void(const QString &deviceId)> manageDevice;
+    std::function<void()> explainThisDevice;
 };
 
 /// The show's callbacks over the page: "The show has stopped." as a success
