@@ -126,10 +126,13 @@ ShowList::~ShowList() = default;
 
 void ShowList::setModel(DesktopShowModel *model)
 {
-    if (model == m_model)
+    if (model == m_model.data())
         return;
     m_model = model;
     m_listening = model ? model->observe([this] { rebuild(); }) : ScopedConnection();
+    // Its rows call the model: they go with it.
+    m_modelGone = model ? ScopedConnection(connect(model, &QObject::destroyed, this, [this] { rebuild(); }))
+                        : ScopedConnection();
     rebuild();
     if (m_opened && m_model)
         m_model->listOpened();
@@ -221,7 +224,7 @@ QWidget *ShowList::buildSections()
     addGroup(m_strings.screens(), screens);
     addGroup(m_displaysTitle, displays);
 
-    DesktopShowModel *model = m_model;
+    DesktopShowModel *model = m_model.data();
     auto *add = new KestrovaleRow(
         m_strings.addDevice(), StandardGlyph::plus, KestrovaleColors::of(this).accent(),
         [model] { model->addDevice(); }, content);
@@ -248,7 +251,7 @@ QWidget *ShowList::buildButton()
     if (!kind)
         return nullptr;
     const QRgb accent = desk(this).accent;
-    DesktopShowModel *model = m_model;
+    DesktopShowModel *model = m_model.data();
     PrimaryButton *button = nullptr;
     switch (*kind) {
     case ShowListButton::stop:

@@ -6,6 +6,7 @@
 #include "show_list_testing.h"
 
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/design/colors/kestrovale_colors.h"
 #include "kestrovale/design/controls/help_label.h"
 #include "kestrovale/design/controls/kestrovale_list_group.h"
@@ -275,6 +276,22 @@ TEST_F(ShowListTest, ANewPaletteBuildsTheListInItsColours)
     const QWidget *after = shown->findChild<QWidget *>(u"add-device-row"_s);
     ASSERT_TRUE(after);
     EXPECT_EQ(KestrovaleColors::of(after).bg, DeskColors::dark().window);
+}
+
+TEST_F(ShowListTest, AModelThatGoesTakesItsRowsAlongAndAPaletteLaterBuildsNothing)
+{
+    knowDevice(u"phone-1"_s, u"Phone"_s, DeviceKind::phone, true);
+    ShowList *shown = list();
+    ASSERT_EQ(rowKeys(shown), QStringList{u"device-row-phone-1"_s});
+
+    fixture.model.reset();
+    drainEvents();
+    EXPECT_TRUE(rowKeys(shown).isEmpty());
+    EXPECT_FALSE(shown->findChild<QWidget *>(u"add-device-row"_s));
+    EXPECT_EQ(shown->model(), nullptr);
+
+    DeskThemeScope::of(window.get())->setColors(DeskColors::dark());
+    EXPECT_TRUE(rowKeys(shown).isEmpty());
 }
 
 } // namespace

@@ -56,11 +56,13 @@ private:
     QWidget *buildButton();
 
     bool m_offersStop;
-    DesktopShowModel *m_model;
+    /// The list outlives a model that goes: it then shows nothing.
+    QPointer<DesktopShowModel> m_model;
     DesktopDevicesStrings m_strings;
     QString m_displaysTitle;
     ManageDevice m_manage;
     ScopedConnection m_listening;
+    ScopedConnection m_modelGone;
     bool m_opened = false;
     QScrollArea *m_scroll;
     QPointer<QWidget> m_button;
