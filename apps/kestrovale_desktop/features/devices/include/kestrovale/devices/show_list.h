@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/devices/desktop_devices_strings.h"
+#include "kestrovale/devices/desktop_show_model.h"
 #include "kestrovale/devices/device_row_tile.h"
 #include "kestrovale/engine/observable.h"
 
@@ -12,7 +13,6 @@ class QScrollArea;
 
 namespace kestrovale {
 
-class DesktopShowModel;
 
 /// The list of a show: this computer's row under the voice header, the
 /// user's own devices, the other screens, this computer's displays, the row
