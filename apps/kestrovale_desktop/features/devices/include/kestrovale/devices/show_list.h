@@ -13,7 +13,6 @@ class QScrollArea;
 
 namespace kestrovale {
 
-
 /// The list of a show: this computer's row under the voice header, the
 /// user's own devices, the other screens, this computer's displays, the row
 /// that adds a device, the start-at-once switch while a script is presented,
