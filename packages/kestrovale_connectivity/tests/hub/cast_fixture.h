@@ -7,6 +7,7 @@
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/session/testing/received_messages.h"
 #include "kestrovale/session/transport_member_session.h"
 
 #include <QList>
@@ -19,21 +20,6 @@
 #include <memory>
 
 namespace kestrovale::testing {
-
-/// Every message of one kind a member session received since it was made.
-template <typename T>
-class Received
-{
-public:
-    explicit Received(MemberSession &session)
-    {
-        QObject::connect(&session, &MemberSession::messageReceived, [this](const SessionMessage &message) {
-            if (const auto *held = std::get_if<T>(&message))
-                messages.append(*held);
-        });
-    }
-    QList<T> messages;
-};
 
 class CastFixture
 {

@@ -6,6 +6,7 @@
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/session/testing/fake_relay.h"
+#include "kestrovale/session/testing/received_messages.h"
 #include "kestrovale/session/transport_member_session.h"
 #include "screen_choices_fake.h"
 
@@ -16,21 +17,6 @@ using namespace kestrovale::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// What a member received of one kind.
-template <typename T>
-class Received
-{
-public:
-    explicit Received(MemberSession &session)
-    {
-        QObject::connect(&session, &MemberSession::messageReceived, [this](const SessionMessage &message) {
-            if (const auto *held = std::get_if<T>(&message))
-                messages.append(*held);
-        });
-    }
-    QList<T> messages;
-};
 
 class HubScreensLoopbackTest : public TestFixture
 {

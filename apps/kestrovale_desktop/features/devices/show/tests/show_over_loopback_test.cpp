@@ -9,6 +9,7 @@
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/session/testing/received_messages.h"
 #include "kestrovale/domain/script_versions.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/engine/testing/fake_host.h"
@@ -53,26 +54,6 @@ Script talk()
                                                                              u"Guten Abend."_s),
                                             u"fr"_s, block, u"Bonsoir."_s);
 }
-
-/// What a member received of one kind, in order.
-template <typename T>
-class Received
-{
-public:
-    explicit Received(MemberSession &session)
-    {
-        QObject::connect(&session, &MemberSession::messageReceived, [this](const SessionMessage &message) {
-            if (const auto *held = std::get_if<T>(&message))
-                messages.append(*held);
-        });
-    }
-    template <typename Keep>
-    qsizetype count(Keep keep) const
-    {
-        return std::count_if(messages.cbegin(), messages.cend(), keep);
-    }
-    QList<T> messages;
-};
 
 const DeviceRow *rowOf(const QList<DeviceRow> &rows, const QString &id)
 {
