@@ -173,15 +173,18 @@ TEST_F(DictationOverVoiceEngines, spokenWordsAreSplicedAtTheCaretAndTheirLevelsD
     });
     const auto starting = cubit.start([] { return true; });
     ASSERT_TRUE(waitUntil([&] { return starting.isReady(); }, engineLimit));
+    // The bars keep only the latest levels: the silence after the speech
+    // pushes the voice's out, so the levels are looked at while they come.
+    bool levelDrawn = false;
     ASSERT_TRUE(waitUntil(
         [&] {
-            return source.finished() && view.field.contains(u"kestrel"_s, Qt::CaseInsensitive)
-                && !cubit.levels().levels().isEmpty();
+            const QList<double> levels = cubit.levels().levels();
+            levelDrawn = levelDrawn
+                || std::any_of(levels.begin(), levels.end(), [](double level) { return level > 0; });
+            return source.finished() && view.field.contains(u"kestrel"_s, Qt::CaseInsensitive) && levelDrawn;
         },
         engineLimit))
         << view.field.toStdString();
-    const QList<double> levels = cubit.levels().levels();
-    EXPECT_TRUE(std::any_of(levels.begin(), levels.end(), [](double level) { return level > 0; }));
 
     const auto stopping = cubit.stop();
     ASSERT_TRUE(waitUntil([&] { return stopping.isReady(); }, engineLimit));
