@@ -50,7 +50,12 @@ std::optional<QString> messageOf(const OrderedJson *value)
         return std::nullopt;
     if (trimmed.size() <= DeskUpdatePolicy::messageLimit)
         return trimmed;
-    return trimmed.left(DeskUpdatePolicy::messageLimit - 1) + u"…"_s;
+    // Whole characters only: half a surrogate pair is no text, and would be
+    // stored as U+FFFD, so the kept message would not read back as itself.
+    qsizetype kept = DeskUpdatePolicy::messageLimit - 1;
+    if (trimmed.at(kept - 1).isHighSurrogate())
+        --kept;
+    return trimmed.left(kept) + u"…"_s;
 }
 
 const OrderedJson *member(const OrderedJson &object, const char *key)

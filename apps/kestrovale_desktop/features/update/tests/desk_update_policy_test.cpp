@@ -67,6 +67,16 @@ TEST(DeskUpdatePolicyTest, AMessageIsCutAt300Characters)
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->size(), 300);
     EXPECT_EQ(*cut, QString(299, u'b') + u"…"_s);
+
+    // A character beyond the basic plane across the cut goes whole, and the
+    // message is stored and read back as itself.
+    const QString wide = QString(298, u'c') + QString::fromUcs4(U"\U00092492") + QString(5, u'd');
+    const auto cutBeforePair = messageOf(wide);
+    ASSERT_TRUE(cutBeforePair);
+    EXPECT_EQ(*cutBeforePair, QString(298, u'c') + u"…"_s);
+    OrderedJson body = {{"sharedVars", false}, {"message", toJsonString(wide)}};
+    const DeskUpdatePolicy policy = DeskUpdatePolicy::fromJson(body, 1);
+    EXPECT_EQ(DeskUpdatePolicy::decode(policy.encode(), 1), policy);
 }
 
 TEST(DeskUpdatePolicyTest, AStoredPolicyServesOnlyTheBuildThatStoredIt)
