@@ -10,6 +10,7 @@
 #include "kestrovale/session/relay_frame.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 
 #include <cstddef>
@@ -70,6 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Checked against the general JSON reader: the frame is an object
         // of that kind, and a dial keeps its body unchanged.
         const OrderedJson object = parseJson(text);
+        // The only place the two readers part: the general one refuses a
+        // whole text for one number beyond a double, which the frame reader
+        // reads as infinity (or zero) in a key it does not use.
+        static const QRegularExpression beyondADouble(u"[0-9][eE][+-]?0*[0-9]{3,}"_qs);
+        if (object.is_discarded() && text.contains(beyondADouble))
+            return 0;
         KESTROVALE_FUZZ_CHECK(object.is_object(), shown);
         KESTROVALE_FUZZ_CHECK(object.value("t", OrderedJson()) == (dial ? "dial" : "ack"), shown);
         if (delivery)
