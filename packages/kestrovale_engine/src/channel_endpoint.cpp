@@ -1,4 +1,5 @@
 #include "kestrovale/engine/channel_endpoint.h"
+#include "kestrovale/engine/channel_hang_up.h"
 
 #include "kestrovale/core/one_shot.h"
 
@@ -6,21 +7,76 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+#include <vector>
+
 namespace kestrovale {
 
 namespace {
 
-// Resolved inside a step of the sender's loop posted for it: the waiter may
-// go on at once, and still hears when its endpoint is gone.
+// Resolved inside a step of the sender's loop posted for it, or inside the
+// call that cuts the line: the waiter may go on at once.
 using Answer = InlineOneShot<std::optional<QByteArray>>;
+
+/// What the two ends of a pair share: whether the line is cut and the sends
+/// of either end not answered yet (a send's frame holds its answer while it
+/// waits).
+struct Line {
+    bool cut = false;
+    std::vector<std::weak_ptr<Answer>> waiting;
+
+    void wait(const std::shared_ptr<Answer> &answer)
+    {
+        std::erase_if(waiting, [](const std::weak_ptr<Answer> &held) {
+            const std::shared_ptr<Answer> shot = held.lock();
+            return !shot || shot->isCompleted();
+        });
+        waiting.push_back(answer);
+    }
+
+    /// Only locals once the waiters run: one may let go of the last end,
+    /// and of this line with it.
+    static void cutOff(std::shared_ptr<Line> line)
+    {
+        line->cut = true;
+        const std::vector<std::weak_ptr<Answer>> ended = std::exchange(line->waiting, {});
+        line.reset();
+        for (const std::weak_ptr<Answer> &held : ended)
+            if (const std::shared_ptr<Answer> answer = held.lock())
+                answer->complete(std::nullopt);
+    }
+};
+
+/// An end's hold on its line, as a child of the end: it lives until the
+/// end's destructor has run.
+class LineHold final : public QObject
+{
+public:
+    LineHold(ChannelEndpoint *end, std::shared_ptr<Line> held) : QObject(end), line(std::move(held)) {}
+    std::shared_ptr<Line> line;
+};
+
+LineHold &holdOf(const ChannelEndpoint &end)
+{
+    for (QObject *child : end.children())
+        if (auto *hold = dynamic_cast<LineHold *>(child))
+            return *hold;
+    Q_UNREACHABLE();
+}
+
+std::shared_ptr<Line> lineOf(const ChannelEndpoint &end)
+{
+    return holdOf(end).line;
+}
 
 /// The sender's side of one message: answers once, on the sender's loop,
 /// and answers none when the handler drops its reply unanswered.
 class PendingReply
 {
 public:
-    PendingReply(QPointer<ChannelEndpoint> sender, std::shared_ptr<Answer> answer)
-        : m_sender(std::move(sender)), m_answer(std::move(answer))
+    PendingReply(QPointer<ChannelEndpoint> sender, std::weak_ptr<Line> line,
+                 std::shared_ptr<Answer> answer)
+        : m_sender(std::move(sender)), m_line(std::move(line)), m_answer(std::move(answer))
     {
     }
     ~PendingReply() { answer(std::nullopt); }
@@ -30,18 +86,26 @@ public:
         if (m_answered)
             return;
         m_answered = true;
+        // A cut line has ended the send already (a sender that goes cuts it).
+        const std::shared_ptr<Line> line = m_line.lock();
+        if (!m_sender || !line || line->cut)
+            return;
         // While the application is being destroyed it drops its posted
         // events under its own lock; a pending message dropped then ends
-        // here, and posting the answer would wait on that lock for ever.
-        // Nothing is left to hear the answer anyway.
-        if (!m_sender || QCoreApplication::closingDown())
+        // here, and posting the answer would wait on that lock for ever, as
+        // would resuming the waiter here. The send ends when its line is
+        // cut, as the engine or its end goes.
+        if (QCoreApplication::closingDown())
             return;
+        // Dropped unrun when the loop never turns again; the cut ends the
+        // send then.
         QTimer::singleShot(0, m_sender.data(),
                            [answer = m_answer, bytes = std::move(bytes)] { answer->complete(bytes); });
     }
 
 private:
     QPointer<ChannelEndpoint> m_sender;
+    std::weak_ptr<Line> m_line;
     std::shared_ptr<Answer> m_answer;
     bool m_answered = false;
 };
@@ -54,11 +118,25 @@ std::pair<std::shared_ptr<ChannelEndpoint>, std::shared_ptr<ChannelEndpoint>> Ch
     auto second = std::make_shared<ChannelEndpoint>();
     first->m_peer = second;
     second->m_peer = first;
+    holdOf(*second).line = lineOf(*first);
     return {first, second};
 }
 
-ChannelEndpoint::ChannelEndpoint() = default;
-ChannelEndpoint::~ChannelEndpoint() = default;
+ChannelEndpoint::ChannelEndpoint()
+{
+    new LineHold(this, std::make_shared<Line>());
+}
+
+ChannelEndpoint::~ChannelEndpoint()
+{
+    // The other end can no longer be reached, nor reach this one.
+    Line::cutOff(lineOf(*this));
+}
+
+void hangUp(ChannelEndpoint &end)
+{
+    Line::cutOff(lineOf(end));
+}
 
 void ChannelEndpoint::setMessageHandler(const QString &channel, MessageHandler handler)
 {
@@ -87,27 +165,38 @@ void ChannelEndpoint::deliver(const QString &channel, const QByteArray &message,
 QCoro::Task<std::optional<QByteArray>> ChannelEndpoint::send(QString channel, QByteArray message)
 {
     const auto answer = Answer::make();
-    auto pending = std::make_shared<PendingReply>(QPointer<ChannelEndpoint>(this), answer);
-    const std::shared_ptr<ChannelEndpoint> peer = m_peer.lock();
-    if (!peer) {
-        pending->answer(std::nullopt);
+    const std::shared_ptr<Line> line = lineOf(*this);
+    if (line->cut) {
+        // Nobody is left to answer, nor any loop perhaps to answer on.
+        answer->complete(std::nullopt);
     } else {
-        QTimer::singleShot(0, peer.get(),
-                           [weakPeer = std::weak_ptr<ChannelEndpoint>(peer), channel, message,
-                            pending]() mutable {
-                               const auto receiver = weakPeer.lock();
-                               Reply reply = [pending](std::optional<QByteArray> bytes) {
-                                   pending->answer(std::move(bytes));
-                               };
-                               // Only the reply holds the pending answer now:
-                               // dropping it unanswered answers none at once.
-                               pending.reset();
-                               if (receiver)
-                                   receiver->deliver(channel, message, std::move(reply));
-                           });
+        line->wait(answer);
+        auto pending = std::make_shared<PendingReply>(QPointer<ChannelEndpoint>(this), line, answer);
+        const std::shared_ptr<ChannelEndpoint> peer = m_peer.lock();
+        if (!peer) {
+            pending->answer(std::nullopt);
+        } else {
+            QTimer::singleShot(0, peer.get(),
+                               [weakPeer = std::weak_ptr<ChannelEndpoint>(peer),
+                                weakLine = std::weak_ptr<Line>(line), channel, message, pending]() mutable {
+                                   const auto receiver = weakPeer.lock();
+                                   Reply reply = [pending](std::optional<QByteArray> bytes) {
+                                       pending->answer(std::move(bytes));
+                                   };
+                                   // Only the reply holds the pending answer now:
+                                   // dropping it unanswered answers none at once.
+                                   pending.reset();
+                                   // A cut line hands nothing over: its sender
+                                   // has been told none.
+                                   const auto held = weakLine.lock();
+                                   if (receiver && held && !held->cut)
+                                       receiver->deliver(channel, message, std::move(reply));
+                               });
+        }
+        // The frame must not keep the pending answer alive: it ends with the reply.
+        pending.reset();
     }
-    // The frame must not keep the pending answer alive: it ends with the reply.
-    pending.reset();
+    // Nothing of this end is touched past the wait: the end may be gone.
     auto answered = answer->wait();
     std::optional<QByteArray> bytes = co_await answered;
     co_return bytes;

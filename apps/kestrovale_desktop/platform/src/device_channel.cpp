@@ -2,6 +2,8 @@
 
 #include "kestrovale/platform/device/device_name.h"
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 namespace kestrovale {
@@ -40,11 +42,13 @@ QCoro::Task<QString> DeviceChannel::name(AppEngine &engine)
 
 QCoro::Task<void> DeviceChannel::excludeFromBackup(AppEngine &engine, QString path, QString logPrefix)
 {
+    // The answer may come after the engine went.
+    const QPointer<AppEngine> held(&engine);
     const MethodChannel channel = engine.channel(channelName.toString());
     const auto calling = channel.invoke(u"excludeFromBackup"_s, Value::map({{u"path"_s, path}}));
     const MethodResult result = co_await calling;
-    if (!result.isOk() && result.kind() != MethodResult::Kind::missing)
-        engine.diagnostic(logPrefix + result.text());
+    if (held && !result.isOk() && result.kind() != MethodResult::Kind::missing)
+        held->diagnostic(logPrefix + result.text());
 }
 
 } // namespace kestrovale

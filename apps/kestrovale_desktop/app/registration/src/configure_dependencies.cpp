@@ -71,6 +71,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -271,8 +272,12 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
         std::make_shared<_PrefsKeyStore>(preferences));
     QString defaultName;
     {
+        // The host's answer may come after the engine went.
+        const QPointer<AppEngine> alive(&engine);
         const auto naming = inputs.deviceName ? inputs.deviceName() : DeviceChannel::name(engine);
         defaultName = co_await naming;
+        if (!alive)
+            co_return failure(u"device name"_s, u"the engine ended"_s);
     }
     DeviceIdentity identity;
     {

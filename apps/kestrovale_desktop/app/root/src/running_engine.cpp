@@ -1,5 +1,7 @@
 #include "kestrovale/root/running_engine.h"
 
+#include "kestrovale/engine/channel_hang_up.h"
+
 #include <QLayout>
 #include <QWidget>
 
@@ -12,6 +14,11 @@ RunningEngine::RunningEngine(std::unique_ptr<AppEngine> engine)
 
 RunningEngine::~RunningEngine()
 {
+    // The calls in flight between the engine and the host end first, with
+    // none, while everything that waits on them is still there: no answer
+    // comes once the engine ends, and a waiter left waiting would keep its
+    // frame for ever.
+    hangUp(*m_engine->endpoint());
     if (m_window) {
         // The host's own children of the window are none: everything in it
         // is the app's.

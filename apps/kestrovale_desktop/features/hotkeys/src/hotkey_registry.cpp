@@ -4,6 +4,7 @@
 #include "kestrovale/platform/hotkey_channel.h"
 
 #include <QHash>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -169,8 +170,12 @@ QCoro::Task<void> HotkeyRegistry::applyToHost()
         co_return;
     // Set before asking, so an apply that starts meanwhile with the same map sends nothing.
     d->lastApplied = bindings;
+    // The host's answer may come after the registry went with its engine.
+    const QPointer<HotkeyRegistry> self(this);
     const auto setting = d->channel->setBindings(bindings);
     const QHash<QString, bool> answer = co_await setting;
+    if (!self)
+        co_return;
     d->refused.clear();
     for (auto it = answer.cbegin(); it != answer.cend(); ++it) {
         if (!it.value())
@@ -208,14 +213,19 @@ QCoro::Task<RebindResult> HotkeyRegistry::rebind(QString id, HotkeyBinding bindi
             d->overrides.insert(*displaced, std::nullopt);
     }
     d->overrides.insert(id, binding);
+    const QPointer<HotkeyRegistry> self(this);
     const auto persisting = persist(id);
     co_await persisting;
-    if (displaced) {
+    if (displaced && self) {
         const auto persistingDisplaced = persist(*displaced);
         co_await persistingDisplaced;
     }
+    if (!self)
+        co_return RebindResult{.status = RebindStatus::ok, .displaced = displaced};
     const auto applying = applyToHost();
     co_await applying;
+    if (!self)
+        co_return RebindResult{.status = RebindStatus::ok, .displaced = displaced};
     Q_EMIT changed();
     co_return RebindResult{.status = d->refused.contains(id) ? RebindStatus::osRefused : RebindStatus::ok,
                            .displaced = displaced};
@@ -226,40 +236,55 @@ QCoro::Task<void> HotkeyRegistry::resetAction(QString id)
     if (!d->overrides.contains(id))
         co_return;
     d->overrides.remove(id);
+    const QPointer<HotkeyRegistry> self(this);
     const auto persisting = persist(id);
     co_await persisting;
+    if (!self)
+        co_return;
     const auto applying = applyToHost();
     co_await applying;
-    Q_EMIT changed();
+    if (self)
+        Q_EMIT changed();
 }
 
 QCoro::Task<void> HotkeyRegistry::resetAll()
 {
     const QStringList ids = d->overrides.keys();
     d->overrides.clear();
+    const QPointer<HotkeyRegistry> self(this);
     for (const QString &id : ids) {
+        if (!self)
+            co_return;
         const auto persisting = persist(id);
         co_await persisting;
     }
+    if (!self)
+        co_return;
     const auto applying = applyToHost();
     co_await applying;
-    Q_EMIT changed();
+    if (self)
+        Q_EMIT changed();
 }
 
 QCoro::Task<void> HotkeyRegistry::suspendRegistration()
 {
     d->suspended = true;
+    const QPointer<HotkeyRegistry> self(this);
     const auto clearing = d->channel->clearBindings();
     co_await clearing;
-    d->lastApplied.reset();
+    if (self)
+        d->lastApplied.reset();
 }
 
 QCoro::Task<void> HotkeyRegistry::resumeRegistration()
 {
     d->suspended = false;
     const QSet<QString> refusedBefore = d->refused;
+    const QPointer<HotkeyRegistry> self(this);
     const auto applying = applyToHost();
     co_await applying;
+    if (!self)
+        co_return;
     // A chord rebound while suspended is only now offered to the host: a
     // refusal shows once it is known.
     if (d->refused != refusedBefore)

@@ -80,8 +80,10 @@ QCoro::Task<void> StripHere::Private::open(std::shared_ptr<Private> self,
         auto opening = read->windows().openStripSurface();
         opened = co_await opening;
     } catch (const std::exception &failure) {
-        self->engine.diagnostic(QStringLiteral("StripHere: the strip did not open: ")
-                                + QString::fromUtf8(failure.what()));
+        // The engine is there while the strip here is not disposed.
+        if (!self->disposed)
+            self->engine.diagnostic(QStringLiteral("StripHere: the strip did not open: ")
+                                    + QString::fromUtf8(failure.what()));
     }
     self->busy = false;
     if (self->disposed)
