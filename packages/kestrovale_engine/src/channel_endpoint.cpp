@@ -47,20 +47,29 @@ struct Line {
     }
 };
 
+/// The name of an end's hold on its line. The host program and the app
+/// library each carry this code, and an end one of them made is used by the
+/// other: the hold is found by its name, which both know, not by its type,
+/// which each has apart.
+constexpr const char *lineHoldName = "kestrovale-channel-line";
+
 /// An end's hold on its line, as a child of the end: it lives until the
 /// end's destructor has run.
 class LineHold final : public QObject
 {
 public:
-    LineHold(ChannelEndpoint *end, std::shared_ptr<Line> held) : QObject(end), line(std::move(held)) {}
+    LineHold(ChannelEndpoint *end, std::shared_ptr<Line> held) : QObject(end), line(std::move(held))
+    {
+        setObjectName(QLatin1StringView(lineHoldName));
+    }
     std::shared_ptr<Line> line;
 };
 
 LineHold &holdOf(const ChannelEndpoint &end)
 {
     for (QObject *child : end.children())
-        if (auto *hold = dynamic_cast<LineHold *>(child))
-            return *hold;
+        if (child->objectName() == QLatin1StringView(lineHoldName))
+            return *static_cast<LineHold *>(child);
     Q_UNREACHABLE();
 }
 
@@ -74,8 +83,7 @@ std::shared_ptr<Line> lineOf(const ChannelEndpoint &end)
 class PendingReply
 {
 public:
-    PendingReply(QPointer<ChannelEndpoint> sender, std::weak_ptr<Line> line,
-                 std::shared_ptr<Answer> answer)
+    PendingReply(QPointer<ChannelEndpoint> sender, std::weak_ptr<Line> line, std::shared_ptr<Answer> answer)
         : m_sender(std::move(sender)), m_line(std::move(line)), m_answer(std::move(answer))
     {
     }

@@ -81,8 +81,7 @@ struct Order {
 };
 
 class ChannelEndpointEnding : public TestFixture, public ::testing::WithParamInterface<Order>
-{
-};
+{};
 
 TEST_P(ChannelEndpointEnding, EverySendEndsExactlyOnce)
 {
@@ -101,64 +100,64 @@ TEST_P(ChannelEndpointEnding, EverySendEndsExactlyOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, ChannelEndpointEnding,
-    ::testing::Values(
-        Order{"answered", false, [](Line &) {}, QByteArray("pong"), true},
-        Order{"the host answers later", true, [](Line &line) {
-                  drainEvents();
-                  line.answerKept();
-              },
-              QByteArray("late"), true},
-        Order{"the sender's end goes before the delivery", false,
-              [](Line &line) { line.engineEnd.reset(); }, std::nullopt, false},
-        Order{"the sender's end goes while the host holds the reply", true,
-              [](Line &line) {
-                  drainEvents();
-                  line.engineEnd.reset();
-              },
-              std::nullopt, true},
-        Order{"the host's end goes before the delivery", false, [](Line &line) { line.hostEnd.reset(); },
-              std::nullopt, false},
-        Order{"the host's end goes while its reply is held elsewhere", true,
-              [](Line &line) {
-                  drainEvents();
-                  line.hostEnd.reset();
-              },
-              std::nullopt, true},
-        Order{"the loop stops before the delivery, then the sender's end goes", false,
-              [](Line &line) {
-                  line.dropPostedEvents();
-                  line.engineEnd.reset();
-              },
-              std::nullopt, false},
-        Order{"the loop stops before the answer, then the sender's end goes", false,
-              [](Line &line) {
-                  QCoreApplication::sendPostedEvents(line.hostEnd.get());
-                  line.dropPostedEvents();
-                  line.engineEnd.reset();
-              },
-              std::nullopt, true},
-        Order{"the loop stops before the answer, then the host's end goes", false,
-              [](Line &line) {
-                  QCoreApplication::sendPostedEvents(line.hostEnd.get());
-                  line.dropPostedEvents();
-                  line.hostEnd.reset();
-              },
-              std::nullopt, true},
-        Order{"hung up before the delivery", false, [](Line &line) { hangUp(*line.engineEnd); },
-              std::nullopt, false},
-        Order{"hung up by the host while it holds the reply", true,
-              [](Line &line) {
-                  drainEvents();
-                  hangUp(*line.hostEnd);
-              },
-              std::nullopt, true},
-        Order{"the loop stops before the answer, then the line is hung up", false,
-              [](Line &line) {
-                  QCoreApplication::sendPostedEvents(line.hostEnd.get());
-                  line.dropPostedEvents();
-                  hangUp(*line.engineEnd);
-              },
-              std::nullopt, true}),
+    ::testing::Values(Order{"answered", false, [](Line &) {}, QByteArray("pong"), true},
+                      Order{"the host answers later", true,
+                            [](Line &line) {
+                                drainEvents();
+                                line.answerKept();
+                            },
+                            QByteArray("late"), true},
+                      Order{"the sender's end goes before the delivery", false,
+                            [](Line &line) { line.engineEnd.reset(); }, std::nullopt, false},
+                      Order{"the sender's end goes while the host holds the reply", true,
+                            [](Line &line) {
+                                drainEvents();
+                                line.engineEnd.reset();
+                            },
+                            std::nullopt, true},
+                      Order{"the host's end goes before the delivery", false,
+                            [](Line &line) { line.hostEnd.reset(); }, std::nullopt, false},
+                      Order{"the host's end goes while its reply is held elsewhere", true,
+                            [](Line &line) {
+                                drainEvents();
+                                line.hostEnd.reset();
+                            },
+                            std::nullopt, true},
+                      Order{"the loop stops before the delivery, then the sender's end goes", false,
+                            [](Line &line) {
+                                line.dropPostedEvents();
+                                line.engineEnd.reset();
+                            },
+                            std::nullopt, false},
+                      Order{"the loop stops before the answer, then the sender's end goes", false,
+                            [](Line &line) {
+                                QCoreApplication::sendPostedEvents(line.hostEnd.get());
+                                line.dropPostedEvents();
+                                line.engineEnd.reset();
+                            },
+                            std::nullopt, true},
+                      Order{"the loop stops before the answer, then the host's end goes", false,
+                            [](Line &line) {
+                                QCoreApplication::sendPostedEvents(line.hostEnd.get());
+                                line.dropPostedEvents();
+                                line.hostEnd.reset();
+                            },
+                            std::nullopt, true},
+                      Order{"hung up before the delivery", false, [](Line &line) { hangUp(*line.engineEnd); },
+                            std::nullopt, false},
+                      Order{"hung up by the host while it holds the reply", true,
+                            [](Line &line) {
+                                drainEvents();
+                                hangUp(*line.hostEnd);
+                            },
+                            std::nullopt, true},
+                      Order{"the loop stops before the answer, then the line is hung up", false,
+                            [](Line &line) {
+                                QCoreApplication::sendPostedEvents(line.hostEnd.get());
+                                line.dropPostedEvents();
+                                hangUp(*line.engineEnd);
+                            },
+                            std::nullopt, true}),
     RowName());
 
 class ChannelEndpointHangUp : public TestFixture
@@ -204,13 +203,15 @@ TEST_F(ChannelEndpointHangUp, AWaiterThatLetsGoOfTheLastEndLetsTheOthersEndToo)
     // that end goes in the middle of the hang-up.
     line.hostKeepsReplies = true;
     const auto first = std::make_shared<Ending>();
-    const auto holding = [](QCoro::Task<std::optional<QByteArray>> sending, std::shared_ptr<ChannelEndpoint> held,
+    const auto holding = [](QCoro::Task<std::optional<QByteArray>> sending,
+                            std::shared_ptr<ChannelEndpoint> held,
                             std::shared_ptr<Ending> into) -> QCoro::Task<void> {
         co_await sending;
         held.reset();
         ++into->times;
     };
-    detach(holding(line.engineEnd->send(channelName, QByteArray("a")), std::exchange(line.hostEnd, {}), first));
+    detach(holding(line.engineEnd->send(channelName, QByteArray("a")), std::exchange(line.hostEnd, {}),
+                   first));
     line.send();
     hangUp(*line.engineEnd);
     EXPECT_EQ(first->times, 1);

@@ -19,6 +19,7 @@
 #include "kestrovale/settings_window/settings_window.h"
 #include "kestrovale/shell/app_state_scope.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/show/this_computer_screens.h"
 #include "kestrovale/speech/foreground_cadence.h"
 #include "kestrovale/speech/model_manifest_gate.h"
 #include "kestrovale/speech/speech_pack_upgrader.h"
@@ -65,6 +66,8 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
     l10n::LocalizationScope::install(this, localeOf(m_state.get()));
     if (m_state)
         AppStateScope::install(this, m_state);
+    // The screens of this computer, named in the window's language.
+    m_thisComputer = ThisComputerScreens::make(engine, l10n::l10n(this));
 
     m_themeMotion = new QVariantAnimation(this);
     m_themeMotion->setDuration(themeMotionMs);
@@ -116,6 +119,7 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
     offerReadingVoiceSheet();
 }
 
+// This computer's screens are disposed with the root, before its widgets go.
 KestrovaleDesktopApp::~KestrovaleDesktopApp() = default;
 
 void KestrovaleDesktopApp::followState()

@@ -14,17 +14,18 @@ RunningEngine::RunningEngine(std::unique_ptr<AppEngine> engine)
 
 RunningEngine::~RunningEngine()
 {
-    // The calls in flight between the engine and the host end first, with
-    // none, while everything that waits on them is still there: no answer
-    // comes once the engine ends, and a waiter left waiting would keep its
-    // frame for ever.
-    hangUp(*m_engine->endpoint());
     if (m_window) {
         // The host's own children of the window are none: everything in it
         // is the app's.
         qDeleteAll(m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
         delete m_window->layout();
     }
+    // No answer comes once the engine ends, and a waiter left waiting would
+    // keep its frame for ever: the calls in flight between the engine and
+    // the host end now, with none. What the widgets owned is disposed, so
+    // its waiters return at once instead of starting more work; the
+    // services are still there for theirs.
+    hangUp(*m_engine->endpoint());
     m_engine.reset();
 }
 

@@ -21,6 +21,8 @@ struct StripHere::Private {
     std::optional<QString> openId;
     std::weak_ptr<PrompterSession> openRead;
     std::weak_ptr<PrompterSession> triedRead;
+    /// The choice as the last look saw it: unticking is a change of it.
+    bool wantedBefore = false;
     bool busy = false;
     bool disposed = false;
 
@@ -39,6 +41,9 @@ void StripHere::Private::sync(const std::shared_ptr<Private> &self)
 {
     if (self->disposed || self->busy)
         return;
+    const bool wanted = self->wanted();
+    const bool unticked = self->wantedBefore && !wanted;
+    self->wantedBefore = wanted;
     PrompterSession *current = PrompterSession::current(self->engine);
     if (!current || current->ended()) {
         self->openId.reset();
@@ -50,11 +55,13 @@ void StripHere::Private::sync(const std::shared_ptr<Private> &self)
     if (const std::optional<QString> strip = read->windows().openStripId()) {
         self->openId = strip;
         self->openRead = read;
-        if (!self->wanted())
+        // Only unticking closes it: a strip asked for another way (the
+        // text's menu, the prompter's button) stays while the choice is off.
+        if (unticked)
             detach(read->windows().closeStripSurface(), QStringLiteral("the strip here"));
         return;
     }
-    if (!self->wanted()) {
+    if (!wanted) {
         self->openId.reset();
         self->triedRead.reset();
         return;

@@ -67,6 +67,26 @@ TEST_F(StripHereTest, UntickingClosesTheStripAndClosingItByHandUnticks)
     EXPECT_EQ(stripsOpened(), 2);
 }
 
+TEST_F(StripHereTest, AStripAskedForWithTheChoiceOffStaysUntilTheChoiceIsUnticked)
+{
+    // The text's menu opens the strip of the read without the show choice.
+    const auto session = read();
+    ASSERT_TRUE(resultOf(session->windows().openStripSurface()));
+    drainEvents();
+    const auto strip = session->windows().openStripId();
+    ASSERT_TRUE(strip);
+    ticks.setVersion(u"phone"_s, u"de"_s); // any change looks again
+    drainEvents();
+    EXPECT_TRUE(windows.isOpen(*strip)) << "never ticked, so never unticked";
+
+    ticks.setStrip(true);
+    drainEvents();
+    ticks.setStrip(false);
+    drainEvents();
+    EXPECT_FALSE(windows.isOpen(*strip));
+    EXPECT_EQ(stripsOpened(), 1);
+}
+
 TEST_F(StripHereTest, AFailedOpenIsNotRetriedForThatReadButIsForTheNext)
 {
     windows.refuse = true;

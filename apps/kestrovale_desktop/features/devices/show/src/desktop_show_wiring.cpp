@@ -18,7 +18,7 @@
 #include "kestrovale/show/local_show_screens.h"
 #include "kestrovale/show/page_show_shell.h"
 #include "kestrovale/show/show_catalog_words.h"
-#include "kestrovale/show/show_screen_choices.h"
+#include "kestrovale/show/this_computer_screens.h"
 #include "kestrovale/voice_settings/desktop_voice_microphones.h"
 #include "kestrovale/voice_source/editor_voice_source.h"
 
@@ -45,12 +45,12 @@ std::optional<ThisStrip> thisStripOf(DesktopThisStrip *strip)
 /// Declared in the order they are made: each stands on the ones above and
 /// goes before them.
 struct DesktopShowWiring::Parts {
-    QPointer<ConnectivityHub> realHub;
     std::shared_ptr<StandingTicks> ticks;
     std::shared_ptr<DeviceAliasStore> aliases;
     std::unique_ptr<ConnectivityShowHub> hub;
     std::unique_ptr<DesktopShowPrompter> prompter;
-    std::unique_ptr<LocalScreens> localScreens;
+    /// This computer's, which may go before the show: held, not disposed here.
+    std::shared_ptr<LocalScreens> localScreens;
     std::unique_ptr<LocalShowScreens> screens;
     std::unique_ptr<DesktopThisStrip> thisStrip;
     std::shared_ptr<DesktopVoiceMicrophones> voiceMicrophones;
@@ -72,8 +72,8 @@ std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, De
         return nullptr;
 
     auto parts = std::make_unique<Parts>();
-    parts->realHub = hub;
-    parts->ticks = services.find<StandingTicks>();
+    // One set of choices for the rows and for the screens the hub asks.
+    parts->ticks = inputs.thisComputer ? inputs.thisComputer->ticks() : services.find<StandingTicks>();
     if (!parts->ticks)
         parts->ticks = std::make_shared<StandingTicks>(engine.preferences());
     parts->aliases = services.find<DeviceAliasStore>();
@@ -89,16 +89,12 @@ std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, De
         return page ? l10n::l10n(page) : *english;
     };
     const std::shared_ptr<DesktopWindows> windows = services.find<DesktopWindows>();
-    if (windows) {
-        parts->localScreens = std::make_unique<LocalScreens>(
-            engine, *windows,
-            LocalScreens::Names{.unnamedDisplay = catalog().showDisplayUnnamed(),
-                                .separateWindow = catalog().showSeparateWindow()});
+    if (inputs.thisComputer) {
+        parts->localScreens = inputs.thisComputer->localScreens();
         parts->screens = std::make_unique<LocalShowScreens>(*parts->localScreens);
-        parts->thisStrip = std::make_unique<DesktopThisStrip>(engine, *windows, &hub->ownStrip());
     }
-    // The hub reads what each screen shows from the same choices the rows set.
-    hub->setScreenChoices(showScreenChoices(parts->ticks, parts->localScreens.get(), windows));
+    if (windows)
+        parts->thisStrip = std::make_unique<DesktopThisStrip>(engine, *windows, &hub->ownStrip());
 
     const std::shared_ptr<DesktopVoiceMicrophones> microphones = services.find<DesktopVoiceMicrophones>();
     parts->voiceMicrophones = microphones;
@@ -164,13 +160,9 @@ DesktopShowWiring::DesktopShowWiring(std::unique_ptr<Parts> parts) : d(std::move
 
 DesktopShowWiring::~DesktopShowWiring()
 {
-    if (d->realHub)
-        d->realHub->setScreenChoices({});
     d->forwardRows.disconnect();
     d->model->dispose();
     d->voiceSource->dispose();
-    if (d->localScreens)
-        d->localScreens->dispose();
 }
 
 DesktopShowModel &DesktopShowWiring::model() const

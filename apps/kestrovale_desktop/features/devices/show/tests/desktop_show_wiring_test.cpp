@@ -5,6 +5,9 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/desktop/testing/test_engine.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/read/local_screens.h"
+#include "kestrovale/show/this_computer_screens.h"
+#include "kestrovale/windows/native_desktop_windows.h"
 
 #include <QWidget>
 
@@ -33,6 +36,7 @@ protected:
     }
 
     TestEngine test;
+    NativeDesktopWindows native{test.engine, {}};
     HubFixture hubs{HubLan::inMemory};
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     QWidget *page = new QWidget(window.get());
@@ -47,7 +51,7 @@ TEST_F(DesktopShowWiringTest, WithoutAHubOrItsKnownDevicesThereIsNoShow)
     EXPECT_FALSE(DesktopShowWiring::make(test.engine, {.page = page})) << "no known-devices store";
 }
 
-TEST_F(DesktopShowWiringTest, WithoutAWindowsServiceTheShowHasNoLocalScreens)
+TEST_F(DesktopShowWiringTest, WithoutThisComputersScreensTheShowHasNoLocalScreens)
 {
     hubs.build();
     test.engine.services().addAs<DesktopConnectivity>(lent(*hubs.hub));
@@ -58,6 +62,28 @@ TEST_F(DesktopShowWiringTest, WithoutAWindowsServiceTheShowHasNoLocalScreens)
     EXPECT_EQ(wiring->localScreens(), nullptr);
     for (const DeviceRow &row : wiring->model().rows())
         EXPECT_NE(row.relation, DeviceRelation::display) << row.id.toStdString();
+}
+
+TEST_F(DesktopShowWiringTest, TheShowListsThisComputersScreensAndOutlivesThem)
+{
+    hubs.build();
+    test.engine.services().addAs<DesktopConnectivity>(lent(*hubs.hub));
+    test.engine.services().add(hubs.knownDevices);
+    test.engine.services().addAs<DesktopWindows>(lent(native));
+    auto screens = ThisComputerScreens::make(test.engine, l10n::l10n(page));
+    ASSERT_TRUE(screens);
+
+    const std::unique_ptr<DesktopShowWiring> wiring = DesktopShowWiring::make(
+        test.engine, {.page = page, .thisComputer = screens.get()});
+    ASSERT_TRUE(wiring);
+    EXPECT_EQ(wiring->localScreens(), screens->localScreens().get());
+
+    // The shell's screens go first; the show's rows still read them.
+    screens.reset();
+    ASSERT_TRUE(wiring->localScreens());
+    EXPECT_EQ(wiring->localScreens()->screens([](const QString &) { return false; }).last().id,
+              u"this-computer:window"_s);
+    (void)wiring->model().rows();
 }
 
 TEST_F(DesktopShowWiringTest, TheShowOutlivesItsPage)

@@ -4,6 +4,7 @@
 // joined screen's form and version changed through it.
 #include "kestrovale/desktop/testing/test_engine.h"
 #include "kestrovale/show/desktop_show_wiring.h"
+#include "kestrovale/show/this_computer_screens.h"
 #include "two_screen_host.h"
 
 #include "kestrovale/connectivity/connectivity_hub.h"
@@ -88,6 +89,7 @@ protected:
         if (screen)
             hubs.close(screen);
         wiring.reset();
+        thisComputer.reset();
         if (PrompterSession *read = PrompterSession::current(test.engine))
             hubs.run(read->end());
         window.reset();
@@ -125,7 +127,8 @@ protected:
     /// and a show of a talk starts on both; the read it shows.
     PrompterSession *startOnBoth()
     {
-        wiring = DesktopShowWiring::make(test.engine, {.page = page});
+        thisComputer = ThisComputerScreens::make(test.engine, l10n::l10n(page));
+        wiring = DesktopShowWiring::make(test.engine, {.page = page, .thisComputer = thisComputer.get()});
         EXPECT_TRUE(wiring && wiring->localScreens());
         if (!wiring || !wiring->localScreens())
             return nullptr;
@@ -151,6 +154,7 @@ protected:
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     QWidget *page = new QWidget(window.get());
     KestrovaleNoticeHost *notices = nullptr;
+    std::unique_ptr<ThisComputerScreens> thisComputer;
     std::unique_ptr<DesktopShowWiring> wiring;
     std::unique_ptr<TransportMemberSession> screen;
 };

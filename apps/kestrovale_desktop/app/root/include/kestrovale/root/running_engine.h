@@ -9,12 +9,12 @@
 
 namespace kestrovale {
 
-/// What the host holds of one engine: deleting it ends the engine. Its line
-/// to the host is hung up first, so that every call in flight either way
-/// ends while everything that waits on it is still there. The widgets the
-/// app put in the engine's window go next, while the services they stand on
-/// are still there; then the engine with its services, each going in the
-/// reverse order of its registration. The main engine ends so
+/// What the host holds of one engine: deleting it ends the engine. The
+/// widgets the app put in the engine's window go first, while the services
+/// they stand on are still there; then its line to the host is hung up, so
+/// that every call in flight either way ends while the services still live;
+/// then the engine with its services, each going in the reverse order of
+/// its registration. The main engine ends so
 /// too, when the host closes its window, before the program returns.
 class RunningEngine final : public QObject
 {

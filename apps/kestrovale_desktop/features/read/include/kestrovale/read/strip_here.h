@@ -12,10 +12,11 @@ class StandingTicks;
 
 /// Keeps the current read's strip window open while the show choice says
 /// this computer shows a strip: a read that starts with the choice ticked
-/// opens its strip once; unticking closes it; a strip the user closes
-/// during a read unticks the choice, so that it is not reopened; an open
-/// that gives no window is not tried again for that read. Only one open is
-/// in flight; changes meanwhile are looked at once it ends.
+/// opens its strip once; unticking closes it, while a strip asked for
+/// another way with the choice off stays; a strip the user closes during a
+/// read unticks the choice, so that it is not reopened; an open that gives
+/// no window is not tried again for that read. Only one open is in flight;
+/// changes meanwhile are looked at once it ends.
 class StripHere final : public QObject
 {
     Q_OBJECT

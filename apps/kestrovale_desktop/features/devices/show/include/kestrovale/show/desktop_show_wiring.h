@@ -3,6 +3,7 @@
 #include "kestrovale/core/clock.h"
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/devices/desktop_show_model.h"
+#include "kestrovale/show/this_computer_screens.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,6 +24,9 @@ struct DesktopShowWiringInputs {
     /// The page of the main window the show starts from; its notices and
     /// its language are the show's.
     QPointer<QWidget> page;
+    /// This computer's screens, the shell's: the local screens of the show
+    /// and the hub's screen choices over them. None: no local screens.
+    QPointer<ThisComputerScreens> thisComputer;
     /// Each may be empty: nothing happens then.
     std::function<void()> openShowList;
     std::function<void()> showVoiceHelp;
@@ -36,9 +40,10 @@ struct DesktopShowWiringInputs {
 
 /// The show model of a main-window shell over the engine's real hub, reads,
 /// screens and voice source, with the adapters it reaches them through.
-/// The registered services are looked up as they are: without a windows
-/// service there are no local screens; without registered show choices it
-/// makes its own over the preferences. The editor's voice source is its own.
+/// The registered services are looked up as they are: this computer's
+/// screens are the shell's, given in the inputs, and without them there are
+/// no local screens; without registered show choices it makes its own over
+/// the preferences. The editor's voice source is its own.
 class DesktopShowWiring final : public QObject
 {
     Q_OBJECT
@@ -52,7 +57,7 @@ public:
     ~DesktopShowWiring() override;
 
     DesktopShowModel &model() const;
-    /// Null without a windows service.
+    /// Null without this computer's screens.
     LocalScreens *localScreens() const;
     EditorVoiceSource &voiceSource() const;
 

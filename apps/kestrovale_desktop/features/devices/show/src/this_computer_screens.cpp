@@ -1,0 +1,80 @@
+#include "kestrovale/show/this_computer_screens.h"
+
+#include "kestrovale/connectivity/connectivity_hub.h"
+#include "kestrovale/connectivity/standing_ticks.h"
+#include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/l10n/app_localizations.h"
+#include "kestrovale/platform/desktop_windows.h"
+#include "kestrovale/read/local_screens.h"
+#include "kestrovale/read/strip_here.h"
+#include "kestrovale/show/show_screen_choices.h"
+
+#include <QPointer>
+
+namespace kestrovale {
+
+/// Declared in the order they are made: each stands on the ones above.
+struct ThisComputerScreens::Parts {
+    std::shared_ptr<DesktopWindows> windows;
+    std::shared_ptr<StandingTicks> ticks;
+    std::shared_ptr<LocalScreens> localScreens;
+    std::unique_ptr<StripHere> stripHere;
+    /// The hub the screen choices are installed on; null without one.
+    QPointer<ConnectivityHub> hub;
+    bool disposed = false;
+};
+
+std::unique_ptr<ThisComputerScreens> ThisComputerScreens::make(AppEngine &engine,
+                                                               const l10n::AppLocalizations &words)
+{
+    ServiceLocator &services = engine.services();
+    const std::shared_ptr<DesktopWindows> windows = services.find<DesktopWindows>();
+    if (!windows)
+        return nullptr;
+    auto parts = std::make_unique<Parts>();
+    parts->windows = windows;
+    parts->ticks = services.find<StandingTicks>();
+    if (!parts->ticks)
+        parts->ticks = std::make_shared<StandingTicks>(engine.preferences());
+    parts->localScreens = std::make_shared<LocalScreens>(
+        engine, *windows,
+        LocalScreens::Names{.unnamedDisplay = words.showDisplayUnnamed(),
+                            .separateWindow = words.showSeparateWindow()});
+    parts->stripHere = std::make_unique<StripHere>(engine, *parts->ticks, *windows);
+    // The hub reads what each screen shows from the same choices the show's rows set.
+    if (auto *hub = dynamic_cast<ConnectivityHub *>(services.find<DesktopConnectivity>().get())) {
+        hub->setScreenChoices(showScreenChoices(parts->ticks, parts->localScreens.get(), windows));
+        parts->hub = hub;
+    }
+    return std::unique_ptr<ThisComputerScreens>(new ThisComputerScreens(std::move(parts)));
+}
+
+ThisComputerScreens::ThisComputerScreens(std::unique_ptr<Parts> parts) : d(std::move(parts)) {}
+
+ThisComputerScreens::~ThisComputerScreens()
+{
+    dispose();
+}
+
+const std::shared_ptr<LocalScreens> &ThisComputerScreens::localScreens() const
+{
+    return d->localScreens;
+}
+
+const std::shared_ptr<StandingTicks> &ThisComputerScreens::ticks() const
+{
+    return d->ticks;
+}
+
+void ThisComputerScreens::dispose()
+{
+    if (d->disposed)
+        return;
+    d->disposed = true;
+    if (d->hub)
+        d->hub->setScreenChoices({});
+    d->stripHere->dispose();
+    d->localScreens->dispose();
+}
+
+} // namespace kestrovale
