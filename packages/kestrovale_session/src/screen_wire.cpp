@@ -60,11 +60,16 @@ ScreenFormSet ScreenFormSet::showing(const StripLook &look, bool strip, DeviceCa
 
 StripLook ScreenFormSet::look() const
 {
+    return StripLook::of(lookValues());
+}
+
+StripLookValues ScreenFormSet::lookValues() const
+{
     StripLookValues values{opacity,     highlight,  std::nullopt, fontScale,
                            lineSpacing, paragraphs, wordsBefore,  wordsAfter};
     if (color && *color >= 0 && *color <= 0xFFFFFFFFll)
         values.color = quint32(*color);
-    return StripLook::of(values);
+    return values;
 }
 
 namespace wire {

@@ -13,14 +13,14 @@ bool ConnectivityHub::castFull() const
     return d->castFullScreen;
 }
 
-bool ConnectivityHub::castShowsStrip() const
+bool ConnectivityHub::castWantsStrip() const
 {
-    return d->castShowsStrip;
+    return d->castWantsStrip;
 }
 
-std::optional<ScreenFormSet> ConnectivityHub::castForm() const
+std::optional<ScreenFormSet> ConnectivityHub::castScreenForm() const
 {
-    return d->castForm;
+    return d->castScreenForm;
 }
 
 void ConnectivityHub::State::startCastBridge(MemberSession &session)
@@ -62,14 +62,19 @@ void ConnectivityHub::State::takeCastSnapshot(const SessionSnapshot &snapshot)
 void ConnectivityHub::State::takeCastMessage(const SessionMessage &message)
 {
     if (const auto *form = std::get_if<ScreenFormSet>(&message)) {
-        const bool formChanged = castForm != *form;
-        castForm = *form;
-        castShowsStrip = form->strip;
+        const bool formChanged = castScreenForm != *form;
+        const bool wantsChanged = castWantsStrip != form->strip;
+        castScreenForm = *form;
+        castWantsStrip = form->strip;
         setCastFullScreen(form->full.value_or(true));
-        if (formChanged)
+        if (wantsChanged)
+            Q_EMIT q->castWantsStripChanged(castWantsStrip);
+        if (formChanged) {
+            Q_EMIT q->castScreenFormChanged();
             Q_EMIT q->changed();
+        }
     } else if (const auto *place = std::get_if<StripPlace>(&message)) {
-        Q_EMIT q->castStripPlaced(place->rect);
+        Q_EMIT q->castStripPlaces(place->rect);
     } else if (const auto *version = std::get_if<ScriptVersionMessage>(&message)) {
         if (version->strip) {
             castSaidStripVersion = true;
@@ -108,17 +113,22 @@ void ConnectivityHub::State::publishCastSnapshot()
 
 void ConnectivityHub::State::stopCastBridge(bool restore)
 {
-    const bool wasFormed = castForm.has_value() || castShowsStrip;
+    const bool wantedStrip = castWantsStrip;
+    const bool hadForm = castScreenForm.has_value();
     castSnapshot.reset();
     castScript.reset();
-    castShowsStrip = false;
-    castForm.reset();
+    castWantsStrip = false;
+    castScreenForm.reset();
     setCastFullScreen(true);
     castMessages.disconnect();
     castVersions.clear();
     castStripVersions.clear();
     castSaidStripVersion = false;
-    if (wasFormed)
+    if (wantedStrip)
+        Q_EMIT q->castWantsStripChanged(false);
+    if (hadForm)
+        Q_EMIT q->castScreenFormChanged();
+    if (wantedStrip || hadForm)
         Q_EMIT q->changed();
     if (bridgeSubscriptions.empty())
         return;

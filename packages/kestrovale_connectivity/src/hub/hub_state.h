@@ -432,8 +432,8 @@ struct ConnectivityHub::State {
     /// The caster's latest script and snapshot.
     std::optional<SessionScriptMessage> castScript;
     std::optional<SessionSnapshot> castSnapshot;
-    bool castShowsStrip = false;
-    std::optional<ScreenFormSet> castForm;
+    bool castWantsStrip = false;
+    std::optional<ScreenFormSet> castScreenForm;
     /// `full` of the caster's latest form, true without one.
     bool castFullScreen = true;
     /// The versions the caster sends for screens and for the strip.

@@ -107,12 +107,19 @@ TEST_F(CastBridgeTest, TheCastersFormAndStripPlacesAreHeldForTheCastScreenUntilT
 {
     f.host();
     QList<bool> fullSaid;
+    QList<bool> wantsSaid;
+    int formsSaid = 0;
     QList<StripRect> placed;
     QObject::connect(f.screen.hub.get(), &DesktopConnectivity::castFullChanged,
                      [&fullSaid](bool full) { fullSaid.append(full); });
-    QObject::connect(f.screen.hub.get(), &ConnectivityHub::castStripPlaced,
+    QObject::connect(f.screen.hub.get(), &DesktopConnectivity::castWantsStripChanged,
+                     [&wantsSaid](bool wants) { wantsSaid.append(wants); });
+    QObject::connect(f.screen.hub.get(), &DesktopConnectivity::castScreenFormChanged,
+                     [&formsSaid] { ++formsSaid; });
+    QObject::connect(f.screen.hub.get(), &DesktopConnectivity::castStripPlaces,
                      [&placed](const StripRect &rect) { placed.append(rect); });
     EXPECT_TRUE(f.screen.hub->castFull());
+    EXPECT_FALSE(f.screen.hub->castWantsStrip());
     f.caster.hub->setScript(scriptOf(u"talk"_s, u"hc"_s));
     f.cast();
     ASSERT_TRUE(f.settle([&] { return f.screen.hub->currentRemoteScript().has_value(); }))
@@ -122,22 +129,38 @@ TEST_F(CastBridgeTest, TheCastersFormAndStripPlacesAreHeldForTheCastScreenUntilT
         const char *name;
         ScreenFormSet form;
         bool full;
+        /// What `castWantsStripChanged` says for the form; none when it says nothing.
+        std::optional<bool> wantsSaid;
+        bool formSaid;
     };
     const Row rows[] = {
-        {"the strip alone", {.strip = true, .opacity = 0.6, .full = false}, false},
-        {"a form that does not say is the full prompter", {.strip = true}, true},
-        {"the strip beside the full prompter", {.strip = true, .full = true}, true},
-        {"the full prompter alone", {.strip = false, .full = false}, false},
-        {"no strip and no word on the full prompter", {.strip = false}, true},
+        {"the strip alone", {.strip = true, .opacity = 0.6, .full = false}, false, true, true},
+        {"a form that does not say is the full prompter", {.strip = true}, true, std::nullopt, true},
+        {"the same form again says nothing", {.strip = true}, true, std::nullopt, false},
+        {"the strip beside the full prompter", {.strip = true, .full = true}, true, std::nullopt, true},
+        {"the full prompter alone", {.strip = false, .full = false}, false, false, true},
+        {"no strip and no word on the full prompter", {.strip = false}, true, std::nullopt, true},
     };
+    // A placement after each form marks where the form was taken: an
+    // identical form changes nothing to wait for.
+    const StripRect mark{.display = u"d0"_s, .x = 0, .y = 0, .width = 10, .height = 10};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
+        const QList<bool> wantsBefore = wantsSaid;
+        const int formsBefore = formsSaid;
         f.castSends(row.form);
-        ASSERT_TRUE(f.settle([&] { return f.screen.hub->castForm() == row.form; }));
+        f.castSends(StripPlace{.rect = mark});
+        const qsizetype marks = placed.size() + 1;
+        ASSERT_TRUE(f.settle([&] { return placed.size() == marks; }));
+        EXPECT_EQ(f.screen.hub->castScreenForm(), row.form);
         EXPECT_EQ(f.screen.hub->castFull(), row.full);
-        EXPECT_EQ(f.screen.hub->castShowsStrip(), row.form.strip);
+        EXPECT_EQ(f.screen.hub->castWantsStrip(), row.form.strip);
+        EXPECT_EQ(wantsSaid.mid(wantsBefore.size()),
+                  row.wantsSaid ? QList<bool>{*row.wantsSaid} : QList<bool>{});
+        EXPECT_EQ(formsSaid - formsBefore, row.formSaid ? 1 : 0);
     }
     EXPECT_EQ(fullSaid, (QList<bool>{false, true, false, true})) << "only changes are signalled";
+    placed.clear();
 
     const StripRect low{.display = u"d1"_s, .x = 0, .y = 900, .width = 1920, .height = 120};
     const StripRect high{.display = u"d1"_s, .x = 0, .y = 0, .width = 1920, .height = 120};
@@ -149,11 +172,15 @@ TEST_F(CastBridgeTest, TheCastersFormAndStripPlacesAreHeldForTheCastScreenUntilT
 
     f.castSends(ScreenFormSet{.strip = true, .full = false});
     ASSERT_TRUE(f.settle([&] { return !f.screen.hub->castFull(); }));
+    wantsSaid.clear();
+    formsSaid = 0;
     f.endCast();
     EXPECT_TRUE(f.screen.hub->castFull());
-    EXPECT_FALSE(f.screen.hub->castShowsStrip());
-    EXPECT_EQ(f.screen.hub->castForm(), std::nullopt);
+    EXPECT_FALSE(f.screen.hub->castWantsStrip());
+    EXPECT_EQ(f.screen.hub->castScreenForm(), std::nullopt);
     EXPECT_EQ(fullSaid.last(), true);
+    EXPECT_EQ(wantsSaid, QList<bool>{false}) << "the cast's end says it once";
+    EXPECT_EQ(formsSaid, 1);
 }
 
 TEST_F(CastBridgeTest, OwnWindowsShowTheCastersVersionsWhileOtherMembersShowTheScriptsOwnText)

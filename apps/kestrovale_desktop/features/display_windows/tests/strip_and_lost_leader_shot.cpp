@@ -1,19 +1,26 @@
 // The secondary windows' root on a real X server, joined to a host session on
 // 127.0.0.1 as in the program: the overlay strip over another window (plain
-// and with the pointer over it) and a display window under the lost-leader
-// countdown, dark and light. strip_and_lost_leader_shot <output folder>
-// [<name of the compositor state>, "opaque" unless told].
+// and with the pointer over it), a display window under the lost-leader
+// countdown, dark and light, and a cast's strip opened through the host's
+// own windows channel and moved to where the caster placed it, light and
+// dark. strip_and_lost_leader_shot <output folder> [<name of the
+// compositor state>, "opaque" unless told].
 #include "window_app_test_engine.h"
 
+#include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/display_windows/desktop_window_app.h"
 #include "kestrovale/display_windows/loopback_show_member.h"
 #include "kestrovale/display_windows/overlay_surface.h"
+#include "kestrovale/host/windows_channel_host.h"
+#include "kestrovale/read/cast_strip.h"
+#include "kestrovale/read/strip_desk.h"
 #include "kestrovale/session/host_session.h"
 #include "kestrovale/session/session_hash.h"
 #include "kestrovale/session/websocket_host_transport.h"
 #include "kestrovale/windows/lost_leader_relay.h"
+#include "kestrovale/windows/native_desktop_windows.h"
 #include "kestrovale/windows/window_bus_channel.h"
 
 #include <QApplication>
@@ -21,6 +28,7 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -115,6 +123,99 @@ void serveOverlay(FakeHost &host)
         host.accept(u"kestrovale/overlay"_s, method);
 }
 
+/// The hub of the main engine over the shot's show, while a cast to this
+/// computer asks for a strip.
+class CastingHub final : public DesktopConnectivity
+{
+public:
+    explicit CastingHub(int port) : m_port(port) {}
+    bool isHosting() const override { return true; }
+    QCoro::Task<void> startHosting() override { co_return; }
+    QCoro::Task<void> stopHosting() override { co_return; }
+    void publish(const SessionSnapshot &) override {}
+    void setScript(const SessionScriptMessage &) override {}
+    void withdrawScript() override {}
+    std::optional<int> hostPort() const override { return m_port; }
+    QString hostSecret() const override { return u"4821"_s; }
+    bool castWantsStrip() const override { return true; }
+
+private:
+    int m_port;
+};
+
+/// A window's engine as the program runs it: its root goes before it.
+class RootedEngine final : public QObject
+{
+public:
+    RootedEngine(std::unique_ptr<AppEngine> engine, DesktopWindowApp *root)
+        : m_engine(std::move(engine)), m_root(root)
+    {
+    }
+    ~RootedEngine() override
+    {
+        delete m_root;
+        m_engine.reset();
+    }
+
+private:
+    std::unique_ptr<AppEngine> m_engine;
+    QPointer<DesktopWindowApp> m_root;
+};
+
+/// The main engine in the main window (the slides stand for it) with the
+/// host's own windows channel, as the program makes them; the cast's strip
+/// opens through it and is moved to the top of the display, where the
+/// caster placed it.
+bool shootPlacedCastStrip(const Show &show, const QString &file, bool dark)
+{
+    QTemporaryDir folder;
+    const auto backend = std::make_shared<PreferenceBackend>(
+        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)});
+    auto [mainEnd, hostEnd] = ChannelEndpoint::makePair();
+    Backdrop backdrop;
+    backdrop.setWindowTitle(u"Slides"_s);
+    backdrop.setGeometry(60, 60, 1180, 640);
+    backdrop.show();
+    AppEngine main(EngineInit{.endpoint = mainEnd, .window = &backdrop, .preferences = backend},
+                   std::make_shared<EngineScope>(), backend);
+    QList<QPointer<DesktopWindowApp>> roots;
+    host::WindowsChannelHost windowHost(
+        hostEnd, &backdrop,
+        host::WindowsChannelHostSettings{
+            .startEngine = [&roots](const EngineInit &init) -> std::unique_ptr<QObject> {
+                auto engine = std::make_unique<AppEngine>(init, std::make_shared<EngineScope>(), init.preferences);
+                auto *made = new DesktopWindowApp(*engine, init.window);
+                roots.append(made);
+                return std::make_unique<RootedEngine>(std::move(engine), made);
+            },
+            .preferences = backend});
+    NativeDesktopWindows windows(main, [dark] {
+        return WindowBootstrap::encodeTheme(DesktopWindowApp::defaultAccent, dark, u"en"_s);
+    });
+    CastingHub hub(show.port);
+    CastStrip strip(main, hub, windows);
+    const QString id = StripDesk::castStripId.toString();
+    bool ok = waitUntil([&] { return windows.isOpen(id) && !roots.isEmpty() && roots[0] && joined(*roots[0]); });
+
+    const auto listed = resultOf(windows.listDisplays());
+    ok = listed && *listed && !(*listed)->isEmpty() && ok;
+    if (ok) {
+        const DesktopDisplay &display = (*listed)->first();
+        const StripRect top{.display = display.id, .x = 120, .y = 24, .width = 1040, .height = 132};
+        resultOf(StripDesk::place(main, &windows, top));
+        ok = waitUntil([&] {
+            const QWidget *window = windowHost.windowOf(id);
+            return window && window->geometry() == QRect(int(display.bounds.x()) + 120,
+                                                         int(display.bounds.y()) + 24, 1040, 132);
+        }) && ok;
+    }
+    ok = shootScreen(file) && ok;
+    strip.dispose();
+    resultOf(windows.closeWindow(id));
+    static_cast<void>(waitUntil([&] { return roots.isEmpty() || !roots[0]; }));
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -170,6 +271,11 @@ int main(int argc, char **argv)
             && ok;
         delete root;
     }
+    for (const bool dark : {false, true})
+        ok = shootPlacedCastStrip(show, out.filePath(dark ? u"strip_placed_dark.png"_s : u"strip_placed.png"_s),
+                                  dark)
+            && ok;
+
     bool closed = false;
     auto closing = [](HostSession &host, bool &flag) -> QCoro::Task<void> {
         co_await host.close();

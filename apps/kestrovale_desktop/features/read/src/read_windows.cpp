@@ -5,6 +5,7 @@
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/platform/overlay_control_channel.h"
 #include "kestrovale/read/prompter_session.h"
+#include "kestrovale/read/strip_window_config.h"
 
 #include <QPointer>
 #include <QSet>
@@ -180,14 +181,8 @@ QCoro::Task<std::optional<QString>> ReadWindows::openStripSurface()
     const std::optional<HostedShow> show = co_await hosting;
     if (!show)
         co_return std::nullopt;
-    const WindowConfig config{.size = {760, 150},
-                              .minimumSize = QSize(320, 60),
-                              .title = std::nullopt,
-                              .resizable = true,
-                              .borderless = true,
-                              .alwaysOnTop = true};
     const QStringList arguments = WindowBootstrap::encodeDisplayJoin(u"Strip"_s, show->port, show->secret);
-    const auto opening = d->openWindow(config, arguments, u"overlay"_s, false);
+    const auto opening = d->openWindow(stripWindowConfig(), arguments, u"overlay"_s, false);
     co_return co_await opening;
 }
 

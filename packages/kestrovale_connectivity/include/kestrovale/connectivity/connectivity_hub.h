@@ -169,10 +169,8 @@ public:
 
     // The caster's read on this computer's own screens.
     bool castFull() const override;
-    /// The caster wants the strip shown.
-    bool castShowsStrip() const;
-    /// The caster's latest screen form, none before one came.
-    std::optional<ScreenFormSet> castForm() const;
+    bool castWantsStrip() const override;
+    std::optional<ScreenFormSet> castScreenForm() const override;
     /// The voice-source member of the current cast, or null.
     CastVoiceSource *castVoice() const;
 
@@ -358,8 +356,6 @@ Q_SIGNALS:
     void linkRequests(const kestrovale::IncomingLinkOffer &offer);
     /// The device's offer can no longer be answered.
     void linkOffersWithdrawn(const QString &deviceId);
-    /// The caster placed the strip of this computer's screens.
-    void castStripPlaced(const kestrovale::StripRect &rect);
 
 private:
     struct State;

@@ -6,6 +6,7 @@
 #include "kestrovale/session/known_device.h"
 #include "kestrovale/session/reverse_dial_outcome.h"
 #include "kestrovale/session/screen_rig_state.h"
+#include "kestrovale/session/session_screen_messages.h"
 #include "kestrovale/session/session_script_message.h"
 #include "kestrovale/session/session_snapshot.h"
 #include "kestrovale/session/voice_inputs.h"
@@ -88,6 +89,13 @@ public:
     /// than the full prompter; true by default and once the cast's bridge
     /// stops. Changes come as `castFullChanged`.
     virtual bool castFull() const { return true; }
+    /// The casting device's screen form asks for a strip; false by default
+    /// and once the cast's bridge stops. Changes come as
+    /// `castWantsStripChanged`.
+    virtual bool castWantsStrip() const { return false; }
+    /// The casting device's last screen form; none before one came and once
+    /// the cast's bridge stops. Changes come as `castScreenFormChanged`.
+    virtual std::optional<ScreenFormSet> castScreenForm() const { return std::nullopt; }
     /// Gives a lost cast up once its deadline passed (ending the cast).
     virtual void castLostElapsed() {}
     /// Leaves the joined show: the cast state cleared, its voice and bridge
@@ -234,6 +242,12 @@ Q_SIGNALS:
     /// A cast to this computer was established.
     void castArrived(const QString &hostId, const QString &hostName);
     void castFullChanged(bool full);
+    void castWantsStripChanged(bool wants);
+    /// A screen form unlike the last came, or the form went with the cast.
+    void castScreenFormChanged();
+    /// The casting device placed the strip of this computer's screens; every
+    /// "stripPlace", in order, the same place again too.
+    void castStripPlaces(const kestrovale::StripRect &rect);
     /// The joined host's script messages and snapshots, as they come.
     void remoteScript(const kestrovale::SessionScriptMessage &message);
     void remoteSnapshot(const kestrovale::SessionSnapshot &snapshot);

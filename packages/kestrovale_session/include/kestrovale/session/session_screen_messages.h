@@ -79,6 +79,9 @@ struct ScreenFormSet {
     /// The look the form asks for: its values bounded by the look's ranges,
     /// the absent ones at their defaults.
     StripLook look() const;
+    /// The look's values the form has, as they are; a colour beyond 32 bits
+    /// counts as absent.
+    StripLookValues lookValues() const;
 
     friend bool operator==(const ScreenFormSet &, const ScreenFormSet &) = default;
 };

@@ -45,6 +45,25 @@ public:
     QString hostSecret() const override { return hosting ? secret : QString(); }
 
     void send(const SessionCommand &command) { Q_EMIT hostCommand(command); }
+
+    // A cast to this computer, as the hub tells it.
+    bool wantsStrip = false;
+    std::optional<ScreenFormSet> screenForm;
+
+    bool castWantsStrip() const override { return wantsStrip; }
+    std::optional<ScreenFormSet> castScreenForm() const override { return screenForm; }
+    /// Notifies even when the value stays, as a test of a retry needs.
+    void setWantsStrip(bool on)
+    {
+        wantsStrip = on;
+        Q_EMIT castWantsStripChanged(on);
+    }
+    void setScreenForm(std::optional<ScreenFormSet> form)
+    {
+        screenForm = std::move(form);
+        Q_EMIT castScreenFormChanged();
+    }
+    void placeStrip(const StripRect &rect) { Q_EMIT castStripPlaces(rect); }
 };
 
 /// Windows that open unless refused, and close when asked or by the user.
