@@ -9,7 +9,8 @@
 namespace kestrovale {
 
 DeskModalMotion::DeskModalMotion(QWidget *owner, std::function<void()> onStep)
-    : QObject(owner), m_onStep(std::move(onStep)), m_tween(new Tween(owner, transitionMs, settleCurve(), this))
+    : QObject(owner), m_onStep(std::move(onStep)),
+      m_tween(new Tween(owner, transitionMs, settleCurve(), this))
 {
     m_tween->jumpTo(0.0);
     connect(m_tween->animation(), &QVariantAnimation::valueChanged, this, [this] { step(); });

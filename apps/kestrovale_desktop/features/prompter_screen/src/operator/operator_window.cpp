@@ -534,9 +534,13 @@ QCoro::Task<void> OperatorWindow::joinHost()
     self->m_remoteTitle.reset();
     self->rebuildLines(self->m_memberScript);
     self->listen();
+    // What the host sent between the join and this answer is already in the
+    // hub: its script and its state (a paused host sends no more of either).
     if (self->m_hub) {
         if (const auto remote = self->m_hub->currentRemoteScript())
             self->applyScript(*remote);
+        if (const auto snapshot = self->m_hub->currentRemoteSnapshot())
+            self->applySnapshot(*snapshot);
     }
     self->refresh();
 }

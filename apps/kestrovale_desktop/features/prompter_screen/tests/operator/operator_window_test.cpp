@@ -10,6 +10,7 @@
 #include "kestrovale/desk/components/status_marks.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/prompter/script_wire.h"
 #include "kestrovale/prompter_screen/operator/operator_window.h"
 #include "kestrovale/session/host_session.h"
 #include "kestrovale/session/websocket_host_transport.h"
@@ -394,6 +395,77 @@ TEST_F(OperatorWindowTest, OpeningWhileFollowingAnotherHostStartsNoReadAndComesI
     motion->tween()->finish();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(shown);
+}
+
+/// A hub whose join answers at once, after which it holds the host's script
+/// and state as sent before the page listened, and sends nothing more.
+class PresetHub final : public DesktopConnectivity
+{
+public:
+    bool isHosting() const override { return false; }
+    QCoro::Task<void> startHosting() override { co_return; }
+    QCoro::Task<void> stopHosting() override { co_return; }
+    void publish(const SessionSnapshot &) override {}
+    void setScript(const SessionScriptMessage &) override {}
+    void withdrawScript() override {}
+    std::optional<int> hostPort() const override { return std::nullopt; }
+    QString hostSecret() const override { return {}; }
+    QList<KnownDevice> knownDevices() const override { return devices; }
+    bool isJoined() const override { return joinedNow; }
+    QCoro::Task<bool> joinSession(QString, QString, QString) override
+    {
+        joinedNow = true;
+        Q_EMIT changed();
+        co_return true;
+    }
+    void leaveSession() override { joinedNow = false; }
+    std::optional<SessionScriptMessage> currentRemoteScript() const override
+    {
+        return joinedNow ? std::optional(script) : std::nullopt;
+    }
+    std::optional<SessionSnapshot> currentRemoteSnapshot() const override
+    {
+        return joinedNow ? std::optional(snapshot) : std::nullopt;
+    }
+
+    QList<KnownDevice> devices;
+    SessionScriptMessage script;
+    SessionSnapshot snapshot;
+    bool joinedNow = false;
+};
+
+TEST_F(OperatorWindowTest, JoiningFromTheHeaderShowsWhereAPausedHostAlreadyIs)
+{
+    PresetHub preset;
+    KnownDevice device{.id = u"host-1"_s, .name = u"Studio"_s, .kind = DeviceKind::desktop};
+    device.capabilities = DeviceCapabilities({DeviceCapability::control});
+    device.presence = {.sighted = true,
+                       .reachability = LanReachable{.primary = u"127.0.0.1"_s, .port = 9, .addresses = {}}};
+    preset.devices = {device};
+    preset.script = SessionScriptMessage{.id = u"r1"_s,
+                                         .title = u"Their talk"_s,
+                                         .lang = u"en"_s,
+                                         .text = u"Alpha beta. Gamma delta epsilon."_s};
+    const PrompterScript theirs = PrompterScript::of(scriptOfWire(preset.script));
+    preset.snapshot.playing = false;
+    preset.snapshot.speed = 1.5;
+    preset.snapshot.position = wirePositionOf(theirs, 3);
+    window->show();
+    OperatorWindow &desk = page(nullptr, &preset);
+    ASSERT_TRUE(desk.viewPlaying()); // what a page without a read shows
+
+    auto joining = desk.joinHost();
+    auto *sheet = window->findChild<OperatorJoinSheet *>();
+    ASSERT_TRUE(sheet);
+    sheet->select(u"host-1"_s);
+    resultOf(sheet->join());
+    ASSERT_TRUE(waitFor([&] { return joining.isReady(); }));
+    EXPECT_TRUE(desk.joined());
+    EXPECT_EQ(desk.title(), u"Operator — Their talk"_s);
+    EXPECT_FALSE(desk.viewPlaying());
+    EXPECT_EQ(desk.viewWord(), 3);
+    EXPECT_DOUBLE_EQ(desk.viewSpeed(), 1.5);
+    EXPECT_EQ(desk.status().kind, OperatorStatusKind::paused);
 }
 
 } // namespace
