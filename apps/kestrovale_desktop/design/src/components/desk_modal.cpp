@@ -2,10 +2,8 @@
 
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 
-#include "kestrovale/design/painting/scale_opacity_effect.h"
 #include "kestrovale/design/painting/shadow_painter.h"
 #include "kestrovale/design/theme/font_size.h"
-#include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/design/tokens/tween.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 
@@ -106,7 +104,7 @@ QWidget *deskModalHost(QWidget *context)
 DeskModalOverlay::DeskModalOverlay(QWidget *window, bool barrierDismissible,
                                    std::function<void(std::any)> onClosed)
     : QWidget(window), m_window(window), m_dismissible(barrierDismissible), m_onClosed(std::move(onClosed)),
-      m_transition(new Tween(this, transitionMs, settleCurve()))
+      m_motion(new DeskModalMotion(this, [this] { update(); }))
 {
     setAccessibleName(QStringLiteral("dismiss"));
     // The layer takes the keyboard so Escape reaches it; the controls on it
@@ -114,19 +112,11 @@ DeskModalOverlay::DeskModalOverlay(QWidget *window, bool barrierDismissible,
     setFocusPolicy(Qt::StrongFocus);
     setGeometry(window->rect());
     window->installEventFilter(this);
-    m_transition->jumpTo(0.0);
-    m_transition->setTarget(1.0);
-    connect(m_transition->animation(), &QVariantAnimation::valueChanged, this, [this] { step(); });
-    connect(m_transition->animation(), &QAbstractAnimation::finished, this, [this] {
-        step();
-        if (m_closing)
-            deleteLater();
-    });
+    m_motion->enter();
     raise();
     show();
     m_focusBefore = QApplication::focusWidget();
     setFocus(Qt::PopupFocusReason);
-    step();
 }
 
 void DeskModalOverlay::setContent(QWidget *content)
@@ -137,7 +127,7 @@ void DeskModalOverlay::setContent(QWidget *content)
     content->setParent(this);
     content->show();
     placeContent();
-    step();
+    m_motion->setWidget(content);
 }
 
 void DeskModalOverlay::placeContent()
@@ -148,27 +138,6 @@ void DeskModalOverlay::placeContent()
     if (m_content->hasHeightForWidth())
         size.setHeight(std::min(height(), m_content->heightForWidth(size.width())));
     m_content->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
-}
-
-void DeskModalOverlay::step()
-{
-    const double t = m_transition->value();
-    if (m_content) {
-        if (t >= 1.0 && !m_closing) {
-            // Settled, the content draws directly, not through a picture of itself.
-            if (m_content->graphicsEffect())
-                m_content->setGraphicsEffect(nullptr);
-        } else {
-            auto *effect = dynamic_cast<ScaleOpacityEffect *>(m_content->graphicsEffect());
-            if (!effect) {
-                effect = new ScaleOpacityEffect;
-                m_content->setGraphicsEffect(effect);
-            }
-            effect->setOpacity(t);
-            effect->setScale(0.97 + 0.03 * t);
-        }
-    }
-    update();
 }
 
 void DeskModalOverlay::closeWith(std::any result)
@@ -184,16 +153,14 @@ void DeskModalOverlay::closeWith(std::any result)
         const auto onClosed = std::move(m_onClosed);
         onClosed(std::move(result));
     }
-    m_transition->setTarget(0.0);
-    if (!m_transition->isRunning())
-        deleteLater();
+    m_motion->leave([this] { deleteLater(); });
 }
 
 void DeskModalOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(
-        rect(), QColor(0, 0, 0, static_cast<int>(std::lround(255 * barrierOpacity * m_transition->value()))));
+        rect(), QColor(0, 0, 0, static_cast<int>(std::lround(255 * barrierOpacity * m_motion->value()))));
 }
 
 void DeskModalOverlay::mousePressEvent(QMouseEvent *event)

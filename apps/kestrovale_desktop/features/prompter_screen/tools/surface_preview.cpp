@@ -310,7 +310,12 @@ int main(int argc, char **argv)
     testing::FakeHost host;
     // The window carries the engine, so that the sheet's parts find its services.
     ResizingWindow window;
-    AppEngine engine(EngineInit{.endpoint = host.engineEnd(), .window = &window},
+    // The window's own management, so that the operator page's header and
+    // caption buttons move, maximise and close it.
+    const std::unique_ptr<WindowManagement> management = WindowManagement::overWidget(&window);
+    AppEngine engine(EngineInit{.endpoint = host.engineEnd(),
+                                .plugins = {.windowManager = management.get()},
+                                .window = &window},
                      std::make_shared<EngineScope>(),
                      std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
                          .file = folder.filePath(u"preferences.json"_s)}));

@@ -7,6 +7,7 @@
 #include "kestrovale/engine/window_management.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/shell/window_caption_buttons.h"
+#include "kestrovale/shell/window_drag.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -144,24 +145,14 @@ ReadingTopBar::ReadingTopBar(WindowManagement *manager, std::function<void()> to
 
 void ReadingTopBar::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_manager && m_manager->startSystemMove()) {
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
+    if (!pressMovesWindow(m_manager, event))
+        QWidget::mousePressEvent(event);
 }
 
 void ReadingTopBar::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_manager) {
-        if (m_manager->isMaximized().value_or(false))
-            m_manager->restore();
-        else
-            m_manager->maximize();
-        event->accept();
-        return;
-    }
-    QWidget::mouseDoubleClickEvent(event);
+    if (!doubleClickMaximizes(m_manager, event))
+        QWidget::mouseDoubleClickEvent(event);
 }
 
 void ReadingTopBar::paintEvent(QPaintEvent *)

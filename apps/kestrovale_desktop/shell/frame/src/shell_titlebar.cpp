@@ -8,6 +8,7 @@
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/shell/app_state_scope.h"
 #include "kestrovale/shell/window_caption_buttons.h"
+#include "kestrovale/shell/window_drag.h"
 #include "kestrovale/shell_frame/strip_mark.h"
 #include "kestrovale/shell_frame/voice_downloads_button.h"
 #include "kestrovale/speech/speech_model_manager.h"
@@ -206,24 +207,14 @@ void ShellTitlebar::changeEvent(QEvent *event)
 
 void ShellTitlebar::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_window && m_window->startSystemMove()) {
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
+    if (!pressMovesWindow(m_window, event))
+        QWidget::mousePressEvent(event);
 }
 
 void ShellTitlebar::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_window) {
-        if (m_window->isMaximized().value_or(false))
-            m_window->restore();
-        else
-            m_window->maximize();
-        event->accept();
-        return;
-    }
-    QWidget::mouseDoubleClickEvent(event);
+    if (!doubleClickMaximizes(m_window, event))
+        QWidget::mouseDoubleClickEvent(event);
 }
 
 void ShellTitlebar::paintEvent(QPaintEvent *)

@@ -32,6 +32,11 @@ QList<OperatorLine> operatorLinesOf(const PrompterScript &script)
     return lines;
 }
 
+QString operatorParagraphNumber(int paragraph)
+{
+    return u"%1"_s.arg(paragraph + 1, 2, 10, QLatin1Char('0'));
+}
+
 int activeOperatorLine(const QList<OperatorLine> &lines, int word)
 {
     int active = 0;
@@ -107,6 +112,18 @@ OperatorStatus operatorStatusOf(const OperatorStatusFacts &facts)
         break;
     }
     return {OperatorStatusKind::tracking, operatorGreen, true};
+}
+
+QList<OperatorDevice> operatorDevicesOf(const QList<MountedSource> &sources)
+{
+    QList<OperatorDevice> devices;
+    for (const MountedSource &source : sources) {
+        const QString icon = source.kind == DeviceKind::tablet ? u"tablet"_s
+            : source.kind == DeviceKind::desktop               ? u"monitor"_s
+                                                               : u"phone"_s;
+        devices.append({source.name, icon, source.online});
+    }
+    return devices;
 }
 
 bool isJoinableHost(const KnownDevice &device)

@@ -7,20 +7,28 @@
 #include "kestrovale/desk/components/desk_field.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_modal.h"
+#include "kestrovale/desk/components/desk_modal_motion.h"
 #include "kestrovale/desk/components/desk_segmented.h"
 #include "kestrovale/desk/components/desk_stepper.h"
+#include "kestrovale/desk/components/hover_row.h"
+#include "kestrovale/desk/components/section_label.h"
+#include "kestrovale/desk/components/status_marks.h"
 #include "kestrovale/desk/icons/desk_icon.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_type.h"
+#include "kestrovale/desk/tokens/upper_case.h"
 #include "kestrovale/design/colors/color_math.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/engine/window_management.h"
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/prompter/script_wire.h"
 #include "kestrovale/prompter_screen/main_window/prompt_window.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/read/read_voice.h"
+#include "kestrovale/shell/window_caption_buttons.h"
+#include "kestrovale/shell/window_drag.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -68,35 +76,61 @@ void paintLabel(QLabel *label, QRgb color)
     label->setPalette(palette);
 }
 
-/// A round dot of a colour.
-class Dot final : public QWidget
+/// A label of one line that cuts its text with an ellipsis to the room it
+/// is given, instead of pushing its pane wider.
+class OneLineLabel final : public QLabel
 {
 public:
-    Dot(double size, QWidget *parent) : QWidget(parent), m_size(size)
+    explicit OneLineLabel(QWidget *parent) : QLabel(parent)
     {
-        setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
-    void setColor(QRgb color)
+    void setFullText(const QString &text)
     {
-        if (color == m_color)
+        if (text == m_text && !this->text().isNull())
             return;
-        m_color = color;
-        update();
+        m_text = text;
+        setToolTip(text);
+        elide();
     }
+    QString fullText() const { return m_text; }
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void resizeEvent(QResizeEvent *event) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(m_color));
-        painter.drawEllipse(QRectF(0, 0, m_size, m_size));
+        QLabel::resizeEvent(event);
+        elide();
     }
 
 private:
-    double m_size;
-    QRgb m_color = operatorGreen;
+    void elide() { setText(fontMetrics().elidedText(m_text, Qt::ElideRight, std::max(0, width()))); }
+
+    QString m_text;
+};
+
+/// The page's header: a press on it (outside its buttons) moves the main
+/// window, a double click maximises or restores it, as the app's title bars do.
+class OperatorHeader final : public QWidget
+{
+public:
+    OperatorHeader(WindowManagement *window, QWidget *parent) : QWidget(parent), m_window(window) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!pressMovesWindow(m_window, event))
+            QWidget::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (!doubleClickMaximizes(m_window, event))
+            QWidget::mouseDoubleClickEvent(event);
+    }
+
+private:
+    QPointer<WindowManagement> m_window;
 };
 
 /// The 46-pixel round play button in the accent colour.
@@ -126,7 +160,8 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(desk(this).accent));
         painter.drawEllipse(QRectF(rect()));
-        paintCardIcon(painter, m_playing ? u"pause"_s : u"play"_s, QPointF(13, 13), 20, 0xFFFFFFFF);
+        paintCardIcon(painter, m_playing ? u"pause"_s : u"play"_s, QPointF(13, 13), 20,
+                      desk(this).ink(desk(this).accent));
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -187,7 +222,7 @@ protected:
         for (const auto &[paragraph, at] : m_numbers) {
             painter.setFont(number);
             painter.setPen(QColor::fromRgba(colors.accent));
-            painter.drawText(at, u"%1"_s.arg(paragraph + 1, 2, 10, QLatin1Char('0')));
+            painter.drawText(at, operatorParagraphNumber(paragraph));
         }
         for (int i = 0; i < m_lines.size(); ++i) {
             const QRectF row = m_rows.value(i);
@@ -315,18 +350,6 @@ QString statusTextOf(OperatorStatusKind kind, const l10n::AppLocalizations &text
     return texts.statusTracking();
 }
 
-QString deviceIconOf(DeviceKind kind)
-{
-    switch (kind) {
-    case DeviceKind::tablet:
-        return u"tablet"_s;
-    case DeviceKind::desktop:
-        return u"monitor"_s;
-    default:
-        return u"phone"_s;
-    }
-}
-
 /// A timer of the status pane: its label upper-cased over the value.
 struct Timer {
     QLabel *caption;
@@ -337,9 +360,9 @@ struct Timer {
 
 struct OperatorWindow::Widgets {
     QWidget *header = nullptr;
-    QLabel *title = nullptr;
+    OneLineLabel *title = nullptr;
     QWidget *live = nullptr;
-    Dot *liveDot = nullptr;
+    StatusDot *liveDot = nullptr;
     QLabel *liveText = nullptr;
     DeskIconButton *hostButton = nullptr;
     QScrollArea *scroll = nullptr;
@@ -349,10 +372,12 @@ struct OperatorWindow::Widgets {
     DeskStepper *speed = nullptr;
     DeskSegmented<FollowMode> *mode = nullptr;
     Timer elapsed{}, remaining{}, target{};
-    Dot *statusDot = nullptr;
+    StatusDot *statusDot = nullptr;
     QLabel *statusText = nullptr;
     QVBoxLayout *devices = nullptr;
     QWidget *devicesBox = nullptr;
+    /// What the device rows show, so that they are remade only when it changes.
+    std::optional<QList<OperatorDevice>> shownDevices;
 };
 
 OperatorWindow::OperatorWindow(AppEngine &engine, Script script, std::shared_ptr<PrompterSession> session,
@@ -391,7 +416,8 @@ OperatorWindow::OperatorWindow(AppEngine &engine, Script script, std::shared_ptr
 
 OperatorWindow::~OperatorWindow()
 {
-    closePage();
+    // Whoever waits for the page hears it go from its destruction.
+    release();
 }
 
 bool OperatorWindow::joined() const
@@ -439,6 +465,11 @@ OperatorStatus OperatorWindow::status() const
 OperatorTimers OperatorWindow::timers() const
 {
     return operatorTimersOf(m_script.estimatedDuration(), viewWord(), viewScript().totalWords());
+}
+
+QList<OperatorDevice> OperatorWindow::devices() const
+{
+    return m_hub ? operatorDevicesOf(m_hub->sources()) : QList<OperatorDevice>();
 }
 
 QString OperatorWindow::title() const
@@ -503,9 +534,13 @@ QCoro::Task<void> OperatorWindow::joinHost()
     self->m_remoteTitle.reset();
     self->rebuildLines(self->m_memberScript);
     self->listen();
+    // What the host sent between the join and this answer is already in the
+    // hub: its script and its state (a paused host sends no more of either).
     if (self->m_hub) {
         if (const auto remote = self->m_hub->currentRemoteScript())
             self->applyScript(*remote);
+        if (const auto snapshot = self->m_hub->currentRemoteSnapshot())
+            self->applySnapshot(*snapshot);
     }
     self->refresh();
 }
@@ -533,6 +568,14 @@ void OperatorWindow::closePage()
 {
     if (m_closed)
         return;
+    release();
+    Q_EMIT closed();
+}
+
+void OperatorWindow::release()
+{
+    if (m_closed)
+        return;
     m_closed = true;
     unlisten();
     for (const QMetaObject::Connection &connection : std::as_const(m_watch))
@@ -544,23 +587,13 @@ void OperatorWindow::closePage()
     }
     if (joined())
         m_hub->leaveSession();
-    Q_EMIT closed();
 }
 
 bool OperatorWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
-    if (m_ui && watched == m_ui->title && event->type() == QEvent::Resize)
-        elideTitle();
     return QWidget::eventFilter(watched, event);
-}
-
-void OperatorWindow::elideTitle()
-{
-    // One line, cut with an ellipsis to the room the header leaves it.
-    QLabel *shown = m_ui->title;
-    shown->setText(shown->fontMetrics().elidedText(title(), Qt::ElideRight, std::max(0, shown->width())));
 }
 
 void OperatorWindow::listen()
@@ -627,7 +660,7 @@ void OperatorWindow::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    ui.header = new QWidget(this);
+    ui.header = new OperatorHeader(m_engine.plugins().windowManager, this);
     ui.header->setObjectName(u"operator-header"_s);
     ui.header->setFixedHeight(headerHeight);
     ui.header->setAutoFillBackground(true);
@@ -635,21 +668,22 @@ void OperatorWindow::build()
     bar.setColor(QPalette::Window, QColor::fromRgba(colors.titlebar));
     ui.header->setPalette(bar);
     auto *head = new QHBoxLayout(ui.header);
-    head->setContentsMargins(16, 0, 10, 0);
+    head->setContentsMargins(16, 0, 0, 0);
     head->setSpacing(10);
-    ui.title = label(QString(), ui.header);
+    ui.title = new OneLineLabel(ui.header);
+    ui.title->setObjectName(u"operator-title"_s);
     ui.title->setFont(pixelFont(this, 13.5, QFont::DemiBold));
-    ui.title->setMinimumWidth(40);
-    ui.title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     paintLabel(ui.title, colors.text);
-    ui.title->installEventFilter(this);
+    // The title is part of the drag area: its presses reach the header.
+    ui.title->setAttribute(Qt::WA_TransparentForMouseEvents);
     head->addWidget(ui.title, 1);
     ui.live = new QWidget(ui.header);
     auto *live = new QHBoxLayout(ui.live);
     live->setContentsMargins(0, 0, 0, 0);
     live->setSpacing(6);
-    ui.liveDot = new Dot(8, ui.live);
+    ui.liveDot = new StatusDot(operatorGreen, 8, true, ui.live);
     ui.liveText = label(QString(), ui.live);
+    ui.liveText->setObjectName(u"operator-live"_s);
     ui.liveText->setFont(pixelFont(this, 12, QFont::DemiBold));
     paintLabel(ui.liveText, operatorGreen);
     live->addWidget(ui.liveDot);
@@ -679,6 +713,14 @@ void OperatorWindow::build()
         u"close"_s, [this] { closePage(); }, {.tooltip = texts.windowClose()}, ui.header);
     close->setObjectName(u"operator-close"_s);
     head->addWidget(close);
+    auto *divider = new QWidget(ui.header);
+    divider->setFixedSize(1, 24);
+    divider->setAutoFillBackground(true);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::Window, QColor::fromRgba(colors.line));
+    divider->setPalette(line);
+    head->addWidget(divider);
+    head->addWidget(new WindowCaptionButtons(m_engine.plugins().windowManager, headerHeight, ui.header));
     column->addWidget(ui.header);
 
     auto *body = new QHBoxLayout;
@@ -751,7 +793,7 @@ void OperatorWindow::build()
     const auto makeTimer = [&](const QString &caption) {
         auto *box = new QVBoxLayout;
         box->setSpacing(2);
-        Timer timer{label(QLocale().toUpper(caption), statusPane), label(QString(), statusPane)};
+        Timer timer{label(upperCaseIn(this, caption), statusPane), label(QString(), statusPane)};
         timer.caption->setFont(pixelFont(this, 10.5, QFont::DemiBold));
         paintLabel(timer.caption, colors.text3);
         timer.value->setFont(DeskType::mono(colors.text, 17).font);
@@ -767,15 +809,13 @@ void OperatorWindow::build()
     status->addLayout(clocks);
     status->addSpacing(8);
     const auto section = [&](const QString &title) {
-        auto *made = label(QLocale().toUpper(title), statusPane);
-        made->setFont(pixelFont(this, 10.5, QFont::DemiBold));
-        paintLabel(made, colors.text3);
-        status->addWidget(made);
+        status->addWidget(new SectionLabel(title, nullptr, statusPane));
     };
     section(texts.opStatus());
     auto *statusRow = new QHBoxLayout;
     statusRow->setSpacing(8);
-    ui.statusDot = new Dot(8, statusPane);
+    ui.statusDot = new StatusDot(operatorGreen, 8, true, statusPane);
+    ui.statusDot->setObjectName(u"operator-status-dot"_s);
     ui.statusText = label(QString(), statusPane);
     ui.statusText->setObjectName(u"operator-status"_s);
     ui.statusText->setFont(pixelFont(this, 13, QFont::DemiBold));
@@ -803,12 +843,12 @@ void OperatorWindow::refresh()
         rebuildLines(*m_linesScript);
     }
     const l10n::AppLocalizations &texts = l10n::l10n(this);
-    const DeskColors &colors = desk(this);
     Widgets &ui = *m_ui;
-    ui.title->setToolTip(title());
-    elideTitle();
+    ui.title->setFullText(title());
     const bool hosting = m_session && m_hub && !joined() && m_hub->isHosting();
     ui.live->setVisible(joined() || hosting);
+    // A hidden dot does not breathe.
+    ui.liveDot->pulse()->setActive(joined() || hosting);
     ui.liveText->setText(joined() ? texts.operatorConnected() : texts.onAir());
     if (ui.hostButton) {
         ui.hostButton->setIcon(joined() ? u"link"_s : u"wifi"_s);
@@ -837,40 +877,54 @@ void OperatorWindow::refresh()
     ui.target.value->setText(clocks.target);
     const OperatorStatus now = status();
     ui.statusDot->setColor(now.color);
+    ui.statusDot->pulse()->setActive(now.pulses);
     ui.statusText->setText(statusTextOf(now.kind, texts));
     paintLabel(ui.statusText, now.color);
 
+    const QList<OperatorDevice> shown = devices();
+    if (shown != ui.shownDevices)
+        showDevices(shown);
+}
+
+void OperatorWindow::showDevices(const QList<OperatorDevice> &devices)
+{
+    const l10n::AppLocalizations &texts = l10n::l10n(this);
+    const DeskColors &colors = desk(this);
+    Widgets &ui = *m_ui;
+    ui.shownDevices = devices;
     while (QLayoutItem *item = ui.devices->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    const QList<MountedSource> sources = m_hub ? m_hub->sources() : QList<MountedSource>();
-    if (sources.isEmpty()) {
+    if (devices.isEmpty()) {
         auto *none = label(texts.opNoDevices(), ui.devicesBox);
+        none->setObjectName(u"operator-no-devices"_s);
         none->setFont(pixelFont(this, 12.5));
         paintLabel(none, colors.text3);
         ui.devices->addWidget(none);
     }
-    for (const MountedSource &source : sources) {
+    for (const OperatorDevice &device : devices) {
         auto *row = new QWidget(ui.devicesBox);
+        row->setObjectName(u"operator-device"_s);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
-        line->addWidget(new DeskIcon(
-            DeskIconSpec{.name = deviceIconOf(source.kind), .size = 18, .color = colors.text2}, row));
+        line->addWidget(new DeskIcon(DeskIconSpec{.name = device.icon, .size = 18, .color = colors.text2},
+                                     row));
         auto *words = new QVBoxLayout;
         words->setSpacing(0);
-        auto *name = label(source.name, row);
+        auto *name = new OneLineLabel(row);
         name->setFont(pixelFont(this, 13, QFont::Medium));
+        name->setFullText(device.name);
         paintLabel(name, colors.text);
-        auto *state = label(source.online ? texts.operatorConnected() : texts.opDeviceOffline(), row);
+        auto *state = label(device.online ? texts.operatorConnected() : texts.opDeviceOffline(), row);
         state->setFont(pixelFont(this, 11.5));
         paintLabel(state, colors.text3);
         words->addWidget(name);
         words->addWidget(state);
         line->addLayout(words, 1);
-        auto *dot = new Dot(7, row);
-        dot->setColor(source.online ? operatorGreen : colors.text3);
+        auto *dot = new StatusDot(device.online ? operatorGreen : colors.text3, 7, false, row);
+        dot->setObjectName(u"operator-device-dot"_s);
         line->addWidget(dot);
         ui.devices->addWidget(row);
     }
@@ -894,9 +948,14 @@ QCoro::Task<void> showOperatorWindow(QPointer<QWidget> context, QStringList pres
     page->setGeometry(host->rect());
     page->show();
     page->raise();
+    // The page comes over the main window and goes the way the desk's modals do.
+    auto *motion = new DeskModalMotion(page);
+    motion->setWidget(page);
+    motion->enter();
     const auto closed = InlineOneShot<bool>::make();
-    QObject::connect(page, &OperatorWindow::closed, page, [closed, page] {
-        page->deleteLater();
+    QObject::connect(page, &OperatorWindow::closed, page, [closed, page, motion] {
+        page->setAttribute(Qt::WA_TransparentForMouseEvents);
+        motion->leave([page] { page->deleteLater(); });
         closed->complete(true);
     });
     QObject::connect(page, &QObject::destroyed, [closed] { closed->complete(true); });
@@ -954,7 +1013,7 @@ OperatorJoinSheet::OperatorJoinSheet(DesktopConnectivity *hub, std::function<voi
     column->addWidget(m_errorLabel);
     m_join = new DeskButton(
         texts.operatorJoinHost(), [this] { detach(join(), u"joining a host"_s); },
-        {.expand = true, .disabled = true}, this);
+        {.size = DeskButtonSize::lg, .expand = true, .disabled = true}, this);
     m_join->setObjectName(u"operator-join"_s);
     column->addWidget(m_join);
     if (m_hub)
@@ -972,7 +1031,7 @@ std::optional<QString> OperatorJoinSheet::selected() const
 void OperatorJoinSheet::select(const QString &deviceId)
 {
     m_selected = deviceId;
-    rebuildHosts();
+    restyle();
 }
 
 void OperatorJoinSheet::setPin(const QString &pin)
@@ -1018,34 +1077,61 @@ QCoro::Task<void> OperatorJoinSheet::join()
 
 void OperatorJoinSheet::rebuildHosts()
 {
-    m_hosts.clear();
+    QList<KnownDevice> hosts;
     if (m_hub)
         for (const KnownDevice &device : m_hub->knownDevices())
             if (isJoinableHost(device))
-                m_hosts.append(device);
+                hosts.append(device);
+    // The registry notifies often; the rows are remade only when the hosts
+    // change, so that a row is never deleted under the pointer that taps it.
+    if (hosts == m_hosts && m_rowsShown) {
+        restyle();
+        return;
+    }
+    m_hosts = std::move(hosts);
+    m_rowsShown = true;
     const l10n::AppLocalizations &texts = l10n::l10n(this);
     const DeskColors &colors = desk(this);
     QLayout *rows = m_list->layout();
     while (QLayoutItem *item = rows->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
         delete item;
     }
+    m_rows.clear();
     if (m_hosts.isEmpty()) {
         auto *none = label(texts.operatorNoHosts(), m_list);
+        none->setObjectName(u"operator-no-hosts"_s);
         none->setFont(pixelFont(this, 13));
         paintLabel(none, colors.text3);
         rows->addWidget(none);
     }
     for (const KnownDevice &device : std::as_const(m_hosts)) {
-        const bool chosen = m_selected == device.id;
-        auto *row = new DeskButton(
-            device.name, [this, id = device.id] { select(id); },
-            {.kind = chosen ? DeskButtonKind::tinted : DeskButtonKind::ghost,
-             .icon = device.kind == DeviceKind::tablet ? u"monitor"_s : u"handsfree"_s,
-             .expand = true},
-            m_list);
+        auto *content = new QWidget;
+        auto *line = new QHBoxLayout(content);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        auto *icon = new DeskIcon(DeskIconSpec{.name = device.kind == DeviceKind::tablet ? u"monitor"_s
+                                                                                         : u"handsfree"_s,
+                                               .size = 17,
+                                               .color = colors.text2},
+                                  content);
+        line->addWidget(icon);
+        auto *name = new OneLineLabel(content);
+        name->setFont(pixelFont(this, 13.5, QFont::Medium));
+        name->setFullText(device.name);
+        paintLabel(name, colors.text);
+        line->addWidget(name, 1);
+        auto *dot = new StatusDot(operatorGreen, 7, false, content);
+        dot->setObjectName(u"operator-host-dot"_s);
+        line->addWidget(dot);
+        auto *row = new HoverRow(content, {.onTap = [this, id = device.id] { select(id); }, .height = 40},
+                                 m_list);
         row->setObjectName(u"operator-host-"_s + device.id);
         rows->addWidget(row);
+        m_rows.append({device.id, row, icon});
     }
     restyle();
 }
@@ -1053,6 +1139,12 @@ void OperatorJoinSheet::rebuildHosts()
 void OperatorJoinSheet::restyle()
 {
     const l10n::AppLocalizations &texts = l10n::l10n(this);
+    const DeskColors &colors = desk(this);
+    for (const HostRow &row : std::as_const(m_rows)) {
+        const bool chosen = m_selected == row.deviceId;
+        row.row->setSelected(chosen);
+        row.icon->setColor(chosen ? colors.accent : colors.text2);
+    }
     m_join->setLabel(m_joining ? texts.displayConnecting() : texts.operatorJoinHost());
     m_join->setDisabledState(!canJoin());
     m_errorLabel->setText(m_error.value_or(QString()));

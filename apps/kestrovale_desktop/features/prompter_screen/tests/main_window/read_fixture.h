@@ -5,6 +5,7 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/engine/testing/fake_window_management.h"
 #include "kestrovale/read/prompter_session.h"
 
 #include <QTemporaryDir>
@@ -14,7 +15,8 @@
 
 namespace kestrovale::testing {
 
-/// An engine with a main window over a fake host, and reads started on it
+/// An engine with a main window over a fake host (its window management
+/// recorded), and reads started on it
 /// with a recording hub, windows and follow controller; reads left running
 /// are ended with the fixture.
 class ReadFixture : public TestFixture
@@ -69,10 +71,13 @@ protected:
 
     QTemporaryDir folder;
     FakeHost fakeHost;
+    FakeWindowManagement windowManager;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     std::shared_ptr<PreferenceBackend> backend = std::make_shared<PreferenceBackend>(
         PreferenceBackendSettings{.file = folder.filePath(QStringLiteral("preferences.json"))});
-    AppEngine engine{EngineInit{.endpoint = fakeHost.engineEnd(), .window = window.get()},
+    AppEngine engine{EngineInit{.endpoint = fakeHost.engineEnd(),
+                                .plugins = {.windowManager = &windowManager},
+                                .window = window.get()},
                      std::make_shared<EngineScope>(), backend,
                      AppEngineSettings{.diagnostics = [](const QString &) {}}};
     FakeConnectivity hub;

@@ -34,6 +34,17 @@ TEST(OperatorLines, SentencesAreCutAfterTheirEndsFollowedBySpace)
         EXPECT_EQ(operatorLinesOf(PrompterScript(row.paragraphs)), row.expected) << row.name;
 }
 
+TEST(OperatorLines, ParagraphsAreNumberedFromOneInTwoDigits)
+{
+    EXPECT_EQ(operatorParagraphNumber(0), u"01"_s);
+    EXPECT_EQ(operatorParagraphNumber(11), u"12"_s);
+    EXPECT_EQ(operatorParagraphNumber(122), u"123"_s);
+    // A first paragraph that gives no line leaves "02" first.
+    const QList<OperatorLine> lines = operatorLinesOf(PrompterScript({u""_s, u"Hello there."_s}));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(operatorParagraphNumber(lines[0].paragraph), u"02"_s);
+}
+
 TEST(OperatorLines, RewindGoesThreeLinesBackAndNoFurtherThanTheFirst)
 {
     QStringList sentences;
@@ -158,6 +169,21 @@ TEST(OperatorStatus, IsDecidedInItsOrder)
         EXPECT_EQ(status.color, row.color) << row.name;
         EXPECT_EQ(status.pulses, row.pulses) << row.name;
     }
+}
+
+TEST(OperatorDevices, EachSourceShowsItsKindsIconAndWhetherItIsOnline)
+{
+    const QList<MountedSource> sources = {
+        {.deviceId = u"t"_s, .name = u"Tablet"_s, .kind = DeviceKind::tablet, .online = true},
+        {.deviceId = u"d"_s, .name = u"Desk"_s, .kind = DeviceKind::desktop},
+        {.deviceId = u"p"_s, .name = u"Phone"_s, .kind = DeviceKind::phone, .online = true},
+        {.deviceId = u"u"_s, .name = u"Thing"_s, .kind = DeviceKind::unknown},
+    };
+    EXPECT_EQ(operatorDevicesOf(sources),
+              (QList<OperatorDevice>{{u"Tablet"_s, u"tablet"_s, true},
+                                     {u"Desk"_s, u"monitor"_s, false},
+                                     {u"Phone"_s, u"phone"_s, true},
+                                     {u"Thing"_s, u"phone"_s, false}}));
 }
 
 TEST(OperatorJoin, OnlySightedLanHostsThatDisplayOrControlAreOffered)

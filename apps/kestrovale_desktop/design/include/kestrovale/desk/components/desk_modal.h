@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/desk/components/desk_modal_motion.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -8,8 +10,6 @@
 #include <optional>
 
 namespace kestrovale {
-
-class Tween;
 
 /// The frame of every desk modal card: `width` (at most 92 % of the window's
 /// width), `height` (at most 90 % of its height) or as tall as the content, a
@@ -44,14 +44,14 @@ private:
 };
 
 /// The modal layer over a window: a black barrier at 0.5 and the dialog's
-/// content centred on it, fading in and growing from 0.97 over 220 ms along
-/// the settle curve. It completes once, with the value it is closed with or
+/// content centred on it, coming and going by `DeskModalMotion` (fading in and
+/// growing from 0.97 over 220 ms along the settle curve). It completes once, with the value it is closed with or
 /// none when dismissed (a press on the barrier or Escape, while
 /// `barrierDismissible`), then fades out and deletes itself.
 class DeskModalOverlay : public QWidget
 {
 public:
-    static constexpr int transitionMs = 220;
+    static constexpr int transitionMs = DeskModalMotion::transitionMs;
     static constexpr double barrierOpacity = 0.5;
 
     DeskModalOverlay(QWidget *window, bool barrierDismissible, std::function<void(std::any)> onClosed);
@@ -60,7 +60,7 @@ public:
     QWidget *content() const { return m_content.data(); }
     bool barrierDismissible() const { return m_dismissible; }
     bool isClosing() const { return m_closing; }
-    Tween *transition() const { return m_transition; }
+    Tween *transition() const { return m_motion->tween(); }
 
     /// Closes with `result` (an empty any: dismissed). Only the first close counts.
     void closeWith(std::any result);
@@ -75,7 +75,6 @@ protected:
 
 private:
     void placeContent();
-    void step();
 
     QWidget *m_window;
     bool m_dismissible;
@@ -83,7 +82,7 @@ private:
     QPointer<QWidget> m_content;
     /// Where the keys go back to when the layer closes.
     QPointer<QWidget> m_focusBefore;
-    Tween *m_transition;
+    DeskModalMotion *m_motion;
     bool m_closing = false;
 };
 

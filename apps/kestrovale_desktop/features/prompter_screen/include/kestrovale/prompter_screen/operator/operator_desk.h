@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/connectivity/mounted_source.h"
 #include "kestrovale/prompter/prompter_script.h"
 #include "kestrovale/rirurozari/follow_state.h"
 #include "kestrovale/rirurozari/follower_configuration.h"
@@ -30,6 +31,10 @@ struct OperatorLine {
 /// Each paragraph's words joined by single spaces, cut after ".", "!", "?"
 /// or "…" followed by white space; empty pieces are dropped.
 QList<OperatorLine> operatorLinesOf(const PrompterScript &script);
+
+/// The number shown before a paragraph's first line: counted from 1, two
+/// digits at least ("01").
+QString operatorParagraphNumber(int paragraph);
 
 /// The last line starting at or before the word; 0 when there is none.
 int activeOperatorLine(const QList<OperatorLine> &lines, int word);
@@ -82,6 +87,16 @@ OperatorStatus operatorStatusOf(const OperatorStatusFacts &facts);
 inline constexpr QRgb operatorGreen = 0xFF30D158;
 inline constexpr QRgb operatorOrange = 0xFFFF9F0A;
 inline constexpr QRgb operatorRed = 0xFFFF453A;
+
+/// A row of the devices section: one for each source of the hub.
+struct OperatorDevice {
+    QString name;
+    /// "tablet", "monitor" for a desktop, else "phone".
+    QString icon;
+    bool online = false;
+    friend bool operator==(const OperatorDevice &, const OperatorDevice &) = default;
+};
+QList<OperatorDevice> operatorDevicesOf(const QList<MountedSource> &sources);
 
 /// A host the join sheet offers: sighted now, on the local network, and
 /// able to display or to control.

@@ -25,9 +25,11 @@ namespace kestrovale {
 class AppEngine;
 class DeskButton;
 class DeskField;
+class DeskIcon;
 class DeskIconButton;
 class DeskStepper;
 class DesktopConnectivity;
+class HoverRow;
 class PrompterSession;
 
 /// Opens the operator page over the main window of `context` for the read of
@@ -64,6 +66,7 @@ public:
     const PrompterScript &viewScript() const;
     OperatorStatus status() const;
     OperatorTimers timers() const;
+    QList<OperatorDevice> devices() const;
     QString title() const;
 
     // What its controls do.
@@ -87,10 +90,12 @@ protected:
 
 private:
     void build();
+    /// Lets go of the read, the host and the streams, once.
+    void release();
     void listen();
     void unlisten();
     void refresh();
-    void elideTitle();
+    void showDevices(const QList<OperatorDevice> &devices);
     void rebuildLines(const PrompterScript &script);
     void applySnapshot(const SessionSnapshot &snapshot);
     void applyScript(const SessionScriptMessage &message);
@@ -138,6 +143,13 @@ private:
     void rebuildHosts();
     void restyle();
 
+    /// A host's row of the list, restyled in place as the choice moves.
+    struct HostRow {
+        QString deviceId;
+        HoverRow *row = nullptr;
+        DeskIcon *icon = nullptr;
+    };
+
     QPointer<DesktopConnectivity> m_hub;
     std::function<void(bool)> m_onDone;
     QList<KnownDevice> m_hosts;
@@ -145,6 +157,8 @@ private:
     bool m_joining = false;
     std::optional<QString> m_error;
     QWidget *m_list = nullptr;
+    QList<HostRow> m_rows;
+    bool m_rowsShown = false;
     DeskField *m_pin = nullptr;
     QLabel *m_errorLabel = nullptr;
     DeskButton *m_join = nullptr;
