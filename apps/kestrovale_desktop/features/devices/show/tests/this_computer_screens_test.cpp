@@ -158,10 +158,11 @@ TEST_F(ThisComputerScreensTest, ADisplayWindowMemberIsSentTheVersionOfTheLocalSc
     ticks->setVersion(studio, u"de"_s);
 
     // The display window joins from this computer, as its engine would.
-    member = hubs.dialLan(hubs.hostUrl(), MemberSessionSettings{.deviceId = u"display:"_s + windowId,
-                                                                .deviceName = u"Studio"_s,
-                                                                .role = SessionRole::display,
-                                                                .credential = hubs.hub->pin()});
+    member = hubs.dialLan(hubs.hostUrl(),
+                          MemberSessionSettings{.deviceId = u"display:"_s + windowId,
+                                                .deviceName = u"Studio"_s,
+                                                .role = SessionRole::display,
+                                                .credential = hubs.hub->pin()});
     ASSERT_TRUE(member);
     ASSERT_TRUE(hubs.connected(*member));
     Received<ScriptVersionMessage> versions(*member);
