@@ -169,8 +169,8 @@ private:
 bool shootPlacedCastStrip(const Show &show, const QString &file, bool dark)
 {
     QTemporaryDir folder;
-    const auto backend = std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)});
+    const auto backend = std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)});
     auto [mainEnd, hostEnd] = ChannelEndpoint::makePair();
     Backdrop backdrop;
     backdrop.setWindowTitle(u"Slides"_s);
@@ -183,7 +183,8 @@ bool shootPlacedCastStrip(const Show &show, const QString &file, bool dark)
         hostEnd, &backdrop,
         host::WindowsChannelHostSettings{
             .startEngine = [&roots](const EngineInit &init) -> std::unique_ptr<QObject> {
-                auto engine = std::make_unique<AppEngine>(init, std::make_shared<EngineScope>(), init.preferences);
+                auto engine = std::make_unique<AppEngine>(init, std::make_shared<EngineScope>(),
+                                                          init.preferences);
                 auto *made = new DesktopWindowApp(*engine, init.window);
                 roots.append(made);
                 return std::make_unique<RootedEngine>(std::move(engine), made);
@@ -195,7 +196,9 @@ bool shootPlacedCastStrip(const Show &show, const QString &file, bool dark)
     CastingHub hub(show.port);
     CastStrip strip(main, hub, windows);
     const QString id = StripDesk::castStripId.toString();
-    bool ok = waitUntil([&] { return windows.isOpen(id) && !roots.isEmpty() && roots[0] && joined(*roots[0]); });
+    bool ok = waitUntil([&] {
+        return windows.isOpen(id) && !roots.isEmpty() && roots[0] && joined(*roots[0]);
+    });
 
     const auto listed = resultOf(windows.listDisplays());
     ok = listed && *listed && !(*listed)->isEmpty() && ok;
@@ -204,10 +207,12 @@ bool shootPlacedCastStrip(const Show &show, const QString &file, bool dark)
         const StripRect top{.display = display.id, .x = 120, .y = 24, .width = 1040, .height = 132};
         resultOf(StripDesk::place(main, &windows, top));
         ok = waitUntil([&] {
-            const QWidget *window = windowHost.windowOf(id);
-            return window && window->geometry() == QRect(int(display.bounds.x()) + 120,
-                                                         int(display.bounds.y()) + 24, 1040, 132);
-        }) && ok;
+                 const QWidget *window = windowHost.windowOf(id);
+                 return window
+                     && window->geometry()
+                     == QRect(int(display.bounds.x()) + 120, int(display.bounds.y()) + 24, 1040, 132);
+             })
+            && ok;
     }
     ok = shootScreen(file) && ok;
     strip.dispose();
@@ -272,7 +277,8 @@ int main(int argc, char **argv)
         delete root;
     }
     for (const bool dark : {false, true})
-        ok = shootPlacedCastStrip(show, out.filePath(dark ? u"strip_placed_dark.png"_s : u"strip_placed.png"_s),
+        ok = shootPlacedCastStrip(show,
+                                  out.filePath(dark ? u"strip_placed_dark.png"_s : u"strip_placed.png"_s),
                                   dark)
             && ok;
 

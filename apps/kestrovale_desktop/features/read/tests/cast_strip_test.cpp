@@ -26,7 +26,8 @@ class CastStripTest : public PrompterSessionTest
 protected:
     CastStripTest()
     {
-        test.host.answer(windowsChannel, u"openWindow"_s, [](const Value &) { return MethodResult::ok(true); });
+        test.host.answer(windowsChannel, u"openWindow"_s,
+                         [](const Value &) { return MethodResult::ok(true); });
         test.host.accept(windowsChannel, u"closeWindow"_s);
         hub.hosting = true;
     }
@@ -151,7 +152,8 @@ TEST_F(CastStripTest, TheCastsLookBecomesTheStoredLookAndReachesTheCastStrip)
         bool overlay;
         Value sent;
     };
-    const StripLook focus = StripLook::of({.opacity = 0.5, .highlight = u"focus"_s, .fontScale = 1.5, .wordsAfter = 3});
+    const StripLook focus = StripLook::of(
+        {.opacity = 0.5, .highlight = u"focus"_s, .fontScale = 1.5, .wordsAfter = 3});
     const StripLook green = StripLook::of({.color = 0xFF00FF00, .fontScale = 1.5, .wordsAfter = 3});
     const StripLook bounded = StripLook::of({.opacity = 1.0, .fontScale = 1.5, .wordsAfter = 3});
     const Row rows[] = {

@@ -5,6 +5,7 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/platform/desktop_windows.h"
+#include "kestrovale/read/cast_strip.h"
 #include "kestrovale/read/local_screens.h"
 #include "kestrovale/read/strip_here.h"
 #include "kestrovale/show/show_screen_choices.h"
@@ -16,9 +17,13 @@ namespace kestrovale {
 /// Declared in the order they are made: each stands on the ones above.
 struct ThisComputerScreens::Parts {
     std::shared_ptr<DesktopWindows> windows;
+    /// Held so that the cast strip's hub outlives it.
+    std::shared_ptr<DesktopConnectivity> connectivity;
     std::shared_ptr<StandingTicks> ticks;
     std::shared_ptr<LocalScreens> localScreens;
     std::unique_ptr<StripHere> stripHere;
+    /// The strip of a cast to this computer; none without a hub.
+    std::unique_ptr<CastStrip> castStrip;
     /// The hub the screen choices are installed on; null without one.
     QPointer<ConnectivityHub> hub;
     bool disposed = false;
@@ -41,8 +46,12 @@ std::unique_ptr<ThisComputerScreens> ThisComputerScreens::make(AppEngine &engine
         LocalScreens::Names{.unnamedDisplay = words.showDisplayUnnamed(),
                             .separateWindow = words.showSeparateWindow()});
     parts->stripHere = std::make_unique<StripHere>(engine, *parts->ticks, *windows);
+    const std::shared_ptr<DesktopConnectivity> connectivity = services.find<DesktopConnectivity>();
+    parts->connectivity = connectivity;
+    if (connectivity)
+        parts->castStrip = std::make_unique<CastStrip>(engine, *connectivity, *windows);
     // The hub reads what each screen shows from the same choices the show's rows set.
-    if (auto *hub = dynamic_cast<ConnectivityHub *>(services.find<DesktopConnectivity>().get())) {
+    if (auto *hub = dynamic_cast<ConnectivityHub *>(connectivity.get())) {
         hub->setScreenChoices(showScreenChoices(parts->ticks, parts->localScreens.get(), windows));
         parts->hub = hub;
     }
@@ -73,6 +82,8 @@ void ThisComputerScreens::dispose()
     d->disposed = true;
     if (d->hub)
         d->hub->setScreenChoices({});
+    if (d->castStrip)
+        d->castStrip->dispose();
     d->stripHere->dispose();
     d->localScreens->dispose();
 }

@@ -4,6 +4,7 @@
 #include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/desktop/testing/session_fakes.h"
 #include "kestrovale/desktop/testing/test_engine.h"
 #include "kestrovale/domain/script_versions.h"
@@ -108,6 +109,29 @@ TEST_F(ThisComputerScreensTest, AreNoneWithoutTheWindowsService)
     EXPECT_FALSE(ThisComputerScreens::make(bare.engine, words));
 }
 
+TEST_F(ThisComputerScreensTest, TheCastStripFollowsTheCastUntilDisposed)
+{
+    TestEngine cast;
+    TwoScreenHost castWindows{cast.host};
+    NativeDesktopWindows castNative{cast.engine, {}};
+    FakeConnectivity fakeHub;
+    fakeHub.hosting = true;
+    cast.engine.services().addAs<DesktopConnectivity>(lent(fakeHub));
+    cast.engine.services().addAs<DesktopWindows>(lent(castNative));
+    const auto here = ThisComputerScreens::make(cast.engine, words);
+    ASSERT_TRUE(here);
+    const QString castStrip = u"cast-strip/overlay"_s;
+
+    fakeHub.setWantsStrip(true);
+    ASSERT_TRUE(waitUntil([&] { return castNative.isOpen(castStrip); }));
+    here->dispose();
+    fakeHub.setWantsStrip(false);
+    drainEvents();
+    EXPECT_TRUE(castNative.isOpen(castStrip)) << "disposed, it follows the cast no more";
+    resultOf(castNative.closeWindow(castStrip));
+    resultOf(cast.engine.preferences().apply({}));
+}
+
 TEST_F(ThisComputerScreensTest, AReadThatStartsOpensItsStripWhileThisComputersStripIsTicked)
 {
     made();
@@ -134,10 +158,11 @@ TEST_F(ThisComputerScreensTest, ADisplayWindowMemberIsSentTheVersionOfTheLocalSc
     ticks->setVersion(studio, u"de"_s);
 
     // The display window joins from this computer, as its engine would.
-    member = hubs.dialLan(hubs.hostUrl(), MemberSessionSettings{.deviceId = u"display:"_s + windowId,
-                                                                .deviceName = u"Studio"_s,
-                                                                .role = SessionRole::display,
-                                                                .credential = hubs.hub->pin()});
+    member = hubs.dialLan(hubs.hostUrl(),
+                          MemberSessionSettings{.deviceId = u"display:"_s + windowId,
+                                                .deviceName = u"Studio"_s,
+                                                .role = SessionRole::display,
+                                                .credential = hubs.hub->pin()});
     ASSERT_TRUE(member);
     ASSERT_TRUE(hubs.connected(*member));
     Received<ScriptVersionMessage> versions(*member);

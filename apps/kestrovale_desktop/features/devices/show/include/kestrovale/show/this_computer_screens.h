@@ -18,8 +18,9 @@ class AppLocalizations;
 /// the desktop windows service is registered: its displays and separate
 /// window as show targets (`LocalScreens`), the current read's strip kept
 /// open while the show choice of "this-computer" says so (`StripHere`, over
-/// the registered `StandingTicks`), and the hub's screen choices over them,
-/// installed on the registered `ConnectivityHub`. Made in that order;
+/// the registered `StandingTicks`), the strip of a cast to this computer
+/// (`CastStrip`, with a registered hub) and the hub's screen choices over
+/// them, installed on the registered `ConnectivityHub`. Made in that order;
 /// `dispose` undoes them in the reverse order, and the destructor disposes.
 class ThisComputerScreens final : public QObject
 {
@@ -37,8 +38,8 @@ public:
     /// over the preferences, which the show then shares.
     const std::shared_ptr<StandingTicks> &ticks() const;
 
-    /// Takes the screen choices off the hub, then stops the strip and the
-    /// screens; nothing of them moves afterwards.
+    /// Takes the screen choices off the hub, then stops the cast strip, the
+    /// strip and the screens; nothing of them moves afterwards.
     void dispose();
 
     struct Parts;
