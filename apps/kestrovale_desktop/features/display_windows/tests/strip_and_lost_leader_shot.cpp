@@ -56,14 +56,18 @@ bool shootScreen(const QString &file)
     return QGuiApplication::primaryScreen()->grabWindow(0).save(file);
 }
 
-/// Another program's window: a slide with coloured blocks and text.
+/// Another program's window: a slide with coloured blocks and text, on a
+/// light ground or a dark one.
 class Backdrop final : public QWidget
 {
+public:
+    explicit Backdrop(bool dark = false) : m_dark(dark) {}
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0xF4, 0xF1, 0xEA));
+        painter.fillRect(rect(), m_dark ? QColor(0x1C, 0x1E, 0x24) : QColor(0xF4, 0xF1, 0xEA));
         const QColor colours[] = {QColor(0xE0, 0x4F, 0x39), QColor(0x2F, 0x80, 0xED),
                                   QColor(0x27, 0xAE, 0x60), QColor(0xF2, 0xC9, 0x4C)};
         for (int i = 0; i < 4; ++i)
@@ -72,9 +76,12 @@ protected:
         font.setPixelSize(44);
         font.setBold(true);
         painter.setFont(font);
-        painter.setPen(QColor(0x22, 0x22, 0x22));
+        painter.setPen(m_dark ? QColor(0xEE, 0xEE, 0xEE) : QColor(0x22, 0x22, 0x22));
         painter.drawText(QRect(60, 30, 1100, 90), Qt::AlignLeft | Qt::AlignVCenter, u"Quarterly review"_s);
     }
+
+private:
+    bool m_dark;
 };
 
 /// The loopback show the windows join.
@@ -165,14 +172,14 @@ private:
 /// The main engine in the main window (the slides stand for it) with the
 /// host's own windows channel, as the program makes them; the cast's strip
 /// opens through it and is moved to the top of the display, where the
-/// caster placed it.
+/// caster placed it. Dark: the main window's theme and the slides are dark.
 bool shootPlacedCastStrip(const Show &show, const QString &file, bool dark)
 {
     QTemporaryDir folder;
-    const auto backend = std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)});
+    const auto backend = std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)});
     auto [mainEnd, hostEnd] = ChannelEndpoint::makePair();
-    Backdrop backdrop;
+    Backdrop backdrop(dark);
     backdrop.setWindowTitle(u"Slides"_s);
     backdrop.setGeometry(60, 60, 1180, 640);
     backdrop.show();
@@ -183,7 +190,8 @@ bool shootPlacedCastStrip(const Show &show, const QString &file, bool dark)
         hostEnd, &backdrop,
         host::WindowsChannelHostSettings{
             .startEngine = [&roots](const EngineInit &init) -> std::unique_ptr<QObject> {
-                auto engine = std::make_unique<AppEngine>(init, std::make_shared<EngineScope>(), init.preferences);
+                auto engine = std::make_unique<AppEngine>(init, std::make_shared<EngineScope>(),
+                                                          init.preferences);
                 auto *made = new DesktopWindowApp(*engine, init.window);
                 roots.append(made);
                 return std::make_unique<RootedEngine>(std::move(engine), made);
@@ -195,7 +203,9 @@ bool shootPlacedCastStrip(const Show &show, const QString &file, bool dark)
     CastingHub hub(show.port);
     CastStrip strip(main, hub, windows);
     const QString id = StripDesk::castStripId.toString();
-    bool ok = waitUntil([&] { return windows.isOpen(id) && !roots.isEmpty() && roots[0] && joined(*roots[0]); });
+    bool ok = waitUntil([&] {
+        return windows.isOpen(id) && !roots.isEmpty() && roots[0] && joined(*roots[0]);
+    });
 
     const auto listed = resultOf(windows.listDisplays());
     ok = listed && *listed && !(*listed)->isEmpty() && ok;
@@ -204,15 +214,19 @@ bool shootPlacedCastStrip(const Show &show, const QString &file, bool dark)
         const StripRect top{.display = display.id, .x = 120, .y = 24, .width = 1040, .height = 132};
         resultOf(StripDesk::place(main, &windows, top));
         ok = waitUntil([&] {
-            const QWidget *window = windowHost.windowOf(id);
-            return window && window->geometry() == QRect(int(display.bounds.x()) + 120,
-                                                         int(display.bounds.y()) + 24, 1040, 132);
-        }) && ok;
+                 const QWidget *window = windowHost.windowOf(id);
+                 return window
+                     && window->geometry()
+                     == QRect(int(display.bounds.x()) + 120, int(display.bounds.y()) + 24, 1040, 132);
+             })
+            && ok;
     }
     ok = shootScreen(file) && ok;
     strip.dispose();
     resultOf(windows.closeWindow(id));
     static_cast<void>(waitUntil([&] { return roots.isEmpty() || !roots[0]; }));
+    // The closed strip's last calls to the host are answered before the host goes.
+    static_cast<void>(waitUntil([] { return false; }, std::chrono::milliseconds(300)));
     return ok;
 }
 
@@ -272,7 +286,8 @@ int main(int argc, char **argv)
         delete root;
     }
     for (const bool dark : {false, true})
-        ok = shootPlacedCastStrip(show, out.filePath(dark ? u"strip_placed_dark.png"_s : u"strip_placed.png"_s),
+        ok = shootPlacedCastStrip(show,
+                                  out.filePath(dark ? u"strip_placed_dark.png"_s : u"strip_placed.png"_s),
                                   dark)
             && ok;
 

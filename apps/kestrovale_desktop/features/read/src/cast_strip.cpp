@@ -60,7 +60,8 @@ void CastStrip::Private::sync(const std::shared_ptr<Private> &self)
 QCoro::Task<void> CastStrip::Private::open(std::shared_ptr<Private> self, int port, QString secret)
 {
     try {
-        const auto opening = self->windows->openWindow(WindowBootstrap::encodeDisplayJoin(u"Strip"_s, port, secret),
+        const auto opening = self->windows->openWindow(WindowBootstrap::encodeDisplayJoin(u"Strip"_s, port,
+                                                                                          secret),
                                                        stripWindowConfig(), id(), u"overlay"_s);
         co_await opening;
     } catch (const std::exception &failure) {
@@ -120,7 +121,8 @@ CastStrip::CastStrip(AppEngine &engine, DesktopConnectivity &hub, DesktopWindows
                 [weak](const StripRect &rect) {
                     const auto self = weak.lock();
                     if (self && !self->disposed && self->engine)
-                        detach(StripDesk::place(*self->engine, self->windows, rect), u"the cast strip's place"_s);
+                        detach(StripDesk::place(*self->engine, self->windows, rect),
+                               u"the cast strip's place"_s);
                 }),
     };
     Private::sync(d);

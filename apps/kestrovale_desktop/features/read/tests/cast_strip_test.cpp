@@ -26,7 +26,8 @@ class CastStripTest : public PrompterSessionTest
 protected:
     CastStripTest()
     {
-        test.host.answer(windowsChannel, u"openWindow"_s, [](const Value &) { return MethodResult::ok(true); });
+        test.host.answer(windowsChannel, u"openWindow"_s,
+                         [](const Value &) { return MethodResult::ok(true); });
         test.host.accept(windowsChannel, u"closeWindow"_s);
         hub.hosting = true;
     }
@@ -151,7 +152,8 @@ TEST_F(CastStripTest, TheCastsLookBecomesTheStoredLookAndReachesTheCastStrip)
         bool overlay;
         Value sent;
     };
-    const StripLook focus = StripLook::of({.opacity = 0.5, .highlight = u"focus"_s, .fontScale = 1.5, .wordsAfter = 3});
+    const StripLook focus = StripLook::of(
+        {.opacity = 0.5, .highlight = u"focus"_s, .fontScale = 1.5, .wordsAfter = 3});
     const StripLook green = StripLook::of({.color = 0xFF00FF00, .fontScale = 1.5, .wordsAfter = 3});
     const StripLook bounded = StripLook::of({.opacity = 1.0, .fontScale = 1.5, .wordsAfter = 3});
     const Row rows[] = {
@@ -207,13 +209,22 @@ TEST_F(CastStripTest, ALookThatCannotBeStoredIsSentNowhere)
             return std::errc::io_error;
         return std::nullopt;
     });
-    hub.setScreenForm(ScreenFormSet{.strip = true, .opacity = 0.5, .overlay = true});
-    ASSERT_TRUE(waitUntil([&] {
-        return std::any_of(test.lines.begin(), test.lines.end(),
-                           [](const QString &line) { return line.startsWith(u"CastStrip: "_s); });
-    }));
-    drainEvents();
-    EXPECT_TRUE(test.host.calls(castControl).isEmpty());
+    const auto notes = [this] {
+        return std::count_if(test.lines.begin(), test.lines.end(),
+                             [](const QString &line) { return line.startsWith(u"CastStrip: "_s); });
+    };
+    const ScreenFormSet forms[] = {
+        {.strip = true, .opacity = 0.5},
+        {.strip = true, .opacity = 0.4, .overlay = true},
+    };
+    for (const ScreenFormSet &form : forms) {
+        SCOPED_TRACE(form.overlay ? "with \"ov\"" : "without \"ov\"");
+        const auto before = notes();
+        hub.setScreenForm(form);
+        ASSERT_TRUE(waitUntil([&] { return notes() == before + 1; }));
+        drainEvents();
+        EXPECT_TRUE(test.host.calls(castControl).isEmpty());
+    }
 }
 
 TEST_F(CastStripTest, TheCastersPlacementsMoveTheReadsStripThenTheCastStrip)

@@ -27,7 +27,8 @@ struct TestEngine {
     /// The preference file's file layer: the disk's, until a test sets a fault.
     std::shared_ptr<ScriptedFileSystem> files = std::make_shared<ScriptedFileSystem>();
     std::shared_ptr<PreferenceBackend> backend = std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(QStringLiteral("preferences.json")), .files = files});
+        PreferenceBackendSettings{.file = folder.filePath(QStringLiteral("preferences.json")),
+                                  .files = files});
     AppEngine engine{EngineInit{.endpoint = host.engineEnd(), .plugins = plugins}, scope, backend,
                      AppEngineSettings{.diagnostics = [this](const QString &line) { lines.append(line); }}};
 };
