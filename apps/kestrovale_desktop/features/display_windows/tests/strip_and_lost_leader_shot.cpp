@@ -56,14 +56,18 @@ bool shootScreen(const QString &file)
     return QGuiApplication::primaryScreen()->grabWindow(0).save(file);
 }
 
-/// Another program's window: a slide with coloured blocks and text.
+/// Another program's window: a slide with coloured blocks and text, on a
+/// light ground or a dark one.
 class Backdrop final : public QWidget
 {
+public:
+    explicit Backdrop(bool dark = false) : m_dark(dark) {}
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0xF4, 0xF1, 0xEA));
+        painter.fillRect(rect(), m_dark ? QColor(0x1C, 0x1E, 0x24) : QColor(0xF4, 0xF1, 0xEA));
         const QColor colours[] = {QColor(0xE0, 0x4F, 0x39), QColor(0x2F, 0x80, 0xED),
                                   QColor(0x27, 0xAE, 0x60), QColor(0xF2, 0xC9, 0x4C)};
         for (int i = 0; i < 4; ++i)
@@ -72,9 +76,12 @@ protected:
         font.setPixelSize(44);
         font.setBold(true);
         painter.setFont(font);
-        painter.setPen(QColor(0x22, 0x22, 0x22));
+        painter.setPen(m_dark ? QColor(0xEE, 0xEE, 0xEE) : QColor(0x22, 0x22, 0x22));
         painter.drawText(QRect(60, 30, 1100, 90), Qt::AlignLeft | Qt::AlignVCenter, u"Quarterly review"_s);
     }
+
+private:
+    bool m_dark;
 };
 
 /// The loopback show the windows join.
@@ -165,14 +172,14 @@ private:
 /// The main engine in the main window (the slides stand for it) with the
 /// host's own windows channel, as the program makes them; the cast's strip
 /// opens through it and is moved to the top of the display, where the
-/// caster placed it.
+/// caster placed it. Dark: the main window's theme and the slides are dark.
 bool shootPlacedCastStrip(const Show &show, const QString &file, bool dark)
 {
     QTemporaryDir folder;
     const auto backend = std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
         .file = folder.filePath(u"preferences.json"_s)});
     auto [mainEnd, hostEnd] = ChannelEndpoint::makePair();
-    Backdrop backdrop;
+    Backdrop backdrop(dark);
     backdrop.setWindowTitle(u"Slides"_s);
     backdrop.setGeometry(60, 60, 1180, 640);
     backdrop.show();
@@ -218,6 +225,8 @@ bool shootPlacedCastStrip(const Show &show, const QString &file, bool dark)
     strip.dispose();
     resultOf(windows.closeWindow(id));
     static_cast<void>(waitUntil([&] { return roots.isEmpty() || !roots[0]; }));
+    // The closed strip's last calls to the host are answered before the host goes.
+    static_cast<void>(waitUntil([] { return false; }, std::chrono::milliseconds(300)));
     return ok;
 }
 

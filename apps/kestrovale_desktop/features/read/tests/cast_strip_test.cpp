@@ -209,13 +209,22 @@ TEST_F(CastStripTest, ALookThatCannotBeStoredIsSentNowhere)
             return std::errc::io_error;
         return std::nullopt;
     });
-    hub.setScreenForm(ScreenFormSet{.strip = true, .opacity = 0.5, .overlay = true});
-    ASSERT_TRUE(waitUntil([&] {
-        return std::any_of(test.lines.begin(), test.lines.end(),
-                           [](const QString &line) { return line.startsWith(u"CastStrip: "_s); });
-    }));
-    drainEvents();
-    EXPECT_TRUE(test.host.calls(castControl).isEmpty());
+    const auto notes = [this] {
+        return std::count_if(test.lines.begin(), test.lines.end(),
+                             [](const QString &line) { return line.startsWith(u"CastStrip: "_s); });
+    };
+    const ScreenFormSet forms[] = {
+        {.strip = true, .opacity = 0.5},
+        {.strip = true, .opacity = 0.4, .overlay = true},
+    };
+    for (const ScreenFormSet &form : forms) {
+        SCOPED_TRACE(form.overlay ? "with \"ov\"" : "without \"ov\"");
+        const auto before = notes();
+        hub.setScreenForm(form);
+        ASSERT_TRUE(waitUntil([&] { return notes() == before + 1; }));
+        drainEvents();
+        EXPECT_TRUE(test.host.calls(castControl).isEmpty());
+    }
 }
 
 TEST_F(CastStripTest, TheCastersPlacementsMoveTheReadsStripThenTheCastStrip)
