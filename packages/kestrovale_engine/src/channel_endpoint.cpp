@@ -18,20 +18,30 @@ namespace {
 // call that cuts the line: the waiter may go on at once.
 using Answer = InlineOneShot<std::optional<QByteArray>>;
 
+/// One send: the answer its waiter awaits, and what the other end answered
+/// while that answer is on its way to the sender's loop.
+struct Send {
+    std::shared_ptr<Answer> answer = Answer::make();
+    /// Set once the other end answered: a cut that comes before the posted
+    /// answer runs ends the send with it, not with none.
+    std::optional<std::optional<QByteArray>> given;
+
+    void end() { answer->complete(given.value_or(std::nullopt)); }
+};
+
 /// What the two ends of a pair share: whether the line is cut and the sends
-/// of either end not answered yet (a send's frame holds its answer while it
-/// waits).
+/// of either end not ended yet (a send's frame holds it while it waits).
 struct Line {
     bool cut = false;
-    std::vector<std::weak_ptr<Answer>> waiting;
+    std::vector<std::weak_ptr<Send>> waiting;
 
-    void wait(const std::shared_ptr<Answer> &answer)
+    void wait(const std::shared_ptr<Send> &send)
     {
-        std::erase_if(waiting, [](const std::weak_ptr<Answer> &held) {
-            const std::shared_ptr<Answer> shot = held.lock();
-            return !shot || shot->isCompleted();
+        std::erase_if(waiting, [](const std::weak_ptr<Send> &held) {
+            const std::shared_ptr<Send> waiter = held.lock();
+            return !waiter || waiter->answer->isCompleted();
         });
-        waiting.push_back(answer);
+        waiting.push_back(send);
     }
 
     /// Only locals once the waiters run: one may let go of the last end,
@@ -39,11 +49,11 @@ struct Line {
     static void cutOff(std::shared_ptr<Line> line)
     {
         line->cut = true;
-        const std::vector<std::weak_ptr<Answer>> ended = std::exchange(line->waiting, {});
+        const std::vector<std::weak_ptr<Send>> ended = std::exchange(line->waiting, {});
         line.reset();
-        for (const std::weak_ptr<Answer> &held : ended)
-            if (const std::shared_ptr<Answer> answer = held.lock())
-                answer->complete(std::nullopt);
+        for (const std::weak_ptr<Send> &held : ended)
+            if (const std::shared_ptr<Send> send = held.lock())
+                send->end();
     }
 };
 
@@ -83,8 +93,8 @@ std::shared_ptr<Line> lineOf(const ChannelEndpoint &end)
 class PendingReply
 {
 public:
-    PendingReply(QPointer<ChannelEndpoint> sender, std::weak_ptr<Line> line, std::shared_ptr<Answer> answer)
-        : m_sender(std::move(sender)), m_line(std::move(line)), m_answer(std::move(answer))
+    PendingReply(QPointer<ChannelEndpoint> sender, std::weak_ptr<Line> line, std::shared_ptr<Send> send)
+        : m_sender(std::move(sender)), m_line(std::move(line)), m_send(std::move(send))
     {
     }
     ~PendingReply() { answer(std::nullopt); }
@@ -98,6 +108,7 @@ public:
         const std::shared_ptr<Line> line = m_line.lock();
         if (!m_sender || !line || line->cut)
             return;
+        m_send->given = std::move(bytes);
         // While the application is being destroyed it drops its posted
         // events under its own lock; a pending message dropped then ends
         // here, and posting the answer would wait on that lock for ever, as
@@ -107,14 +118,13 @@ public:
             return;
         // Dropped unrun when the loop never turns again; the cut ends the
         // send then.
-        QTimer::singleShot(0, m_sender.data(),
-                           [answer = m_answer, bytes = std::move(bytes)] { answer->complete(bytes); });
+        QTimer::singleShot(0, m_sender.data(), [send = m_send] { send->end(); });
     }
 
 private:
     QPointer<ChannelEndpoint> m_sender;
     std::weak_ptr<Line> m_line;
-    std::shared_ptr<Answer> m_answer;
+    std::shared_ptr<Send> m_send;
     bool m_answered = false;
 };
 
@@ -172,14 +182,14 @@ void ChannelEndpoint::deliver(const QString &channel, const QByteArray &message,
 
 QCoro::Task<std::optional<QByteArray>> ChannelEndpoint::send(QString channel, QByteArray message)
 {
-    const auto answer = Answer::make();
+    const auto send = std::make_shared<Send>();
     const std::shared_ptr<Line> line = lineOf(*this);
     if (line->cut) {
         // Nobody is left to answer, nor any loop perhaps to answer on.
-        answer->complete(std::nullopt);
+        send->end();
     } else {
-        line->wait(answer);
-        auto pending = std::make_shared<PendingReply>(QPointer<ChannelEndpoint>(this), line, answer);
+        line->wait(send);
+        auto pending = std::make_shared<PendingReply>(QPointer<ChannelEndpoint>(this), line, send);
         const std::shared_ptr<ChannelEndpoint> peer = m_peer.lock();
         if (!peer) {
             pending->answer(std::nullopt);
@@ -205,7 +215,7 @@ QCoro::Task<std::optional<QByteArray>> ChannelEndpoint::send(QString channel, QB
         pending.reset();
     }
     // Nothing of this end is touched past the wait: the end may be gone.
-    auto answered = answer->wait();
+    auto answered = send->answer->wait();
     std::optional<QByteArray> bytes = co_await answered;
     co_return bytes;
 }

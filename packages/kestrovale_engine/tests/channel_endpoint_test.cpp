@@ -135,14 +135,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 line.dropPostedEvents();
                                 line.engineEnd.reset();
                             },
-                            std::nullopt, true},
+                            QByteArray("pong"), true},
                       Order{"the loop stops before the answer, then the host's end goes", false,
                             [](Line &line) {
                                 QCoreApplication::sendPostedEvents(line.hostEnd.get());
                                 line.dropPostedEvents();
                                 line.hostEnd.reset();
                             },
-                            std::nullopt, true},
+                            QByteArray("pong"), true},
+                      Order{"the host answered, and its end goes before the answer's step runs", false,
+                            [](Line &line) {
+                                QCoreApplication::sendPostedEvents(line.hostEnd.get());
+                                line.hostEnd.reset();
+                            },
+                            QByteArray("pong"), true},
                       Order{"hung up before the delivery", false, [](Line &line) { hangUp(*line.engineEnd); },
                             std::nullopt, false},
                       Order{"hung up by the host while it holds the reply", true,
@@ -157,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 line.dropPostedEvents();
                                 hangUp(*line.engineEnd);
                             },
-                            std::nullopt, true}),
+                            QByteArray("pong"), true}),
     RowName());
 
 class ChannelEndpointHangUp : public TestFixture

@@ -5,9 +5,10 @@
 namespace kestrovale {
 
 /// Cuts the line between `end` and its other end, for both ends: every send
-/// in flight either way ends now, inside this call, with none; messages not
-/// yet handed over are dropped; later sends from either end answer none at
-/// once. An end that is destroyed cuts its line so too.
+/// in flight either way ends now, inside this call: with the answer the
+/// other end already gave, else with none; messages not yet handed over are
+/// dropped; later sends from either end answer none at once. An end that is
+/// destroyed cuts its line so too.
 ///
 /// Every send on a `ChannelEndpoint` ends exactly once, so that the
 /// coroutine awaiting it unwinds and frees what it holds: with the answer,
