@@ -40,6 +40,9 @@ packages+=(libicu-dev qt6-translations-l10n)
 # icons' drawings in the test that holds our path parser against it.
 packages+=(qt6-svg-dev)
 
+# The add-device sheet's QR code of this computer's invite.
+packages+=(libqrencode-dev)
+
 # The LAN session transports: Qt's WebSocket server and client (QCoro's
 # WebSockets module comes with qcoro-qt6-dev).
 packages+=(qt6-websockets-dev)
@@ -86,6 +89,10 @@ packages+=(clang libclang-rt-dev)
 # probes media, takes stills and audio levels; its tests and benchmarks make
 # their media at run time with its lavfi sources.
 packages+=(ffmpeg)
+
+# The proxy streaming test reads the loopback range server with curl while
+# the proxy still arrives.
+packages+=(curl)
 
 # Native crash capture: libunwind walks the crashed thread's stack from the
 # signal handler; eu-addr2line (elfutils) turns a report's module offsets

@@ -6,12 +6,10 @@
 #include "kestrovale/bench/event_loop_wait.h"
 #include "kestrovale/bench/show_member.h"
 #include "kestrovale/connectivity/connectivity_hub.h"
-#include "kestrovale/connectivity/secure_known_devices_store.h"
-#include "kestrovale/engine/testing/memory_secret_store.h"
+#include "loopback_hub.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QHostAddress>
 #include <QLoggingCategory>
 
 #include <benchmark/benchmark.h>
@@ -40,16 +38,8 @@ QCoreApplication &application()
 void BM_PublishToTwentyMembers(benchmark::State &state)
 {
     application();
-    const auto knownDevices = std::make_shared<SecureKnownDevicesStore>(
-        std::make_shared<testing::MemorySecretStore>(), [](const QString &) { return false; });
-    ConnectivityHub hub(ConnectivityHubSettings{
-        .identity = DeviceIdentity{.id = u"bench-host"_s, .name = u"Bench"_s, .kind = DeviceKind::desktop},
-        .knownDevices = knownDevices,
-        .interfaces =
-            [] {
-                return std::optional(QList<AddressCandidate>{{u"bench0"_s, u"127.0.0.1"_s}});
-            },
-        .bindLan = webSocketLanHost(QHostAddress::LocalHost)});
+    const auto knownDevices = knownDevicesInMemory();
+    ConnectivityHub hub(loopbackHubSettings(knownDevices));
     finish(hub.startHosting());
     if (!hub.isHosting()) {
         state.SkipWithError("the hub did not host");

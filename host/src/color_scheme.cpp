@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -32,8 +33,21 @@ QVariant unwrapped(QVariant value)
     return value;
 }
 
+/// Asking for the session bus where none is set up starts Qt's bus thread
+/// for a connection that fails, a thread that may still be at it while the
+/// program ends.
+bool sessionBusSetUp()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + u"/bus"_s);
+}
+
 std::optional<ColorScheme> readPortalScheme()
 {
+    if (!sessionBusSetUp())
+        return std::nullopt;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return std::nullopt;
@@ -106,6 +120,8 @@ ColorScheme colorSchemeOfPalette(const QPalette &palette)
 DesktopColorScheme::DesktopColorScheme(QObject *parent) : QObject(parent)
 {
     m_current = readPortalScheme().value_or(colorSchemeOfPalette(QGuiApplication::palette()));
+    if (!sessionBusSetUp())
+        return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected())
         bus.connect(portalService, portalPath, settingsInterface, u"SettingChanged"_s, this,

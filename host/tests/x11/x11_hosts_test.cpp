@@ -279,15 +279,11 @@ TEST_F(X11HostsTest, GlobalHotKeysAreGrabbedPressedAndLetGo)
     OtherClient other;
     ASSERT_TRUE(other.isOpen());
     ASSERT_TRUE(other.grab(XK_t, ControlMask | Mod1Mask)) << "Ctrl+Alt+T is free at first";
-    // Openbox grabs its bindings some time after it first manages a window,
-    // and under load that can be after this test begins.
-    const auto managerHoldsCtrlAltUp = [&] {
-        if (!other.grab(XK_Up, ControlMask | Mod1Mask))
-            return true;
-        other.ungrab(XK_Up, ControlMask | Mod1Mask);
-        return false;
-    };
-    ASSERT_TRUE(waitUntil(managerHoldsCtrlAltUp, std::chrono::seconds(30))) << "openbox holds Ctrl+Alt+Up";
+    // Openbox changes desktops with Ctrl+Alt+Up, but it grabs its bindings
+    // some time after it first manages a window, and a probe grab of ours
+    // made at that moment would make its own fail. So this client takes the
+    // key itself when openbox has not: either way another client holds it.
+    const bool otherHoldsCtrlAltUp = other.grab(XK_Up, ControlMask | Mod1Mask);
 
     const auto bindings = Value::map(
         {{u"bindings"_s,
@@ -295,7 +291,7 @@ TEST_F(X11HostsTest, GlobalHotKeysAreGrabbedPressedAndLetGo)
               Value::map({{u"id"_s, u"togglePlay"_s}, {u"keyCode"_s, 32}, {u"modifiers"_s, 3}}),
               Value::map({{u"id"_s, u"toggleClickThrough"_s}, {u"keyCode"_s, 'T'}, {u"modifiers"_s, 3}}),
               Value::map({{u"id"_s, u"undoJump"_s}, {u"keyCode"_s, 'Z'}, {u"modifiers"_s, 3}}),
-              // The window manager's own: openbox changes desktops with it.
+              // Held by another client: openbox, or the test's own when openbox has not grabbed it yet.
               Value::map({{u"id"_s, u"speedUp"_s}, {u"keyCode"_s, 38}, {u"modifiers"_s, 3}}),
           })}});
     const MethodResult set = call(u"kestrovale/hotkeys"_s, u"setBindings"_s, bindings);
@@ -325,6 +321,8 @@ TEST_F(X11HostsTest, GlobalHotKeysAreGrabbedPressedAndLetGo)
     EXPECT_EQ(call(u"kestrovale/hotkeys"_s, u"setBindings"_s, bindings).value()[u"togglePlay"], Value(true));
     window.reset();
     EXPECT_TRUE(other.grab(XK_space, ControlMask | Mod1Mask)) << "let go when the host ended";
+    if (otherHoldsCtrlAltUp)
+        other.ungrab(XK_Up, ControlMask | Mod1Mask);
     MethodChannel(main, u"kestrovale/hotkeys"_s).setMethodCallHandler({});
 }
 

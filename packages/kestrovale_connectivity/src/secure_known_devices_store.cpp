@@ -225,6 +225,11 @@ QCoro::Task<void> SecureKnownDevicesStore::load()
     co_await waiting;
 }
 
+void SecureKnownDevicesStore::startLoading()
+{
+    d->startLoad(d);
+}
+
 bool SecureKnownDevicesStore::isLoaded() const
 {
     return d->loaded;

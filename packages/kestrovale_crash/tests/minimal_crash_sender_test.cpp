@@ -1,3 +1,4 @@
+#include "kestrovale/core/testing/closed_local_port.h"
 #include "kestrovale/crash/minimal_crash_sender.h"
 
 #include "kestrovale/crash/testing/fake_ingest.h"
@@ -266,13 +267,8 @@ TEST_F(SenderTest, AServerErrorGivesFalse)
 
 TEST_F(SenderTest, NoServiceGivesFalse)
 {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
-    MinimalCrashSender sender(u"http://k@127.0.0.1:%1/42"_s.arg(closedPort), std::nullopt, settings());
+    const testing::ClosedLocalPort closed;
+    MinimalCrashSender sender(u"http://k@127.0.0.1:%1/42"_s.arg(closed.port()), std::nullopt, settings());
     std::optional<bool> result;
     auto task = sendInto(&sender, sampleReport(), &result);
     ASSERT_TRUE(testing::waitUntil([&] { return result.has_value(); }));

@@ -333,6 +333,15 @@ QStringList KeptTextsStore::keptDeviceIds() const
     return ids;
 }
 
+std::optional<LibraryEntry> KeptTextsStore::textOf(const QString &deviceId, const QString &scriptId) const
+{
+    const auto texts = d->texts.constFind(deviceId);
+    if (texts == d->texts.constEnd())
+        return std::nullopt;
+    const LibraryEntry *entry = texts->find(scriptId);
+    return entry ? std::optional(*entry) : std::nullopt;
+}
+
 QCoro::Task<void> KeptTextsStore::applySnapshot(QString deviceId, QList<LibraryEntry> entries)
 {
     if (!isSafeFileName(deviceId))
@@ -556,6 +565,13 @@ QCoro::Task<void> KeptTextsStore::erase(QString deviceId)
         },
         false);
     auto waiting = done->wait();
+    co_await waiting;
+}
+
+QCoro::Task<void> KeptTextsStore::writesDone()
+{
+    const Done last = d->queue;
+    auto waiting = last->wait();
     co_await waiting;
 }
 

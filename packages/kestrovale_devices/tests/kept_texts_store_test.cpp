@@ -420,7 +420,12 @@ TEST_F(KeptTextsStoreTest, BusyWhileTextsAreReceivedOrSent)
         auto waiting = shot->wait();
         co_return co_await waiting;
     };
-    auto sending = store->sending(waitForAnswer(answer));
+    bool busyAtTheStart = false;
+    auto sending = store->sending([&] {
+        busyAtTheStart = store->isBusy();
+        return waitForAnswer(answer);
+    });
+    EXPECT_TRUE(busyAtTheStart);
     EXPECT_TRUE(store->isBusy());
     answer->complete(7);
     EXPECT_EQ(resultOf(std::move(sending)), 7);
@@ -439,10 +444,27 @@ TEST_F(KeptTextsStoreTest, BusyWhileTextsAreReceivedOrSent)
         }
     };
     bool threw = false;
-    resultOf(catching(store->sending(failing(*store)), &threw));
+    resultOf(catching(store->sending([&] { return failing(*store); }), &threw));
     EXPECT_TRUE(threw);
     EXPECT_FALSE(store->isBusy());
     EXPECT_EQ(seen, (QList<bool>{true, false, true, false, true, false}));
+}
+
+TEST_F(KeptTextsStoreTest, WritesDoneEndsOnceTheJobsQueuedBeforeItHaveEnded)
+{
+    QDir().mkpath(root);
+    files->holdNextListing();
+    auto loading = store->load();
+    auto saving = store->saveDraft(u"p1"_s, KeptDraft{u"s"_s, u"{}"_s, 1, 1});
+    auto writing = store->writesDone();
+    ASSERT_TRUE(waitUntil([&] { return files->isListingHeld(); }));
+    EXPECT_FALSE(writing.isReady()) << "the load, and the draft after it, are still queued";
+
+    files->releaseListing();
+    resultOf(std::move(writing));
+    EXPECT_TRUE(saving.isReady());
+    EXPECT_EQ(onDisk(u"p1/drafts/s.json"_s), writeKeptDraft(KeptDraft{u"s"_s, u"{}"_s, 1, 1}));
+    resultOf(store->writesDone());
 }
 
 TEST_F(KeptTextsStoreTest, ChangesMadeBeforeTheLoadEndsWinOverTheDisk)

@@ -179,7 +179,21 @@ PreferenceBackend::PreferenceBackend(PreferenceBackendSettings settings) : d(std
     d->load();
 }
 
-PreferenceBackend::~PreferenceBackend() = default;
+PreferenceBackend::~PreferenceBackend()
+{
+    // A change of this turn of the loop waits for the next turn to be
+    // written, a turn that never comes at the program's end: it is written
+    // here instead, and its callers hear the outcome. A write already
+    // running finishes on its own, with whatever came after it.
+    if (!d->writeScheduled || d->writing)
+        return;
+    d->writeScheduled = false;
+    const quint64 target = d->generation;
+    const PreferenceWrite outcome = writeInBackground(d->files, d->file, d->serialized());
+    if (!outcome)
+        qWarning().noquote() << u"[preferences] write failed: "_s + outcome.error().message();
+    d->resolveUpTo(target, outcome);
+}
 
 const QString &PreferenceBackend::file() const
 {

@@ -125,6 +125,16 @@ TEST_F(PreferenceStoreTest, ChangesDuringAWriteGoInTheNextOneInOrder)
     EXPECT_EQ(open().getInt(u"k"_s), 3);
 }
 
+TEST_F(PreferenceStoreTest, AChangeOfTheLastTurnIsWrittenWhenTheStoreGoes)
+{
+    std::optional<PreferenceStore> store = open();
+    auto change = store->setText(u"desk.theme"_s, u"dark"_s);
+    // Gone before the loop turns again, as at the program's end.
+    store.reset();
+    EXPECT_EQ(open().getText(u"desk.theme"_s), u"dark"_s);
+    EXPECT_TRUE(resultOf(std::move(change)).ok());
+}
+
 TEST_F(PreferenceStoreTest, NumbersJsonCannotHoldAreRefused)
 {
     PreferenceStore store = open();

@@ -1,5 +1,6 @@
 #include "kestrovale/gdocs/testing/fake_google.h"
 
+#include "kestrovale/core/testing/closed_local_port.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/gdocs/google_auth.h"
 #include "kestrovale/session/seal_bytes.h"
@@ -165,10 +166,8 @@ TEST_F(GoogleAuthTest, SilentEndpointTimesOut)
 TEST_F(GoogleAuthTest, UnreachableEndpointIsANetworkFailure)
 {
     GdocsConfig config = testing::loopbackConfig(server);
-    {
-        LoopbackHttpServer gone;
-        config.tokenEndpoint = gone.url(u"/token"_s);
-    }
+    const testing::ClosedLocalPort gone;
+    config.tokenEndpoint = QUrl(u"http://127.0.0.1:%1/token"_s.arg(gone.port()));
     GoogleAuth refresher({.config = config, .wallClock = clock});
     const auto tokens = finish(refresher.refresh(u"r"_s));
     ASSERT_TRUE(tokens);

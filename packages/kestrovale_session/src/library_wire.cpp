@@ -78,20 +78,6 @@ OrderedJson pairMap(QStringView tag, const char *firstKey, const QString &first,
     return json;
 }
 
-constexpr std::array<QStringView, 2> kindNames = {u"give", u"release"};
-constexpr std::array<QStringView, 6> verdictNames = {u"kept", u"released", u"changed",
-                                                     u"held", u"missing",  u"refused"};
-
-template <size_t Count>
-std::optional<size_t> indexOf(const std::array<QStringView, Count> &names, const std::optional<QString> &name)
-{
-    for (size_t i = 0; name && i < Count; ++i) {
-        if (names[i] == *name)
-            return i;
-    }
-    return std::nullopt;
-}
-
 /// A revision of a move: a finite number truncated, anything else 0.
 qint64 moveRevisionOf(const WireReader &reader)
 {
@@ -313,7 +299,7 @@ OrderedJson toMap(const TextMoveAsk &message)
 {
     OrderedJson json = taggedObject(message.tag);
     json["req"] = textValue(message.req);
-    json["kind"] = textValue(kindNames[size_t(message.kind)].toString());
+    json["kind"] = textValue(enumName(message.kind));
     if (!message.id.isEmpty())
         json["id"] = textValue(message.id);
     if (message.rev != 0)
@@ -327,11 +313,12 @@ std::optional<TextMoveAsk> fromMap(const WireValue &object, As<TextMoveAsk>)
 {
     const WireReader reader(object);
     const std::optional<QString> req = reader.lenientNonEmptyText("req");
-    const std::optional<size_t> kind = indexOf(kindNames, reader.lenientText("kind"));
+    const std::optional<TextMoveKind> kind = enumFromName<TextMoveKind>(
+        reader.lenientText("kind").value_or(QString()));
     if (!req || !kind)
         return std::nullopt;
-    TextMoveAsk ask{*req, TextMoveKind(*kind), reader.lenientText("id").value_or(QString()),
-                    moveRevisionOf(reader), reader.lenientText("json")};
+    TextMoveAsk ask{*req, *kind, reader.lenientText("id").value_or(QString()), moveRevisionOf(reader),
+                    reader.lenientText("json")};
     const bool wellFormed = ask.kind == TextMoveKind::give ? ask.json.has_value() : !ask.id.isEmpty();
     return wellFormed ? std::optional(std::move(ask)) : std::nullopt;
 }
@@ -340,7 +327,7 @@ OrderedJson toMap(const TextMoveAnswer &message)
 {
     OrderedJson json = taggedObject(message.tag);
     json["req"] = textValue(message.req);
-    json["verdict"] = textValue(verdictNames[size_t(message.verdict)].toString());
+    json["verdict"] = textValue(enumName(message.verdict));
     if (!message.id.isEmpty())
         json["id"] = textValue(message.id);
     if (message.rev != 0)
@@ -354,8 +341,9 @@ std::optional<TextMoveAnswer> fromMap(const WireValue &object, As<TextMoveAnswer
     const std::optional<QString> req = reader.lenientNonEmptyText("req");
     if (!req)
         return std::nullopt;
-    const std::optional<size_t> verdict = indexOf(verdictNames, reader.lenientText("verdict"));
-    return TextMoveAnswer{*req, verdict ? TextMoveVerdict(*verdict) : TextMoveVerdict::refused,
+    const std::optional<TextMoveVerdict> verdict = enumFromName<TextMoveVerdict>(
+        reader.lenientText("verdict").value_or(QString()));
+    return TextMoveAnswer{*req, verdict.value_or(TextMoveVerdict::refused),
                           reader.lenientText("id").value_or(QString()), moveRevisionOf(reader)};
 }
 

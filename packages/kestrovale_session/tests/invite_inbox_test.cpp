@@ -1,6 +1,7 @@
 // The invite inbox and its dialer on real sockets on 127.0.0.1: one sealed
 // dial per connection, its answer, the inbox's limits and the dialer's
 // verdicts, with timers in virtual time.
+#include "kestrovale/core/testing/closed_local_port.h"
 #include "kestrovale/session/invite_inbox.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
@@ -9,7 +10,6 @@
 #include "kestrovale/session/sealed_dial_replay_guard.h"
 #include "lan_test_support.h"
 
-#include <QTcpServer>
 #include <QWebSocketServer>
 
 #include <gtest/gtest.h>
@@ -284,12 +284,9 @@ TEST_F(InviteInboxTest, AnAnswerOtherThanOkTrueIsARejection)
 
 TEST_F(InviteInboxTest, NothingListeningIsUnreachable)
 {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
-    EXPECT_EQ(resultOf(dialer.sendDiagnosed(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)), invite(),
-                                            sender, token)),
+    const testing::ClosedLocalPort closed;
+    EXPECT_EQ(resultOf(dialer.sendDiagnosed(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(closed.port())),
+                                            invite(), sender, token)),
               InviteDialResult::unreachable);
 }
 

@@ -1,6 +1,7 @@
 // The presence mailbox and its dialer against the fake relay on 127.0.0.1,
 // in virtual time: addresses, headers, answers, redials and terminal
 // closes, and a reverse dial delivered through presence.
+#include "kestrovale/core/testing/closed_local_port.h"
 #include "kestrovale/session/presence_dialer.h"
 #include "kestrovale/session/presence_frame.h"
 #include "kestrovale/session/presence_mailbox.h"
@@ -302,10 +303,8 @@ TEST_F(PresenceMailboxTest, AClosedMailboxHearsNothingAndRedialsNever)
 TEST_F(PresenceMailboxTest, TheRelaysAnswerAndRefusalsDecideTheDialResult)
 {
     Logged owned = open(u"owned"_qs);
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const QUrl nothingListens(u"ws://127.0.0.1:"_qs + QString::number(closed.serverPort()) + u"/presence"_qs);
-    closed.close();
+    const testing::ClosedLocalPort closed;
+    const QUrl nothingListens(u"ws://127.0.0.1:"_qs + QString::number(closed.port()) + u"/presence"_qs);
     // clang-format off
     const std::vector<std::tuple<const char *, std::function<void()>, QUrl, QString, PresenceDialResult>> rows = {
         {"the owner is connected", [] {}, base, u"owned"_qs, PresenceDialResult::delivered},

@@ -1,6 +1,7 @@
 // Screen-code rendezvous: the code's material, the registry's answers, the
 // room's frames, and whole rendezvous against the fake relay and a fake
 // screen on 127.0.0.1 in virtual time.
+#include "kestrovale/core/testing/closed_local_port.h"
 #include "kestrovale/session/screen_code_rendezvous.h"
 
 #include "code_flight_queue.h"
@@ -15,8 +16,6 @@
 #include "kestrovale/session/testing/fake_code_screen.h"
 #include "kestrovale/session/testing/fake_relay.h"
 #include "lan_test_support.h"
-
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -294,11 +293,9 @@ TEST_F(ScreenCodeRendezvousTest, ARegistryThatIsDownOrSilentIsUnreachable)
     EXPECT_EQ(relay.requests()[0].path, u"/codes/"_qs + handle);
 
     // Nothing listens on the port of a relay that is gone.
-    QTcpServer gone;
-    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
-    const RelayConfig goneRelay = RelayConfig::parse(u"ws://127.0.0.1:"_qs
-                                                     + QString::number(gone.serverPort()) + u"/rooms"_qs);
-    gone.close();
+    const testing::ClosedLocalPort gone;
+    const RelayConfig goneRelay = RelayConfig::parse(u"ws://127.0.0.1:"_qs + QString::number(gone.port())
+                                                     + u"/rooms"_qs);
     EXPECT_EQ(resultOf(rendezvous.resolve(goneRelay, code, callerId)).outcome, Outcome::unreachable);
 }
 

@@ -18,6 +18,7 @@
 #include <QCoroTask>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -44,8 +45,7 @@ const char *faultName(kestrovale::MicrophoneFault fault)
 }
 
 /// Leaves as the app does: the capture is stopped and disposed before the
-/// sound library's connection goes with the process (tearing a running
-/// stream down at exit trips the library's own checks).
+/// process ends.
 QCoro::Task<void> finish(kestrovale::AudioCaptureFacility &capture, int code)
 {
     const auto stopping = capture.stop();
@@ -104,5 +104,10 @@ int main(int argc, char **argv)
     QTimer::singleShot(0, &application, [&] { run(*capture, heard, wanted, output); });
     const int code = application.exec();
     capture.reset();
-    return code;
+    // Qt 6.4's PulseAudio engine is a static whose destructor frees its
+    // server connection while the library's own thread still runs on it,
+    // which now and then aborts inside the library. The check's work is
+    // written and flushed by now, so it leaves without static destructors.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

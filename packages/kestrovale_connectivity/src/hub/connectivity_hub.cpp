@@ -1,11 +1,15 @@
 #include "kestrovale/connectivity/connectivity_hub.h"
 
+#include "kestrovale/connectivity/hub_texts.h"
 #include "kestrovale/connectivity/session_channel_services.h"
 #include "kestrovale/connectivity/mdns_session_advertiser.h"
 #include "kestrovale/connectivity/mdns_session_browser.h"
 #include "kestrovale/connectivity/own_screens.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
+#include "kestrovale/data/script_repository.h"
 #include "kestrovale/session/device_registry.h"
+#include "channel_pen.h"
+#include "connectivity_log.h"
 #include "hub_state.h"
 
 namespace kestrovale {
@@ -51,10 +55,14 @@ ConnectivityHub::State::State(ConnectivityHub *hub, ConnectivityHubSettings give
     if (!settings.bindLan)
         settings.bindLan = webSocketLanHost(QHostAddress::AnyIPv4, settings.timers, settings.clock);
     if (!settings.channelServices)
-        settings.channelServices = sessionChannelServices({.library = settings.sharedLibrary,
-                                                           .networkFolders = settings.networkFolders,
-                                                           .timers = settings.timers,
-                                                           .wallClock = settings.wallClock});
+        settings.channelServices = sessionChannelServices(
+            {.library = settings.sharedLibrary,
+             .networkFolders = settings.networkFolders,
+             .leases = penRegistry(),
+             .scripts = settings.scripts,
+             .exchangesTexts = [this](const QString &key) { return exchangesWith(key); },
+             .timers = settings.timers,
+             .wallClock = settings.wallClock});
 }
 
 ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *parent)
@@ -108,6 +116,20 @@ ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *pare
             Q_EMIT changed();
         });
         eraseUnlinked(*s.settings.knownDevices, s.settings.keptTexts.get());
+    }
+    if (s.settings.keptTexts) {
+        // A conflicting draft becomes a text of the library the members'
+        // texts are imported into.
+        ImportScriptJson importScript;
+        if (const std::shared_ptr<ScriptRepository> scripts = s.settings.scripts)
+            importScript = [scripts](QString json) { return scripts->importScriptJson(std::move(json)); };
+        s.texts = std::make_unique<HubTexts>(HubTextsSettings{
+            .kept = s.settings.keptTexts,
+            .pen = s.settings.textsPen ? s.settings.textsPen : channelPen(*this, s.alive),
+            .importScript = std::move(importScript),
+            .timers = s.settings.timers,
+            .wallClock = s.settings.wallClock,
+            .debugLog = [](const QString &line) { qCInfo(connectivityLog).noquote() << line; }});
     }
     s.makeUnlinkDebts();
     s.freshHosting = std::make_unique<FreshHostingWindow>(s.settings.timers, s.settings.clock, [this] {
@@ -320,6 +342,11 @@ bool ConnectivityHub::sendVoiceSource(const QString &deviceId, const VoiceSource
     return true;
 }
 
+HubTexts *ConnectivityHub::texts() const
+{
+    return d->texts.get();
+}
+
 QString ConnectivityHub::thisDeviceId() const
 {
     return d->settings.identity.id;
@@ -333,6 +360,22 @@ const DeviceIdentity &ConnectivityHub::identity() const
 LocalNetworkWatch &ConnectivityHub::localNetwork()
 {
     return d->localNetwork;
+}
+
+SecureKnownDevicesStore *ConnectivityHub::knownDeviceStore() const
+{
+    return d->settings.knownDevices.get();
+}
+
+DeviceRegistry *ConnectivityHub::deviceRegistry() const
+{
+    return d->settings.deviceRegistry.get();
+}
+
+QList<KnownDevice> ConnectivityHub::knownDevices() const
+{
+    const DeviceRegistry *registry = d->settings.deviceRegistry.get();
+    return registry ? registry->devices() : QList<KnownDevice>{};
 }
 
 const std::optional<SessionSnapshot> &ConnectivityHub::lastSnapshot() const

@@ -112,6 +112,7 @@ void ConnectivityHub::State::removeChannel(const QString &key)
     movesTexts.remove(key);
     markOffline(key);
     channel->services().leaseClient->suspend();
+    penHolderLeft(key);
     dropLinkEngine(key);
     closeUnawaited(channel);
 }
@@ -161,6 +162,7 @@ std::shared_ptr<MemberChannel> ConnectivityHub::State::makeChannel(const HostMem
         if (*living)
             Q_EMIT q->pushResponse(key, response);
     });
+    attachPens(*channel, key);
     channel->send(EditLeaseEditors{});
     if (linked)
         channel->send(PeerCapabilities{.caps = saidToLinked});
@@ -173,7 +175,14 @@ std::shared_ptr<MemberChannel> ConnectivityHub::State::makeChannel(const HostMem
         channel->subscribed = true;
     }
 
-    if (provedToken && settings.knownDevices)
+    // Links are offered to a PIN joiner too, since a device called or
+    // added by its PIN has no token yet and every link waits for both users
+    // to agree; but never under the id of a device linked here already,
+    // whose link an impostor would take over.
+    const bool mayLink = provedToken
+        || (!member.deviceId.isEmpty() && settings.knownDevices
+            && settings.knownDevices->tierFor(member.deviceId) != DeviceTier::linked);
+    if (mayLink && settings.knownDevices)
         channel->setLinkEngine(makeLinkEngine(context.name, key, context.send));
     attachTrustLink(*channel, key);
     publishTo(*channel);
@@ -190,9 +199,16 @@ QCoro::Task<void> ConnectivityHub::State::clearChannels()
         if (found == channels.end())
             continue;
         found->second->services().mirror->setLibrarySink({});
+        penHolderLeft(key);
         taken.push_back(found->second);
     }
     channels.clear();
+    // Pulls over the closed channels end; their servers close.
+    if (proxyPulls)
+        proxyPulls->stop();
+    // A device may answer otherwise on its next connection.
+    posters.clear();
+    posterRequests.clear();
     liveSources = {};
     memberOfConnection.clear();
     admittedAs.clear();

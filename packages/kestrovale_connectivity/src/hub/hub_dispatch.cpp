@@ -58,16 +58,26 @@ void ConnectivityHub::State::dispatch(const SessionEnvelope &envelope)
         Q_EMIT q->changed();
         return;
     }
-    // Nothing here answers text moves yet: an ask goes no further.
-    if (std::holds_alternative<TextMoveAsk>(message))
+    // Moves and pens on this computer's texts only with linked members;
+    // anyone else's asks go unanswered, and its pen asks are denied by
+    // nobody's name.
+    const bool trades = tradesTextsWith(*channel);
+    if (const auto *ask = std::get_if<TextMoveAsk>(&message)) {
+        if (trades)
+            answerMove(channel, *ask);
         return;
+    }
+    if (const auto *answer = std::get_if<TextMoveAnswer>(&message)) {
+        takeMoveAnswer(key, *answer);
+        return;
+    }
     if (const auto *request = std::get_if<EditLeaseRequest>(&message)) {
-        if (!channel->linked()) {
+        if (!trades) {
             channel->send(EditLeaseDenied{.id = request->id, .by = {}});
             return;
         }
     }
-    if (channel->linked())
+    if (trades)
         channel->services().leaseHost->handle(message);
     keep(key, *channel, message);
     channel->dispatch(message);

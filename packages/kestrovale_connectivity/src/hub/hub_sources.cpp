@@ -1,6 +1,7 @@
 // The libraries of devices as sources of texts: a live one per member, the
 // kept ones of linked devices that are away, and the host whose show this
 // computer sits in. A linked device's texts are what is kept of it on disk.
+#include "kestrovale/connectivity/hub_texts.h"
 #include "kestrovale/connectivity/own_screens.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/data/script_json.h"
@@ -337,6 +338,8 @@ void ConnectivityHub::State::keep(const QString &key, MemberChannel &channel, co
     }
     if (const MountedSource *source = liveSources.find(key); source && kept)
         kept->describe(key, source->kind, source->name);
+    if (texts)
+        texts->homeSaid(key);
 }
 
 } // namespace kestrovale

@@ -5,8 +5,10 @@
 #include "kestrovale/connectivity/host_control.h"
 #include "kestrovale/connectivity/lazy_pairing.h"
 #include "kestrovale/connectivity/local_network_watch.h"
+#include "kestrovale/connectivity/media_path.h"
 #include "kestrovale/connectivity/member_script_versions.h"
 #include "kestrovale/connectivity/member_channel.h"
+#include "kestrovale/connectivity/proxy_pulls.h"
 #include "kestrovale/connectivity/screen_choices.h"
 #include "kestrovale/core/one_shot.h"
 #include "kestrovale/core/ordered_map.h"
@@ -17,6 +19,10 @@
 #include "kestrovale/session/link_engine.h"
 #include "kestrovale/session/link_result.h"
 #include "kestrovale/session/link_seeker.h"
+#include "kestrovale/session/services/edit_lease_registry.h"
+#include "kestrovale/session/services/text_move_caller.h"
+#include "kestrovale/session/services/text_move_desk.h"
+#include "kestrovale/session/services/text_mover.h"
 #include "kestrovale/session/screen_rig_state.h"
 #include "kestrovale/session/session_invite.h"
 #include "kestrovale/session/voice_inputs.h"
@@ -300,8 +306,22 @@ struct ConnectivityHub::State {
     /// The services of the joined show; made after each join, closed on
     /// leaving and before the next join.
     std::unique_ptr<JoinedHostMedia> joinedHostMedia;
-    /// The joined host's services when they lead to the device.
-    JoinedHostMedia *mediaPathTo(const QString &deviceId) const;
+    /// The device's member channel, else the joined host's services when
+    /// they lead to the device; none when nothing leads there.
+    std::optional<MediaPath> mediaPathTo(const QString &deviceId) const;
+    /// The receiver is still the one on the device's path: what it answered
+    /// is the device's, not the end of a closed path.
+    bool holdsPath(const QString &deviceId, const MediaTransferReceiver *receiver) const;
+    /// Posters by (device id, item id), none included as an answer, and the
+    /// asks under way; both emptied when the channels are cleared.
+    std::map<std::pair<QString, QString>, std::optional<QByteArray>> posters;
+    std::map<std::pair<QString, QString>, std::shared_ptr<InlineOneShot<std::optional<QByteArray>>>>
+        posterRequests;
+    /// Filmstrips by (device id, item id), empty ones included, and the
+    /// asks under way; kept while the hub lives.
+    std::map<std::pair<QString, QString>, QList<QByteArray>> filmstrips;
+    std::map<std::pair<QString, QString>, std::shared_ptr<InlineOneShot<QList<QByteArray>>>>
+        filmstripRequests;
 
     // hub_cast_inbox.cpp, hub_casts.cpp, hub_call_backs.cpp: the cast inbox,
     // casts in and calling a lost caster back.
@@ -468,10 +488,60 @@ struct ConnectivityHub::State {
     /// Tells this computer's display windows whether this computer listens.
     void tellOwnScreensVoice(bool force = false);
 
+    // hub_pens.cpp: the pens of this computer's texts and of members' texts.
+    /// Made on first use and kept for the hub's life.
+    std::shared_ptr<EditLeaseRegistry> pens;
+    /// The registry's last editors: script id -> display name.
+    EditorNames editors;
+    /// This computer's own lease of each text it edits, and the editor
+    /// kinds on it; the lease goes with the last kind.
+    QHash<QString, QString> localLeaseIds;
+    QHash<QString, QSet<QString>> localEditorKinds;
+    std::shared_ptr<EditLeaseRegistry> penRegistry();
+    /// The device is linked in the known devices.
+    bool exchangesWith(const QString &key) const;
+    /// The member may edit and move this computer's texts: its channel is
+    /// linked and the device still is.
+    bool tradesTextsWith(const MemberChannel &channel) const;
+    ChannelLeaseClient *leaseClientOf(const QString &key) const;
+    /// Passes the channel's pen states and editors on as the hub's signals.
+    void attachPens(MemberChannel &channel, const QString &key);
+    /// The member left: its leases go and its waiting move asks end.
+    void penHolderLeft(const QString &key);
+
+    // hub_moves.cpp: texts moving to and from linked devices.
+    std::unique_ptr<TextMoveCaller> moveCaller;
+    std::unique_ptr<TextMoveDesk> moveDesk;
+    std::unique_ptr<TextMover> mover;
+    /// Move asks waiting: request id -> the device asked, the only one
+    /// whose answer counts.
+    QHash<QString, QString> moveAsks;
+    TextMoveCaller &textMoveCaller();
+    TextMover &textMover();
+    TextMoveDesk &textMoveDesk();
+    QCoro::Task<TextMoveReply> askMove(QString key, TextMoveAsk ask);
+    void takeMoveAnswer(const QString &key, const TextMoveAnswer &answer);
+    /// Answers the member's ask through its channel of the moment.
+    void answerMove(const std::shared_ptr<MemberChannel> &channel, const TextMoveAsk &ask);
+    QCoro::Task<std::optional<TextMoveKept>> textGiven(QString key, QString json);
+    QCoro::Task<TextMoveVerdict> releaseAsked(QString key, QString id, qint64 rev);
+    QCoro::Task<std::optional<Script>> importText(QString json);
+    /// Waits up to 2 s for the device to say that it moves texts.
+    QCoro::Task<bool> saidItMoves(QString key);
+    // Drafts of linked devices' texts; none without kept texts.
+    std::unique_ptr<HubTexts> texts;
+
     // hub_fan_out.cpp
     void publish(const SessionSnapshot &snapshot);
     void setScript(const SessionScriptMessage &message);
     void withdrawScript();
+
+    // hub_proxy.cpp: proxies of linked devices' videos. Last, so that the
+    // pulls end before the paths they use.
+    std::unique_ptr<ProxyPulls> proxyPulls;
+    ProxyPulls &proxies();
+    /// The path for proxies and their files to the device; the one place
+    /// that knows where a device's receivers are.
 };
 
 /// Closes a channel that nobody waits for; it lives until its close ends.

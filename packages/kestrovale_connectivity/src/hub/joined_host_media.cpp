@@ -14,6 +14,7 @@ JoinedHostMedia::JoinedHostMedia(MemberSession &session, JoinedHostMediaSettings
     m_subscriptions.append(QObject::connect(&session, &MemberSession::messageReceived, &session,
                                             [this](const SessionMessage &message) {
                                                 m_receiver->handle(message);
+                                                m_proxyReceiver->handle(message);
                                                 if (m_settings.linked)
                                                     m_mirror.handle(message);
                                             }));
@@ -38,6 +39,7 @@ void JoinedHostMedia::close()
         QObject::disconnect(subscription);
     m_subscriptions.clear();
     m_receiver->close();
+    m_proxyReceiver->close();
     if (m_settings.linked)
         m_mirror.stop();
     m_session.clear();
@@ -50,6 +52,11 @@ void JoinedHostMedia::renewReceiver()
     m_receiver = std::make_unique<MediaTransferReceiver>(MediaTransferReceiverSettings{
         .send = [this](const SessionMessage &message) { send(message); },
         .timers = m_settings.timers,
+    });
+    if (m_proxyReceiver)
+        m_proxyReceiver->close();
+    m_proxyReceiver = std::make_unique<ProxyTransferReceiver>(ProxyTransferReceiverSettings{
+        .send = [this](const SessionMessage &message) { send(message); },
     });
 }
 

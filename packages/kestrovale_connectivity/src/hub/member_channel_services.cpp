@@ -5,9 +5,9 @@ namespace kestrovale {
 void MemberChannelServices::fillEmpty()
 {
     if (!receiver)
-        receiver = std::make_unique<ChannelService>();
+        receiver = std::make_unique<ChannelReceiver>();
     if (!proxyReceiver)
-        proxyReceiver = std::make_unique<ChannelService>();
+        proxyReceiver = std::make_unique<ChannelProxyReceiver>();
     if (!offers)
         offers = std::make_unique<ChannelOffers>();
     if (!mirror)

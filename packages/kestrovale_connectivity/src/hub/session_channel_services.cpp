@@ -11,6 +11,7 @@
 #include "kestrovale/session/services/library_publisher.h"
 #include "kestrovale/session/services/media_transfer_receiver.h"
 #include "kestrovale/session/services/offer_sender.h"
+#include "kestrovale/session/services/proxy_transfer_receiver.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,22 +21,38 @@ namespace {
 
 using Send = std::function<void(const SessionMessage &message)>;
 
-class ReceiverService final : public ChannelService
+class ReceiverService final : public ChannelReceiver
 {
 public:
     ReceiverService(Send send, std::shared_ptr<TimerSource> timers)
-        : m_receiver(std::make_shared<MediaTransferReceiver>(
-            MediaTransferReceiverSettings{.send = std::move(send), .timers = std::move(timers)}))
+        : m_receiver(MediaTransferReceiverSettings{.send = std::move(send), .timers = std::move(timers)})
     {
     }
-    ~ReceiverService() override { m_receiver->close(); }
 
-    std::weak_ptr<MediaTransferReceiver> receiver() const { return m_receiver; }
-    void handle(const SessionMessage &message) override { m_receiver->handle(message); }
-    void channelClosed() override { m_receiver->close(); }
+    MediaTransferReceiver *mediaReceiver() override { return &m_receiver; }
+    void handle(const SessionMessage &message) override { m_receiver.handle(message); }
+    void channelClosed() override { m_receiver.close(); }
 
 private:
-    std::shared_ptr<MediaTransferReceiver> m_receiver;
+    MediaTransferReceiver m_receiver;
+};
+
+/// Proxies of the member's videos; a closed channel fails every open
+/// request with "connection lost".
+class ProxyReceiverService final : public ChannelProxyReceiver
+{
+public:
+    explicit ProxyReceiverService(Send send)
+        : m_receiver(ProxyTransferReceiverSettings{.send = std::move(send)})
+    {
+    }
+
+    ProxyTransferReceiver *proxyReceiver() override { return &m_receiver; }
+    void handle(const SessionMessage &message) override { m_receiver.handle(message); }
+    void channelClosed() override { m_receiver.close(); }
+
+private:
+    ProxyTransferReceiver m_receiver;
 };
 
 class OfferService final : public ChannelOffers
@@ -52,7 +69,8 @@ public:
     }
     std::optional<QString> offerScript(const Script &script) override
     {
-        return m_sender.offer({DesktopScriptMediaSource::itemOf(script)});
+        // The title is the note the device shows when it asks its user.
+        return m_sender.offer({DesktopScriptMediaSource::itemOf(script)}, script.title());
     }
     QCoro::Task<> close() override
     {
@@ -104,9 +122,22 @@ public:
     LeaseClientService(Send send, std::shared_ptr<TimerSource> timers)
         : m_client(EditLeaseClientSettings{.send = std::move(send), .timers = std::move(timers)})
     {
+        m_client.setStatusSink([this](const EditLeaseStatus &status) { emitStatus(status); });
+        m_client.setEditorsSink([this](const QMap<QString, QString> &editors) { emitEditors(editors); });
     }
 
     void handle(const SessionMessage &message) override { m_client.handle(message); }
+    QCoro::Task<EditLeaseState> acquire(QString scriptId) override
+    {
+        auto asking = m_client.acquire(scriptId);
+        co_return co_await asking;
+    }
+    void release(const QString &scriptId) override { m_client.release(scriptId); }
+    EditLeaseState stateOf(const QString &scriptId) const override { return m_client.stateOf(scriptId); }
+    std::optional<QString> editorElsewhere(const QString &scriptId) const override
+    {
+        return m_client.editorElsewhere(scriptId);
+    }
     void suspend() override { m_client.markSuspended(); }
     void pushEdit(const Script &script) override
     {
@@ -122,20 +153,32 @@ private:
     EditLeaseClient m_client;
 };
 
-/// Saves a member's change to a text of the library: only when the JSON is
-/// a script of that very id, so a pen on one text cannot overwrite another.
-void saveUpdate(const std::shared_ptr<SharedLibrary> &library, const QString &scriptId, const QString &json)
+/// Saves a member's change made under its pen: only while this computer
+/// exchanges texts with the member, only as the text of that very id (so a
+/// pen on one text cannot overwrite another), only over a text stored here
+/// that is neither a read-only mirror nor a linked file on either side,
+/// and with this computer's own pinned flag and collections. A text gone
+/// here is not created again.
+void savePenWrite(const std::shared_ptr<ScriptRepository> &repository, const QString &scriptId,
+                  const QString &json)
 {
-    if (!library->contains(scriptId) || !library->repository())
+    if (!repository)
         return;
-    std::optional<Script> script = ScriptJson::tryDecode(json);
-    if (!script || script->id() != scriptId)
+    std::optional<Script> received = ScriptJson::tryDecode(json);
+    if (!received || received->id() != scriptId)
         return;
     detach(
-        [](std::shared_ptr<ScriptRepository> repository, Script changed) -> QCoro::Task<> {
-            auto saving = repository->saveScript(std::move(changed));
+        [](std::shared_ptr<ScriptRepository> scripts, Script changed) -> QCoro::Task<> {
+            const auto writable = [](const Script &script) {
+                return !script.isReadOnlyMirror() && script.source() != ScriptSource::file;
+            };
+            auto reading = scripts->getScript(changed.id());
+            const RepositoryResult<std::optional<Script>> stored = co_await reading;
+            if (!stored.ok() || !*stored || !writable(**stored) || !writable(changed))
+                co_return;
+            auto saving = scripts->saveScript(changed.withLocalFlagsFrom(*stored));
             co_await saving;
-        }(library->repository(), *script),
+        }(repository, *received),
         u"member edit save"_s);
 }
 
@@ -143,8 +186,7 @@ class LeaseHostService final : public ChannelLeaseHost
 {
 public:
     LeaseHostService(EditLeaseHostSettings settings, std::shared_ptr<SharedLibrary> library)
-        : m_send(settings.send), m_holder(settings.memberHolder), m_registry(settings.registry),
-          m_library(std::move(library)), m_host(std::move(settings))
+        : m_send(settings.send), m_library(std::move(library)), m_host(std::move(settings))
     {
     }
 
@@ -159,17 +201,12 @@ public:
         }
         m_host.handle(message);
     }
-    // The member's pens go with its channel, so its texts are free again.
-    void dispose() override
-    {
-        m_host.dispose();
-        m_registry->dropPeer(m_holder);
-    }
+    // The member's pens stay in the registry: the owner drops them when the
+    // member leaves, not when it comes back on a new connection.
+    void dispose() override { m_host.dispose(); }
 
 private:
     Send m_send;
-    QString m_holder;
-    std::shared_ptr<EditLeaseRegistry> m_registry;
     std::shared_ptr<SharedLibrary> m_library;
     EditLeaseHost m_host;
 };
@@ -184,6 +221,8 @@ MemberChannelServicesFactory sessionChannelServices(SessionChannelServicesSettin
         settings.leases = std::make_shared<EditLeaseRegistry>(settings.wallClock);
     if (!settings.networkFolders)
         settings.networkFolders = [] { return false; };
+    if (!settings.scripts)
+        settings.scripts = settings.library->repository();
     auto source = std::make_shared<DesktopScriptMediaSource>(settings.library);
     return [settings, source](const MemberChannelContext &context) {
         const Send send = context.send;
@@ -194,10 +233,8 @@ MemberChannelServicesFactory sessionChannelServices(SessionChannelServicesSettin
             return linked() && networkFolders();
         };
         MemberChannelServices services;
-        auto receiver = std::make_unique<ReceiverService>(send, settings.timers);
-        if (settings.onReceiver)
-            settings.onReceiver(context, receiver->receiver());
-        services.receiver = std::move(receiver);
+        services.receiver = std::make_unique<ReceiverService>(send, settings.timers);
+        services.proxyReceiver = std::make_unique<ProxyReceiverService>(send);
         services.offers = std::make_unique<OfferService>(
             OfferSenderSettings{.send = send, .source = source, .mayReadLibrary = mayRead});
         services.mirror = std::make_unique<MirrorService>(send);
@@ -208,8 +245,10 @@ MemberChannelServicesFactory sessionChannelServices(SessionChannelServicesSettin
                 .memberName = context.name,
                 .memberHolder = u"session:"_s + context.key,
                 .onUpdate =
-                    [library = settings.library](const QString &scriptId, const QString &json) {
-                        saveUpdate(library, scriptId, json);
+                    [scripts = settings.scripts, exchanges = settings.exchangesTexts, linked,
+                     key = context.key](const QString &scriptId, const QString &json) {
+                        if (exchanges ? exchanges(key) : linked())
+                            savePenWrite(scripts, scriptId, json);
                     },
                 .registry = settings.leases,
                 .send = send,

@@ -1,6 +1,9 @@
 #include "kestrovale/connectivity/testing/memory_kept_texts.h"
 
+#include "kestrovale/core/file_system.h"
+
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -11,6 +14,10 @@ QStringList MemoryKeptTexts::deviceIds() const
     QStringList ids;
     for (const Library &library : m_libraries)
         ids.append(library.deviceId);
+    for (const QString &id : m_drafts.keys()) {
+        if (!ids.contains(id))
+            ids.append(id);
+    }
     return ids;
 }
 
@@ -91,7 +98,8 @@ void MemoryKeptTexts::erase(const QString &deviceId)
 {
     erased.append(deviceId);
     m_described.removeIf([&](const Library &l) { return l.deviceId == deviceId; });
-    if (m_libraries.removeIf([&](const Library &l) { return l.deviceId == deviceId; }))
+    const bool hadDrafts = m_drafts.remove(deviceId) > 0;
+    if (m_libraries.removeIf([&](const Library &l) { return l.deviceId == deviceId; }) || hadDrafts)
         Q_EMIT changed();
 }
 
@@ -100,6 +108,83 @@ void MemoryKeptTexts::seed(Library library)
     m_libraries.removeIf([&](const Library &l) { return l.deviceId == library.deviceId; });
     m_libraries.append(std::move(library));
     Q_EMIT changed();
+}
+
+std::optional<LibraryEntry> MemoryKeptTexts::textOf(const QString &deviceId, const QString &scriptId) const
+{
+    const auto library = std::ranges::find(m_libraries, deviceId, &Library::deviceId);
+    if (library == m_libraries.end())
+        return std::nullopt;
+    const auto entry = std::ranges::find(library->entries, scriptId, &LibraryEntry::id);
+    return entry == library->entries.end() ? std::nullopt : std::optional(*entry);
+}
+
+std::optional<KeptTexts::Draft> MemoryKeptTexts::draftOf(const QString &deviceId,
+                                                         const QString &scriptId) const
+{
+    const QList<Draft> drafts = m_drafts.value(deviceId);
+    const auto found = std::ranges::find(drafts, scriptId, &Draft::scriptId);
+    return found == drafts.end() ? std::nullopt : std::optional(*found);
+}
+
+QCoro::Task<void> MemoryKeptTexts::saveDraft(QString deviceId, Draft draft)
+{
+    if (!isSafeFileName(deviceId) || !isSafeFileName(draft.scriptId))
+        co_return;
+    QList<Draft> &drafts = m_drafts[deviceId];
+    const auto earlier = std::ranges::find(drafts, draft.scriptId, &Draft::scriptId);
+    if (earlier == drafts.end()) {
+        drafts.append(draft);
+    } else {
+        earlier->json = draft.json;
+        earlier->atMs = draft.atMs;
+    }
+    Q_EMIT changed();
+    auto writing = writesDone();
+    co_await writing;
+}
+
+QCoro::Task<void> MemoryKeptTexts::clearDraft(QString deviceId, QString scriptId)
+{
+    const auto drafts = m_drafts.find(deviceId);
+    if (drafts == m_drafts.end() || !drafts->removeIf([&](const Draft &d) { return d.scriptId == scriptId; }))
+        co_return;
+    if (drafts->isEmpty())
+        m_drafts.erase(drafts);
+    Q_EMIT changed();
+    auto writing = writesDone();
+    co_await writing;
+}
+
+QCoro::Task<void> MemoryKeptTexts::sending(std::function<QCoro::Task<void>()> job)
+{
+    ++sendsRunning;
+    struct Lower {
+        int &count;
+        ~Lower() { --count; }
+    } lower{sendsRunning};
+    auto running = job();
+    co_await running;
+}
+
+QCoro::Task<void> MemoryKeptTexts::writesDone()
+{
+    if (const std::shared_ptr<InlineOneShot<bool>> held = m_writesHeld) {
+        auto waiting = held->wait();
+        co_await waiting;
+    }
+}
+
+void MemoryKeptTexts::holdWrites()
+{
+    if (!m_writesHeld)
+        m_writesHeld = InlineOneShot<bool>::make();
+}
+
+void MemoryKeptTexts::releaseWrites()
+{
+    if (const auto held = std::exchange(m_writesHeld, nullptr))
+        held->complete(true);
 }
 
 } // namespace kestrovale::testing

@@ -5,7 +5,7 @@
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/core/testing/row_name.h"
 #include "kestrovale/core/testing/test_fixture.h"
-#include "scripted_dialers.h"
+#include "kestrovale/connectivity/testing/scripted_dialers.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "kestrovale/session/testing/scripted_host.h"
 #include "connectivity_log_capture.h"
 #include "hub_test_support.h"
-#include "scripted_dialers.h"
+#include "kestrovale/connectivity/testing/scripted_dialers.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

@@ -165,7 +165,7 @@ TEST_F(HubChannelsTest, ALeaseRequestFromAMemberThatIsNotLinkedIsDeniedWithoutAH
     EXPECT_FALSE(services.of(u"phone"_s).contains(u"leaseHost leaseReq"_s));
 }
 
-TEST_F(HubChannelsTest, OnlyAMemberThatProvedItsTokenIsLinkedOrOfferedLinks)
+TEST_F(HubChannelsTest, OnlyAMemberThatProvedItsTokenIsLinkedOrOfferedLinksUnderALinkedId)
 {
     const QString token = linkedDevice(u"tab"_s);
     // Another device proves the PIN under the linked device's public id.
@@ -190,6 +190,19 @@ TEST_F(HubChannelsTest, OnlyAMemberThatProvedItsTokenIsLinkedOrOfferedLinks)
     ASSERT_EQ(caps.size(), 1);
     EXPECT_EQ(caps[0].caps, (DeviceCapabilities{DeviceCapability::meshPen, DeviceCapability::textMoves}));
     EXPECT_TRUE(services.of(u"tab"_s).contains(u"mirror start"_s));
+}
+
+TEST_F(HubChannelsTest, ADeviceThatJoinedWithThePinCanBeOfferedALinkButIsNotLinked)
+{
+    // A device called by its PIN has no token yet: linking it is how it
+    // becomes one of the user's devices, once both users agree.
+    ASSERT_TRUE(joinInMemory(f, u"n"_s, u"new-tablet"_s, f.hub->pin()));
+    const MemberChannel *channel = f.hub->channelOf(u"new-tablet"_s);
+    ASSERT_TRUE(channel);
+    EXPECT_TRUE(channel->linkEngine());
+    EXPECT_FALSE(channel->linked());
+    EXPECT_FALSE(channel->subscribed);
+    EXPECT_EQ(tagsTo(u"n"_s).filter(u"peerCaps"_s).size(), 0);
 }
 
 TEST_F(HubChannelsTest, ALinkedLibraryFormatsOnlyWithAnEntryOfSchemaEightOrLater)

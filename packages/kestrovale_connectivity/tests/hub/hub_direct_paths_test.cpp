@@ -11,7 +11,7 @@
 #include "kestrovale/session/testing/fake_relay.h"
 #include "hub_log_capture.h"
 #include "hub_test_support.h"
-#include "sighting_registry.h"
+#include "kestrovale/connectivity/testing/sighting_registry.h"
 
 #include <QHostAddress>
 

@@ -9,7 +9,9 @@
 #include "kestrovale/session/session_prompter_messages.h"
 #include "kestrovale/session/transport_member_session.h"
 #include "kestrovale/session/testing/scripted_host.h"
-#include "scripted_dialers.h"
+#include "kestrovale/connectivity/testing/scripted_dialers.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -254,16 +256,104 @@ TEST_F(HubJoiningTest, aLinkedHostOutsideTheLanIsMirroredButLendsNoMedia)
     EXPECT_TRUE(f.stepUntil([&] { return hosts[0]->sent<LibrarySubscribe>().size() == 1; }));
 
     QList<MediaTransferEvent> events;
-    EXPECT_FALSE(f.hub->pull(u"desk-far"_s,
-                             SessionMediaItem{.id = u"talk"_s, .name = {}, .size = 10, .kind = u"script"_s},
-                             std::make_shared<ByteAccumulatorSink>(),
-                             [&](const MediaTransferEvent &event) { events.append(event); }));
+    const QString file = f.folder.filePath(u"talk.json"_s);
+    f.hub->pull(u"desk-far"_s, SessionMediaItem{.id = u"talk"_s, .name = {}, .size = 10, .kind = u"script"_s},
+                file, [&](const MediaTransferEvent &event) { events.append(event); });
     ASSERT_EQ(events.size(), 1);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(file + u".part"_s));
     EXPECT_EQ(events.front(),
               MediaTransferEvent(MediaTransferFailed{
                   u"media pull needs a direct LAN connection to this device"_s}));
     stepFor(100ms);
     EXPECT_TRUE(hosts[0]->sent<MediaFetchRequest>().isEmpty());
+}
+
+/// This computer joined a linked host at a private LAN address.
+class HubJoinedMediaTest : public HubJoiningTest
+{
+protected:
+    const QString hostId = u"desk-near"_s;
+
+    bool joinLinkedHost()
+    {
+        const QString token = u"token-from-near"_s;
+        EXPECT_TRUE(f.knownDevices->remember(hostId, u"Studio"_s));
+        f.knownDevices->rememberHost(hostId, u"Studio"_s, token);
+        f.knownDevices->note(hostId, DeviceCapabilities{DeviceCapability::control, DeviceCapability::media},
+                             DeviceKind::desktop);
+        EXPECT_TRUE(f.knownDevices->promote(hostId));
+        scripted.onOpened = [this, token](FakeSessionTransport &transport) {
+            auto host = std::make_unique<ScriptedHost>(transport);
+            // The channel the scripted LAN dial gives.
+            host->channel = u"chan-far"_s;
+            host->binding = u"chan-far"_s;
+            host->credentials = {.pin = {}, .storedToken = token};
+            hosts.push_back(std::move(host));
+        };
+        const std::size_t index = hosts.size();
+        const Joining joining = start(
+            f.hub->join(HostControl::Join{.address = u"ws://192.168.4.20:7000"_s,
+                                          .credential = token,
+                                          .credentialPlace = LanCredentialPlace::storedToken},
+                        u"Studio"_s));
+        return admit(index, welcomeFrom(hostId)) && finish(joining)
+            && f.hub->joinedMediaKind() == MediaTransportKind::lanDirect;
+    }
+};
+
+TEST_F(HubJoinedMediaTest, theMediaOfALinkedHostOnAPrivateLanAddressAreListedWithoutItsScripts)
+{
+    ASSERT_TRUE(joinLinkedHost());
+    std::optional<ConnectivityHub::DeviceMediaAnswer> listed;
+    auto keep = [](QCoro::Task<ConnectivityHub::DeviceMediaAnswer> asking,
+                   std::optional<ConnectivityHub::DeviceMediaAnswer> &into) -> QCoro::Task<void> {
+        into = co_await asking;
+    };
+    auto keeping = keep(f.hub->deviceMedia(hostId), listed);
+    ASSERT_TRUE(f.stepUntil([&] { return !hosts[0]->sent<MediaListRequest>().isEmpty(); }));
+    const SessionMediaItem clip{.id = u"clip"_s, .name = u"Clip"_s, .size = 10, .kind = u"video"_s};
+    const SessionMediaItem talk{.id = u"talk"_s, .name = u"Talk"_s, .size = 10, .kind = u"script"_s};
+    const SessionMediaItem voice{.id = u"voice"_s, .name = u"Voice"_s, .size = 10, .kind = u"audio"_s};
+    hosts[0]->say(MediaListResponse{.req = hosts[0]->sent<MediaListRequest>().front().req,
+                                    .items = {clip, talk, voice}});
+    ASSERT_TRUE(f.stepUntil([&] { return listed.has_value(); }));
+    ASSERT_TRUE(listed->ok());
+    EXPECT_EQ(**listed,
+              (QList<MediaReference>{{.deviceId = hostId, .item = clip},
+                                     {.deviceId = hostId, .item = voice}}));
+}
+
+TEST_F(HubJoinedMediaTest, aPullFromTheJoinedHostFailsWhenItsConnectionDropsOrThisComputerLeaves)
+{
+    struct Row {
+        const char *name;
+        std::function<void()> cut;
+    };
+    const Row rows[] = {
+        {"the connection drops", [this] { hosts.back()->down(); }},
+        {"this computer leaves", [this] { f.hub->leaveSession(); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        hosts.clear();
+        ASSERT_TRUE(joinLinkedHost());
+        const SessionMediaItem clip{.id = u"clip"_s, .name = u"Clip"_s, .size = 10, .kind = u"video"_s};
+        const QString file = f.folder.filePath(u"Clip"_s);
+        QList<MediaTransferEvent> events;
+        f.hub->pull(hostId, clip, file, [&](const MediaTransferEvent &event) { events.append(event); });
+        ASSERT_TRUE(f.stepUntil([&] { return !hosts.back()->sent<MediaFetchRequest>().isEmpty(); }));
+        const QString x = hosts.back()->sent<MediaFetchRequest>().front().x;
+        hosts.back()->say(
+            MediaChunkMessage{.x = x, .off = 0, .data = u"MDEyMw=="_s, .last = false, .sha = {}});
+        ASSERT_TRUE(f.stepUntil([&] { return QFile::exists(file + u".part"_s); }));
+        row.cut();
+        ASSERT_TRUE(f.stepUntil([&] { return !events.isEmpty() && endsTransfer(events.last()); }));
+        EXPECT_EQ(events.last(), MediaTransferEvent(MediaTransferFailed{u"connection lost"_s}));
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_FALSE(QFile::exists(file + u".part"_s));
+        f.hub->leaveSession();
+    }
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/session/testing/scripted_host.h"
-#include "scripted_dialers.h"
+#include "kestrovale/connectivity/testing/scripted_dialers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // which way each dial goes and how it ends, what a user's dial clears, the
 // spacing of the automatic reconnect, dials that never brought a device
 // in, and the mailbox route's keyless invite.
+#include "kestrovale/core/testing/closed_local_port.h"
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/mdns_session_browser.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
@@ -16,10 +17,9 @@
 #include "kestrovale/session/testing/fake_relay.h"
 #include "hub_log_capture.h"
 #include "hub_test_support.h"
-#include "sighting_registry.h"
+#include "kestrovale/connectivity/testing/sighting_registry.h"
 
 #include <QHostAddress>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -176,10 +176,8 @@ TEST_F(HubReconnectTest, devicesSightedTogetherAreEachDialledOnceAndASecondUpdat
     f.host();
     // Sighted where nothing listens: each dial ends at once, in no virtual
     // time, so that only the dial spacing decides when the next one runs.
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const int port = closed.serverPort();
-    closed.close();
+    const ClosedLocalPort closed;
+    const int port = closed.port();
     const QList<DeviceSighting> seen{SightingRegistry::at(u"p1"_s, DeviceKind::phone, u"127.0.0.1"_s, port),
                                      SightingRegistry::at(u"p2"_s, DeviceKind::phone, u"127.0.0.1"_s, port),
                                      SightingRegistry::at(u"p3"_s, DeviceKind::phone, u"127.0.0.1"_s, port)};

@@ -8,7 +8,7 @@
 #include "kestrovale/session/invite_inbox.h"
 #include "kestrovale/session/sealed_dial_replay_guard.h"
 #include "kestrovale/session/testing/faulty_link.h"
-#include "sighting_registry.h"
+#include "kestrovale/connectivity/testing/sighting_registry.h"
 
 #include <QHostAddress>
 

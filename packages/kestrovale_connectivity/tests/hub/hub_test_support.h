@@ -88,9 +88,9 @@ public:
         return [lines = lines, mirrors = mirrors,
                 published = published](const MemberChannelContext &context) {
             MemberChannelServices services;
-            services.receiver = std::make_unique<Logged<ChannelService>>(lines, context.key, u"receiver"_qs);
-            services.proxyReceiver = std::make_unique<Logged<ChannelService>>(lines, context.key,
-                                                                              u"proxy"_qs);
+            services.receiver = std::make_unique<Logged<ChannelReceiver>>(lines, context.key, u"receiver"_qs);
+            services.proxyReceiver = std::make_unique<Logged<ChannelProxyReceiver>>(lines, context.key,
+                                                                                    u"proxy"_qs);
             services.offers = std::make_unique<Offers>(lines, context.key);
             auto mirror = std::make_unique<Mirror>(lines, context.key);
             mirrors->insert(context.key, mirror.get());

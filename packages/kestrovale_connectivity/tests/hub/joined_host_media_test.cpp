@@ -1,6 +1,10 @@
 // The services of a joined show across its connection's drops and ends,
 // wired to a member session the test plays, in virtual time.
 #include "kestrovale/connectivity/joined_host_media.h"
+#include "kestrovale/connectivity/proxy_pulls.h"
+#include "kestrovale/session/services/proxy_transfer_receiver.h"
+
+#include <QTemporaryDir>
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 
@@ -91,6 +95,59 @@ TEST_F(JoinedHostMediaTest, ADropFailsTheTransfersAndANewConnectionAsksForTheLib
     EXPECT_EQ(session.sentOf<LibraryUnsubscribe>(), 1);
     session.hear(LibraryScriptRemoved{.id = u"intro"_s});
     EXPECT_EQ(libraryChanges, 1) << "nothing is heard after the close";
+}
+
+TEST_F(JoinedHostMediaTest, ADropOrACloseFailsEveryProxyPullOverTheHost)
+{
+    struct Case {
+        const char *name;
+        std::function<void(PlayedMemberSession &session, JoinedHostMedia &media)> cut;
+    };
+    const std::vector<Case> cases = {
+        {"the connection drops",
+         [](PlayedMemberSession &played, JoinedHostMedia &) {
+             played.become(SessionConnectionState::disconnected);
+         }},
+        {"this computer leaves the host",
+         [](PlayedMemberSession &, JoinedHostMedia &media) { media.close(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        session.become(SessionConnectionState::connected);
+        auto media = make(true);
+        QTemporaryDir cache;
+        ProxyPulls pulls(ProxyPullsSettings{
+            .cacheFolder = cache.path(),
+            .pathTo = [&media](const QString &) -> std::optional<MediaPath> {
+                return MediaPath{.receiver = &media->receiver(),
+                                 .proxyReceiver = &media->proxyReceiver(),
+                                 .mediaKind = media->mediaKind()};
+            },
+            .timers = clock,
+        });
+        const SessionMediaItem clip{.id = u"IMG_7.MOV"_s,
+                                    .name = u"IMG_7.MOV"_s,
+                                    .size = 9000,
+                                    .kind = u"video"_s};
+        QList<ProxyPullProgress> encoding, transferring;
+        pulls.ensureProxy(u"host"_s, clip, [&](const ProxyPullProgress &event) { encoding.append(event); });
+        pulls.ensureProxy(u"host"_s,
+                          {.id = u"IMG_8.MOV"_s, .name = u"IMG_8.MOV"_s, .size = 9000, .kind = u"video"_s},
+                          [&](const ProxyPullProgress &event) { transferring.append(event); });
+        // The host's answers reach the proxy receiver through the session.
+        QString second;
+        for (const SessionMessage &message : std::as_const(session.sent))
+            if (const auto *asked = std::get_if<ProxyRequest>(&message); asked && asked->id == u"IMG_8.MOV"_s)
+                second = asked->req;
+        session.hear(ProxyReadyMessage{second, u"IMG_8-proxy.mp4"_s, 4000, false});
+        ASSERT_EQ(session.sentOf<MediaFetchRequest>(), 1);
+
+        c.cut(session, *media);
+        const QList<ProxyPullProgress> lost{ProxyPullFailed{u"connection lost"_s}};
+        EXPECT_EQ(encoding, lost);
+        EXPECT_EQ(transferring, lost);
+        session.sent.clear();
+    }
 }
 
 TEST_F(JoinedHostMediaTest, AHostThatIsNotLinkedIsNeitherAskedNorMirrored)

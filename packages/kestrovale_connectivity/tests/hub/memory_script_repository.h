@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/data/script_json.h"
 #include "kestrovale/data/script_repository.h"
 
 #include <QList>
@@ -67,6 +68,21 @@ public:
         remove(id);
         co_return {};
     }
+    /// A new local text "imported-<n>" with the record's title and text.
+    QCoro::Task<RepositoryResult<Script>> importScriptJson(QString json) override
+    {
+        const std::optional<Script> decoded = ScriptJson::tryDecode(json);
+        if (!decoded)
+            co_return RepositoryError::format(QStringLiteral("unrecognised script payload"));
+        ScriptFields fields = decoded->fields();
+        fields.id = QStringLiteral("imported-") + QString::number(++m_imports);
+        fields.source = ScriptSource::local;
+        fields.sourceText = std::nullopt;
+        fields.rev = 1;
+        const Script imported(fields);
+        put(imported);
+        co_return imported;
+    }
     std::unique_ptr<ScriptStream> watchScripts() override
     {
         auto stream = std::make_unique<ScriptStream>(ScriptStream::Producer{
@@ -87,6 +103,7 @@ private:
 
     QList<Script> m_scripts;
     QList<QPointer<ScriptStream>> m_streams;
+    int m_imports = 0;
 };
 
 } // namespace kestrovale::testing

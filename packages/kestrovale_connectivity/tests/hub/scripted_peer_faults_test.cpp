@@ -37,16 +37,20 @@ class ScriptedPeerFaultsTest : public TestFixture
 {
 protected:
     HubFixture f{HubLan::loopback};
-    std::weak_ptr<MediaTransferReceiver> receiver;
     std::function<QList<SessionMessage>(const MediaFetchRequest &fetch)> onFetch;
+
+    /// The phone's channel's receiver, once the phone has a channel.
+    MediaTransferReceiver *receiver() const
+    {
+        const MemberChannel *channel = f.hub->channelOf(u"phone"_s);
+        return channel ? channel->mediaReceiver() : nullptr;
+    }
 
     void SetUp() override
     {
         f.settings.channelServices = sessionChannelServices({
             .timers = f.clock,
             .wallClock = f.clock,
-            .onReceiver = [this](const MemberChannelContext &,
-                                 std::weak_ptr<MediaTransferReceiver> made) { receiver = std::move(made); },
         });
         f.build();
         f.host();
@@ -74,7 +78,7 @@ protected:
                 return QList<SessionMessage>{};
             }));
         if (peer)
-            f.stepUntil([&] { return !receiver.expired(); });
+            f.stepUntil([&] { return receiver() != nullptr; });
         return peer;
     }
 };
@@ -109,7 +113,7 @@ TEST_F(ScriptedPeerFaultsTest, EachFaultOfAMembersChunksFailsTheHubsTransferOnce
     };
     std::unique_ptr<ScriptedPeer> peer = join();
     ASSERT_TRUE(peer);
-    auto hub = receiver.lock();
+    MediaTransferReceiver *hub = receiver();
     ASSERT_TRUE(hub);
     const SessionMediaItem item{.id = u"clip"_s, .name = u"Clip"_s, .size = ten.size(), .kind = u"video"_s};
     for (const Row &row : rows) {

@@ -4,6 +4,7 @@
 #include "kestrovale/connectivity/desktop_script_media_source.h"
 #include "kestrovale/connectivity/member_channel.h"
 #include "kestrovale/connectivity/session_channel_services.h"
+#include "kestrovale/session/services/proxy_transfer_receiver.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/core/testing/wait_until.h"
@@ -29,7 +30,6 @@ protected:
     std::shared_ptr<SharedLibrary> library;
     bool networkFolders = true;
     QList<SessionMessage> sent;
-    std::weak_ptr<MediaTransferReceiver> receiver;
     std::shared_ptr<MemberChannel> channel;
 
     void SetUp() override
@@ -46,8 +46,6 @@ protected:
             .networkFolders = [this] { return networkFolders; },
             .timers = clock,
             .wallClock = clock,
-            .onReceiver = [this](const MemberChannelContext &,
-                                 std::weak_ptr<MediaTransferReceiver> made) { receiver = std::move(made); },
         });
         MemberChannelContext context{.key = u"phone"_s,
                                      .from = u"peer-1"_s,
@@ -132,10 +130,31 @@ TEST_F(SessionChannelServicesTest, AnOfferedTextIsTheOnlyOneAnUnlinkedMemberMayF
     EXPECT_EQ(sentOf<MediaTransferAbort>().first().x, u"x2"_s);
 }
 
+TEST_F(SessionChannelServicesTest, AChannelAsksForProxiesAndItsCloseFailsTheOpenOnes)
+{
+    open(true);
+    ProxyTransferReceiver *proxies = channel->proxyReceiver();
+    ASSERT_TRUE(proxies);
+    QList<ProxyProgress> answered, open;
+    const QString first = proxies->request(u"clip"_s,
+                                           [&](const ProxyProgress &event) { answered.append(event); });
+    proxies->request(u"other"_s, [&](const ProxyProgress &event) { open.append(event); });
+    ASSERT_EQ(sentOf<ProxyRequest>().size(), 2);
+    EXPECT_EQ(sentOf<ProxyRequest>().first().id, u"clip"_s);
+    // The channel hands the member's answers to its proxy receiver.
+    channel->dispatch(ProxyReadyMessage{first, u"clip-proxy"_s, 500, false});
+    EXPECT_EQ(answered, (QList<ProxyProgress>{ProxyReady{u"clip-proxy"_s, 500, false}}));
+
+    auto closing = channel->close();
+    resultOf(std::move(closing));
+    EXPECT_EQ(open, QList<ProxyProgress>{ProxyFailed{u"connection lost"_s}});
+    EXPECT_EQ(proxies->openRequestCount(), 0);
+}
+
 TEST_F(SessionChannelServicesTest, AClosingChannelFailsItsTransfersAndSettlesItsAsks)
 {
     open(true);
-    auto transfers = receiver.lock();
+    MediaTransferReceiver *transfers = channel->mediaReceiver();
     ASSERT_TRUE(transfers);
     QList<MediaTransferEvent> events;
     transfers->fetch(SessionMediaItem{.id = u"clip"_s, .name = u"Clip"_s, .size = 1000, .kind = u"video"_s},

@@ -9,6 +9,11 @@
 //   {"op":"members"}               -> {"op":"members","members":[{"deviceId","name","role"}]}
 //   {"op":"join","port":P,"pin":"1234"}
 //                                  -> {"op":"join","state":"connected","paired":true,"hostId":...}
+//   {"op":"join","port":P,"hostId":H}
+//                                  -> the same, joined with the pairing token kept for H
+//   {"op":"pull","deviceId":D,"itemId":I,"file":F}
+//                                  -> {"op":"pull","result":"done","size":N}: D's item I (as D lists it)
+//                                     pulled into the file F; {"result":"failed","reason":R} otherwise
 //   {"op":"call","uri":U}          -> {"op":"call","outcome":"delivered"}
 //   {"op":"publish","scriptId":S,"position":N}
 //                                  -> {"op":"publish","hosting":true}
@@ -32,23 +37,37 @@
 //                                     live invite into the inbox at U, sealed with the token kept for D
 //   {"op":"reconnect","deviceId":D}
 //                                  -> {"op":"reconnect","outcome":"notPaired"}
+//   {"op":"ensure-proxy","deviceId":D,"itemId":I}
+//                                  -> {"op":"ensure-proxy","events":[{"kind":"failed","reason":...}]}: the
+//                                     events of the proxy pull so far; later ones come as event lines
+//   {"op":"classify","text":T}     -> {"op":"classify","kind":"AddressEntry","host":H,"port":P}: what the
+//                                     add-device field makes of T: "PinEntry" with "pin", "AddressEntry",
+//                                     "BareAddressEntry" with "address", "InviteEntry" with "invite" (its
+//                                     URI), "TelevisionCode" with "code" and, for a screen link, "offer"
+//                                     {"deviceId","address","port","claimCode"}, or "NotACode"
 //   {"op":"quit"}                  -> {"op":"quit"}, then the process ends
 //
 // Besides the answers, events come as lines of their own whenever they
 // happen: {"event":"cast","hostId":...,"hostName":...} when a cast to this
-// probe shows. The hub's diagnostic lines go to stderr.
+// probe shows, {"event":"proxy","itemId":I,"kind":...} for each event of a
+// proxy pull after its answer. The hub's diagnostic lines go to stderr.
 //
 // Tokens never leave the process: `known` gives their lengths and SHA-256
 // digests only. The invite's URI carries the PIN, as a QR code does, since
 // a call hands it to the other probe. Joins and calls go through the hub,
 // as the app's do. Preferences go to $XDG_CONFIG_HOME and the secrets to a
-// 0600 file in $XDG_DATA_HOME, so each probe keeps its own.
+// 0600 file in $XDG_DATA_HOME, so each probe keeps its own; its library,
+// which linked devices may read, is the folder "hubprobe/scripts" there.
 #include "file_secret_store.h"
 
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/device_identity_store.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
+#include "kestrovale/connectivity/shared_library.h"
+#include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/core/enum_names.h"
+#include "kestrovale/core/one_shot.h"
+#include "kestrovale/devices/device_entry.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/session/invite_dialer.h"
@@ -67,6 +86,7 @@
 
 #include <QCoroTask>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <unistd.h>
@@ -82,6 +102,42 @@ void say(const QJsonObject &answer)
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+/// The kind of a typed entry and its fields, as `classify` answers.
+QJsonObject entryFields(const DeviceEntryKind &kind)
+{
+    struct Fields {
+        QJsonObject operator()(const PinEntry &entry) const
+        {
+            return {{u"kind"_s, u"PinEntry"_s}, {u"pin"_s, entry.pin}};
+        }
+        QJsonObject operator()(const AddressEntry &entry) const
+        {
+            return {{u"kind"_s, u"AddressEntry"_s}, {u"host"_s, entry.host}, {u"port"_s, entry.port}};
+        }
+        QJsonObject operator()(const BareAddressEntry &entry) const
+        {
+            return {{u"kind"_s, u"BareAddressEntry"_s}, {u"address"_s, entry.address}};
+        }
+        QJsonObject operator()(const InviteEntry &entry) const
+        {
+            return {{u"kind"_s, u"InviteEntry"_s}, {u"invite"_s, entry.invite.encode()}};
+        }
+        QJsonObject operator()(const TelevisionCode &entry) const
+        {
+            QJsonObject fields{{u"kind"_s, u"TelevisionCode"_s}, {u"code"_s, entry.code}};
+            if (entry.offer)
+                fields.insert(u"offer"_s,
+                              QJsonObject{{u"deviceId"_s, entry.offer->deviceId},
+                                          {u"address"_s, entry.offer->address},
+                                          {u"port"_s, entry.offer->port},
+                                          {u"claimCode"_s, entry.offer->claimCode}});
+            return fields;
+        }
+        QJsonObject operator()(const NotACode &) const { return {{u"kind"_s, u"NotACode"_s}}; }
+    };
+    return std::visit(Fields{}, kind);
 }
 
 QString digestOf(const QString &token)
@@ -136,9 +192,14 @@ public:
             [](const QString &deviceId) { return deviceId.startsWith(u"display:"); });
         const auto reading = m_knownDevices->load();
         co_await reading;
+        const auto library = std::make_shared<FileScriptRepository>(
+            data + u"/hubprobe/scripts"_s, FileScriptRepositorySettings{.seedDemoContent = false});
         m_hub = std::make_unique<ConnectivityHub>(ConnectivityHubSettings{
             .identity = loaded.value(),
             .knownDevices = m_knownDevices,
+            .sharedLibrary = std::make_shared<SharedLibrary>(library),
+            .scripts = library,
+            .networkFolders = [] { return true; },
             .interfaces =
                 [] {
                     return std::optional(QList<AddressCandidate>{{u"probe0"_s, u"127.0.0.1"_s}});
@@ -206,8 +267,15 @@ private:
             co_return QJsonObject{{u"op"_s, op}, {u"members"_s, members}};
         }
         if (op == u"join") {
-            const auto joining = join(command.value(u"port"_s).toInt(), command.value(u"pin"_s).toString());
+            const auto joining = join(command.value(u"port"_s).toInt(), command.value(u"pin"_s).toString(),
+                                      command.value(u"hostId"_s).toString());
             co_return co_await joining;
+        }
+        if (op == u"pull") {
+            const auto pulling = pull(command.value(u"deviceId"_s).toString(),
+                                      command.value(u"itemId"_s).toString(),
+                                      command.value(u"file"_s).toString());
+            co_return co_await pulling;
         }
         if (op == u"call") {
             const std::optional<SessionInvite> invite = SessionInvite::parse(
@@ -276,6 +344,14 @@ private:
             const ReverseDialOutcome outcome = co_await dialling;
             co_return QJsonObject{{u"op"_s, op}, {u"outcome"_s, enumName(outcome)}};
         }
+        if (op == u"ensure-proxy")
+            co_return ensureProxy(command.value(u"deviceId"_s).toString(),
+                                  command.value(u"itemId"_s).toString());
+        if (op == u"classify") {
+            QJsonObject answer = entryFields(DeviceEntry::classify(command.value(u"text"_s).toString()));
+            answer.insert(u"op"_s, op);
+            co_return answer;
+        }
         if (op == u"quit") {
             m_hub->leaveSession();
             const auto closing = m_hub->stopCastInbox();
@@ -285,6 +361,38 @@ private:
             co_return QJsonObject{{u"op"_s, op}};
         }
         co_return QJsonObject{{u"op"_s, op}, {u"error"_s, u"unknown command"_s}};
+    }
+
+    static QJsonObject proxyEvent(const ProxyPullProgress &event)
+    {
+        if (const auto *encoding = std::get_if<ProxyPullEncoding>(&event))
+            return {{u"kind"_s, u"encoding"_s}, {u"fraction"_s, encoding->fraction}};
+        if (const auto *transferring = std::get_if<ProxyPullTransferring>(&event))
+            return {{u"kind"_s, u"transferring"_s}, {u"fraction"_s, transferring->fraction}};
+        if (const auto *ready = std::get_if<ProxyPullReady>(&event))
+            return {{u"kind"_s, u"ready"_s}, {u"path"_s, ready->path}, {u"original"_s, ready->original}};
+        return {{u"kind"_s, u"failed"_s}, {u"reason"_s, std::get<ProxyPullFailed>(event).reason}};
+    }
+
+    /// Starts a proxy pull of a video; what it reports before the answer
+    /// goes in the answer, the rest as event lines.
+    QJsonObject ensureProxy(const QString &deviceId, const QString &itemId)
+    {
+        auto early = std::make_shared<QJsonArray>();
+        auto answered = std::make_shared<bool>(false);
+        const SessionMediaItem item{.id = itemId, .name = itemId, .size = 0, .kind = u"video"_s};
+        m_hub->ensureProxy(deviceId, item, [early, answered, itemId](const ProxyPullProgress &event) {
+            QJsonObject line = proxyEvent(event);
+            if (!*answered) {
+                early->append(line);
+                return;
+            }
+            line.insert(u"event"_s, u"proxy"_s);
+            line.insert(u"itemId"_s, itemId);
+            say(line);
+        });
+        *answered = true;
+        return QJsonObject{{u"op"_s, u"ensure-proxy"_s}, {u"events"_s, *early}};
     }
 
     QJsonObject inviteAnswer() const
@@ -341,18 +449,52 @@ private:
         return devices;
     }
 
-    QCoro::Task<QJsonObject> join(int port, QString pin)
+    /// With the PIN, or without one with the token kept for `hostId`.
+    QCoro::Task<QJsonObject> join(int port, QString pin, QString hostId)
     {
-        const auto joining = m_hub->joinSession(u"ws://127.0.0.1:%1"_s.arg(port), QString(), pin);
+        const QString address = u"ws://127.0.0.1:%1"_s.arg(port);
+        const std::optional<QString> token = m_knownDevices->memberTokenFor(hostId);
+        auto joining = pin.isEmpty() && token
+            ? m_hub->join(HostControl::Join{.address = address,
+                                            .credential = *token,
+                                            .credentialPlace = LanCredentialPlace::storedToken},
+                          QString())
+            : m_hub->joinSession(address, QString(), pin);
         if (!co_await joining)
             co_return QJsonObject{{u"op"_s, u"join"_s}, {u"state"_s, u"unreachable"_s}};
         const TransportMemberSession *joined = m_hub->joinedSession();
-        const QString hostId = joined->hostId().value_or(QString());
+        hostId = joined->hostId().value_or(QString());
         co_return QJsonObject{{u"op"_s, u"join"_s},
                               {u"state"_s, enumName(joined->connectionState())},
                               {u"paired"_s,
                                !hostId.isEmpty() && m_knownDevices->memberTokenFor(hostId).has_value()},
                               {u"hostId"_s, hostId}};
+    }
+
+    QCoro::Task<QJsonObject> pull(QString deviceId, QString itemId, QString file)
+    {
+        const auto failed = [](const QString &reason) {
+            return QJsonObject{{u"op"_s, u"pull"_s}, {u"result"_s, u"failed"_s}, {u"reason"_s, reason}};
+        };
+        const auto listing = m_hub->listMedia(deviceId);
+        const auto listed = co_await listing;
+        if (!listed.ok())
+            co_return failed(listed.error().message);
+        const auto item = std::find_if(listed->cbegin(), listed->cend(),
+                                       [&](const SessionMediaItem &one) { return one.id == itemId; });
+        if (item == listed->cend())
+            co_return failed(u"no item "_s + itemId);
+        const auto ended = InlineOneShot<std::optional<QString>>::make();
+        m_hub->pull(deviceId, *item, file, [ended](const MediaTransferEvent &event) {
+            if (const auto *failure = std::get_if<MediaTransferFailed>(&event))
+                ended->complete(failure->reason);
+            else if (std::holds_alternative<MediaTransferDone>(event))
+                ended->complete(std::nullopt);
+        });
+        auto ending = ended->wait();
+        if (const std::optional<QString> failure = co_await ending)
+            co_return failed(*failure);
+        co_return QJsonObject{{u"op"_s, u"pull"_s}, {u"result"_s, u"done"_s}, {u"size"_s, item->size}};
     }
 
     /// Casts this probe's show to the device whose inbox is at `inbox`, as

@@ -1,11 +1,16 @@
 // Two hubs in two processes over loopback: one hosts, the other joins with
 // the PIN, and each keeps the other's pairing token where it belongs; one
 // calls the other to be its screen, which then follows its show; one casts
-// to the other's inbox, which joins as its screen.
+// to the other's inbox, which joins as its screen; a linked one pulls a
+// text of the other into a file.
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/data/script_json.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
@@ -32,8 +37,17 @@ constexpr int processLimitMs = 30'000;
 class ProbeProcess
 {
 public:
-    explicit ProbeProcess(const QString &name)
+    /// `dataFiles`: files (path under the data folder, bytes) in place
+    /// before the process starts.
+    explicit ProbeProcess(const QString &name, const QHash<QString, QByteArray> &dataFiles = {})
     {
+        for (auto file = dataFiles.cbegin(); file != dataFiles.cend(); ++file) {
+            const QString path = m_home.filePath(u"data/"_s + file.key());
+            QDir().mkpath(QFileInfo(path).path());
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly) || out.write(file.value()) != file.value().size())
+                ADD_FAILURE() << "cannot write " << path.toStdString();
+        }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_CONFIG_HOME"_s, config());
         environment.insert(u"XDG_DATA_HOME"_s, m_home.filePath(u"data"_s));
@@ -345,6 +359,40 @@ TEST_F(HubProbeTest, AProbePairedByThePinCastsToTheOthersInboxWhichShowsItsShow)
     }
 }
 
+TEST_F(HubProbeTest, ClassifyAnswersTheKindOfATypedEntryWithItsFields)
+{
+    ProbeProcess probe(u"Probe"_s);
+    ASSERT_EQ(probe.next().value(u"op"_s), u"ready"_s);
+    const struct {
+        QString text;
+        QJsonObject expected;
+    } cases[] = {
+        {u" 1234 "_s, {{u"kind"_s, u"PinEntry"_s}, {u"pin"_s, u"1234"_s}}},
+        {u"studio.local:443"_s,
+         {{u"kind"_s, u"AddressEntry"_s}, {u"host"_s, u"studio.local"_s}, {u"port"_s, 443}}},
+        {u"192.168.1.20"_s, {{u"kind"_s, u"BareAddressEntry"_s}, {u"address"_s, u"192.168.1.20"_s}}},
+        {u"ab12 cd34"_s, {{u"kind"_s, u"TelevisionCode"_s}, {u"code"_s, u"ab12 cd34"_s}}},
+        {u"kestrovale://screen?d=tv-1&h=10.0.0.3&p=5050&c=AB12CD34"_s,
+         {{u"kind"_s, u"TelevisionCode"_s},
+          {u"code"_s, u"AB12CD34"_s},
+          {u"offer"_s,
+           QJsonObject{{u"deviceId"_s, u"tv-1"_s},
+                       {u"address"_s, u"10.0.0.3"_s},
+                       {u"port"_s, 5050},
+                       {u"claimCode"_s, u"AB12CD34"_s}}}}},
+        {u"kestrovale://join?h=10.0.0.2&p=4040&k=1234"_s,
+         {{u"kind"_s, u"InviteEntry"_s}, {u"invite"_s, u"kestrovale://join?h=10.0.0.2&p=4040&k=1234&v=0"_s}}},
+        {u"studio.lan"_s, {{u"kind"_s, u"NotACode"_s}}},
+    };
+    for (const auto &c : cases) {
+        QJsonObject answer = probe.ask({{u"op"_s, u"classify"_s}, {u"text"_s, c.text}});
+        answer.remove(u"op"_s);
+        EXPECT_EQ(answer, c.expected) << c.text.toStdString() << ": "
+                                      << QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString();
+    }
+    probe.quit();
+}
+
 TEST_F(HubProbeTest, AReconnectToADeviceWithoutATokenIsNotPairedAndDialsNothing)
 {
     ProbeProcess probe(u"Probe"_s);
@@ -355,6 +403,31 @@ TEST_F(HubProbeTest, AReconnectToADeviceWithoutATokenIsNotPairedAndDialsNothing)
     probe.quit();
     EXPECT_TRUE(probe.logged({u"[reverse-dial] never-paired"_s, u"notPaired"_s}, std::chrono::seconds(1)))
         << probe.log().toStdString();
+}
+
+TEST_F(HubProbeTest, AProxyOfAHostThatIsNotLinkedIsTurnedDownBeforeAnythingIsAsked)
+{
+    ProbeProcess host(u"Host"_s);
+    ProbeProcess joiner(u"Joiner"_s);
+    ASSERT_EQ(host.next().value(u"op"_s), u"ready"_s);
+    ASSERT_EQ(joiner.next().value(u"op"_s), u"ready"_s);
+    const QJsonObject hosted = host.ask({{u"op"_s, u"host"_s}});
+    ASSERT_TRUE(hosted.value(u"hosting"_s).toBool());
+    const QJsonObject joined = joiner.ask(
+        {{u"op"_s, u"join"_s}, {u"port"_s, hosted.value(u"port"_s)}, {u"pin"_s, hosted.value(u"pin"_s)}});
+    ASSERT_EQ(joined.value(u"state"_s), u"connected"_s);
+    // Joined by the PIN, the host is a screen here, not a linked device.
+    const QJsonArray events = joiner
+                                  .ask({{u"op"_s, u"ensure-proxy"_s},
+                                        {u"deviceId"_s, hosted.value(u"deviceId"_s)},
+                                        {u"itemId"_s, u"IMG_0001.MOV"_s}})
+                                  .value(u"events"_s)
+                                  .toArray();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0][u"kind"_s], u"failed"_s);
+    EXPECT_EQ(events[0][u"reason"_s], u"proxy pull needs a direct LAN connection to this device"_s);
+    joiner.quit();
+    host.quit();
 }
 
 TEST_F(HubProbeTest, APairedProbeLinksThroughTheOthersShowAndBothKeepTheLink)
@@ -390,6 +463,64 @@ TEST_F(HubProbeTest, APairedProbeLinksThroughTheOthersShowAndBothKeepTheLink)
 
     const QJsonObject forgotten = asker.ask({{u"op"_s, u"forget"_s}, {u"deviceId"_s, hostId}});
     EXPECT_NE(forgotten.value(u"tier"_s), u"linked"_s);
+    asker.quit();
+    host.quit();
+}
+
+TEST_F(HubProbeTest, ALinkedProbePullsATextOfTheHostIntoAFile)
+{
+    const Script talk(ScriptFields{.id = u"talk"_s,
+                                   .title = u"Talk"_s,
+                                   .languageCode = u"en"_s,
+                                   .text = u"Pulled across two processes"_s,
+                                   .updatedAt = DateTime::fromMillisecondsSinceEpoch(1'700'000'000'000, true),
+                                   .rev = 1});
+    ProbeProcess host(u"Host"_s, {{u"hubprobe/scripts/talk.json"_s, ScriptJson::encode(talk).toUtf8()}});
+    ProbeProcess asker(u"Asker"_s);
+    ASSERT_EQ(host.next().value(u"op"_s), u"ready"_s);
+    ASSERT_EQ(asker.next().value(u"op"_s), u"ready"_s);
+
+    const QJsonObject hosted = host.ask({{u"op"_s, u"host"_s}});
+    ASSERT_TRUE(hosted.value(u"hosting"_s).toBool());
+    const QString hostId = hosted.value(u"deviceId"_s).toString();
+    ASSERT_TRUE(asker
+                    .ask({{u"op"_s, u"join"_s},
+                          {u"port"_s, hosted.value(u"port"_s)},
+                          {u"pin"_s, hosted.value(u"pin"_s)}})
+                    .value(u"paired"_s)
+                    .toBool());
+    asker.ask({{u"op"_s, u"leave"_s}});
+    host.ask({{u"op"_s, u"accept-link"_s}, {u"accept"_s, true}});
+    const QJsonObject invite = host.ask({{u"op"_s, u"invite"_s}});
+    ASSERT_EQ(asker
+                  .ask({{u"op"_s, u"link"_s},
+                        {u"deviceId"_s, hostId},
+                        {u"uri"_s, invite.value(u"uri"_s)},
+                        {u"name"_s, u"Host"_s}})
+                  .value(u"result"_s),
+              u"linked"_s);
+
+    // Back in with the token: the host lends its texts to a linked device.
+    const QJsonObject joined = asker.ask(
+        {{u"op"_s, u"join"_s}, {u"port"_s, hosted.value(u"port"_s)}, {u"hostId"_s, hostId}});
+    ASSERT_EQ(joined.value(u"state"_s), u"connected"_s);
+    QTemporaryDir media;
+    const QString file = media.filePath(u"Talk.json"_s);
+    const QJsonObject pulled = asker.ask(
+        {{u"op"_s, u"pull"_s}, {u"deviceId"_s, hostId}, {u"itemId"_s, u"talk"_s}, {u"file"_s, file}});
+    ASSERT_EQ(pulled.value(u"result"_s), u"done"_s) << pulled.value(u"reason"_s).toString().toStdString();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(bytes.size(), pulled.value(u"size"_s).toInteger());
+    const std::optional<Script> decoded = ScriptJson::tryDecode(QString::fromUtf8(bytes));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->text(), u"Pulled across two processes"_s);
+    EXPECT_EQ(QDir(media.path()).entryList(QDir::Files), QStringList{u"Talk.json"_s});
+
+    const QJsonObject missing = asker.ask(
+        {{u"op"_s, u"pull"_s}, {u"deviceId"_s, hostId}, {u"itemId"_s, u"none"_s}, {u"file"_s, file}});
+    EXPECT_EQ(missing.value(u"result"_s), u"failed"_s);
     asker.quit();
     host.quit();
 }

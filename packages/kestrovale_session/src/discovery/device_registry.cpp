@@ -1,5 +1,7 @@
 #include "kestrovale/session/device_registry.h"
 
+#include <QPointer>
+
 #include <QHash>
 #include <QSet>
 
@@ -60,8 +62,14 @@ QCoro::Task<Result<void, DeviceProviderFailure>> DeviceRegistry::start()
     for (DeviceProvider *provider : std::as_const(d->providers))
         starts.push_back(provider->start());
     std::optional<DeviceProviderFailure> failure;
+    // The registry may go while a provider still starts (the program quits
+    // during start-up): nothing of it is touched after that.
+    const QPointer<DeviceRegistry> alive(this);
     for (auto &starting : starts) {
         const Result<void, DeviceProviderFailure> started = co_await starting;
+        if (!alive)
+            co_return Result<void, DeviceProviderFailure>(DeviceProviderFailure{
+                QStringLiteral("the device list is gone")});
         if (!started && !failure)
             failure = started.error();
     }

@@ -3,9 +3,13 @@
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
+#include "kestrovale/core/testing/wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <QCoroTimer>
 #include <QCoroTask>
 
 using namespace kestrovale;
@@ -237,6 +241,41 @@ TEST_F(DeviceRegistryTest, AFailedProviderStartFailsStartButTheListStillFollows)
     EXPECT_EQ(registryOfTwo.devices().size(), 1);
     EXPECT_TRUE(QCoro::waitFor(registryOfTwo.start()).ok()) << "a second start does nothing";
     EXPECT_EQ(healthy.starts, 1);
+}
+
+/// A provider whose start ends only once its gate fires (an hour from
+/// now, unless the test starts it again sooner).
+class HeldProvider final : public DeviceProvider
+{
+public:
+    HeldProvider()
+    {
+        gate.setSingleShot(true);
+        gate.start(std::chrono::hours(1));
+    }
+    QCoro::Task<Result<void, DeviceProviderFailure>> start() override
+    {
+        co_await gate;
+        co_return Result<void, DeviceProviderFailure>();
+    }
+
+    QTimer gate;
+};
+
+TEST_F(DeviceRegistryTest, ARegistryGoneWhileAProviderStartsIsNeverTouchedAgain)
+{
+    HeldProvider held;
+    std::optional<Result<void, DeviceProviderFailure>> outcome;
+    {
+        DeviceRegistry shortLived(&store, {&held}, clock);
+        QCoro::connect(shortLived.start(), &held, [&outcome](Result<void, DeviceProviderFailure> started) {
+            outcome = std::move(started);
+        });
+    }
+    held.gate.start(0);
+    ASSERT_TRUE(kestrovale::testing::waitUntil([&] { return outcome.has_value(); }))
+        << "the start ends once its provider has";
+    EXPECT_FALSE(outcome->ok());
 }
 
 class FakeSightingSource final : public SightingSource

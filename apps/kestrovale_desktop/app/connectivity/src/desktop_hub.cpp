@@ -6,17 +6,23 @@
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/desktop_connectivity/kept_texts_of_store.h"
 
+#include "desktop_device_registry.h"
+
 namespace kestrovale {
 
 std::shared_ptr<ConnectivityHub> makeDesktopHub(DesktopHubInputs inputs)
 {
-    const std::shared_ptr<TimerSource> timers = TimerSource::system();
+    const std::shared_ptr<TimerSource> timers = inputs.timers ? inputs.timers : TimerSource::system();
+    // One browser: the hub reads its states and hosts, the registry its sightings.
+    const auto browser = std::make_shared<MdnsSessionBrowser>(inputs.mdns, timers);
+    std::shared_ptr<DeviceRegistry> registry = makeDesktopDeviceRegistry(browser, inputs.knownDevices);
     return std::make_shared<ConnectivityHub>(ConnectivityHubSettings{
         .identity = std::move(inputs.identity),
         .advertiser = std::make_shared<MdnsSessionAdvertiser>(inputs.mdns, timers),
         .inboxAdvertiser = std::make_shared<MdnsSessionAdvertiser>(inputs.mdns, timers),
-        .browser = std::make_shared<MdnsSessionBrowser>(inputs.mdns, timers),
+        .browser = browser,
         .knownDevices = std::move(inputs.knownDevices),
+        .deviceRegistry = std::move(registry),
         .unlinkNotices = std::move(inputs.unlinkNotices),
         .keptTexts = inputs.keptTexts ? std::make_shared<KeptTextsOfStore>(std::move(inputs.keptTexts))
                                       : nullptr,

@@ -72,4 +72,43 @@ TEST_F(KeptTextsOfStoreTest, LibraryMessagesReachTheStoreAndComeBackAsLibraries)
     EXPECT_EQ(store->libraryOf(u"p1"_s)->device.collections.size(), 1);
 }
 
+TEST_F(KeptTextsOfStoreTest, DraftsHomeCopiesAndSendsGoThroughTheStore)
+{
+    QTemporaryDir temporary;
+    const QString root = temporary.path() + u"/KeptTexts"_s;
+    const auto store = std::make_shared<KeptTextsStore>(
+        root, [](const QString &) {},
+        KeptTextsStoreSettings{.files = std::make_shared<ScriptedFileSystem>(),
+                               .wallClock = {},
+                               .debugLog = {}});
+    ASSERT_TRUE(resultOf(store->load()).ok());
+    KeptTextsOfStore kept(store);
+
+    resultOf(store->applyChanged(u"p1"_s, LibraryEntry{u"a"_s, 4, u"{}"_s}));
+    EXPECT_EQ(kept.textOf(u"p1"_s, u"a"_s), (LibraryEntry{u"a"_s, 4, u"{}"_s}));
+    EXPECT_EQ(kept.textOf(u"p1"_s, u"b"_s), std::nullopt);
+
+    resultOf(kept.saveDraft(u"p1"_s, {.scriptId = u"a"_s, .json = u"{}"_s, .baseRev = 4, .atMs = 10}));
+    resultOf(kept.saveDraft(u"p1"_s, {.scriptId = u"a"_s, .json = u"[]"_s, .baseRev = 5, .atMs = 20}));
+    const KeptTexts::Draft expected{.scriptId = u"a"_s, .json = u"[]"_s, .baseRev = 4, .atMs = 20};
+    EXPECT_EQ(kept.draftOf(u"p1"_s, u"a"_s), expected);
+    EXPECT_EQ(kept.draftsOf(u"p1"_s), QList{expected});
+    EXPECT_EQ(store->draftOf(u"p1"_s, u"a"_s), (KeptDraft{u"a"_s, u"[]"_s, 4, 20}));
+    EXPECT_TRUE(QFileInfo::exists(root + u"/p1/drafts/a.json"_s));
+
+    bool busyInside = false;
+    resultOf(kept.sending([&]() -> QCoro::Task<void> {
+        busyInside = store->isBusy();
+        co_return;
+    }));
+    EXPECT_TRUE(busyInside);
+    EXPECT_FALSE(store->isBusy());
+
+    kept.erase(u"p1"_s);
+    resultOf(kept.writesDone());
+    EXPECT_FALSE(QFileInfo::exists(root + u"/p1"_s)) << "gone once the writes asked for are done";
+    resultOf(kept.clearDraft(u"p1"_s, u"a"_s));
+    EXPECT_EQ(kept.draftOf(u"p1"_s, u"a"_s), std::nullopt);
+}
+
 } // namespace

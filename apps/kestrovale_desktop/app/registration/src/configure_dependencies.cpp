@@ -4,6 +4,7 @@
 
 #include "kestrovale/connectivity/device_alias_store.h"
 #include "kestrovale/connectivity/device_identity_store.h"
+#include "kestrovale/connectivity/hub_texts.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/connectivity/unlink_notices.h"
@@ -15,6 +16,7 @@
 #include "kestrovale/desktop_crash/desktop_crash_setup.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/data/seed_scripts.h"
+#include "kestrovale/desktop_connectivity/desktop_discovery.h"
 #include "kestrovale/desktop_connectivity/desktop_hub.h"
 #include "kestrovale/desktop_connectivity/prompter_read_open.h"
 #include "kestrovale/desktop_connectivity/sharing_hooks.h"
@@ -56,7 +58,6 @@
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_model_store.h"
 #include "kestrovale/stand_ins/stand_in_ai.h"
-#include "kestrovale/stand_ins/stand_in_hub_texts.h"
 #include "kestrovale/stand_ins/stand_in_library.h"
 #include "kestrovale/windows/native_desktop_windows.h"
 #include "kestrovale/update/desk_update_client.h"
@@ -595,13 +596,16 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
                                 .displayWindowIds = [hub] { return hub->localDisplayWindowIds(); }},
         hub.get()));
 
-    {
-        const auto migrating = StandInHubTexts::migrateLegacyDrafts(preferences);
-        const auto migrated = co_await migrating;
-        if (!migrated)
-            co_return failure(u"draft migration"_s, migrated.error());
+    // Before hosting: drafts of the earlier format become the hub's drafts,
+    // settled once their devices are back.
+    if (HubTexts *const texts = hub->texts()) {
+        const auto migrating = texts->migrateLegacyDrafts(preferences);
+        co_await migrating;
     }
 
+    // Paired devices are listed and the network's sessions sighted from
+    // here on; without discovery the app still runs, so it is not awaited.
+    detach(startDesktopDiscovery(*hub, debugLog), u"discovery"_s);
     detach(hub->startHosting(), u"hosting"_s);
     // The inbox retries its own sources; a failure here never stops the start.
     detach(hub->startCastInbox(), u"cast inbox"_s);

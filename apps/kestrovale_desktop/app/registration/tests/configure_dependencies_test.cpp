@@ -23,14 +23,17 @@
 #include "kestrovale/windows/native_desktop_windows.h"
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/device_identity_store.h"
+#include "kestrovale/connectivity/hub_texts.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/engine/testing/memory_secret_store.h"
 #include "kestrovale/session/sealed_dial_replay_guard.h"
+#include "kestrovale/session/device_registry.h"
 #include "kestrovale/desktop/testing/voice_source_fakes.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QThreadPool>
 #include <QTemporaryDir>
@@ -559,6 +562,53 @@ TEST(ConfigureDependencies, TheHubHostsOnceStartUpEndsAndSeesNoReadOpen)
     EXPECT_GT(hub.hostPort().value_or(0), 0);
     EXPECT_FALSE(hub.hostSecret().isEmpty()) << "display windows join with the PIN";
     EXPECT_FALSE(hub.showIsOn()) << "no prompter read is open";
+    testing::resultOf(hub.stopHosting());
+    main.settle();
+}
+
+TEST(ConfigureDependencies, StartUpListsThePairedDevicesAndCarriesOnWhenTheBrowserCannotStart)
+{
+    MainEngine main;
+    main.secrets->values.insert(
+        u"connectivity.knownDevices.v1"_s,
+        uR"({"tab":{"name":"Tab","kind":"tablet","caps":"control","hostToken":"h","ts":1700}})"_s);
+    ASSERT_TRUE(main.configure(main.inputs()).ok());
+    auto &hub = dynamic_cast<ConnectivityHub &>(main.engine.services().get<DesktopConnectivity>());
+    ASSERT_TRUE(hub.deviceRegistry());
+    ASSERT_TRUE(testing::waitUntil([&] { return !hub.deviceRegistry()->devices().isEmpty(); }))
+        << "discovery is started, not awaited";
+    const KnownDevice tab = hub.deviceRegistry()->devices().first();
+    EXPECT_EQ(tab.id, u"tab"_s);
+    EXPECT_TRUE(tab.paired);
+    EXPECT_FALSE(tab.presence.sighted);
+    // This host has no mDNS plug-in: the browse cannot start, which is said once.
+    EXPECT_EQ(main.debugLines.filter(u"[discovery] "_s).size(), 1)
+        << main.debugLines.join(u"\n").toStdString();
+    ASSERT_TRUE(testing::waitUntil([&] { return hub.isHosting(); })) << "hosting starts all the same";
+    testing::resultOf(hub.stopHosting());
+    main.settle();
+}
+
+TEST(ConfigureDependencies, TheEarlierDraftsBecomeTheHubsDraftsBeforeHosting)
+{
+    MainEngine main;
+    main.secrets->values.insert(
+        u"connectivity.knownDevices.v1"_s,
+        uR"({"tab":{"name":"Tab","kind":"tablet","caps":"control,media","tier":"linked",)"
+        uR"("hostToken":"0123456789abcdef0123456789abcdef0123456789abcdef"}})"_s);
+    testing::resultOf(main.engine.preferences().setText(
+        u"editor.remoteDrafts.v1"_s,
+        uR"({"x":{"deviceId":"tab","scriptId":"s1","body":"Kept body","baseRev":2}})"_s));
+    ASSERT_TRUE(main.configure(main.inputs()).ok());
+
+    auto &hub = dynamic_cast<ConnectivityHub &>(main.engine.services().get<DesktopConnectivity>());
+    ASSERT_EQ(hub.texts(), main.engine.services().get<DesktopConnectivity>().texts());
+    ASSERT_TRUE(hub.texts());
+    EXPECT_EQ(hub.texts()->draftText(u"tab"_s, u"s1"_s), u"Kept body"_s);
+    EXPECT_EQ(hub.texts()->draftOf(u"tab"_s, u"s1"_s)->baseRev, 2);
+    EXPECT_TRUE(QFileInfo::exists(main.support() + u"/KeptTexts/tab/drafts/s1.json"_s)) << "written first";
+    EXPECT_FALSE(main.engine.preferences().contains(u"editor.remoteDrafts.v1"_s));
+    ASSERT_TRUE(testing::waitUntil([&] { return hub.isHosting(); }));
     testing::resultOf(hub.stopHosting());
     main.settle();
 }

@@ -79,7 +79,7 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
     if (m_state)
         connect(m_state.get(), &Observable::changed, this, &KestrovaleDesktopApp::followState);
 
-    m_firstScreen = new StandInDesktopMenuBar(engine, openScriptFromLibrary(), this);
+    m_firstScreen = new StandInDesktopMenuBar(engine, openScriptFromLibrary(), this, m_thisComputer.get());
     QWidget *content = m_firstScreen;
     // A cast to this computer shows over whatever the window shows, as one
     // more member of the local show, which the hub bridges the caster into.

@@ -4,7 +4,8 @@
 # editor and from it in the prompter, plays in Auto, and the prompter's
 # detach button opens a display window that joins the main window's show
 # over 127.0.0.1 and follows the read; the window's text moves on while the
-# read plays. Screenshots of the screen go to the output folder.
+# read plays, and the editor shows the read's reading dock under the text.
+# Screenshots of the screen go to the output folder.
 # Usage: detach_test.sh <kestrovale_desktop> <output folder>
 set -euo pipefail
 program=$1
@@ -73,6 +74,13 @@ moved() { snap "$display" later && differs first later; }
 wait_until 300 moved || fail "the display window's text did not move on with the read"
 import -window root "$out/display_window_later.png"
 running || fail "the program ended while the display window followed"
+# Back in the editor, the live read shows its reading dock under the text.
+wait_until 50 has_key reading-dock || fail "the editor shows no reading dock while the display window reads"
+has_key reading-dock-stop || fail "the reading dock offers no stop"
+xdotool windowminimize "$display"
+xdotool mousemove 5 5
+sleep 1
+import -window root "$out/editor_reading_dock.png"
 quit_program "$window"
 if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: [A-Za-z]*Sanitizer' "$work/run.log"; then
   fail "a sanitizer reported"

@@ -5,7 +5,8 @@
 # DOCX chosen in the file dialog becomes a text, an empty file gives the
 # error notice; a card dropped onto another groups the two in a collection
 # with its notice, the collection shows in the sources rail and its row
-# shows its cards. Screenshots of each step, and of the library at three
+# shows its cards; the rail's "Add a device" opens the add-device sheet.
+# Screenshots of each step, and of the library at three
 # widths in the light and the dark theme, go to the output folder.
 # Usage: library_test.sh <kestrovale_desktop> <output folder>
 set -euo pipefail
@@ -138,6 +139,17 @@ sleep 0.5
 shot collection
 click_key rail-this-mac
 sleep 0.5
+
+# The rail's "Add a device" opens the add-device sheet, whose own code shows
+# once this computer hosts; its close button ends it.
+click_key rail-add-device
+wait_until 100 has_key add-device-entry || fail "the rail's Add a device opened no sheet"
+wait_until 100 has_key add-device-own-pin || fail "the sheet shows no PIN of this computer"
+sleep 0.8
+shot add_device
+click_key add-device-close
+sheet_gone() { ! has_key add-device-entry; }
+wait_until 50 sheet_gone || fail "the sheet's close button left it open"
 quit_program "$window"
 
 # The library at three widths, light and dark.

@@ -1,15 +1,25 @@
 #include "kestrovale/stand_ins/stand_in_editor_host.h"
 
+#include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/data/script_repository.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/devices/desktop_devices_strings.h"
+#include "kestrovale/devices/help_card.h"
 #include "kestrovale/editor/editor_view.h"
+#include "kestrovale/editor_live_read/desktop_editor_live_views.h"
+#include "kestrovale/editor_live_read/editor_live_voice_source.h"
+#include "kestrovale/editor_live_read/prompter_live_read_session.h"
+#include "kestrovale/editor_model/live_screen_count.h"
+#include "kestrovale/editor_model/station_listens.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/prompter_screen/main_window/prompt_window.h"
 #include "kestrovale/read/prompter_session.h"
+#include "kestrovale/read/read_windows.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/show/desktop_show_wiring.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -39,14 +49,35 @@ QCoro::Task<void> keepCopyIn(std::shared_ptr<ScriptRepository> repository, Scrip
                                         .copyWith({.title = title, .collectionIds = other.collectionIds()}));
 }
 
+QCoro::Task<void> stopShowOf(QPointer<DesktopShowModel> show)
+{
+    if (show)
+        co_await show->stop();
+}
+
+std::optional<QString> rowNameOf(const QPointer<DesktopShowModel> &show, const QString &deviceId)
+{
+    if (!show)
+        return std::nullopt;
+    for (const DeviceRow &row : show->rows())
+        if (row.id == deviceId && !row.name.isEmpty())
+            return row.name;
+    return std::nullopt;
+}
+
 } // namespace
 
 StandInEditorHost::StandInEditorHost(AppEngine &engine, QWidget *parent)
     : QWidget(parent), m_engine(engine), m_repository(engine.services().find<ScriptRepository>()),
-      m_state(engine.services().find<DesktopAppState>())
+      m_state(engine.services().find<DesktopAppState>()),
+      m_liveSignal(std::make_unique<LiveReadingSignal>(engine.sharedTimers())),
+      m_liveViews(std::make_shared<DesktopEditorLiveViews>(*m_liveSignal, std::nullopt))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    connect(&engine.scope(), &EngineScope::readsChanged, this, &StandInEditorHost::bindRead);
+    if (const std::shared_ptr<DesktopConnectivity> hub = engine.services().find<DesktopConnectivity>())
+        connect(hub.get(), &DesktopConnectivity::changed, this, &StandInEditorHost::bindRead);
     if (m_repository) {
         m_stream = m_repository->watchScripts();
         connect(m_stream.get(), &ScriptStream::scriptsChanged, this, &StandInEditorHost::follow);
@@ -56,6 +87,12 @@ StandInEditorHost::StandInEditorHost(AppEngine &engine, QWidget *parent)
 
 StandInEditorHost::~StandInEditorHost()
 {
+    // The window around the screen's views is going: the signal lets go of
+    // the read and tells none of its listeners again before the screen
+    // closes (which unbinds it).
+    disconnect(m_readChanges);
+    m_liveSignal->dispose();
+    m_liveSignal->disconnect();
     closeScreen();
     if (!waitForSaves(closeWait))
         m_engine.diagnostic(u"[editor] a save had not landed when the window closed"_s);
@@ -97,6 +134,7 @@ void StandInEditorHost::build(const Script &script)
 {
     if (m_view) {
         m_view->update(paramsFor(script));
+        bindRead();
         return;
     }
     EditorViewHooks hooks{
@@ -117,6 +155,7 @@ void StandInEditorHost::build(const Script &script)
                 detach(deleteAfterSaves(id), u"a text deleted from the editor"_s);
                 goToLibrary();
             },
+        .liveViews = m_liveViews,
     };
     m_view = new EditorView(paramsFor(script), std::move(hooks),
                             EditorScreenClocks{m_engine.sharedTimers(), WallClock::system()}, this);
@@ -125,6 +164,69 @@ void StandInEditorHost::build(const Script &script)
     // No field has the focus at first: Space opens the prompter, a click
     // in the text starts writing.
     m_view->setFocus();
+    bindRead();
+}
+
+void StandInEditorHost::setShow(DesktopShowWiring &show, std::function<void()> openShowList)
+{
+    const QPointer<DesktopShowModel> model(&show.model());
+    m_liveVoice = std::make_unique<EditorLiveVoiceSource>(show.voiceSource());
+    m_liveSignal->setVoice(m_liveVoice.get());
+    m_liveSignal->stopShow = [model] { return stopShowOf(model); };
+    m_liveSignal->deviceName = [model](const QString &deviceId) { return rowNameOf(model, deviceId); };
+    const l10n::AppLocalizations &texts = l10n::l10n(this);
+    const DesktopDevicesStrings devices(texts);
+    m_liveViews = std::make_shared<DesktopEditorLiveViews>(
+        *m_liveSignal,
+        StationParts{.showModel = model.data(),
+                     .devicesStrings = devices,
+                     .displaysTitle = texts.showDisplaysGroup(),
+                     .onReadHere =
+                         [model] {
+                             if (model)
+                                 model->setThisDeviceReads(true);
+                         },
+                     .onShowDevices = std::move(openShowList),
+                     .listens =
+                         [model, label = devices.thisComputer()] {
+                             return model ? stationListensText(model->thisDeviceVoice(), label, model->rows())
+                                          : QString();
+                         },
+                     .onHelp = [this] { detach(showLeadFromEditorHelp(this), u"station help"_s); }});
+}
+
+void StandInEditorHost::bindRead()
+{
+    auto *read = qobject_cast<PrompterSession *>(m_engine.scope().currentRead());
+    const bool ofShown = read && m_view && read->sourceScript().id() == m_view->model().script().id();
+    if (!ofShown) {
+        disconnect(m_readChanges);
+        m_liveSignal->bind(0, nullptr);
+        m_liveRead.reset();
+        return;
+    }
+    if (!m_liveRead || m_liveRead->read() != read) {
+        // The new view is bound before the old one goes, so the signal
+        // never holds a view that is gone.
+        auto next = std::make_unique<PrompterLiveReadSession>(*read);
+        disconnect(m_readChanges);
+        m_readChanges = connect(read, &PrompterSession::changed, this, &StandInEditorHost::bindRead);
+        m_liveSignal->bind(screensOf(*next), next.get());
+        m_liveRead = std::move(next);
+        return;
+    }
+    m_liveSignal->bind(screensOf(*m_liveRead), m_liveRead.get());
+}
+
+int StandInEditorHost::screensOf(const PrompterLiveReadSession &read) const
+{
+    // The hub's display members and the devices the read is presented on;
+    // a read that shows on none of them still shows in its own window here.
+    QList<HostMember> members;
+    if (auto *hub = qobject_cast<ConnectivityHub *>(m_engine.services().find<DesktopConnectivity>().get()))
+        members = hub->members();
+    const QStringList targets = read.read() ? read.read()->windows().presentTargets() : QStringList();
+    return std::max(1, liveScreenCount(members, targets));
 }
 
 EditorScreenParams StandInEditorHost::paramsFor(const Script &script)
@@ -162,6 +264,7 @@ EditorScreenParams StandInEditorHost::paramsFor(const Script &script)
                                   l10n::l10n(this).editorOtherCopyTitle(other.titleOrOpening())),
                        u"a text kept as a copy"_s);
             },
+        .liveSignal = m_liveSignal.get(),
     };
 }
 
@@ -246,6 +349,7 @@ void StandInEditorHost::closeScreen()
     m_view->hide();
     m_view->deleteLater();
     m_view.clear();
+    bindRead();
 }
 
 void StandInEditorHost::goToLibrary()

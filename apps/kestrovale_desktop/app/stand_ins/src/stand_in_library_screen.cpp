@@ -1,5 +1,7 @@
 #include "kestrovale/stand_ins/stand_in_library_screen.h"
 
+#include "device_menu_flows.h"
+
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/connectivity/device_alias_store.h"
 #include "kestrovale/data/script_repository.h"
@@ -181,17 +183,25 @@ QCoro::Task<void> disconnectSource(std::shared_ptr<StandInLibraryScreen::Binding
     }
 }
 
+/// The device's name as the rail shows it: the user's alias, else the
+/// name it gave.
+QString shownNameOf(const StandInLibraryScreen::Binding &binding, const QString &deviceId)
+{
+    QString name = binding.aliases ? binding.aliases->aliasFor(deviceId).value_or(QString()) : QString();
+    if (name.isEmpty() && binding.hub)
+        for (const KnownDevice &device : binding.hub->knownDevices())
+            if (device.id == deviceId)
+                name = device.name;
+    return name;
+}
+
 /// The rename dialog over the device's shown name; the name the user gives
 /// becomes its alias on this computer.
 QCoro::Task<void> renameDevice(std::shared_ptr<StandInLibraryScreen::Binding> binding, QString deviceId)
 {
     if (!binding->screen || !binding->aliases)
         co_return;
-    QString current = binding->aliases->aliasFor(deviceId).value_or(QString());
-    if (current.isEmpty() && binding->hub)
-        for (const KnownDevice &device : binding->hub->knownDevices())
-            if (device.id == deviceId)
-                current = device.name;
+    const QString current = shownNameOf(*binding, deviceId);
     const auto asking = showRenameDeviceDialog(binding->screen, current);
     const std::optional<QString> name = co_await asking;
     if (!name || *name == current)
@@ -199,14 +209,23 @@ QCoro::Task<void> renameDevice(std::shared_ptr<StandInLibraryScreen::Binding> bi
     co_await binding->aliases->rename(deviceId, *name);
 }
 
-/// What the rail's device menus do here: renaming, demoting to a screen and
-/// disconnecting. Linking, forgetting and the screen's rig wait for their
-/// confirmations and sheets.
+/// What the rail's device menus do here: renaming, linking and forgetting
+/// (each through its dialog), demoting to a screen and disconnecting. The
+/// screen's rig waits for its sheet.
 DeviceMenuCallbacks deviceMenu(const std::shared_ptr<StandInLibraryScreen::Binding> &binding)
 {
     DeviceMenuCallbacks menu;
     menu.onRename = [binding](const QString &deviceId) {
         detach(renameDevice(binding, deviceId), u"a device renamed"_s);
+    };
+    menu.onPromote = [binding](const QString &deviceId) {
+        detach(linkAfterConfirming(binding->screen, binding->hub, deviceId, shownNameOf(*binding, deviceId)),
+               u"a device linked"_s);
+    };
+    menu.onForget = [binding](const QString &deviceId) {
+        detach(forgetAfterConfirming(binding->screen, binding->hub, deviceId,
+                                     shownNameOf(*binding, deviceId)),
+               u"a device forgotten"_s);
     };
     menu.onDemote = [binding](const QString &deviceId) {
         if (binding->hub)
@@ -314,6 +333,8 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
                                               .write = {}}),
                            u"a new text"_s);
                 },
+            .onAddDevice =
+                [binding] { detach(addDeviceFrom(binding->screen, binding->hub), u"a device added"_s); },
             .onRedial = [binding](const QString &deviceId) { return redial(binding, deviceId); },
             .deviceMenu = deviceMenu(binding),
             .sourceScripts =

@@ -32,17 +32,19 @@ int inkPixels(const QImage &image)
     return count;
 }
 
-TEST(DeskIconTable, Holds113NamesInTheirOrder)
+TEST(DeskIconTable, Holds115NamesInTheirOrder)
 {
     const QList<QString> names = deskIconNames();
-    ASSERT_EQ(names.size(), 113);
+    ASSERT_EQ(names.size(), 115);
     EXPECT_EQ(names.first(), u"plus"_s);
     EXPECT_EQ(names[9], u"gear"_s);
     EXPECT_EQ(names[42], u"close"_s);
     EXPECT_EQ(names[69], u"window_maximize"_s);
     EXPECT_EQ(names[76], u"dot"_s);
-    EXPECT_EQ(names.last(), u"pip"_s);
-    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 113) << "no name twice";
+    EXPECT_EQ(names[112], u"pip"_s);
+    EXPECT_EQ(names[113], u"cast_connected"_s);
+    EXPECT_EQ(names.last(), u"swap_horiz"_s);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 115) << "no name twice";
 }
 
 TEST(DeskIconTable, HoldsTheGivenDrawingsAsWritten)

@@ -4,9 +4,12 @@
 
 namespace kestrovale {
 
-BusySpinner::BusySpinner(QRgb color, QWidget *parent) : QWidget(parent), m_color(color)
+BusySpinner::BusySpinner(QRgb color, QWidget *parent) : BusySpinner(color, side, 2, parent) {}
+
+BusySpinner::BusySpinner(QRgb color, int edge, double stroke, QWidget *parent)
+    : QWidget(parent), m_color(color), m_edge(edge), m_stroke(stroke)
 {
-    setFixedSize(side, side);
+    setFixedSize(m_edge, m_edge);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_spin.setStartValue(0.0);
     m_spin.setEndValue(360.0);
@@ -20,7 +23,7 @@ void BusySpinner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    constexpr double stroke = 2;
+    const double stroke = m_stroke;
     painter.setPen(QPen(QColor::fromRgba(m_color), stroke, Qt::SolidLine, Qt::RoundCap));
     const QRectF ring = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
     // Qt's angles run counter-clockwise in sixteenths of a degree.

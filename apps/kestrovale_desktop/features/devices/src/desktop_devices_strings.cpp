@@ -97,6 +97,11 @@ QString DesktopDevicesStrings::untick() const
     return m_catalog->showUntick();
 }
 
+QString DesktopDevicesStrings::castIcon(bool live, int showing) const
+{
+    return live ? m_catalog->castingToScreens(showing) : m_catalog->castNotShowing();
+}
+
 QString DesktopDevicesStrings::thisComputer() const
 {
     return l10n::PlatformStrings(*m_catalog).launchThisComputer();

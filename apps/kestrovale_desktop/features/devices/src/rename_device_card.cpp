@@ -1,5 +1,7 @@
 #include "rename_device_card.h"
 
+#include "accent_icon_tile.h"
+
 #include "kestrovale/core/white_space.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_field.h"
@@ -16,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,36 +26,6 @@ using namespace Qt::StringLiterals;
 namespace kestrovale {
 
 namespace {
-
-constexpr int tileSide = 30;
-constexpr int tileIconSide = 16;
-
-/// The pen on an accent-tinted square, before the title.
-class PenTile final : public QWidget
-{
-public:
-    explicit PenTile(QWidget *parent) : QWidget(parent)
-    {
-        setFixedSize(tileSide, tileSide);
-        m_icon = new DeskIcon(DeskIconSpec{.name = u"pen"_s, .size = tileIconSide}, this);
-        m_icon->move((tileSide - tileIconSide) / 2, (tileSide - tileIconSide) / 2);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const DeskColors &colors = desk(this);
-        m_icon->setColor(colors.accent);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(colors.accentSoft()));
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-
-private:
-    DeskIcon *m_icon;
-};
 
 } // namespace
 
@@ -71,7 +42,9 @@ RenameDeviceCard::RenameDeviceCard(QString currentName, RenameDialogOptions opti
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(new PenTile(this), 0, Qt::AlignVCenter);
+    header->addWidget(new AccentIconTile({.icon = u"pen"_s, .side = 30, .iconSide = 16, .cornerRadius = 8},
+                                         this),
+                      0, Qt::AlignVCenter);
     header->addWidget(deskTextLine(options.title.value_or(texts.deviceRenameTitle()), 15, QFont::DemiBold,
                                    colors.text, this),
                       1, Qt::AlignVCenter);

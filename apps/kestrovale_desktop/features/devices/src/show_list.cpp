@@ -61,7 +61,10 @@ public:
 
     QSize sizeHint() const override
     {
-        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        // A row may need more than its hint says (the switch tile does): the
+        // content's least size counts too.
+        const QSize content = widget() ? widget()->sizeHint().expandedTo(widget()->minimumSizeHint())
+                                       : QSize();
         return {content.width(), content.height() + 2 * frameWidth()};
     }
     QSize minimumSizeHint() const override { return {0, 0}; }
@@ -174,6 +177,10 @@ void ShowList::rebuild()
         m_button = button;
         layout()->addWidget(button);
     }
+    // The scroll area asks for its content's height, which its place in the
+    // list's layout would otherwise keep from before: a card sized by the
+    // list grows with new rows.
+    m_scroll->updateGeometry();
     updateGeometry();
 }
 

@@ -131,3 +131,39 @@ TEST(DesktopDevicesStringsTest, TakesTheListsWordsFromTheCatalog)
 }
 
 } // namespace
+
+namespace {
+
+struct CastIconCase {
+    const char *name;
+    bool live;
+    int showing;
+    QString expected;
+};
+
+void PrintTo(const CastIconCase &shown, std::ostream *out)
+{
+    *out << shown.name;
+}
+
+class CastIconLabelTest : public ::testing::TestWithParam<CastIconCase>
+{};
+
+TEST_P(CastIconLabelTest, SaysHowManyDevicesShowTheText)
+{
+    const CastIconCase &given = GetParam();
+    EXPECT_EQ(DesktopDevicesStrings(english()).castIcon(given.live, given.showing), given.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, CastIconLabelTest,
+                         ::testing::Values(CastIconCase{"liveOnOne", true, 1, u"Showing on 1 device"_s},
+                                           CastIconCase{"liveOnThree", true, 3, u"Showing on 3 devices"_s},
+                                           CastIconCase{"liveOnNoneYet", true, 0, u"Showing on 0 devices"_s},
+                                           // Idle says nothing shows, whatever a stale count says.
+                                           CastIconCase{"idle", false, 0, u"Not showing"_s},
+                                           CastIconCase{"idleWithACount", false, 2, u"Not showing"_s}),
+                         [](const ::testing::TestParamInfo<CastIconCase> &shown) {
+                             return std::string(shown.param.name);
+                         });
+
+} // namespace

@@ -1,7 +1,7 @@
+#include "desk_window_test.h"
 #include "kestrovale/devices/rename_device_dialog.h"
 
 #include "kestrovale/core/one_shot.h"
-#include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/design/notices/kestrovale_thinking_text.h"
 #include "kestrovale/design/tokens/tween.h"
@@ -105,19 +105,9 @@ struct FakeNamer {
 };
 
 /// A shown, active desk window speaking English, and the dialog opened over it.
-class RenameDeviceDialogTest : public TestFixture
+class RenameDeviceDialogTest : public DeskWindowTest
 {
 public:
-    RenameDeviceDialogTest()
-    {
-        DeskThemeScope::install(window.get(), DeskColors::forWindow(false, 0xFFFF375F));
-        l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"en"));
-        window->resize(900, 640);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
     /// Opens the dialog, and keeps the answer once it comes.
     void open(const QString &name = u"Studio laptop"_s, RenameDialogOptions options = {})
     {
@@ -188,7 +178,6 @@ public:
         }
     }
 
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     QPointer<DeskModalOverlay> overlay;
     std::unique_ptr<QCoro::Task<void>> running;
     std::optional<QString> answer;

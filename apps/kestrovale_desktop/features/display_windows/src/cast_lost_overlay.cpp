@@ -1,14 +1,12 @@
 #include "kestrovale/display_windows/cast_lost_overlay.h"
 
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/devices/desktop_devices_strings.h"
+#include "kestrovale/devices/lost_leader_banner.h"
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/localization_scope.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
-
 #include <algorithm>
-#include <chrono>
 
 namespace kestrovale {
 
@@ -19,98 +17,59 @@ CastLostOverlay::CastLostOverlay(AppEngine &engine, std::shared_ptr<WallClock> w
     : QWidget(parent), m_engine(engine), m_wallClock(std::move(wallClock)), m_child(child)
 {
     m_child->setParent(this);
-    m_banner = new QWidget(this);
-    m_banner->setObjectName(u"cast-lost-banner"_s);
-    m_banner->setAttribute(Qt::WA_StyledBackground);
-    m_banner->setStyleSheet(u"#cast-lost-banner { background: rgba(28, 28, 30, 235); border-radius: 14px }"
-                            " QLabel { color: white }"_s);
-    auto *row = new QHBoxLayout(m_banner);
-    row->setContentsMargins(16, 12, 16, 12);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(2);
-    m_title = new QLabel(m_banner);
-    QFont bold = m_title->font();
-    bold.setPixelSize(15);
-    bold.setBold(true);
-    m_title->setFont(bold);
-    column->addWidget(m_title);
-    m_detail = new QLabel(m_banner);
-    m_detail->setObjectName(u"cast-lost-name"_s);
-    column->addWidget(m_detail);
-    row->addLayout(column, 1);
-    m_countdown = new QLabel(m_banner);
-    m_countdown->setObjectName(u"cast-lost-countdown"_s);
-    QFont digits = m_countdown->font();
-    digits.setPixelSize(17);
-    digits.setStyleHint(QFont::Monospace);
-    m_countdown->setFont(digits);
-    row->addWidget(m_countdown);
-    m_banner->hide();
 }
 
-CastLostOverlay::~CastLostOverlay()
-{
-    if (m_ticks)
-        m_engine.timers().cancel(*m_ticks);
-}
+CastLostOverlay::~CastLostOverlay() = default;
 
 QWidget *CastLostOverlay::banner() const
 {
-    return m_banner->isHidden() ? nullptr : m_banner;
+    return m_banner;
 }
 
 std::optional<qint64> CastLostOverlay::secondsLeft() const
 {
-    if (!m_deadline)
+    if (!m_banner)
         return std::nullopt;
-    const qint64 ms = std::max<qint64>(
-        0, m_deadline->toMSecsSinceEpoch() - m_wallClock->currentUtc().millisecondsSinceEpoch());
-    return (ms + 999) / 1000;
+    return m_banner->secondsLeft();
 }
 
 void CastLostOverlay::setLost(std::optional<QDateTime> deadline, const QString &name)
 {
-    if (deadline != m_deadline)
-        m_elapsed = false;
-    m_deadline = deadline;
-    m_title->setText(l10n::l10n(this).castLostTitle());
-    m_detail->setText(name);
-    m_detail->setVisible(!name.isEmpty());
+    const std::optional<QString> detail = name.isEmpty() ? std::nullopt : std::optional(name);
     if (!deadline) {
-        if (m_ticks)
-            m_engine.timers().cancel(*m_ticks);
-        m_ticks.reset();
-        m_banner->hide();
+        // Gone at once: a hidden banner would still count down and expire.
+        delete m_banner;
+        m_banner = nullptr;
         return;
     }
-    if (!m_ticks)
-        m_ticks = m_engine.timers().periodic(std::chrono::seconds(1), [this] { tick(); });
+    if (m_banner) {
+        m_banner->setDetail(detail);
+        m_banner->setDeadline(*deadline);
+        return;
+    }
+    const l10n::AppLocalizations &texts = l10n::l10n(this);
+    m_banner = new LostLeaderBanner(
+        texts.castLostTitle(), detail, *deadline, DesktopDevicesStrings(texts),
+        [this] {
+            if (onElapsed)
+                onElapsed();
+        },
+        m_wallClock, m_engine.timers(), this);
+    m_banner->setObjectName(u"cast-lost-banner"_s);
+    // The banner is read over any text, in the dark desk colours.
+    DeskThemeScope::install(m_banner, DeskColors::dark());
     m_banner->show();
-    tick();
     place();
-}
-
-void CastLostOverlay::tick()
-{
-    const std::optional<qint64> left = secondsLeft();
-    if (!left)
-        return;
-    m_countdown->setText(u"%1:%2"_s.arg(*left / 60).arg(*left % 60, 2, 10, QLatin1Char('0')));
-    if (*left == 0 && !m_elapsed) {
-        m_elapsed = true;
-        if (m_ticks)
-            m_engine.timers().cancel(*m_ticks);
-        m_ticks.reset();
-        if (onElapsed)
-            onElapsed();
-    }
 }
 
 void CastLostOverlay::place()
 {
     m_child->setGeometry(rect());
+    if (!m_banner)
+        return;
     const int width = std::min(maxBannerWidth, this->width() - 2 * sideInset);
-    const int height = m_banner->sizeHint().height();
+    const int height = m_banner->heightForWidth(width) > 0 ? m_banner->heightForWidth(width)
+                                                           : m_banner->sizeHint().height();
     m_banner->setGeometry((this->width() - width) / 2, this->height() - bottomInset - height, width, height);
     m_banner->raise();
 }

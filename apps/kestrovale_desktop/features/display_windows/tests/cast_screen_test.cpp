@@ -3,6 +3,7 @@
 
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/devices/add_device_sheets.h"
+#include "kestrovale/devices/lost_leader_banner.h"
 #include "kestrovale/display_windows/cast_lost_overlay.h"
 #include "kestrovale/display_windows/cast_screen.h"
 #include "kestrovale/display_windows/display_surface.h"
@@ -304,15 +305,17 @@ TEST_F(CastScreenTest, ALostCastShowsTheBannerAndIsGivenUpWhenTheCountdownEnds)
     QWidget *banner = screen()->overlay()->banner();
     ASSERT_TRUE(banner);
     EXPECT_EQ(banner->objectName(), u"cast-lost-banner"_s);
-    EXPECT_EQ(banner->findChild<QLabel *>(u"cast-lost-name"_s)->text(), u"Mia's phone"_s);
+    EXPECT_EQ(banner->findChild<QLabel *>(lostLeaderDetailKey.toString())->text(), u"Mia's phone"_s);
     EXPECT_LE(banner->width(), CastLostOverlay::maxBannerWidth);
     EXPECT_EQ(banner->geometry().bottom() + 1, screen()->height() - CastLostOverlay::bottomInset);
     EXPECT_EQ(screen()->overlay()->secondsLeft(), 10);
-    EXPECT_EQ(banner->findChild<QLabel *>(u"cast-lost-countdown"_s)->text(), u"0:10"_s);
+    EXPECT_EQ(banner->findChild<QLabel *>(lostLeaderCountdownKey.toString())->text(),
+              u"The text goes in 10 s"_s);
 
     for (int second = 0; second < 9; ++second)
         main.advance(1000);
-    EXPECT_EQ(banner->findChild<QLabel *>(u"cast-lost-countdown"_s)->text(), u"0:01"_s);
+    EXPECT_EQ(banner->findChild<QLabel *>(lostLeaderCountdownKey.toString())->text(),
+              u"The text goes in 1 s"_s);
     EXPECT_EQ(hub.elapsed, 0);
     main.advance(1000);
     EXPECT_EQ(hub.elapsed, 1);

@@ -3,6 +3,7 @@
 // host session on 127.0.0.1, the lost-leader banner and the dials.
 #include "window_app_test_engine.h"
 
+#include "kestrovale/core/testing/closed_local_port.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/display_windows/cast_lost_overlay.h"
@@ -20,7 +21,6 @@
 
 #include <limits>
 #include <QHostAddress>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -51,16 +51,6 @@ void finish(QCoro::Task<> task)
     };
     auto waiting = keep(std::move(task), done);
     static_cast<void>(waitUntil([&] { return done; }));
-}
-
-/// A port on 127.0.0.1 that nothing listens on.
-int closedPort()
-{
-    QTcpServer server;
-    EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
-    const int port = server.serverPort();
-    server.close();
-    return port;
 }
 
 /// Closes the window's root at the end of a test and lets its last calls and
@@ -233,8 +223,9 @@ TEST_F(DesktopWindowAppTest, ADisplayWindowJoinsTheLoopbackShowRejoinsAfterACutA
 
 TEST_F(DesktopWindowAppTest, TheLostLeaderNoteShowsTheCountdownAndAPastDeadlineHidesItAgain)
 {
+    const ClosedLocalPort closed;
     WindowAppTestEngine t(
-        {u"w4"_s, u"detached"_s, u"host_port=%1"_s.arg(closedPort()), u"host_secret=1111"_s}, true);
+        {u"w4"_s, u"detached"_s, u"host_port=%1"_s.arg(closed.port()), u"host_secret=1111"_s}, true);
     auto owned = std::make_unique<DesktopWindowApp>(*t.engine, t.window.get());
     DesktopWindowApp &app = *owned;
     const ClosedAtEnd closing{owned, *t.clock};
@@ -257,15 +248,19 @@ TEST_F(DesktopWindowAppTest, TheLostLeaderNoteShowsTheCountdownAndAPastDeadlineH
     EXPECT_EQ(app.castLost()->banner(), nullptr) << "a note without a deadline hides the banner";
 
     note({QDateTime::currentDateTime().addSecs(-5), u"Studio Mac"_s});
+    // The banner's expiry never runs inside the call that set the deadline:
+    // it comes on the timers' next turn.
+    t.clock->advance(0ms);
     ASSERT_TRUE(waitUntil([&] { return !app.lostLeader()->value().has_value(); }))
-        << "a deadline in the past calls the elapsed action at once";
+        << "a deadline in the past calls the elapsed action on the next turn";
     EXPECT_EQ(app.castLost()->banner(), nullptr);
 }
 
 TEST_F(DesktopWindowAppTest, ThirtyFailedDialsLeaveTheWindowOpenAndDisconnected)
 {
+    const ClosedLocalPort closed;
     WindowAppTestEngine t(
-        {u"w5"_s, u"detached"_s, u"host_port=%1"_s.arg(closedPort()), u"host_secret=1111"_s}, true);
+        {u"w5"_s, u"detached"_s, u"host_port=%1"_s.arg(closed.port()), u"host_secret=1111"_s}, true);
     t.host.accept(windowHost, u"close"_s);
     auto owned = std::make_unique<DesktopWindowApp>(*t.engine, t.window.get());
     DesktopWindowApp &app = *owned;

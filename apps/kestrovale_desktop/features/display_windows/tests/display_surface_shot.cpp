@@ -1,4 +1,5 @@
-// Draws the display surface waiting, running and mirrored, and the cast
+// Draws the display surface waiting, running (listening for the show, so its
+// voice-source glow shows) and mirrored, and the cast
 // screen with its lost-cast banner, on the screen it runs on, and writes one
 // screenshot of each: display_surface_shot <output folder>.
 #include "display_fakes.h"
@@ -85,6 +86,7 @@ int main(int argc, char **argv)
         if (state != u"waiting") {
             member.state = SessionConnectionState::connected;
             member.word = 14;
+            member.listening = state == u"running";
             member.receive(script);
             if (state == u"mirrored")
                 surface->toggleMirror();

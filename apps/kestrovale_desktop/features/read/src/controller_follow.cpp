@@ -24,6 +24,7 @@ public:
     std::optional<FollowerStatus> followerStatus() const override { return m_controller.followerStatus(); }
     std::optional<ModelFailureKind> failureKind() const override { return m_controller.failureKind(); }
     std::optional<QString> failureDetail() const override { return m_controller.failureDetail(); }
+    std::optional<QString> failureCode() const override { return m_controller.failureCode(); }
     std::optional<QString> hearsNothing() const override { return m_controller.hearsNothing(); }
     bool microphoneAloneRefused() const override { return m_controller.microphoneAloneRefused(); }
 

@@ -67,6 +67,7 @@ struct PrompterSession::Private {
     bool playing = false;
     double speed = 1.0;
     FollowMode mode = FollowMode::rirurOzari;
+    FollowMode initialMode = FollowMode::rirurOzari;
     double fontSize = PrompterPlayback::baseFontSize;
     int resetNonce = 0;
     std::optional<PrompterDisplaySettings> look;
@@ -263,6 +264,7 @@ PrompterSession::PrompterSession(AppEngine &engine, Script script, PrompterReadS
 
     d->script = PrompterScript::of(d->sourceScript);
     d->mode = options.initialMode;
+    d->initialMode = options.initialMode;
     d->playing = !options.startPaused;
     d->position = startWordOf(d->sourceScript, d->script, options.startParagraph);
 
@@ -623,6 +625,10 @@ double PrompterSession::speed() const
 FollowMode PrompterSession::mode() const
 {
     return d->mode;
+}
+FollowMode PrompterSession::initialMode() const
+{
+    return d->initialMode;
 }
 double PrompterSession::fontSize() const
 {

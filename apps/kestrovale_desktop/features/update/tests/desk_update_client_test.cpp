@@ -1,4 +1,5 @@
 #include "http_stub.h"
+#include "kestrovale/core/testing/closed_local_port.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/engine/testing/fake_host.h"
@@ -143,13 +144,8 @@ TEST_F(DeskUpdateClientTest, AServiceThatNeverAnswersTimesOutAfterSixSeconds)
 
 TEST_F(DeskUpdateClientTest, NoConnectionIsWrittenDownAndGivesNothing)
 {
-    // A port nobody listens on: the stub's, once it is gone.
-    QUrl address;
-    {
-        HttpStub gone;
-        address = gone.url();
-    }
-    DeskUpdateClient client = clientAt(address);
+    const testing::ClosedLocalPort closed;
+    DeskUpdateClient client = clientAt(QUrl(u"http://127.0.0.1:%1/version"_s.arg(closed.port())));
     EXPECT_FALSE(checkNow(client));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().startsWith(u"[update] no answer: "_s)) << lines.first().toStdString();

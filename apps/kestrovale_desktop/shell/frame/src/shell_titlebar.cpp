@@ -107,6 +107,10 @@ ShellTitlebar::ShellTitlebar(AppEngine &engine, ShellTitlebarInputs inputs, QWid
     m_aiDivider = new TitlebarDivider(this);
     m_aiDivider->setObjectName(u"titlebar-divider-ai"_s);
     row->addWidget(m_aiDivider);
+    if (m_inputs.castIcon) {
+        m_inputs.castIcon->setParent(this);
+        row->addWidget(m_inputs.castIcon);
+    }
     m_phone = iconButton(u"phone"_s, u"titlebar-phone"_s, calling(m_inputs.onReceive), this);
     row->addWidget(m_phone);
     if (m_inputs.desktopWindows) {

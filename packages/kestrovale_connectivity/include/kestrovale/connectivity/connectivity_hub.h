@@ -8,7 +8,9 @@
 #include "kestrovale/connectivity/host_control.h"
 #include "kestrovale/connectivity/joined_host_media.h"
 #include "kestrovale/connectivity/local_network_watch.h"
+#include "kestrovale/connectivity/media_reference.h"
 #include "kestrovale/connectivity/member_channel.h"
+#include "kestrovale/connectivity/proxy_pulls.h"
 #include "kestrovale/connectivity/screen_choices.h"
 #include "kestrovale/domain/script.h"
 #include "kestrovale/engine/observable.h"
@@ -20,6 +22,7 @@
 #include "kestrovale/session/reverse_dial_outcome.h"
 #include "kestrovale/session/session_media_messages.h"
 #include "kestrovale/session/session_screen_messages.h"
+#include "kestrovale/session/services/media_transfer_receiver.h"
 
 #include <QList>
 #include <QObject>
@@ -36,6 +39,9 @@
 
 namespace kestrovale {
 
+class DeviceRegistry;
+class EditLeaseRegistry;
+class SecureKnownDevicesStore;
 class MemberSession;
 class TransportMemberSession;
 
@@ -52,6 +58,11 @@ using CastVoiceFactory = std::function<std::unique_ptr<CastVoiceSource>(MemberSe
 /// construction starts nothing on the network. Everything runs on the main
 /// engine's loop; asynchronous operations recheck their state after each
 /// wait.
+/// The listener of a media pull gives it up; see `ConnectivityHub::pull`.
+struct MediaPullStop {
+    bool requested = false;
+};
+
 class ConnectivityHub final : public DesktopConnectivity
 {
     Q_OBJECT
@@ -198,17 +209,61 @@ public:
     /// internet became possible; true when the invite has one afterwards.
     QCoro::Task<bool> addRelayLeg();
 
-    // Media of linked devices.
-    /// The items the device lists; fails with "member <id> is not
-    /// connected" when no path leads to it.
+    // Media of linked devices: a member's channel, else the joined host's
+    // services, lead to a device. Media, posters and filmstrips move only
+    // over a direct LAN path (loopback or a private address).
+    /// A script pull takes at most this many bytes; a larger item is
+    /// refused before anything is fetched.
+    static constexpr qint64 scriptPullLimit = 16 * 1024 * 1024;
+    /// The imported text; none when no member channel leads to the device.
+    using ScriptPull = Result<std::optional<Script>, MediaRequestFailure>;
+    using DeviceMediaAnswer = Result<QList<MediaReference>, MediaRequestFailure>;
+    /// The items the device lists, over any path; fails with "member <id>
+    /// is not connected" when no path leads to it.
     QCoro::Task<MediaTransferReceiver::ListAnswer> listMedia(QString deviceId);
-    /// Fetches the device's item from byte `offset` on into `sink`,
-    /// reporting to `events` until exactly one done or failed. Media move
-    /// only over a direct LAN path; without a path the fetch fails at once.
-    /// The transfer's id, none when it failed at once.
-    std::optional<QString> pull(const QString &deviceId, const SessionMediaItem &item,
-                                std::shared_ptr<MediaByteSink> sink, MediaTransferReceiver::EventSink events,
-                                qint64 offset = 0);
+    /// Every item of the device but its scripts, in its order; empty
+    /// without a direct LAN path. A list that times out fails.
+    QCoro::Task<DeviceMediaAnswer> deviceMedia(QString deviceId);
+    /// The item's poster, asked once per device and item until the member
+    /// channels are cleared (a "none" is kept as an answer); asks made
+    /// while one waits share it. None for a script or without a direct LAN
+    /// path.
+    QCoro::Task<std::optional<QByteArray>> posterFor(QString deviceId, SessionMediaItem item);
+    /// The item's filmstrip, asked once per device and item for the hub's
+    /// life (an empty one is kept too); shared like posters. Empty for a
+    /// script or without a direct LAN path. An answer cut short by the path
+    /// closing is not kept.
+    QCoro::Task<QList<QByteArray>> filmstripFor(QString deviceId, SessionMediaItem item);
+    /// Pulls the device's item into `file`, reporting to `events` until
+    /// exactly one done or failed. The bytes go to "<file>.part", which
+    /// becomes `file` only after the last chunk matched the sender's digest
+    /// and the bytes are on the disk; a file of that name is never
+    /// replaced (the pull fails instead), and a failed pull leaves no part
+    /// file. Fails at once without a path ("member <id> is not
+    /// connected") or without a direct LAN one; fails when the path closes
+    /// ("connection lost") or 30 s pass without a chunk.
+    /// Once `stop` is requested, the pull ends at its next event without
+    /// telling it: the transfer is cancelled (the device is told
+    /// "cancelled") and the part file goes.
+    void pull(const QString &deviceId, const SessionMediaItem &item, const QString &file,
+              MediaTransferReceiver::EventSink events, std::shared_ptr<const MediaPullStop> stop = nullptr);
+    /// Fetches a member's script (over any path of its channel, the relay
+    /// too) and imports it as a new local text into the `scripts`
+    /// repository. Fails with "script pull failed: " and the reason when
+    /// the transfer fails or the item is announced above
+    /// `scriptPullLimit`, and with the import's error when the text is no
+    /// script.
+    QCoro::Task<ScriptPull> pullScript(QString memberId, SessionMediaItem item);
+
+    // Proxy video of linked devices (see `ProxyPulls`): pulled into the
+    // proxy cache over a direct LAN path, and played while it arrives.
+    ProxyPulls::Subscription ensureProxy(const QString &deviceId, const SessionMediaItem &item,
+                                         ProxyPulls::PullSink events);
+    ProxyPulls::Subscription ensureProxyPlayable(const QString &deviceId, const SessionMediaItem &item,
+                                                 ProxyPulls::PlayableSink events);
+    /// The listener of a pull or playable pull gives up; the pull goes on.
+    void cancelProxyListening(ProxyPulls::Subscription subscription);
+    void releasePlayableProxy(const QString &deviceId, const SessionMediaItem &item);
 
     // Calling devices to be screens of this computer's show.
     /// Everything one call may take, carriers and screen call together.
@@ -286,7 +341,7 @@ public:
     /// Asks a member to change its mirroring and text scale, none keeping a
     /// value; sent only to a member that reported a rig and has a channel.
     void setScreenRig(const QString &memberId, std::optional<bool> mirrorH, std::optional<bool> mirrorV,
-                      std::optional<double> textScale);
+                      std::optional<double> textScale) override;
 
     /// The last "voiceInputs" report of the member, or none.
     std::optional<VoiceInputs> voiceInputsOf(const QString &deviceId) const override;
@@ -342,12 +397,52 @@ public:
     /// left before the next relay try.
     static std::chrono::seconds relayGapAfterMisses(std::chrono::seconds missingFor);
 
+    /// The drafts of linked devices' texts; null without kept texts.
+    HubTexts *texts() const override;
+
     QString thisDeviceId() const override;
     const DeviceIdentity &identity() const;
     LocalNetworkWatch &localNetwork();
+    /// The paired and linked devices the hub pairs and links with; null when
+    /// it keeps none.
+    SecureKnownDevicesStore *knownDeviceStore() const;
+    /// The devices sighted nearby or paired; null when the hub has none.
+    DeviceRegistry *deviceRegistry() const;
+    /// The registry's current list; empty without one.
+    QList<KnownDevice> knownDevices() const override;
     /// What the prompter last published, or none.
     const std::optional<SessionSnapshot> &lastSnapshot() const;
     const std::optional<SessionScriptMessage> &lastScript() const;
+
+    // Edit pens: this computer's editors hold one lease per text as
+    // "__local__", whatever the number of editor kinds on it ("editor",
+    // "dictation", "titles"); members hold theirs in the same registry.
+    /// The registry of this computer's texts, shared by every channel.
+    std::shared_ptr<EditLeaseRegistry> penRegistry();
+    bool noteLocalEdit(const QString &scriptId, const QString &by = QStringLiteral("editor")) override;
+    void endLocalEdit(const QString &scriptId, const QString &by = QStringLiteral("editor")) override;
+    std::optional<QString> remoteEditorOf(const QString &scriptId) const override;
+    QCoro::Task<EditLeaseState> takePen(QString deviceKey, QString scriptId) override;
+    QCoro::Task<void> releasePen(QString deviceKey, QString scriptId) override;
+    EditLeaseState penState(const QString &deviceKey, const QString &scriptId) const override;
+    std::optional<QString> editorElsewhere(const QString &deviceKey, const QString &scriptId) const override;
+    bool canFormat(const QString &deviceKey) const override;
+    bool canDeliverTo(const QString &deviceKey) const override;
+
+    // Text moves with linked devices; diagnostic lines "[move] " and
+    // "[reach] ".
+    bool movesTextsWith(const QString &deviceKey) const override;
+    /// Polls every 100 ms while the automatic reconnect dials the device.
+    QCoro::Task<bool> reach(QString deviceKey,
+                            std::chrono::milliseconds within = std::chrono::seconds(8)) override;
+    /// Refused while anyone edits the text, for a text that is not local,
+    /// or a device that is not linked or did not say it moves texts within
+    /// 2 s; unreachable when the device cannot be reached within 8 s.
+    QCoro::Task<TextMoveOutcome> giveText(QString deviceKey, Script script) override;
+    /// Takes the device's freshest copy of the text (the last of its
+    /// library with that id); refused as `giveText` for the device.
+    QCoro::Task<TakenText> takeText(QString deviceKey, Script script) override;
+    QCoro::Task<std::optional<Script>> copyToLibrary(Script script) override;
 
 Q_SIGNALS:
     /// A member answered a transfer offer.

@@ -3,6 +3,7 @@
 #include "kestrovale/connectivity/unlink_notices.h"
 #include "kestrovale/connectivity/client_dialers.h"
 #include "kestrovale/connectivity/device_identity.h"
+#include "kestrovale/connectivity/hub_texts_pen.h"
 #include "kestrovale/connectivity/kept_texts.h"
 #include "kestrovale/connectivity/lan_addresses.h"
 #include "kestrovale/connectivity/lan_host_leg.h"
@@ -10,6 +11,7 @@
 #include "kestrovale/connectivity/random_bytes.h"
 #include "kestrovale/connectivity/shared_library.h"
 #include "kestrovale/core/clock.h"
+#include "kestrovale/core/file_system.h"
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/session/relay_config.h"
 
@@ -52,8 +54,14 @@ struct ConnectivityHubSettings {
     std::shared_ptr<KeptTexts> keptTexts;
     /// The library served to linked members; none: an empty one.
     std::shared_ptr<SharedLibrary> sharedLibrary;
-    /// Imports and writes texts that arrive from devices.
+    /// Imports and writes texts that arrive from devices (texts given,
+    /// taken, pulled, and drafts that conflict with their device's text);
+    /// none: nothing is imported.
     std::shared_ptr<ScriptRepository> scripts;
+    /// The pen the drafts of linked devices' texts settle with; none: the
+    /// pen of the hub's member channels. Without `keptTexts` the hub keeps
+    /// no drafts.
+    std::shared_ptr<HubTextsPen> textsPen;
     /// The key of this computer's presence mailbox on the relay; never
     /// logged.
     QString presenceKey;
@@ -89,6 +97,10 @@ struct ConnectivityHubSettings {
     /// How the hub dials other devices (joins and calls); unset: the real
     /// WebSocket and relay clients on `timers`.
     ClientDialers dialers;
+
+    // Media of linked devices.
+    /// Where media pulls write their files.
+    std::shared_ptr<FileSystem> files = FileSystem::system();
 };
 
 } // namespace kestrovale

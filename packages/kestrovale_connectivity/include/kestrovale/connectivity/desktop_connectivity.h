@@ -1,11 +1,14 @@
 #pragma once
 
 #include "kestrovale/connectivity/mounted_source.h"
+#include "kestrovale/connectivity/taken_text.h"
 #include "kestrovale/data/script_stream.h"
 #include "kestrovale/session/edit_lease_state.h"
 #include "kestrovale/session/known_device.h"
 #include "kestrovale/session/reverse_dial_outcome.h"
 #include "kestrovale/session/screen_rig_state.h"
+#include "kestrovale/session/services/edit_lease_client.h"
+#include "kestrovale/session/services/text_move_outcome.h"
 #include "kestrovale/session/session_screen_messages.h"
 #include "kestrovale/session/session_script_message.h"
 #include "kestrovale/session/session_snapshot.h"
@@ -14,16 +17,20 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
 #include <QCoroTask>
 #include <QStringView>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
 namespace kestrovale {
+
+class HubTexts;
 
 /// The connectivity hub as a read sees it: hosting the local show,
 /// publishing the read's snapshots and script to its members, and the
@@ -200,6 +207,16 @@ public:
         Q_UNUSED(deviceId);
         return std::nullopt;
     }
+    /// Asks the screen to change its mirroring and text scale, none keeping
+    /// a value. A hub without the screen's channel drops the ask.
+    virtual void setScreenRig(const QString &deviceId, std::optional<bool> mirrorH,
+                              std::optional<bool> mirrorV, std::optional<double> textScale)
+    {
+        Q_UNUSED(deviceId);
+        Q_UNUSED(mirrorH);
+        Q_UNUSED(mirrorV);
+        Q_UNUSED(textScale);
+    }
     /// The pen of the device's text on this computer's channel to it;
     /// `EditLeaseIdle` without a channel.
     virtual EditLeaseState penState(const QString &deviceId, const QString &scriptId) const
@@ -231,6 +248,89 @@ public:
         return std::nullopt;
     }
 
+    // Pens on the texts of linked members, by device key. A hub without
+    // member channels holds none: idle, nobody elsewhere, nothing to format.
+    /// Asks the member for the pen of its text; idle without a channel.
+    virtual QCoro::Task<EditLeaseState> takePen(QString deviceKey, QString scriptId)
+    {
+        Q_UNUSED(deviceKey);
+        Q_UNUSED(scriptId);
+        co_return EditLeaseIdle{};
+    }
+    /// Gives the pen back; nothing without a channel.
+    virtual QCoro::Task<void> releasePen(QString deviceKey, QString scriptId)
+    {
+        Q_UNUSED(deviceKey);
+        Q_UNUSED(scriptId);
+        co_return;
+    }
+    /// Who edits the member's text on another device, if anyone.
+    virtual std::optional<QString> editorElsewhere(const QString &deviceKey, const QString &scriptId) const
+    {
+        Q_UNUSED(deviceKey);
+        Q_UNUSED(scriptId);
+        return std::nullopt;
+    }
+    /// The member's library holds a text with formatting (script schema 8
+    /// or later).
+    virtual bool canFormat(const QString &deviceKey) const
+    {
+        Q_UNUSED(deviceKey);
+        return false;
+    }
+    /// A change to the member's texts can go out now: its channel is
+    /// linked, it answered with its library and this computer exchanges
+    /// texts with it.
+    virtual bool canDeliverTo(const QString &deviceKey) const
+    {
+        Q_UNUSED(deviceKey);
+        return false;
+    }
+
+    // Texts moving between this computer and its linked devices. A hub that
+    // links no devices moves nothing: refused, and nobody reached.
+    /// The device is linked and said it takes part in text moves.
+    virtual bool movesTextsWith(const QString &deviceKey) const
+    {
+        Q_UNUSED(deviceKey);
+        return false;
+    }
+    /// True once the device has a member channel, dialling it back when it
+    /// has none; false after `within`.
+    virtual QCoro::Task<bool> reach(QString deviceKey,
+                                    std::chrono::milliseconds within = std::chrono::seconds(8))
+    {
+        Q_UNUSED(deviceKey);
+        Q_UNUSED(within);
+        co_return false;
+    }
+    /// Copies the device's text here as a new local text and has the device
+    /// delete its own; the copy goes again when the device will not.
+    virtual QCoro::Task<TakenText> takeText(QString deviceKey, Script script)
+    {
+        Q_UNUSED(deviceKey);
+        Q_UNUSED(script);
+        co_return TakenText{};
+    }
+    /// Hands a local text nobody edits to the device and deletes it here
+    /// once the device kept it unchanged.
+    virtual QCoro::Task<TextMoveOutcome> giveText(QString deviceKey, Script script)
+    {
+        Q_UNUSED(deviceKey);
+        Q_UNUSED(script);
+        co_return TextMoveOutcome::refused;
+    }
+    /// Stores a copy of the text as a new local text; none when it could
+    /// not be stored.
+    virtual QCoro::Task<std::optional<Script>> copyToLibrary(Script script)
+    {
+        Q_UNUSED(script);
+        co_return std::nullopt;
+    }
+    /// The drafts of linked devices' texts and their conflicts; null when
+    /// none are kept.
+    virtual HubTexts *texts() const { return nullptr; }
+
 Q_SIGNALS:
     /// A command a member sent.
     void hostCommand(const kestrovale::SessionCommand &command);
@@ -251,6 +351,11 @@ Q_SIGNALS:
     /// The joined host's script messages and snapshots, as they come.
     void remoteScript(const kestrovale::SessionScriptMessage &message);
     void remoteSnapshot(const kestrovale::SessionSnapshot &snapshot);
+    /// Every change of a pen this computer holds or asks for on a member's
+    /// text.
+    void penStates(const QString &deviceKey, const kestrovale::EditLeaseStatus &status);
+    /// Who edits the member's texts on other devices, after every change.
+    void editorsElsewhere(const QString &deviceKey, const QMap<QString, QString> &editors);
 };
 
 } // namespace kestrovale

@@ -5,6 +5,8 @@
 #include "kestrovale/session/member_session.h"
 #include "kestrovale/session/services/library_mirror.h"
 #include "kestrovale/session/services/media_transfer_receiver.h"
+#include "kestrovale/session/services/proxy_transfer_receiver.h"
+#include "kestrovale/session/services/proxy_transfer_receiver.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -28,10 +30,11 @@ struct JoinedHostMediaSettings {
 
 /// This computer's services on a show it joined, the host's side of the
 /// channel: a media receiver that asks the host for its list and fetches
-/// its items in checked chunks, and, for a linked host, a live mirror of
-/// the host's library. Every message of the host reaches both. When the
-/// connection drops, every transfer fails with "connection lost" and a
-/// fresh receiver takes new asks; when it comes back, the mirror asks for
+/// its items in checked chunks, a proxy receiver that asks it for smaller
+/// copies of its videos, and, for a linked host, a live mirror of
+/// the host's library. Every message of the host reaches all three. When
+/// the connection drops, every transfer and proxy request fails with
+/// "connection lost" and fresh receivers take new asks; when it comes back, the mirror asks for
 /// the library again, since the host's side starts anew. Runs on the
 /// session's event loop; the session must outlive it or be deleted first.
 class JoinedHostMedia final
@@ -48,11 +51,14 @@ public:
     bool linked() const { return m_settings.linked; }
     /// The receiver for the current connection.
     MediaTransferReceiver &receiver() { return *m_receiver; }
+    /// The proxy receiver for the current connection.
+    ProxyTransferReceiver &proxyReceiver() { return *m_proxyReceiver; }
     /// The host's library as mirrored now; empty for a host that is not
     /// linked.
     QList<LibraryEntry> library() const { return m_mirror.current(); }
 
-    /// Stops hearing the host: transfers fail with "connection lost", the
+    /// Stops hearing the host: transfers and proxy requests fail with
+    /// "connection lost", the
     /// mirror unsubscribes. Final.
     void close();
 
@@ -64,6 +70,7 @@ private:
     JoinedHostMediaSettings m_settings;
     QPointer<MemberSession> m_session;
     std::unique_ptr<MediaTransferReceiver> m_receiver;
+    std::unique_ptr<ProxyTransferReceiver> m_proxyReceiver;
     LibraryMirror m_mirror;
     QList<QMetaObject::Connection> m_subscriptions;
     bool m_connected = false;

@@ -7,14 +7,20 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
 
 namespace kestrovale {
 
 /// The libraries and drafts kept on this computer from linked devices, as
 /// the hub sees them: the kept libraries it lists while a device is away,
-/// the library messages of linked members it keeps, and erasing a device.
-/// Every change applies at once and notifies `changed`; the file work
-/// follows on its own.
+/// the library messages of linked members it keeps, erasing a device, and
+/// the drafts this computer holds of their texts. Every change applies at
+/// once and notifies `changed`; the file work follows on its own.
 class KeptTexts : public QObject
 {
     Q_OBJECT
@@ -31,6 +37,18 @@ public:
         /// The kept texts, in the store's order.
         QList<LibraryEntry> entries;
         friend bool operator==(const Library &, const Library &) = default;
+    };
+
+    /// This computer's unsent edit of one of a device's texts.
+    struct Draft {
+        QString scriptId;
+        /// The edited text as script JSON.
+        QString json;
+        /// The revision of the device's text the edit started from.
+        qint64 baseRev = 0;
+        /// When the draft was last saved, milliseconds since the epoch.
+        qint64 atMs = 0;
+        friend bool operator==(const Draft &, const Draft &) = default;
     };
 
     ~KeptTexts() override = default;
@@ -50,6 +68,24 @@ public:
     virtual void describe(const QString &deviceId, DeviceKind kind, const QString &name) = 0;
     /// Drops everything kept from the device.
     virtual void erase(const QString &deviceId) = 0;
+
+    // Drafts and home copies.
+    /// The kept copy of one of the device's texts, as the device last sent
+    /// it; none when it is not kept.
+    virtual std::optional<LibraryEntry> textOf(const QString &deviceId, const QString &scriptId) const = 0;
+    /// The device's drafts, in the store's order.
+    virtual QList<Draft> draftsOf(const QString &deviceId) const = 0;
+    virtual std::optional<Draft> draftOf(const QString &deviceId, const QString &scriptId) const = 0;
+    /// A draft saved again for one text keeps its first base revision and
+    /// takes the new JSON and time. Ends once it is written.
+    virtual QCoro::Task<void> saveDraft(QString deviceId, Draft draft) = 0;
+    /// Ends once the draft's file is gone; at once when there was none.
+    virtual QCoro::Task<void> clearDraft(QString deviceId, QString scriptId) = 0;
+    /// Starts the task `job` makes, counted as a send to a device: the store
+    /// shows itself busy from before its first step until it ends.
+    virtual QCoro::Task<void> sending(std::function<QCoro::Task<void>()> job) = 0;
+    /// Ends once every file write asked for so far is done.
+    virtual QCoro::Task<void> writesDone() = 0;
 
 Q_SIGNALS:
     /// Something kept changed.

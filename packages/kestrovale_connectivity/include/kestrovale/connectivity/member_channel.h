@@ -36,6 +36,11 @@ public:
     void send(const SessionMessage &message) const;
 
     MemberChannelServices &services() { return m_services; }
+    /// The receiver of the channel's media asks; null when its receiver
+    /// service asks nothing. Gone with the channel.
+    MediaTransferReceiver *mediaReceiver() const { return m_services.receiver->mediaReceiver(); }
+    /// The receiver of the channel's proxy asks, in the same way.
+    ProxyTransferReceiver *proxyReceiver() const { return m_services.proxyReceiver->proxyReceiver(); }
 
     void setLinkEngine(std::shared_ptr<LinkEngine> engine) { m_linkEngine = std::move(engine); }
     void setTrustLink(std::unique_ptr<LinkTrustLink> link) { m_trustLink = std::move(link); }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "kestrovale/domain/script.h"
+#include "kestrovale/session/edit_lease_state.h"
 #include "kestrovale/session/media_transport_kind.h"
+#include "kestrovale/session/services/edit_lease_client.h"
 #include "kestrovale/session/session_library_messages.h"
 #include "kestrovale/session/session_media_messages.h"
 #include "kestrovale/session/session_message.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <QCoroTask>
@@ -16,6 +19,9 @@
 #include <optional>
 
 namespace kestrovale {
+
+class MediaTransferReceiver;
+class ProxyTransferReceiver;
 
 /// Who a channel's services serve and how they reach the member.
 struct MemberChannelContext {
@@ -44,6 +50,25 @@ public:
     virtual void handle(const SessionMessage &message) { Q_UNUSED(message); }
     /// The channel closed: whatever waits on the member ends now.
     virtual void channelClosed() {}
+};
+
+/// This computer's media asks of the member.
+class ChannelReceiver : public ChannelService
+{
+public:
+    /// The receiver that asks the member for lists, posters, filmstrips and
+    /// items; null when this service asks nothing. It lives as long as the
+    /// service.
+    virtual MediaTransferReceiver *mediaReceiver() { return nullptr; }
+};
+
+/// This computer's proxy asks of the member.
+class ChannelProxyReceiver : public ChannelService
+{
+public:
+    /// The receiver that asks the member for proxies of its videos; null
+    /// when this service asks nothing. It lives as long as the service.
+    virtual ProxyTransferReceiver *proxyReceiver() { return nullptr; }
 };
 
 /// Transfer offers to the member and the member's answers.
@@ -106,16 +131,60 @@ public:
     virtual void update(const QList<LibraryEntry> &entries) { Q_UNUSED(entries); }
 };
 
-/// Edit pens this computer asks of the member.
+/// Edit pens this computer asks of the member. The base asks nothing: every
+/// text reads idle and nobody edits elsewhere.
 class ChannelLeaseClient : public ChannelService
 {
 public:
+    using StatusSink = std::function<void(const EditLeaseStatus &status)>;
+    using EditorsSink = std::function<void(const QMap<QString, QString> &editors)>;
+
     /// The member left or came back elsewhere: its pens are suspended.
     virtual void suspend() {}
     /// Sends the script as an update under the pen this computer holds;
     /// nothing without one.
     virtual void pushEdit(const Script &script) { Q_UNUSED(script); }
     virtual QCoro::Task<> dispose() { co_return; }
+    /// The pen of the member's text, once the member answered (at once when
+    /// held here).
+    virtual QCoro::Task<EditLeaseState> acquire(QString scriptId)
+    {
+        Q_UNUSED(scriptId);
+        co_return EditLeaseIdle{};
+    }
+    /// Gives the pen back when held.
+    virtual void release(const QString &scriptId) { Q_UNUSED(scriptId); }
+    virtual EditLeaseState stateOf(const QString &scriptId) const
+    {
+        Q_UNUSED(scriptId);
+        return EditLeaseIdle{};
+    }
+    /// Who edits the member's text there, when not this computer.
+    virtual std::optional<QString> editorElsewhere(const QString &scriptId) const
+    {
+        Q_UNUSED(scriptId);
+        return std::nullopt;
+    }
+    /// Where every change of a pen state goes, and every change of who edits
+    /// the member's texts elsewhere; an empty sink drops them.
+    void setStatusSink(StatusSink sink) { m_statusSink = std::move(sink); }
+    void setEditorsSink(EditorsSink sink) { m_editorsSink = std::move(sink); }
+
+protected:
+    void emitStatus(const EditLeaseStatus &status) const
+    {
+        if (m_statusSink)
+            m_statusSink(status);
+    }
+    void emitEditors(const QMap<QString, QString> &editors) const
+    {
+        if (m_editorsSink)
+            m_editorsSink(editors);
+    }
+
+private:
+    StatusSink m_statusSink;
+    EditorsSink m_editorsSink;
 };
 
 /// Edit pens the member asks of this computer.
@@ -128,8 +197,8 @@ public:
 /// The session services of one member channel. A slot left empty gets a
 /// service that does nothing.
 struct MemberChannelServices {
-    std::unique_ptr<ChannelService> receiver;
-    std::unique_ptr<ChannelService> proxyReceiver;
+    std::unique_ptr<ChannelReceiver> receiver;
+    std::unique_ptr<ChannelProxyReceiver> proxyReceiver;
     std::unique_ptr<ChannelOffers> offers;
     std::unique_ptr<ChannelMirror> mirror;
     std::unique_ptr<ChannelPublisher> publisher;

@@ -76,6 +76,9 @@ public:
 
     /// Starts the read once; ends, for every caller, when the entries are in memory.
     QCoro::Task<void> load();
+    /// Starts the read once without waiting for it, so that nothing is left
+    /// waiting when the program ends before the read does.
+    void startLoading();
     bool isLoaded() const;
 
     // Queries see memory only: empty or partial until the load has finished.

@@ -11,7 +11,7 @@
 namespace kestrovale {
 
 class EditLeaseRegistry;
-class MediaTransferReceiver;
+class ScriptRepository;
 
 struct SessionChannelServicesSettings {
     /// What linked members may read and edit; none: an empty library.
@@ -22,13 +22,14 @@ struct SessionChannelServicesSettings {
     /// The edit pens of this computer's texts, shared by every channel;
     /// none: one made for these services.
     std::shared_ptr<EditLeaseRegistry> leases;
+    /// Where members' changes under their pens are saved; none: the
+    /// library's repository.
+    std::shared_ptr<ScriptRepository> scripts;
+    /// Whether this computer exchanges texts with the member of that key
+    /// now, asked at each change under a pen; unset: while it is linked.
+    std::function<bool(const QString &memberKey)> exchangesTexts;
     std::shared_ptr<TimerSource> timers = TimerSource::system();
     std::shared_ptr<WallClock> wallClock = WallClock::system();
-    /// Told of each channel's media receiver as the channel is made, so
-    /// that its owner can fetch from the member; the receiver is gone once
-    /// the channel is.
-    std::function<void(const MemberChannelContext &context, std::weak_ptr<MediaTransferReceiver> receiver)>
-        onReceiver;
 };
 
 /// The session services of every member channel: media asks of the member,
@@ -37,7 +38,11 @@ struct SessionChannelServicesSettings {
 /// hub's library feed gives), and edit pens both ways. The library's media
 /// is served only to a linked member while network folders are shared;
 /// any other member sees only what was offered to it.
-/// A pen is granted only on a text of the library.
+/// A pen is granted only on a text of the library; a change under it is
+/// saved only over a writable text stored here, keeping its local flags.
+/// A member's pens outlive its channel: the owner drops them from `leases`
+/// when the member leaves, so that a member back on a new connection keeps
+/// them.
 MemberChannelServicesFactory sessionChannelServices(SessionChannelServicesSettings settings);
 
 } // namespace kestrovale

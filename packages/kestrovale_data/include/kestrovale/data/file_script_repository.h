@@ -84,10 +84,9 @@ public:
     QCoro::Task<RepositoryResult<void>> deleteScript(QString id) override;
     std::unique_ptr<ScriptStream> watchScripts() override;
 
-    /// Stores the script of a JSON record as a new local script and returns
-    /// it; a text that is not a script record fails with the format error
+    /// A text that is not a script record fails with the format error
     /// "unrecognised script payload".
-    QCoro::Task<RepositoryResult<Script>> importScriptJson(QString json);
+    QCoro::Task<RepositoryResult<Script>> importScriptJson(QString json) override;
 
 private:
     // Every running operation keeps it alive, so a repository may go while

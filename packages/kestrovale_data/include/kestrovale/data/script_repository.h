@@ -37,6 +37,14 @@ public:
     /// Whole lists of scripts: a first list once listened to, then a new one
     /// after every change.
     virtual std::unique_ptr<ScriptStream> watchScripts() = 0;
+    /// Stores the script of a JSON record as a new local script (a new id,
+    /// source local) and returns it; a text that is not a script record
+    /// fails with a format error. A store that takes no imports fails so.
+    virtual QCoro::Task<RepositoryResult<Script>> importScriptJson(QString json)
+    {
+        Q_UNUSED(json);
+        co_return RepositoryError::format(QStringLiteral("this store takes no imports"));
+    }
 };
 
 /// A store that mirrors a remote source and can be refreshed from it.

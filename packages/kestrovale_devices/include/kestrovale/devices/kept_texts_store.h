@@ -15,6 +15,7 @@
 
 #include <QCoroTask>
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,6 +87,8 @@ public:
     std::optional<KeptLibrary> libraryOf(const QString &deviceId) const;
     /// The devices with a record, then those that only have drafts.
     QStringList keptDeviceIds() const;
+    /// One kept text of the device, or none.
+    std::optional<LibraryEntry> textOf(const QString &deviceId, const QString &scriptId) const;
 
     /// Replaces the device's texts, whatever their revisions; a later entry
     /// of one id wins. Only files that changed are written.
@@ -111,20 +114,25 @@ public:
     /// Forgets everything of the device, its folder on disk too.
     QCoro::Task<void> erase(QString deviceId);
 
+    /// Ends once every file job queued before the call has ended.
+    QCoro::Task<void> writesDone();
+
     /// Texts are being received from or sent to linked devices.
     bool isBusy() const;
     ScopedConnection observeBusy(std::function<void()> listener);
 
-    /// Runs `job` counted as a send for `isBusy`, and hands on its result
-    /// or its exception. Sends do not wait for the file jobs.
-    template <typename T>
-    QCoro::Task<T> sending(QCoro::Task<T> job)
+    /// Starts the task `job` makes, counted as a send for `isBusy` from
+    /// before its first step, and hands on its result or its exception.
+    /// Sends do not wait for the file jobs.
+    template <std::invocable Job>
+    std::invoke_result_t<Job &> sending(Job job)
     {
         const SendCount counted(this);
-        if constexpr (std::is_void_v<T>)
-            co_await job;
+        auto running = job();
+        if constexpr (std::is_void_v<typename decltype(running)::value_type>)
+            co_await running;
         else
-            co_return co_await job;
+            co_return co_await running;
     }
 
     struct State;

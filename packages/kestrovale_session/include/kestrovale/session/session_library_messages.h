@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/core/enum_names.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -146,6 +148,10 @@ enum class TextMoveKind {
     /// The asker has taken the script and asks the peer to delete its copy.
     release,
 };
+constexpr auto enumNamesOf(TextMoveKind)
+{
+    return enumNameList(u"TextMoveKind", {u"give", u"release"});
+}
 
 enum class TextMoveVerdict {
     /// The peer stored the given script, under the answer's id and revision.
@@ -161,6 +167,11 @@ enum class TextMoveVerdict {
     /// The peer will not do it; also what an unknown verdict reads as.
     refused,
 };
+constexpr auto enumNamesOf(TextMoveVerdict)
+{
+    return enumNameList(u"TextMoveVerdict",
+                        {u"kept", u"released", u"changed", u"held", u"missing", u"refused"});
+}
 
 /// "textMove": give a script, or ask the peer to release its copy. A give
 /// carries "json"; a release carries a non-empty "id"; anything else gives

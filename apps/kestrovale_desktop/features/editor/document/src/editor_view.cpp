@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -46,8 +47,11 @@ bool isTextInput(const QWidget *widget)
 }
 
 /// The screen's one key filter: Space that reaches a widget of this
-/// screen's window while no text input has the focus opens the prompter.
-/// It asks about the focus first, so typing a space never launches.
+/// screen's window while no text input has the focus opens the prompter,
+/// or in the station leads the read while held; the station's keys steer
+/// the read. It asks about the focus first, so typing a space never
+/// launches. It sees every key before the focused widget does, so Ctrl+Enter
+/// reaches the read even from the document.
 class EditorView::SpaceKeyFilter final : public QObject
 {
 public:
@@ -59,17 +63,25 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        const bool press = event->type() == QEvent::KeyPress;
+        if ((!press && event->type() != QEvent::KeyRelease) || !watched->isWidgetType())
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier || key->isAutoRepeat())
-            return false;
-        if (isTextInput(QApplication::focusWidget()) || !m_view->isVisible())
-            return false;
         const auto *target = static_cast<QWidget *>(watched);
-        if (target->window() != m_view->window())
+        if (!m_view->isVisible() || target->window() != m_view->window())
             return false;
-        m_view->launchPrompter();
+        const bool space = key->key() == Qt::Key_Space && !key->isAutoRepeat();
+        if (!press) {
+            // Never taken: the release only ends a lead that Space began.
+            if (space)
+                m_view->releaseSpace();
+            return false;
+        }
+        if (!space || key->modifiers() != Qt::NoModifier)
+            return m_view->stationKey(*key);
+        if (isTextInput(QApplication::focusWidget()))
+            return false;
+        m_view->pressSpace();
         return true;
     }
 
@@ -90,16 +102,23 @@ EditorView::EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorS
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    // The editor pane: the header over the document, moved whole between
+    // the plain layout and the station's.
+    m_pane = new QWidget(this);
+    auto *paneColumn = new QVBoxLayout(m_pane);
+    paneColumn->setContentsMargins(0, 0, 0, 0);
+    paneColumn->setSpacing(0);
+    m_pane->installEventFilter(this);
     // The header lines up with the text of the document's page, which
     // centres itself; the document takes the whole width for its margins.
-    m_page = new QWidget(this);
+    m_page = new QWidget(m_pane);
     auto *header = new QVBoxLayout(m_page);
     header->setSpacing(0);
     buildHeader(m_page);
-    column->addWidget(m_page);
-    m_document = new ScriptDocumentEditor(documentInputs(), m_hooks.clipboard, this);
-    column->addWidget(m_document, 1);
-    column->addWidget(buildBottomBar());
+    paneColumn->addWidget(m_page);
+    m_document = new ScriptDocumentEditor(documentInputs(), m_hooks.clipboard, m_pane);
+    paneColumn->addWidget(m_document, 1);
+    m_bottomBar = buildBottomBar();
 
     m_hud = new SaveHud(false, QString(), u"check"_s, 0xFF30D158, this);
     m_hud->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -122,13 +141,20 @@ EditorView::EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorS
     connect(m_model.get(), &EditorScreenModel::scriptChanged, this, &EditorView::syncConflictBanner);
     syncHeader();
     syncConflictBanner();
+    followSignal();
+    m_station = stationNow();
+    m_leading = m_station && m_signal->leading();
+    layOut();
+    if (m_station)
+        focusStationLater();
 }
 
 EditorView::~EditorView()
 {
     // The final save may be refused at once; the widgets going away must
-    // not hear of it.
+    // not hear of it, nor of the read.
     disconnect(m_model.get(), nullptr, this, nullptr);
+    m_liveConnection.disconnect();
     m_model->dispose();
     // The document detaches from the selection as it goes, so it goes while
     // the selection is still here.
@@ -139,6 +165,10 @@ EditorView::~EditorView()
 void EditorView::update(EditorScreenParams params)
 {
     m_model->update(std::move(params));
+    if (liveSignal() != m_signal.data()) {
+        followSignal();
+        onLive();
+    }
 }
 
 void EditorView::buildHeader(QWidget *page)
@@ -326,6 +356,8 @@ QString EditorView::noticeText(const EditorNotice &notice) const
         return texts.editorKeptOtherAsCopy();
     case EditorNoticeKind::updatedOnScreens:
         return texts.editorUpdatedOnScreens(notice.count);
+    case EditorNoticeKind::versionFrozen:
+        return texts.versionFrozen();
     case EditorNoticeKind::host:
         return notice.text;
     }
@@ -347,8 +379,19 @@ void EditorView::syncNotice()
 
 void EditorView::placeHud()
 {
+    // In the station the notice stands over the editor pane, between the rail
+    // and the devices pane; in the plain layout over the bottom bar, above
+    // the reading dock when there is one.
+    QRect over = rect();
+    int above = noticeAboveBottom;
+    if (!m_station && m_bottomBar->parentWidget() != this)
+        over.setBottom(m_bottomBar->mapTo(this, QPoint(0, m_bottomBar->height() - 1)).y());
+    if (m_station && m_paneHolder) {
+        over = QRect(m_paneHolder->mapTo(this, QPoint(0, 0)), m_paneHolder->size());
+        above = stationNoticeAboveBottom;
+    }
     const QSize size = m_hud->sizeHint();
-    m_hud->setGeometry((width() - size.width()) / 2, height() - noticeAboveBottom - size.height() / 2,
+    m_hud->setGeometry(over.center().x() - size.width() / 2, over.bottom() + 1 - above - size.height() / 2,
                        size.width(), size.height());
     m_hud->raise();
 }
@@ -356,9 +399,8 @@ void EditorView::placeHud()
 void EditorView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int side = std::max(0, (width() - DocPage::maxWidth) / 2);
-    m_page->layout()->setContentsMargins(side + DocPage::insetLeft + DocPage::gutterWidth, 28,
-                                         side + DocPage::insetRight, 0);
+    if (m_station && (width() >= stationWideFrom) != m_wide)
+        layOut();
     placeHud();
 }
 
@@ -367,6 +409,16 @@ void EditorView::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange) {
         syncHeader();
         syncNotice();
+        // The station's parts take their texts and colours as they are
+        // built: a new theme or language builds them again.
+        if (m_station && m_frame && !m_restyleQueued) {
+            m_restyleQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_restyleQueued = false;
+                if (m_station)
+                    layOut();
+            });
+        }
     }
     QWidget::changeEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "kestrovale/editor_model/editor_screen_model.h"
 
+#include "kestrovale/domain/script_versions.h"
 #include "kestrovale/editor_model/hot_swap_edit.h"
 
 using namespace Qt::StringLiterals;
@@ -282,8 +283,28 @@ void EditorScreenModel::flushHotSwap()
     cancel(m_hotSwapDeadlineTimer);
     if (!m_params.onLiveEdit || readOnly())
         return;
-    if (m_params.onLiveEdit(currentDraft()))
-        showNotice({.kind = EditorNoticeKind::updatedOnScreens, .icon = u"monitor"_s});
+    const Script draft = currentDraft();
+    // The prompter keeps its place by the blocks of the text on air; a new
+    // or moved block would shift every reader's place, so it waits for the
+    // end of the show (the save still stores it).
+    if (const std::optional<Script> air = onAir(); air && !ScriptVersions::sameBlockStructure(*air, draft)) {
+        showNotice({.kind = EditorNoticeKind::versionFrozen, .icon = u"lock"_s});
+        return;
+    }
+    if (m_params.onLiveEdit(draft)) {
+        const qint64 screens = m_params.liveSignal ? m_params.liveSignal->liveScreens() : 0;
+        showNotice({.kind = EditorNoticeKind::updatedOnScreens, .icon = u"monitor"_s, .count = screens});
+    }
+}
+
+std::optional<Script> EditorScreenModel::onAir() const
+{
+    if (!m_params.liveSignal || !m_params.liveSignal->isLive())
+        return std::nullopt;
+    std::optional<Script> live = m_params.liveSignal->liveScript();
+    if (!live || live->id() != m_params.script.id())
+        return std::nullopt;
+    return live;
 }
 
 void EditorScreenModel::showNotice(EditorNotice notice, bool sticky)

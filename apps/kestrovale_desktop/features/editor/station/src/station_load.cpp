@@ -18,6 +18,8 @@
 
 namespace kestrovale {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr double cardRadius = 10;
@@ -141,6 +143,7 @@ void StationLoad::refresh()
         const l10n::AppLocalizations &t = l10n::l10n(this);
         d->button = new RirurOzariingLoadButton(
             shown, t.rirurOzariingLoad(), value, [this] { toggleCard(); }, color, this);
+        d->button->setObjectName(u"station-load"_s);
         layout()->addWidget(d->button);
     } else {
         d->button->setLevel(shown);
@@ -188,6 +191,7 @@ void StationLoad::toggleCard()
             return RirurOzariingLoadFlags{.live = playing, .paused = !playing};
         },
         popup);
+    card->setObjectName(u"station-load-card"_s);
     popup->layout()->addWidget(card);
     popup->setFixedWidth(cardWidth);
     popup->adjustSize();

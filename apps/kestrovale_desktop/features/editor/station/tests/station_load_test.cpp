@@ -105,6 +105,9 @@ TEST(StationLoad, ATapOpensTheCardBelowTheButtonAndTheNextClosesIt)
     QTest::mouseClick(s.load->button(), Qt::LeftButton, {}, QPoint(2, 2));
     RirurOzariingLoadCard *card = s.load->openCard();
     ASSERT_NE(card, nullptr);
+    // The app's tests find both by these names.
+    EXPECT_EQ(s.load->button()->objectName(), u"station-load"_s);
+    EXPECT_EQ(card->objectName(), u"station-load-card"_s);
     QWidget *popup = card->window();
     EXPECT_EQ(popup->width(), StationLoad::cardWidth);
     const QPoint underButton = s.load->button()->mapToGlobal(QPoint(0, s.load->button()->height() + 6));

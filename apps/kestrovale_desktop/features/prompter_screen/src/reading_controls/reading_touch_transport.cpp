@@ -3,9 +3,7 @@
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/prompter/controls/prompter_mode_control.h"
-#include "kestrovale/prompter/controls/prompter_model_builder.h"
 #include "kestrovale/prompter/controls/prompter_play_button.h"
-#include "kestrovale/prompter/controls/prompter_speed_stepper.h"
 #include "kestrovale/prompter_screen/desktop_prompter_model.h"
 #include "kestrovale/prompter_screen/prompter_strings.h"
 #include "kestrovale/prompter_screen/reading_controls/reading_glyph.h"
@@ -28,48 +26,13 @@ constexpr int modeToRow = 14;
 constexpr int besidePlay = 18;
 constexpr int besideReset = 8;
 
-// A band content centred in the band's width.
-QWidget *centredIn(QWidget *content)
-{
-    auto *holder = new QWidget;
-    auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    content->setParent(holder);
-    row->addWidget(content, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    return holder;
-}
-
 } // namespace
-
-ReadingBandState readingBandStateOf(const DesktopPrompterModel &model)
-{
-    const PrompterSession &session = model.session();
-    const std::optional<double> progress = session.voice().downloadProgress();
-    return {.mode = session.mode() == FollowMode::rirurOzari ? PrompterMode::rirurOzari
-                                                             : PrompterMode::autoScroll,
-            .percent = progress ? static_cast<int>(std::lround(*progress * 100.0)) : 0,
-            .phase = model.phase()};
-}
-
-ReadingBandContent readingBandContentOf(const ReadingBandState &state)
-{
-    if (state.mode == PrompterMode::autoScroll)
-        return ReadingBandContent::speedStepper;
-    if (state.phase == PrompterPhase::downloadingModel)
-        return ReadingBandContent::downloadLabel;
-    return ReadingBandContent::nothing;
-}
 
 struct ReadingTouchTransport::Private {
     DesktopPrompterModel *model = nullptr;
     double controlOpacity = 1;
     PrompterStrings strings;
-    PrompterModelBuilder<ReadingBandState> *band = nullptr;
-    ReadingBandContent shown = ReadingBandContent::nothing;
-    PrompterSpeedStepper *stepper = nullptr;
-    ReadingBandLabel *download = nullptr;
+    ReadingBand *band = nullptr;
     PrompterModeControl *mode = nullptr;
     PrompterPlayButton *play = nullptr;
     ReadingGlyph *fontDown = nullptr;
@@ -91,40 +54,11 @@ ReadingTouchTransport::ReadingTouchTransport(DesktopPrompterModel *model, std::f
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // The band is rebuilt only when what it shows changes, not on every
-    // notification of the read.
-    d->band = new PrompterModelBuilder<ReadingBandState>(
-        static_cast<PrompterViewModel *>(model), &PrompterViewModel::changed,
-        std::function<ReadingBandState(const PrompterViewModel &)>([model](const PrompterViewModel &) {
-            return readingBandStateOf(*model);
-        }),
-        [this](QWidget *current, const ReadingBandState &state) -> QWidget * {
-            const ReadingBandContent content = readingBandContentOf(state);
-            const l10n::AppLocalizations &texts = l10n::l10n(this);
-            if (current && content == d->shown) {
-                if (d->download)
-                    d->download->setText(texts.prompterDownloadingModel(state.percent));
-                return current;
-            }
-            d->shown = content;
-            d->stepper = nullptr;
-            d->download = nullptr;
-            switch (content) {
-            case ReadingBandContent::speedStepper:
-                d->stepper = new PrompterSpeedStepper(d->model, d->strings, d->controlOpacity,
-                                                      glyphButtonDiameter);
-                return centredIn(d->stepper);
-            case ReadingBandContent::downloadLabel:
-                d->download = readingBandLabel(nullptr, texts.prompterDownloadingModel(state.percent),
-                                               d->controlOpacity);
-                return centredIn(d->download);
-            case ReadingBandContent::nothing:
-                return nullptr;
-            }
-            return nullptr;
-        },
-        this);
-    d->band->setMinimumHeight(bandMinimumHeight);
+    d->band = new ReadingBand(model, d->strings,
+                              ReadingBandLook{.controlOpacity = controlOpacity,
+                                              .stepperHeight = glyphButtonDiameter,
+                                              .centred = true},
+                              this);
     column->addWidget(d->band);
 
     column->addSpacing(bandToMode);
@@ -165,7 +99,7 @@ ReadingTouchTransport::~ReadingTouchTransport() = default;
 
 const ReadingBandState &ReadingTouchTransport::bandState() const
 {
-    return d->band->value();
+    return d->band->state();
 }
 
 QWidget *ReadingTouchTransport::bandContent() const
@@ -175,12 +109,12 @@ QWidget *ReadingTouchTransport::bandContent() const
 
 PrompterSpeedStepper *ReadingTouchTransport::speedStepper() const
 {
-    return d->stepper;
+    return d->band->speedStepper();
 }
 
 ReadingBandLabel *ReadingTouchTransport::downloadLabel() const
 {
-    return d->download;
+    return d->band->downloadLabel();
 }
 
 PrompterModeControl *ReadingTouchTransport::modeControl() const

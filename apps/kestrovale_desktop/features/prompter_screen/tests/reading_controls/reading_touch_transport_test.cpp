@@ -77,7 +77,7 @@ TEST_F(ReadingTouchTransportTest, TheBandShowsTheSpeedStepperOnlyInAutoScroll)
     EXPECT_EQ(readingBandContentOf(transport->bandState()), ReadingBandContent::speedStepper);
     ASSERT_NE(transport->speedStepper(), nullptr);
     EXPECT_EQ(transport->downloadLabel(), nullptr);
-    EXPECT_GE(transport->bandContent()->parentWidget()->height(), ReadingTouchTransport::bandMinimumHeight);
+    EXPECT_GE(transport->bandContent()->parentWidget()->height(), ReadingBand::minimumHeight);
 
     session->toggleMode(); // to voice following
     drainEvents();

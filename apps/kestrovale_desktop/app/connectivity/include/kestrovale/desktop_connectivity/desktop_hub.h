@@ -14,6 +14,7 @@ namespace kestrovale {
 class KeptTextsStore;
 class MdnsDiscovery;
 class ScriptRepository;
+class TimerSource;
 class SealedDialReplayGuard;
 class SecureKnownDevicesStore;
 class UnlinkNotices;
@@ -43,12 +44,15 @@ struct DesktopHubInputs {
     std::function<bool()> networkFolders;
     /// Unset: the WebSocket server on every IPv4 address.
     LanHostBinder bindLan;
+    /// The timers of the adverts, the browser and the hub; null: the system's.
+    std::shared_ptr<TimerSource> timers;
 };
 
 /// The connectivity hub of the main engine: the session's and the cast
-/// inbox's adverts and the browser over the host's mDNS plug-in, and the
-/// LAN leg on every IPv4 address (unless told otherwise) so devices of the
-/// network can join.
+/// inbox's adverts and the browser over the host's mDNS plug-in, the
+/// device registry over that browser and the known-devices store (started
+/// by `startDesktopDiscovery`), and the LAN leg on every IPv4 address
+/// (unless told otherwise) so devices of the network can join.
 std::shared_ptr<ConnectivityHub> makeDesktopHub(DesktopHubInputs inputs);
 
 } // namespace kestrovale

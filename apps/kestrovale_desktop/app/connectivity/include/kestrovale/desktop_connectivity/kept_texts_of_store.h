@@ -13,8 +13,8 @@ namespace kestrovale {
 class KeptTextsStore;
 
 /// The hub's view of the kept texts store: its libraries, the library
-/// messages it keeps, and erasing a device; the store finishes the file
-/// work of each on its own.
+/// messages it keeps, erasing a device, and the drafts of devices' texts;
+/// the store finishes the file work of each library message on its own.
 class KeptTextsOfStore final : public KeptTexts
 {
     Q_OBJECT
@@ -30,6 +30,13 @@ public:
     void applyCollections(const QString &deviceId, const QList<CollectionEntry> &collections) override;
     void describe(const QString &deviceId, DeviceKind kind, const QString &name) override;
     void erase(const QString &deviceId) override;
+    std::optional<LibraryEntry> textOf(const QString &deviceId, const QString &scriptId) const override;
+    QList<Draft> draftsOf(const QString &deviceId) const override;
+    std::optional<Draft> draftOf(const QString &deviceId, const QString &scriptId) const override;
+    QCoro::Task<void> saveDraft(QString deviceId, Draft draft) override;
+    QCoro::Task<void> clearDraft(QString deviceId, QString scriptId) override;
+    QCoro::Task<void> sending(std::function<QCoro::Task<void>()> job) override;
+    QCoro::Task<void> writesDone() override;
 
     KeptTextsStore &store() const { return *m_store; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/devices/devices_list_card.h"
 #include "kestrovale/domain/script.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/projects/projects_view.h"
@@ -17,6 +18,7 @@ namespace kestrovale {
 
 class AppEngine;
 class DesktopAppState;
+class DesktopShowWiring;
 class MainWindowRead;
 class NavSpine;
 class ProjectRepository;
@@ -24,6 +26,8 @@ class ShellTitlebar;
 class StandInBreadcrumb;
 class StandInEditorHost;
 class StandInLibraryScreen;
+class ThisComputerScreens;
+class TitlebarCastIcon;
 
 /// Opens a script from the first screen, with the screen as context.
 using OpenScript = std::function<void(QWidget *context, const Script &script)>;
@@ -42,8 +46,10 @@ class StandInDesktopMenuBar final : public QWidget
 
 public:
     /// `open` plays a text from the library. Made under the main window's
-    /// root, which carries the app state's scope.
-    StandInDesktopMenuBar(AppEngine &engine, OpenScript open, QWidget *parent);
+    /// root, which carries the app state's scope. `thisComputer`: the root's
+    /// screens of this computer, which the show lists; none: no local screens.
+    StandInDesktopMenuBar(AppEngine &engine, OpenScript open, QWidget *parent,
+                          ThisComputerScreens *thisComputer = nullptr);
     ~StandInDesktopMenuBar() override;
 
     /// This computer's texts the library shows, newest first.
@@ -54,6 +60,10 @@ public:
     NavSpine *rail() const { return m_rail; }
     /// The projects page while the projects are shown, else null.
     ProjectsView *projects() const { return m_projects; }
+    /// The show of this window; null without a hub or a known-devices store.
+    DesktopShowWiring *show() const { return m_show.get(); }
+    /// The title bar's cast icon; null without a show.
+    TitlebarCastIcon *castIcon() const { return m_cast; }
 
 private:
     void followPlace();
@@ -63,6 +73,12 @@ private:
     /// The editor's breadcrumb names the open script.
     void nameOpenScript();
     void retranslate();
+    /// The show of this window and the title bar's cast icon over it.
+    void makeShow(ThisComputerScreens *thisComputer);
+    /// The cast icon's tap: the open text is presented; the list opens
+    /// unless an idle show with a text can start at once.
+    void castTapped();
+    void openDevicesList();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -86,6 +102,9 @@ private:
     StandInBreadcrumb *m_projectCrumb = nullptr;
     /// The project whose breadcrumb is shown, or asked for.
     QString m_shownProject;
+    std::unique_ptr<DesktopShowWiring> m_show;
+    TitlebarCastIcon *m_cast = nullptr;
+    SingleDevicesList m_devicesList;
 };
 
 } // namespace kestrovale

@@ -2,6 +2,7 @@
 
 #include "kestrovale/domain/script.h"
 #include "kestrovale/editor/editor_view.h"
+#include "kestrovale/editor_model/live_reading_signal.h"
 #include "kestrovale/editor_model/script_saver.h"
 
 #include <QCoroTask>
@@ -17,6 +18,10 @@ namespace kestrovale {
 
 class AppEngine;
 class DesktopAppState;
+class DesktopShowWiring;
+class EditorLiveViews;
+class EditorLiveVoiceSource;
+class PrompterLiveReadSession;
 class ScriptRepository;
 class ScriptStream;
 
@@ -25,7 +30,9 @@ class ScriptStream;
 /// the app state's place names, saves through the repository, deletes
 /// through it and goes back to the library, opens the prompter from it,
 /// hands live edits to a read of the same script led from the editor, and
-/// follows the stored script as it changes. Drafts whose save has not
+/// follows the stored script as it changes. Its live reading signal, kept
+/// for the host's life, is bound to the current read while that reads the
+/// script shown, so the screen knows the text on air and its screens. Drafts whose save has not
 /// landed when their screen closed stay here and are tried again until
 /// they land; going away, the host waits a bounded time for them.
 class StandInEditorHost final : public QWidget
@@ -49,6 +56,12 @@ public:
     const QList<std::shared_ptr<ScriptSaver>> &keptSaves() const { return m_kept; }
     /// Waits until every save landed or `bound` passed; true when all landed.
     bool waitForSaves(std::chrono::milliseconds bound);
+    /// The screen's view of the read it drives.
+    LiveReadingSignal &liveSignal() const { return *m_liveSignal; }
+    /// The main window's show: its voice source tells the signal who
+    /// listens, ending the station stops it, and screens opened from now
+    /// on can turn into the station. `openShowList` is the shell's.
+    void setShow(DesktopShowWiring &show, std::function<void()> openShowList);
 
 private:
     EditorScreenParams paramsFor(const Script &script);
@@ -57,6 +70,10 @@ private:
     void keep(std::shared_ptr<ScriptSaver> saver);
     void goToLibrary();
     QCoro::Task<void> deleteAfterSaves(QString id);
+    /// Binds the signal to the current read when it reads the shown script,
+    /// else unbinds it; asked again at every change of the read or the hub.
+    void bindRead();
+    int screensOf(const PrompterLiveReadSession &read) const;
 
     AppEngine &m_engine;
     std::shared_ptr<ScriptRepository> m_repository;
@@ -66,6 +83,13 @@ private:
     /// The script asked for last; a late read of another is dropped.
     QString m_wanted;
     QList<std::shared_ptr<ScriptSaver>> m_kept;
+    std::unique_ptr<LiveReadingSignal> m_liveSignal;
+    /// The view of the bound read; goes after the signal lets go of it.
+    std::unique_ptr<PrompterLiveReadSession> m_liveRead;
+    std::unique_ptr<EditorLiveVoiceSource> m_liveVoice;
+    /// What the screens lay out around the document while a read is live.
+    std::shared_ptr<EditorLiveViews> m_liveViews;
+    QMetaObject::Connection m_readChanges;
 };
 
 } // namespace kestrovale

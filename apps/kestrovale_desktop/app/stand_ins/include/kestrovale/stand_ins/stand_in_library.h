@@ -14,8 +14,15 @@
 
 namespace kestrovale {
 
+/// Why the media folder gives no file for a name.
+struct MediaDestinationError {
+    QString message;
+    friend bool operator==(const MediaDestinationError &, const MediaDestinationError &) = default;
+};
+
 /// The local media library over "media" and "media_cache": it makes sure
-/// the media folder exists, as the real library does, and holds no media.
+/// the media folder exists, as the real library does, gives pulled media
+/// their files there, and lists no media.
 class StandInLocalMediaLibrary
 {
 public:
@@ -25,6 +32,13 @@ public:
 
     /// Creates the media folder (in a background job).
     QCoro::Task<Result<void, FileError>> ensureReady();
+    /// The file of the media folder (made first, with its parents) that a
+    /// pulled item of that name is written to: the name as
+    /// `mediaFileName` cleans it, with "-2", "-3", ... before its
+    /// extension while a file, or a pull under way ("<name>.part"), holds
+    /// it, so that no pull replaces a file. An empty or dots-only name is
+    /// refused. Runs in a background job.
+    QCoro::Task<Result<QString, MediaDestinationError>> destinationFor(QString fileName);
     /// No play cache is ever written, so nothing is pruned.
     QCoro::Task<void> prunePlayCache() { co_return; }
 

@@ -39,6 +39,9 @@ public:
     QString textGoesIn(qint64 seconds) const;
     QString manage() const;
     QString untick() const;
+    /// The title bar's cast icon: how many devices show the text while a
+    /// show starts or runs, else that nothing is shown.
+    QString castIcon(bool live, int showing) const;
     /// This computer's own row: its name.
     QString thisComputer() const;
 

@@ -4,20 +4,19 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class QLabel;
-
 namespace kestrovale {
+
+class LostLeaderBanner;
 
 /// Lays the lost-leader banner over a cast while its connection is lost:
 /// "Connection lost", the caster's name and a countdown to the moment the
-/// cast is given up, which then calls `onElapsed`. While nothing is lost it
+/// cast is given up, which then calls `onElapsed` once per deadline. While nothing is lost it
 /// shows the child alone. The banner is at most 420 px wide, 24 px from the
 /// sides and 32 px from the bottom.
 class CastLostOverlay : public QWidget
@@ -48,19 +47,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void tick();
     void place();
 
     AppEngine &m_engine;
     std::shared_ptr<WallClock> m_wallClock;
     QWidget *m_child;
-    QWidget *m_banner;
-    QLabel *m_title;
-    QLabel *m_detail;
-    QLabel *m_countdown;
-    std::optional<QDateTime> m_deadline;
-    std::optional<TimerId> m_ticks;
-    bool m_elapsed = false;
+    /// Only while a deadline runs: a hidden one would still count down.
+    LostLeaderBanner *m_banner = nullptr;
 
 public:
     std::function<void()> onElapsed;

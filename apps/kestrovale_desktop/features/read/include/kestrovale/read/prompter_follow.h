@@ -48,6 +48,9 @@ public:
     virtual std::optional<ModelFailureKind> failureKind() const { return std::nullopt; }
     /// The detail of a microphone start failure.
     virtual std::optional<QString> failureDetail() const { return std::nullopt; }
+    /// The code of the last engine failure, which picks the settings page
+    /// a remedy opens.
+    virtual std::optional<QString> failureCode() const { return std::nullopt; }
     /// Set while the recogniser hears nothing: a note on the capture, possibly empty.
     virtual std::optional<QString> hearsNothing() const { return std::nullopt; }
     /// Only the microphone permission is refused.

@@ -155,6 +155,8 @@ public:
     bool playing() const;
     double speed() const;
     FollowMode mode() const;
+    /// The mode the read started in; `mode` is where it is now.
+    FollowMode initialMode() const;
     double fontSize() const;
     int resetNonce() const;
     const std::optional<PrompterDisplaySettings> &look() const;

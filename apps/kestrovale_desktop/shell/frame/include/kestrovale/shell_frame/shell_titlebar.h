@@ -25,11 +25,12 @@ struct ShellTitlebarInputs {
     bool readShown = false;
     /// The phone button: the send-and-receive sheet in receive mode.
     std::function<void()> onReceive;
-    /// The devices and cast indicators' taps (the list of devices, the
-    /// handler of the cast icon); the indicators themselves are not drawn
-    /// yet.
+    /// The devices indicator's tap (the list of devices); the indicator
+    /// itself is not drawn yet.
     std::function<void()> onDevices;
-    std::function<void()> onCast;
+    /// The cast icon, made by the shell page over its show, with its own
+    /// tap and visibility; placed before the phone button. None: no icon.
+    QWidget *castIcon = nullptr;
     /// The strip mark shows only when windows are given.
     DesktopWindows *desktopWindows = nullptr;
     /// The settings button: the settings window at its general section.

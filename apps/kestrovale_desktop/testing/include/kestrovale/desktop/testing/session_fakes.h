@@ -126,6 +126,9 @@ public:
     std::optional<ModelFailureKind> failure;
     bool microphoneAlone = false;
     bool throwOnReplace = false;
+    std::optional<QString> detail;
+    std::optional<QString> code;
+    std::optional<QString> nothingHeard;
 
     bool isRunning() const override { return running; }
     FollowPhase phase() const override { return followPhase; }
@@ -135,6 +138,9 @@ public:
     std::optional<FollowerStatus> followerStatus() const override { return status; }
     std::optional<ModelFailureKind> failureKind() const override { return failure; }
     bool microphoneAloneRefused() const override { return microphoneAlone; }
+    std::optional<QString> failureDetail() const override { return detail; }
+    std::optional<QString> failureCode() const override { return code; }
+    std::optional<QString> hearsNothing() const override { return nothingHeard; }
     void reselectEngine(bool automatic, const std::optional<QString> &language, bool microphone) override
     {
         calls.append(QStringLiteral("reselect%1%2%3")

@@ -3,7 +3,10 @@
 #include "kestrovale/connectivity/desktop_connectivity.h"
 
 #include <QHash>
+#include <QList>
 #include <QSet>
+
+#include <utility>
 
 namespace kestrovale::testing {
 
@@ -38,6 +41,12 @@ public:
         const auto found = rigs.constFind(deviceId);
         return found == rigs.cend() ? std::nullopt : std::optional(*found);
     }
+    void setScreenRig(const QString &deviceId, std::optional<bool> mirrorH, std::optional<bool> mirrorV,
+                      std::optional<double> textScale) override
+    {
+        rigOrders.append({deviceId,
+                          ScreenRigSet{.mirrorH = mirrorH, .mirrorV = mirrorV, .textScale = textScale}});
+    }
     EditLeaseState penState(const QString &deviceId, const QString &scriptId) const override
     {
         return pens.value(deviceId + u'/' + scriptId, EditLeaseIdle{});
@@ -54,6 +63,8 @@ public:
     QSet<QString> reconnecting;
     QSet<QString> standingBy;
     QHash<QString, ScreenRigState> rigs;
+    /// Every rig change asked for, by device id, in order.
+    QList<std::pair<QString, ScreenRigSet>> rigOrders;
     /// By device id, "/" and script id.
     QHash<QString, EditLeaseState> pens;
 };

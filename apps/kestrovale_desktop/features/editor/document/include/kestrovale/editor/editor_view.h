@@ -1,8 +1,11 @@
 #pragma once
 
+#include "kestrovale/editor/editor_live_views.h"
 #include "kestrovale/editor/script_document_editor.h"
 #include "kestrovale/editor_model/editor_screen_model.h"
 #include "kestrovale/editor_model/script_selection_controller.h"
+
+#include "kestrovale/engine/observable.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
@@ -34,6 +38,9 @@ struct EditorViewHooks {
     std::shared_ptr<LinkedFileRecords> linkedFiles;
     /// The conflict banner's button: pick the linked file again.
     std::function<void()> onRelink;
+    /// The reading dock and the station's parts; none shows neither (the
+    /// live signal still steers the live edits).
+    std::shared_ptr<EditorLiveViews> liveViews;
 };
 
 /// The screen on which one script is written: the header (title, word count
@@ -42,6 +49,12 @@ struct EditorViewHooks {
 /// own: `EditorScreenModel` holds the title, the text and their saving, and
 /// this view binds to it. Space outside a text field saves and opens the
 /// prompter; Ctrl+S or Meta+S saves at once.
+///
+/// While a live read of the editor is led from here and the host offers
+/// the station, the screen turns into the editing station: top bar, voice
+/// notice, the editor between the block rail and the devices pane (wide
+/// form only), the transport; there Space held leads the read and the
+/// station keys steer it.
 class EditorView final : public QWidget
 {
     Q_OBJECT
@@ -49,6 +62,12 @@ class EditorView final : public QWidget
 public:
     static constexpr int bottomBarHeight = 62;
     static constexpr int noticeAboveBottom = 78;
+    static constexpr int stationNoticeAboveBottom = 60;
+    static constexpr int undoChipAboveBottom = 16;
+    /// The station's wide form, with rail and devices pane, from this width.
+    static constexpr int stationWideFrom = 1000;
+    static constexpr int railWidth = 220;
+    static constexpr int devicesPaneWidth = 340;
 
     EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorScreenClocks clocks = {},
                QWidget *parent = nullptr);
@@ -71,10 +90,15 @@ public:
     qsizetype wordCount() const;
     /// Saves now, then opens the prompter at the first paragraph.
     void launchPrompter();
+    /// The station replaces the plain layout.
+    bool stationShown() const { return m_station; }
+    /// The station's focus point, where its keys go; null without the station.
+    QWidget *stationFocus() const { return m_stationFocus; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class SpaceKeyFilter;
@@ -88,6 +112,25 @@ private:
     void syncConflictBanner();
     void placeHud();
     QString noticeText(const EditorNotice &notice) const;
+
+    // The live read and the station (editor_view_station.cpp).
+    LiveReadingSignal *liveSignal() const;
+    bool stationNow() const;
+    void followSignal();
+    void onLive();
+    void layOut();
+    QWidget *buildPlainFrame();
+    QWidget *buildStationFrame(bool wide);
+    void placePaneParts();
+    void focusStationLater();
+    void revealBlock(int block);
+    void openBlocks();
+    QCoro::Task<void> endShow();
+    /// Space pressed outside a text field: leads in the station, else launches.
+    void pressSpace();
+    void releaseSpace();
+    /// A station key the screen takes; false leaves the key to the focus.
+    bool stationKey(const QKeyEvent &key);
 
     EditorViewHooks m_hooks;
     std::unique_ptr<EditorScreenModel> m_model;
@@ -104,6 +147,21 @@ private:
     QWidget *m_conflictRow = nullptr;
     LinkedFileConflictBanner *m_conflict = nullptr;
     SpaceKeyFilter *m_spaceKeys = nullptr;
+
+    QWidget *m_pane = nullptr;
+    QWidget *m_bottomBar = nullptr;
+    QWidget *m_frame = nullptr;
+    /// A rebuild of the station for a new theme or language is on its way.
+    bool m_restyleQueued = false;
+    QWidget *m_paneHolder = nullptr;
+    QWidget *m_undoChip = nullptr;
+    QWidget *m_stationFocus = nullptr;
+    QPointer<LiveReadingSignal> m_signal;
+    ScopedConnection m_liveConnection;
+    bool m_station = false;
+    bool m_wide = false;
+    bool m_leading = false;
+    bool m_spaceHeld = false;
 };
 
 /// A widget into which the user types text: there Space is a character.

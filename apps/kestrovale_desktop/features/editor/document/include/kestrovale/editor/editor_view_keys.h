@@ -15,5 +15,7 @@ inline constexpr QStringView deleteButton = u"editor-delete";
 inline constexpr QStringView prompterButton = u"editor-teleprompter";
 inline constexpr QStringView conflictBanner = u"editor-linked-conflict";
 inline constexpr QStringView relinkButton = u"linked-file-relink";
+/// The station's focus point, which holds the station's layout.
+inline constexpr QStringView station = u"station";
 
 } // namespace kestrovale::EditorViewKeys

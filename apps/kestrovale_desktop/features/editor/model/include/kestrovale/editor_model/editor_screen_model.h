@@ -4,10 +4,12 @@
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/domain/script.h"
 #include "kestrovale/editor_model/linked_source_view.h"
+#include "kestrovale/editor_model/live_reading_signal.h"
 #include "kestrovale/editor_model/script_saver.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -23,6 +25,7 @@ enum class EditorNoticeKind {
     saveFailed,       ///< a save was refused; `text` is the reason
     keptOtherAsCopy,  ///< the stored text changed elsewhere; it was kept as a copy
     updatedOnScreens, ///< a running read took the edit; `count` screens show it
+    versionFrozen,    ///< an edit would change the blocks of the text on air; not handed over
     host,             ///< the host's own notice of save-now (`text`, `icon`, `argb`)
 };
 
@@ -67,6 +70,10 @@ struct EditorScreenParams {
     std::function<void(const Script &other)> onKeepCopy;
     /// Ctrl+S's notice after the flush; none shows nothing.
     std::function<std::optional<EditorNotice>()> onSaveNow;
+    /// The main window's view of the read the editor drives, owned by the
+    /// host; none without one. It tells which text is on air and on how
+    /// many screens.
+    QPointer<LiveReadingSignal> liveSignal;
 };
 
 /// The clocks of one screen: the timers, and the wall clock that dates drafts.
@@ -134,6 +141,8 @@ public:
     ScriptSaver &saver() const { return *m_saver; }
 
     const std::optional<EditorNotice> &notice() const { return m_notice; }
+    /// The script of the live read when it reads this script; else none.
+    std::optional<Script> onAir() const;
 
 Q_SIGNALS:
     /// The document must reload from `rawText()` and `format()`.

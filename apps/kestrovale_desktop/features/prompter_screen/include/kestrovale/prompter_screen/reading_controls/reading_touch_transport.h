@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/prompter/prompter_view_model.h"
+#include "kestrovale/prompter_screen/reading_controls/reading_band.h"
 
 #include <QWidget>
 
@@ -13,26 +13,9 @@ class DesktopPrompterModel;
 class PrompterModeControl;
 class PrompterPlayButton;
 class PrompterSpeedStepper;
+class ReadingBand;
 class ReadingBandLabel;
 class ReadingGlyph;
-
-/// What the transport's band shows depends on: the mode (voice following
-/// or auto-scroll), the download percent while a pack downloads, the phase.
-struct ReadingBandState {
-    PrompterMode mode = PrompterMode::rirurOzari;
-    int percent = 0;
-    PrompterPhase phase = PrompterPhase::ready;
-
-    friend bool operator==(const ReadingBandState &, const ReadingBandState &) = default;
-};
-
-/// The band state of the read now.
-ReadingBandState readingBandStateOf(const DesktopPrompterModel &model);
-
-/// What the band holds for a state: the speed stepper in auto-scroll, the
-/// download label while voice following waits for its pack, else nothing.
-enum class ReadingBandContent { nothing, speedStepper, downloadLabel };
-ReadingBandContent readingBandContentOf(const ReadingBandState &state);
 
 /// The bottom transport of a read: the band (speed or download), the mode
 /// control, and a row of font smaller, play and font larger with reset; the
@@ -41,8 +24,6 @@ ReadingBandContent readingBandContentOf(const ReadingBandState &state);
 class ReadingTouchTransport : public QWidget
 {
 public:
-    static constexpr int bandMinimumHeight = 54;
-
     ReadingTouchTransport(DesktopPrompterModel *model, std::function<void()> onReset, double controlOpacity,
                           std::function<void()> onFontSmaller, std::function<void()> onFontLarger,
                           QWidget *parent);

@@ -1,0 +1,33 @@
+#include "handoff_opener.h"
+
+#include "kestrovale/connectivity/connectivity_hub.h"
+#include "kestrovale/data/script_repository.h"
+#include "kestrovale/engine/detach.h"
+#include "kestrovale/engine/service_locator.h"
+#include "kestrovale/handoff/handoff_modal.h"
+#include "kestrovale/stand_ins/stand_in_library.h"
+#include "kestrovale/stand_ins/stand_in_media_destinations.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale {
+
+std::function<void()> handoffReceiveOpener(const ServiceLocator &services, QWidget *screen)
+{
+    const std::shared_ptr<DesktopConnectivity> connectivity = services.find<DesktopConnectivity>();
+    if (!dynamic_cast<ConnectivityHub *>(connectivity.get()))
+        return {};
+    HandoffServices handoff{
+        .hub = static_cast<ConnectivityHub *>(connectivity.get()),
+        .scripts = services.find<ScriptRepository>(),
+        .media = std::make_shared<StandInMediaDestinations>(services.find<StandInLocalMediaLibrary>()),
+    };
+    return [connectivity, handoff, screen = QPointer<QWidget>(screen)] {
+        if (screen)
+            detach(showHandoffModal(screen, handoff, HandoffMode::receive), u"the send and receive sheet"_s);
+    };
+}
+
+} // namespace kestrovale
