@@ -122,10 +122,11 @@ QRect DocPage::newParagraphRect() const
 
 int DocPage::contentHeight() const
 {
+    const int bottom = m_bottomSlack > 0 ? m_bottomSlack : insetBottom;
     if (m_rows.empty())
-        return insetTop + insetBottom;
+        return insetTop + m_topSlack + bottom;
     const BlockRow &last = m_rows.back();
-    return last.y + last.height() + (m_options.readOnly ? 0 : newParagraphHeight) + insetBottom;
+    return last.y + last.height() + (m_options.readOnly ? 0 : newParagraphHeight) + bottom;
 }
 
 qsizetype DocPage::rowAt(int y) const
@@ -276,7 +277,7 @@ void DocPage::layoutRows()
     for (int pass = 0; pass < 3; ++pass) {
         // Positions from the first row that changed on.
         int y = m_validFrom > 0 ? m_rows[size_t(m_validFrom - 1)].y + m_rows[size_t(m_validFrom - 1)].height()
-                                : insetTop;
+                                : insetTop + m_topSlack;
         for (size_t i = size_t(m_validFrom); i < m_rows.size(); ++i) {
             m_rows[i].y = y;
             y += m_rows[i].height();
@@ -515,6 +516,31 @@ void DocPage::currentChanged(quint64 serial)
     placeField();
     m_postFrame->request({});
     update();
+}
+
+void DocPage::setSlack(int top, int bottom)
+{
+    if (top == m_topSlack && bottom == m_bottomSlack)
+        return;
+    m_topSlack = top;
+    m_bottomSlack = bottom;
+    touch(0);
+    layoutRows();
+    update();
+}
+
+std::optional<BodyTextLine> DocPage::bodyLineOf(qsizetype index, qsizetype offset)
+{
+    if (index < 0 || index >= m_model->blockCount())
+        return std::nullopt;
+    return m_view.lineOfOffset(m_model->block(index), columnWidth(), offset);
+}
+
+std::optional<BodyTextLine> DocPage::bodyLineAt(qsizetype index, qreal y)
+{
+    if (index < 0 || index >= m_model->blockCount())
+        return std::nullopt;
+    return m_view.lineAtHeight(m_model->block(index), columnWidth(), y);
 }
 
 void DocPage::focusRequested(quint64 serial)

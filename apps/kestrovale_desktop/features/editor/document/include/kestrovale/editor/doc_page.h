@@ -85,6 +85,18 @@ public:
     /// The row's rectangle in page coordinates, or an empty one.
     QRect rowRect(quint64 serial) const;
 
+    /// Room above the first row and below the last, so that any word can
+    /// reach a line across the view while a read is followed or led; the
+    /// bottom slack stands in for the bottom inset while above 0.
+    void setSlack(int top, int bottom);
+    int topSlack() const { return m_topSlack; }
+    int bottomSlack() const { return m_bottomSlack; }
+    /// The body's text line holding the caret before `offset`, or the one at
+    /// height y of the body's document (drawn `BodyStyle::verticalInset`
+    /// under `bodyRect`'s top); none for an empty body.
+    std::optional<BodyTextLine> bodyLineOf(qsizetype index, qsizetype offset);
+    std::optional<BodyTextLine> bodyLineAt(qsizetype index, qreal y);
+
 Q_SIGNALS:
     void contentHeightChanged(int height);
     /// Rows above the visible band changed height: the scroll area keeps
@@ -147,6 +159,8 @@ private:
     quint64 m_lastCurrent = 0;
     std::optional<quint64> m_highlighted;
     std::optional<EditPreview> m_preview;
+    int m_topSlack = 0;
+    int m_bottomSlack = 0;
 };
 
 } // namespace kestrovale
