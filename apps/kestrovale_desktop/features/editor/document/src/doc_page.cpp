@@ -9,6 +9,7 @@
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/domain/script_cue.h"
 #include "kestrovale/editor/block_field.h"
+#include "kestrovale/editor/doc_live_read.h"
 #include "kestrovale/editor/keys.h"
 #include "kestrovale/editor/marker_row.h"
 #include "kestrovale/editor/post_frame.h"
@@ -81,6 +82,23 @@ DocPage::DocPage(DocModel *model, FormattedClipboard clipboard, DocPageOptions o
 }
 
 DocPage::~DocPage() = default;
+
+DocLiveRead *DocPage::liveRead() const
+{
+    return m_liveRead.data();
+}
+
+void DocPage::setLiveRead(DocLiveRead *liveRead)
+{
+    if (m_liveRead == liveRead)
+        return;
+    if (m_liveRead)
+        disconnect(m_liveRead, nullptr, this, nullptr);
+    m_liveRead = liveRead;
+    if (liveRead)
+        connect(liveRead, &DocLiveRead::changed, this, qOverload<>(&QWidget::update));
+    update();
+}
 
 // ---- geometry -------------------------------------------------------------------
 

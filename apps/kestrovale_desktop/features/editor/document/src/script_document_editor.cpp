@@ -2,6 +2,7 @@
 
 #include "kestrovale/design/formatted_text/plain_text_clipboard.h"
 #include "kestrovale/editor/block_field.h"
+#include "kestrovale/editor/doc_live_read.h"
 #include "kestrovale/editor/doc_page.h"
 #include "kestrovale/editor/keys.h"
 #include "kestrovale/editor_model/doc_model.h"
@@ -23,6 +24,8 @@ ScriptDocumentEditor::ScriptDocumentEditor(ScriptDocumentInputs inputs,
     setWidgetResizable(false);
     setFocusPolicy(Qt::NoFocus);
     build();
+    m_liveRead->setSignal(m_inputs.liveSignal);
+    m_liveRead->setStationActive(m_inputs.stationActive);
     bindSelection(m_inputs.selectionController);
 }
 
@@ -40,6 +43,10 @@ void ScriptDocumentEditor::build()
     m_page = nullptr;
     m_model = std::make_unique<DocModel>(m_inputs.formatting);
     m_model->load(m_inputs.text, m_inputs.format);
+    if (m_liveRead)
+        m_liveRead->setDocument(*m_model);
+    else
+        m_liveRead = new DocLiveRead(*m_model, this);
     connect(m_model.get(), &DocModel::formatted, this,
             [this](const QString &text, const ScriptFormat &format) {
                 if (m_inputs.onFormatted)
@@ -65,6 +72,7 @@ void ScriptDocumentEditor::build()
     connect(m_page, &DocPage::caretVisibilityWanted, this, [this](const QRect &rect) {
         ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2, rect.height() / 2);
     });
+    m_page->setLiveRead(m_liveRead);
     setWidget(m_page);
     if (ScriptSelectionController *controller = m_inputs.selectionController) {
         m_page->setHighlight(controller->highlighted());
@@ -126,6 +134,8 @@ void ScriptDocumentEditor::setInputs(ScriptDocumentInputs inputs)
     } else if (rebuild || reshape) {
         build();
     }
+    m_liveRead->setSignal(m_inputs.liveSignal);
+    m_liveRead->setStationActive(m_inputs.stationActive);
 }
 
 void ScriptDocumentEditor::fitPage()

@@ -18,6 +18,7 @@ namespace kestrovale {
 
 class BlockField;
 class DeskIconButton;
+class DocLiveRead;
 class DocModel;
 class MarkerRow;
 class PostFrame;
@@ -51,6 +52,10 @@ public:
 
     DocPage(DocModel *model, FormattedClipboard clipboard, DocPageOptions options, QWidget *parent = nullptr);
     ~DocPage() override;
+
+    /// The live read the rows show (the editor's; it outlives the page), or none.
+    void setLiveRead(DocLiveRead *liveRead);
+    DocLiveRead *liveRead() const;
 
     BlockField *field() const { return m_field; }
     DeskIconButton *trash() const { return m_trash; }
@@ -141,6 +146,7 @@ private:
 
     DocModel *m_model;
     DocPageOptions m_options;
+    QPointer<DocLiveRead> m_liveRead;
     BlockTextView m_view;
     std::vector<BlockRow> m_rows;
     /// Positions are right up to, not including, this row.
