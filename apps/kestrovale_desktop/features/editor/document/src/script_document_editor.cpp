@@ -3,7 +3,9 @@
 #include "kestrovale/design/formatted_text/plain_text_clipboard.h"
 #include "kestrovale/editor/block_field.h"
 #include "kestrovale/editor/doc_live_read.h"
+#include "kestrovale/editor_model/on_air_place.h"
 #include "kestrovale/editor/doc_page.h"
+#include "kestrovale/editor/doc_page_follow.h"
 #include "kestrovale/editor/keys.h"
 #include "kestrovale/editor_model/doc_model.h"
 #include "kestrovale/files/rich_clipboard.h"
@@ -26,11 +28,14 @@ ScriptDocumentEditor::ScriptDocumentEditor(ScriptDocumentInputs inputs,
     build();
     m_liveRead->setSignal(m_inputs.liveSignal);
     m_liveRead->setStationActive(m_inputs.stationActive);
+    m_follow = std::make_unique<DocPageFollow>(*this, *m_liveRead, m_inputs.timers);
     bindSelection(m_inputs.selectionController);
 }
 
 ScriptDocumentEditor::~ScriptDocumentEditor()
 {
+    // It listens to the live read, the scroll bar and the viewport.
+    m_follow.reset();
     if (m_inputs.selectionController)
         m_inputs.selectionController->detach(this);
     // The page reads the model while it goes.
@@ -111,6 +116,9 @@ void ScriptDocumentEditor::showPreview(const std::optional<EditPreview> &preview
 
 void ScriptDocumentEditor::revealBlock(quint64 serial)
 {
+    // The station holds the page on the block it shows.
+    if (m_liveRead->presentation() == OnAirPresentation::station)
+        return m_follow->revealBlock(m_model->indexOf(serial));
     const QRect row = m_page->rowRect(serial);
     if (!row.isEmpty())
         ensureVisible(row.center().x(), row.center().y(), row.width() / 2, row.height() / 2);

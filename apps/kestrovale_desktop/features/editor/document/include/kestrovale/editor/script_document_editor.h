@@ -16,6 +16,8 @@ namespace kestrovale {
 class DocLiveRead;
 class DocModel;
 class DocPage;
+class DocPageFollow;
+class TimerSource;
 class LiveReadingSignal;
 
 /// What the host gives the document editor on every rebuild.
@@ -47,6 +49,9 @@ struct ScriptDocumentInputs {
     /// The editing station leads the live read: with a live read, the page
     /// is in station mode.
     bool stationActive = false;
+    /// Where the page's follow of the read takes its timers (the system's
+    /// when none); read at construction.
+    std::shared_ptr<TimerSource> timers;
 };
 
 /// The block editor of one script's raw text: a scroll area without scroll
@@ -74,6 +79,8 @@ public:
     DocPage *page() const { return m_page; }
     /// The live read over this editor's document, kept across rebuilds.
     DocLiveRead &liveRead() const { return *m_liveRead; }
+    /// How the page follows the live read and leads it.
+    DocPageFollow &follow() const { return *m_follow; }
 
     // What the selection controller reaches.
     DocModel &document() override { return *m_model; }
@@ -97,6 +104,7 @@ private:
     std::shared_ptr<RichClipboard> m_clipboard;
     std::unique_ptr<DocModel> m_model;
     DocLiveRead *m_liveRead = nullptr;
+    std::unique_ptr<DocPageFollow> m_follow;
     DocPage *m_page = nullptr;
 };
 
