@@ -3,8 +3,10 @@
 #include "doc_page_follow_fixture.h"
 
 #include "kestrovale/desk/components/desk_button.h"
+#include "kestrovale/editor/block_field.h"
 #include "kestrovale/editor_model/on_air_place.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace kestrovale;
@@ -220,6 +222,63 @@ TEST_F(DocPageFollowTest, RevealingABlockInStationModeHoldsThePageOnIt)
     session.tell();
     frame();
     EXPECT_NE(follow().scrollAnimation()->state(), QAbstractAnimation::Running) << "held on the block";
+}
+
+TEST_F(DocPageFollowTest, ASelectedStationBlockHoldsThePageAndReadingFromItFollowsAgain)
+{
+    open();
+    goLive(wordOf(12));
+    setStation(true);
+    frame();
+    finishScroll();
+    const int held = bar()->value();
+
+    liveRead().selectBlock(13);
+    session.word = wordOf(20);
+    session.tell();
+    frame();
+    EXPECT_NE(follow().scrollAnimation()->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(bar()->value(), held) << "the page holds still while a block is selected";
+
+    // A scroll stops following too; reading from the block resumes it.
+    wheel(-60);
+    frame();
+    ASSERT_FALSE(follow().machine().following());
+    liveRead().readFromStationBlock(13);
+    frame();
+    EXPECT_TRUE(follow().machine().following());
+    EXPECT_EQ(liveRead().selectedBlock(), std::nullopt);
+    EXPECT_FALSE(backChip()->isVisible());
+    finishScroll();
+    EXPECT_NEAR(onAirLineMiddleOnScreen(), readingLine(), 1.0);
+}
+
+TEST_F(DocPageFollowTest, LeadingTakesTheFocusFromTheDocumentAndLetsTheMouseThroughThePage)
+{
+    open();
+    goLive(wordOf(12));
+    setStation(true);
+    frame();
+    finishScroll();
+    QApplication::setActiveWindow(window.get());
+    page()->field()->setFocus();
+    ASSERT_TRUE(page()->field()->hasFocus());
+    EXPECT_TRUE(
+        editor->viewport()->findChild<QWidget *>(QStringLiteral("station-reading-line"))->isVisible());
+
+    signal->lead(true);
+    frame();
+    EXPECT_FALSE(page()->field()->hasFocus());
+    EXPECT_TRUE(page()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(leadLine()->isVisible());
+    EXPECT_FALSE(
+        editor->viewport()->findChild<QWidget *>(QStringLiteral("station-reading-line"))->isVisible());
+    EXPECT_NEAR(onAirLineMiddleOnScreen(), readingLine(), 1.0) << "the lead pins the read's line at once";
+
+    signal->lead(false);
+    frame();
+    EXPECT_FALSE(page()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(leadLine()->isVisible());
 }
 
 } // namespace
