@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -211,6 +212,49 @@ void BlockTextView::paint(QPainter &painter, const DocBlock &block, QPointF at, 
     entry.document->documentLayout()->draw(&painter, context);
     painter.restore();
     paintNoteBrackets(painter, *entry.document, block.controller(), m_style.charFormat(), at);
+}
+
+namespace {
+
+// The line of the document that holds a character, with its block's place.
+struct LineAt {
+    QTextLine line;
+    QPointF origin;
+    int inBlock = 0;
+};
+
+LineAt lineAt(const QTextDocument &document, qsizetype offset)
+{
+    const int at = int(std::clamp<qsizetype>(offset, 0, std::max(0, document.characterCount() - 1)));
+    const QTextBlock block = document.findBlock(at);
+    if (!block.isValid() || !block.layout())
+        return {};
+    const int inBlock = at - block.position();
+    return {.line = block.layout()->lineForTextPosition(inBlock),
+            .origin = block.layout()->position(),
+            .inBlock = inBlock};
+}
+
+} // namespace
+
+qreal BlockTextView::caretTop(const DocBlock &block, qreal width, qsizetype offset)
+{
+    const LineAt found = lineAt(*entryFor(block, width).document, offset);
+    return found.line.isValid() ? found.origin.y() + found.line.y() : 0;
+}
+
+QRectF BlockTextView::textBox(const DocBlock &block, qreal width, qsizetype start, qsizetype end)
+{
+    const LineAt found = lineAt(*entryFor(block, width).document, start);
+    if (!found.line.isValid())
+        return {};
+    const QTextLine &line = found.line;
+    const int lineEnd = line.textStart() + line.textLength();
+    const int stop = std::min<int>(lineEnd, found.inBlock + int(end - start));
+    const qreal left = line.cursorToX(found.inBlock);
+    const qreal right = line.cursorToX(stop);
+    return QRectF(found.origin.x() + left, found.origin.y() + line.y(), right - left,
+                  line.ascent() + line.descent());
 }
 
 void BlockTextView::forget(quint64 serial)

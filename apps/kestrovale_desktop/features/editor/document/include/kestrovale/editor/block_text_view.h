@@ -5,6 +5,7 @@
 #include "kestrovale/editor_model/doc_block.h"
 
 #include <QHash>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -47,6 +48,12 @@ public:
     /// placeholder when one is given.
     void paint(QPainter &painter, const DocBlock &block, QPointF at, qreal width, const QString &placeholder,
                const QColor &placeholderColor);
+    /// The top of the caret before `offset` of the body laid out at the
+    /// width, from the document's top (clamped to the text).
+    qreal caretTop(const DocBlock &block, qreal width, qsizetype offset);
+    /// The box of the text from `start` to `end` on the line that holds
+    /// `start`, from the document's top left; the height of that line's text.
+    QRectF textBox(const DocBlock &block, qreal width, qsizetype start, qsizetype end);
     void forget(quint64 serial);
     void clear();
 
