@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -49,6 +50,8 @@ DocPage::DocPage(DocModel *model, FormattedClipboard clipboard, DocPageOptions o
     m_field->setFormatShortcuts(m_options.canFormat);
     // The field is as tall as its text: the wheel over it scrolls the page.
     m_field->viewport()->installEventFilter(this);
+    // Escape ends the station's edit of a block.
+    m_field->installEventFilter(this);
     m_trash = new DeskIconButton(
         QStringLiteral("trash"), [this] { removeCurrent(); }, {.iconSize = 14, .boxSize = trashBox}, this);
     m_trash->setObjectName(EditorKeys::blockTrash.toString());
@@ -248,7 +251,7 @@ void DocPage::blockChanged(quint64 serial)
     m_numbersValid = false;
     touch(index);
     if (MarkerRow *markers = markerRow(serial))
-        markers->sync(serial == m_model->currentSerial());
+        markers->sync(offersMarkerAdd(index));
     if (m_preview && m_preview->serial == serial)
         refreshPreview();
     if (serial != m_field->serial())
@@ -411,10 +414,27 @@ void DocPage::placeField()
 
 // ---- markers, highlight, preview ------------------------------------------------
 
+bool DocPage::offersMarkerAdd(qsizetype index) const
+{
+    // In the station only the block open for editing takes new markers.
+    return !m_options.readOnly && m_model->block(index).serial() == m_model->currentSerial()
+        && !stationView(index);
+}
+
 bool DocPage::showsMarkerRow(qsizetype index) const
 {
-    const DocBlock &block = m_model->block(index);
-    return block.markers().any() || (!m_options.readOnly && block.serial() == m_model->currentSerial());
+    return m_model->block(index).markers().any() || offersMarkerAdd(index);
+}
+
+void DocPage::refreshMarkerOffer(qsizetype index)
+{
+    if (index < 0 || size_t(index) >= m_rows.size())
+        return;
+    BlockRow &row = m_rows[size_t(index)];
+    row.markerRow = showsMarkerRow(index);
+    touch(index);
+    if (MarkerRow *markers = markerRow(row.serial))
+        markers->sync(offersMarkerAdd(index));
 }
 
 MarkerRow *DocPage::markerRow(quint64 serial) const
@@ -447,7 +467,7 @@ void DocPage::placeMarkerRows()
             continue;
         if (!markers) {
             markers = new MarkerRow(m_model, row.serial, m_options.readOnly, this);
-            markers->sync(row.serial == current);
+            markers->sync(offersMarkerAdd(qsizetype(i)));
             connect(markers, &MarkerRow::heightChanged, this, [this] { m_postFrame->request({}); });
         }
         if (found != m_markerRows.end())
@@ -538,10 +558,7 @@ void DocPage::currentChanged(quint64 serial)
         const qsizetype index = m_model->indexOf(changed);
         if (index < 0 || size_t(index) >= m_rows.size())
             continue;
-        m_rows[size_t(index)].markerRow = showsMarkerRow(index);
-        touch(index);
-        if (MarkerRow *markers = markerRow(changed))
-            markers->sync(changed == serial);
+        refreshMarkerOffer(index);
     }
     placeField();
     m_postFrame->request({});
@@ -765,6 +782,12 @@ void DocPage::leaveEvent(QEvent *event)
 
 bool DocPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && watched == m_field
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && presentation() == OnAirPresentation::station) {
+        m_field->clearFocus();
+        return true;
+    }
     if (event->type() == QEvent::Wheel && watched == m_field->viewport() && parentWidget()) {
         QCoreApplication::sendEvent(parentWidget(), event);
         return true;

@@ -122,8 +122,10 @@ void DocPage::liveChanged()
     if (m_stationActions)
         m_stationActions->setAttribute(Qt::WA_TransparentForMouseEvents, leading);
     if (reshaped) {
-        // The new-paragraph row, the trash and the field's form go with station mode.
+        // The new-paragraph row, the trash, the field's form and the marker
+        // add buttons go with station mode.
         m_numbersValid = false;
+        refreshMarkerOffer(m_model->currentIndex());
         placeField();
         layoutRows();
         update();
@@ -154,6 +156,7 @@ void DocPage::liveSelectionChanged()
     } else if (m_field->hasFocus() && presentation() == OnAirPresentation::station) {
         m_field->clearFocus();
     }
+    refreshMarkerOffer(m_model->currentIndex());
     syncStationActions();
     placeField();
     layoutRows();
@@ -168,8 +171,11 @@ void DocPage::focusMoved(QWidget *old, QWidget *now)
         return;
     if (m_rows.size() == size_t(m_model->blockCount()))
         fadeRows(index, index);
-    // The station's edit ends with the field's focus (Escape, a click away).
-    if (old == m_field && m_liveRead && m_liveRead->editBlock() == index)
+    // The station's edit ends with the field's focus (Escape, a click
+    // away), not with the window's: a window that goes inactive or closes
+    // keeps its focus widget.
+    const bool windowStays = now || QApplication::activeWindow() == window();
+    if (old == m_field && windowStays && m_liveRead && m_liveRead->editBlock() == index)
         m_liveRead->editBlockAt(std::nullopt);
 }
 
@@ -221,9 +227,11 @@ void DocPage::placeGutterControls()
         button->setControl(gutterControlOf(shown, index, m_model->block(index).text(), number), tooltip);
         const QRect gutter = gutterRect(index);
         const bool isNumber = shown == OnAirPresentation::station;
-        button->setGeometry(isNumber
-                                ? gutter
-                                : QRect(gutter.left(), gutter.top(), GutterButton::box, GutterButton::box));
+        // The dot centred in the gutter, the number a little in from the row's edge.
+        const int inset = (gutterWidth - GutterButton::box) / 2;
+        button->setGeometry(isNumber ? gutter.adjusted(inset + 2, 0, 0, 0)
+                                     : QRect(gutter.left() + inset, gutter.top(), GutterButton::box,
+                                             GutterButton::box));
         button->setAttribute(Qt::WA_TransparentForMouseEvents, leading);
         button->show();
     }

@@ -12,6 +12,7 @@
 #include "kestrovale/editor/doc_live_read.h"
 #include "kestrovale/editor/doc_page.h"
 #include "kestrovale/editor/keys.h"
+#include "kestrovale/editor/marker_row.h"
 #include "kestrovale/editor/script_document_editor.h"
 #include "kestrovale/editor_model/doc_model.h"
 #include "kestrovale/editor_model/live_reading_signal.h"
@@ -306,13 +307,32 @@ TEST_F(OnAirRowsTest, AReadOnlyStationOnlyReadsFromTheChosenBlock)
     EXPECT_EQ(keyed(EditorKeys::stationEditBlock.toString()), nullptr);
 }
 
-TEST_F(OnAirRowsTest, TheStationHasNoNewParagraphRow)
+TEST_F(OnAirRowsTest, TheStationHasNoNewParagraphRowAndAddsMarkersOnlyToTheBlockOpenForEditing)
 {
     open(fourBlocks);
-    const int live = page()->contentHeight();
+    const auto below = [this] {
+        const BlockRow &last = page()->rows().back();
+        return page()->contentHeight() - (last.y + last.height()) - DocPage::insetBottom;
+    };
+    const quint64 current = model().currentSerial();
+    EXPECT_EQ(below(), DocPage::newParagraphHeight);
+    EXPECT_NE(page()->markerRow(current), nullptr) << "the current block offers its add buttons";
+
     editor->setInputs(inputs(fourBlocks, true, false));
     settle();
-    EXPECT_EQ(page()->contentHeight(), live - DocPage::newParagraphHeight);
+    EXPECT_EQ(below(), 0);
+    EXPECT_EQ(page()->markerRow(current), nullptr);
+    editor->liveRead().editBlockAt(model().indexOf(current));
+    settle();
+    EXPECT_NE(page()->markerRow(current), nullptr);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(waitUntil([this] { return page()->field()->hasFocus(); }));
+
+    // The edit ends with Escape, and the field goes with it.
+    QTest::keyClick(page()->field(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(editor->liveRead().editBlock(), std::nullopt);
+    EXPECT_FALSE(page()->field()->isVisible());
 }
 
 TEST_F(OnAirRowsTest, WhileTheEditorLeadsTheColumnTakesNoPointerInput)

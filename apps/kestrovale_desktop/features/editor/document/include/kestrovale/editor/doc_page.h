@@ -138,6 +138,8 @@ private:
     QRect gutterRect(qsizetype index) const;
     QRect newParagraphRect() const;
     bool showsMarkerRow(qsizetype index) const;
+    bool offersMarkerAdd(qsizetype index) const;
+    void refreshMarkerOffer(qsizetype index);
     void placeMarkerRows();
     void refreshPreview();
     void removeCurrent();
