@@ -130,6 +130,15 @@ void DocPage::liveChanged()
         layoutRows();
         update();
     }
+    if (shown == OnAirPresentation::plain || !l10n::LocalizationScope::of(this)) {
+        m_field->setReadFrom({}, {});
+    } else {
+        m_field->setReadFrom(l10n::l10n(this).editorReadFromHere(), [this](qsizetype offset) {
+            const qsizetype index = m_model->indexOf(m_field->serial());
+            if (index >= 0 && m_liveRead)
+                m_liveRead->readFrom(index, offset);
+        });
+    }
     placeGutterControls();
     placeOnAirMarks();
 }

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
@@ -349,4 +350,35 @@ TEST_F(OnAirRowsTest, WhileTheEditorLeadsTheColumnTakesNoPointerInput)
     ASSERT_NE(dot, nullptr);
     EXPECT_TRUE(dot->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_TRUE(page()->field()->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(OnAirRowsTest, TheFieldsMenuReadsFromTheSelectionsStartDuringALiveRead)
+{
+    const auto readItem = [this]() -> QAction * {
+        std::unique_ptr<QMenu> menu(page()->field()->createMenu({}));
+        for (QAction *action : menu->actions()) {
+            if (action->text() == u"Read from here"_s) {
+                action->setParent(nullptr);
+                return action;
+            }
+        }
+        return nullptr;
+    };
+    session.isEnded = true;
+    open(fourBlocks);
+    model().setCurrent(model().block(2).serial());
+    settle();
+    EXPECT_EQ(readItem(), nullptr) << "no live read";
+
+    session.isEnded = false;
+    session.tell();
+    settle();
+    QTextCursor cursor = page()->field()->textCursor();
+    cursor.setPosition(7); // in "five"
+    cursor.setPosition(12, QTextCursor::KeepAnchor);
+    page()->field()->setTextCursor(cursor);
+    std::unique_ptr<QAction> read(readItem());
+    ASSERT_NE(read, nullptr);
+    read->trigger();
+    EXPECT_EQ(session.seeks, std::vector<int>{4});
 }
