@@ -223,6 +223,25 @@ BodyTextLine lineOf(const QTextBlock &block, const QTextLine &line, const QTextD
     return {.top = box.top() + line.y(), .height = line.height(), .span = {start, start + line.textLength()}};
 }
 
+// The line of the document that holds a character, with its block's place.
+struct LineAt {
+    QTextLine line;
+    QPointF origin;
+    int inBlock = 0;
+};
+
+LineAt lineAt(const QTextDocument &document, qsizetype offset)
+{
+    const int at = int(std::clamp<qsizetype>(offset, 0, std::max(0, document.characterCount() - 1)));
+    const QTextBlock block = document.findBlock(at);
+    if (!block.isValid() || !block.layout())
+        return {};
+    const int inBlock = at - block.position();
+    return {.line = block.layout()->lineForTextPosition(inBlock),
+            .origin = block.layout()->position(),
+            .inBlock = inBlock};
+}
+
 } // namespace
 
 std::optional<BodyTextLine> BlockTextView::lineOfOffset(const DocBlock &block, qreal width, qsizetype offset)
@@ -257,6 +276,26 @@ std::optional<BodyTextLine> BlockTextView::lineAtHeight(const DocBlock &block, q
         }
     }
     return found;
+}
+
+qreal BlockTextView::caretTop(const DocBlock &block, qreal width, qsizetype offset)
+{
+    const LineAt found = lineAt(*entryFor(block, width).document, offset);
+    return found.line.isValid() ? found.origin.y() + found.line.y() : 0;
+}
+
+QRectF BlockTextView::textBox(const DocBlock &block, qreal width, qsizetype start, qsizetype end)
+{
+    const LineAt found = lineAt(*entryFor(block, width).document, start);
+    if (!found.line.isValid())
+        return {};
+    const QTextLine &line = found.line;
+    const int lineEnd = line.textStart() + line.textLength();
+    const int stop = std::min<int>(lineEnd, found.inBlock + int(end - start));
+    const qreal left = line.cursorToX(found.inBlock);
+    const qreal right = line.cursorToX(stop);
+    return QRectF(found.origin.x() + left, found.origin.y() + line.y(), right - left,
+                  line.ascent() + line.descent());
 }
 
 void BlockTextView::forget(quint64 serial)

@@ -6,6 +6,7 @@
 #include "kestrovale/editor_model/doc_block.h"
 
 #include <QHash>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -65,6 +66,12 @@ public:
     /// The line at height y of the body's document: the last one starting at
     /// or above y, the first for y above it; none for an empty body.
     std::optional<BodyTextLine> lineAtHeight(const DocBlock &block, qreal width, qreal y);
+    /// The top of the caret before `offset` of the body laid out at the
+    /// width, from the document's top (clamped to the text).
+    qreal caretTop(const DocBlock &block, qreal width, qsizetype offset);
+    /// The box of the text from `start` to `end` on the line that holds
+    /// `start`, from the document's top left; the height of that line's text.
+    QRectF textBox(const DocBlock &block, qreal width, qsizetype start, qsizetype end);
     void forget(quint64 serial);
     void clear();
 

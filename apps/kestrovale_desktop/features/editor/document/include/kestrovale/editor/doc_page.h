@@ -4,6 +4,7 @@
 #include "kestrovale/editor/block_row.h"
 #include "kestrovale/editor/block_text_view.h"
 #include "kestrovale/editor_model/edit_preview.h"
+#include "kestrovale/editor_model/on_air_place.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -14,13 +15,19 @@
 #include <unordered_map>
 #include <vector>
 
+class QVariantAnimation;
+
 namespace kestrovale {
 
 class BlockField;
 class DeskIconButton;
 class DocLiveRead;
 class DocModel;
+class GutterButton;
 class MarkerRow;
+class OnAirLineMark;
+class RowFades;
+class VoiceWordMark;
 class PostFrame;
 
 struct DocPageOptions {
@@ -56,6 +63,10 @@ public:
     /// The live read the rows show (the editor's; it outlives the page), or none.
     void setLiveRead(DocLiveRead *liveRead);
     DocLiveRead *liveRead() const;
+    /// The opacity a row's body is painted at now, and the fade moving it
+    /// (null when none runs).
+    double rowOpacity(quint64 serial) const;
+    QVariantAnimation *rowFade(quint64 serial) const;
 
     BlockField *field() const { return m_field; }
     DeskIconButton *trash() const { return m_trash; }
@@ -116,8 +127,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -139,14 +150,47 @@ private:
     QRect gutterRect(qsizetype index) const;
     QRect newParagraphRect() const;
     bool showsMarkerRow(qsizetype index) const;
+    bool offersMarkerAdd(qsizetype index) const;
+    void refreshMarkerOffer(qsizetype index);
     void placeMarkerRows();
     void refreshPreview();
     void removeCurrent();
     void ensureCaretVisible();
 
+    // The on-air view (doc_page_on_air.cpp).
+    OnAirPresentation presentation() const;
+    /// A station block that is not open for editing: painted, tap selects.
+    bool stationView(qsizetype index) const;
+    bool leadsRead() const;
+    void liveChanged();
+    void liveSelectionChanged();
+    void focusMoved(QWidget *old, QWidget *now);
+    void fadeRows(qsizetype from, qsizetype to);
+    double targetOpacity(qsizetype index) const;
+    void repaintRow(qsizetype index);
+    void placeGutterControls();
+    void gutterClicked(quint64 serial);
+    std::optional<int> spokenNumberOf(qsizetype index);
+    void placeOnAirMarks();
+    void syncStationActions();
+    void placeStationActions();
+    void stationSelect(qsizetype index);
+    void paintOnAirRow(QPainter &painter, qsizetype index, const QRect &exposed);
+
     DocModel *m_model;
     DocPageOptions m_options;
     QPointer<DocLiveRead> m_liveRead;
+    RowFades *m_fades = nullptr;
+    std::unordered_map<quint64, GutterButton *> m_gutters;
+    OnAirLineMark *m_onAirLine = nullptr;
+    VoiceWordMark *m_voiceWord = nullptr;
+    QWidget *m_stationActions = nullptr;
+    quint64 m_actionsFor = 0;
+    OnAirPresentation m_shownPresentation = OnAirPresentation::plain;
+    std::optional<OnAirPlace> m_shownPlace;
+    std::optional<qsizetype> m_shownSelected;
+    QList<std::optional<int>> m_spokenNumbers;
+    bool m_numbersValid = false;
     BlockTextView m_view;
     std::vector<BlockRow> m_rows;
     /// Positions are right up to, not including, this row.
@@ -159,7 +203,6 @@ private:
     QTimer m_idle;
     bool m_forwarding = false;
     bool m_hoverNew = false;
-    qsizetype m_hoverGutter = -1;
     int m_lastContentHeight = -1;
     std::unordered_map<quint64, MarkerRow *> m_markerRows;
     quint64 m_lastCurrent = 0;
