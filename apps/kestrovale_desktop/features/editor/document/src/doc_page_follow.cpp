@@ -270,10 +270,6 @@ void DocPageFollow::refreshOverlay()
                                      m_liveRead.place().has_value());
     m_overlay->show(pageOverlayOf(presentation, leading, m_editor.readOnly()), chip,
                     chip == PageChip::jumpToLive ? jumpChipLookOf(onAirPlacementNow()) : JumpChipLook{});
-    // While leading the page's scroll drives the read: clicks, carets and
-    // dots are off, the wheel still scrolls.
-    if (DocPage *page = m_editor.page())
-        page->setAttribute(Qt::WA_TransparentForMouseEvents, leading);
 }
 
 bool DocPageFollow::eventFilter(QObject *watched, QEvent *event)

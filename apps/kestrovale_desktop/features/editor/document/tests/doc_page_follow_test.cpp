@@ -19,6 +19,9 @@ using DocPageFollowTest = DocPageFollowFixture;
 TEST_F(DocPageFollowTest, TurningStationModeOnAndOffLeavesTheTextWhereItWasOnScreen)
 {
     open();
+    // The current block far below: station mode takes its marker row away,
+    // which would move the rows under it.
+    editor->model().setCurrent(editor->model().block(blockCount - 1).serial());
     goLive(0);
     finishScroll();
     bar()->setValue(200);
@@ -253,7 +256,7 @@ TEST_F(DocPageFollowTest, ASelectedStationBlockHoldsThePageAndReadingFromItFollo
     EXPECT_NEAR(onAirLineMiddleOnScreen(), readingLine(), 1.0);
 }
 
-TEST_F(DocPageFollowTest, LeadingTakesTheFocusFromTheDocumentAndLetsTheMouseThroughThePage)
+TEST_F(DocPageFollowTest, LeadingTakesTheFocusFromTheDocumentAndShowsTheLeadLine)
 {
     open();
     goLive(wordOf(12));
@@ -269,7 +272,6 @@ TEST_F(DocPageFollowTest, LeadingTakesTheFocusFromTheDocumentAndLetsTheMouseThro
     signal->lead(true);
     frame();
     EXPECT_FALSE(page()->field()->hasFocus());
-    EXPECT_TRUE(page()->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_TRUE(leadLine()->isVisible());
     EXPECT_FALSE(
         editor->viewport()->findChild<QWidget *>(QStringLiteral("station-reading-line"))->isVisible());
@@ -277,7 +279,6 @@ TEST_F(DocPageFollowTest, LeadingTakesTheFocusFromTheDocumentAndLetsTheMouseThro
 
     signal->lead(false);
     frame();
-    EXPECT_FALSE(page()->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_FALSE(leadLine()->isVisible());
 }
 

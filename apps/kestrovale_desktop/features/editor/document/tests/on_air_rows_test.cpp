@@ -313,7 +313,9 @@ TEST_F(OnAirRowsTest, TheStationHasNoNewParagraphRowAndAddsMarkersOnlyToTheBlock
     open(fourBlocks);
     const auto below = [this] {
         const BlockRow &last = page()->rows().back();
-        return page()->contentHeight() - (last.y + last.height()) - DocPage::insetBottom;
+        // In station mode the bottom slack stands in for the bottom inset.
+        const int bottom = page()->bottomSlack() > 0 ? page()->bottomSlack() : DocPage::insetBottom;
+        return page()->contentHeight() - (last.y + last.height()) - bottom;
     };
     const quint64 current = model().currentSerial();
     EXPECT_EQ(below(), DocPage::newParagraphHeight);
