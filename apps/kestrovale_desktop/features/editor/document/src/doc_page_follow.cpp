@@ -206,6 +206,13 @@ void DocPageFollow::revealBlock(qsizetype block)
     refreshOverlay();
 }
 
+void DocPageFollow::pageReplaced()
+{
+    refreshSlack();
+    refreshOverlay();
+    requestFrame();
+}
+
 void DocPageFollow::revealOnAir()
 {
     if (const std::optional<OnAirPlace> place = m_liveRead.place())

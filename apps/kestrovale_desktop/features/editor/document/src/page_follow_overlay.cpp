@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kestrovale {
@@ -81,10 +83,17 @@ void PageFollowOverlay::place()
     const int room = JumpToLiveChip::shadowRoom;
     m_jump->setGeometry(width - chipMargin - jump.width() + room,
                         height - jumpChipBottom - jump.height() + room, jump.width(), jump.height());
-    for (QWidget *widget :
-         {static_cast<QWidget *>(m_leftMark), static_cast<QWidget *>(m_rightMark),
-          static_cast<QWidget *>(m_leadLine), static_cast<QWidget *>(m_back), static_cast<QWidget *>(m_jump)})
-        widget->raise();
+    // A page built anew lies over them; raising repaints, so only then.
+    const std::array<QWidget *, 5> ours{m_leftMark, m_rightMark, m_leadLine, m_back, m_jump};
+    const QObjectList &children = m_viewport->children();
+    const bool onTop = children.size() >= qsizetype(ours.size())
+        && std::all_of(children.end() - qsizetype(ours.size()), children.end(), [&](const QObject *child) {
+                           return std::find(ours.begin(), ours.end(), child) != ours.end();
+                       });
+    if (!onTop) {
+        for (QWidget *widget : ours)
+            widget->raise();
+    }
 }
 
 bool PageFollowOverlay::eventFilter(QObject *watched, QEvent *event)

@@ -84,6 +84,9 @@ void ScriptDocumentEditor::build()
         m_page->setPreview(controller->preview());
     }
     fitPage();
+    // The new page takes the slack and lies under the marks.
+    if (m_follow)
+        m_follow->pageReplaced();
 }
 
 void ScriptDocumentEditor::bindSelection(ScriptSelectionController *controller)

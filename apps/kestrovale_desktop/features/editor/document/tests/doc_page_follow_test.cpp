@@ -282,4 +282,26 @@ TEST_F(DocPageFollowTest, LeadingTakesTheFocusFromTheDocumentAndShowsTheLeadLine
     EXPECT_FALSE(leadLine()->isVisible());
 }
 
+TEST_F(DocPageFollowTest, APageBuiltAnewKeepsTheSlackAndLiesUnderTheMarks)
+{
+    open();
+    goLive(wordOf(12));
+    setStation(true);
+    frame();
+    finishScroll();
+    DocPage *before = page();
+
+    ScriptDocumentInputs readOnly = editor->inputs();
+    readOnly.readOnly = true;
+    editor->setInputs(std::move(readOnly));
+    frame();
+    ASSERT_NE(page(), before) << "a reshape builds a new page";
+    EXPECT_EQ(page()->topSlack(), 180);
+    QWidget *mark = editor->viewport()->findChild<QWidget *>(QStringLiteral("station-reading-line"));
+    const QObjectList &children = editor->viewport()->children();
+    EXPECT_GT(children.indexOf(mark), children.indexOf(page()));
+    finishScroll();
+    EXPECT_NEAR(onAirLineMiddleOnScreen(), readingLine(), 1.0);
+}
+
 } // namespace

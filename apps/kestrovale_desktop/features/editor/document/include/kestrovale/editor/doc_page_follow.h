@@ -51,6 +51,8 @@ public:
     /// The station shows the block: the page holds on it, its row brought
     /// into view (aligned at 0.3).
     void revealBlock(qsizetype block);
+    /// The editor built a new page.
+    void pageReplaced();
     /// The jump chip's action: the on-air row into view (aligned at 0.35).
     void revealOnAir();
 
