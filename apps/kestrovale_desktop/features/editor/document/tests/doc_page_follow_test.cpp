@@ -115,6 +115,11 @@ TEST_F(DocPageFollowTest, TheJumpChipShowsWhileTheOnAirBlockIsOutOfViewAndBrings
     finishScroll();
     EXPECT_FALSE(jumpChip()->look().shown);
 
+    bar()->setValue(bar()->maximum());
+    frame();
+    EXPECT_EQ(jumpChip()->look(), (JumpChipLook{.shown = true, .chevron = Chevron::up}));
+    EXPECT_FALSE(jumpChip()->testAttribute(Qt::WA_TransparentForMouseEvents));
+
     bar()->setValue(0);
     frame();
     EXPECT_EQ(jumpChip()->look(), (JumpChipLook{.shown = true, .chevron = Chevron::down}));
@@ -123,6 +128,8 @@ TEST_F(DocPageFollowTest, TheJumpChipShowsWhileTheOnAirBlockIsOutOfViewAndBrings
     frame();
     finishScroll();
     EXPECT_FALSE(jumpChip()->look().shown);
+    EXPECT_TRUE(jumpChip()->testAttribute(Qt::WA_TransparentForMouseEvents))
+        << "hidden, it lets clicks through";
     EXPECT_NEAR(rowOnScreen(30).top(), 0.35 * (viewHeight() - rowOnScreen(30).height()), 1.0);
 }
 
