@@ -382,3 +382,19 @@ TEST_F(OnAirRowsTest, TheFieldsMenuReadsFromTheSelectionsStartDuringALiveRead)
     read->trigger();
     EXPECT_EQ(session.seeks, std::vector<int>{4});
 }
+
+TEST_F(OnAirRowsTest, AStationBodyIsChosenByAClickAndOpenedByADoubleClick)
+{
+    open(fourBlocks, true);
+    DocLiveRead &live = editor->liveRead();
+    QTest::mouseClick(page(), Qt::LeftButton, {}, page()->bodyRect(1).center());
+    settle();
+    EXPECT_EQ(live.selectedBlock(), 1);
+    EXPECT_FALSE(page()->field()->isVisible()) << "a click only chooses";
+
+    QTest::mouseDClick(page(), Qt::LeftButton, {}, page()->bodyRect(2).center());
+    settle();
+    EXPECT_EQ(live.editBlock(), 2);
+    EXPECT_EQ(model().currentIndex(), 2);
+    EXPECT_TRUE(page()->field()->isVisible());
+}
