@@ -201,6 +201,7 @@ void DocPage::rebuildRows()
     m_actionsFor = 0;
     m_shownPlace.reset();
     m_shownSelected.reset();
+    m_rowsNew = true;
     restyle();
     liveChanged();
     syncStationActions();

@@ -173,6 +173,16 @@ TEST_F(OnAirRowsTest, TheOnAirRowIsTintedAndSpokenRowsFadeToFortyPercent)
     const int ground = qGray(windowColor().rgb());
     EXPECT_NEAR(inkAfter, ground - 0.4 * (ground - inkBefore), 12) << "before " << inkBefore;
 
+    // A move inside the on-air block touches no row's look; a move back
+    // one block only that block's.
+    readAt(5);
+    EXPECT_EQ(page()->rowFade(model().block(1).serial()), nullptr);
+    readAt(2);
+    EXPECT_EQ(page()->rowFade(first), nullptr) << "still spoken";
+    ASSERT_NE(page()->rowFade(model().block(1).serial()), nullptr);
+    endFades();
+    EXPECT_DOUBLE_EQ(page()->rowOpacity(model().block(1).serial()), 1.0);
+
     // The read leaves: the rows come back.
     session.isEnded = true;
     session.tell();

@@ -153,7 +153,7 @@ private:
     void liveChanged();
     void liveSelectionChanged();
     void focusMoved(QWidget *old, QWidget *now);
-    void fadeRows(qsizetype from, qsizetype to);
+    void fadeRows(qsizetype from, qsizetype to, bool animate);
     double targetOpacity(qsizetype index) const;
     void repaintRow(qsizetype index);
     void placeGutterControls();
@@ -179,6 +179,8 @@ private:
     std::optional<qsizetype> m_shownSelected;
     QList<std::optional<int>> m_spokenNumbers;
     bool m_numbersValid = false;
+    /// The rows were built anew: they take their zone's look at once.
+    bool m_rowsNew = true;
     BlockTextView m_view;
     std::vector<BlockRow> m_rows;
     /// Positions are right up to, not including, this row.
