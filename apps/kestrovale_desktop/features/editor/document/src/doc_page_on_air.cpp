@@ -235,7 +235,9 @@ void DocPage::placeGutterControls()
             m_gutters.erase(found);
         } else {
             const quint64 serial = row.serial;
-            button = new GutterButton(this, [this, serial] { gutterClicked(serial); });
+            button = new GutterButton(
+                this, [this, serial] { gutterClicked(serial); },
+                [this, serial] { return m_fades->opacity(serial); });
         }
         kept.emplace(row.serial, button);
         const qsizetype index = qsizetype(i);
