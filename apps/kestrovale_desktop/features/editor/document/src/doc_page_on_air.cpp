@@ -90,6 +90,28 @@ void DocPage::repaintRow(qsizetype index)
 
 // Rows out of sight, and every row of a page just built, take their look
 // at once: a jump far into a long script fades only what can be seen.
+// The field is a widget, not a painted body: while it stands on a spoken
+// row without the focus, a veil of the page's ground over it gives the same
+// pixels as painting it at the row's opacity (spoken rows have no tint).
+// An opacity effect on the text field drew its viewport black.
+void DocPage::fadeField()
+{
+    const double opacity = m_field->isVisible() ? m_fades->opacity(m_field->serial()) : 1.0;
+    if (opacity >= 1.0 || !DeskThemeScope::of(this)) {
+        if (m_fieldVeil)
+            m_fieldVeil->hide();
+        return;
+    }
+    if (!m_fieldVeil)
+        m_fieldVeil = new FieldVeil(this);
+    m_fieldVeil->setVeil(QColor::fromRgba(desk(this).window), 1.0 - opacity);
+    m_fieldVeil->setGeometry(m_field->geometry());
+    m_fieldVeil->show();
+    m_fieldVeil->raise();
+    if (m_onAirLine)
+        m_onAirLine->raise();
+}
+
 void DocPage::fadeRows(qsizetype from, qsizetype to, bool animate)
 {
     from = std::max<qsizetype>(from, 0);

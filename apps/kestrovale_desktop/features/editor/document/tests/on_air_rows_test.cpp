@@ -118,6 +118,17 @@ struct OnAirRowsTest : ::testing::Test {
         }
         return level;
     }
+    /// How much darker than the page's ground the rectangle is, in all.
+    double ink(const QImage &image, const QRect &rect) const
+    {
+        const int ground = qGray(windowColor().rgb());
+        double sum = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                sum += std::max(0, ground - qGray(image.pixel(x, y)));
+        }
+        return sum;
+    }
     QImage grabPage() const
     {
         QImage image = page()->grab().toImage();
@@ -202,6 +213,34 @@ TEST_F(OnAirRowsTest, TheRowBeingTypedInIsNotDimmed)
     readAt(3);
     endFades();
     EXPECT_DOUBLE_EQ(page()->rowOpacity(model().block(0).serial()), 1.0);
+}
+
+TEST_F(OnAirRowsTest, TheFieldOfASpokenRowFadesWithoutTheFocusAndComesBackWithIt)
+{
+    open(fourBlocks);
+    model().setCurrent(model().block(0).serial());
+    settle();
+    const auto focusField = [this] {
+        QApplication::setActiveWindow(window.get());
+        page()->field()->setFocus();
+        return waitUntil([this] { return page()->field()->hasFocus(); });
+    };
+    // The caret's ink would count only while focused.
+    page()->field()->setCursorWidth(0);
+    ASSERT_TRUE(focusField());
+    readAt(3);
+    endFades();
+    const QRect body = page()->bodyRect(0);
+    const double full = ink(grabPage(), body);
+
+    page()->field()->clearFocus();
+    endFades();
+    ASSERT_TRUE(page()->field()->isVisible());
+    EXPECT_NEAR(ink(grabPage(), body) / full, 0.4, 0.06);
+
+    ASSERT_TRUE(focusField());
+    endFades();
+    EXPECT_NEAR(ink(grabPage(), body) / full, 1.0, 0.06);
 }
 
 TEST_F(OnAirRowsTest, TheVoiceWordIsWashedAndTheLineMarksItsTextLine)

@@ -23,6 +23,7 @@ class BlockField;
 class DeskIconButton;
 class DocLiveRead;
 class DocModel;
+class FieldVeil;
 class GutterButton;
 class MarkerRow;
 class OnAirLineMark;
@@ -156,6 +157,7 @@ private:
     void fadeRows(qsizetype from, qsizetype to, bool animate);
     double targetOpacity(qsizetype index) const;
     void repaintRow(qsizetype index);
+    void fadeField();
     void placeGutterControls();
     void gutterClicked(quint64 serial);
     std::optional<int> spokenNumberOf(qsizetype index);
@@ -172,6 +174,7 @@ private:
     std::unordered_map<quint64, GutterButton *> m_gutters;
     OnAirLineMark *m_onAirLine = nullptr;
     VoiceWordMark *m_voiceWord = nullptr;
+    FieldVeil *m_fieldVeil = nullptr;
     QWidget *m_stationActions = nullptr;
     quint64 m_actionsFor = 0;
     OnAirPresentation m_shownPresentation = OnAirPresentation::plain;
