@@ -288,6 +288,14 @@ TEST_F(OnAirRowsTest, PlainDotsLaunchAndLiveDotsReadFromTheirBlock)
     session.isEnded = true;
     open(fourBlocks);
     EXPECT_EQ(keyed(u"read-from-2"_s), nullptr) << "no live read: launch dots without keys";
+    // The dot stands in the gutter, 3 under the top of a body without chips.
+    const QRect body = page()->bodyRect(2);
+    QWidget *launch = page()->childAt(body.left() - DocPage::gutterWidth / 2, body.top() + 3 + 12);
+    ASSERT_NE(launch, nullptr);
+    EXPECT_EQ(launch->toolTip(), u"Start prompter here"_s);
+    QTest::mouseClick(launch, Qt::LeftButton);
+    EXPECT_EQ(launches, QList<qsizetype>{2});
+    launches.clear();
 
     session.isEnded = false;
     session.tell();
