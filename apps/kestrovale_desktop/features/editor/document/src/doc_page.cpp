@@ -58,7 +58,13 @@ DocPage::DocPage(DocModel *model, FormattedClipboard clipboard, DocPageOptions o
     m_trash->hide();
     m_postFrame = new PostFrame(
         this, [this] { layoutRows(); }, this);
-    m_fades = new RowFades([this](quint64 serial) { repaintRow(m_model->indexOf(serial)); }, this);
+    m_fades = new RowFades(
+        [this](quint64 serial) {
+            repaintRow(m_model->indexOf(serial));
+            if (serial == m_field->serial())
+                fadeField();
+        },
+        this);
     connect(qApp, &QApplication::focusChanged, this, &DocPage::focusMoved);
     m_idle.setSingleShot(true);
     m_idle.setInterval(0);
@@ -202,6 +208,7 @@ void DocPage::rebuildRows()
     m_actionsFor = 0;
     m_shownPlace.reset();
     m_shownSelected.reset();
+    m_rowsNew = true;
     restyle();
     liveChanged();
     syncStationActions();
@@ -385,6 +392,7 @@ void DocPage::placeField()
     if (index < 0 || size_t(index) >= m_rows.size()) {
         m_field->showBlock(nullptr, false);
         m_trash->hide();
+        fadeField();
         return;
     }
     const BlockRow &row = m_rows[size_t(index)];
@@ -393,6 +401,7 @@ void DocPage::placeField()
         if (m_field->isVisible())
             m_field->showBlock(nullptr, false);
         m_trash->hide();
+        fadeField();
         return;
     }
     if (showsPreview(row.serial)) {
@@ -405,6 +414,7 @@ void DocPage::placeField()
     const QRect rect(columnLeft(), row.bodyTop(), columnWidth(), std::max(m_field->neededHeight(), 1));
     if (m_field->geometry() != rect)
         m_field->setGeometry(rect);
+    fadeField();
     const bool removable = !m_options.readOnly && m_model->blockCount() > 1
         && presentation() != OnAirPresentation::station;
     m_trash->setVisible(removable);

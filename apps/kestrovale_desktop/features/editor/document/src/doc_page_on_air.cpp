@@ -88,12 +88,40 @@ void DocPage::repaintRow(qsizetype index)
     update(QRect(0, row.y, width(), row.height()));
 }
 
-void DocPage::fadeRows(qsizetype from, qsizetype to)
+// Rows out of sight, and every row of a page just built, take their look
+// at once: a jump far into a long script fades only what can be seen.
+// The field is a widget, not a painted body: while it stands on a spoken
+// row without the focus, a veil of the page's ground over it gives the same
+// pixels as painting it at the row's opacity (spoken rows have no tint).
+// An opacity effect on the text field drew its viewport black.
+void DocPage::fadeField()
+{
+    const double opacity = m_field->isVisible() ? m_fades->opacity(m_field->serial()) : 1.0;
+    if (opacity >= 1.0 || !DeskThemeScope::of(this)) {
+        if (m_fieldVeil)
+            m_fieldVeil->hide();
+        return;
+    }
+    if (!m_fieldVeil)
+        m_fieldVeil = new FieldVeil(this);
+    m_fieldVeil->setVeil(QColor::fromRgba(desk(this).window), 1.0 - opacity);
+    m_fieldVeil->setGeometry(m_field->geometry());
+    m_fieldVeil->show();
+    m_fieldVeil->raise();
+    if (m_onAirLine)
+        m_onAirLine->raise();
+}
+
+void DocPage::fadeRows(qsizetype from, qsizetype to, bool animate)
 {
     from = std::max<qsizetype>(from, 0);
     to = std::min<qsizetype>(to, qsizetype(m_rows.size()) - 1);
+    const int top = m_visibleTop;
+    const int bottom = m_visibleTop + m_visibleHeight;
     for (qsizetype i = from; i <= to; ++i) {
-        m_fades->fadeTo(m_rows[size_t(i)].serial, targetOpacity(i));
+        const BlockRow &row = m_rows[size_t(i)];
+        const bool seen = row.y + row.height() >= top && row.y <= bottom;
+        m_fades->fadeTo(row.serial, targetOpacity(i), animate && seen);
         repaintRow(i);
     }
 }
@@ -109,10 +137,11 @@ void DocPage::liveChanged()
     const std::optional<OnAirPlace> before = std::exchange(m_shownPlace, place);
     const bool reshaped = std::exchange(m_shownPresentation, shown) != shown;
     const qsizetype last = qsizetype(m_rows.size()) - 1;
-    if (before.has_value() != place.has_value())
-        fadeRows(0, last);
+    const bool built = std::exchange(m_rowsNew, false);
+    if (built || before.has_value() != place.has_value())
+        fadeRows(0, last, !built);
     else if (place && before->block != place->block)
-        fadeRows(std::min(before->block, place->block), std::max(before->block, place->block));
+        fadeRows(std::min(before->block, place->block), std::max(before->block, place->block), true);
     if (before)
         repaintRow(before->block);
     if (place)
@@ -157,8 +186,9 @@ void DocPage::liveSelectionChanged()
         if (m_model->currentSerial() != serial)
             m_model->setCurrent(serial);
         m_postFrame->request([this, serial] {
-            if (m_liveRead && m_liveRead->editBlock()
-                && m_rows[size_t(*m_liveRead->editBlock())].serial == serial && m_field->serial() == serial
+            // Still the block open for editing, and still shown by the field.
+            const std::optional<qsizetype> open = m_liveRead ? m_liveRead->editBlock() : std::nullopt;
+            if (open && m_model->indexOf(serial) == *open && m_field->serial() == serial
                 && m_field->isVisible())
                 m_field->setFocus(Qt::OtherFocusReason);
         });
@@ -179,7 +209,7 @@ void DocPage::focusMoved(QWidget *old, QWidget *now)
     if (index < 0 || size_t(index) >= m_rows.size())
         return;
     if (m_rows.size() == size_t(m_model->blockCount()))
-        fadeRows(index, index);
+        fadeRows(index, index, true);
     // The station's edit ends with the field's focus (Escape, a click
     // away), not with the window's: a window that goes inactive or closes
     // keeps its focus widget.
@@ -227,7 +257,9 @@ void DocPage::placeGutterControls()
             m_gutters.erase(found);
         } else {
             const quint64 serial = row.serial;
-            button = new GutterButton(this, [this, serial] { gutterClicked(serial); });
+            button = new GutterButton(
+                this, [this, serial] { gutterClicked(serial); },
+                [this, serial] { return m_fades->opacity(serial); });
         }
         kept.emplace(row.serial, button);
         const qsizetype index = qsizetype(i);

@@ -10,8 +10,8 @@
 
 namespace kestrovale {
 
-GutterButton::GutterButton(QWidget *parent, std::function<void()> onClick)
-    : QWidget(parent), m_onClick(std::move(onClick))
+GutterButton::GutterButton(QWidget *parent, std::function<void()> onClick, std::function<double()> opacity)
+    : QWidget(parent), m_onClick(std::move(onClick)), m_opacity(std::move(opacity))
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
@@ -34,6 +34,8 @@ void GutterButton::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (m_opacity)
+        painter.setOpacity(m_opacity());
     const DeskColors &colors = desk(this);
     if (m_control.kind == GutterControl::Kind::blockNumber) {
         QFont font = DeskType::mono(colors.text2, 11.5, {.weight = 600}).font;

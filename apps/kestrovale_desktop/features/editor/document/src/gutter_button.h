@@ -17,7 +17,8 @@ class GutterButton : public QWidget
 public:
     static constexpr int box = 24;
 
-    GutterButton(QWidget *parent, std::function<void()> onClick);
+    /// `opacity` is asked at every paint: the control fades with its row.
+    GutterButton(QWidget *parent, std::function<void()> onClick, std::function<double()> opacity);
 
     void setControl(const GutterControl &control, const QString &tooltip);
     const GutterControl &control() const { return m_control; }
@@ -32,6 +33,7 @@ protected:
 
 private:
     std::function<void()> m_onClick;
+    std::function<double()> m_opacity;
     GutterControl m_control;
     bool m_hovered = false;
     bool m_pressed = false;

@@ -58,6 +58,27 @@ void OnAirLineMark::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(10, row, width() - 10, 12), Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }
 
+FieldVeil::FieldVeil(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void FieldVeil::setVeil(const QColor &ground, double alpha)
+{
+    QColor veil = ground;
+    veil.setAlphaF(float(alpha));
+    if (veil == m_veil)
+        return;
+    m_veil = veil;
+    update();
+}
+
+void FieldVeil::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), m_veil);
+}
+
 VoiceWordMark::VoiceWordMark(QWidget *parent) : QWidget(parent)
 {
     setObjectName(EditorKeys::voiceWord.toString());

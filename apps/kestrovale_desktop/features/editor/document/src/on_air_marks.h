@@ -30,6 +30,21 @@ private:
     double m_fraction = 0;
 };
 
+/// A layer of the page's ground over the field, as thick as the field's
+/// row is faded; it lets the pointer through.
+class FieldVeil : public QWidget
+{
+public:
+    explicit FieldVeil(QWidget *parent);
+    void setVeil(const QColor &ground, double alpha);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_veil;
+};
+
 /// The wash over the word the voice is at; it lets the pointer through.
 class VoiceWordMark : public QWidget
 {

@@ -21,7 +21,7 @@ QVariantAnimation *RowFades::animation(quint64 serial) const
     return found == m_fades.end() ? nullptr : found->second.animation.data();
 }
 
-void RowFades::fadeTo(quint64 serial, double target)
+void RowFades::fadeTo(quint64 serial, double target, bool animate)
 {
     Fade &fade = m_fades[serial];
     if (fade.target == target) {
@@ -34,7 +34,7 @@ void RowFades::fadeTo(quint64 serial, double target)
         fade.animation->stop();
         fade.animation->deleteLater();
     }
-    if (KestrovaleMotion::reduced()) {
+    if (!animate || KestrovaleMotion::reduced()) {
         fade.value = target;
         if (target == 1.0)
             m_fades.erase(serial);

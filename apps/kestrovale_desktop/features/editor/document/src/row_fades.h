@@ -22,8 +22,9 @@ public:
 
     double opacity(quint64 serial) const;
     /// Starts moving there from where the row stands; the same target again
-    /// changes nothing. With reduced motion the row jumps.
-    void fadeTo(quint64 serial, double target);
+    /// changes nothing. Without `animate`, or with reduced motion, the row
+    /// jumps.
+    void fadeTo(quint64 serial, double target, bool animate = true);
     /// The row's running animation, or null.
     QVariantAnimation *animation(quint64 serial) const;
     void forget(quint64 serial);

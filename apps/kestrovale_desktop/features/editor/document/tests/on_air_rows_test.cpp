@@ -118,6 +118,17 @@ struct OnAirRowsTest : ::testing::Test {
         }
         return level;
     }
+    /// How much darker than the page's ground the rectangle is, in all.
+    double ink(const QImage &image, const QRect &rect) const
+    {
+        const int ground = qGray(windowColor().rgb());
+        double sum = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                sum += std::max(0, ground - qGray(image.pixel(x, y)));
+        }
+        return sum;
+    }
     QImage grabPage() const
     {
         QImage image = page()->grab().toImage();
@@ -173,6 +184,16 @@ TEST_F(OnAirRowsTest, TheOnAirRowIsTintedAndSpokenRowsFadeToFortyPercent)
     const int ground = qGray(windowColor().rgb());
     EXPECT_NEAR(inkAfter, ground - 0.4 * (ground - inkBefore), 12) << "before " << inkBefore;
 
+    // A move inside the on-air block touches no row's look; a move back
+    // one block only that block's.
+    readAt(5);
+    EXPECT_EQ(page()->rowFade(model().block(1).serial()), nullptr);
+    readAt(2);
+    EXPECT_EQ(page()->rowFade(first), nullptr) << "still spoken";
+    ASSERT_NE(page()->rowFade(model().block(1).serial()), nullptr);
+    endFades();
+    EXPECT_DOUBLE_EQ(page()->rowOpacity(model().block(1).serial()), 1.0);
+
     // The read leaves: the rows come back.
     session.isEnded = true;
     session.tell();
@@ -192,6 +213,34 @@ TEST_F(OnAirRowsTest, TheRowBeingTypedInIsNotDimmed)
     readAt(3);
     endFades();
     EXPECT_DOUBLE_EQ(page()->rowOpacity(model().block(0).serial()), 1.0);
+}
+
+TEST_F(OnAirRowsTest, TheFieldOfASpokenRowFadesWithoutTheFocusAndComesBackWithIt)
+{
+    open(fourBlocks);
+    model().setCurrent(model().block(0).serial());
+    settle();
+    const auto focusField = [this] {
+        QApplication::setActiveWindow(window.get());
+        page()->field()->setFocus();
+        return waitUntil([this] { return page()->field()->hasFocus(); });
+    };
+    // The caret's ink would count only while focused.
+    page()->field()->setCursorWidth(0);
+    ASSERT_TRUE(focusField());
+    readAt(3);
+    endFades();
+    const QRect body = page()->bodyRect(0);
+    const double full = ink(grabPage(), body);
+
+    page()->field()->clearFocus();
+    endFades();
+    ASSERT_TRUE(page()->field()->isVisible());
+    EXPECT_NEAR(ink(grabPage(), body) / full, 0.4, 0.06);
+
+    ASSERT_TRUE(focusField());
+    endFades();
+    EXPECT_NEAR(ink(grabPage(), body) / full, 1.0, 0.06);
 }
 
 TEST_F(OnAirRowsTest, TheVoiceWordIsWashedAndTheLineMarksItsTextLine)
@@ -239,6 +288,14 @@ TEST_F(OnAirRowsTest, PlainDotsLaunchAndLiveDotsReadFromTheirBlock)
     session.isEnded = true;
     open(fourBlocks);
     EXPECT_EQ(keyed(u"read-from-2"_s), nullptr) << "no live read: launch dots without keys";
+    // The dot stands in the gutter, 3 under the top of a body without chips.
+    const QRect body = page()->bodyRect(2);
+    QWidget *launch = page()->childAt(body.left() - DocPage::gutterWidth / 2, body.top() + 3 + 12);
+    ASSERT_NE(launch, nullptr);
+    EXPECT_EQ(launch->toolTip(), u"Start prompter here"_s);
+    QTest::mouseClick(launch, Qt::LeftButton);
+    EXPECT_EQ(launches, QList<qsizetype>{2});
+    launches.clear();
 
     session.isEnded = false;
     session.tell();
@@ -383,4 +440,20 @@ TEST_F(OnAirRowsTest, TheFieldsMenuReadsFromTheSelectionsStartDuringALiveRead)
     ASSERT_NE(read, nullptr);
     read->trigger();
     EXPECT_EQ(session.seeks, std::vector<int>{4});
+}
+
+TEST_F(OnAirRowsTest, AStationBodyIsChosenByAClickAndOpenedByADoubleClick)
+{
+    open(fourBlocks, true);
+    DocLiveRead &live = editor->liveRead();
+    QTest::mouseClick(page(), Qt::LeftButton, {}, page()->bodyRect(1).center());
+    settle();
+    EXPECT_EQ(live.selectedBlock(), 1);
+    EXPECT_FALSE(page()->field()->isVisible()) << "a click only chooses";
+
+    QTest::mouseDClick(page(), Qt::LeftButton, {}, page()->bodyRect(2).center());
+    settle();
+    EXPECT_EQ(live.editBlock(), 2);
+    EXPECT_EQ(model().currentIndex(), 2);
+    EXPECT_TRUE(page()->field()->isVisible());
 }

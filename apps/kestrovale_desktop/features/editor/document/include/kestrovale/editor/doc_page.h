@@ -23,6 +23,7 @@ class BlockField;
 class DeskIconButton;
 class DocLiveRead;
 class DocModel;
+class FieldVeil;
 class GutterButton;
 class MarkerRow;
 class OnAirLineMark;
@@ -165,9 +166,10 @@ private:
     void liveChanged();
     void liveSelectionChanged();
     void focusMoved(QWidget *old, QWidget *now);
-    void fadeRows(qsizetype from, qsizetype to);
+    void fadeRows(qsizetype from, qsizetype to, bool animate);
     double targetOpacity(qsizetype index) const;
     void repaintRow(qsizetype index);
+    void fadeField();
     void placeGutterControls();
     void gutterClicked(quint64 serial);
     std::optional<int> spokenNumberOf(qsizetype index);
@@ -184,6 +186,7 @@ private:
     std::unordered_map<quint64, GutterButton *> m_gutters;
     OnAirLineMark *m_onAirLine = nullptr;
     VoiceWordMark *m_voiceWord = nullptr;
+    FieldVeil *m_fieldVeil = nullptr;
     QWidget *m_stationActions = nullptr;
     quint64 m_actionsFor = 0;
     OnAirPresentation m_shownPresentation = OnAirPresentation::plain;
@@ -191,6 +194,8 @@ private:
     std::optional<qsizetype> m_shownSelected;
     QList<std::optional<int>> m_spokenNumbers;
     bool m_numbersValid = false;
+    /// The rows were built anew: they take their zone's look at once.
+    bool m_rowsNew = true;
     BlockTextView m_view;
     std::vector<BlockRow> m_rows;
     /// Positions are right up to, not including, this row.
