@@ -311,4 +311,31 @@ TEST_F(DocPageFollowTest, APageBuiltAnewKeepsTheSlackAndLiesUnderTheMarks)
     EXPECT_NEAR(onAirLineMiddleOnScreen(), readingLine(), 1.0);
 }
 
+TEST_F(DocPageFollowTest, AnotherSignalFromTheHostBringsItsReadIntoViewOnceAgain)
+{
+    open();
+    goLive(wordOf(30));
+    finishScroll();
+    bar()->setValue(0);
+    frame();
+
+    kestrovale::testing::FakeLiveReadSession other{100'000, {0}};
+    other.word = wordOf(25);
+    LiveReadingSignal next(clock);
+    next.bind(1, &other);
+    ScriptDocumentInputs inputs = editor->inputs();
+    inputs.liveSignal = &next;
+    editor->setInputs(std::move(inputs));
+    frame();
+    ASSERT_EQ(follow().scrollAnimation()->state(), QAbstractAnimation::Running);
+    finishScroll();
+    const QRect row = rowOnScreen(25);
+    EXPECT_NEAR(row.top(), 0.35 * (viewHeight() - row.height()), 1.0);
+
+    ScriptDocumentInputs none = editor->inputs();
+    none.liveSignal = nullptr;
+    editor->setInputs(std::move(none));
+    frame();
+}
+
 } // namespace
