@@ -442,10 +442,15 @@ void DocPage::refreshMarkerOffer(qsizetype index)
     if (index < 0 || size_t(index) >= m_rows.size())
         return;
     BlockRow &row = m_rows[size_t(index)];
+    const int before = row.height();
     row.markerRow = showsMarkerRow(index);
     touch(index);
     if (MarkerRow *markers = markerRow(row.serial))
         markers->sync(offersMarkerAdd(index));
+    // A row above the band that gains or loses its chips must not move
+    // what the user sees.
+    if (row.height() != before && row.y + before <= m_visibleTop)
+        Q_EMIT shiftAbove(row.height() - before);
 }
 
 MarkerRow *DocPage::markerRow(quint64 serial) const

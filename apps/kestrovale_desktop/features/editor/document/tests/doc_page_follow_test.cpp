@@ -19,8 +19,7 @@ using DocPageFollowTest = DocPageFollowFixture;
 TEST_F(DocPageFollowTest, TurningStationModeOnAndOffLeavesTheTextWhereItWasOnScreen)
 {
     open();
-    // The current block far below: station mode takes its marker row away,
-    // which would move the rows under it.
+    // The current block far below, so that only the slack moves the offset.
     editor->model().setCurrent(editor->model().block(blockCount - 1).serial());
     goLive(0);
     finishScroll();
@@ -39,6 +38,21 @@ TEST_F(DocPageFollowTest, TurningStationModeOnAndOffLeavesTheTextWhereItWasOnScr
     setStation(false);
     EXPECT_EQ(page()->topSlack(), 0);
     EXPECT_EQ(bar()->value(), 0);
+}
+
+TEST_F(DocPageFollowTest, TheChipsThatStationModeTakesFromACurrentBlockAboveTheViewMoveNoText)
+{
+    open();
+    goLive(0);
+    finishScroll();
+    bar()->setValue(200);
+    frame();
+    ASSERT_LT(page()->rows()[0].y + page()->rows()[0].height(), bar()->value())
+        << "the current block is above";
+    const int shown = screenTopOf(10);
+
+    setStation(true);
+    EXPECT_EQ(screenTopOf(10), shown);
 }
 
 TEST_F(DocPageFollowTest, InStationModeTheOnAirLineGlidesToTheReadingLine)
