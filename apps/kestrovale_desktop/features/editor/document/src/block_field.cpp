@@ -6,7 +6,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -131,6 +133,34 @@ void BlockField::focusInEvent(QFocusEvent *event)
     FormattingField::focusInEvent(event);
     if (m_model && m_serial)
         m_model->setCurrent(m_serial);
+}
+
+void BlockField::setReadFrom(const QString &label, std::function<void(qsizetype offset)> readFrom)
+{
+    m_readFromLabel = label;
+    m_readFrom = std::move(readFrom);
+}
+
+QMenu *BlockField::createMenu(const QPoint &position)
+{
+    QMenu *menu = createFormattingMenu(position);
+    if (m_readFrom) {
+        menu->addSeparator();
+        const qsizetype offset = textCursor().selectionStart();
+        QAction *read = menu->addAction(m_readFromLabel);
+        connect(read, &QAction::triggered, this, [this, offset] {
+            if (m_readFrom)
+                m_readFrom(offset);
+        });
+    }
+    return menu;
+}
+
+void BlockField::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 } // namespace kestrovale

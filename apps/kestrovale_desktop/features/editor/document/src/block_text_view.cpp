@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -211,6 +212,90 @@ void BlockTextView::paint(QPainter &painter, const DocBlock &block, QPointF at, 
     entry.document->documentLayout()->draw(&painter, context);
     painter.restore();
     paintNoteBrackets(painter, *entry.document, block.controller(), m_style.charFormat(), at);
+}
+
+namespace {
+
+BodyTextLine lineOf(const QTextBlock &block, const QTextLine &line, const QTextDocument &document)
+{
+    const QRectF box = document.documentLayout()->blockBoundingRect(block);
+    const qsizetype start = block.position() + line.textStart();
+    return {.top = box.top() + line.y(), .height = line.height(), .span = {start, start + line.textLength()}};
+}
+
+// The line of the document that holds a character, with its block's place.
+struct LineAt {
+    QTextLine line;
+    QPointF origin;
+    int inBlock = 0;
+};
+
+LineAt lineAt(const QTextDocument &document, qsizetype offset)
+{
+    const int at = int(std::clamp<qsizetype>(offset, 0, std::max(0, document.characterCount() - 1)));
+    const QTextBlock block = document.findBlock(at);
+    if (!block.isValid() || !block.layout())
+        return {};
+    const int inBlock = at - block.position();
+    return {.line = block.layout()->lineForTextPosition(inBlock),
+            .origin = block.layout()->position(),
+            .inBlock = inBlock};
+}
+
+} // namespace
+
+std::optional<BodyTextLine> BlockTextView::lineOfOffset(const DocBlock &block, qreal width, qsizetype offset)
+{
+    if (block.text().isEmpty())
+        return std::nullopt;
+    const QTextDocument &document = *entryFor(block, width).document;
+    const int at = int(std::clamp<qsizetype>(offset, 0, document.characterCount() - 1));
+    const QTextBlock paragraph = document.findBlock(at);
+    const QTextLayout *layout = paragraph.layout();
+    if (!paragraph.isValid() || !layout || layout->lineCount() == 0)
+        return std::nullopt;
+    QTextLine line = layout->lineForTextPosition(at - paragraph.position());
+    if (!line.isValid())
+        line = layout->lineAt(layout->lineCount() - 1);
+    return lineOf(paragraph, line, document);
+}
+
+std::optional<BodyTextLine> BlockTextView::lineAtHeight(const DocBlock &block, qreal width, qreal y)
+{
+    if (block.text().isEmpty())
+        return std::nullopt;
+    const QTextDocument &document = *entryFor(block, width).document;
+    std::optional<BodyTextLine> found;
+    for (QTextBlock paragraph = document.begin(); paragraph.isValid(); paragraph = paragraph.next()) {
+        const QTextLayout *layout = paragraph.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const BodyTextLine line = lineOf(paragraph, layout->lineAt(i), document);
+            if (found && line.top > y)
+                return found;
+            found = line;
+        }
+    }
+    return found;
+}
+
+qreal BlockTextView::caretTop(const DocBlock &block, qreal width, qsizetype offset)
+{
+    const LineAt found = lineAt(*entryFor(block, width).document, offset);
+    return found.line.isValid() ? found.origin.y() + found.line.y() : 0;
+}
+
+QRectF BlockTextView::textBox(const DocBlock &block, qreal width, qsizetype start, qsizetype end)
+{
+    const LineAt found = lineAt(*entryFor(block, width).document, start);
+    if (!found.line.isValid())
+        return {};
+    const QTextLine &line = found.line;
+    const int lineEnd = line.textStart() + line.textLength();
+    const int stop = std::min<int>(lineEnd, found.inBlock + int(end - start));
+    const qreal left = line.cursorToX(found.inBlock);
+    const qreal right = line.cursorToX(stop);
+    return QRectF(found.origin.x() + left, found.origin.y() + line.y(), right - left,
+                  line.ascent() + line.descent());
 }
 
 void BlockTextView::forget(quint64 serial)

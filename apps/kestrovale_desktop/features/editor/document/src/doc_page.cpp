@@ -1,5 +1,7 @@
 #include "kestrovale/editor/doc_page.h"
 
+#include "row_fades.h"
+
 #include "kestrovale/core/white_space.h"
 #include "kestrovale/design/icons/vector_icon.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
@@ -9,6 +11,7 @@
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/domain/script_cue.h"
 #include "kestrovale/editor/block_field.h"
+#include "kestrovale/editor/doc_live_read.h"
 #include "kestrovale/editor/keys.h"
 #include "kestrovale/editor/marker_row.h"
 #include "kestrovale/editor/post_frame.h"
@@ -18,11 +21,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -48,12 +50,22 @@ DocPage::DocPage(DocModel *model, FormattedClipboard clipboard, DocPageOptions o
     m_field->setFormatShortcuts(m_options.canFormat);
     // The field is as tall as its text: the wheel over it scrolls the page.
     m_field->viewport()->installEventFilter(this);
+    // Escape ends the station's edit of a block.
+    m_field->installEventFilter(this);
     m_trash = new DeskIconButton(
         QStringLiteral("trash"), [this] { removeCurrent(); }, {.iconSize = 14, .boxSize = trashBox}, this);
     m_trash->setObjectName(EditorKeys::blockTrash.toString());
     m_trash->hide();
     m_postFrame = new PostFrame(
         this, [this] { layoutRows(); }, this);
+    m_fades = new RowFades(
+        [this](quint64 serial) {
+            repaintRow(m_model->indexOf(serial));
+            if (serial == m_field->serial())
+                fadeField();
+        },
+        this);
+    connect(qApp, &QApplication::focusChanged, this, &DocPage::focusMoved);
     m_idle.setSingleShot(true);
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &DocPage::measureIdle);
@@ -111,7 +123,7 @@ QRect DocPage::gutterRect(qsizetype index) const
 
 QRect DocPage::newParagraphRect() const
 {
-    if (m_options.readOnly || m_rows.empty())
+    if (m_options.readOnly || m_rows.empty() || presentation() == OnAirPresentation::station)
         return {};
     const BlockRow &last = m_rows.back();
     // In line with the text, which stands one document margin in.
@@ -122,10 +134,12 @@ QRect DocPage::newParagraphRect() const
 
 int DocPage::contentHeight() const
 {
+    const int bottom = m_bottomSlack > 0 ? m_bottomSlack : insetBottom;
     if (m_rows.empty())
-        return insetTop + insetBottom;
+        return insetTop + m_topSlack + bottom;
     const BlockRow &last = m_rows.back();
-    return last.y + last.height() + (m_options.readOnly ? 0 : newParagraphHeight) + insetBottom;
+    const bool newParagraph = !m_options.readOnly && presentation() != OnAirPresentation::station;
+    return last.y + last.height() + (newParagraph ? newParagraphHeight : 0) + bottom;
 }
 
 qsizetype DocPage::rowAt(int y) const
@@ -184,7 +198,20 @@ void DocPage::rebuildRows()
     refreshPreview();
     m_validFrom = 0;
     m_field->showBlock(nullptr, false);
+    m_fades->clear();
+    m_numbersValid = false;
+    if (m_stationActions) {
+        m_stationActions->hide();
+        m_stationActions->deleteLater();
+        m_stationActions = nullptr;
+    }
+    m_actionsFor = 0;
+    m_shownPlace.reset();
+    m_shownSelected.reset();
+    m_rowsNew = true;
     restyle();
+    liveChanged();
+    syncStationActions();
     layoutRows();
     update();
 }
@@ -198,6 +225,7 @@ void DocPage::blockInserted(qsizetype index)
                   BlockRow{.serial = block.serial(),
                            .markerRow = showsMarkerRow(index),
                            .bodyHeight = estimate(index)});
+    m_numbersValid = false;
     touch(index);
     m_postFrame->request({});
     update();
@@ -207,6 +235,8 @@ void DocPage::blockRemoved(qsizetype index)
 {
     const quint64 serial = m_rows[size_t(index)].serial;
     m_view.forget(serial);
+    m_fades->forget(serial);
+    m_numbersValid = false;
     if (const auto found = m_markerRows.find(serial); found != m_markerRows.end()) {
         found->second->hide();
         found->second->deleteLater();
@@ -226,9 +256,10 @@ void DocPage::blockChanged(quint64 serial)
     BlockRow &row = m_rows[size_t(index)];
     row.markerRow = showsMarkerRow(index);
     row.measured = false;
+    m_numbersValid = false;
     touch(index);
     if (MarkerRow *markers = markerRow(serial))
-        markers->sync(serial == m_model->currentSerial());
+        markers->sync(offersMarkerAdd(index));
     if (m_preview && m_preview->serial == serial)
         refreshPreview();
     if (serial != m_field->serial())
@@ -276,7 +307,7 @@ void DocPage::layoutRows()
     for (int pass = 0; pass < 3; ++pass) {
         // Positions from the first row that changed on.
         int y = m_validFrom > 0 ? m_rows[size_t(m_validFrom - 1)].y + m_rows[size_t(m_validFrom - 1)].height()
-                                : insetTop;
+                                : insetTop + m_topSlack;
         for (size_t i = size_t(m_validFrom); i < m_rows.size(); ++i) {
             m_rows[i].y = y;
             y += m_rows[i].height();
@@ -305,6 +336,9 @@ void DocPage::layoutRows()
     }
     placeField();
     placeMarkerRows();
+    placeGutterControls();
+    placeOnAirMarks();
+    placeStationActions();
     if (shift != 0)
         Q_EMIT shiftAbove(shift);
     const int after = contentHeight();
@@ -358,9 +392,18 @@ void DocPage::placeField()
     if (index < 0 || size_t(index) >= m_rows.size()) {
         m_field->showBlock(nullptr, false);
         m_trash->hide();
+        fadeField();
         return;
     }
     const BlockRow &row = m_rows[size_t(index)];
+    if (stationView(index)) {
+        // A station block is read, not typed in, until it is opened.
+        if (m_field->isVisible())
+            m_field->showBlock(nullptr, false);
+        m_trash->hide();
+        fadeField();
+        return;
+    }
     if (showsPreview(row.serial)) {
         // A block under a proposed edit cannot be typed in.
         if (m_field->isVisible())
@@ -371,7 +414,9 @@ void DocPage::placeField()
     const QRect rect(columnLeft(), row.bodyTop(), columnWidth(), std::max(m_field->neededHeight(), 1));
     if (m_field->geometry() != rect)
         m_field->setGeometry(rect);
-    const bool removable = !m_options.readOnly && m_model->blockCount() > 1;
+    fadeField();
+    const bool removable = !m_options.readOnly && m_model->blockCount() > 1
+        && presentation() != OnAirPresentation::station;
     m_trash->setVisible(removable);
     if (removable)
         m_trash->move(columnLeft() + columnWidth() + 6,
@@ -380,10 +425,32 @@ void DocPage::placeField()
 
 // ---- markers, highlight, preview ------------------------------------------------
 
+bool DocPage::offersMarkerAdd(qsizetype index) const
+{
+    // In the station only the block open for editing takes new markers.
+    return !m_options.readOnly && m_model->block(index).serial() == m_model->currentSerial()
+        && !stationView(index);
+}
+
 bool DocPage::showsMarkerRow(qsizetype index) const
 {
-    const DocBlock &block = m_model->block(index);
-    return block.markers().any() || (!m_options.readOnly && block.serial() == m_model->currentSerial());
+    return m_model->block(index).markers().any() || offersMarkerAdd(index);
+}
+
+void DocPage::refreshMarkerOffer(qsizetype index)
+{
+    if (index < 0 || size_t(index) >= m_rows.size())
+        return;
+    BlockRow &row = m_rows[size_t(index)];
+    const int before = row.height();
+    row.markerRow = showsMarkerRow(index);
+    touch(index);
+    if (MarkerRow *markers = markerRow(row.serial))
+        markers->sync(offersMarkerAdd(index));
+    // A row above the band that gains or loses its chips must not move
+    // what the user sees.
+    if (row.height() != before && row.y + before <= m_visibleTop)
+        Q_EMIT shiftAbove(row.height() - before);
 }
 
 MarkerRow *DocPage::markerRow(quint64 serial) const
@@ -416,7 +483,7 @@ void DocPage::placeMarkerRows()
             continue;
         if (!markers) {
             markers = new MarkerRow(m_model, row.serial, m_options.readOnly, this);
-            markers->sync(row.serial == current);
+            markers->sync(offersMarkerAdd(qsizetype(i)));
             connect(markers, &MarkerRow::heightChanged, this, [this] { m_postFrame->request({}); });
         }
         if (found != m_markerRows.end())
@@ -507,14 +574,36 @@ void DocPage::currentChanged(quint64 serial)
         const qsizetype index = m_model->indexOf(changed);
         if (index < 0 || size_t(index) >= m_rows.size())
             continue;
-        m_rows[size_t(index)].markerRow = showsMarkerRow(index);
-        touch(index);
-        if (MarkerRow *markers = markerRow(changed))
-            markers->sync(changed == serial);
+        refreshMarkerOffer(index);
     }
     placeField();
     m_postFrame->request({});
     update();
+}
+
+void DocPage::setSlack(int top, int bottom)
+{
+    if (top == m_topSlack && bottom == m_bottomSlack)
+        return;
+    m_topSlack = top;
+    m_bottomSlack = bottom;
+    touch(0);
+    layoutRows();
+    update();
+}
+
+std::optional<BodyTextLine> DocPage::bodyLineOf(qsizetype index, qsizetype offset)
+{
+    if (index < 0 || index >= m_model->blockCount())
+        return std::nullopt;
+    return m_view.lineOfOffset(m_model->block(index), columnWidth(), offset);
+}
+
+std::optional<BodyTextLine> DocPage::bodyLineAt(qsizetype index, qreal y)
+{
+    if (index < 0 || index >= m_model->blockCount())
+        return std::nullopt;
+    return m_view.lineAtHeight(m_model->block(index), columnWidth(), y);
 }
 
 void DocPage::focusRequested(quint64 serial)
@@ -612,19 +701,15 @@ void DocPage::paintEvent(QPaintEvent *event)
         if (row.y > exposed.bottom())
             break;
         const DocBlock &block = m_model->block(i);
-        // The play dot: faint on a blank block, which has nothing to start.
-        const QRect gutter = gutterRect(i);
-        const bool blank = isBlankText(block.text());
-        QColor dot = QColor::fromRgba(m_hoverGutter == i && !blank ? colors.accent : colors.text3);
-        if (blank)
-            dot.setAlphaF(0.35);
-        paintVectorIcon(painter, deskIconPath(u"play"), QPointF(gutter.center().x() - 5, gutter.top() + 8),
-                        10, dot, iconGridStroke, true);
+        paintOnAirRow(painter, i, exposed);
         const bool fielded = i == current && m_field->isVisible() && m_field->serial() == row.serial;
         if (!fielded) {
-            const bool showsPlaceholder = m_options.readOnly || i == 0;
+            const bool showsPlaceholder = (m_options.readOnly || i == 0) && !stationView(i);
+            // Already spoken rows fade; the painter's opacity costs no layer.
+            painter.setOpacity(m_fades->opacity(row.serial));
             m_view.paint(painter, block, QPointF(columnLeft(), row.bodyTop() + BodyStyle::verticalInset),
                          columnWidth(), showsPlaceholder ? placeholder : QString(), placeholderColor);
+            painter.setOpacity(1.0);
         }
     }
     if (m_highlighted) {
@@ -666,6 +751,9 @@ void DocPage::mousePressEvent(QMouseEvent *event)
     const QPoint at = event->position().toPoint();
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
+    // While the editor leads the read, the column takes no pointer input.
+    if (leadsRead())
+        return;
     if (newParagraphRect().contains(at)) {
         m_model->addParagraph();
         return;
@@ -673,11 +761,11 @@ void DocPage::mousePressEvent(QMouseEvent *event)
     const qsizetype index = rowAt(at.y());
     if (index < 0)
         return;
-    if (gutterRect(index).contains(at)) {
-        if (m_options.onLaunch && !isBlankText(m_model->block(index).text()))
-            m_options.onLaunch(index);
+    // The gutter's controls take their own clicks; a disabled one is a gap.
+    if (gutterRect(index).contains(at))
         return;
-    }
+    if (stationView(index))
+        return stationSelect(index);
     m_model->setCurrent(m_rows[size_t(index)].serial);
     layoutRows();
     if (!m_field->isVisible())
@@ -697,16 +785,10 @@ void DocPage::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const QPoint at = event->position().toPoint();
-    const bool overNew = newParagraphRect().contains(at);
-    const qsizetype index = rowAt(at.y());
-    const qsizetype gutter = index >= 0 && gutterRect(index).contains(at)
-            && !isBlankText(m_model->block(index).text())
-        ? index
-        : -1;
-    if (overNew != m_hoverNew || gutter != m_hoverGutter) {
+    const bool overNew = newParagraphRect().contains(at) && !leadsRead();
+    if (overNew != m_hoverNew) {
         m_hoverNew = overNew;
-        m_hoverGutter = gutter;
-        setCursor(overNew || gutter >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setCursor(overNew ? Qt::PointingHandCursor : Qt::ArrowCursor);
         update();
     }
 }
@@ -719,38 +801,39 @@ void DocPage::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
+void DocPage::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const qsizetype index = rowAt(event->position().toPoint().y());
+    if (event->button() != Qt::LeftButton || index < 0 || !stationView(index) || leadsRead()) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    if (!m_options.readOnly)
+        m_liveRead->editBlockAt(index);
+}
+
 void DocPage::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    if (m_hoverNew || m_hoverGutter >= 0) {
+    if (m_hoverNew) {
         m_hoverNew = false;
-        m_hoverGutter = -1;
         update();
     }
 }
 
 bool DocPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && watched == m_field
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && presentation() == OnAirPresentation::station) {
+        m_field->clearFocus();
+        return true;
+    }
     if (event->type() == QEvent::Wheel && watched == m_field->viewport() && parentWidget()) {
         QCoreApplication::sendEvent(parentWidget(), event);
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-bool DocPage::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        const auto *help = static_cast<QHelpEvent *>(event);
-        const qsizetype index = rowAt(help->pos().y());
-        if (index >= 0 && gutterRect(index).contains(help->pos())
-            && !isBlankText(m_model->block(index).text()))
-            QToolTip::showText(help->globalPos(), l10n::l10n(this).tipPlayFromParagraph(), this);
-        else
-            QToolTip::hideText();
-        return true;
-    }
-    return QWidget::event(event);
 }
 
 } // namespace kestrovale

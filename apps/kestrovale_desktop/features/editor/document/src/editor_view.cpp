@@ -144,6 +144,7 @@ EditorView::EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorS
     followSignal();
     m_station = stationNow();
     m_leading = m_station && m_signal->leading();
+    syncDocument();
     layOut();
     if (m_station)
         focusStationLater();
@@ -295,6 +296,8 @@ ScriptDocumentInputs EditorView::documentInputs()
                     m_hooks.onLaunch(index);
             },
         .selectionController = &m_selection,
+        .liveSignal = m_signal.data(),
+        .stationActive = m_station,
     };
 }
 

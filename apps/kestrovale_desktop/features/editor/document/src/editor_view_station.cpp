@@ -3,9 +3,11 @@
 // the keys that steer the read from here.
 #include "kestrovale/desk/components/save_hud.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
+#include "kestrovale/editor/doc_live_read.h"
 #include "kestrovale/editor/doc_page.h"
 #include "kestrovale/editor/editor_view.h"
 #include "kestrovale/editor/editor_view_keys.h"
+#include "kestrovale/editor/script_document_editor.h"
 #include "kestrovale/engine/detach.h"
 
 #include <QApplication>
@@ -94,8 +96,11 @@ void EditorView::onLive()
     const bool stationChanged = station != m_station;
     if (station && (!m_station || (leading && !m_leading)))
         focusStationLater();
+    const bool signalMoved = m_document->liveRead().signal() != m_signal.data();
     m_station = station;
     m_leading = leading;
+    if (stationChanged || signalMoved)
+        syncDocument();
     // The plain layout is built again too when the dock comes or goes with
     // the signal the host gave.
     const bool dockWanted = !station && m_hooks.liveViews && m_signal;

@@ -2,7 +2,10 @@
 
 #include "kestrovale/design/formatted_text/plain_text_clipboard.h"
 #include "kestrovale/editor/block_field.h"
+#include "kestrovale/editor/doc_live_read.h"
+#include "kestrovale/editor_model/on_air_place.h"
 #include "kestrovale/editor/doc_page.h"
+#include "kestrovale/editor/doc_page_follow.h"
 #include "kestrovale/editor/keys.h"
 #include "kestrovale/editor_model/doc_model.h"
 #include "kestrovale/files/rich_clipboard.h"
@@ -23,11 +26,16 @@ ScriptDocumentEditor::ScriptDocumentEditor(ScriptDocumentInputs inputs,
     setWidgetResizable(false);
     setFocusPolicy(Qt::NoFocus);
     build();
+    m_liveRead->setSignal(m_inputs.liveSignal);
+    m_liveRead->setStationActive(m_inputs.stationActive);
+    m_follow = std::make_unique<DocPageFollow>(*this, *m_liveRead, m_inputs.timers);
     bindSelection(m_inputs.selectionController);
 }
 
 ScriptDocumentEditor::~ScriptDocumentEditor()
 {
+    // It listens to the live read, the scroll bar and the viewport.
+    m_follow.reset();
     if (m_inputs.selectionController)
         m_inputs.selectionController->detach(this);
     // The page reads the model while it goes.
@@ -40,6 +48,10 @@ void ScriptDocumentEditor::build()
     m_page = nullptr;
     m_model = std::make_unique<DocModel>(m_inputs.formatting);
     m_model->load(m_inputs.text, m_inputs.format);
+    if (m_liveRead)
+        m_liveRead->setDocument(*m_model);
+    else
+        m_liveRead = new DocLiveRead(*m_model, this);
     connect(m_model.get(), &DocModel::formatted, this,
             [this](const QString &text, const ScriptFormat &format) {
                 if (m_inputs.onFormatted)
@@ -65,12 +77,16 @@ void ScriptDocumentEditor::build()
     connect(m_page, &DocPage::caretVisibilityWanted, this, [this](const QRect &rect) {
         ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2, rect.height() / 2);
     });
+    m_page->setLiveRead(m_liveRead);
     setWidget(m_page);
     if (ScriptSelectionController *controller = m_inputs.selectionController) {
         m_page->setHighlight(controller->highlighted());
         m_page->setPreview(controller->preview());
     }
     fitPage();
+    // The new page takes the slack and lies under the marks.
+    if (m_follow)
+        m_follow->pageReplaced();
 }
 
 void ScriptDocumentEditor::bindSelection(ScriptSelectionController *controller)
@@ -103,6 +119,9 @@ void ScriptDocumentEditor::showPreview(const std::optional<EditPreview> &preview
 
 void ScriptDocumentEditor::revealBlock(quint64 serial)
 {
+    // The station holds the page on the block it shows.
+    if (m_liveRead->presentation() == OnAirPresentation::station)
+        return m_follow->revealBlock(m_model->indexOf(serial));
     const QRect row = m_page->rowRect(serial);
     if (!row.isEmpty())
         ensureVisible(row.center().x(), row.center().y(), row.width() / 2, row.height() / 2);
@@ -126,6 +145,8 @@ void ScriptDocumentEditor::setInputs(ScriptDocumentInputs inputs)
     } else if (rebuild || reshape) {
         build();
     }
+    m_liveRead->setSignal(m_inputs.liveSignal);
+    m_liveRead->setStationActive(m_inputs.stationActive);
 }
 
 void ScriptDocumentEditor::fitPage()

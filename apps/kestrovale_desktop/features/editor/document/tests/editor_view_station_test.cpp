@@ -9,6 +9,7 @@
 #include "kestrovale/desk/components/save_hud.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/editor/block_field.h"
+#include "kestrovale/editor/doc_live_read.h"
 #include "kestrovale/editor/doc_page.h"
 #include "kestrovale/editor/editor_live_views.h"
 #include "kestrovale/editor/editor_view.h"
@@ -184,6 +185,11 @@ struct EditorStationTest : ::testing::Test {
     }
     void focusDocument()
     {
+        // In the station a block is typed in once it is open for editing.
+        if (view->stationShown()) {
+            view->document()->liveRead().editBlockAt(0);
+            ASSERT_TRUE(waitUntil([this] { return field()->isVisible(); }));
+        }
         field()->setFocus();
         ASSERT_TRUE(waitUntil([this] { return field()->hasFocus(); }));
     }

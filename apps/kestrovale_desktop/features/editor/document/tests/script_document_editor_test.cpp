@@ -324,4 +324,41 @@ TEST_F(ScriptDocumentEditorTest, ANewRevisionRebuildsTheBlocksAndTheSameOneKeeps
     EXPECT_EQ(field()->toPlainText(), u"Other"_s);
 }
 
+TEST_F(ScriptDocumentEditorTest, ABodyTellsTheTextLineOfAnOffsetAndOfAHeight)
+{
+    QString longBody;
+    for (int i = 0; i < 40; ++i)
+        longBody += u"word%1 "_s.arg(i);
+    open(u"Short\n\n"_s + longBody.trimmed() + u"\n\n"_s);
+    const std::optional<BodyTextLine> first = page()->bodyLineOf(1, 0);
+    const std::optional<BodyTextLine> last = page()->bodyLineOf(1, longBody.trimmed().size());
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->span.start, 0);
+    EXPECT_GT(last->top, first->top) << "the body wraps";
+    EXPECT_GT(first->height, 0);
+    EXPECT_EQ(last->span.end, longBody.trimmed().size());
+    // Heights inside a line, above the first and below the last find them.
+    EXPECT_EQ(page()->bodyLineAt(1, first->top + first->height / 2), first);
+    EXPECT_EQ(page()->bodyLineAt(1, -10), first);
+    EXPECT_EQ(page()->bodyLineAt(1, last->top + 1000), last);
+    const std::optional<BodyTextLine> second = page()->bodyLineAt(1, first->top + first->height * 1.8);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->span.start, first->span.end) << "the next line starts where the first ends";
+    EXPECT_EQ(page()->bodyLineOf(1, second->span.start + 1), second);
+    EXPECT_EQ(page()->bodyLineOf(2, 0), std::nullopt) << "an empty body has no lines";
+}
+
+TEST_F(ScriptDocumentEditorTest, SlackMovesTheRowsAndStandsInForTheBottomInset)
+{
+    open(u"A\n\nB"_s);
+    const int top = page()->bodyRect(0).top();
+    const int height = page()->contentHeight();
+    page()->setSlack(100, 300);
+    EXPECT_EQ(page()->bodyRect(0).top(), top + 100);
+    EXPECT_EQ(page()->contentHeight(), height + 100 - DocPage::insetBottom + 300);
+    page()->setSlack(0, 0);
+    EXPECT_EQ(page()->bodyRect(0).top(), top);
+    EXPECT_EQ(page()->contentHeight(), height);
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace kestrovale {
 
 class DocBlock;
@@ -43,6 +45,12 @@ public:
     /// point given in the field's own coordinates.
     void forwardMouse(QMouseEvent *event, QPointF local);
 
+    /// During a live read the context menu offers `label`, which reads from
+    /// the selection's start; an empty `readFrom` offers nothing.
+    void setReadFrom(const QString &label, std::function<void(qsizetype offset)> readFrom);
+    /// The context menu for a point of the field; the caller owns it.
+    QMenu *createMenu(const QPoint &position);
+
 Q_SIGNALS:
     /// The text's height changed: the page lays its rows out again.
     void neededHeightChanged();
@@ -50,6 +58,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     bool refusesForSplit(const TextEditingValue &before, const TextEditingValue &after);
@@ -61,6 +70,8 @@ private:
     int m_lastHeight = -1;
     int m_pendingSplits = 0;
     QString m_placeholder;
+    QString m_readFromLabel;
+    std::function<void(qsizetype offset)> m_readFrom;
 };
 
 } // namespace kestrovale

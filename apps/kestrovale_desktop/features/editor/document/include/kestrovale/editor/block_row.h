@@ -14,6 +14,8 @@ struct BlockRow {
     /// chips are laid out.
     int markerRowPixels = markerRowHeight;
     qreal bodyHeight = 0;
+    /// The station's actions under the body, while shown.
+    int actionsPixels = 0;
     qreal measuredWidth = -1;
     bool measured = false;
 
@@ -22,7 +24,10 @@ struct BlockRow {
     static constexpr int markerRowHeight = 36;
 
     int markerHeight() const { return markerRow ? markerRowPixels : 0; }
-    int height() const { return 2 * verticalInset + markerHeight() + int(bodyHeight + 0.999); }
+    int height() const
+    {
+        return 2 * verticalInset + markerHeight() + int(bodyHeight + 0.999) + actionsPixels;
+    }
     int bodyTop() const { return y + verticalInset + markerHeight(); }
 };
 

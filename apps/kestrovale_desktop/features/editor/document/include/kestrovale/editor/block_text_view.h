@@ -1,18 +1,31 @@
 #pragma once
 
 #include "kestrovale/ai/diff_words.h"
+#include "kestrovale/core/white_space.h"
 #include "kestrovale/editor/body_document.h"
 #include "kestrovale/editor_model/doc_block.h"
 
 #include <QHash>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QTextDocument;
 
 namespace kestrovale {
+
+/// One laid-out text line of a body: its top in the body's document (the
+/// first line stands one document margin down), its natural height, and
+/// the characters it holds.
+struct BodyTextLine {
+    qreal top = 0;
+    qreal height = 0;
+    TextSpan span;
+    friend bool operator==(const BodyTextLine &, const BodyTextLine &) = default;
+};
 
 /// Paints the bodies of the blocks that have no field, each from a document
 /// built by `buildBodyDocument` at the column's width, and measures them.
@@ -47,6 +60,18 @@ public:
     /// placeholder when one is given.
     void paint(QPainter &painter, const DocBlock &block, QPointF at, qreal width, const QString &placeholder,
                const QColor &placeholderColor);
+    /// The line that holds the caret before `offset` (clamped to the text),
+    /// in the body laid out at the width; none for an empty body.
+    std::optional<BodyTextLine> lineOfOffset(const DocBlock &block, qreal width, qsizetype offset);
+    /// The line at height y of the body's document: the last one starting at
+    /// or above y, the first for y above it; none for an empty body.
+    std::optional<BodyTextLine> lineAtHeight(const DocBlock &block, qreal width, qreal y);
+    /// The top of the caret before `offset` of the body laid out at the
+    /// width, from the document's top (clamped to the text).
+    qreal caretTop(const DocBlock &block, qreal width, qsizetype offset);
+    /// The box of the text from `start` to `end` on the line that holds
+    /// `start`, from the document's top left; the height of that line's text.
+    QRectF textBox(const DocBlock &block, qreal width, qsizetype start, qsizetype end);
     void forget(quint64 serial);
     void clear();
 

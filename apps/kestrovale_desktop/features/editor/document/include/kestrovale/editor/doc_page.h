@@ -4,6 +4,7 @@
 #include "kestrovale/editor/block_row.h"
 #include "kestrovale/editor/block_text_view.h"
 #include "kestrovale/editor_model/edit_preview.h"
+#include "kestrovale/editor_model/on_air_place.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -14,12 +15,20 @@
 #include <unordered_map>
 #include <vector>
 
+class QVariantAnimation;
+
 namespace kestrovale {
 
 class BlockField;
 class DeskIconButton;
+class DocLiveRead;
 class DocModel;
+class FieldVeil;
+class GutterButton;
 class MarkerRow;
+class OnAirLineMark;
+class RowFades;
+class VoiceWordMark;
 class PostFrame;
 
 struct DocPageOptions {
@@ -51,6 +60,14 @@ public:
 
     DocPage(DocModel *model, FormattedClipboard clipboard, DocPageOptions options, QWidget *parent = nullptr);
     ~DocPage() override;
+
+    /// The live read the rows show (the editor's; it outlives the page), or none.
+    void setLiveRead(DocLiveRead *liveRead);
+    DocLiveRead *liveRead() const;
+    /// The opacity a row's body is painted at now, and the fade moving it
+    /// (null when none runs).
+    double rowOpacity(quint64 serial) const;
+    QVariantAnimation *rowFade(quint64 serial) const;
 
     BlockField *field() const { return m_field; }
     DeskIconButton *trash() const { return m_trash; }
@@ -85,6 +102,18 @@ public:
     /// The row's rectangle in page coordinates, or an empty one.
     QRect rowRect(quint64 serial) const;
 
+    /// Room above the first row and below the last, so that any word can
+    /// reach a line across the view while a read is followed or led; the
+    /// bottom slack stands in for the bottom inset while above 0.
+    void setSlack(int top, int bottom);
+    int topSlack() const { return m_topSlack; }
+    int bottomSlack() const { return m_bottomSlack; }
+    /// The body's text line holding the caret before `offset`, or the one at
+    /// height y of the body's document (drawn `BodyStyle::verticalInset`
+    /// under `bodyRect`'s top); none for an empty body.
+    std::optional<BodyTextLine> bodyLineOf(qsizetype index, qsizetype offset);
+    std::optional<BodyTextLine> bodyLineAt(qsizetype index, qreal y);
+
 Q_SIGNALS:
     void contentHeightChanged(int height);
     /// Rows above the visible band changed height: the scroll area keeps
@@ -99,8 +128,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -122,13 +151,51 @@ private:
     QRect gutterRect(qsizetype index) const;
     QRect newParagraphRect() const;
     bool showsMarkerRow(qsizetype index) const;
+    bool offersMarkerAdd(qsizetype index) const;
+    void refreshMarkerOffer(qsizetype index);
     void placeMarkerRows();
     void refreshPreview();
     void removeCurrent();
     void ensureCaretVisible();
 
+    // The on-air view (doc_page_on_air.cpp).
+    OnAirPresentation presentation() const;
+    /// A station block that is not open for editing: painted, tap selects.
+    bool stationView(qsizetype index) const;
+    bool leadsRead() const;
+    void liveChanged();
+    void liveSelectionChanged();
+    void focusMoved(QWidget *old, QWidget *now);
+    void fadeRows(qsizetype from, qsizetype to, bool animate);
+    double targetOpacity(qsizetype index) const;
+    void repaintRow(qsizetype index);
+    void fadeField();
+    void placeGutterControls();
+    void gutterClicked(quint64 serial);
+    std::optional<int> spokenNumberOf(qsizetype index);
+    void placeOnAirMarks();
+    void syncStationActions();
+    void placeStationActions();
+    void stationSelect(qsizetype index);
+    void paintOnAirRow(QPainter &painter, qsizetype index, const QRect &exposed);
+
     DocModel *m_model;
     DocPageOptions m_options;
+    QPointer<DocLiveRead> m_liveRead;
+    RowFades *m_fades = nullptr;
+    std::unordered_map<quint64, GutterButton *> m_gutters;
+    OnAirLineMark *m_onAirLine = nullptr;
+    VoiceWordMark *m_voiceWord = nullptr;
+    FieldVeil *m_fieldVeil = nullptr;
+    QWidget *m_stationActions = nullptr;
+    quint64 m_actionsFor = 0;
+    OnAirPresentation m_shownPresentation = OnAirPresentation::plain;
+    std::optional<OnAirPlace> m_shownPlace;
+    std::optional<qsizetype> m_shownSelected;
+    QList<std::optional<int>> m_spokenNumbers;
+    bool m_numbersValid = false;
+    /// The rows were built anew: they take their zone's look at once.
+    bool m_rowsNew = true;
     BlockTextView m_view;
     std::vector<BlockRow> m_rows;
     /// Positions are right up to, not including, this row.
@@ -141,12 +208,13 @@ private:
     QTimer m_idle;
     bool m_forwarding = false;
     bool m_hoverNew = false;
-    qsizetype m_hoverGutter = -1;
     int m_lastContentHeight = -1;
     std::unordered_map<quint64, MarkerRow *> m_markerRows;
     quint64 m_lastCurrent = 0;
     std::optional<quint64> m_highlighted;
     std::optional<EditPreview> m_preview;
+    int m_topSlack = 0;
+    int m_bottomSlack = 0;
 };
 
 } // namespace kestrovale

@@ -12,5 +12,11 @@ inline constexpr QStringView page = u"editor-page";
 inline constexpr QStringView blockField = u"editor-block-field";
 /// The current block's remove button.
 inline constexpr QStringView blockTrash = u"editor-block-trash";
+/// Where the reader of the live read is, and the word the voice is at.
+inline constexpr QStringView onAirLine = u"editor-on-air-line";
+inline constexpr QStringView voiceWord = u"editor-voice-word";
+/// The actions under the selected station block.
+inline constexpr QStringView stationReadFromHere = u"station-read-from-here";
+inline constexpr QStringView stationEditBlock = u"station-edit-block";
 
 } // namespace kestrovale::EditorKeys

@@ -13,8 +13,12 @@
 
 namespace kestrovale {
 
+class DocLiveRead;
 class DocModel;
 class DocPage;
+class DocPageFollow;
+class TimerSource;
+class LiveReadingSignal;
 
 /// What the host gives the document editor on every rebuild.
 struct ScriptDocumentInputs {
@@ -39,6 +43,15 @@ struct ScriptDocumentInputs {
     /// The host's handle on this editor (it outlives the editor, which
     /// attaches while it exists); none for no handle.
     ScriptSelectionController *selectionController = nullptr;
+    /// The live read driven from the editor (the host's; it outlives its
+    /// binding here), or none.
+    LiveReadingSignal *liveSignal = nullptr;
+    /// The editing station leads the live read: with a live read, the page
+    /// is in station mode.
+    bool stationActive = false;
+    /// Where the page's follow of the read takes its timers (the system's
+    /// when none); read at construction.
+    std::shared_ptr<TimerSource> timers;
 };
 
 /// The block editor of one script's raw text: a scroll area without scroll
@@ -64,6 +77,10 @@ public:
 
     DocModel &model() const { return *m_model; }
     DocPage *page() const { return m_page; }
+    /// The live read over this editor's document, kept across rebuilds.
+    DocLiveRead &liveRead() const { return *m_liveRead; }
+    /// How the page follows the live read and leads it.
+    DocPageFollow &follow() const { return *m_follow; }
 
     // What the selection controller reaches.
     DocModel &document() override { return *m_model; }
@@ -86,6 +103,8 @@ private:
     ScriptDocumentInputs m_inputs;
     std::shared_ptr<RichClipboard> m_clipboard;
     std::unique_ptr<DocModel> m_model;
+    DocLiveRead *m_liveRead = nullptr;
+    std::unique_ptr<DocPageFollow> m_follow;
     DocPage *m_page = nullptr;
 };
 
