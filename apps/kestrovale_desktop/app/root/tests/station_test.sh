@@ -7,7 +7,7 @@
 # Its play disc and next-block arrow move the read (the pill's "§" follows),
 # End asks before the other screen goes dark, and "Stop showing" brings the
 # editor back. Screenshots of the station wide and narrow, light and dark, go
-# to the output folder, and one while Space held leads the read.
+# to the output folder, and one in each theme while Space held leads the read.
 # Usage: station_test.sh <kestrovale_desktop> <output folder>
 set -euo pipefail
 program=$1
@@ -100,19 +100,28 @@ wait_until 50 has_key station-undo || fail "the next-block arrow left no undo ch
 click_key station-play
 sleep 0.6
 
-# Space held outside the text leads the read: the pill says Lead.
-click_key station-pill
-sleep 0.3
-xdotool keydown space
-sleep 0.8
-xdotool mousemove 5 5
-shot station-leading-dark
-xdotool keyup space
-sleep 0.4
+# Space held outside the text leads the read: the pill says Lead, and the
+# page's lead line takes the place of the reading-line marks.
+lead_with_space() {
+  local theme=$1
+  wait_until 50 has_key station-reading-line || fail "no reading-line marks in the station ($theme)"
+  click_key station-pill
+  sleep 0.3
+  xdotool keydown space
+  wait_until 50 has_key editor-lead-line || fail "no lead line while Space leads the read ($theme)"
+  sleep 0.5
+  xdotool mousemove 5 5
+  shot "station-leading-$theme"
+  xdotool keyup space
+  wait_until 50 gone editor-lead-line || fail "the lead line stayed after Space was let go ($theme)"
+  sleep 0.4
+}
+lead_with_space dark
 
 click_key titlebar-theme
 sleep 1.2
 wide_and_narrow light
+lead_with_space light
 
 # End: another screen shows the read, so it asks; Stop showing ends the show.
 click_key station-end
