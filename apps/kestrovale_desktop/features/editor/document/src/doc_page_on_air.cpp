@@ -148,6 +148,7 @@ void DocPage::liveChanged()
         repaintRow(place->block);
     const bool leading = leadsRead();
     m_field->setAttribute(Qt::WA_TransparentForMouseEvents, leading);
+    m_field->setStationEditing(shown == OnAirPresentation::station);
     if (m_stationActions)
         m_stationActions->setAttribute(Qt::WA_TransparentForMouseEvents, leading);
     if (reshaped) {
