@@ -491,6 +491,7 @@ void DocPage::placeMarkerRows()
             heightsChanged = true;
         }
         markers->setGeometry(columnLeft() + margin, row.y + BlockRow::verticalInset, width, height);
+        markers->setAttribute(Qt::WA_TransparentForMouseEvents, leadsRead());
         markers->show();
     }
     for (const auto &[serial, markers] : m_markerRows) {

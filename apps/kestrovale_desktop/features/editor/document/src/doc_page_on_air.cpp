@@ -13,6 +13,7 @@
 #include "kestrovale/editor/block_field.h"
 #include "kestrovale/editor/doc_live_read.h"
 #include "kestrovale/editor/keys.h"
+#include "kestrovale/editor/marker_row.h"
 #include "kestrovale/editor/post_frame.h"
 #include "kestrovale/editor_model/doc_model.h"
 #include "kestrovale/editor_model/live_reading_signal.h"
@@ -151,6 +152,8 @@ void DocPage::liveChanged()
     m_field->setStationEditing(shown == OnAirPresentation::station);
     if (m_stationActions)
         m_stationActions->setAttribute(Qt::WA_TransparentForMouseEvents, leading);
+    for (const auto &[serial, markers] : m_markerRows)
+        markers->setAttribute(Qt::WA_TransparentForMouseEvents, leading);
     if (reshaped) {
         // The new-paragraph row, the trash, the field's form and the marker
         // add buttons go with station mode.

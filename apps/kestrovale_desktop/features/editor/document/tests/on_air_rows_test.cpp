@@ -407,6 +407,14 @@ TEST_F(OnAirRowsTest, WhileTheEditorLeadsTheColumnTakesNoPointerInput)
     ASSERT_NE(dot, nullptr);
     EXPECT_TRUE(dot->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_TRUE(page()->field()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    MarkerRow *chips = page()->markerRow(model().currentSerial());
+    ASSERT_NE(chips, nullptr);
+    EXPECT_TRUE(chips->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    signal.lead(false);
+    settle();
+    EXPECT_FALSE(dot->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(chips->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 TEST_F(OnAirRowsTest, TheFieldsMenuReadsFromTheSelectionsStartDuringALiveRead)
