@@ -228,6 +228,7 @@ void DocPage::blockInserted(qsizetype index)
     touch(index);
     m_postFrame->request({});
     update();
+    liveRowsMoved();
 }
 
 void DocPage::blockRemoved(qsizetype index)
@@ -245,6 +246,7 @@ void DocPage::blockRemoved(qsizetype index)
     touch(index);
     m_postFrame->request({});
     update();
+    liveRowsMoved();
 }
 
 void DocPage::blockChanged(quint64 serial)

@@ -205,6 +205,13 @@ void DocPage::liveSelectionChanged()
     layoutRows();
 }
 
+void DocPage::liveRowsMoved()
+{
+    liveChanged();
+    if (m_actionsFor != 0 || (m_liveRead && m_liveRead->selectedBlock()))
+        liveSelectionChanged();
+}
+
 void DocPage::focusMoved(QWidget *old, QWidget *now)
 {
     if (old != m_field && now != m_field)

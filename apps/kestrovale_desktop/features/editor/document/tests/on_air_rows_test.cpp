@@ -493,3 +493,19 @@ TEST_F(OnAirRowsTest, ABlockOpenedInTheStationKeepsItsShapeWhileOnAir)
     settle();
     EXPECT_EQ(model().blockCount(), blocks) << "no split, no join";
 }
+
+TEST_F(OnAirRowsTest, ARowSplitOffBeforeTheReadMovesTheOnAirMarksWithTheirBlock)
+{
+    open(fourBlocks);
+    model().setCurrent(model().block(3).serial());
+    readAt(3); // "four", block 2
+    endFades();
+    ASSERT_TRUE(model().split(model().block(0).serial(), 3, 3)); // "one" and " two"
+    settle();
+    endFades();
+    ASSERT_EQ(model().blockCount(), 5);
+    EXPECT_DOUBLE_EQ(page()->rowOpacity(model().block(2).serial()), 0.4) << "\"three\" is still spoken";
+    QWidget *line = keyed(EditorKeys::onAirLine.toString());
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(page()->rowRect(model().block(3).serial()).contains(line->geometry().bottomLeft()));
+}

@@ -153,6 +153,9 @@ private:
     bool leadsRead() const;
     void liveChanged();
     void liveSelectionChanged();
+    /// Rows came or went: the live read heard of it first, while the rows
+    /// did not match the document yet.
+    void liveRowsMoved();
     void focusMoved(QWidget *old, QWidget *now);
     void fadeRows(qsizetype from, qsizetype to, bool animate);
     double targetOpacity(qsizetype index) const;
