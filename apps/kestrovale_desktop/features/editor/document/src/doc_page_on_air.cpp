@@ -36,6 +36,13 @@ void DocPage::setLiveRead(DocLiveRead *liveRead)
         disconnect(m_liveRead, nullptr, this, nullptr);
     m_liveRead = liveRead;
     if (liveRead) {
+        // Made now, not when a fade first needs it: the focus change of a
+        // window being destroyed fades the field, and a widget built then
+        // on the page being taken down crashed.
+        if (!m_fieldVeil) {
+            m_fieldVeil = new FieldVeil(this);
+            m_fieldVeil->hide();
+        }
         connect(liveRead, &DocLiveRead::changed, this, &DocPage::liveChanged);
         connect(liveRead, &DocLiveRead::selectionChanged, this, &DocPage::liveSelectionChanged);
     }
@@ -104,7 +111,7 @@ void DocPage::fadeField()
         return;
     }
     if (!m_fieldVeil)
-        m_fieldVeil = new FieldVeil(this);
+        return;
     m_fieldVeil->setVeil(QColor::fromRgba(desk(this).window), 1.0 - opacity);
     m_fieldVeil->setGeometry(m_field->geometry());
     m_fieldVeil->show();
