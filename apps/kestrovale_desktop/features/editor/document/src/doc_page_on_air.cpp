@@ -84,7 +84,9 @@ QVariantAnimation *DocPage::rowFade(quint64 serial) const
 double DocPage::targetOpacity(qsizetype index) const
 {
     const quint64 serial = m_rows[size_t(index)].serial;
-    const bool typing = serial == m_field->serial() && m_field->isVisible() && m_field->hasFocus();
+    // The field keeps the focus of its window while another window is active.
+    const bool typing = serial == m_field->serial() && m_field->isVisible()
+        && window()->focusWidget() == m_field;
     return zoneLookOf(readingZoneOf(index, m_shownPlace), typing).opacity;
 }
 
@@ -223,16 +225,18 @@ void DocPage::focusMoved(QWidget *old, QWidget *now)
 {
     if (old != m_field && now != m_field)
         return;
+    // Only the field's own focus counts (Escape, a click away), not the
+    // window's: a window that goes inactive or closes keeps its focus
+    // widget, and nothing is built on a page being taken down.
+    if (!now && QApplication::activeWindow() != window())
+        return;
     const qsizetype index = m_model->indexOf(m_field->serial());
     if (index < 0 || size_t(index) >= m_rows.size())
         return;
     if (m_rows.size() == size_t(m_model->blockCount()))
         fadeRows(index, index, true);
-    // The station's edit ends with the field's focus (Escape, a click
-    // away), not with the window's: a window that goes inactive or closes
-    // keeps its focus widget.
-    const bool windowStays = now || QApplication::activeWindow() == window();
-    if (old == m_field && windowStays && m_liveRead && m_liveRead->editBlock() == index)
+    // The station's edit ends with the field's focus.
+    if (old == m_field && m_liveRead && m_liveRead->editBlock() == index)
         m_liveRead->editBlockAt(std::nullopt);
 }
 

@@ -213,6 +213,14 @@ TEST_F(OnAirRowsTest, TheRowBeingTypedInIsNotDimmed)
     readAt(3);
     endFades();
     EXPECT_DOUBLE_EQ(page()->rowOpacity(model().block(0).serial()), 1.0);
+
+    // Another window taking the focus leaves the field the focus of its own.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(waitUntil([this] { return !page()->field()->hasFocus(); }));
+    endFades();
+    EXPECT_DOUBLE_EQ(page()->rowOpacity(model().block(0).serial()), 1.0);
 }
 
 TEST_F(OnAirRowsTest, TheFieldOfASpokenRowFadesWithoutTheFocusAndComesBackWithIt)
