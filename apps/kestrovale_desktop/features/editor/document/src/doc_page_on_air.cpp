@@ -98,8 +98,6 @@ void DocPage::repaintRow(qsizetype index)
     update(QRect(0, row.y, width(), row.height()));
 }
 
-// Rows out of sight, and every row of a page just built, take their look
-// at once: a jump far into a long script fades only what can be seen.
 // The field is a widget, not a painted body: while it stands on a spoken
 // row without the focus, a veil of the page's ground over it gives the same
 // pixels as painting it at the row's opacity (spoken rows have no tint).
@@ -122,6 +120,8 @@ void DocPage::fadeField()
         m_onAirLine->raise();
 }
 
+// Rows out of sight, and every row of a page just built, take their look
+// at once: a jump far into a long script fades only what can be seen.
 void DocPage::fadeRows(qsizetype from, qsizetype to, bool animate)
 {
     from = std::max<qsizetype>(from, 0);
