@@ -63,6 +63,7 @@ DocPage::DocPage(DocModel *model, FormattedClipboard clipboard, DocPageOptions o
             repaintRow(m_model->indexOf(serial));
             if (serial == m_field->serial())
                 fadeField();
+            fadeMarkerRow(serial);
         },
         this);
     connect(qApp, &QApplication::focusChanged, this, &DocPage::focusMoved);
@@ -337,6 +338,7 @@ void DocPage::layoutRows()
     }
     placeField();
     placeMarkerRows();
+    fadeMarkerRows();
     placeGutterControls();
     placeOnAirMarks();
     placeStationActions();

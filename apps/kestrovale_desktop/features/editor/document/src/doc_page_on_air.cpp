@@ -122,6 +122,44 @@ void DocPage::fadeField()
 
 // Rows out of sight, and every row of a page just built, take their look
 // at once: a jump far into a long script fades only what can be seen.
+// The chips are widgets too: a spoken row's chips get the same veil.
+void DocPage::fadeMarkerRow(quint64 serial)
+{
+    const MarkerRow *markers = markerRow(serial);
+    const double opacity = markers && markers->isVisible() ? m_fades->opacity(serial) : 1.0;
+    const auto found = m_markerVeils.find(serial);
+    if (opacity >= 1.0 || !DeskThemeScope::of(this)) {
+        if (found != m_markerVeils.end()) {
+            found->second->hide();
+            found->second->deleteLater();
+            m_markerVeils.erase(found);
+        }
+        return;
+    }
+    FieldVeil *veil = found != m_markerVeils.end()
+        ? found->second
+        : m_markerVeils.emplace(serial, new FieldVeil(this)).first->second;
+    veil->setVeil(QColor::fromRgba(desk(this).window), 1.0 - opacity);
+    veil->setGeometry(markers->geometry());
+    veil->show();
+    veil->raise();
+}
+
+void DocPage::fadeMarkerRows()
+{
+    for (auto veil = m_markerVeils.begin(); veil != m_markerVeils.end();) {
+        if (m_markerRows.contains(veil->first)) {
+            ++veil;
+            continue;
+        }
+        veil->second->hide();
+        veil->second->deleteLater();
+        veil = m_markerVeils.erase(veil);
+    }
+    for (const auto &[serial, markers] : m_markerRows)
+        fadeMarkerRow(serial);
+}
+
 void DocPage::fadeRows(qsizetype from, qsizetype to, bool animate)
 {
     from = std::max<qsizetype>(from, 0);

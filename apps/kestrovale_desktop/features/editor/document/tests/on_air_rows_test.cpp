@@ -517,3 +517,24 @@ TEST_F(OnAirRowsTest, ARowSplitOffBeforeTheReadMovesTheOnAirMarksWithTheirBlock)
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(page()->rowRect(model().block(3).serial()).contains(line->geometry().bottomLeft()));
 }
+
+TEST_F(OnAirRowsTest, TheChipsOfASpokenRowFadeWithIt)
+{
+    session.isEnded = true; // measured without a read, so without the tint
+    open(u"##>2\nFirst words here\n\nThen more\n\nAnd the end"_s);
+    model().setCurrent(model().block(2).serial());
+    settle();
+    MarkerRow *chips = page()->markerRow(model().block(0).serial());
+    ASSERT_NE(chips, nullptr);
+    const QRect rect = chips->geometry();
+    const double full = ink(grabPage(), rect);
+    ASSERT_GT(full, 0);
+    session.isEnded = false;
+    readAt(4); // "more", block 1
+    endFades();
+    EXPECT_NEAR(ink(grabPage(), rect) / full, 0.4, 0.06);
+    session.isEnded = true;
+    readAt(0);
+    endFades();
+    EXPECT_NEAR(ink(grabPage(), rect) / full, 1.0, 0.06);
+}

@@ -161,6 +161,8 @@ private:
     double targetOpacity(qsizetype index) const;
     void repaintRow(qsizetype index);
     void fadeField();
+    void fadeMarkerRow(quint64 serial);
+    void fadeMarkerRows();
     void placeGutterControls();
     void gutterClicked(quint64 serial);
     std::optional<int> spokenNumberOf(qsizetype index);
@@ -178,6 +180,7 @@ private:
     OnAirLineMark *m_onAirLine = nullptr;
     VoiceWordMark *m_voiceWord = nullptr;
     FieldVeil *m_fieldVeil = nullptr;
+    std::unordered_map<quint64, FieldVeil *> m_markerVeils;
     QWidget *m_stationActions = nullptr;
     quint64 m_actionsFor = 0;
     OnAirPresentation m_shownPresentation = OnAirPresentation::plain;
