@@ -5,6 +5,7 @@
 
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
@@ -537,4 +539,17 @@ TEST_F(OnAirRowsTest, TheChipsOfASpokenRowFadeWithIt)
     readAt(0);
     endFades();
     EXPECT_NEAR(ink(grabPage(), rect) / full, 1.0, 0.06);
+}
+
+TEST_F(OnAirRowsTest, WithReducedMotionSpokenRowsFadeAtOnce)
+{
+    KestrovaleMotion::setReduced(true);
+    const auto restore = qScopeGuard([] { KestrovaleMotion::setReduced(false); });
+    open(fourBlocks);
+    model().setCurrent(model().block(3).serial());
+    settle();
+    readAt(3);
+    const quint64 first = model().block(0).serial();
+    EXPECT_EQ(page()->rowFade(first), nullptr);
+    EXPECT_DOUBLE_EQ(page()->rowOpacity(first), 0.4);
 }
