@@ -71,6 +71,15 @@ for shown in $(xdotool search --onlyvisible --name "^Welcome to Kestrovale\$" 2>
 done
 sleep 0.5
 
+# The page of the station: block numbers and the reader's line; a chosen
+# block offers its actions, and a second click lets it go.
+wait_until 50 has_key station-block-0 || fail "the station's page shows no block numbers"
+has_key editor-on-air-line || fail "the station's page shows no reader's line"
+click_key station-block-0
+wait_until 50 has_key station-read-from-here || fail "a chosen block offers no Read from here"
+click_key station-block-0
+wait_until 50 gone station-read-from-here || fail "a second click did not let the block go"
+
 wide_and_narrow() {
   local theme=$1
   xdotool windowsize "$window" 1400 900

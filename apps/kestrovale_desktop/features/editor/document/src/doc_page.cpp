@@ -63,6 +63,7 @@ DocPage::DocPage(DocModel *model, FormattedClipboard clipboard, DocPageOptions o
             repaintRow(m_model->indexOf(serial));
             if (serial == m_field->serial())
                 fadeField();
+            fadeMarkerRow(serial);
         },
         this);
     connect(qApp, &QApplication::focusChanged, this, &DocPage::focusMoved);
@@ -229,6 +230,7 @@ void DocPage::blockInserted(qsizetype index)
     touch(index);
     m_postFrame->request({});
     update();
+    liveRowsMoved();
 }
 
 void DocPage::blockRemoved(qsizetype index)
@@ -246,6 +248,7 @@ void DocPage::blockRemoved(qsizetype index)
     touch(index);
     m_postFrame->request({});
     update();
+    liveRowsMoved();
 }
 
 void DocPage::blockChanged(quint64 serial)
@@ -336,6 +339,7 @@ void DocPage::layoutRows()
     }
     placeField();
     placeMarkerRows();
+    fadeMarkerRows();
     placeGutterControls();
     placeOnAirMarks();
     placeStationActions();
@@ -497,6 +501,7 @@ void DocPage::placeMarkerRows()
             heightsChanged = true;
         }
         markers->setGeometry(columnLeft() + margin, row.y + BlockRow::verticalInset, width, height);
+        markers->setAttribute(Qt::WA_TransparentForMouseEvents, leadsRead());
         markers->show();
     }
     for (const auto &[serial, markers] : m_markerRows) {

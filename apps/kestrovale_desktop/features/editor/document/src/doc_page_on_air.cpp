@@ -13,6 +13,7 @@
 #include "kestrovale/editor/block_field.h"
 #include "kestrovale/editor/doc_live_read.h"
 #include "kestrovale/editor/keys.h"
+#include "kestrovale/editor/marker_row.h"
 #include "kestrovale/editor/post_frame.h"
 #include "kestrovale/editor_model/doc_model.h"
 #include "kestrovale/editor_model/live_reading_signal.h"
@@ -83,7 +84,9 @@ QVariantAnimation *DocPage::rowFade(quint64 serial) const
 double DocPage::targetOpacity(qsizetype index) const
 {
     const quint64 serial = m_rows[size_t(index)].serial;
-    const bool typing = serial == m_field->serial() && m_field->isVisible() && m_field->hasFocus();
+    // The field keeps the focus of its window while another window is active.
+    const bool typing = serial == m_field->serial() && m_field->isVisible()
+        && window()->focusWidget() == m_field;
     return zoneLookOf(readingZoneOf(index, m_shownPlace), typing).opacity;
 }
 
@@ -95,8 +98,6 @@ void DocPage::repaintRow(qsizetype index)
     update(QRect(0, row.y, width(), row.height()));
 }
 
-// Rows out of sight, and every row of a page just built, take their look
-// at once: a jump far into a long script fades only what can be seen.
 // The field is a widget, not a painted body: while it stands on a spoken
 // row without the focus, a veil of the page's ground over it gives the same
 // pixels as painting it at the row's opacity (spoken rows have no tint).
@@ -117,6 +118,46 @@ void DocPage::fadeField()
     m_fieldVeil->raise();
     if (m_onAirLine)
         m_onAirLine->raise();
+}
+
+// Rows out of sight, and every row of a page just built, take their look
+// at once: a jump far into a long script fades only what can be seen.
+// The chips are widgets too: a spoken row's chips get the same veil.
+void DocPage::fadeMarkerRow(quint64 serial)
+{
+    const MarkerRow *markers = markerRow(serial);
+    const double opacity = markers && markers->isVisible() ? m_fades->opacity(serial) : 1.0;
+    const auto found = m_markerVeils.find(serial);
+    if (opacity >= 1.0 || !DeskThemeScope::of(this)) {
+        if (found != m_markerVeils.end()) {
+            found->second->hide();
+            found->second->deleteLater();
+            m_markerVeils.erase(found);
+        }
+        return;
+    }
+    FieldVeil *veil = found != m_markerVeils.end()
+        ? found->second
+        : m_markerVeils.emplace(serial, new FieldVeil(this)).first->second;
+    veil->setVeil(QColor::fromRgba(desk(this).window), 1.0 - opacity);
+    veil->setGeometry(markers->geometry());
+    veil->show();
+    veil->raise();
+}
+
+void DocPage::fadeMarkerRows()
+{
+    for (auto veil = m_markerVeils.begin(); veil != m_markerVeils.end();) {
+        if (m_markerRows.contains(veil->first)) {
+            ++veil;
+            continue;
+        }
+        veil->second->hide();
+        veil->second->deleteLater();
+        veil = m_markerVeils.erase(veil);
+    }
+    for (const auto &[serial, markers] : m_markerRows)
+        fadeMarkerRow(serial);
 }
 
 void DocPage::fadeRows(qsizetype from, qsizetype to, bool animate)
@@ -155,8 +196,11 @@ void DocPage::liveChanged()
         repaintRow(place->block);
     const bool leading = leadsRead();
     m_field->setAttribute(Qt::WA_TransparentForMouseEvents, leading);
+    m_field->setStationEditing(shown == OnAirPresentation::station);
     if (m_stationActions)
         m_stationActions->setAttribute(Qt::WA_TransparentForMouseEvents, leading);
+    for (const auto &[serial, markers] : m_markerRows)
+        markers->setAttribute(Qt::WA_TransparentForMouseEvents, leading);
     if (reshaped) {
         // The new-paragraph row, the trash, the field's form and the marker
         // add buttons go with station mode.
@@ -208,20 +252,29 @@ void DocPage::liveSelectionChanged()
     layoutRows();
 }
 
+void DocPage::liveRowsMoved()
+{
+    liveChanged();
+    if (m_actionsFor != 0 || (m_liveRead && m_liveRead->selectedBlock()))
+        liveSelectionChanged();
+}
+
 void DocPage::focusMoved(QWidget *old, QWidget *now)
 {
     if (old != m_field && now != m_field)
+        return;
+    // Only the field's own focus counts (Escape, a click away), not the
+    // window's: a window that goes inactive or closes keeps its focus
+    // widget, and nothing is built on a page being taken down.
+    if (!now && QApplication::activeWindow() != window())
         return;
     const qsizetype index = m_model->indexOf(m_field->serial());
     if (index < 0 || size_t(index) >= m_rows.size())
         return;
     if (m_rows.size() == size_t(m_model->blockCount()))
         fadeRows(index, index, true);
-    // The station's edit ends with the field's focus (Escape, a click
-    // away), not with the window's: a window that goes inactive or closes
-    // keeps its focus widget.
-    const bool windowStays = now || QApplication::activeWindow() == window();
-    if (old == m_field && windowStays && m_liveRead && m_liveRead->editBlock() == index)
+    // The station's edit ends with the field's focus.
+    if (old == m_field && m_liveRead && m_liveRead->editBlock() == index)
         m_liveRead->editBlockAt(std::nullopt);
 }
 

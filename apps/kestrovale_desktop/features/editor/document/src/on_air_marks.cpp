@@ -28,8 +28,12 @@ void OnAirLineMark::place(int left, double lineTop, int width)
 {
     // The widget sits on whole pixels; the line keeps the fraction.
     const int top = int(std::floor(lineTop)) - labelRoom;
-    m_fraction = lineTop - std::floor(lineTop);
-    setGeometry(left, top, width, height);
+    const double fraction = lineTop - std::floor(lineTop);
+    const QRect where(left, top, width, height);
+    if (where == geometry() && fraction == m_fraction)
+        return;
+    m_fraction = fraction;
+    setGeometry(where);
     update();
 }
 

@@ -5,6 +5,7 @@
 
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
@@ -211,6 +213,14 @@ TEST_F(OnAirRowsTest, TheRowBeingTypedInIsNotDimmed)
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(waitUntil([this] { return page()->field()->hasFocus(); }));
     readAt(3);
+    endFades();
+    EXPECT_DOUBLE_EQ(page()->rowOpacity(model().block(0).serial()), 1.0);
+
+    // Another window taking the focus leaves the field the focus of its own.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(waitUntil([this] { return !page()->field()->hasFocus(); }));
     endFades();
     EXPECT_DOUBLE_EQ(page()->rowOpacity(model().block(0).serial()), 1.0);
 }
@@ -409,6 +419,14 @@ TEST_F(OnAirRowsTest, WhileTheEditorLeadsTheColumnTakesNoPointerInput)
     ASSERT_NE(dot, nullptr);
     EXPECT_TRUE(dot->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_TRUE(page()->field()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    MarkerRow *chips = page()->markerRow(model().currentSerial());
+    ASSERT_NE(chips, nullptr);
+    EXPECT_TRUE(chips->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    signal.lead(false);
+    settle();
+    EXPECT_FALSE(dot->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(chips->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 TEST_F(OnAirRowsTest, TheFieldsMenuReadsFromTheSelectionsStartDuringALiveRead)
@@ -456,4 +474,84 @@ TEST_F(OnAirRowsTest, AStationBodyIsChosenByAClickAndOpenedByADoubleClick)
     EXPECT_EQ(live.editBlock(), 2);
     EXPECT_EQ(model().currentIndex(), 2);
     EXPECT_TRUE(page()->field()->isVisible());
+}
+
+TEST_F(OnAirRowsTest, ABlockOpenedInTheStationKeepsItsShapeWhileOnAir)
+{
+    open(fourBlocks, true);
+    editor->liveRead().editBlockAt(1);
+    settle();
+    BlockField *field = page()->field();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(waitUntil([field] { return field->hasFocus(); }));
+    const qsizetype blocks = model().blockCount();
+    QTextCursor cursor = field->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    field->setTextCursor(cursor);
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(model().block(1).text(), u"three\n"_s) << "Return breaks the line";
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(model().block(1).text(), u"three\n"_s) << "no blank line";
+    field->insertPlainText(u"a \n\t\n b"_s);
+    settle();
+    EXPECT_EQ(model().block(1).text(), u"three\na \n b"_s) << "a pasted blank line folds";
+    EXPECT_EQ(field->textCursor().position(), 11);
+
+    cursor.movePosition(QTextCursor::Start);
+    field->setTextCursor(cursor);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    settle();
+    EXPECT_EQ(model().blockCount(), blocks) << "no split, no join";
+}
+
+TEST_F(OnAirRowsTest, ARowSplitOffBeforeTheReadMovesTheOnAirMarksWithTheirBlock)
+{
+    open(fourBlocks);
+    model().setCurrent(model().block(3).serial());
+    readAt(3); // "four", block 2
+    endFades();
+    ASSERT_TRUE(model().split(model().block(0).serial(), 3, 3)); // "one" and " two"
+    settle();
+    endFades();
+    ASSERT_EQ(model().blockCount(), 5);
+    EXPECT_DOUBLE_EQ(page()->rowOpacity(model().block(2).serial()), 0.4) << "\"three\" is still spoken";
+    QWidget *line = keyed(EditorKeys::onAirLine.toString());
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(page()->rowRect(model().block(3).serial()).contains(line->geometry().bottomLeft()));
+}
+
+TEST_F(OnAirRowsTest, TheChipsOfASpokenRowFadeWithIt)
+{
+    session.isEnded = true; // measured without a read, so without the tint
+    open(u"##>2\nFirst words here\n\nThen more\n\nAnd the end"_s);
+    model().setCurrent(model().block(2).serial());
+    settle();
+    MarkerRow *chips = page()->markerRow(model().block(0).serial());
+    ASSERT_NE(chips, nullptr);
+    const QRect rect = chips->geometry();
+    const double full = ink(grabPage(), rect);
+    ASSERT_GT(full, 0);
+    session.isEnded = false;
+    readAt(4); // "more", block 1
+    endFades();
+    EXPECT_NEAR(ink(grabPage(), rect) / full, 0.4, 0.06);
+    session.isEnded = true;
+    readAt(0);
+    endFades();
+    EXPECT_NEAR(ink(grabPage(), rect) / full, 1.0, 0.06);
+}
+
+TEST_F(OnAirRowsTest, WithReducedMotionSpokenRowsFadeAtOnce)
+{
+    KestrovaleMotion::setReduced(true);
+    const auto restore = qScopeGuard([] { KestrovaleMotion::setReduced(false); });
+    open(fourBlocks);
+    model().setCurrent(model().block(3).serial());
+    settle();
+    readAt(3);
+    const quint64 first = model().block(0).serial();
+    EXPECT_EQ(page()->rowFade(first), nullptr);
+    EXPECT_DOUBLE_EQ(page()->rowOpacity(first), 0.4);
 }

@@ -165,11 +165,16 @@ private:
     bool leadsRead() const;
     void liveChanged();
     void liveSelectionChanged();
+    /// Rows came or went: the live read heard of it first, while the rows
+    /// did not match the document yet.
+    void liveRowsMoved();
     void focusMoved(QWidget *old, QWidget *now);
     void fadeRows(qsizetype from, qsizetype to, bool animate);
     double targetOpacity(qsizetype index) const;
     void repaintRow(qsizetype index);
     void fadeField();
+    void fadeMarkerRow(quint64 serial);
+    void fadeMarkerRows();
     void placeGutterControls();
     void gutterClicked(quint64 serial);
     std::optional<int> spokenNumberOf(qsizetype index);
@@ -187,6 +192,7 @@ private:
     OnAirLineMark *m_onAirLine = nullptr;
     VoiceWordMark *m_voiceWord = nullptr;
     FieldVeil *m_fieldVeil = nullptr;
+    std::unordered_map<quint64, FieldVeil *> m_markerVeils;
     QWidget *m_stationActions = nullptr;
     quint64 m_actionsFor = 0;
     OnAirPresentation m_shownPresentation = OnAirPresentation::plain;
