@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -29,8 +28,6 @@ BlockField::BlockField(DocModel *model, FormattedClipboard clipboard, QWidget *p
     setCursorWidth(2);
     setDocumentBuilder(&buildBodyDocument);
     setChangeFilter([this](const TextEditingValue &before, const TextEditingValue &after) {
-        if (m_stationEditing)
-            return !refusesBlankLine(before, after);
         return !refusesForSplit(before, after);
     });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
@@ -104,58 +101,16 @@ bool BlockField::refusesForSplit(const TextEditingValue &before, const TextEditi
     return true;
 }
 
-namespace {
-
-const QRegularExpression &blankLine()
-{
-    static const QRegularExpression pattern(QStringLiteral("\\n\\s*\\n"));
-    return pattern;
-}
-
-} // namespace
-
-// The field keeps its value and takes the folded one right after the event,
-// as a split does, so the change arrives as one edit of the block.
-bool BlockField::refusesBlankLine(const TextEditingValue &before, const TextEditingValue &after)
-{
-    if (isComposing() || !after.text.contains(blankLine()))
-        return false;
-    QString folded;
-    const qsizetype typed = after.selection.extentOffset;
-    qsizetype cutBeforeCaret = 0;
-    qsizetype from = 0;
-    QRegularExpressionMatchIterator matches = blankLine().globalMatch(after.text);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        folded += QStringView(after.text).sliced(from, match.capturedStart() - from);
-        folded += u'\n';
-        // A caret inside or after the blank line moves with what is cut.
-        cutBeforeCaret += std::max<qsizetype>(
-            0, std::min(typed, match.capturedEnd()) - match.capturedStart() - 1);
-        from = match.capturedEnd();
-    }
-    folded += QStringView(after.text).sliced(from);
-    const qsizetype caret = typed - cutBeforeCaret;
-    const QPointer<BlockField> self = this;
-    const QString old = before.text;
-    QTimer::singleShot(0, [self, old, folded, caret] {
-        if (!self || !self->controller() || self->controller()->text() != old)
-            return;
-        self->controller()->setValue({.text = folded, .selection = TextSelection::collapsed(caret)});
-    });
-    return true;
-}
-
 void BlockField::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers().testFlag(Qt::ShiftModifier) || m_stationEditing)) {
+    if (enter && event->modifiers().testFlag(Qt::ShiftModifier)) {
         const QScopedValueRollback<bool> lineBreak(m_lineBreak, true);
         FormattingField::keyPressEvent(event);
         return;
     }
     if (m_model && !isReadOnly() && !isComposing()) {
-        if (event->key() == Qt::Key_Backspace && controller() && !m_stationEditing) {
+        if (event->key() == Qt::Key_Backspace && controller()) {
             const TextSelection selection = controller()->selection();
             if (selection.isValid() && selection.isCollapsed() && selection.baseOffset == 0
                 && m_model->joinWithPrevious(m_serial))

@@ -196,7 +196,6 @@ void DocPage::liveChanged()
         repaintRow(place->block);
     const bool leading = leadsRead();
     m_field->setAttribute(Qt::WA_TransparentForMouseEvents, leading);
-    m_field->setStationEditing(shown == OnAirPresentation::station);
     if (m_stationActions)
         m_stationActions->setAttribute(Qt::WA_TransparentForMouseEvents, leading);
     for (const auto &[serial, markers] : m_markerRows)

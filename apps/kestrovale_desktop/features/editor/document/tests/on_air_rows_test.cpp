@@ -476,36 +476,6 @@ TEST_F(OnAirRowsTest, AStationBodyIsChosenByAClickAndOpenedByADoubleClick)
     EXPECT_TRUE(page()->field()->isVisible());
 }
 
-TEST_F(OnAirRowsTest, ABlockOpenedInTheStationKeepsItsShapeWhileOnAir)
-{
-    open(fourBlocks, true);
-    editor->liveRead().editBlockAt(1);
-    settle();
-    BlockField *field = page()->field();
-    QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(waitUntil([field] { return field->hasFocus(); }));
-    const qsizetype blocks = model().blockCount();
-    QTextCursor cursor = field->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    field->setTextCursor(cursor);
-    QTest::keyClick(field, Qt::Key_Return);
-    settle();
-    EXPECT_EQ(model().block(1).text(), u"three\n"_s) << "Return breaks the line";
-    QTest::keyClick(field, Qt::Key_Return);
-    settle();
-    EXPECT_EQ(model().block(1).text(), u"three\n"_s) << "no blank line";
-    field->insertPlainText(u"a \n\t\n b"_s);
-    settle();
-    EXPECT_EQ(model().block(1).text(), u"three\na \n b"_s) << "a pasted blank line folds";
-    EXPECT_EQ(field->textCursor().position(), 11);
-
-    cursor.movePosition(QTextCursor::Start);
-    field->setTextCursor(cursor);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    settle();
-    EXPECT_EQ(model().blockCount(), blocks) << "no split, no join";
-}
-
 TEST_F(OnAirRowsTest, ARowSplitOffBeforeTheReadMovesTheOnAirMarksWithTheirBlock)
 {
     open(fourBlocks);

@@ -45,13 +45,6 @@ public:
     /// point given in the field's own coordinates.
     void forwardMouse(QMouseEvent *event, QPointF local);
 
-    /// A block opened in the station keeps its structure while on air:
-    /// Return breaks the line instead of splitting, Backspace at the start
-    /// does not join, and a blank line (two line breaks with only white
-    /// space between) typed or pasted becomes one line break.
-    void setStationEditing(bool on) { m_stationEditing = on; }
-    bool stationEditing() const { return m_stationEditing; }
-
     /// During a live read the context menu offers `label`, which reads from
     /// the selection's start; an empty `readFrom` offers nothing.
     void setReadFrom(const QString &label, std::function<void(qsizetype offset)> readFrom);
@@ -69,7 +62,6 @@ protected:
 
 private:
     bool refusesForSplit(const TextEditingValue &before, const TextEditingValue &after);
-    bool refusesBlankLine(const TextEditingValue &before, const TextEditingValue &after);
 
     QPointer<DocModel> m_model;
     quint64 m_serial = 0;
@@ -77,7 +69,6 @@ private:
     bool m_lineBreak = false;
     int m_lastHeight = -1;
     int m_pendingSplits = 0;
-    bool m_stationEditing = false;
     QString m_placeholder;
     QString m_readFromLabel;
     std::function<void(qsizetype offset)> m_readFrom;
