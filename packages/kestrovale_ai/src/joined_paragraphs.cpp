@@ -83,11 +83,19 @@ JoinedParagraphs::Piece JoinedParagraphs::piece(qsizetype start, qsizetype count
         if (space != window.end() && space - window.begin() < wordSlack)
             skip = space - window.begin();
     }
-    qsizetype at = skip;
+    // A window cut inside the text may end with the first half of a pair,
+    // and a cut may start at the second half: such a half is no character
+    // and stays out of the piece.
+    qsizetype usable = window.size();
+    if (usable > 0 && start + usable < m_length && window[usable - 1].isHighSurrogate())
+        --usable;
+    if (skip == 0 && !window.isEmpty() && window.front().isLowSurrogate())
+        skip = 1;
     qsizetype taken = 0;
     qsizetype bytes = 0;
     qsizetype lastSpace = -1;
-    while (at < window.size() && taken < count) {
+    qsizetype at = skip;
+    while (at < usable && taken < count) {
         const auto [cost, units] = characterAt(window, at);
         if (bytes + cost > maxBytes)
             break;
@@ -106,7 +114,8 @@ JoinedParagraphs::Piece JoinedParagraphs::piece(qsizetype start, qsizetype count
 QString tidyExcerpt(const QString &text)
 {
     static const QRegularExpression blanks(u"[ \\t\\x{00A0}]+"_s);
-    static const QRegularExpression lineBreaks(u" ?\\n[\\s]*"_s, QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression lineBreaks(u" ?\\n[\\s]*"_s,
+                                               QRegularExpression::UseUnicodePropertiesOption);
     QString tidied = text;
     tidied.replace(blanks, u" "_s);
     tidied.replace(lineBreaks, u"\n"_s);
@@ -118,7 +127,8 @@ qsizetype utf8Bytes(QStringView text)
     qsizetype bytes = 0;
     for (qsizetype at = 0; at < text.size();) {
         const char16_t unit = text[at].unicode();
-        if (QChar::isHighSurrogate(unit) && at + 1 < text.size() && QChar::isLowSurrogate(text[at + 1].unicode())) {
+        if (QChar::isHighSurrogate(unit) && at + 1 < text.size()
+            && QChar::isLowSurrogate(text[at + 1].unicode())) {
             bytes += 4;
             at += 2;
             continue;

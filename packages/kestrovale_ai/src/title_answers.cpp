@@ -17,13 +17,16 @@ namespace kestrovale {
 
 namespace {
 
+// Every pattern reads white space, word characters and digits of every
+// alphabet, so that the white space a cleaned answer is left with matches
+// as the white space it replaced: cleaning a cleaned answer changes nothing.
 constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
 
 /// A final full stop of Latin, CJK or Devanagari writing; an ellipsis of
 /// dots stays, since a dot after a dot is no full stop.
 const QRegularExpression &fullStop()
 {
-    static const QRegularExpression pattern(u"(?<!\\.)[.。।]$"_s);
+    static const QRegularExpression pattern(u"(?<!\\.)[.。।]$"_s, unicode);
     return pattern;
 }
 
@@ -38,25 +41,26 @@ const QRegularExpression &label()
     return pattern;
 }
 
-/// Markdown bold and italic marks. Word characters are ASCII here, so a
-/// mark beside a letter of another alphabet counts as a mark.
+/// Markdown bold and italic marks; an underscore inside a word of any
+/// alphabet stays.
 const QRegularExpression &emphasis()
 {
-    static const QRegularExpression pattern(u"\\*\\*|__|(?<!\\w)[*_](?=\\S)|(?<=\\S)[*_](?!\\w)"_s);
+    static const QRegularExpression pattern(u"\\*\\*|__|(?<!\\w)[*_](?=\\S)|(?<=\\S)[*_](?!\\w)"_s, unicode);
     return pattern;
 }
 
 /// A heading mark, bullet, quote mark or number at the start.
 const QRegularExpression &listMark()
 {
-    static const QRegularExpression pattern(u"^(?:#{1,6}\\s*|[-*•>]\\s+|\\d+[.)]\\s+)"_s);
+    static const QRegularExpression pattern(u"^(?:#{1,6}\\s*|[-*•>]\\s+|\\d+[.)]\\s+)"_s, unicode);
     return pattern;
 }
 
 /// Pictographs, and the joiners and selectors that build emoji of them.
 const QRegularExpression &emoji()
 {
-    static const QRegularExpression pattern(u"[\\p{Extended_Pictographic}\\x{FE0F}\\x{200D}\\x{20E3}]"_s, unicode);
+    static const QRegularExpression pattern(u"[\\p{Extended_Pictographic}\\x{FE0F}\\x{200D}\\x{20E3}]"_s,
+                                            unicode);
     return pattern;
 }
 
@@ -104,7 +108,8 @@ QString unwrap(const QString &text)
     const char16_t last = text.back().unicode();
     const auto pair = std::find_if(quotePairs.begin(), quotePairs.end(),
                                    [&](const QuotePair &quote) { return quote.opening == first; });
-    if (pair == quotePairs.end() || std::find(pair->closing.begin(), pair->closing.end(), last) == pair->closing.end())
+    if (pair == quotePairs.end()
+        || std::find(pair->closing.begin(), pair->closing.end(), last) == pair->closing.end())
         return text;
     return trimText(text.sliced(1, text.size() - 2));
 }

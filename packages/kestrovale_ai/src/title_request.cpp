@@ -36,8 +36,9 @@ bool isDense(char32_t codePoint)
                                                   {0x0E00, 0x0EFF},
                                                   {0x1780, 0x17FF},
                                                   {0x1000, 0x109F}}};
-    return std::any_of(ranges.begin(), ranges.end(),
-                       [&](const Range &range) { return codePoint >= range.first && codePoint <= range.last; });
+    return std::any_of(ranges.begin(), ranges.end(), [&](const Range &range) {
+        return codePoint >= range.first && codePoint <= range.last;
+    });
 }
 
 /// Where a cut starts, as a share of the text beyond one piece, and how

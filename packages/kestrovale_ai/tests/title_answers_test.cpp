@@ -26,7 +26,8 @@ TEST_P(CleanTitle, KeepsTheFirstUsableLineBare)
 INSTANTIATE_TEST_SUITE_P(
     Ai, CleanTitle,
     ::testing::Values(
-        CleanRow{"a_label_curly_quotes_and_a_full_stop", u"Title: “The New Library”."_s, u"The New Library"_s},
+        CleanRow{"a_label_curly_quotes_and_a_full_stop", u"Title: “The New Library”."_s,
+                 u"The New Library"_s},
         CleanRow{"bold_and_a_list_number", u"1. **Library Night**"_s, u"Library Night"_s},
         CleanRow{"an_announcement_line_is_skipped", u"Here is a title for you:\nOpening the Library"_s,
                  u"Opening the Library"_s},
@@ -45,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         CleanRow{"a_devanagari_full_stop", u"नया पुस्तकालय।"_s, u"नया पुस्तकालय"_s},
         CleanRow{"white_space_runs_become_one_space", u"  Library \t\u00A0 Night \r"_s, u"Library Night"_s},
         CleanRow{"an_underscore_inside_a_word_stays", u"snake_case names"_s, u"snake_case names"_s},
+        CleanRow{"an_underscore_inside_a_cyrillic_word_stays", u"план_работы"_s, u"план_работы"_s},
+        CleanRow{"a_list_number_before_an_em_space", u"1.\u2003Library Night"_s, u"Library Night"_s},
         CleanRow{"a_quote_without_its_closer_stays", u"“Library Night"_s, u"“Library Night"_s},
         CleanRow{"quotes_around_nothing", u"\"\"\nLibrary Night"_s, u"Library Night"_s},
         CleanRow{"nothing_at_all", u"\n \n"_s, u""_s}),
@@ -59,7 +62,8 @@ struct StandsRow {
 class TitleStands : public ::testing::TestWithParam<StandsRow>
 {};
 
-const TitleRequest kEnglish(u"en"_s, u"We open the new library on Monday. Everyone is welcome to the opening night."_s);
+const TitleRequest kEnglish(
+    u"en"_s, u"We open the new library on Monday. Everyone is welcome to the opening night."_s);
 
 TEST_P(TitleStands, WhenShortInTheLanguageAndNotTheOpening)
 {
@@ -68,18 +72,18 @@ TEST_P(TitleStands, WhenShortInTheLanguageAndNotTheOpening)
 
 INSTANTIATE_TEST_SUITE_P(
     Ai, TitleStands,
-    ::testing::Values(StandsRow{"a_plain_title", u"Library Night"_s, true},
-                      StandsRow{"eighty_units", QString(80, u'a'), true},
-                      StandsRow{"eighty_one_units", QString(81, u'a'), false},
-                      StandsRow{"ten_words", u"one two three four five six seven eight nine ten"_s, true},
-                      StandsRow{"eleven_words", u"one two three four five six seven eight nine ten eleven"_s, false},
-                      StandsRow{"the_wrong_writing_system", u"Новая библиотека"_s, false},
-                      StandsRow{"punctuation_only", u"…!?"_s, false},
-                      StandsRow{"empty", u""_s, false},
-                      StandsRow{"the_first_words_of_the_text", u"We open the new library"_s, false},
-                      StandsRow{"the_first_words_in_other_case_and_marks", u"We Open, the NEW library!"_s, false},
-                      StandsRow{"the_first_word_alone", u"We"_s, false},
-                      StandsRow{"words_of_the_text_from_further_on", u"The opening night"_s, true}),
+    ::testing::Values(
+        StandsRow{"a_plain_title", u"Library Night"_s, true},
+        StandsRow{"eighty_units", QString(80, u'a'), true},
+        StandsRow{"eighty_one_units", QString(81, u'a'), false},
+        StandsRow{"ten_words", u"one two three four five six seven eight nine ten"_s, true},
+        StandsRow{"eleven_words", u"one two three four five six seven eight nine ten eleven"_s, false},
+        StandsRow{"the_wrong_writing_system", u"Новая библиотека"_s, false},
+        StandsRow{"punctuation_only", u"…!?"_s, false}, StandsRow{"empty", u""_s, false},
+        StandsRow{"the_first_words_of_the_text", u"We open the new library"_s, false},
+        StandsRow{"the_first_words_in_other_case_and_marks", u"We Open, the NEW library!"_s, false},
+        StandsRow{"the_first_word_alone", u"We"_s, false},
+        StandsRow{"words_of_the_text_from_further_on", u"The opening night"_s, true}),
     RowName());
 
 TEST(TitleStands, ATitleLongerThanAShortTextIsNotItsOpening)

@@ -62,11 +62,19 @@ INSTANTIATE_TEST_SUITE_P(
         WorthRow{"twelve_latin_words", {}, words(12), true},
         WorthRow{"twelve_words_over_paragraphs", {}, words(6) + u"\n\n"_s + words(6), true},
         WorthRow{"cue_lines_are_not_words", {}, u"##>2\n##>\"Look up\"\n"_s + words(11), false},
-        WorthRow{"twenty_three_kana_and_kanji", {}, u"今日は新しい図書館の開館についてお知らせします"_s, false},
-        WorthRow{"twenty_four_kana_and_kanji", {}, u"今日は新しい図書館の開館についてお知らせしますね"_s, true},
+        WorthRow{"twenty_three_kana_and_kanji",
+                 {},
+                 u"今日は新しい図書館の開館についてお知らせします"_s,
+                 false},
+        WorthRow{"twenty_four_kana_and_kanji",
+                 {},
+                 u"今日は新しい図書館の開館についてお知らせしますね"_s,
+                 true},
         WorthRow{"dense_letters_over_paragraphs", {}, u"สวัสดีครับทุกท่าน\n\nยินดีต้อนรับสู่งาน"_s, true},
-        WorthRow{"twelve_ideographs_beyond_the_plane_count_twelve", {},
-                 QString(u"\U00020000"_s).repeated(12) + u" "_s + QString(u"漢"_s).repeated(11), false},
+        WorthRow{"twelve_ideographs_beyond_the_plane_count_twelve",
+                 {},
+                 QString(u"\U00020000"_s).repeated(12) + u" "_s + QString(u"漢"_s).repeated(11),
+                 false},
         WorthRow{"twenty_four_ideographs_beyond_the_plane", {}, QString(u"\U00020000"_s).repeated(24), true},
         WorthRow{"an_empty_script", {}, {}, false}),
     RowName());
@@ -90,20 +98,22 @@ class TitleLanguage : public ::testing::TestWithParam<LanguageRow>
 TEST_P(TitleLanguage, IsTheLanguageTheTextIsWrittenIn)
 {
     const LanguageRow &row = GetParam();
-    EXPECT_EQ(TitleRequest::of(scriptOf(row.text, {}, row.languageCode, row.pinned)).language(), row.language);
+    EXPECT_EQ(TitleRequest::of(scriptOf(row.text, {}, row.languageCode, row.pinned)).language(),
+              row.language);
 }
 
-const QString kGerman = u"Heute eröffnen wir die neue Bibliothek, und alle Bürger sind herzlich eingeladen."_s;
+const QString kGerman
+    = u"Heute eröffnen wir die neue Bibliothek, und alle Bürger sind herzlich eingeladen."_s;
 const QString kRussian = u"Сегодня мы открываем новую библиотеку, и все жители приглашены на праздник."_s;
 
 INSTANTIATE_TEST_SUITE_P(
     Ai, TitleLanguage,
-    ::testing::Values(
-        LanguageRow{"pinned_german_text", u"de"_s, true, kGerman, u"de"_s},
-        LanguageRow{"pinned_to_german_written_in_cyrillic", u"de"_s, true, kRussian, u"ru"_s},
-        LanguageRow{"many_languages_take_the_detected_one", u"mul"_s, true, kGerman, u"de"_s},
-        LanguageRow{"many_languages_and_no_letters_keep_the_code", u"mul"_s, true, u"12 345 678"_s, u"mul"_s},
-        LanguageRow{"unpinned_takes_the_dominant_language", u"en"_s, false, kRussian, u"ru"_s}),
+    ::testing::Values(LanguageRow{"pinned_german_text", u"de"_s, true, kGerman, u"de"_s},
+                      LanguageRow{"pinned_to_german_written_in_cyrillic", u"de"_s, true, kRussian, u"ru"_s},
+                      LanguageRow{"many_languages_take_the_detected_one", u"mul"_s, true, kGerman, u"de"_s},
+                      LanguageRow{"many_languages_and_no_letters_keep_the_code", u"mul"_s, true,
+                                  u"12 345 678"_s, u"mul"_s},
+                      LanguageRow{"unpinned_takes_the_dominant_language", u"en"_s, false, kRussian, u"ru"_s}),
     RowName());
 
 TEST(TitleRequestOf, TakesTheSpokenTextOfEveryParagraph)
@@ -143,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExcerptRow{"a_long_text_gives_its_opening_at_a_word_end",
                    {QString(u"abcd "_s).repeated(1000)},
                    QString(u"abcd "_s).repeated(600).trimmed() + u" …"_s},
-        ExcerptRow{"dense_text_is_cut_at_5400_bytes", {kDenseWords},
+        ExcerptRow{"dense_text_is_cut_at_5400_bytes",
+                   {kDenseWords},
                    QString(u"日本語です "_s).repeated(337).trimmed() + u" …"_s},
         ExcerptRow{"a_pair_of_surrogates_is_one_character_of_four_bytes",
                    {QString(u"\U0001F600"_s).repeated(2000)},
@@ -186,7 +197,8 @@ class Piece : public ::testing::TestWithParam<PieceRow>
 TEST_P(Piece, BeginsAndEndsBetweenWords)
 {
     const PieceRow &row = GetParam();
-    const JoinedParagraphs::Piece piece = JoinedParagraphs(row.paragraphs).piece(row.start, row.count, row.maxBytes);
+    const JoinedParagraphs::Piece piece
+        = JoinedParagraphs(row.paragraphs).piece(row.start, row.count, row.maxBytes);
     EXPECT_EQ(piece.end, row.end);
     EXPECT_EQ(piece.text, row.text);
 }
@@ -194,14 +206,44 @@ TEST_P(Piece, BeginsAndEndsBetweenWords)
 INSTANTIATE_TEST_SUITE_P(
     Ai, Piece,
     ::testing::Values(
-        PieceRow{"inside_a_word_starts_at_the_next_space", {u"alpha beta"_s, u"gamma delta"_s}, 2, 12, 100, 16,
+        PieceRow{"inside_a_word_starts_at_the_next_space",
+                 {u"alpha beta"_s, u"gamma delta"_s},
+                 2,
+                 12,
+                 100,
+                 16,
                  u"beta\ngamma"_s},
         PieceRow{"after_a_space_starts_where_asked", {u"alpha beta gamma"_s}, 6, 4, 100, 10, u"beta"_s},
-        PieceRow{"no_space_within_40_units_skips_nothing", {QString(60, u'x') + u" tail"_s}, 5, 20, 100, 25,
+        PieceRow{"no_space_within_40_units_skips_nothing",
+                 {QString(60, u'x') + u" tail"_s},
+                 5,
+                 20,
+                 100,
+                 25,
                  QString(20, u'x')},
-        PieceRow{"a_space_in_the_first_half_does_not_end_it", {u"ab cdefghij"_s}, 0, 8, 100, 8, u"ab cdefg"_s},
-        PieceRow{"the_end_of_the_text_is_no_word_cut", {u"one two three"_s}, 0, 13, 100, 13, u"one two three"_s},
-        PieceRow{"stops_before_the_character_over_the_bytes", {u"aé日x"_s}, 0, 100, 5, 2, u"aé"_s}),
+        PieceRow{"a_space_in_the_first_half_does_not_end_it",
+                 {u"ab cdefghij"_s},
+                 0,
+                 8,
+                 100,
+                 8,
+                 u"ab cdefg"_s},
+        PieceRow{"the_end_of_the_text_is_no_word_cut",
+                 {u"one two three"_s},
+                 0,
+                 13,
+                 100,
+                 13,
+                 u"one two three"_s},
+        PieceRow{"stops_before_the_character_over_the_bytes", {u"aé日x"_s}, 0, 100, 5, 2, u"aé"_s},
+        PieceRow{"a_window_ending_inside_a_pair_leaves_the_half_out",
+                 {QString(u"\U0001F600"_s).repeated(100) + QString(2839, u'x') + u"\U0001F600 tail"_s},
+                 0,
+                 3000,
+                 5400,
+                 3039,
+                 QString(u"\U0001F600"_s).repeated(100) + QString(2839, u'x')},
+        PieceRow{"a_start_inside_a_pair_moves_past_its_half", {u"a\U0001F600b"_s}, 2, 10, 100, 4, u"b"_s}),
     RowName());
 
 TEST(TitlePrompt, PlainForAShortText)
@@ -229,7 +271,8 @@ TEST(TitlePrompt, NamesALongTextOnlyWhenItsOwnTextHoldsTheSeparator)
 TEST(TitleResult, PrintsItsStatusAndTitle)
 {
     EXPECT_EQ(toString(TitleResult::without(TitleStatus::refused)), u"TitleResult(refused)"_s);
-    EXPECT_EQ(toString(TitleResult::written(u"Library night"_s)), u"TitleResult(written, \"Library night\")"_s);
+    EXPECT_EQ(toString(TitleResult::written(u"Library night"_s)),
+              u"TitleResult(written, \"Library night\")"_s);
     EXPECT_EQ(toString(TitleStatus::busy), u"TitleStatus.busy"_s);
 }
 

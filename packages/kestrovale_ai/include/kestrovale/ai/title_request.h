@@ -43,7 +43,8 @@ public:
     friend bool operator==(const TitleResult &, const TitleResult &) = default;
 
 private:
-    TitleResult(TitleStatus status, std::optional<QString> title) : m_status(status), m_title(std::move(title))
+    TitleResult(TitleStatus status, std::optional<QString> title)
+        : m_status(status), m_title(std::move(title))
     {
     }
 
