@@ -3,6 +3,9 @@
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/llm/testing/running_task.h"
 #include "kestrovale/llm/testing/scripted_llm_backend.h"
+#include "short_answer.h"
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +196,53 @@ TEST_F(TitleWritingTest, ARequestStoppedBeforeItGetsTheModelIsCancelled)
     ASSERT_TRUE(writing.done());
     EXPECT_EQ(writing.result(), TitleResult::without(TitleStatus::cancelled));
     EXPECT_TRUE(backend->completions().isEmpty());
+}
+
+TEST_F(TitleWritingTest, ATurnStoppedBetweenTheAttemptsEndsCancelled)
+{
+    answerAll(u"We open the new library"_s);
+    Running<TitleResult> writing(runShortAnswer(holder,
+                                                ShortAnswerAsk{.tag = ModelTags::groupName.toString(),
+                                                               .prompt = [](bool) { return u"Name it"_s; },
+                                                               .maxTokens = 24,
+                                                               .accept =
+                                                                   [this](const QString &) {
+                                                                       holder->current()->stop();
+                                                                       return std::optional<QString>();
+                                                                   }}));
+    ASSERT_TRUE(writing.done());
+    EXPECT_EQ(writing.result(), TitleResult::without(TitleStatus::cancelled));
+    EXPECT_EQ(backend->completions().size(), 1) << "the second completion never reached the model";
+    EXPECT_EQ(backend->completions().front().maxTokens, 24);
+    EXPECT_EQ(holder->current(), nullptr);
+}
+
+/// True when the task ended by throwing the runtime error.
+QCoro::Task<bool> throwsRuntimeError(QCoro::Task<TitleResult> running)
+{
+    try {
+        co_await running;
+    } catch (const std::runtime_error &) {
+        co_return true;
+    }
+    co_return false;
+}
+
+TEST_F(TitleWritingTest, AnyOtherErrorEndsTheTurnAndReachesTheCaller)
+{
+    answerAll(u"Library Night"_s);
+    const auto brokenJudge = [](const QString &) -> std::optional<QString> {
+        throw std::runtime_error("judge broke");
+    };
+    Running<bool> writing(
+        throwsRuntimeError(runShortAnswer(holder,
+                                          ShortAnswerAsk{.tag = ModelTags::title.toString(),
+                                                         .prompt = [](bool) { return u"Name it"_s; },
+                                                         .maxTokens = 32,
+                                                         .accept = brokenJudge})));
+    ASSERT_TRUE(writing.done());
+    EXPECT_TRUE(writing.result());
+    EXPECT_EQ(holder->current(), nullptr);
 }
 
 } // namespace
