@@ -156,7 +156,9 @@ QString TitleRequest::clean(const QString &answer)
             line = undecorated(line);
         }
         line.replace(whiteSpaceRuns(), u" "_s);
-        if (line.isEmpty() || line.endsWith(u':') || line.endsWith(u'：'))
+        // A fence may show only once a mark before it is gone ("# ```"):
+        // it is still no title, and cleaning the line again would drop it.
+        if (line.isEmpty() || line.startsWith(u"```") || line.endsWith(u':') || line.endsWith(u'：'))
             continue;
         return line;
     }

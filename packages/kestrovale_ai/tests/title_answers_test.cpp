@@ -35,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         CleanRow{"a_label_alone_is_skipped", u"Title:\n\nLibrary Night"_s, u"Library Night"_s},
         CleanRow{"three_dots_stay", u"Waiting for the Night..."_s, u"Waiting for the Night..."_s},
         CleanRow{"a_code_fence_alone_is_empty", u"```"_s, u""_s},
+        CleanRow{"a_fence_behind_a_heading_mark", u"# ```text\nLibrary Night"_s, u"Library Night"_s},
         CleanRow{"a_fenced_title", u"```text\nLibrary Night\n```"_s, u"Library Night"_s},
         CleanRow{"emoji_and_their_joiners_go", u"🎉 Library Night 👩\u200D💻\uFE0F"_s, u"Library Night"_s},
         CleanRow{"a_word_before_the_label", u"Suggested title - Library Night"_s, u"Library Night"_s},
