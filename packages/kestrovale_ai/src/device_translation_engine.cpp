@@ -2,6 +2,7 @@
 
 #include "kestrovale/ai/ai_names.h"
 #include "kestrovale/ai/language_guard.h"
+#include "short_answer.h"
 
 #include <QRegularExpression>
 
@@ -146,6 +147,26 @@ void DeviceTranslationEngine::cancel()
     ++m_generation;
     if (const std::shared_ptr<ModelTurn> current = m_holder->current();
         current && current->tag() == ModelTags::translation)
+        current->stop();
+}
+
+QCoro::Task<TitleResult> DeviceTranslationEngine::writeTitle(TitleRequest request, bool asked)
+{
+    // Not a coroutine of its own: the task holds the request and the
+    // holder, never the engine.
+    return runShortAnswer(
+        m_holder,
+        ShortAnswerAsk{.tag = ModelTags::title.toString(),
+                       .asked = asked,
+                       .prompt = [request](bool strict) { return request.prompt(strict); },
+                       .maxTokens = TitleRequest::maxAnswerTokens,
+                       .accept = [request](const QString &answer) { return request.titleIn(answer); }});
+}
+
+void DeviceTranslationEngine::cancelTitle()
+{
+    if (const std::shared_ptr<ModelTurn> current = m_holder->current();
+        current && current->tag() == ModelTags::title)
         current->stop();
 }
 

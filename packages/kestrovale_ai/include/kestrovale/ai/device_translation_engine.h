@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/ai/title_request.h"
 #include "kestrovale/ai/translation_engine.h"
 #include "kestrovale/ai/translation_window.h"
 #include "kestrovale/llm/model_holder.h"
@@ -35,6 +36,15 @@ public:
     void cancel() override;
     /// Stops whatever holds the model and unloads it.
     void release();
+
+    /// A title for the request's script in one turn of the model: the
+    /// plain prompt, then the strict one. `asked` marks a title the user
+    /// waits for, which pre-empts background work; without it the title is
+    /// background work itself.
+    QCoro::Task<TitleResult> writeTitle(TitleRequest request, bool asked = false);
+    /// Stops the turn holding the model if it writes a title; a
+    /// translation or another kind of turn goes on.
+    void cancelTitle();
 
     /// `translate` calls under way; background writers hold back meanwhile.
     int translating() const { return m_translating; }
