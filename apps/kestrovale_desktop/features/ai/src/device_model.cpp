@@ -67,22 +67,25 @@ struct DeviceModel::Private {
     bool judged = false;
     ScopedConnection managerChanges;
 
-    /// The bytes of the pack not on disk yet: a partial download counts.
+    /// The bytes of the pack not on disk yet: a partial download counts,
+    /// an installed pack needs none.
     qint64 missingBytes() const
     {
         const qint64 total = pack.totalByteCount();
         const ModelState state = manager->stateOf(pack);
+        if (std::holds_alternative<ModelInstalled>(state))
+            return 0;
         const auto *partial = std::get_if<ModelNotInstalled>(&state);
         if (!partial || !partial->partialFraction)
             return total;
-        const double left = std::clamp(1.0 - *partial->partialFraction, 0.0, 1.0);
-        return qint64(std::ceil(double(total) * left));
+        const double onDisk = std::clamp(*partial->partialFraction, 0.0, 1.0) * double(total);
+        return total - std::llround(onDisk);
     }
 };
 
 DeviceModel::DeviceModel(std::function<QCoro::Task<void>()> beforeRemove,
-                         std::function<QCoro::Task<DeviceFacts>()> readFacts, std::shared_ptr<SpeechModelStore> store,
-                         DeviceModelSettings settings)
+                         std::function<QCoro::Task<DeviceFacts>()> readFacts,
+                         std::shared_ptr<SpeechModelStore> store, DeviceModelSettings settings)
     : d(std::make_unique<Private>())
 {
     d->pack = settings.pack.value_or(spec());
@@ -137,8 +140,8 @@ bool DeviceModel::judged() const
 QCoro::Task<void> DeviceModel::refresh()
 {
     const DeviceFacts facts = co_await d->readFacts();
-    const std::optional<DeviceModelRefusal> verdict
-        = DeviceModelRules::refusal(facts, installed(), d->pack.totalByteCount());
+    const std::optional<DeviceModelRefusal> verdict = DeviceModelRules::refusal(facts, installed(),
+                                                                                d->pack.totalByteCount());
     const bool notify = verdict != d->refusal || !d->judged;
     d->refusal = verdict;
     d->judged = true;
@@ -152,8 +155,10 @@ QCoro::Task<void> DeviceModel::download()
     if (d->refusal)
         co_return;
     const QString folder = d->store->directoryFor(d->pack);
-    const std::optional<qint64> free
-        = co_await QtConcurrent::run([measure = d->freeBytes, folder] { return measure(folder); });
+    // Named, not a temporary of the co_await: g++ 12 destroys such a
+    // temporary twice.
+    const auto measuring = QtConcurrent::run([measure = d->freeBytes, folder] { return measure(folder); });
+    const std::optional<qint64> free = co_await measuring;
     if (const auto shortOfRoom = DeviceModelRules::storageRefusal(free, d->missingBytes())) {
         d->refusal = shortOfRoom;
         Q_EMIT changed();
