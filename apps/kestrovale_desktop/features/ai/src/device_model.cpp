@@ -3,6 +3,8 @@
 #include "kestrovale/core/support_folders.h"
 #include "kestrovale/speech/speech_model_catalog.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -56,16 +58,80 @@ const SpeechModelSpec &DeviceModel::spec()
     return SpeechModelCatalog::languageModelEntry();
 }
 
+namespace {
+
+/// A file as it was probed: another size or date is another file.
+struct ProbedFile {
+    QString path;
+    qint64 bytes = 0;
+    QDateTime modified;
+    ModelProbeVerdict verdict = ModelProbeVerdict::refused;
+
+    bool sameFileAs(const QFileInfo &file) const
+    {
+        return path == file.filePath() && bytes == file.size() && modified == file.lastModified();
+    }
+};
+
+bool digestVouchesFor(const RemoteModelFile &file)
+{
+    return file.sha256 && !SpeechModelCatalog::isPlaceholderDigest(*file.sha256);
+}
+
+} // namespace
+
 struct DeviceModel::Private {
     SpeechModelSpec pack;
     std::function<QCoro::Task<void>()> beforeRemove;
     std::function<QCoro::Task<DeviceFacts>()> readFacts;
     std::shared_ptr<SpeechModelStore> store;
     DeviceFreeBytes freeBytes;
+    ModelFileCheck probe;
     std::unique_ptr<SpeechModelManager> manager;
+    std::optional<ProbedFile> probed;
     std::optional<DeviceModelRefusal> refusal;
     bool judged = false;
     ScopedConnection managerChanges;
+
+    QString filePath() const { return manager->pathOf(pack.files().first().name, pack); }
+
+    /// An installed file that neither the store's check of a bundled pack
+    /// nor a pinned digest vouches for: placed by hand.
+    bool handPlaced() const
+    {
+        if (!manager->isInstalled(pack))
+            return false;
+        if (manager->trustOf(pack) != PackTrust::verified)
+            return true;
+        const auto release = manager->installedRelease(pack);
+        return !release || !std::all_of(release->files.begin(), release->files.end(), digestVouchesFor);
+    }
+
+    bool vouched() const
+    {
+        if (!handPlaced())
+            return true;
+        return probed && probed->verdict == ModelProbeVerdict::opened
+            && probed->sameFileAs(QFileInfo(filePath()));
+    }
+
+    /// Probes a hand-placed file unless this very file was probed; true
+    /// when the outcome is new.
+    QCoro::Task<bool> probeHandPlaced()
+    {
+        if (manager->isInstalled(pack) && manager->trustOf(pack) == PackTrust::checking)
+            co_await store->verifyBundled(pack);
+        if (!handPlaced())
+            co_return false;
+        const QFileInfo file(filePath());
+        if (probed && probed->sameFileAs(file))
+            co_return false;
+        const QString path = file.filePath();
+        const ModelProbeVerdict verdict = co_await probe(path);
+        const bool changed = !probed || probed->verdict != verdict;
+        probed = ProbedFile{path, file.size(), file.lastModified(), verdict};
+        co_return changed;
+    }
 
     /// The bytes of the pack not on disk yet: a partial download counts,
     /// an installed pack needs none.
@@ -93,6 +159,9 @@ DeviceModel::DeviceModel(std::function<QCoro::Task<void>()> beforeRemove,
     d->readFacts = std::move(readFacts);
     d->store = store;
     d->freeBytes = settings.freeBytes ? std::move(settings.freeBytes) : DeviceFreeBytes(desktopFreeDiskBytes);
+    d->probe = settings.probe ? std::move(settings.probe) : [](QString path) {
+        return probeModelFileInChildProcess(std::move(path), ModelFileProbe::besideTheProgram());
+    };
     d->manager = std::make_unique<SpeechModelManager>(QList<SpeechModelSpec>{d->pack}, std::move(store),
                                                       std::move(settings.manager));
     d->managerChanges = connect(d->manager.get(), &SpeechModelManager::changes, this, &Observable::changed);
@@ -117,14 +186,14 @@ bool DeviceModel::installed() const
 
 bool DeviceModel::ready() const
 {
-    return installed() && d->refusal != DeviceModelRefusal::memory;
+    return installed() && d->refusal != DeviceModelRefusal::memory && d->vouched();
 }
 
 std::optional<QString> DeviceModel::path() const
 {
     if (!ready())
         return std::nullopt;
-    return d->manager->pathOf(d->pack.files().first().name, d->pack);
+    return d->filePath();
 }
 
 std::optional<DeviceModelRefusal> DeviceModel::refusal() const
@@ -137,12 +206,23 @@ bool DeviceModel::judged() const
     return d->judged;
 }
 
+std::optional<ModelProbeVerdict> DeviceModel::probeVerdict() const
+{
+    if (!d->probed || !d->handPlaced() || !d->probed->sameFileAs(QFileInfo(d->filePath())))
+        return std::nullopt;
+    return d->probed->verdict;
+}
+
 QCoro::Task<void> DeviceModel::refresh()
 {
     const DeviceFacts facts = co_await d->readFacts();
     const std::optional<DeviceModelRefusal> verdict = DeviceModelRules::refusal(facts, installed(),
                                                                                 d->pack.totalByteCount());
-    const bool notify = verdict != d->refusal || !d->judged;
+    // A refused computer never loads the file, so it is not probed either.
+    bool probedAnew = false;
+    if (verdict != DeviceModelRefusal::memory)
+        probedAnew = co_await d->probeHandPlaced();
+    const bool notify = verdict != d->refusal || !d->judged || probedAnew;
     d->refusal = verdict;
     d->judged = true;
     if (notify)

@@ -17,8 +17,7 @@ struct MemoryCase {
 };
 
 class MemoryRule : public ::testing::TestWithParam<MemoryCase>
-{
-};
+{};
 
 TEST_P(MemoryRule, JudgesOnlyTheMemory)
 {
@@ -33,15 +32,16 @@ TEST_P(MemoryRule, JudgesOnlyTheMemory)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DeviceModelRules, MemoryRule,
-    ::testing::Values(MemoryCase{"justUnder", 7599, DeviceModelRefusal::memory},
-                      MemoryCase{"atTheLine", 7600, std::nullopt},
-                      MemoryCase{"unreadable", std::nullopt, std::nullopt},
-                      MemoryCase{"eightGiB", 8192, std::nullopt},
-                      MemoryCase{"sevenPointFourGiB", 7577, DeviceModelRefusal::memory},
-                      MemoryCase{"none", 0, DeviceModelRefusal::memory}),
-    [](const ::testing::TestParamInfo<MemoryCase> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(DeviceModelRules, MemoryRule,
+                         ::testing::Values(MemoryCase{"justUnder", 7599, DeviceModelRefusal::memory},
+                                           MemoryCase{"atTheLine", 7600, std::nullopt},
+                                           MemoryCase{"unreadable", std::nullopt, std::nullopt},
+                                           MemoryCase{"eightGiB", 8192, std::nullopt},
+                                           MemoryCase{"sevenPointFourGiB", 7577, DeviceModelRefusal::memory},
+                                           MemoryCase{"none", 0, DeviceModelRefusal::memory}),
+                         [](const ::testing::TestParamInfo<MemoryCase> &row) {
+                             return std::string(row.param.name);
+                         });
 
 struct StorageCase {
     const char *name;
@@ -51,8 +51,7 @@ struct StorageCase {
 };
 
 class StorageRule : public ::testing::TestWithParam<StorageCase>
-{
-};
+{};
 
 TEST_P(StorageRule, WantsTheMissingBytesAndTheMargin)
 {
@@ -64,13 +63,13 @@ constexpr qint64 margin = DeviceModelRules::storageMarginBytes;
 
 INSTANTIATE_TEST_SUITE_P(
     DeviceModelRules, StorageRule,
-    ::testing::Values(StorageCase{"unknownFreeSpace", std::nullopt, packBytes, std::nullopt},
-                      StorageCase{"exactlyEnough", packBytes + margin, packBytes, std::nullopt},
-                      StorageCase{"oneByteShort", packBytes + margin - 1, packBytes, DeviceModelRefusal::storage},
-                      StorageCase{"roomForThePackButNotTheMargin", packBytes, packBytes,
-                                  DeviceModelRefusal::storage},
-                      StorageCase{"nothingLeftToFetch", margin, 0, std::nullopt},
-                      StorageCase{"aFullDisk", 0, 0, DeviceModelRefusal::storage}),
+    ::testing::Values(
+        StorageCase{"unknownFreeSpace", std::nullopt, packBytes, std::nullopt},
+        StorageCase{"exactlyEnough", packBytes + margin, packBytes, std::nullopt},
+        StorageCase{"oneByteShort", packBytes + margin - 1, packBytes, DeviceModelRefusal::storage},
+        StorageCase{"roomForThePackButNotTheMargin", packBytes, packBytes, DeviceModelRefusal::storage},
+        StorageCase{"nothingLeftToFetch", margin, 0, std::nullopt},
+        StorageCase{"aFullDisk", 0, 0, DeviceModelRefusal::storage}),
     [](const ::testing::TestParamInfo<StorageCase> &row) { return std::string(row.param.name); });
 
 TEST(DeviceModelNames, PrintWithTheirTypes)

@@ -2,6 +2,7 @@
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/testing/store_test_fixture.h"
 
+#include <QDir>
 #include <QUrl>
 
 #include <atomic>
@@ -29,8 +30,12 @@ protected:
     SpeechModelSpec smallPack()
     {
         return testPack(u"gemma-test"_qs,
-                        {ModelRelease{.version = version, .files = {served(version, fileName, modelBytes)}}}, {});
+                        {ModelRelease{.version = version, .files = {served(version, fileName, modelBytes)}}},
+                        {});
     }
+
+    QStringList probedPaths;
+    ModelProbeVerdict probeAnswer = ModelProbeVerdict::opened;
 
     void makeModel(std::optional<SpeechModelSpec> pack, qint64 rangeChunkBytes = 104857600)
     {
@@ -38,13 +43,17 @@ protected:
         model = std::make_unique<DeviceModel>(
             [this]() -> QCoro::Task<void> {
                 order.append(exists(sharedStore->pathOf(fileName, model->pack())) ? u"unload, file there"_qs
-                                                                                   : u"unload, file gone"_qs);
+                                                                                  : u"unload, file gone"_qs);
                 co_return;
             },
             [this]() -> QCoro::Task<DeviceFacts> { co_return facts; }, sharedStore,
             DeviceModelSettings{.pack = std::move(pack),
                                 .freeBytes = [free = freeBytes](const QString &) -> std::optional<qint64> {
                                     return free->load();
+                                },
+                                .probe = [this](QString path) -> QCoro::Task<ModelProbeVerdict> {
+                                    probedPaths.append(path);
+                                    co_return probeAnswer;
                                 },
                                 .manager = {.timers = clock}});
         noticing = model->observe([this] { ++notices; });
@@ -210,6 +219,74 @@ TEST_F(DeviceModelOverStore, ThePlaceholderReleaseFailsWithoutARequest)
     EXPECT_FALSE(exists(sharedStore->directoryFor(model->pack()) + u'/' + version + u'/'
                         + DeviceModel::spec().files().first().name));
     EXPECT_EQ(model->path(), std::nullopt);
+}
+
+/// A file of the pack placed by hand in the store's folder: the release
+/// lists no digest that vouches for it.
+class HandPlacedFile : public DeviceModelOverStore
+{
+protected:
+    SpeechModelSpec unpinnedPack()
+    {
+        SpeechModelSpec pack = smallPack();
+        pack.releases.first().files.first().sha256 = DeviceModel::spec().files().first().sha256;
+        return pack;
+    }
+
+    void placeBytes(const QByteArray &bytes)
+    {
+        const QString folder = store->directoryFor(unpinnedPack()) + u'/' + version;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeBytes(folder + u'/' + fileName, bytes);
+    }
+};
+
+TEST_F(HandPlacedFile, IsProbedOncePerFileBeforeItIsReady)
+{
+    placeBytes(modelBytes);
+    makeModel(unpinnedPack());
+    ASSERT_TRUE(model->installed());
+    EXPECT_FALSE(model->ready()); // not probed yet
+
+    run(model->refresh());
+    EXPECT_EQ(probedPaths, QStringList{filePath()});
+    EXPECT_TRUE(model->ready());
+    EXPECT_EQ(model->path(), filePath());
+
+    run(model->refresh());
+    EXPECT_EQ(probedPaths.size(), 1);
+
+    // Another file in its place is probed anew, and refused.
+    probeAnswer = ModelProbeVerdict::crashed;
+    placeBytes(modelBytes + patternBytes(10, 'x'));
+    EXPECT_FALSE(model->ready());
+    const int before = notices;
+    run(model->refresh());
+    EXPECT_EQ(probedPaths.size(), 2);
+    EXPECT_EQ(model->probeVerdict(), ModelProbeVerdict::crashed);
+    EXPECT_FALSE(model->ready());
+    EXPECT_EQ(model->path(), std::nullopt);
+    EXPECT_EQ(notices, before + 1);
+}
+
+TEST_F(HandPlacedFile, IsNotProbedOnAComputerRefusedForMemory)
+{
+    placeBytes(modelBytes);
+    makeModel(unpinnedPack());
+    facts.memoryMb = 4096;
+    run(model->refresh());
+    EXPECT_TRUE(probedPaths.isEmpty());
+    EXPECT_FALSE(model->ready());
+}
+
+TEST_F(DeviceModelOverStore, ADownloadedFileCheckedByItsDigestIsNotProbed)
+{
+    makeModel(smallPack());
+    run(model->download());
+    run(model->refresh());
+    EXPECT_TRUE(model->ready());
+    EXPECT_TRUE(probedPaths.isEmpty());
+    EXPECT_EQ(model->probeVerdict(), std::nullopt);
 }
 
 TEST(DeviceModelPack, IsTheQuantisedGemmaFileWithUnpinnedSources)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/desktop_ai/model_file_probe.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/speech/model_state.h"
 #include "kestrovale/speech/speech_model_manager.h"
@@ -57,12 +58,18 @@ struct DeviceModelRules {
 /// job), as `desktopFreeDiskBytes` measures them.
 using DeviceFreeBytes = std::function<std::optional<qint64>(const QString &path)>;
 
+/// Opens a model file that no digest vouches for, away from the app.
+using ModelFileCheck = std::function<QCoro::Task<ModelProbeVerdict>(QString path)>;
+
 struct DeviceModelSettings {
     /// The pack; the built-in language model entry when not given (tests
     /// give a small one).
     std::optional<SpeechModelSpec> pack;
     /// `desktopFreeDiskBytes` when not given.
     DeviceFreeBytes freeBytes;
+    /// `probeModelFileInChildProcess` with the probe beside the program when
+    /// not given.
+    ModelFileCheck probe;
     /// The settings of the model's own pack manager.
     SpeechModelManagerSettings manager;
 };
@@ -88,7 +95,8 @@ public:
     const SpeechModelSpec &pack() const;
     ModelState state() const;
     bool installed() const;
-    /// Installed, and not refused for memory.
+    /// Installed, not refused for memory, and the file is vouched for: by
+    /// its digest, or, placed by hand, by a probe that opened it.
     bool ready() const;
     /// The model file while `ready`; otherwise none.
     std::optional<QString> path() const;
@@ -96,9 +104,13 @@ public:
     std::optional<DeviceModelRefusal> refusal() const;
     /// The first `refresh` has finished.
     bool judged() const;
+    /// How the probe fared with the installed file when no digest vouches
+    /// for it; none when it was not probed (or is no longer that file).
+    std::optional<ModelProbeVerdict> probeVerdict() const;
 
-    /// Re-reads the facts and re-judges; notifies on a new verdict and on
-    /// its first run.
+    /// Re-reads the facts and re-judges, and probes an installed file that
+    /// no digest vouches for (once per file); notifies on a new verdict or
+    /// probe outcome and on its first run.
     QCoro::Task<void> refresh();
     /// Refreshes, then downloads (resuming a partial file) unless refused
     /// for memory or short of disk space, which starts no transfer.
