@@ -26,6 +26,15 @@ QCoro::Task<void> releaseBeforeRemove(std::shared_ptr<std::weak_ptr<DeviceTransl
     co_return;
 }
 
+/// The first judgement may wait for a probe of a hand-placed file in a
+/// child process; the model stays alive until it is done, even when the
+/// engine ends first.
+QCoro::Task<void> judge(std::shared_ptr<DeviceModel> model)
+{
+    const auto judging = model->refresh();
+    co_await judging;
+}
+
 } // namespace
 
 void DesktopAi::registerIn(ServiceLocator &services, PreferenceStore preferences, QString supportFolder,
@@ -71,7 +80,7 @@ void DesktopAi::registerIn(ServiceLocator &services, PreferenceStore preferences
 
     // Judged in the background; the model notifies when it is done.
     step(DesktopAiStep::startJudging);
-    detach(model->refresh(), u"ai model refresh"_s);
+    detach(judge(model), u"ai model refresh"_s);
 
     step(DesktopAiStep::createChoices);
     const AiPreferences access = preferenceAiAccess(preferences);

@@ -45,6 +45,12 @@ QCoro::Task<DeviceFacts> factsWith(std::optional<qint64> memoryMb, std::shared_p
     co_return DeviceFacts{.platform = DevicePlatform::linux, .memoryMb = memoryMb};
 }
 
+QCoro::Task<ModelProbeVerdict> probeAfter(std::shared_ptr<TestGate> gate)
+{
+    co_await gate->wait();
+    co_return ModelProbeVerdict::opened;
+}
+
 class DesktopAiTest : public TestFixture
 {
 protected:
@@ -140,6 +146,22 @@ TEST_F(DesktopAiTest, RegistrationRunsItsStepsInOrderOnce)
     EXPECT_EQ(DesktopAi::current(services), first);
     EXPECT_EQ(services.order(), QStringList{u"DesktopAi"_s});
     EXPECT_TRUE(waitUntil([&] { return first->model().judged(); }));
+}
+
+TEST_F(DesktopAiTest, TheFirstJudgementMayOutliveTheEngine)
+{
+    placePack();
+    const auto probeGate = std::make_shared<TestGate>();
+    DesktopAiSettings probing = settings();
+    probing.model.probe = [probeGate](QString) { return probeAfter(probeGate); };
+    auto engineServices = std::make_unique<ServiceLocator>();
+    DesktopAi::registerIn(*engineServices, preferences, support(), std::move(probing));
+    ASSERT_TRUE(probeGate->isWaiting()) << "the hand-placed file is being probed";
+    EXPECT_FALSE(DesktopAi::current(*engineServices)->model().judged());
+
+    engineServices.reset();
+    probeGate->open(); // the judgement ends on a model that is still there
+    EXPECT_FALSE(probeGate->isWaiting());
 }
 
 TEST_F(DesktopAiTest, NothingIsThereBeforeRegistration)
