@@ -6,7 +6,7 @@
 #include "kestrovale/ai/ai_http.h"
 #include "kestrovale/ai/cloud_engines.h"
 #include "kestrovale/ai/device_text_engine.h"
-#include "kestrovale/desktop_ai/linux_device_probe.h"
+#include "kestrovale/desktop_ai/host_device_facts.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/llm/local_llm_backend.h"
 #include "kestrovale/speech/speech_model_store.h"
@@ -58,7 +58,7 @@ void DesktopAi::registerIn(ServiceLocator &services, PreferenceStore preferences
     const auto model = std::make_shared<DeviceModel>(
         [releaser] { return releaseBeforeRemove(releaser); },
         settings.readFacts ? settings.readFacts
-                           : std::function<QCoro::Task<DeviceFacts>()>(LinuxDeviceProbe::readFacts),
+                           : std::function<QCoro::Task<DeviceFacts>()>(readHostDeviceFacts),
         store, settings.model);
 
     step(DesktopAiStep::createBackend);

@@ -1,5 +1,5 @@
 #include "kestrovale/desktop_ai/device_model.h"
-#include "kestrovale/desktop_ai/linux_device_probe.h"
+#include "kestrovale/desktop_ai/host_device_facts.h"
 
 #include <QFile>
 
@@ -80,9 +80,9 @@ TEST(DeviceModelNames, PrintWithTheirTypes)
     EXPECT_EQ(nameOf(DeviceModelRefusal::storage), u"DeviceModelRefusal.storage");
 }
 
-TEST(LinuxDeviceProbe, ReadsTheMemoryTheKernelReports)
+TEST(HostDeviceFacts, ReadTheMemoryTheKernelReports)
 {
-    const DeviceFacts facts = LinuxDeviceProbe::facts();
+    const DeviceFacts facts = hostDeviceFacts();
     EXPECT_EQ(facts.platform, DevicePlatform::linux);
     ASSERT_TRUE(facts.memoryMb.has_value());
     // MemTotal leaves out what the kernel keeps for itself, so the physical

@@ -53,10 +53,12 @@ TEST(ModelFileProbe, RefusesACutModelAndTheAppGoesOn)
 TEST(ModelFileProbe, TellsACrashATimeOutAndAMissingProbeApart)
 {
     QTemporaryDir folder;
-    EXPECT_EQ(probe(fixtureModel, {.program = scriptIn(folder, "kill -ABRT $$")}), ModelProbeVerdict::crashed);
+    EXPECT_EQ(probe(fixtureModel, {.program = scriptIn(folder, "kill -ABRT $$")}),
+              ModelProbeVerdict::crashed);
     EXPECT_EQ(probe(fixtureModel, {.program = scriptIn(folder, "exec sleep 30"), .timeoutMs = 300}),
               ModelProbeVerdict::timedOut);
-    EXPECT_EQ(probe(fixtureModel, {.program = folder.filePath(u"absent"_qs)}), ModelProbeVerdict::probeMissing);
+    EXPECT_EQ(probe(fixtureModel, {.program = folder.filePath(u"absent"_qs)}),
+              ModelProbeVerdict::probeMissing);
     EXPECT_EQ(probe(fixtureModel, {.program = QString()}), ModelProbeVerdict::probeMissing);
 }
 
@@ -96,12 +98,13 @@ protected:
         writeBytes(folder + u'/' + fileName, bytes);
         model = std::make_unique<DeviceModel>(
             []() -> QCoro::Task<void> { co_return; },
-            []() -> QCoro::Task<DeviceFacts> { co_return DeviceFacts{.memoryMb = 16384}; },
-            makeStore({}),
+            []() -> QCoro::Task<DeviceFacts> { co_return DeviceFacts{.memoryMb = 16384}; }, makeStore({}),
             DeviceModelSettings{.pack = pack,
-                                .probe = [](QString path) {
-                                    return probeModelFileInChildProcess(std::move(path), {.program = probeProgram});
-                                },
+                                .probe =
+                                    [](QString path) {
+                                        return probeModelFileInChildProcess(std::move(path),
+                                                                            {.program = probeProgram});
+                                    },
                                 .manager = {.timers = clock}});
         auto refreshing = model->refresh();
         QCoro::waitFor(refreshing);

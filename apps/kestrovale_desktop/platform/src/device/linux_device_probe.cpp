@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace kestrovale {
@@ -103,6 +105,15 @@ DesktopDeviceFacts LinuxDeviceProbe::read() const
         facts.maxTouches = touches;
     facts.processArch = currentProcessArch();
     return facts;
+}
+
+std::optional<qint64> hostPhysicalMemoryMb()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageBytes = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageBytes <= 0)
+        return std::nullopt;
+    return (qint64(pages) * qint64(pageBytes)) >> 20;
 }
 
 } // namespace kestrovale

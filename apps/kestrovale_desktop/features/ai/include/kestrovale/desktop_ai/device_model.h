@@ -125,7 +125,4 @@ private:
     std::unique_ptr<Private> d;
 };
 
-/// The total physical memory in whole MiB; none on any error.
-std::optional<qint64> hostPhysicalMemoryMb();
-
 } // namespace kestrovale

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace kestrovale {
 
@@ -45,5 +46,9 @@ public:
 private:
     LinuxDeviceProbeSettings m_settings;
 };
+
+/// The total physical memory in whole MiB (the kernel's physical pages
+/// times the page size); none on any error.
+std::optional<qint64> hostPhysicalMemoryMb();
 
 } // namespace kestrovale
