@@ -1,5 +1,6 @@
 #include "kestrovale/registration/configure_dependencies.h"
 
+#include "installation_owner.h"
 #include "voice_source_factory.h"
 
 #include "kestrovale/connectivity/device_alias_store.h"
@@ -11,6 +12,7 @@
 #include "kestrovale/core/support_folders.h"
 #include "kestrovale/crash/crash_throttle.h"
 #include "kestrovale/crash/native_crash_capture.h"
+#include "kestrovale/desktop_ai/desktop_ai.h"
 #include "kestrovale/desktop_crash/desktop_ask_at_failure.h"
 #include "kestrovale/desktop_crash/desktop_crash_gate.h"
 #include "kestrovale/desktop_crash/desktop_crash_setup.h"
@@ -57,7 +59,7 @@
 #include "kestrovale/session/sealed_dial_replay_guard.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_model_store.h"
-#include "kestrovale/stand_ins/stand_in_ai.h"
+#include "kestrovale/stand_ins/stand_in_desk_ai_offer.h"
 #include "kestrovale/stand_ins/stand_in_library.h"
 #include "kestrovale/windows/native_desktop_windows.h"
 #include "kestrovale/update/desk_update_client.h"
@@ -392,7 +394,13 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
         supportFolder = ready.value();
     }
 
-    StandInDesktopAi::registerIn(services, preferences, supportFolder);
+    // No assist service address is set in this build: every cloud request
+    // is refused before anything is sent. Nothing is downloaded here; the
+    // model pack is only judged.
+    DesktopAiSettings ai;
+    ai.owner = installationOwner(engine);
+    ai.timers = engine.sharedTimers();
+    DesktopAi::registerIn(services, preferences, supportFolder, std::move(ai));
     services.add(std::make_shared<DesktopDeviceInfoSource>(
         inputs.createDeviceProbe ? inputs.createDeviceProbe() : DesktopDeviceInfoSource::platformProbe()));
 
@@ -576,11 +584,8 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     hub->setReadOpen(prompterReadOpen(*scope));
 
     detach(StandInDeskAiOffer::noteLaunch(preferences), u"ai offer"_s);
-    // The background AI jobs need an on-device translation engine, which
-    // the desktop does not have yet.
-    // The background AI jobs (automatic titles, collection names) need an
-    // on-device translation engine; `StandInDesktopAi` has none, so neither
-    // is made.
+    // The background AI jobs (automatic titles, collection names) are not
+    // made yet: nothing writes titles or names in the background.
 
     hub->setCastVoiceFactory(desktopVoiceSourceFactory(engine));
 

@@ -17,7 +17,8 @@
 #include "kestrovale/project_store/project_repository.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_presence.h"
-#include "kestrovale/stand_ins/stand_in_ai.h"
+#include "kestrovale/desktop_ai/desktop_ai.h"
+#include "installation_owner.h"
 #include "kestrovale/desktop_crash/desktop_crash_gate.h"
 #include "kestrovale/windows/lost_leader_relay.h"
 #include "kestrovale/windows/native_desktop_windows.h"
@@ -297,8 +298,27 @@ TEST(ConfigureDependencies, RegistersEveryServiceOnceInItsOrder)
     auto &knownDevices = services.get<SecureKnownDevicesStore>();
     EXPECT_EQ(knownDevices.remember(u"display:w1"_s, u"Window"_s), std::nullopt);
     EXPECT_TRUE(knownDevices.remember(u"phone-1"_s, u"Phone"_s));
-    EXPECT_FALSE(services.has<StandInDesktopAi>()
-                 && services.get<StandInDesktopAi>().hasOnDeviceTranslationEngine());
+
+    // The AI's graph is the real one. Without a model file nothing is ready
+    // and nothing is fetched: the pack is only judged.
+    const auto ai = DesktopAi::current(services);
+    ASSERT_TRUE(ai);
+    EXPECT_EQ(DesktopAi::active(services), ai);
+    EXPECT_FALSE(ai->model().installed());
+    EXPECT_FALSE(ai->deviceReadyFor(AiAction::fix));
+    EXPECT_FALSE(ai->titlesReady());
+    EXPECT_TRUE(testing::waitUntil([&] { return ai->model().judged(); }));
+    EXPECT_FALSE(QDir(main.support() + u"/SpeechModels/"_s + DeviceModel::spec().id).exists());
+}
+
+TEST(ConfigureDependencies, TheCloudOwnerIsTheRegisteredIdentityReadAtEachCall)
+{
+    MainEngine main;
+    const auto owner = installationOwner(main.engine);
+    EXPECT_EQ(owner(), QString()) << "no identity registered yet";
+    ASSERT_TRUE(main.configure(main.inputs()).ok());
+    const DeviceIdentity identity = *main.engine.services().get<DeviceIdentityStore>().current();
+    EXPECT_EQ(owner(), identity.id);
 }
 
 TEST(ConfigureDependencies, TheLibraryStoresAreTheRealOnesOverTheStoredRecords)
