@@ -16,28 +16,6 @@ namespace kestrovale {
 
 using namespace Qt::Literals::StringLiterals;
 
-QString nameOf(DevicePlatform platform)
-{
-    switch (platform) {
-    case DevicePlatform::windows:
-        return u"DevicePlatform.windows"_s;
-    case DevicePlatform::linux:
-        return u"DevicePlatform.linux"_s;
-    }
-    return {};
-}
-
-QString nameOf(DeviceModelRefusal refusal)
-{
-    switch (refusal) {
-    case DeviceModelRefusal::memory:
-        return u"DeviceModelRefusal.memory"_s;
-    case DeviceModelRefusal::storage:
-        return u"DeviceModelRefusal.storage"_s;
-    }
-    return {};
-}
-
 std::optional<DeviceModelRefusal> DeviceModelRules::refusal(const DeviceFacts &facts, bool, qint64)
 {
     if (!facts.memoryMb || *facts.memoryMb >= minimumMemoryMb)

@@ -12,23 +12,6 @@ namespace kestrovale {
 
 using namespace Qt::Literals::StringLiterals;
 
-QString nameOf(ModelProbeVerdict verdict)
-{
-    switch (verdict) {
-    case ModelProbeVerdict::opened:
-        return u"ModelProbeVerdict.opened"_s;
-    case ModelProbeVerdict::refused:
-        return u"ModelProbeVerdict.refused"_s;
-    case ModelProbeVerdict::crashed:
-        return u"ModelProbeVerdict.crashed"_s;
-    case ModelProbeVerdict::timedOut:
-        return u"ModelProbeVerdict.timedOut"_s;
-    case ModelProbeVerdict::probeMissing:
-        return u"ModelProbeVerdict.probeMissing"_s;
-    }
-    return {};
-}
-
 ModelFileProbe ModelFileProbe::besideTheProgram()
 {
     return ModelFileProbe{.program = QCoreApplication::applicationDirPath() + u"/kestrovale_llm_probe"_s};

@@ -74,10 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DeviceModelNames, PrintWithTheirTypes)
 {
-    EXPECT_EQ(nameOf(DevicePlatform::windows), u"DevicePlatform.windows");
-    EXPECT_EQ(nameOf(DevicePlatform::linux), u"DevicePlatform.linux");
-    EXPECT_EQ(nameOf(DeviceModelRefusal::memory), u"DeviceModelRefusal.memory");
-    EXPECT_EQ(nameOf(DeviceModelRefusal::storage), u"DeviceModelRefusal.storage");
+    EXPECT_EQ(toString(DevicePlatform::windows), u"DevicePlatform.windows");
+    EXPECT_EQ(toString(DevicePlatform::linux), u"DevicePlatform.linux");
+    EXPECT_EQ(toString(DeviceModelRefusal::memory), u"DeviceModelRefusal.memory");
+    EXPECT_EQ(toString(DeviceModelRefusal::storage), u"DeviceModelRefusal.storage");
 }
 
 TEST(HostDeviceFacts, ReadTheMemoryTheKernelReports)

@@ -45,7 +45,7 @@ TEST(ModelFileProbe, RefusesACutModelAndTheAppGoesOn)
     QTemporaryDir folder;
     const ModelProbeVerdict verdict = probe(cutCopyIn(folder));
     EXPECT_TRUE(verdict == ModelProbeVerdict::refused || verdict == ModelProbeVerdict::crashed)
-        << nameOf(verdict).toStdString();
+        << toString(verdict).toStdString();
     // This process is unharmed: the whole model still opens after it.
     EXPECT_EQ(probe(fixtureModel), ModelProbeVerdict::opened);
 }
@@ -64,8 +64,8 @@ TEST(ModelFileProbe, TellsACrashATimeOutAndAMissingProbeApart)
 
 TEST(ModelFileProbe, NamesItsVerdicts)
 {
-    EXPECT_EQ(nameOf(ModelProbeVerdict::opened), u"ModelProbeVerdict.opened");
-    EXPECT_EQ(nameOf(ModelProbeVerdict::timedOut), u"ModelProbeVerdict.timedOut");
+    EXPECT_EQ(toString(ModelProbeVerdict::opened), u"ModelProbeVerdict.opened");
+    EXPECT_EQ(toString(ModelProbeVerdict::timedOut), u"ModelProbeVerdict.timedOut");
 }
 
 /// A model file placed by hand in the store's folder of the pack, which no

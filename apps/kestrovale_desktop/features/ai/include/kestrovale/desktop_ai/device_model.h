@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/enum_names.h"
 #include "kestrovale/desktop_ai/model_file_probe.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/speech/model_state.h"
@@ -19,8 +20,10 @@ namespace kestrovale {
 
 enum class DevicePlatform { windows, linux };
 
-/// "DevicePlatform.linux"
-QString nameOf(DevicePlatform platform);
+constexpr auto enumNamesOf(DevicePlatform)
+{
+    return enumNameList(u"DevicePlatform", {u"windows", u"linux"});
+}
 
 /// What the model's rules judge about this computer.
 struct DeviceFacts {
@@ -36,8 +39,10 @@ enum class DeviceModelRefusal {
     storage, ///< too little free disk for its download; an installed file stays usable
 };
 
-/// "DeviceModelRefusal.memory"
-QString nameOf(DeviceModelRefusal refusal);
+constexpr auto enumNamesOf(DeviceModelRefusal)
+{
+    return enumNameList(u"DeviceModelRefusal", {u"memory", u"storage"});
+}
 
 struct DeviceModelRules {
     /// Less than this (in MiB) and the model is refused for memory.

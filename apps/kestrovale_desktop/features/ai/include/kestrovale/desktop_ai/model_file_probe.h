@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/core/enum_names.h"
+
 #include <QString>
 
 #include <QCoroTask>
@@ -15,8 +17,11 @@ enum class ModelProbeVerdict {
     probeMissing, ///< the probe program is not there
 };
 
-/// "ModelProbeVerdict.opened"
-QString nameOf(ModelProbeVerdict verdict);
+constexpr auto enumNamesOf(ModelProbeVerdict)
+{
+    return enumNameList(u"ModelProbeVerdict",
+                        {u"opened", u"refused", u"crashed", u"timedOut", u"probeMissing"});
+}
 
 struct ModelFileProbe {
     /// The probe program (`kestrovale_llm_probe`).
