@@ -653,7 +653,8 @@ void DocPage::restyle()
     const BodyStyle style = BodyStyle::of(this);
     m_view.setStyle(style);
     QPalette palette = m_field->palette();
-    palette.setColor(QPalette::Base, QColor::fromRgba(colors.window));
+    // The field lets its row's ground show through, the on-air tint included.
+    palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, style.color);
     palette.setColor(QPalette::PlaceholderText, QColor::fromRgba(colors.text3));
     // A wash of the accent under the selected text, which keeps its colour.

@@ -155,6 +155,20 @@ void expectNear(const QColor &seen, const QColor &wanted, int tolerance = 3)
 
 } // namespace
 
+TEST_F(OnAirRowsTest, TheFieldOnTheOnAirRowLetsTheTintThrough)
+{
+    open(fourBlocks);
+    model().setCurrent(model().block(2).serial());
+    settle();
+    readAt(3); // "four", block 2
+    endFades();
+    const QRect field = page()->field()->geometry();
+    ASSERT_TRUE(page()->rowRect(model().block(2).serial()).contains(field.center()));
+    // Right of the short text, inside the field.
+    expectNear(grabPage().pixelColor(field.left() + field.width() * 3 / 4, field.center().y()),
+               over(windowColor(), colors.accent, 0.05));
+}
+
 TEST_F(OnAirRowsTest, TheOnAirRowIsTintedAndSpokenRowsFadeToFortyPercent)
 {
     open(fourBlocks);
