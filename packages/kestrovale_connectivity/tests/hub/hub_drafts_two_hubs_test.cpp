@@ -16,7 +16,7 @@
 #include "kestrovale/session/services/edit_lease_registry.h"
 #include "kestrovale/session/transport_member_session.h"
 #include "linked_hubs_test_base.h"
-#include "memory_script_repository.h"
+#include "kestrovale/data/testing/memory_script_repository.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "kestrovale/session/services/byte_accumulator_sink.h"
 #include "kestrovale/session/transport_member_session.h"
 #include "linked_hubs_test_base.h"
-#include "memory_script_repository.h"
+#include "kestrovale/data/testing/memory_script_repository.h"
 
 #include <QCryptographicHash>
 #include <QDir>

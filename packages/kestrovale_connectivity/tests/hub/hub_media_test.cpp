@@ -13,7 +13,7 @@
 #include "kestrovale/session/testing/fake_relay.h"
 #include "kestrovale/session/transport_member_session.h"
 #include "hub_test_support.h"
-#include "memory_script_repository.h"
+#include "kestrovale/data/testing/memory_script_repository.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "kestrovale/data/script_json.h"
 #include "hub_log_capture.h"
 #include "hub_test_support.h"
-#include "memory_script_repository.h"
+#include "kestrovale/data/testing/memory_script_repository.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "kestrovale/data/script_json.h"
 #include "kestrovale/session/services/edit_lease_registry.h"
 #include "hub_test_support.h"
-#include "memory_script_repository.h"
+#include "kestrovale/data/testing/memory_script_repository.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "kestrovale/data/script_json.h"
 #include "kestrovale/session/services/library_publisher.h"
 #include "kestrovale/session/transport_member_session.h"
-#include "memory_script_repository.h"
+#include "kestrovale/data/testing/memory_script_repository.h"
 
 #include <gtest/gtest.h>
 

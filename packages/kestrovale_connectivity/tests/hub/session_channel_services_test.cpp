@@ -12,7 +12,7 @@
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/session/services/byte_accumulator_sink.h"
 #include "kestrovale/session/services/media_transfer_receiver.h"
-#include "memory_script_repository.h"
+#include "kestrovale/data/testing/memory_script_repository.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,12 @@
 #include <QList>
 #include <QPointer>
 
+#include <optional>
+
 namespace kestrovale::testing {
 
 /// Scripts held in memory: every save and delete tells each watcher the
-/// whole new list at once.
+/// whole new list at once. A save fails with `saveFailure` while it is set.
 class MemoryScriptRepository final : public ScriptRepository
 {
 public:
@@ -60,6 +62,9 @@ public:
     }
     QCoro::Task<RepositoryResult<void>> saveScript(Script saved) override
     {
+        ++saves;
+        if (saveFailure)
+            co_return *saveFailure;
         put(saved);
         co_return {};
     }
@@ -92,6 +97,11 @@ public:
         m_streams.append(stream.get());
         return stream;
     }
+
+    /// What every save fails with while set.
+    std::optional<RepositoryError> saveFailure;
+    /// The saves asked so far, failed ones included.
+    int saves = 0;
 
 private:
     void publish()
