@@ -12,6 +12,7 @@
 #include "kestrovale/core/support_folders.h"
 #include "kestrovale/crash/crash_throttle.h"
 #include "kestrovale/crash/native_crash_capture.h"
+#include "kestrovale/desktop_ai/background_ai.h"
 #include "kestrovale/desktop_ai/desktop_ai.h"
 #include "kestrovale/desktop_crash/desktop_ask_at_failure.h"
 #include "kestrovale/desktop_crash/desktop_crash_gate.h"
@@ -23,6 +24,7 @@
 #include "kestrovale/desktop_connectivity/prompter_read_open.h"
 #include "kestrovale/desktop_connectivity/sharing_hooks.h"
 #include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/desktop_engine/desktop_activity.h"
 #include "kestrovale/desktop_engine/desktop_engine_host_lifecycle.h"
 #include "kestrovale/desktop_engine/desktop_foreground_cadence.h"
 #include "kestrovale/desktop_engine/engine_lifecycle.h"
@@ -45,6 +47,8 @@
 #include "kestrovale/library_stores/collection_store.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/library_stores/library_layout_store.h"
+#include "kestrovale/l10n/interface_language.h"
+#include "kestrovale/l10n/locale_resolution.h"
 #include "kestrovale/library_view/library_fault_notices.h"
 #include "kestrovale/platform/desk_identity.h"
 #include "kestrovale/platform/desk_presence_key.h"
@@ -495,6 +499,9 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     services.add(browserSignIn);
     services.add(std::make_shared<BrowserSignInChannel>(
         engine.channel(BrowserSignInChannel::channelName.toString()), browserSignIn));
+    const ChangeFeed observeReads = [scope](std::function<void()> listener) {
+        return ScopedConnection(QObject::connect(scope, &EngineScope::readsChanged, scope, std::move(listener)));
+    };
     const auto sources = std::make_shared<DesktopScriptSources>(DesktopScriptSourcesInputs{
         .bookmarks = bookmarks,
         .filesStore = linkedFiles,
@@ -507,11 +514,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
         .appState = appState.get(),
         .isBeingRead
         = [&engine](const QString &scriptId) { return PrompterSession::isScriptBeingRead(engine, scriptId); },
-        .observeReads =
-            [scope](std::function<void()> listener) {
-                return ScopedConnection(QObject::connect(scope, &EngineScope::readsChanged, scope,
-                                                         std::move(listener)));
-            },
+        .observeReads = observeReads,
         .pdf = extractPdfText,
         .files = files,
         .timers = {},
@@ -584,8 +587,39 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     hub->setReadOpen(prompterReadOpen(*scope));
 
     detach(StandInDeskAiOffer::noteLaunch(preferences), u"ai offer"_s);
-    // The background AI jobs (automatic titles, collection names) are not
-    // made yet: nothing writes titles or names in the background.
+    {
+        DesktopActivity &activity = DesktopActivity::of(engine);
+        const std::weak_ptr<ConnectivityHub> hubLater = hub;
+        registerBackgroundAi(
+            services,
+            BackgroundAiInputs{
+                .preferences = preferences,
+                .scripts = scripts,
+                .collections = services.find<CollectionStore>(),
+                .layout = services.find<LibraryLayoutStore>(),
+                .activityBusy = [&activity] { return activity.busy(); },
+                .activityChanges = changeFeedOf(activity),
+                .readRunning = prompterReadOpen(*scope),
+                .readChanges = observeReads,
+                .remoteEditorOf = [hubLater](const QString &scriptId) -> std::optional<QString> {
+                    const auto hub = hubLater.lock();
+                    return hub ? hub->remoteEditorOf(scriptId) : std::nullopt;
+                },
+                .noteLocalEdit =
+                    [hubLater](const QString &scriptId, const QString &by) {
+                        if (const auto hub = hubLater.lock())
+                            hub->noteLocalEdit(scriptId, by);
+                    },
+                .endLocalEdit =
+                    [hubLater](const QString &scriptId, const QString &by) {
+                        if (const auto hub = hubLater.lock())
+                            hub->endLocalEdit(scriptId, by);
+                    },
+                .lifecycle = changeFeedOf(EngineLifecycle::of(engine)),
+                .appLanguage =
+                    [preferences] { return deskInterfaceLanguage(preferences, l10n::systemPreferredLocales()); },
+                .timers = engine.sharedTimers()});
+    }
 
     hub->setCastVoiceFactory(desktopVoiceSourceFactory(engine));
 

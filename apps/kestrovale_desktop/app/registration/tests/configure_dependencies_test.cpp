@@ -192,7 +192,9 @@ const QStringList mainEngineOrder{
     u"LinkedFilesStore"_s, u"FileBookmarks"_s, u"BrowserSignIn"_s, u"BrowserSignInChannel"_s,
     u"DesktopScriptSources"_s,
     // Devices and the connectivity hub.
-    u"SecureKnownDevicesStore"_s, u"SealedDialReplayGuard"_s, u"DesktopConnectivity"_s, u"LostLeaderRelay"_s};
+    u"SecureKnownDevicesStore"_s, u"SealedDialReplayGuard"_s, u"DesktopConnectivity"_s,
+    // The background writers, over the AI's on-device engine.
+    u"AutoTitles"_s, u"CollectionNamer"_s, u"LostLeaderRelay"_s};
 
 struct StartAnswerCase {
     const char *name;

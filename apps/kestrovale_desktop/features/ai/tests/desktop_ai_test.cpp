@@ -9,8 +9,8 @@
 #include "kestrovale/llm/testing/running_task.h"
 #include "kestrovale/llm/testing/scripted_llm_backend.h"
 #include "kestrovale/speech/speech_model_store.h"
+#include "small_model_pack.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -23,20 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Doors = QList<AiDoor>;
-
-/// A one-file pack in place of the 2.49 GB model.
-SpeechModelSpec smallPack()
-{
-    SpeechModelSpec pack = DeviceModel::spec();
-    pack.id = u"test-language-model"_s;
-    pack.releases = {ModelRelease{.version = u"2025-01-01"_s,
-                                  .files = {RemoteModelFile{.name = u"model.gguf"_s,
-                                                            .url = u"http://127.0.0.1:9/model.gguf"_s,
-                                                            .bytes = 8,
-                                                            .sha256 = std::nullopt,
-                                                            .exactBytes = 8}}}};
-    return pack;
-}
 
 QCoro::Task<DeviceFacts> factsWith(std::optional<qint64> memoryMb, std::shared_ptr<TestGate> gate)
 {
@@ -73,7 +59,7 @@ protected:
         made.owner = [this] { return owners.value(ownerReads++, owners.last()); };
         made.makeBackend = [this] { return backend; };
         made.readFacts = [this] { return factsWith(memoryMb, factsGate); };
-        made.model.pack = smallPack();
+        made.model.pack = smallModelPack();
         made.model.freeBytes = [](const QString &) -> std::optional<qint64> { return qint64(1) << 40; };
         // The hand-placed test file is no model: the probe's verdict is given.
         made.model.probe = [](QString) -> QCoro::Task<ModelProbeVerdict> {
@@ -92,19 +78,7 @@ protected:
     }
 
     /// The pack's file where the store keeps it, marked installed.
-    void placePack()
-    {
-        const SpeechModelStore store(support());
-        const QString target = store.directoryFor(smallPack());
-        ASSERT_TRUE(QDir().mkpath(target));
-        QFile model(target + u"/model.gguf"_s);
-        ASSERT_TRUE(model.open(QIODevice::WriteOnly));
-        model.write("GGUFfile");
-        model.close();
-        QFile marker(target + u"/.release"_s);
-        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-        marker.write("2025-01-01");
-    }
+    void placePack() { ASSERT_TRUE(placeSmallModelPack(support())); }
 
     std::shared_ptr<ModelTurn> takeTurn(DesktopAi &ai)
     {
@@ -273,8 +247,8 @@ TEST_F(DesktopAiTest, BothOnDeviceEnginesTakeTurnsOnTheOneModel)
         text->run(FixText{.language = u"en"_s, .text = u"Helo world."_s, .before = {}, .after = {}}, {}));
     ASSERT_FALSE(fixing.ok());
     EXPECT_EQ(fixing.error(), AiFailure(AiFailureKind::busy));
-    EXPECT_EQ(ai.router().device().get(), &ai.deviceTranslation());
-    const auto translating = resultOf(ai.deviceTranslation().translate(
+    EXPECT_EQ(ai.router().device(), ai.deviceTranslation());
+    const auto translating = resultOf(ai.deviceTranslation()->translate(
         TranslationRequest{.from = u"de"_s,
                            .to = u"en"_s,
                            .original = {{.id = u"b1"_s, .text = u"Hallo Welt."_s}},

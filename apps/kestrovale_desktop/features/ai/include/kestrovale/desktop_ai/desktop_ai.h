@@ -116,7 +116,13 @@ public:
     AiChoices &choices() const { return *m_parts.choices; }
     AiRouter &router() const { return *m_parts.router; }
     DeviceModel &model() const { return *m_parts.model; }
-    DeviceTranslationEngine &deviceTranslation() const { return *m_parts.deviceTranslation; }
+    /// The on-device translation engine, which also writes titles and
+    /// names; null for an AI made without one, which then runs no
+    /// background work.
+    const std::shared_ptr<DeviceTranslationEngine> &deviceTranslation() const
+    {
+        return m_parts.deviceTranslation;
+    }
     /// The one model both on-device engines take turns on.
     ModelHolder &modelHolder() const { return *m_parts.holder; }
 
