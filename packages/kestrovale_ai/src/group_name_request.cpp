@@ -95,7 +95,8 @@ QString GroupNameRequest::languageFor(const QStringList &codes, const QString &f
 
 QString GroupNameRequest::keyOf(const QString &text)
 {
-    static const QRegularExpression runs(u"[\\p{L}\\p{N}]+"_s, QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression runs(u"[\\p{L}\\p{N}]+"_s,
+                                         QRegularExpression::UseUnicodePropertiesOption);
     QStringList found;
     QRegularExpressionMatchIterator matches = runs.globalMatch(text.toLower());
     while (matches.hasNext())

@@ -26,10 +26,10 @@ class GroupNameWritingTest : public TestFixture
 protected:
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     std::shared_ptr<ScriptedLlmBackend> backend = std::make_shared<ScriptedLlmBackend>();
-    std::shared_ptr<ModelHolder> holder = std::make_shared<ModelHolder>(ModelHolderSettings{
-        .backend = backend,
-        .modelPath = [] { return std::optional<QString>(u"/packs/device/model.gguf"_s); },
-        .timers = clock});
+    std::shared_ptr<ModelHolder> holder = std::make_shared<ModelHolder>(
+        ModelHolderSettings{.backend = backend,
+                            .modelPath = [] { return std::optional<QString>(u"/packs/device/model.gguf"_s); },
+                            .timers = clock});
     DeviceTranslationEngine engine{holder};
 
     void answerAll(const QString &answer, std::shared_ptr<TestGate> gate = nullptr)
