@@ -170,6 +170,25 @@ void DeviceTranslationEngine::cancelTitle()
         current->stop();
 }
 
+QCoro::Task<TitleResult> DeviceTranslationEngine::writeGroupName(GroupNameRequest request, bool asked)
+{
+    // As `writeTitle`: the task holds the request and the holder only.
+    return runShortAnswer(
+        m_holder,
+        ShortAnswerAsk{.tag = ModelTags::groupName.toString(),
+                       .asked = asked,
+                       .prompt = [request](bool strict) { return request.prompt(strict); },
+                       .maxTokens = GroupNameRequest::maxAnswerTokens,
+                       .accept = [request](const QString &answer) { return request.nameIn(answer); }});
+}
+
+void DeviceTranslationEngine::cancelGroupName()
+{
+    if (const std::shared_ptr<ModelTurn> current = m_holder->current();
+        current && current->tag() == ModelTags::groupName)
+        current->stop();
+}
+
 void DeviceTranslationEngine::release()
 {
     ++m_generation;

@@ -1,5 +1,7 @@
 #include "kestrovale/core/fnv1a.h"
 
+#include <QByteArray>
+
 namespace kestrovale {
 
 void Fnv1a64::feedUtf16LowByteFirst(QStringView text) noexcept
@@ -11,6 +13,13 @@ void Fnv1a64::feedUtf16LowByteFirst(QStringView text) noexcept
         state = (state ^ (code >> 8)) * prime;
     }
     m_state = state;
+}
+
+void Fnv1a32::feedUtf8(QStringView text)
+{
+    const QByteArray bytes = text.toUtf8();
+    for (const char byte : bytes)
+        feedByte(std::uint8_t(byte));
 }
 
 QString hex16(std::uint64_t value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/ai/group_name_request.h"
 #include "kestrovale/ai/title_request.h"
 #include "kestrovale/ai/translation_engine.h"
 #include "kestrovale/ai/translation_window.h"
@@ -45,6 +46,13 @@ public:
     /// Stops the turn holding the model if it writes a title; a
     /// translation or another kind of turn goes on.
     void cancelTitle();
+
+    /// A name for a collection from its titles, in one turn of the model
+    /// as a title is written: background work unless `asked`.
+    QCoro::Task<TitleResult> writeGroupName(GroupNameRequest request, bool asked = false);
+    /// Stops the turn holding the model if it writes a group name; every
+    /// other kind of turn goes on.
+    void cancelGroupName();
 
     /// `translate` calls under way; background writers hold back meanwhile.
     int translating() const { return m_translating; }

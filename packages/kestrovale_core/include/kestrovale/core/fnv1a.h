@@ -28,6 +28,23 @@ private:
     std::uint64_t m_state = offsetBasis;
 };
 
+/// 32-bit FNV-1a, for short fingerprints kept as text.
+class Fnv1a32
+{
+public:
+    static constexpr std::uint32_t offsetBasis = 0x811C9DC5U;
+    static constexpr std::uint32_t prime = 16777619U;
+
+    constexpr void feedByte(std::uint8_t byte) noexcept { m_state = (m_state ^ byte) * prime; }
+    /// The text's UTF-8 bytes.
+    void feedUtf8(QStringView text);
+
+    constexpr std::uint32_t value() const noexcept { return m_state; }
+
+private:
+    std::uint32_t m_state = offsetBasis;
+};
+
 /// 16 lower-case hexadecimal digits, the upper 32 bits first.
 QString hex16(std::uint64_t value);
 
