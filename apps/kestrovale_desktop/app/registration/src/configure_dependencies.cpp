@@ -500,7 +500,8 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     services.add(std::make_shared<BrowserSignInChannel>(
         engine.channel(BrowserSignInChannel::channelName.toString()), browserSignIn));
     const ChangeFeed observeReads = [scope](std::function<void()> listener) {
-        return ScopedConnection(QObject::connect(scope, &EngineScope::readsChanged, scope, std::move(listener)));
+        return ScopedConnection(QObject::connect(scope, &EngineScope::readsChanged, scope,
+                                                 std::move(listener)));
     };
     const auto sources = std::make_shared<DesktopScriptSources>(DesktopScriptSourcesInputs{
         .bookmarks = bookmarks,
@@ -617,7 +618,9 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
                     },
                 .lifecycle = changeFeedOf(EngineLifecycle::of(engine)),
                 .appLanguage =
-                    [preferences] { return deskInterfaceLanguage(preferences, l10n::systemPreferredLocales()); },
+                    [preferences] {
+                        return deskInterfaceLanguage(preferences, l10n::systemPreferredLocales());
+                    },
                 .timers = engine.sharedTimers()});
     }
 

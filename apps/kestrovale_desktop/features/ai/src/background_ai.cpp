@@ -13,8 +13,8 @@ namespace {
 std::function<bool()> readyOf(const std::shared_ptr<DesktopAi> &ai)
 {
     return [weak = std::weak_ptr(ai)] {
-        const auto ai = weak.lock();
-        return ai && ai->titlesReady() && !ai->choices().off();
+        const auto held = weak.lock();
+        return held && held->titlesReady() && !held->choices().off();
     };
 }
 
@@ -37,9 +37,10 @@ void registerBackgroundAi(ServiceLocator &services, BackgroundAiInputs inputs)
         .ready = readyOf(ai),
         .quiet = [busy, reading] { return !busy() && !reading(); },
         .remoteEditorOf = inputs.remoteEditorOf,
-        .noteEdit = [note = inputs.noteLocalEdit](
-                        const QString &id) { note(id, backgroundTitlesEditor.toString()); },
-        .endEdit = [end = inputs.endLocalEdit](const QString &id) { end(id, backgroundTitlesEditor.toString()); },
+        .noteEdit =
+            [note = inputs.noteLocalEdit](const QString &id) { note(id, backgroundTitlesEditor.toString()); },
+        .endEdit =
+            [end = inputs.endLocalEdit](const QString &id) { end(id, backgroundTitlesEditor.toString()); },
         .changes = {inputs.activityChanges, inputs.readChanges, changeFeedOf(ai->model()),
                     changeFeedOf(ai->choices())},
         .timers = timers,
@@ -55,24 +56,23 @@ void registerBackgroundAi(ServiceLocator &services, BackgroundAiInputs inputs)
         .layout = inputs.layout,
         .enabled =
             [titlesLater] {
-                const auto titles = titlesLater.lock();
-                return titles && titles->enabled();
+                const auto held = titlesLater.lock();
+                return held && held->enabled();
             },
         .ready = readyOf(ai),
         .titlesBusy =
             [titlesLater] {
-                const auto titles = titlesLater.lock();
-                return titles && titles->pending();
+                const auto held = titlesLater.lock();
+                return held && held->pending();
             },
         .quiet =
             [busy, reading, engineLater, activity = inputs.activityChanges, read = inputs.readChanges] {
                 return CollectionNamerQuiet{.changes = {activity, read},
-                                            .free =
-                                                [busy, reading, engineLater] {
-                                                    const auto engine = engineLater.lock();
-                                                    return !busy() && !reading() && engine
-                                                           && engine->translating() <= 0;
-                                                }};
+                                            .free = [busy, reading, engineLater] {
+                                                const auto held = engineLater.lock();
+                                                return !busy() && !reading() && held
+                                                    && held->translating() <= 0;
+                                            }};
             },
         .lifecycle = inputs.lifecycle,
         .appLanguage = inputs.appLanguage,

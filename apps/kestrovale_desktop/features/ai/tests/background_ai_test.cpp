@@ -96,12 +96,16 @@ protected:
             .collections = collections,
             .layout = layout,
             .activityBusy = [this] { return busy.value(); },
-            .activityChanges = [this](std::function<void()> listener) { return busy.observe(std::move(listener)); },
+            .activityChanges =
+                [this](std::function<void()> listener) { return busy.observe(std::move(listener)); },
             .readRunning = [this] { return reading.value(); },
-            .readChanges = [this](std::function<void()> listener) { return reading.observe(std::move(listener)); },
+            .readChanges =
+                [this](std::function<void()> listener) { return reading.observe(std::move(listener)); },
             .remoteEditorOf = [](const QString &) -> std::optional<QString> { return std::nullopt; },
-            .noteLocalEdit = [this](const QString &id, const QString &by) { edits << u"note "_s + id + u" "_s + by; },
-            .endLocalEdit = [this](const QString &id, const QString &by) { edits << u"end "_s + id + u" "_s + by; },
+            .noteLocalEdit = [this](const QString &id,
+                                    const QString &by) { edits << u"note "_s + id + u" "_s + by; },
+            .endLocalEdit = [this](const QString &id,
+                                   const QString &by) { edits << u"end "_s + id + u" "_s + by; },
             .lifecycle = {},
             .appLanguage = [] { return u"en"_s; },
             .timers = clock};
@@ -173,8 +177,9 @@ TEST_F(BackgroundAiTest, ADayOfBackgroundWorkSendsNothingToTheCloud)
     EXPECT_FALSE(backend->completions().isEmpty()) << "the work was done on this computer";
     for (const Script &script : scripts->scripts())
         EXPECT_EQ(script.title(), u"Library Night"_s) << script.id().toStdString();
-    EXPECT_EQ(edits, (QStringList{u"note s1 titles"_s, u"end s1 titles"_s, u"note s2 titles"_s,
-                                  u"end s2 titles"_s}));
+    EXPECT_EQ(edits,
+              (QStringList{u"note s1 titles"_s, u"end s1 titles"_s, u"note s2 titles"_s,
+                           u"end s2 titles"_s}));
     const std::optional<Collection> named = collections->byId(group.id);
     ASSERT_TRUE(named);
     EXPECT_EQ(named->name, u"Events"_s);

@@ -13,12 +13,13 @@ inline SpeechModelSpec smallModelPack()
 {
     SpeechModelSpec pack = DeviceModel::spec();
     pack.id = QStringLiteral("test-language-model");
-    pack.releases = {ModelRelease{.version = QStringLiteral("2025-01-01"),
-                                  .files = {RemoteModelFile{.name = QStringLiteral("model.gguf"),
-                                                            .url = QStringLiteral("http://127.0.0.1:9/model.gguf"),
-                                                            .bytes = 8,
-                                                            .sha256 = std::nullopt,
-                                                            .exactBytes = 8}}}};
+    pack.releases = {
+        ModelRelease{.version = QStringLiteral("2025-01-01"),
+                     .files = {RemoteModelFile{.name = QStringLiteral("model.gguf"),
+                                               .url = QStringLiteral("http://127.0.0.1:9/model.gguf"),
+                                               .bytes = 8,
+                                               .sha256 = std::nullopt,
+                                               .exactBytes = 8}}}};
     return pack;
 }
 
