@@ -603,18 +603,18 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
                 .readRunning = prompterReadOpen(*scope),
                 .readChanges = observeReads,
                 .remoteEditorOf = [hubLater](const QString &scriptId) -> std::optional<QString> {
-                    const auto hub = hubLater.lock();
-                    return hub ? hub->remoteEditorOf(scriptId) : std::nullopt;
+                    const auto held = hubLater.lock();
+                    return held ? held->remoteEditorOf(scriptId) : std::nullopt;
                 },
                 .noteLocalEdit =
                     [hubLater](const QString &scriptId, const QString &by) {
-                        if (const auto hub = hubLater.lock())
-                            hub->noteLocalEdit(scriptId, by);
+                        if (const auto held = hubLater.lock())
+                            held->noteLocalEdit(scriptId, by);
                     },
                 .endLocalEdit =
                     [hubLater](const QString &scriptId, const QString &by) {
-                        if (const auto hub = hubLater.lock())
-                            hub->endLocalEdit(scriptId, by);
+                        if (const auto held = hubLater.lock())
+                            held->endLocalEdit(scriptId, by);
                     },
                 .lifecycle = changeFeedOf(EngineLifecycle::of(engine)),
                 .appLanguage =
