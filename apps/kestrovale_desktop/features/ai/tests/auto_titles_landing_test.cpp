@@ -1,5 +1,7 @@
 #include "auto_titles_fixture.h"
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 using namespace kestrovale;
@@ -18,7 +20,9 @@ protected:
     {
         putUntitled(u"a"_s);
         // What was saved when the edit began and ended.
-        noteEditHook = [this](const QString &line) { edits.append(line + u" after "_s + QString::number(scripts->saves)); };
+        noteEditHook = [this](const QString &line) {
+            edits.append(line + u" after "_s + QString::number(scripts->saves));
+        };
     }
 
     AutoTitlesInputs inputs()
@@ -56,7 +60,8 @@ TEST_F(AutoTitlesLandingTest, AnOpenEditorTakesTheTitleInPlaceOfASave)
         const char *name;
         bool taken;
     };
-    for (const Row row : {Row{"an empty field takes it", true}, Row{"a filled or read-only field refuses it", false}}) {
+    for (const Row row :
+         {Row{"an empty field takes it", true}, Row{"a filled or read-only field refuses it", false}}) {
         SCOPED_TRACE(row.name);
         QStringList offered;
         const auto unregister = AutoTitles::registerLanding(u"a"_s, [&](const QString &written) {
@@ -79,8 +84,10 @@ TEST_F(AutoTitlesLandingTest, UnregisteringLeavesALaterEditorsLandingAlone)
 {
     int first = 0;
     int second = 0;
-    const auto unregisterFirst = AutoTitles::registerLanding(u"a"_s, [&](const QString &) { return ++first > 0; });
-    const auto unregisterSecond = AutoTitles::registerLanding(u"a"_s, [&](const QString &) { return ++second > 0; });
+    const auto unregisterFirst = AutoTitles::registerLanding(u"a"_s,
+                                                             [&](const QString &) { return ++first > 0; });
+    const auto unregisterSecond = AutoTitles::registerLanding(u"a"_s,
+                                                              [&](const QString &) { return ++second > 0; });
     unregisterFirst();
     startTitles();
     ASSERT_TRUE(titleOnce(u"a"_s));
@@ -116,6 +123,16 @@ TEST_F(AutoTitlesLandingTest, AFailedSaveEndsTheEditAndCountsAFailedAttempt)
     EXPECT_EQ(edits, (QStringList{u"note a after 0"_s, u"end a after 1"_s}));
     EXPECT_EQ(autoTitles->queued(), QStringList{u"a"_s});
     EXPECT_EQ(stored(queueKey), uR"([{"id":"a","tries":1}])"_s);
+}
+
+TEST_F(AutoTitlesLandingTest, AnErrorWhileLandingCountsAFailedAttempt)
+{
+    noteEditHook = [](const QString &) { throw std::runtime_error("the lease broke"); };
+    startTitles();
+    ASSERT_TRUE(titleOnce(u"a"_s));
+    EXPECT_EQ(scripts->saves, 0);
+    EXPECT_EQ(stored(queueKey), uR"([{"id":"a","tries":1}])"_s);
+    EXPECT_FALSE(autoTitles->inFlight());
 }
 
 TEST_F(AutoTitlesLandingTest, AScriptEditedOnAnotherDeviceIsNotTitled)
