@@ -8,6 +8,19 @@
 
 namespace kestrovale::collection_asks {
 
+namespace {
+
+/// Ascending by UTF-16 units, whatever the locale: a character beyond the
+/// first plane sorts by its first surrogate, before U+E000 to U+FFFF.
+void sortByUnits(QStringList &texts)
+{
+    std::sort(texts.begin(), texts.end(), [](const QString &a, const QString &b) {
+        return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
+    });
+}
+
+} // namespace
+
 CollectionAsk askOf(const QList<Script> &scripts, const QString &id, const QString &fallback)
 {
     QStringList titles;
@@ -23,14 +36,15 @@ CollectionAsk askOf(const QList<Script> &scripts, const QString &id, const QStri
     }
     QString language = GroupNameRequest::languageFor(languages, fallback);
     QString mark = markOf(titles, language);
-    return CollectionAsk{.language = std::move(language), .mark = std::move(mark), .titles = std::move(titles)};
+    return CollectionAsk{.language = std::move(language),
+                         .mark = std::move(mark),
+                         .titles = std::move(titles)};
 }
 
 QString markOf(const QStringList &titles, const QString &language)
 {
     QStringList sorted = titles;
-    // QString's operator< compares UTF-16 units, whatever the locale.
-    std::sort(sorted.begin(), sorted.end());
+    sortByUnits(sorted);
     Fnv1a32 hash;
     hash.feedUtf8(QString(language + u'\n' + sorted.join(u'\n')));
     return QString::number(titles.size()) + u':' + QString::number(hash.value(), 16);
@@ -43,7 +57,7 @@ QString placingOf(const QList<Script> &scripts)
         if (script.collectionIds().isEmpty())
             continue;
         QStringList ids = script.collectionIds();
-        std::sort(ids.begin(), ids.end());
+        sortByUnits(ids);
         placed.append(script.id() + u'>' + ids.join(u','));
     }
     return placed.join(u';');

@@ -72,7 +72,10 @@ struct CollectionNamer::Private : std::enable_shared_from_this<Private> {
     bool ready() const { return inputs.ready && inputs.ready(); }
     bool titlesBusy() const { return inputs.titlesBusy && inputs.titlesBusy(); }
 
-    CollectionAsk askOf(const QString &id) const { return collection_asks::askOf(scripts, id, appLanguage()); }
+    CollectionAsk askOf(const QString &id) const
+    {
+        return collection_asks::askOf(scripts, id, appLanguage());
+    }
 
     const QMap<QString, QString> &namedMarks()
     {
@@ -89,7 +92,9 @@ struct CollectionNamer::Private : std::enable_shared_from_this<Private> {
         const QMap<QString, QString> &marks = namedMarks();
         for (auto entry = marks.cbegin(); entry != marks.cend(); ++entry) {
             const bool exists = std::any_of(collections.begin(), collections.end(),
-                                            [&](const Collection &collection) { return collection.id == entry.key(); });
+                                            [&](const Collection &collection) {
+                                                return collection.id == entry.key();
+                                            });
             if (exists)
                 fresh.insert(entry.key(), entry.value());
         }
@@ -225,7 +230,8 @@ struct CollectionNamer::Private : std::enable_shared_from_this<Private> {
         }
     }
 
-    static QCoro::Task<TitleResult> run(std::shared_ptr<Private> self, QString id, CollectionAsk ask, bool asked);
+    static QCoro::Task<TitleResult> run(std::shared_ptr<Private> self, QString id, CollectionAsk ask,
+                                        bool asked);
     static QCoro::Task<std::optional<TitleResult>> nameNow(std::shared_ptr<Private> self, QString id);
 
     void dispose()
@@ -247,8 +253,8 @@ struct CollectionNamer::Private : std::enable_shared_from_this<Private> {
     }
 };
 
-QCoro::Task<TitleResult> CollectionNamer::Private::run(std::shared_ptr<Private> self, QString id, CollectionAsk ask,
-                                                       bool asked)
+QCoro::Task<TitleResult> CollectionNamer::Private::run(std::shared_ptr<Private> self, QString id,
+                                                       CollectionAsk ask, bool asked)
 {
     const auto naming = std::make_shared<Naming>(Naming{.id = id, .asked = asked});
     self->current = naming;
@@ -296,7 +302,8 @@ QCoro::Task<TitleResult> CollectionNamer::Private::run(std::shared_ptr<Private> 
     co_return result;
 }
 
-QCoro::Task<std::optional<TitleResult>> CollectionNamer::Private::nameNow(std::shared_ptr<Private> self, QString id)
+QCoro::Task<std::optional<TitleResult>> CollectionNamer::Private::nameNow(std::shared_ptr<Private> self,
+                                                                          QString id)
 {
     if (self->disposed || (self->current && self->current->id == id))
         co_return std::nullopt;
@@ -351,13 +358,14 @@ void CollectionNamer::start()
     if (d->inputs.lifecycle)
         d->lifecycle = d->inputs.lifecycle(evaluate);
     try {
-        if (const std::shared_ptr<ScriptRepository> repository = d->inputs.scripts ? d->inputs.scripts() : nullptr) {
+        if (const std::shared_ptr<ScriptRepository> repository = d->inputs.scripts ? d->inputs.scripts()
+                                                                                   : nullptr) {
             d->stream = repository->watchScripts();
             QObject::connect(d->stream.get(), &ScriptStream::scriptsChanged, d->stream.get(),
                              [self](const QList<Script> &list) { self->heard(list); });
             d->stream->listen();
         }
-    } catch (const std::exception &) {
+    } catch (...) {
         // Without the script list no collection has members to name.
         d->stream.reset();
     }

@@ -8,19 +8,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Script member(const QString &id, const QString &title, const QStringList &collections, const QString &language = u"en"_s,
-              const QString &text = u"Some words to read."_s)
+Script member(const QString &id, const QString &title, const QStringList &collections,
+              const QString &language = u"en"_s, const QString &text = u"Some words to read."_s)
 {
-    return Script(ScriptFields{
-        .id = id, .title = title, .languageCode = language, .text = text, .collectionIds = collections});
+    return Script(ScriptFields{.id = id,
+                               .title = title,
+                               .languageCode = language,
+                               .text = text,
+                               .collectionIds = collections});
 }
 
 TEST(CollectionAsks, MarkIsTheCountAndTheHashOfTheLanguageAndTheSortedTitles)
 {
     // FNV-1a 32 of "en\nAlpha\nbeta": sorted by UTF-16 units, capitals first.
     EXPECT_EQ(markOf({u"beta"_s, u"Alpha"_s}, u"en"_s), u"2:e46f7308"_s);
-    EXPECT_EQ(markOf({u"Alpha"_s, u"beta"_s}, u"en"_s), u"2:e46f7308"_s) << "the order of the members does not count";
+    EXPECT_EQ(markOf({u"Alpha"_s, u"beta"_s}, u"en"_s), u"2:e46f7308"_s)
+        << "the order of the members does not count";
     EXPECT_EQ(markOf({u"Talk 968"_s}, u"de"_s), u"1:ee50a7"_s) << "no leading zeros";
+    // By code points U+FF5E comes first; by UTF-16 units the emoji's first surrogate does.
+    EXPECT_EQ(markOf({u"～"_s, u"😀"_s}, u"en"_s), u"2:b88d8885"_s);
     EXPECT_NE(markOf({u"Alpha"_s, u"beta"_s}, u"de"_s), markOf({u"Alpha"_s, u"beta"_s}, u"en"_s));
     EXPECT_NE(markOf({u"Alpha"_s, u"beta"_s, u"beta"_s}, u"en"_s), markOf({u"Alpha"_s, u"beta"_s}, u"en"_s));
 }
@@ -37,7 +43,8 @@ TEST(CollectionAsks, AskTakesTitledMembersInScriptOrder)
 {
     const QList<Script> scripts{member(u"s1"_s, u" Opening night "_s, {u"p1"_s}, u"de"_s),
                                 member(u"s2"_s, u"Elsewhere"_s, {u"p2"_s}, u"de"_s),
-                                member(u"s3"_s, {}, {u"p1"_s, u"p2"_s}, u"de"_s, u"Welcome, everyone, to the hall."_s),
+                                member(u"s3"_s, {}, {u"p1"_s, u"p2"_s}, u"de"_s,
+                                       u"Welcome, everyone, to the hall."_s),
                                 member(u"s4"_s, u" "_s, {u"p1"_s}, u"en"_s, u" \n "_s),
                                 member(u"s5"_s, u"Closing"_s, {u"p1"_s}, u"en"_s)};
     const CollectionAsk ask = askOf(scripts, u"p1"_s, u"fr"_s);

@@ -84,8 +84,11 @@ public:
             .enabled = [this] { return enabled; },
             .ready = [this] { return ready; },
             .titlesBusy = [this] { return titlesBusy; },
-            .quiet = [this] { return CollectionNamerQuiet{{changeFeedOf(quietChanges)}, [this] { return free; }}; },
-            .lifecycle = {},
+            .quiet =
+                [this] {
+                    return CollectionNamerQuiet{{changeFeedOf(quietChanges)}, [this] { return free; }};
+                },
+            .lifecycle = changeFeedOf(lifecycleChanges),
             .appLanguage = [] { return u"fr"_s; },
             .scripts = [this] { return std::static_pointer_cast<ScriptRepository>(repository); },
             .readNamed = [this] { return storedNamed; },
@@ -103,7 +106,10 @@ public:
         namer->start();
     }
     /// Lets the rename reach the disk, which the naming waits for.
-    void landRename() { ASSERT_TRUE(waitUntil([this] { return !namer->naming(); })); }
+    void landRename()
+    {
+        ASSERT_TRUE(waitUntil([this] { return !namer->naming(); }));
+    }
     QString nameOf(const QString &id) const { return collections->byId(id)->name; }
     Marks remembered() const { return GroupNamedRecord::read(storedNamed); }
     QString markNow(const QString &id) const
@@ -112,15 +118,17 @@ public:
     }
 
     QTemporaryDir folder;
-    PreferenceStore preferences{std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)})};
+    PreferenceStore preferences{std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)})};
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     /// The model's own clock, so that its unload timer stays out of the namer's count.
     std::shared_ptr<VirtualClock> modelClock = std::make_shared<VirtualClock>();
     std::shared_ptr<ScriptedLlmBackend> backend = std::make_shared<ScriptedLlmBackend>();
     std::optional<QString> modelPath = u"/packs/device/model.gguf"_s;
     std::shared_ptr<ModelHolder> holder = std::make_shared<ModelHolder>(
-        ModelHolderSettings{.backend = backend, .modelPath = [this] { return modelPath; }, .timers = modelClock});
+        ModelHolderSettings{.backend = backend,
+                            .modelPath = [this] { return modelPath; },
+                            .timers = modelClock});
     std::shared_ptr<DeviceTranslationEngine> engine = std::make_shared<DeviceTranslationEngine>(holder);
     std::shared_ptr<MemoryScriptRepository> repository = std::make_shared<MemoryScriptRepository>();
     std::shared_ptr<CollectionStore> collections;
@@ -132,6 +140,7 @@ public:
     bool free = true;
     Observable quietChanges;
     Observable otherChanges;
+    Observable lifecycleChanges;
     std::optional<QString> storedNamed;
     int namedWrites = 0;
     /// When set, every answer waits at it.
@@ -171,8 +180,10 @@ TEST_F(CollectionNamerTest, NothingHappensBeforeStart)
     withCollections({automatic(u"p1"_s)});
     repository->put(member(u"s1"_s, u"Opening night"_s, {u"p1"_s}));
     repository->put(member(u"s2"_s, u"Closing remarks"_s, {u"p1"_s}));
-    namer = std::make_unique<CollectionNamer>(CollectionNamerInputs{
-        .collections = collections, .layout = layout, .engine = engine, .timers = clock});
+    namer = std::make_unique<CollectionNamer>(CollectionNamerInputs{.collections = collections,
+                                                                    .layout = layout,
+                                                                    .engine = engine,
+                                                                    .timers = clock});
     otherChanges.changed();
     clock->advance(60s);
     EXPECT_EQ(clock->pendingTimerCount(), 0);
@@ -229,24 +240,23 @@ TEST_P(CollectionNamerQuietTest, StopsABackgroundNamingWithoutRememberingAndName
     EXPECT_EQ(nameOf(u"p1"_s), u"Gala Evening"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DesktopAi, CollectionNamerQuietTest,
-    ::testing::Values(QuietRow{"a_read_dictation_or_export",
-                               [](CollectionNamerTest &test, bool unfit) {
-                                   test.free = !unfit;
-                                   Q_EMIT test.quietChanges.changed();
-                               }},
-                      QuietRow{"a_translation_heard_by_the_poll",
-                               [](CollectionNamerTest &test, bool unfit) {
-                                   test.free = !unfit;
-                                   test.clock->advance(500ms);
-                               }},
-                      QuietRow{"auto_titles_switched_off",
-                               [](CollectionNamerTest &test, bool unfit) {
-                                   test.enabled = !unfit;
-                                   Q_EMIT test.otherChanges.changed();
-                               }}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(DesktopAi, CollectionNamerQuietTest,
+                         ::testing::Values(QuietRow{"a_read_dictation_or_export",
+                                                    [](CollectionNamerTest &test, bool unfit) {
+                                                        test.free = !unfit;
+                                                        Q_EMIT test.quietChanges.changed();
+                                                    }},
+                                           QuietRow{"a_translation_heard_by_the_poll",
+                                                    [](CollectionNamerTest &test, bool unfit) {
+                                                        test.free = !unfit;
+                                                        test.clock->advance(500ms);
+                                                    }},
+                                           QuietRow{"auto_titles_switched_off",
+                                                    [](CollectionNamerTest &test, bool unfit) {
+                                                        test.enabled = !unfit;
+                                                        Q_EMIT test.otherChanges.changed();
+                                                    }}),
+                         RowName());
 
 TEST_F(CollectionNamerTest, AUsersNamingGoesOnWhenTheComputerTurnsBusy)
 {
@@ -298,26 +308,26 @@ TEST_P(CollectionNamerMoveTest, InterruptsABackgroundNaming)
 
 INSTANTIATE_TEST_SUITE_P(
     DesktopAi, CollectionNamerMoveTest,
-    ::testing::Values(MoveRow{"a_script_moved_in",
-                              [](CollectionNamerTest &test) {
-                                  test.repository->put(member(u"s3"_s, u"Thanks to the sponsors"_s, {u"p1"_s}));
-                              },
-                              true},
-                      MoveRow{"a_script_moved_out",
-                              [](CollectionNamerTest &test) {
-                                  test.repository->put(member(u"s2"_s, u"Closing remarks"_s, {}));
-                              },
-                              false},
-                      MoveRow{"the_arrangement_changed",
-                              [](CollectionNamerTest &test) {
-                                  resultOf(test.layout->edit([](const LibraryLayout &now) {
-                                      return now.withPlaced({{u"notion:1"_s, u"p1"_s}});
-                                  }));
-                              },
-                              true},
-                      MoveRow{"another_collection_made",
-                              [](CollectionNamerTest &test) { resultOf(test.collections->create(u"Later"_s)); },
-                              true}),
+    ::testing::Values(
+        MoveRow{"a_script_moved_in",
+                [](CollectionNamerTest &test) {
+                    test.repository->put(member(u"s3"_s, u"Thanks to the sponsors"_s, {u"p1"_s}));
+                },
+                true},
+        MoveRow{"a_script_moved_out",
+                [](CollectionNamerTest &test) {
+                    test.repository->put(member(u"s2"_s, u"Closing remarks"_s, {}));
+                },
+                false},
+        MoveRow{"the_arrangement_changed",
+                [](CollectionNamerTest &test) {
+                    resultOf(test.layout->edit([](const LibraryLayout &now) {
+                        return now.withPlaced({{u"notion:1"_s, u"p1"_s}});
+                    }));
+                },
+                true},
+        MoveRow{"another_collection_made",
+                [](CollectionNamerTest &test) { resultOf(test.collections->create(u"Later"_s)); }, true}),
     RowName());
 
 TEST_F(CollectionNamerTest, AMemberRetitledDuringABackgroundNamingDiscardsTheName)
@@ -361,7 +371,8 @@ struct RefusedRow {
     bool offeredAgain;
 };
 
-class CollectionNamerRefusedTest : public CollectionNamerTest, public ::testing::WithParamInterface<RefusedRow>
+class CollectionNamerRefusedTest : public CollectionNamerTest,
+                                   public ::testing::WithParamInterface<RefusedRow>
 {};
 
 TEST_P(CollectionNamerRefusedTest, IsOfferedAgainOnlyForAnotherMembership)
@@ -381,30 +392,31 @@ TEST_P(CollectionNamerRefusedTest, IsOfferedAgainOnlyForAnotherMembership)
 
 INSTANTIATE_TEST_SUITE_P(
     DesktopAi, CollectionNamerRefusedTest,
-    ::testing::Values(RefusedRow{"nothing_changed", [](CollectionNamerTest &test) { Q_EMIT test.otherChanges.changed(); },
-                                 false},
-                      RefusedRow{"a_text_changed_but_not_its_title",
-                                 [](CollectionNamerTest &test) {
-                                     Script same = member(u"s1"_s, u"Opening night"_s, {u"p1"_s});
-                                     test.repository->put(Script(ScriptFields{same.fields()}));
-                                 },
-                                 false},
-                      RefusedRow{"a_title_changed",
-                                 [](CollectionNamerTest &test) {
-                                     test.repository->put(member(u"s1"_s, u"Opening evening"_s, {u"p1"_s}));
-                                 },
-                                 true},
-                      RefusedRow{"a_member_more",
-                                 [](CollectionNamerTest &test) {
-                                     test.repository->put(member(u"s3"_s, u"Toasts"_s, {u"p1"_s}));
-                                 },
-                                 true},
-                      RefusedRow{"the_language_changed",
-                                 [](CollectionNamerTest &test) {
-                                     test.repository->put(member(u"s1"_s, u"Opening night"_s, {u"p1"_s}, u"de"_s));
-                                     test.repository->put(member(u"s2"_s, u"Closing remarks"_s, {u"p1"_s}, u"de"_s));
-                                 },
-                                 true}),
+    ::testing::Values(
+        RefusedRow{"nothing_changed", [](CollectionNamerTest &test) { Q_EMIT test.otherChanges.changed(); },
+                   false},
+        RefusedRow{"a_text_changed_but_not_its_title",
+                   [](CollectionNamerTest &test) {
+                       Script same = member(u"s1"_s, u"Opening night"_s, {u"p1"_s});
+                       test.repository->put(Script(ScriptFields{same.fields()}));
+                   },
+                   false},
+        RefusedRow{"a_title_changed",
+                   [](CollectionNamerTest &test) {
+                       test.repository->put(member(u"s1"_s, u"Opening evening"_s, {u"p1"_s}));
+                   },
+                   true},
+        RefusedRow{"a_member_more",
+                   [](CollectionNamerTest &test) {
+                       test.repository->put(member(u"s3"_s, u"Toasts"_s, {u"p1"_s}));
+                   },
+                   true},
+        RefusedRow{"the_language_changed",
+                   [](CollectionNamerTest &test) {
+                       test.repository->put(member(u"s1"_s, u"Opening night"_s, {u"p1"_s}, u"de"_s));
+                       test.repository->put(member(u"s2"_s, u"Closing remarks"_s, {u"p1"_s}, u"de"_s));
+                   },
+                   true}),
     RowName());
 
 TEST_F(CollectionNamerTest, PendingTitlesHoldTheNamerBack)
@@ -423,18 +435,33 @@ TEST_F(CollectionNamerTest, PendingTitlesHoldTheNamerBack)
     EXPECT_EQ(nameOf(u"p1"_s), u"Gala Evening"_s);
 }
 
-TEST_F(CollectionNamerTest, NotReadyNamesNothingAndLooksAgainOnAChange)
+struct SourceRow {
+    const char *name;
+    Observable CollectionNamerTest::*source;
+};
+
+class CollectionNamerSourceTest : public CollectionNamerTest, public ::testing::WithParamInterface<SourceRow>
+{};
+
+TEST_P(CollectionNamerSourceTest, NotReadyNamesNothingAndLooksAgainOnAChange)
 {
     ready = false;
     startWithTwoMembers();
     clock->advance(60s);
     EXPECT_EQ(clock->pendingTimerCount(), 0) << "no candidate test holds: no poll";
     ready = true;
-    Q_EMIT otherChanges.changed();
+    Q_EMIT(this->*GetParam().source).changed();
     clock->advance(5s);
     landRename();
     EXPECT_EQ(nameOf(u"p1"_s), u"Gala Evening"_s);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DesktopAi, CollectionNamerSourceTest,
+    ::testing::Values(SourceRow{"titles_model_or_choices", &CollectionNamerTest::otherChanges},
+                      SourceRow{"activity_or_read", &CollectionNamerTest::quietChanges},
+                      SourceRow{"app_lifecycle", &CollectionNamerTest::lifecycleChanges}),
+    RowName());
 
 struct RestRow {
     const char *name;
