@@ -193,8 +193,9 @@ const QStringList mainEngineOrder{
     u"DesktopScriptSources"_s,
     // Devices and the connectivity hub.
     u"SecureKnownDevicesStore"_s, u"SealedDialReplayGuard"_s, u"DesktopConnectivity"_s,
-    // The background writers, over the AI's on-device engine.
-    u"AutoTitles"_s, u"CollectionNamer"_s, u"LostLeaderRelay"_s};
+    // The background writers over the AI's on-device engine; the activity
+    // register they wait on is made on first use.
+    u"DesktopActivity"_s, u"AutoTitles"_s, u"CollectionNamer"_s, u"LostLeaderRelay"_s};
 
 struct StartAnswerCase {
     const char *name;
