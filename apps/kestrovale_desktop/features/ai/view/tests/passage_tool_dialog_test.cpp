@@ -24,6 +24,12 @@
 
 #include <gtest/gtest.h>
 
+/// Failures show texts as texts.
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 using namespace kestrovale;
 using namespace kestrovale::testing;
 using namespace Qt::StringLiterals;
@@ -132,7 +138,7 @@ protected:
     }
     void click(QStringView key)
     {
-        DeskButton *pressed = part<DeskButton>(key);
+        QWidget *pressed = part<QWidget>(key);
         ASSERT_TRUE(pressed) << key.toString().toStdString();
         ASSERT_TRUE(pressed->isVisible()) << key.toString().toStdString();
         QTest::mouseClick(pressed, Qt::LeftButton);
