@@ -108,7 +108,9 @@ void openDeskAiPrivacy(QWidget *context)
 {
     const AppEngine *engine = AppEngine::of(context);
     UrlLauncher *launcher = engine ? engine->plugins().urlLauncher : nullptr;
-    const QString site = productSiteAddress();
+    QString site = productSiteAddress();
+    while (site.endsWith(u'/'))
+        site.chop(1);
     if (!launcher || site.isEmpty())
         return;
     QUrl page(site + u"/privacy"_s, QUrl::StrictMode);

@@ -2,6 +2,10 @@
 #include "desk_ai_view_fixture.h"
 
 #include "kestrovale/ai/ai_http.h"
+#include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/engine/url_launcher.h"
+#include "kestrovale/settings/product_addresses.h"
 #include "kestrovale/desktop_ai_view/desk_ai_way.h"
 #include "kestrovale/net/testing/loopback_server.h"
 
@@ -86,6 +90,45 @@ TEST_F(DeskAiConsentTest, TheTextToolsAreAskedInTheirOwnWords)
         ASSERT_TRUE(ends(asking));
         ASSERT_TRUE(waitUntil([&] { return !overlay(); }));
     }
+}
+
+class RecordingLauncher final : public UrlLauncher
+{
+public:
+    bool canLaunch(const QUrl &) const override { return true; }
+    bool launch(const QUrl &url) override
+    {
+        launched.append(url);
+        return false; // a browser that failed to start: nothing to show for it
+    }
+    QList<QUrl> launched;
+};
+
+TEST_F(DeskAiConsentTest, ThePrivacyPageOpensAtItsAiSectionAndTheQuestionStays)
+{
+    if (productSiteAddress().isEmpty())
+        GTEST_SKIP() << "the build names no site";
+    FakeHost host;
+    RecordingLauncher launcher;
+    AppEngine engine(EngineInit{.endpoint = host.engineEnd(),
+                                .plugins = {.urlLauncher = &launcher},
+                                .window = window.get()},
+                     std::make_shared<EngineScope>(),
+                     std::make_shared<PreferenceBackend>(
+                         PreferenceBackendSettings{.file = folder.filePath(u"engine-preferences.json"_s),
+                                                   .files = {}}));
+
+    Running<Answer> asking(showDeskAiConsent(window.get(), true));
+    click(deskAiConsentPrivacyKey);
+    ASSERT_EQ(launcher.launched.size(), 1);
+    const QUrl page = launcher.launched.first();
+    EXPECT_EQ(page.path(), u"/privacy"_s);
+    EXPECT_EQ(page.fragment(), u"ai-text"_s);
+    EXPECT_EQ(page.host(), QUrl(productSiteAddress()).host());
+    EXPECT_FALSE(asking.done()) << "the question stays open";
+    click(deskAiConsentAllowKey);
+    ASSERT_TRUE(ends(asking));
+    EXPECT_EQ(asking.result(), (DeskAiConsentAnswer{.allow = true, .remember = false}));
 }
 
 /// A real `DesktopAi` whose assist service is a loopback server.
