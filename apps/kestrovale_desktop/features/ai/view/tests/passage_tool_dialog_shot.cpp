@@ -127,6 +127,8 @@ bool shoot(QApplication &app, const Stage &stage, bool dark, const QString &file
     root.reset();
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // A run still held ends, so that none of its frames outlives the shot.
+    held->finish(AiFailure(AiCancelled{}));
     return saved;
 }
 
