@@ -405,6 +405,28 @@ TEST_F(PassageToolDialogTest, ADismissedOfferLeavesTheFailureShown)
     EXPECT_EQ(failureText(), u"No connection — nothing was translated."_s);
 }
 
+TEST_F(PassageToolDialogTest, ADoorWithoutAnEngineClearsTheLastFailureAndRunsNothing)
+{
+    cloud->answer(AiFailure(AiFailureKind::failed));
+    desk = nullptr;
+    makeAi();
+    desk->ai->choices().choose(AiAction::rewrite, AiWhere::cloud);
+    open(PassageTool::rewrite);
+    type(u"shorter"_s);
+    press(Qt::Key_Return);
+    ASSERT_FALSE(failureText().isEmpty());
+
+    // The model can be had, but its engine is not there yet.
+    device->setAvailable(false);
+    click(passageWhereKey);
+    chooseWhere(u"desk-ai-where-option-device", false);
+    EXPECT_TRUE(device->tasks().isEmpty());
+    EXPECT_TRUE(failureText().isEmpty()) << "the earlier failure is cleared";
+    EXPECT_EQ(buttonsShown(),
+              (QStringList{passageWhereKey.toString(), passageCancelKey.toString(), passageGoKey.toString()}))
+        << "the ready face";
+}
+
 TEST_F(PassageToolDialogTest, ARefusedConsentLeavesTheReadyFaceAndSendsNothing)
 {
     desk = nullptr;
