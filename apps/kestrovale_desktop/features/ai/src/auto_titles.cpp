@@ -78,7 +78,8 @@ struct AutoTitles::State : std::enable_shared_from_this<State> {
     }
     bool isQueued(const QString &id) const
     {
-        return std::any_of(queue.cbegin(), queue.cend(), [&](const AutoTitleEntry &entry) { return entry.id == id; });
+        return std::any_of(queue.cbegin(), queue.cend(),
+                           [&](const AutoTitleEntry &entry) { return entry.id == id; });
     }
 
     void notifyListeners() const
@@ -169,7 +170,7 @@ struct AutoTitles::State : std::enable_shared_from_this<State> {
     {
         const qsizetype at = std::find_if(queue.cbegin(), queue.cend(),
                                           [&](const AutoTitleEntry &entry) { return entry.id == id; })
-                             - queue.cbegin();
+            - queue.cbegin();
         // Gone already: the switch went off or the user took the title over.
         if (at == queue.size())
             return;
@@ -303,8 +304,8 @@ QCoro::Task<TitleLanding> AutoTitles::State::land(std::shared_ptr<State> self, Q
         if (self->in.endEdit)
             self->in.endEdit(id);
     };
-    const Script titled =
-        script->copyWith({.title = title, .updatedAt = self->in.wallClock->currentUtc().toLocal()});
+    const Script titled = script->copyWith({.title = title,
+                                            .updatedAt = self->in.wallClock->currentUtc().toLocal()});
     bool saved = false;
     try {
         saved = (co_await self->in.scripts->saveScript(titled)).ok();

@@ -38,7 +38,8 @@ TEST(AutoTitleQueueRecordTest, ReadsWhatItCanTrustAndNothingOfASpoiledRecord)
         {"empty text", u""_s, {}},
         {"an empty list", u"[]"_s, {}},
         {"negative tries count as none", uR"([{"id":"a","tries":-4}])"_s, {{u"a"_s, 0}}},
-        {"tries past the last attempt leave one", uR"([{"id":"a","tries":1e300},{"id":"b","tries":99}])"_s,
+        {"tries past the last attempt leave one",
+         uR"([{"id":"a","tries":1e300},{"id":"b","tries":99}])"_s,
          {{u"a"_s, 2}, {u"b"_s, 2}}},
         {"an id met again is skipped", uR"([{"id":"a","tries":1},{"id":"a","tries":0}])"_s, {{u"a"_s, 1}}},
     };

@@ -111,7 +111,10 @@ protected:
         return attemptsEnded(target);
     }
 
-    QString stored(const QString &key) const { return preferences.getText(key).value_or(QStringLiteral("<none>")); }
+    QString stored(const QString &key) const
+    {
+        return preferences.getText(key).value_or(QStringLiteral("<none>"));
+    }
     QString titleOf(const QString &id) const
     {
         for (const Script &script : scripts->scripts()) {

@@ -18,7 +18,9 @@ protected:
     {
         putUntitled(u"a"_s);
         // What was saved when the edit began and ended.
-        noteEditHook = [this](const QString &line) { edits.append(line + u" after "_s + QString::number(scripts->saves)); };
+        noteEditHook = [this](const QString &line) {
+            edits.append(line + u" after "_s + QString::number(scripts->saves));
+        };
     }
 
     AutoTitlesInputs inputs()
@@ -56,7 +58,8 @@ TEST_F(AutoTitlesLandingTest, AnOpenEditorTakesTheTitleInPlaceOfASave)
         const char *name;
         bool taken;
     };
-    for (const Row row : {Row{"an empty field takes it", true}, Row{"a filled or read-only field refuses it", false}}) {
+    for (const Row row :
+         {Row{"an empty field takes it", true}, Row{"a filled or read-only field refuses it", false}}) {
         SCOPED_TRACE(row.name);
         QStringList offered;
         const auto unregister = AutoTitles::registerLanding(u"a"_s, [&](const QString &written) {
@@ -79,8 +82,10 @@ TEST_F(AutoTitlesLandingTest, UnregisteringLeavesALaterEditorsLandingAlone)
 {
     int first = 0;
     int second = 0;
-    const auto unregisterFirst = AutoTitles::registerLanding(u"a"_s, [&](const QString &) { return ++first > 0; });
-    const auto unregisterSecond = AutoTitles::registerLanding(u"a"_s, [&](const QString &) { return ++second > 0; });
+    const auto unregisterFirst = AutoTitles::registerLanding(u"a"_s,
+                                                             [&](const QString &) { return ++first > 0; });
+    const auto unregisterSecond = AutoTitles::registerLanding(u"a"_s,
+                                                              [&](const QString &) { return ++second > 0; });
     unregisterFirst();
     startTitles();
     ASSERT_TRUE(titleOnce(u"a"_s));

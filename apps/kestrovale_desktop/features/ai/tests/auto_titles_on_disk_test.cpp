@@ -26,7 +26,8 @@ protected:
     {
         bool done = false;
         bool ok = false;
-        detach([](FileScriptRepository &into, Script kept, bool &finished, bool &succeeded) -> QCoro::Task<void> {
+        detach([](FileScriptRepository &into, Script kept, bool &finished,
+                  bool &succeeded) -> QCoro::Task<void> {
             succeeded = (co_await into.saveScript(kept)).ok();
             finished = true;
         }(store, script, done, ok));
@@ -40,7 +41,8 @@ TEST_F(AutoTitlesOnDiskTest, TitlesTwoUntitledScriptsOneAfterTheOther)
     settings.wallClock = clock;
     auto store = std::make_shared<FileScriptRepository>(scriptsFolder(), settings);
     scripts.reset();
-    const QString harbour = u"The harbour opens at dawn and the boats go out to sea before the town wakes up."_s;
+    const QString harbour
+        = u"The harbour opens at dawn and the boats go out to sea before the town wakes up."_s;
     ASSERT_TRUE(saved(*store, MemoryScriptRepository::script(u"first"_s, {}, kLongEnough)));
     ASSERT_TRUE(saved(*store, MemoryScriptRepository::script(u"second"_s, {}, harbour)));
 
@@ -60,7 +62,9 @@ TEST_F(AutoTitlesOnDiskTest, TitlesTwoUntitledScriptsOneAfterTheOther)
 
     clock->advance(3s);
     // The next start is set once the first attempt has ended.
-    ASSERT_TRUE(waitUntil([&] { return autoTitles->queued() == QStringList{u"second"_s} && clock->hasPendingTimerOf(3s); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return autoTitles->queued() == QStringList{u"second"_s} && clock->hasPendingTimerOf(3s);
+    }));
     EXPECT_TRUE(fileOf(u"first"_s).contains("Library Night"));
     clock->advance(3s);
     ASSERT_TRUE(waitUntil([&] { return !autoTitles->pending(); }));

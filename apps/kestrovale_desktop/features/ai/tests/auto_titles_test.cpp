@@ -22,7 +22,9 @@ protected:
     /// Every completion waits at the gate before it ends.
     void holdAnswers(const std::shared_ptr<TestGate> &gate)
     {
-        backend->setResponder([gate](const QString &) { return Answer{.pieces = {title}, .holds = {{1, gate}}}; });
+        backend->setResponder([gate](const QString &) {
+            return Answer{.pieces = {title}, .holds = {{1, gate}}};
+        });
     }
     /// Timers of 3 s: a start or a look again (the model's unload timer is not one).
     int settleTimers() const
@@ -30,10 +32,7 @@ protected:
         const auto delays = clock->pendingDelays();
         return int(std::count(delays.begin(), delays.end(), std::chrono::microseconds(3s)));
     }
-    void store(const QString &key, const QString &value)
-    {
-        detach(preferences.setText(key, value));
-    }
+    void store(const QString &key, const QString &value) { detach(preferences.setText(key, value)); }
 };
 
 TEST_F(AutoTitlesTest, StartsThreeSecondsAfterEverythingIsReadyAndLandsTheTitle)
@@ -164,10 +163,10 @@ TEST_F(AutoTitlesTest, EachEndOfTheModelCallMovesTheEntryItsOwnWay)
     };
     const QString notStanding = u"We open the new library"_s;
     const Row rows[] = {
-        {"written lands and leaves", [](const QString &) { return Answer{.pieces = {title}}; }, false, u"[]"_s,
-         title},
-        {"refused leaves at once", [=](const QString &) { return Answer{.pieces = {notStanding}}; }, false, u"[]"_s,
-         u""_s},
+        {"written lands and leaves", [](const QString &) { return Answer{.pieces = {title}}; }, false,
+         u"[]"_s, title},
+        {"refused leaves at once", [=](const QString &) { return Answer{.pieces = {notStanding}}; }, false,
+         u"[]"_s, u""_s},
         {"unavailable counts", [](const QString &) { return Answer{.failure = u"decode failed"_s}; }, false,
          uR"([{"id":"a","tries":1}])"_s, u""_s},
         {"busy counts", [](const QString &) { return Answer{.pieces = {title}}; }, true,
@@ -205,7 +204,8 @@ TEST_F(AutoTitlesTest, AScriptThatCannotOrNeedNotTakeATitleLeavesWithoutAModelCa
     const auto base = MemoryScriptRepository::script(u"a"_s, {}, kLongEnough);
     const Row rows[] = {
         {"titled meanwhile", MemoryScriptRepository::script(u"a"_s, u"Opening day"_s, kLongEnough)},
-        {"a linked file", base.copyWith({.source = ScriptSource::file, .sourceText = Replace<QString>::with(kLongEnough)})},
+        {"a linked file",
+         base.copyWith({.source = ScriptSource::file, .sourceText = Replace<QString>::with(kLongEnough)})},
         {"a mirrored cloud document", base.copyWith({.source = ScriptSource::googleDocs})},
         {"too short", MemoryScriptRepository::script(u"a"_s, {}, u"Welcome to the library."_s)},
         {"gone", std::nullopt},
@@ -303,7 +303,9 @@ TEST_F(AutoTitlesTest, WhileATranslationRunsTheQueueIsLookedAtEveryThreeSecondsA
             script.holds = {{1, gate}};
         return script;
     });
-    TranslationRequest request{.from = u"de"_s, .to = u"en"_s, .original = {{u"b1"_s, u"Die Halle ist voll."_s}},
+    TranslationRequest request{.from = u"de"_s,
+                               .to = u"en"_s,
+                               .original = {{u"b1"_s, u"Die Halle ist voll."_s}},
                                .ids = {u"b1"_s}};
     Running<AiResult<TranslationMap>> translating(engine->translate(request, {}));
     ASSERT_EQ(engine->translating(), 1);
