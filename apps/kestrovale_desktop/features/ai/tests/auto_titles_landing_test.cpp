@@ -1,5 +1,7 @@
 #include "auto_titles_fixture.h"
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 using namespace kestrovale;
@@ -121,6 +123,16 @@ TEST_F(AutoTitlesLandingTest, AFailedSaveEndsTheEditAndCountsAFailedAttempt)
     EXPECT_EQ(edits, (QStringList{u"note a after 0"_s, u"end a after 1"_s}));
     EXPECT_EQ(autoTitles->queued(), QStringList{u"a"_s});
     EXPECT_EQ(stored(queueKey), uR"([{"id":"a","tries":1}])"_s);
+}
+
+TEST_F(AutoTitlesLandingTest, AnErrorWhileLandingCountsAFailedAttempt)
+{
+    noteEditHook = [](const QString &) { throw std::runtime_error("the lease broke"); };
+    startTitles();
+    ASSERT_TRUE(titleOnce(u"a"_s));
+    EXPECT_EQ(scripts->saves, 0);
+    EXPECT_EQ(stored(queueKey), uR"([{"id":"a","tries":1}])"_s);
+    EXPECT_FALSE(autoTitles->inFlight());
 }
 
 TEST_F(AutoTitlesLandingTest, AScriptEditedOnAnotherDeviceIsNotTitled)

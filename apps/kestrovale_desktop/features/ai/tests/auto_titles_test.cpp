@@ -84,6 +84,8 @@ TEST_F(AutoTitlesTest, SwitchingOffEmptiesTheStoredQueueAndStopsTheAttempt)
 
     const int before = notifications;
     titles.setEnabled(false);
+    ASSERT_NE(holder->current(), nullptr);
+    EXPECT_TRUE(holder->current()->stopped()) << "the title on the model is cancelled";
     EXPECT_FALSE(titles.enabled());
     EXPECT_EQ(preferences.getBool(u"desk.autoTitle.on"_s), false);
     EXPECT_TRUE(titles.queued().isEmpty());
@@ -257,17 +259,58 @@ TEST_F(AutoTitlesTest, ActivityCancelsTheAttemptWithoutCountingItAndItRunsAgainW
     EXPECT_EQ(titleOf(u"a"_s), title);
 }
 
-TEST_F(AutoTitlesTest, ActivityDuringTheStartWaitsBeforeTheModelIsAsked)
+TEST_F(AutoTitlesTest, WhatComesWhileTheAttemptStartsKeepsItFromTheModel)
 {
+    struct Row {
+        const char *name;
+        std::function<void(AutoTitles &)> act;
+        QString queueAfter;
+    };
+    const Row rows[] = {
+        {"activity: tried again later", [this](AutoTitles &) { setQuiet(false); },
+         uR"([{"id":"a","tries":0}])"_s},
+        {"the user takes the title over", [](AutoTitles &titles) { titles.stop(u"a"_s); }, u"[]"_s},
+        {"the switch goes off", [](AutoTitles &titles) { titles.setEnabled(false); }, u"[]"_s},
+    };
+    putUntitled(u"a"_s);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        autoTitles.reset();
+        store(queueKey, u"[]"_s);
+        detach(preferences.remove(u"desk.autoTitle.on"_s));
+        setQuiet(true);
+        ends = 0;
+        AutoTitles &titles = start();
+        titles.enqueue(u"a"_s);
+        clock->advance(3s);
+        ASSERT_EQ(titles.inFlight(), u"a"_s) << "the in-flight key is being stored";
+        row.act(titles);
+        ASSERT_TRUE(attemptsEnded(1));
+        EXPECT_TRUE(backend->completions().isEmpty()) << "the model is not asked";
+        EXPECT_EQ(stored(queueKey), row.queueAfter);
+        EXPECT_EQ(titleOf(u"a"_s), u""_s);
+    }
+}
+
+TEST_F(AutoTitlesTest, StoppingBeforeTheModelIsAskedLeavesATitleTheUserAskedForAlone)
+{
+    const auto gate = std::make_shared<TestGate>();
+    holdAnswers(gate);
+    Running<TitleResult> asked(engine->writeTitle(TitleRequest(u"en"_s, kLongEnough), true));
+    ASSERT_TRUE(backend->completing());
     putUntitled(u"a"_s);
     AutoTitles &titles = start();
     titles.enqueue(u"a"_s);
     clock->advance(3s);
-    ASSERT_EQ(titles.inFlight(), u"a"_s) << "the in-flight key is being stored";
-    setQuiet(false);
+    ASSERT_EQ(titles.inFlight(), u"a"_s);
+    titles.stop(u"a"_s);
+    EXPECT_FALSE(holder->current()->stopped()) << "the turn on the model is not this attempt's";
     ASSERT_TRUE(attemptsEnded(1));
-    EXPECT_TRUE(backend->completions().isEmpty()) << "busy before the model was reached: it is not asked";
-    EXPECT_EQ(stored(queueKey), uR"([{"id":"a","tries":0}])"_s);
+    EXPECT_TRUE(titles.queued().isEmpty());
+    gate->open();
+    ASSERT_TRUE(asked.done());
+    EXPECT_EQ(asked.result(), TitleResult::written(title));
+    EXPECT_EQ(backend->completions().size(), 1) << "the stopped script never reached the model";
 }
 
 TEST_F(AutoTitlesTest, AnInteractiveRequestTakingTheModelCountsAFailedAttempt)
@@ -347,7 +390,9 @@ TEST_F(AutoTitlesTest, StopDropsTheScriptInFlightWithoutLandingAndAQueuedOneAtOn
     titles.stop(u"c"_s);
     EXPECT_EQ(titles.queued(), (QStringList{u"a"_s, u"b"_s}));
     EXPECT_EQ(notifications, before + 1);
+    EXPECT_FALSE(holder->current()->stopped());
     titles.stop(u"a"_s);
+    EXPECT_TRUE(holder->current()->stopped());
     gate->open();
     ASSERT_TRUE(attemptsEnded(1));
     EXPECT_EQ(titleOf(u"a"_s), u""_s);
@@ -372,7 +417,7 @@ TEST_F(AutoTitlesTest, AnAttemptInFlightOutlivesDisposalAndStillUpdatesTheQueue)
     titles.dispose();
     EXPECT_TRUE(titles.pending());
     setQuiet(false);
-    EXPECT_EQ(backend->cancels(), 0) << "no longer listening: the attempt is not cancelled";
+    EXPECT_FALSE(holder->current()->stopped()) << "no longer listening: the attempt is not cancelled";
     autoTitles.reset();
     gate->open();
     ASSERT_TRUE(waitUntil([&] { return stored(queueKey) == uR"([{"id":"b","tries":0}])"_s; }));

@@ -1,47 +1,128 @@
 #include "kestrovale/desktop_ai_view/desk_ai_texts.h"
 
 #include "kestrovale/core/date_time.h"
+#include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/engine/url_launcher.h"
 #include "kestrovale/l10n/app_localizations.h"
+#include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/settings/product_addresses.h"
 
-#include <QLocale>
+#include <QUrl>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
-QString deskAiActionLabel(const l10n::AppLocalizations &, AiAction)
+namespace {
+
+/// A menu entry's label as a title: without its trailing ellipsis.
+QString withoutEllipsis(QString label)
 {
-    return {};
+    if (label.endsWith(u"…"))
+        label.chop(1);
+    else if (label.endsWith(u"..."))
+        label.chop(3);
+    while (!label.isEmpty() && label.back().isSpace())
+        label.chop(1);
+    return label;
 }
 
-QString deskAiWhereLabel(const l10n::AppLocalizations &, std::optional<AiWhere>)
+} // namespace
+
+QString deskAiActionLabel(const l10n::AppLocalizations &texts, AiAction action)
 {
-    return {};
+    switch (action) {
+    case AiAction::translate:
+        return texts.versionTranslate();
+    case AiAction::fix:
+        return texts.aiFix();
+    case AiAction::rewrite:
+        return withoutEllipsis(texts.aiRewrite());
+    case AiAction::write:
+    case AiAction::assistant:
+        break;
+    }
+    return texts.newScriptWrite();
 }
 
-QString deskTranslateFailureText(QWidget *, const AiFailure &)
+QString deskAiWhereLabel(const l10n::AppLocalizations &texts, std::optional<AiWhere> where)
 {
-    return {};
+    if (!where)
+        return texts.aiWhereAsk();
+    switch (*where) {
+    case AiWhere::device:
+        return texts.aiWhereDevice();
+    case AiWhere::cloud:
+        return texts.aiWhereCloud();
+    case AiWhere::automatic:
+        break;
+    }
+    return texts.aiWhereAutomatic();
 }
 
-QString deskTextToolFailureText(QWidget *, const AiFailure &)
+QString deskTranslateFailureText(QWidget *context, const AiFailure &failure)
 {
-    return {};
+    const l10n::AppLocalizations &texts = l10n::l10n(context);
+    switch (failure.kind()) {
+    case AiFailureKind::limit:
+        return texts.translateErrorLimit(deskAiRenewalDay(texts.localeName(), failure.resetsAt()));
+    case AiFailureKind::busy:
+        return texts.translateErrorBusy();
+    case AiFailureKind::offline:
+        return texts.translateErrorOffline();
+    case AiFailureKind::failed:
+        break;
+    }
+    return texts.translateErrorFailed();
 }
 
-QString deskVersionMadeBy(const l10n::AppLocalizations &, const QString &)
+QString deskTextToolFailureText(QWidget *context, const AiFailure &failure)
 {
-    return {};
+    const l10n::AppLocalizations &texts = l10n::l10n(context);
+    if (const AiTooLong *tooLong = failure.tooLong())
+        return texts.aiErrorTooLong(tooLong->limit);
+    switch (failure.kind()) {
+    case AiFailureKind::busy:
+        return texts.aiErrorBusy();
+    case AiFailureKind::failed:
+        return texts.aiErrorFailed();
+    case AiFailureKind::limit:
+    case AiFailureKind::offline:
+        break;
+    }
+    return deskTranslateFailureText(context, failure);
 }
 
-void openDeskAiPrivacy(QWidget *) {}
-
-QString deskModelSizeMb(const l10n::AppLocalizations &, qint64)
+QString deskVersionMadeBy(const l10n::AppLocalizations &texts, const QString &engineId)
 {
-    return {};
+    if (AiEngines::isCloud(engineId))
+        return texts.versionMadeByCloud();
+    if (AiEngines::isDevice(engineId))
+        return texts.aiTitle() + u": "_s + texts.aiWhereDevice();
+    return texts.aiTitle();
 }
 
-QString deskAiRenewalDay(const QLocale &, const std::optional<DateTime> &)
+void openDeskAiPrivacy(QWidget *context)
 {
-    return QStringLiteral("—");
+    const AppEngine *engine = AppEngine::of(context);
+    UrlLauncher *launcher = engine ? engine->plugins().urlLauncher : nullptr;
+    QString site = productSiteAddress();
+    while (site.endsWith(u'/'))
+        site.chop(1);
+    if (!launcher || site.isEmpty())
+        return;
+    QUrl page(site + u"/privacy"_s, QUrl::StrictMode);
+    if (!page.isValid())
+        return;
+    page.setFragment(u"ai-text"_s);
+    launcher->launch(page);
+}
+
+QString deskModelSizeMb(const l10n::AppLocalizations &texts, qint64 bytes)
+{
+    return texts.modelSizeMb(qint64(std::llround(double(bytes) / 1'000'000.0)));
 }
 
 } // namespace kestrovale

@@ -1,6 +1,6 @@
 #include "kestrovale/desktop_ai_view/desk_ai_cloud_section.h"
 
-#include "desk_ai_view_fixture.h"
+#include "desk_ai_section_fixture.h"
 
 #include "kestrovale/data/testing/memory_script_repository.h"
 #include "kestrovale/desk/components/desk_menu.h"
@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 namespace kestrovale::testing {
 namespace {
 
-class DeskAiCloudSectionTest : public DeskAiViewFixture
+class DeskAiCloudSectionTest : public DeskAiSectionFixture
 {
 protected:
     DeskAiCloudSection *open()
@@ -292,7 +292,7 @@ struct RowCase {
     QString note;          ///< the refusal's note
 };
 
-class DeskAiModelRowCases : public DeskAiViewFixture, public ::testing::WithParamInterface<RowCase>
+class DeskAiModelRowCases : public DeskAiSectionFixture, public ::testing::WithParamInterface<RowCase>
 {};
 
 TEST_P(DeskAiModelRowCases, ShowsTheStatusAndTheButtonsOfItsState)

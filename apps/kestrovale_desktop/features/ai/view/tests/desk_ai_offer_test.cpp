@@ -1,6 +1,6 @@
 #include "kestrovale/desktop_ai_view/desk_ai_offer.h"
 
-#include "desk_ai_view_fixture.h"
+#include "desk_ai_section_fixture.h"
 
 #include <memory>
 
@@ -10,10 +10,10 @@ namespace kestrovale::testing {
 namespace {
 
 /// The offer over a window, its answers kept as they come.
-class DeskAiOfferTest : public DeskAiViewFixture
+class DeskAiOfferTest : public DeskAiSectionFixture
 {
 protected:
-    explicit DeskAiOfferTest(QStringView language = u"en") : DeskAiViewFixture(language) {}
+    explicit DeskAiOfferTest(QStringView language = u"en") : DeskAiSectionFixture(language) {}
 
     void TearDown() override
     {
@@ -195,11 +195,11 @@ TEST_F(DeskAiOfferTest, ExplainingAModelThatFitsShowsTheCardEvenAfterTheOffer)
 }
 
 /// The card's texts for the current pack's size, in two locales.
-class DeskAiOfferCardText : public DeskAiViewFixture,
+class DeskAiOfferCardText : public DeskAiSectionFixture,
                             public ::testing::WithParamInterface<std::pair<const char *, QString>>
 {
 protected:
-    DeskAiOfferCardText() : DeskAiViewFixture(QString::fromLatin1(GetParam().first)) {}
+    DeskAiOfferCardText() : DeskAiSectionFixture(QString::fromLatin1(GetParam().first)) {}
 };
 
 TEST_P(DeskAiOfferCardText, StatesTheSizeInTheLocalesDecimalFormat)

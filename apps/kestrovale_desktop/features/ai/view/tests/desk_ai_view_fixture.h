@@ -1,66 +1,159 @@
 #pragma once
 
+// The ground of the AI cards' tests: a shown, active desk window speaking a
+// language, a real `DesktopAi` over a small pack (or the real one, never
+// downloaded), and the cards opened over the window, driven by their keys.
+
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/design/tokens/tween.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_modal.h"
+#include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
-#include "kestrovale/desktop_ai/testing/desktop_ai_bench.h"
+#include "kestrovale/desktop_ai/desktop_ai.h"
 #include "kestrovale/l10n/localization_scope.h"
-
-#include <QLabel>
-#include <QTest>
-#include <QWidget>
+#include "kestrovale/llm/testing/running_task.h"
+#include "kestrovale/llm/testing/scripted_llm_backend.h"
+#include "kestrovale/speech/speech_model_store.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
 namespace kestrovale::testing {
 
-/// A shown desk window in a language, over an AI bench.
-class DeskAiViewFixture : public TestFixture
+/// A one-file pack in place of the 2.49 GB model.
+inline SpeechModelSpec smallAiPack()
+{
+    SpeechModelSpec pack = DeviceModel::spec();
+    pack.id = QStringLiteral("test-language-model");
+    pack.releases = {
+        ModelRelease{.version = QStringLiteral("2025-01-01"),
+                     .files = {RemoteModelFile{.name = QStringLiteral("model.gguf"),
+                                               .url = QStringLiteral("http://127.0.0.1:9/model.gguf"),
+                                               .bytes = 8,
+                                               .sha256 = std::nullopt,
+                                               .exactBytes = 8}}}};
+    return pack;
+}
+
+class DeskAiViewTest : public TestFixture
 {
 protected:
-    explicit DeskAiViewFixture(QStringView language = u"en")
+    DeskAiViewTest() { showWindow(u"en"); }
+
+    void showWindow(QStringView language)
     {
-        DeskThemeScope::install(window.get(), DeskColors::forWindow(false, 0xFF0A84FF));
+        DeskThemeScope::install(window.get(), DeskColors::forWindow(false, 0xFFFF375F));
         l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(language));
         window->resize(900, 700);
         window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
-    static void tap(QWidget *widget)
+    /// The registration's settings: a computer with memory enough, room on
+    /// the disk, and a hand-placed file the probe opens.
+    DesktopAiSettings settings()
     {
-        ASSERT_TRUE(widget);
-        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+        DesktopAiSettings made;
+        made.owner = [] { return QStringLiteral("owner-1"); };
+        made.makeBackend = [this] { return backend; };
+        made.readFacts = [memory = memoryMb]() -> QCoro::Task<DeviceFacts> {
+            co_return DeviceFacts{.platform = DevicePlatform::linux, .memoryMb = memory};
+        };
+        made.model.pack = pack;
+        made.model.freeBytes = [](const QString &) -> std::optional<qint64> { return qint64(1) << 40; };
+        made.model.probe = [](QString) -> QCoro::Task<ModelProbeVerdict> {
+            co_return ModelProbeVerdict::opened;
+        };
+        return made;
     }
 
-    template <typename T = QWidget>
-    T *keyed(const QString &key, QWidget *under = nullptr) const
+    /// The registered AI, once its pack has been judged.
+    std::shared_ptr<DesktopAi> registered(DesktopAiSettings given)
     {
-        return (under ? under : window.get())->findChild<T *>(key);
+        DesktopAi::registerIn(*services, preferences, support(), std::move(given));
+        std::shared_ptr<DesktopAi> ai = DesktopAi::current(*services);
+        EXPECT_TRUE(waitUntil([&] { return ai->model().judged(); }));
+        return ai;
     }
+    std::shared_ptr<DesktopAi> registered() { return registered(settings()); }
 
-    /// The text of a label found by its key; empty when there is none.
-    QString textOf(const QString &key, QWidget *under = nullptr) const
+    QString support() const { return folder.filePath(QStringLiteral("support-%1").arg(generation)); }
+
+    /// Starts again as on another computer: a new engine's locator and an
+    /// empty support folder; the preferences stay.
+    void anotherComputer()
     {
-        const auto *label = keyed<QLabel>(key, under);
-        return label ? label->text() : QString();
+        services = std::make_unique<ServiceLocator>();
+        ++generation;
+        memoryMb = 16384;
     }
 
-    /// The modal open over the window, its entrance finished; null when none.
+    /// The pack's file where the store keeps it, marked installed.
+    void placePack()
+    {
+        const SpeechModelStore store(support());
+        const QString target = store.directoryFor(pack);
+        ASSERT_TRUE(QDir().mkpath(target));
+        QFile model(target + QStringLiteral("/model.gguf"));
+        ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+        model.write("GGUFfile");
+        model.close();
+        QFile marker(target + QStringLiteral("/.release"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.write("2025-01-01");
+    }
+
+    /// The card on show, its opening finished; null when none is open.
     DeskModalOverlay *overlay() const
     {
-        for (DeskModalOverlay *found : window->findChildren<DeskModalOverlay *>()) {
-            if (!found->isClosing()) {
-                found->transition()->finish();
-                return found;
+        // The layer has no meta-object of its own: a cast tells it from other widgets.
+        for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (auto *layer = dynamic_cast<DeskModalOverlay *>(child); layer && !layer->isClosing()) {
+                layer->transition()->finish();
+                return layer;
             }
-        }
         return nullptr;
     }
+    template <typename T = QWidget>
+    T *part(QStringView key) const
+    {
+        DeskModalOverlay *layer = overlay();
+        return layer ? layer->findChild<T *>(key.toString()) : nullptr;
+    }
+    /// Clicks the part with that key on the open card.
+    void click(QStringView key)
+    {
+        QWidget *target = part(key);
+        ASSERT_TRUE(target) << key.toString().toStdString();
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(8, target->height() / 2));
+    }
+    /// Waits for a started task to end.
+    template <typename T>
+    bool ends(const Running<T> &running)
+    {
+        return waitUntil([&] { return running.done(); });
+    }
 
-    DesktopAiBench bench;
+    QTemporaryDir folder;
+    PreferenceStore preferences{std::make_shared<PreferenceBackend>(
+        PreferenceBackendSettings{.file = folder.filePath(QStringLiteral("preferences.json")), .files = {}})};
+    std::unique_ptr<ServiceLocator> services = std::make_unique<ServiceLocator>();
+    int generation = 0;
+    std::shared_ptr<ScriptedLlmBackend> backend = std::make_shared<ScriptedLlmBackend>();
+    std::optional<qint64> memoryMb = 16384;
+    SpeechModelSpec pack = smallAiPack();
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
 };
 

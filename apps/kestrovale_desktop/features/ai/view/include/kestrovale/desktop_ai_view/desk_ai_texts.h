@@ -8,7 +8,6 @@
 
 #include <optional>
 
-class QLocale;
 class QWidget;
 
 namespace kestrovale {
@@ -37,8 +36,9 @@ void openDeskAiPrivacy(QWidget *context);
 QString deskModelSizeMb(const l10n::AppLocalizations &texts, qint64 bytes);
 
 /// The renewal day of a used-up allowance: the month's name and the day in
-/// `locale`, of the time in UTC; "yyyy-MM-dd" when the locale cannot format
-/// it; an em dash when no time is known.
-QString deskAiRenewalDay(const QLocale &locale, const std::optional<DateTime> &resetsAt);
+/// the catalog's locale (its name, "de" or "pt_BR"), of the time as it
+/// stands in UTC; "yyyy-MM-dd" when that locale cannot format it; an em
+/// dash when no time is known.
+QString deskAiRenewalDay(const QString &localeName, const std::optional<DateTime> &resetsAt);
 
 } // namespace kestrovale
