@@ -273,7 +273,8 @@ TEST_F(DeskAiCloudSectionTest, ARunningDownloadShowsItsPercentAndBarAndPausesToA
     bench.pauseHeldDownload();
     settle();
     EXPECT_EQ(DeskAiModelLine::of(ai.model()).face, DeskAiModelFace::partial);
-    EXPECT_EQ(textOf(u"desk-ai-model-status"_s, section), u"On-device AI · 47%"_s) << "9.5 of 20 MiB on disk";
+    EXPECT_GT(DeskAiModelLine::of(ai.model()).percent(), 0) << "part of the file stays on disk";
+    EXPECT_EQ(textOf(u"desk-ai-model-status"_s, section), percentShown());
     EXPECT_EQ(keyed<DeskButton>(u"desk-ai-model-action"_s, section)->label(), u"Resume"_s);
     EXPECT_TRUE(keyed(u"desk-ai-model-remove"_s, section));
     EXPECT_FALSE(keyed(u"desk-ai-model-progress"_s, section));

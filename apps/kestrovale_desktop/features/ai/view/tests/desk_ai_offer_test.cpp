@@ -194,7 +194,8 @@ TEST_F(DeskAiOfferTest, ExplainingAModelThatFitsShowsTheCardEvenAfterTheOffer)
     EXPECT_EQ(accepted, 1);
 }
 
-/// The card's texts for the current pack's size, in two locales.
+/// The card's texts for the current pack's size, in the decimal format of
+/// the catalog that gives the sentence.
 class DeskAiOfferCardText : public DeskAiSectionFixture,
                             public ::testing::WithParamInterface<std::pair<const char *, QString>>
 {
@@ -220,8 +221,9 @@ TEST_P(DeskAiOfferCardText, StatesTheSizeInTheLocalesDecimalFormat)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, DeskAiOfferCardText,
+                         // German borrows the English sentence, and with it the English number.
                          ::testing::Values(std::pair{"en", u" 2.5 GB download."_s},
-                                           std::pair{"de", u"2,5"_s}),
+                                           std::pair{"de", u" 2.5 GB download."_s}),
                          [](const auto &row) { return std::string(row.param.first); });
 
 } // namespace

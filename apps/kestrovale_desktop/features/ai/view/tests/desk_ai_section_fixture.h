@@ -51,8 +51,10 @@ protected:
     /// The modal open over the window, its entrance finished; null when none.
     DeskModalOverlay *overlay() const
     {
-        for (DeskModalOverlay *found : window->findChildren<DeskModalOverlay *>()) {
-            if (!found->isClosing()) {
+        // The layer declares no meta-object of its own: found by its C++ type.
+        for (QWidget *each : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            auto *found = dynamic_cast<DeskModalOverlay *>(each);
+            if (found && !found->isClosing()) {
                 found->transition()->finish();
                 return found;
             }
