@@ -13,6 +13,7 @@
 #include "kestrovale/crash/crash_throttle.h"
 #include "kestrovale/crash/native_crash_capture.h"
 #include "kestrovale/desktop_ai/background_ai.h"
+#include "kestrovale/desktop_ai/desk_ai_offer_rules.h"
 #include "kestrovale/desktop_ai/desktop_ai.h"
 #include "kestrovale/desktop_crash/desktop_ask_at_failure.h"
 #include "kestrovale/desktop_crash/desktop_crash_gate.h"
@@ -63,7 +64,6 @@
 #include "kestrovale/session/sealed_dial_replay_guard.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_model_store.h"
-#include "kestrovale/stand_ins/stand_in_desk_ai_offer.h"
 #include "kestrovale/stand_ins/stand_in_library.h"
 #include "kestrovale/windows/native_desktop_windows.h"
 #include "kestrovale/update/desk_update_client.h"
@@ -623,6 +623,9 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
                     },
                 .timers = engine.sharedTimers()});
     }
+    detach(DeskAiOfferRules::noteLaunch(preferences), u"ai offer"_s);
+    // The background AI jobs (automatic titles, collection names) are not
+    // made yet: nothing writes titles or names in the background.
 
     hub->setCastVoiceFactory(desktopVoiceSourceFactory(engine));
 

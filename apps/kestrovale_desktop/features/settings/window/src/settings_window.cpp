@@ -5,6 +5,8 @@
 #include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_modal.h"
+#include "kestrovale/desktop_ai/desktop_ai.h"
+#include "kestrovale/desktop_ai_view/desk_ai_cloud_section.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/desk/components/hover_row.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -306,6 +308,20 @@ QWidget *SettingsWindow::makePanel(SettingsSection section)
         if (std::shared_ptr<HotkeyRegistry> registry = m_inputs.hotkeys ? m_inputs.hotkeys() : nullptr)
             return new KeymapSettingsPanel(std::move(registry), m_scroll->widget());
         break;
+    case SettingsSection::aiKeys: {
+        // The AI settings on top; they bring the section's heading. The
+        // panel of the user's own keys is not built yet.
+        AppEngine *engine = AppEngine::of(m_scroll);
+        if (!engine || !DesktopAi::current(engine->services()))
+            break;
+        auto *panel = new QWidget(m_scroll->widget());
+        panel->setObjectName(u"settings-aiKeys"_s);
+        auto *column = new QVBoxLayout(panel);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(new DeskAiCloudSection(engine->services(), panel));
+        return panel;
+    }
     case SettingsSection::voice: {
         AppEngine *engine = AppEngine::of(m_scroll);
         const std::shared_ptr<DesktopVoiceSettings> voice = engine
