@@ -587,7 +587,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     services.addAs<DesktopConnectivity>(hub);
     hub->setReadOpen(prompterReadOpen(*scope));
 
-    detach(StandInDeskAiOffer::noteLaunch(preferences), u"ai offer"_s);
+    detach(DeskAiOfferRules::noteLaunch(preferences), u"ai offer"_s);
     {
         DesktopActivity &activity = DesktopActivity::of(engine);
         const std::weak_ptr<ConnectivityHub> hubLater = hub;
@@ -623,9 +623,6 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
                     },
                 .timers = engine.sharedTimers()});
     }
-    detach(DeskAiOfferRules::noteLaunch(preferences), u"ai offer"_s);
-    // The background AI jobs (automatic titles, collection names) are not
-    // made yet: nothing writes titles or names in the background.
 
     hub->setCastVoiceFactory(desktopVoiceSourceFactory(engine));
 
