@@ -4,8 +4,8 @@
 // crash, and what they keep writes back to text that reads as the same
 // value: encode, decode, encode.
 #include "fuzz_check.h"
-#include "kestrovale/desktop_ai/auto_titles.h"
-#include "kestrovale/desktop_ai/collection_namer.h"
+#include "kestrovale/desktop_ai/auto_title_queue_record.h"
+#include "kestrovale/desktop_ai/group_named_record.h"
 
 #include <QString>
 
