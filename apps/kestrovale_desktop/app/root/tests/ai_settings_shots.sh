@@ -2,10 +2,9 @@
 # The AI section of the settings window in the running program, reached as
 # a user does (the title bar's gear, then "AI"), for each state of the
 # on-device model that a file on disk or a press can give: nothing
-# downloaded, a paused partial download, installed, a failed download (the
-# placeholder release fails before any transfer), and with AI switched off;
-# in the dark and the light theme. The model files are sparse files of the
-# listed size, placed where the store keeps them.
+# downloaded, installed (a sparse file of the listed size placed where the
+# store keeps it), a failed download (the placeholder release fails before
+# any transfer), and with AI switched off; in the dark and the light theme.
 # Usage: ai_settings_shots.sh <kestrovale_desktop> <output folder>
 set -euo pipefail
 program=$1
@@ -37,10 +36,6 @@ prepare() {
     installed)
       mkdir -p "$pack/2026-11-13"
       truncate -s "$model_bytes" "$pack/2026-11-13/gemma-3-4b-it-Q4_K_M.gguf" ;;
-    partial)
-      mkdir -p "$pack/2026-11-13"
-      printf '2026-11-13' >"$pack/.partial"
-      truncate -s $((model_bytes * 37 / 100)) "$pack/2026-11-13/gemma-3-4b-it-Q4_K_M.gguf.download" ;;
   esac
 }
 
@@ -78,7 +73,7 @@ shoot_state() {
 for theme in dark light; do
   dark=false
   [[ $theme == dark ]] && dark=true
-  for state in not_installed partial installed failed off; do
+  for state in not_installed installed failed off; do
     shoot_state "$state" "$theme" "$dark"
   done
 done

@@ -85,6 +85,11 @@ DeskAiCloudSection::DeskAiCloudSection(std::shared_ptr<DesktopAi> ai, std::share
     rebuild();
 }
 
+DeskMenu *DeskAiCloudSection::openMenu() const
+{
+    return m_menu.data();
+}
+
 void DeskAiCloudSection::rebuild()
 {
     // Taken out of the window by a rebuild around it, the section still

@@ -67,8 +67,9 @@ public:
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         viewport()->setAutoFillBackground(false);
-        body->setAutoFillBackground(false);
         setWidget(body);
+        // The scroll area fills what it holds; the card's ground shows through.
+        body->setAutoFillBackground(false);
         setMinimumHeight(std::min(bodyHeight(), 60));
     }
 

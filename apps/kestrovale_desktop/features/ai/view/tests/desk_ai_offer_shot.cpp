@@ -2,6 +2,7 @@
 // dark: shown for looking at by eye, or, given a folder, written there as
 // desk-ai-offer-light.png and desk-ai-offer-dark.png.
 #include "kestrovale/desktop/testing/modal_question_shot.h"
+#include "kestrovale/desktop_ai/device_model.h"
 #include "kestrovale/desktop_ai_view/desk_ai_offer.h"
 
 #include <QLabel>

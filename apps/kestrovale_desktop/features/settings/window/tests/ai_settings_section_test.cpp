@@ -1,5 +1,6 @@
 #include "settings_window_fixture.h"
 
+#include "kestrovale/desk/components/hover_row.h"
 #include "kestrovale/desktop_ai/testing/desktop_ai_bench.h"
 #include "kestrovale/desktop_ai_view/desk_ai_cloud_section.h"
 #include "kestrovale/desktop_engine/app_engine.h"

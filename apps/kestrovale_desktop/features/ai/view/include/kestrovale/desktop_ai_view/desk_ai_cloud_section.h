@@ -32,7 +32,7 @@ public:
                        QWidget *parent = nullptr);
 
     /// The menu of an action's place while it is open.
-    DeskMenu *openMenu() const { return m_menu; }
+    DeskMenu *openMenu() const;
 
 private:
     void rebuild();
