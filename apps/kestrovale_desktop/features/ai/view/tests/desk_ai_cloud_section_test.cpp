@@ -58,7 +58,7 @@ protected:
         auto titles = std::make_shared<AutoTitles>(AutoTitlesInputs{
             .preferences = bench.preferences,
             .scripts = std::make_shared<MemoryScriptRepository>(),
-            .engine = std::shared_ptr<DeviceTranslationEngine>(ai, &ai->deviceTranslation()),
+            .engine = ai->deviceTranslation(),
             .ready = [] { return false; },
             .quiet = [] { return false; },
             .remoteEditorOf = [](const QString &) -> std::optional<QString> { return std::nullopt; },
