@@ -9,7 +9,7 @@
 #include "kestrovale/desktop_ai/desktop_ai.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/llm/testing/scripted_llm_backend.h"
-#include "small_model_pack.h"
+#include "kestrovale/desktop_ai/testing/small_model_pack.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

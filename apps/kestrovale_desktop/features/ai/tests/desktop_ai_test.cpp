@@ -9,7 +9,7 @@
 #include "kestrovale/llm/testing/running_task.h"
 #include "kestrovale/llm/testing/scripted_llm_backend.h"
 #include "kestrovale/speech/speech_model_store.h"
-#include "small_model_pack.h"
+#include "kestrovale/desktop_ai/testing/small_model_pack.h"
 
 #include <QFile>
 #include <QTemporaryDir>

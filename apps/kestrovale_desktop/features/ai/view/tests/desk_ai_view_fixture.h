@@ -12,6 +12,7 @@
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_ai/desktop_ai.h"
+#include "kestrovale/desktop_ai/testing/small_model_pack.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/llm/testing/running_task.h"
 #include "kestrovale/llm/testing/scripted_llm_backend.h"
@@ -30,21 +31,6 @@
 #include <memory>
 
 namespace kestrovale::testing {
-
-/// A one-file pack in place of the 2.49 GB model.
-inline SpeechModelSpec smallAiPack()
-{
-    SpeechModelSpec pack = DeviceModel::spec();
-    pack.id = QStringLiteral("test-language-model");
-    pack.releases = {
-        ModelRelease{.version = QStringLiteral("2025-01-01"),
-                     .files = {RemoteModelFile{.name = QStringLiteral("model.gguf"),
-                                               .url = QStringLiteral("http://127.0.0.1:9/model.gguf"),
-                                               .bytes = 8,
-                                               .sha256 = std::nullopt,
-                                               .exactBytes = 8}}}};
-    return pack;
-}
 
 class DeskAiViewTest : public TestFixture
 {
@@ -101,19 +87,7 @@ protected:
     }
 
     /// The pack's file where the store keeps it, marked installed.
-    void placePack()
-    {
-        const SpeechModelStore store(support());
-        const QString target = store.directoryFor(pack);
-        ASSERT_TRUE(QDir().mkpath(target));
-        QFile model(target + QStringLiteral("/model.gguf"));
-        ASSERT_TRUE(model.open(QIODevice::WriteOnly));
-        model.write("GGUFfile");
-        model.close();
-        QFile marker(target + QStringLiteral("/.release"));
-        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-        marker.write("2025-01-01");
-    }
+    void placePack() { ASSERT_TRUE(placeModelPack(support(), pack, QByteArrayLiteral("GGUFfile"))); }
 
     /// The card on show, its opening finished; null when none is open.
     DeskModalOverlay *overlay() const
@@ -153,7 +127,7 @@ protected:
     int generation = 0;
     std::shared_ptr<ScriptedLlmBackend> backend = std::make_shared<ScriptedLlmBackend>();
     std::optional<qint64> memoryMb = 16384;
-    SpeechModelSpec pack = smallAiPack();
+    SpeechModelSpec pack = smallModelPack();
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
 };
 

@@ -12,6 +12,7 @@
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/desktop_ai/desktop_ai.h"
 #include "kestrovale/desktop_ai/device_model.h"
+#include "kestrovale/desktop_ai/testing/small_model_pack.h"
 #include "kestrovale/speech/speech_model_store.h"
 
 #include <QTemporaryDir>
@@ -19,21 +20,6 @@
 #include <memory>
 
 namespace kestrovale::testing {
-
-/// A one-file pack in place of the 2.49 GB model.
-inline SpeechModelSpec smallModelPack()
-{
-    SpeechModelSpec pack = DeviceModel::spec();
-    pack.id = QStringLiteral("test-language-model");
-    pack.releases = {
-        ModelRelease{.version = QStringLiteral("2025-01-01"),
-                     .files = {RemoteModelFile{.name = QStringLiteral("model.gguf"),
-                                               .url = QStringLiteral("http://127.0.0.1:9/model.gguf"),
-                                               .bytes = 8,
-                                               .sha256 = std::nullopt,
-                                               .exactBytes = 8}}}};
-    return pack;
-}
 
 inline QCoro::Task<DeviceFacts> plentyOfMemory()
 {

@@ -2,6 +2,7 @@
 
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/desktop_ai/desktop_ai.h"
+#include "kestrovale/desktop_ai/testing/small_model_pack.h"
 #include "kestrovale/llm/testing/scripted_llm_backend.h"
 #include "kestrovale/net/testing/loopback_server.h"
 #include "kestrovale/speech/speech_model_store.h"
@@ -96,19 +97,7 @@ public:
 
     /// The pack's file where the store keeps it, marked installed; before
     /// `registered`.
-    void placePack()
-    {
-        const SpeechModelStore store(support());
-        const QString target = store.directoryFor(pack());
-        ASSERT_TRUE(QDir().mkpath(target));
-        QFile model(target + QStringLiteral("/model.gguf"));
-        ASSERT_TRUE(model.open(QIODevice::WriteOnly));
-        model.write(QByteArray(packBytes, 'g'));
-        model.close();
-        QFile marker(target + QStringLiteral("/.release"));
-        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-        marker.write("2025-01-01");
-    }
+    void placePack() { ASSERT_TRUE(placeModelPack(support(), pack(), QByteArray(packBytes, 'g'))); }
 
     /// Starts a download that the server holds open after `bytes` (more than
     /// a MiB, which is when a transfer first reports), and waits until the

@@ -3,12 +3,14 @@
 #include "kestrovale/desktop_ai/device_model.h"
 #include "kestrovale/speech/speech_model_store.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 
 namespace kestrovale::testing {
 
-/// A one-file pack in place of the 2.49 GB model.
+/// A one-file pack of eight bytes in place of the 2.49 GB model, at an
+/// address where nothing answers.
 inline SpeechModelSpec smallModelPack()
 {
     SpeechModelSpec pack = DeviceModel::spec();
@@ -23,20 +25,30 @@ inline SpeechModelSpec smallModelPack()
     return pack;
 }
 
-/// The small pack's file where the store of `supportFolder` keeps it,
-/// marked installed; false when it could not be written.
-inline bool placeSmallModelPack(const QString &supportFolder)
+/// The first file of the pack's first release, holding `contents`, where the
+/// store of `supportFolder` keeps it, marked installed; false when it could
+/// not be written.
+inline bool placeModelPack(const QString &supportFolder, const SpeechModelSpec &pack,
+                           const QByteArray &contents)
 {
     const SpeechModelStore store(supportFolder);
-    const QString target = store.directoryFor(smallModelPack());
+    const QString target = store.directoryFor(pack);
     if (!QDir().mkpath(target))
         return false;
-    QFile model(target + QStringLiteral("/model.gguf"));
-    if (!model.open(QIODevice::WriteOnly) || model.write("GGUFfile") != 8)
+    const ModelRelease &release = pack.releases.first();
+    QFile model(target + u'/' + release.files.first().name);
+    if (!model.open(QIODevice::WriteOnly) || model.write(contents) != contents.size())
         return false;
     model.close();
     QFile marker(target + QStringLiteral("/.release"));
-    return marker.open(QIODevice::WriteOnly) && marker.write("2025-01-01") == 10;
+    const QByteArray version = release.version.toUtf8();
+    return marker.open(QIODevice::WriteOnly) && marker.write(version) == version.size();
+}
+
+/// The small pack, installed.
+inline bool placeSmallModelPack(const QString &supportFolder)
+{
+    return placeModelPack(supportFolder, smallModelPack(), QByteArrayLiteral("GGUFfile"));
 }
 
 } // namespace kestrovale::testing
