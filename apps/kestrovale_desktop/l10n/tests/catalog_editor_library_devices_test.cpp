@@ -70,7 +70,7 @@ TEST(CatalogEditorLibraryDevices, TheDownloadSizeIsADecimalOfTheLocale)
 {
     const AppLocalizations &en = english();
     const QString lead
-        = u"This assistant runs on this computer, privately and offline. It names your texts and "
+        = u"An AI that runs on this device: private, free, and it works offline. It names your texts and "
           u"collections, corrects or rewrites the words you select, and drafts new texts from what "
           u"you ask. "_s;
     struct Case {
