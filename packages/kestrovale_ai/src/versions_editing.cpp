@@ -9,27 +9,66 @@ VersionsEditing::VersionsEditing(Frozen frozen, OnChanged onChanged, const Scrip
 {
 }
 
-QString VersionsEditing::original() const { return m_script.primaryLanguage(); }
-QString VersionsEditing::detected() const { return {}; }
-QList<ScriptBlock> VersionsEditing::rows() const { return {}; }
-bool VersionsEditing::frozen() const { return m_frozen && m_frozen(); }
-QStringList VersionsEditing::unchecked() const { return {}; }
-bool VersionsEditing::editDirty() const { return false; }
-VersionTally VersionsEditing::tally(const QString &) const { return {}; }
-bool VersionsEditing::setOriginal(const QString &) { return false; }
-bool VersionsEditing::addVersion(const QString &) { return false; }
+QString VersionsEditing::original() const
+{
+    return m_script.primaryLanguage();
+}
+QString VersionsEditing::detected() const
+{
+    return {};
+}
+QList<ScriptBlock> VersionsEditing::rows() const
+{
+    return {};
+}
+bool VersionsEditing::frozen() const
+{
+    return m_frozen && m_frozen();
+}
+QStringList VersionsEditing::unchecked() const
+{
+    return {};
+}
+bool VersionsEditing::editDirty() const
+{
+    return false;
+}
+VersionTally VersionsEditing::tally(const QString &) const
+{
+    return {};
+}
+bool VersionsEditing::setOriginal(const QString &)
+{
+    return false;
+}
+bool VersionsEditing::addVersion(const QString &)
+{
+    return false;
+}
 void VersionsEditing::select(const QString &) {}
-bool VersionsEditing::removeVersion(const QString &) { return false; }
+bool VersionsEditing::removeVersion(const QString &)
+{
+    return false;
+}
 void VersionsEditing::beginEdit(const QString &) {}
 void VersionsEditing::endEdit() {}
 void VersionsEditing::blurEdit(const QString &) {}
 void VersionsEditing::cancelEdit() {}
 void VersionsEditing::editBlock(const QString &, const QString &) {}
 void VersionsEditing::clearBlock(const QString &) {}
-bool VersionsEditing::acceptBlock(const QString &) { return false; }
+bool VersionsEditing::acceptBlock(const QString &)
+{
+    return false;
+}
 void VersionsEditing::keepBlock(const QString &) {}
-qsizetype VersionsEditing::acceptAll() { return 0; }
-std::optional<VersionPasteReport> VersionsEditing::paste(const QString &) { return std::nullopt; }
+qsizetype VersionsEditing::acceptAll()
+{
+    return 0;
+}
+std::optional<VersionPasteReport> VersionsEditing::paste(const QString &)
+{
+    return std::nullopt;
+}
 void VersionsEditing::donePaste() {}
 void VersionsEditing::cancelPaste() {}
 void VersionsEditing::split(qsizetype, std::optional<qsizetype>) {}
