@@ -1,107 +1,390 @@
 #include "kestrovale/ai/versions_editing.h"
 
+#include "kestrovale/domain/script_reseed.h"
+
+#include <algorithm>
 #include <utility>
 
 namespace kestrovale {
 
-VersionsEditing::VersionsEditing(Frozen frozen, OnChanged onChanged, const Script &script, QObject *parent)
-    : Observable(parent), m_frozen(std::move(frozen)), m_onChanged(std::move(onChanged)), m_script(script)
+namespace {
+
+bool isBlank(const QString &text)
 {
+    return text.trimmed().isEmpty();
+}
+
+} // namespace
+
+VersionsEditing::VersionsEditing(Frozen frozen, OnChanged onChanged, const Script &script, QObject *parent)
+    : Observable(parent), m_frozen(std::move(frozen)), m_onChanged(std::move(onChanged)),
+      m_script(ScriptVersions::withBlocks(script))
+{
+    const QStringList languages = ScriptVersions::versionLanguages(m_script);
+    if (!languages.isEmpty())
+        m_selected = languages.first();
 }
 
 QString VersionsEditing::original() const
 {
     return m_script.primaryLanguage();
 }
+
 QString VersionsEditing::detected() const
 {
-    return {};
+    if (!m_script.primaryLanguagePinned())
+        return m_script.languages().dominant;
+    return m_script.copyWith({.primaryLanguagePinned = false}).languages().dominant;
 }
+
 QList<ScriptBlock> VersionsEditing::rows() const
 {
-    return {};
+    QList<ScriptBlock> result;
+    for (const ScriptBlock &block : ScriptVersions::blocks(m_script)) {
+        if (!isBlank(block.paragraph.text))
+            result.append(block);
+    }
+    return result;
 }
+
 bool VersionsEditing::frozen() const
 {
     return m_frozen && m_frozen();
 }
+
 QStringList VersionsEditing::unchecked() const
 {
-    return {};
+    if (!m_selected || m_alignment)
+        return {};
+    // The blocks the devices package marks `machine`: machine text that
+    // is neither stale nor touched. Worked out here from the versions
+    // themselves, since this package sits below the devices one.
+    const QStringList stale = ScriptVersions::staleBlocks(m_script, *m_selected);
+    QStringList result;
+    for (const QString &id : ScriptVersions::machineBlocks(m_script, *m_selected)) {
+        if (!stale.contains(id))
+            result.append(id);
+    }
+    return result;
 }
+
 bool VersionsEditing::editDirty() const
 {
-    return false;
+    return m_editing && storedBlock(m_editing->language, m_editing->block) != m_editing->before;
 }
-VersionTally VersionsEditing::tally(const QString &) const
+
+VersionTally VersionsEditing::tally(const QString &language) const
 {
-    return {};
+    VersionTally tally;
+    tally.rows = rows().size();
+    tally.missing = ScriptVersions::missingBlocks(m_script, language).size();
+    tally.covered = tally.rows - tally.missing;
+    tally.stale = ScriptVersions::staleBlocks(m_script, language).size();
+    tally.machine = ScriptVersions::machineBlocks(m_script, language).size();
+    return tally;
 }
-bool VersionsEditing::setOriginal(const QString &)
+
+bool VersionsEditing::setOriginal(const QString &language)
 {
-    return false;
+    if (frozen() || m_alignment || isBlank(language) || ScriptVersions::versionOf(m_script, language))
+        return false;
+    if (m_script.primaryLanguagePinned() && m_script.primaryLanguage() == language)
+        return true;
+    const Script pinned = m_script.copyWith({.languageCode = language, .primaryLanguagePinned = true});
+    // Re-detecting the paragraphs can be long work; it goes to a worker
+    // for large texts and fills the memos the new value reads from.
+    warmScriptLanguages({pinned});
+    commit(pinned);
+    return true;
 }
-bool VersionsEditing::addVersion(const QString &)
+
+bool VersionsEditing::addVersion(const QString &language)
 {
-    return false;
+    if (frozen() || m_alignment || isBlank(language) || language == original())
+        return false;
+    if (ScriptVersions::versionOf(m_script, language)) {
+        select(language);
+        return true;
+    }
+    m_selected = language;
+    m_editing.reset();
+    commit(ScriptVersions::withVersion(m_script, ScriptVersion{language, std::nullopt, {}}));
+    return true;
 }
-void VersionsEditing::select(const QString &) {}
-bool VersionsEditing::removeVersion(const QString &)
+
+void VersionsEditing::select(const QString &language)
 {
-    return false;
+    if (m_selected == language || m_alignment || !ScriptVersions::versionOf(m_script, language))
+        return;
+    m_selected = language;
+    m_editing.reset();
+    Q_EMIT changed();
 }
-void VersionsEditing::beginEdit(const QString &) {}
-void VersionsEditing::endEdit() {}
-void VersionsEditing::blurEdit(const QString &) {}
-void VersionsEditing::cancelEdit() {}
-void VersionsEditing::editBlock(const QString &, const QString &) {}
-void VersionsEditing::clearBlock(const QString &) {}
-bool VersionsEditing::acceptBlock(const QString &)
+
+bool VersionsEditing::removeVersion(const QString &language)
 {
-    return false;
+    if (frozen() || m_alignment || !ScriptVersions::versionOf(m_script, language))
+        return false;
+    const Script without = ScriptVersions::withoutVersion(m_script, language);
+    if (m_selected == language) {
+        const QStringList remaining = ScriptVersions::versionLanguages(without);
+        m_selected = remaining.isEmpty() ? std::nullopt : std::optional<QString>(remaining.first());
+    }
+    if (m_editing && m_editing->language == language)
+        m_editing.reset();
+    commit(without);
+    return true;
 }
-void VersionsEditing::keepBlock(const QString &) {}
+
+void VersionsEditing::beginEdit(const QString &blockId)
+{
+    if (!m_selected || m_alignment)
+        return;
+    if (m_editing && m_editing->block == blockId && m_editing->language == *m_selected)
+        return;
+    m_editing = VersionBlockEdit{blockId, *m_selected, storedBlock(*m_selected, blockId)};
+    Q_EMIT changed();
+}
+
+void VersionsEditing::endEdit()
+{
+    if (!m_editing)
+        return;
+    m_editing.reset();
+    Q_EMIT changed();
+}
+
+void VersionsEditing::blurEdit(const QString &blockId)
+{
+    if (!m_editing || m_editing->block != blockId || editDirty())
+        return;
+    m_editing.reset();
+    Q_EMIT changed();
+}
+
+void VersionsEditing::cancelEdit()
+{
+    if (!m_editing)
+        return;
+    const VersionBlockEdit edit = *std::exchange(m_editing, std::nullopt);
+    std::optional<ScriptVersion> version = ScriptVersions::versionOf(m_script, edit.language);
+    if (!version || storedBlock(edit.language, edit.block) == edit.before) {
+        Q_EMIT changed();
+        return;
+    }
+    if (edit.before)
+        version->blocks.insert(edit.block, *edit.before);
+    else
+        version->blocks.remove(edit.block);
+    commit(ScriptVersions::withVersion(m_script, *version));
+}
+
+void VersionsEditing::editBlock(const QString &blockId, const QString &text)
+{
+    if (!m_selected || m_alignment)
+        return;
+    const QString normalized = versionBlockText(text);
+    const std::optional<VersionBlock> stored = storedBlock(*m_selected, blockId);
+    if (stored && stored->touched && stored->text == normalized)
+        return;
+    commit(normalized.isEmpty()
+               ? ScriptVersions::withoutVersionBlock(m_script, *m_selected, blockId)
+               : ScriptVersions::withVersionBlock(m_script, *m_selected, blockId, normalized));
+}
+
+void VersionsEditing::clearBlock(const QString &blockId)
+{
+    editBlock(blockId, {});
+}
+
+bool VersionsEditing::acceptBlock(const QString &blockId)
+{
+    if (!unchecked().contains(blockId))
+        return false;
+    commit(ScriptVersions::withBlockCurrent(m_script, *m_selected, blockId));
+    return true;
+}
+
+void VersionsEditing::keepBlock(const QString &blockId)
+{
+    if (!m_selected || m_alignment)
+        return;
+    commit(ScriptVersions::withBlockCurrent(m_script, *m_selected, blockId));
+}
+
 qsizetype VersionsEditing::acceptAll()
 {
-    return 0;
+    const QStringList ids = unchecked();
+    if (ids.isEmpty())
+        return 0;
+    Script accepted = m_script;
+    for (const QString &id : ids)
+        accepted = ScriptVersions::withBlockCurrent(accepted, *m_selected, id);
+    commit(accepted);
+    return ids.size();
 }
-std::optional<VersionPasteReport> VersionsEditing::paste(const QString &)
+
+std::optional<VersionPasteReport> VersionsEditing::paste(const QString &text)
 {
-    return std::nullopt;
+    if (!m_selected || frozen() || m_alignment || isBlank(text))
+        return std::nullopt;
+    m_editing.reset();
+    VersionAlignmentPaste pasted = VersionAlignment::paste(m_script, *m_selected, text);
+    m_alignment = std::move(pasted.alignment);
+    commit(pasted.script);
+    return pasted.report;
 }
-void VersionsEditing::donePaste() {}
-void VersionsEditing::cancelPaste() {}
-void VersionsEditing::split(qsizetype, std::optional<qsizetype>) {}
-void VersionsEditing::join(qsizetype) {}
-void VersionsEditing::moveUp(qsizetype) {}
-void VersionsEditing::moveDown(qsizetype) {}
-void VersionsEditing::seamAt(qsizetype) {}
-void VersionsEditing::alignEdit(qsizetype, const QString &) {}
-void VersionsEditing::adopt(const Script &) {}
-bool VersionsEditing::applyTranslation(const QString &, const QString &, const QString &, const QString &,
-                                       const std::optional<QString> &, const QString &)
+
+void VersionsEditing::donePaste()
 {
-    return false;
+    if (!m_alignment)
+        return;
+    m_alignment.reset();
+    Q_EMIT changed();
 }
-bool VersionsEditing::applyOwnWords(const QString &, const QString &, const QString &,
-                                    const std::optional<QString> &, const QString &)
+
+void VersionsEditing::cancelPaste()
 {
-    return false;
+    if (!m_alignment)
+        return;
+    const VersionAlignment alignment = *std::exchange(m_alignment, std::nullopt);
+    commit(alignment.cancel(m_script));
 }
-void VersionsEditing::commit(const Script &) {}
-void VersionsEditing::aligned(const VersionAlignment &) {}
-std::optional<VersionBlock> VersionsEditing::blockIn(const Script &, const QString &, const QString &)
+
+void VersionsEditing::split(qsizetype row, std::optional<qsizetype> position)
 {
-    return std::nullopt;
+    if (!m_alignment || row < 0 || row >= m_alignment->cells.size())
+        return;
+    const std::optional<QString> &cell = m_alignment->cells[row];
+    if (!cell || cell->isEmpty())
+        return;
+    if (!position || *position < 1 || *position >= cell->size())
+        position = VersionAlignment::splitPoint(*cell);
+    if (!position)
+        return;
+    aligned(m_alignment->split(row, *position));
 }
-std::optional<VersionBlock> VersionsEditing::storedBlock(const QString &, const QString &) const
+
+void VersionsEditing::join(qsizetype row)
 {
-    return std::nullopt;
+    if (m_alignment)
+        aligned(m_alignment->join(row));
 }
-std::optional<Script> VersionsEditing::readyForResult(const QString &, const QString &,
-                                                      const std::optional<QString> &) const
+
+void VersionsEditing::moveUp(qsizetype row)
 {
-    return std::nullopt;
+    if (m_alignment)
+        aligned(m_alignment->moveUp(row));
+}
+
+void VersionsEditing::moveDown(qsizetype row)
+{
+    if (m_alignment)
+        aligned(m_alignment->moveDown(row));
+}
+
+void VersionsEditing::seamAt(qsizetype row)
+{
+    if (!m_alignment)
+        return;
+    VersionAlignment moved = *m_alignment;
+    // The seam is a boundary between two rows, as the alignment keeps it.
+    moved.seam = std::clamp<qsizetype>(row, 0, std::max<qsizetype>(moved.cells.size() - 2, 0));
+    aligned(moved);
+}
+
+void VersionsEditing::alignEdit(qsizetype row, const QString &text)
+{
+    if (m_alignment)
+        aligned(m_alignment->edit(row, text));
+}
+
+void VersionsEditing::adopt(const Script &script)
+{
+    if (m_alignment || script.text() == m_script.text())
+        return;
+    m_script = ScriptVersions::withBlocks(script.copyWith({.versions = m_script.versions()}));
+    Q_EMIT changed();
+}
+
+bool VersionsEditing::applyTranslation(const QString &language, const QString &blockId, const QString &text,
+                                       const QString &engineId, const std::optional<QString> &expected,
+                                       const QString &sourceHash)
+{
+    const std::optional<Script> ready = readyForResult(language, blockId, expected);
+    if (!ready)
+        return false;
+    const Script written = ScriptVersions::withVersionBlock(
+        *ready, language, blockId, text, {.engine = engineId, .src = sourceHash, .touched = false});
+    const std::optional<VersionBlock> stored = blockIn(written, language, blockId);
+    if (!stored || stored->touched || stored->engine != engineId)
+        return false;
+    commit(written);
+    return true;
+}
+
+bool VersionsEditing::applyOwnWords(const QString &language, const QString &blockId, const QString &text,
+                                    const std::optional<QString> &expected, const QString &sourceHash)
+{
+    const std::optional<Script> ready = readyForResult(language, blockId, expected);
+    if (!ready)
+        return false;
+    const Script written = ScriptVersions::withVersionBlock(*ready, language, blockId, text,
+                                                            {.src = sourceHash, .touched = true});
+    const std::optional<VersionBlock> stored = blockIn(written, language, blockId);
+    if (!stored || stored->text != versionBlockText(text))
+        return false;
+    commit(written);
+    return true;
+}
+
+void VersionsEditing::commit(const Script &script)
+{
+    if (!script.isSameValue(m_script)) {
+        m_script = script;
+        if (m_onChanged)
+            m_onChanged(m_script);
+    }
+    Q_EMIT changed();
+}
+
+void VersionsEditing::aligned(const VersionAlignment &alignment)
+{
+    if (alignment == *m_alignment)
+        return;
+    m_alignment = alignment;
+    commit(alignment.apply(m_script));
+}
+
+std::optional<VersionBlock> VersionsEditing::blockIn(const Script &script, const QString &language,
+                                                     const QString &blockId)
+{
+    const std::optional<ScriptVersion> version = ScriptVersions::versionOf(script, language);
+    if (!version)
+        return std::nullopt;
+    const VersionBlock *block = version->blocks.find(blockId);
+    return block ? std::optional<VersionBlock>(*block) : std::nullopt;
+}
+
+std::optional<VersionBlock> VersionsEditing::storedBlock(const QString &language,
+                                                         const QString &blockId) const
+{
+    return blockIn(m_script, language, blockId);
+}
+
+std::optional<Script> VersionsEditing::readyForResult(const QString &language, const QString &blockId,
+                                                      const std::optional<QString> &expected) const
+{
+    if (m_alignment)
+        return std::nullopt;
+    const std::optional<VersionBlock> stored = storedBlock(language, blockId);
+    if (!stored || !stored->touched)
+        return m_script;
+    // A person's block is replaced only when the request was made for
+    // exactly the text that stands there now.
+    if (!expected || stored->text != *expected)
+        return std::nullopt;
+    return ScriptVersions::withoutVersionBlock(m_script, language, blockId);
 }
 
 } // namespace kestrovale
