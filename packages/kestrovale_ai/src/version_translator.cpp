@@ -21,7 +21,8 @@ std::optional<ScriptBlock> originalBlock(const Script &script, const QString &bl
     return std::nullopt;
 }
 
-std::optional<VersionBlock> versionBlock(const Script &script, const QString &language, const QString &blockId)
+std::optional<VersionBlock> versionBlock(const Script &script, const QString &language,
+                                         const QString &blockId)
 {
     const std::optional<ScriptVersion> version = ScriptVersions::versionOf(script, language);
     return version ? version->blocks.value(blockId) : std::nullopt;
@@ -34,13 +35,11 @@ bool blank(const QString &text)
 
 } // namespace
 
-VersionTranslator::VersionTranslator(AiAsk askConsent, VersionsEditing &editing, OnDeviceMissing onDeviceMissing,
-                                     std::shared_ptr<AiRouter> router, QObject *parent)
-    : Observable(parent),
-      m_askConsent(std::move(askConsent)),
-      m_editing(editing),
-      m_onDeviceMissing(std::move(onDeviceMissing)),
-      m_router(std::move(router))
+VersionTranslator::VersionTranslator(AiAsk askConsent, VersionsEditing &editing,
+                                     OnDeviceMissing onDeviceMissing, std::shared_ptr<AiRouter> router,
+                                     QObject *parent)
+    : Observable(parent), m_askConsent(std::move(askConsent)), m_editing(editing),
+      m_onDeviceMissing(std::move(onDeviceMissing)), m_router(std::move(router))
 {
 }
 
@@ -206,7 +205,8 @@ QCoro::Task<void> VersionTranslator::translate(QString language, QStringList ids
             }
             sent.append(id);
             sourceHashes.insert(id, blockHash(original->paragraph.text));
-            expected.insert(id, force && stored && stored->touched ? std::optional(stored->text) : std::nullopt);
+            expected.insert(id,
+                            force && stored && stored->touched ? std::optional(stored->text) : std::nullopt);
         }
         if (sent.isEmpty()) {
             remaining.remove(0, batch.size());
@@ -217,7 +217,8 @@ QCoro::Task<void> VersionTranslator::translate(QString language, QStringList ids
         AiResult<TranslationMap> answer = co_await m_engine->translate(request, onBlock);
         // Only the cloud's own failure, where this computer may take over,
         // sends the same batch again, and only once per engine.
-        while (current() && !answer && way.orDevice && m_engine->isCloud() && router->cloudCannot(answer.error())) {
+        while (current() && !answer && way.orDevice && m_engine->isCloud()
+               && router->cloudCannot(answer.error())) {
             const std::shared_ptr<TranslationEngine> device = router->device();
             if (!device || device == m_engine)
                 break;
@@ -244,7 +245,8 @@ QCoro::Task<void> VersionTranslator::translate(QString language, QStringList ids
                 ++unanswered;
                 continue;
             }
-            m_editing.applyTranslation(language, id, *text, engineId, expected.value(id), sourceHashes.value(id));
+            m_editing.applyTranslation(language, id, *text, engineId, expected.value(id),
+                                       sourceHashes.value(id));
             ++m_done;
         }
         notify();

@@ -72,14 +72,12 @@ protected:
     QList<bool> runningSeen;
     ScopedConnection listening;
 
-    VersionTranslatorTest() { consent->allow(false); }
-
     void open(const Script &script)
     {
         translator.reset();
         editing = std::make_unique<VersionsEditing>([] { return false; }, [](const Script &) {}, script);
-        translator = std::make_unique<VersionTranslator>(user.ask(), *editing, [this] { ++deviceMissing; },
-                                                         shared);
+        translator = std::make_unique<VersionTranslator>(
+            user.ask(), *editing, [this] { ++deviceMissing; }, shared);
         listening = translator->observe([this] {
             writingSeen.append(translator->writing());
             runningSeen.append(translator->running());
@@ -123,7 +121,8 @@ TEST_F(VersionTranslatorTest, WantsMissingBlocksAndStaleOnesNoPersonTouched)
 TEST_F(VersionTranslatorTest, AVersionWithNothingWantedAsksNoEngine)
 {
     Script script = scriptOf({u"Hello there."_s});
-    script = ScriptVersions::withVersionBlock(script, german, ScriptVersions::blocks(script)[0].id, u"Hallo."_s);
+    script = ScriptVersions::withVersionBlock(script, german, ScriptVersions::blocks(script)[0].id,
+                                              u"Hallo."_s);
     open(script);
 
     auto run = translator->translateAll(cloudOnly);
@@ -163,7 +162,8 @@ TEST_P(OwnWords, CopiesWhatIsAlreadyInTheTargetLanguageInsteadOfSendingIt)
 INSTANTIATE_TEST_SUITE_P(Ai, OwnWords,
                          ::testing::Values(OwnWordsRow{"a_german_quotation", quotation, true},
                                            OwnWordsRow{"no_letters", u"12:30"_s, true},
-                                           OwnWordsRow{"english", u"Thank you all for coming tonight."_s, false}),
+                                           OwnWordsRow{"english", u"Thank you all for coming tonight."_s,
+                                                       false}),
                          testing::RowName());
 
 TEST_F(VersionTranslatorTest, OnlyOwnWordsStartNoRunAndAskNoOne)
@@ -203,17 +203,16 @@ TEST_P(Batches, HoldTheEnginesNumberOfBlocksUpToTheUnitCap)
 
 INSTANTIATE_TEST_SUITE_P(
     Ai, Batches,
-    ::testing::Values(
-        BatchRow{"eight_when_the_engine_names_none", std::nullopt, shortBlocks(20), {8, 8, 4}},
-        BatchRow{"the_engines_own_size", 3, shortBlocks(7), {3, 3, 1}},
-        BatchRow{"a_block_over_the_cap_travels_alone",
-                 8,
-                 {longText(3100), u"Short one."_s, u"Short two."_s},
-                 {1, 2}},
-        BatchRow{"the_block_that_reaches_the_cap_ends_the_batch",
-                 8,
-                 {longText(1500), longText(1500), u"Short one."_s},
-                 {2, 1}}),
+    ::testing::Values(BatchRow{"eight_when_the_engine_names_none", std::nullopt, shortBlocks(20), {8, 8, 4}},
+                      BatchRow{"the_engines_own_size", 3, shortBlocks(7), {3, 3, 1}},
+                      BatchRow{"a_block_over_the_cap_travels_alone",
+                               8,
+                               {longText(3100), u"Short one."_s, u"Short two."_s},
+                               {1, 2}},
+                      BatchRow{"the_block_that_reaches_the_cap_ends_the_batch",
+                               8,
+                               {longText(1500), longText(1500), u"Short one."_s},
+                               {2, 1}}),
     testing::RowName());
 
 TEST_F(VersionTranslatorTest, ShowsPartialTextWhileTheEngineWritesAndClearsItAtTheEnd)
@@ -299,10 +298,11 @@ TEST_P(CloudFailures, SwitchToTheDeviceForTheSameBatchOnlyWhenTheCloudCannotServ
 
 INSTANTIATE_TEST_SUITE_P(
     Ai, CloudFailures,
-    ::testing::Values(SwitchRow{"offline_with_the_device_allowed", AiFailureKind::offline, cloudOrDevice, true},
-                      SwitchRow{"a_used_up_allowance", AiFailure::limitUntil(std::nullopt), cloudOrDevice, true},
-                      SwitchRow{"offline_with_the_cloud_only", AiFailureKind::offline, cloudOnly, false},
-                      SwitchRow{"a_plain_failure", AiFailureKind::failed, cloudOrDevice, false}),
+    ::testing::Values(
+        SwitchRow{"offline_with_the_device_allowed", AiFailureKind::offline, cloudOrDevice, true},
+        SwitchRow{"a_used_up_allowance", AiFailure::limitUntil(std::nullopt), cloudOrDevice, true},
+        SwitchRow{"offline_with_the_cloud_only", AiFailureKind::offline, cloudOnly, false},
+        SwitchRow{"a_plain_failure", AiFailureKind::failed, cloudOrDevice, false}),
     testing::RowName());
 
 TEST_F(VersionTranslatorTest, WhileTheCloudIsOutACloudRunThatMayUseTheDeviceGoesThereStraight)
@@ -366,8 +366,9 @@ TEST_F(VersionTranslatorTest, TranslatingATouchedBlockReplacesItOnlyIfThePersonL
         cloud->holdAt(&answered);
         open(script);
 
+        const qsizetype asked = cloud->requests().size();
         auto run = translator->translateBlock(id, cloudOnly);
-        ASSERT_EQ(cloud->requests().size(), 1);
+        EXPECT_EQ(cloud->requests().size(), asked + 1);
         if (editedMeanwhile)
             editing->editBlock(id, u"Grüß Gott."_s);
         answered.open();

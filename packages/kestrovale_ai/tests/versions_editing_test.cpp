@@ -38,13 +38,14 @@ QString idOf(const Script &script, qsizetype index)
 Script germanScript()
 {
     Script script = ScriptVersions::withBlocks(scriptOf(fourParagraphs));
-    script = ScriptVersions::withVersionBlock(script, de, idOf(script, 0), QStringLiteral("Der Morgen war kalt."));
-    script = ScriptVersions::withVersionBlock(script, de, idOf(script, 1), QStringLiteral("Wir gingen zum Hafen."),
+    script = ScriptVersions::withVersionBlock(script, de, idOf(script, 0),
+                                              QStringLiteral("Der Morgen war kalt."));
+    script = ScriptVersions::withVersionBlock(script, de, idOf(script, 1),
+                                              QStringLiteral("Wir gingen zum Hafen."),
                                               {.engine = QStringLiteral("device:m"), .touched = false});
-    script = ScriptVersions::withVersionBlock(script, de, idOf(script, 2), QStringLiteral("Die Boote waren weg."),
-                                              {.engine = QStringLiteral("device:m"),
-                                               .src = QStringLiteral("older"),
-                                               .touched = false});
+    script = ScriptVersions::withVersionBlock(
+        script, de, idOf(script, 2), QStringLiteral("Die Boote waren weg."),
+        {.engine = QStringLiteral("device:m"), .src = QStringLiteral("older"), .touched = false});
     return script;
 }
 
@@ -61,9 +62,8 @@ std::optional<VersionBlock> blockOf(const Script &script, const QString &languag
 /// notifications seen.
 struct Owner {
     explicit Owner(const Script &script)
-        : model(std::make_unique<VersionsEditing>([this] { return frozen; },
-                                                  [this](const Script &changed) { handed.append(changed); },
-                                                  script)),
+        : model(std::make_unique<VersionsEditing>(
+            [this] { return frozen; }, [this](const Script &changed) { handed.append(changed); }, script)),
           listening(model->observe([this] { ++notified; }))
     {
     }
@@ -141,7 +141,8 @@ TEST(VersionsEditing, AddingVersions)
         EXPECT_EQ(owner.model->selected(), c.selected);
         EXPECT_EQ(owner.handed.size(), c.handed ? 1 : 0);
         if (c.handed) {
-            const std::optional<ScriptVersion> added = ScriptVersions::versionOf(owner.handed.last(), c.language);
+            const std::optional<ScriptVersion> added = ScriptVersions::versionOf(owner.handed.last(),
+                                                                                 c.language);
             ASSERT_TRUE(added);
             EXPECT_TRUE(added->blocks.isEmpty());
             EXPECT_FALSE(added->engine);
@@ -216,8 +217,8 @@ TEST(VersionsEditing, EditingBlocks)
         {"the same text of a person's block changes nothing", 0, written, written, false},
         {"the text is normalised", 0, QStringLiteral("Der Morgen\r\n\r\n\r\nwar grau. "),
          QStringLiteral("Der Morgen\nwar grau."), true},
-        {"a missing block is written", 3, QStringLiteral("Niemand wartete."), QStringLiteral("Niemand wartete."),
-         true},
+        {"a missing block is written", 3, QStringLiteral("Niemand wartete."),
+         QStringLiteral("Niemand wartete."), true},
         {"a machine block with the same text becomes a person's", 1, QStringLiteral("Wir gingen zum Hafen."),
          QStringLiteral("Wir gingen zum Hafen."), true},
     };
@@ -291,8 +292,10 @@ TEST(VersionsEditing, UncheckedAndTally)
 {
     Owner owner(germanScript());
     EXPECT_EQ(owner.model->unchecked(), QStringList{owner.id(1)}) << "fresh machine text only";
-    EXPECT_EQ(owner.model->tally(de), (VersionTally{.rows = 4, .missing = 1, .covered = 3, .stale = 1, .machine = 2}));
-    EXPECT_EQ(owner.model->tally(fr), (VersionTally{.rows = 4, .missing = 4, .covered = 0, .stale = 0, .machine = 0}));
+    EXPECT_EQ(owner.model->tally(de),
+              (VersionTally{.rows = 4, .missing = 1, .covered = 3, .stale = 1, .machine = 2}));
+    EXPECT_EQ(owner.model->tally(fr),
+              (VersionTally{.rows = 4, .missing = 4, .covered = 0, .stale = 0, .machine = 0}));
 
     Owner none(scriptOf(fourParagraphs));
     EXPECT_TRUE(none.model->unchecked().isEmpty()) << "no version selected";
@@ -349,8 +352,8 @@ TEST(VersionsEditing, PasteThatLinesUpLeavesNoAlignment)
     EXPECT_FALSE(owner.model->paste(QStringLiteral("  \n ")));
     owner.model->beginEdit(owner.id(0));
 
-    const std::optional<VersionPasteReport> report
-        = owner.model->paste(QStringLiteral("Eins\n\nZwei\n\nDrei\n\nVier"));
+    const std::optional<VersionPasteReport> report = owner.model->paste(
+        QStringLiteral("Eins\n\nZwei\n\nDrei\n\nVier"));
     ASSERT_TRUE(report);
     EXPECT_EQ(report->placedCount, 4);
     EXPECT_FALSE(owner.model->alignment());
@@ -427,14 +430,15 @@ TEST(VersionsEditing, AlignmentSteps)
         std::function<void(VersionsEditing &)> step;
         std::optional<Cells> cells; ///< none: the alignment is unchanged and nothing is committed
     } cases[] = {
-        {"split at the computed point", [](VersionsEditing &m) { m.split(1); }, Cells{first, port, boats, last}},
+        {"split at the computed point", [](VersionsEditing &m) { m.split(1); },
+         Cells{first, port, boats, last}},
         {"split at 0 uses the computed point", [](VersionsEditing &m) { m.split(1, 0); },
          Cells{first, port, boats, last}},
         {"split at the cell's end uses the computed point",
          [&](VersionsEditing &m) { m.split(1, both.size()); }, Cells{first, port, boats, last}},
         {"split at a given position", [](VersionsEditing &m) { m.split(1, 5); },
-         Cells{first, QStringLiteral("Nous"), QStringLiteral("sommes descendus au port. Les bateaux étaient déjà en mer."),
-               last}},
+         Cells{first, QStringLiteral("Nous"),
+               QStringLiteral("sommes descendus au port. Les bateaux étaient déjà en mer."), last}},
         {"split of an empty cell", [](VersionsEditing &m) { m.split(3); }, std::nullopt},
         {"split of a row out of range", [](VersionsEditing &m) { m.split(9); }, std::nullopt},
         {"join", [](VersionsEditing &m) { m.join(0); },
@@ -527,10 +531,10 @@ TEST(VersionsEditing, MachineResultsNeverOverwriteAPersonsText)
             const QString id = c.block < 4 ? owner.id(c.block) : QStringLiteral("no-such-block");
             const std::optional<VersionBlock> before = c.block < 4 ? owner.stored(c.block) : std::nullopt;
             const QString hash = QStringLiteral("requested-hash");
-            const bool applied
-                = ownWords ? owner.model->applyOwnWords(de, id, c.text, c.expected, hash)
-                           : owner.model->applyTranslation(de, id, c.text, QStringLiteral("cloud:anthropic"),
-                                                           c.expected, hash);
+            const bool applied = ownWords
+                ? owner.model->applyOwnWords(de, id, c.text, c.expected, hash)
+                : owner.model->applyTranslation(de, id, c.text, QStringLiteral("cloud:anthropic"), c.expected,
+                                                hash);
             EXPECT_EQ(applied, c.applied);
             EXPECT_EQ(owner.handed.size(), c.applied ? 1 : 0);
             if (c.block >= 4)
@@ -544,7 +548,8 @@ TEST(VersionsEditing, MachineResultsNeverOverwriteAPersonsText)
             EXPECT_EQ(after->text, c.text);
             EXPECT_EQ(after->src, hash);
             EXPECT_EQ(after->touched, ownWords);
-            EXPECT_EQ(after->engine, ownWords ? std::nullopt : std::optional<QString>(QStringLiteral("cloud:anthropic")));
+            EXPECT_EQ(after->engine,
+                      ownWords ? std::nullopt : std::optional<QString>(QStringLiteral("cloud:anthropic")));
         }
     }
 }
