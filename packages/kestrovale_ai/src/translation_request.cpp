@@ -1,6 +1,24 @@
 #include "kestrovale/ai/translation_request.h"
 
+#include "kestrovale/domain/script_versions.h"
+
 namespace kestrovale {
+
+TranslationRequest TranslationRequest::of(const Script &script, const QString &to, const QStringList &ids)
+{
+    const std::optional<ScriptVersion> version = ScriptVersions::versionOf(script, to);
+    TranslationRequest request{.from = script.primaryLanguage(), .to = to, .ids = ids};
+    for (const ScriptBlock &block : ScriptVersions::blocks(script)) {
+        if (block.paragraph.text.trimmed().isEmpty())
+            continue;
+        request.original.append({block.id, block.paragraph.text});
+        if (!version)
+            continue;
+        if (const VersionBlock *stored = version->blocks.find(block.id))
+            request.existing.append({block.id, stored->text, stored->touched});
+    }
+    return request;
+}
 
 OrderedJson TranslationRequest::toJson() const
 {

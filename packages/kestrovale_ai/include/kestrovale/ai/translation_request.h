@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/core/json.h"
+#include "kestrovale/domain/script.h"
 
 #include <QList>
 #include <QString>
@@ -36,6 +37,11 @@ struct TranslationRequest {
     QList<Existing> existing;
     /// The blocks to translate now, in the caller's order.
     QStringList ids;
+
+    /// The request for the blocks `ids` of the script's version in `to`:
+    /// every block of the original that is not blank, with what that
+    /// version already holds for them.
+    static TranslationRequest of(const Script &script, const QString &to, const QStringList &ids);
 
     /// "from", "to", "original" ({"id", "text"}), "existing" ({"id", "text",
     /// "touched"}) and "ids", in this order: also the body of the cloud
