@@ -40,23 +40,30 @@ class VersionTranslationEndToEnd : public testing::TestFixture
 protected:
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     std::shared_ptr<ScriptedLlmBackend> backend = std::make_shared<ScriptedLlmBackend>();
-    std::shared_ptr<ModelHolder> holder = std::make_shared<ModelHolder>(ModelHolderSettings{
-        .backend = backend, .modelPath = [] { return std::optional(u"/packs/device/model.gguf"_s); }, .timers = clock});
+    std::shared_ptr<ModelHolder> holder = std::make_shared<ModelHolder>(
+        ModelHolderSettings{.backend = backend,
+                            .modelPath = [] { return std::optional(u"/packs/device/model.gguf"_s); },
+                            .timers = clock});
     std::shared_ptr<DeviceTranslationEngine> device = std::make_shared<DeviceTranslationEngine>(holder);
     MemoryAiPreferences preferences;
     std::shared_ptr<AiConsent> consent = std::make_shared<AiConsent>(AiConsent::translationKey.toString(),
                                                                      preferences.access());
-    std::shared_ptr<AiRouter> router = std::make_shared<AiRouter>(AiRouterParts{
-        .consent = consent, .textConsent = consent, .translationEngines = {device}, .wallClock = clock});
-    VersionsEditing editing{[] { return false; }, [](const Script &) {},
-                            ScriptVersions::withBlocks(Script(ScriptFields{
-                                .id = u"s1"_s,
-                                .title = u"Welcome"_s,
-                                .languageCode = u"en"_s,
-                                .text = greeting + u"\n\n##>2\n\n"_s + start,
-                                .primaryLanguagePinned = true,
-                                .versions = {ScriptVersion{.lang = german}}}))};
-    VersionTranslator translator{[]() -> QCoro::Task<std::optional<AiConsentAnswer>> { co_return std::nullopt; },
+    std::shared_ptr<AiRouter> router = std::make_shared<AiRouter>(
+        AiRouterParts{.consent = consent,
+                      .textConsent = consent,
+                      .translationEngines = {device},
+                      .wallClock = clock});
+    VersionsEditing editing{
+        [] { return false; }, [](const Script &) {},
+        ScriptVersions::withBlocks(Script(ScriptFields{.id = u"s1"_s,
+                                                       .title = u"Welcome"_s,
+                                                       .languageCode = u"en"_s,
+                                                       .text = greeting + u"\n\n##>2\n\n"_s + start,
+                                                       .primaryLanguagePinned = true,
+                                                       .versions = {ScriptVersion{.lang = german}}}))};
+    VersionTranslator translator{[]() -> QCoro::Task<std::optional<AiConsentAnswer>> {
+                                     co_return std::nullopt;
+                                 },
                                  editing, [] {}, router};
     std::shared_ptr<TestGate> secondWriting = std::make_shared<TestGate>();
 
@@ -99,10 +106,11 @@ TEST_F(VersionTranslationEndToEnd, MachineBlocksCarryTheDeviceModelAndTheBlankBl
     EXPECT_EQ(translator.done(), 2);
     const QStringList blocks = ids();
     ASSERT_EQ(blocks.size(), 3);
-    EXPECT_EQ(*stored(blocks[0]), (VersionBlock{.text = u"Guten Morgen, liebe Gäste."_s,
-                                                .src = ScriptVersions::blocks(editing.script())[0].hash(),
-                                                .touched = false,
-                                                .engine = AiEngines::deviceModel.toString()}));
+    EXPECT_EQ(*stored(blocks[0]),
+              (VersionBlock{.text = u"Guten Morgen, liebe Gäste."_s,
+                            .src = ScriptVersions::blocks(editing.script())[0].hash(),
+                            .touched = false,
+                            .engine = AiEngines::deviceModel.toString()}));
     EXPECT_FALSE(stored(blocks[1]));
     EXPECT_EQ(stored(blocks[2])->engine, AiEngines::deviceModel.toString());
 }
