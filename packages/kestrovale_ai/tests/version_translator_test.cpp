@@ -322,6 +322,35 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchRow{"a_plain_failure", AiFailureKind::failed, cloudOrDevice, false}),
     testing::RowName());
 
+TEST_F(VersionTranslatorTest, AfterACloudFailureTheDeviceRunTakesWhatIsStillWantedAndFreshensStaleText)
+{
+    cloud->setBatchSize(1);
+    Script script = scriptOf({u"Hello there."_s, u"Goodbye now."_s});
+    script = ScriptVersions::withVersionBlock(script, german, idsOf(script)[1], u"Alt."_s,
+                                              {.engine = cloud->id(), .src = u"old"_s, .touched = false});
+    open(script);
+    cloud->answer(TranslationMap{{ids()[0], u"Hallo."_s}});
+    cloud->answer(AiFailure(AiFailureKind::busy));
+
+    auto first = translator->translateAll(cloudOnly);
+    ASSERT_TRUE(first.isReady());
+    EXPECT_EQ(translator->failure(), AiFailure(AiFailureKind::busy));
+    EXPECT_EQ(translator->wanted(german), QStringList{ids()[1]});
+
+    auto second = translator->translateAll(deviceDoor);
+    ASSERT_TRUE(second.isReady());
+    EXPECT_EQ(translator->door(), AiDoor::device);
+    EXPECT_FALSE(translator->failure());
+    ASSERT_EQ(device->requests().size(), 1);
+    EXPECT_EQ(device->requests()[0].ids, QStringList{ids()[1]});
+    EXPECT_EQ(*stored(ids()[1]),
+              (VersionBlock{.text = u"[de] Goodbye now."_s,
+                            .src = blockHash(u"Goodbye now."_s),
+                            .touched = false,
+                            .engine = device->id()}));
+    EXPECT_TRUE(translator->wanted(german).isEmpty());
+}
+
 TEST_F(VersionTranslatorTest, WhileTheCloudIsOutACloudRunThatMayUseTheDeviceGoesThereStraight)
 {
     markCloudOut();
