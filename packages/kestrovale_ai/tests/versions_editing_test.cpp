@@ -553,3 +553,16 @@ TEST(VersionsEditing, MachineResultsNeverOverwriteAPersonsText)
         }
     }
 }
+
+TEST(VersionsEditing, RowsLeaveOutBlocksWithNothingToSay)
+{
+    // A paragraph of cue markers alone is a block with no spoken text.
+    Owner owner(scriptOf({QStringLiteral("The morning was cold."), QStringLiteral("##>2"),
+                          QStringLiteral("We walked down to the harbour.")}));
+    ASSERT_EQ(ScriptVersions::blocks(owner.model->script()).size(), 3);
+    const QList<ScriptBlock> rows = owner.model->rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].id, owner.id(2));
+    owner.model->addVersion(de);
+    EXPECT_EQ(owner.model->tally(de), (VersionTally{.rows = 2, .missing = 2, .covered = 0}));
+}
