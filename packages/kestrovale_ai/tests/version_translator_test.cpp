@@ -1,5 +1,6 @@
 #include "router_fixture.h"
 
+#include "kestrovale/ai/translation_request.h"
 #include "kestrovale/ai/version_translator.h"
 #include "kestrovale/ai/versions_editing.h"
 #include "kestrovale/core/testing/row_name.h"
@@ -68,6 +69,7 @@ protected:
     std::unique_ptr<VersionsEditing> editing;
     std::unique_ptr<VersionTranslator> translator;
     int deviceMissing = 0;
+    bool frozen = false;
     QList<QMap<QString, QString>> writingSeen;
     QList<bool> runningSeen;
     ScopedConnection listening;
@@ -75,7 +77,7 @@ protected:
     void open(const Script &script)
     {
         translator.reset();
-        editing = std::make_unique<VersionsEditing>([] { return false; }, [](const Script &) {}, script);
+        editing = std::make_unique<VersionsEditing>([this] { return frozen; }, [](const Script &) {}, script);
         translator = std::make_unique<VersionTranslator>(
             user.ask(), *editing, [this] { ++deviceMissing; }, shared);
         listening = translator->observe([this] {
@@ -116,6 +118,21 @@ TEST_F(VersionTranslatorTest, WantsMissingBlocksAndStaleOnesNoPersonTouched)
     open(script);
 
     EXPECT_EQ(translator->wanted(german), (QStringList{all[0], all[1]}));
+}
+
+TEST_F(VersionTranslatorTest, TheRequestHoldsTheBlocksThatAreNotBlankAndWhatTheVersionHas)
+{
+    Script script = scriptOf({u"Hello there."_s, u"##>2"_s, u"Goodbye now."_s});
+    const QStringList all = idsOf(script);
+    script = ScriptVersions::withVersionBlock(script, german, all[2], u"Tschüss."_s);
+
+    const TranslationRequest request = TranslationRequest::of(script, german, {all[0]});
+    EXPECT_EQ(request.from, u"en"_s);
+    EXPECT_EQ(request.to, german);
+    EXPECT_EQ(request.original,
+              (QList<TranslationRequest::Block>{{all[0], u"Hello there."_s}, {all[2], u"Goodbye now."_s}}));
+    EXPECT_EQ(request.existing, (QList<TranslationRequest::Existing>{{all[2], u"Tschüss."_s, true}}));
+    EXPECT_EQ(request.ids, QStringList{all[0]});
 }
 
 TEST_F(VersionTranslatorTest, AVersionWithNothingWantedAsksNoEngine)
@@ -305,6 +322,35 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchRow{"a_plain_failure", AiFailureKind::failed, cloudOrDevice, false}),
     testing::RowName());
 
+TEST_F(VersionTranslatorTest, AfterACloudFailureTheDeviceRunTakesWhatIsStillWantedAndFreshensStaleText)
+{
+    cloud->setBatchSize(1);
+    Script script = scriptOf({u"Hello there."_s, u"Goodbye now."_s});
+    script = ScriptVersions::withVersionBlock(script, german, idsOf(script)[1], u"Alt."_s,
+                                              {.engine = cloud->id(), .src = u"old"_s, .touched = false});
+    open(script);
+    cloud->answer(TranslationMap{{ids()[0], u"Hallo."_s}});
+    cloud->answer(AiFailure(AiFailureKind::busy));
+
+    auto first = translator->translateAll(cloudOnly);
+    ASSERT_TRUE(first.isReady());
+    EXPECT_EQ(translator->failure(), AiFailure(AiFailureKind::busy));
+    EXPECT_EQ(translator->wanted(german), QStringList{ids()[1]});
+
+    auto second = translator->translateAll(deviceDoor);
+    ASSERT_TRUE(second.isReady());
+    EXPECT_EQ(translator->door(), AiDoor::device);
+    EXPECT_FALSE(translator->failure());
+    ASSERT_EQ(device->requests().size(), 1);
+    EXPECT_EQ(device->requests()[0].ids, QStringList{ids()[1]});
+    EXPECT_EQ(*stored(ids()[1]),
+              (VersionBlock{.text = u"[de] Goodbye now."_s,
+                            .src = blockHash(u"Goodbye now."_s),
+                            .touched = false,
+                            .engine = device->id()}));
+    EXPECT_TRUE(translator->wanted(german).isEmpty());
+}
+
 TEST_F(VersionTranslatorTest, WhileTheCloudIsOutACloudRunThatMayUseTheDeviceGoesThereStraight)
 {
     markCloudOut();
@@ -391,6 +437,40 @@ TEST_F(VersionTranslatorTest, ClearAllRemovesEveryBlockTouchedOrNot)
     EXPECT_TRUE(translator->clearAll());
     EXPECT_FALSE(stored(ids()[0]));
     EXPECT_FALSE(stored(ids()[1]));
+}
+
+TEST_F(VersionTranslatorTest, ClearAllWhileTheScriptIsFrozenOrAPasteIsPendingChangesNothing)
+{
+    open(scriptOf({u"Hello there."_s, u"Goodbye now."_s}));
+    editing->editBlock(ids()[0], u"Hallo."_s);
+    const Script before = editing->script();
+    frozen = true;
+    EXPECT_FALSE(translator->clearAll());
+    EXPECT_EQ(editing->script(), before);
+
+    frozen = false;
+    ASSERT_TRUE(editing->paste(u"Eins zwei drei.\n\nVier.\n\nFünf."_s));
+    ASSERT_TRUE(editing->alignment());
+    const Script pasted = editing->script();
+    EXPECT_FALSE(translator->clearAll());
+    auto run = translator->translateAll(cloudOnly);
+    EXPECT_TRUE(cloud->requests().isEmpty()) << "no run starts while a paste is aligned";
+    EXPECT_EQ(editing->script(), pasted);
+}
+
+TEST_F(VersionTranslatorTest, ATranslatorGoneWhileTheConsentQuestionIsOpenStartsNothing)
+{
+    TestGate answered;
+    user.gate = &answered;
+    open(scriptOf({u"Hello there."_s}));
+    auto run = translator->translateAll(cloudOnly);
+    ASSERT_EQ(user.asked, 1);
+
+    translator.reset();
+    answered.open();
+    ASSERT_TRUE(run.isReady());
+    EXPECT_TRUE(cloud->requests().isEmpty());
+    EXPECT_FALSE(stored(ids()[0]));
 }
 
 TEST_F(VersionTranslatorTest, ClearAllWithoutASelectedVersionChangesNothing)
