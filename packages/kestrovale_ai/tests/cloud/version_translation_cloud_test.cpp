@@ -58,9 +58,14 @@ protected:
     std::shared_ptr<AiConsent> consent = std::make_shared<AiConsent>(AiConsent::translationKey.toString(),
                                                                      preferences.access());
     std::shared_ptr<CloudTranslationEngine> cloud = std::make_shared<CloudTranslationEngine>(
-        CloudEngineSettings{.baseUrl = base(), .owner = [] { return u"owner-7"_s; }, .http = httpWith(), .wallClock = clock});
-    std::shared_ptr<AiRouter> router = std::make_shared<AiRouter>(AiRouterParts{
-        .consent = consent, .textConsent = consent, .translationEngines = {cloud}, .wallClock = clock});
+        CloudEngineSettings{.baseUrl = base(),
+                            .owner = [] { return u"owner-7"_s; },
+                            .http = httpWith(),
+                            .wallClock = clock});
+    std::shared_ptr<AiRouter> router = std::make_shared<AiRouter>(AiRouterParts{.consent = consent,
+                                                                                .textConsent = consent,
+                                                                                .translationEngines = {cloud},
+                                                                                .wallClock = clock});
     VersionsEditing editing{
         [] { return false; }, [](const Script &) {},
         ScriptVersions::withBlocks(Script(ScriptFields{.id = u"s1"_s,
@@ -96,10 +101,11 @@ TEST_F(VersionTranslationCloud, MachineBlocksCarryTheCloudEngineAndTheBlankBlock
     ASSERT_EQ(blocks.size(), 3);
     const QJsonArray sent = QJsonDocument::fromJson(server.requests()[0].body).object()[u"ids"_s].toArray();
     EXPECT_EQ(sent, (QJsonArray{blocks[0].id, blocks[2].id}));
-    EXPECT_EQ(*stored(blocks[0].id), (VersionBlock{.text = u"Guten Morgen, liebe Gäste."_s,
-                                                   .src = blocks[0].hash(),
-                                                   .touched = false,
-                                                   .engine = AiEngines::cloudAssist.toString()}));
+    EXPECT_EQ(*stored(blocks[0].id),
+              (VersionBlock{.text = u"Guten Morgen, liebe Gäste."_s,
+                            .src = blocks[0].hash(),
+                            .touched = false,
+                            .engine = AiEngines::cloudAssist.toString()}));
     EXPECT_FALSE(stored(blocks[1].id));
     EXPECT_EQ(stored(blocks[2].id)->engine, AiEngines::cloudAssist.toString());
 }
