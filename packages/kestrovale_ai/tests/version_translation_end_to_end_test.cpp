@@ -6,6 +6,7 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/domain/script_versions.h"
+#include "version_translation_sample.h"
 #include "kestrovale/llm/testing/scripted_llm_backend.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +20,7 @@ using testing::ScriptedLlmBackend;
 using testing::TestGate;
 using testing::VirtualClock;
 
-const QString german = u"de"_s;
-const QString greeting = u"Good morning, dear guests."_s;
-const QString start = u"We start on time today."_s;
-
-QString germanOf(const QString &english)
-{
-    if (english == greeting)
-        return u"Guten Morgen, liebe Gäste."_s;
-    if (english == start)
-        return u"Wir beginnen heute pünktlich."_s;
-    return {};
-}
+using namespace kestrovale::testing::version_translation_sample;
 
 /// The on-device engine over a scripted model, behind a real router, on a
 /// script of a greeting, a marker-only paragraph with nothing to say, and
@@ -53,14 +43,7 @@ protected:
                       .textConsent = consent,
                       .translationEngines = {device},
                       .wallClock = clock});
-    VersionsEditing editing{
-        [] { return false; }, [](const Script &) {},
-        ScriptVersions::withBlocks(Script(ScriptFields{.id = u"s1"_s,
-                                                       .title = u"Welcome"_s,
-                                                       .languageCode = u"en"_s,
-                                                       .text = greeting + u"\n\n##>2\n\n"_s + start,
-                                                       .primaryLanguagePinned = true,
-                                                       .versions = {ScriptVersion{.lang = german}}}))};
+    VersionsEditing editing{[] { return false; }, [](const Script &) {}, script()};
     VersionTranslator translator{[]() -> QCoro::Task<std::optional<AiConsentAnswer>> {
                                      co_return std::nullopt;
                                  },

@@ -6,6 +6,7 @@
 #include "kestrovale/ai/versions_editing.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/domain/script_versions.h"
+#include "version_translation_sample.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,18 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString german = u"de"_s;
-const QString greeting = u"Good morning, dear guests."_s;
-const QString start = u"We start on time today."_s;
-
-QString germanOf(const QString &english)
-{
-    if (english == greeting)
-        return u"Guten Morgen, liebe Gäste."_s;
-    if (english == start)
-        return u"Wir beginnen heute pünktlich."_s;
-    return {};
-}
+using namespace kestrovale::testing::version_translation_sample;
 
 /// The assist service on loopback: each asked block of the original comes
 /// back in German.
@@ -66,14 +56,7 @@ protected:
                                                                                 .textConsent = consent,
                                                                                 .translationEngines = {cloud},
                                                                                 .wallClock = clock});
-    VersionsEditing editing{
-        [] { return false; }, [](const Script &) {},
-        ScriptVersions::withBlocks(Script(ScriptFields{.id = u"s1"_s,
-                                                       .title = u"Welcome"_s,
-                                                       .languageCode = u"en"_s,
-                                                       .text = greeting + u"\n\n##>2\n\n"_s + start,
-                                                       .primaryLanguagePinned = true,
-                                                       .versions = {ScriptVersion{.lang = german}}}))};
+    VersionsEditing editing{[] { return false; }, [](const Script &) {}, script()};
     int asked = 0;
     VersionTranslator translator{[this]() -> QCoro::Task<std::optional<AiConsentAnswer>> {
                                      ++asked;
