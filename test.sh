@@ -65,14 +65,18 @@ line_tables_only="-O2 -g1 -DNDEBUG"
 # checks, take -O1, which halves the optimiser's share of their compile time
 # and is the level AddressSanitizer is meant for. The test programs' line
 # tables are compressed when they are linked (the symbolizer reads them as
-# they are), which takes a fifth to a quarter off each program. ---
+# they are), which takes a fifth to a quarter off each program. Their
+# relative relocations, one per pointer in the sanitizers' check data and
+# most of each program's size, are packed (glibc 2.36 reads the packed
+# form), which takes almost a third off again. ---
 asan_dir=${KESTROVALE_ASAN_BUILD_DIR:-build-asan}
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVALE_BUILD_TESTS=ON \
   -DKESTROVALE_BUILD_BENCHMARKS=OFF -DKESTROVALE_CHECK_HEADERS=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$line_tables_only" -DKESTROVALE_TEST_OPTIMIZATION=-O1 \
   -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer" \
-  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers -Wl,--compress-debug-sections=zlib"
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers -Wl,--compress-debug-sections=zlib -Wl,-z,pack-relative-relocs" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-Wl,-z,pack-relative-relocs"
 cmake --build "$asan_dir" -j "$jobs"
 stage_done "sanitized build"
 ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
