@@ -206,8 +206,8 @@ QCoro::Task<DictationWrite> writeNow(Self self, bool quick)
         if (!quick) {
             // Off the event loop for a long new text, so that the reseed
             // below need not be put off.
-            const auto warming
-                = warmScriptLanguages({withDictatedText(current, newText)}, self->settings.languageWork);
+            const auto warming = warmScriptLanguages({withDictatedText(current, newText)},
+                                                     self->settings.languageWork);
             co_await warming;
         }
         const auto reading = self->repository->getScript(id);
@@ -229,8 +229,8 @@ QCoro::Task<DictationWrite> writeNow(Self self, bool quick)
         }
 
         Script next = withDictatedText(stored.value_or(current), newText);
-        const bool reseedNow
-            = next.primaryLanguagePinned() || languagesNewToRead(next) < languageWorkThreshold;
+        const bool reseedNow = next.primaryLanguagePinned()
+            || languagesNewToRead(next) < languageWorkThreshold;
         if (reseedNow)
             next = reseedFromDominant(next);
         const auto saving = self->repository->saveScript(next);
@@ -271,8 +271,8 @@ QCoro::Task<> stopForLeaving(Self self)
         co_return;
     const Signal stopped = InlineOneShot<bool>::make();
     const std::shared_ptr<TimerSource> timers = self->settings.timers;
-    const TimerId late
-        = timers->singleShot(DictationCubit::leavingStopLimit, [stopped] { stopped->complete(false); });
+    const TimerId late = timers->singleShot(DictationCubit::leavingStopLimit,
+                                            [stopped] { stopped->complete(false); });
     detach(completeAfter(self->sitting->stop(), stopped), u"[dictation] stop for leaving"_s);
     auto waiting = stopped->wait();
     co_await waiting;
@@ -410,7 +410,8 @@ QCoro::Task<std::optional<DictationExit>> leaveOf(Self self)
 
 /// At most one save or leave at a time; `busy` stays set after an exit
 /// that ends the panel.
-QCoro::Task<std::optional<DictationExit>> once(Self self, std::function<QCoro::Task<std::optional<DictationExit>>()> action)
+QCoro::Task<std::optional<DictationExit>> once(
+    Self self, std::function<QCoro::Task<std::optional<DictationExit>>()> action)
 {
     if (self->state.busy || self->closed)
         co_return std::nullopt;
@@ -468,8 +469,8 @@ QCoro::Task<> stopForAway(Self self)
 } // namespace
 
 DictationCubit::DictationCubit(DictationPen *pen, ScriptRepository &repository, DictationView &view,
-                               std::optional<QString> scriptId, DictationSittingCubit &sitting, bool titleMode,
-                               DictationCubitSettings settings, QObject *parent)
+                               std::optional<QString> scriptId, DictationSittingCubit &sitting,
+                               bool titleMode, DictationCubitSettings settings, QObject *parent)
     : QObject(parent), d(std::make_shared<Private>())
 {
     if (!settings.timers)

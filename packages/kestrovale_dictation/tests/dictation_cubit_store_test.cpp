@@ -14,14 +14,16 @@ namespace kestrovale::testing {
 namespace {
 
 const QString scriptId = u"s1"_s;
-const QString german = u"Wir sind sehr froh, dass ihr heute alle bei uns sein könnt. Das ist nicht das Ende."_s;
+const QString german
+    = u"Wir sind sehr froh, dass ihr heute alle bei uns sein könnt. Das ist nicht das Ende."_s;
 
 class DictationOnDiskTest : public DictationFixture
 {
 protected:
     std::unique_ptr<FileScriptRepository> storeOverFolder()
     {
-        return std::make_unique<FileScriptRepository>(folder.path(), FileScriptRepositorySettings::sourceCache());
+        return std::make_unique<FileScriptRepository>(folder.path(),
+                                                      FileScriptRepositorySettings::sourceCache());
     }
 
     template <typename T>
@@ -48,7 +50,8 @@ protected:
                                           .title = u"Talk"_s,
                                           .languageCode = u"en"_s,
                                           .text = u"Hello there."_s,
-                                          .updatedAt = DateTime::fromMillisecondsSinceEpoch(1'700'000'000'000, true),
+                                          .updatedAt = DateTime::fromMillisecondsSinceEpoch(1'700'000'000'000,
+                                                                                            true),
                                           .coverColor = 0xFF336699});
         ASSERT_TRUE(await(store->saveScript(english)).ok());
         make(*store, scriptId);

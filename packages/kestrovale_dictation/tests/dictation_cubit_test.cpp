@@ -74,8 +74,7 @@ Script mirrored(ScriptSource source, std::optional<QString> sourceText)
 }
 
 class CannotDictate : public DictationCubitTest, public ::testing::WithParamInterface<CannotDictateRow>
-{
-};
+{};
 
 TEST_P(CannotDictate, theScriptLeavesAtOnce)
 {
@@ -96,15 +95,15 @@ TEST_P(CannotDictate, theScriptLeavesAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CannotDictate,
-    ::testing::Values(CannotDictateRow{.name = "a Notion page", .script = mirrored(ScriptSource::notion, std::nullopt)},
-                      CannotDictateRow{.name = "a Google document",
-                                       .script = mirrored(ScriptSource::googleDocs, std::nullopt)},
-                      CannotDictateRow{.name = "a linked file without its own text",
-                                       .script = mirrored(ScriptSource::file, std::nullopt)},
-                      CannotDictateRow{.name = "a pen held elsewhere", .script = stored(u"Hi."_s), .holder = ipad},
-                      CannotDictateRow{.name = "no such script"},
-                      CannotDictateRow{.name = "a store that cannot read", .script = stored(u"Hi."_s),
-                                       .readFails = true}),
+    ::testing::Values(
+        CannotDictateRow{.name = "a Notion page", .script = mirrored(ScriptSource::notion, std::nullopt)},
+        CannotDictateRow{.name = "a Google document",
+                         .script = mirrored(ScriptSource::googleDocs, std::nullopt)},
+        CannotDictateRow{.name = "a linked file without its own text",
+                         .script = mirrored(ScriptSource::file, std::nullopt)},
+        CannotDictateRow{.name = "a pen held elsewhere", .script = stored(u"Hi."_s), .holder = ipad},
+        CannotDictateRow{.name = "no such script"},
+        CannotDictateRow{.name = "a store that cannot read", .script = stored(u"Hi."_s), .readFails = true}),
     RowName{});
 
 TEST_F(DictationCubitTest, aLinkedFileWithItsOwnTextCanBeDictatedInto)
@@ -141,8 +140,8 @@ TEST_F(DictationCubitTest, aStaleScriptIsNeverOverwrittenAndLeavingHandsBackTheD
     EXPECT_FALSE(cubit->state().busy);
 
     EXPECT_EQ(finish(cubit->leave()),
-              std::optional<DictationExit>(
-                  DictationLeftWithCopy{.text = u"Hello there. And welcome."_s, .script = elsewhere}));
+              std::optional<DictationExit>(DictationLeftWithCopy{.text = u"Hello there. And welcome."_s,
+                                                                 .script = elsewhere}));
     EXPECT_EQ(store.saves, 0);
     EXPECT_EQ(store.scripts(), QList<Script>{elsewhere});
     EXPECT_TRUE(cubit->state().busy);
@@ -193,6 +192,24 @@ TEST_F(DictationCubitTest, aPenTakenElsewhereBlocksWritesStopsListeningAndComesB
     EXPECT_EQ(store.scripts().constFirst().text(), u"Hello there. Mine."_s);
 }
 
+TEST_F(DictationCubitTest, aPenTakenElsewhereDuringTheReadStillBlocksTheWrite)
+{
+    loaded();
+    TestGate gate;
+    store.getGate = &gate;
+    panel.field = u"Hello there. Mine."_s;
+    Running<DictationWrite> writing(cubit->write());
+    ASSERT_FALSE(writing.done());
+
+    // Nobody is told; the write asks the pen again after the read.
+    pen.holder = ipad;
+    gate.open();
+    ASSERT_TRUE(writing.done());
+    EXPECT_EQ(writing.value(), DictationWrite::blocked);
+    EXPECT_EQ(cubit->state().heldBy, ipad);
+    EXPECT_EQ(store.saves, 0);
+}
+
 TEST_F(DictationCubitTest, whatTheOtherDeviceWroteWhileItHeldThePenMakesTheScriptStale)
 {
     loaded();
@@ -225,8 +242,7 @@ struct FailingWriteRow {
 };
 
 class FailingWrite : public DictationCubitTest, public ::testing::WithParamInterface<FailingWriteRow>
-{
-};
+{};
 
 TEST_P(FailingWrite, aLeaveStaysOnceThenLeavesWithACopy)
 {
@@ -240,7 +256,8 @@ TEST_P(FailingWrite, aLeaveStaysOnceThenLeavesWithACopy)
         store.saveFailure = RepositoryError::format(u"disk full"_s);
     panel.field = u"Hello there. One. Two."_s;
 
-    EXPECT_EQ(finish(cubit->leave()), std::optional<DictationExit>(DictationStay{DictationTrouble::writeFailed}));
+    EXPECT_EQ(finish(cubit->leave()),
+              std::optional<DictationExit>(DictationStay{DictationTrouble::writeFailed}));
     EXPECT_TRUE(cubit->state().writeFailed);
     EXPECT_TRUE(cubit->state().wrote);
     EXPECT_FALSE(cubit->state().busy);
@@ -261,7 +278,8 @@ TEST_F(DictationCubitTest, aGoodWriteClearsTheFailure)
     loaded();
     store.saveFailure = RepositoryError::format(u"disk full"_s);
     panel.field = u"Hello there. One."_s;
-    EXPECT_EQ(finish(cubit->save()), std::optional<DictationExit>(DictationStay{DictationTrouble::writeFailed}));
+    EXPECT_EQ(finish(cubit->save()),
+              std::optional<DictationExit>(DictationStay{DictationTrouble::writeFailed}));
 
     store.saveFailure.reset();
     const std::optional<DictationExit> exit = finish(cubit->save());
@@ -404,8 +422,7 @@ struct MayPopRow {
 };
 
 class MayPop : public DictationCubitTest, public ::testing::WithParamInterface<MayPopRow>
-{
-};
+{};
 
 TEST_P(MayPop, answersWhetherThePanelMayCloseAtOnce)
 {
@@ -423,10 +440,20 @@ TEST_P(MayPop, answersWhetherThePanelMayCloseAtOnce)
 INSTANTIATE_TEST_SUITE_P(
     Rows, MayPop,
     ::testing::Values(
-        MayPopRow{.name = "script unchanged", .scriptId = scriptId, .field = u"Hello there."_s, .expected = true},
+        MayPopRow{.name = "script unchanged",
+                  .scriptId = scriptId,
+                  .field = u"Hello there."_s,
+                  .expected = true},
         MayPopRow{.name = "script unsaved", .scriptId = scriptId, .field = u"Hello there. Oh"_s},
-        MayPopRow{.name = "script written", .scriptId = scriptId, .field = u"Hello there. More."_s, .written = true},
-        MayPopRow{.name = "title blank", .scriptId = scriptId, .title = true, .field = u" \n"_s, .expected = true},
+        MayPopRow{.name = "script written",
+                  .scriptId = scriptId,
+                  .field = u"Hello there. More."_s,
+                  .written = true},
+        MayPopRow{.name = "title blank",
+                  .scriptId = scriptId,
+                  .title = true,
+                  .field = u" \n"_s,
+                  .expected = true},
         MayPopRow{.name = "title words", .scriptId = scriptId, .title = true, .field = u"Keynote"_s},
         MayPopRow{.name = "new text blank", .field = u"\t"_s, .expected = true},
         MayPopRow{.name = "new text words", .field = u"Hello"_s}),
@@ -480,8 +507,7 @@ struct NewTextRow {
 };
 
 class NewText : public DictationCubitTest, public ::testing::WithParamInterface<NewTextRow>
-{
-};
+{};
 
 TEST_P(NewText, leavingAsksWhatToDo)
 {
@@ -501,12 +527,17 @@ TEST_P(NewText, leavingAsksWhatToDo)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, NewText,
-    ::testing::Values(NewTextRow{.name = "blank", .field = u" \n\t"_s, .expected = DictationBack{}, .asked = 0},
-                      NewTextRow{.name = "delete", .field = u"Words"_s, .answer = DictationAnswer::remove,
-                                 .expected = DictationBack{}},
-                      NewTextRow{.name = "dismissed", .field = u"Words"_s},
-                      NewTextRow{.name = "save", .field = u"Words"_s, .answer = DictationAnswer::save,
-                                 .expected = DictationSaved{firstId}}),
+    ::testing::Values(
+        NewTextRow{.name = "blank", .field = u" \n\t"_s, .expected = DictationBack{}, .asked = 0},
+        NewTextRow{.name = "delete",
+                   .field = u"Words"_s,
+                   .answer = DictationAnswer::remove,
+                   .expected = DictationBack{}},
+        NewTextRow{.name = "dismissed", .field = u"Words"_s},
+        NewTextRow{.name = "save",
+                   .field = u"Words"_s,
+                   .answer = DictationAnswer::save,
+                   .expected = DictationSaved{firstId}}),
     RowName{});
 
 TEST_F(DictationCubitTest, aSavedNewTextIsALocalScriptOfItsTrimmedText)
@@ -553,8 +584,7 @@ struct NewTextFailureRow {
 };
 
 class NewTextFailure : public DictationCubitTest, public ::testing::WithParamInterface<NewTextFailureRow>
-{
-};
+{};
 
 TEST_P(NewTextFailure, theTextStaysInThePanel)
 {
@@ -564,7 +594,8 @@ TEST_P(NewTextFailure, theTextStaysInThePanel)
         store.getFailure = RepositoryError::format(u"unreadable"_s);
     else
         store.saveFailure = RepositoryError::format(u"disk full"_s);
-    EXPECT_EQ(finish(cubit->save()), std::optional<DictationExit>(DictationStay{DictationTrouble::saveFailed}));
+    EXPECT_EQ(finish(cubit->save()),
+              std::optional<DictationExit>(DictationStay{DictationTrouble::saveFailed}));
     EXPECT_FALSE(cubit->state().busy);
     EXPECT_TRUE(store.scripts().isEmpty());
     EXPECT_EQ(panel.field, u"Words."_s);
@@ -573,7 +604,8 @@ TEST_P(NewTextFailure, theTextStaysInThePanel)
 INSTANTIATE_TEST_SUITE_P(Rows, NewTextFailure,
                          ::testing::Values(NewTextFailureRow{.name = "the save fails"},
                                            // An id that cannot be checked could be taken.
-                                           NewTextFailureRow{.name = "the id cannot be checked", .readFails = true}),
+                                           NewTextFailureRow{.name = "the id cannot be checked",
+                                                             .readFails = true}),
                          RowName{});
 
 // ---- the busy guard and closing --------------------------------------------

@@ -128,12 +128,15 @@ protected:
     DictationCubit &make(ScriptRepository &repository, std::optional<QString> scriptId, bool title = false)
     {
         DictationSittingSettings settings;
-        settings.resolveEngineId = [](const QString &, const std::optional<QString> &preferred)
-            -> Result<QString, DictationError> { return preferred.value_or(QStringLiteral("gigaam-v3-ctc")); };
+        settings.resolveEngineId =
+            [](const QString &, const std::optional<QString> &preferred) -> Result<QString, DictationError> {
+            return preferred.value_or(QStringLiteral("gigaam-v3-ctc"));
+        };
         settings.dictate = [this](const QString &, const std::optional<QString> &,
                                   bool) -> Result<std::unique_ptr<SpeechRecognitionEngine>, DictationError> {
             engines.append(std::make_shared<ScriptedDictationEngine>());
-            return std::unique_ptr<SpeechRecognitionEngine>(std::make_unique<ScriptedEngineHandle>(engines.last()));
+            return std::unique_ptr<SpeechRecognitionEngine>(
+                std::make_unique<ScriptedEngineHandle>(engines.last()));
         };
         settings.teardowns = teardowns.get();
         settings.clock = clock;
@@ -142,8 +145,8 @@ protected:
         DictationCubitSettings own;
         own.timers = clock;
         own.wallClock = clock;
-        cubit = std::make_unique<DictationCubit>(&pen, repository, panel, std::move(scriptId), *sitting, title,
-                                                 own);
+        cubit = std::make_unique<DictationCubit>(&pen, repository, panel, std::move(scriptId), *sitting,
+                                                 title, own);
         states.clear();
         QObject::connect(cubit.get(), &DictationCubit::changed,
                          [this](const DictationState &state) { states.append(state); });

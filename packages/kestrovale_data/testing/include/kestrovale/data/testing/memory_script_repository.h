@@ -13,8 +13,9 @@ namespace kestrovale::testing {
 
 /// Scripts held in memory: every save and delete tells each watcher the
 /// whole new list at once. A read fails with `getFailure` and a save with
-/// `saveFailure` while they are set; a save waits at `saveGate` while one
-/// is set, so that a test can act while it is in flight. `put` changes a
+/// `saveFailure` while they are set; a read waits at `getGate` and a save
+/// at `saveGate` while one is set, so that a test can act while it is in
+/// flight. `put` changes a
 /// script under whoever reads it.
 class MemoryScriptRepository final : public ScriptRepository
 {
@@ -52,6 +53,8 @@ public:
     QCoro::Task<RepositoryResult<std::optional<Script>>> getScript(QString id) override
     {
         ++gets;
+        if (TestGate *gate = getGate)
+            co_await gate->wait();
         if (getFailure)
             co_return *getFailure;
         for (const Script &kept : m_scripts) {
@@ -115,6 +118,8 @@ public:
     /// What every save fails with while set (tested when the save goes on
     /// past `saveGate`).
     std::optional<RepositoryError> saveFailure;
+    /// Where every read started while it is set waits before it looks.
+    TestGate *getGate = nullptr;
     /// Where every save started while it is set waits before it stores.
     TestGate *saveGate = nullptr;
     /// The reads and saves asked so far, failed ones included.
