@@ -368,10 +368,14 @@ QCoro::Task<std::optional<DictationExit>> saveNewText(Self self)
     }
 }
 
-QCoro::Task<std::optional<DictationExit>> saveOf(Self self, bool leaving)
+/// `stopped`: the leave this save is part of has waited for the sitting
+/// already, and leaving waits for it only once.
+QCoro::Task<std::optional<DictationExit>> saveOf(Self self, bool leaving, bool stopped = false)
 {
-    const auto stopping = stopForLeaving(self);
-    co_await stopping;
+    if (!stopped) {
+        const auto stopping = stopForLeaving(self);
+        co_await stopping;
+    }
     if (self->closed)
         co_return std::nullopt;
     if (self->titleMode && self->scriptId) {
@@ -393,7 +397,7 @@ QCoro::Task<std::optional<DictationExit>> leaveOf(Self self)
     if (self->closed)
         co_return std::nullopt;
     if (self->scriptId) {
-        const auto saving = saveOf(self, true);
+        const auto saving = saveOf(self, true, true);
         co_return co_await saving;
     }
     if (isDictationBlank(self->view->text()))
@@ -404,7 +408,7 @@ QCoro::Task<std::optional<DictationExit>> leaveOf(Self self)
         co_return std::nullopt;
     if (*answer == DictationAnswer::remove)
         co_return DictationBack{};
-    const auto saving = saveOf(self, false);
+    const auto saving = saveOf(self, false, true);
     co_return co_await saving;
 }
 

@@ -37,6 +37,19 @@ protected:
     MemoryScriptRepository store;
 };
 
+// ---- the state -----------------------------------------------------------
+
+TEST(DictationStateValue, copyWithReplacesWhatIsGivenAndClearsWhatIsGivenEmpty)
+{
+    const Script script = stored(u"Hello."_s);
+    const DictationState held{.script = script, .heldBy = ipad, .lastHolder = ipad, .wrote = true};
+
+    const DictationState back = held.copyWith({.heldBy = Replace<QString>::none(), .busy = true});
+    EXPECT_EQ(back, (DictationState{.script = script, .lastHolder = ipad, .wrote = true, .busy = true}));
+    EXPECT_EQ(held.copyWith({}), held);
+    EXPECT_EQ(held.copyWith({.script = Replace<Script>::none()}).script, std::nullopt);
+}
+
 // ---- loading -----------------------------------------------------------
 
 TEST_F(DictationCubitTest, aLoadedScriptIsOpenedUnderItsPen)
@@ -459,6 +472,23 @@ INSTANTIATE_TEST_SUITE_P(
         MayPopRow{.name = "new text words", .field = u"Hello"_s}),
     RowName{});
 
+TEST_F(DictationCubitTest, leavingWaitsTenSecondsAtMostForTheSittingToStop)
+{
+    holdStops = true;
+    loaded();
+    ScriptedDictationEngine &engine = listen();
+    engine.send(RecognitionResult{TranscriptionResult::fromText(u"heard"_s, true)});
+
+    Running<std::optional<DictationExit>> leaving(cubit->leave());
+    clock->advance(DictationCubit::leavingStopLimit - 1ms);
+    EXPECT_FALSE(leaving.done());
+    EXPECT_EQ(store.saves, 0);
+    clock->advance(1ms);
+    ASSERT_TRUE(leaving.done());
+    EXPECT_EQ(store.scripts().constFirst().text(), u"Hello there. Heard"_s);
+    EXPECT_EQ(leaving.value(), std::optional<DictationExit>(DictationBack{store.scripts().constFirst()}));
+}
+
 TEST_F(DictationCubitTest, aRunningEngineKeepsThePanelFromClosingAtOnce)
 {
     loaded();
@@ -637,6 +667,7 @@ TEST_F(DictationCubitTest, closingDuringASaveEndsItWithoutAnExitOrAState)
 
     cubit->close();
     EXPECT_EQ(pen.givenBack, QStringList{scriptId});
+    pen.holdElsewhere(ipad);
     gate.open();
     ASSERT_TRUE(saving.done());
     EXPECT_EQ(saving.value(), std::nullopt);

@@ -117,6 +117,10 @@ protected:
             sitting->close();
         for (const auto &engine : engines)
             engine->releaseStops();
+        // A released stop settles from the loop, then waits for its
+        // engine's events to end.
+        QCoreApplication::sendPostedEvents();
+        clock->advance(DictationSittingCubit::streamEndLimit);
         // A state is sent only when it differs from the one before.
         for (qsizetype i = 1; i < states.size(); ++i)
             EXPECT_FALSE(states[i] == states[i - 1]) << "state " << i << " repeats";
@@ -135,6 +139,7 @@ protected:
         settings.dictate = [this](const QString &, const std::optional<QString> &,
                                   bool) -> Result<std::unique_ptr<SpeechRecognitionEngine>, DictationError> {
             engines.append(std::make_shared<ScriptedDictationEngine>());
+            engines.last()->holdStops = holdStops;
             return std::unique_ptr<SpeechRecognitionEngine>(
                 std::make_unique<ScriptedEngineHandle>(engines.last()));
         };
@@ -182,6 +187,8 @@ protected:
     FakePanel panel;
     QList<std::shared_ptr<ScriptedDictationEngine>> engines;
     QList<DictationState> states;
+    /// The engines' stops end only when released.
+    bool holdStops = false;
     std::unique_ptr<DictationSittingCubit> sitting;
     std::unique_ptr<DictationCubit> cubit;
 };
