@@ -71,6 +71,25 @@ TEST_F(DictationCubitTest, aLoadedScriptIsOpenedUnderItsPen)
     EXPECT_EQ(pen.takes.size(), 3);
 }
 
+TEST_F(DictationCubitTest, listeningWaitsForTheLoad)
+{
+    store.put(stored(u"Hello there."_s));
+    make(store, scriptId);
+    TestGate gate;
+    store.getGate = &gate;
+    Running<std::optional<DictationExit>> loading(cubit->load());
+    EXPECT_TRUE(cubit->state().loading);
+    EXPECT_FALSE(cubit->mayListen());
+    EXPECT_FALSE(cubit->toggleListening());
+    EXPECT_TRUE(engines.isEmpty());
+
+    gate.open();
+    ASSERT_TRUE(loading.done());
+    EXPECT_FALSE(cubit->state().loading);
+    EXPECT_TRUE(cubit->toggleListening());
+    EXPECT_EQ(engines.size(), 1);
+}
+
 struct CannotDictateRow {
     std::string name;
     std::optional<Script> script;
