@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/testing/test_gate.h"
 #include "kestrovale/data/script_json.h"
 #include "kestrovale/data/script_repository.h"
 
@@ -11,7 +12,11 @@
 namespace kestrovale::testing {
 
 /// Scripts held in memory: every save and delete tells each watcher the
-/// whole new list at once. A save fails with `saveFailure` while it is set.
+/// whole new list at once. A read fails with `getFailure` and a save with
+/// `saveFailure` while they are set; a read waits at `getGate` and a save
+/// at `saveGate` while one is set, so that a test can act while it is in
+/// flight. `put` changes a
+/// script under whoever reads it.
 class MemoryScriptRepository final : public ScriptRepository
 {
 public:
@@ -47,6 +52,11 @@ public:
 
     QCoro::Task<RepositoryResult<std::optional<Script>>> getScript(QString id) override
     {
+        ++gets;
+        if (TestGate *gate = getGate)
+            co_await gate->wait();
+        if (getFailure)
+            co_return *getFailure;
         for (const Script &kept : m_scripts) {
             if (kept.id() == id)
                 co_return std::optional<Script>(kept);
@@ -63,6 +73,11 @@ public:
     QCoro::Task<RepositoryResult<void>> saveScript(Script saved) override
     {
         ++saves;
+        if (TestGate *gate = saveGate) {
+            ++savesInFlight;
+            co_await gate->wait();
+            --savesInFlight;
+        }
         if (saveFailure)
             co_return *saveFailure;
         put(saved);
@@ -98,10 +113,20 @@ public:
         return stream;
     }
 
-    /// What every save fails with while set.
+    /// What every read fails with while set.
+    std::optional<RepositoryError> getFailure;
+    /// What every save fails with while set (tested when the save goes on
+    /// past `saveGate`).
     std::optional<RepositoryError> saveFailure;
-    /// The saves asked so far, failed ones included.
+    /// Where every read started while it is set waits before it looks.
+    TestGate *getGate = nullptr;
+    /// Where every save started while it is set waits before it stores.
+    TestGate *saveGate = nullptr;
+    /// The reads and saves asked so far, failed ones included.
+    int gets = 0;
     int saves = 0;
+    /// Saves waiting at `saveGate` now.
+    int savesInFlight = 0;
 
 private:
     void publish()
