@@ -10,6 +10,8 @@
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/voice_packs/registered_voice_engines_settings.h"
 
+#include <stdexcept>
+
 namespace kestrovale {
 
 std::optional<DictationSetup> DictationSetup::maybeApp(AppEngine &engine,

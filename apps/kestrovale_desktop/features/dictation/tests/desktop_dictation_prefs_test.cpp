@@ -1,6 +1,7 @@
 #include "kestrovale/desktop_dictation/desktop_dictation_prefs.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/engine/testing/fake_host.h"
 
 #include <gtest/gtest.h>
 
