@@ -18,6 +18,7 @@
 #include "kestrovale/desktop_crash/desktop_ask_at_failure.h"
 #include "kestrovale/desktop_crash/desktop_crash_gate.h"
 #include "kestrovale/desktop_crash/desktop_crash_setup.h"
+#include "kestrovale/desktop_dictation/desktop_dictation_prefs.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/data/seed_scripts.h"
 #include "kestrovale/desktop_connectivity/desktop_discovery.h"
@@ -444,7 +445,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     cadence->follow(EngineLifecycle::of(engine));
     services.add(cadence);
 
-    services.add(std::make_shared<StandInDesktopDictationPrefs>(preferences));
+    services.add(std::make_shared<DesktopDictationPrefs>(preferences));
     services.add(std::make_shared<DesktopVoiceMicrophones>(preferences));
     const auto sharing = std::make_shared<DesktopSharingSettings>(preferences);
     services.add(sharing);

@@ -12,12 +12,6 @@ std::optional<FollowerConfiguration> desktopFollowerConfiguration(const ServiceL
     return settings->configuration();
 }
 
-bool desktopPreferOffline(const ServiceLocator &services)
-{
-    const auto settings = services.find<DesktopVoiceSettings>();
-    return settings && settings->preferOffline();
-}
-
 bool desktopOverlaySupported(const ServiceLocator &services)
 {
     return services.has<DesktopWindows>();

@@ -4,17 +4,15 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/desktop_engine/engine_lifecycle.h"
 #include "kestrovale/desktop_engine/read_priority_guard.h"
-#include "kestrovale/diagnostics/desktop_fault_reporter.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/registration/configure_dependencies.h"
 #include "kestrovale/speech/asr_engine.h"
 #include "kestrovale/speech/microphone_privacy.h"
 #include "kestrovale/speech/speech_model_manager.h"
-#include "kestrovale/speech/speech_presence.h"
 #include "kestrovale/speech/tone_speech_engine.h"
-#include "kestrovale/speech/voice_focus_core.h"
 #include "kestrovale/voice_packs/desktop_voice_engines.h"
 #include "kestrovale/voice_packs/pack_fetch_question.h"
+#include "kestrovale/voice_packs/registered_voice_engines_settings.h"
 #include "kestrovale/voice_settings/desktop_voice_microphones.h"
 #include "kestrovale/voice_settings/desktop_voice_settings.h"
 #include "kestrovale/voice_source/desktop_voice_source_member.h"
@@ -70,31 +68,13 @@ CastVoiceFactory desktopVoiceSourceFactory(AppEngine &engine)
         const auto manager = services.find<SpeechModelManager>();
         if (!manager)
             return nullptr;
-        const auto settings = services.find<DesktopVoiceSettings>();
         const auto microphones = services.find<DesktopVoiceMicrophones>();
-        std::function<void(const EngineFaultObservation &)> reportFault;
-        if (const auto faults = services.find<DesktopFaultReporter>())
-            reportFault = [faults](const EngineFaultObservation &observation) {
-                faults->report(observation);
-            };
-
-        DesktopVoiceEnginesSettings voice;
-        if (microphones)
-            voice.captureEndpoint = whileAlive(microphones, std::nullopt, &DesktopVoiceMicrophones::endpoint);
-        voice.reportFault = reportFault;
-        voice.preferOffline = desktopPreferOffline(services);
-        if (settings) {
-            voice.switchModels = whileAlive(settings, true, &DesktopVoiceSettings::switchModelsAutomatically);
+        DesktopVoiceEnginesSettings voice = registeredVoiceEnginesSettings(services);
+        const auto reportFault = voice.reportFault;
+        if (const auto settings = services.find<DesktopVoiceSettings>())
             voice.chosen = whileAlive(settings, std::nullopt, &DesktopVoiceSettings::engineFor);
-        }
-        voice.voiceFocus = services.find<VoiceFocusCore>();
         voice.limitSurface = FaultSurface::voiceSource;
         voice.fetchQuestion = registeredFetchQuestion(engine);
-        // The process's one host of resident recognisers, never one of its own.
-        if (const auto host = services.find<SpeechModelHost>())
-            voice.engine.host = engineModelHost(host);
-        if (const auto presence = services.find<SpeechPresenceModel>())
-            voice.engine.presencePath = whileAlive(presence, std::nullopt, &SpeechPresenceModel::ready);
         voice.engine.timers = engine.sharedTimers();
 
         auto source = std::make_unique<SessionVoiceSource>();

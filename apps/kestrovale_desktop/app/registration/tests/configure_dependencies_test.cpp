@@ -1,6 +1,7 @@
 #include "kestrovale/registration/configure_dependencies.h"
 
 #include "kestrovale/crash/ask_at_failure.h"
+#include "kestrovale/desktop_dictation/desktop_dictation_prefs.h"
 #include "kestrovale/diagnostics/desktop_analytics_gate.h"
 #include "kestrovale/diagnostics/desktop_fault_reporter.h"
 #include "kestrovale/review/desktop_review_prompt.h"
@@ -292,6 +293,10 @@ TEST(ConfigureDependencies, RegistersEveryServiceOnceInItsOrder)
     EXPECT_EQ(services.get<DesktopCrashGate>().throttle(), main.scope->crashThrottle());
     EXPECT_EQ(main.nativeNotes, main.cache() + u"/crash-native"_s);
     EXPECT_FALSE(services.get<CrashReporter>().isConfigured()) << "never answered: no reports";
+    // The dictation choices are the real ones, over the engine's preferences.
+    services.get<DesktopDictationPrefs>().setEngineFor(u"pt-BR"_s, u"pack-pt"_s);
+    EXPECT_EQ(main.engine.preferences().getText(u"desk.dictation.engine.pt"_s), u"pack-pt"_s);
+    EXPECT_EQ(services.get<DesktopDictationPrefs>().engineFor(u"pt_PT"_s), u"pack-pt"_s);
 
     // The presence credential is in the secure storage, never in the preferences.
     EXPECT_EQ(main.secrets->values.value(u"desktop.presenceKey"_s).size(), 32);

@@ -1,6 +1,6 @@
 #include "kestrovale/reading_voice/reading_voice_content.h"
 
-#include "kestrovale/prompter_screen/reading_controls/native_language_names.h"
+#include "kestrovale/l10n/native_language_names.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/read/read_voice.h"
 #include "kestrovale/settings/pack_naming.h"

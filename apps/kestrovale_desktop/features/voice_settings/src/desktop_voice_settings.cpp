@@ -149,4 +149,10 @@ void DesktopVoiceSettings::setEngineFor(const QString &languageTag, const QStrin
     Q_EMIT changed();
 }
 
+bool desktopPreferOffline(const ServiceLocator &services)
+{
+    const auto settings = services.find<DesktopVoiceSettings>();
+    return settings && settings->preferOffline();
+}
+
 } // namespace kestrovale

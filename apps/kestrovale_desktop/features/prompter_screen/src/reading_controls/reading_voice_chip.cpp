@@ -4,7 +4,7 @@
 #include "kestrovale/desk/icons/desk_icon.h"
 #include "kestrovale/l10n/app_localizations.h"
 #include "kestrovale/l10n/localization_scope.h"
-#include "kestrovale/prompter_screen/reading_controls/native_language_names.h"
+#include "kestrovale/l10n/native_language_names.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/speech/speech_model_manager.h"
 #include "kestrovale/speech/speech_model_spec.h"

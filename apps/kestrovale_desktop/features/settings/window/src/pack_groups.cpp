@@ -1,6 +1,6 @@
 #include "kestrovale/settings_window/pack_groups.h"
 
-#include "kestrovale/prompter_screen/reading_controls/native_language_names.h"
+#include "kestrovale/l10n/native_language_names.h"
 
 #include <QHash>
 

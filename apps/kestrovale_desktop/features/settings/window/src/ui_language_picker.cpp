@@ -1,6 +1,6 @@
 #include "kestrovale/settings_window/ui_language_picker.h"
 
-#include "kestrovale/prompter_screen/reading_controls/native_language_names.h"
+#include "kestrovale/l10n/native_language_names.h"
 
 #include "kestrovale/design/icons/vector_icon.h"
 #include "kestrovale/design/theme/font_size.h"

@@ -95,9 +95,6 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
 /// they are not registered (a secondary engine, or before the set-up came
 /// that far).
 std::optional<FollowerConfiguration> desktopFollowerConfiguration(const ServiceLocator &services);
-/// The voice settings' choice to prefer recognition on this computer; false
-/// where they are not registered.
-bool desktopPreferOffline(const ServiceLocator &services);
 /// True exactly when the engine has the desktop windows service: the main
 /// engine once its windows are registered, never a secondary engine.
 bool desktopOverlaySupported(const ServiceLocator &services);

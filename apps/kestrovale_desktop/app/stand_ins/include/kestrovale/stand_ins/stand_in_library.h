@@ -2,8 +2,6 @@
 
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/result.h"
-#include "kestrovale/engine/observable.h"
-#include "kestrovale/engine/preference_store.h"
 
 #include <QString>
 #include <QStringView>
@@ -49,21 +47,6 @@ private:
     QString m_media;
     QString m_cache;
     std::shared_ptr<FileSystem> m_files;
-};
-
-/// The dictation choices of the user; the defaults until dictation exists.
-class StandInDesktopDictationPrefs final : public Observable
-{
-    Q_OBJECT
-
-public:
-    static constexpr QStringView serviceKey = u"DesktopDictationPrefs";
-    explicit StandInDesktopDictationPrefs(PreferenceStore preferences) : m_preferences(std::move(preferences))
-    {
-    }
-
-private:
-    PreferenceStore m_preferences;
 };
 
 } // namespace kestrovale

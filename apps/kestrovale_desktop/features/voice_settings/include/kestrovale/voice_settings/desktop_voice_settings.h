@@ -2,6 +2,7 @@
 
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/engine/preference_store.h"
+#include "kestrovale/engine/service_locator.h"
 #include "kestrovale/rirurozari/engine_preset.h"
 #include "kestrovale/rirurozari/follower_configuration.h"
 
@@ -80,5 +81,10 @@ public:
 private:
     PreferenceStore m_preferences;
 };
+
+/// The registered voice settings' choice to prefer recognition on this
+/// computer; false where they are not registered (a secondary engine, or
+/// before the set-up came that far).
+bool desktopPreferOffline(const ServiceLocator &services);
 
 } // namespace kestrovale

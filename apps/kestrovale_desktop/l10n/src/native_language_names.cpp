@@ -1,4 +1,4 @@
-#include "kestrovale/prompter_screen/reading_controls/native_language_names.h"
+#include "kestrovale/l10n/native_language_names.h"
 
 #include <array>
 #include <utility>
