@@ -30,6 +30,8 @@ struct DictationBannerContent {
 /// it is announced to assistive technology as an alert.
 class DictationBanner : public QWidget
 {
+    Q_OBJECT
+
 public:
     static constexpr double cornerRadius = 10;
 

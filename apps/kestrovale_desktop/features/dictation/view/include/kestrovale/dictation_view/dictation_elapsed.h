@@ -23,6 +23,8 @@ QString dictationElapsedText(std::chrono::microseconds elapsed);
 /// timer source; otherwise the timer is cancelled and the last time stays.
 class DictationElapsed : public QWidget
 {
+    Q_OBJECT
+
 public:
     static constexpr std::chrono::milliseconds repaintEvery{250};
 

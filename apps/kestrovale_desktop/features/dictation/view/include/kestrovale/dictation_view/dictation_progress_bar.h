@@ -10,6 +10,8 @@ namespace kestrovale {
 /// or, at 0, a sweep that runs without a value.
 class DictationProgressBar : public QWidget
 {
+    Q_OBJECT
+
 public:
     static constexpr int barHeight = 4;
     static constexpr int sweepMs = 1200;

@@ -20,6 +20,8 @@ class DictationTranscript : public QPlainTextEdit
 public:
     explicit DictationTranscript(QWidget *parent = nullptr);
 
+    using QPlainTextEdit::show;
+
     /// Shows `text` with `selection` (anchor at `start`, caret at `end`,
     /// clamped to the text) and `tail`. A new text or selection is set and
     /// `shown` is emitted once; a new tail alone repaints and emits `shown`.
