@@ -137,8 +137,8 @@ DictationEngineRow::DictationEngineRow(DictationEngineRowContent content, std::f
     words->setSpacing(2);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
-    auto *title = new DictationLabel(m_content.title, 15, QFont::DemiBold, [](const DeskColors &c) { return c.text; },
-                                     this);
+    auto *title = new DictationLabel(
+        m_content.title, 15, QFont::DemiBold, [](const DeskColors &c) { return c.text; }, this);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     heading->addWidget(title, 0, Qt::AlignVCenter);
     if (m_content.recommended) {
@@ -194,7 +194,8 @@ void DictationEngineRow::paintEvent(QPaintEvent *)
         const double inset = selectedBorder / 2;
         painter.setPen(QPen(QColor::fromRgba(colors.accent), selectedBorder));
         painter.setBrush(QColor::fromRgba(colors.accentSoft()));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius,
+                                cornerRadius);
         return;
     }
     painter.setPen(Qt::NoPen);
@@ -225,7 +226,8 @@ void DictationEngineRow::leaveEvent(QEvent *event)
 
 DictationEngineList::DictationEngineList(DictationSetup setup, DictationEngineListSettings settings,
                                          std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent), m_setup(std::move(setup)), m_settings(std::move(settings)), m_onClose(std::move(onClose))
+    : QWidget(parent), m_setup(std::move(setup)), m_settings(std::move(settings)),
+      m_onClose(std::move(onClose))
 {
     setObjectName(u"dictation-engine-list"_s);
     const l10n::AppLocalizations &texts = l10n::l10n(this);
@@ -233,8 +235,8 @@ DictationEngineList::DictationEngineList(DictationSetup setup, DictationEngineLi
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new DictationListHeader(m_title, [this] { m_onClose(); }, this));
-
+    column->addWidget(new DictationListHeader(
+        m_title, [this] { m_onClose(); }, this));
 
     connect(&m_setup.models(), &SpeechModelManager::changes, this, &DictationEngineList::rebuild);
     connect(&m_setup.prefs(), &Observable::changed, this, &DictationEngineList::rebuild);
@@ -275,7 +277,8 @@ void DictationEngineList::rebuild()
             .reading = readDictationPack(models, pack),
             .sizeMb = pack ? models.displaySizeMb(*pack) : 0,
         };
-        list->addWidget(new DictationEngineRow(std::move(content), [this, id] { tapped(id); }, m_rows));
+        list->addWidget(new DictationEngineRow(
+            std::move(content), [this, id] { tapped(id); }, m_rows));
     }
 
     QPointer<QWidget> self(this);
@@ -338,15 +341,16 @@ void DictationEngineList::tapped(const QString &engineId)
 }
 
 DeskModalOverlay *showDictationEngineList(QWidget *context, DictationSetup setup,
-                                          DictationEngineListSettings settings, std::function<void()> onClosed)
+                                          DictationEngineListSettings settings,
+                                          std::function<void()> onClosed)
 {
     return showDeskModal<bool>(
         context,
-        [context, setup = std::move(setup), settings = std::move(settings)](
-            const DeskModalRoute<bool> &route) mutable -> QWidget * {
+        [context, setup = std::move(setup),
+         settings = std::move(settings)](const DeskModalRoute<bool> &route) mutable -> QWidget * {
             QWidget *host = deskModalHost(context);
-            auto *list = new DictationEngineList(std::move(setup), std::move(settings), [route] { route.dismiss(); },
-                                                 host);
+            auto *list = new DictationEngineList(
+                std::move(setup), std::move(settings), [route] { route.dismiss(); }, host);
             auto *card = new DeskModalCard(list, cardWidth, std::nullopt, host);
             card->setObjectName(u"dictation-engine-card"_s);
             return card;

@@ -40,15 +40,16 @@ protected:
 } // namespace
 
 DictationLanguageList::DictationLanguageList(const QStringList &languages, const QString &current,
-                                             std::function<void(std::optional<QString>)> onClose, QWidget *parent)
+                                             std::function<void(std::optional<QString>)> onClose,
+                                             QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"dictation-language-list"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new DictationListHeader(l10n::l10n(this).dictationLanguage(), [onClose] { onClose(std::nullopt); },
-                                              this));
+    column->addWidget(new DictationListHeader(
+        l10n::l10n(this).dictationLanguage(), [onClose] { onClose(std::nullopt); }, this));
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -65,8 +66,9 @@ DictationLanguageList::DictationLanguageList(const QStringList &languages, const
         auto *line = new QHBoxLayout(inside);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        line->addWidget(new DictationLabel(dictationLanguageName(code), 14, QFont::Normal,
-                                           [](const DeskColors &c) { return c.text; }, inside),
+        line->addWidget(new DictationLabel(
+                            dictationLanguageName(code), 14, QFont::Normal,
+                            [](const DeskColors &c) { return c.text; }, inside),
                         1, Qt::AlignVCenter);
         const bool selected = code == current;
         if (selected)
@@ -91,7 +93,8 @@ HoverRow *DictationLanguageList::row(const QString &code) const
     return findChild<HoverRow *>(u"dictation-language-"_s + code);
 }
 
-DeskModalOverlay *showDictationLanguageList(QWidget *context, const QStringList &languages, const QString &current,
+DeskModalOverlay *showDictationLanguageList(QWidget *context, const QStringList &languages,
+                                            const QString &current,
                                             std::function<void(std::optional<QString>)> onChosen)
 {
     return showDeskModal<QString>(

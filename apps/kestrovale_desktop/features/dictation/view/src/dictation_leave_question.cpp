@@ -34,8 +34,8 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(22, 20, 22, 18);
         column->setSpacing(18);
-        auto *title = new DictationLabel(texts.cardDeleteTitle(), 16, QFont::Bold,
-                                         [](const DeskColors &c) { return c.text; }, this);
+        auto *title = new DictationLabel(
+            texts.cardDeleteTitle(), 16, QFont::Bold, [](const DeskColors &c) { return c.text; }, this);
         title->setWordWrap(true);
         column->addWidget(title);
 
@@ -48,8 +48,8 @@ public:
             texts.cancel(), [route = m_route] { route.dismiss(); }, {.kind = DeskButtonKind::gray}, this);
         cancel->setObjectName(u"dictation-leave-cancel"_s);
         auto *save = new DeskButton(
-            texts.saveLabel(), [route = m_route] { route.close(LeaveAnswer::save); }, {.kind = DeskButtonKind::filled},
-            this);
+            texts.saveLabel(), [route = m_route] { route.close(LeaveAnswer::save); },
+            {.kind = DeskButtonKind::filled}, this);
         save->setObjectName(u"dictation-leave-save"_s);
         buttons->addWidget(remove);
         buttons->addWidget(cancel);
@@ -89,9 +89,9 @@ DeskModalOverlay *showDictationLeaveQuestion(QWidget *context, DictationLeaveAns
             return card;
         },
         [answers = std::move(answers)](std::optional<LeaveAnswer> answer) {
-            const std::function<void()> &run = !answer                       ? answers.onDismissed
-                                               : *answer == LeaveAnswer::save ? answers.onSave
-                                                                              : answers.onDelete;
+            const std::function<void()> &run = !answer ? answers.onDismissed
+                : *answer == LeaveAnswer::save         ? answers.onSave
+                                                       : answers.onDelete;
             if (run)
                 run();
         });

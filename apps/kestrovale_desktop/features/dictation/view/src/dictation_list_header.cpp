@@ -18,11 +18,13 @@ DictationListHeader::DictationListHeader(const QString &title, std::function<voi
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20, 16, 14, 8);
     row->setSpacing(8);
-    auto *heading = new DictationLabel(title, 17, QFont::Bold, [](const DeskColors &c) { return c.text; }, this);
+    auto *heading = new DictationLabel(
+        title, 17, QFont::Bold, [](const DeskColors &c) { return c.text; }, this);
     heading->setObjectName(u"dictation-list-title"_s);
     heading->setAccessibleName(title);
     row->addWidget(heading, 1, Qt::AlignVCenter);
-    m_close = new DeskIconButton(u"close"_s, std::move(onClose), {.tooltip = l10n::l10n(this).promptClose()}, this);
+    m_close = new DeskIconButton(u"close"_s, std::move(onClose), {.tooltip = l10n::l10n(this).promptClose()},
+                                 this);
     m_close->setObjectName(u"dictation-list-close"_s);
     row->addWidget(m_close, 0, Qt::AlignVCenter);
 }

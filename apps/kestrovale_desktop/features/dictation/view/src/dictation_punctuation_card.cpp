@@ -58,8 +58,9 @@ void DictationPunctuationCard::rebuild()
         old->deleteLater();
     }
     const l10n::AppLocalizations &texts = l10n::l10n(this);
-    const DictationPackReading reading =
-        m_settings.models ? readDictationPack(*m_settings.models, m_settings.pack) : DictationPackReading{};
+    const DictationPackReading reading = m_settings.models
+        ? readDictationPack(*m_settings.models, m_settings.pack)
+        : DictationPackReading{};
 
     m_body = new QWidget(this);
     layout()->addWidget(m_body);
@@ -74,9 +75,10 @@ void DictationPunctuationCard::rebuild()
     auto *words = new QVBoxLayout;
     words->setSpacing(6);
     const QString message = m_settings.downloading
-                                ? texts.packNeededDownloading(dictationLanguageName(m_settings.language))
-                                : texts.dictationPunctuationPack(packOptionName(texts, m_settings.pack));
-    auto *sentence = new DictationLabel(message, 13, QFont::Normal, [](const DeskColors &c) { return c.text; }, m_body);
+        ? texts.packNeededDownloading(dictationLanguageName(m_settings.language))
+        : texts.dictationPunctuationPack(packOptionName(texts, m_settings.pack));
+    auto *sentence = new DictationLabel(
+        message, 13, QFont::Normal, [](const DeskColors &c) { return c.text; }, m_body);
     sentence->setObjectName(u"dictation-punctuation-message"_s);
     sentence->setWordWrap(true);
     words->addWidget(sentence);
@@ -90,26 +92,27 @@ void DictationPunctuationCard::rebuild()
     }
     if (reading.progress) {
         words->addWidget(new DictationProgressBar(*reading.progress, m_body));
-        auto *percent = new DictationLabel(texts.preparingPercent(dictationPercent(*reading.progress)), 12,
-                                           QFont::Normal, [](const DeskColors &c) { return c.text2; }, m_body);
+        auto *percent = new DictationLabel(
+            texts.preparingPercent(dictationPercent(*reading.progress)), 12, QFont::Normal,
+            [](const DeskColors &c) { return c.text2; }, m_body);
         percent->setObjectName(u"dictation-punctuation-percent"_s);
         words->addWidget(percent);
     }
     row->addLayout(words, 1);
 
     if (!reading.progress) {
-        const QString label = reading.failure ? texts.packNeededDownloadShort()
-                                              : texts.packNeededDownload(m_settings.models
-                                                                             ? m_settings.models->displaySizeMb(m_settings.pack)
-                                                                             : 0);
-        auto *download = new DeskButton(label, [this] { startDownload(); },
-                                        {.kind = DeskButtonKind::tinted, .size = DeskButtonSize::sm,
-                                         .icon = u"download"_s},
-                                        m_body);
+        const QString label = reading.failure
+            ? texts.packNeededDownloadShort()
+            : texts.packNeededDownload(m_settings.models ? m_settings.models->displaySizeMb(m_settings.pack)
+                                                         : 0);
+        auto *download = new DeskButton(
+            label, [this] { startDownload(); },
+            {.kind = DeskButtonKind::tinted, .size = DeskButtonSize::sm, .icon = u"download"_s}, m_body);
         download->setObjectName(u"dictation-punctuation-download"_s);
         row->addWidget(download, 0, Qt::AlignVCenter);
         if (!m_settings.downloading) {
-            auto *close = new DeskIconButton(u"close"_s, m_settings.onClose, {.tooltip = texts.closeLabel()}, m_body);
+            auto *close = new DeskIconButton(u"close"_s, m_settings.onClose, {.tooltip = texts.closeLabel()},
+                                             m_body);
             close->setObjectName(u"dictation-punctuation-close"_s);
             row->addWidget(close, 0, Qt::AlignVCenter);
         }

@@ -155,14 +155,8 @@ TEST_F(DictationControlsTest, TheClockReadsMinutesAndTwoDigitSeconds)
         std::chrono::microseconds elapsed;
         QString text;
     } rows[] = {
-        {0us, u""_s},
-        {999'999us, u""_s},
-        {1s, u"0:01"_s},
-        {7s, u"0:07"_s},
-        {61s, u"1:01"_s},
-        {12min + 30s, u"12:30"_s},
-        {59min + 59s, u"59:59"_s},
-        {1h, u"60:00"_s},
+        {0us, u""_s},           {999'999us, u""_s},        {1s, u"0:01"_s},           {7s, u"0:07"_s},
+        {61s, u"1:01"_s},       {12min + 30s, u"12:30"_s}, {59min + 59s, u"59:59"_s}, {1h, u"60:00"_s},
         {2h + 5s, u"120:05"_s},
     };
     for (const auto &row : rows)
@@ -217,7 +211,8 @@ TEST_F(DictationControlsTest, OnlyATailWithinTheTextIsDrawnMuted)
         if (row.drawn) {
             EXPECT_EQ(marks[0].cursor.selectionStart(), row.tail->start);
             EXPECT_EQ(marks[0].cursor.selectionEnd(), row.tail->end);
-            EXPECT_EQ(marks[0].format.foreground().color().rgba(), field->palette().color(QPalette::PlaceholderText).rgba());
+            EXPECT_EQ(marks[0].format.foreground().color().rgba(),
+                      field->palette().color(QPalette::PlaceholderText).rgba());
         }
     }
 }
@@ -260,7 +255,10 @@ TEST_F(DictationControlsTest, ADisabledPillIgnoresTaps)
         SCOPED_TRACE(row.name);
         int taps = 0;
         auto *pill = shown(new DictationPill(
-            {.label = u"Language"_s, .value = u"English"_s, .icon = u"globe"_s, .shortText = u"English"_s,
+            {.label = u"Language"_s,
+             .value = u"English"_s,
+             .icon = u"globe"_s,
+             .shortText = u"English"_s,
              .enabled = row.enabled},
             [&] { ++taps; }, root.get()));
         pill->resize(pill->sizeHint());
@@ -277,8 +275,9 @@ TEST_F(DictationControlsTest, ADisabledPillIgnoresTaps)
 TEST_F(DictationControlsTest, AnAccentPillTakesTheAccentsWashAndInk)
 {
     const DeskColors &colors = desk(root.get());
-    auto *pill = new DictationPill({.label = u"Model"_s, .icon = u"waveform"_s, .shortText = u"Studio"_s, .accent = true},
-                                   [] {}, root.get());
+    auto *pill = new DictationPill(
+        {.label = u"Model"_s, .icon = u"waveform"_s, .shortText = u"Studio"_s, .accent = true}, [] {},
+        root.get());
     // Away from where earlier clicks left the pointer: not hovered.
     pill->move(500, 400);
     shown(pill);
@@ -295,7 +294,10 @@ TEST_F(DictationControlsTest, TheBannerOffersAReportAndARemedyOnlyWhenGiven)
         const char *name;
         bool report;
         bool action;
-    } rows[] = {{"message only", false, false}, {"report", true, false}, {"remedy", false, true}, {"both", true, true}};
+    } rows[] = {{"message only", false, false},
+                {"report", true, false},
+                {"remedy", false, true},
+                {"both", true, true}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         int reports = 0;

@@ -41,9 +41,10 @@ TEST_F(DictationListsTest, TheLeaveQuestionAnswersOnceForEachWayOut)
         SCOPED_TRACE(row.name);
         QStringList heard;
         DeskModalOverlay *shown = showDictationLeaveQuestion(
-            root.get(), {.onDelete = [&] { heard.append(u"delete"_s); },
-                         .onSave = [&] { heard.append(u"save"_s); },
-                         .onDismissed = [&] { heard.append(u"dismissed"_s); }});
+            root.get(),
+            {.onDelete = [&] { heard.append(u"delete"_s); },
+             .onSave = [&] { heard.append(u"save"_s); },
+             .onDismissed = [&] { heard.append(u"dismissed"_s); }});
         drainEvents();
         auto *card = shown->findChild<DeskModalCard *>(u"dictation-leave-card"_s);
         ASSERT_TRUE(card);
@@ -75,12 +76,14 @@ TEST_F(DictationListsTest, TheLanguageListChecksTheCurrentRowAndAnswersTheTapped
     const struct {
         const char *name;
         QString tapped;
-    } rows[] = {{"another language", u"de"_s}, {"the current one", u"en"_s}, {"a code without a name", u"xx"_s}};
+    } rows[] = {{"another language", u"de"_s},
+                {"the current one", u"en"_s},
+                {"a code without a name", u"xx"_s}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         std::optional<std::optional<QString>> answer;
-        DeskModalOverlay *shown = showDictationLanguageList(root.get(), languages, u"en"_s,
-                                                            [&](std::optional<QString> code) { answer = code; });
+        DeskModalOverlay *shown = showDictationLanguageList(
+            root.get(), languages, u"en"_s, [&](std::optional<QString> code) { answer = code; });
         drainEvents();
         auto *card = shown->findChild<DeskModalCard *>(u"dictation-language-card"_s);
         ASSERT_TRUE(card);

@@ -27,10 +27,12 @@ protected:
 
     DictationPunctuationCard *card(const QString &id, bool downloading = false)
     {
-        auto *made = new DictationPunctuationCard(
-            {.models = models.get(), .pack = pack(id), .language = u"en"_s, .downloading = downloading,
-             .onClose = [this] { ++closes; }},
-            root.get());
+        auto *made = new DictationPunctuationCard({.models = models.get(),
+                                                   .pack = pack(id),
+                                                   .language = u"en"_s,
+                                                   .downloading = downloading,
+                                                   .onClose = [this] { ++closes; }},
+                                                  root.get());
         made->resize(560, made->sizeHint().height());
         made->show();
         drainEvents();
@@ -47,17 +49,16 @@ protected:
     DictationEngineList *list(const QString &current, std::optional<QString> recommended = std::nullopt)
     {
         m_current = current;
-        showDictationEngineList(
-            root.get(), setup(),
-            {.language = u"en"_s,
-             .current = [this] { return m_current; },
-             .onChoose =
-                 [this](const QString &id) {
-                     chosen.append(id);
-                     m_current = id;
-                 },
-             .recommended = recommended},
-            [this] { ++closes; });
+        showDictationEngineList(root.get(), setup(),
+                                {.language = u"en"_s,
+                                 .current = [this] { return m_current; },
+                                 .onChoose =
+                                     [this](const QString &id) {
+                                         chosen.append(id);
+                                         m_current = id;
+                                     },
+                                 .recommended = recommended},
+                                [this] { ++closes; });
         drainEvents();
         return overlay() ? overlay()->findChild<DictationEngineList *>() : nullptr;
     }
@@ -73,11 +74,11 @@ TEST_F(DictationPackControlsTest, TheOfferNamesThePackAndItsSizeAndCanBeClosed)
     DictationPunctuationCard *offer = card(id);
     EXPECT_EQ(offer->objectName(), u"dictation-punctuation-card"_s);
     EXPECT_EQ(offer->iconName(), u"info"_s);
-    EXPECT_EQ(offer->message(), u"This recogniser writes without punctuation. "_s + packOptionName(texts(), pack(id)) +
-                                    u" adds it."_s);
+    EXPECT_EQ(offer->message(),
+              u"This recogniser writes without punctuation. "_s + packOptionName(texts(), pack(id))
+                  + u" adds it."_s);
     ASSERT_TRUE(offer->downloadButton());
-    EXPECT_EQ(offer->downloadButton()->label(),
-              u"Download · %1 MB"_s.arg(models->displaySizeMb(pack(id))));
+    EXPECT_EQ(offer->downloadButton()->label(), u"Download · %1 MB"_s.arg(models->displaySizeMb(pack(id))));
     EXPECT_FALSE(offer->stopButton());
     EXPECT_FALSE(offer->progressBar());
     click(offer->closeButton());
@@ -250,7 +251,8 @@ TEST_F(DictationPackControlsTest, ATapOnAnEngineRowFollowsThePacksState)
         EXPECT_EQ(closes, row.closes ? 1 : 0);
         EXPECT_EQ(store->transfers.size(), before + (row.downloads ? 1 : 0));
         if (row.given == Given::failedWithFiles) {
-            EXPECT_TRUE(std::holds_alternative<ModelInstalled>(models->stateOf(pack(id)))) << "the failure is cleared";
+            EXPECT_TRUE(std::holds_alternative<ModelInstalled>(models->stateOf(pack(id))))
+                << "the failure is cleared";
         }
         if (row.downloads) {
             ASSERT_TRUE(engines->row(id)) << "the list stays open";

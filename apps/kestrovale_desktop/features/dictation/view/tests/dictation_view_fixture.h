@@ -132,7 +132,8 @@ protected:
     std::shared_ptr<FakePackStore> store = std::make_shared<FakePackStore>();
     std::shared_ptr<SpeechModelManager> models = std::make_shared<SpeechModelManager>(
         SpeechModelCatalog::desktopCatalog(), store, SpeechModelManagerSettings{.runStartupCleanup = false});
-    std::shared_ptr<DesktopDictationPrefs> prefs = std::make_shared<DesktopDictationPrefs>(engine->preferences());
+    std::shared_ptr<DesktopDictationPrefs> prefs = std::make_shared<DesktopDictationPrefs>(
+        engine->preferences());
     std::shared_ptr<MemoryScriptRepository> repository = std::make_shared<MemoryScriptRepository>();
     std::vector<QCoro::Task<void>> transfers;
 };

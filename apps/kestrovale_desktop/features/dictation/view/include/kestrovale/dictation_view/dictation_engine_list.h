@@ -117,6 +117,7 @@ private:
 /// Shows the list as a desk modal card 560 wide over `context`; `onClosed`
 /// hears when it closes (the choice went through `onChoose`).
 DeskModalOverlay *showDictationEngineList(QWidget *context, DictationSetup setup,
-                                          DictationEngineListSettings settings, std::function<void()> onClosed = {});
+                                          DictationEngineListSettings settings,
+                                          std::function<void()> onClosed = {});
 
 } // namespace kestrovale

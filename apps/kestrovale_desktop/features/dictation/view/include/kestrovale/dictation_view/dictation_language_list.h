@@ -34,7 +34,8 @@ public:
 /// Shows the list as a desk modal card 420 wide and 0.8 of the window's
 /// height over `context`; `onChosen` hears the code tapped, or none when the
 /// list is closed without one.
-DeskModalOverlay *showDictationLanguageList(QWidget *context, const QStringList &languages, const QString &current,
+DeskModalOverlay *showDictationLanguageList(QWidget *context, const QStringList &languages,
+                                            const QString &current,
                                             std::function<void(std::optional<QString>)> onChosen);
 
 } // namespace kestrovale
