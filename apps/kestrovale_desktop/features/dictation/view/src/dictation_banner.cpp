@@ -17,18 +17,15 @@ namespace kestrovale {
 
 namespace {
 
-/// The message's lines stand 1.4 apart.
+/// The message, wrapping over as many lines as it needs.
 class BannerMessage final : public DictationLabel
 {
 public:
     BannerMessage(const QString &text, QWidget *parent)
         : DictationLabel(
-            {}, 13, QFont::Normal, [](const DeskColors &c) { return c.text; }, parent)
+            text, 13, QFont::Normal, [](const DeskColors &c) { return c.text; }, parent)
     {
-        setTextFormat(Qt::RichText);
-        setText(u"<div style=\"line-height:140%\">"_s + text.toHtmlEscaped() + u"</div>"_s);
         setWordWrap(true);
-        setTextInteractionFlags(Qt::NoTextInteraction);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
 };
@@ -44,7 +41,7 @@ DictationBanner::DictationBanner(DictationBannerContent content, QWidget *parent
     row->setSpacing(10);
     auto *icon = new DeskIcon(content.icon, 16, this);
     icon->setColor(std::nullopt);
-    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
     row->addWidget(new BannerMessage(content.message, this), 1, Qt::AlignVCenter);
     if (content.onReport) {
         m_report = new DeskButton(l10n::l10n(parent ? parent : this).crashReportAction(),

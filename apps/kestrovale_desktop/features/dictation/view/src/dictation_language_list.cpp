@@ -57,7 +57,6 @@ DictationLanguageList::DictationLanguageList(const QStringList &languages, const
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *rows = new QWidget(scroll);
-    rows->setAutoFillBackground(false);
     auto *list = new QVBoxLayout(rows);
     list->setContentsMargins(10, 4, 10, 12);
     list->setSpacing(2);
@@ -85,6 +84,8 @@ DictationLanguageList::DictationLanguageList(const QStringList &languages, const
     }
     list->addStretch(1);
     scroll->setWidget(rows);
+    // The area fills its widget by default; the rows stand on the card.
+    rows->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 }
 

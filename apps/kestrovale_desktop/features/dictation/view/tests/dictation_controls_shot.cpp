@@ -6,6 +6,7 @@
 // as dictation-<stage>-light.png and -dark.png.
 #include "kestrovale/data/testing/memory_script_repository.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/desk/tokens/desk_type.h"
 #include "kestrovale/desktop_dictation/desktop_dictation_prefs.h"
 #include "kestrovale/desktop_dictation/dictation_setup.h"
 #include "kestrovale/desktop_engine/app_engine.h"
@@ -62,7 +63,8 @@ struct World {
         engine->services().add(prefs);
         ids = setup().engines().dictationEngines(u"en"_s);
         store->packs[ids[0]] = testing::FakePackStore::Pack{
-            .installed = true, .version = DesktopVoiceEngines::specOf(ids[0])->latestVersion()};
+            .installed = true,
+            .version = DesktopVoiceEngines::specOf(ids[0])->latestVersion()};
         models->runStartupCleanup();
         downloading = models->download(*DesktopVoiceEngines::specOf(ids.last()), u"en"_s);
         store->last()->progress(0.4);
@@ -84,13 +86,15 @@ struct World {
     testing::FakeHost host;
     std::unique_ptr<AppEngine> engine = std::make_unique<AppEngine>(
         EngineInit{.endpoint = host.engineEnd(), .window = root.get()}, std::make_shared<EngineScope>(),
-        std::make_shared<PreferenceBackend>(
-            PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)}));
+        std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+            .file = folder.filePath(u"preferences.json"_s)}));
     std::shared_ptr<testing::FakePackStore> store = std::make_shared<testing::FakePackStore>();
     std::shared_ptr<SpeechModelManager> models = std::make_shared<SpeechModelManager>(
         SpeechModelCatalog::desktopCatalog(), store, SpeechModelManagerSettings{.runStartupCleanup = false});
-    std::shared_ptr<DesktopDictationPrefs> prefs = std::make_shared<DesktopDictationPrefs>(engine->preferences());
-    std::shared_ptr<testing::MemoryScriptRepository> repository = std::make_shared<testing::MemoryScriptRepository>();
+    std::shared_ptr<DesktopDictationPrefs> prefs = std::make_shared<DesktopDictationPrefs>(
+        engine->preferences());
+    std::shared_ptr<testing::MemoryScriptRepository> repository
+        = std::make_shared<testing::MemoryScriptRepository>();
     LevelHistory levels;
     QStringList ids;
     QCoro::Task<void> downloading;
@@ -160,21 +164,28 @@ void fillGallery(World &world)
 
     auto *pills = new QHBoxLayout;
     pills->setSpacing(10);
-    pills->addWidget(new DictationPill({.label = u"Language"_s, .value = u"English"_s, .icon = u"globe"_s,
-                                        .shortText = u"English"_s},
-                                       [] {}, page));
-    pills->addWidget(new DictationPill({.label = u"Model"_s, .value = u"Studio · fast"_s, .icon = u"waveform"_s,
-                                        .shortText = u"Studio · fast"_s, .accent = true},
-                                       [] {}, page));
-    pills->addWidget(new DictationPill({.label = u"Model"_s, .value = u"Studio"_s, .icon = u"waveform"_s,
-                                        .shortText = u"While listening"_s, .enabled = false},
-                                       [] {}, page));
+    pills->addWidget(new DictationPill(
+        {.label = u"Language"_s, .value = u"English"_s, .icon = u"globe"_s, .shortText = u"English"_s}, [] {},
+        page));
+    pills->addWidget(new DictationPill(
+        {.label = u"Model"_s,
+         .value = u"Studio · fast"_s,
+         .icon = u"waveform"_s,
+         .shortText = u"Studio · fast"_s,
+         .accent = true},
+        [] {}, page));
+    pills->addWidget(new DictationPill(
+        {.label = u"Model"_s,
+         .value = u"Studio"_s,
+         .icon = u"waveform"_s,
+         .shortText = u"While listening"_s,
+         .enabled = false},
+        [] {}, page));
     pills->addStretch(1);
     column->addLayout(pills);
 
-    column->addWidget(new DictationBanner({.icon = u"pen"_s,
-                                           .message = l10n::l10n(page).editorRemoteEditingBanner(u"Anna's iPad"_s)},
-                                          page));
+    column->addWidget(new DictationBanner(
+        {.icon = u"pen"_s, .message = l10n::l10n(page).editorRemoteEditingBanner(u"Anna's iPad"_s)}, page));
     column->addWidget(new DictationBanner({.icon = u"warn"_s,
                                            .message = l10n::l10n(page).dictationMicBlocked(),
                                            .actionLabel = u"Open Settings"_s,
@@ -249,8 +260,9 @@ int main(int argc, char **argv)
         {u"dictation-languages"_s,
          [](World &world) {
              plainPage(world);
-             showDictationLanguageList(world.root.get(), {u"ru"_s, u"en"_s, u"de"_s, u"fr"_s, u"uk"_s, u"ja"_s},
-                                       u"en"_s, [](std::optional<QString>) {});
+             showDictationLanguageList(world.root.get(),
+                                       {u"ru"_s, u"en"_s, u"de"_s, u"fr"_s, u"uk"_s, u"ja"_s}, u"en"_s,
+                                       [](std::optional<QString>) {});
          }},
         {u"dictation-leave"_s,
          [](World &world) {
@@ -268,7 +280,8 @@ int main(int argc, char **argv)
     int status = 0;
     for (const Stage &stage : stages)
         for (const bool dark : {false, true})
-            if (!shoot(app, dark, stage, folder + u"/"_s + stage.name + (dark ? u"-dark.png"_s : u"-light.png"_s)))
+            if (!shoot(app, dark, stage,
+                       folder + u"/"_s + stage.name + (dark ? u"-dark.png"_s : u"-light.png"_s)))
                 status = 1;
     return status;
 }
