@@ -7,6 +7,8 @@
 #include "kestrovale/dictation_view/dictation_progress_bar.h"
 #include "kestrovale/dictation_view/dictation_punctuation_card.h"
 #include "kestrovale/settings/pack_naming.h"
+#include "kestrovale/speech/voice_focus_core.h"
+#include "kestrovale/voice_lock/veziz_avor_row.h"
 #include "kestrovale/voice_trouble/voice_trouble.h"
 
 #include <QPointer>
@@ -16,6 +18,15 @@ using namespace kestrovale::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+/// Voice lock's switch, held here.
+class HeldSwitch final : public VoiceFocusSwitch
+{
+public:
+    bool voiceFocus() const override { return on; }
+    void setVoiceFocus(bool value) override { on = value; }
+    bool on = false;
+};
 
 class DictationPackControlsTest : public DictationViewTest
 {
@@ -282,6 +293,37 @@ TEST_F(DictationPackControlsTest, TheEngineListFollowsTheDictationChoices)
     drainEvents();
     EXPECT_FALSE(engines->row(ids[0])->content().selected);
     EXPECT_TRUE(engines->row(ids[1])->content().selected);
+}
+
+TEST_F(DictationPackControlsTest, VoiceLocksRowShowsWhereTheEngineHasVoiceLock)
+{
+    const struct {
+        const char *name;
+        bool core;
+    } rows[] = {{"without voice lock", false}, {"with voice lock", true}};
+    const QStringList ids = englishEngines();
+    install(ids[0]);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::shared_ptr<VoiceFocusCore> core;
+        if (row.core) {
+            core = std::make_shared<VoiceFocusCore>(*models, std::make_shared<HeldSwitch>(),
+                                                    folder.filePath(u"VoiceFocus"_s));
+            engine->services().add(core);
+        }
+        DictationEngineList *engines = list(ids[0]);
+        ASSERT_TRUE(engines);
+        // The row has no meta-object of its own: found by its key and type.
+        auto *lock = dynamic_cast<VezizAvorRow *>(engines->findChild<QWidget *>(u"voice-lock-row"_s));
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(lock->isVisible(), row.core);
+        if (row.core) {
+            EXPECT_EQ(lock->shownStatus(), core->statusFor(true, false));
+            overlay()->closeWith(std::any());
+            drainEvents();
+            core->dispose();
+        }
+    }
 }
 
 } // namespace
