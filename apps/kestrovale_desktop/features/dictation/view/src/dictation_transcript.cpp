@@ -15,6 +15,14 @@ DictationTranscript::DictationTranscript(QWidget *parent) : QPlainTextEdit(paren
     connect(this, &QPlainTextEdit::textChanged, this, &DictationTranscript::restyleTail);
 }
 
+QString DictationTranscript::text() const
+{
+    // The document keeps its lines apart with U+2029; the text between them is as it was set.
+    QString raw = document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    return raw;
+}
+
 TextSpan DictationTranscript::selection() const
 {
     const QTextCursor cursor = textCursor();
@@ -43,7 +51,7 @@ void DictationTranscript::show(const QString &text, TextSpan selection, std::opt
     const qsizetype length = text.size();
     const TextSpan clamped{std::clamp<qsizetype>(selection.start, 0, length),
                            std::clamp<qsizetype>(selection.end, 0, length)};
-    const bool textChanged = text != toPlainText();
+    const bool textChanged = text != this->text();
     const bool selectionChanged = textChanged || clamped != this->selection();
     if (textChanged || selectionChanged) {
         {

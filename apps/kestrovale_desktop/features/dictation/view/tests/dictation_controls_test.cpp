@@ -244,6 +244,21 @@ TEST_F(DictationControlsTest, ShowingTellsTheListenersOnceAndOnlyWhenSomethingCh
     EXPECT_TRUE(field->drawnTail());
 }
 
+TEST_F(DictationControlsTest, TheFieldKeepsEveryCharacterOfItsText)
+{
+    // French sets a narrow or a plain non-breaking space before its marks;
+    // the editor's plain text would turn them into spaces.
+    const QString text = u"Bonjour\u00A0! Ça va\u202F?\nOui\u2028non"_s;
+    auto *field = shown(new DictationTranscript(root.get()));
+    QSignalSpy shownSpy(field, &DictationTranscript::shown);
+    field->show(text, {3, 3});
+    EXPECT_EQ(field->text(), text);
+    field->show(text, {3, 3}, TextSpan{0, 7});
+    field->show(text, {3, 3}, TextSpan{0, 7});
+    EXPECT_EQ(shownSpy.count(), 2) << "the same text again is nothing new";
+    EXPECT_EQ(field->selection(), (TextSpan{3, 3}));
+}
+
 TEST_F(DictationControlsTest, ADisabledPillIgnoresTaps)
 {
     const struct {

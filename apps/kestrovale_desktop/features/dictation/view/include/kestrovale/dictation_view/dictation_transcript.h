@@ -28,7 +28,9 @@ public:
     /// Nothing new: nothing happens.
     void show(const QString &text, TextSpan selection, std::optional<TextSpan> tail = std::nullopt);
 
-    QString text() const { return toPlainText(); }
+    /// The field's text as it stands, every character kept: unlike
+    /// `toPlainText`, non-breaking spaces stay what they are.
+    QString text() const;
     /// Anchor and caret.
     TextSpan selection() const;
     std::optional<TextSpan> tail() const { return m_tail; }
