@@ -177,7 +177,7 @@ QList<int> drawnRunsOf(const TokenizedScript::Paragraph &paragraph)
     return drawn;
 }
 
-bool endsSentence(QStringView word)
+bool wordEndsSentence(QStringView word)
 {
     static constexpr char16_t closers[] = {u'"', u'\u00BB', u'\u201D', u'\u2019', u')', u']'};
     qsizetype end = word.size();
@@ -195,7 +195,7 @@ QList<int> sentenceStartsOf(const QList<QList<DisplayWord>> &paragraphs)
     QList<int> starts;
     for (const QList<DisplayWord> &words : paragraphs) {
         for (qsizetype i = 0; i < words.size(); ++i) {
-            if (i == 0 || endsSentence(words[i - 1].text))
+            if (i == 0 || wordEndsSentence(words[i - 1].text))
                 starts.append(words[i].token);
         }
     }

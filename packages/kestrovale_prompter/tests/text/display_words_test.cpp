@@ -176,7 +176,7 @@ TEST(Sentences, EndsAreFullStopsOrMarksBeforeClosers)
     };
     // clang-format on
     for (const SentenceCase &c : cases)
-        EXPECT_EQ(endsSentence(QString::fromUtf8(c.word)), c.ends) << c.word;
+        EXPECT_EQ(wordEndsSentence(QString::fromUtf8(c.word)), c.ends) << c.word;
 }
 
 TEST(Sentences, StartsDoNotCarryAcrossParagraphsAndSnapBackwards)

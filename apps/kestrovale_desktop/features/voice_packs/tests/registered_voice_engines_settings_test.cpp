@@ -21,8 +21,8 @@ class RegisteredVoiceEnginesSettingsTest : public TestFixture
 {
 protected:
     QTemporaryDir folder;
-    PreferenceStore preferences{std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = folder.filePath(u"preferences.json"_s)})};
+    PreferenceStore preferences{std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = folder.filePath(u"preferences.json"_s)})};
 };
 
 TEST_F(RegisteredVoiceEnginesSettingsTest, TheCallbacksKeepNoServiceAliveAndAnswerTheDefaultsOnceItIsGone)

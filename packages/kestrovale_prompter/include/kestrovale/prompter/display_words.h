@@ -50,7 +50,7 @@ QList<int> drawnRunsOf(const TokenizedScript::Paragraph &paragraph);
 
 /// True when a word ends a sentence: one or more of . ! ? … at its end,
 /// optionally followed by closing quotes, guillemets, brackets or parentheses.
-bool endsSentence(QStringView word);
+bool wordEndsSentence(QStringView word);
 
 /// The sorted tokens that begin a sentence: every paragraph's first word and
 /// every word after one that ends a sentence (within its paragraph).
