@@ -1,6 +1,6 @@
 #include "kestrovale/desktop_dictation/desktop_dictation_pen.h"
 
-#include "kestrovale/connectivity/desktop_connectivity.h"
+#include "kestrovale/connectivity/testing/idle_hub.h"
 #include "kestrovale/core/testing/test_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// A hub that hosts nothing, with the hub's neutral defaults for leases.
-class NeutralHub : public DesktopConnectivity
-{
-public:
-    bool isHosting() const override { return false; }
-    QCoro::Task<void> startHosting() override { co_return; }
-    QCoro::Task<void> stopHosting() override { co_return; }
-    void publish(const SessionSnapshot &) override {}
-    void setScript(const SessionScriptMessage &) override {}
-    void withdrawScript() override {}
-    std::optional<int> hostPort() const override { return std::nullopt; }
-    QString hostSecret() const override { return {}; }
-};
-
 /// Records the lease calls; `elsewhere` names who edits a script on another device.
-class LeaseHub final : public NeutralHub
+class LeaseHub final : public IdleHub
 {
 public:
     bool noteLocalEdit(const QString &scriptId, const QString &by) override
@@ -92,7 +78,7 @@ TEST_F(DesktopDictationPenTest, TheHolderElsewhereIsTheHubsRemoteEditor)
 
 TEST_F(DesktopDictationPenTest, AHubWithoutLeasesLetsDictationWrite)
 {
-    const auto neutral = std::make_shared<NeutralHub>();
+    const auto neutral = std::make_shared<IdleHub>();
     DesktopDictationPen open(neutral);
     open.take(u"s1"_s);
     EXPECT_EQ(open.holderElsewhere(u"s1"_s), std::nullopt);

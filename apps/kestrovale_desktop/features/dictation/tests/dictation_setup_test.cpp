@@ -1,6 +1,6 @@
 #include "kestrovale/desktop_dictation/dictation_setup.h"
 
-#include "kestrovale/connectivity/desktop_connectivity.h"
+#include "kestrovale/connectivity/testing/idle_hub.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/data/testing/memory_script_repository.h"
@@ -25,19 +25,6 @@ using namespace kestrovale::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class IdleHub final : public DesktopConnectivity
-{
-public:
-    bool isHosting() const override { return false; }
-    QCoro::Task<void> startHosting() override { co_return; }
-    QCoro::Task<void> stopHosting() override { co_return; }
-    void publish(const SessionSnapshot &) override {}
-    void setScript(const SessionScriptMessage &) override {}
-    void withdrawScript() override {}
-    std::optional<int> hostPort() const override { return std::nullopt; }
-    QString hostSecret() const override { return {}; }
-};
 
 class DictationSetupTest : public TestFixture
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/connectivity/desktop_connectivity.h"
+#include "kestrovale/connectivity/testing/idle_hub.h"
 
 #include <QHash>
 #include <QList>
@@ -12,18 +12,9 @@ namespace kestrovale::testing {
 
 /// A hub whose devices, libraries and per-device states the test sets; it
 /// hosts nothing.
-class FakeLibraryHub final : public DesktopConnectivity
+class FakeLibraryHub final : public IdleHub
 {
 public:
-    bool isHosting() const override { return false; }
-    QCoro::Task<void> startHosting() override { co_return; }
-    QCoro::Task<void> stopHosting() override { co_return; }
-    void publish(const SessionSnapshot &) override {}
-    void setScript(const SessionScriptMessage &) override {}
-    void withdrawScript() override {}
-    std::optional<int> hostPort() const override { return std::nullopt; }
-    QString hostSecret() const override { return {}; }
-
     QList<MountedSource> sources() const override { return mounted; }
     QList<KnownDevice> knownDevices() const override { return registry; }
     QString thisDeviceId() const override { return selfId; }
