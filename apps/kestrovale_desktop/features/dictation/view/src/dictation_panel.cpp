@@ -202,10 +202,10 @@ DictationPanel::DictationPanel(DictationPanelInputs inputs, Close close, Dictati
     toggleKeys->setContext(Qt::WidgetWithChildrenShortcut);
     new SaveShortcut(this, [this] { save(); });
 
-    m_cubit = std::make_unique<DictationCubit>(m_inputs.scriptId ? static_cast<DictationPen *>(setup.pen())
-                                                                 : nullptr,
-                                               setup.repository(), *this, m_inputs.scriptId, *m_sitting,
-                                               m_inputs.title, m_settings.cubit);
+    DictationPen *pen = m_settings.pen ? m_settings.pen : static_cast<DictationPen *>(setup.pen());
+    m_cubit = std::make_unique<DictationCubit>(m_inputs.scriptId ? pen : nullptr, setup.repository(), *this,
+                                               m_inputs.scriptId, *m_sitting, m_inputs.title,
+                                               m_settings.cubit);
 
     const auto repaint = [this] { refresh(); };
     m_connections << connect(&setup.prefs(), &Observable::changed, this, repaint)

@@ -50,7 +50,8 @@ protected:
         realStore->setOverlay({{packId, pack}});
         ASSERT_TRUE(installSyntheticPack(*realStore, pack, synthetic));
         manager = std::make_unique<SpeechModelManager>(SpeechModelCatalog::desktopCatalog(), realStore,
-                                                       SpeechModelManagerSettings{.runStartupCleanup = false});
+                                                       SpeechModelManagerSettings{
+                                                           .runStartupCleanup = false});
         ASSERT_TRUE(manager->isInstalled(*listed));
         // The panel's own lists read the fixture's manager: the pack shows installed there too.
         install(packId);
@@ -107,7 +108,8 @@ protected:
 
 TEST_F(DictationPanelRoad, ANewTextIsDictatedSavedAndHandedToTheOpenerWithATitleQueued)
 {
-    const QByteArray voice = spokenVoicePcm(u"Good evening. Tonight we read the whole script aloud."_s, 1.0, 3.0);
+    const QByteArray voice = spokenVoicePcm(u"Good evening. Tonight we read the whole script aloud."_s, 1.0,
+                                            3.0);
     ASSERT_GT(voice.size(), 32000 * 5) << "espeak-ng gave no speech";
     const QString path = base.path() + u"/voice.raw"_s;
     QFile file(path);
@@ -120,10 +122,14 @@ TEST_F(DictationPanelRoad, ANewTextIsDictatedSavedAndHandedToTheOpenerWithATitle
     settings.systemLocale = u"ru_RU"_s;
     settings.sitting.audioSource = &source;
     settings.sitting.teardowns = &teardowns;
-    settings.sitting.resolveEngineId = [this](const QString &language, const std::optional<QString> &preferred)
-        -> Result<QString, DictationError> { return preferred ? *preferred : voices->dictationEngineFor(language); };
-    settings.sitting.dictate = [this](const QString &language, const std::optional<QString> &preferred,
-                                      bool punctuate) -> Result<std::unique_ptr<SpeechRecognitionEngine>, DictationError> {
+    settings.sitting.resolveEngineId =
+        [this](const QString &language,
+               const std::optional<QString> &preferred) -> Result<QString, DictationError> {
+        return preferred ? *preferred : voices->dictationEngineFor(language);
+    };
+    settings.sitting.dictate =
+        [this](const QString &language, const std::optional<QString> &preferred,
+               bool punctuate) -> Result<std::unique_ptr<SpeechRecognitionEngine>, DictationError> {
         return voices->dictate(language, DictateOptions{.preferred = preferred, .punctuate = punctuate});
     };
     QStringList opened;
@@ -136,14 +142,17 @@ TEST_F(DictationPanelRoad, ANewTextIsDictatedSavedAndHandedToTheOpenerWithATitle
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->languageCode(), u"ru"_s);
     EXPECT_EQ(panel->engineInUse(), packId);
-    QObject::connect(&panel->sitting(), &DictationSittingCubit::changed, [&source](const DictationSittingState &state) {
-        if (state.phase == DictationPhase::listening)
-            source.play();
-    });
+    QObject::connect(&panel->sitting(), &DictationSittingCubit::changed,
+                     [&source](const DictationSittingState &state) {
+                         if (state.phase == DictationPhase::listening)
+                             source.play();
+                     });
 
     QTest::keyClick(panel->field(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(waitUntil(
-        [&] { return source.finished() && panel->field()->text().contains(u"kestrel"_s, Qt::CaseInsensitive); },
+        [&] {
+            return source.finished() && panel->field()->text().contains(u"kestrel"_s, Qt::CaseInsensitive);
+        },
         engineLimit))
         << panel->field()->text().toStdString();
     panel->toggle();

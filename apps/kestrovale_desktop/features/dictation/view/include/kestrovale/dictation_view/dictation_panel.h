@@ -57,6 +57,8 @@ struct DictationPanelSettings {
     SystemSettingsLauncher *launcher = nullptr;
     /// Opens the app's voice settings; none: the settings window at voice.
     std::function<void()> openVoiceSettings;
+    /// The pen of a script instead of the setup's; null: the setup's.
+    DictationPen *pen = nullptr;
 };
 
 /// The modal card in which the user dictates. It owns the document side
