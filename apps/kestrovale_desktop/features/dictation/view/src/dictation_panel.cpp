@@ -212,6 +212,7 @@ DictationPanel::DictationPanel(DictationPanelInputs inputs, Close close, Dictati
                   << connect(&setup.models(), &SpeechModelManager::changes, this, repaint)
                   << connect(m_sitting.get(), &DictationSittingCubit::changed, this, repaint)
                   << connect(m_cubit.get(), &DictationCubit::changed, this, repaint)
+                  << connect(m_field, &DictationTranscript::shown, this, repaint)
                   << connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
                          // Pasted or typed text beyond the limit is cut at a whole grapheme.
                          const QString text = m_field->text();
@@ -229,7 +230,6 @@ DictationPanel::DictationPanel(DictationPanelInputs inputs, Close close, Dictati
     m_connections << connect(qApp, &QGuiApplication::applicationStateChanged, this, appStateChanged)
                   << connect(lifecycle, &Observable::changed, this, appStateChanged);
 
-    m_field->setFocus();
     refresh();
     if (m_inputs.scriptId)
         load();
@@ -300,8 +300,8 @@ QCoro::Task<std::optional<DictationAnswer>> DictationPanel::ask()
         {.onDelete = [answer] { answer->complete(DictationAnswer::remove); },
          .onSave = [answer] { answer->complete(DictationAnswer::save); },
          .onDismissed = [answer] { answer->complete(std::nullopt); }});
-    // A question closed along with the panel answers none.
-    connect(m_question, &QObject::destroyed, this, [answer] { answer->complete(std::nullopt); });
+    // A question closed along with the panel answers none, even after the panel is gone.
+    QObject::connect(m_question, &QObject::destroyed, [answer] { answer->complete(std::nullopt); });
     co_return co_await answer->wait();
 }
 
@@ -519,6 +519,16 @@ void DictationPanel::chooseEngine()
          .recommended = offer ? std::optional(offer->id) : std::nullopt});
 }
 
+void DictationPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The modal layer takes the keys when it opens; the field starts with them.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        m_field->setFocus();
+    }
+}
+
 void DictationPanel::keyPressEvent(QKeyEvent *event)
 {
     // Keys the field does not use stay in the panel: the modal layer
@@ -640,7 +650,7 @@ void DictationPanel::refresh()
     if (pen.value_or(QString()) != m_penBanner->message()) {
         auto *banner = new DictationBanner({.icon = u"pen"_s, .message = pen.value_or(QString())}, this);
         banner->setObjectName(u"dictation-pen-banner"_s);
-        static_cast<QVBoxLayout *>(layout())->replaceWidget(m_penBanner, banner);
+        delete layout()->replaceWidget(m_penBanner, banner);
         m_penBanner->deleteLater();
         m_penBanner = banner;
     }

@@ -51,9 +51,12 @@ TEST(DictationPanelRules, TheOpeningLanguageIsTheStoredOneThenTheSystemsThenEngl
 
 TEST(DictationPanelRules, TheLanguageAtACaretIsItsParagraphsBeforeTheScripts)
 {
-    const QString english = u"Good evening and welcome to our little theatre, where tonight we read aloud."_s;
-    const QString german
-        = u"Guten Abend und herzlich willkommen in unserem kleinen Theater, wo wir heute lesen."_s;
+    const QString english
+        = u"Good evening and welcome to our little theatre, where tonight we read aloud. "
+          "The whole company is here, and the doors will stay open until the very last word. "
+          "Please take your seats and enjoy the evening with us."_s;
+    const QString german = u"Guten Abend und herzlich willkommen in unserem kleinen Theater. "
+                           "Heute lesen wir das ganze Stück laut vor."_s;
     const QString text = english + u"\n\n"_s + german;
     const qsizetype inGerman = text.size() - 5;
     const QStringList both{u"en"_s, u"de"_s};
@@ -148,6 +151,7 @@ TEST_F(DictationNoticeRules, EachFailureSaysWhyAndOffersTheRemedyThisSystemHas)
                                                                                 .onDevice = true});
     const DictationError otherError = ListeningError(OtherListeningError{.message = u"x"_s});
     const auto win = SettingsPlatform::windows;
+    const auto mac = SettingsPlatform::macos;
     const auto linuxDesktop = SettingsPlatform::linuxDesktop;
     const struct {
         const char *name;
@@ -173,8 +177,12 @@ TEST_F(DictationNoticeRules, EachFailureSaysWhyAndOffersTheRemedyThisSystemHas)
          {why(VoiceCause::speechPermission), VoiceRemedy::privacy}},
         {"dictation off",
          {.cause = VoiceCause::dictationOff},
-         win,
+         mac,
          {why(VoiceCause::dictationOff), VoiceRemedy::dictation}},
+        {"dictation off where Windows has no switch",
+         {.cause = VoiceCause::dictationOff},
+         win,
+         {why(VoiceCause::dictationOff), std::nullopt}},
         {"dictation off where the system has no such page",
          {.cause = VoiceCause::dictationOff},
          linuxDesktop,

@@ -48,9 +48,10 @@ public:
         QTimer::singleShot(50, stream.get(), [stream = stream.get()] {
             stream->add(RecognitionListening{});
             stream->add(RecognitionAudioLevel{.level = 0.6});
-            stream->add(RecognitionResult{TranscriptionResult::fromText(
-                u"Good evening and welcome to the harbour school"_s, true)});
-            stream->add(RecognitionResult{TranscriptionResult::fromText(u"where the tide comes in"_s, false)});
+            stream->add(RecognitionResult{
+                TranscriptionResult::fromText(u"Good evening and welcome to the harbour school"_s, true)});
+            stream->add(RecognitionResult{
+                TranscriptionResult::fromText(u"where the tide comes in"_s, false)});
         });
         return stream;
     }
@@ -80,7 +81,8 @@ struct World {
         engine->services().add(prefs);
         const QStringList ids = setup().engines().dictationEngines(u"en"_s);
         store->packs[ids[0]] = kestrovale::testing::FakePackStore::Pack{
-            .installed = true, .version = DesktopVoiceEngines::specOf(ids[0])->latestVersion()};
+            .installed = true,
+            .version = DesktopVoiceEngines::specOf(ids[0])->latestVersion()};
         models->runStartupCleanup();
         repository->put(kestrovale::testing::MemoryScriptRepository::script(
             u"s1"_s, u"Harbour school"_s,
@@ -101,21 +103,25 @@ struct World {
         DictationPanelSettings made;
         made.systemLocale = u"en_GB"_s;
         made.pen = &pen;
-        made.sitting.resolveEngineId = [](const QString &, const std::optional<QString> &preferred)
-            -> Result<QString, DictationError> { return preferred.value_or(u"system"_s); };
-        made.sitting.dictate = [](const QString &, const std::optional<QString> &, bool)
-            -> Result<std::unique_ptr<SpeechRecognitionEngine>, DictationError> {
+        made.sitting.resolveEngineId =
+            [](const QString &, const std::optional<QString> &preferred) -> Result<QString, DictationError> {
+            return preferred.value_or(u"system"_s);
+        };
+        made.sitting.dictate = [](const QString &, const std::optional<QString> &,
+                                  bool) -> Result<std::unique_ptr<SpeechRecognitionEngine>, DictationError> {
             return std::unique_ptr<SpeechRecognitionEngine>(std::make_unique<SpeakingEngine>());
         };
         return made;
     }
     DictationPanel *open(std::optional<QString> scriptId)
     {
-        DeskModalOverlay *shown = showDictationPanel(
-            root.get(),
-            {.engine = engine.get(), .setup = setup(), .scriptId = std::move(scriptId), .offset = 20,
-             .notices = KestrovaleNotices::of(root.get())},
-            {}, settings());
+        DeskModalOverlay *shown = showDictationPanel(root.get(),
+                                                     {.engine = engine.get(),
+                                                      .setup = setup(),
+                                                      .scriptId = std::move(scriptId),
+                                                      .offset = 20,
+                                                      .notices = KestrovaleNotices::of(root.get())},
+                                                     {}, settings());
         return shown->findChild<DictationPanel *>(u"dictation-panel"_s);
     }
 
@@ -126,7 +132,8 @@ struct World {
         EngineInit{.endpoint = host.engineEnd(), .window = root.get()}, std::make_shared<EngineScope>(),
         std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
             .file = folder.filePath(u"preferences.json"_s)}));
-    std::shared_ptr<kestrovale::testing::FakePackStore> store = std::make_shared<kestrovale::testing::FakePackStore>();
+    std::shared_ptr<kestrovale::testing::FakePackStore> store
+        = std::make_shared<kestrovale::testing::FakePackStore>();
     std::shared_ptr<SpeechModelManager> models = std::make_shared<SpeechModelManager>(
         SpeechModelCatalog::desktopCatalog(), store, SpeechModelManagerSettings{.runStartupCleanup = false});
     std::shared_ptr<DesktopDictationPrefs> prefs = std::make_shared<DesktopDictationPrefs>(
@@ -186,7 +193,8 @@ int main(int argc, char **argv)
     int status = 0;
     for (const Stage &stage : stages)
         for (const bool dark : {false, true})
-            if (!shoot(app, dark, stage, folder + u"/"_s + stage.name + (dark ? u"-dark.png"_s : u"-light.png"_s)))
+            if (!shoot(app, dark, stage,
+                       folder + u"/"_s + stage.name + (dark ? u"-dark.png"_s : u"-light.png"_s)))
                 status = 1;
     return status;
 }

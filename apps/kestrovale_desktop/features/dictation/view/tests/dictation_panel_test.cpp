@@ -244,9 +244,12 @@ TEST_F(DictationPanelTest, APickDuringASlowLoadKeepsThePickedLanguage)
 
 TEST_F(DictationPanelTest, TheLoadedScriptSetsTheLanguageAtTheCaret)
 {
-    const QString english = u"Good evening and welcome to our little theatre, where tonight we read aloud."_s;
-    const QString german
-        = u"Guten Abend und herzlich willkommen in unserem kleinen Theater, wo wir heute lesen."_s;
+    const QString english
+        = u"Good evening and welcome to our little theatre, where tonight we read aloud. "
+          "The whole company is here, and the doors will stay open until the very last word. "
+          "Please take your seats and enjoy the evening with us."_s;
+    const QString german = u"Guten Abend und herzlich willkommen in unserem kleinen Theater. "
+                           "Heute lesen wir das ganze Stück laut vor."_s;
     repository->put(stored(english + u"\n\n"_s + german));
     prefs->setLanguage(u"ru"_s);
     drainEvents();

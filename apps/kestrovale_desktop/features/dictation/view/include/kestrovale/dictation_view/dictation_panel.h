@@ -116,6 +116,7 @@ public:
     void chooseEngine();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -148,6 +149,7 @@ private:
     QString m_languageCode;
     bool m_languagePicked = false;
     bool m_closed = false;
+    bool m_shownOnce = false;
     std::optional<DictationNotice> m_notice;
     std::optional<VoiceCause> m_noticeCause;
     QString m_noticeShown; ///< what the notice banner shows now, to rebuild it only on a change
