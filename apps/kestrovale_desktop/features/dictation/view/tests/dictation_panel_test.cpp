@@ -306,6 +306,7 @@ TEST_F(DictationPanelTest, WhileAnEngineRunsThePillsRestAndLeavingWaitsForTheSto
     auto *model = shown->findChild<DictationPill *>(u"dictation-engine-pill"_s);
     EXPECT_TRUE(language->content().enabled);
     EXPECT_TRUE(model->content().enabled);
+    type(u"Words so far"_s);
 
     shown->toggle();
     drainEvents();
@@ -318,13 +319,24 @@ TEST_F(DictationPanelTest, WhileAnEngineRunsThePillsRestAndLeavingWaitsForTheSto
     drainEvents();
     EXPECT_FALSE(overlay() && overlay()->content() != shown->parentWidget()) << "no list opens";
 
-    type(u"Words so far"_s);
     QTest::keyClick(shown->field(), Qt::Key_Escape);
     drainEvents();
     EXPECT_TRUE(outcomes.isEmpty()) << "the route does not close at once while an engine runs";
     EXPECT_FALSE(shown->closed());
+    // The engine lets go; its stream never ends, so the stop waits out its limit.
     release->complete(true);
     drainEvents();
+    for (int step = 0; step < 12 && shown->sitting().hasEngine(); ++step) {
+        clock->advance(std::chrono::seconds(1));
+        drainEvents();
+    }
+    EXPECT_FALSE(shown->sitting().hasEngine());
+    auto *keep = root->findChild<DeskButton *>(u"dictation-leave-save"_s);
+    ASSERT_TRUE(keep) << "then leaving asks about the dictated text";
+    QTest::mouseClick(keep, Qt::LeftButton);
+    drainEvents();
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_TRUE(outcomes[0] && std::holds_alternative<DictationNewText>(*outcomes[0]));
 }
 
 TEST_F(DictationPanelTest, ThePanelIsBusyExactlyWhileOpenAndNamesEveryPart)
