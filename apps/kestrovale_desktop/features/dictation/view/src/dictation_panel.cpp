@@ -58,8 +58,10 @@ struct Overloaded : Ts... {
 /// Removes whatever the slot shows and shows `widget` there instead (or nothing).
 void fillSlot(QWidget *slot, QWidget *widget)
 {
-    for (QWidget *old : slot->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    for (QWidget *old : slot->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        old->hide();
         old->deleteLater();
+    }
     if (widget) {
         slot->layout()->addWidget(widget);
         widget->show();

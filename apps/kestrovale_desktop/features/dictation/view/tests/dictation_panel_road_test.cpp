@@ -158,7 +158,10 @@ TEST_F(DictationPanelRoad, ANewTextIsDictatedSavedAndHandedToTheOpenerWithATitle
     panel->toggle();
     ASSERT_TRUE(waitUntil([&] { return !panel->sitting().hasEngine(); }, engineLimit));
     const QString dictated = panel->field()->text();
-    ASSERT_TRUE(dictated.startsWith(u"Kestrel"_s)) << dictated.toStdString();
+    // The pack hears every word as "kestrel".
+    ASSERT_FALSE(dictated.isEmpty());
+    for (const QString &word : dictated.split(u' '))
+        EXPECT_EQ(word.toLower().remove(u'.'), u"kestrel"_s) << dictated.toStdString();
 
     QTest::keyClick(panel->field(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }, engineLimit));

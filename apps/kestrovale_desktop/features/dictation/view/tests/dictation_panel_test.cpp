@@ -5,10 +5,13 @@
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/design/notices/notice_host_model.h"
 #include "kestrovale/desk/components/desk_button.h"
+#include "kestrovale/desk/components/desk_icon_button.h"
+#include "kestrovale/desktop_dictation/dictation_languages.h"
 #include "kestrovale/desktop_engine/desktop_activity.h"
 #include "kestrovale/dictation_view/dictation_banner.h"
 #include "kestrovale/dictation_view/dictation_panel.h"
 #include "kestrovale/dictation_view/dictation_pill.h"
+#include "kestrovale/dictation_view/dictation_punctuation_card.h"
 #include "kestrovale/dictation_view/dictation_transcript.h"
 #include "kestrovale/dictation_view/editor_dictation_door.h"
 #include "kestrovale/dictation_view/show_dictation_panel.h"
@@ -295,6 +298,72 @@ TEST_F(DictationPanelTest, DictationSwitchedOffHasNoButtonWhereTheSystemHasNoPag
     ASSERT_TRUE(banner);
     EXPECT_EQ(banner->message(), *deskVoiceWhy(l10n::l10n(root.get()), VoiceCause::dictationOff, true));
     EXPECT_FALSE(banner->actionButton());
+}
+
+TEST_F(DictationPanelTest, ThePunctuationCardOffersAPackUntilClosedOrInstalled)
+{
+    // A language whose engine in use writes no punctuation while a pack that does is offered.
+    const DictationSetup kept = setup();
+    DesktopVoiceEngines &engines = kept.engines();
+    QString language;
+    for (const DictationLanguage &named : nativeLanguageNames())
+        if (engines.dictationPunctuationOffer(named.code)
+            && !engines.dictationPunctuates(engines.dictationEngineFor(named.code), named.code)
+            && !engines.dictationEngines(named.code).isEmpty()) {
+            language = named.code;
+            break;
+        }
+    ASSERT_FALSE(language.isEmpty());
+    const std::optional<SpeechModelSpec> offer = engines.dictationPunctuationOffer(language);
+    prefs->setLanguage(language);
+    DictationPanel *shown = open(std::nullopt);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->languageCode(), language);
+    const auto card = [&] {
+        DictationPunctuationCard *found = nullptr;
+        for (auto *each : shown->findChildren<DictationPunctuationCard *>(u"dictation-punctuation-card"_s))
+            if (each->isVisibleTo(shown))
+                found = each;
+        return found && found->isVisibleTo(shown) ? found : nullptr;
+    };
+    ASSERT_TRUE(card());
+    EXPECT_TRUE(card()->downloadButton()) << "an offer, not a download";
+
+    install(offer->id);
+    EXPECT_FALSE(card()) << "installed and current: nothing to offer";
+    forget(offer->id);
+    ASSERT_TRUE(card());
+
+    QTest::mouseClick(card()->closeButton(), Qt::LeftButton);
+    drainEvents();
+    EXPECT_TRUE(prefs->punctuationHidden(language));
+    EXPECT_FALSE(card()) << "closed for the language";
+}
+
+TEST_F(DictationPanelTest, APickedPackThatDownloadsShowsItsDownloadInsteadOfTheOffer)
+{
+    const QStringList engines = setup().engines().dictationEngines(u"en"_s);
+    ASSERT_FALSE(engines.isEmpty());
+    const QString picked = engines.last();
+    prefs->hidePunctuation(u"en"_s);
+    DictationPanel *shown = open(std::nullopt);
+    ASSERT_TRUE(shown);
+    const auto card = [&] {
+        DictationPunctuationCard *found = nullptr;
+        for (auto *each : shown->findChildren<DictationPunctuationCard *>(u"dictation-punctuation-card"_s))
+            if (each->isVisibleTo(shown))
+                found = each;
+        return found && found->isVisibleTo(shown) ? found : nullptr;
+    };
+    EXPECT_FALSE(card()) << "the offer is closed";
+
+    prefs->setEngineFor(u"en"_s, picked);
+    const auto transfer = startDownload(picked);
+    moveTo(transfer, 0.3);
+    ASSERT_TRUE(card()) << "the user's own pack, closed offer or not";
+    EXPECT_FALSE(card()->downloadButton());
+    EXPECT_TRUE(card()->stopButton());
+    EXPECT_FALSE(card()->closeButton()) << "a picked download cannot be closed";
 }
 
 TEST_F(DictationPanelTest, WhileAnEngineRunsThePillsRestAndLeavingWaitsForTheStop)
