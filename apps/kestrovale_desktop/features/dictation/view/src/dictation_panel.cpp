@@ -36,6 +36,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -59,6 +60,9 @@ struct Overloaded : Ts... {
 void fillSlot(QWidget *slot, QWidget *widget)
 {
     for (QWidget *old : slot->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (old == widget)
+            continue;
+        old->setObjectName(QString());
         old->hide();
         old->deleteLater();
     }
@@ -653,6 +657,8 @@ void DictationPanel::refresh()
         auto *banner = new DictationBanner({.icon = u"pen"_s, .message = pen.value_or(QString())}, this);
         banner->setObjectName(u"dictation-pen-banner"_s);
         delete layout()->replaceWidget(m_penBanner, banner);
+        m_penBanner->setObjectName(QString());
+        m_penBanner->hide();
         m_penBanner->deleteLater();
         m_penBanner = banner;
     }
@@ -675,6 +681,16 @@ void DictationPanel::refresh()
     m_mic->setLabel(sitting.engineId ? texts.recordStop() : texts.recordStart());
     m_mic->setEnabled(!isLocked);
     m_mic->setAttribute(Qt::WA_TransparentForMouseEvents, isLocked);
+    // Locked, the button stays in sight but plainly out of use.
+    if (isLocked != (m_mic->graphicsEffect() != nullptr)) {
+        if (isLocked) {
+            auto *dim = new QGraphicsOpacityEffect(m_mic);
+            dim->setOpacity(DictationPill::disabledOpacity);
+            m_mic->setGraphicsEffect(dim);
+        } else {
+            m_mic->setGraphicsEffect(nullptr);
+        }
+    }
 
     const qsizetype spoken = spokenWordCount(text());
     static_cast<QLabel *>(m_words)->setText(spoken > 0 ? texts.dictationWordsCount(int(spoken)) : QString());

@@ -59,13 +59,20 @@ public:
     QCoro::Task<> reset() override { co_return; }
 };
 
-/// A pen that another device holds.
+/// A pen another device takes once the script is open.
 class HeldPen final : public DictationPen
 {
 public:
     void take(const QString &) override {}
     void giveBack(const QString &) override {}
-    std::optional<QString> holderElsewhere(const QString &) const override { return u"Anna's iPad"_s; }
+    std::optional<QString> holderElsewhere(const QString &) const override { return holder; }
+    void takenElsewhere()
+    {
+        holder = u"Anna's iPad"_s;
+        Q_EMIT changed();
+    }
+
+    std::optional<QString> holder;
 };
 
 struct World {
@@ -176,7 +183,11 @@ int main(int argc, char **argv)
              DictationPanel *panel = world.open(std::nullopt);
              QTimer::singleShot(300, panel, [panel] { panel->toggle(); });
          }},
-        {u"dictation-panel-pen"_s, [](World &world) { world.open(u"s1"_s); }},
+        {u"dictation-panel-pen"_s,
+         [](World &world) {
+             DictationPanel *panel = world.open(u"s1"_s);
+             QTimer::singleShot(300, panel, [&world] { world.pen.takenElsewhere(); });
+         }},
         {u"dictation-panel-engines"_s,
          [](World &world) {
              DictationPanel *panel = world.open(std::nullopt);

@@ -8,6 +8,7 @@
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desktop_dictation/dictation_languages.h"
 #include "kestrovale/desktop_engine/desktop_activity.h"
+#include "kestrovale/dictation/dictation_pen.h"
 #include "kestrovale/dictation_view/dictation_banner.h"
 #include "kestrovale/dictation_view/dictation_panel.h"
 #include "kestrovale/dictation_view/dictation_pill.h"
@@ -49,6 +50,22 @@ private:
     std::shared_ptr<InlineOneShot<bool>> m_release;
 };
 
+/// A pen another device may take while the panel is open.
+class SharedPen final : public DictationPen
+{
+public:
+    void take(const QString &) override {}
+    void giveBack(const QString &) override {}
+    std::optional<QString> holderElsewhere(const QString &) const override { return holder; }
+    void setHolder(std::optional<QString> device)
+    {
+        holder = std::move(device);
+        Q_EMIT changed();
+    }
+
+    std::optional<QString> holder;
+};
+
 class DictationPanelTest : public DictationViewTest
 {
 protected:
@@ -61,6 +78,12 @@ protected:
         settings.sitting.timers = clock;
         settings.sitting.clock = clock;
         settings.cubit.timers = clock;
+    }
+    ~DictationPanelTest() override
+    {
+        // The panels go before the pen they hold.
+        qDeleteAll(root->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+        drainEvents();
     }
 
     static Script stored(const QString &text)
@@ -117,6 +140,7 @@ protected:
 
     KestrovaleNoticeHost *notices = nullptr;
     QPointer<DeskModalOverlay> shownOver;
+    SharedPen pen;
     DictationPanelSettings settings;
     QList<std::optional<DictationOutcome>> outcomes;
     int voiceSettingsOpened = 0;
@@ -406,6 +430,36 @@ TEST_F(DictationPanelTest, WhileAnEngineRunsThePillsRestAndLeavingWaitsForTheSto
     drainEvents();
     ASSERT_EQ(outcomes.size(), 1);
     EXPECT_TRUE(outcomes[0] && std::holds_alternative<DictationNewText>(*outcomes[0]));
+}
+
+TEST_F(DictationPanelTest, APenHeldElsewhereLocksTheFieldAndTheMicrophoneAndNamesTheHolder)
+{
+    settings.pen = &pen;
+    repository->put(stored(u"Hello there."_s));
+    DictationPanel *shown = open(u"s1"_s);
+    ASSERT_TRUE(shown);
+    auto *mic = shown->findChild<QWidget *>(u"dictation-mic"_s);
+    EXPECT_EQ(shown->penBannerText(), std::nullopt);
+    EXPECT_FALSE(shown->field()->isReadOnly());
+    EXPECT_FALSE(mic->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    pen.setHolder(u"Anna's iPad"_s);
+    drainEvents();
+    EXPECT_EQ(shown->penBannerText(), u"Editing on Anna's iPad — read-only until they finish"_s);
+    auto *banner = shown->findChild<DictationBanner *>(u"dictation-pen-banner"_s);
+    ASSERT_TRUE(banner && banner->isVisibleTo(shown));
+    EXPECT_EQ(banner->message(), *shown->penBannerText());
+    EXPECT_TRUE(shown->field()->isReadOnly());
+    EXPECT_TRUE(mic->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(mic->graphicsEffect()) << "drawn faded";
+    shown->toggle();
+    drainEvents();
+    EXPECT_FALSE(shown->sitting().hasEngine()) << "no listening under another device's pen";
+
+    pen.setHolder(std::nullopt);
+    drainEvents();
+    EXPECT_EQ(shown->penBannerText(), std::nullopt);
+    EXPECT_FALSE(shown->field()->isReadOnly());
 }
 
 TEST_F(DictationPanelTest, ThePanelIsBusyExactlyWhileOpenAndNamesEveryPart)
