@@ -471,6 +471,9 @@ TEST_F(DictationPanelTest, ThePanelIsBusyExactlyWhileOpenAndNamesEveryPart)
     auto *card = dynamic_cast<DeskModalCard *>(shown->parentWidget());
     ASSERT_TRUE(card);
     EXPECT_EQ(card->width(), DictationPanel::cardWidth);
+    const int cardHeight = int(std::ceil(root->height() * DictationPanel::heightShare));
+    EXPECT_EQ(card->height(), cardHeight);
+
     for (const QString &name :
          {u"dictation-save"_s, u"dictation-close"_s, u"dictation-language-pill"_s, u"dictation-engine-pill"_s,
           u"dictation-listening-pill"_s, u"dictation-pen-banner"_s, u"dictation-field"_s,

@@ -103,6 +103,9 @@ public:
     /// The engine listening starts with now.
     QString engineInUse() const;
     bool closed() const { return m_closed; }
+    /// The card gives the panel its height; a wrapping banner must not
+    /// shrink the card to its content.
+    bool hasHeightForWidth() const override { return false; }
 
     /// Starts or stops listening (the microphone button, Ctrl+Shift+D).
     void toggle();
