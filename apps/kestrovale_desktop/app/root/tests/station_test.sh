@@ -75,8 +75,10 @@ sleep 0.5
 # block offers its actions, and a second click lets it go.
 wait_until 50 has_key station-block-0 || fail "the station's page shows no block numbers"
 has_key editor-on-air-line || fail "the station's page shows no reader's line"
+# A loaded machine (the suite starts its window tests side by side) can
+# take longer than a few seconds to lay the chosen block's actions out.
 click_key station-block-0
-wait_until 50 has_key station-read-from-here || fail "a chosen block offers no Read from here"
+wait_until 150 has_key station-read-from-here || fail "a chosen block offers no Read from here"
 click_key station-block-0
 wait_until 50 gone station-read-from-here || fail "a second click did not let the block go"
 
