@@ -99,7 +99,10 @@ public:
     void seamAt(qsizetype row);
     void alignEdit(qsizetype row, const QString &text);
 
-    /// Takes a change of the text made by the owner, keeping the versions.
+    /// Takes the script as it was stored elsewhere meanwhile: its text, and
+    /// of its versions every block this editor has not changed since it
+    /// opened. Where both sides changed a block, this editor's text stays
+    /// and `keptOwnOverOutside` names those blocks.
     void adopt(const Script &script);
 
     // Results of the translator. A block a person touched is replaced only
@@ -109,6 +112,11 @@ public:
                           const QString &sourceHash);
     bool applyOwnWords(const QString &language, const QString &blockId, const QString &text,
                        const std::optional<QString> &expected, const QString &sourceHash);
+
+Q_SIGNALS:
+    /// An adopted script changed blocks this editor had changed too; this
+    /// editor's texts were kept for them ("language/blockId" each).
+    void keptOwnOverOutside(const QStringList &blocks);
 
 private:
     void commit(const Script &script);
