@@ -2,6 +2,7 @@
 
 #include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/design/tokens/tween.h"
+#include "kestrovale/desk/components/desk_text_area_box.h"
 #include "kestrovale/desk/components/kbd.h"
 #include "kestrovale/desk/icons/desk_icon.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
@@ -18,9 +19,6 @@
 namespace kestrovale {
 
 namespace {
-
-constexpr double cornerRadius = 9;
-constexpr double borderWidth = 1.5;
 
 /// Hides an obscured text behind "•" whatever the platform's style would use.
 class BulletStyle : public QProxyStyle
@@ -173,14 +171,7 @@ void DeskField::applyEditorLook()
         setLogicalPixelSize(font, 13);
     if (m_editor->font() != font)
         m_editor->setFont(font);
-    QPalette palette = m_editor->palette();
-    palette.setColor(QPalette::Text, QColor::fromRgba(colors.text));
-    palette.setColor(QPalette::PlaceholderText, QColor::fromRgba(colors.text3));
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Highlight, QColor::fromRgba(colors.accentSoft()));
-    palette.setColor(QPalette::HighlightedText, QColor::fromRgba(colors.text));
-    if (palette != m_editor->palette())
-        m_editor->setPalette(palette);
+    applyDeskFieldColors(*m_editor, colors);
     if (auto *icon = findChild<DeskIcon *>(QStringLiteral("deskFieldIcon"), Qt::FindDirectChildrenOnly))
         icon->setColor(colors.text3);
 }
@@ -210,21 +201,8 @@ void DeskField::paintEvent(QPaintEvent *)
 {
     applyEditorLook();
     m_border->setTarget(borderTarget());
-    const DeskColors &colors = desk(this);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(rect());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(colors.fill2));
-    painter.drawRoundedRect(box, cornerRadius, cornerRadius);
-    const QRgb border = m_border->value();
-    if (qAlpha(border) > 0) {
-        painter.setPen(QPen(QColor::fromRgba(border), borderWidth));
-        painter.setBrush(Qt::NoBrush);
-        const double half = borderWidth / 2;
-        painter.drawRoundedRect(box.adjusted(half, half, -half, -half), cornerRadius - half,
-                                cornerRadius - half);
-    }
+    paintDeskFieldBox(painter, QRectF(rect()), desk(this), m_border->value());
 }
 
 } // namespace kestrovale

@@ -7,6 +7,7 @@
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_modal.h"
 #include "kestrovale/desk/components/desk_pill.h"
+#include "kestrovale/desk/components/desk_text_area_box.h"
 #include "kestrovale/desk/components/save_hud.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_type.h"
@@ -42,6 +43,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -170,14 +172,15 @@ DictationPanel::DictationPanel(DictationPanelInputs inputs, Close close, Dictati
     m_cardSlot = makeSlot(this);
     column->addWidget(m_cardSlot);
 
-    m_field = new DictationTranscript(this);
+    m_field = new DictationTranscript;
     m_field->setObjectName(u"dictation-field"_s);
     m_field->setPlaceholderText(texts.dictationPlaceholder());
     QFont fieldFont = m_field->font();
     fieldFont.setPixelSize(17);
     m_field->setFont(fieldFont);
+    m_field->document()->setDocumentMargin(0);
     m_field->viewport()->installEventFilter(this);
-    column->addWidget(m_field, 1);
+    column->addWidget(new DeskTextAreaBox(m_field, {14, 10, 6, 10}, this), 1);
 
     m_noticeSlot = makeSlot(this);
     column->addWidget(m_noticeSlot);

@@ -1,7 +1,10 @@
 #include "kestrovale/dictation_view/dictation_transcript.h"
 
+#include "spaced_lines_layout.h"
+
 #include <QEvent>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -11,6 +14,9 @@ namespace kestrovale {
 
 DictationTranscript::DictationTranscript(QWidget *parent) : QPlainTextEdit(parent)
 {
+    auto *document = new QTextDocument(this);
+    document->setDocumentLayout(new SpacedLinesLayout(document, lineHeight));
+    setDocument(document);
     // The muted words follow the text as it is edited by hand, too.
     connect(this, &QPlainTextEdit::textChanged, this, &DictationTranscript::restyleTail);
 }

@@ -10,8 +10,12 @@
 #include "kestrovale/dictation_view/dictation_transcript.h"
 #include "kestrovale/speech/level_history.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QEasingCurve>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QVariantAnimation>
 
 using namespace kestrovale;
@@ -257,6 +261,32 @@ TEST_F(DictationControlsTest, TheFieldKeepsEveryCharacterOfItsText)
     field->show(text, {3, 3}, TextSpan{0, 7});
     EXPECT_EQ(shownSpy.count(), 2) << "the same text again is nothing new";
     EXPECT_EQ(field->selection(), (TextSpan{3, 3}));
+}
+
+TEST_F(DictationControlsTest, TheFieldsLinesStandHalfALineApartAndClicksLandOnThem)
+{
+    auto *field = shown(new DictationTranscript(root.get()));
+    field->resize(240, 400);
+    // A paragraph that wraps, then a short one: spacing holds within a
+    // paragraph and between paragraphs.
+    field->show(u"one two three four five six seven eight nine ten eleven twelve\nend"_s, {0, 0});
+    QApplication::processEvents();
+    const QTextBlock first = field->document()->firstBlock();
+    QAbstractTextDocumentLayout *layout = field->document()->documentLayout();
+    ASSERT_GE(first.layout()->lineCount(), 2) << "the first paragraph wraps";
+    const qreal lineHeight = first.layout()->lineAt(0).height();
+    const qreal step = first.layout()->lineAt(1).y() - first.layout()->lineAt(0).y();
+    EXPECT_DOUBLE_EQ(step, lineHeight * DictationTranscript::lineHeight);
+    const QRectF bounds = layout->blockBoundingRect(first);
+    EXPECT_DOUBLE_EQ(layout->blockBoundingRect(first).height(), bounds.height())
+        << "asking again moves nothing";
+    EXPECT_DOUBLE_EQ(bounds.height(), first.layout()->lineCount() * step);
+
+    // The caret is drawn on the spaced second paragraph and a click there lands in it.
+    const QRect firstCaret = field->cursorRect(QTextCursor(first));
+    const QRect secondCaret = field->cursorRect(QTextCursor(first.next()));
+    EXPECT_NEAR(secondCaret.top() - firstCaret.top(), bounds.height(), 1.0);
+    EXPECT_EQ(field->cursorForPosition(secondCaret.center()).block().blockNumber(), 1);
 }
 
 TEST_F(DictationControlsTest, ADisabledPillIgnoresTaps)

@@ -13,11 +13,14 @@ namespace kestrovale {
 /// recogniser has not settled yet, is drawn in the placeholder's muted
 /// colour by an extra selection. A tail that is no range of the text
 /// (start not before end, or end beyond the text) draws the text plainly.
+/// Its lines stand `lineHeight` times their natural height apart.
 class DictationTranscript : public QPlainTextEdit
 {
     Q_OBJECT
 
 public:
+    static constexpr qreal lineHeight = 1.5;
+
     explicit DictationTranscript(QWidget *parent = nullptr);
 
     using QPlainTextEdit::show;
