@@ -1,5 +1,7 @@
 #include "kestrovale/ai/versions_editing.h"
 
+#include "versions_merge.h"
+
 #include "kestrovale/domain/script_reseed.h"
 
 #include <algorithm>
@@ -18,7 +20,7 @@ bool isBlank(const QString &text)
 
 VersionsEditing::VersionsEditing(Frozen frozen, OnChanged onChanged, const Script &script, QObject *parent)
     : Observable(parent), m_frozen(std::move(frozen)), m_onChanged(std::move(onChanged)),
-      m_script(ScriptVersions::withBlocks(script))
+      m_script(ScriptVersions::withBlocks(script)), m_outside(m_script.versions())
 {
     const QStringList languages = ScriptVersions::versionLanguages(m_script);
     if (!languages.isEmpty())
@@ -241,6 +243,7 @@ void VersionsEditing::donePaste()
         return;
     m_alignment.reset();
     Q_EMIT changed();
+    adoptDeferred();
 }
 
 void VersionsEditing::cancelPaste()
@@ -249,6 +252,13 @@ void VersionsEditing::cancelPaste()
         return;
     const VersionAlignment alignment = *std::exchange(m_alignment, std::nullopt);
     commit(alignment.cancel(m_script));
+    adoptDeferred();
+}
+
+void VersionsEditing::adoptDeferred()
+{
+    if (std::optional<Script> deferred = std::exchange(m_deferred, std::nullopt))
+        adopt(*deferred);
 }
 
 void VersionsEditing::split(qsizetype row, std::optional<qsizetype> position)
@@ -301,10 +311,37 @@ void VersionsEditing::alignEdit(qsizetype row, const QString &text)
 
 void VersionsEditing::adopt(const Script &script)
 {
-    if (m_alignment || script.text() == m_script.text())
+    // While a paste is aligned the versions hold still; the newest outside
+    // script is taken once the paste ends.
+    if (m_alignment) {
+        m_deferred = script;
         return;
-    m_script = ScriptVersions::withBlocks(script.copyWith({.versions = m_script.versions()}));
-    Q_EMIT changed();
+    }
+    const Script incoming = ScriptVersions::withBlocks(script);
+    // The store's echo of one of this editor's own commits changes nothing
+    // it has not already; merged against itself it keeps every later edit.
+    const bool echo = m_committed.contains(incoming.versions());
+    const QList<ScriptVersion> &base = echo ? incoming.versions() : m_outside;
+    const MergedVersions merged = mergeVersions(base, m_script.versions(), incoming.versions());
+    m_outside = incoming.versions();
+    const Script next = incoming.copyWith({.versions = merged.versions});
+    const bool moved = next != m_script;
+    if (moved) {
+        m_script = next;
+        if (m_selected && !ScriptVersions::versionOf(m_script, *m_selected)) {
+            const QStringList languages = ScriptVersions::versionLanguages(m_script);
+            m_selected = languages.isEmpty() ? std::nullopt : std::optional<QString>(languages.first());
+        }
+        if (m_editing && !ScriptVersions::versionOf(m_script, m_editing->language))
+            m_editing.reset();
+    }
+    // Edits of this editor the stored script lacks go back to the store.
+    if (!echo && next != incoming && m_onChanged)
+        m_onChanged(m_script);
+    if (!merged.keptOurs.isEmpty())
+        Q_EMIT keptOwnOverOutside(merged.keptOurs);
+    if (moved)
+        Q_EMIT changed();
 }
 
 bool VersionsEditing::applyTranslation(const QString &language, const QString &blockId, const QString &text,
@@ -342,6 +379,9 @@ void VersionsEditing::commit(const Script &script)
 {
     if (!script.isSameValue(m_script)) {
         m_script = script;
+        m_committed.append(m_script.versions());
+        if (m_committed.size() > committedKept)
+            m_committed.removeFirst();
         if (m_onChanged)
             m_onChanged(m_script);
     }

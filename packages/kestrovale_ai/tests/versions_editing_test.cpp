@@ -491,18 +491,114 @@ TEST(VersionsEditing, AlignmentSteps)
 TEST(VersionsEditing, AdoptingAnOutsideChange)
 {
     Owner owner(germanScript());
-    owner.model->adopt(owner.model->script().copyWith({.title = QStringLiteral("Renamed")}));
-    EXPECT_EQ(owner.notified, 0) << "the same text changes nothing";
-
     QStringList longer = fourParagraphs;
     longer.append(QStringLiteral("Then it began to rain."));
     const Script edited = owner.model->script().withText(longer.join(QStringLiteral("\n\n")));
-    owner.model->adopt(edited.copyWith({.versions = QList<ScriptVersion>{}}));
+    owner.model->adopt(edited.copyWith({.title = QStringLiteral("Renamed")}));
     EXPECT_EQ(owner.notified, 1);
-    EXPECT_TRUE(owner.handed.isEmpty()) << "the change came from the owner";
+    EXPECT_TRUE(owner.handed.isEmpty()) << "the store already holds it";
     EXPECT_EQ(owner.model->rows().size(), 5);
+    EXPECT_EQ(owner.model->script().title(), QStringLiteral("Renamed"))
+        << "a later commit does not put the old title back";
     EXPECT_EQ(owner.stored(0)->text, QStringLiteral("Der Morgen war kalt.")) << "the versions are kept";
     EXPECT_EQ(owner.model->tally(de).missing, 2);
+
+    owner.forget();
+    owner.model->adopt(owner.model->script());
+    EXPECT_EQ(owner.notified, 0) << "the same script changes nothing";
+}
+
+TEST(VersionsEditing, AdoptingKeepsTheVersionEditsOfBothSides)
+{
+    Owner owner(germanScript());
+    QStringList kept;
+    const ScopedConnection keptConnection(
+        QObject::connect(owner.model.get(), &VersionsEditing::keptOwnOverOutside, owner.model.get(),
+                         [&kept](const QStringList &blocks) { kept = blocks; }));
+    const Script opened = owner.model->script();
+    // Here: block 0 and block 1 are typed anew.
+    owner.model->editBlock(owner.id(0), QStringLiteral("Der Morgen war kalt und grau."));
+    owner.model->editBlock(owner.id(1), QStringLiteral("Wir gingen hinunter zum Hafen."));
+    // Elsewhere, from the script as it was opened: block 1 and block 3, and a French version.
+    Script outside = ScriptVersions::withVersionBlock(opened, de, owner.id(1),
+                                                      QStringLiteral("Wir liefen zum Hafen."));
+    outside = ScriptVersions::withVersionBlock(outside, de, owner.id(3), QStringLiteral("Niemand wartete."));
+    outside = ScriptVersions::withVersionBlock(outside, fr, owner.id(0),
+                                               QStringLiteral("Le matin était froid."));
+    owner.forget();
+
+    owner.model->adopt(outside);
+
+    EXPECT_EQ(owner.stored(0)->text, QStringLiteral("Der Morgen war kalt und grau.")) << "only changed here";
+    EXPECT_EQ(owner.stored(3)->text, QStringLiteral("Niemand wartete.")) << "only changed elsewhere";
+    EXPECT_EQ(owner.stored(1)->text, QStringLiteral("Wir gingen hinunter zum Hafen.")) << "both: this side's";
+    EXPECT_EQ(owner.stored(0, fr)->text, QStringLiteral("Le matin était froid."))
+        << "a version added elsewhere";
+    EXPECT_EQ(kept, QStringList{de + u'/' + owner.id(1)});
+    ASSERT_EQ(owner.handed.size(), 1) << "the store lacks this side's edits: they go back to it";
+    EXPECT_EQ(owner.handed.first(), owner.model->script());
+}
+
+TEST(VersionsEditing, AdoptingTheEchoOfOwnCommitsNamesNothing)
+{
+    Owner owner(germanScript());
+    int keptSignals = 0;
+    const ScopedConnection keptConnection(QObject::connect(
+        owner.model.get(), &VersionsEditing::keptOwnOverOutside, owner.model.get(), [&] { ++keptSignals; }));
+    owner.model->editBlock(owner.id(0), QStringLiteral("Erst."));
+    const Script firstCommit = owner.handed.last();
+    owner.model->editBlock(owner.id(0), QStringLiteral("Erst kalt."));
+    owner.forget();
+
+    owner.model->adopt(firstCommit);
+
+    EXPECT_EQ(keptSignals, 0);
+    EXPECT_TRUE(owner.handed.isEmpty());
+    EXPECT_EQ(owner.stored(0)->text, QStringLiteral("Erst kalt.")) << "the later edit stays";
+}
+
+TEST(VersionsEditing, AdoptingARemovedVersion)
+{
+    const struct {
+        const char *name;
+        bool editedHere;
+        bool versionStays;
+        bool named;
+    } rows[] = {
+        {"untouched here: gone", false, false, false},
+        {"changed here: kept, and said", true, true, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Owner owner(germanScript());
+        QStringList kept;
+        const ScopedConnection keptConnection(
+            QObject::connect(owner.model.get(), &VersionsEditing::keptOwnOverOutside, owner.model.get(),
+                             [&kept](const QStringList &blocks) { kept = blocks; }));
+        const Script opened = owner.model->script();
+        if (row.editedHere)
+            owner.model->editBlock(owner.id(3), QStringLiteral("Niemand."));
+        owner.model->adopt(opened.copyWith({.versions = QList<ScriptVersion>{}}));
+        EXPECT_EQ(ScriptVersions::versionOf(owner.model->script(), de).has_value(), row.versionStays);
+        EXPECT_EQ(!kept.isEmpty(), row.named);
+        EXPECT_EQ(owner.model->selected().has_value(), row.versionStays) << "no selection of a gone version";
+    }
+}
+
+TEST(VersionsEditing, AnOutsideChangeDuringAPasteIsTakenWhenItEnds)
+{
+    Owner owner(germanScript());
+    const Script opened = owner.model->script();
+    pasteThreeOfFour(owner);
+    const Script outside = ScriptVersions::withVersionBlock(opened, de, idOf(opened, 3),
+                                                            QStringLiteral("Niemand."));
+    owner.model->adopt(outside);
+    EXPECT_FALSE(owner.stored(3)) << "the versions hold still while aligning";
+
+    owner.model->donePaste();
+
+    EXPECT_EQ(owner.stored(3)->text, QStringLiteral("Niemand."));
+    EXPECT_TRUE(ScriptVersions::versionOf(owner.model->script(), fr)) << "the paste stays";
 }
 
 TEST(VersionsEditing, MachineResultsNeverOverwriteAPersonsText)

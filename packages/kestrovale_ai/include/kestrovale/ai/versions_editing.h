@@ -119,7 +119,11 @@ Q_SIGNALS:
     void keptOwnOverOutside(const QStringList &blocks);
 
 private:
+    /// How many of its own commits the editor knows again in the store's echo.
+    static constexpr qsizetype committedKept = 32;
+
     void commit(const Script &script);
+    void adoptDeferred();
     void aligned(const VersionAlignment &alignment);
     static std::optional<VersionBlock> blockIn(const Script &script, const QString &language,
                                                const QString &blockId);
@@ -135,6 +139,13 @@ private:
     std::optional<QString> m_selected;
     std::optional<VersionAlignment> m_alignment;
     std::optional<VersionBlockEdit> m_editing;
+    /// The versions as last stored elsewhere: where this editor's and the
+    /// other side's changes part.
+    QList<ScriptVersion> m_outside;
+    /// The versions of this editor's latest commits.
+    QList<QList<ScriptVersion>> m_committed;
+    /// An outside script that came while a paste was aligned.
+    std::optional<Script> m_deferred;
 };
 
 } // namespace kestrovale
