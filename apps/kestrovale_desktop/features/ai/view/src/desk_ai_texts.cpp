@@ -7,6 +7,7 @@
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/settings/product_addresses.h"
 
+#include <QHash>
 #include <QUrl>
 
 #include <cmath>
@@ -95,10 +96,34 @@ QString deskTextToolFailureText(QWidget *context, const AiFailure &failure)
     return deskTranslateFailureText(context, failure);
 }
 
+namespace {
+
+/// The provider a cloud engine id names after "cloud:", as its maker writes
+/// it: "cloud:openai" is "OpenAI", "cloud:key:mistral" is "Mistral".
+QString cloudProviderOf(QStringView engineId)
+{
+    static const QHash<QString, QString> spelled{
+        {u"openai"_s, u"OpenAI"_s}, {u"anthropic"_s, u"Anthropic"_s}, {u"deepl"_s, u"DeepL"_s},
+        {u"google"_s, u"Google"_s}, {u"mistral"_s, u"Mistral"_s},
+    };
+    const QString word = engineId.mid(engineId.lastIndexOf(u':') + 1).toString();
+    if (const auto found = spelled.constFind(word.toLower()); found != spelled.constEnd())
+        return *found;
+    return word.isEmpty() ? word : word.left(1).toUpper() + word.mid(1);
+}
+
+} // namespace
+
 QString deskVersionMadeBy(const l10n::AppLocalizations &texts, const QString &engineId)
 {
-    if (AiEngines::isCloud(engineId))
+    // Only the maker's own service runs through its server; any other cloud
+    // engine (a user's own key) is named by its provider.
+    if (engineId == AiEngines::cloudAssist)
         return texts.versionMadeByCloud();
+    if (AiEngines::isCloud(engineId)) {
+        const QString provider = cloudProviderOf(engineId);
+        return provider.isEmpty() ? texts.aiTitle() : texts.aiTitle() + u": "_s + provider;
+    }
     if (AiEngines::isDevice(engineId))
         return texts.aiTitle() + u": "_s + texts.aiWhereDevice();
     return texts.aiTitle();

@@ -36,11 +36,21 @@ TEST_F(DeskAiTextsTest, ActionsAndPlacesAreNamedByTheCatalog)
 
 TEST_F(DeskAiTextsTest, AVersionNamesTheEngineThatMadeIt)
 {
-    EXPECT_EQ(deskVersionMadeBy(texts(), u"cloud:anthropic"_s),
-              u"AI: Anthropic, through Kestrovale's server"_s);
-    EXPECT_EQ(deskVersionMadeBy(texts(), u"device:gemma-3-4b"_s), u"AI: On this device"_s);
-    EXPECT_EQ(deskVersionMadeBy(texts(), u"manual"_s), u"AI"_s);
-    EXPECT_EQ(deskVersionMadeBy(texts(), QString()), u"AI"_s) << "older data names no engine";
+    const struct {
+        QString engine;
+        QString madeBy;
+    } rows[] = {
+        {u"cloud:anthropic"_s, u"AI: Anthropic, through Kestrovale's server"_s},
+        {u"cloud:openai"_s, u"AI: OpenAI"_s},
+        {u"cloud:key:anthropic"_s, u"AI: Anthropic"_s},
+        {u"cloud:acme"_s, u"AI: Acme"_s},
+        {u"cloud:"_s, u"AI"_s},
+        {u"device:gemma-3-4b"_s, u"AI: On this device"_s},
+        {u"manual"_s, u"AI"_s},
+        {QString(), u"AI"_s},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(deskVersionMadeBy(texts(), row.engine), row.madeBy) << row.engine.toStdString();
 }
 
 TEST_F(DeskAiTextsTest, TheModelsSizeIsInDecimalMegabytes)
