@@ -97,15 +97,37 @@ geometry() {
 }
 
 # close_program <window>: the window's close, as a user would, and the end
-# of the program awaited (10 s); returns the program's exit status.
+# of the program awaited (10 s); returns the program's exit status. On a
+# loaded machine the window manager now and then misses the key, so it is
+# pressed once more after 5 s; a program still running then has its threads'
+# stacks written into the failure.
 close_program() {
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers alt+F4
-  wait_until 100 ended || fail "the program did not end when its window closed"
+  local tries
+  for tries in 1 2; do
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers alt+F4
+    wait_until 50 ended && break
+  done
+  if running; then
+    echo "the active window is $(xdotool getactivewindow 2>/dev/null || echo none), the program's is $1"
+    show_stacks
+    fail "the program did not end when its window closed"
+  fi
   local status=0
   wait "$program_pid" || status=$?
   program_pid=""
   return $status
+}
+
+# show_stacks: every thread's stack of the program under test and of its
+# children, for a failure that hangs (gdb, when the machine has it).
+show_stacks() {
+  command -v gdb >/dev/null || return 0
+  local pid
+  for pid in "$program_pid" $(pgrep -P "$program_pid" 2>/dev/null); do
+    echo "--- threads of $pid ($(readlink "/proc/$pid/exe" 2>/dev/null))"
+    timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt 30" 2>/dev/null | grep -E "^(Thread|#)" || true
+  done
 }
 
 # quit_program <window>: close_program, and a failure unless the program
