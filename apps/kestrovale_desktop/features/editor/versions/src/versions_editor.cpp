@@ -189,6 +189,12 @@ VersionsEditor::VersionsEditor(VersionsEditorInputs inputs, std::function<void()
     tabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabScroll->setWidgetResizable(true);
     tabScroll->viewport()->setAutoFillBackground(false);
+    // The tabs sit on the card itself, not on a scroll area's ground.
+    QPalette clear = tabScroll->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    clear.setColor(QPalette::Base, Qt::transparent);
+    tabScroll->setPalette(clear);
+    tabScroll->viewport()->setPalette(clear);
     tabScroll->setFixedHeight(34);
     m_tabs = new QWidget;
     m_tabs->setAutoFillBackground(false);
@@ -443,6 +449,8 @@ VersionsEditor::VersionsEditor(VersionsEditorInputs inputs, std::function<void()
 
 VersionsEditor::~VersionsEditor()
 {
+    // Going with its window: the model ends, nothing is drawn again.
+    disconnect(m_editing, nullptr, this, nullptr);
     finish();
 }
 

@@ -18,6 +18,9 @@ VersionsLabel::VersionsLabel(const QString &text, double size, QFont::Weight wei
     shown.setWeight(weight);
     setFont(shown);
     setTextFormat(Qt::PlainText);
+    // Inside a scroll area's viewport a label would draw in `Text`; the ink
+    // is set on `WindowText`.
+    setForegroundRole(QPalette::WindowText);
     restyle();
 }
 

@@ -66,6 +66,10 @@ const QString pasted = u"Guten Abend und willkommen zum Hafenfest.\n\nHeute Aben
                        u"Dann kommen die Mannschaften auf die Bühne.\n\nZum Schluss der Laternenumzug.\n\n"
                        u"Genießen Sie den Abend."_s;
 
+/// Four paragraphs for six blocks: the card warns that a typed block is emptied.
+const QString shortPaste = u"Guten Abend und willkommen zum Hafenfest.\n\nHeute Abend blicken wir zurück.\n\n"
+                           u"Zuerst ein Dank an die Helfer.\n\nDann kommen die Mannschaften auf die Bühne."_s;
+
 struct Stage {
     QString name;
     bool onAir = false;
@@ -99,6 +103,12 @@ bool shoot(QApplication &app, bool dark, const Stage &stage, const QString &file
         app.quit();
     });
     app.exec();
+    // The editor closes with its window; its opener hears it from the loop.
+    root.reset();
+    for (int i = 0; i < 3 && !task.isReady(); ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
     return saved;
 }
 
@@ -121,7 +131,7 @@ int main(int argc, char **argv)
              QTimer::singleShot(400, editor, [editor] {
                  if (auto *field = editor->window()->findChild<QPlainTextEdit *>(
                          VersionsKeys::pasteField.toString()))
-                     field->setPlainText(pasted);
+                     field->setPlainText(shortPaste);
              });
          }},
         {u"versions-frozen"_s, true, {}},

@@ -95,6 +95,11 @@ TEST_F(VersionsEditorView, MarksActionsAndTabCountsFollowEachBlocksState)
                              {QStringLiteral("✦"), false, true},
                              {QStringLiteral("◐"), true, false},
                              {QStringLiteral("○"), false, false}};
+    const DeskColors &colors = desk(root.get());
+    EXPECT_EQ(find<QLabel>(VersionsKeys::mark(1))->palette().color(QPalette::WindowText).rgba(),
+              colors.ink(0xFFBF5AF2));
+    EXPECT_EQ(find<QLabel>(VersionsKeys::mark(2))->palette().color(QPalette::WindowText).rgba(),
+              colors.ink(0xFFFF9F0A));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(textOf(find(VersionsKeys::mark(i))), rows[i].mark) << i;
         EXPECT_EQ(find(VersionsKeys::keep(i))->isVisible(), rows[i].keep) << i;

@@ -57,6 +57,9 @@ public:
     void paste();
     void splitAtCursor();
 
+    /// The card gives the editor its height; the rows scroll inside.
+    bool hasHeightForWidth() const override { return false; }
+
 protected:
     bool event(QEvent *event) override;
 
