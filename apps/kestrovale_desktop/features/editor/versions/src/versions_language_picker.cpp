@@ -83,8 +83,8 @@ DeskModalOverlay *showVersionsLanguagePicker(QWidget *context, const QList<Versi
         [&](const DeskModalRoute<QString> &route) -> QWidget * {
             QWidget *host = deskModalHost(context);
             auto *picker = new VersionsLanguagePicker(entries, forOriginal, route, host);
-            return new DeskModalCard(picker, VersionsLanguagePicker::width, VersionsLanguagePicker::height,
-                                     host);
+            return new DeskModalCard(picker, VersionsLanguagePicker::cardWidth,
+                                     VersionsLanguagePicker::cardHeight, host);
         },
         std::move(onClosed));
 }

@@ -158,7 +158,7 @@ DeskModalOverlay *showVersionsPasteCard(QWidget *context, const Script &script, 
         [&](const DeskModalRoute<QString> &route) -> QWidget * {
             QWidget *host = deskModalHost(context);
             auto *card = new VersionsPasteCard(script, original, language, route, host);
-            return new DeskModalCard(card, VersionsPasteCard::width, std::nullopt, host);
+            return new DeskModalCard(card, VersionsPasteCard::cardWidth, std::nullopt, host);
         },
         std::move(onClosed));
 }

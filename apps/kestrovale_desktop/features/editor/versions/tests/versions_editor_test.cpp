@@ -86,6 +86,7 @@ TEST_F(VersionsEditorView, MarksActionsAndTabCountsFollowEachBlocksState)
     EXPECT_EQ(tabText().count(QStringLiteral("◐1")), 1) << tabText().toStdString();
     EXPECT_EQ(tabText().count(QStringLiteral("○1")), 1);
     EXPECT_EQ(tabText().count(QStringLiteral("✦2")), 1);
+    EXPECT_EQ(find(VersionsKeys::tab(de))->toolTip(), QStringLiteral("Deutsch"));
     struct Row {
         QString mark;
         bool keep;
@@ -239,6 +240,35 @@ TEST_F(VersionsEditorView, ThePickerLeavesOutTheOriginalAndTakenLanguagesAndAdds
     EXPECT_EQ(editor->editing()->selected(), QStringLiteral("fr"));
     EXPECT_TRUE(ScriptVersions::versionOf(lastHanded(), QStringLiteral("fr")));
     EXPECT_NE(find(VersionsKeys::tab(QStringLiteral("fr"))), nullptr);
+}
+
+TEST_F(VersionsEditorView, TheOriginalHeadPicksTheOriginalLanguage)
+{
+    VersionsEditor *editor = open(germanScript());
+    press(VersionsKeys::original);
+    ASSERT_NE(find(VersionsKeys::picker), nullptr);
+    // Neither the current original nor a language with a version is offered.
+    EXPECT_EQ(find(versionLanguageKey(QStringLiteral("en"))), nullptr);
+    EXPECT_EQ(find(versionLanguageKey(de)), nullptr);
+    press(versionLanguageKey(QStringLiteral("fr")));
+    drain();
+    EXPECT_EQ(lastHanded().languageCode(), QStringLiteral("fr"));
+    EXPECT_TRUE(lastHanded().primaryLanguagePinned());
+    EXPECT_TRUE(textOf(find(VersionsKeys::original)).contains(QStringLiteral("FR · ORIGINAL")));
+    // The marks do not move: the original's text is the same.
+    EXPECT_EQ(textOf(find(VersionsKeys::mark(1))), QStringLiteral("✦"));
+    EXPECT_EQ(editor->editing()->original(), QStringLiteral("fr"));
+}
+
+TEST_F(VersionsEditorView, TheClearButtonEmptiesTheCellAndTheBlock)
+{
+    const Script script = germanScript();
+    open(script);
+    press(VersionsKeys::clear(0));
+    EXPECT_EQ(cell(script, 0)->toPlainText(), QString());
+    EXPECT_FALSE(blockOf(lastHanded(), de, idOf(script, 0)));
+    EXPECT_EQ(textOf(find(VersionsKeys::mark(0))), QStringLiteral("○"));
+    EXPECT_FALSE(find(VersionsKeys::clear(0))->isVisible());
 }
 
 TEST_F(VersionsEditorView, OpeningWithoutVersionsPicksAtOnceAndClosingThePickerClosesTheEditor)

@@ -192,6 +192,17 @@ TEST_F(VersionsPasteView, SplitAtTheVeryStartOrEndSplitsNearTheMiddle)
     }
 }
 
+TEST_F(VersionsPasteView, SplitIsDisabledForASingleWord)
+{
+    VersionsEditor *editor = open(withEmptyScript());
+    pasteThroughCard(QStringLiteral("Eins\n\nZwei."));
+    editor->editing()->seamAt(0);
+    drain();
+    auto *split = find<DeskButton>(VersionsKeys::split);
+    ASSERT_NE(split, nullptr);
+    EXPECT_TRUE(split->isDisabledState());
+}
+
 TEST_F(VersionsPasteView, SplitTakesTheCursorOfTheSeamCell)
 {
     VersionsEditor *editor = open(withEmptyScript());

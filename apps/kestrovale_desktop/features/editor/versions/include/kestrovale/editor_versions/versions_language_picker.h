@@ -20,8 +20,8 @@ class VersionsLanguagePicker : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr double width = 380;
-    static constexpr double height = 460;
+    static constexpr double cardWidth = 380;
+    static constexpr double cardHeight = 460;
 
     VersionsLanguagePicker(const QList<VersionPickerEntry> &entries, bool forOriginal,
                            DeskModalRoute<QString> route, QWidget *parent = nullptr);

@@ -26,7 +26,7 @@ class VersionsPasteCard : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr double width = 560;
+    static constexpr double cardWidth = 560;
 
     VersionsPasteCard(Script script, QString original, QString language, DeskModalRoute<QString> route,
                       QWidget *parent = nullptr);
