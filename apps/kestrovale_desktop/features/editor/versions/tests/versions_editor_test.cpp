@@ -154,6 +154,30 @@ TEST_F(VersionsEditorView, TypingKeepsATrailingSpaceWhileTheStoredTextIsTrimmed)
     EXPECT_EQ(blockOf(lastHanded(), de, idOf(script, 3))->text, QStringLiteral("Niemand wartete."));
 }
 
+TEST_F(VersionsEditorView, ACellGrowsWithItsLinesAndTheRowsBelowMakeRoom)
+{
+    const Script script = germanScript();
+    open(script);
+    QWidget *row = find(VersionsKeys::row(idOf(script, 0)));
+    QWidget *below = find(VersionsKeys::row(idOf(script, 1)));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(below, nullptr);
+    const int before = row->height();
+    QTextEdit *field = cell(script, 0);
+    field->setFocus(Qt::MouseFocusReason);
+    field->moveCursor(QTextCursor::End);
+    drain();
+    for (int line = 0; line < 8; ++line) {
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, QStringLiteral("Zeile"));
+    }
+    drain();
+    EXPECT_GT(row->height(), before + 100);
+    EXPECT_GE(field->height(), field->document()->size().height() - 1);
+    EXPECT_GT(below->geometry().top(), row->geometry().bottom());
+    EXPECT_EQ(blockOf(lastHanded(), de, idOf(script, 0))->text.count(u'\n'), 8);
+}
+
 TEST_F(VersionsEditorView, SaveKeepsAndCancelRestoresTheEditedBlock)
 {
     struct Case {
