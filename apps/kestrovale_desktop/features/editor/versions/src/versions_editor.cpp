@@ -5,6 +5,7 @@
 #include "versions_row.h"
 
 #include "kestrovale/ai/versions_editing.h"
+#include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_question_card.h"
@@ -563,7 +564,7 @@ void VersionsEditor::rebuildTabs()
         auto *label = new QLabel(html);
         label->setTextFormat(Qt::RichText);
         QFont font = label->font();
-        font.setPixelSize(13);
+        setLogicalPixelSize(font, 13);
         label->setFont(font);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         std::function<void()> onTap;
@@ -604,7 +605,7 @@ void VersionsEditor::rebuildHeads()
         head += QStringLiteral("<span style=\"color:%1\">&nbsp;▾</span>").arg(hex(colors.ink(colors.accent)));
     m_originalHead->setText(head);
     QFont font = m_originalHead->font();
-    font.setPixelSize(12);
+    setLogicalPixelSize(font, 11.5);
     font.setWeight(QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
     m_originalHead->setFont(font);
