@@ -1,0 +1,114 @@
+#pragma once
+
+#include "kestrovale/domain/script_versions.h"
+#include "kestrovale/editor_model/versions_editor_inputs.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace kestrovale {
+
+class DeskButton;
+class DeskIconButton;
+class DeskModalOverlay;
+class VersionsEditing;
+class VersionsLabel;
+class VersionsRowList;
+
+/// The content of the versions editor's card: the tabs of the versions
+/// with the add and close buttons, the frozen and alignment banners, the
+/// column heads, the rows and the footer. It creates the editing model from
+/// the inputs, shows it again after every change and forwards every intent
+/// to it; the model hands each new script to `inputs.onChanged`.
+class VersionsEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// `close` closes the modal the editor sits in.
+    VersionsEditor(VersionsEditorInputs inputs, std::function<void()> close, QWidget *parent = nullptr);
+    ~VersionsEditor() override;
+
+    VersionsEditing *editing() const { return m_editing; }
+    VersionsRowList *rowList() const { return m_rows; }
+    /// The picker, paste card or question open over the editor, or null.
+    DeskModalOverlay *openDialog() const;
+
+    /// Leaves the editor: a paste being aligned ends with what it placed,
+    /// and later updates are no longer taken. Then the modal closes.
+    void closeEditor();
+    /// When the script has no versions, opens the picker at once; closing
+    /// it without a pick closes the editor.
+    void startAddingFirst();
+
+    // What the controls run, open for the preview and the tests.
+    void add();
+    void chooseOriginal();
+    void removeSelected();
+    void clearAllSelected();
+    void paste();
+    void splitAtCursor();
+
+    /// The card gives the editor its height; the rows scroll inside.
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void finish();
+    void rebuild();
+    void rebuildTabs();
+    void rebuildHeads();
+    void rebuildBanners();
+    void rebuildFooter();
+    void pickLanguage(bool forOriginal, std::function<void(const QString &)> picked,
+                      std::function<void()> dismissed = {});
+    void askPaste();
+    void showKeptOwn();
+    bool aligning() const;
+    QString interfaceLanguage() const;
+
+    VersionsEditorInputs m_inputs;
+    /// The model's rows as of the last change; rows are asked for often.
+    QList<ScriptBlock> m_blocks;
+    std::function<void()> m_close;
+    VersionsEditing *m_editing;
+    bool m_finished = false;
+    /// The overlay of the open dialog (a QPointer needs a QObject type).
+    QPointer<QWidget> m_dialog;
+
+    QWidget *m_tabs;
+    QHBoxLayout *m_tabsLayout;
+    QString m_tabsShown;
+    DeskIconButton *m_add;
+    QWidget *m_keptOwn;
+    QWidget *m_frozenBanner;
+    QWidget *m_alignBanner;
+    VersionsLabel *m_alignCounts;
+    VersionsLabel *m_alignNote;
+    QLabel *m_originalHead;
+    VersionsLabel *m_madeBy;
+    DeskIconButton *m_acceptAll;
+    DeskIconButton *m_clearAll;
+    DeskIconButton *m_remove;
+    QWidget *m_versionHead;
+    QWidget *m_translateSlot;
+    VersionsRowList *m_rows;
+    QWidget *m_unplaced;
+    DeskButton *m_paste;
+    DeskButton *m_cancelEdit;
+    DeskButton *m_saveEdit;
+    DeskButton *m_cancelPaste;
+    DeskButton *m_done;
+};
+
+} // namespace kestrovale
