@@ -126,16 +126,20 @@ EditorView::EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorS
 
     m_hud = new SaveHud(false, QString(), u"check"_s, 0xFF30D158, this);
     m_hud->setAttribute(Qt::WA_TransparentForMouseEvents);
-    new SaveShortcut(this, [this] { m_model->saveNow(); });
+    m_saveKeys = new SaveShortcut(this, [this] { m_model->saveNow(); });
     m_spaceKeys = new SpaceKeyFilter(this);
     m_postFrame = new PostFrame(this, nullptr, this);
     m_door = m_hooks.dictationDoor;
     if (m_hooks.dictation) {
         for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
                                          QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_D)}) {
+            // Only while the focus is in this screen: the dictation panel
+            // over the window takes the same keys for itself, and two
+            // shortcuts of one key in one window would both fall silent.
             auto *shortcut = new QShortcut(keys, this);
-            shortcut->setContext(Qt::WindowShortcut);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
             connect(shortcut, &QShortcut::activated, this, &EditorView::dictate);
+            m_dictateKeys.append(shortcut);
         }
     }
 

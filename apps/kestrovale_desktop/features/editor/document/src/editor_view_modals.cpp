@@ -2,6 +2,7 @@
 // title, with the door through which the window starts it, and the
 // versions editor behind the header's chip.
 #include "kestrovale/desk/components/desk_button.h"
+#include "kestrovale/desk/components/save_hud.h"
 #include "kestrovale/dictation/dictation_paragraphs.h"
 #include "kestrovale/editor/editor_view.h"
 #include "kestrovale/editor/post_frame.h"
@@ -11,6 +12,7 @@
 #include "versions_chip.h"
 
 #include <QLineEdit>
+#include <QShortcut>
 
 using namespace Qt::StringLiterals;
 
@@ -58,11 +60,22 @@ void EditorView::dictate()
         detach(dictateText(), u"a dictation"_s);
 }
 
+void EditorView::setKeysEnabled(bool enabled)
+{
+    for (QShortcut *shortcut : m_saveKeys->shortcuts())
+        shortcut->setEnabled(enabled);
+    for (QShortcut *shortcut : m_dictateKeys)
+        shortcut->setEnabled(enabled);
+}
+
 QCoro::Task<void> EditorView::dictateText()
 {
     const QPointer<EditorView> self(this);
+    setKeysEnabled(false);
     const std::optional<qsizetype> caret = co_await m_model->dictateText(*m_hooks.dictation, this,
                                                                          m_selection.caretInRaw());
+    if (self)
+        setKeysEnabled(true);
     if (!self || !caret)
         co_return;
     // The document has rebuilt its blocks from the adopted text by the
@@ -79,10 +92,12 @@ QCoro::Task<void> EditorView::dictateTitle()
     const QPointer<EditorView> self(this);
     const std::optional<qsizetype> insertAt = m_title->hasSelectedText() ? m_title->selectionEnd()
                                                                          : m_title->cursorPosition();
+    setKeysEnabled(false);
     const std::optional<std::pair<QString, qsizetype>> title = co_await m_model->dictateTitle(
         *m_hooks.dictation, this, m_title->text(), insertAt);
     if (!self)
         co_return;
+    setKeysEnabled(true);
     if (title) {
         m_title->setText(title->first);
         m_title->setCursorPosition(int(title->second));
@@ -93,8 +108,17 @@ QCoro::Task<void> EditorView::dictateTitle()
 
 void EditorView::openVersions()
 {
-    if (m_hooks.showVersions)
-        detach(m_model->openVersions(m_hooks.showVersions), u"the versions editor"_s);
+    if (m_hooks.showVersions && !m_model->readOnly() && !m_model->versionsOpen())
+        detach(showVersions(), u"the versions editor"_s);
+}
+
+QCoro::Task<void> EditorView::showVersions()
+{
+    const QPointer<EditorView> self(this);
+    setKeysEnabled(false);
+    co_await m_model->openVersions(m_hooks.showVersions);
+    if (self)
+        setKeysEnabled(true);
 }
 
 void EditorView::versionsIfAsked()

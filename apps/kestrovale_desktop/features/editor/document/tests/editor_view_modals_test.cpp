@@ -7,6 +7,7 @@
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/desk/components/desk_button.h"
+#include "kestrovale/desk/components/save_hud.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/editor/block_field.h"
 #include "kestrovale/editor/doc_page.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -194,6 +196,59 @@ TEST_F(EditorViewModalsTest, WithoutDictationThereIsNoButtonAndNoKey)
     EXPECT_TRUE(calls.isEmpty());
     QApplication::processEvents();
     EXPECT_FALSE(door.offered());
+}
+
+TEST_F(EditorViewModalsTest, ThePanelOverTheWindowKeepsCtrlShiftDForItself)
+{
+    open(params(scriptOf(u"Hello"_s)), hooks());
+    // Beside the screen in its window, as the dictation panel's modal is,
+    // with the panel's own binding of the key.
+    auto *panelField = new QLineEdit(window.get());
+    int toggles = 0;
+    auto *toggle = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), panelField,
+                                 [&] { ++toggles; });
+    toggle->setContext(Qt::WidgetWithChildrenShortcut);
+    panelField->show();
+    panelField->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return panelField->hasFocus(); }));
+    pressDictateKeys(panelField);
+    EXPECT_EQ(toggles, 1) << "the key is not ambiguous while the panel has the focus";
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(EditorViewModalsTest, WhileAModalFlowRunsCtrlSIsTheModals)
+{
+    struct Row {
+        const char *name;
+        std::function<void(EditorView &)> start;
+        std::function<void()> end;
+    };
+    const Row rows[] = {
+        {"dictation", [](EditorView &screen) { screen.dictate(); }, [this] { panel.open({}); }},
+        {"versions", [](EditorView &screen) { screen.openVersions(); },
+         [this] { versionsClosed.open(true); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        open(params(scriptOf(u"Hello"_s)), hooks());
+        view->setFocus();
+        row.start(*view);
+        // The modal's card in the window, with its own Ctrl+S.
+        auto *card = new QLineEdit(window.get());
+        int saves = 0;
+        new SaveShortcut(card, [&] { ++saves; });
+        card->show();
+        card->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return card->hasFocus(); }));
+        QTest::keyClick(card, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(saves, 1) << "the screen's own Ctrl+S does not make the modal's ambiguous";
+        row.end();
+        delete card;
+        QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(view->model().notice()) << "the screen's Ctrl+S is back after the modal";
+        EXPECT_EQ(view->model().notice()->kind, EditorNoticeKind::saved);
+        window.reset();
+    }
 }
 
 TEST_F(EditorViewModalsTest, ALinkedFilesDictationPutsTheCaretAfterTheWords)

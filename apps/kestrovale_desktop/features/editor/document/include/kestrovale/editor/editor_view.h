@@ -18,6 +18,7 @@
 
 class QKeyEvent;
 class QLabel;
+class QShortcut;
 class QLineEdit;
 
 namespace kestrovale {
@@ -29,6 +30,7 @@ class LinkedFileRecords;
 class PostFrame;
 class RichClipboard;
 class SaveHud;
+class SaveShortcut;
 class VersionsChip;
 
 /// What only the screen's widgets call: the prompter, the delete button,
@@ -148,6 +150,11 @@ private:
     void versionsIfAsked();
     QCoro::Task<void> dictateText();
     QCoro::Task<void> dictateTitle();
+    QCoro::Task<void> showVersions();
+    /// The screen's keys fall silent while a modal flow runs over the
+    /// window: its own Ctrl+S and Ctrl+Shift+D would make the modal's
+    /// ambiguous.
+    void setKeysEnabled(bool enabled);
 
     // The live read and the station (editor_view_station.cpp).
     LiveReadingSignal *liveSignal() const;
@@ -187,6 +194,8 @@ private:
     QWidget *m_conflictRow = nullptr;
     LinkedFileConflictBanner *m_conflict = nullptr;
     SpaceKeyFilter *m_spaceKeys = nullptr;
+    SaveShortcut *m_saveKeys = nullptr;
+    QList<QShortcut *> m_dictateKeys;
 
     QWidget *m_pane = nullptr;
     QWidget *m_bottomBar = nullptr;
