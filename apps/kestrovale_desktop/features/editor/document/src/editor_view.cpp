@@ -74,6 +74,10 @@ protected:
         const auto *target = static_cast<QWidget *>(watched);
         if (!m_view->isVisible() || target->window() != m_view->window())
             return false;
+        // The dictation panel or the versions editor over the window has
+        // the keys: a Space there must not open the prompter underneath.
+        if (m_view->m_model->dictating() || m_view->m_model->versionsOpen())
+            return false;
         const bool space = key->key() == Qt::Key_Space && !key->isAutoRepeat();
         if (!press) {
             // Never taken: the release only ends a lead that Space began.

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
@@ -216,7 +217,7 @@ TEST_F(EditorViewModalsTest, ThePanelOverTheWindowKeepsCtrlShiftDForItself)
     EXPECT_TRUE(calls.isEmpty());
 }
 
-TEST_F(EditorViewModalsTest, WhileAModalFlowRunsCtrlSIsTheModals)
+TEST_F(EditorViewModalsTest, WhileAModalFlowRunsItsKeysAreTheModals)
 {
     struct Row {
         const char *name;
@@ -230,9 +231,20 @@ TEST_F(EditorViewModalsTest, WhileAModalFlowRunsCtrlSIsTheModals)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        open(params(scriptOf(u"Hello"_s)), hooks());
+        int launches = 0;
+        EditorViewHooks h = hooks();
+        h.onLaunch = [&](qsizetype) { ++launches; };
+        open(params(scriptOf(u"Hello"_s)), std::move(h));
         view->setFocus();
         row.start(*view);
+        // A button of the modal: Space presses it and never opens the
+        // prompter under the modal.
+        auto *button = new QPushButton(u"Listen"_s, window.get());
+        button->show();
+        button->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return button->hasFocus(); }));
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(launches, 0);
         // The modal's card in the window, with its own Ctrl+S.
         auto *card = new QLineEdit(window.get());
         int saves = 0;
@@ -244,6 +256,7 @@ TEST_F(EditorViewModalsTest, WhileAModalFlowRunsCtrlSIsTheModals)
         EXPECT_EQ(saves, 1) << "the screen's own Ctrl+S does not make the modal's ambiguous";
         row.end();
         delete card;
+        delete button;
         QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(view->model().notice()) << "the screen's Ctrl+S is back after the modal";
         EXPECT_EQ(view->model().notice()->kind, EditorNoticeKind::saved);
