@@ -7,6 +7,9 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/devices/desktop_devices_strings.h"
 #include "kestrovale/devices/help_card.h"
+#include "kestrovale/desktop_dictation/dictation_setup.h"
+#include "kestrovale/dictation_view/editor_dictation_door.h"
+#include "kestrovale/dictation_view/show_dictation_panel.h"
 #include "kestrovale/editor/editor_view.h"
 #include "kestrovale/editor_live_read/desktop_editor_live_views.h"
 #include "kestrovale/editor_live_read/editor_live_voice_source.h"
@@ -25,6 +28,8 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <coroutine>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +60,77 @@ QCoro::Task<void> stopShowOf(QPointer<DesktopShowModel> show)
         co_await show->stop();
 }
 
+/// What the editor is told of a dictation panel's outcome.
+EditorDictationOutcome editorOutcomeOf(const std::optional<DictationOutcome> &outcome)
+{
+    if (!outcome)
+        return {};
+    if (const auto *edited = std::get_if<DictationEdited>(&*outcome))
+        return {.kind = EditorDictationOutcome::Kind::edited,
+                .script = edited->script,
+                .caret = edited->caret};
+    if (const auto *title = std::get_if<DictationTitleWords>(&*outcome); title && title->words)
+        return {.kind = EditorDictationOutcome::Kind::titleWords, .words = *title->words};
+    return {};
+}
+
+/// The panel's close, awaited: the panel reports it through a callback.
+class PanelClosed
+{
+public:
+    struct State {
+        std::optional<EditorDictationOutcome> outcome;
+        std::coroutine_handle<> waiting;
+    };
+
+    PanelClosed(QWidget *context, DictationPanelInputs inputs) : m_state(std::make_shared<State>())
+    {
+        showDictationPanel(context, std::move(inputs),
+                           [state = m_state](std::optional<DictationOutcome> outcome) {
+                               state->outcome = editorOutcomeOf(outcome);
+                               if (auto waiting = std::exchange(state->waiting, {}))
+                                   waiting.resume();
+                           });
+    }
+    bool await_ready() const noexcept { return m_state->outcome.has_value(); }
+    void await_suspend(std::coroutine_handle<> waiting) { m_state->waiting = waiting; }
+    EditorDictationOutcome await_resume() { return *m_state->outcome; }
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+QCoro::Task<EditorDictationOutcome> dictateIn(QWidget *context, AppEngine *engine, DictationSetup setup,
+                                              QString scriptId, std::optional<qsizetype> offset, bool title)
+{
+    co_return co_await PanelClosed(context,
+                                   {.engine = engine,
+                                    .setup = std::move(setup),
+                                    .scriptId = std::move(scriptId),
+                                    .offset = offset,
+                                    .title = title,
+                                    .notices = KestrovaleNotices::of(context)});
+}
+
+std::optional<EditorDictation> dictationOf(AppEngine &engine, std::shared_ptr<ScriptRepository> repository)
+{
+    if (!repository)
+        return std::nullopt;
+    std::optional<DictationSetup> setup = DictationSetup::maybeApp(engine, std::move(repository));
+    if (!setup)
+        return std::nullopt;
+    AppEngine *owner = &engine;
+    return EditorDictation{
+        .dictateText =
+            [owner, setup = *setup](QWidget *context, QString scriptId, std::optional<qsizetype> offset) {
+                return dictateIn(context, owner, setup, std::move(scriptId), offset, false);
+            },
+        .dictateTitle =
+            [owner, setup = *setup](QWidget *context, QString scriptId) {
+                return dictateIn(context, owner, setup, std::move(scriptId), std::nullopt, true);
+            }};
+}
+
 std::optional<QString> rowNameOf(const QPointer<DesktopShowModel> &show, const QString &deviceId)
 {
     if (!show)
@@ -76,6 +152,10 @@ StandInEditorHost::StandInEditorHost(AppEngine &engine, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(&engine.scope(), &EngineScope::readsChanged, this, &StandInEditorHost::bindRead);
+    connect(&engine.scope(), &EngineScope::readsChanged, this, [this] {
+        if (m_view)
+            m_view->readsChanged();
+    });
     if (const std::shared_ptr<DesktopConnectivity> hub = engine.services().find<DesktopConnectivity>())
         connect(hub.get(), &DesktopConnectivity::changed, this, &StandInEditorHost::bindRead);
     if (m_repository) {
@@ -156,6 +236,21 @@ void StandInEditorHost::build(const Script &script)
                 goToLibrary();
             },
         .liveViews = m_liveViews,
+        .dictation = dictationOf(m_engine, m_repository),
+        .dictationDoor = &editorDictationDoor(m_engine),
+        .readRunning =
+            [scope = &m_engine.scope()] {
+                const auto *read = qobject_cast<PrompterSession *>(scope->currentRead());
+                return read && !read->ended();
+            },
+        // The versions editor is connected where it is built; until then
+        // the chip stays plain.
+        .showVersions = {},
+        .takeVersionsRequest =
+            [state = std::weak_ptr<DesktopAppState>(m_state)](const QString &scriptId) {
+                const std::shared_ptr<DesktopAppState> alive = state.lock();
+                return alive && alive->takeVersionsRequest(scriptId);
+            },
     };
     m_view = new EditorView(paramsFor(script), std::move(hooks),
                             EditorScreenClocks{m_engine.sharedTimers(), WallClock::system()}, this);

@@ -1,6 +1,7 @@
-// The editor screen over a linked Markdown file whose link resolves to a
-// conflicted copy, with a refused save on screen, for looking at by eye and
-// for screenshots:
+// The editor screen over a linked Markdown file with a German version whose
+// link resolves to a conflicted copy, with a refused save on screen, the
+// versions chip and the dictate button, for looking at by eye and for
+// screenshots:
 //
 //   kestrovale_editor_screen_preview FOLDER
 //       writes editor-screen-light.png and editor-screen-dark.png into
@@ -57,11 +58,25 @@ std::unique_ptr<QWidget> makeWindow(bool dark)
                                      .languageCode = u"en"_s,
                                      .text = u"Evening news"_s,
                                      .sourceText = source,
-                                     .sourceFormat = SourceTextFormat::markdown});
+                                     .sourceFormat = SourceTextFormat::markdown,
+                                     .versions = {ScriptVersion{.lang = u"de"_s}}});
+    // Dictation and the versions editor as hooks that answer at once: only
+    // the button and the chip they bring are looked at here.
+    EditorDictation dictation{.dictateText = [](QWidget *, QString, std::optional<qsizetype>)
+                                  -> QCoro::Task<EditorDictationOutcome> {
+                                  co_return EditorDictationOutcome{};
+                              },
+                              .dictateTitle = [](QWidget *, QString) -> QCoro::Task<EditorDictationOutcome> {
+                                  co_return EditorDictationOutcome{};
+                              }};
     auto *view = new EditorView(
         {.script = linked,
          .onSave = [](Script) -> QCoro::Task<SaveOutcome> { co_return SaveFailure{u"the disk is full"_s}; }},
-        {.linkedFiles = std::make_shared<ConflictedRecords>(), .onRelink = [] {}}, {}, window.get());
+        {.linkedFiles = std::make_shared<ConflictedRecords>(),
+         .onRelink = [] {},
+         .dictation = std::move(dictation),
+         .showVersions = [](VersionsEditorInputs) -> QCoro::Task<void> { co_return; }},
+        {}, window.get());
     layout->addWidget(view);
     // An edit saved at once and refused: the error stays on screen.
     view->model().documentChanged(view->model().shownText() + u" Thank you."_s);

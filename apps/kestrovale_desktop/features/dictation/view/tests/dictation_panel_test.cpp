@@ -510,13 +510,16 @@ TEST_F(DictationPanelTest, TheEditorsDoorIsOnePerEngineAndTellsItsChanges)
 {
     EditorDictationDoor &door = editorDictationDoor(*engine);
     EXPECT_EQ(&door, &editorDictationDoor(*engine));
-    EXPECT_FALSE(door.setup());
+    EXPECT_FALSE(door.offered());
     QSignalSpy changes(&door, &Observable::changed);
-    door.setSetup(setup());
-    EXPECT_TRUE(door.setup());
-    door.setSetup(std::nullopt);
-    door.setSetup(std::nullopt);
-    EXPECT_EQ(changes.size(), 2) << "closing a closed door is no change";
+    QObject editor;
+    int dictated = 0;
+    door.hold(&editor, [&] { ++dictated; });
+    editorDictationDoor(*engine).dictate();
+    EXPECT_EQ(dictated, 1) << "the editor's callback is found through the engine";
+    door.release(&editor);
+    door.release(&editor);
+    EXPECT_EQ(changes.size(), 2) << "releasing an empty door is no change";
 }
 
 } // namespace

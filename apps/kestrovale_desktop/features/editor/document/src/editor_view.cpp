@@ -10,10 +10,13 @@
 #include "kestrovale/domain/script_cue.h"
 #include "kestrovale/editor/doc_page.h"
 #include "kestrovale/editor/editor_view_keys.h"
+#include "kestrovale/editor/keys.h"
 #include "kestrovale/editor/linked_file_conflict_banner.h"
+#include "kestrovale/editor/post_frame.h"
 #include "kestrovale/editor/script_document_editor.h"
 #include "kestrovale/editor_model/doc_model.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "versions_chip.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -69,6 +73,10 @@ protected:
         const auto *key = static_cast<QKeyEvent *>(event);
         const auto *target = static_cast<QWidget *>(watched);
         if (!m_view->isVisible() || target->window() != m_view->window())
+            return false;
+        // The dictation panel or the versions editor over the window has
+        // the keys: a Space there must not open the prompter underneath.
+        if (m_view->m_model->dictating() || m_view->m_model->versionsOpen())
             return false;
         const bool space = key->key() == Qt::Key_Space && !key->isAutoRepeat();
         if (!press) {
@@ -122,8 +130,22 @@ EditorView::EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorS
 
     m_hud = new SaveHud(false, QString(), u"check"_s, 0xFF30D158, this);
     m_hud->setAttribute(Qt::WA_TransparentForMouseEvents);
-    new SaveShortcut(this, [this] { m_model->saveNow(); });
+    m_saveKeys = new SaveShortcut(this, [this] { m_model->saveNow(); });
     m_spaceKeys = new SpaceKeyFilter(this);
+    m_postFrame = new PostFrame(this, nullptr, this);
+    m_door = m_hooks.dictationDoor;
+    if (m_hooks.dictation) {
+        for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
+                                         QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_D)}) {
+            // Only while the focus is in this screen: the dictation panel
+            // over the window takes the same keys for itself, and two
+            // shortcuts of one key in one window would both fall silent.
+            auto *shortcut = new QShortcut(keys, this);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, &EditorView::dictate);
+            m_dictateKeys.append(shortcut);
+        }
+    }
 
     connect(m_model.get(), &EditorScreenModel::revisionChanged, this, [this] {
         syncDocument();
@@ -148,6 +170,8 @@ EditorView::EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorS
     layOut();
     if (m_station)
         focusStationLater();
+    syncDictation();
+    m_postFrame->request([this] { versionsIfAsked(); });
 }
 
 EditorView::~EditorView()
@@ -156,6 +180,9 @@ EditorView::~EditorView()
     // not hear of it, nor of the read.
     disconnect(m_model.get(), nullptr, this, nullptr);
     m_liveConnection.disconnect();
+    // Only this screen's door: another editor's stays.
+    if (m_door)
+        m_door->release(this);
     m_model->dispose();
     // The document detaches from the selection as it goes, so it goes while
     // the selection is still here.
@@ -165,11 +192,15 @@ EditorView::~EditorView()
 
 void EditorView::update(EditorScreenParams params)
 {
+    const QString before = m_model->script().id();
     m_model->update(std::move(params));
     if (liveSignal() != m_signal.data()) {
         followSignal();
         onLive();
     }
+    syncDictation();
+    if (m_model->script().id() != before)
+        m_postFrame->request([this] { versionsIfAsked(); });
 }
 
 void EditorView::buildHeader(QWidget *page)
@@ -207,6 +238,9 @@ void EditorView::buildHeader(QWidget *page)
     auto *meta = new QHBoxLayout;
     meta->setContentsMargins(0, 0, 0, 0);
     meta->setSpacing(10);
+    m_versionsChip = new VersionsChip(page);
+    m_versionsChip->setObjectName(EditorKeys::versionsChip.toString());
+    meta->addWidget(m_versionsChip);
     m_meta = new QLabel(page);
     m_meta->setObjectName(EditorViewKeys::meta.toString());
     QFont metaFont = m_meta->font();
@@ -240,6 +274,14 @@ QWidget *EditorView::buildBottomBar()
         row->addWidget(trash);
     }
     row->addStretch(1);
+    if (m_hooks.dictation) {
+        m_dictate = new DeskButton(
+            QString(), [this] { dictate(); },
+            {.kind = DeskButtonKind::gray, .size = DeskButtonSize::md, .icon = u"mic"_s, .kbd = u"⇧⌘D"_s},
+            bar);
+        m_dictate->setObjectName(EditorKeys::dictateButton.toString());
+        row->addWidget(m_dictate);
+    }
     m_prompter = new DeskButton(
         QString(), [this] { launchPrompter(); },
         {.kind = DeskButtonKind::filled, .size = DeskButtonSize::lg, .icon = u"play"_s, .kbd = u"Space"_s},
@@ -330,6 +372,9 @@ void EditorView::syncHeader()
     m_incompletePill->setLabel(texts.editorIncomplete());
     m_incompletePill->setToolTip(texts.tipIncomplete());
     m_prompter->setLabel(texts.actionPrompter());
+    if (m_dictate)
+        m_dictate->setLabel(texts.dictateAction());
+    syncVersionsChip();
     if (m_trash)
         static_cast<DeskIconButton *>(m_trash)->setTooltip(texts.deleteAction());
 }
@@ -363,6 +408,10 @@ QString EditorView::noticeText(const EditorNotice &notice) const
         return texts.versionFrozen();
     case EditorNoticeKind::host:
         return notice.text;
+    case EditorNoticeKind::error:
+        return texts.prompterError();
+    case EditorNoticeKind::versionsKeptAsCopy:
+        return texts.editorVersionsKeptAsCopy(notice.text);
     }
     return notice.text;
 }

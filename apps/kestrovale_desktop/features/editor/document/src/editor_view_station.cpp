@@ -106,6 +106,8 @@ void EditorView::onLive()
     const bool dockWanted = !station && m_hooks.liveViews && m_signal;
     if (stationChanged || (!station && m_frame->property("withDock").toBool() != dockWanted))
         layOut();
+    if (stationChanged)
+        syncDictation();
 }
 
 void EditorView::layOut()

@@ -14,6 +14,7 @@
 #include "kestrovale/editor/editor_live_views.h"
 #include "kestrovale/editor/editor_view.h"
 #include "kestrovale/editor/editor_view_keys.h"
+#include "kestrovale/editor/keys.h"
 #include "kestrovale/editor/script_document_editor.h"
 #include "kestrovale/editor_model/live_reading_signal.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -118,6 +119,7 @@ struct EditorStationTest : ::testing::Test {
     LiveReadingSignal signal{clock};
     std::shared_ptr<FakeLiveViews> views = std::make_shared<FakeLiveViews>();
     QStringList launches;
+    std::optional<EditorDictation> dictation;
     std::unique_ptr<QWidget> window;
     EditorView *view = nullptr;
 
@@ -148,6 +150,7 @@ struct EditorStationTest : ::testing::Test {
         EditorViewHooks hooks{
             .onLaunch = [this](qsizetype paragraph) { launches.append(u"launch %1"_s.arg(paragraph)); },
             .liveViews = withViews ? views : nullptr,
+            .dictation = dictation,
         };
         view = new EditorView(std::move(params), std::move(hooks), {clock, clock}, window.get());
         layout->addWidget(view);
@@ -465,6 +468,35 @@ TEST_F(EditorStationTest, ARailPickRevealsThatBlockAndNeverMovesTheRead)
     views->pick(99);
     EXPECT_TRUE(read.seeks.empty());
     EXPECT_EQ(read.playToggles, 0);
+}
+
+TEST_F(EditorStationTest, TheStationOffersNoDictation)
+{
+    int started = 0;
+    const auto start = [&]() -> QCoro::Task<EditorDictationOutcome> {
+        ++started;
+        co_return EditorDictationOutcome{};
+    };
+    dictation = EditorDictation{
+        .dictateText = [&](QWidget *, QString, std::optional<qsizetype>) { return start(); },
+        .dictateTitle = [&](QWidget *, QString) { return start(); },
+    };
+    open();
+    ASSERT_TRUE(view->stationShown());
+    focusDocument();
+    QTest::keyClick(field(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(started, 0);
+    EXPECT_FALSE(view->dictationOffered());
+    QWidget *button = view->findChild<QWidget *>(EditorKeys::dictateButton.toString());
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isVisibleTo(view));
+
+    // The read goes on without the editor leading it: the plain screen, and
+    // still no dictation while a read runs there.
+    read.led = false;
+    read.tell();
+    ASSERT_FALSE(view->stationShown());
+    EXPECT_TRUE(view->dictationOffered()) << "without a read-running hook only the station hides it";
 }
 
 } // namespace

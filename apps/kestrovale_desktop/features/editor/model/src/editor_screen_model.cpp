@@ -64,6 +64,8 @@ EditorScreenModel::~EditorScreenModel()
     // A local-edit mark kept for an earlier script ends with the screen too.
     cancel(m_localEditTimer);
     cancel(m_noticeTimer);
+    cancel(m_versionsSaveTimer);
+    cancel(m_versionsHoldTimer);
 }
 
 bool EditorScreenModel::readOnly() const
@@ -83,6 +85,22 @@ void EditorScreenModel::load(const Script &script)
     m_format = formatOf(script);
     m_base = script;
     m_submitted.clear();
+}
+
+void EditorScreenModel::adoptDictated(const Script &script)
+{
+    // The dictation stored this script itself; saving it again would only
+    // race the panel's own write.
+    cancel(m_saveTimer);
+    cancel(m_deadlineTimer);
+    setUnsaved(false);
+    m_params.script = script;
+    m_base = script;
+    m_rawText = editedTextOf(script);
+    m_format = formatOf(script);
+    ++m_revision;
+    Q_EMIT revisionChanged(m_revision);
+    Q_EMIT scriptChanged();
 }
 
 void EditorScreenModel::adoptSaver()
@@ -193,15 +211,20 @@ void EditorScreenModel::flushSave()
     const Script draft = currentDraft();
     if (differsFromStored(draft)) {
         m_base = draft;
-        m_submitted.append(draft);
-        if (m_submitted.size() > remembered_drafts)
-            m_submitted.removeFirst();
+        rememberSubmitted(draft);
         m_saver->submit(draft);
     } else if (m_saver->failure()) {
         m_saver->retryNow();
     }
     if (m_saver->isIdle())
         setUnsaved(false);
+}
+
+void EditorScreenModel::rememberSubmitted(const Script &draft)
+{
+    m_submitted.append(draft);
+    if (m_submitted.size() > remembered_drafts)
+        m_submitted.removeFirst();
 }
 
 void EditorScreenModel::saveNow()
@@ -242,6 +265,9 @@ void EditorScreenModel::noteLocalEdit()
     m_params.onLocalEdit(id);
     cancel(m_localEditTimer);
     m_localEditId = id;
+    // The versions editor's hold renews the mark until it closes.
+    if (m_versionsHoldTimer)
+        return;
     const auto end = m_params.onLocalEditEnd;
     m_localEditTimer = m_clocks.timers->singleShot(localEditHold, [this, id, end] {
         m_localEditTimer.reset();
@@ -252,9 +278,10 @@ void EditorScreenModel::noteLocalEdit()
 
 void EditorScreenModel::endLocalEditNow()
 {
-    if (!m_localEditTimer)
+    if (!m_localEditTimer && !m_versionsHoldTimer)
         return;
     cancel(m_localEditTimer);
+    cancel(m_versionsHoldTimer);
     if (m_params.onLocalEditEnd)
         m_params.onLocalEditEnd(m_localEditId, u"editor"_s);
 }
@@ -362,12 +389,17 @@ void EditorScreenModel::update(EditorScreenParams params)
         cancel(m_hotSwapQuietTimer);
         cancel(m_hotSwapDeadlineTimer);
         m_params = std::move(params);
+        if (m_versionsUpdates)
+            m_versionsUpdates->push(m_params.script);
         reload();
         return;
     }
     const bool pending = m_saveTimer || !m_saver->isIdle();
     m_params = std::move(params);
     const Script &incoming = m_params.script;
+    // The versions editor sees what was stored elsewhere meanwhile.
+    if (m_versionsUpdates)
+        m_versionsUpdates->push(incoming);
     Q_EMIT scriptChanged();
     if (isOwnEcho(incoming) || sameWords(incoming, m_base))
         return;
@@ -412,6 +444,9 @@ void EditorScreenModel::dispose()
         return;
     cancel(m_hotSwapQuietTimer);
     cancel(m_hotSwapDeadlineTimer);
+    // A change of the versions still waiting for its timer is stored too:
+    // the versions editor may close only after the screen did.
+    flushVersions();
     flushSave();
     m_disposed = true;
     cancel(m_noticeTimer);

@@ -2,6 +2,8 @@
 
 #include "kestrovale/editor/editor_live_views.h"
 #include "kestrovale/editor/script_document_editor.h"
+#include "kestrovale/editor_model/editor_dictation.h"
+#include "kestrovale/editor_model/editor_dictation_door.h"
 #include "kestrovale/editor_model/editor_screen_model.h"
 #include "kestrovale/editor_model/script_selection_controller.h"
 
@@ -12,9 +14,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QKeyEvent;
 class QLabel;
+class QShortcut;
 class QLineEdit;
 
 namespace kestrovale {
@@ -23,10 +27,14 @@ class DeskButton;
 class DeskPill;
 class LinkedFileConflictBanner;
 class LinkedFileRecords;
+class PostFrame;
 class RichClipboard;
 class SaveHud;
+class SaveShortcut;
+class VersionsChip;
 
-/// What only the screen's widgets call: the prompter and the delete button.
+/// What only the screen's widgets call: the prompter, the delete button,
+/// dictation and the versions editor.
 struct EditorViewHooks {
     /// Opens the prompter on the script from a paragraph, after a flush.
     std::function<void(qsizetype startParagraph)> onLaunch;
@@ -41,6 +49,18 @@ struct EditorViewHooks {
     /// The reading dock and the station's parts; none shows neither (the
     /// live signal still steers the live edits).
     std::shared_ptr<EditorLiveViews> liveViews;
+    /// Dictation into the text and the title; none hides the dictate
+    /// button and Ctrl+Shift+D.
+    std::optional<EditorDictation> dictation;
+    /// The window's slot for the "dictate" action of the editor on screen;
+    /// the screen puts its own in while it offers dictation.
+    EditorDictationDoor *dictationDoor = nullptr;
+    /// A prompter read runs (of any text): dictation is not offered then.
+    std::function<bool()> readRunning;
+    /// Opens the versions editor; none leaves the versions chip plain.
+    ShowVersionsEditor showVersions;
+    /// True once when the app asked for the versions editor of this script.
+    std::function<bool(const QString &scriptId)> takeVersionsRequest;
 };
 
 /// The screen on which one script is written: the header (title, word count
@@ -95,6 +115,17 @@ public:
     /// The station's focus point, where its keys go; null without the station.
     QWidget *stationFocus() const { return m_stationFocus; }
 
+    /// Dictation is given, the screen is writable, the station is not shown
+    /// and no prompter read runs.
+    bool dictationOffered() const;
+    /// The dictate button, Ctrl+Shift+D and the door: into the title when
+    /// it has the focus and can be edited, else into the text at the caret.
+    void dictate();
+    /// The versions chip: the versions editor over this screen.
+    void openVersions();
+    /// A prompter read started or ended.
+    void readsChanged();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -112,6 +143,18 @@ private:
     void syncConflictBanner();
     void placeHud();
     QString noticeText(const EditorNotice &notice) const;
+    void syncVersionsChip();
+    /// The dictate button and, after the frame, the door follow `dictationOffered`.
+    void syncDictation();
+    void syncDoor();
+    void versionsIfAsked();
+    QCoro::Task<void> dictateText();
+    QCoro::Task<void> dictateTitle();
+    QCoro::Task<void> showVersions();
+    /// The screen's keys fall silent while a modal flow runs over the
+    /// window: its own Ctrl+S and Ctrl+Shift+D would make the modal's
+    /// ambiguous.
+    void setKeysEnabled(bool enabled);
 
     // The live read and the station (editor_view_station.cpp).
     LiveReadingSignal *liveSignal() const;
@@ -142,11 +185,17 @@ private:
     DeskPill *m_incompletePill = nullptr;
     ScriptDocumentEditor *m_document = nullptr;
     DeskButton *m_prompter = nullptr;
+    DeskButton *m_dictate = nullptr;
+    VersionsChip *m_versionsChip = nullptr;
+    PostFrame *m_postFrame = nullptr;
+    QPointer<EditorDictationDoor> m_door;
     QWidget *m_trash = nullptr;
     SaveHud *m_hud = nullptr;
     QWidget *m_conflictRow = nullptr;
     LinkedFileConflictBanner *m_conflict = nullptr;
     SpaceKeyFilter *m_spaceKeys = nullptr;
+    SaveShortcut *m_saveKeys = nullptr;
+    QList<QShortcut *> m_dictateKeys;
 
     QWidget *m_pane = nullptr;
     QWidget *m_bottomBar = nullptr;

@@ -18,5 +18,9 @@ inline constexpr QStringView voiceWord = u"editor-voice-word";
 /// The actions under the selected station block.
 inline constexpr QStringView stationReadFromHere = u"station-read-from-here";
 inline constexpr QStringView stationEditBlock = u"station-edit-block";
+/// The screen's bottom-bar button that starts dictation.
+inline constexpr QStringView dictateButton = u"editor-dictate";
+/// The header's chip of the text's languages, which opens the versions.
+inline constexpr QStringView versionsChip = u"editor-versions";
 
 } // namespace kestrovale::EditorKeys

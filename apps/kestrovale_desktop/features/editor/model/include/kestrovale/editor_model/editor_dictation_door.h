@@ -3,6 +3,7 @@
 #include "kestrovale/engine/observable.h"
 
 #include <QPointer>
+#include <QStringView>
 
 #include <functional>
 
@@ -19,6 +20,8 @@ class EditorDictationDoor final : public Observable
 
 public:
     using Dictate = std::function<void()>;
+    /// One per window engine, among its services.
+    static constexpr QStringView serviceKey = u"EditorDictationDoor";
 
     using Observable::Observable;
 

@@ -3,11 +3,15 @@
 #include "kestrovale/core/clock.h"
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/domain/script.h"
+#include "kestrovale/editor_model/doc_model.h"
+#include "kestrovale/editor_model/editor_dictation.h"
 #include "kestrovale/editor_model/linked_source_view.h"
 #include "kestrovale/editor_model/live_reading_signal.h"
 #include "kestrovale/editor_model/script_saver.h"
+#include "kestrovale/editor_model/versions_editor_inputs.h"
 
 #include <QList>
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,6 +31,10 @@ enum class EditorNoticeKind {
     updatedOnScreens, ///< a running read took the edit; `count` screens show it
     versionFrozen,    ///< an edit would change the blocks of the text on air; not handed over
     host,             ///< the host's own notice of save-now (`text`, `icon`, `argb`)
+    error,            ///< something failed before it could start (the last save, before dictating)
+    /// Versions edited while the text turned read-only were kept as a copy;
+    /// `text` is the device that edits it (may be empty).
+    versionsKeptAsCopy,
 };
 
 struct EditorNotice {
@@ -96,6 +104,9 @@ public:
     static constexpr std::chrono::milliseconds liveEditDeadline{1400};
     static constexpr std::chrono::milliseconds noticeDuration{1500};
     static constexpr std::chrono::milliseconds localEditHold{5000};
+    /// How often the local-edit mark is renewed while the versions editor is open.
+    static constexpr std::chrono::milliseconds versionsHoldEvery{2000};
+    static constexpr std::chrono::milliseconds versionsSaveDebounce{600};
 
     EditorScreenModel(EditorScreenParams params, EditorScreenClocks clocks, QObject *parent = nullptr);
     /// Leaves as `dispose` does, when it was not called.
@@ -144,6 +155,29 @@ public:
     /// The script of the live read when it reads this script; else none.
     std::optional<Script> onAir() const;
 
+    // The versions editor over this screen (editor_screen_versions.cpp).
+    /// Saves first, holds the local-edit mark while it is open, stores its
+    /// changes 600 ms after the last and at once when it closes, hands each
+    /// to a live read of this script at once, and sends it later copies of
+    /// the script. Nothing when read-only or already open.
+    QCoro::Task<void> openVersions(ShowVersionsEditor show);
+    bool versionsOpen() const { return m_versionsUpdates != nullptr; }
+
+    // Dictation (editor_screen_dictation.cpp). Both complete when the panel
+    // closed, and do nothing while dictating.
+    bool dictating() const { return m_dictating; }
+    /// Dictates into the text at the document's `caret` (none: where the
+    /// panel starts by itself), after the last save landed. Completes with
+    /// the offset in `shownText()` after the dictated words when the
+    /// dictated script was taken in, else none.
+    QCoro::Task<std::optional<qsizetype>> dictateText(EditorDictation dictation, QWidget *context,
+                                                      std::optional<RawCaret> caret);
+    /// Dictates words into `fieldText` at `insertAt` (none: its end). When
+    /// the title changed, completes with it and the caret after the words;
+    /// the screen has taken it as an edit of the title.
+    QCoro::Task<std::optional<std::pair<QString, qsizetype>>> dictateTitle(
+        EditorDictation dictation, QWidget *context, QString fieldText, std::optional<qsizetype> insertAt);
+
 Q_SIGNALS:
     /// The document must reload from `rawText()` and `format()`.
     void revisionChanged(int revision);
@@ -171,6 +205,14 @@ private:
     bool differsFromStored(const Script &draft) const;
     bool isOwnEcho(const Script &incoming) const;
     void cancel(std::optional<TimerId> &timer);
+    void rememberSubmitted(const Script &draft);
+    void versionsChanged(const Script &script);
+    void flushVersions();
+    void endVersions();
+    /// Waits until every draft handed to the saver landed; false when one was refused.
+    QCoro::Task<bool> lastSaveLanded();
+    /// Takes the script the dictation stored as the screen's own.
+    void adoptDictated(const Script &script);
 
     EditorScreenParams m_params;
     EditorScreenClocks m_clocks;
@@ -198,6 +240,13 @@ private:
     std::optional<TimerId> m_hotSwapDeadlineTimer;
     std::optional<TimerId> m_noticeTimer;
     std::optional<EditorNotice> m_notice;
+
+    /// Open while the versions editor is shown.
+    std::unique_ptr<VersionsUpdates> m_versionsUpdates;
+    std::optional<Script> m_versionsPending;
+    std::optional<TimerId> m_versionsSaveTimer;
+    std::optional<TimerId> m_versionsHoldTimer;
+    bool m_dictating = false;
 };
 
 } // namespace kestrovale
