@@ -7,9 +7,11 @@
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/devices/desktop_devices_strings.h"
 #include "kestrovale/devices/help_card.h"
+#include "kestrovale/desktop_dictation/desktop_dictation_pen.h"
 #include "kestrovale/desktop_dictation/dictation_setup.h"
 #include "kestrovale/dictation_view/editor_dictation_door.h"
 #include "kestrovale/dictation_view/show_dictation_panel.h"
+#include "kestrovale/editor_versions/show_versions_editor.h"
 #include "kestrovale/editor/editor_view.h"
 #include "kestrovale/editor_live_read/desktop_editor_live_views.h"
 #include "kestrovale/editor_live_read/editor_live_voice_source.h"
@@ -58,6 +60,13 @@ QCoro::Task<void> stopShowOf(QPointer<DesktopShowModel> show)
 {
     if (show)
         co_await show->stop();
+}
+
+/// The versions editor over the host's window, while the host is there.
+QCoro::Task<void> versionsOver(QPointer<QWidget> host, VersionsEditorInputs inputs)
+{
+    if (host)
+        co_await showVersionsEditor(host, std::move(inputs));
 }
 
 /// What the editor is told of a dictation panel's outcome.
@@ -112,22 +121,38 @@ QCoro::Task<EditorDictationOutcome> dictateIn(QWidget *context, AppEngine *engin
                                     .notices = KestrovaleNotices::of(context)});
 }
 
+/// Mirrors of outside documents (linked files, Notion pages, Google
+/// documents) are no device's to lend, so dictating into them takes no pen.
+bool isMirrorId(const QString &scriptId)
+{
+    return scriptId.startsWith(u"file_") || scriptId.startsWith(u"notion_") || scriptId.startsWith(u"gdoc_");
+}
+
 std::optional<EditorDictation> dictationOf(AppEngine &engine, std::shared_ptr<ScriptRepository> repository)
 {
     if (!repository)
         return std::nullopt;
-    std::optional<DictationSetup> setup = DictationSetup::maybeApp(engine, std::move(repository));
-    if (!setup)
+    std::shared_ptr<DesktopDictationPen> pen;
+    if (const std::shared_ptr<DesktopConnectivity> hub = engine.services().find<DesktopConnectivity>())
+        pen = std::make_shared<DesktopDictationPen>(hub);
+    std::optional<DictationSetup> penned = DictationSetup::maybeApp(engine, repository, pen);
+    std::optional<DictationSetup> unpenned = DictationSetup::maybeApp(engine, repository);
+    if (!penned || !unpenned)
         return std::nullopt;
     AppEngine *owner = &engine;
+    const auto setupFor = [penned = *penned, unpenned = *unpenned](const QString &scriptId) {
+        return isMirrorId(scriptId) ? unpenned : penned;
+    };
     return EditorDictation{
         .dictateText =
-            [owner, setup = *setup](QWidget *context, QString scriptId, std::optional<qsizetype> offset) {
-                return dictateIn(context, owner, setup, std::move(scriptId), offset, false);
+            [owner, setupFor](QWidget *context, QString scriptId, std::optional<qsizetype> offset) {
+                DictationSetup setup = setupFor(scriptId);
+                return dictateIn(context, owner, std::move(setup), std::move(scriptId), offset, false);
             },
         .dictateTitle =
-            [owner, setup = *setup](QWidget *context, QString scriptId) {
-                return dictateIn(context, owner, setup, std::move(scriptId), std::nullopt, true);
+            [owner, setupFor](QWidget *context, QString scriptId) {
+                DictationSetup setup = setupFor(scriptId);
+                return dictateIn(context, owner, std::move(setup), std::move(scriptId), std::nullopt, true);
             }};
 }
 
@@ -243,9 +268,8 @@ void StandInEditorHost::build(const Script &script)
                 const auto *read = qobject_cast<PrompterSession *>(scope->currentRead());
                 return read && !read->ended();
             },
-        // The versions editor is connected where it is built; until then
-        // the chip stays plain.
-        .showVersions = {},
+        .showVersions = [self = QPointer<QWidget>(this)](
+                            VersionsEditorInputs inputs) { return versionsOver(self, std::move(inputs)); },
         .takeVersionsRequest =
             [state = std::weak_ptr<DesktopAppState>(m_state)](const QString &scriptId) {
                 const std::shared_ptr<DesktopAppState> alive = state.lock();

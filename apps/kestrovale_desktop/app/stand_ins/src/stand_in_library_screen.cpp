@@ -6,7 +6,10 @@
 #include "kestrovale/connectivity/device_alias_store.h"
 #include "kestrovale/data/script_repository.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
+#include "kestrovale/desktop_ai/auto_titles.h"
+#include "kestrovale/desktop_dictation/dictation_setup.h"
 #include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/dictation_view/show_dictation_panel.h"
 #include "kestrovale/devices/rename_device_dialog.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -50,10 +53,10 @@ struct StandInLibraryScreen::Binding {
         const l10n::LocalizationScope *scope = screen ? l10n::LocalizationScope::of(screen) : nullptr;
         return scope ? scope->locale().language : u"en"_s;
     }
-    void open(const QString &scriptId) const
+    void open(const QString &scriptId, OpenEditorOptions options = {}) const
     {
         if (state)
-            state->openEditor(scriptId);
+            state->openEditor(scriptId, std::move(options));
     }
     void error(const QString &message) const
     {
@@ -80,6 +83,32 @@ QCoro::Task<void> createBlank(std::shared_ptr<StandInLibraryScreen::Binding> bin
         co_return;
     }
     binding->open(created->id());
+}
+
+/// A new text dictated in the panel, opened in the editor once stored.
+QCoro::Task<void> dictateNew(std::shared_ptr<StandInLibraryScreen::Binding> binding,
+                             QPointer<AppEngine> engine, DictationSetup setup)
+{
+    if (!binding->screen || !engine)
+        co_return;
+    const std::shared_ptr<AutoTitles> titles = engine->services().find<AutoTitles>();
+    dictateNewText(binding->screen, *engine, std::move(setup),
+                   {.openEditor = [binding](const QString &scriptId) { binding->open(scriptId); },
+                    .titles = titles.get()});
+}
+
+/// The chooser's dictation entry, or none when dictation is not set up here.
+std::function<QCoro::Task<void>()> dictationOfferOf(
+    const std::shared_ptr<StandInLibraryScreen::Binding> &binding, AppEngine &engine)
+{
+    if (!binding->repository)
+        return {};
+    std::optional<DictationSetup> setup = DictationSetup::maybeApp(engine, binding->repository);
+    if (!setup)
+        return {};
+    return [binding, engine = QPointer<AppEngine>(&engine), setup = *setup] {
+        return dictateNew(binding, engine, setup);
+    };
 }
 
 QCoro::Task<void> importChosenFile(std::shared_ptr<StandInLibraryScreen::Binding> binding)
@@ -315,8 +344,10 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
                 },
             .onOpen = [binding](const Script &script,
                                 const std::optional<QString> &) { binding->open(script.id()); },
-            .onVersions = [binding](const Script &script,
-                                    const std::optional<QString> &) { binding->open(script.id()); },
+            .onVersions =
+                [binding](const Script &script, const std::optional<QString> &) {
+                    binding->open(script.id(), {.versions = true});
+                },
             .onPrompt =
                 [this, prompt = std::move(prompt)](const Script &script) {
                     if (prompt)
@@ -327,7 +358,7 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
                     detach(chooseNewText(
                                QPointer<QWidget>(this),
                                NewTextActions{.blank = [binding] { return createBlank(binding); },
-                                              .dictate = {},
+                                              .dictate = dictationOfferOf(binding, m_engine),
                                               .import = [binding] { return importChosenFile(binding); },
                                               .link = []() -> QCoro::Task<void> { co_return; },
                                               .write = {}}),

@@ -42,7 +42,9 @@ VersionsLanguagePicker::VersionsLanguagePicker(const QList<VersionPickerEntry> &
         auto *content = new QWidget;
         auto *line = new QHBoxLayout(content);
         line->setContentsMargins(0, 0, 0, 0);
-        QString name = language.nativeName;
+        // The native name is isolated: a right-to-left one would otherwise
+        // turn the whole line and push it to the right edge.
+        QString name = QChar(0x2068) + language.nativeName + QChar(0x2069);
         if (language.englishName != language.nativeName)
             name += QStringLiteral(" · ") + language.englishName;
         auto *label = new VersionsLabel(
