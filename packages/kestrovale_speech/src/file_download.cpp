@@ -129,6 +129,8 @@ QCoro::Task<Attempt> appendBody(std::shared_ptr<FileTransfer> transfer, std::sha
         }
         if (reply->isFinished())
             break;
+        if (transfer->stop && transfer->stop())
+            co_return Attempt::failed(StoreFailure::cancelled());
         auto waiting = watch->wait(transfer->store->settings.timeout);
         if (!co_await waiting)
             co_return Attempt::transient(); // the body stalled
@@ -160,9 +162,11 @@ QCoro::Task<Attempt> requestOnce(std::shared_ptr<FileTransfer> transfer)
         QNetworkReply *reply = store.network->get(
             rangeRequest(url, transfer->received, store.settings.rangeChunkBytes, store.settings.tls));
         reply->setReadBufferSize(readBufferBytes);
-        auto watch = std::make_shared<ReplyWatch>(reply, store.timers);
+        auto watch = std::make_shared<ReplyWatch>(reply, store.timers, store.transferWaits);
         while (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
                && !reply->isFinished()) {
+            if (transfer->stop && transfer->stop())
+                co_return Attempt::failed(StoreFailure::cancelled());
             auto waiting = watch->wait(store.settings.timeout);
             if (!co_await waiting)
                 co_return Attempt::transient(); // no answer in time

@@ -314,6 +314,7 @@ void SpeechModelManager::pause(const SpeechModelSpec &pack)
 {
     d->interrupted.remove(pack.id);
     d->stopSet.insert(pack.id);
+    d->store->wakeTransfers();
 }
 
 void SpeechModelManager::interrupt(const SpeechModelSpec &pack)
@@ -324,6 +325,7 @@ void SpeechModelManager::interrupt(const SpeechModelSpec &pack)
         return;
     d->interrupted.insert(pack.id);
     d->stopSet.insert(pack.id);
+    d->store->wakeTransfers();
 }
 
 namespace {

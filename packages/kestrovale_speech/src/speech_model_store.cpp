@@ -497,6 +497,11 @@ QCoro::Task<TransferResult> SpeechModelStore::replaceInstalled(SpeechModelSpec o
     co_return co_await installing;
 }
 
+void SpeechModelStore::wakeTransfers()
+{
+    speech_detail::TransferWaits::wakeSoon(d->transferWaits);
+}
+
 Result<void, FileError> SpeechModelStore::remove(const SpeechModelSpec &original)
 {
     return removeTree(*d->files, d->packFolder(effectiveSpec(original)));

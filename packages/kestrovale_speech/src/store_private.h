@@ -2,6 +2,8 @@
 
 #include "kestrovale/speech/speech_model_store.h"
 
+#include "reply_watch.h"
+
 #include <QHash>
 #include <QNetworkAccessManager>
 
@@ -17,6 +19,9 @@ struct SpeechModelStore::Private {
     std::shared_ptr<TimerSource> timers;
     std::unique_ptr<QNetworkAccessManager> network;
     QMap<QString, SpeechModelSpec> overlay;
+    /// Where running transfers wait for the network.
+    std::shared_ptr<speech_detail::TransferWaits> transferWaits
+        = std::make_shared<speech_detail::TransferWaits>();
 
     struct BundledCheck {
         QList<FileIdentity> identities;

@@ -93,6 +93,11 @@ TEST_F(ManagerOverStore, APausedDownloadResumesWhereItStopped)
                       .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, big)}}});
     sharedStore = makeStore({.rangeChunkBytes = 100});
     makeManager(pack);
+    // The pause comes while the second range is asked for: its answer is
+    // dropped, the first range stays.
+    server.script([](const LoopbackServer::Request &request, LoopbackServer &self) {
+        return self.serve(request);
+    });
     server.script([this, &pack](const LoopbackServer::Request &request, LoopbackServer &self) {
         manager->pause(pack);
         return self.serve(request);
@@ -105,8 +110,39 @@ TEST_F(ManagerOverStore, APausedDownloadResumesWhereItStopped)
     run(manager->download(pack));
     EXPECT_TRUE(manager->isInstalled(pack));
     EXPECT_EQ(server.requests().last().rangeStart, 200);
-    EXPECT_EQ(server.requests().size(), 3);
+    EXPECT_EQ(server.requests().size(), 4);
     EXPECT_EQ(readBytes(manager->pathOf(u"model.onnx"_qs, pack)), big);
+}
+
+TEST_F(ManagerOverStore, APauseEndsADownloadWhoseBodyStalledWithoutWaitingForItsTimeOut)
+{
+    // The server sends a third of the file and then nothing more. The clock
+    // never moves here, so only the pause itself can end the download.
+    const SpeechModelSpec pack = testPack(
+        u"pack"_qs,
+        {ModelRelease{.version = u"2026-01-01"_qs,
+                      .files = {served(u"2026-01-01"_qs, u"model.onnx"_qs, patternBytes(300, 'b'))}}});
+    makeManager(pack);
+    server.script([](const LoopbackServer::Request &request, LoopbackServer &self) {
+        LoopbackServer::Answer answer = self.serve(request);
+        answer.stallAfter = 100;
+        return answer;
+    });
+    QCoro::Task<void> downloading = manager->download(pack);
+    std::optional<bool> ended;
+    const auto collecting = collectInto(downloading, ended);
+    // Waiting for the rest of the body is waiting on the store's time-out.
+    ASSERT_TRUE(waitUntil([&] {
+        return sharedStore->partialDownloadFraction(pack) > 0.3
+            && clock->hasPendingTimerOf(SpeechModelStoreSettings{}.timeout);
+    })) << "the first third arrives and the rest is awaited";
+
+    manager->pause(pack);
+
+    ASSERT_TRUE(waitUntil([&] { return ended.has_value(); })) << "the stalled body held the pause";
+    const ModelState paused = manager->stateOf(pack);
+    ASSERT_TRUE(std::holds_alternative<ModelNotInstalled>(paused));
+    EXPECT_NEAR(*std::get<ModelNotInstalled>(paused).partialFraction, 100.0 / 300.0, 1e-9);
 }
 
 } // namespace

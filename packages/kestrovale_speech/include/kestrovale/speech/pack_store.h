@@ -68,6 +68,11 @@ public:
                                                          StopCheck stop)
         = 0;
 
+    /// A transfer's stop check has turned true: transfers waiting for the
+    /// network look at their checks now rather than at the next byte or
+    /// their time-out. Stores that never wait need not do anything.
+    virtual void wakeTransfers() {}
+
     /// Deletes the pack folder and everything in it.
     virtual Result<void, FileError> remove(const SpeechModelSpec &pack) = 0;
     /// Deletes installed files whose digest no listed release has, while

@@ -82,6 +82,7 @@ public:
                                                  StopCheck stop) override;
     QCoro::Task<TransferResult> replaceInstalled(SpeechModelSpec pack, TransferProgress progress,
                                                  StopCheck stop) override;
+    void wakeTransfers() override;
     Result<void, FileError> remove(const SpeechModelSpec &pack) override;
     QCoro::Task<Result<bool, FileError>> discardDamaged(SpeechModelSpec pack,
                                                         std::function<bool()> stillFailed) override;
