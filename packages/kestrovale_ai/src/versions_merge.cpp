@@ -65,8 +65,8 @@ std::optional<ScriptVersion> mergeVersion(const QString &language, const std::op
     };
     for (const QString &id : ids) {
         bool conflict = false;
-        const std::optional<VersionBlock> block =
-            pick(blockIn(base, id), blockIn(ours, id), blockIn(theirs, id), conflict);
+        const std::optional<VersionBlock> block = pick(blockIn(base, id), blockIn(ours, id),
+                                                       blockIn(theirs, id), conflict);
         if (conflict)
             keptOurs.append(language + u'/' + id);
         if (block)
