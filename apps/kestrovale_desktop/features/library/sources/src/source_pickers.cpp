@@ -1,6 +1,6 @@
 #include "kestrovale/library/source_pickers.h"
 
-#include "picker_spinner.h"
+#include "picker_parts.h"
 
 #include "kestrovale/core/one_shot.h"
 #include "kestrovale/core/white_space.h"
@@ -95,6 +95,11 @@ SourcePickerBody::SourcePickerBody(SourcePickerTexts texts, SourcePickerModel *m
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    // The results lie on the card itself.
+    QPalette clear = scroll->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    clear.setColor(QPalette::Base, Qt::transparent);
+    scroll->setPalette(clear);
     m_results = new QWidget(scroll);
     m_results->setAutoFillBackground(false);
     m_resultsLayout = new QVBoxLayout(m_results);
@@ -178,7 +183,7 @@ QWidget *SourcePickerBody::rowFor(const SourcePickItem &item)
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
     const QString title = isBlankText(item.title) ? words.handoffUntitledScript() : item.title;
-    auto *name = new ElidedLine(title, colors.text, inside);
+    auto *name = new PickerTitleLine(title, colors.text, inside);
     QFont font = name->font();
     setLogicalPixelSize(font, 13.5);
     name->setFont(font);

@@ -1,4 +1,4 @@
-#include "picker_spinner.h"
+#include "picker_parts.h"
 
 #include "kestrovale/design/tokens/motion.h"
 
@@ -48,7 +48,7 @@ void PickerSpinner::paintEvent(QPaintEvent *)
     painter.drawArc(ring, start, -90 * 16);
 }
 
-ElidedLine::ElidedLine(QString text, QRgb color, QWidget *parent)
+PickerTitleLine::PickerTitleLine(QString text, QRgb color, QWidget *parent)
     : QWidget(parent), m_text(std::move(text)), m_color(color)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -56,17 +56,17 @@ ElidedLine::ElidedLine(QString text, QRgb color, QWidget *parent)
     setAccessibleName(m_text);
 }
 
-QSize ElidedLine::sizeHint() const
+QSize PickerTitleLine::sizeHint() const
 {
     return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()};
 }
 
-QSize ElidedLine::minimumSizeHint() const
+QSize PickerTitleLine::minimumSizeHint() const
 {
     return {0, fontMetrics().height()};
 }
 
-void ElidedLine::paintEvent(QPaintEvent *)
+void PickerTitleLine::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(QColor::fromRgba(m_color));

@@ -28,10 +28,10 @@ private:
 };
 
 /// One line of text cut with an ellipsis at the end when it does not fit.
-class ElidedLine final : public QWidget
+class PickerTitleLine final : public QWidget
 {
 public:
-    ElidedLine(QString text, QRgb color, QWidget *parent = nullptr);
+    PickerTitleLine(QString text, QRgb color, QWidget *parent = nullptr);
 
     const QString &text() const { return m_text; }
     QSize sizeHint() const override;
