@@ -154,7 +154,8 @@ search offline
 wait_until 100 has_key source-picker-failed || fail "the dark run's failed search shows no failure line"
 shot 10-picker-failed-dark
 # A click beside the card closes the picker without a sync; the pin stays.
-xdotool mousemove 20 500 click 1
+read -r wx wy ww wh < <(geometry "$window")
+xdotool mousemove $((wx + 20)) $((wy + wh / 2)) click 1
 wait_until 50 bash -c "! python3 -c 'import json,sys; json.load(open(sys.argv[1]))[\"source-picker\"]' '$keys' 2>/dev/null" \
   || fail "a click beside the picker did not close it"
 [[ "$(pinned)" == "$opening" ]] || fail "closing the picker changed the pins: $(pinned)"
