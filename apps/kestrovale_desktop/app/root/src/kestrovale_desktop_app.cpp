@@ -13,6 +13,8 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/hotkeys/hotkey_registry.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/library/desktop_script_sources.h"
+#include "kestrovale/library/kept_as_copy_notice.h"
 #include "kestrovale/pack_ask/ask_in_front.h"
 #include "kestrovale/reading_voice/reading_voice_sheet.h"
 #include "kestrovale/root/open_script.h"
@@ -93,6 +95,10 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
                                      DeskUpdateHostSettings{.launch = DeskUpdateHost::hostLaunch(engine)},
                                      this);
     new KestrovaleNoticeHost(content, {}, [](const QWidget *context) { return deskNoticeStyle(context); });
+    // An edit a linked file refused, kept as a library script, is told over
+    // whatever the window shows.
+    if (const auto sources = engine.services().find<DesktopScriptSources>())
+        content = new KeptAsCopyNotice(content, sources->fileSync().get(), this);
     const auto measurement = engine.services().find<DesktopMeasurement>();
     const auto crashConsent = engine.services().find<DesktopCrashConsent>();
     if (measurement)

@@ -7,7 +7,9 @@ callback service with a one-time code; the callback service trades the code
 at the token endpoint (over HTTP, as a separate service would) and sends the
 browser on to the program's "kestrovale:" address. The API answers pages,
 block listings (a few blocks a listing, so the client follows cursors) and
-search, for the one bearer token it handed out.
+search by title (a text starting with "slow" answers after 4 s, one
+starting with "offline" fails with 502), for the one bearer token it
+handed out.
 
 Nothing here prints a token, a code or a whole callback address: the log
 has the method, the path without its query, and the status.
@@ -24,6 +26,7 @@ import os
 import secrets
 import sys
 import threading
+import time
 import urllib.parse
 import urllib.request
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -35,6 +38,8 @@ WORKSPACE = {"name": "Evening Show", "id": "7d4b1c1e-5a8f-4e0b-9a51-3f1f6f0b2c11
 # A listing holds at most this many blocks whatever was asked, as Notion
 # may give fewer than page_size: the client must follow "next_cursor".
 LISTING_LIMIT = 3
+# How long a search for a text starting with "slow" takes.
+SLOW_SEARCH_SECONDS = 4
 
 
 def text(content, bold=False, italic=False, underline=False):
@@ -197,7 +202,20 @@ class Handler(BaseHTTPRequestHandler):
         if not self.authorized():
             return
         if path == "/v1/search":
-            results = [page_object(page_id) for page_id in PAGES]
+            try:
+                asked = json.loads(body or b"{}").get("query", "")
+            except ValueError:
+                asked = ""
+            # Two queries the picker's run uses to show its other states: a
+            # search that takes its time, and one that fails with a body
+            # the program must not show.
+            if asked.startswith("slow"):
+                time.sleep(SLOW_SEARCH_SECONDS)
+            if asked.startswith("offline"):
+                return self.answer(502, {"object": "error", "status": 502, "code": "bad_gateway",
+                                         "message": "upstream echo: " + asked})
+            results = [page_object(page_id) for page_id in PAGES
+                       if asked.lower() in PAGES[page_id][0].lower()]
             return self.answer(200, {"object": "list", "results": results, "next_cursor": None,
                                      "has_more": False, "type": "page_or_database"})
         return self.answer(*error(404, "object_not_found"))

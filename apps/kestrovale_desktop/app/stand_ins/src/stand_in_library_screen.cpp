@@ -15,6 +15,7 @@
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/library/desktop_script_sources.h"
 #include "kestrovale/library/pdf_text_extractor.h"
+#include "kestrovale/library/source_pickers.h"
 #include "kestrovale/library_model/file_import.h"
 #include "kestrovale/library_stores/collection_store.h"
 #include "kestrovale/library_stores/library_layout_store.h"
@@ -168,6 +169,23 @@ QCoro::Task<void> connectCloudSource(std::shared_ptr<StandInLibraryScreen::Bindi
     } else if (kind == ExternalSourceKind::gdocs) {
         const auto connecting = binding->scriptSources->connectGoogle();
         co_await connecting;
+    }
+}
+
+/// The picker of Notion pages or Google documents over the screen; the
+/// source syncs its pins after "Done".
+QCoro::Task<void> pickFromCloudSource(std::shared_ptr<StandInLibraryScreen::Binding> binding,
+                                      ExternalSourceKind kind)
+{
+    if (!binding->screen || !binding->scriptSources)
+        co_return;
+    const std::shared_ptr<DesktopScriptSources> sources = binding->scriptSources;
+    if (kind == ExternalSourceKind::notion) {
+        const auto picking = showNotionPicker(binding->screen, *sources);
+        co_await picking;
+    } else if (kind == ExternalSourceKind::gdocs) {
+        const auto picking = showGdocsPicker(binding->screen, *sources);
+        co_await picking;
     }
 }
 
@@ -381,10 +399,10 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
                 },
             .onSourceAdd =
                 [binding](ExternalSourceKind kind) {
-                    // The page and document pickers of the cloud sources
-                    // come with their screens.
                     if (kind == ExternalSourceKind::files)
                         detach(linkChosenFile(binding), u"a file linked"_s);
+                    else
+                        detach(pickFromCloudSource(binding, kind), u"a source's picker"_s);
                 },
             .onSyncSource
             = [binding](ExternalSourceKind kind) { detach(syncSource(binding, kind), u"a source synced"_s); },

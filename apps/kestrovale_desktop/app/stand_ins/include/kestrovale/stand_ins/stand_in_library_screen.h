@@ -22,9 +22,9 @@ class SourcedLibrary;
 /// from the file dialog), and files dropped on the window are imported with
 /// one notice. The rail is open: the sources hub's states and texts are
 /// shown, a file chosen in the dialog is linked, Notion and Google Docs sign
-/// in, sync and disconnect, and a device is renamed (its alias), made a
-/// screen or disconnected from its menu. Dictation, sending, linking and
-/// forgetting devices, and the cloud sources' pickers do nothing until
+/// in, sync, disconnect and add pages or documents in their pickers, and a
+/// device is renamed (its alias), made a screen or disconnected from its
+/// menu. Dictation, sending, linking and forgetting devices do nothing until
 /// their screens come.
 class StandInLibraryScreen final : public QWidget
 {
