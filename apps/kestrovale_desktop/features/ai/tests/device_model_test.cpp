@@ -90,6 +90,10 @@ TEST_F(DeviceModelOverStore, RefreshNotifiesOnItsFirstRunAndOnANewVerdictOnly)
 TEST_F(DeviceModelOverStore, DownloadsPausesResumesAndRemovesThePack)
 {
     makeModel(smallPack(), 100);
+    // Paused while the second range is asked for: the first stays staged.
+    server.script([](const LoopbackServer::Request &request, LoopbackServer &self) {
+        return self.serve(request);
+    });
     server.script([this](const LoopbackServer::Request &request, LoopbackServer &self) {
         model->cancel();
         return self.serve(request);
@@ -158,6 +162,10 @@ TEST_F(DeviceModelOverStore, ADiskShortOfThePackStartsNoTransfer)
 TEST_F(DeviceModelOverStore, APartialDownloadNeedsRoomOnlyForWhatIsMissing)
 {
     makeModel(smallPack(), 100);
+    // Paused while the second range is asked for: the first stays staged.
+    server.script([](const LoopbackServer::Request &request, LoopbackServer &self) {
+        return self.serve(request);
+    });
     server.script([this](const LoopbackServer::Request &request, LoopbackServer &self) {
         model->cancel();
         return self.serve(request);
