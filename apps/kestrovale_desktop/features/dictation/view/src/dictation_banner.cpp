@@ -1,6 +1,6 @@
 #include "kestrovale/dictation_view/dictation_banner.h"
 
-#include "dictation_label.h"
+#include "kestrovale/desk/components/desk_ink_label.h"
 
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/icons/desk_icon.h"
@@ -18,11 +18,11 @@ namespace kestrovale {
 namespace {
 
 /// The message, wrapping over as many lines as it needs.
-class BannerMessage final : public DictationLabel
+class BannerMessage final : public DeskInkLabel
 {
 public:
     BannerMessage(const QString &text, QWidget *parent)
-        : DictationLabel(
+        : DeskInkLabel(
             text, 13, QFont::Normal, [](const DeskColors &c) { return c.text; }, parent)
     {
         setWordWrap(true);

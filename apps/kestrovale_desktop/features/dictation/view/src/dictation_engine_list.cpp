@@ -1,6 +1,6 @@
 #include "kestrovale/dictation_view/dictation_engine_list.h"
 
-#include "dictation_label.h"
+#include "kestrovale/desk/components/desk_ink_label.h"
 #include "dictation_language_name.h"
 
 #include "kestrovale/desk/components/desk_modal.h"
@@ -137,7 +137,7 @@ DictationEngineRow::DictationEngineRow(DictationEngineRowContent content, std::f
     words->setSpacing(2);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
-    auto *title = new DictationLabel(
+    auto *title = new DeskInkLabel(
         m_content.title, 15, QFont::DemiBold, [](const DeskColors &c) { return c.text; }, this);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     heading->addWidget(title, 0, Qt::AlignVCenter);
@@ -150,7 +150,7 @@ DictationEngineRow::DictationEngineRow(DictationEngineRowContent content, std::f
     heading->addStretch(1);
     words->addLayout(heading);
     if (!m_content.descriptor.isEmpty()) {
-        auto *descriptor = new DictationLabel(m_content.descriptor, 12.5, QFont::Normal, muted, this);
+        auto *descriptor = new DeskInkLabel(m_content.descriptor, 12.5, QFont::Normal, muted, this);
         descriptor->setWordWrap(true);
         descriptor->setAttribute(Qt::WA_TransparentForMouseEvents);
         words->addWidget(descriptor);
@@ -159,7 +159,7 @@ DictationEngineRow::DictationEngineRow(DictationEngineRowContent content, std::f
 
     if (reading.progress) {
         m_trailing = QString::number(dictationPercent(*reading.progress)) + u'%';
-        auto *percent = new DictationLabel(m_trailing, 12, QFont::Medium, muted, this);
+        auto *percent = new DeskInkLabel(m_trailing, 12, QFont::Medium, muted, this);
         percent->setFont(DeskType::mono(0, 12).font);
         percent->setObjectName(u"dictation-engine-percent"_s);
         percent->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -167,7 +167,7 @@ DictationEngineRow::DictationEngineRow(DictationEngineRowContent content, std::f
     } else if (!reading.ready) {
         m_trailing = texts.modelSizeMb(m_content.sizeMb);
         line->addWidget(new RoleIcon(u"download"_s, 14, muted, this), 0, Qt::AlignVCenter);
-        auto *size = new DictationLabel(m_trailing, 12, QFont::Normal, muted, this);
+        auto *size = new DeskInkLabel(m_trailing, 12, QFont::Normal, muted, this);
         size->setObjectName(u"dictation-engine-size"_s);
         size->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(size, 0, Qt::AlignVCenter);

@@ -1,6 +1,6 @@
 #include "kestrovale/dictation_view/dictation_language_list.h"
 
-#include "dictation_label.h"
+#include "kestrovale/desk/components/desk_ink_label.h"
 #include "dictation_language_name.h"
 
 #include "kestrovale/desk/components/desk_modal.h"
@@ -65,7 +65,7 @@ DictationLanguageList::DictationLanguageList(const QStringList &languages, const
         auto *line = new QHBoxLayout(inside);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        line->addWidget(new DictationLabel(
+        line->addWidget(new DeskInkLabel(
                             dictationLanguageName(code), 14, QFont::Normal,
                             [](const DeskColors &c) { return c.text; }, inside),
                         1, Qt::AlignVCenter);

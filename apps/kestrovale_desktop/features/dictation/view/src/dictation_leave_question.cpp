@@ -1,6 +1,6 @@
 #include "kestrovale/dictation_view/dictation_leave_question.h"
 
-#include "dictation_label.h"
+#include "kestrovale/desk/components/desk_ink_label.h"
 
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_modal.h"
@@ -34,7 +34,7 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(22, 20, 22, 18);
         column->setSpacing(18);
-        auto *title = new DictationLabel(
+        auto *title = new DeskInkLabel(
             texts.cardDeleteTitle(), 16, QFont::Bold, [](const DeskColors &c) { return c.text; }, this);
         title->setWordWrap(true);
         column->addWidget(title);

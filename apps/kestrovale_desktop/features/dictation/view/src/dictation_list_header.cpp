@@ -1,6 +1,6 @@
 #include "kestrovale/dictation_view/dictation_list_header.h"
 
-#include "dictation_label.h"
+#include "kestrovale/desk/components/desk_ink_label.h"
 
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
@@ -18,7 +18,7 @@ DictationListHeader::DictationListHeader(const QString &title, std::function<voi
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20, 16, 14, 8);
     row->setSpacing(8);
-    auto *heading = new DictationLabel(
+    auto *heading = new DeskInkLabel(
         title, 17, QFont::Bold, [](const DeskColors &c) { return c.text; }, this);
     heading->setObjectName(u"dictation-list-title"_s);
     heading->setAccessibleName(title);

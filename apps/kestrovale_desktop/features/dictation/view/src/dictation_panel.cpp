@@ -1,6 +1,6 @@
 #include "kestrovale/dictation_view/dictation_panel.h"
 
-#include "dictation_label.h"
+#include "kestrovale/desk/components/desk_ink_label.h"
 
 #include "kestrovale/core/one_shot.h"
 #include "kestrovale/desk/components/desk_button.h"
@@ -129,7 +129,7 @@ DictationPanel::DictationPanel(DictationPanelInputs inputs, Close close, Dictati
     column->setSpacing(12);
 
     auto *header = new QHBoxLayout;
-    auto *title = new DictationLabel(
+    auto *title = new DeskInkLabel(
         texts.dictateAction(), 17, QFont::DemiBold, [](const DeskColors &c) { return c.text; }, this);
     title->setObjectName(u"dictation-title"_s);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -197,7 +197,7 @@ DictationPanel::DictationPanel(DictationPanelInputs inputs, Close close, Dictati
     m_mic->setLevels(&m_sitting->levels());
     m_mic->setOnTap([this] { toggle(); });
     bottom->addWidget(m_mic, 0, 1, Qt::AlignCenter);
-    auto *words = new DictationLabel(
+    auto *words = new DeskInkLabel(
         QString(), 13, QFont::Normal, [](const DeskColors &c) { return c.text2; }, this);
     words->setObjectName(u"dictation-words"_s);
     m_words = words;

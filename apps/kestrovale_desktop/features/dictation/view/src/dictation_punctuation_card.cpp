@@ -1,6 +1,6 @@
 #include "kestrovale/dictation_view/dictation_punctuation_card.h"
 
-#include "dictation_label.h"
+#include "kestrovale/desk/components/desk_ink_label.h"
 #include "dictation_language_name.h"
 
 #include "kestrovale/desk/components/desk_button.h"
@@ -77,13 +77,13 @@ void DictationPunctuationCard::rebuild()
     const QString message = m_settings.downloading
         ? texts.packNeededDownloading(dictationLanguageName(m_settings.language))
         : texts.dictationPunctuationPack(packOptionName(texts, m_settings.pack));
-    auto *sentence = new DictationLabel(
+    auto *sentence = new DeskInkLabel(
         message, 13, QFont::Normal, [](const DeskColors &c) { return c.text; }, m_body);
     sentence->setObjectName(u"dictation-punctuation-message"_s);
     sentence->setWordWrap(true);
     words->addWidget(sentence);
     if (reading.failure && !reading.progress) {
-        auto *failure = new DictationLabel(
+        auto *failure = new DeskInkLabel(
             deskPackFailure(texts, *reading.failure), 12, QFont::Medium,
             [](const DeskColors &c) { return c.ink(failureOrange); }, m_body);
         failure->setObjectName(u"dictation-punctuation-failure"_s);
@@ -92,7 +92,7 @@ void DictationPunctuationCard::rebuild()
     }
     if (reading.progress) {
         words->addWidget(new DictationProgressBar(*reading.progress, m_body));
-        auto *percent = new DictationLabel(
+        auto *percent = new DeskInkLabel(
             texts.preparingPercent(dictationPercent(*reading.progress)), 12, QFont::Normal,
             [](const DeskColors &c) { return c.text2; }, m_body);
         percent->setObjectName(u"dictation-punctuation-percent"_s);

@@ -1,6 +1,7 @@
 #include "versions_cell.h"
 
-#include "versions_label.h"
+#include "kestrovale/desk/components/desk_ink_label.h"
+#include "versions_colors.h"
 
 #include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/desk/components/desk_icon_button.h"

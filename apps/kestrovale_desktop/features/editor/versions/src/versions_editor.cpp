@@ -1,7 +1,8 @@
 #include "kestrovale/editor_versions/versions_editor.h"
 
 #include "versions_cell.h"
-#include "versions_label.h"
+#include "kestrovale/desk/components/desk_ink_label.h"
+#include "versions_colors.h"
 #include "versions_row.h"
 
 #include "kestrovale/ai/versions_editing.h"
@@ -112,7 +113,7 @@ public:
         m_layout = new QVBoxLayout(this);
         m_layout->setContentsMargins(60, 12, 20, 16);
         m_layout->setSpacing(8);
-        m_layout->addWidget(new VersionsLabel(
+        m_layout->addWidget(new DeskInkLabel(
             l10n::l10n(parent).versionUnplaced(), 12, QFont::DemiBold,
             [](const DeskColors &c) { return c.ink(versionsOrange); }, this));
     }
@@ -129,7 +130,7 @@ public:
         m_boxes.clear();
         for (const QString &paragraph : paragraphs) {
             auto *box = new Box(this);
-            auto *label = new VersionsLabel(
+            auto *label = new DeskInkLabel(
                 paragraph, 14, QFont::Normal, [](const DeskColors &c) { return c.text; }, box);
             label->setWordWrap(true);
             box->layout()->addWidget(label);
@@ -182,7 +183,7 @@ VersionsEditor::VersionsEditor(VersionsEditorInputs inputs, std::function<void()
     auto *header = new QHBoxLayout;
     header->setContentsMargins(20, 14, 14, 12);
     header->setSpacing(12);
-    header->addWidget(new VersionsLabel(
+    header->addWidget(new DeskInkLabel(
         texts.versionsTitle(), 15, QFont::DemiBold, [](const DeskColors &c) { return c.text; }, this));
     auto *tabScroll = new QScrollArea(this);
     tabScroll->setFrameShape(QFrame::NoFrame);
@@ -217,26 +218,26 @@ VersionsEditor::VersionsEditor(VersionsEditorInputs inputs, std::function<void()
     // The notice that this editor's own texts won over an update.
     m_keptOwn = new Banner(desk(parent ? parent : this).accent, this);
     m_keptOwn->setObjectName(VersionsKeys::keptOwnNotice.toString());
-    m_keptOwn->layout()->addWidget(new VersionsLabel(
+    m_keptOwn->layout()->addWidget(new DeskInkLabel(
         texts.versionKeptOwn(), 13, QFont::Normal, [](const DeskColors &c) { return c.text; }, m_keptOwn));
     m_keptOwn->hide();
 
     // 3. Frozen banner.
     m_frozenBanner = new Banner(versionsOrange, this);
     m_frozenBanner->setObjectName(VersionsKeys::frozen.toString());
-    m_frozenBanner->layout()->addWidget(new VersionsLabel(
+    m_frozenBanner->layout()->addWidget(new DeskInkLabel(
         texts.versionFrozen(), 13, QFont::DemiBold, [](const DeskColors &c) { return c.ink(versionsOrange); },
         m_frozenBanner));
-    m_frozenBanner->layout()->addWidget(new VersionsLabel(
+    m_frozenBanner->layout()->addWidget(new DeskInkLabel(
         texts.versionTypingOnAir(), 13, QFont::Normal, [](const DeskColors &c) { return c.text2; },
         m_frozenBanner));
 
     // 4. Alignment banner.
     m_alignBanner = new Banner(versionsOrange, this);
     m_alignBanner->setObjectName(VersionsKeys::align.toString());
-    m_alignCounts = new VersionsLabel(
+    m_alignCounts = new DeskInkLabel(
         QString(), 13, QFont::Bold, [](const DeskColors &c) { return c.ink(versionsOrange); }, m_alignBanner);
-    m_alignNote = new VersionsLabel(
+    m_alignNote = new DeskInkLabel(
         QString(), 13, QFont::Normal, [](const DeskColors &c) { return c.text; }, m_alignBanner);
     m_alignBanner->layout()->addWidget(m_alignCounts);
     m_alignBanner->layout()->addWidget(m_alignNote);
@@ -257,7 +258,7 @@ VersionsEditor::VersionsEditor(VersionsEditorInputs inputs, std::function<void()
     auto *versionLayout = new QHBoxLayout(m_versionHead);
     versionLayout->setContentsMargins(0, 0, 0, 0);
     versionLayout->setSpacing(4);
-    m_madeBy = new VersionsLabel(
+    m_madeBy = new DeskInkLabel(
         QString(), 11.5, QFont::DemiBold, [](const DeskColors &c) { return c.text2; }, m_versionHead);
     m_madeBy->setObjectName(VersionsKeys::madeBy.toString());
     versionLayout->addWidget(m_madeBy, 1);
@@ -372,13 +373,13 @@ VersionsEditor::VersionsEditor(VersionsEditorInputs inputs, std::function<void()
     auto *legend = new QWidget(this);
     auto *legendLayout = new FlowLayout(legend, 14);
     legendLayout->setLineSpacing(4);
-    const auto legendEntry = [&](VersionMark::Kind mark, const QString &text, VersionsLabel::Role role) {
+    const auto legendEntry = [&](VersionMark::Kind mark, const QString &text, DeskInkLabel::Role role) {
         auto *entry = new QWidget(legend);
         auto *line = new QHBoxLayout(entry);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(0);
-        line->addWidget(new VersionsLabel(versionMarkSymbol(mark) + u' ', 11.5, QFont::Normal, role, entry));
-        line->addWidget(new VersionsLabel(
+        line->addWidget(new DeskInkLabel(versionMarkSymbol(mark) + u' ', 11.5, QFont::Normal, role, entry));
+        line->addWidget(new DeskInkLabel(
             text, 11.5, QFont::Normal, [](const DeskColors &c) { return c.text3; }, entry));
         legendLayout->addWidget(entry);
     };
@@ -388,7 +389,7 @@ VersionsEditor::VersionsEditor(VersionsEditorInputs inputs, std::function<void()
                 [](const DeskColors &c) { return c.ink(versionsOrange); });
     legendEntry(VersionMark::machine, texts.versionMarkMachine(),
                 [](const DeskColors &c) { return c.ink(versionsPurple); });
-    legendLayout->addWidget(new VersionsLabel(
+    legendLayout->addWidget(new DeskInkLabel(
         texts.versionFine(), 11.5, QFont::Normal, [](const DeskColors &c) { return c.text3; }, legend));
     footer->addWidget(legend, 1);
     m_paste = new DeskButton(

@@ -1,6 +1,7 @@
 #include "kestrovale/editor_versions/versions_language_picker.h"
 
-#include "versions_label.h"
+#include "kestrovale/desk/components/desk_ink_label.h"
+#include "versions_colors.h"
 
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/hover_row.h"
@@ -24,7 +25,7 @@ VersionsLanguagePicker::VersionsLanguagePicker(const QList<VersionPickerEntry> &
 
     auto *title = new QHBoxLayout;
     title->setContentsMargins(18, 14, 12, 8);
-    title->addWidget(new VersionsLabel(
+    title->addWidget(new DeskInkLabel(
         forOriginal ? texts.versionOriginal() : texts.versionAdd(), 15, QFont::DemiBold,
         [](const DeskColors &c) { return c.text; }, this));
     title->addStretch(1);
@@ -47,11 +48,11 @@ VersionsLanguagePicker::VersionsLanguagePicker(const QList<VersionPickerEntry> &
         QString name = QChar(0x2068) + language.nativeName + QChar(0x2069);
         if (language.englishName != language.nativeName)
             name += QStringLiteral(" · ") + language.englishName;
-        auto *label = new VersionsLabel(
+        auto *label = new DeskInkLabel(
             name, 13.5, QFont::Normal, [](const DeskColors &c) { return c.text; }, content);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(label, 1);
-        auto *code = new VersionsLabel(
+        auto *code = new DeskInkLabel(
             language.code.toUpper(), 12, QFont::Normal, [](const DeskColors &c) { return c.text3; }, content);
         code->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(code);

@@ -1,6 +1,7 @@
 #include "kestrovale/editor_versions/versions_paste_card.h"
 
-#include "versions_label.h"
+#include "kestrovale/desk/components/desk_ink_label.h"
+#include "versions_colors.h"
 
 #include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/desk/components/desk_button.h"
@@ -67,7 +68,7 @@ VersionsPasteCard::VersionsPasteCard(Script script, QString original, QString la
     title->setSpacing(8);
     auto *icon = new AccentIcon(QStringLiteral("doc"), 16, this);
     title->addWidget(icon);
-    title->addWidget(new VersionsLabel(
+    title->addWidget(new DeskInkLabel(
         texts.versionPasteWhole(), 15, QFont::DemiBold, [](const DeskColors &c) { return c.text; }, this));
     title->addStretch(1);
 
@@ -87,14 +88,14 @@ VersionsPasteCard::VersionsPasteCard(Script script, QString original, QString la
     boxLayout->setContentsMargins(10, 8, 10, 8);
     boxLayout->addWidget(m_field);
 
-    m_report = new VersionsLabel(
+    m_report = new DeskInkLabel(
         QString(), 13, QFont::DemiBold, [](const DeskColors &c) { return c.text2; }, this);
     m_report->setObjectName(VersionsKeys::pasteReport.toString());
-    m_empties = new VersionsLabel(
+    m_empties = new DeskInkLabel(
         QString(), 12.5, QFont::Normal, [](const DeskColors &c) { return c.ink(versionsOrange); }, this);
     m_empties->setObjectName(VersionsKeys::pasteEmpties.toString());
     m_empties->setWordWrap(true);
-    auto *note = new VersionsLabel(
+    auto *note = new DeskInkLabel(
         texts.versionPasteNote(), 11.5, QFont::Normal, [](const DeskColors &c) { return c.text3; }, this);
     note->setWordWrap(true);
 
@@ -138,8 +139,8 @@ void VersionsPasteCard::textChanged()
     m_report->setText(state.line);
     m_report->setVisible(!state.line.isEmpty());
     m_report->setRole(state.uneven
-                          ? VersionsLabel::Role([](const DeskColors &c) { return c.ink(versionsOrange); })
-                          : VersionsLabel::Role([](const DeskColors &c) { return c.text2; }));
+                          ? DeskInkLabel::Role([](const DeskColors &c) { return c.ink(versionsOrange); })
+                          : DeskInkLabel::Role([](const DeskColors &c) { return c.text2; }));
     const qsizetype emptied = state.emptiedByHand.size();
     m_empties->setText(emptied > 0 ? l10n::l10n(this).versionPasteEmptiesHand(emptied) : QString());
     m_empties->setVisible(emptied > 0);

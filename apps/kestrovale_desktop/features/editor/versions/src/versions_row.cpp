@@ -1,7 +1,8 @@
 #include "versions_row.h"
 
 #include "versions_cell.h"
-#include "versions_label.h"
+#include "kestrovale/desk/components/desk_ink_label.h"
+#include "versions_colors.h"
 #include "versions_seam.h"
 
 #include "kestrovale/desk/components/desk_button.h"
@@ -55,16 +56,16 @@ QRgb markColor(const DeskColors &colors, VersionMark::Kind mark)
 VersionsRow::VersionsRow(QWidget *parent) : QWidget(parent)
 {
     const l10n::AppLocalizations &texts = l10n::l10n(parent ? parent : this);
-    m_number = new VersionsLabel(
+    m_number = new DeskInkLabel(
         QString(), 12.5, QFont::Normal, [](const DeskColors &c) { return c.text3; }, this);
     m_number->setFixedWidth(numberWidth);
     m_number->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    m_original = new VersionsLabel(
+    m_original = new DeskInkLabel(
         QString(), 14, QFont::Normal, [](const DeskColors &c) { return c.text; }, this);
     m_original->setWordWrap(true);
     m_original->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_original->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_mark = new VersionsLabel(
+    m_mark = new DeskInkLabel(
         QString(), 15, QFont::Normal, [](const DeskColors &c) { return c.text2; }, this);
     m_mark->setFixedWidth(markWidth);
     m_mark->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -91,7 +92,7 @@ VersionsRow::VersionsRow(QWidget *parent) : QWidget(parent)
     auto *staleLayout = new QHBoxLayout(m_staleLine);
     staleLayout->setContentsMargins(0, 0, 0, 0);
     staleLayout->setSpacing(8);
-    staleLayout->addWidget(new VersionsLabel(
+    staleLayout->addWidget(new DeskInkLabel(
         texts.versionMarkStale(), 12, QFont::Normal,
         [](const DeskColors &c) { return c.ink(versionsOrange); }, m_staleLine));
     m_keep = new DeskButton(
@@ -143,8 +144,8 @@ void VersionsRow::present(const VersionsRowView &view, VersionsRowActions action
     m_number->setText(QString::number(view.index + 1));
     m_number->setWeight(view.seamRow ? QFont::Bold : QFont::Normal);
     m_number->setRole(view.seamRow
-                          ? VersionsLabel::Role([](const DeskColors &c) { return c.ink(versionsOrange); })
-                          : VersionsLabel::Role([](const DeskColors &c) { return c.text3; }));
+                          ? DeskInkLabel::Role([](const DeskColors &c) { return c.ink(versionsOrange); })
+                          : DeskInkLabel::Role([](const DeskColors &c) { return c.text3; }));
     m_number->setCursor(view.aligning ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_original->setText(view.original);
 

@@ -11,7 +11,7 @@ namespace kestrovale {
 
 class DeskButton;
 class VersionsCell;
-class VersionsLabel;
+class DeskInkLabel;
 class VersionsSeam;
 
 /// What one row shows: the number, the original paragraph, the mark and,
@@ -73,9 +73,9 @@ protected:
 private:
     VersionsRowView m_view;
     VersionsRowActions m_actions;
-    VersionsLabel *m_number;
-    VersionsLabel *m_original;
-    VersionsLabel *m_mark;
+    DeskInkLabel *m_number;
+    DeskInkLabel *m_original;
+    DeskInkLabel *m_mark;
     QWidget *m_cellColumn;
     VersionsCell *m_cell;
     QWidget *m_staleLine;

@@ -1,6 +1,7 @@
 #include "versions_seam.h"
 
-#include "versions_label.h"
+#include "kestrovale/desk/components/desk_ink_label.h"
+#include "versions_colors.h"
 
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
@@ -25,7 +26,7 @@ QRgb withAlpha(QRgb color, double alpha)
 VersionsSeam::VersionsSeam(QWidget *parent) : QWidget(parent)
 {
     const l10n::AppLocalizations &texts = l10n::l10n(parent ? parent : this);
-    m_label = new VersionsLabel(
+    m_label = new DeskInkLabel(
         QString(), 12, QFont::DemiBold, [](const DeskColors &c) { return c.ink(versionsOrange); }, this);
     const DeskButtonOptions small{.kind = DeskButtonKind::gray, .size = DeskButtonSize::sm};
     DeskButtonOptions split = small;

@@ -7,7 +7,7 @@
 namespace kestrovale {
 
 class DeskButton;
-class VersionsLabel;
+class DeskInkLabel;
 
 /// The bar under the first of the two rows where a pasted translation most
 /// likely goes wrong: "§n / §n+1" and the split, join and move-down buttons.
@@ -30,7 +30,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    VersionsLabel *m_label;
+    DeskInkLabel *m_label;
     DeskButton *m_split;
     DeskButton *m_join;
     DeskButton *m_moveDown;

@@ -20,7 +20,7 @@ class DeskButton;
 class DeskIconButton;
 class DeskModalOverlay;
 class VersionsEditing;
-class VersionsLabel;
+class DeskInkLabel;
 class VersionsRowList;
 
 /// The content of the versions editor's card: the tabs of the versions
@@ -93,10 +93,10 @@ private:
     QWidget *m_keptOwn;
     QWidget *m_frozenBanner;
     QWidget *m_alignBanner;
-    VersionsLabel *m_alignCounts;
-    VersionsLabel *m_alignNote;
+    DeskInkLabel *m_alignCounts;
+    DeskInkLabel *m_alignNote;
     QLabel *m_originalHead;
-    VersionsLabel *m_madeBy;
+    DeskInkLabel *m_madeBy;
     DeskIconButton *m_acceptAll;
     DeskIconButton *m_clearAll;
     DeskIconButton *m_remove;

@@ -15,7 +15,7 @@ class QPlainTextEdit;
 namespace kestrovale {
 
 class DeskButton;
-class VersionsLabel;
+class DeskInkLabel;
 
 /// The card into which a whole translation is pasted: the field, the line
 /// that counts blocks against paragraphs as the text changes, a warning
@@ -44,7 +44,7 @@ private:
     QString m_language;
     DeskModalRoute<QString> m_route;
     QPlainTextEdit *m_field;
-    VersionsLabel *m_report;
+    DeskInkLabel *m_report;
     QLabel *m_empties;
     DeskButton *m_add;
 };

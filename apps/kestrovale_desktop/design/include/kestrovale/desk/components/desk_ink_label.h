@@ -9,19 +9,20 @@ namespace kestrovale {
 
 struct DeskColors;
 
-/// A label of the versions editor: a pixel size and weight, and a colour
-/// from the desk palette (passed through `ink`), read again whenever the
-/// palette changes.
-class VersionsLabel : public QLabel
+/// A plain-text label of a desk screen: a logical pixel size and weight,
+/// and a colour role of the desk palette, set as its ink and read again
+/// whenever the palette changes (also inside a scroll area's viewport).
+class DeskInkLabel : public QLabel
 {
 public:
     using Role = std::function<QRgb(const DeskColors &)>;
 
-    VersionsLabel(const QString &text, double size, QFont::Weight weight, Role role,
+    DeskInkLabel(const QString &text, double size, QFont::Weight weight, Role role,
                   QWidget *parent = nullptr);
 
     void setRole(Role role);
     void setWeight(QFont::Weight weight);
+    /// The colour it is drawn in now (0 before it sits under a palette).
     QRgb ink() const { return m_ink; }
 
 protected:
@@ -33,10 +34,5 @@ private:
     Role m_role;
     QRgb m_ink = 0;
 };
-
-/// The colours that carry meaning here.
-inline constexpr QRgb versionsOrange = 0xFFFF9F0A;
-inline constexpr QRgb versionsPurple = 0xFFBF5AF2;
-inline constexpr QRgb versionsRed = 0xFFFF453A;
 
 } // namespace kestrovale

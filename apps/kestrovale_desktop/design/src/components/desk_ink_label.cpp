@@ -1,4 +1,4 @@
-#include "dictation_label.h"
+#include "kestrovale/desk/components/desk_ink_label.h"
 
 #include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/desk/components/desk_text_line.h"
@@ -9,8 +9,8 @@
 
 namespace kestrovale {
 
-DictationLabel::DictationLabel(const QString &text, double size, QFont::Weight weight, Role role,
-                               QWidget *parent)
+DeskInkLabel::DeskInkLabel(const QString &text, double size, QFont::Weight weight, Role role,
+                             QWidget *parent)
     : QLabel(text, parent), m_role(std::move(role))
 {
     QFont shown = font();
@@ -18,16 +18,29 @@ DictationLabel::DictationLabel(const QString &text, double size, QFont::Weight w
     shown.setWeight(weight);
     setFont(shown);
     setTextFormat(Qt::PlainText);
+    // Inside a scroll area's viewport a label would draw in `Text`; the ink
+    // is set on `WindowText`.
+    setForegroundRole(QPalette::WindowText);
     restyle();
 }
 
-void DictationLabel::setRole(Role role)
+void DeskInkLabel::setRole(Role role)
 {
     m_role = std::move(role);
+    m_ink = 0;
     restyle();
 }
 
-bool DictationLabel::event(QEvent *event)
+void DeskInkLabel::setWeight(QFont::Weight weight)
+{
+    if (font().weight() == weight)
+        return;
+    QFont shown = font();
+    shown.setWeight(weight);
+    setFont(shown);
+}
+
+bool DeskInkLabel::event(QEvent *event)
 {
     const bool handled = QLabel::event(event);
     switch (event->type()) {
@@ -42,7 +55,7 @@ bool DictationLabel::event(QEvent *event)
     return handled;
 }
 
-void DictationLabel::restyle()
+void DeskInkLabel::restyle()
 {
     if (!m_role || !DeskThemeScope::of(this))
         return;
