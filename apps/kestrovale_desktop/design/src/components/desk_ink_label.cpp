@@ -9,8 +9,7 @@
 
 namespace kestrovale {
 
-DeskInkLabel::DeskInkLabel(const QString &text, double size, QFont::Weight weight, Role role,
-                             QWidget *parent)
+DeskInkLabel::DeskInkLabel(const QString &text, double size, QFont::Weight weight, Role role, QWidget *parent)
     : QLabel(text, parent), m_role(std::move(role))
 {
     QFont shown = font();

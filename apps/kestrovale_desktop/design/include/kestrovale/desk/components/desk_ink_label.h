@@ -18,7 +18,7 @@ public:
     using Role = std::function<QRgb(const DeskColors &)>;
 
     DeskInkLabel(const QString &text, double size, QFont::Weight weight, Role role,
-                  QWidget *parent = nullptr);
+                 QWidget *parent = nullptr);
 
     void setRole(Role role);
     void setWeight(QFont::Weight weight);
