@@ -2,7 +2,10 @@
 
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/desktop_connectivity.h"
+#include "kestrovale/data/google_docs_sync_repository.h"
+#include "kestrovale/data/linked_file_sync_repository.h"
 #include "kestrovale/data/script_repository.h"
+#include "kestrovale/data/syncing_script_repository.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/devices/desktop_devices_strings.h"
@@ -125,7 +128,9 @@ QCoro::Task<EditorDictationOutcome> dictateIn(QWidget *context, AppEngine *engin
 /// documents) are no device's to lend, so dictating into them takes no pen.
 bool isMirrorId(const QString &scriptId)
 {
-    return scriptId.startsWith(u"file_") || scriptId.startsWith(u"notion_") || scriptId.startsWith(u"gdoc_");
+    return scriptId.startsWith(LinkedFileSyncRepository::scriptIdPrefix)
+        || scriptId.startsWith(NotionMirrorSource::scriptIdPrefix)
+        || scriptId.startsWith(GoogleDocsMirrorSource::scriptIdPrefix);
 }
 
 std::optional<EditorDictation> dictationOf(AppEngine &engine, std::shared_ptr<ScriptRepository> repository)

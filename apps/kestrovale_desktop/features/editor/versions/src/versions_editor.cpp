@@ -709,18 +709,7 @@ void VersionsEditor::removeSelected()
                                 .acceptObjectName = VersionsKeys::removeYes.toString(),
                                 .acceptColor = versionsRed,
                                 .width = 400};
-    QPointer<VersionsEditor> self(this);
-    m_dialog = showDeskModal<bool>(
-        this,
-        [this, question](const DeskModalRoute<bool> &route) -> QWidget * {
-            QWidget *host = deskModalHost(this);
-            return new DeskModalCard(deskQuestionCard(host, question, route), question.width, std::nullopt,
-                                     host);
-        },
-        [self, language = *language](std::optional<bool> yes) {
-            if (self && !self->m_finished && yes.value_or(false))
-                self->m_editing->removeVersion(language);
-        });
+    ask(question, [this, language = *language] { m_editing->removeVersion(language); });
 }
 
 void VersionsEditor::clearAllSelected()
@@ -742,6 +731,18 @@ void VersionsEditor::clearAllSelected()
                                 .acceptObjectName = VersionsKeys::clearAllYes.toString(),
                                 .acceptColor = versionsRed,
                                 .width = 420};
+    ask(question, [this, language = *language] {
+        // Without the translator the blocks are emptied one by one.
+        const std::optional<ScriptVersion> now = ScriptVersions::versionOf(m_editing->script(), language);
+        if (!now || m_editing->selected() != language)
+            return;
+        for (const QString &id : now->blocks.keys())
+            m_editing->clearBlock(id);
+    });
+}
+
+void VersionsEditor::ask(const DeskQuestion &question, std::function<void()> onYes)
+{
     QPointer<VersionsEditor> self(this);
     m_dialog = showDeskModal<bool>(
         this,
@@ -750,16 +751,10 @@ void VersionsEditor::clearAllSelected()
             return new DeskModalCard(deskQuestionCard(host, question, route), question.width, std::nullopt,
                                      host);
         },
-        [self, language = *language](std::optional<bool> yes) {
-            if (!self || self->m_finished || !yes.value_or(false))
-                return;
-            // Without the translator the blocks are emptied one by one.
-            const std::optional<ScriptVersion> now = ScriptVersions::versionOf(self->m_editing->script(),
-                                                                               language);
-            if (!now || self->m_editing->selected() != language)
-                return;
-            for (const QString &id : now->blocks.keys())
-                self->m_editing->clearBlock(id);
+        // A yes counts only while the editor is still open.
+        [self, onYes = std::move(onYes)](std::optional<bool> yes) {
+            if (self && !self->m_finished && yes.value_or(false))
+                onYes();
         });
 }
 

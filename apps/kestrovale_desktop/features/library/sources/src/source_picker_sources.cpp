@@ -22,6 +22,29 @@ SourcePickerSource pinsOf(std::shared_ptr<PinnedIdsStore> pinned, std::function<
     return source;
 }
 
+/// A source's search answer as the picker's items: each found thing's id
+/// and the field that names it; a failure's short message. The gateway is
+/// held until its answer came.
+template <typename Ref, typename Error>
+QCoro::Task<Result<QList<SourcePickItem>, QString>> itemsOf(
+    [[maybe_unused]] std::shared_ptr<const void> gateway, QCoro::Task<Result<QList<Ref>, Error>> searching,
+    QString Ref::*name)
+{
+    const Result<QList<Ref>, Error> found = co_await searching;
+    if (!found)
+        co_return found.error().message;
+    QList<SourcePickItem> items;
+    for (const Ref &ref : *found)
+        items.append({ref.id, ref.*name});
+    co_return items;
+}
+
+/// Without a gateway nothing is found.
+QCoro::Task<Result<QList<SourcePickItem>, QString>> emptySearch()
+{
+    co_return QList<SourcePickItem>();
+}
+
 } // namespace
 
 SourcePickerSource notionPickerSource(std::shared_ptr<NotionScriptGateway> gateway,
@@ -31,15 +54,8 @@ SourcePickerSource notionPickerSource(std::shared_ptr<NotionScriptGateway> gatew
     SourcePickerSource source = pinsOf(std::move(pinned), std::move(sync));
     source.search = [gateway](QString query) -> QCoro::Task<Result<QList<SourcePickItem>, QString>> {
         if (!gateway)
-            co_return QList<SourcePickItem>();
-        auto searching = gateway->searchPages(std::move(query));
-        const auto found = co_await searching;
-        if (!found)
-            co_return found.error().message;
-        QList<SourcePickItem> items;
-        for (const NotionObjectRef &ref : *found)
-            items.append({ref.id, ref.title});
-        co_return items;
+            return emptySearch();
+        return itemsOf(gateway, gateway->searchPages(std::move(query)), &NotionObjectRef::title);
     };
     return source;
 }
@@ -51,15 +67,8 @@ SourcePickerSource gdocsPickerSource(std::shared_ptr<GoogleDocsScriptGateway> ga
     SourcePickerSource source = pinsOf(std::move(pinned), std::move(sync));
     source.search = [gateway](QString query) -> QCoro::Task<Result<QList<SourcePickItem>, QString>> {
         if (!gateway)
-            co_return QList<SourcePickItem>();
-        auto searching = gateway->searchDocs(std::move(query));
-        const auto found = co_await searching;
-        if (!found)
-            co_return found.error().message;
-        QList<SourcePickItem> items;
-        for (const GoogleDocRef &ref : *found)
-            items.append({ref.id, ref.name});
-        co_return items;
+            return emptySearch();
+        return itemsOf(gateway, gateway->searchDocs(std::move(query)), &GoogleDocRef::name);
     };
     return source;
 }

@@ -19,6 +19,7 @@ namespace kestrovale {
 class DeskButton;
 class DeskIconButton;
 class DeskModalOverlay;
+struct DeskQuestion;
 class VersionsEditing;
 class DeskInkLabel;
 class VersionsRowList;
@@ -65,6 +66,9 @@ protected:
 
 private:
     void finish();
+    /// Asks a yes-or-no question in a desk modal; `onYes` runs after a yes
+    /// while the editor is still open.
+    void ask(const DeskQuestion &question, std::function<void()> onYes);
     void rebuild();
     void rebuildTabs();
     void rebuildHeads();
