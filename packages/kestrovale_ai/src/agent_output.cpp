@@ -36,9 +36,9 @@ QStringView unfenced(QStringView text)
     if (!text.startsWith(fence) || !text.endsWith(fence))
         return text;
     const qsizetype lineEnd = text.indexOf(u'\n');
-    // The last three units are backticks, so a line feed always lies
-    // before them; the check keeps a lone "``````" out all the same.
-    if (lineEnd < 0 || lineEnd + 1 > text.size() - fence.size())
+    // Without a line feed there is no first line to drop: "```Text```" is
+    // text. The closing backticks always lie after the first line feed.
+    if (lineEnd < 0)
         return text;
     return trimTextView(text.sliced(lineEnd + 1, text.size() - fence.size() - lineEnd - 1));
 }
