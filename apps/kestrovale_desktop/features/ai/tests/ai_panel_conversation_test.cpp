@@ -461,6 +461,23 @@ TEST_F(ConversationTest, WhileConsentIsAskedFurtherRequestsAreDropped)
     EXPECT_EQ(threadOf(*panel), (QStringList{u"user:Hello"_s, u"chat:…"_s}));
 }
 
+TEST_F(ConversationTest, AModelPickedWhileConsentIsAskedIsAskedAboutInTurn)
+{
+    consent->revoke();
+    const AiModel gpt = AiModel::byId(u"gpt-5.2");
+    assistant.offered.append(gpt);
+    heldConsent = InlineOneShot<bool>::make();
+    make();
+    ASSERT_EQ(panel->model()->provider, AiProvider::anthropic);
+    say(u"Hello"_s);
+    panel->selectModel(gpt);
+    heldConsent->complete(true);
+    ASSERT_TRUE(waitUntil([&] { return assistant.requests().size() == 1; }));
+    EXPECT_EQ(asked, (QList<AiProvider>{AiProvider::anthropic, AiProvider::openai}));
+    EXPECT_EQ(assistant.last().model, gpt);
+    EXPECT_TRUE(consent->allowed(AiProvider::openai));
+}
+
 TEST_F(ConversationTest, ARefusedRefinementKeepsTheRefineTarget)
 {
     make();

@@ -127,6 +127,46 @@ TEST_F(ProposalTest, ASectionCardIsMarkedByItsPassageAndUndoneByTheSameRule)
     EXPECT_TRUE(editor.script.contains(u"beside the pier"_s));
 }
 
+TEST_F(ProposalTest, AStaleCardIsAcceptedOnceItsPassageIsBack)
+{
+    make();
+    say(u"Shorter"_s);
+    answer({findReplace(u"old harbour wall"_s, u"wall"_s)});
+    const quint64 card = lastTurnId();
+    editor.script = u"Something else."_s;
+    panel->accept(card);
+    EXPECT_EQ(lastEdit()->status, AiEditStatus::stale);
+    editor.script = threeParagraphs;
+    panel->accept(card);
+    EXPECT_EQ(lastEdit()->status, AiEditStatus::accepted);
+}
+
+TEST_F(ProposalTest, ACardInAnAnswerIsMarkedWhenTheAnswerEnds)
+{
+    make();
+    say(u"Shorter"_s);
+    const qsizetype marks = editor.highlights.size();
+    assistant.send(assistant.last(), findReplace(u"old harbour wall"_s, u"wall"_s));
+    play();
+    ASSERT_NE(lastEdit(), nullptr);
+    EXPECT_EQ(editor.highlights.size(), marks) << "not while it arrives";
+    answer({});
+    EXPECT_EQ(editor.highlights.last(), AiHighlight{u"old harbour wall"_s});
+}
+
+TEST_F(ProposalTest, AnEditAnswerEndingAfterThePanelWentTouchesNothing)
+{
+    make();
+    panel->tapChip(AiChip{.kind = AiChipKind::rewrite}, u"Rewrite"_s);
+    ScriptedAssistant::Request request = assistant.last();
+    assistant.send(request, u"late"_s);
+    assistant.fail(request, AiNotConnectedException{});
+    panel.reset();
+    EXPECT_TRUE(request.stopped());
+    play();
+    EXPECT_TRUE(editor.replaced.isEmpty());
+}
+
 TEST_F(ProposalTest, UndoingTheWholeScriptOnlyWhileItIsStillTheProposal)
 {
     make();
