@@ -1,5 +1,10 @@
 #include "spoken_passage.h"
 
+#include "kestrovale/domain/script_cue.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace kestrovale {
@@ -47,6 +52,72 @@ TEST(SpokenPassageReplace, WritesOverThePlaceFoundAndLeavesTheRest)
     EXPECT_EQ(replaceSpokenPassage(u"##>\"Go\"\nStay.\n\nGo."_s, u"Go"_s, u"Run"_s),
               u"##>\"Go\"\nStay.\n\nRun."_s);
     EXPECT_EQ(replaceSpokenPassage(u"One."_s, u"Two"_s, u"Three"_s), std::nullopt);
+}
+
+QStringList cueLinesOf(const QString &raw)
+{
+    QStringList cues;
+    for (const QString &line : raw.split(u'\n')) {
+        if (line.startsWith(u"##>"))
+            cues.append(line);
+    }
+    return cues;
+}
+
+/// Paragraphs of a few words, some opened by cue lines (some of which
+/// quote words of the script), some holding line breaks, with blank lines
+/// of spaces and tabs between them.
+QString randomScript(QRandomGenerator &random)
+{
+    static const QStringList words{u"go"_s, u"now"_s, u"the"_s, u"wall"_s, u"harbour"_s, u"go now"_s};
+    static const QStringList cues{u"##>2"_s, u"##>?"_s, u"##>\"go now\""_s, u"##>@1:30"_s};
+    static const QStringList breaks{u"\n\n"_s, u"\n \t\n"_s, u"\n\n\n"_s};
+    QString raw;
+    const int paragraphs = 1 + random.bounded(4);
+    for (int p = 0; p < paragraphs; ++p) {
+        if (p > 0)
+            raw += breaks[random.bounded(breaks.size())];
+        if (random.bounded(3) == 0)
+            raw += cues[random.bounded(cues.size())] + u'\n';
+        const int count = 1 + random.bounded(6);
+        for (int w = 0; w < count; ++w) {
+            if (w > 0)
+                raw += random.bounded(5) == 0 ? u"\n"_s : u" "_s;
+            raw += words[random.bounded(words.size())];
+        }
+    }
+    return raw;
+}
+
+TEST(SpokenPassageProperty, AWriteKeepsEveryCueLineAndWritingBackRestoresTheText)
+{
+    QRandomGenerator random(20261231);
+    int written = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const QString raw = randomScript(random);
+        // Any stretch of the raw text: inside spoken text, across paragraphs or cue lines.
+        const qsizetype start = random.bounded(int(raw.size()));
+        const qsizetype length = 1 + random.bounded(int(std::min<qsizetype>(raw.size() - start, 20)));
+        const QString passage = raw.mid(start, length);
+        const QString replacement = u"ZQX words"_s;
+        const std::optional<QString> result = replaceSpokenPassage(raw, passage, replacement);
+
+        bool inOneSpokenText = !passage.trimmed().isEmpty() && !passage.contains(u"##>");
+        if (inOneSpokenText) {
+            inOneSpokenText = false;
+            for (const ScriptParagraph &paragraph : ScriptParagraph::parseAll(raw))
+                inOneSpokenText = inOneSpokenText || paragraph.text.contains(passage);
+        }
+        ASSERT_EQ(result.has_value(), inOneSpokenText) << raw.toStdString() << " / " << passage.toStdString();
+        if (!result)
+            continue;
+        ++written;
+        ASSERT_EQ(cueLinesOf(*result), cueLinesOf(raw))
+            << raw.toStdString() << " / " << passage.toStdString();
+        ASSERT_EQ(replaceSpokenPassage(*result, replacement, passage), raw)
+            << raw.toStdString() << " / " << passage.toStdString();
+    }
+    EXPECT_GT(written, 300) << "the generator reaches spoken text often enough";
 }
 
 } // namespace
