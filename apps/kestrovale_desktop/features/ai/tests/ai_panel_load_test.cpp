@@ -124,6 +124,39 @@ TEST_F(PanelLoadTest, RemovingTheKeyKeepsTheTurns)
     EXPECT_FALSE(panel->model());
 }
 
+QCoro::Task<AiConnectionState> stateWhenTold(std::shared_ptr<InlineOneShot<AiConnectionState>> answer)
+{
+    auto waiting = answer->wait();
+    co_return co_await waiting;
+}
+
+TEST_F(PanelLoadTest, OnlyTheNewestLoadApplies)
+{
+    // Each load's connection state is answered by the test, in any order.
+    QList<std::shared_ptr<InlineOneShot<AiConnectionState>>> states;
+    AiPanelService service = assistant.service();
+    service.connectionState = [&states] {
+        states.append(InlineOneShot<AiConnectionState>::make());
+        return stateWhenTold(states.last());
+    };
+    AiPanelModel held(AiPanelInputs{.service = service,
+                                    .editor = editor.editor(),
+                                    .consent = consent,
+                                    .askConsent = {},
+                                    .openKeySettings = {},
+                                    .onOpenChanged = {},
+                                    .open = false});
+    EXPECT_TRUE(held.loading());
+    held.setOpen(true);
+    ASSERT_EQ(states.size(), 2);
+    states[1]->complete(AiConnectionState::byok);
+    EXPECT_FALSE(held.loading());
+    EXPECT_EQ(held.connection(), AiConnectionState::byok);
+    states[0]->complete(AiConnectionState::disconnected);
+    EXPECT_EQ(held.connection(), AiConnectionState::byok) << "the older load answered late";
+    EXPECT_TRUE(held.model());
+}
+
 TEST_F(PanelLoadTest, SettingsClosingAfterThePanelWentLoadNothing)
 {
     make();

@@ -21,8 +21,13 @@ TEST_F(ProposalTest, ASelectionCardIsHighlightedPreviewedWrittenUndoneAndRedone)
     EXPECT_EQ(editor.highlights.last(), AiHighlight{target}) << "highlighted from the start";
     EXPECT_EQ(editor.previews.last(), std::nullopt) << "previewed only once proposed";
 
-    answer({u" the "_s, u"wall "_s});
+    assistant.send(assistant.last(), u" the "_s);
+    play();
+    EXPECT_EQ(lastEdit()->proposal, u" the "_s);
+    EXPECT_FALSE(lastEdit()->diff) << "no difference is made while the answer arrives";
+    answer({u"wall "_s});
     const quint64 card = lastTurnId();
+    EXPECT_EQ(lastEdit()->diff, diffWords(u"old harbour wall"_s, u"the wall"_s));
     EXPECT_EQ(lastEdit()->status, AiEditStatus::proposed);
     EXPECT_EQ(
         editor.previews.last(),
