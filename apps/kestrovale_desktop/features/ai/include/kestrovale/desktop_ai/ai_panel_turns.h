@@ -19,8 +19,9 @@ namespace kestrovale {
 enum class AiEditStatus { streaming, proposed, accepted, rejected, reverted, stale, superseded };
 constexpr auto enumNamesOf(AiEditStatus)
 {
-    return enumNameList(u"AiEditStatus", {u"streaming", u"proposed", u"accepted", u"rejected", u"reverted",
-                                          u"stale", u"superseded"});
+    return enumNameList(u"AiEditStatus",
+                        {u"streaming", u"proposed", u"accepted", u"rejected", u"reverted", u"stale",
+                         u"superseded"});
 }
 
 /// Why a turn failed, worded by the panel: `requestFailed` carries the
