@@ -2,30 +2,25 @@
 
 #include "kestrovale/core/white_space.h"
 
+#include "word_tokens.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace kestrovale {
 
 namespace {
 
-// Words and the white space between them, each a token of its own, so
-// that a changed word leaves the spaces around it equal.
-std::vector<QStringView> tokensOf(const QString &text)
-{
-    std::vector<QStringView> tokens;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const bool space = isTrimSpace(text[i].unicode());
-        qsizetype j = i + 1;
-        while (j < text.size() && isTrimSpace(text[j].unicode()) == space)
-            ++j;
-        tokens.push_back(QStringView(text).sliced(i, j - i));
-        i = j;
-    }
-    return tokens;
-}
+// The table of a longest common subsequence costs m × n cells: past this
+// many a proposal is shown as a whole replacement instead.
+constexpr quint64 maxTableCells = 400'000;
 
-void append(QList<ScriptDiffSpan> &spans, ScriptDiffKind kind, QStringView text)
+struct TokenSpan {
+    ScriptDiffKind kind;
+    QStringView text;
+};
+
+void merge(QList<ScriptDiffSpan> &spans, ScriptDiffKind kind, QStringView text)
 {
     if (text.isEmpty())
         return;
@@ -35,64 +30,80 @@ void append(QList<ScriptDiffSpan> &spans, ScriptDiffKind kind, QStringView text)
         spans.append({kind, text.toString()});
 }
 
-// Beyond this many cells the table would cost more than a preview is worth:
-// the middle is then shown as one removal and one addition.
-constexpr size_t maxTableCells = 4'000'000;
-
 } // namespace
+
+std::vector<QStringView> wordTokensOf(QStringView text)
+{
+    std::vector<QStringView> tokens;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const bool space = isEcmaSpace(text[start].unicode());
+        qsizetype end = start + 1;
+        while (end < text.size() && isEcmaSpace(text[end].unicode()) == space)
+            ++end;
+        tokens.push_back(text.sliced(start, end - start));
+        start = end;
+    }
+    return tokens;
+}
 
 QList<ScriptDiffSpan> diffWords(const QString &before, const QString &after)
 {
-    const std::vector<QStringView> a = tokensOf(before);
-    const std::vector<QStringView> b = tokensOf(after);
-    size_t head = 0;
-    while (head < a.size() && head < b.size() && a[head] == b[head])
-        ++head;
-    size_t tail = 0;
-    while (tail < a.size() - head && tail < b.size() - head
-           && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
-        ++tail;
+    if (before == after)
+        return before.isEmpty() ? QList<ScriptDiffSpan>{}
+                                : QList<ScriptDiffSpan>{{ScriptDiffKind::equal, before}};
+    if (before.isEmpty())
+        return {{ScriptDiffKind::added, after}};
+    if (after.isEmpty())
+        return {{ScriptDiffKind::removed, before}};
 
-    QList<ScriptDiffSpan> spans;
-    for (size_t i = 0; i < head; ++i)
-        append(spans, ScriptDiffKind::equal, a[i]);
+    const std::vector<QStringView> a = wordTokensOf(before);
+    const std::vector<QStringView> b = wordTokensOf(after);
+    const size_t m = a.size();
+    const size_t n = b.size();
+    if (quint64(m) * quint64(n) > maxTableCells)
+        return {{ScriptDiffKind::removed, before}, {ScriptDiffKind::added, after}};
 
-    const size_t n = a.size() - head - tail;
-    const size_t m = b.size() - head - tail;
-    if (n > 0 && m > 0 && (n + 1) * (m + 1) <= maxTableCells) {
-        // Longest common subsequence of the middles, walked from the front.
-        std::vector<quint32> table((n + 1) * (m + 1), 0);
-        const auto cell = [&](size_t i, size_t j) -> quint32 & { return table[i * (m + 1) + j]; };
-        for (size_t i = n; i-- > 0;) {
-            for (size_t j = m; j-- > 0;) {
-                cell(i, j) = a[head + i] == b[head + j] ? cell(i + 1, j + 1) + 1
-                                                        : std::max(cell(i + 1, j), cell(i, j + 1));
-            }
+    // L[i][j] is the longest common subsequence of the first i old and the
+    // first j new tokens, in one flat row-major array.
+    const size_t width = n + 1;
+    std::vector<quint32> table((m + 1) * width, 0);
+    for (size_t i = 1; i <= m; ++i) {
+        const size_t row = i * width;
+        const size_t above = row - width;
+        for (size_t j = 1; j <= n; ++j) {
+            table[row + j] = a[i - 1] == b[j - 1] ? table[above + j - 1] + 1
+                                                  : std::max(table[above + j], table[row + j - 1]);
         }
-        size_t i = 0;
-        size_t j = 0;
-        while (i < n || j < m) {
-            if (i < n && j < m && a[head + i] == b[head + j]) {
-                append(spans, ScriptDiffKind::equal, a[head + i]);
-                ++i;
-                ++j;
-            } else if (i < n && (j == m || cell(i + 1, j) >= cell(i, j + 1))) {
-                append(spans, ScriptDiffKind::removed, a[head + i]);
-                ++i;
-            } else {
-                append(spans, ScriptDiffKind::added, b[head + j]);
-                ++j;
-            }
-        }
-    } else {
-        for (size_t i = 0; i < n; ++i)
-            append(spans, ScriptDiffKind::removed, a[head + i]);
-        for (size_t j = 0; j < m; ++j)
-            append(spans, ScriptDiffKind::added, b[head + j]);
     }
 
-    for (size_t i = a.size() - tail; i < a.size(); ++i)
-        append(spans, ScriptDiffKind::equal, a[i]);
+    // Walked from the end, a tie takes the removal, so that in text order a
+    // replaced stretch reads as its addition followed by its removal.
+    std::vector<TokenSpan> backwards;
+    backwards.reserve(m + n);
+    size_t i = m;
+    size_t j = n;
+    while (i > 0 && j > 0) {
+        if (a[i - 1] == b[j - 1]) {
+            backwards.push_back({ScriptDiffKind::equal, a[i - 1]});
+            --i;
+            --j;
+        } else if (table[(i - 1) * width + j] < table[i * width + j - 1]) {
+            backwards.push_back({ScriptDiffKind::added, b[j - 1]});
+            --j;
+        } else {
+            backwards.push_back({ScriptDiffKind::removed, a[i - 1]});
+            --i;
+        }
+    }
+    for (; i > 0; --i)
+        backwards.push_back({ScriptDiffKind::removed, a[i - 1]});
+    for (; j > 0; --j)
+        backwards.push_back({ScriptDiffKind::added, b[j - 1]});
+
+    QList<ScriptDiffSpan> spans;
+    for (auto span = backwards.rbegin(); span != backwards.rend(); ++span)
+        merge(spans, span->kind, span->text);
     return spans;
 }
 

@@ -372,8 +372,8 @@ TEST(EditPreview, ShowsTheDifferenceInsideTheBodyAndNothingOnceItsTextHasGone)
 {
     const EditPreview preview{.serial = 1, .before = u"good day"_s, .after = u"fine day"_s};
     const QList<ScriptDiffSpan> expected = {{ScriptDiffKind::equal, u"A "_s},
-                                            {ScriptDiffKind::removed, u"good"_s},
                                             {ScriptDiffKind::added, u"fine"_s},
+                                            {ScriptDiffKind::removed, u"good"_s},
                                             {ScriptDiffKind::equal, u" day"_s},
                                             {ScriptDiffKind::equal, u" to you"_s}};
     EXPECT_EQ(preview.spansIn(u"A good day to you"_s), expected);

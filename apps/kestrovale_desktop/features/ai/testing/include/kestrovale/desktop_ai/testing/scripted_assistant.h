@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/desktop_ai/ai_panel_inputs.h"
+#include "kestrovale/editor_model/doc_model.h"
 
 #include <QList>
 #include <QString>
@@ -68,10 +69,31 @@ public:
     /// What `applySelection` answers.
     bool applyTakes = true;
 
+    /// Every text `replaceDocument` was given; `script` takes it as the
+    /// editor would (trimmed, unless blank or unchanged).
     QStringList replaced;
+    /// Every write over a target; a taken one also writes `script` (the
+    /// target's text, first found there) and moves the target over the new
+    /// text, as the editor does.
     QList<std::pair<ScriptEditTargetHandle, QString>> applied;
     QList<AiHighlight> highlights;
     QList<std::optional<AiEditPreview>> previews;
+};
+
+/// A small document of real blocks, for captures of a selection as the
+/// editor makes them.
+class CaptureDocument
+{
+public:
+    explicit CaptureDocument(const QString &raw);
+
+    /// A capture of the first occurrence of `text` in a block's body; none
+    /// when no block holds it.
+    std::optional<AiSelectionCapture> capture(const QString &text);
+    DocModel &document() { return m_document; }
+
+private:
+    DocModel m_document;
 };
 
 } // namespace kestrovale::testing
