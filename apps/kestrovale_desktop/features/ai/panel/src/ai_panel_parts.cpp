@@ -35,6 +35,7 @@ DeskInkLabel *aiPlainLabel(const QString &text, double size, QFont::Weight weigh
     auto *label = new DeskInkLabel(text, size, weight, std::move(role), parent);
     label->setTextFormat(Qt::PlainText);
     label->setOpenExternalLinks(false);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setWordWrap(true);
     return label;
 }
