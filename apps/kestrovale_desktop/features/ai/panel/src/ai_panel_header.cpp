@@ -34,6 +34,7 @@ public:
     AiModelChip(AiPanelModel &model, QWidget *parent) : DeskControl(parent), m_model(model)
     {
         setObjectName(aiModelChipKey.toString());
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(8, 3, 6, 3);
         row->setSpacing(4);
@@ -93,7 +94,7 @@ AiPanelHeader::AiPanelHeader(AiPanelModel &model, QWidget *parent)
     title->setWordWrap(false);
     row->addWidget(title);
     row->addStretch(1);
-    row->addWidget(m_chip);
+    row->addWidget(m_chip, 0, Qt::AlignVCenter);
     AiPanelModel *to = &model;
     auto *collapse = new DeskIconButton(
         u"panelRight"_s, [to] { to->requestOpen(false); },

@@ -20,6 +20,7 @@ namespace kestrovale {
 namespace {
 
 constexpr int bubbleMaxWidth = 270;
+constexpr int bubbleInsets = 24;
 
 QString failurePrint(const std::optional<AiTurnFailure> &failure)
 {
@@ -37,11 +38,17 @@ QWidget *userBubble(const AiUserTurn &turn, QWidget *parent)
     auto *bubble = new AiGround([](const DeskColors &c) { return c.accentSoft(); }, {}, 14, row);
     bubble->setMaximumWidth(bubbleMaxWidth);
     auto *inside = new QVBoxLayout(bubble);
-    inside->setContentsMargins(12, 8, 12, 8);
+    inside->setContentsMargins(bubbleInsets / 2, 8, bubbleInsets / 2, 8);
     auto *text = aiPlainLabel(
         turn.text, 13, QFont::Normal, [](const DeskColors &c) { return c.text; }, bubble);
     text->setObjectName(aiTurnTextKey.toString());
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A wrapping label asks for little width; a short message keeps to one
+    // line and a long one fills the bubble.
+    int natural = 0;
+    for (const QString &piece : turn.text.split(u'\n'))
+        natural = std::max(natural, text->fontMetrics().horizontalAdvance(piece) + 2);
+    text->setMinimumWidth(std::min(natural, bubbleMaxWidth - bubbleInsets));
     inside->addWidget(text);
     line->addWidget(bubble);
     return row;

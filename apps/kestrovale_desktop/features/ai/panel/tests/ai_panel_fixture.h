@@ -47,8 +47,10 @@ protected:
 
     ~AiPanelTest() override
     {
-        // The panel reads the model: it goes first.
+        // The panel reads the model: it goes first, and a card it left open
+        // answers its question from the event loop.
         window.reset();
+        settle();
     }
 
     /// The inputs as the editor gives them; a test may change them before `make`.
