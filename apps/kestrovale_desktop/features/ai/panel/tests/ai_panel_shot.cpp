@@ -1,13 +1,14 @@
 // The assistant panel beside a stand-in for the editor, light and dark: an
 // answer arriving, a proposal with its diff, a stale and a read-only card,
-// the connect screen, the model menu open and the closed rail. Shown for
-// looking at by eye, or, given a folder, written there as
+// the connect screen, the model menu open, the consent card and the closed
+// rail. Shown for looking at by eye, or, given a folder, written there as
 // ai-panel-<stage>-light.png and -dark.png.
 #include "kestrovale/ai/ai_chat_consent.h"
 #include "kestrovale/ai/testing/memory_ai_preferences.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_ai/ai_panel_model.h"
 #include "kestrovale/desktop_ai/testing/scripted_assistant.h"
+#include "kestrovale/desktop_ai_panel/ai_chat_consent_ask.h"
 #include "kestrovale/desktop_ai_panel/ai_panel.h"
 #include "kestrovale/l10n/localization_scope.h"
 
@@ -186,6 +187,17 @@ const QList<Stage> &stages()
          [](Scene &scene, AiPanelInputs &) { scene.assistant.state = AiConnectionState::disconnected; },
          {}},
         {u"models"_s, {}, [](Scene &scene) { scene.model->toggleMenu(); }},
+        {u"consent"_s,
+         [](Scene &scene, AiPanelInputs &inputs) {
+             scene.consent->revoke();
+             inputs.askConsent = [on = &scene](AiProvider provider) {
+                 return askAiChatConsent(on->root.get(), provider);
+             };
+         },
+         [](Scene &scene) {
+             scene.model->setComposer(u"Does the opening feel too long?"_s);
+             scene.model->submit();
+         }},
         {u"rail"_s, [](Scene &, AiPanelInputs &inputs) { inputs.open = false; }, {}},
     };
     return all;
