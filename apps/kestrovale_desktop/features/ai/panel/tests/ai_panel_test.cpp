@@ -123,6 +123,34 @@ TEST_F(AiPanelFlowTest, TheSendButtonSendsAndABlankComposerSendsNothing)
               u"Shorter, please"_s);
 }
 
+TEST_F(AiPanelFlowTest, TheSendButtonNamesItsKeysInThisPlatformsWords)
+{
+    make();
+    auto *send = part<DeskIconButton>(aiSendKey);
+    ASSERT_TRUE(send);
+    EXPECT_EQ(send->options().tooltip, std::optional<QString>(u"Ctrl+Enter"_s));
+}
+
+TEST_F(AiPanelFlowTest, TheComposerGrowsWithItsLinesUpToFive)
+{
+    make();
+    const int line = composer()->fontMetrics().lineSpacing();
+    const int oneLine = composer()->height();
+    struct Case {
+        int lines;
+        int shown;
+    };
+    for (const Case c : {Case{1, 1}, Case{3, 3}, Case{5, 5}, Case{8, 5}}) {
+        SCOPED_TRACE(c.lines);
+        QStringList text;
+        for (int i = 0; i < c.lines; ++i)
+            text.append(u"line"_s);
+        composer()->setPlainText(text.join(u'\n'));
+        settle();
+        EXPECT_EQ(composer()->height(), oneLine + (c.shown - 1) * line);
+    }
+}
+
 TEST_F(AiPanelFlowTest, AnAnswerShowsAsItArrivesAndLosesItsCaretWhenItEnds)
 {
     make();
