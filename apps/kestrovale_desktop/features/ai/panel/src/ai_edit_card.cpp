@@ -84,9 +84,10 @@ QWidget *body(const AiEditTurn &turn, QWidget *parent)
     auto *text = new AiTextBody(bodyMaxHeight, parent);
     text->setObjectName(aiEditBodyKey.toString());
     const QString proposal = turn.proposal.trimmed();
-    if (turn.status == AiEditStatus::streaming)
+    if (turn.status == AiEditStatus::streaming) {
         text->showPlain(turn.proposal);
-    else if (turn.baseText.trimmed().isEmpty())
+        aiCaretAfter(text)->setObjectName(aiCaretKey.toString());
+    } else if (turn.baseText.trimmed().isEmpty())
         text->showPlain(proposal);
     else
         // The diff is made once when the answer ends; only a turn without
@@ -174,10 +175,10 @@ QWidget *makeAiEditCard(quint64 turnId, const AiEditTurn &turn, AiPanelModel &mo
     }
 
     const bool failedEmpty = turn.error && turn.proposal.trimmed().isEmpty();
-    if (!failedEmpty)
-        column->addWidget(body(turn, card));
-    if (turn.status == AiEditStatus::streaming)
+    if (turn.status == AiEditStatus::streaming && turn.proposal.isEmpty())
         column->addWidget(aiCaret(card), 0, Qt::AlignLeft);
+    else if (!failedEmpty)
+        column->addWidget(body(turn, card));
     if (turn.error)
         column->addWidget(aiErrorBox(aiFailureText(texts, *turn.error), card));
     if (turn.status == AiEditStatus::stale) {

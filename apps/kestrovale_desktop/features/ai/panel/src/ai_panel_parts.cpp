@@ -4,8 +4,14 @@
 #include "kestrovale/desk/icons/desk_icon.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +32,61 @@ protected:
         painter.fillRect(rect(), QColor::fromRgba(desk(this).accent));
     }
 };
+
+/// Keeps a caret at the end of its host's text whenever the host is laid
+/// out again.
+class CaretPlacer : public QObject
+{
+public:
+    using Place = std::function<QPoint()>;
+
+    CaretPlacer(QWidget *host, QWidget *caret, Place where)
+        : QObject(caret), m_caret(caret), m_place(std::move(where))
+    {
+        host->installEventFilter(this);
+        QTimer::singleShot(0, caret, [this] { place(); });
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            place();
+        return false;
+    }
+
+private:
+    void place() { m_caret->move(m_place()); }
+
+    QWidget *m_caret;
+    Place m_place;
+};
+
+/// Where a caret of `caretHeight` goes after the last character of a
+/// wrapping label's text.
+QPoint endOfLabel(const QLabel *label, int caretWidth, int caretHeight)
+{
+    const QRect box = label->contentsRect();
+    QString text = label->text();
+    text.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(text, label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double top = 0;
+    QRectF last(0, 0, 0, QFontMetricsF(label->font()).height());
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        line.setPosition(QPointF(0, top));
+        last = QRectF(0, top, line.naturalTextWidth(), line.height());
+        top += line.height();
+    }
+    layout.endLayout();
+    const int x = std::min(int(std::ceil(last.width())) + 2, std::max(0, box.width() - caretWidth));
+    return box.topLeft() + QPoint(x, int(last.top() + (last.height() - caretHeight) / 2));
+}
 
 } // namespace
 
@@ -82,6 +143,27 @@ QWidget *aiCaret(QWidget *parent)
 {
     auto *caret = new CaretBar(parent);
     Pulse::attach(caret, true);
+    return caret;
+}
+
+QWidget *aiCaretAfter(QLabel *text)
+{
+    QWidget *caret = aiCaret(text);
+    caret->setAttribute(Qt::WA_TransparentForMouseEvents);
+    new CaretPlacer(text, caret, [text, caret] { return endOfLabel(text, caret->width(), caret->height()); });
+    return caret;
+}
+
+QWidget *aiCaretAfter(QTextEdit *text)
+{
+    QWidget *caret = aiCaret(text->viewport());
+    caret->setAttribute(Qt::WA_TransparentForMouseEvents);
+    new CaretPlacer(text->viewport(), caret, [text, caret] {
+        QTextCursor end(text->document());
+        end.movePosition(QTextCursor::End);
+        const QRect at = text->cursorRect(end);
+        return QPoint(at.right() + 2, at.center().y() - caret->height() / 2);
+    });
     return caret;
 }
 

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QTextEdit;
+
 namespace kestrovale {
 
 struct DeskColors;
@@ -43,8 +45,12 @@ private:
 /// at 12 %.
 QWidget *aiErrorBox(const QString &message, QWidget *parent);
 
-/// The thin pulsing caret after text that is still arriving.
+/// The thin pulsing caret after text that is still arriving: on a line of
+/// its own, or at the end of the last line of a label or an editor, where
+/// it stays as they are laid out again.
 QWidget *aiCaret(QWidget *parent);
+QWidget *aiCaretAfter(QLabel *text);
+QWidget *aiCaretAfter(QTextEdit *text);
 
 /// The sparkle on the accent's soft square.
 QWidget *aiSparkleTile(int edge, double iconSize, QWidget *parent);

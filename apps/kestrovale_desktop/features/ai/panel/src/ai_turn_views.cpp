@@ -67,18 +67,21 @@ QWidget *answer(const AiChatTurn &turn, QWidget *parent)
     auto *lines = new QVBoxLayout(column);
     lines->setContentsMargins(2, 0, 2, 0);
     lines->setSpacing(4);
+    QWidget *caret = nullptr;
     if (!turn.text.isEmpty()) {
         auto *text = aiPlainLabel(
             turn.text, 13, QFont::Normal, [](const DeskColors &c) { return c.text; }, column);
         text->setObjectName(aiTurnTextKey.toString());
         text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         lines->addWidget(text);
-    }
-    if (turn.streaming) {
-        QWidget *caret = aiCaret(column);
-        caret->setObjectName(aiCaretKey.toString());
+        if (turn.streaming)
+            caret = aiCaretAfter(text);
+    } else if (turn.streaming) {
+        caret = aiCaret(column);
         lines->addWidget(caret, 0, Qt::AlignLeft);
     }
+    if (caret)
+        caret->setObjectName(aiCaretKey.toString());
     return column;
 }
 

@@ -1,8 +1,8 @@
 // The assistant panel beside a stand-in for the editor, light and dark: an
-// answer arriving, a proposal with its diff, a stale and a read-only card,
-// the connect screen, the model menu open, the consent card and the closed
-// rail. Shown for looking at by eye, or, given a folder, written there as
-// ai-panel-<stage>-light.png and -dark.png.
+// answer arriving, a proposal arriving and one with its diff, a stale and a
+// read-only card, the connect screen, the model menu open, the consent card
+// and the closed rail. Shown for looking at by eye, or, given a folder,
+// written there as ai-panel-<stage>-light.png and -dark.png.
 #include "kestrovale/ai/ai_chat_consent.h"
 #include "kestrovale/ai/testing/memory_ai_preferences.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
@@ -156,6 +156,15 @@ const QList<Stage> &stages()
              scene.assistant.send(scene.assistant.last(),
                                   u"Not too long, but the second sentence carries a lot. You could split it "
                                   u"after \"building\" so the reader gets a breath before the "_s);
+         }},
+        {u"proposal-arriving"_s,
+         {},
+         [](Scene &scene) {
+             scene.model->tapChip(AiChip{.kind = AiChipKind::rewrite}, u"Rewrite"_s);
+             settle(50);
+             scene.assistant.send(
+                 scene.assistant.last(),
+                 u"Good evening, and welcome to the harbour report. Tonight we stroll across"_s);
          }},
         {u"proposal"_s, {}, proposeSection},
         {u"stale"_s,
