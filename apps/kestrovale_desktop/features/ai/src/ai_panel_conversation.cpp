@@ -65,7 +65,7 @@ QCoro::Task<void> askConsentThenRun(std::weak_ptr<State> weak, std::optional<AiP
         ask = state->in.askConsent;
         consent = state->in.consent;
     }
-    const auto settle = qScopeGuard([weak] {
+    auto settle = qScopeGuard([weak] {
         if (const std::shared_ptr<State> state = weak.lock())
             state->consentPending = false;
     });
@@ -98,12 +98,21 @@ QCoro::Task<void> askConsentThenRun(std::weak_ptr<State> weak, std::optional<AiP
         }
         if (!allowed || weak.expired())
             co_return;
-        if (consent)
+        if (consent) {
             consent->allow(provider);
+            // The model may have been changed while the question was open:
+            // the request goes where it goes now, asked about in turn.
+            const std::shared_ptr<State> state = weak.lock();
+            settle.dismiss();
+            state->consentPending = false;
+            state->whenConsented(std::move(request));
+            co_return;
+        }
     }
     const std::shared_ptr<State> state = weak.lock();
     if (!state)
         co_return;
+    settle.dismiss();
     state->consentPending = false;
     request(*state);
 }

@@ -8,6 +8,13 @@ DesktopAi::DesktopAi(Parts parts) : m_parts(std::move(parts))
     m_modelChanged = m_parts.model->observe([this] { Q_EMIT changed(); });
 }
 
+void DesktopAi::revokeConsents()
+{
+    router().revokeConsent();
+    if (m_parts.chatConsent)
+        m_parts.chatConsent->revoke();
+}
+
 std::shared_ptr<DesktopAi> DesktopAi::current(const ServiceLocator &services)
 {
     return services.find<DesktopAi>();

@@ -129,7 +129,8 @@ void DesktopAi::registerIn(ServiceLocator &services, PreferenceStore preferences
                                                    .router = router,
                                                    .model = model,
                                                    .deviceTranslation = deviceTranslation,
-                                                   .holder = holder}));
+                                                   .holder = holder,
+                                                   .chatConsent = std::make_shared<AiChatConsent>(access)}));
 }
 
 } // namespace kestrovale

@@ -19,7 +19,14 @@ bool ScriptedAssistant::Request::stopped() const
     return channel && channel->stop && channel->stop->stopped();
 }
 
-ScriptedAssistant::ScriptedAssistant() : offered(AiModel::builtIn()), current(AiModel::builtIn().first()) {}
+ScriptedAssistant::ScriptedAssistant()
+{
+    for (const AiModel &model : AiModel::builtIn()) {
+        if (model.provider == AiProvider::anthropic)
+            offered.append(model);
+    }
+    current = offered.first();
+}
 
 namespace {
 

@@ -80,6 +80,8 @@ DeskAiCloudSection::DeskAiCloudSection(std::shared_ptr<DesktopAi> ai, std::share
     connect(&m_ai->router().consent(), &Observable::changed, this, &DeskAiCloudSection::rebuild);
     if (&m_ai->router().textConsent() != &m_ai->router().consent())
         connect(&m_ai->router().textConsent(), &Observable::changed, this, &DeskAiCloudSection::rebuild);
+    if (m_ai->chatConsent())
+        connect(m_ai->chatConsent().get(), &Observable::changed, this, &DeskAiCloudSection::rebuild);
     if (m_titles)
         connect(m_titles.get(), &Observable::changed, this, &DeskAiCloudSection::rebuild);
     rebuild();
@@ -174,7 +176,8 @@ void DeskAiCloudSection::buildOn(QVBoxLayout *column, QWidget *body)
 
     column->addWidget(groupLabel(texts.aiCloudConsent(), body));
     AiRouter &router = ai.router();
-    const bool allowed = router.consent().allowed() || router.textConsent().allowed();
+    const bool allowed = router.consent().allowed() || router.textConsent().allowed()
+        || (ai.chatConsent() && ai.chatConsent()->anyAllowed());
     auto *consentRow = new QWidget(body);
     auto *consentLine = new QHBoxLayout(consentRow);
     consentLine->setContentsMargins(0, 6, 0, 6);
@@ -185,7 +188,7 @@ void DeskAiCloudSection::buildOn(QVBoxLayout *column, QWidget *body)
     consentLine->addWidget(state, 1, Qt::AlignVCenter);
     if (allowed) {
         auto *revoke = new DeskButton(
-            texts.aiCloudRevoke(), [kept] { kept->router().revokeConsent(); },
+            texts.aiCloudRevoke(), [kept] { kept->revokeConsents(); },
             {.kind = DeskButtonKind::gray, .size = DeskButtonSize::sm}, consentRow);
         revoke->setObjectName(u"desk-ai-revoke"_s);
         consentLine->addWidget(revoke, 0, Qt::AlignVCenter);

@@ -218,6 +218,34 @@ TEST_F(DeskAiCloudSectionTest, RevokeTakesBackBothConsentsAndTheStateAsksFirst)
     EXPECT_FALSE(keyed(u"desk-ai-revoke"_s, section));
 }
 
+TEST_F(DeskAiCloudSectionTest, ARememberedChatConsentShowsRevokeWhichTakesItBack)
+{
+    DesktopAi &ai = bench.registered();
+    ASSERT_TRUE(ai.chatConsent());
+    ai.chatConsent()->allow(AiProvider::openai);
+    auto *section = open();
+    EXPECT_EQ(textOf(u"desk-ai-consent-state"_s, section), u"Allowed"_s);
+    tap(keyed(u"desk-ai-revoke"_s, section));
+    EXPECT_FALSE(ai.chatConsent()->anyAllowed());
+    EXPECT_EQ(bench.preferences.getBool(u"desk.ai.chatConsent.openai"_s), false);
+    EXPECT_EQ(bench.preferences.getBool(u"desk.ai.chatConsent.anthropic"_s), false);
+    EXPECT_EQ(bench.preferences.getBool(u"desk.ai.cloudConsent"_s), false);
+    EXPECT_EQ(bench.preferences.getBool(u"desk.ai.textCloudConsent"_s), false);
+    settle();
+    EXPECT_EQ(textOf(u"desk-ai-consent-state"_s, section), u"Asks first"_s);
+    EXPECT_FALSE(keyed(u"desk-ai-revoke"_s, section));
+}
+
+TEST_F(DeskAiCloudSectionTest, AChatConsentGivenWhileShownReadsAllowed)
+{
+    DesktopAi &ai = bench.registered();
+    auto *section = open();
+    EXPECT_FALSE(keyed(u"desk-ai-revoke"_s, section));
+    ai.chatConsent()->allow(AiProvider::anthropic);
+    EXPECT_EQ(textOf(u"desk-ai-consent-state"_s, section), u"Allowed"_s);
+    EXPECT_TRUE(keyed(u"desk-ai-revoke"_s, section));
+}
+
 TEST_F(DeskAiCloudSectionTest, AConsentForThisRunAloneReadsAllowed)
 {
     DesktopAi &ai = bench.registered();

@@ -26,6 +26,7 @@ struct AiEditPreview {
     QString baseText;
     /// Trimmed.
     QString proposal;
+    friend bool operator==(const AiEditPreview &, const AiEditPreview &) = default;
 };
 
 /// The editor's side of the panel. `scriptText` is always given (the raw

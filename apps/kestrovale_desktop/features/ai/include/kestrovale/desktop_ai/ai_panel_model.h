@@ -28,6 +28,11 @@ struct AiChip {
 /// Before the first request to a provider the user is asked whether the
 /// script may go there; a refusal sends nothing and changes nothing.
 ///
+/// An answer stopped by a newer request: a chat turn keeps what arrived and
+/// stops streaming, the proposal spawned from it goes, and an edit
+/// request's card ends `rejected` without an error. While collapsed the
+/// panel leaves the document unmarked; expanding marks it again.
+///
 /// The view reads the state and forwards intents; `changed` is one redraw.
 class AiPanelModel final : public QObject
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/ai/ai_chat_consent.h"
 #include "kestrovale/ai/ai_choices.h"
 #include "kestrovale/ai/ai_names.h"
 #include "kestrovale/ai/ai_router.h"
@@ -99,6 +100,9 @@ public:
         std::shared_ptr<DeviceModel> model;
         std::shared_ptr<DeviceTranslationEngine> deviceTranslation;
         std::shared_ptr<ModelHolder> holder;
+        /// The assistant's consents to send the script to a chat provider,
+        /// over the same preferences as the router's consents.
+        std::shared_ptr<AiChatConsent> chatConsent;
     };
     explicit DesktopAi(Parts parts);
 
@@ -125,6 +129,11 @@ public:
     }
     /// The one model both on-device engines take turns on.
     ModelHolder &modelHolder() const { return *m_parts.holder; }
+    /// The assistant's chat consents; null for an AI made without them.
+    const std::shared_ptr<AiChatConsent> &chatConsent() const { return m_parts.chatConsent; }
+    /// Takes back every consent to send text out: the router's two and the
+    /// chat consents of every provider.
+    void revokeConsents();
 
     /// The engines and the pack as they stand now.
     DesktopAiAvailability availability() const;
