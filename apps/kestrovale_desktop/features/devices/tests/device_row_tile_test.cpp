@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QTest>
 
 using namespace kestrovale;
@@ -232,6 +233,114 @@ TEST_F(DeviceRowTileTest, AFormSwitchGoesUnderTheNameInANarrowRow)
         else
             EXPECT_GE(formSwitch->geometry().top(), body.bottom()) << width;
     }
+}
+
+} // namespace
+
+namespace {
+
+QAccessibleInterface *nodeOf(QWidget *widget)
+{
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
+struct SpeechCase {
+    const char *name;
+    DeviceRowStatus status;
+    bool ticked;
+    bool live;
+    /// The actions the body offers besides its press.
+    QStringList extraActions;
+};
+
+void PrintTo(const SpeechCase &shown, std::ostream *out)
+{
+    *out << shown.name;
+}
+
+class DeviceRowSpeechTest : public DeviceRowTileTest, public ::testing::WithParamInterface<SpeechCase>
+{};
+
+TEST_P(DeviceRowSpeechTest, TheBodyIsOneButtonCarryingTheTickAndOffersUntickWhereItsTapDoesNot)
+{
+    const SpeechCase &given = GetParam();
+    if (given.live)
+        runShow();
+    window->show();
+    DeviceRowTile *made = tile(DeviceRow{.id = u"tab"_s,
+                                         .name = u"Tablet"_s,
+                                         .kind = DeviceKind::tablet,
+                                         .status = given.status,
+                                         .ticked = given.ticked,
+                                         .manageable = true});
+    QAccessibleInterface *body = nodeOf(made->body());
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->role(), QAccessible::Button);
+    EXPECT_EQ(body->text(QAccessible::Name), u"Tablet"_s);
+    EXPECT_EQ(body->text(QAccessible::Value),
+              deviceRowStatusLine(made->row(), strings(), given.live).value_or(QString()));
+    EXPECT_TRUE(body->state().checkable);
+    EXPECT_EQ(body->state().checked, given.ticked);
+    ASSERT_TRUE(body->actionInterface());
+    EXPECT_EQ(body->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::pressAction()} + given.extraActions);
+    // The tick has no voice of its own: the body speaks for it.
+    ASSERT_TRUE(made->tick()->isVisible());
+    EXPECT_TRUE(nodeOf(made->tick())->state().invisible);
+    EXPECT_TRUE(nodeOf(made->tick())->actionInterface()->actionNames().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DeviceRowSpeechTest,
+    ::testing::Values(
+        SpeechCase{"readyUnticked", DeviceRowStatus::ready, false, false, {}},
+        SpeechCase{"readyTicked", DeviceRowStatus::ready, true, false, {}},
+        SpeechCase{"awayTickedLive", DeviceRowStatus::away, true, true, {}},
+        SpeechCase{"notShowingTickedLive", DeviceRowStatus::notShowing, true, true, {u"Untick"_s}},
+        SpeechCase{"recordingTickedLive", DeviceRowStatus::recording, true, true, {u"Untick"_s}},
+        // Nothing to untick: the press ticks it in.
+        SpeechCase{"notShowingUnticked", DeviceRowStatus::notShowing, false, true, {}}),
+    [](const ::testing::TestParamInfo<SpeechCase> &shown) { return std::string(shown.param.name); });
+
+TEST_F(DeviceRowTileTest, UntickThroughAssistiveTechnologyTakesARowOutThatItsTapWouldAskBack)
+{
+    fixture.ticks->set(u"tab"_s, true);
+    runShow();
+    fixture.hub.goodbyes.insert(u"tab"_s);
+    fixture.build();
+    DeviceRowTile *made = tile(DeviceRow{.id = u"tab"_s,
+                                         .name = u"Tablet"_s,
+                                         .status = DeviceRowStatus::recording,
+                                         .ticked = true,
+                                         .manageable = true});
+    QAccessibleActionInterface *actions = nodeOf(made->body())->actionInterface();
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(fixture.ticks->isTicked(u"tab"_s)) << "the press shows it anyway";
+    EXPECT_TRUE(waitUntil([&] { return fixture.hub.reconnectAsks.contains(u"tab"_s); }));
+    EXPECT_EQ(actions->localizedActionName(u"Untick"_s), u"Untick"_s);
+    actions->doAction(u"Untick"_s);
+    EXPECT_FALSE(fixture.ticks->isTicked(u"tab"_s));
+}
+
+TEST_F(DeviceRowTileTest, ATickWithItsOwnNameIsACheckableButtonAndTheBodyLeavesItsStateToIt)
+{
+    fixture.ticks->setThisDeviceReads(true);
+    fixture.build();
+    window->show();
+    auto *row = new ThisDeviceTickRow(ThisDeviceRow{.shownHere = true,
+                                                    .tickLabel = u"This computer: Read here"_s,
+                                                    .statusLine = u"Station"_s},
+                                      fixture.model.get(), strings(), window.get());
+    row->resize(460, 60);
+    row->show();
+    EXPECT_FALSE(nodeOf(row->body())->state().checkable);
+    QAccessibleInterface *tick = nodeOf(row->tick());
+    EXPECT_EQ(tick->role(), QAccessible::Button);
+    EXPECT_EQ(tick->text(QAccessible::Name), u"This computer: Read here"_s);
+    EXPECT_FALSE(tick->state().invisible);
+    EXPECT_TRUE(tick->state().checked);
+    tick->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(fixture.ticks->thisDeviceReads());
 }
 
 } // namespace

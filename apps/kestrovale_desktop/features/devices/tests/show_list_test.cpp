@@ -215,6 +215,13 @@ TEST_F(ShowListTest, ABusyButtonShowsASpinnerBeforeItsLabelAndCannotBePressed)
     ASSERT_TRUE(busy->spinner());
     EXPECT_TRUE(busy->button()->isDisabledState());
     EXPECT_LT(busy->spinner()->geometry().right(), busy->button()->labelRect().left());
+    // Drawn disabled: the colour at 40 %, the label white at 80 %.
+    EXPECT_EQ(busy->button()->fillColour(), qRgba(0xFF, 0x37, 0x5F, 102));
+    EXPECT_EQ(busy->button()->textColour(), qRgba(0xFF, 0xFF, 0xFF, 204));
+    // The spinner and the label are centred together.
+    const QRectF label = busy->button()->labelRect();
+    const double left = busy->spinner()->geometry().left();
+    EXPECT_NEAR(left, busy->button()->width() - label.right(), 1.5);
 
     int presses = 0;
     auto *ready = new PrimaryButton(
@@ -222,8 +229,28 @@ TEST_F(ShowListTest, ABusyButtonShowsASpinnerBeforeItsLabelAndCannotBePressed)
     ready->resize(400, 80);
     ready->show();
     EXPECT_FALSE(ready->spinner());
+    EXPECT_EQ(ready->button()->fillColour(), 0xFFFF375F);
+    EXPECT_EQ(ready->button()->textColour(), 0xFFFFFFFF);
     QTest::mouseClick(ready->button(), Qt::LeftButton);
     EXPECT_EQ(presses, 1);
+}
+
+TEST_F(ShowListTest, ALongLabelWrapsToTwoLinesAndIsCutAfterThem)
+{
+    window->show();
+    const QString words = u"Start showing on every screen of the studio and the hall and the lobby"_s;
+    auto *button = new PrimaryButton(
+        words, 0xFFFF375F, [] {}, false, window.get());
+    button->resize(220, 120);
+    button->show();
+    const QStringList lines = button->button()->shownLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(words.startsWith(lines[0]));
+    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines[1].toStdString();
+    EXPECT_LE(button->button()->labelRect().width(), button->button()->width());
+
+    button->resize(1200, 120);
+    EXPECT_EQ(button->button()->shownLines(), QStringList{words});
 }
 
 TEST_F(ShowListTest, ALongListInAShortWindowScrollsAndKeepsTheButtonInView)
