@@ -12,12 +12,13 @@ namespace kestrovale {
 
 QString deviceKindGlyph(DeviceKind kind)
 {
-    // The desk icons draw no television or laptop of their own: both read
-    // as a screen.
+    // Other computers read as laptops; this computer's own screens carry
+    // the monitor as their row's icon.
     switch (kind) {
     case DeviceKind::tv:
+        return u"tv"_s;
     case DeviceKind::desktop:
-        return u"monitor"_s;
+        return u"laptop"_s;
     case DeviceKind::tablet:
         return u"tablet"_s;
     case DeviceKind::phone:

@@ -170,8 +170,8 @@ TEST(DeviceKindGlyphTest, EveryKindHasAGlyphAndUnknownOnesCast)
 {
     EXPECT_EQ(deviceKindGlyph(DeviceKind::phone), u"phone"_s);
     EXPECT_EQ(deviceKindGlyph(DeviceKind::tablet), u"tablet"_s);
-    EXPECT_EQ(deviceKindGlyph(DeviceKind::desktop), u"monitor"_s);
-    EXPECT_EQ(deviceKindGlyph(DeviceKind::tv), u"monitor"_s);
+    EXPECT_EQ(deviceKindGlyph(DeviceKind::desktop), u"laptop"_s);
+    EXPECT_EQ(deviceKindGlyph(DeviceKind::tv), u"tv"_s);
     EXPECT_EQ(deviceKindGlyph(DeviceKind::watch), u"cast"_s);
     EXPECT_EQ(deviceKindGlyph(DeviceKind::unknown), u"cast"_s);
 }
