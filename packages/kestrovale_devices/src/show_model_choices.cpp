@@ -86,4 +86,14 @@ QString DesktopShowModel::voiceSourceChooseLabel() const
     return d->s.voiceWords.choose();
 }
 
+QString DesktopShowModel::voiceSystemDefaultLabel() const
+{
+    return d->s.voiceWords.systemDefault();
+}
+
+StripLabels DesktopShowModel::stripLookLabels() const
+{
+    return d->s.formWords.stripLabels();
+}
+
 } // namespace kestrovale

@@ -107,6 +107,11 @@ QString DesktopDevicesStrings::thisComputer() const
     return l10n::PlatformStrings(*m_catalog).launchThisComputer();
 }
 
+QString DesktopDevicesStrings::thisDeviceHelp() const
+{
+    return m_catalog->showStation();
+}
+
 namespace {
 
 QString withDetail(const QString &text, const std::optional<QString> &detail)

@@ -115,6 +115,10 @@ public:
     std::pair<QString, QString> formLabels() const;
     QString versionLabel() const;
     QString voiceSourceChooseLabel() const;
+    /// "System default": the entry of the system's default microphone.
+    QString voiceSystemDefaultLabel() const;
+    /// The labels of the strip's look settings.
+    StripLabels stripLookLabels() const;
 
     // Starting and stopping.
     /// Remembers what the panel offers to show.

@@ -44,6 +44,8 @@ public:
     QString castIcon(bool live, int showing) const;
     /// This computer's own row: its name.
     QString thisComputer() const;
+    /// "Station": the label of the help on this computer's row.
+    QString thisDeviceHelp() const;
 
 private:
     const l10n::AppLocalizations *m_catalog;
