@@ -5,6 +5,9 @@
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/devices/desktop_show_model.h"
+#include "kestrovale/devices/form_switch.h"
+#include "kestrovale/devices/version_chip.h"
+#include "kestrovale/devices/voice_source_mark.h"
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +88,12 @@ DeviceRowFrameParts partsOf(const DeviceRow &row, DesktopShowModel *model,
         && (row.status == DeviceRowStatus::notShowing || row.status == DeviceRowStatus::recording
             || row.status == DeviceRowStatus::failed);
     const QString id = row.id;
+    QList<QWidget *> chips;
+    if (VersionChip *chip = VersionChip::of(id, row.version, model, parent))
+        chips.append(chip);
+    QList<QWidget *> marks;
+    if (row.voice)
+        marks.append(new VoiceSourceMark(id, *row.voice, model, parent));
     std::function<void()> onTap;
     if (tap == DeviceRowTap::toggle)
         onTap = [model, id] { model->toggle(id); };
@@ -102,6 +111,9 @@ DeviceRowFrameParts partsOf(const DeviceRow &row, DesktopShowModel *model,
         .untickLabel = row.ticked && (tap == DeviceRowTap::showAgain || tap == DeviceRowTap::showAnyway)
             ? std::optional<QString>(strings.untick())
             : std::nullopt,
+        .chips = std::move(chips),
+        .formSwitch = FormSwitch::of(id, row.form, model, parent),
+        .marks = std::move(marks),
         .more = moreButton(row, strings, std::move(manage), parent),
         .isLast = isLast,
     };

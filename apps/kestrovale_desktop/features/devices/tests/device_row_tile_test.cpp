@@ -344,3 +344,49 @@ TEST_F(DeviceRowTileTest, ATickWithItsOwnNameIsACheckableButtonAndTheBodyLeavesI
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeviceRowTileTest, ADeviceRowCarriesItsChoosersInOrderBeforeTheTickAndTheMoreButton)
+{
+    fixture.build();
+    fixture.model->present(ShowModelFixture::script(u"talk"_s, {u"de"_s}));
+    window->show();
+    DeviceRowTile *made = tile(DeviceRow{.id = u"tab"_s,
+                                         .name = u"Tablet"_s,
+                                         .kind = DeviceKind::tablet,
+                                         .status = DeviceRowStatus::ready,
+                                         .manageable = true,
+                                         .voice = DeviceVoice{.available = true},
+                                         .version = DeviceVersion{},
+                                         .form = DeviceForm{.full = true}});
+    made->resize(460, 100);
+    QCoreApplication::processEvents();
+    const QStringList keys{u"version-chip-tab"_s, u"form-switch-tab"_s, u"voice-mark-tab"_s};
+    int before = made->body()->geometry().right();
+    for (const QString &key : keys) {
+        auto *control = made->findChild<QWidget *>(key);
+        ASSERT_TRUE(control) << key.toStdString();
+        EXPECT_GT(control->geometry().left(), before) << key.toStdString();
+        before = control->geometry().left();
+    }
+    EXPECT_LT(before, made->tick()->geometry().left());
+    EXPECT_LT(made->tick()->geometry().left(), made->moreButton()->geometry().left());
+
+    made->resize(399, 130);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(made->switchInline());
+    EXPECT_GE(made->findChild<QWidget *>(u"form-switch-tab"_s)->geometry().top(),
+              made->body()->geometry().bottom());
+}
+
+TEST_F(DeviceRowTileTest, ARowWithoutChoicesHasNoChoosers)
+{
+    fixture.build();
+    fixture.model->present(ShowModelFixture::script(u"talk"_s, {u"de"_s}));
+    DeviceRowTile *made = tile(DeviceRow{.id = u"tab"_s, .name = u"Tablet"_s, .manageable = true});
+    for (const QString &key : {u"version-chip-tab"_s, u"form-switch-tab"_s, u"voice-mark-tab"_s})
+        EXPECT_FALSE(made->findChild<QWidget *>(key)) << key.toStdString();
+}
+
+} // namespace
