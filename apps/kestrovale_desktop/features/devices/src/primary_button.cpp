@@ -4,6 +4,8 @@
 
 #include "kestrovale/design/theme/font_size.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -22,6 +24,50 @@ constexpr int verticalInset = 12;
 constexpr int leastHeight = 48;
 constexpr QRgb white = 0xFFFFFFFF;
 
+class PrimaryButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit PrimaryButtonAccessible(PrimaryButtonFace *face) : QAccessibleWidget(face, QAccessible::Button)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.disabled = face()->isDisabledState();
+        state.busy = face()->spinner() != nullptr;
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        if (face()->isDisabledState())
+            return {};
+        return {pressAction()};
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            face()->press();
+    }
+
+private:
+    PrimaryButtonFace *face() const { return static_cast<PrimaryButtonFace *>(widget()); }
+};
+
+QAccessibleInterface *primaryButtonAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("kestrovale::PrimaryButtonFace") && object && object->isWidgetType())
+        return new PrimaryButtonAccessible(static_cast<PrimaryButtonFace *>(object));
+    return nullptr;
+}
+
+void installPrimaryButtonAccessibility()
+{
+    static bool installed = false;
+    if (!std::exchange(installed, true))
+        QAccessible::installFactory(&primaryButtonAccessibleFactory);
+}
+
 QRgb withAlpha(QRgb colour, double opacity)
 {
     return qRgba(qRed(colour), qGreen(colour), qBlue(colour), int(std::lround(qAlpha(colour) * opacity)));
@@ -33,6 +79,7 @@ PrimaryButtonFace::PrimaryButtonFace(QString label, QRgb colour, std::function<v
                                      QWidget *parent)
     : DeskControl(parent), m_label(std::move(label)), m_colour(colour), m_onPressed(std::move(onPressed))
 {
+    installPrimaryButtonAccessibility();
     setActive(bool(m_onPressed));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -143,6 +190,11 @@ void PrimaryButtonFace::resizeEvent(QResizeEvent *event)
 }
 
 void PrimaryButtonFace::tapped(QPointF)
+{
+    press();
+}
+
+void PrimaryButtonFace::press()
 {
     if (m_onPressed)
         m_onPressed();

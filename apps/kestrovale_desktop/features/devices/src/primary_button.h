@@ -17,7 +17,8 @@ class BusySpinner;
 /// corners of 14 and the label centred in white, on at most two lines and
 /// cut with an ellipsis. Without `onPressed` the box shows `colour` at 40 %
 /// and the label white at 80 %. While `busy` a white spinner and a 10-pixel
-/// gap stand before the label, centred with it.
+/// gap stand before the label, centred with it. Assistive technology meets
+/// a button, disabled and busy as drawn.
 class PrimaryButtonFace : public DeskControl
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
                       QWidget *parent = nullptr);
 
     bool isDisabledState() const { return !m_onPressed; }
+    /// What a tap does, for an action from assistive technology.
+    void press();
     QRgb fillColour() const;
     QRgb textColour() const;
     /// The label as drawn at the present width, one entry a line.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -233,6 +234,19 @@ TEST_F(ShowListTest, ABusyButtonShowsASpinnerBeforeItsLabelAndCannotBePressed)
     EXPECT_EQ(ready->button()->textColour(), 0xFFFFFFFF);
     QTest::mouseClick(ready->button(), Qt::LeftButton);
     EXPECT_EQ(presses, 1);
+
+    // Assistive technology meets the same: a busy button that cannot be
+    // pressed, and one that presses.
+    QAccessibleInterface *busyNode = QAccessible::queryAccessibleInterface(busy->button());
+    EXPECT_EQ(busyNode->role(), QAccessible::Button);
+    EXPECT_EQ(busyNode->text(QAccessible::Name), u"Start showing"_s);
+    EXPECT_TRUE(busyNode->state().disabled);
+    EXPECT_TRUE(busyNode->state().busy);
+    EXPECT_TRUE(busyNode->actionInterface()->actionNames().isEmpty());
+    QAccessibleInterface *readyNode = QAccessible::queryAccessibleInterface(ready->button());
+    EXPECT_FALSE(readyNode->state().disabled);
+    readyNode->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(presses, 2);
 }
 
 TEST_F(ShowListTest, ALongLabelWrapsToTwoLinesAndIsCutAfterThem)
@@ -290,6 +304,15 @@ TEST_F(ShowListTest, OpeningTheListReadsTheDisplaysOnceAndAgainForANewModel)
     shown->setModel(other.model.get());
     EXPECT_TRUE(waitUntil([&] { return other.screens.refreshes == 1; }));
     shown->setModel(nullptr);
+}
+
+TEST_F(ShowListTest, EveryListThatOpensAsksForTheDisplaysAgain)
+{
+    fixture.build();
+    const int before = fixture.screens.refreshes;
+    list();
+    list();
+    EXPECT_TRUE(waitUntil([&] { return fixture.screens.refreshes == before + 2; }));
 }
 
 TEST_F(ShowListTest, ANewPaletteBuildsTheListInItsColours)
