@@ -123,6 +123,8 @@ DeskMenu *VersionChip::openMenu()
         return m_menu;
     if (m_tooltip)
         m_tooltip->hide();
+    // The menu is a window of its own: the list may rebuild this chip, or
+    // lose its model, while it is open.
     QList<DeskMenuAction> actions;
     if (m_version.note) {
         actions.append(DeskMenuAction{.label = *m_version.note, .color = desk(this).text3});
@@ -133,7 +135,11 @@ DeskMenu *VersionChip::openMenu()
                 // The desk draws nothing for an empty name: the labels stay aligned.
                 .icon = option.code == m_current.code ? u"check"_s : QString(),
                 .label = option.name,
-                .onSelected = [model = m_model, id = m_id, code] { model->chooseVersion(id, code); },
+                .onSelected =
+                    [model = QPointer<DesktopShowModel>(m_model), id = m_id, code] {
+                        if (model)
+                            model->chooseVersion(id, code);
+                    },
             });
         }
     }

@@ -175,6 +175,8 @@ DeskMenu *VoiceSourceMark::openMenu()
     if (m_tooltip)
         m_tooltip->hide();
     const DeskColors &colors = desk(this);
+    // The menu is a window of its own: the list may rebuild this mark, or
+    // lose its model, while it is open.
     QList<DeskMenuAction> actions;
     if (m_voice.lastKnown)
         actions.append(DeskMenuAction{.label = *m_voice.lastKnown, .color = colors.text3});
@@ -183,8 +185,11 @@ DeskMenu *VoiceSourceMark::openMenu()
         actions.append(DeskMenuAction{
             .icon = inputMarked(m_voice, input) ? u"check"_s : QString(),
             .label = input.system ? systemDefault : input.name,
-            .onSelected = [model = m_model, id = m_id,
-                           input = input.id] { model->chooseVoiceSource(id, input); },
+            .onSelected =
+                [model = QPointer<DesktopShowModel>(m_model), id = m_id, input = input.id] {
+                    if (model)
+                        model->chooseVoiceSource(id, input);
+                },
         });
     }
     m_menu = showDeskMenu(std::move(actions), this);
