@@ -9,6 +9,8 @@
 #include "kestrovale/devices/version_chip.h"
 #include "kestrovale/devices/voice_source_mark.h"
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 namespace kestrovale {
@@ -94,11 +96,22 @@ DeviceRowFrameParts partsOf(const DeviceRow &row, DesktopShowModel *model,
     QList<QWidget *> marks;
     if (row.voice)
         marks.append(new VoiceSourceMark(id, *row.voice, model, parent));
+    // The list takes a row away when its model goes, but assistive
+    // technology may still hold the row's actions: they do nothing then.
+    const QPointer<DesktopShowModel> held(model);
+    const auto toggle = [held, id] {
+        if (held)
+            held->toggle(id);
+    };
     std::function<void()> onTap;
-    if (tap == DeviceRowTap::toggle)
-        onTap = [model, id] { model->toggle(id); };
-    else if (tap != DeviceRowTap::none)
-        onTap = [model, id] { model->showAgain(id); };
+    if (tap == DeviceRowTap::toggle) {
+        onTap = toggle;
+    } else if (tap != DeviceRowTap::none) {
+        onTap = [held, id] {
+            if (held)
+                held->showAgain(id);
+        };
+    }
     return DeviceRowFrameParts{
         .leading = new DeviceTally(glyphOf(row), look, warn, parent),
         .name = row.name,
@@ -107,7 +120,7 @@ DeviceRowFrameParts partsOf(const DeviceRow &row, DesktopShowModel *model,
                                     : std::nullopt,
         .ticked = row.ticked,
         .onTap = std::move(onTap),
-        .onTick = [model, id] { model->toggle(id); },
+        .onTick = toggle,
         .untickLabel = row.ticked && (tap == DeviceRowTap::showAgain || tap == DeviceRowTap::showAnyway)
             ? std::optional<QString>(strings.untick())
             : std::nullopt,

@@ -390,3 +390,26 @@ TEST_F(DeviceRowTileTest, ARowWithoutChoicesHasNoChoosers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeviceRowTileTest, ActionsOfARowWhoseModelWentDoNothing)
+{
+    fixture.ticks->set(u"tab"_s, true);
+    runShow();
+    fixture.build();
+    window->show();
+    DeviceRowTile *made = tile(DeviceRow{.id = u"tab"_s,
+                                         .name = u"Tablet"_s,
+                                         .status = DeviceRowStatus::notShowing,
+                                         .ticked = true,
+                                         .manageable = true});
+    QAccessibleActionInterface *actions = nodeOf(made->body())->actionInterface();
+    fixture.model.reset();
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    actions->doAction(u"Untick"_s);
+    QTest::mouseClick(made->tick(), Qt::LeftButton);
+    EXPECT_TRUE(fixture.ticks->isTicked(u"tab"_s));
+}
+
+} // namespace
