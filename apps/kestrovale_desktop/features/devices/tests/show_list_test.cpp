@@ -315,6 +315,29 @@ TEST_F(ShowListTest, EveryListThatOpensAsksForTheDisplaysAgain)
     EXPECT_TRUE(waitUntil([&] { return fixture.screens.refreshes == before + 2; }));
 }
 
+TEST_F(ShowListTest, TheButtonAndTheAddRowOfAListWhoseModelWentDoNothing)
+{
+    knowDevice(u"tab"_s, u"Tablet"_s, DeviceKind::tablet, true);
+    fixture.ticks->set(u"tab"_s, true);
+    fixture.build();
+    present();
+    ShowList *shown = list();
+    settle();
+    auto *start = shown->findChild<PrimaryButtonFace *>();
+    ASSERT_TRUE(start);
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(start);
+    auto *add = shown->findChild<QWidget *>(u"add-device-row"_s);
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(add);
+    fixture.model.reset();
+    // The old content is still there, taken out of the list: its presses end quietly.
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTest::mouseClick(add, Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(fixture.addDeviceFlows, 0);
+}
+
 TEST_F(ShowListTest, ANewPaletteBuildsTheListInItsColours)
 {
     ShowList *shown = list();
