@@ -32,10 +32,10 @@ int inkPixels(const QImage &image)
     return count;
 }
 
-TEST(DeskIconTable, Holds115NamesInTheirOrder)
+TEST(DeskIconTable, Holds117NamesInTheirOrder)
 {
     const QList<QString> names = deskIconNames();
-    ASSERT_EQ(names.size(), 115);
+    ASSERT_EQ(names.size(), 117);
     EXPECT_EQ(names.first(), u"plus"_s);
     EXPECT_EQ(names[9], u"gear"_s);
     EXPECT_EQ(names[42], u"close"_s);
@@ -43,8 +43,9 @@ TEST(DeskIconTable, Holds115NamesInTheirOrder)
     EXPECT_EQ(names[76], u"dot"_s);
     EXPECT_EQ(names[112], u"pip"_s);
     EXPECT_EQ(names[113], u"cast_connected"_s);
-    EXPECT_EQ(names.last(), u"swap_horiz"_s);
-    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 115) << "no name twice";
+    EXPECT_EQ(names[114], u"swap_horiz"_s);
+    EXPECT_EQ(names.last(), u"laptop"_s);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 117) << "no name twice";
 }
 
 TEST(DeskIconTable, HoldsTheGivenDrawingsAsWritten)

@@ -4,6 +4,8 @@
 #include "kestrovale/desk/icons/desk_icon.h"
 #include "kestrovale/devices/device_glyphs.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,6 +16,33 @@ namespace kestrovale {
 namespace {
 
 constexpr int strikeInset = 6;
+
+class ToolbarGlyphAccessible : public QAccessibleWidget
+{
+public:
+    explicit ToolbarGlyphAccessible(ToolbarGlyph *glyph) : QAccessibleWidget(glyph, QAccessible::Button) {}
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            static_cast<ToolbarGlyph *>(widget())->press();
+    }
+};
+
+QAccessibleInterface *toolbarGlyphAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("kestrovale::ToolbarGlyph") && object && object->isWidgetType())
+        return new ToolbarGlyphAccessible(static_cast<ToolbarGlyph *>(object));
+    return nullptr;
+}
+
+void installToolbarGlyphAccessibility()
+{
+    static bool installed = false;
+    if (!std::exchange(installed, true))
+        QAccessible::installFactory(&toolbarGlyphAccessibleFactory);
+}
 // Room around the pill for the pulse's largest scale, 1.45.
 constexpr double pulseGrowth = 0.45;
 
@@ -119,6 +148,7 @@ void CountBadge::paintEvent(QPaintEvent *)
 ToolbarGlyph::ToolbarGlyph(const QString &glyph, QColor colour, QColor plate, QWidget *parent)
     : QWidget(parent), m_colour(colour), m_plate(plate)
 {
+    installToolbarGlyphAccessibility();
     setFixedSize(box, box);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -257,7 +287,13 @@ void ToolbarGlyph::mouseDoubleClickEvent(QMouseEvent *event)
 
 void ToolbarGlyph::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        press();
+}
+
+void ToolbarGlyph::press()
+{
+    if (m_onTap)
         m_onTap();
 }
 

@@ -1,9 +1,9 @@
 #include "kestrovale/devices/device_row_frame.h"
 
+#include "device_row_body.h"
 #include "elided_line.h"
 #include "row_tick.h"
 
-#include "kestrovale/desk/components/hover_row.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 
 #include <QBoxLayout>
@@ -64,14 +64,21 @@ DeviceRowFrame::DeviceRowFrame(DeviceRowFrameParts parts, QWidget *parent)
     m_secondLine->setContentsMargins(switchIndent, 0, endGap, 8);
     column->addLayout(m_secondLine);
 
-    m_body = new HoverRow(bodyContent(m_parts, this),
-                          HoverRowOptions{.onTap = m_parts.onTap,
-                                          .height = rowHeight,
-                                          .insets = QMargins(startInset, 0, glyphGap, 0)},
-                          this);
-    m_body->setAccessibleName(m_parts.name);
-    if (m_parts.statusLine)
-        m_body->setAccessibleDescription(*m_parts.statusLine);
+    // The body speaks for the tick unless the tick has a voice of its own;
+    // a row whose tap no longer unticks offers unticking as an action.
+    const bool tickSpeaksForItself = m_parts.ticked && m_parts.tickLabel;
+    m_body = new DeviceRowBody(
+        bodyContent(m_parts, this),
+        HoverRowOptions{.onTap = m_parts.onTap,
+                        .height = rowHeight,
+                        .insets = QMargins(startInset, 0, glyphGap, 0)},
+        DeviceRowBodySpeech{.name = m_parts.name,
+                            .value = m_parts.statusLine,
+                            .checked = tickSpeaksForItself ? std::nullopt : m_parts.ticked,
+                            .extraActionLabel = m_parts.onTick ? m_parts.untickLabel : std::nullopt,
+                            .extraAction = m_parts.onTick},
+        this);
+    m_body->setObjectName(QStringLiteral("row-body"));
     m_line->addWidget(m_body, 1);
 
     bool trailing = false;

@@ -5,6 +5,11 @@
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/devices/desktop_show_model.h"
+#include "kestrovale/devices/form_switch.h"
+#include "kestrovale/devices/version_chip.h"
+#include "kestrovale/devices/voice_source_mark.h"
+
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -12,12 +17,13 @@ namespace kestrovale {
 
 QString deviceKindGlyph(DeviceKind kind)
 {
-    // The desk icons draw no television or laptop of their own: both read
-    // as a screen.
+    // Other computers read as laptops; this computer's own screens carry
+    // the monitor as their row's icon.
     switch (kind) {
     case DeviceKind::tv:
+        return u"tv"_s;
     case DeviceKind::desktop:
-        return u"monitor"_s;
+        return u"laptop"_s;
     case DeviceKind::tablet:
         return u"tablet"_s;
     case DeviceKind::phone:
@@ -84,11 +90,28 @@ DeviceRowFrameParts partsOf(const DeviceRow &row, DesktopShowModel *model,
         && (row.status == DeviceRowStatus::notShowing || row.status == DeviceRowStatus::recording
             || row.status == DeviceRowStatus::failed);
     const QString id = row.id;
+    QList<QWidget *> chips;
+    if (VersionChip *chip = VersionChip::of(id, row.version, model, parent))
+        chips.append(chip);
+    QList<QWidget *> marks;
+    if (row.voice)
+        marks.append(new VoiceSourceMark(id, *row.voice, model, parent));
+    // The list takes a row away when its model goes, but assistive
+    // technology may still hold the row's actions: they do nothing then.
+    const QPointer<DesktopShowModel> held(model);
+    const auto toggle = [held, id] {
+        if (held)
+            held->toggle(id);
+    };
     std::function<void()> onTap;
-    if (tap == DeviceRowTap::toggle)
-        onTap = [model, id] { model->toggle(id); };
-    else if (tap != DeviceRowTap::none)
-        onTap = [model, id] { model->showAgain(id); };
+    if (tap == DeviceRowTap::toggle) {
+        onTap = toggle;
+    } else if (tap != DeviceRowTap::none) {
+        onTap = [held, id] {
+            if (held)
+                held->showAgain(id);
+        };
+    }
     return DeviceRowFrameParts{
         .leading = new DeviceTally(glyphOf(row), look, warn, parent),
         .name = row.name,
@@ -97,10 +120,13 @@ DeviceRowFrameParts partsOf(const DeviceRow &row, DesktopShowModel *model,
                                     : std::nullopt,
         .ticked = row.ticked,
         .onTap = std::move(onTap),
-        .onTick = [model, id] { model->toggle(id); },
+        .onTick = toggle,
         .untickLabel = row.ticked && (tap == DeviceRowTap::showAgain || tap == DeviceRowTap::showAnyway)
             ? std::optional<QString>(strings.untick())
             : std::nullopt,
+        .chips = std::move(chips),
+        .formSwitch = FormSwitch::of(id, row.form, model, parent),
+        .marks = std::move(marks),
         .more = moreButton(row, strings, std::move(manage), parent),
         .isLast = isLast,
     };

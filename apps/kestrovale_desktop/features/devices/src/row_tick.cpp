@@ -2,24 +2,82 @@
 
 #include "kestrovale/desk/tokens/desk_colors.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace kestrovale {
 
 namespace {
+
 constexpr double circle = 22;
 constexpr double ringWidth = 1.5;
+
+/// A tick with a name of its own is a checkable button; without one the
+/// row's body carries its state, so assistive technology passes it by.
+class RowTickAccessible : public QAccessibleWidget
+{
+public:
+    explicit RowTickAccessible(RowTick *tick) : QAccessibleWidget(tick, QAccessible::Button) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = tick()->ticked();
+        if (tick()->accessibleName().isEmpty())
+            state.invisible = true;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (tick()->accessibleName().isEmpty() || !tick()->tappable())
+            return {};
+        return {pressAction()};
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && !tick()->accessibleName().isEmpty())
+            tick()->press();
+    }
+
+private:
+    RowTick *tick() const { return static_cast<RowTick *>(widget()); }
+};
+
+QAccessibleInterface *rowTickAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("kestrovale::RowTick") && object && object->isWidgetType())
+        return new RowTickAccessible(static_cast<RowTick *>(object));
+    return nullptr;
+}
+
+void installRowTickAccessibility()
+{
+    static bool installed = false;
+    if (!std::exchange(installed, true))
+        QAccessible::installFactory(&rowTickAccessibleFactory);
+}
+
 } // namespace
 
 RowTick::RowTick(bool ticked, std::function<void()> onTick, QWidget *parent)
     : DeskControl(parent), m_ticked(ticked), m_onTick(std::move(onTick))
 {
+    installRowTickAccessibility();
     setFixedSize(target, target);
     setActive(bool(m_onTick));
 }
 
 void RowTick::tapped(QPointF)
+{
+    press();
+}
+
+void RowTick::press()
 {
     if (m_onTick)
         m_onTick();

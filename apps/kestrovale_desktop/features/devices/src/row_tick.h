@@ -19,6 +19,9 @@ public:
     RowTick(bool ticked, std::function<void()> onTick, QWidget *parent = nullptr);
 
     bool ticked() const { return m_ticked; }
+    bool tappable() const { return bool(m_onTick); }
+    /// What a tap does, for an action from assistive technology.
+    void press();
 
     QSize sizeHint() const override { return {target, target}; }
 

@@ -36,6 +36,8 @@ void startFromTheList(QPointer<DesktopShowModel> model)
 {
     detach(
         [](QPointer<DesktopShowModel> starting) -> QCoro::Task<void> {
+            if (!starting)
+                co_return;
             auto start = starting->start();
             const ShowStartResult started = co_await start;
             if (!started)
@@ -80,7 +82,10 @@ QWidget *voiceHeader(DesktopShowModel *model, QWidget *parent)
     auto *row = new QHBoxLayout(holder);
     // In line with the groups' headers, inside their side insets.
     row->setContentsMargins(KestrovaleListGroup::sideInset * 2, 0, KestrovaleListGroup::sideInset * 2, 0);
-    auto *glyph = new KestrovaleHelpGlyph(*title, [model] { model->showVoiceHelp(); });
+    auto *glyph = new KestrovaleHelpGlyph(*title, [held = QPointer(model)] {
+        if (held)
+            held->showVoiceHelp();
+    });
     // The groups' own headers are set so.
     QFont font = QApplication::font();
     setLogicalPixelSize(font, 13);
@@ -231,17 +236,27 @@ QWidget *ShowList::buildSections()
     addGroup(m_strings.screens(), screens);
     addGroup(m_displaysTitle, displays);
 
-    DesktopShowModel *model = m_model.data();
+    // What the content asks of the model holds it weakly: a control taken
+    // away with its model may still be asked through assistive technology.
+    const QPointer<DesktopShowModel> held = m_model;
     auto *add = new KestrovaleRow(
         m_strings.addDevice(), StandardGlyph::plus, KestrovaleColors::of(this).accent(),
-        [model] { model->addDevice(); }, content);
+        [held] {
+            if (held)
+                held->addDevice();
+        },
+        content);
     add->setObjectName(u"add-device-row"_s);
     column->addWidget(group(std::nullopt, {add}, content));
 
     if (m_model->presented()) {
         auto *atOnce = new KestrovaleSwitchTile(
             m_strings.startAtOnce(), m_model->startsAtOnce(),
-            [model](bool on) { model->setStartsAtOnce(on); }, QMargins(16, 0, 16, 0), content);
+            [held](bool on) {
+                if (held)
+                    held->setStartsAtOnce(on);
+            },
+            QMargins(16, 0, 16, 0), content);
         atOnce->setObjectName(u"start-at-once-switch"_s);
         atOnce->setMinimumHeight(48);
         column->addWidget(group(std::nullopt, {atOnce}, content));
@@ -258,12 +273,16 @@ QWidget *ShowList::buildButton()
     if (!kind)
         return nullptr;
     const QRgb accent = desk(this).accent;
-    DesktopShowModel *model = m_model.data();
+    const QPointer<DesktopShowModel> held = m_model;
     PrimaryButton *button = nullptr;
     switch (*kind) {
     case ShowListButton::stop:
         button = new PrimaryButton(
-            m_strings.stop(), stopColour, [model] { detach(model->stop(), u"the show list's stop"_s); },
+            m_strings.stop(), stopColour,
+            [held] {
+                if (held)
+                    detach(held->stop(), u"the show list's stop"_s);
+            },
             false, this);
         button->setObjectName(u"stop-showing"_s);
         break;
@@ -273,7 +292,7 @@ QWidget *ShowList::buildButton()
         break;
     case ShowListButton::start:
         button = new PrimaryButton(
-            m_strings.start(), accent, [model] { startFromTheList(model); }, false, this);
+            m_strings.start(), accent, [held] { startFromTheList(held); }, false, this);
         button->setObjectName(u"start-showing"_s);
         break;
     }

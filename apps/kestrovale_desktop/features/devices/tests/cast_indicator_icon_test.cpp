@@ -1,6 +1,8 @@
 #include "kestrovale/design/tokens/motion.h"
 #include "kestrovale/devices/cast_indicator_icon.h"
+#include "kestrovale/devices/devices_indicator_icon.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -201,3 +203,30 @@ TEST(CastIndicatorIconTest, UnderReducedMotionTheBadgeChangesStyleButNeverPulses
     EXPECT_EQ(icon.pulse()->state(), QAbstractAnimation::Stopped);
     EXPECT_DOUBLE_EQ(icon.badge()->scale(), 1);
 }
+
+namespace {
+
+TEST(ToolbarGlyphTest, AssistiveTechnologyMeetsOneButtonNamedWithItsLabelThatTaps)
+{
+    int taps = 0;
+    CastIndicatorIcon cast(colours);
+    cast.setOnTap([&] { ++taps; });
+    cast.setIndicator({.live = true, .showing = 2}, QStringLiteral("Showing on 2 devices"));
+    DevicesIndicatorIcon devices(colours);
+    devices.setOnTap([&] { ++taps; });
+    devices.setIndicator({.linkedOnline = true}, QStringLiteral("Your devices"));
+    const std::pair<ToolbarGlyph *, QString> glyphs[] = {{&cast, QStringLiteral("Showing on 2 devices")},
+                                                         {&devices, QStringLiteral("Your devices")}};
+    for (const auto &[glyph, label] : glyphs) {
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(glyph);
+        ASSERT_TRUE(node) << label.toStdString();
+        EXPECT_EQ(node->role(), QAccessible::Button) << label.toStdString();
+        EXPECT_EQ(node->text(QAccessible::Name), label);
+        EXPECT_FALSE(node->state().disabled) << label.toStdString();
+        const int before = taps;
+        node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(taps, before + 1) << label.toStdString();
+    }
+}
+
+} // namespace

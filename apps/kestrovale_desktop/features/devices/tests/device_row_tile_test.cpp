@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QTest>
 
 using namespace kestrovale;
@@ -169,8 +170,8 @@ TEST(DeviceKindGlyphTest, EveryKindHasAGlyphAndUnknownOnesCast)
 {
     EXPECT_EQ(deviceKindGlyph(DeviceKind::phone), u"phone"_s);
     EXPECT_EQ(deviceKindGlyph(DeviceKind::tablet), u"tablet"_s);
-    EXPECT_EQ(deviceKindGlyph(DeviceKind::desktop), u"monitor"_s);
-    EXPECT_EQ(deviceKindGlyph(DeviceKind::tv), u"monitor"_s);
+    EXPECT_EQ(deviceKindGlyph(DeviceKind::desktop), u"laptop"_s);
+    EXPECT_EQ(deviceKindGlyph(DeviceKind::tv), u"tv"_s);
     EXPECT_EQ(deviceKindGlyph(DeviceKind::watch), u"cast"_s);
     EXPECT_EQ(deviceKindGlyph(DeviceKind::unknown), u"cast"_s);
 }
@@ -232,6 +233,183 @@ TEST_F(DeviceRowTileTest, AFormSwitchGoesUnderTheNameInANarrowRow)
         else
             EXPECT_GE(formSwitch->geometry().top(), body.bottom()) << width;
     }
+}
+
+} // namespace
+
+namespace {
+
+QAccessibleInterface *nodeOf(QWidget *widget)
+{
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
+struct SpeechCase {
+    const char *name;
+    DeviceRowStatus status;
+    bool ticked;
+    bool live;
+    /// The actions the body offers besides its press.
+    QStringList extraActions;
+};
+
+void PrintTo(const SpeechCase &shown, std::ostream *out)
+{
+    *out << shown.name;
+}
+
+class DeviceRowSpeechTest : public DeviceRowTileTest, public ::testing::WithParamInterface<SpeechCase>
+{};
+
+TEST_P(DeviceRowSpeechTest, TheBodyIsOneButtonCarryingTheTickAndOffersUntickWhereItsTapDoesNot)
+{
+    const SpeechCase &given = GetParam();
+    if (given.live)
+        runShow();
+    window->show();
+    DeviceRowTile *made = tile(DeviceRow{.id = u"tab"_s,
+                                         .name = u"Tablet"_s,
+                                         .kind = DeviceKind::tablet,
+                                         .status = given.status,
+                                         .ticked = given.ticked,
+                                         .manageable = true});
+    QAccessibleInterface *body = nodeOf(made->body());
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->role(), QAccessible::Button);
+    EXPECT_EQ(body->text(QAccessible::Name), u"Tablet"_s);
+    EXPECT_EQ(body->text(QAccessible::Value),
+              deviceRowStatusLine(made->row(), strings(), given.live).value_or(QString()));
+    EXPECT_TRUE(body->state().checkable);
+    EXPECT_EQ(body->state().checked, given.ticked);
+    ASSERT_TRUE(body->actionInterface());
+    EXPECT_EQ(body->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::pressAction()} + given.extraActions);
+    // The tick has no voice of its own: the body speaks for it.
+    ASSERT_TRUE(made->tick()->isVisible());
+    EXPECT_TRUE(nodeOf(made->tick())->state().invisible);
+    EXPECT_TRUE(nodeOf(made->tick())->actionInterface()->actionNames().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DeviceRowSpeechTest,
+    ::testing::Values(
+        SpeechCase{"readyUnticked", DeviceRowStatus::ready, false, false, {}},
+        SpeechCase{"readyTicked", DeviceRowStatus::ready, true, false, {}},
+        SpeechCase{"awayTickedLive", DeviceRowStatus::away, true, true, {}},
+        SpeechCase{"notShowingTickedLive", DeviceRowStatus::notShowing, true, true, {u"Untick"_s}},
+        SpeechCase{"recordingTickedLive", DeviceRowStatus::recording, true, true, {u"Untick"_s}},
+        // Nothing to untick: the press ticks it in.
+        SpeechCase{"notShowingUnticked", DeviceRowStatus::notShowing, false, true, {}}),
+    [](const ::testing::TestParamInfo<SpeechCase> &shown) { return std::string(shown.param.name); });
+
+TEST_F(DeviceRowTileTest, UntickThroughAssistiveTechnologyTakesARowOutThatItsTapWouldAskBack)
+{
+    fixture.ticks->set(u"tab"_s, true);
+    runShow();
+    fixture.hub.goodbyes.insert(u"tab"_s);
+    fixture.build();
+    DeviceRowTile *made = tile(DeviceRow{.id = u"tab"_s,
+                                         .name = u"Tablet"_s,
+                                         .status = DeviceRowStatus::recording,
+                                         .ticked = true,
+                                         .manageable = true});
+    QAccessibleActionInterface *actions = nodeOf(made->body())->actionInterface();
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(fixture.ticks->isTicked(u"tab"_s)) << "the press shows it anyway";
+    EXPECT_TRUE(waitUntil([&] { return fixture.hub.reconnectAsks.contains(u"tab"_s); }));
+    EXPECT_EQ(actions->localizedActionName(u"Untick"_s), u"Untick"_s);
+    actions->doAction(u"Untick"_s);
+    EXPECT_FALSE(fixture.ticks->isTicked(u"tab"_s));
+}
+
+TEST_F(DeviceRowTileTest, ATickWithItsOwnNameIsACheckableButtonAndTheBodyLeavesItsStateToIt)
+{
+    fixture.ticks->setThisDeviceReads(true);
+    fixture.build();
+    window->show();
+    auto *row = new ThisDeviceTickRow(ThisDeviceRow{.shownHere = true,
+                                                    .tickLabel = u"This computer: Read here"_s,
+                                                    .statusLine = u"Station"_s},
+                                      fixture.model.get(), strings(), window.get());
+    row->resize(460, 60);
+    row->show();
+    EXPECT_FALSE(nodeOf(row->body())->state().checkable);
+    QAccessibleInterface *tick = nodeOf(row->tick());
+    EXPECT_EQ(tick->role(), QAccessible::Button);
+    EXPECT_EQ(tick->text(QAccessible::Name), u"This computer: Read here"_s);
+    EXPECT_FALSE(tick->state().invisible);
+    EXPECT_TRUE(tick->state().checked);
+    tick->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(fixture.ticks->thisDeviceReads());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeviceRowTileTest, ADeviceRowCarriesItsChoosersInOrderBeforeTheTickAndTheMoreButton)
+{
+    fixture.build();
+    fixture.model->present(ShowModelFixture::script(u"talk"_s, {u"de"_s}));
+    window->show();
+    DeviceRowTile *made = tile(DeviceRow{.id = u"tab"_s,
+                                         .name = u"Tablet"_s,
+                                         .kind = DeviceKind::tablet,
+                                         .status = DeviceRowStatus::ready,
+                                         .manageable = true,
+                                         .voice = DeviceVoice{.available = true},
+                                         .version = DeviceVersion{},
+                                         .form = DeviceForm{.full = true}});
+    made->resize(460, 100);
+    QCoreApplication::processEvents();
+    const QStringList keys{u"version-chip-tab"_s, u"form-switch-tab"_s, u"voice-mark-tab"_s};
+    int before = made->body()->geometry().right();
+    for (const QString &key : keys) {
+        auto *control = made->findChild<QWidget *>(key);
+        ASSERT_TRUE(control) << key.toStdString();
+        EXPECT_GT(control->geometry().left(), before) << key.toStdString();
+        before = control->geometry().left();
+    }
+    EXPECT_LT(before, made->tick()->geometry().left());
+    EXPECT_LT(made->tick()->geometry().left(), made->moreButton()->geometry().left());
+
+    made->resize(399, 130);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(made->switchInline());
+    EXPECT_GE(made->findChild<QWidget *>(u"form-switch-tab"_s)->geometry().top(),
+              made->body()->geometry().bottom());
+}
+
+TEST_F(DeviceRowTileTest, ARowWithoutChoicesHasNoChoosers)
+{
+    fixture.build();
+    fixture.model->present(ShowModelFixture::script(u"talk"_s, {u"de"_s}));
+    DeviceRowTile *made = tile(DeviceRow{.id = u"tab"_s, .name = u"Tablet"_s, .manageable = true});
+    for (const QString &key : {u"version-chip-tab"_s, u"form-switch-tab"_s, u"voice-mark-tab"_s})
+        EXPECT_FALSE(made->findChild<QWidget *>(key)) << key.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeviceRowTileTest, ActionsOfARowWhoseModelWentDoNothing)
+{
+    fixture.ticks->set(u"tab"_s, true);
+    runShow();
+    fixture.build();
+    window->show();
+    DeviceRowTile *made = tile(DeviceRow{.id = u"tab"_s,
+                                         .name = u"Tablet"_s,
+                                         .status = DeviceRowStatus::notShowing,
+                                         .ticked = true,
+                                         .manageable = true});
+    QAccessibleActionInterface *actions = nodeOf(made->body())->actionInterface();
+    fixture.model.reset();
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    actions->doAction(u"Untick"_s);
+    QTest::mouseClick(made->tick(), Qt::LeftButton);
+    EXPECT_TRUE(fixture.ticks->isTicked(u"tab"_s));
 }
 
 } // namespace

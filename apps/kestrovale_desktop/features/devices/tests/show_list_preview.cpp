@@ -1,7 +1,9 @@
 // The show list over a model of fake devices, light and dark: idle with a
-// script to show, while a show starts, and live with rows in every status a
-// show gives. Shown for looking at by eye, or, given a folder, written there
-// as show-list-idle|starting|live-light.png and -dark.png.
+// script to show, while a show starts (also in a window too short for its
+// rows, where they scroll and the busy button stays below them), and live
+// with rows in every status a show gives. Shown for looking at by eye, or,
+// given a folder, written there as
+// show-list-idle|starting|starting-short|live-light.png and -dark.png.
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/devices/show_list.h"
 #include "kestrovale/devices/testing/show_model_fixture.h"
@@ -24,7 +26,7 @@ using namespace kestrovale::testing;
 
 namespace {
 
-enum class Stage { idle, starting, live };
+enum class Stage { idle, starting, startingShort, live };
 
 const QString phone = u"phone-mira"_s;
 const QString tablet = u"tablet-studio"_s;
@@ -71,14 +73,14 @@ void fill(ShowModelFixture &fixture, Stage stage)
     fixture.screens.states = {{display, ShowScreenState::showing}, {window, ShowScreenState::failed}};
 }
 
-std::unique_ptr<QWidget> page(bool dark)
+std::unique_ptr<QWidget> page(bool dark, int height)
 {
     auto root = std::make_unique<QWidget>();
     root->setWindowTitle(dark ? u"Show list (dark)"_s : u"Show list (light)"_s);
     DeskThemeScope::install(root.get(), DeskColors::forWindow(dark, 0xFFFF375F));
     l10n::LocalizationScope::install(root.get(), l10n::DeskLocale::parse(u"en"));
     root->setAutoFillBackground(true);
-    root->resize(440, 860);
+    root->resize(440, height);
     auto *column = new QVBoxLayout(root.get());
     column->setContentsMargins(0, 12, 0, 0);
     return root;
@@ -108,6 +110,7 @@ int main(int argc, char **argv)
     int status = 0;
     const std::pair<Stage, QString> stages[] = {{Stage::idle, u"idle"_s},
                                                 {Stage::starting, u"starting"_s},
+                                                {Stage::startingShort, u"starting-short"_s},
                                                 {Stage::live, u"live"_s}};
     for (const auto &[stage, name] : stages) {
         for (const bool dark : {false, true}) {
@@ -115,7 +118,7 @@ int main(int argc, char **argv)
             fill(fixture, stage);
             DesktopShowModel &model = fixture.build();
             model.present(ShowModelFixture::script(u"keynote"_s));
-            auto root = page(dark);
+            auto root = page(dark, stage == Stage::startingShort ? 420 : 860);
             auto *list = new ShowList(true, &model, DesktopDevicesStrings(l10n::l10n(root.get())),
                                       u"Displays"_s, root.get());
             root->layout()->addWidget(list);
@@ -129,7 +132,7 @@ int main(int argc, char **argv)
                 app.exec();
                 continue;
             }
-            if (stage != Stage::starting) {
+            if (stage == Stage::idle || stage == Stage::live) {
                 if (!grab(root.get(), file))
                     status = 1;
                 continue;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -215,6 +216,13 @@ TEST_F(ShowListTest, ABusyButtonShowsASpinnerBeforeItsLabelAndCannotBePressed)
     ASSERT_TRUE(busy->spinner());
     EXPECT_TRUE(busy->button()->isDisabledState());
     EXPECT_LT(busy->spinner()->geometry().right(), busy->button()->labelRect().left());
+    // Drawn disabled: the colour at 40 %, the label white at 80 %.
+    EXPECT_EQ(busy->button()->fillColour(), qRgba(0xFF, 0x37, 0x5F, 102));
+    EXPECT_EQ(busy->button()->textColour(), qRgba(0xFF, 0xFF, 0xFF, 204));
+    // The spinner and the label are centred together.
+    const QRectF label = busy->button()->labelRect();
+    const double left = busy->spinner()->geometry().left();
+    EXPECT_NEAR(left, busy->button()->width() - label.right(), 1.5);
 
     int presses = 0;
     auto *ready = new PrimaryButton(
@@ -222,8 +230,41 @@ TEST_F(ShowListTest, ABusyButtonShowsASpinnerBeforeItsLabelAndCannotBePressed)
     ready->resize(400, 80);
     ready->show();
     EXPECT_FALSE(ready->spinner());
+    EXPECT_EQ(ready->button()->fillColour(), 0xFFFF375F);
+    EXPECT_EQ(ready->button()->textColour(), 0xFFFFFFFF);
     QTest::mouseClick(ready->button(), Qt::LeftButton);
     EXPECT_EQ(presses, 1);
+
+    // Assistive technology meets the same: a busy button that cannot be
+    // pressed, and one that presses.
+    QAccessibleInterface *busyNode = QAccessible::queryAccessibleInterface(busy->button());
+    EXPECT_EQ(busyNode->role(), QAccessible::Button);
+    EXPECT_EQ(busyNode->text(QAccessible::Name), u"Start showing"_s);
+    EXPECT_TRUE(busyNode->state().disabled);
+    EXPECT_TRUE(busyNode->state().busy);
+    EXPECT_TRUE(busyNode->actionInterface()->actionNames().isEmpty());
+    QAccessibleInterface *readyNode = QAccessible::queryAccessibleInterface(ready->button());
+    EXPECT_FALSE(readyNode->state().disabled);
+    readyNode->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(presses, 2);
+}
+
+TEST_F(ShowListTest, ALongLabelWrapsToTwoLinesAndIsCutAfterThem)
+{
+    window->show();
+    const QString words = u"Start showing on every screen of the studio and the hall and the lobby"_s;
+    auto *button = new PrimaryButton(
+        words, 0xFFFF375F, [] {}, false, window.get());
+    button->resize(220, 120);
+    button->show();
+    const QStringList lines = button->button()->shownLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(words.startsWith(lines[0]));
+    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines[1].toStdString();
+    EXPECT_LE(button->button()->labelRect().width(), button->button()->width());
+
+    button->resize(1200, 120);
+    EXPECT_EQ(button->button()->shownLines(), QStringList{words});
 }
 
 TEST_F(ShowListTest, ALongListInAShortWindowScrollsAndKeepsTheButtonInView)
@@ -263,6 +304,38 @@ TEST_F(ShowListTest, OpeningTheListReadsTheDisplaysOnceAndAgainForANewModel)
     shown->setModel(other.model.get());
     EXPECT_TRUE(waitUntil([&] { return other.screens.refreshes == 1; }));
     shown->setModel(nullptr);
+}
+
+TEST_F(ShowListTest, EveryListThatOpensAsksForTheDisplaysAgain)
+{
+    fixture.build();
+    const int before = fixture.screens.refreshes;
+    list();
+    list();
+    EXPECT_TRUE(waitUntil([&] { return fixture.screens.refreshes == before + 2; }));
+}
+
+TEST_F(ShowListTest, TheButtonAndTheAddRowOfAListWhoseModelWentDoNothing)
+{
+    knowDevice(u"tab"_s, u"Tablet"_s, DeviceKind::tablet, true);
+    fixture.ticks->set(u"tab"_s, true);
+    fixture.build();
+    present();
+    ShowList *shown = list();
+    settle();
+    auto *start = shown->findChild<PrimaryButtonFace *>();
+    ASSERT_TRUE(start);
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(start);
+    auto *add = shown->findChild<QWidget *>(u"add-device-row"_s);
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(add);
+    fixture.model.reset();
+    // The old content is still there, taken out of the list: its presses end quietly.
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTest::mouseClick(add, Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(fixture.addDeviceFlows, 0);
 }
 
 TEST_F(ShowListTest, ANewPaletteBuildsTheListInItsColours)

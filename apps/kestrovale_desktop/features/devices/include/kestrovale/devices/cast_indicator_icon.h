@@ -46,7 +46,8 @@ private:
 
 /// A glyph in a 30 by 30 button of the title bar, optionally struck through
 /// (a child keyed "indicator-strike"), with an optional badge at its top end
-/// and an optional mark in its bottom end corner.
+/// and an optional mark in its bottom end corner. Assistive technology meets
+/// one enabled button named with its label, whose press is the tap.
 class ToolbarGlyph : public QWidget
 {
     Q_OBJECT
@@ -61,6 +62,8 @@ public:
     void setStruck(bool struck);
     void setLabel(const QString &label);
     void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
+    /// What a tap does, for an action from assistive technology.
+    void press();
     /// Takes the badge (none removes it) and places it at the top end.
     void setBadge(CountBadge *badge);
     CountBadge *badge() const { return m_badge; }
