@@ -24,32 +24,6 @@ constexpr qsizetype historyLimit = 16;
 /// A script of fewer words is offered the chips that write one.
 constexpr qsizetype shortScriptWords = 25;
 
-QCoro::Task<void> receiveConversation(std::weak_ptr<State> weak, AiChatStream stream,
-                                      std::shared_ptr<AiChatStop> stop, quint64 chatId,
-                                      std::optional<AiSelectionCapture> capture, bool selectionMode)
-{
-    auto answer = std::make_shared<QString>();
-    const AiPieces onPiece = [weak, stop, chatId, answer, capture, selectionMode](const QString &piece) {
-        if (stop->stopped())
-            return;
-        const std::shared_ptr<State> state = weak.lock();
-        if (!state)
-            return;
-        answer->append(piece);
-        state->takeConversationAnswer(chatId, *answer, capture, selectionMode);
-    };
-    auto listening = stream.listen(onPiece, stop);
-    const Result<void, AiChatError> ended = co_await listening;
-    // A stopped answer was settled by whoever stopped it.
-    if (stop->stopped())
-        co_return;
-    const std::shared_ptr<State> state = weak.lock();
-    if (!state)
-        co_return;
-    if (state->inFlight && state->inFlight->stop == stop)
-        state->endConversation(chatId, ended ? std::nullopt : std::optional<AiChatError>(ended.error()));
-}
-
 QCoro::Task<void> askConsentThenRun(std::weak_ptr<State> weak, std::optional<AiProvider> known,
                                     std::function<void(State &)> request)
 {
@@ -186,7 +160,16 @@ void AiPanelCore::streamConversation(quint64 chatId, const std::optional<AiSelec
     if (cancelled)
         refreshHighlight();
     scrollToEnd();
-    detach(receiveConversation(weak_from_this(), std::move(stream), stop, chatId, capture, selectionMode),
+    auto answer = std::make_shared<QString>();
+    detach(receiveAnswer(
+               weak_from_this(), std::move(stream), stop,
+               [chatId, answer, capture, selectionMode](AiPanelCore &state, const QString &piece) {
+                   answer->append(piece);
+                   state.takeConversationAnswer(chatId, *answer, capture, selectionMode);
+               },
+               [chatId](AiPanelCore &state, const std::optional<AiChatError> &error) {
+                   state.endConversation(chatId, error);
+               }),
            u"assistant answer"_s);
 }
 

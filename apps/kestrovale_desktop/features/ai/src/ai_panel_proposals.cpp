@@ -19,33 +19,6 @@ namespace {
 
 using State = AiPanelCore;
 
-QCoro::Task<void> receiveEdit(std::weak_ptr<State> weak, AiChatStream stream,
-                              std::shared_ptr<AiChatStop> stop, quint64 editId)
-{
-    const AiPieces onPiece = [weak, stop, editId](const QString &piece) {
-        if (stop->stopped())
-            return;
-        const std::shared_ptr<State> state = weak.lock();
-        if (!state)
-            return;
-        AiEditTurn *edit = state->editOf(editId);
-        if (!edit || edit->status != AiEditStatus::streaming)
-            return;
-        edit->proposal.append(piece);
-        state->redraw();
-        state->scrollToEnd();
-    };
-    auto listening = stream.listen(onPiece, stop);
-    const Result<void, AiChatError> ended = co_await listening;
-    if (stop->stopped())
-        co_return;
-    const std::shared_ptr<State> state = weak.lock();
-    if (!state)
-        co_return;
-    if (state->inFlight && state->inFlight->stop == stop)
-        state->endEdit(editId, ended ? std::nullopt : std::optional<AiChatError>(ended.error()));
-}
-
 void finishTurn(AiEditTurn &edit)
 {
     edit.proposal = sanitizeEditBody(edit.proposal);
@@ -154,7 +127,20 @@ void AiPanelCore::streamEdit(quint64 editId, const QString &system)
     AiChatStream stream = in.service.chatStream ? in.service.chatStream(history(), model, system)
                                                 : AiChatStream::failing(AiNotConnectedException{});
     scrollToEnd();
-    detach(receiveEdit(weak_from_this(), std::move(stream), stop, editId), u"assistant edit"_s);
+    detach(receiveAnswer(
+               weak_from_this(), std::move(stream), stop,
+               [editId](AiPanelCore &state, const QString &piece) {
+                   AiEditTurn *edit = state.editOf(editId);
+                   if (!edit || edit->status != AiEditStatus::streaming)
+                       return;
+                   edit->proposal.append(piece);
+                   state.redraw();
+                   state.scrollToEnd();
+               },
+               [editId](AiPanelCore &state, const std::optional<AiChatError> &error) {
+                   state.endEdit(editId, error);
+               }),
+           u"assistant edit"_s);
 }
 
 void AiPanelCore::endEdit(quint64 editId, const std::optional<AiChatError> &error)

@@ -108,6 +108,15 @@ struct AiPanelModel::State final : AiPanelCore {
     using AiPanelCore::AiPanelCore;
 };
 
+/// Receives one answer for the panel: `onPiece` gets each piece and `onEnd`
+/// the end (none) or the failure, each only while the panel lives and the
+/// answer has not been stopped; a stopped answer was settled by whoever
+/// stopped it, and `onEnd` is called only while it is still the one in flight.
+QCoro::Task<void> receiveAnswer(std::weak_ptr<AiPanelCore> weak, AiChatStream stream,
+                                std::shared_ptr<AiChatStop> stop,
+                                std::function<void(AiPanelCore &, const QString &piece)> onPiece,
+                                std::function<void(AiPanelCore &, const std::optional<AiChatError> &)> onEnd);
+
 /// How the panel words a failed answer.
 AiTurnFailure turnFailureOf(const AiChatError &error);
 
