@@ -4,6 +4,8 @@
 
 #include "prompt_book.h"
 
+using namespace Qt::StringLiterals;
+
 namespace kestrovale {
 
 namespace {
@@ -70,27 +72,7 @@ QString AssistantPrompts::editSystem(const QString &baseText, AiEditTarget targe
 
 QString AssistantPrompts::chipPrompt(AiChipKind kind)
 {
-    switch (kind) {
-    case AiChipKind::followupShorter:
-        return text(u"assistant.chip.followupShorter");
-    case AiChipKind::followupWarmer:
-        return text(u"assistant.chip.followupWarmer");
-    case AiChipKind::followupFormal:
-        return text(u"assistant.chip.followupFormal");
-    case AiChipKind::rewrite:
-        return text(u"assistant.chip.rewrite");
-    case AiChipKind::shorten:
-        return text(u"assistant.chip.shorten");
-    case AiChipKind::warmer:
-        return text(u"assistant.chip.warmer");
-    case AiChipKind::fixSpeaking:
-        return text(u"assistant.chip.fixSpeaking");
-    case AiChipKind::draft:
-        return text(u"assistant.chip.draft");
-    case AiChipKind::intro:
-        return text(u"assistant.chip.intro");
-    }
-    return {};
+    return text(QString(u"assistant.chip."_s + enumName(kind)));
 }
 
 bool AssistantPrompts::chipIsWholeScript(AiChipKind kind)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/ai/agent_output.h"
+#include "kestrovale/core/enum_names.h"
 
 #include <QString>
 
@@ -21,6 +22,12 @@ enum class AiChipKind {
     draft,
     intro,
 };
+constexpr auto enumNamesOf(AiChipKind)
+{
+    return enumNameList(u"AiChipKind",
+                        {u"followupShorter", u"followupWarmer", u"followupFormal", u"rewrite", u"shorten",
+                         u"warmer", u"fixSpeaking", u"draft", u"intro"});
+}
 
 /// The assistant's fixed English prompts, kept with the other prompts in the
 /// package's prompt resource.
