@@ -110,6 +110,15 @@ protected:
     }
     void hideEvent(QHideEvent *) override { end(); }
 
+public:
+    /// Drops the callbacks: the pad is going and its placing with it.
+    void forget()
+    {
+        m_last.reset();
+        m_dragged = [](QPointF) {};
+        m_released = [] {};
+    }
+
 private:
     void end()
     {
@@ -182,7 +191,9 @@ StripPad::StripPad(StripState state, bool snap, StripPlacing::Place place,
 
 StripPad::~StripPad()
 {
-    // The drag areas end a drag when hidden; the placing goes first then.
+    // The drag areas end a drag when hidden, and they go after the placing.
+    m_move->forget();
+    m_corner->forget();
     m_placing.setChanged({});
 }
 
