@@ -63,7 +63,10 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(withOpacity(colors.accent, stripOpacity)));
         painter.drawRoundedRect(strip, 3, 3);
-        const QPointF dot = strip.bottomRight() - QPointF(dotInset, dotInset);
+        // Kept whole inside the display when the strip reaches its border.
+        const double reach = dotDiameter / 2 + 1;
+        const QPointF corner = strip.bottomRight() - QPointF(dotInset, dotInset);
+        const QPointF dot(std::min(corner.x(), width() - reach), std::min(corner.y(), height() - reach));
         painter.setPen(QPen(QColor::fromRgba(colors.accent), dotRing));
         painter.setBrush(Qt::white);
         painter.drawEllipse(dot, dotDiameter / 2 - dotRing / 2, dotDiameter / 2 - dotRing / 2);
