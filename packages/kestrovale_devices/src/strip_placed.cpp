@@ -57,10 +57,10 @@ QRectF stripPlaced(const QRectF &frame, QSizeF display, bool snap, bool resizing
             width = roomWidth - x;
         if (std::abs(y + height - roomHeight) <= thresholdY)
             height = roomHeight - y;
-        // A frame that started beyond the left or top border must not grow
-        // past the display.
-        width = std::min(width, roomWidth);
-        height = std::min(height, roomHeight);
+        // A frame that began beyond a border (only outside input does) must
+        // neither grow past the display nor shrink below the least strip.
+        width = held(width, minWidth, roomWidth);
+        height = held(height, minHeight, roomHeight);
     }
     x = held(x, 0, roomWidth - width);
     y = held(y, 0, roomHeight - height);

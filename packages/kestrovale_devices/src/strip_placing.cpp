@@ -96,8 +96,14 @@ QRectF StripPlacing::currentFrame() const
         return {};
     if (m_userFrame)
         return *m_userFrame;
-    if (m_state.rect && m_state.rect->display == display->display)
-        return QRectF(m_state.rect->x, m_state.rect->y, m_state.rect->width, m_state.rect->height);
+    if (m_state.rect && m_state.rect->display == display->display) {
+        const QRectF reported(m_state.rect->x, m_state.rect->y, m_state.rect->width, m_state.rect->height);
+        // A screen's report is outside input: one beyond its own display is
+        // shown (and then dragged) inside it, never far off the picture.
+        if (QRectF(QPointF(0, 0), sizeOf(*display)).contains(reported))
+            return reported;
+        return stripPlaced(reported, sizeOf(*display), false);
+    }
     return defaultFrame(*display);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <ostream>
 
 using namespace kestrovale;
@@ -160,11 +161,52 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    true,
                    {0, 0, 1920, 150}},
+        PlacedCase{"resizing a frame begun past the right border keeps the least strip",
+                   {1800, 1060, 100, 10},
+                   fullHd,
+                   true,
+                   true,
+                   {1680, 1024, 240, 56}},
         PlacedCase{"numbers that are not finite read as the corner and the least strip",
                    {nan, nan, nan, nan},
                    fullHd,
                    true,
                    false,
                    {0, 0, 240, 56}}));
+
+} // namespace
+
+namespace {
+
+// Whatever a screen reported or a hand did, the frame stays on the display
+// and at least as large as the least strip the display allows.
+TEST(StripPlacedPropertyTest, AnyFrameEndsInsideTheDisplayAndAtLeastTheLeastStrip)
+{
+    std::mt19937 random(20261231);
+    const double extremes[] = {0, -1, 1e-9, 1e9, -1e300, 1e300, nan, std::numeric_limits<double>::infinity()};
+    std::uniform_real_distribution<double> span(-3000, 3000);
+    std::uniform_int_distribution<int> pick(0, 9);
+    const auto number = [&] {
+        const int which = pick(random);
+        return which < 8 ? extremes[which] : span(random);
+    };
+    std::uniform_real_distribution<double> side(1, 4000);
+    for (int round = 0; round < 4000; ++round) {
+        const QSizeF display(side(random), side(random));
+        const QRectF frame(number(), number(), number(), number());
+        const bool snap = round % 2 == 0;
+        const bool resizing = round % 4 < 2;
+        const QRectF placed = stripPlaced(frame, display, snap, resizing);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " display " << display.width() << "x"
+                                          << display.height() << " frame " << frame.x() << ", " << frame.y()
+                                          << ", " << frame.width() << ", " << frame.height());
+        EXPECT_GE(placed.x(), 0);
+        EXPECT_GE(placed.y(), 0);
+        EXPECT_LE(placed.right(), display.width() + 1e-9);
+        EXPECT_LE(placed.bottom(), display.height() + 1e-9);
+        EXPECT_GE(placed.width(), std::min(240.0, display.width()) - 1e-9);
+        EXPECT_GE(placed.height(), std::min(56.0, display.height()) - 1e-9);
+    }
+}
 
 } // namespace

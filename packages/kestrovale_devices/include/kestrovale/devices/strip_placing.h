@@ -57,7 +57,8 @@ public:
     /// The listed displays other than the shown one, in list order.
     QList<StripRect> otherDisplays() const;
     /// The strip's frame on the shown display: the user's, else the
-    /// reported one when it is on that display, else the default (centred,
+    /// reported one when it is on that display (fitted into the display
+    /// when it reaches beyond it), else the default (centred,
     /// 0.6 of the width but at most 760, top at 0.74 of the height, 150
     /// high). Empty without a shown display.
     QRectF currentFrame() const;
