@@ -109,6 +109,46 @@ TEST_F(LostLeaderBannerTest, AnAlreadyPastDeadlineExpiresFromATimerNotFromTheCon
     EXPECT_EQ(expiries, 1);
 }
 
+TEST_F(LostLeaderBannerTest, ItWakesOnlyAtTheMomentsTheShownNumberDrops)
+{
+    const qint64 start = clock->nowMicroseconds();
+    make(4300ms);
+    EXPECT_EQ(banner->secondsLeft(), 5);
+    // Each wake is one drop of the number, at the moment it drops, with one
+    // timer pending at a time: the banner never polls.
+    std::vector<std::pair<qint64, qint64>> wakes;
+    while (clock->pendingTimerCount() > 0) {
+        ASSERT_EQ(clock->pendingTimerCount(), 1);
+        ASSERT_TRUE(clock->advanceToNextTimer());
+        wakes.emplace_back((clock->nowMicroseconds() - start) / 1000, banner->secondsLeft());
+    }
+    const std::vector<std::pair<qint64, qint64>> expected{{300, 4},
+                                                          {1300, 3},
+                                                          {2300, 2},
+                                                          {3300, 1},
+                                                          {4300, 0}};
+    EXPECT_EQ(wakes, expected);
+    EXPECT_EQ(expiries, 1);
+}
+
+TEST_F(LostLeaderBannerTest, ABannerRemovedBeforeItsDeadlineNeverExpires)
+{
+    make(1500ms);
+    clock->advance(1000ms);
+    banner.reset();
+    EXPECT_EQ(clock->pendingTimerCount(), 0);
+    clock->advance(5s);
+    EXPECT_EQ(expiries, 0);
+}
+
+TEST_F(LostLeaderBannerTest, ABannerRemovedWithItsExpiryScheduledNeverExpires)
+{
+    make(-1000ms);
+    banner.reset();
+    clock->advance(0ms);
+    EXPECT_EQ(expiries, 0);
+}
+
 TEST_F(LostLeaderBannerTest, OnlyANewDeadlineCountsDownAndExpiresAgain)
 {
     make(1000ms);
