@@ -11,7 +11,12 @@ namespace kestrovale {
 
 int screenRigPercentOf(double textScale)
 {
-    return int(std::lround(textScale * 100));
+    // The scale comes from the screen: one far outside any sensible size
+    // stops at a bound instead of wrapping round the int.
+    constexpr double bound = 1'000'000;
+    if (std::isnan(textScale))
+        return 100;
+    return int(std::clamp(std::round(textScale * 100), -bound, bound));
 }
 
 std::optional<int> ScreenRigReading::percent() const

@@ -51,10 +51,27 @@ void startReadingKnownDevices(QWidget *context)
         detach(store->load(), u"the known devices for the devices list"_s);
 }
 
+/// Whether `overlay` is the modal the user sees: no other modal that is not
+/// closing lies above it in its window.
+bool isTopmostModal(const DeskModalOverlay *overlay)
+{
+    if (!overlay || overlay->isClosing() || !overlay->parentWidget())
+        return false;
+    const QObjectList &stack = overlay->parentWidget()->children();
+    for (auto layer = stack.crbegin(); layer != stack.crend(); ++layer) {
+        if (*layer == overlay)
+            return true;
+        const auto *above = dynamic_cast<const DeskModalOverlay *>(*layer);
+        if (above && !above->isClosing())
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 DevicesListCard::DevicesListCard(DesktopShowModel *model, DesktopDevicesStrings strings,
-                                 QString displaysTitle, std::function<void()> close, QWidget *host)
+                                 QString displaysTitle, std::function<bool()> close, QWidget *host)
     : QWidget(host), m_host(host), m_model(model), m_close(std::move(close)),
       m_wasIdle(model->phase() == ShowPhase::idle)
 {
@@ -110,10 +127,8 @@ void DevicesListCard::followPhase()
     // during a show is there to stop it.
     const bool left = m_wasIdle && !idle;
     m_wasIdle = idle;
-    if (left) {
+    if (left && m_close && m_close()) {
         m_listening.disconnect();
-        if (m_close)
-            m_close();
         return;
     }
     // Rows that came or went change the height the card asks for.
@@ -132,7 +147,16 @@ QCoro::Task<void> showDevicesList(QWidget *context, QString displaysTitle, Deskt
         [context, &displaysTitle, model, &strings](const DeskModalRoute<bool> &route) -> QWidget * {
             QWidget *host = deskModalHost(context);
             auto *content = new DevicesListCard(
-                model, std::move(strings), std::move(displaysTitle), [route] { route.close(true); }, host);
+                model, std::move(strings), std::move(displaysTitle),
+                [route] {
+                    // Another modal over the list (opened from one of its
+                    // rows) is the user's; the list does not go from under it.
+                    if (!isTopmostModal(route.overlay()))
+                        return false;
+                    route.close(true);
+                    return true;
+                },
+                host);
             return new DeskModalCard(content, DevicesListCard::width, std::nullopt, host);
         },
         [closed](std::optional<bool>) { closed->complete(true); });

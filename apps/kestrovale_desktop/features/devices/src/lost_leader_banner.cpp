@@ -72,33 +72,34 @@ void LostLeaderBanner::setDetail(std::optional<QString> detail)
 
 void LostLeaderBanner::refresh()
 {
-    m_secondsLeft = lostLeaderSecondsLeft(m_deadline.toMSecsSinceEpoch(),
-                                          m_wallClock->currentUtc().millisecondsSinceEpoch());
+    m_restMs = std::max<qint64>(
+        0, m_deadline.toMSecsSinceEpoch() - m_wallClock->currentUtc().millisecondsSinceEpoch());
+    m_secondsLeft = lostLeaderSecondsLeft(m_restMs, 0);
     m_countdown->setText(m_strings.textGoesIn(m_secondsLeft));
 }
 
 void LostLeaderBanner::arm()
 {
     cancelTimer();
-    if (m_secondsLeft == 0 && m_expired)
-        return;
-    // The next change comes when the rest falls to a whole second; at 0 the
-    // callback, which may take the banner away, runs from a timer of its own.
-    const qint64 rest = std::max<qint64>(
-        0, m_deadline.toMSecsSinceEpoch() - m_wallClock->currentUtc().millisecondsSinceEpoch());
-    const qint64 delay = m_secondsLeft == 0 ? 0 : (rest % 1000 == 0 ? 1000 : rest % 1000);
-    m_timer = m_timers.singleShot(std::chrono::milliseconds(delay), [this] {
-        m_timer.reset();
-        refresh();
-        if (m_secondsLeft > 0) {
-            arm();
-            return;
-        }
+    if (m_secondsLeft == 0) {
         if (m_expired)
             return;
         m_expired = true;
-        if (m_onExpired)
-            m_onExpired(); // last: the banner may be gone after it
+        // The callback may take the banner away: it runs on a turn of its
+        // own, once the 0 has been drawn, never inside a call to the banner.
+        m_timer = m_timers.singleShot(std::chrono::milliseconds(0), [this] {
+            m_timer.reset();
+            if (m_onExpired)
+                m_onExpired(); // last: the banner may be gone after it
+        });
+        return;
+    }
+    // The next wake is the moment the shown number must drop by one.
+    const qint64 delay = std::max<qint64>(0, m_restMs - (m_secondsLeft - 1) * 1000);
+    m_timer = m_timers.singleShot(std::chrono::milliseconds(delay), [this] {
+        m_timer.reset();
+        refresh();
+        arm();
     });
 }
 

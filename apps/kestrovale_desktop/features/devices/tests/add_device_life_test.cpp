@@ -132,6 +132,19 @@ TEST_F(AddDeviceLifeTest, ACastWhileThePinStepShowsAsksToo)
     EXPECT_FALSE(sheet->notice()) << "the PIN step's message is not about the cast";
 }
 
+TEST_F(AddDeviceLifeTest, TheScreenRequestWithoutANameTakesTheCastersOnceTheHubKnowsIt)
+{
+    hostBoth();
+    auto sheet = openSheet();
+    // The request shows before the caster's name is known: a busy line.
+    AddDeviceCardTesting::show(*sheet, AddDevicePhase::joined);
+    ASSERT_TRUE(sheet->targetName().isEmpty());
+    otherCasts();
+    EXPECT_TRUE(settle([&] { return sheet->targetName() == u"Side Desk"_s; }));
+    EXPECT_EQ(sheet->phase(), AddDevicePhase::joined);
+    EXPECT_FALSE(sheet->isClosing());
+}
+
 TEST_F(AddDeviceLifeTest, ACastOnWhenTheSheetOpenedIsNotAskedAbout)
 {
     hostBoth();

@@ -1,6 +1,6 @@
 // The device dialogs and the local network notice over a sample page, light
 // and dark: the link dialog, the link request, the request gone, the forget
-// confirmation, and the notice in doubt and on denial. Shown for looking at
+// confirmation, a device's actions, and the notice in doubt and on denial. Shown for looking at
 // by eye, or, given a folder, written there as device-<stage>-light.png and
 // -dark.png.
 #include "shot_page.h"
@@ -8,6 +8,7 @@
 #include "kestrovale/connectivity/local_network_watch.h"
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/devices/device_actions_card.h"
 #include "kestrovale/devices/forget_device_dialog.h"
 #include "kestrovale/devices/link_device_dialog.h"
 #include "kestrovale/devices/local_network_notice.h"
@@ -30,7 +31,7 @@ using namespace kestrovale;
 
 namespace {
 
-enum class Kind { link, request, gone, forget, doubt, denied };
+enum class Kind { link, request, gone, forget, actions, doubt, denied };
 
 struct Stage {
     QString name;
@@ -88,6 +89,16 @@ QCoro::Task<void> ask(QWidget *over, Kind kind, Observable *withdrawal, bool &do
         co_await asking;
         break;
     }
+    case Kind::actions: {
+        const auto choosing = showDeviceActions(
+            over,
+            {{.icon = u"pen"_s, .label = u"Rename"_s},
+             {.icon = u"flip"_s, .label = u"Mirror & text size"_s},
+             {.icon = u"trash"_s, .label = u"Forget"_s, .color = 0xFFFF453A}},
+            u"Reading tablet in the studio with a rather long name"_s);
+        co_await choosing;
+        break;
+    }
     case Kind::doubt:
     case Kind::denied:
         break;
@@ -101,9 +112,13 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const Stage stages[] = {{u"link"_s, Kind::link},           {u"link-request"_s, Kind::request},
-                            {u"link-gone"_s, Kind::gone},      {u"forget"_s, Kind::forget},
-                            {u"network-doubt"_s, Kind::doubt}, {u"network-denied"_s, Kind::denied}};
+    const Stage stages[] = {{u"link"_s, Kind::link},
+                            {u"link-request"_s, Kind::request},
+                            {u"link-gone"_s, Kind::gone},
+                            {u"forget"_s, Kind::forget},
+                            {u"actions"_s, Kind::actions},
+                            {u"network-doubt"_s, Kind::doubt},
+                            {u"network-denied"_s, Kind::denied}};
     const auto timers = std::make_shared<HastyTimers>();
 
     const auto stageOn = [&](QWidget *root, const Stage &stage, Observable &withdrawal,

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -188,6 +189,57 @@ TEST_F(DevicesListCardTest, ACardOpenedDuringAShowStaysOpenAsTheShowGoesOn)
     QTest::qWait(50);
     EXPECT_TRUE(card);
     EXPECT_FALSE(closed);
+}
+
+TEST_F(DevicesListCardTest, ACardOpenedDuringAShowStaysThroughItsEndAndClosesAtTheNextStart)
+{
+    TestGate windowOpens;
+    tickSeparateWindow(windowOpens);
+    fixture.build();
+    fixture.model->present(ShowModelFixture::script(u"talk"_s));
+    detach(fixture.model->start(), u"the show under test"_s);
+    QPointer<DevicesListCard> card = openList();
+    ASSERT_TRUE(card);
+    windowOpens.open();
+    fixture.hub.touch();
+
+    detach(fixture.model->stop(), u"the end of the show under test"_s);
+    ASSERT_TRUE(waitUntil([&] { return fixture.model->phase() == ShowPhase::idle; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(card);
+    EXPECT_FALSE(closed) << "the end of a show does not close the card";
+
+    detach(fixture.model->start(), u"the next show"_s);
+    EXPECT_TRUE(waitUntil([&] { return closed; })) << "the next start does";
+}
+
+TEST_F(DevicesListCardTest, ACardUnderAnotherModalStaysAtAStartAndClosesAtALaterOneOnTop)
+{
+    TestGate windowOpens;
+    tickSeparateWindow(windowOpens);
+    fixture.build();
+    fixture.model->present(ShowModelFixture::script(u"talk"_s));
+    QPointer<DevicesListCard> card = openList();
+    ASSERT_TRUE(card);
+    // A dialog opened over the list, as a row's menu opens one.
+    QPointer<DeskModalOverlay> above = showDeskModal<bool>(
+        window.get(), [this](const DeskModalRoute<bool> &) -> QWidget * { return new QWidget(window.get()); },
+        {});
+
+    detach(fixture.model->start(), u"the show under test"_s);
+    ASSERT_EQ(fixture.model->phase(), ShowPhase::starting);
+    windowOpens.open();
+    fixture.hub.touch();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(card);
+    EXPECT_FALSE(closed) << "the list does not go from under the dialog";
+
+    above->closeWith({});
+    detach(fixture.model->stop(), u"the end of the show under test"_s);
+    ASSERT_TRUE(waitUntil([&] { return fixture.model->phase() == ShowPhase::idle; }));
+    EXPECT_FALSE(closed);
+    detach(fixture.model->start(), u"the next show"_s);
+    EXPECT_TRUE(waitUntil([&] { return closed; })) << "the card still listens and is on top now";
 }
 
 TEST_F(DevicesListCardTest, TheCloseButtonClosesTheCard)

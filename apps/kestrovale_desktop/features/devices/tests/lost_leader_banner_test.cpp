@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,111 @@ TEST_F(LostLeaderBannerTest, AnAlreadyPastDeadlineExpiresFromATimerNotFromTheCon
     EXPECT_EQ(expiries, 0);
     clock->advance(0ms);
     EXPECT_EQ(expiries, 1);
+}
+
+TEST_F(LostLeaderBannerTest, ItWakesOnlyAtTheMomentsTheShownNumberDrops)
+{
+    const qint64 start = clock->nowMicroseconds();
+    make(4300ms);
+    EXPECT_EQ(banner->secondsLeft(), 5);
+    // Each wake is one drop of the number, at the moment it drops, with one
+    // timer pending at a time: the banner never polls.
+    std::vector<std::pair<qint64, qint64>> wakes;
+    while (clock->pendingTimerCount() > 0) {
+        ASSERT_EQ(clock->pendingTimerCount(), 1);
+        ASSERT_TRUE(clock->advanceToNextTimer());
+        wakes.emplace_back((clock->nowMicroseconds() - start) / 1000, banner->secondsLeft());
+    }
+    const std::vector<std::pair<qint64, qint64>> expected{{300, 4},
+                                                          {1300, 3},
+                                                          {2300, 2},
+                                                          {3300, 1},
+                                                          {4300, 0}};
+    EXPECT_EQ(wakes, expected);
+    EXPECT_EQ(expiries, 1);
+}
+
+/// Timers that fire one per turn, the earliest first, moving `clock` to
+/// each one's time: what one turn of the loop runs, and what waits for the
+/// next, stays apart.
+class OneTimerPerTurn final : public TimerSource
+{
+public:
+    explicit OneTimerPerTurn(VirtualClock &clock) : m_clock(clock) {}
+
+    TimerId singleShot(std::chrono::microseconds delay, Callback callback) override
+    {
+        m_pending.push_back({++m_last, m_clock.nowMicroseconds() + delay.count(), std::move(callback)});
+        return m_last;
+    }
+    TimerId periodic(std::chrono::microseconds interval, Callback callback) override
+    {
+        return singleShot(interval, std::move(callback));
+    }
+    void cancel(TimerId id) override
+    {
+        std::erase_if(m_pending, [id](const Pending &timer) { return timer.id == id; });
+    }
+    /// Runs the earliest timer alone; false when none is pending.
+    bool turn()
+    {
+        if (m_pending.empty())
+            return false;
+        auto next = std::ranges::min_element(m_pending, {}, &Pending::dueMicroseconds);
+        Pending due = std::move(*next);
+        m_pending.erase(next);
+        m_clock.advance(std::chrono::microseconds(due.dueMicroseconds - m_clock.nowMicroseconds()));
+        due.callback();
+        return true;
+    }
+
+private:
+    struct Pending {
+        TimerId id;
+        qint64 dueMicroseconds;
+        Callback callback;
+    };
+    VirtualClock &m_clock;
+    std::vector<Pending> m_pending;
+    TimerId m_last = 0;
+};
+
+TEST_F(LostLeaderBannerTest, TheZeroShowsOnATurnBeforeTheExpiry)
+{
+    OneTimerPerTurn turns(*clock);
+    QString shownAtExpiry;
+    banner = std::make_unique<LostLeaderBanner>(
+        u"Connection lost"_s, std::nullopt, in(1000ms), DesktopDevicesStrings(english()),
+        [this, &shownAtExpiry] {
+            ++expiries;
+            shownAtExpiry = countdown();
+        },
+        clock, turns);
+    ASSERT_TRUE(turns.turn());
+    EXPECT_EQ(countdown(), u"The text goes in 0 s"_s);
+    EXPECT_EQ(expiries, 0) << "the turn that shows 0 leaves the expiry to a later one";
+    ASSERT_TRUE(turns.turn());
+    EXPECT_EQ(expiries, 1);
+    EXPECT_EQ(shownAtExpiry, u"The text goes in 0 s"_s);
+    EXPECT_FALSE(turns.turn()) << "nothing more is pending";
+}
+
+TEST_F(LostLeaderBannerTest, ABannerRemovedBeforeItsDeadlineNeverExpires)
+{
+    make(1500ms);
+    clock->advance(1000ms);
+    banner.reset();
+    EXPECT_EQ(clock->pendingTimerCount(), 0);
+    clock->advance(5s);
+    EXPECT_EQ(expiries, 0);
+}
+
+TEST_F(LostLeaderBannerTest, ABannerRemovedWithItsExpiryScheduledNeverExpires)
+{
+    make(-1000ms);
+    banner.reset();
+    clock->advance(0ms);
+    EXPECT_EQ(expiries, 0);
 }
 
 TEST_F(LostLeaderBannerTest, OnlyANewDeadlineCountsDownAndExpiresAgain)

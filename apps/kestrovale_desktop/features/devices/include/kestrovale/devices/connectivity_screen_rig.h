@@ -16,7 +16,8 @@ class DesktopConnectivity;
 /// Which way the text size steps.
 enum class RigStep { minus = -1, plus = 1 };
 
-/// The text scale as the rig dialog shows it: whole percent, to the nearest.
+/// The text scale as the rig dialog shows it: whole percent, to the nearest,
+/// held within a million either way (100 for a scale that is not a number).
 int screenRigPercentOf(double textScale);
 
 /// What one screen's report (or its absence) lets the rig dialog show and ask.

@@ -22,7 +22,8 @@ class ShowList;
 /// show list, which offers Stop while a show runs and scrolls when the card
 /// reaches its height, at most 86 % of the window's. It closes itself when
 /// the show leaves idle, so that pressing "Start showing" ends with the card
-/// gone; a card opened while a show runs stays open to stop it.
+/// gone; a card opened while a show runs stays open to stop it, and one
+/// under another modal stays until it is on top at a start.
 class DevicesListCard final : public QWidget
 {
     Q_OBJECT
@@ -33,8 +34,10 @@ public:
     static constexpr double heightShare = 0.86;
 
     /// `host`: the window the card lies over, whose height bounds it.
+    /// `close` closes the card and says whether it did: a card under
+    /// another modal stays when the show starts, and goes on listening.
     DevicesListCard(DesktopShowModel *model, DesktopDevicesStrings strings, QString displaysTitle,
-                    std::function<void()> close, QWidget *host);
+                    std::function<bool()> close, QWidget *host);
     ~DevicesListCard() override;
 
     ShowList *list() const { return m_list; }
@@ -49,7 +52,7 @@ private:
 
     QPointer<QWidget> m_host;
     QPointer<DesktopShowModel> m_model;
-    std::function<void()> m_close;
+    std::function<bool()> m_close;
     ShowList *m_list;
     bool m_wasIdle;
     ScopedConnection m_listening;

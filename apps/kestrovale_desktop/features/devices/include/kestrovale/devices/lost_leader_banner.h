@@ -26,8 +26,8 @@ qint64 lostLeaderSecondsLeft(qint64 deadlineMs, qint64 nowMs);
 /// rounded box with the title, the detail when there is one and "The text
 /// goes in N s". The seconds are read from `wallClock` and refreshed once a
 /// second on `timers`, at the moments they change, so that 0 shows at the
-/// deadline itself; then `onExpired` runs once, from a timer and never from
-/// inside a call to the banner. Only a new deadline counts down again.
+/// deadline itself; then `onExpired` runs once, from a timer of its own on a
+/// later turn (after the 0 is drawn), never from inside a call to the banner. Only a new deadline counts down again.
 /// `timers` must outlive the banner.
 class LostLeaderBanner final : public QWidget
 {
@@ -58,6 +58,7 @@ private:
     std::shared_ptr<WallClock> m_wallClock;
     TimerSource &m_timers;
     QDateTime m_deadline;
+    qint64 m_restMs = 0;
     qint64 m_secondsLeft = 0;
     bool m_expired = false;
     std::optional<TimerId> m_timer;
