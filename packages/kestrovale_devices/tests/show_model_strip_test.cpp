@@ -41,7 +41,8 @@ public:
 
     void addPaired(const QString &id, DeviceKind kind)
     {
-        show.hub.registry.append(KnownDevice{.id = id, .name = u"Device "_s + id, .kind = kind, .paired = true});
+        show.hub.registry.append(
+            KnownDevice{.id = id, .name = u"Device "_s + id, .kind = kind, .paired = true});
     }
     /// A connected member that announced a strip, full or reduced.
     void addStripScreen(const QString &id, bool subtitles)
@@ -149,13 +150,14 @@ TEST_P(StripVersionTest, StoresTheCodeUnderTheDevicesKeyAndSendsStripsAndVersion
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, StripVersionTest,
-    ::testing::Values(
-        VersionCase{"ThisComputerUnderItsOwnKey", thisDevice, u"de"_s, thisComputer, u"de"_s},
-        // The empty code: the strip shows the text's own language even where
-        // the screen reads a version.
-        VersionCase{"ThisComputersOriginalAsTheEmptyCode", thisDevice, std::nullopt, thisComputer, std::nullopt},
-        VersionCase{"ADeviceUnderItsId", u"p1"_s, u"de"_s, u"p1"_s, u"de"_s},
-        VersionCase{"ADevicesOriginalAsTheEmptyCode", u"p1"_s, std::nullopt, u"p1"_s, std::nullopt}),
+    ::testing::Values(VersionCase{"ThisComputerUnderItsOwnKey", thisDevice, u"de"_s, thisComputer, u"de"_s},
+                      // The empty code: the strip shows the text's own language even where
+                      // the screen reads a version.
+                      VersionCase{"ThisComputersOriginalAsTheEmptyCode", thisDevice, std::nullopt,
+                                  thisComputer, std::nullopt},
+                      VersionCase{"ADeviceUnderItsId", u"p1"_s, u"de"_s, u"p1"_s, u"de"_s},
+                      VersionCase{"ADevicesOriginalAsTheEmptyCode", u"p1"_s, std::nullopt, u"p1"_s,
+                                  std::nullopt}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(ShowModelStripTest, TheOriginalIsStoredAsTheEmptyCodeNotAsNoChoice)

@@ -2,6 +2,7 @@
 
 #include "kestrovale/desk/components/desk_text_line.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
+#include "kestrovale/desk/tokens/desk_type.h"
 #include "kestrovale/devices/device_glyphs.h"
 
 #include <QHBoxLayout>
@@ -25,8 +26,9 @@ StripSliderRow::StripSliderRow(const QString &key, const QString &label, int ste
     auto *top = new QHBoxLayout;
     top->addWidget(deskTextLine(label, 13, QFont::Medium, colors.text, this), 1);
     m_value = deskTextLine(QString(), 13, QFont::Normal, colors.text2, this);
+    // Digits of equal width keep the value from jittering during a drag.
     QFont tabular = m_value->font();
-    tabular.setFeature(QFont::Tag("tnum"), 1);
+    tabular.setFamilies(DeskType::monoFamilies());
     m_value->setFont(tabular);
     top->addWidget(m_value);
     column->addLayout(top);
@@ -51,7 +53,8 @@ void StripSliderRow::show(int step, const QString &valueText)
     m_slider->setAccessibleDescription(valueText);
 }
 
-StripHueSlider::StripHueSlider(std::function<void(int hue)> onHue, QWidget *parent) : QSlider(Qt::Horizontal, parent)
+StripHueSlider::StripHueSlider(std::function<void(int hue)> onHue, QWidget *parent)
+    : QSlider(Qt::Horizontal, parent)
 {
     setRange(0, 359);
     setMinimumHeight(28);

@@ -97,7 +97,8 @@ QString stripColorKey(quint32 argb)
     return u"strip-color-"_s + QString::number(argb, 16).rightJustified(8, u'0');
 }
 
-StripSettingsCard::StripSettingsCard(QString deviceId, StripLook look, DesktopShowModel *model, QWidget *parent)
+StripSettingsCard::StripSettingsCard(QString deviceId, StripLook look, DesktopShowModel *model,
+                                     QWidget *parent)
     : QWidget(parent), m_deviceId(std::move(deviceId)), m_look(std::move(look)), m_model(model)
 {
     setObjectName(stripSettingsKey.toString());
@@ -122,11 +123,13 @@ StripSettingsCard::StripSettingsCard(QString deviceId, StripLook look, DesktopSh
     auto *modes = new QHBoxLayout(m_modeRow);
     modes->setContentsMargins(0, 0, 0, 0);
     modes->setSpacing(6);
-    m_subtitles = new DeskChip(labels.subtitles, false,
-                               [this] { setLook(m_look.copyWith({.paragraphs = false})); }, std::nullopt, m_modeRow);
+    m_subtitles = new DeskChip(
+        labels.subtitles, false, [this] { setLook(m_look.copyWith({.paragraphs = false})); }, std::nullopt,
+        m_modeRow);
     m_subtitles->setObjectName(stripModeKey(false));
-    m_paragraphs = new DeskChip(labels.byParagraphs, false,
-                                [this] { setLook(m_look.copyWith({.paragraphs = true})); }, std::nullopt, m_modeRow);
+    m_paragraphs = new DeskChip(
+        labels.byParagraphs, false, [this] { setLook(m_look.copyWith({.paragraphs = true})); }, std::nullopt,
+        m_modeRow);
     m_paragraphs->setObjectName(stripModeKey(true));
     modes->addWidget(m_subtitles);
     modes->addWidget(m_paragraphs);
@@ -140,16 +143,17 @@ StripSettingsCard::StripSettingsCard(QString deviceId, StripLook look, DesktopSh
     m_wordsAfterRow = counterRow(labels.wordsAfter, false, m_wordsAfter, this);
     column->addWidget(m_wordsAfterRow);
 
-    m_opacity = new StripSliderRow(stripOpacityKey.toString(), labels.opacity, fullOpacitySteps,
-                                   [this](int step) {
-                                       const double floor = reduced() ? reducedOpacityFloor : 0.0;
-                                       setLook(m_look.copyWith({.opacity = floor + step * opacityStep}));
-                                   },
-                                   this);
+    m_opacity = new StripSliderRow(
+        stripOpacityKey.toString(), labels.opacity, fullOpacitySteps,
+        [this](int step) {
+            const double floor = reduced() ? reducedOpacityFloor : 0.0;
+            setLook(m_look.copyWith({.opacity = floor + step * opacityStep}));
+        },
+        this);
     column->addWidget(m_opacity);
-    m_size = new StripSliderRow(stripSizeKey.toString(), labels.size, sizeSteps,
-                                [this](int step) { setLook(m_look.copyWith({.fontScale = sizeFloor + step * 0.1})); },
-                                this);
+    m_size = new StripSliderRow(
+        stripSizeKey.toString(), labels.size, sizeSteps,
+        [this](int step) { setLook(m_look.copyWith({.fontScale = sizeFloor + step * 0.1})); }, this);
     column->addWidget(m_size);
     m_spacing = new StripSliderRow(
         stripSpacingKey.toString(), labels.lineSpacing, spacingSteps,
@@ -163,7 +167,8 @@ StripSettingsCard::StripSettingsCard(QString deviceId, StripLook look, DesktopSh
     auto *swatchLine = new QHBoxLayout;
     swatchLine->setSpacing(4);
     for (const quint32 argb : swatches) {
-        auto *swatch = new StripSwatch(argb, [this, argb] { setLook(m_look.copyWith({.color = argb})); }, m_colourRow);
+        auto *swatch = new StripSwatch(
+            argb, [this, argb] { setLook(m_look.copyWith({.color = argb})); }, m_colourRow);
         swatch->setObjectName(stripColorKey(argb));
         swatch->setAccessibleName(labels.colour);
         m_swatches.append(swatch);
@@ -172,7 +177,8 @@ StripSettingsCard::StripSettingsCard(QString deviceId, StripLook look, DesktopSh
     swatchLine->addStretch(1);
     colour->addLayout(swatchLine);
     m_hue = new StripHueSlider(
-        [this](int hue) { setLook(m_look.copyWith({.color = StripHueSlider::colourOf(hue).rgba()})); }, m_colourRow);
+        [this](int hue) { setLook(m_look.copyWith({.color = StripHueSlider::colourOf(hue).rgba()})); },
+        m_colourRow);
     m_hue->setObjectName(stripHueKey.toString());
     m_hue->setAccessibleDescription(labels.colour);
     colour->addWidget(m_hue);
@@ -182,8 +188,8 @@ StripSettingsCard::StripSettingsCard(QString deviceId, StripLook look, DesktopSh
     for (const QString &style : highlightStyles)
         styles.append({style, labels.modes.value(style, style), std::nullopt});
     m_highlight = new DeskSegmented<QString>(
-        styles, m_look.highlight(), [this](QString style) { setLook(m_look.copyWith({.highlight = style})); }, false,
-        true, this);
+        styles, m_look.highlight(), [this](QString style) { setLook(m_look.copyWith({.highlight = style})); },
+        false, true, this);
     m_highlight->setObjectName(stripHighlightKey.toString());
     column->addWidget(m_highlight);
 

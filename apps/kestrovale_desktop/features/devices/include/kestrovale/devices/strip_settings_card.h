@@ -45,7 +45,8 @@ class StripSettingsCard final : public QWidget
 public:
     static constexpr double width = 420;
     /// The text colours offered, white first.
-    static constexpr std::array<quint32, 5> swatches{0xFFFFFFFF, 0xFFFFE066, 0xFF8BE9FD, 0xFF9BE28A, 0xFFFF8FAB};
+    static constexpr std::array<quint32, 5> swatches{0xFFFFFFFF, 0xFFFFE066, 0xFF8BE9FD, 0xFF9BE28A,
+                                                     0xFFFF8FAB};
 
     StripSettingsCard(QString deviceId, StripLook look, DesktopShowModel *model, QWidget *parent = nullptr);
 
