@@ -17,9 +17,10 @@ FormSwitch *formSwitchOpeningLook(const QString &id, const std::optional<DeviceF
         return nullptr;
     QObject::connect(formSwitch, &FormSwitch::stripLookAsked, formSwitch,
                      [formSwitch, model = QPointer<DesktopShowModel>(model)](const QString &deviceId,
-                                                                              const StripLook &look) {
+                                                                             const StripLook &look) {
                          if (model)
-                             detach(showStripLook(formSwitch, deviceId, look, model), u"the strip settings"_s);
+                             detach(showStripLook(formSwitch, deviceId, look, model),
+                                    u"the strip settings"_s);
                      });
     return formSwitch;
 }

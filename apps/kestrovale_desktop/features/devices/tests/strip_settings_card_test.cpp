@@ -140,13 +140,14 @@ TEST_P(StripCardLayoutTest, ShowsOnlyThePartsTheDeviceTakes)
     EXPECT_EQ(part<QSlider>(stripOpacityKey.toString())->maximum(), c.opacitySteps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, StripCardLayoutTest,
-    ::testing::Values(LayoutCase{"AFullScreen", full, true, true, true, true, true, 20},
-                      LayoutCase{"AScreenWithoutSubtitles", reducedScreen, false, false, false, false, false, 14},
-                      // This computer shows no strip: nothing to place, no overlay.
-                      LayoutCase{"ThisComputerWithoutAStrip", thisDevice, true, true, true, false, true, 20}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, StripCardLayoutTest,
+                         ::testing::Values(LayoutCase{"AFullScreen", full, true, true, true, true, true, 20},
+                                           LayoutCase{"AScreenWithoutSubtitles", reducedScreen, false, false,
+                                                      false, false, false, 14},
+                                           // This computer shows no strip: nothing to place, no overlay.
+                                           LayoutCase{"ThisComputerWithoutAStrip", thisDevice, true, true,
+                                                      true, false, true, 20}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(StripSettingsCardTest, AScreenThatListsNoDisplayHasNoPlaceOrOverlay)
 {
@@ -205,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
         SliderCase{"OpacityInTwentieths", full, stripOpacityKey.toString(), 20, 7, opacity, 0.35, u"35%"_s},
         SliderCase{"OpacityOfAReducedScreenFromThreeTenths", reducedScreen, stripOpacityKey.toString(), 14, 0,
                    opacity, 0.3, u"30%"_s},
-        SliderCase{"OpacityOfAReducedScreenToFull", reducedScreen, stripOpacityKey.toString(), 14, 14, opacity, 1.0,
-                   u"100%"_s},
+        SliderCase{"OpacityOfAReducedScreenToFull", reducedScreen, stripOpacityKey.toString(), 14, 14,
+                   opacity, 1.0, u"100%"_s},
         SliderCase{"SizeFromSixTenths", full, stripSizeKey.toString(), 20, 0, size, 0.6, u"60%"_s},
         SliderCase{"SizeToTwoAndSixTenths", full, stripSizeKey.toString(), 20, 20, size, 2.6, u"260%"_s},
         SliderCase{"SpacingFromOneAndATenth", full, stripSpacingKey.toString(), 9, 0, spacing, 1.1, u"1.1"_s},
@@ -255,15 +256,15 @@ TEST_P(StripCardCounterTest, StepsByOneWithinItsRange)
     EXPECT_EQ(part<DeskStepper>(stripWordsCountKey(c.before))->label(), QString::number(c.after));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counters, StripCardCounterTest,
-    ::testing::Values(CounterCase{"BeforeUp", true, 6, true, true, 7},
-                      CounterCase{"BeforeAtNothingCannotGoDown", true, 0, false, false, 0},
-                      CounterCase{"BeforeAtMostCannotGoUp", true, 30, true, false, 30},
-                      CounterCase{"AfterDown", false, 5, false, true, 4},
-                      CounterCase{"AfterAtMostCannotGoUp", false, 60, true, false, 60},
-                      CounterCase{"AfterUpToItsMost", false, 59, true, true, 60}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Counters, StripCardCounterTest,
+                         ::testing::Values(CounterCase{"BeforeUp", true, 6, true, true, 7},
+                                           CounterCase{"BeforeAtNothingCannotGoDown", true, 0, false, false,
+                                                       0},
+                                           CounterCase{"BeforeAtMostCannotGoUp", true, 30, true, false, 30},
+                                           CounterCase{"AfterDown", false, 5, false, true, 4},
+                                           CounterCase{"AfterAtMostCannotGoUp", false, 60, true, false, 60},
+                                           CounterCase{"AfterUpToItsMost", false, 59, true, true, 60}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(StripSettingsCardTest, ParagraphModeHidesTheCountersAndSubtitlesBringsThemBack)
 {
@@ -383,9 +384,10 @@ TEST_P(StripCardLanguageTest, AChipStoresItsVersionForTheDevice)
 INSTANTIATE_TEST_SUITE_P(
     Versions, StripCardLanguageTest,
     ::testing::Values(LanguageCase{"ADevicesVersion", full, u"strip-language-de"_s, full, u"de"_s},
-                      LanguageCase{"ADevicesOriginal", full, u"strip-language-original"_s, full, std::nullopt},
-                      LanguageCase{"ThisComputersOriginalUnderItsOwnKey", thisDevice, u"strip-language-original"_s,
-                                   u"this-computer"_s, std::nullopt}),
+                      LanguageCase{"ADevicesOriginal", full, u"strip-language-original"_s, full,
+                                   std::nullopt},
+                      LanguageCase{"ThisComputersOriginalUnderItsOwnKey", thisDevice,
+                                   u"strip-language-original"_s, u"this-computer"_s, std::nullopt}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(StripSettingsCardTest, TheChosenVersionsChipIsSelected)
@@ -426,7 +428,8 @@ TEST_F(StripSettingsCardTest, ARowsLookButtonOpensTheCardOverTheWindow)
     fixture.model->present(ShowModelFixture::script(u"s1"_s));
     QCoreApplication::processEvents();
     const QList<DeviceRow> rows = fixture.model->rows();
-    const auto row = std::find_if(rows.cbegin(), rows.cend(), [](const DeviceRow &r) { return r.id == full; });
+    const auto row = std::find_if(rows.cbegin(), rows.cend(),
+                                  [](const DeviceRow &r) { return r.id == full; });
     ASSERT_NE(row, rows.cend());
     auto *tile = new DeviceRowTile(*row, fixture.model.get(), strings(), true, {}, window.get());
     tile->show();
