@@ -7,7 +7,7 @@
 #include "kestrovale/desk/components/desk_chip.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_modal.h"
-#include "kestrovale/desk/components/desk_segmented.h"
+#include "kestrovale/desk/components/flow_layout.h"
 #include "kestrovale/desk/components/desk_stepper.h"
 #include "kestrovale/desk/components/desk_text_line.h"
 #include "kestrovale/desk/components/desk_toggle.h"
@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -99,13 +100,25 @@ QString stripColorKey(quint32 argb)
 
 StripSettingsCard::StripSettingsCard(QString deviceId, StripLook look, DesktopShowModel *model,
                                      QWidget *parent)
-    : QWidget(parent), m_deviceId(std::move(deviceId)), m_look(std::move(look)), m_model(model)
+    : QWidget(parent), m_deviceId(std::move(deviceId)), m_look(std::move(look)), m_model(model),
+      m_host(parent)
 {
     setObjectName(stripSettingsKey.toString());
     const StripLabels labels = model->stripLookLabels();
     const DeskColors &colors = desk(parent);
 
-    auto *column = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(m_scroll);
+    auto *body = new QWidget(m_scroll);
+    body->setAutoFillBackground(false);
+    m_scroll->setWidget(body);
+    auto *column = new QVBoxLayout(body);
     column->setContentsMargins(22, 20, 22, 18);
     column->setSpacing(14);
     column->addWidget(deskTextLine(labels.title, 15, QFont::DemiBold, colors.text, this));
@@ -184,14 +197,17 @@ StripSettingsCard::StripSettingsCard(QString deviceId, StripLook look, DesktopSh
     colour->addWidget(m_hue);
     column->addWidget(m_colourRow);
 
-    QList<SegmentOption<QString>> styles;
-    for (const QString &style : highlightStyles)
-        styles.append({style, labels.modes.value(style, style), std::nullopt});
-    m_highlight = new DeskSegmented<QString>(
-        styles, m_look.highlight(), [this](QString style) { setLook(m_look.copyWith({.highlight = style})); },
-        false, true, this);
-    m_highlight->setObjectName(stripHighlightKey.toString());
-    column->addWidget(m_highlight);
+    auto *highlights = new QWidget(this);
+    auto *chips = new FlowLayout(highlights, 6);
+    for (const QString &style : highlightStyles) {
+        auto *chip = new DeskChip(
+            labels.modes.value(style, style), false,
+            [this, style] { setLook(m_look.copyWith({.highlight = style})); }, std::nullopt, highlights);
+        chip->setObjectName(stripHighlightKey + style);
+        chips->addWidget(chip);
+        m_highlights.append(chip);
+    }
+    column->addWidget(highlights);
 
     // The strip pad goes here: it shows the strip on one of the screen's
     // displays and hands each placement to `placeStrip`.
@@ -353,7 +369,8 @@ void StripSettingsCard::redraw()
     if (!m_hue->isSliderDown())
         m_hue->showHue(StripHueSlider::hueOf(QColor::fromRgba(m_look.color())));
 
-    m_highlight->setValue(m_look.highlight());
+    for (int at = 0; at < m_highlights.size(); ++at)
+        m_highlights[at]->setSelected(highlightStyles[at] == m_look.highlight());
 
     const bool placeable = full && form && form->stripState && !form->stripState->displays.isEmpty();
     m_padSlot->setVisible(placeable && m_padSlot->layout()->count() > 0);
@@ -361,7 +378,16 @@ void StripSettingsCard::redraw()
     m_overlay->setValue(form && form->overlay);
 
     m_applyAll->setVisible(full && m_model->stripLookHasOthers());
+    updateGeometry();
     adjustSize();
+}
+
+QSize StripSettingsCard::sizeHint() const
+{
+    const QWidget *body = m_scroll->widget();
+    const int wanted = body->sizeHint().expandedTo(body->minimumSizeHint()).height();
+    const int most = m_host ? int(m_host->height() * heightShare) : wanted;
+    return {int(width), most > 0 ? std::min(wanted, most) : wanted};
 }
 
 QCoro::Task<void> showStripLook(QWidget *context, QString deviceId, StripLook look, DesktopShowModel *model)

@@ -5,7 +5,6 @@
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_chip.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
-#include "kestrovale/desk/components/desk_segmented.h"
 #include "kestrovale/desk/components/desk_stepper.h"
 #include "kestrovale/desk/components/desk_toggle.h"
 #include "kestrovale/devices/device_row_tile.h"
@@ -136,7 +135,7 @@ TEST_P(StripCardLayoutTest, ShowsOnlyThePartsTheDeviceTakes)
     EXPECT_EQ(shown(stripSnapKey.toString()), c.overlay);
     EXPECT_EQ(shown(stripApplyAllKey.toString()), c.applyAll);
     EXPECT_TRUE(shown(stripOpacityKey.toString()));
-    EXPECT_TRUE(shown(stripHighlightKey.toString()));
+    EXPECT_TRUE(shown(stripHighlightKey + u"plain"_s));
     EXPECT_EQ(part<QSlider>(stripOpacityKey.toString())->maximum(), c.opacitySteps);
 }
 
@@ -317,24 +316,23 @@ TEST_F(StripSettingsCardTest, AColouredLookStartsTheHueAtItsOwnHue)
 TEST_F(StripSettingsCardTest, ChoosingTheSelectedHighlightStoresNothing)
 {
     open(full);
-    auto *highlight = part<DeskSegmented<QString>>(stripHighlightKey.toString());
-    ASSERT_TRUE(highlight);
-    EXPECT_EQ(highlight->value(), u"karaoke"_s);
-    QTest::mouseClick(highlight, Qt::LeftButton, {}, highlight->segmentRect(2).center().toPoint());
+    EXPECT_TRUE(part<DeskChip>(stripHighlightKey + u"karaoke"_s)->selected());
+    tap(stripHighlightKey + u"karaoke"_s);
     EXPECT_EQ(fixture.hub.stripChoiceChanges, 0);
 
-    QTest::mouseClick(highlight, Qt::LeftButton, {}, highlight->segmentRect(3).center().toPoint());
+    tap(stripHighlightKey + u"bionic"_s);
     EXPECT_EQ(fixture.ticks->lookOf(full).highlight(), u"bionic"_s);
     EXPECT_EQ(fixture.hub.stripChoiceChanges, 1);
+    EXPECT_TRUE(part<DeskChip>(stripHighlightKey + u"bionic"_s)->selected());
+    EXPECT_FALSE(part<DeskChip>(stripHighlightKey + u"karaoke"_s)->selected());
 }
 
-TEST_F(StripSettingsCardTest, TheHighlightsAreNamedFromTheLabels)
+TEST_F(StripSettingsCardTest, TheHighlightsAreNamedFromTheLabelsInTheirOrder)
 {
     open(full);
-    auto *highlight = part<DeskSegmented<QString>>(stripHighlightKey.toString());
     QStringList names;
-    for (const SegmentOption<QString> &option : highlight->options())
-        names.append(option.label);
+    for (const QString &style : {u"glow"_s, u"focus"_s, u"karaoke"_s, u"bionic"_s, u"plain"_s})
+        names.append(part<DeskChip>(stripHighlightKey + style)->label());
     EXPECT_EQ(names, (QStringList{u"Glow"_s, u"Focus"_s, u"Karaoke"_s, u"Bold start"_s, u"Plain"_s}));
 }
 

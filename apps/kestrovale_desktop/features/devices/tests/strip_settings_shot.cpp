@@ -10,6 +10,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 using namespace kestrovale;
@@ -20,6 +23,8 @@ namespace {
 struct Stage {
     QString name;
     QString deviceId;
+    /// The card is scrolled to its end.
+    bool atEnd = false;
 };
 
 std::unique_ptr<QWidget> page(bool dark)
@@ -43,8 +48,10 @@ void stage(ShowModelFixture &show)
         if (subtitles)
             show.hub.stripApart.insert(id);
         show.hub.stripStates.insert(
-            id, StripState{.displays = {StripRect{.display = u"main"_s, .width = 1920, .height = 1080}},
-                           .rect = StripRect{.display = u"main"_s, .x = 320, .y = 800, .width = 1280, .height = 150}});
+            id,
+            StripState{
+                .displays = {StripRect{.display = u"main"_s, .width = 1920, .height = 1080}},
+                .rect = StripRect{.display = u"main"_s, .x = 320, .y = 800, .width = 1280, .height = 150}});
     };
     join(u"tablet"_s, u"Studio tablet"_s, true);
     join(u"tv"_s, u"Hall television"_s, false);
@@ -53,10 +60,11 @@ void stage(ShowModelFixture &show)
     show.build().present(ShowModelFixture::script(u"talk"_s, {u"de"_s, u"fr"_s}));
 }
 
-QCoro::Task<void> openCard(QWidget *over, DesktopShowModel *model, QString deviceId, bool &done)
+QCoro::Task<void> openCard(QWidget *over, DesktopShowModel *model, Stage stage, bool &done)
 {
-    const StripLook look = StripLook().copyWith({.highlight = u"glow"_s, .color = 0xFFFFE066, .wordsAfter = 3});
-    const auto showing = showStripLook(over, std::move(deviceId), look, model);
+    const StripLook look = StripLook().copyWith(
+        {.highlight = u"glow"_s, .color = 0xFFFFE066, .wordsAfter = 3});
+    const auto showing = showStripLook(over, stage.deviceId, look, model);
     co_await showing;
     done = true;
 }
@@ -69,24 +77,39 @@ int main(int argc, char **argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     ShowModelFixture show;
     stage(show);
-    QCoreApplication::processEvents();
-    const Stage stages[] = {{u"full"_s, u"tablet"_s}, {u"reduced"_s, u"tv"_s}};
+    // Let the staged choices reach the disk now: a write still on its way
+    // when the fixture goes would wake a wait that has already ended.
+    for (int round = 0; round < 3; ++round) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+    const Stage stages[] = {{u"full"_s, u"tablet"_s},
+                            {u"full-end"_s, u"tablet"_s, true},
+                            {u"reduced"_s, u"tv"_s}};
     DesktopShowModel *model = show.model.get();
 
     if (folder.isEmpty())
         return kestrovale::testing::showCard(app, page(false), [&](QWidget *over, bool &done) {
-            return openCard(over, model, stages[0].deviceId, done);
+            return openCard(over, model, stages[0], done);
         });
 
     QDir().mkpath(folder);
     int status = 0;
     for (const Stage &each : stages) {
         for (const bool dark : {false, true}) {
-            const QString file
-                = folder + u"/strip-settings-"_s + each.name + (dark ? u"-dark.png"_s : u"-light.png"_s);
-            if (!kestrovale::testing::shootCard(app, page(dark), file, [&](QWidget *over, bool &done) {
-                    return openCard(over, model, each.deviceId, done);
-                }))
+            const QString file = folder + u"/strip-settings-"_s + each.name
+                + (dark ? u"-dark.png"_s : u"-light.png"_s);
+            const auto toEnd = [&each](QWidget *over) {
+                if (!each.atEnd)
+                    return;
+                for (QScrollArea *scroll : over->findChildren<QScrollArea *>())
+                    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                QCoreApplication::processEvents();
+            };
+            if (!kestrovale::testing::shootCard(
+                    app, page(dark), file,
+                    [&](QWidget *over, bool &done) { return openCard(over, model, each, done); }, 1200,
+                    toEnd))
                 status = 1;
         }
     }

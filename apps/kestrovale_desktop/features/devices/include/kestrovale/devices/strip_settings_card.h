@@ -16,6 +16,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace kestrovale {
@@ -24,8 +25,6 @@ class DeskButton;
 class DeskChip;
 class DeskStepper;
 class DeskToggle;
-template <typename T>
-class DeskSegmented;
 class StripHueSlider;
 class StripSliderRow;
 class StripSwatch;
@@ -44,10 +43,13 @@ class StripSettingsCard final : public QWidget
 
 public:
     static constexpr double width = 420;
+    /// The share of the window's height the card may take before it scrolls.
+    static constexpr double heightShare = 0.9;
     /// The text colours offered, white first.
     static constexpr std::array<quint32, 5> swatches{0xFFFFFFFF, 0xFFFFE066, 0xFF8BE9FD, 0xFF9BE28A,
                                                      0xFFFF8FAB};
 
+    /// `parent`: the window the card lies over, whose height bounds it.
     StripSettingsCard(QString deviceId, StripLook look, DesktopShowModel *model, QWidget *parent = nullptr);
 
     const StripLook &look() const { return m_look; }
@@ -58,6 +60,9 @@ public:
     /// Stops listening to the model: the card is going.
     void closing();
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 private:
     void setLook(const StripLook &look);
     void redraw();
@@ -65,7 +70,10 @@ private:
 
     QString m_deviceId;
     StripLook m_look;
+    QScrollArea *m_scroll;
     QPointer<DesktopShowModel> m_model;
+    /// The window the card lies over, whose height bounds it.
+    QPointer<QWidget> m_host;
     bool m_snap = true;
     QList<VersionOption> m_shownVersions;
     std::optional<QString> m_shownVersion;
@@ -85,7 +93,8 @@ private:
     QWidget *m_colourRow;
     QList<StripSwatch *> m_swatches;
     StripHueSlider *m_hue;
-    DeskSegmented<QString> *m_highlight;
+    /// In the order glow, focus, karaoke, bionic, plain.
+    QList<DeskChip *> m_highlights;
     QWidget *m_padSlot;
     QWidget *m_overlayRow;
     DeskToggle *m_snapToggle;
@@ -107,8 +116,8 @@ inline constexpr QStringView stripOpacityKey = u"strip-look-opacity";
 inline constexpr QStringView stripSizeKey = u"strip-look-size";
 inline constexpr QStringView stripSpacingKey = u"strip-look-spacing";
 inline constexpr QStringView stripHueKey = u"strip-look-hue";
-/// The highlight styles, one segment each.
-inline constexpr QStringView stripHighlightKey = u"strip-look-highlight";
+/// Followed by the highlight style, one chip each.
+inline constexpr QStringView stripHighlightKey = u"strip-look-";
 inline constexpr QStringView stripPadKey = u"strip-pad";
 inline constexpr QStringView stripSnapKey = u"strip-snap";
 inline constexpr QStringView stripOverlayKey = u"strip-overlay";
