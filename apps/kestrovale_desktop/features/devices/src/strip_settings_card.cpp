@@ -12,6 +12,7 @@
 #include "kestrovale/desk/components/desk_text_line.h"
 #include "kestrovale/desk/components/desk_toggle.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
+#include "kestrovale/devices/strip_pad.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -99,9 +100,9 @@ QString stripColorKey(quint32 argb)
 }
 
 StripSettingsCard::StripSettingsCard(QString deviceId, StripLook look, DesktopShowModel *model,
-                                     QWidget *parent)
+                                     QWidget *parent, std::shared_ptr<TimerSource> timers)
     : QWidget(parent), m_deviceId(std::move(deviceId)), m_look(std::move(look)), m_model(model),
-      m_host(parent)
+      m_host(parent), m_timers(std::move(timers))
 {
     setObjectName(stripSettingsKey.toString());
     const StripLabels labels = model->stripLookLabels();
@@ -209,10 +210,8 @@ StripSettingsCard::StripSettingsCard(QString deviceId, StripLook look, DesktopSh
     }
     column->addWidget(highlights);
 
-    // The strip pad goes here: it shows the strip on one of the screen's
-    // displays and hands each placement to `placeStrip`.
+    // The strip pad is made once the screen reports a display to show.
     m_padSlot = new QWidget(this);
-    m_padSlot->setObjectName(stripPadKey.toString());
     new QVBoxLayout(m_padSlot);
     m_padSlot->layout()->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_padSlot);
@@ -229,6 +228,8 @@ StripSettingsCard::StripSettingsCard(QString deviceId, StripLook look, DesktopSh
     m_snapToggle->setOnChanged([this](bool on) {
         m_snap = on;
         m_snapToggle->setValue(on);
+        if (m_pad)
+            m_pad->setSnap(on);
     });
     switches->addWidget(m_snapToggle);
     switches->addStretch(1);
@@ -373,19 +374,37 @@ void StripSettingsCard::redraw()
         m_highlights[at]->setSelected(highlightStyles[at] == m_look.highlight());
 
     const bool placeable = full && form && form->stripState && !form->stripState->displays.isEmpty();
-    m_padSlot->setVisible(placeable && m_padSlot->layout()->count() > 0);
+    if (placeable && !m_pad) {
+        m_pad = new StripPad(
+            *form->stripState, m_snap,
+            [this](const StripRect &rect) {
+                if (m_model)
+                    m_model->placeStrip(m_deviceId, rect);
+            },
+            m_timers, StripPlacing::defaultSendInterval, m_padSlot);
+        m_pad->setObjectName(stripPadKey.toString());
+        m_padSlot->layout()->addWidget(m_pad);
+    } else if (placeable) {
+        m_pad->setStripState(*form->stripState);
+    }
+    m_padSlot->setVisible(placeable);
     m_overlayRow->setVisible(placeable);
     m_overlay->setValue(form && form->overlay);
 
     m_applyAll->setVisible(full && m_model->stripLookHasOthers());
+    // The modal card sizes this one and clips it to its corners: resizing
+    // here would leave the clip behind. Rows hidden before the card is first
+    // shown do not tell the layout themselves.
+    m_scroll->widget()->layout()->invalidate();
     updateGeometry();
-    adjustSize();
 }
 
 QSize StripSettingsCard::sizeHint() const
 {
     const QWidget *body = m_scroll->widget();
-    const int wanted = body->sizeHint().expandedTo(body->minimumSizeHint()).height();
+    // The highlight chips wrap: the height is the one at the card's width.
+    const int wanted = body->hasHeightForWidth() ? body->heightForWidth(int(width))
+                                                 : body->sizeHint().height();
     const int most = m_host ? int(m_host->height() * heightShare) : wanted;
     return {int(width), most > 0 ? std::min(wanted, most) : wanted};
 }

@@ -9,6 +9,7 @@
 #include "kestrovale/desk/components/desk_toggle.h"
 #include "kestrovale/devices/device_row_tile.h"
 #include "kestrovale/devices/form_switch.h"
+#include "kestrovale/devices/strip_pad.h"
 #include "kestrovale/devices/strip_settings_card.h"
 #include "show_list_testing.h"
 #include "strip_look_controls.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 using namespace kestrovale;
 using namespace kestrovale::testing;
@@ -77,7 +79,7 @@ public:
             fixture.model->present(ShowModelFixture::script(u"s1"_s, {u"de"_s}));
             QCoreApplication::processEvents();
         }
-        card = new StripSettingsCard(id, look, fixture.model.get(), window.get());
+        card = new StripSettingsCard(id, look, fixture.model.get(), window.get(), fixture.clock);
         card->show();
         return card;
     }
@@ -162,6 +164,59 @@ TEST_F(StripSettingsCardTest, ASingleStripHasNoApplyToAll)
     fixture.settings.thisStrip.reset();
     open(full);
     EXPECT_FALSE(shown(stripApplyAllKey.toString()));
+}
+
+// Placing through the pad.
+
+const StripState twoDisplays{
+    .displays = {StripRect{.display = u"wide"_s, .width = 1920, .height = 1080},
+                 StripRect{.display = u"tall"_s, .width = 1080, .height = 1920}},
+    .rect = StripRect{.display = u"wide"_s, .x = 660, .y = 800, .width = 600, .height = 150}};
+
+struct PlaceCase {
+    const char *name;
+    QString id;
+};
+
+class StripCardPlaceTest : public StripSettingsCardTest, public ::testing::WithParamInterface<PlaceCase>
+{};
+
+TEST_P(StripCardPlaceTest, TheStripPadsPlacementReachesTheDevicesStrip)
+{
+    const PlaceCase &c = GetParam();
+    fixture.strip.state = twoDisplays;
+    fixture.hub.stripStates.insert(full, twoDisplays);
+    open(c.id);
+    ASSERT_TRUE(shown(stripPadKey.toString()));
+
+    tap(stripPadDisplayKeyPrefix + u"tall"_s);
+
+    // The pad keeps the strip's size on the other display, at its place
+    // as far as that display allows.
+    const StripRect sent{.display = u"tall"_s, .x = 480, .y = 800, .width = 600, .height = 150};
+    if (c.id == thisDevice) {
+        EXPECT_EQ(fixture.strip.places, QList<StripRect>{sent});
+        EXPECT_TRUE(fixture.hub.stripPlaces.isEmpty());
+    } else {
+        ASSERT_EQ(fixture.hub.stripPlaces.size(), 1);
+        EXPECT_EQ(fixture.hub.stripPlaces.front(), std::make_pair(c.id, sent));
+        EXPECT_TRUE(fixture.strip.places.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, StripCardPlaceTest,
+                         ::testing::Values(PlaceCase{"ThisComputersStripWindow", thisDevice},
+                                           PlaceCase{"AScreenDevice", full}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(StripSettingsCardTest, TheSnapToggleReachesThePad)
+{
+    open(full);
+    auto *pad = part<StripPad>(stripPadKey.toString());
+    ASSERT_TRUE(pad);
+    EXPECT_TRUE(pad->placing().snap());
+    tap(stripSnapKey.toString());
+    EXPECT_FALSE(pad->placing().snap());
 }
 
 // Every slider: its steps, and the look a step gives.

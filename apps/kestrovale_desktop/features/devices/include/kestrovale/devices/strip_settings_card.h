@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/timer_source.h"
 #include "kestrovale/devices/desktop_show_model.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/session/strip_look.h"
@@ -13,6 +14,7 @@
 #include <QCoroTask>
 
 #include <array>
+#include <memory>
 
 class QHBoxLayout;
 class QLabel;
@@ -26,6 +28,7 @@ class DeskChip;
 class DeskStepper;
 class DeskToggle;
 class StripHueSlider;
+class StripPad;
 class StripSliderRow;
 class StripSwatch;
 
@@ -49,8 +52,10 @@ public:
     static constexpr std::array<quint32, 5> swatches{0xFFFFFFFF, 0xFFFFE066, 0xFF8BE9FD, 0xFF9BE28A,
                                                      0xFFFF8FAB};
 
-    /// `parent`: the window the card lies over, whose height bounds it.
-    StripSettingsCard(QString deviceId, StripLook look, DesktopShowModel *model, QWidget *parent = nullptr);
+    /// `parent`: the window the card lies over, whose height bounds it;
+    /// `timers`: the strip pad's throttle and hold.
+    StripSettingsCard(QString deviceId, StripLook look, DesktopShowModel *model, QWidget *parent = nullptr,
+                      std::shared_ptr<TimerSource> timers = TimerSource::system());
 
     const StripLook &look() const { return m_look; }
     bool snap() const { return m_snap; }
@@ -70,10 +75,11 @@ private:
 
     QString m_deviceId;
     StripLook m_look;
-    QScrollArea *m_scroll;
     QPointer<DesktopShowModel> m_model;
     /// The window the card lies over, whose height bounds it.
     QPointer<QWidget> m_host;
+    std::shared_ptr<TimerSource> m_timers;
+    QScrollArea *m_scroll;
     bool m_snap = true;
     QList<VersionOption> m_shownVersions;
     std::optional<QString> m_shownVersion;
@@ -96,6 +102,7 @@ private:
     /// In the order glow, focus, karaoke, bionic, plain.
     QList<DeskChip *> m_highlights;
     QWidget *m_padSlot;
+    StripPad *m_pad = nullptr;
     QWidget *m_overlayRow;
     DeskToggle *m_snapToggle;
     DeskToggle *m_overlay;
