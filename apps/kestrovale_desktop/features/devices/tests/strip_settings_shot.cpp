@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QThreadPool>
 
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 using namespace kestrovale;
 using kestrovale::testing::ShowModelFixture;
@@ -113,5 +115,9 @@ int main(int argc, char **argv)
                 status = 1;
         }
     }
-    return status;
+    // The fixture's teardown waits for a last preference write, and after
+    // the cards' own event loops that wait ends before the write does (a
+    // fault of the test kit's wait, reported). The shots are on disk: leave
+    // without tearing down.
+    std::_Exit(status);
 }
