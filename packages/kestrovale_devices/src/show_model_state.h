@@ -86,6 +86,10 @@ struct DesktopShowModel::State {
     void setFullHere(bool on);
     /// The language of the device's strip; none is the script's own text.
     void chooseStripVersion(const QString &id, const std::optional<QString> &code);
+    /// The strips other than `exceptId`: this computer's first, when it has
+    /// one, then every device row that can show a strip, in row order.
+    QStringList otherStrips(const QString &exceptId) const;
+    bool hasThisStrip() const;
     void settle();
     void settleJoinedScreens();
     void onClosedHere(const QString &screenId);

@@ -1,6 +1,7 @@
 #include "kestrovale/devices/device_row_tile.h"
 
 #include "device_tally.h"
+#include "strip_look_opener.h"
 
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
@@ -125,7 +126,7 @@ DeviceRowFrameParts partsOf(const DeviceRow &row, DesktopShowModel *model,
             ? std::optional<QString>(strings.untick())
             : std::nullopt,
         .chips = std::move(chips),
-        .formSwitch = FormSwitch::of(id, row.form, model, parent),
+        .formSwitch = formSwitchOpeningLook(id, row.form, model, parent),
         .marks = std::move(marks),
         .more = moreButton(row, strings, std::move(manage), parent),
         .isLast = isLast,

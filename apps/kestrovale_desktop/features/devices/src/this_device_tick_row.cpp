@@ -1,6 +1,7 @@
 #include "kestrovale/devices/this_device_tick_row.h"
 
 #include "device_tally.h"
+#include "strip_look_opener.h"
 
 #include "kestrovale/design/controls/help_label.h"
 #include "kestrovale/devices/desktop_show_model.h"
@@ -44,7 +45,7 @@ DeviceRowFrameParts partsOf(const ThisDeviceRow &row, DesktopShowModel *model,
         .onTick = [model, shownHere] { model->setThisDeviceReads(!shownHere); },
         .tickLabel = row.tickLabel,
         .chips = std::move(chips),
-        .formSwitch = FormSwitch::of(thisDevice, model->thisDeviceForm(), model, parent),
+        .formSwitch = formSwitchOpeningLook(thisDevice, model->thisDeviceForm(), model, parent),
         .marks = std::move(marks),
         .isLast = true,
     };

@@ -157,6 +157,27 @@ public:
     void chooseVoiceSource(const QString &id, const std::optional<QString> &inputId = std::nullopt);
     /// Opens the actions of the device.
     void manage(const QString &id);
+
+    // The strip of one device.
+    /// The form the strip settings of the device read: this computer's
+    /// form for "this-device" (none without one), else the device's form
+    /// judged by whether it announced a strip rather than by whether it is
+    /// connected, so that it never carries a note and a device that has not
+    /// announced one counts as full.
+    std::optional<DeviceForm> stripFormOf(const QString &id) const;
+    /// At least two strips exist in the show, this computer's included.
+    bool stripLookHasOthers() const;
+    /// Stores the look for the device; a device other than this computer
+    /// is sent its strip again.
+    void chooseStripLook(const QString &id, const StripLook &look);
+    void setStripOverlay(const QString &id, bool on);
+    /// Moves the device's strip. Nothing is told: the move comes back as
+    /// the screen's next strip state.
+    void placeStrip(const QString &id, const StripRect &rect);
+    /// None is the script's own text, stored as the empty code.
+    void chooseStripVersion(const QString &id, const std::optional<QString> &code);
+    /// Gives every other strip of the show the device's look.
+    void applyStripLookToAll(const QString &id);
     /// Opens the help on leading the read from the editor.
     void explainThisDevice();
     void addDevice();

@@ -70,6 +70,9 @@ public:
     /// Sends strips and versions to the members again after a choice changed.
     virtual void stripChoiceChanged() = 0;
     virtual void syncVersions() = 0;
+    /// Moves the strip of a connected member that sets its strip apart;
+    /// a placement for any other device is dropped.
+    virtual void placeStrip(const QString &memberId, const StripRect &rect) = 0;
 
     // The known-devices store.
     /// The store has finished its first read.

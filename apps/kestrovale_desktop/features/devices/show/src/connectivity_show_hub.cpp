@@ -123,6 +123,11 @@ void ConnectivityShowHub::syncVersions()
     m_hub.syncVersions();
 }
 
+void ConnectivityShowHub::placeStrip(const QString &memberId, const StripRect &rect)
+{
+    m_hub.placeStrip(memberId, rect);
+}
+
 bool ConnectivityShowHub::knownDevicesLoaded() const
 {
     return m_store.isLoaded();

@@ -239,4 +239,21 @@ TEST_F(ShowOverLoopbackTest, AJoinedScreenIsSentItsNewFormAndItsNewVersionOnceEa
     EXPECT_EQ(hubs.hub->members()[0].deviceId, studioScreen);
 }
 
+TEST_F(ShowOverLoopbackTest, APlacementReachesAJoinedStripScreenAsOneMessage)
+{
+    ASSERT_TRUE(startOnBoth());
+    Received<StripPlace> places(*screen);
+    screen->sendMedia(ScreenCapabilities{
+        .caps = {DeviceCapability::strip, DeviceCapability::stripSubtitles}});
+    ASSERT_TRUE(hubs.stepUntil([&] { return hubs.hub->setsStripApart(studioScreen); }));
+    const StripRect low{.display = u"main"_s, .x = 40, .y = 700, .width = 900, .height = 140};
+
+    model().placeStrip(studioScreen, low);
+
+    ASSERT_TRUE(hubs.stepUntil([&] { return !places.messages.isEmpty(); }));
+    hubs.stepUntil([] { return true; });
+    ASSERT_EQ(places.messages.size(), 1);
+    EXPECT_EQ(places.messages[0].rect, low);
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace kestrovale::testing {
 
@@ -57,6 +58,8 @@ public:
     QStringList reconnectAsks;
     int stripChoiceChanges = 0;
     int versionSyncs = 0;
+    /// Every placement asked for, with the member it was for.
+    QList<std::pair<QString, StripRect>> stripPlaces;
 
     void touch() { Q_EMIT changed(); }
     /// A member of the hosted session with the given role.
@@ -90,6 +93,10 @@ public:
     std::optional<VoiceInputs> voiceInputsOf(const QString &deviceId) const override;
     void stripChoiceChanged() override { ++stripChoiceChanges; }
     void syncVersions() override { ++versionSyncs; }
+    void placeStrip(const QString &memberId, const StripRect &rect) override
+    {
+        stripPlaces.append({memberId, rect});
+    }
     bool knownDevicesLoaded() const override { return storeLoaded; }
     bool holdsHostToken(const QString &deviceId) const override { return hostTokens.contains(deviceId); }
     std::optional<RememberedVoiceInputs> lastVoiceInputsOf(const QString &deviceId) const override;

@@ -41,6 +41,7 @@ public:
     std::optional<VoiceInputs> voiceInputsOf(const QString &deviceId) const override;
     void stripChoiceChanged() override;
     void syncVersions() override;
+    void placeStrip(const QString &memberId, const StripRect &rect) override;
 
     bool knownDevicesLoaded() const override;
     /// The store keeps a token this computer issued to the device; a
