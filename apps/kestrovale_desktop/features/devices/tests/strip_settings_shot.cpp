@@ -14,8 +14,6 @@
 #include <QScrollBar>
 #include <QThreadPool>
 
-#include <cstdlib>
-
 using namespace Qt::StringLiterals;
 using namespace kestrovale;
 using kestrovale::testing::ShowModelFixture;
@@ -115,9 +113,5 @@ int main(int argc, char **argv)
                 status = 1;
         }
     }
-    // The fixture's teardown waits for a last preference write, and after
-    // the cards' own event loops that wait ends before the write does (a
-    // fault of the test kit's wait, reported). The shots are on disk: leave
-    // without tearing down.
-    std::_Exit(status);
+    return status;
 }

@@ -3,6 +3,8 @@
 #include "kestrovale/engine/channel_endpoint.h"
 #include "kestrovale/engine/method_channel.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -68,24 +70,58 @@ private:
 /// Lets everything already posted run, and what it posts in turn.
 void drainEvents();
 
+/// A wait for a task to end, held apart from the frame that waits, so that
+/// nothing of the task ever reaches a frame that is gone.
+struct TaskWait {
+    QEventLoop loop;
+    bool done = false;
+
+    void end()
+    {
+        done = true;
+        loop.quit();
+    }
+    /// Runs the event loop until `end`. Once the application's own loop has
+    /// been quit, Qt ends every new event loop at once (where
+    /// `QCoro::waitFor` would return with the task still running): events
+    /// are then taken a pass at a time.
+    void run()
+    {
+        while (!done) {
+            if (loop.exec() == -1)
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+    }
+};
+
 /// Runs the event loop until the task ends and gives its result; unlike
 /// `QCoro::waitFor` it takes results that have no default value.
 template <typename T>
 T resultOf(QCoro::Task<T> task)
 {
-    std::optional<T> result;
-    auto keep = [](QCoro::Task<T> running, std::optional<T> &into) -> QCoro::Task<void> {
-        T value = co_await running;
-        into.emplace(std::move(value));
+    struct Wait : TaskWait {
+        std::optional<T> result;
     };
-    auto waiting = keep(std::move(task), result);
-    QCoro::waitFor(waiting);
-    return std::move(*result);
+    auto wait = std::make_shared<Wait>();
+    auto keep = [](QCoro::Task<T> running, std::shared_ptr<Wait> into) -> QCoro::Task<void> {
+        T value = co_await running;
+        into->result.emplace(std::move(value));
+        into->end();
+    };
+    auto kept = keep(std::move(task), wait);
+    wait->run();
+    return std::move(*wait->result);
 }
 
 inline void resultOf(QCoro::Task<void> task)
 {
-    QCoro::waitFor(task);
+    auto wait = std::make_shared<TaskWait>();
+    auto keep = [](QCoro::Task<void> running, std::shared_ptr<TaskWait> into) -> QCoro::Task<void> {
+        co_await running;
+        into->end();
+    };
+    auto kept = keep(std::move(task), wait);
+    wait->run();
 }
 
 } // namespace kestrovale::testing
