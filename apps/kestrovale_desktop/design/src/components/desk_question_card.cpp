@@ -1,11 +1,13 @@
 #include "kestrovale/desk/components/desk_text_line.h"
 #include "kestrovale/desk/components/desk_question_card.h"
 
+#include "kestrovale/core/one_shot.h"
 #include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/end_aligned_wrap_layout.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -42,6 +44,20 @@ QWidget *deskQuestionCard(QWidget *context, const DeskQuestion &question, const 
 
     content->setFixedWidth(int(question.width));
     return new DeskModalCard(content, question.width);
+}
+
+QCoro::Task<bool> askDeskQuestion(QWidget *context, DeskQuestion question)
+{
+    const auto answer = QueuedOneShot<bool>::make(QCoreApplication::instance());
+    DeskModalOverlay *overlay = showDeskModal<bool>(
+        context,
+        [context, question = std::move(question)](const DeskModalRoute<bool> &route) {
+            return deskQuestionCard(context, question, route);
+        },
+        [answer](std::optional<bool> given) { answer->complete(given.value_or(false)); });
+    QObject::connect(overlay, &QObject::destroyed, [answer] { answer->complete(false); });
+    auto waiting = answer->wait();
+    co_return co_await waiting;
 }
 
 } // namespace kestrovale

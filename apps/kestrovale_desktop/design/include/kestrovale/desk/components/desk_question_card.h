@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QString>
 
+#include <QCoroTask>
+
 #include <optional>
 
 class QWidget;
@@ -28,5 +30,11 @@ struct DeskQuestion {
 /// when the labels run long; decline closes `route` with false, accept with
 /// true. `context` gives the palette.
 QWidget *deskQuestionCard(QWidget *context, const DeskQuestion &question, const DeskModalRoute<bool> &route);
+
+/// Asks `question` in a desk modal over `context` and ends with the answer:
+/// true for accept; false for decline, Escape, or a layer that went without
+/// closing (its window went). The answer comes from the event loop, once the
+/// pressed button has finished its press.
+QCoro::Task<bool> askDeskQuestion(QWidget *context, DeskQuestion question);
 
 } // namespace kestrovale
