@@ -63,16 +63,6 @@ QCoro::Task<VideoPipelineResult<QByteArray>> FfmpegVideoPipeline::run(
     co_return co_await std::move(task);
 }
 
-QString toolPathArgument(const QString &path)
-{
-    return QStringLiteral("file:") + QFileInfo(path).absoluteFilePath();
-}
-
-QString toolTimeArgument(std::chrono::microseconds time)
-{
-    return QString::number(double(time.count()) / 1e6, 'f', 6);
-}
-
 QString findTool(const QString &name)
 {
     const QString folder = QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();

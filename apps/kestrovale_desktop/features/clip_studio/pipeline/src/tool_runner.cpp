@@ -3,6 +3,8 @@
 #include "kestrovale/core/one_shot.h"
 
 #include <QCoro/QCoroProcess>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <sched.h>
@@ -45,13 +47,6 @@ void keepAtMostCores(int cores)
 
 } // namespace
 
-void ToolRunCancel::cancel()
-{
-    m_cancelled = true;
-    if (m_process && m_process->state() != QProcess::NotRunning)
-        m_process->kill();
-}
-
 QCoro::Task<VideoPipelineResult<QByteArray>> runTool(ToolRun run)
 {
     auto process = std::make_unique<QProcess>();
@@ -92,11 +87,16 @@ QCoro::Task<VideoPipelineResult<QByteArray>> runTool(ToolRun run)
     }
     if (!started)
         co_return failure("unsupported", QStringLiteral("ffmpeg is not available on this system"));
-    if (run.cancel) {
-        run.cancel->m_process = process.get();
-        if (run.cancel->isCancelled())
-            process->kill();
-    }
+    // Kills this child by its own handle; cleared before the process goes.
+    if (run.cancel)
+        run.cancel->setStop([child = QPointer<QProcess>(process.get())] {
+            if (child && child->state() != QProcess::NotRunning)
+                child->kill();
+        });
+    const auto forgetting = qScopeGuard([&run] {
+        if (run.cancel)
+            run.cancel->clearStop();
+    });
 
     bool pastDeadline = false;
     QTimer deadline;

@@ -2,6 +2,7 @@
 
 #include "kestrovale/clip_studio/tool_runner.h"
 #include "kestrovale/editor/video_pipeline.h"
+#include "kestrovale/editor/write_arguments.h"
 
 #include <QString>
 
@@ -31,6 +32,22 @@ public:
     /// Decodes the first audio stream twice, once to count its frames and
     /// once to measure them, so that the sound is never held in memory.
     QCoro::Task<VideoPipelineResult<AudioWaveformData>> waveform(QString path, int buckets) override;
+    QCoro::Task<VideoPipelineResult<QString>> trim(QString inputPath, std::chrono::microseconds start,
+                                                   std::chrono::microseconds end, QString outputPath,
+                                                   std::shared_ptr<ToolRunCancel> cancel) override;
+    QCoro::Task<VideoPipelineResult<QString>> exportClip(QString inputPath, std::chrono::microseconds start,
+                                                         std::chrono::microseconds end, QString outputPath,
+                                                         QList<BurnCaption> captions,
+                                                         std::shared_ptr<ToolRunCancel> cancel) override;
+    QCoro::Task<VideoPipelineResult<QString>> exportSequence(SequenceExport request,
+                                                             std::shared_ptr<ToolRunCancel> cancel) override;
+
+    /// "subtitles=filename=" and the path escaped for the filter graph.
+    static QString subtitlesFilter(const QString &path);
+    /// A filter option value escaped for both levels of ffmpeg's filter
+    /// parser: "\", "'" and ":" for the option, then "\", "'", ",", ";",
+    /// "[" and "]" for the graph.
+    static QString escapeFilterValue(const QString &text);
 
     const QString &ffmpegPath() const { return m_settings.ffmpegPath; }
     const QString &ffprobePath() const { return m_settings.ffprobePath; }
@@ -48,11 +65,5 @@ QString findTool(const QString &name);
 
 /// A pipeline whose tools are found by `findTool`, once, now.
 std::unique_ptr<FfmpegVideoPipeline> createDesktopVideoPipeline();
-
-/// A path as a tool argument: absolute and behind "file:", so that "-x.mp4"
-/// is no option and "a:b.mov" no protocol.
-QString toolPathArgument(const QString &path);
-/// Seconds with six decimals in any locale: 1.5 s is "1.500000".
-QString toolTimeArgument(std::chrono::microseconds time);
 
 } // namespace kestrovale

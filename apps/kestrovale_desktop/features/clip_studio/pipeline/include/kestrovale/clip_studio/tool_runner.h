@@ -1,10 +1,10 @@
 #pragma once
 
+#include "kestrovale/editor/tool_run_cancel.h"
 #include "kestrovale/editor/video_pipeline_exception.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -17,23 +17,6 @@
 #include <optional>
 
 namespace kestrovale {
-
-struct ToolRun;
-
-/// Kills one tool run's child by its own handle, never by a name.
-class ToolRunCancel
-{
-public:
-    /// Kills the child when it runs; a run handed this after the call is
-    /// killed as soon as it starts.
-    void cancel();
-    bool isCancelled() const { return m_cancelled; }
-
-private:
-    friend QCoro::Task<VideoPipelineResult<QByteArray>> runTool(ToolRun run);
-    QPointer<QProcess> m_process;
-    bool m_cancelled = false;
-};
 
 /// One run of a tool program.
 struct ToolRun {
