@@ -52,12 +52,14 @@ QStringList channelCountArguments(const QString &path)
 } // namespace
 
 QCoro::Task<VideoPipelineResult<QByteArray>> FfmpegVideoPipeline::run(
-    QString program, QStringList arguments, std::function<void(QByteArrayView)> onOutput)
+    QString program, QStringList arguments, std::function<void(QByteArrayView)> onOutput,
+    std::shared_ptr<ToolRunCancel> cancel)
 {
     // Every task is named before it is awaited: g++ 12 can destroy the
     // temporaries of a co_await operand twice.
     ToolRun toolRun{.program = std::move(program),
                     .arguments = std::move(arguments),
+                    .cancel = std::move(cancel),
                     .onOutput = std::move(onOutput)};
     QCoro::Task<VideoPipelineResult<QByteArray>> task = m_settings.runner(std::move(toolRun));
     co_return co_await std::move(task);
@@ -87,7 +89,14 @@ FfmpegVideoPipeline::FfmpegVideoPipeline(FfmpegVideoPipelineSettings settings)
 
 QCoro::Task<VideoPipelineResult<VideoMetadata>> FfmpegVideoPipeline::probe(QString path)
 {
-    auto running = run(m_settings.ffprobePath, probeArguments(path));
+    auto probing = probeWith(std::move(path), nullptr);
+    co_return co_await std::move(probing);
+}
+
+QCoro::Task<VideoPipelineResult<VideoMetadata>> FfmpegVideoPipeline::probeWith(
+    QString path, std::shared_ptr<ToolRunCancel> cancel)
+{
+    auto running = run(m_settings.ffprobePath, probeArguments(path), {}, std::move(cancel));
     const auto output = co_await std::move(running);
     if (!output)
         co_return output.error();

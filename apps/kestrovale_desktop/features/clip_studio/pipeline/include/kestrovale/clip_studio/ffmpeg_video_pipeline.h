@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/clip_studio/tool_runner.h"
+#include "kestrovale/core/file_system.h"
 #include "kestrovale/editor/video_pipeline.h"
 #include "kestrovale/editor/write_arguments.h"
 
@@ -16,6 +17,8 @@ struct FfmpegVideoPipelineSettings {
     QString ffmpegPath = QStringLiteral("ffmpeg");
     QString ffprobePath = QStringLiteral("ffprobe");
     ToolRunner runner = runTool;
+    /// Where the writes put their results (a faulty one in tests).
+    std::shared_ptr<FileSystem> files = FileSystem::system();
 };
 
 /// The video pipeline over Debian's ffmpeg and ffprobe programs, run as
@@ -53,10 +56,23 @@ public:
     const QString &ffprobePath() const { return m_settings.ffprobePath; }
 
 private:
+    struct CaptionSupportProbe;
+    struct Write;
+
     QCoro::Task<VideoPipelineResult<QByteArray>> run(QString program, QStringList arguments,
-                                                     std::function<void(QByteArrayView)> onOutput = {});
+                                                     std::function<void(QByteArrayView)> onOutput = {},
+                                                     std::shared_ptr<ToolRunCancel> cancel = {});
+    QCoro::Task<VideoPipelineResult<VideoMetadata>> probeWith(QString path,
+                                                              std::shared_ptr<ToolRunCancel> cancel);
+    /// None when this ffmpeg burns captions; the failure otherwise. Asked
+    /// once per pipeline: later callers get the remembered outcome, callers
+    /// during the first run wait for it.
+    QCoro::Task<std::optional<VideoPipelineFailure>> requireCaptionSupport();
+    /// Runs a prepared write, verifies what it wrote and puts it in place.
+    QCoro::Task<VideoPipelineResult<QString>> finishWrite(std::shared_ptr<Write> write);
 
     FfmpegVideoPipelineSettings m_settings;
+    std::shared_ptr<CaptionSupportProbe> m_captionSupport;
 };
 
 /// The tool's path beside the program's own canonical folder when it is
