@@ -2,6 +2,24 @@
 
 namespace kestrovale {
 
+namespace {
+
+// Every special character of the level behind a backslash. All of them are
+// ASCII, so going by UTF-16 units is going by code points.
+QString escaped(const QString &text, QStringView special)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    for (const QChar unit : text) {
+        if (special.contains(unit))
+            out += u'\\';
+        out += unit;
+    }
+    return out;
+}
+
+} // namespace
+
 QString FfmpegVideoPipeline::subtitlesFilter(const QString &path)
 {
     return QStringLiteral("subtitles=filename=") + escapeFilterValue(path);
@@ -9,7 +27,9 @@ QString FfmpegVideoPipeline::subtitlesFilter(const QString &path)
 
 QString FfmpegVideoPipeline::escapeFilterValue(const QString &text)
 {
-    return text; // not yet
+    // The graph parser unescapes first and hands the option parser what is
+    // left, so the option level is escaped first and the graph level over it.
+    return escaped(escaped(text, u"\\':"), u"\\',;[]");
 }
 
 } // namespace kestrovale
