@@ -49,7 +49,9 @@ QCoro::Task<std::optional<VideoPipelineFailure>> FfmpegVideoPipeline::requireCap
         QFuture<void> finished = probe->finished;
         co_await finished;
     }
-    co_return probe->failure;
+    // A copy: QCoro's return_value moves from any non-const lvalue it is
+    // given, which would empty the remembered outcome for the next caller.
+    co_return std::optional<VideoPipelineFailure>(probe->failure);
 }
 
 } // namespace kestrovale

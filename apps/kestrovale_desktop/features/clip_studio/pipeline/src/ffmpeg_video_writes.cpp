@@ -135,7 +135,8 @@ QCoro::Task<VideoPipelineResult<QString>> FfmpegVideoPipeline::exportClip(
     const int frameRate = exportFrameRate(source->fps);
 
     auto asking = requireCaptionSupport();
-    if (auto unsupported = co_await std::move(asking))
+    const std::optional<VideoPipelineFailure> unsupported = co_await std::move(asking);
+    if (unsupported)
         co_return *unsupported;
     auto folder = writeCaptionFolder(*m_settings.files, captions, picture);
     if (!folder)
@@ -212,7 +213,8 @@ QCoro::Task<VideoPipelineResult<QString>> FfmpegVideoPipeline::exportSequence(
     std::unique_ptr<QTemporaryDir> captionFolder;
     if (!request.captions.isEmpty()) {
         auto asking = requireCaptionSupport();
-        if (auto unsupported = co_await std::move(asking))
+        const std::optional<VideoPipelineFailure> unsupported = co_await std::move(asking);
+        if (unsupported)
             co_return *unsupported;
         auto folder = writeCaptionFolder(*m_settings.files, request.captions, plan.picture);
         if (!folder)

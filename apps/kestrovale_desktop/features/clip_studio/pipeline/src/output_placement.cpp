@@ -62,17 +62,13 @@ Result<OutputPlacement, VideoPipelineFailure> OutputPlacement::prepare(std::shar
 }
 
 OutputPlacement::OutputPlacement(std::shared_ptr<FileSystem> files, QString target, QString temporary)
-    : m_files(std::move(files))
-    , m_target(std::move(target))
-    , m_temporary(std::move(temporary))
+    : m_files(std::move(files)), m_target(std::move(target)), m_temporary(std::move(temporary))
 {
 }
 
 OutputPlacement::OutputPlacement(OutputPlacement &&other) noexcept
-    : m_files(std::move(other.m_files))
-    , m_target(std::move(other.m_target))
-    , m_temporary(std::move(other.m_temporary))
-    , m_done(other.m_done)
+    : m_files(std::move(other.m_files)), m_target(std::move(other.m_target)),
+      m_temporary(std::move(other.m_temporary)), m_done(other.m_done)
 {
     other.m_done = true;
 }
@@ -94,8 +90,9 @@ Result<std::optional<qint64>, VideoPipelineFailure> OutputPlacement::temporaryLe
 
 Result<void, VideoPipelineFailure> OutputPlacement::place()
 {
-    const auto renamed
-        = whileShared(*m_files, [&] { return m_files->rename(m_temporary, m_target, RenameMode::replace); });
+    const auto renamed = whileShared(*m_files, [&] {
+        return m_files->rename(m_temporary, m_target, RenameMode::replace);
+    });
     if (!renamed) {
         discard();
         return storage(renamed.error().message());
