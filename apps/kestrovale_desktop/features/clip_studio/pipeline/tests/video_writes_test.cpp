@@ -36,8 +36,8 @@ QStringList lavfi(const char *graph)
     return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QString::fromUtf8(graph)};
 }
 
-const QStringList h264{QStringLiteral("-g"),       QStringLiteral("25"),      QStringLiteral("-c:v"),
-                       QStringLiteral("libx264"),  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+const QStringList h264{QStringLiteral("-g"),      QStringLiteral("25"),       QStringLiteral("-c:v"),
+                       QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
                        QStringLiteral("-preset"), QStringLiteral("ultrafast")};
 const QStringList aacShortest{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")};
 
@@ -61,7 +61,8 @@ QByteArray ffprobe(const QStringList &arguments)
 {
     QProcess tool;
     tool.setStandardInputFile(QProcess::nullDevice());
-    tool.start(QStringLiteral("ffprobe"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + arguments);
+    tool.start(QStringLiteral("ffprobe"),
+               QStringList{QStringLiteral("-v"), QStringLiteral("error")} + arguments);
     EXPECT_TRUE(tool.waitForFinished(-1));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     return tool.readAllStandardOutput();
@@ -70,8 +71,8 @@ QByteArray ffprobe(const QStringList &arguments)
 int frameCount(const QString &path)
 {
     return ffprobe({QStringLiteral("-count_frames"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-                    QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"),
-                    QStringLiteral("default=nw=1:nk=1"), path})
+                    QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
+                    QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"), path})
         .trimmed()
         .toInt();
 }
@@ -119,8 +120,13 @@ QString fileArgument(const QString &path)
 BurnCaption caption(const char *text, std::chrono::microseconds start, std::chrono::microseconds end,
                     CaptionStyleKind kind = CaptionStyleKind::classic, double sizeScale = 1.0)
 {
-    return BurnCaption{.text = QString::fromUtf8(text), .start = start, .end = end, .kind = kind,
-                       .sizeScale = sizeScale, .anchorX = 0.5, .anchorY = 0.5};
+    return BurnCaption{.text = QString::fromUtf8(text),
+                       .start = start,
+                       .end = end,
+                       .kind = kind,
+                       .sizeScale = sizeScale,
+                       .anchorX = 0.5,
+                       .anchorY = 0.5};
 }
 
 class VideoWritesTest : public kestrovale::testing::TestFixture
@@ -129,11 +135,11 @@ public:
     static void SetUpTestSuite()
     {
         suite = new Suite;
-        makeMedia(lavfi("color=c=black:size=320x240:rate=25:duration=3") + lavfi("sine=frequency=440:duration=3")
-                      + h264 + aacShortest,
+        makeMedia(lavfi("color=c=black:size=320x240:rate=25:duration=3")
+                      + lavfi("sine=frequency=440:duration=3") + h264 + aacShortest,
                   suite->path("dark.mp4"));
-        makeMedia(lavfi("testsrc2=size=160x120:rate=30000/1001:duration=1.5") + lavfi("sine=frequency=330:duration=1.5")
-                      + h264 + aacShortest,
+        makeMedia(lavfi("testsrc2=size=160x120:rate=30000/1001:duration=1.5")
+                      + lavfi("sine=frequency=330:duration=1.5") + h264 + aacShortest,
                   suite->path("ntsc.mp4"));
         makeMedia(lavfi("smptebars=size=200x150:rate=30:duration=1") + h264, suite->path("mute.mp4"));
         makeMedia(lavfi("sine=frequency=880:duration=4"), suite->path("music.m4a"));
@@ -169,8 +175,10 @@ protected:
 
     void TearDown() override
     {
-        EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("kv_caps*")}, QDir::AllEntries | QDir::Hidden),
-                  QStringList()) << "no caption folder outlives its write";
+        EXPECT_EQ(
+            QDir(QDir::tempPath()).entryList({QStringLiteral("kv_caps*")}, QDir::AllEntries | QDir::Hidden),
+            QStringList())
+            << "no caption folder outlives its write";
         qunsetenv("KV_FFMPEG_LOG");
         qunsetenv("KV_FFMPEG_WITHOUT_LIBASS");
         qunsetenv("KV_FFMPEG_WRITE");
@@ -228,8 +236,8 @@ protected:
     {
         const QFileInfo info(target);
         const QRegularExpression pattern(
-            QStringLiteral("^file:") + QRegularExpression::escape(info.absolutePath() + u"/."
-                                                                  + info.completeBaseName() + u".kv-")
+            QStringLiteral("^file:")
+            + QRegularExpression::escape(info.absolutePath() + u"/." + info.completeBaseName() + u".kv-")
             + QStringLiteral("[0-9a-z]+") + QRegularExpression::escape(u"." + info.suffix()) + u'$');
         EXPECT_TRUE(pattern.match(argument).hasMatch()) << argument.toStdString();
     }
@@ -237,7 +245,9 @@ protected:
     /// The stand-in found on PATH by its bare name, as on a user's system.
     FfmpegVideoPipelineSettings settings() const
     {
-        return {.ffmpegPath = QStringLiteral("ffmpeg"), .ffprobePath = QStringLiteral("ffprobe"), .files = files};
+        return {.ffmpegPath = QStringLiteral("ffmpeg"),
+                .ffprobePath = QStringLiteral("ffprobe"),
+                .files = files};
     }
 
     QTemporaryDir work;
@@ -262,10 +272,21 @@ TEST_F(VideoWritesTest, TrimCopiesTheStreamsFromAbsolutePathsIntoATemporaryThatR
 
     const auto runs = writeRuns();
     ASSERT_EQ(runs.size(), 1);
-    const QStringList expected{
-        u"-y"_s,  u"-v"_s,     u"error"_s,    u"-ss"_s,      u"0.500000"_s,           u"-i"_s,        fileArgument(suite->path("dark.mp4")),
-        u"-t"_s,  u"1.000000"_s, u"-c"_s,     u"copy"_s,     u"-avoid_negative_ts"_s, u"make_zero"_s, u"-movflags"_s,
-        u"+faststart"_s};
+    const QStringList expected{u"-y"_s,
+                               u"-v"_s,
+                               u"error"_s,
+                               u"-ss"_s,
+                               u"0.500000"_s,
+                               u"-i"_s,
+                               fileArgument(suite->path("dark.mp4")),
+                               u"-t"_s,
+                               u"1.000000"_s,
+                               u"-c"_s,
+                               u"copy"_s,
+                               u"-avoid_negative_ts"_s,
+                               u"make_zero"_s,
+                               u"-movflags"_s,
+                               u"+faststart"_s};
     EXPECT_EQ(runs[0].mid(0, expected.size()), expected);
     ASSERT_EQ(runs[0].size(), expected.size() + 1);
     expectTemporaryFor(runs[0].last(), target);
@@ -285,7 +306,8 @@ TEST_F(VideoWritesTest, TrimCopiesTheStreamsFromAbsolutePathsIntoATemporaryThatR
 TEST_F(VideoWritesTest, AnExportWithoutCaptionsIsTheTrim)
 {
     const QString target = out("plain.mkv");
-    const auto exported = awaitTask(pipeline->exportClip(suite->path("dark.mp4"), 0ms, 1s, target, {}, nullptr));
+    const auto exported = awaitTask(pipeline->exportClip(suite->path("dark.mp4"), 0ms, 1s, target, {},
+                                                         nullptr));
     ASSERT_TRUE(exported) << toString(exported.error()).toStdString();
     const auto runs = writeRuns();
     ASSERT_EQ(runs.size(), 1);
@@ -301,7 +323,8 @@ TEST_F(VideoWritesTest, FastStartFollowsTheTargetsExtensionInAnyCase)
         bool fastStart;
     } rows[] = {{"a.MOV", true}, {"b.mp4", true}, {"c.mkv", false}};
     for (const auto &row : rows) {
-        const auto trimmed = awaitTask(pipeline->trim(suite->path("dark.mp4"), 0ms, 1s, out(row.name), nullptr));
+        const auto trimmed = awaitTask(pipeline->trim(suite->path("dark.mp4"), 0ms, 1s, out(row.name),
+                                                      nullptr));
         ASSERT_TRUE(trimmed) << row.name << ": " << toString(trimmed.error()).toStdString();
         const QStringList run = writeRuns().last();
         EXPECT_EQ(run.contains(u"+faststart"_s), row.fastStart) << row.name;
@@ -313,8 +336,8 @@ TEST_F(VideoWritesTest, ACaptionedExportIsExactToAFrameWithItsCaptionOnlyInItsTi
 {
     const QString target = out("captioned.mp4");
     const QList<BurnCaption> captions{caption("HELLO", 200ms, 600ms, CaptionStyleKind::classic, 4.0)};
-    const auto exported
-        = awaitTask(pipeline->exportClip(suite->path("dark.mp4"), 400ms, 1600ms, target, captions, nullptr));
+    const auto exported = awaitTask(pipeline->exportClip(suite->path("dark.mp4"), 400ms, 1600ms, target,
+                                                         captions, nullptr));
     ASSERT_TRUE(exported) << toString(exported.error()).toStdString();
 
     EXPECT_EQ(frameCount(target), 30) << "1.2 s at 25 frames a second";
@@ -334,22 +357,31 @@ TEST_F(VideoWritesTest, ACaptionedExportRunsTheReEncodeOverItsOwnCaptionFile)
     const QList<BurnCaption> captions{caption(" both ends ", 100ms, 500ms, CaptionStyleKind::clean),
                                       caption("hi {there}", 500ms, 700ms, CaptionStyleKind::word),
                                       caption("one\r\ntwo", 700ms, 800ms), caption("   ", 0ms, 100ms)};
-    const auto exported
-        = awaitTask(pipeline->exportClip(suite->path("ntsc.mp4"), 200ms, 1000ms, target, captions, nullptr));
+    const auto exported = awaitTask(pipeline->exportClip(suite->path("ntsc.mp4"), 200ms, 1000ms, target,
+                                                         captions, nullptr));
     ASSERT_TRUE(exported) << toString(exported.error()).toStdString();
 
     const auto runs = writeRuns();
     ASSERT_EQ(runs.size(), 1);
     const QStringList &run = runs[0];
-    const QStringList start{u"-y"_s, u"-v"_s, u"error"_s, u"-ss"_s, u"0.200000"_s, u"-i"_s,
-                            fileArgument(suite->path("ntsc.mp4")), u"-t"_s, u"0.800000"_s, u"-vf"_s};
+    const QStringList start{u"-y"_s,
+                            u"-v"_s,
+                            u"error"_s,
+                            u"-ss"_s,
+                            u"0.200000"_s,
+                            u"-i"_s,
+                            fileArgument(suite->path("ntsc.mp4")),
+                            u"-t"_s,
+                            u"0.800000"_s,
+                            u"-vf"_s};
     EXPECT_EQ(run.mid(0, start.size()), start);
     const QString filters = run.value(start.size());
-    const QString captionFolderStart
-        = FfmpegVideoPipeline::escapeFilterValue(QFileInfo(QDir::tempPath()).absoluteFilePath() + u"/kv_caps");
+    const QString captionFolderStart = FfmpegVideoPipeline::escapeFilterValue(
+        QFileInfo(QDir::tempPath()).absoluteFilePath() + u"/kv_caps");
     EXPECT_TRUE(filters.startsWith(u"scale=160:120,setsar=1,subtitles=filename="_s + captionFolderStart))
         << filters.toStdString();
-    EXPECT_TRUE(filters.endsWith(FfmpegVideoPipeline::escapeFilterValue(u"/caps.ass"_s))) << filters.toStdString();
+    EXPECT_TRUE(filters.endsWith(FfmpegVideoPipeline::escapeFilterValue(u"/caps.ass"_s)))
+        << filters.toStdString();
     const QStringList rest = QStringList{u"-r"_s, u"30"_s} + encoderArguments()
         + QStringList{u"-movflags"_s, u"+faststart"_s};
     EXPECT_EQ(run.mid(start.size() + 1, rest.size()), rest) << "29.97 frames a second export at 30";
@@ -386,10 +418,20 @@ TEST_F(VideoWritesTest, TwoClipsJoinThroughTheScaledConcatGraph)
 
     const auto runs = writeRuns();
     ASSERT_EQ(runs.size(), 1);
-    const QStringList expected = QStringList{u"-y"_s, u"-v"_s, u"error"_s,
-                                             u"-ss"_s, u"0.000000"_s, u"-t"_s, u"0.500000"_s, u"-i"_s,
+    const QStringList expected = QStringList{u"-y"_s,
+                                             u"-v"_s,
+                                             u"error"_s,
+                                             u"-ss"_s,
+                                             u"0.000000"_s,
+                                             u"-t"_s,
+                                             u"0.500000"_s,
+                                             u"-i"_s,
                                              fileArgument(source),
-                                             u"-ss"_s, u"0.500000"_s, u"-t"_s, u"0.500000"_s, u"-i"_s,
+                                             u"-ss"_s,
+                                             u"0.500000"_s,
+                                             u"-t"_s,
+                                             u"0.500000"_s,
+                                             u"-i"_s,
                                              fileArgument(source),
                                              u"-filter_complex"_s,
                                              u"[0:v]scale=1080:1920,setsar=1,fps=30[v0];"
@@ -399,7 +441,12 @@ TEST_F(VideoWritesTest, TwoClipsJoinThroughTheScaledConcatGraph)
                                              "[v0][v1] concat=n=2:v=1:a=0[vcat];"
                                              "[a0][a1] concat=n=2:v=0:a=1[voice0];"
                                              "[voice0]anull[voice];[voice]anull[aout];[vcat]copy[vout]"_s,
-                                             u"-map"_s, u"[vout]"_s, u"-map"_s, u"[aout]"_s, u"-r"_s, u"30"_s}
+                                             u"-map"_s,
+                                             u"[vout]"_s,
+                                             u"-map"_s,
+                                             u"[aout]"_s,
+                                             u"-r"_s,
+                                             u"30"_s}
         + encoderArguments() + QStringList{u"-movflags"_s, u"+faststart"_s};
     EXPECT_EQ(runs[0].mid(0, expected.size()), expected);
     ASSERT_EQ(runs[0].size(), expected.size() + 1);
@@ -428,10 +475,12 @@ TEST_F(VideoWritesTest, ASequenceOfMixedClipsWithMusicVolumeAndCaptionsHasOnePic
     ASSERT_TRUE(combined) << toString(combined.error()).toStdString();
 
     const QStringList run = writeRuns().value(0);
-    EXPECT_EQ(run.mid(run.indexOf(u"-i"_s, 20), 2), (QStringList{u"-i"_s, fileArgument(suite->path("music.m4a"))}));
+    EXPECT_EQ(run.mid(run.indexOf(u"-i"_s, 20), 2),
+              (QStringList{u"-i"_s, fileArgument(suite->path("music.m4a"))}));
     const QString graph = run.value(run.indexOf(u"-filter_complex"_s) + 1);
-    EXPECT_TRUE(graph.contains(u"[voice0]volume=volume='if(lt(t,1.000000),1.000000,if(lt(t,3.000000),"
-                               "(1.000000+(-0.500000)*(t-1.000000)/2.000000),0.500000))':eval=frame[voice];"_s))
+    EXPECT_TRUE(
+        graph.contains(u"[voice0]volume=volume='if(lt(t,1.000000),1.000000,if(lt(t,3.000000),"
+                       "(1.000000+(-0.500000)*(t-1.000000)/2.000000),0.500000))':eval=frame[voice];"_s))
         << graph.toStdString();
     EXPECT_TRUE(graph.contains(u"[3:a]atrim=0:3.000000,asetpts=PTS-STARTPTS,volume=0.45[music];"_s));
     EXPECT_TRUE(graph.contains(u"[vcat]subtitles=filename="_s));
@@ -465,7 +514,8 @@ TEST_F(VideoWritesTest, MusicThatIsGoneIsPassedOver)
     ASSERT_TRUE(combined) << toString(combined.error()).toStdString();
     const QStringList run = writeRuns().value(0);
     EXPECT_EQ(run.count(u"-i"_s), 1);
-    EXPECT_TRUE(run.value(run.indexOf(u"-filter_complex"_s) + 1).endsWith(u"[voice]anull[aout];[vcat]copy[vout]"_s));
+    EXPECT_TRUE(
+        run.value(run.indexOf(u"-filter_complex"_s) + 1).endsWith(u"[voice]anull[aout];[vcat]copy[vout]"_s));
     const auto metadata = awaitTask(pipeline->probe(request.outputPath));
     ASSERT_TRUE(metadata);
     EXPECT_EQ(metadata->width, 320) << "no size asked: the first clip's";
@@ -474,7 +524,8 @@ TEST_F(VideoWritesTest, MusicThatIsGoneIsPassedOver)
 TEST_F(VideoWritesTest, UnusableSegmentsRefuseTheSequenceBeforeAnythingIsWritten)
 {
     const QString good = suite->path("dark.mp4");
-    const QString closing = u". Restore the files or remove those clips from the timeline, then combine again."_s;
+    const QString closing
+        = u". Restore the files or remove those clips from the timeline, then combine again."_s;
     const struct {
         const char *name;
         QList<SequenceSegment> segments;
@@ -503,10 +554,11 @@ TEST_F(VideoWritesTest, UnusableSegmentsRefuseTheSequenceBeforeAnythingIsWritten
     const QString target = out("refused.mp4");
     writeAll(target, "old");
     for (const auto &row : rows) {
-        const auto combined
-            = awaitTask(pipeline->exportSequence(SequenceExport{.segments = row.segments, .outputPath = target}, nullptr));
+        const auto combined = awaitTask(pipeline->exportSequence(
+            SequenceExport{.segments = row.segments, .outputPath = target}, nullptr));
         ASSERT_FALSE(combined) << row.name;
-        EXPECT_EQ(exceptionOf(combined.error()), (VideoPipelineException{u"clips"_s, row.message})) << row.name;
+        EXPECT_EQ(exceptionOf(combined.error()), (VideoPipelineException{u"clips"_s, row.message}))
+            << row.name;
     }
     const auto empty = awaitTask(pipeline->exportSequence(SequenceExport{.outputPath = target}, nullptr));
     ASSERT_FALSE(empty);
@@ -524,9 +576,11 @@ TEST_F(VideoWritesTest, AFileSystemFaultWhileLookingAtTheSourcesPassesThrough)
         return std::nullopt;
     });
     const auto combined = awaitTask(pipeline->exportSequence(
-        SequenceExport{.segments = {{suite->path("dark.mp4"), 0ms, 1s}}, .outputPath = out("x.mp4")}, nullptr));
+        SequenceExport{.segments = {{suite->path("dark.mp4"), 0ms, 1s}}, .outputPath = out("x.mp4")},
+        nullptr));
     ASSERT_FALSE(combined);
-    EXPECT_TRUE(std::holds_alternative<PassThroughFault>(combined.error())) << toString(combined.error()).toStdString();
+    EXPECT_TRUE(std::holds_alternative<PassThroughFault>(combined.error()))
+        << toString(combined.error()).toStdString();
 }
 
 TEST_F(VideoWritesTest, RefusedRangesLeaveTheOldFile)
@@ -544,8 +598,10 @@ TEST_F(VideoWritesTest, RefusedRangesLeaveTheOldFile)
     } rows[] = {
         {"trim 0 to 0", [&] { return pipeline->trim(source, 0ms, 0ms, target, nullptr); }, trimRange},
         {"trim from -1 ms", [&] { return pipeline->trim(source, -1ms, 1s, target, nullptr); }, trimRange},
-        {"export backwards", [&] { return pipeline->exportClip(source, 2s, 1s, target, captions, nullptr); }, exportRange},
-        {"plain export 0 to 0", [&] { return pipeline->exportClip(source, 0ms, 0ms, target, {}, nullptr); }, exportRange},
+        {"export backwards", [&] { return pipeline->exportClip(source, 2s, 1s, target, captions, nullptr); },
+         exportRange},
+        {"plain export 0 to 0", [&] { return pipeline->exportClip(source, 0ms, 0ms, target, {}, nullptr); },
+         exportRange},
     };
     for (auto &row : rows) {
         const auto written = awaitTask(row.write());
@@ -573,22 +629,30 @@ TEST_F(VideoWritesTest, AnOutputThatIsOneOfTheInputsIsRefusedBeforeAnythingRuns)
         std::function<QCoro::Task<VideoPipelineResult<QString>>()> write;
     } rows[] = {
         {"trim over its source", source, [&] { return pipeline->trim(source, 0ms, 1s, source, nullptr); }},
-        {"trim over a link to it", refusedByLink, [&] { return pipeline->trim(source, 0ms, 1s, refusedByLink, nullptr); }},
+        {"trim over a link to it", refusedByLink,
+         [&] { return pipeline->trim(source, 0ms, 1s, refusedByLink, nullptr); }},
         {"export by another spelling", refusedBySpelling,
          [&] { return pipeline->exportClip(source, 0ms, 1s, refusedBySpelling, captions, nullptr); }},
         {"sequence over a segment", refusedByLink,
-         [&] { return pipeline->exportSequence(
-             SequenceExport{.segments = {{suite->path("ntsc.mp4"), 0ms, 1s}, {source, 0ms, 1s}}, .outputPath = refusedByLink},
-             nullptr); }},
+         [&] {
+             return pipeline->exportSequence(SequenceExport{.segments = {{suite->path("ntsc.mp4"), 0ms, 1s},
+                                                                         {source, 0ms, 1s}},
+                                                            .outputPath = refusedByLink},
+                                             nullptr);
+         }},
         {"sequence over its music", music,
-         [&] { return pipeline->exportSequence(
-             SequenceExport{.segments = {{suite->path("ntsc.mp4"), 0ms, 1s}}, .outputPath = music, .musicPath = music},
-             nullptr); }},
+         [&] {
+             return pipeline->exportSequence(SequenceExport{.segments = {{suite->path("ntsc.mp4"), 0ms, 1s}},
+                                                            .outputPath = music,
+                                                            .musicPath = music},
+                                             nullptr);
+         }},
     };
     for (auto &row : rows) {
         const auto written = awaitTask(row.write());
         ASSERT_FALSE(written) << row.name;
-        EXPECT_EQ(exceptionOf(written.error()), (VideoPipelineException{u"storage"_s, u"cannot write "_s + row.output}))
+        EXPECT_EQ(exceptionOf(written.error()),
+                  (VideoPipelineException{u"storage"_s, u"cannot write "_s + row.output}))
             << row.name;
     }
     EXPECT_EQ(readAll(source), readAll(suite->path("dark.mp4")));
@@ -606,7 +670,8 @@ TEST_F(VideoWritesTest, AFolderThatCannotBeMadeIsAStorageFailure)
     const QString target = out("new/deeper/trim.mp4");
     const auto trimmed = awaitTask(pipeline->trim(suite->path("dark.mp4"), 0ms, 1s, target, nullptr));
     ASSERT_FALSE(trimmed);
-    EXPECT_EQ(exceptionOf(trimmed.error()), (VideoPipelineException{u"storage"_s, u"cannot write "_s + target}));
+    EXPECT_EQ(exceptionOf(trimmed.error()),
+              (VideoPipelineException{u"storage"_s, u"cannot write "_s + target}));
     EXPECT_TRUE(ffmpegRuns().isEmpty());
 }
 
@@ -651,15 +716,18 @@ TEST_F(VideoWritesTest, AResultWithoutPictureOrSoundIsRefusedAndTheOldFileKept)
         std::function<QCoro::Task<VideoPipelineResult<QString>>()> write;
     } rows[] = {
         {"empty", "Trim", [&] { return pipeline->trim(suite->path("dark.mp4"), 0ms, 1s, target, nullptr); }},
-        {"garbage", "Trim", [&] { return pipeline->trim(suite->path("dark.mp4"), 0ms, 1s, target, nullptr); }},
+        {"garbage", "Trim",
+         [&] { return pipeline->trim(suite->path("dark.mp4"), 0ms, 1s, target, nullptr); }},
         {"garbage", "Export",
          [&] {
-             return pipeline->exportClip(suite->path("dark.mp4"), 0ms, 1s, target, {caption("x", 0ms, 1s)}, nullptr);
+             return pipeline->exportClip(suite->path("dark.mp4"), 0ms, 1s, target, {caption("x", 0ms, 1s)},
+                                         nullptr);
          }},
         {"empty", "Combine",
          [&] {
-             return pipeline->exportSequence(
-                 SequenceExport{.segments = {{suite->path("dark.mp4"), 0ms, 1s}}, .outputPath = target}, nullptr);
+             return pipeline->exportSequence(SequenceExport{.segments = {{suite->path("dark.mp4"), 0ms, 1s}},
+                                                            .outputPath = target},
+                                             nullptr);
          }},
     };
     for (const auto &row : rows) {
@@ -667,7 +735,8 @@ TEST_F(VideoWritesTest, AResultWithoutPictureOrSoundIsRefusedAndTheOldFileKept)
         const auto written = awaitTask(row.write());
         ASSERT_FALSE(written) << row.mode << " " << row.label;
         EXPECT_EQ(exceptionOf(written.error()),
-                  (VideoPipelineException{u"empty"_s, QString::fromUtf8(row.label) + u" produced no file."_s}))
+                  (VideoPipelineException{u"empty"_s,
+                                          QString::fromUtf8(row.label) + u" produced no file."_s}))
             << row.mode << " " << row.label;
         EXPECT_EQ(readAll(target), "old");
         EXPECT_EQ(outputFolderEntries(), QStringList{u"kept.mp4"_s}) << row.mode << " " << row.label;
@@ -683,7 +752,8 @@ TEST_F(VideoWritesTest, ACancelledWriteKillsItsFfmpegAndRemovesItsTemporaryAndCa
     std::optional<VideoPipelineResult<QString>> result;
     // Named: a coroutine lambda must outlive its frame.
     const auto body = [&]() -> QCoro::Task<void> {
-        auto task = pipeline->exportClip(suite->path("dark.mp4"), 0ms, 1s, target, {caption("x", 0ms, 1s)}, cancel);
+        auto task = pipeline->exportClip(suite->path("dark.mp4"), 0ms, 1s, target, {caption("x", 0ms, 1s)},
+                                         cancel);
         result.emplace(co_await std::move(task));
     };
     auto exporting = body();
@@ -707,14 +777,15 @@ TEST_F(VideoWritesTest, WithoutLibassCaptionsAreUnsupportedWhileTheSameSequenceW
                            .outputPath = target,
                            .captions = {caption("x", 0ms, 500ms)}};
     const VideoPipelineException unsupported{
-        u"unsupported"_s, u"this ffmpeg has no subtitles filter (built without libass); caption burn-in is unavailable"_s};
+        u"unsupported"_s,
+        u"this ffmpeg has no subtitles filter (built without libass); caption burn-in is unavailable"_s};
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto refused = awaitTask(pipeline->exportSequence(request, nullptr));
         ASSERT_FALSE(refused);
         EXPECT_EQ(exceptionOf(refused.error()), unsupported);
     }
-    const auto refusedExport
-        = awaitTask(pipeline->exportClip(suite->path("dark.mp4"), 0ms, 1s, target, request.captions, nullptr));
+    const auto refusedExport = awaitTask(pipeline->exportClip(suite->path("dark.mp4"), 0ms, 1s, target,
+                                                              request.captions, nullptr));
     ASSERT_FALSE(refusedExport);
     EXPECT_EQ(exceptionOf(refusedExport.error()), unsupported);
     EXPECT_EQ(filterProbes(), 1) << "the outcome is remembered";
@@ -737,8 +808,8 @@ TEST_F(VideoWritesTest, ConcurrentBurnInsShareOneSupportProbe)
     const auto two = awaitTask(std::move(second));
     ASSERT_TRUE(one) << toString(one.error()).toStdString();
     ASSERT_TRUE(two) << toString(two.error()).toStdString();
-    const auto three
-        = awaitTask(pipeline->exportClip(suite->path("ntsc.mp4"), 0ms, 500ms, out("three.mp4"), captions, nullptr));
+    const auto three = awaitTask(pipeline->exportClip(suite->path("ntsc.mp4"), 0ms, 500ms, out("three.mp4"),
+                                                      captions, nullptr));
     ASSERT_TRUE(three) << toString(three.error()).toStdString();
     EXPECT_EQ(filterProbes(), 1);
     EXPECT_EQ(writeRuns().size(), 3);
@@ -751,7 +822,8 @@ TEST_F(VideoWritesTest, ATemporaryFolderWithFilterGraphCharactersStillBurnsCapti
     qputenv("TMPDIR", QFile::encodeName(odd));
     const QString target = out("odd.mp4");
     const auto exported = awaitTask(
-        pipeline->exportClip(suite->path("dark.mp4"), 0ms, 1s, target, {caption("HELLO", 0ms, 1s, CaptionStyleKind::classic, 4.0)}, nullptr));
+        pipeline->exportClip(suite->path("dark.mp4"), 0ms, 1s, target,
+                             {caption("HELLO", 0ms, 1s, CaptionStyleKind::classic, 4.0)}, nullptr));
     ASSERT_TRUE(exported) << toString(exported.error()).toStdString();
     const auto still = awaitTask(pipeline->thumbnail(target, 0, 500ms));
     ASSERT_TRUE(still);
