@@ -842,3 +842,33 @@ TEST_F(VideoWritesTest, ASourceWithoutAPictureExportsAt1280By720)
     EXPECT_TRUE(run.value(run.indexOf(u"-vf"_s) + 1).startsWith(u"scale=1280:720,setsar=1,"_s));
     EXPECT_EQ(run.value(run.indexOf(u"-r"_s) + 1), u"30"_s) << "no rate: 30";
 }
+
+TEST_F(VideoWritesTest, AFailedSupportProbeIsRememberedAsItCame)
+{
+    // An ffmpeg that cannot start: its failure is the answer for every
+    // later burn-in too, without another attempt; the same write without
+    // captions never asks and fails on the write itself.
+    int supportProbes = 0;
+    FfmpegVideoPipelineSettings missing = settings();
+    missing.ffmpegPath = work.filePath(u"no/ffmpeg"_s);
+    missing.runner = [&supportProbes](ToolRun run) {
+        if (run.arguments == QStringList{u"-hide_banner"_s, u"-filters"_s})
+            ++supportProbes;
+        return runTool(std::move(run));
+    };
+    FfmpegVideoPipeline withoutFfmpeg(missing);
+    const VideoPipelineException notAvailable{u"unsupported"_s, u"ffmpeg is not available on this system"_s};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto exported = awaitTask(withoutFfmpeg.exportClip(
+            suite->path("dark.mp4"), 0ms, 1s, out("x.mp4"), {caption("x", 0ms, 1s)}, nullptr));
+        ASSERT_FALSE(exported);
+        EXPECT_EQ(exceptionOf(exported.error()), notAvailable);
+    }
+    EXPECT_EQ(supportProbes, 1);
+    const auto trimmed = awaitTask(withoutFfmpeg.trim(suite->path("dark.mp4"), 0ms, 1s, out("x.mp4"),
+                                                      nullptr));
+    ASSERT_FALSE(trimmed);
+    EXPECT_EQ(exceptionOf(trimmed.error()), notAvailable);
+    EXPECT_EQ(supportProbes, 1);
+    EXPECT_EQ(outputFolderEntries(), QStringList());
+}
