@@ -356,7 +356,8 @@ TEST_F(VideoWritesTest, ACaptionedExportRunsTheReEncodeOverItsOwnCaptionFile)
     const QString target = out("clip.mp4");
     const QList<BurnCaption> captions{caption(" both ends ", 100ms, 500ms, CaptionStyleKind::clean),
                                       caption("hi {there}", 500ms, 700ms, CaptionStyleKind::word),
-                                      caption("one\r\ntwo", 700ms, 800ms), caption("   ", 0ms, 100ms)};
+                                      caption("one\r\ntwo", 700ms, 800ms), caption("   ", 0ms, 100ms),
+                                      caption("typed \\N stays", 750ms, 800ms)};
     const auto exported = awaitTask(pipeline->exportClip(suite->path("ntsc.mp4"), 200ms, 1000ms, target,
                                                          captions, nullptr));
     ASSERT_TRUE(exported) << toString(exported.error()).toStdString();
@@ -402,7 +403,9 @@ TEST_F(VideoWritesTest, ACaptionedExportRunsTheReEncodeOverItsOwnCaptionFile)
           "\n[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
           "Dialogue: 0,0:00:00.10,0:00:00.50,clean,,0,0,0,,{\\an5\\pos(80,60)\\fs8} both ends \n"
           "Dialogue: 0,0:00:00.50,0:00:00.70,plain,,0,0,0,,{\\an5\\pos(80,60)\\fs9}HI \\{THERE\\}\n"
-          "Dialogue: 0,0:00:00.70,0:00:00.80,plain,,0,0,0,,{\\an5\\pos(80,60)\\fs8}one\\Ntwo\n";
+          "Dialogue: 0,0:00:00.70,0:00:00.80,plain,,0,0,0,,{\\an5\\pos(80,60)\\fs8}one\\Ntwo\n"
+          // A typed backslash is drawn, never read as an override.
+          "Dialogue: 0,0:00:00.75,0:00:00.80,plain,,0,0,0,,{\\an5\\pos(80,60)\\fs8}typed \\\xE2\x81\xA0N stays\n";
     EXPECT_EQ(file, expected);
 }
 
