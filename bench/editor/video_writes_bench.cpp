@@ -49,8 +49,9 @@ bool runFfmpeg(const QStringList &arguments)
 {
     QProcess ffmpeg;
     ffmpeg.setStandardInputFile(QProcess::nullDevice());
-    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")}
-                                               + arguments);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")}
+                     + arguments);
     return ffmpeg.waitForStarted(-1) && ffmpeg.waitForFinished(-1) && ffmpeg.exitCode() == 0;
 }
 
@@ -63,24 +64,37 @@ QString clipPath(int clip)
 // three clips, and ten minutes of music.
 bool makeProject()
 {
-    if (!runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                    QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=630"), QStringLiteral("-f"),
-                    QStringLiteral("lavfi"), QStringLiteral("-i"),
-                    QStringLiteral("sine=frequency=440:sample_rate=48000:duration=630"), QStringLiteral("-ac"),
-                    QStringLiteral("2"), QStringLiteral("-g"), QStringLiteral("15"), QStringLiteral("-c:v"),
-                    QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+    if (!runFfmpeg({QStringLiteral("-f"),
+                    QStringLiteral("lavfi"),
+                    QStringLiteral("-i"),
+                    QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=630"),
+                    QStringLiteral("-f"),
+                    QStringLiteral("lavfi"),
+                    QStringLiteral("-i"),
+                    QStringLiteral("sine=frequency=440:sample_rate=48000:duration=630"),
+                    QStringLiteral("-ac"),
+                    QStringLiteral("2"),
+                    QStringLiteral("-g"),
+                    QStringLiteral("15"),
+                    QStringLiteral("-c:v"),
+                    QStringLiteral("libx264"),
+                    QStringLiteral("-preset"),
+                    QStringLiteral("ultrafast"),
+                    QStringLiteral("-pix_fmt"),
+                    QStringLiteral("yuv420p"),
+                    QStringLiteral("-c:a"),
+                    QStringLiteral("aac"),
                     file("long.mp4")}))
         return false;
     for (int clip = 0; clip < clipCount; ++clip) {
-        if (!runFfmpeg({QStringLiteral("-ss"), QString::number(clip * 205), QStringLiteral("-i"), file("long.mp4"),
-                        QStringLiteral("-t"), QStringLiteral("210"), QStringLiteral("-c"), QStringLiteral("copy"),
-                        clipPath(clip)}))
+        if (!runFfmpeg({QStringLiteral("-ss"), QString::number(clip * 205), QStringLiteral("-i"),
+                        file("long.mp4"), QStringLiteral("-t"), QStringLiteral("210"), QStringLiteral("-c"),
+                        QStringLiteral("copy"), clipPath(clip)}))
             return false;
     }
     return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("sine=frequency=220:sample_rate=48000:duration=600"), QStringLiteral("-c:a"),
-                      QStringLiteral("aac"), file("music.m4a")});
+                      QStringLiteral("sine=frequency=220:sample_rate=48000:duration=600"),
+                      QStringLiteral("-c:a"), QStringLiteral("aac"), file("music.m4a")});
 }
 
 template <typename T>
@@ -103,10 +117,11 @@ SequenceExport tenMinuteProject(const QString &output)
         request.segments.append({clipPath(clip), 5s, 5s + clipLength});
     for (int cue = 0; cue < 40; ++cue) {
         const auto start = std::chrono::microseconds(projectLength) * cue / 40;
-        request.captions.append(BurnCaption{.text = QStringLiteral("Caption number %1 of the project").arg(cue + 1),
-                                            .start = start,
-                                            .end = start + 10s,
-                                            .kind = cue % 2 ? CaptionStyleKind::clean : CaptionStyleKind::karaoke});
+        request.captions.append(
+            BurnCaption{.text = QStringLiteral("Caption number %1 of the project").arg(cue + 1),
+                        .start = start,
+                        .end = start + 10s,
+                        .kind = cue % 2 ? CaptionStyleKind::clean : CaptionStyleKind::karaoke});
     }
     return request;
 }
@@ -141,8 +156,8 @@ void BM_CombineTenMinutes(benchmark::State &state)
         const qint64 before = peakResidentKilobytes();
         QElapsedTimer clock;
         clock.start();
-        const auto combined
-            = awaitMeasuringGaps(pipeline->exportSequence(tenMinuteProject(file("combined.mp4")), nullptr), gapMs);
+        const auto combined = awaitMeasuringGaps(
+            pipeline->exportSequence(tenMinuteProject(file("combined.mp4")), nullptr), gapMs);
         combineMs = double(clock.nsecsElapsed()) / 1e6;
         growthMb = double(peakResidentKilobytes() - before) / 1024;
         state.SetIterationTime(combineMs / 1000);
@@ -157,8 +172,10 @@ void BM_CombineTenMinutes(benchmark::State &state)
     state.counters["longest_gap_ms"] = gapMs;
     state.counters["growth_mb"] = growthMb;
     state.counters["cores"] = QThread::idealThreadCount();
-    state.counters["within_budget"]
-        = factor >= realTimeFactorBudget && gapMs <= loopGapBudgetMs && growthMb <= growthBudgetMb ? 1 : 0;
+    state.counters["within_budget"] = factor >= realTimeFactorBudget && gapMs <= loopGapBudgetMs
+            && growthMb <= growthBudgetMb
+        ? 1
+        : 0;
 }
 BENCHMARK(BM_CombineTenMinutes)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -169,7 +186,8 @@ void BM_TrimTenMinutesByCopy(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        const auto trimmed = awaitTask(pipeline->trim(file("long.mp4"), 10s, 10s + projectLength, file("trimmed.mp4"), nullptr));
+        const auto trimmed = awaitTask(pipeline->trim(file("long.mp4"), 10s, 10s + projectLength,
+                                                      file("trimmed.mp4"), nullptr));
         trimMs = double(clock.nsecsElapsed()) / 1e6;
         state.SetIterationTime(trimMs / 1000);
         if (!trimmed) {
@@ -193,7 +211,8 @@ int main(int argc, char **argv)
     QElapsedTimer making;
     making.start();
     if (!makeProject()) {
-        std::fprintf(stderr, "could not make the project's clips with ffmpeg (scripts/install-deps.sh installs it)\n");
+        std::fprintf(
+            stderr, "could not make the project's clips with ffmpeg (scripts/install-deps.sh installs it)\n");
         return 1;
     }
     std::fprintf(stderr, "made the clips in %.1f s on %d cores\n", double(making.elapsed()) / 1000,
