@@ -74,12 +74,19 @@ TEST_P(Resolve, GivesTheCaptionsOfTheRangeTimedFromItsStart)
 INSTANTIATE_TEST_SUITE_P(
     CaptionBurner, Resolve,
     ::testing::Values(
-        ResolveRow{"a_cue_across_the_start_is_cut", plainKind, {cue(500ms, 2s, "hi")}, {1s, 3s}, {{"hi", 0s, 1s}}},
+        ResolveRow{"a_cue_across_the_start_is_cut",
+                   plainKind,
+                   {cue(500ms, 2s, "hi")},
+                   {1s, 3s},
+                   {{"hi", 0s, 1s}}},
         ResolveRow{"a_cue_across_the_end_is_cut", plainKind, {cue(2s, 5s, "hi")}, {1s, 3s}, {{"hi", 1s, 2s}}},
         ResolveRow{"a_cue_starting_at_the_end_is_left_out", plainKind, {cue(3s, 4s, "hi")}, {1s, 3s}, {}},
         ResolveRow{"a_cue_ending_at_the_start_is_left_out", plainKind, {cue(0s, 1s, "hi")}, {1s, 3s}, {}},
         ResolveRow{"a_cue_over_the_whole_range", plainKind, {cue(0s, 9s, "hi")}, {1s, 3s}, {{"hi", 0s, 2s}}},
-        ResolveRow{"the_text_stays_as_typed", plainKind, {cue(0s, 1s, " two\nlines ")}, {0s, 1s},
+        ResolveRow{"the_text_stays_as_typed",
+                   plainKind,
+                   {cue(0s, 1s, " two\nlines ")},
+                   {0s, 1s},
                    {{" two\nlines ", 0s, 1s}}},
         ResolveRow{"a_cue_of_white_space_is_left_out", plainKind, {cue(0s, 1s, " \t ")}, {0s, 1s}, {}},
         ResolveRow{"a_cue_without_length_is_left_out", plainKind, {cue(1s, 1s, "hi")}, {0s, 3s}, {}},
@@ -89,11 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {cue(2s, 3s, "later"), cue(0s, 1s, "earlier")},
                    {0s, 5s},
                    {{"later", 2s, 3s}, {"earlier", 0s, 1s}}},
-        ResolveRow{"four_words_share_a_second",
-                   wordKind,
-                   {cue(0s, 1s, "one two three four")},
-                   {0s, 5s},
-                   {{"one", 0ms, 250ms}, {"two", 250ms, 500ms}, {"three", 500ms, 750ms}, {"four", 750ms, 1s}}},
+        ResolveRow{
+            "four_words_share_a_second",
+            wordKind,
+            {cue(0s, 1s, "one two three four")},
+            {0s, 5s},
+            {{"one", 0ms, 250ms}, {"two", 250ms, 500ms}, {"three", 500ms, 750ms}, {"four", 750ms, 1s}}},
         ResolveRow{"three_words_to_the_nearest_microsecond",
                    wordKind,
                    {cue(0s, 1s, "a b c")},
@@ -123,8 +131,8 @@ TEST(CaptionBurner, EveryCaptionCarriesTheLookOfTheStyle)
 {
     CaptionTrack track;
     track.cues = {cue(0s, 1s, "hello there")};
-    for (const CaptionStyleKind kind : {CaptionStyleKind::clean, CaptionStyleKind::karaoke, CaptionStyleKind::word,
-                                        CaptionStyleKind::classic}) {
+    for (const CaptionStyleKind kind : {CaptionStyleKind::clean, CaptionStyleKind::karaoke,
+                                        CaptionStyleKind::word, CaptionStyleKind::classic}) {
         track.style = CaptionStyle{kind, CaptionPosition::top, 1.4, std::nullopt};
         for (const BurnCaption &caption : CaptionBurner::resolve(track, {0s, 1s})) {
             EXPECT_EQ(caption.kind, kind);

@@ -64,7 +64,7 @@ QString line(const char *times, const char *style, const char *place, const QStr
 {
     return QStringLiteral("Dialogue: 0,%1,%2,,0,0,0,,{\\an5\\pos(%3)\\fs")
                .arg(QString::fromUtf8(times), QString::fromUtf8(style), QString::fromUtf8(place))
-           + text;
+        + text;
 }
 
 const char *const firstSecond = "0:00:00.00,0:00:01.00";
@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EventRow{"spaces_at_both_ends_stay", caption(QStringLiteral(" hi ")), 1080, 1920,
                  line(firstSecond, "plain", "540,1651", QStringLiteral("61} hi "))},
-        EventRow{"clean_uses_its_own_style", caption(QStringLiteral(" hi "), CaptionStyleKind::clean), 1080, 1920,
-                 line(firstSecond, "clean", "540,1651", QStringLiteral("61} hi "))},
+        EventRow{"clean_uses_its_own_style", caption(QStringLiteral(" hi "), CaptionStyleKind::clean), 1080,
+                 1920, line(firstSecond, "clean", "540,1651", QStringLiteral("61} hi "))},
         EventRow{"karaoke_draws_plain", withKind(CaptionStyleKind::karaoke), 1080, 1920,
                  line(firstSecond, "plain", "540,1651", QStringLiteral("61}hi"))},
         EventRow{"a_word_is_upper_case_escaped_and_large",
@@ -164,34 +164,36 @@ TEST(CaptionFile, HoldsTheStylesAndOneLineForEveryCaptionWithText)
     BurnCaption second = caption(QStringLiteral("two\nlines"), CaptionStyleKind::clean);
     second.start = 1500ms;
     second.end = 2500ms;
-    const QByteArray file = captionFileText({caption(QStringLiteral("héllo")), caption(QStringLiteral("  ")), second},
-                                            1080, 1920);
-    const QByteArray expected = "[Script Info]\n"
-                                "ScriptType: v4.00+\n"
-                                "PlayResX: 1080\n"
-                                "PlayResY: 1920\n"
-                                "WrapStyle: 0\n"
-                                "ScaledBorderAndShadow: yes\n"
-                                "\n"
-                                "[V4+ Styles]\n"
-                                "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
-                                "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
-                                "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
-                                "Style: plain,Arial,48,&H00FFFFFF,&H000000FF,&H00000000,&HE6000000,-1,0,0,0,100,100,"
-                                "0,0,1,3,1,5,10,10,10,1\n"
-                                "Style: clean,Arial,48,&H00FFFFFF,&H000000FF,&H00000000,&H80000000,-1,0,0,0,100,100,"
-                                "0,0,3,0,0,5,10,10,10,1\n"
-                                "\n"
-                                "[Events]\n"
-                                "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
-                                "Dialogue: 0,0:00:00.00,0:00:01.00,plain,,0,0,0,,{\\an5\\pos(540,1651)\\fs61}h\xc3\xa9llo\n"
-                                "Dialogue: 0,0:00:01.50,0:00:02.50,clean,,0,0,0,,{\\an5\\pos(540,1651)\\fs61}two\\Nlines\n";
+    const QByteArray file = captionFileText(
+        {caption(QStringLiteral("héllo")), caption(QStringLiteral("  ")), second}, 1080, 1920);
+    const QByteArray expected
+        = "[Script Info]\n"
+          "ScriptType: v4.00+\n"
+          "PlayResX: 1080\n"
+          "PlayResY: 1920\n"
+          "WrapStyle: 0\n"
+          "ScaledBorderAndShadow: yes\n"
+          "\n"
+          "[V4+ Styles]\n"
+          "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
+          "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
+          "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
+          "Style: plain,Arial,48,&H00FFFFFF,&H000000FF,&H00000000,&HE6000000,-1,0,0,0,100,100,"
+          "0,0,1,3,1,5,10,10,10,1\n"
+          "Style: clean,Arial,48,&H00FFFFFF,&H000000FF,&H00000000,&H80000000,-1,0,0,0,100,100,"
+          "0,0,3,0,0,5,10,10,10,1\n"
+          "\n"
+          "[Events]\n"
+          "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+          "Dialogue: 0,0:00:00.00,0:00:01.00,plain,,0,0,0,,{\\an5\\pos(540,1651)\\fs61}h\xc3\xa9llo\n"
+          "Dialogue: 0,0:00:01.50,0:00:02.50,clean,,0,0,0,,{\\an5\\pos(540,1651)\\fs61}two\\Nlines\n";
     EXPECT_EQ(file.toStdString(), expected.toStdString());
 }
 
 TEST(CaptionFile, WithoutCaptionsHoldsOnlyTheHeader)
 {
     const QByteArray file = captionFileText({}, 640, 360);
-    EXPECT_TRUE(file.endsWith("Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"));
+    EXPECT_TRUE(
+        file.endsWith("Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"));
     EXPECT_TRUE(file.contains("PlayResX: 640\nPlayResY: 360\n"));
 }

@@ -46,7 +46,8 @@ DroppedClip dropped(const char *reason)
 class ClipsOfSegments : public ::testing::TestWithParam<ClipRow>
 {};
 
-const QString closing = QStringLiteral(". Restore the files or remove those clips from the timeline, then combine again.");
+const QString closing = QStringLiteral(
+    ". Restore the files or remove those clips from the timeline, then combine again.");
 
 } // namespace
 
@@ -57,8 +58,8 @@ TEST_P(ClipsOfSegments, AreTheUsablePartOfTheSource)
     if (const auto *dropped = std::get_if<DroppedClip>(&result))
         EXPECT_EQ(result, row.expected) << dropped->reason.toStdString();
     else
-        EXPECT_EQ(result, row.expected) << std::get<SequenceClip>(result).startMs << ".."
-                                        << std::get<SequenceClip>(result).endMs;
+        EXPECT_EQ(result, row.expected)
+            << std::get<SequenceClip>(result).startMs << ".." << std::get<SequenceClip>(result).endMs;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                 clip(2000, 5000, source(5s))},
         ClipRow{"a_negative_start_counts_as_0", -3s, 1s, source(5s), clip(0, 1000, source(5s))},
         ClipRow{"parts_of_a_millisecond_are_cut", 1999us, 2500700us, source(5s), clip(1, 2500, source(5s))},
-        ClipRow{"a_start_at_the_source_end_leaves_nothing", 5s, 6s, source(5s), dropped("trimmed to nothing")},
+        ClipRow{"a_start_at_the_source_end_leaves_nothing", 5s, 6s, source(5s),
+                dropped("trimmed to nothing")},
         ClipRow{"less_than_a_millisecond_leaves_nothing", 1500us, 1900us, source(5s),
                 dropped("trimmed to nothing")},
         ClipRow{"a_source_without_length_leaves_nothing", 0s, 0s, source(0s), dropped("trimmed to nothing")},
@@ -89,14 +91,16 @@ TEST(SequenceClips, TheRefusalNamesTheFirstFourAndCountsTheRest)
         {QStringLiteral("mixed/sub\\d.mp4"), QStringLiteral("no video track")},
         {QStringLiteral("/e.mp4"), QStringLiteral("trimmed to nothing")},
     };
-    EXPECT_EQ(droppedClipsMessage(five, 6),
-              QStringLiteral("5 of 6 clips could not be used: a.mp4 (file not found), b.mov (file not found), "
-                             "c.mp4 (unreadable), d.mp4 (no video track), and 1 more")
-                  + closing);
-    EXPECT_EQ(droppedClipsMessage(five.mid(0, 4), 4),
-              QStringLiteral("4 of 4 clips could not be used: a.mp4 (file not found), b.mov (file not found), "
-                             "c.mp4 (unreadable), d.mp4 (no video track)")
-                  + closing);
+    EXPECT_EQ(
+        droppedClipsMessage(five, 6),
+        QStringLiteral("5 of 6 clips could not be used: a.mp4 (file not found), b.mov (file not found), "
+                       "c.mp4 (unreadable), d.mp4 (no video track), and 1 more")
+            + closing);
+    EXPECT_EQ(
+        droppedClipsMessage(five.mid(0, 4), 4),
+        QStringLiteral("4 of 4 clips could not be used: a.mp4 (file not found), b.mov (file not found), "
+                       "c.mp4 (unreadable), d.mp4 (no video track)")
+            + closing);
 }
 
 TEST(SequenceClips, APathEndingInASeparatorIsNamedWhole)

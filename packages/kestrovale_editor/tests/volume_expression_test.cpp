@@ -27,15 +27,17 @@ TEST(VolumeExpression, HoldsMovesInLinesAndHoldsAgain)
         {"points in any order are sorted", {{3s, 0.5}, {1s, 1.0}}, twoPoints},
         {"three points nest from the last pair back",
          {{0s, 0.0}, {1s, 2.0}, {2500ms, 1.0}},
-         QStringLiteral("if(lt(t,0.000000),0.000000,if(lt(t,1.000000),(0.000000+(2.000000)*(t-0.000000)/1.000000),"
-                        "if(lt(t,2.500000),(2.000000+(-1.000000)*(t-1.000000)/1.500000),1.000000)))")},
+         QStringLiteral(
+             "if(lt(t,0.000000),0.000000,if(lt(t,1.000000),(0.000000+(2.000000)*(t-0.000000)/1.000000),"
+             "if(lt(t,2.500000),(2.000000+(-1.000000)*(t-1.000000)/1.500000),1.000000)))")},
         {"two points at one time step to the later gain",
          {{1s, 1.0}, {1s, 0.5}},
          QStringLiteral("if(lt(t,1.000000),1.000000,if(lt(t,1.000000),0.500000,0.500000))")},
         {"gains are limited inside the lines",
          {{0s, 5.0}, {1s, -1.0}},
-         QStringLiteral("if(lt(t,0.000000),2.000000,if(lt(t,1.000000),(2.000000+(-2.000000)*(t-0.000000)/1.000000),"
-                        "0.000000))")},
+         QStringLiteral(
+             "if(lt(t,0.000000),2.000000,if(lt(t,1.000000),(2.000000+(-2.000000)*(t-0.000000)/1.000000),"
+             "0.000000))")},
     };
     for (const auto &row : rows)
         EXPECT_EQ(volumeExpression(row.points), row.expected) << row.name;
