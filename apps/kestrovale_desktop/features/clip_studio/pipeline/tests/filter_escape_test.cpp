@@ -19,7 +19,8 @@ TEST(FilterEscape, EscapesForTheOptionThenForTheGraph)
         QString text;
         QString escaped;
     } rows[] = {
-        {QStringLiteral("C:\\Temp\\kv_caps1\\caps.ass"), QStringLiteral("C\\\\:\\\\\\\\Temp\\\\\\\\kv_caps1\\\\\\\\caps.ass")},
+        {QStringLiteral("C:\\Temp\\kv_caps1\\caps.ass"),
+         QStringLiteral("C\\\\:\\\\\\\\Temp\\\\\\\\kv_caps1\\\\\\\\caps.ass")},
         {QStringLiteral("/tmp/kv_caps1/caps.ass"), QStringLiteral("/tmp/kv_caps1/caps.ass")},
         {QStringLiteral("a:b"), QStringLiteral("a\\\\:b")},
         {QStringLiteral("a'b"), QStringLiteral("a\\\\\\'b")},
@@ -32,8 +33,9 @@ TEST(FilterEscape, EscapesForTheOptionThenForTheGraph)
     for (const auto &row : rows)
         EXPECT_EQ(FfmpegVideoPipeline::escapeFilterValue(row.text).toStdString(), row.escaped.toStdString())
             << row.text.toStdString();
-    EXPECT_EQ(FfmpegVideoPipeline::subtitlesFilter(QStringLiteral("C:\\Temp\\kv_caps1\\caps.ass")).toStdString(),
-              "subtitles=filename=C\\\\:\\\\\\\\Temp\\\\\\\\kv_caps1\\\\\\\\caps.ass");
+    EXPECT_EQ(
+        FfmpegVideoPipeline::subtitlesFilter(QStringLiteral("C:\\Temp\\kv_caps1\\caps.ass")).toStdString(),
+        "subtitles=filename=C\\\\:\\\\\\\\Temp\\\\\\\\kv_caps1\\\\\\\\caps.ass");
 }
 
 // ffmpeg itself reads the escaped path: the subtitles filter fails to start
@@ -47,15 +49,14 @@ TEST(FilterEscape, FfmpegFindsACaptionFileWhosePathHoldsEverySpecialCharacter)
     const QString path = folder + QStringLiteral("/caps.ass");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(captionFileText({BurnCaption{QStringLiteral("hi"), 0ms, 500ms, CaptionStyleKind::classic, 1.0, 0.5,
-                                            0.5}},
-                               64, 64));
+    file.write(captionFileText(
+        {BurnCaption{QStringLiteral("hi"), 0ms, 500ms, CaptionStyleKind::classic, 1.0, 0.5, 0.5}}, 64, 64));
     file.close();
 
-    kestrovale::testing::makeMedia({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                    QStringLiteral("testsrc=size=64x64:rate=10:duration=0.3"), QStringLiteral("-vf"),
-                                    QStringLiteral("scale=64:64,setsar=1,")
-                                        + FfmpegVideoPipeline::subtitlesFilter(path),
-                                    QStringLiteral("-f"), QStringLiteral("null")},
-                                   QStringLiteral("-"));
+    kestrovale::testing::makeMedia(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=size=64x64:rate=10:duration=0.3"), QStringLiteral("-vf"),
+         QStringLiteral("scale=64:64,setsar=1,") + FfmpegVideoPipeline::subtitlesFilter(path),
+         QStringLiteral("-f"), QStringLiteral("null")},
+        QStringLiteral("-"));
 }
