@@ -30,24 +30,25 @@ int fontSize(const BurnCaption &caption, int height)
     return int(nearest(std::min(size, 100000.0)));
 }
 
-const char *const header = "[Script Info]\n"
-                           "ScriptType: v4.00+\n"
-                           "PlayResX: %1\n"
-                           "PlayResY: %2\n"
-                           "WrapStyle: 0\n"
-                           "ScaledBorderAndShadow: yes\n"
-                           "\n"
-                           "[V4+ Styles]\n"
-                           "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
-                           "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
-                           "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
-                           "Style: plain,Arial,48,&H00FFFFFF,&H000000FF,&H00000000,&HE6000000,-1,0,0,0,100,100,0,0,"
-                           "1,3,1,5,10,10,10,1\n"
-                           "Style: clean,Arial,48,&H00FFFFFF,&H000000FF,&H00000000,&H80000000,-1,0,0,0,100,100,0,0,"
-                           "3,0,0,5,10,10,10,1\n"
-                           "\n"
-                           "[Events]\n"
-                           "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
+const char *const header
+    = "[Script Info]\n"
+      "ScriptType: v4.00+\n"
+      "PlayResX: %1\n"
+      "PlayResY: %2\n"
+      "WrapStyle: 0\n"
+      "ScaledBorderAndShadow: yes\n"
+      "\n"
+      "[V4+ Styles]\n"
+      "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
+      "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
+      "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
+      "Style: plain,Arial,48,&H00FFFFFF,&H000000FF,&H00000000,&HE6000000,-1,0,0,0,100,100,0,0,"
+      "1,3,1,5,10,10,10,1\n"
+      "Style: clean,Arial,48,&H00FFFFFF,&H000000FF,&H00000000,&H80000000,-1,0,0,0,100,100,0,0,"
+      "3,0,0,5,10,10,10,1\n"
+      "\n"
+      "[Events]\n"
+      "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
 
 } // namespace
 
@@ -66,7 +67,8 @@ std::optional<QString> captionEventLine(const BurnCaption &caption, int width, i
     if (caption.text.trimmed().isEmpty() || caption.start >= caption.end)
         return std::nullopt;
     const bool word = caption.kind == CaptionStyleKind::word;
-    const QString style = caption.kind == CaptionStyleKind::clean ? QStringLiteral("clean") : QStringLiteral("plain");
+    const QString style = caption.kind == CaptionStyleKind::clean ? QStringLiteral("clean")
+                                                                  : QStringLiteral("plain");
     const qint64 x = nearest(limitedFraction(caption.anchorX) * double(width));
     const qint64 y = nearest(limitedFraction(caption.anchorY) * double(height));
     return QStringLiteral("Dialogue: 0,%1,%2,%3,,0,0,0,,{\\an5\\pos(%4,%5)\\fs%6}")
@@ -74,7 +76,7 @@ std::optional<QString> captionEventLine(const BurnCaption &caption, int width, i
                .arg(x)
                .arg(y)
                .arg(fontSize(caption, height))
-           + captionEventText(word ? caption.text.toUpper() : caption.text);
+        + captionEventText(word ? caption.text.toUpper() : caption.text);
 }
 
 QString captionEventText(const QString &text)

@@ -21,14 +21,15 @@ QString fileNameOf(const QString &path)
 
 } // namespace
 
-std::variant<SequenceClip, DroppedClip> clipOfSegment(const SequenceSegment &segment, const VideoMetadata &source)
+std::variant<SequenceClip, DroppedClip> clipOfSegment(const SequenceSegment &segment,
+                                                      const VideoMetadata &source)
 {
     if (!source.hasVideo)
         return DroppedClip{segment.path, QStringLiteral("no video track")};
     const qint64 startMs = std::max<qint64>(0, wholeMilliseconds(segment.start));
     const qint64 sourceMs = wholeMilliseconds(source.duration);
-    const qint64 endMs
-        = segment.end > segment.start ? std::min(wholeMilliseconds(segment.end), sourceMs) : sourceMs;
+    const qint64 endMs = segment.end > segment.start ? std::min(wholeMilliseconds(segment.end), sourceMs)
+                                                     : sourceMs;
     if (startMs >= endMs)
         return DroppedClip{segment.path, QStringLiteral("trimmed to nothing")};
     return SequenceClip{segment.path, startMs, endMs, source};
@@ -39,14 +40,13 @@ QString droppedClipsMessage(const QList<DroppedClip> &dropped, int segmentCount)
     QStringList named;
     for (qsizetype i = 0; i < std::min(dropped.size(), namedDroppedClips); ++i)
         named.append(fileNameOf(dropped[i].path) + QStringLiteral(" (") + dropped[i].reason + u')');
-    QString message = QStringLiteral("%1 of %2 clips could not be used: ")
-                          .arg(dropped.size())
-                          .arg(segmentCount)
-                      + named.join(QStringLiteral(", "));
+    QString message
+        = QStringLiteral("%1 of %2 clips could not be used: ").arg(dropped.size()).arg(segmentCount)
+        + named.join(QStringLiteral(", "));
     if (dropped.size() > namedDroppedClips)
         message += QStringLiteral(", and %1 more").arg(dropped.size() - namedDroppedClips);
     return message
-           + QStringLiteral(". Restore the files or remove those clips from the timeline, then combine again.");
+        + QStringLiteral(". Restore the files or remove those clips from the timeline, then combine again.");
 }
 
 } // namespace kestrovale

@@ -36,10 +36,11 @@ std::optional<QString> volumeExpression(QList<VolumePoint> points)
         const VolumePoint &b = points[i + 1];
         const double ga = limitedGain(a.gain);
         const double gb = limitedGain(b.gain);
-        const QString piece = b.time > a.time ? QStringLiteral("(%1+(%2)*(t-%3)/%4)")
-                                                    .arg(number(ga), number(gb - ga), toolTimeArgument(a.time),
-                                                         toolTimeArgument(b.time - a.time))
-                                              : number(gb);
+        const QString piece = b.time > a.time
+            ? QStringLiteral("(%1+(%2)*(t-%3)/%4)")
+                  .arg(number(ga), number(gb - ga), toolTimeArgument(a.time),
+                       toolTimeArgument(b.time - a.time))
+            : number(gb);
         expression = QStringLiteral("if(lt(t,%1),%2,%3)").arg(toolTimeArgument(b.time), piece, expression);
     }
     const VolumePoint &first = points.first();
