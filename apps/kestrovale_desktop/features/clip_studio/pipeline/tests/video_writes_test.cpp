@@ -875,3 +875,37 @@ TEST_F(VideoWritesTest, AFailedSupportProbeIsRememberedAsItCame)
     EXPECT_EQ(supportProbes, 1);
     EXPECT_EQ(outputFolderEntries(), QStringList());
 }
+
+TEST_F(VideoWritesTest, AWriteCancelledBeforeItStartsRunsNothingAndIsCancelledNotUnusable)
+{
+    const QString target = out("kept.mp4");
+    writeAll(target, "old");
+    const auto cancel = std::make_shared<ToolRunCancel>();
+    cancel->cancel();
+    const struct {
+        const char *name;
+        std::function<QCoro::Task<VideoPipelineResult<QString>>()> write;
+    } rows[] = {
+        {"trim", [&] { return pipeline->trim(suite->path("dark.mp4"), 0ms, 1s, target, cancel); }},
+        {"export",
+         [&] {
+             return pipeline->exportClip(suite->path("dark.mp4"), 0ms, 1s, target, {caption("x", 0ms, 1s)},
+                                         cancel);
+         }},
+        // A stopped probe of a segment says nothing of the segment.
+        {"sequence",
+         [&] {
+             return pipeline->exportSequence(SequenceExport{.segments = {{suite->path("dark.mp4"), 0ms, 1s}},
+                                                            .outputPath = target},
+                                             cancel);
+         }},
+    };
+    for (const auto &row : rows) {
+        const auto written = awaitTask(row.write());
+        ASSERT_FALSE(written) << row.name;
+        EXPECT_EQ(exceptionOf(written.error()).kind, u"cancelled"_s) << row.name;
+    }
+    EXPECT_TRUE(writeRuns().isEmpty());
+    EXPECT_EQ(readAll(target), "old");
+    EXPECT_EQ(outputFolderEntries(), QStringList{u"kept.mp4"_s});
+}
