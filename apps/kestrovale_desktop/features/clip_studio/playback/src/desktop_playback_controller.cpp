@@ -21,7 +21,15 @@ namespace {
 // What each observation of a subscription watches; the number of the
 // subscription sits above these bits, with the top bit set so that an
 // observation never looks like a request.
-enum Observed : std::uint64_t { durationSeconds, width, height, paused, coreIdle, positionSeconds, observedCount };
+enum Observed : std::uint64_t {
+    durationSeconds,
+    width,
+    height,
+    paused,
+    coreIdle,
+    positionSeconds,
+    observedCount
+};
 constexpr std::uint64_t observationBit = std::uint64_t(1) << 63;
 constexpr int observedBits = 4;
 
@@ -36,9 +44,12 @@ struct ObservedProperty {
     mpv_format format;
 };
 constexpr ObservedProperty observedProperties[] = {
-    {durationSeconds, "duration", MPV_FORMAT_DOUBLE}, {width, "width", MPV_FORMAT_INT64},
-    {height, "height", MPV_FORMAT_INT64},             {paused, "pause", MPV_FORMAT_FLAG},
-    {coreIdle, "core-idle", MPV_FORMAT_FLAG},         {positionSeconds, "time-pos", MPV_FORMAT_DOUBLE},
+    {durationSeconds, "duration", MPV_FORMAT_DOUBLE},
+    {width, "width", MPV_FORMAT_INT64},
+    {height, "height", MPV_FORMAT_INT64},
+    {paused, "pause", MPV_FORMAT_FLAG},
+    {coreIdle, "core-idle", MPV_FORMAT_FLAG},
+    {positionSeconds, "time-pos", MPV_FORMAT_DOUBLE},
 };
 
 std::chrono::microseconds fromSeconds(double seconds)
@@ -56,8 +67,8 @@ QString secondsArgument(std::chrono::microseconds time)
 
 } // namespace
 
-DesktopPlaybackController::DesktopPlaybackController(bool loop, bool autoplay, DesktopPlaybackSettings settings,
-                                                     QObject *parent)
+DesktopPlaybackController::DesktopPlaybackController(bool loop, bool autoplay,
+                                                     DesktopPlaybackSettings settings, QObject *parent)
     : VideoPlaybackController(parent), m_loop(loop), m_autoplay(autoplay),
       m_woke(std::make_unique<InboxReceiver<PlayerWoke>>([this](PlayerWoke &&) { drainEvents(); })),
       m_frames(std::make_unique<InboxReceiver<FrameWaiting>>([this](FrameWaiting &&) {
@@ -106,7 +117,8 @@ QCoro::Task<void> DesktopPlaybackController::open(QString path)
     }
     // Both go before the file, and mpv takes requests in order: a held
     // file never plays a frame's worth before the pause.
-    auto looping = setProperty("loop-playlist", m_loop ? QStringLiteral("inf") : QStringLiteral("no"))->wait();
+    auto looping
+        = setProperty("loop-playlist", m_loop ? QStringLiteral("inf") : QStringLiteral("no"))->wait();
     auto holding = setProperty("pause", m_autoplay ? QStringLiteral("no") : QStringLiteral("yes"))->wait();
     auto loading = command({QStringLiteral("loadfile"), path, QStringLiteral("replace")})->wait();
     const int looped = co_await looping;
@@ -166,8 +178,9 @@ QCoro::Task<void> DesktopPlaybackController::seekTo(std::chrono::microseconds po
         target = std::chrono::microseconds(0);
     else if (m_duration > std::chrono::microseconds(0) && target > m_duration)
         target = m_duration;
-    auto seeking =
-        command({QStringLiteral("seek"), secondsArgument(target), QStringLiteral("absolute+exact")})->wait();
+    auto seeking = command({QStringLiteral("seek"), secondsArgument(target),
+                            QStringLiteral("absolute+exact")})
+                       ->wait();
     co_await seeking;
 }
 
@@ -264,9 +277,11 @@ void DesktopPlaybackController::handlePropertyChange(std::uint64_t tag, const vo
     if (!(tag & observationBit) || !m_subscribed || (tag & ~observationBit) >> observedBits != m_subscription)
         return;
     const bool known = change->format != MPV_FORMAT_NONE && change->data;
-    const double seconds = known && change->format == MPV_FORMAT_DOUBLE ? *static_cast<double *>(change->data) : 0;
-    const std::int64_t integer =
-        known && change->format == MPV_FORMAT_INT64 ? *static_cast<std::int64_t *>(change->data) : 0;
+    const double seconds = known && change->format == MPV_FORMAT_DOUBLE ? *static_cast<double *>(change->data)
+                                                                        : 0;
+    const std::int64_t integer = known && change->format == MPV_FORMAT_INT64
+        ? *static_cast<std::int64_t *>(change->data)
+        : 0;
     const bool flag = known && change->format == MPV_FORMAT_FLAG && *static_cast<int *>(change->data) != 0;
     switch (Observed(tag & ((std::uint64_t(1) << observedBits) - 1))) {
     case durationSeconds:
@@ -349,7 +364,8 @@ void DesktopPlaybackController::notify()
         Q_EMIT changed();
 }
 
-std::shared_ptr<DesktopPlaybackController::Reply> DesktopPlaybackController::command(const QStringList &arguments)
+std::shared_ptr<DesktopPlaybackController::Reply> DesktopPlaybackController::command(
+    const QStringList &arguments)
 {
     std::vector<QByteArray> utf8;
     utf8.reserve(size_t(arguments.size()));
@@ -360,23 +376,25 @@ std::shared_ptr<DesktopPlaybackController::Reply> DesktopPlaybackController::com
         list.push_back(argument.constData());
     list.push_back(nullptr);
     const std::uint64_t request = m_nextRequest++;
-    return requestSent(request, m_core ? mpv_command_async(m_core->handle(), request, list.data())
-                                       : int(MPV_ERROR_UNINITIALIZED));
+    return requestSent(request,
+                       m_core ? mpv_command_async(m_core->handle(), request, list.data())
+                              : int(MPV_ERROR_UNINITIALIZED));
 }
 
 std::shared_ptr<DesktopPlaybackController::Reply> DesktopPlaybackController::setProperty(const char *name,
-                                                                                       const QString &value)
+                                                                                         const QString &value)
 {
     QByteArray utf8 = value.toUtf8();
     char *text = utf8.data();
     const std::uint64_t request = m_nextRequest++;
-    return requestSent(request, m_core ? mpv_set_property_async(m_core->handle(), request, name,
-                                                                MPV_FORMAT_STRING, &text)
-                                       : int(MPV_ERROR_UNINITIALIZED));
+    return requestSent(request,
+                       m_core
+                           ? mpv_set_property_async(m_core->handle(), request, name, MPV_FORMAT_STRING, &text)
+                           : int(MPV_ERROR_UNINITIALIZED));
 }
 
-std::shared_ptr<DesktopPlaybackController::Reply> DesktopPlaybackController::requestSent(std::uint64_t request,
-                                                                                       int submitted)
+std::shared_ptr<DesktopPlaybackController::Reply> DesktopPlaybackController::requestSent(
+    std::uint64_t request, int submitted)
 {
     auto reply = Reply::make(this);
     if (submitted < 0)

@@ -46,11 +46,11 @@ std::unique_ptr<PlayerCore> PlayerCore::make(const PlayerOptions &options, Inbox
     const QString yes = QStringLiteral("yes");
     const QString no = QStringLiteral("no");
     bool accepted = setOption(handle, "config", no) && setOption(handle, "load-scripts", no)
-                    && setOption(handle, "ytdl", no) && setOption(handle, "terminal", no)
-                    && setOption(handle, "input-default-bindings", no) && setOption(handle, "osc", no)
-                    && setOption(handle, "idle", yes) && setOption(handle, "keep-open", options.loop ? no : yes)
-                    && setOption(handle, "loop-playlist", options.loop ? QStringLiteral("inf") : no)
-                    && setOption(handle, "vo", QStringLiteral("libmpv"));
+        && setOption(handle, "ytdl", no) && setOption(handle, "terminal", no)
+        && setOption(handle, "input-default-bindings", no) && setOption(handle, "osc", no)
+        && setOption(handle, "idle", yes) && setOption(handle, "keep-open", options.loop ? no : yes)
+        && setOption(handle, "loop-playlist", options.loop ? QStringLiteral("inf") : no)
+        && setOption(handle, "vo", QStringLiteral("libmpv"));
     if (accepted && !options.audioOutput.isEmpty())
         accepted = setOption(handle, "ao", options.audioOutput);
     if (!accepted)
@@ -60,7 +60,8 @@ std::unique_ptr<PlayerCore> PlayerCore::make(const PlayerOptions &options, Inbox
         return nullptr;
 
     char softwareApi[] = MPV_RENDER_API_TYPE_SW;
-    mpv_render_param parameters[] = {{MPV_RENDER_PARAM_API_TYPE, softwareApi}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_param parameters[] = {{MPV_RENDER_PARAM_API_TYPE, softwareApi},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
     if (mpv_render_context_create(&core->m_render, handle, parameters) < 0) {
         core->m_render = nullptr;
         return nullptr;

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -75,9 +76,10 @@ public:
         const QStringList h264{QStringLiteral("-g"),       QStringLiteral("15"),
                                QStringLiteral("-c:v"),     QStringLiteral("libx264"),
                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
-        makeMedia(lavfi("testsrc=size=320x240:rate=25:duration=2") + lavfi("sine=frequency=440:duration=2") + h264
-                      + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")},
-                  media->path("clip.mp4"));
+        makeMedia(
+            lavfi("testsrc=size=320x240:rate=25:duration=2") + lavfi("sine=frequency=440:duration=2") + h264
+                + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")},
+            media->path("clip.mp4"));
         makeMedia(lavfi("sine=frequency=440:duration=2"), media->path("tone.m4a"));
         QFile text(media->path("notes.mp4"));
         ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -155,8 +157,7 @@ struct BrokenFileRow {
 };
 
 class BrokenFile : public DesktopPlaybackControllerTest, public ::testing::WithParamInterface<BrokenFileRow>
-{
-};
+{};
 
 TEST_P(BrokenFile, AFileThatIsNoMediaShowsThePoster)
 {
@@ -171,7 +172,8 @@ TEST_P(BrokenFile, AFileThatIsNoMediaShowsThePoster)
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopPlaybackControllerTest, BrokenFile,
-                         ::testing::Values(BrokenFileRow{"played once", false}, BrokenFileRow{"looped", true}),
+                         ::testing::Values(BrokenFileRow{"played once", false},
+                                           BrokenFileRow{"looped", true}),
                          testing::RowName());
 
 struct SeekRow {
@@ -182,8 +184,7 @@ struct SeekRow {
 };
 
 class Seeking : public DesktopPlaybackControllerTest, public ::testing::WithParamInterface<SeekRow>
-{
-};
+{};
 
 TEST_P(Seeking, ASeekLandsWithinTheFile)
 {
@@ -194,8 +195,8 @@ TEST_P(Seeking, ASeekLandsWithinTheFile)
     ASSERT_TRUE(waitUntil([&] { return std::abs(seconds(controller->position()) - 0.5) < 0.05; }));
 
     ASSERT_TRUE(finishes(controller->seekTo(GetParam().target)));
-    const double expected =
-        GetParam().expectedSeconds < 0 ? seconds(controller->duration()) : GetParam().expectedSeconds;
+    const double expected = GetParam().expectedSeconds < 0 ? seconds(controller->duration())
+                                                           : GetParam().expectedSeconds;
     // The last frame starts a frame (40 ms) before the end.
     EXPECT_TRUE(waitUntil([&] { return std::abs(seconds(controller->position()) - expected) <= 0.05; }))
         << seconds(controller->position()) << " s, expected " << expected;
@@ -269,8 +270,7 @@ struct VolumeRow {
 };
 
 class Volume : public DesktopPlaybackControllerTest, public ::testing::WithParamInterface<VolumeRow>
-{
-};
+{};
 
 TEST_P(Volume, TheVolumeIsClampedKeptAndHandedOnInPercent)
 {
@@ -288,7 +288,8 @@ TEST_P(Volume, TheVolumeIsClampedKeptAndHandedOnInPercent)
 
 INSTANTIATE_TEST_SUITE_P(DesktopPlaybackControllerTest, Volume,
                          ::testing::Values(VolumeRow{"above one", 1.5, 1.0}, VolumeRow{"below zero", -1, 0.0},
-                                           VolumeRow{"between", 0.25, 0.25}, VolumeRow{"not a number", std::nan(""), 0.0}),
+                                           VolumeRow{"between", 0.25, 0.25},
+                                           VolumeRow{"not a number", std::nan(""), 0.0}),
                          testing::RowName());
 
 TEST_F(DesktopPlaybackControllerTest, ClosingWithoutAFileChangesNothing)
@@ -372,15 +373,30 @@ TEST_F(DesktopPlaybackControllerTest, TheSurfaceShowsThePictureOnceReady)
     EXPECT_EQ(shown.pixel(shown.width() - 3, shown.height() / 2) & 0xffffff, 0u);
 }
 
-TEST_F(DesktopPlaybackControllerTest, APlayerNeedsTheCNumericLocale)
+TEST_F(DesktopPlaybackControllerTest, APlayerIsMadeAfterTheUsersNumericLocaleWasSet)
 {
-    // Debian always has C.UTF-8; mpv wants exactly "C".
-    ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
-    auto refused = makeController();
-    ASSERT_TRUE(finishes(refused->open(media->path("clip.mp4"))));
-    EXPECT_EQ(refused->state(), PlaybackState::poster);
+    // A German numeric locale ("0,5" for a half), built for this test when
+    // glibc's locale sources are there; mpv refuses to make a player under
+    // it. Otherwise C.UTF-8, which Debian always has and mpv accepts: the
+    // call must still put back "C".
+    QTemporaryDir locales;
+    QProcess localedef;
+    localedef.setStandardInputFile(QProcess::nullDevice());
+    localedef.start(u"localedef"_s,
+                    {u"-i"_s, u"de_DE"_s, u"-f"_s, u"UTF-8"_s, locales.filePath(u"de_DE.UTF-8"_s)});
+    if (localedef.waitForStarted(-1) && localedef.waitForFinished(-1) && localedef.exitCode() == 0)
+        qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    const bool commaLocale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    if (commaLocale) {
+        auto refused = makeController();
+        ASSERT_TRUE(finishes(refused->open(media->path("clip.mp4"))));
+        EXPECT_EQ(refused->state(), PlaybackState::poster);
+    } else {
+        ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
+    }
 
     prepareMediaPlayback();
+
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
     auto controller = readyClip();
     EXPECT_EQ(controller->state(), PlaybackState::ready);

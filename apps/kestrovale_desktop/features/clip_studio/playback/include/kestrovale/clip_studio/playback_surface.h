@@ -18,7 +18,8 @@ class PlaybackSurface final : public QWidget
 
 public:
     /// `output` may be null (no player): the surface stays empty.
-    PlaybackSurface(VideoPlaybackController &controller, PlaybackVideoOutput *output, QWidget *parent = nullptr);
+    PlaybackSurface(VideoPlaybackController &controller, PlaybackVideoOutput *output,
+                    QWidget *parent = nullptr);
     ~PlaybackSurface() override;
 
     QSize sizeHint() const override;
