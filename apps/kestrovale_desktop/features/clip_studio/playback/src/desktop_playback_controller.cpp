@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace kestrovale {
@@ -57,6 +58,19 @@ std::chrono::microseconds fromSeconds(double seconds)
     if (!std::isfinite(seconds) || seconds <= 0)
         return std::chrono::microseconds(0);
     return std::chrono::microseconds(std::llround(seconds * 1e6));
+}
+
+// The "playlist_entry_id" of a loadfile's result; 0 when absent.
+std::int64_t entryIdOf(const mpv_node &result)
+{
+    if (result.format != MPV_FORMAT_NODE_MAP || !result.u.list)
+        return 0;
+    for (int i = 0; i < result.u.list->num; ++i) {
+        if (std::strcmp(result.u.list->keys[i], "playlist_entry_id") == 0
+            && result.u.list->values[i].format == MPV_FORMAT_INT64)
+            return result.u.list->values[i].u.int64;
+    }
+    return 0;
 }
 
 // Seconds with six decimals, the same in every locale.
@@ -115,16 +129,19 @@ QCoro::Task<void> DesktopPlaybackController::open(QString path)
         fail();
         co_return;
     }
+    // A later open or close while this one waits makes its replies stale.
+    const std::uint64_t subscription = m_subscription;
     // Both go before the file, and mpv takes requests in order: a held
     // file never plays a frame's worth before the pause.
     auto looping
         = setProperty("loop-playlist", m_loop ? QStringLiteral("inf") : QStringLiteral("no"))->wait();
     auto holding = setProperty("pause", m_autoplay ? QStringLiteral("no") : QStringLiteral("yes"))->wait();
-    auto loading = command({QStringLiteral("loadfile"), path, QStringLiteral("replace")})->wait();
+    auto loading
+        = command({QStringLiteral("loadfile"), path, QStringLiteral("replace")}, &m_loadRequest)->wait();
     const int looped = co_await looping;
     const int held = co_await holding;
     const int loaded = co_await loading;
-    if (m_disposed || !m_opened)
+    if (m_disposed || !m_opened || m_subscription != subscription)
         co_return;
     if ((looped < 0 || held < 0 || loaded < 0) && !m_ready)
         fail();
@@ -136,6 +153,8 @@ QCoro::Task<void> DesktopPlaybackController::close()
         co_return;
     m_opened = false;
     m_ready = false;
+    m_loadRequest = 0;
+    m_entryId = 0;
     unsubscribe();
     if (m_core) {
         auto stopping = command({QStringLiteral("stop")})->wait();
@@ -251,6 +270,11 @@ void DesktopPlaybackController::drainEvents()
         switch (event->event_id) {
         case MPV_EVENT_COMMAND_REPLY:
         case MPV_EVENT_SET_PROPERTY_REPLY:
+            // The open file's playlist entry is known before any of its
+            // events, so its end is told from an earlier file's.
+            if (event->event_id == MPV_EVENT_COMMAND_REPLY && event->reply_userdata == m_loadRequest
+                && event->error >= 0)
+                m_entryId = entryIdOf(static_cast<const mpv_event_command *>(event->data)->result);
             // Waiters resume later from the loop, never inside this drain.
             if (const auto reply = m_pending.take(event->reply_userdata))
                 reply->complete(event->error);
@@ -261,7 +285,8 @@ void DesktopPlaybackController::drainEvents()
         case MPV_EVENT_END_FILE: {
             const auto *ended = static_cast<const mpv_event_end_file *>(event->data);
             // A file that cannot be decoded; once ready, errors are passed over.
-            if (ended->reason == MPV_END_FILE_REASON_ERROR && m_opened && !m_ready)
+            if (ended->reason == MPV_END_FILE_REASON_ERROR && m_opened && !m_ready && m_entryId != 0
+                && ended->playlist_entry_id == m_entryId)
                 fail();
             break;
         }
@@ -365,7 +390,7 @@ void DesktopPlaybackController::notify()
 }
 
 std::shared_ptr<DesktopPlaybackController::Reply> DesktopPlaybackController::command(
-    const QStringList &arguments)
+    const QStringList &arguments, std::uint64_t *sentAs)
 {
     std::vector<QByteArray> utf8;
     utf8.reserve(size_t(arguments.size()));
@@ -376,6 +401,8 @@ std::shared_ptr<DesktopPlaybackController::Reply> DesktopPlaybackController::com
         list.push_back(argument.constData());
     list.push_back(nullptr);
     const std::uint64_t request = m_nextRequest++;
+    if (sentAs)
+        *sentAs = request;
     return requestSent(request,
                        m_core ? mpv_command_async(m_core->handle(), request, list.data())
                               : int(MPV_ERROR_UNINITIALIZED));

@@ -151,6 +151,27 @@ TEST_F(DesktopPlaybackControllerTest, ASecondFileTakesNothingOfTheFirst)
     EXPECT_TRUE(waitUntil([&] { return !controller->aspectRatio().has_value(); }));
 }
 
+TEST_F(DesktopPlaybackControllerTest, AnOpenWhileAnotherWaitsEndsWithTheLaterFile)
+{
+    auto controller = makeController();
+    QList<PlaybackState> states;
+    QObject::connect(controller.get(), &VideoPlaybackController::changed, [&] {
+        if (states.isEmpty() || states.last() != controller->state())
+            states.append(controller->state());
+    });
+
+    // The first file fails while the second loads: its failure is not the second's.
+    auto broken = controller->open(media->path("notes.mp4"));
+    auto good = controller->open(media->path("clip.mp4"));
+    ASSERT_TRUE(finishes(std::move(broken)));
+    ASSERT_TRUE(finishes(std::move(good)));
+    ASSERT_TRUE(waitUntil([&] { return controller->state() == PlaybackState::ready; }));
+
+    const auto lastLoading = states.lastIndexOf(PlaybackState::loading);
+    ASSERT_GE(lastLoading, 0);
+    EXPECT_EQ(states.mid(lastLoading), (QList<PlaybackState>{PlaybackState::loading, PlaybackState::ready}));
+}
+
 struct BrokenFileRow {
     const char *name;
     bool loop;

@@ -82,7 +82,7 @@ private:
     void notify();
     /// Sends a command or property write; the reply is an mpv error code
     /// (0 or more: done), at once when mpv refuses to take the request.
-    std::shared_ptr<Reply> command(const QStringList &arguments);
+    std::shared_ptr<Reply> command(const QStringList &arguments, std::uint64_t *sentAs = nullptr);
     std::shared_ptr<Reply> setProperty(const char *name, const QString &value);
     std::shared_ptr<Reply> requestSent(std::uint64_t request, int submitted);
     void answerAllPending();
@@ -103,6 +103,10 @@ private:
     /// a cancelled subscription is told apart and dropped.
     std::uint64_t m_subscription = 0;
     bool m_subscribed = false;
+    /// The open file's loadfile request and its playlist entry (0: none
+    /// yet): only that entry's end of file is the open file's failure.
+    std::uint64_t m_loadRequest = 0;
+    std::int64_t m_entryId = 0;
 
     std::chrono::microseconds m_position{0};
     std::chrono::microseconds m_duration{0};
