@@ -51,6 +51,10 @@ std::unique_ptr<PlayerCore> PlayerCore::make(const PlayerOptions &options, Inbox
         && setOption(handle, "idle", yes) && setOption(handle, "keep-open", options.loop ? no : yes)
         && setOption(handle, "loop-playlist", options.loop ? QStringLiteral("inf") : no)
         && setOption(handle, "vo", QStringLiteral("libmpv"));
+    // The picture is scaled on the CPU to the view's size each frame: the
+    // cheap filters keep that within a frame's time.
+    accepted = accepted && setOption(handle, "sws-scaler", QStringLiteral("fast-bilinear"))
+        && setOption(handle, "zimg-scaler", QStringLiteral("bilinear"));
     if (accepted && !options.audioOutput.isEmpty())
         accepted = setOption(handle, "ao", options.audioOutput);
     if (!accepted)
