@@ -440,9 +440,10 @@ void DesktopPlaybackController::answerAllPending()
         reply->complete(MPV_ERROR_UNINITIALIZED);
 }
 
-std::unique_ptr<DesktopPlaybackController> createDesktopVideoPlayer(bool loop, bool autoplay)
+std::unique_ptr<DesktopPlaybackController> createDesktopVideoPlayer(bool loop, bool autoplay,
+                                                                    DesktopPlaybackSettings settings)
 {
-    return std::make_unique<DesktopPlaybackController>(loop, autoplay);
+    return std::make_unique<DesktopPlaybackController>(loop, autoplay, std::move(settings));
 }
 
 } // namespace kestrovale

@@ -95,8 +95,7 @@ public:
 protected:
     static std::unique_ptr<DesktopPlaybackController> makeController(bool loop = false, bool autoplay = false)
     {
-        return std::make_unique<DesktopPlaybackController>(loop, autoplay,
-                                                           DesktopPlaybackSettings{.audioOutput = u"null"_s});
+        return createDesktopVideoPlayer(loop, autoplay, DesktopPlaybackSettings{.audioOutput = u"null"_s});
     }
 
     // A controller with the clip open and ready, held at its start.

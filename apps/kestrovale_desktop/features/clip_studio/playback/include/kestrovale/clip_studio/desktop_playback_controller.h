@@ -120,7 +120,8 @@ private:
 };
 
 /// A controller of the app's own: `loop` repeats the file, `autoplay`
-/// starts it as soon as it is open.
-std::unique_ptr<DesktopPlaybackController> createDesktopVideoPlayer(bool loop, bool autoplay = true);
+/// starts it as soon as it is open; `settings` for the tests' silent output.
+std::unique_ptr<DesktopPlaybackController> createDesktopVideoPlayer(bool loop, bool autoplay = true,
+                                                                    DesktopPlaybackSettings settings = {});
 
 } // namespace kestrovale
