@@ -89,6 +89,10 @@ packages+=(clang libclang-rt-dev)
 # probes media, takes stills and audio levels; its tests and benchmarks make
 # their media at run time with its lavfi sources.
 packages+=(ffmpeg)
+# Playback in the studio's previews and the media player: libmpv, linked,
+# its picture drawn by mpv's software renderer (no GL needed, so it runs
+# offscreen in the tests as well).
+packages+=(libmpv-dev)
 
 # The proxy streaming test reads the loopback range server with curl while
 # the proxy still arrives.

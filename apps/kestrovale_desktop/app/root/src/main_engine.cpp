@@ -1,5 +1,6 @@
 #include "kestrovale/root/main_engine.h"
 
+#include "kestrovale/clip_studio/prepare_media_playback.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/root/running_engine.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -65,6 +66,8 @@ QCoro::Task<void> runMainEngine(AppEngine &engine, ToolkitErrorHook *errorHook, 
     QPointer<AppEngine> alive(&engine);
     QString failure;
     try {
+        // Before any service could make a player.
+        prepareMediaPlayback();
         // The licence page's notices, read only when it opens.
         if (!engine.services().find<LicenseRegistry>()) {
             const auto licenses = std::make_shared<LicenseRegistry>();

@@ -1,0 +1,21 @@
+#include "playback_media.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+namespace kestrovale::testing {
+
+void makeMedia(const QStringList &arguments, const QString &output)
+{
+    QProcess ffmpeg;
+    ffmpeg.setStandardInputFile(QProcess::nullDevice());
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + arguments
+                     + QStringList{output});
+    ASSERT_TRUE(ffmpeg.waitForStarted(-1)) << "ffmpeg is needed (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(ffmpeg.waitForFinished(-1));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+}
+
+} // namespace kestrovale::testing
