@@ -4,6 +4,7 @@
 //   a filmstrip, 12 stills of 96 px taken one at a time        2 s
 //   the levels of the whole file (240 buckets), memory growth  20 MB
 #include "kestrovale/clip_studio/ffmpeg_video_pipeline.h"
+#include "kestrovale/core/testing/await_task.h"
 #include "kestrovale/core/testing/peak_memory.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <optional>
 
 using namespace kestrovale;
+using kestrovale::testing::awaitTask;
 using kestrovale::testing::peakResidentKilobytes;
 using kestrovale::testing::resetPeakResident;
 using namespace std::chrono_literals;
@@ -66,15 +68,6 @@ bool makeTenMinuteFile()
                   QStringLiteral("aac"),
                   tenMinuteFile()});
     return ffmpeg.waitForStarted(-1) && ffmpeg.waitForFinished(-1) && ffmpeg.exitCode() == 0;
-}
-
-template <typename T>
-T awaitTask(QCoro::Task<T> task)
-{
-    std::optional<T> value;
-    const auto run = [&]() -> QCoro::Task<void> { value.emplace(co_await std::move(task)); };
-    QCoro::waitFor(run());
-    return std::move(*value);
 }
 
 void BM_Filmstrip(benchmark::State &state)

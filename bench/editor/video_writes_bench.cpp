@@ -7,6 +7,7 @@
 //   the app's own memory growth      under 50 MB (ffmpeg's is its own)
 //   the ten minutes as one clip trimmed by stream copy   5 s
 #include "kestrovale/clip_studio/ffmpeg_video_pipeline.h"
+#include "kestrovale/core/testing/await_task.h"
 #include "kestrovale/core/testing/peak_memory.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@
 #include <optional>
 
 using namespace kestrovale;
+using kestrovale::testing::awaitTask;
 using kestrovale::testing::peakResidentKilobytes;
 using kestrovale::testing::resetPeakResident;
 using namespace std::chrono_literals;
@@ -95,15 +97,6 @@ bool makeProject()
     return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                       QStringLiteral("sine=frequency=220:sample_rate=48000:duration=600"),
                       QStringLiteral("-c:a"), QStringLiteral("aac"), file("music.m4a")});
-}
-
-template <typename T>
-T awaitTask(QCoro::Task<T> task)
-{
-    std::optional<T> value;
-    const auto run = [&]() -> QCoro::Task<void> { value.emplace(co_await std::move(task)); };
-    QCoro::waitFor(run());
-    return std::move(*value);
 }
 
 SequenceExport tenMinuteProject(const QString &output)

@@ -2,7 +2,8 @@
 #include "kestrovale/core/testing/peak_memory.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
-#include "media_files.h"
+#include "kestrovale/core/testing/await_task.h"
+#include "kestrovale/editor/testing/media_files.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,10 @@ using kestrovale::testing::peakResidentKilobytes;
 using kestrovale::testing::resetPeakResident;
 using namespace std::chrono_literals;
 using kestrovale::testing::awaitTask;
+using kestrovale::testing::lavfiInput;
 using kestrovale::testing::makeMedia;
 
 namespace {
-
-QStringList lavfi(const char *graph)
-{
-    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QString::fromUtf8(graph)};
-}
 
 // The media every test reads, made once per binary in its temporary folder.
 struct Media {
@@ -54,20 +51,21 @@ public:
         const QStringList h264{QStringLiteral("-g"),       QStringLiteral("15"),
                                QStringLiteral("-c:v"),     QStringLiteral("libx264"),
                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
-        makeMedia(lavfi("testsrc2=size=320x240:rate=30000/1001:duration=2")
-                      + lavfi("sine=frequency=440:duration=2") + h264
+        makeMedia(lavfiInput("testsrc2=size=320x240:rate=30000/1001:duration=2")
+                      + lavfiInput("sine=frequency=440:duration=2") + h264
                       + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"),
                                     QStringLiteral("-shortest")},
                   media->path("ntsc.mp4"));
-        makeMedia(lavfi("smptebars=size=320x240:rate=25:duration=2") + h264, media->path("silent.mp4"));
+        makeMedia(lavfiInput("smptebars=size=320x240:rate=25:duration=2") + h264, media->path("silent.mp4"));
         makeMedia({QStringLiteral("-i"), media->path("silent.mp4"), QStringLiteral("-c"),
                    QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=90")},
                   media->path("rotated.mp4"));
-        makeMedia(lavfi("testsrc=size=160x120:rate=25:duration=1") + h264, media->path("-x.mp4"));
-        makeMedia(lavfi("sine=frequency=440:duration=2"), media->path("a:b.m4a"));
+        makeMedia(lavfiInput("testsrc=size=160x120:rate=25:duration=1") + h264, media->path("-x.mp4"));
+        makeMedia(lavfiInput("sine=frequency=440:duration=2"), media->path("a:b.m4a"));
         const QStringList floats{QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")};
-        makeMedia(lavfi("aevalsrc=0.5*sin(2*PI*441*t):s=44100:d=2") + floats, media->path("half_sine.wav"));
-        makeMedia(lavfi("aevalsrc=0.1|-0.2|0.3|0.4|0.5|0.6:s=48000:d=1:c=5.1") + floats,
+        makeMedia(lavfiInput("aevalsrc=0.5*sin(2*PI*441*t):s=44100:d=2") + floats,
+                  media->path("half_sine.wav"));
+        makeMedia(lavfiInput("aevalsrc=0.1|-0.2|0.3|0.4|0.5|0.6:s=48000:d=1:c=5.1") + floats,
                   media->path("six.wav"));
     }
 
@@ -187,7 +185,7 @@ TEST_F(FfmpegVideoPipelineTest, ZeroBucketsGiveOneAndASilentFileNoChannels)
 
 TEST_F(FfmpegVideoPipelineTest, TheLevelsOfTenMinutesKeepNoSamples)
 {
-    makeMedia(lavfi("sine=frequency=300:sample_rate=48000:duration=600")
+    makeMedia(lavfiInput("sine=frequency=300:sample_rate=48000:duration=600")
                   + QStringList{QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
                                 QStringLiteral("aac")},
               media->path("ten_minutes.m4a"));

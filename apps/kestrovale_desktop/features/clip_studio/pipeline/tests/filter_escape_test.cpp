@@ -2,7 +2,8 @@
 #include "kestrovale/editor/caption_file.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
-#include "media_files.h"
+#include "kestrovale/core/testing/await_task.h"
+#include "kestrovale/editor/testing/media_files.h"
 
 #include <gtest/gtest.h>
 

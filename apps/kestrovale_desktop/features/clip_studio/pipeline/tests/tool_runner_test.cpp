@@ -1,7 +1,8 @@
 #include "kestrovale/clip_studio/tool_runner.h"
 
 #include "kestrovale/core/testing/test_fixture.h"
-#include "media_files.h"
+#include "kestrovale/core/testing/await_task.h"
+#include "kestrovale/editor/testing/media_files.h"
 
 #include <gtest/gtest.h>
 

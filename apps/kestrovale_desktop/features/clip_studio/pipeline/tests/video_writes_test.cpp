@@ -4,7 +4,8 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/editor/write_arguments.h"
-#include "media_files.h"
+#include "kestrovale/core/testing/await_task.h"
+#include "kestrovale/editor/testing/media_files.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,12 @@ using namespace kestrovale;
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 using kestrovale::testing::awaitTask;
+using kestrovale::testing::lavfiInput;
 using kestrovale::testing::makeMedia;
 using kestrovale::testing::ScriptedFileSystem;
 using kestrovale::testing::waitUntil;
 
 namespace {
-
-QStringList lavfi(const char *graph)
-{
-    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QString::fromUtf8(graph)};
-}
 
 const QStringList h264{QStringLiteral("-g"),      QStringLiteral("25"),       QStringLiteral("-c:v"),
                        QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
@@ -135,14 +132,14 @@ public:
     static void SetUpTestSuite()
     {
         suite = new Suite;
-        makeMedia(lavfi("color=c=black:size=320x240:rate=25:duration=3")
-                      + lavfi("sine=frequency=440:duration=3") + h264 + aacShortest,
+        makeMedia(lavfiInput("color=c=black:size=320x240:rate=25:duration=3")
+                      + lavfiInput("sine=frequency=440:duration=3") + h264 + aacShortest,
                   suite->path("dark.mp4"));
-        makeMedia(lavfi("testsrc2=size=160x120:rate=30000/1001:duration=1.5")
-                      + lavfi("sine=frequency=330:duration=1.5") + h264 + aacShortest,
+        makeMedia(lavfiInput("testsrc2=size=160x120:rate=30000/1001:duration=1.5")
+                      + lavfiInput("sine=frequency=330:duration=1.5") + h264 + aacShortest,
                   suite->path("ntsc.mp4"));
-        makeMedia(lavfi("smptebars=size=200x150:rate=30:duration=1") + h264, suite->path("mute.mp4"));
-        makeMedia(lavfi("sine=frequency=880:duration=4"), suite->path("music.m4a"));
+        makeMedia(lavfiInput("smptebars=size=200x150:rate=30:duration=1") + h264, suite->path("mute.mp4"));
+        makeMedia(lavfiInput("sine=frequency=880:duration=4"), suite->path("music.m4a"));
         writeAll(suite->path("notes.mp4"), "not a video");
 
         // Made before PATH changes, so that the media above come from the real one.

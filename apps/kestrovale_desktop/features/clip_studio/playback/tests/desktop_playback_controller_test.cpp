@@ -3,7 +3,7 @@
 #include "kestrovale/core/testing/row_name.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
-#include "playback_media.h"
+#include "kestrovale/editor/testing/media_files.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +22,13 @@
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
+using kestrovale::testing::lavfiInput;
 using kestrovale::testing::makeMedia;
 using kestrovale::testing::waitUntil;
 
 namespace kestrovale {
 
 namespace {
-
-QStringList lavfi(const char *graph)
-{
-    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QString::fromUtf8(graph)};
-}
 
 // The media every test plays, made once per binary.
 struct Media {
@@ -76,11 +72,12 @@ public:
         const QStringList h264{QStringLiteral("-g"),       QStringLiteral("15"),
                                QStringLiteral("-c:v"),     QStringLiteral("libx264"),
                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
-        makeMedia(
-            lavfi("testsrc=size=320x240:rate=25:duration=2") + lavfi("sine=frequency=440:duration=2") + h264
-                + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")},
-            media->path("clip.mp4"));
-        makeMedia(lavfi("sine=frequency=440:duration=2"), media->path("tone.m4a"));
+        makeMedia(lavfiInput("testsrc=size=320x240:rate=25:duration=2")
+                      + lavfiInput("sine=frequency=440:duration=2") + h264
+                      + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                    QStringLiteral("-shortest")},
+                  media->path("clip.mp4"));
+        makeMedia(lavfiInput("sine=frequency=440:duration=2"), media->path("tone.m4a"));
         QFile text(media->path("notes.mp4"));
         ASSERT_TRUE(text.open(QIODevice::WriteOnly));
         text.write("These are words, not a video.\n");

@@ -1,10 +1,15 @@
-#include "media_files.h"
+#include "kestrovale/editor/testing/media_files.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 
 namespace kestrovale::testing {
+
+QStringList lavfiInput(const char *graph)
+{
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QString::fromUtf8(graph)};
+}
 
 void makeMedia(const QStringList &arguments, const QString &output)
 {
