@@ -26,7 +26,9 @@ QString withDecimals(qint64 scaled, int decimals, QStringView unit)
     QString text = QString::number(scaled / scale);
     if (decimals > 0)
         text += u'.' + u"%1"_s.arg(scaled % scale, decimals, 10, QChar(u'0'));
-    return text + u' ' + unit;
+    text += u' ';
+    text += unit;
+    return text;
 }
 
 } // namespace
