@@ -9,6 +9,8 @@
 #include <unicode/unistr.h>
 #include <unicode/ures.h>
 
+#include <cstddef>
+#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -42,20 +44,68 @@ std::optional<icu::Locale> icuLocaleOf(const QString &localeName)
     return locale;
 }
 
-/// `wallMs` formatted with the locale's best pattern for `skeleton`.
-std::optional<QString> formatSkeleton(const icu::Locale &locale, icu::DateTimePatternGenerator &generator,
-                                      const char16_t *skeleton, UDate wallMs)
+/// The formats of one locale. Making ICU's pattern generator costs about
+/// a third of a millisecond, and a media list words hundreds of dates at a
+/// time, so each thread keeps the formats of the locales it met.
+struct LocaleFormats {
+    std::unique_ptr<icu::SimpleDateFormat> monthDay;
+    std::unique_ptr<icu::SimpleDateFormat> yearMonthDay;
+    std::unique_ptr<icu::SimpleDateFormat> hourMinute;
+};
+
+std::unique_ptr<icu::SimpleDateFormat> formatFor(const icu::Locale &locale,
+                                                 icu::DateTimePatternGenerator &generator,
+                                                 const char16_t *skeleton)
 {
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString pattern = generator.getBestPattern(icu::UnicodeString(skeleton), status);
     if (U_FAILURE(status))
-        return std::nullopt;
-    icu::SimpleDateFormat format(pattern, locale, status);
+        return nullptr;
+    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
     if (U_FAILURE(status))
-        return std::nullopt;
+        return nullptr;
     // The wall time is handed over as if it were UTC, so the local zone is
     // the one DateTime reads (TZ as it is now), not the zone ICU read once.
-    format.setTimeZone(*icu::TimeZone::getGMT());
+    format->setTimeZone(*icu::TimeZone::getGMT());
+    return format;
+}
+
+/// None when ICU cannot read the name or make one of its formats.
+std::shared_ptr<const LocaleFormats> makeFormats(const QString &localeName)
+{
+    const std::optional<icu::Locale> locale = icuLocaleOf(localeName);
+    if (!locale)
+        return nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(*locale, status));
+    if (U_FAILURE(status) || !generator)
+        return nullptr;
+    auto formats = std::make_shared<LocaleFormats>();
+    formats->monthDay = formatFor(*locale, *generator, u"MMMd");
+    formats->yearMonthDay = formatFor(*locale, *generator, u"yMMMd");
+    formats->hourMinute = formatFor(*locale, *generator, u"jm");
+    if (!formats->monthDay || !formats->yearMonthDay || !formats->hourMinute)
+        return nullptr;
+    return formats;
+}
+
+std::shared_ptr<const LocaleFormats> formatsOf(const QString &localeName)
+{
+    // A screen asks in one or two locales; the bound only guards against a
+    // caller that invents names.
+    constexpr std::size_t maxLocales = 16;
+    thread_local std::map<QString, std::shared_ptr<const LocaleFormats>> known;
+    if (const auto found = known.find(localeName); found != known.end())
+        return found->second;
+    if (known.size() >= maxLocales)
+        known.clear();
+    return known.emplace(localeName, makeFormats(localeName)).first->second;
+}
+
+std::optional<QString> formatted(const icu::SimpleDateFormat &format, UDate wallMs)
+{
+    UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString out;
     format.format(wallMs, out, status);
     if (U_FAILURE(status) || out.isEmpty())
@@ -65,17 +115,12 @@ std::optional<QString> formatSkeleton(const icu::Locale &locale, icu::DateTimePa
 
 std::optional<QString> dateAndTime(const QString &localeName, UDate wallMs, bool withYear)
 {
-    const std::optional<icu::Locale> locale = icuLocaleOf(localeName);
-    if (!locale)
+    const std::shared_ptr<const LocaleFormats> formats = formatsOf(localeName);
+    if (!formats)
         return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(*locale, status));
-    if (U_FAILURE(status) || !generator)
-        return std::nullopt;
-    const std::optional<QString> date = formatSkeleton(*locale, *generator, withYear ? u"yMMMd" : u"MMMd",
-                                                       wallMs);
-    const std::optional<QString> time = formatSkeleton(*locale, *generator, u"jm", wallMs);
+    const std::optional<QString> date = formatted(withYear ? *formats->yearMonthDay : *formats->monthDay,
+                                                  wallMs);
+    const std::optional<QString> time = formatted(*formats->hourMinute, wallMs);
     if (!date || !time)
         return std::nullopt;
     return *date + u", "_s + *time;
