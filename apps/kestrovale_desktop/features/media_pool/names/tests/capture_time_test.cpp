@@ -93,6 +93,13 @@ TEST_F(CaptureTimeTest, TheStampIsReadInTheComputersZone)
     EXPECT_EQ(captureTimeOf(u"2024-07-05_14-07-09.mov")->toUtc().toIsoString(), u"2024-07-05T12:07:09.000Z"_s)
         << "summer time";
 
+    // A phone in another zone may stamp an hour that summer time skips
+    // here: it still names a moment, read as the clock moved on.
+    const std::optional<DateTime> skipped = captureTimeOf(u"2024-03-31_02-30-00.mov");
+    ASSERT_TRUE(skipped);
+    EXPECT_EQ(skipped->toUtc().toIsoString(), u"2024-03-31T01:30:00.000Z"_s);
+    EXPECT_EQ(skipped->toIsoString(), u"2024-03-31T03:30:00.000"_s);
+
     useZone("America/New_York");
     EXPECT_EQ(captureTimeOf(u"2024-03-05_14-07-09.mov")->toUtc().toIsoString(),
               u"2024-03-05T19:07:09.000Z"_s);
