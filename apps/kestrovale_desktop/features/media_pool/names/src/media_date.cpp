@@ -132,8 +132,8 @@ QString mediaDate(const DateTime &at, const QString &localeName, const WallClock
 {
     const DateTime::Fields local = at.toLocal().fields();
     const bool thisYear = local.year == clock.currentUtc().toLocal().fields().year;
-    // Local fields of a valid instant always make a UTC one; the fallback
-    // only guards the type.
+    // Only at the very ends of the range (a peer's huge creation time) can
+    // the local wall time fall outside it; the UTC instant stands in there.
     const UDate wallMs = UDate(
         DateTime::fromFields(local, true).value_or(at.toUtc()).millisecondsSinceEpoch());
     if (std::optional<QString> text = dateAndTime(localeName, wallMs, !thisYear))
