@@ -57,7 +57,8 @@ Result<void, FileError> copyFile(FileSystem &files, const QString &from, const Q
 } // namespace
 
 LocalMediaLibrary::LocalMediaLibrary(QString mediaFolder, QString cacheFolder,
-                                     std::shared_ptr<VideoPipeline> pipeline, LocalMediaLibrarySettings settings)
+                                     std::shared_ptr<VideoPipeline> pipeline,
+                                     LocalMediaLibrarySettings settings)
     : m_media(std::move(mediaFolder)), m_cache(std::move(cacheFolder)), m_pipeline(std::move(pipeline)),
       m_settings(std::move(settings))
 {
@@ -117,9 +118,9 @@ void LocalMediaLibrary::writeIndex()
         return;
     const QString target = joined(m_cache, u"index.json"_s);
     // A failure leaves the memory copy right; the next change writes again.
-    (void)writeFileAtomically(files, AtomicWrite{.target = target,
-                                                 .temporary = target + u".tmp"_s,
-                                                 .bytes = writeMediaIndex(*m_index)});
+    (void)writeFileAtomically(
+        files,
+        AtomicWrite{.target = target, .temporary = target + u".tmp"_s, .bytes = writeMediaIndex(*m_index)});
 }
 
 void LocalMediaLibrary::writeCacheFile(const QString &name, const QByteArray &bytes)
@@ -128,7 +129,8 @@ void LocalMediaLibrary::writeCacheFile(const QString &name, const QByteArray &by
     if (!files.createFolders(m_cache))
         return;
     const QString target = joined(m_cache, name);
-    (void)writeFileAtomically(files, AtomicWrite{.target = target, .temporary = target + u".tmp"_s, .bytes = bytes});
+    (void)writeFileAtomically(files,
+                              AtomicWrite{.target = target, .temporary = target + u".tmp"_s, .bytes = bytes});
 }
 
 bool LocalMediaLibrary::isMediaFolder(const QString &folder) const
@@ -142,7 +144,8 @@ bool LocalMediaLibrary::isMediaFolder(const QString &folder) const
 }
 
 template <typename T>
-QCoro::Task<std::optional<T>> LocalMediaLibrary::queued(std::function<QCoro::Task<VideoPipelineResult<T>>()> job)
+QCoro::Task<std::optional<T>> LocalMediaLibrary::queued(
+    std::function<QCoro::Task<VideoPipelineResult<T>>()> job)
 {
     const std::shared_ptr<InlineOneShot<bool>> before = m_queueTail;
     const auto mine = InlineOneShot<bool>::make();
@@ -163,7 +166,8 @@ QCoro::Task<std::optional<T>> LocalMediaLibrary::queued(std::function<QCoro::Tas
         (void)keep;
     };
     const std::shared_ptr<TimerSource> timers = m_settings.timers;
-    const TimerId deadline = timers->singleShot(m_settings.jobDeadline, [outcome] { outcome->complete(std::nullopt); });
+    const TimerId deadline = timers->singleShot(m_settings.jobDeadline,
+                                                [outcome] { outcome->complete(std::nullopt); });
     detach(run(std::move(job), m_pipeline, outcome), u"media library job"_s);
     auto waiting = outcome->wait();
     std::optional<T> value = co_await waiting;
@@ -222,9 +226,8 @@ QCoro::Task<std::optional<MediaFacts>> LocalMediaLibrary::readFacts(QString file
     const auto version = regularFile(path);
     if (!version)
         co_return std::nullopt;
-    if (const MediaIndexEntry *entry = index().find(fileName); entry && entry->size == version->size
-                                                               && entry->mtime == version->mtime && entry->dur
-                                                               && entry->video)
+    if (const MediaIndexEntry *entry = index().find(fileName);
+        entry && entry->size == version->size && entry->mtime == version->mtime && entry->dur && entry->video)
         co_return MediaFacts{std::chrono::milliseconds(*entry->dur), *entry->video};
     const std::shared_ptr<VideoPipeline> pipeline = m_pipeline;
     auto probing = queued<VideoMetadata>([pipeline, path] { return pipeline->probe(path); });
@@ -278,12 +281,16 @@ QCoro::Task<std::optional<QByteArray>> LocalMediaLibrary::readStill(QString file
     const std::optional<MediaFacts> facts = co_await std::move(factsTask);
     if (facts && !facts->hasVideo)
         co_return std::nullopt;
-    const qint64 durationMs = facts ? std::chrono::duration_cast<std::chrono::milliseconds>(facts->duration).count() : 0;
-    const std::chrono::microseconds position
-        = durationMs <= 2000 ? std::chrono::microseconds(std::chrono::milliseconds(durationMs / 2))
-                             : std::chrono::microseconds(std::chrono::seconds(1));
+    const qint64 durationMs = facts
+        ? std::chrono::duration_cast<std::chrono::milliseconds>(facts->duration).count()
+        : 0;
+    const std::chrono::microseconds position = durationMs <= 2000
+        ? std::chrono::microseconds(std::chrono::milliseconds(durationMs / 2))
+        : std::chrono::microseconds(std::chrono::seconds(1));
     const std::shared_ptr<VideoPipeline> pipeline = m_pipeline;
-    auto taking = queued<QByteArray>([pipeline, path, position] { return pipeline->thumbnail(path, stillWidth, position); });
+    auto taking = queued<QByteArray>([pipeline, path, position] {
+        return pipeline->thumbnail(path, stillWidth, position);
+    });
     const std::optional<QByteArray> bytes = co_await std::move(taking);
     if (!bytes || bytes->isEmpty())
         co_return std::nullopt;
@@ -298,7 +305,9 @@ QCoro::Task<std::optional<QList<double>>> LocalMediaLibrary::waveformOf(QString 
     const QString folder = cut < 0 ? u"."_s : path.left(cut);
     // A file of the media folder keeps its levels under its name, so that
     // any way of writing its path finds them.
-    const QString key = !name.isEmpty() && cut >= 0 && path.mid(cut + 1) == name && isMediaFolder(folder) ? name : path;
+    const QString key = !name.isEmpty() && cut >= 0 && path.mid(cut + 1) == name && isMediaFolder(folder)
+        ? name
+        : path;
     if (const auto remembered = m_levels.constFind(key); remembered != m_levels.constEnd())
         co_return *remembered;
     if (const auto reading = m_levelsReading.value(key)) {
@@ -321,7 +330,8 @@ QCoro::Task<std::optional<QList<double>>> LocalMediaLibrary::readLevels(QString 
     if (!version)
         co_return std::nullopt;
     const QString cacheName = mediaCacheFileName(key, version->size, version->mtime, u"wave");
-    if (const auto cached = m_settings.files->read(joined(m_cache, cacheName)); cached && cached->size() == levelCount) {
+    if (const auto cached = m_settings.files->read(joined(m_cache, cacheName));
+        cached && cached->size() == levelCount) {
         QList<double> levels;
         levels.reserve(levelCount);
         for (const char byte : *cached)
@@ -329,7 +339,9 @@ QCoro::Task<std::optional<QList<double>>> LocalMediaLibrary::readLevels(QString 
         co_return levels;
     }
     const std::shared_ptr<VideoPipeline> pipeline = m_pipeline;
-    auto measuring = queued<AudioWaveformData>([pipeline, path] { return pipeline->waveform(path, levelCount); });
+    auto measuring = queued<AudioWaveformData>([pipeline, path] {
+        return pipeline->waveform(path, levelCount);
+    });
     const std::optional<AudioWaveformData> data = co_await std::move(measuring);
     if (!data)
         co_return std::nullopt;
@@ -366,7 +378,8 @@ Result<QString, FileError> LocalMediaLibrary::beginSave(const SessionMediaItem &
     return joined(m_media, u"."_s + peerMediaFileName(item.name, deviceId, item.id) + u".part"_s);
 }
 
-Result<QString, FileError> LocalMediaLibrary::commitSave(const QString &partFile, const SessionMediaItem &item,
+Result<QString, FileError> LocalMediaLibrary::commitSave(const QString &partFile,
+                                                         const SessionMediaItem &item,
                                                          const QString &deviceId,
                                                          const std::optional<QByteArray> &still)
 {
@@ -377,12 +390,14 @@ Result<QString, FileError> LocalMediaLibrary::commitSave(const QString &partFile
     if (const auto saved = savedCopyOf(item, deviceId)) {
         target = *saved;
     } else {
-        const QString name = freeMediaName(peerMediaFileName(item.name, deviceId, item.id), [&](const QString &candidate) {
-            return files.identify(fileFor(candidate)).ok();
-        });
+        const QString name = freeMediaName(peerMediaFileName(item.name, deviceId, item.id),
+                                           [&](const QString &candidate) {
+                                               return files.identify(fileFor(candidate)).ok();
+                                           });
         target = fileFor(name);
     }
-    if (const auto moved = whileShared(files, [&] { return files.rename(partFile, target, RenameMode::replace); });
+    if (const auto moved = whileShared(files,
+                                       [&] { return files.rename(partFile, target, RenameMode::replace); });
         !moved)
         return moved.error();
     if (item.createdMs && *item.createdMs > 0)
@@ -390,12 +405,13 @@ Result<QString, FileError> LocalMediaLibrary::commitSave(const QString &partFile
     const QString name = fileNameOfPath(target);
     const auto version = regularFile(target);
     index();
-    m_index->put(name, MediaIndexEntry{.size = version ? version->size : item.size,
-                                       .mtime = version ? version->mtime : item.createdMs.value_or(0),
-                                       .dur = item.durationMs,
-                                       .device = deviceId,
-                                       .origin = item.id,
-                                       .originSize = item.size});
+    m_index->put(name,
+                 MediaIndexEntry{.size = version ? version->size : item.size,
+                                 .mtime = version ? version->mtime : item.createdMs.value_or(0),
+                                 .dur = item.durationMs,
+                                 .device = deviceId,
+                                 .origin = item.id,
+                                 .originSize = item.size});
     writeIndex();
     if (still && !still->isEmpty()) {
         if (version)
@@ -419,7 +435,8 @@ QString LocalMediaLibrary::playCacheFileFor(const SessionMediaItem &item, const 
     hash.feedByte(0);
     for (const char byte : item.id.toUtf8())
         hash.feedByte(std::uint8_t(byte));
-    return m_cache + u"/play/"_s + hex16(hash.value()) + u'-' + peerMediaFileName(item.name, deviceId, item.id);
+    return m_cache + u"/play/"_s + hex16(hash.value()) + u'-'
+        + peerMediaFileName(item.name, deviceId, item.id);
 }
 
 QCoro::Task<void> LocalMediaLibrary::prunePlayCache()
@@ -480,10 +497,12 @@ std::optional<QString> LocalMediaLibrary::rename(const QString &fileName, const 
     }
     if (const auto version = regularFile(to)) {
         for (const QStringView kind : {u"still", u"wave"}) {
-            const QString old = joined(m_cache, mediaCacheFileName(fileName, version->size, version->mtime, kind));
+            const QString old = joined(m_cache,
+                                       mediaCacheFileName(fileName, version->size, version->mtime, kind));
             if (files.identify(old).ok())
-                (void)files.rename(old, joined(m_cache, mediaCacheFileName(newName, version->size, version->mtime, kind)),
-                                   RenameMode::replace);
+                (void)files.rename(
+                    old, joined(m_cache, mediaCacheFileName(newName, version->size, version->mtime, kind)),
+                    RenameMode::replace);
         }
     }
     if (const auto still = m_stills.constFind(fileName); still != m_stills.constEnd()) {

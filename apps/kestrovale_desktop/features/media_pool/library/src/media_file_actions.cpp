@@ -12,7 +12,8 @@ QCoro::Task<Result<bool, MethodResult>> MediaFileActions::trash(QString path) co
     co_return co_await std::move(asking);
 }
 
-QCoro::Task<Result<bool, MethodResult>> MediaFileActions::startDrag(QString path, std::optional<QByteArray> preview) const
+QCoro::Task<Result<bool, MethodResult>> MediaFileActions::startDrag(QString path,
+                                                                    std::optional<QByteArray> preview) const
 {
     ValueMap arguments{{u"path"_s, Value(path)}};
     if (preview)

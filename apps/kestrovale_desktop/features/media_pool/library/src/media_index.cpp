@@ -11,7 +11,8 @@ namespace kestrovale {
 
 const MediaIndexEntry *MediaIndex::find(const QString &name) const
 {
-    const auto found = std::find_if(m_items.begin(), m_items.end(), [&](const Item &item) { return item.first == name; });
+    const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                    [&](const Item &item) { return item.first == name; });
     return found == m_items.end() ? nullptr : &found->second;
 }
 
@@ -27,7 +28,8 @@ void MediaIndex::put(const QString &name, MediaIndexEntry entry)
 
 bool MediaIndex::remove(const QString &name)
 {
-    const auto found = std::find_if(m_items.begin(), m_items.end(), [&](const Item &item) { return item.first == name; });
+    const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                    [&](const Item &item) { return item.first == name; });
     if (found == m_items.end())
         return false;
     m_items.erase(found);
@@ -127,13 +129,14 @@ MediaIndex readMediaIndex(const QString &text)
             continue;
         const auto size = value.find("size");
         const auto mtime = value.find("mtime");
-        if (size == value.end() || mtime == value.end() || !size->is_number_integer() || !mtime->is_number_integer())
+        if (size == value.end() || mtime == value.end() || !size->is_number_integer()
+            || !mtime->is_number_integer())
             continue;
         MediaIndexEntry entry{.size = size->get<qint64>(), .mtime = mtime->get<qint64>()};
         const bool typed = readInteger(value, "dur", entry.dur) && readInteger(value, "w", entry.w)
-                           && readInteger(value, "h", entry.h) && readFlag(value, "video", entry.video)
-                           && readText(value, "device", entry.device) && readText(value, "origin", entry.origin)
-                           && readInteger(value, "originSize", entry.originSize);
+            && readInteger(value, "h", entry.h) && readFlag(value, "video", entry.video)
+            && readText(value, "device", entry.device) && readText(value, "origin", entry.origin)
+            && readInteger(value, "originSize", entry.originSize);
         if (!typed)
             break;
         index.put(fromJsonString(name), std::move(entry));

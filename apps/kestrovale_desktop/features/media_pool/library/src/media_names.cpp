@@ -12,7 +12,8 @@ namespace kestrovale {
 
 namespace {
 
-constexpr std::array audioExtensions{u".m4a", u".mp3", u".wav", u".aac", u".flac", u".ogg", u".caf", u".aiff"};
+constexpr std::array audioExtensions{u".m4a",  u".mp3", u".wav", u".aac",
+                                     u".flac", u".ogg", u".caf", u".aiff"};
 constexpr std::array videoExtensions{u".mp4", u".mov", u".m4v", u".mkv", u".webm", u".avi"};
 
 template <typename Row>
@@ -28,7 +29,7 @@ bool isSafeUnit(QChar unit)
 {
     const char16_t c = unit.unicode();
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.'
-           || c == u'_' || c == u'-';
+        || c == u'_' || c == u'-';
 }
 
 bool isReservedDeviceName(const QString &stem)
@@ -37,7 +38,7 @@ bool isReservedDeviceName(const QString &stem)
     if (upper == u"CON" || upper == u"PRN" || upper == u"AUX" || upper == u"NUL")
         return true;
     return upper.size() == 4 && (upper.startsWith(u"COM") || upper.startsWith(u"LPT")) && upper[3] >= u'1'
-           && upper[3] <= u'9';
+        && upper[3] <= u'9';
 }
 
 } // namespace
@@ -83,7 +84,7 @@ std::optional<QString> cleanMediaName(QStringView typed)
     for (const QChar unit : typed) {
         const char16_t c = unit.unicode();
         const bool refused = c < 32 || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?'
-                             || c == u'"' || c == u'<' || c == u'>' || c == u'|';
+            || c == u'"' || c == u'<' || c == u'>' || c == u'|';
         name.append(refused ? QChar(u' ') : unit);
     }
     name = name.simplified();

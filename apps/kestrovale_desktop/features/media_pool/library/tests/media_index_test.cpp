@@ -12,8 +12,15 @@ TEST(MediaIndexTest, CompactTextInFirstAddedOrder)
     MediaIndex index;
     index.put(u"b.mov"_s, {.size = 10, .mtime = 20});
     index.put(u"a.mov"_s,
-              {.size = 1, .mtime = -2, .dur = 1500, .w = 640, .h = 360, .video = true, .device = u"phone"_s,
-               .origin = u"IMG_1"_s, .originSize = 1});
+              {.size = 1,
+               .mtime = -2,
+               .dur = 1500,
+               .w = 640,
+               .h = 360,
+               .video = true,
+               .device = u"phone"_s,
+               .origin = u"IMG_1"_s,
+               .originSize = 1});
     index.put(u"b.mov"_s, {.size = 11, .mtime = 21, .video = false});
     EXPECT_EQ(writeMediaIndex(index),
               QByteArray(R"({"files":{"b.mov":{"size":11,"mtime":21,"video":false},)"
@@ -54,12 +61,14 @@ TEST(MediaIndexTest, ReadingRules)
         {"a size beyond 64 bits is no integer",
          uR"({"files":{"a.mov":{"size":99999999999999999999,"mtime":2},"b.mov":{"size":1,"mtime":2}}})"_s,
          {u"b.mov"_s}},
-        {"unknown keys are passed over", uR"({"files":{"a.mov":{"size":1,"mtime":2,"extra":[1]}},"more":1})"_s,
+        {"unknown keys are passed over",
+         uR"({"files":{"a.mov":{"size":1,"mtime":2,"extra":[1]}},"more":1})"_s,
          {u"a.mov"_s}},
     };
     for (const Row &row : rows) {
         QStringList kept;
-        for (const auto &item : readMediaIndex(row.text).items())
+        const MediaIndex read = readMediaIndex(row.text);
+        for (const auto &item : read.items())
             kept.append(item.first);
         EXPECT_EQ(kept, row.kept) << row.name;
     }
@@ -68,15 +77,21 @@ TEST(MediaIndexTest, ReadingRules)
         uR"({"files":{"Ünïcode clip.mov":{"size":5,"mtime":6,"dur":7,"device":"d","origin":"o","originSize":5}}})"_s);
     ASSERT_EQ(read.items().size(), 1u);
     EXPECT_EQ(read.items()[0].first, u"Ünïcode clip.mov"_s);
-    EXPECT_EQ(read.items()[0].second, (MediaIndexEntry{.size = 5, .mtime = 6, .dur = 7, .device = u"d"_s,
-                                                       .origin = u"o"_s, .originSize = 5}));
+    EXPECT_EQ(read.items()[0].second,
+              (MediaIndexEntry{.size = 5,
+                               .mtime = 6,
+                               .dur = 7,
+                               .device = u"d"_s,
+                               .origin = u"o"_s,
+                               .originSize = 5}));
 }
 
 TEST(MediaIndexTest, CacheNamesHashTheUtf8BytesOfTheKey)
 {
     // FNV-1a 64 of "" is the offset basis; of "a" the published test value.
     EXPECT_EQ(mediaCacheFileName(u""_s, 0, 0, u"still"), u"cbf29ce484222325-0-0.still"_s);
-    EXPECT_EQ(mediaCacheFileName(u"a"_s, 12, 1700000000000, u"wave"), u"af63dc4c8601ec8c-12-1700000000000.wave"_s);
+    EXPECT_EQ(mediaCacheFileName(u"a"_s, 12, 1700000000000, u"wave"),
+              u"af63dc4c8601ec8c-12-1700000000000.wave"_s);
     // "é" is the two bytes C3 A9, not the one UTF-16 unit E9.
     const QString accented = mediaCacheFileName(u"é.mov"_s, 3, -1, u"still");
     EXPECT_EQ(accented, u"1090c66d990738c1-3--1.still"_s);

@@ -81,7 +81,8 @@ TEST(MediaNamesTest, ExtensionsKindsAndPaths)
     EXPECT_EQ(mediaExtension(u"noext"), QString());
     EXPECT_EQ(mediaExtension(u"a.b.Mp3"), u".mp3"_s);
 
-    for (const char16_t *audio : {u"a.m4a", u"a.MP3", u"a.wav", u"a.aac", u"a.flac", u"a.ogg", u"a.caf", u"a.aiff"}) {
+    for (const char16_t *audio :
+         {u"a.m4a", u"a.MP3", u"a.wav", u"a.aac", u"a.flac", u"a.ogg", u"a.caf", u"a.aiff"}) {
         EXPECT_TRUE(isMediaFileName(audio));
         EXPECT_EQ(mediaKindOf(audio), u"audio"_s);
     }

@@ -26,7 +26,8 @@ public:
     QCoro::Task<Result<bool, MethodResult>> trash(QString path) const;
     /// True when the host started a drag of the file out of the window;
     /// `preview` is the file's still.
-    QCoro::Task<Result<bool, MethodResult>> startDrag(QString path, std::optional<QByteArray> preview = std::nullopt) const;
+    QCoro::Task<Result<bool, MethodResult>> startDrag(QString path,
+                                                      std::optional<QByteArray> preview = std::nullopt) const;
 
 private:
     QCoro::Task<Result<bool, MethodResult>> ask(QString method, Value arguments) const;
