@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const size_t split = std::min<size_t>(data[0], size - 1);
     const QString name = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(split));
-    const QString id = QString::fromUtf8(reinterpret_cast<const char *>(data + 1 + split), qsizetype(size - 1 - split));
+    const QString id = QString::fromUtf8(reinterpret_cast<const char *>(data + 1 + split),
+                                         qsizetype(size - 1 - split));
     const QString file = peerMediaFileName(name, QStringLiteral("device"), id);
     KESTROVALE_FUZZ_CHECK(!file.isEmpty() && file != u"." && file != u"..", name);
     KESTROVALE_FUZZ_CHECK(!file.startsWith(u'.'), name + u" -> " + file);

@@ -486,8 +486,15 @@ std::optional<QString> LocalMediaLibrary::rename(const QString &fileName, const 
     FileSystem &files = *m_settings.files;
     const QString to = fileFor(newName);
     const bool onlyCase = newName.compare(fileName, Qt::CaseInsensitive) == 0;
-    if (!onlyCase && files.identify(to).ok())
-        return std::nullopt;
+    if (const auto existing = files.identify(to)) {
+        // A disk blind to case reports the file itself under its new
+        // spelling; a disk that tells case apart may hold another file
+        // there, which a rename must not replace.
+        const auto self = files.identify(from);
+        const bool same = self && self->device == existing->device && self->inode == existing->inode;
+        if (!onlyCase || !same)
+            return std::nullopt;
+    }
     if (!files.rename(from, to, onlyCase ? RenameMode::replace : RenameMode::keepExisting))
         return std::nullopt;
     index();

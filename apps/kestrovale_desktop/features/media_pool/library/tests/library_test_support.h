@@ -58,15 +58,17 @@ public:
     };
 
     std::function<VideoPipelineResult<VideoMetadata>(const QString &path)> probeAnswer = [](const QString &) {
-        return VideoPipelineResult<VideoMetadata>(
-            VideoMetadata{.duration = std::chrono::seconds(10), .width = 640, .height = 360, .hasVideo = true});
+        return VideoPipelineResult<VideoMetadata>(VideoMetadata{.duration = std::chrono::seconds(10),
+                                                                .width = 640,
+                                                                .height = 360,
+                                                                .hasVideo = true});
     };
-    std::function<VideoPipelineResult<QByteArray>(const QString &path)> thumbnailAnswer = [](const QString &) {
-        return VideoPipelineResult<QByteArray>(QByteArray("PNG"));
-    };
-    std::function<VideoPipelineResult<AudioWaveformData>(const QString &path)> waveformAnswer = [](const QString &) {
-        return VideoPipelineResult<AudioWaveformData>(AudioWaveformData{{QList<double>(240, 0.5)}});
-    };
+    std::function<VideoPipelineResult<QByteArray>(const QString &path)> thumbnailAnswer =
+        [](const QString &) { return VideoPipelineResult<QByteArray>(QByteArray("PNG")); };
+    std::function<VideoPipelineResult<AudioWaveformData>(const QString &path)> waveformAnswer =
+        [](const QString &) {
+            return VideoPipelineResult<AudioWaveformData>(AudioWaveformData{{QList<double>(240, 0.5)}});
+        };
 
     bool hold = false;
     QList<Call> calls;
@@ -85,8 +87,7 @@ public:
     }
     void releaseAll()
     {
-        while (releaseOne()) {
-        }
+        while (releaseOne()) {}
     }
     int heldCount() const { return int(m_held.size()); }
     int callsOf(const QString &kind) const
@@ -119,18 +120,21 @@ public:
         --running;
         co_return waveformAnswer(path);
     }
-    QCoro::Task<VideoPipelineResult<QString>> trim(QString, std::chrono::microseconds, std::chrono::microseconds,
-                                                   QString, std::shared_ptr<ToolRunCancel>) override
+    QCoro::Task<VideoPipelineResult<QString>> trim(QString, std::chrono::microseconds,
+                                                   std::chrono::microseconds, QString,
+                                                   std::shared_ptr<ToolRunCancel>) override
     {
         co_return unused();
     }
     QCoro::Task<VideoPipelineResult<QString>> exportClip(QString, std::chrono::microseconds,
-                                                         std::chrono::microseconds, QString, QList<BurnCaption>,
+                                                         std::chrono::microseconds, QString,
+                                                         QList<BurnCaption>,
                                                          std::shared_ptr<ToolRunCancel>) override
     {
         co_return unused();
     }
-    QCoro::Task<VideoPipelineResult<QString>> exportSequence(SequenceExport, std::shared_ptr<ToolRunCancel>) override
+    QCoro::Task<VideoPipelineResult<QString>> exportSequence(SequenceExport,
+                                                             std::shared_ptr<ToolRunCancel>) override
     {
         co_return unused();
     }
@@ -138,7 +142,8 @@ public:
 private:
     static VideoPipelineResult<QString> unused()
     {
-        return VideoPipelineFailure(VideoPipelineException{QStringLiteral("unsupported"), QStringLiteral("not here")});
+        return VideoPipelineFailure(VideoPipelineException{QStringLiteral("unsupported"),
+                                                           QStringLiteral("not here")});
     }
     QCoro::Task<void> enter(Call call)
     {

@@ -594,6 +594,12 @@ TEST_F(LocalMediaLibraryTest, Renaming)
     EXPECT_TRUE(awaitTask(library->waveformOf(media + u"/z.mov"_s)));
     EXPECT_TRUE(pipeline->calls.isEmpty());
 
+    // On a disk that tells case apart, another file may hold the new
+    // spelling: it is not replaced.
+    putMedia(u"Z.MOV"_s, 3, 8000);
+    EXPECT_EQ(library->rename(u"z.mov"_s, u"Z.MOV"_s), std::nullopt);
+    EXPECT_EQ(FileSystem::system()->read(media + u"/Z.MOV"_s).value().size(), 3);
+
     files->setFault([](const QString &operation, const QString &) -> std::optional<std::errc> {
         return operation == u"rename" ? std::optional(std::errc::io_error) : std::nullopt;
     });
