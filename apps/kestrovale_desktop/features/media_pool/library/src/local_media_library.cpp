@@ -182,9 +182,16 @@ QCoro::Task<QList<SessionMediaItem>> LocalMediaLibrary::list()
     if (!entries)
         co_return {};
     const MediaIndex &known = index();
+    FileSystem &files = *m_settings.files;
+    const auto folder = files.canonicalPath(m_media);
     QList<SessionMediaItem> items;
     for (const FolderEntry &entry : *entries) {
         if (entry.kind != EntryKind::file || entry.name.startsWith(u'.'))
+            continue;
+        // A symbolic link is not followed: only a file that lies here
+        // resolves to its own place.
+        if (const auto real = files.canonicalPath(fileFor(entry.name));
+            folder && (!real || *real != joined(*folder, entry.name)))
             continue;
         const auto version = regularFile(fileFor(entry.name));
         if (!version)

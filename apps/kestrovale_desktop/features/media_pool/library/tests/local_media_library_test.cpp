@@ -378,6 +378,8 @@ TEST_F(LocalMediaLibraryTest, ListingShowsVisibleFilesNewestFirst)
     putMedia(u".hidden.mov"_s, 4, 4000);
     putMedia(u".clip.mov.part"_s, 4, 5000);
     ASSERT_TRUE(QDir(media).mkdir(u"sub.mov"_s));
+    put(root.filePath(u"elsewhere/linked.mov"_s), 5, 6000);
+    ASSERT_TRUE(QFile::link(root.filePath(u"elsewhere/linked.mov"_s), media + u"/linked.mov"_s));
     const auto listed = awaitTask(library->list());
     const QList<SessionMediaItem> expected{
         {.id = u"notes.txt"_s, .name = u"notes.txt"_s, .size = 2, .kind = u"video"_s, .createdMs = 3000},
