@@ -253,9 +253,29 @@ public:
         struct stat info {};
         if (::stat(QFile::encodeName(path).constData(), &info) != 0)
             return lastError("identify", path);
-        return FileIdentity{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+        return FileIdentity{quint64(info.st_dev),
+                            quint64(info.st_ino),
+                            qint64(info.st_size),
                             qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-                            qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+                            qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec,
+                            S_ISREG(info.st_mode)       ? EntryKind::file
+                                : S_ISDIR(info.st_mode) ? EntryKind::folder
+                                                        : EntryKind::other};
+    }
+
+    Result<void, FileError> setModifiedTime(const QString &path, qint64 modifiedNs) override
+    {
+        // Floor division, so that times before the epoch stay in order.
+        qint64 seconds = modifiedNs / 1000000000;
+        qint64 rest = modifiedNs % 1000000000;
+        if (rest < 0) {
+            rest += 1000000000;
+            --seconds;
+        }
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(seconds), long(rest)}};
+        if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
+            return lastError("set time", path);
+        return {};
     }
 
     Result<void, FileError> writeNew(const QString &path, const QByteArray &bytes) override
@@ -386,6 +406,11 @@ private:
 Result<FileIdentity, FileError> FileSystem::identify(const QString &path)
 {
     return errorOf(ENOTSUP, "identify", path);
+}
+
+Result<void, FileError> FileSystem::setModifiedTime(const QString &path, qint64)
+{
+    return errorOf(ENOTSUP, "set time", path);
 }
 
 Result<void, FileError> FileSystem::writeNew(const QString &path, const QByteArray &)

@@ -53,6 +53,25 @@ TEST_F(FileSystemTest, ListsDirectEntriesWithTheirKinds)
     EXPECT_TRUE(missing.error().isMissing());
 }
 
+TEST_F(FileSystemTest, IdentifiesWhatAPathIsAndSetsItsModifiedTime)
+{
+    plant(path("a.mov"), "12345");
+    QDir(dir.path()).mkdir(QStringLiteral("folder.mov"));
+    EXPECT_EQ(files.identify(path("a.mov"))->kind, EntryKind::file);
+    EXPECT_EQ(files.identify(path("folder.mov"))->kind, EntryKind::folder);
+    EXPECT_EQ(files.identify(QStringLiteral("/dev/null"))->kind, EntryKind::other);
+
+    // Times before the epoch too: -1.5 s is 2 s before it plus 0.5 s.
+    for (const qint64 modifiedNs : {qint64(1'650'000'000'123'000'000), qint64(-1'500'000'000), qint64(0)}) {
+        ASSERT_TRUE(files.setModifiedTime(path("a.mov"), modifiedNs).ok()) << modifiedNs;
+        EXPECT_EQ(files.identify(path("a.mov"))->modifiedNs, modifiedNs);
+    }
+    const auto missing = files.setModifiedTime(path("nowhere.mov"), 0);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.error().isMissing());
+    EXPECT_EQ(missing.error().operation, QStringLiteral("set time"));
+}
+
 TEST_F(FileSystemTest, CreatesMissingParentsAndRefusesAFileInTheWay)
 {
     ASSERT_TRUE(files.createFolders(path("a/b/c")));

@@ -129,6 +129,11 @@ Result<void, FileError> ScriptedFileSystem::restrictToOwner(const QString &path)
     return run("restrict", path, [&] { return m_real->restrictToOwner(path); });
 }
 
+Result<void, FileError> ScriptedFileSystem::setModifiedTime(const QString &path, qint64 modifiedNs)
+{
+    return run("set time", path, [&] { return m_real->setModifiedTime(path, modifiedNs); });
+}
+
 Result<void, FileError> ScriptedFileSystem::writeNew(const QString &path, const QByteArray &bytes)
 {
     return run("write new", path, [&] { return m_real->writeNew(path, bytes); });

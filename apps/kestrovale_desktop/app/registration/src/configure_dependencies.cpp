@@ -9,6 +9,7 @@
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/connectivity/unlink_notices.h"
+#include "kestrovale/clip_studio/ffmpeg_video_pipeline.h"
 #include "kestrovale/core/support_folders.h"
 #include "kestrovale/crash/crash_throttle.h"
 #include "kestrovale/crash/native_crash_capture.h"
@@ -52,6 +53,7 @@
 #include "kestrovale/l10n/interface_language.h"
 #include "kestrovale/l10n/locale_resolution.h"
 #include "kestrovale/library_view/library_fault_notices.h"
+#include "kestrovale/media_library/local_media_library.h"
 #include "kestrovale/platform/desk_identity.h"
 #include "kestrovale/platform/desk_presence_key.h"
 #include "kestrovale/platform/desktop_windows.h"
@@ -65,7 +67,6 @@
 #include "kestrovale/session/sealed_dial_replay_guard.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_model_store.h"
-#include "kestrovale/stand_ins/stand_in_library.h"
 #include "kestrovale/windows/native_desktop_windows.h"
 #include "kestrovale/update/desk_update_client.h"
 #include "kestrovale/update/desk_update_gate.h"
@@ -451,8 +452,13 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     services.add(sharing);
 
     // Stage 8: media, projects, scripts and sources.
-    const auto media = std::make_shared<StandInLocalMediaLibrary>(supportFolder + u"/media",
-                                                                  supportFolder + u"/media_cache", files);
+    // The library's own pipeline, so that its one-at-a-time reads never
+    // wait behind an export; a read that hangs a tool is killed after a
+    // minute.
+    const auto media = std::make_shared<LocalMediaLibrary>(
+        supportFolder + u"/media", supportFolder + u"/media_cache",
+        std::shared_ptr<VideoPipeline>(createDesktopVideoPipeline(std::chrono::minutes(1))),
+        LocalMediaLibrarySettings{.files = files, .timers = engine.sharedTimers()});
     {
         const auto readying = media->ensureReady();
         const auto ready = co_await readying;

@@ -11,6 +11,7 @@
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/media_library/local_media_library.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/library/desktop_script_sources.h"
 #include "kestrovale/library_stores/collection_store.h"
@@ -269,6 +270,9 @@ TEST(ConfigureDependencies, RegistersEveryServiceOnceInItsOrder)
     EXPECT_EQ(identity.name, u"Studio"_s);
     EXPECT_TRUE(main.engine.preferences().getText(u"connectivity.identity.v1"_s)->contains(identity.id));
     EXPECT_TRUE(QDir(main.support() + u"/media"_s).exists());
+    // The real media library, over both of its folders.
+    EXPECT_EQ(services.get<LocalMediaLibrary>().mediaFolder(), main.support() + u"/media"_s);
+    EXPECT_EQ(services.get<LocalMediaLibrary>().cacheFolder(), main.support() + u"/media_cache"_s);
     EXPECT_EQ(services.get<FileScriptRepository>().folder(), main.support() + u"/scripts"_s);
     EXPECT_EQ(services.find<ScriptRepository>().get(), services.find<FileScriptRepository>().get())
         << "one store under both names";

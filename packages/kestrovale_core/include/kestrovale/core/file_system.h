@@ -19,7 +19,7 @@ namespace kestrovale {
 struct FileError {
     std::error_code code;
     QString
-        operation; ///< "read", "write", "write new", "append", "probe append", "length", "flush", "rename", "remove", "remove folder", "restrict", "list", "create folder", "identify", "sync folder", "canonical", "attributes", "set attributes"
+        operation; ///< "read", "write", "write new", "append", "probe append", "length", "flush", "rename", "remove", "remove folder", "restrict", "list", "create folder", "identify", "sync folder", "canonical", "attributes", "set attributes", "set time"
     QString path;
 
     /// "rename /a/x.json.0.tmp: Device or resource busy"
@@ -46,6 +46,9 @@ struct FileIdentity {
     qint64 size = 0;
     qint64 modifiedNs = 0;
     qint64 changedNs = 0;
+    /// What the path leads to, so that a reader can refuse a folder before
+    /// it opens it.
+    EntryKind kind = EntryKind::other;
     friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
 };
 
@@ -103,6 +106,9 @@ public:
     /// fails with `std::errc::not_supported`, and callers then
     /// read the file every time.
     virtual Result<FileIdentity, FileError> identify(const QString &path);
+    /// Sets the file's last-modified time (nanoseconds since the epoch), as
+    /// a copy that keeps the time of its original needs.
+    virtual Result<void, FileError> setModifiedTime(const QString &path, qint64 modifiedNs);
 
     /// Creates the file, which must not exist yet, and writes every byte. A
     /// name already taken, by a file or a symbolic link, fails with

@@ -53,12 +53,13 @@ QStringList channelCountArguments(const QString &path)
 
 QCoro::Task<VideoPipelineResult<QByteArray>> FfmpegVideoPipeline::run(
     QString program, QStringList arguments, std::function<void(QByteArrayView)> onOutput,
-    std::shared_ptr<ToolRunCancel> cancel)
+    std::shared_ptr<ToolRunCancel> cancel, std::optional<std::chrono::milliseconds> deadline)
 {
     // Every task is named before it is awaited: g++ 12 can destroy the
     // temporaries of a co_await operand twice.
     ToolRun toolRun{.program = std::move(program),
                     .arguments = std::move(arguments),
+                    .deadline = deadline,
                     .cancel = std::move(cancel),
                     .onOutput = std::move(onOutput)};
     QCoro::Task<VideoPipelineResult<QByteArray>> task = m_settings.runner(std::move(toolRun));
@@ -76,10 +77,13 @@ QString findTool(const QString &name)
     return name;
 }
 
-std::unique_ptr<FfmpegVideoPipeline> createDesktopVideoPipeline()
+std::unique_ptr<FfmpegVideoPipeline> createDesktopVideoPipeline(
+    std::optional<std::chrono::milliseconds> readDeadline)
 {
     return std::make_unique<FfmpegVideoPipeline>(
-        FfmpegVideoPipelineSettings{findTool(QStringLiteral("ffmpeg")), findTool(QStringLiteral("ffprobe"))});
+        FfmpegVideoPipelineSettings{.ffmpegPath = findTool(QStringLiteral("ffmpeg")),
+                                    .ffprobePath = findTool(QStringLiteral("ffprobe")),
+                                    .readDeadline = readDeadline});
 }
 
 FfmpegVideoPipeline::FfmpegVideoPipeline(FfmpegVideoPipelineSettings settings)
@@ -89,14 +93,14 @@ FfmpegVideoPipeline::FfmpegVideoPipeline(FfmpegVideoPipelineSettings settings)
 
 QCoro::Task<VideoPipelineResult<VideoMetadata>> FfmpegVideoPipeline::probe(QString path)
 {
-    auto probing = probeWith(std::move(path), nullptr);
+    auto probing = probeWith(std::move(path), nullptr, m_settings.readDeadline);
     co_return co_await std::move(probing);
 }
 
 QCoro::Task<VideoPipelineResult<VideoMetadata>> FfmpegVideoPipeline::probeWith(
-    QString path, std::shared_ptr<ToolRunCancel> cancel)
+    QString path, std::shared_ptr<ToolRunCancel> cancel, std::optional<std::chrono::milliseconds> deadline)
 {
-    auto running = run(m_settings.ffprobePath, probeArguments(path), {}, std::move(cancel));
+    auto running = run(m_settings.ffprobePath, probeArguments(path), {}, std::move(cancel), deadline);
     const auto output = co_await std::move(running);
     if (!output)
         co_return output.error();
@@ -120,7 +124,10 @@ QCoro::Task<VideoPipelineResult<QByteArray>> FfmpegVideoPipeline::thumbnail(
               << QStringLiteral("png") << QStringLiteral("pipe:1");
     // One frame: two cores decode it as fast as all of them, without
     // starting a decoding thread per core for it.
-    ToolRun toolRun{.program = m_settings.ffmpegPath, .arguments = arguments, .cores = stillCores};
+    ToolRun toolRun{.program = m_settings.ffmpegPath,
+                    .arguments = arguments,
+                    .deadline = m_settings.readDeadline,
+                    .cores = stillCores};
     auto running = m_settings.runner(std::move(toolRun));
     auto output = co_await std::move(running);
     if (!output)
@@ -140,7 +147,8 @@ QCoro::Task<VideoPipelineResult<AudioWaveformData>> FfmpegVideoPipeline::wavefor
     if (!metadata->hasAudio)
         co_return AudioWaveformData{};
 
-    auto channelRun = run(m_settings.ffprobePath, channelCountArguments(path));
+    auto channelRun = run(m_settings.ffprobePath, channelCountArguments(path), {}, {},
+                          m_settings.readDeadline);
     const auto channelText = co_await std::move(channelRun);
     if (!channelText)
         co_return channelText.error();
@@ -152,14 +160,16 @@ QCoro::Task<VideoPipelineResult<AudioWaveformData>> FfmpegVideoPipeline::wavefor
     // tells: one decode counts the bytes, the next measures them as they
     // come, so memory stays flat however long the file.
     qint64 bytes = 0;
-    auto countRun = run(m_settings.ffmpegPath, decodeAudioArguments(path),
-                        [&bytes](QByteArrayView chunk) { bytes += chunk.size(); });
+    auto countRun = run(
+        m_settings.ffmpegPath, decodeAudioArguments(path),
+        [&bytes](QByteArrayView chunk) { bytes += chunk.size(); }, {}, m_settings.readDeadline);
     const auto counting = co_await std::move(countRun);
     if (!counting)
         co_return counting.error();
     AudioLevelAccumulator levels(channels, buckets, bytes / 4 / channels);
-    auto measureRun = run(m_settings.ffmpegPath, decodeAudioArguments(path),
-                          [&levels](QByteArrayView chunk) { levels.add(chunk); });
+    auto measureRun = run(
+        m_settings.ffmpegPath, decodeAudioArguments(path),
+        [&levels](QByteArrayView chunk) { levels.add(chunk); }, {}, m_settings.readDeadline);
     const auto measuring = co_await std::move(measureRun);
     if (!measuring)
         co_return measuring.error();

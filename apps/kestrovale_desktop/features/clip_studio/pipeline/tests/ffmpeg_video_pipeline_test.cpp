@@ -257,3 +257,29 @@ TEST(FfmpegArguments, AStillAsksForTheDocumentedCommandLine)
     EXPECT_EQ(runs[0].cores, 2);
     EXPECT_EQ(runs[1].cores, 2);
 }
+
+TEST(FfmpegArguments, ReadsCarryTheReadDeadlineAndWritesNone)
+{
+    QList<ToolRun> runs;
+    FfmpegVideoPipeline recorded(
+        {.runner = [&runs](ToolRun run) -> QCoro::Task<VideoPipelineResult<QByteArray>> {
+             runs.append(run);
+             if (run.program == QStringLiteral("ffprobe") && run.arguments.contains(QStringLiteral("json")))
+                 co_return QByteArray(
+                     R"({"streams":[{"codec_type":"audio","channels":1}],"format":{"duration":"1.0"}})");
+             co_return QByteArray("1");
+         },
+         .readDeadline = 1500ms});
+    awaitTask(recorded.probe(QStringLiteral("/m/a.mov")));
+    awaitTask(recorded.thumbnail(QStringLiteral("/m/a.mov"), 480, 1s));
+    awaitTask(recorded.waveform(QStringLiteral("/m/a.mov"), 240));
+    ASSERT_GE(runs.size(), 4);
+    for (const ToolRun &run : runs)
+        EXPECT_EQ(run.deadline, 1500ms) << run.arguments.join(u' ').toStdString();
+
+    runs.clear();
+    awaitTask(recorded.trim(QStringLiteral("/m/a.mov"), 0s, 1s, QStringLiteral("/m/out.mov"), nullptr));
+    ASSERT_FALSE(runs.isEmpty());
+    for (const ToolRun &run : runs)
+        EXPECT_EQ(run.deadline, std::nullopt) << run.arguments.join(u' ').toStdString();
+}

@@ -18,9 +18,10 @@ struct MediaDestinationError {
     friend bool operator==(const MediaDestinationError &, const MediaDestinationError &) = default;
 };
 
-/// The local media library over "media" and "media_cache": it makes sure
-/// the media folder exists, as the real library does, gives pulled media
-/// their files there, and lists no media.
+/// What the send and receive sheet pulls media into, over the media
+/// library's folders until the sheet goes through the library itself: it
+/// makes sure the media folder exists and gives pulled media files there
+/// that nothing holds yet. Not registered; the library is.
 class StandInLocalMediaLibrary
 {
 public:

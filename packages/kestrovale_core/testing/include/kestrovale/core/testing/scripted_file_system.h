@@ -49,6 +49,7 @@ public:
     Result<void, FileError> remove(const QString &path) override;
     Result<void, FileError> syncFolder(const QString &folder) override;
     Result<FileIdentity, FileError> identify(const QString &path) override;
+    Result<void, FileError> setModifiedTime(const QString &path, qint64 modifiedNs) override;
     Result<void, FileError> append(const QString &path, const QByteArray &bytes) override;
     Result<qint64, FileError> length(const QString &path) override;
     /// Logged as "read".

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace kestrovale {
 
@@ -19,6 +20,11 @@ struct FfmpegVideoPipelineSettings {
     ToolRunner runner = runTool;
     /// Where the writes put their results (a faulty one in tests).
     std::shared_ptr<FileSystem> files = FileSystem::system();
+    /// Each tool run of a probe, still or level reading is killed after
+    /// this long, so that one file that hangs a tool cannot hold its caller
+    /// for ever; none waits as long as it takes. Writes have none: their
+    /// callers cancel them.
+    std::optional<std::chrono::milliseconds> readDeadline;
 };
 
 /// The video pipeline over Debian's ffmpeg and ffprobe programs, run as
@@ -61,9 +67,11 @@ private:
 
     QCoro::Task<VideoPipelineResult<QByteArray>> run(QString program, QStringList arguments,
                                                      std::function<void(QByteArrayView)> onOutput = {},
-                                                     std::shared_ptr<ToolRunCancel> cancel = {});
-    QCoro::Task<VideoPipelineResult<VideoMetadata>> probeWith(QString path,
-                                                              std::shared_ptr<ToolRunCancel> cancel);
+                                                     std::shared_ptr<ToolRunCancel> cancel = {},
+                                                     std::optional<std::chrono::milliseconds> deadline = {});
+    QCoro::Task<VideoPipelineResult<VideoMetadata>> probeWith(
+        QString path, std::shared_ptr<ToolRunCancel> cancel,
+        std::optional<std::chrono::milliseconds> deadline = {});
     /// None when this ffmpeg burns captions; the failure otherwise. Asked
     /// once per pipeline: later callers get the remembered outcome, callers
     /// during the first run wait for it.
@@ -80,6 +88,7 @@ private:
 QString findTool(const QString &name);
 
 /// A pipeline whose tools are found by `findTool`, once, now.
-std::unique_ptr<FfmpegVideoPipeline> createDesktopVideoPipeline();
+std::unique_ptr<FfmpegVideoPipeline> createDesktopVideoPipeline(
+    std::optional<std::chrono::milliseconds> readDeadline = {});
 
 } // namespace kestrovale
