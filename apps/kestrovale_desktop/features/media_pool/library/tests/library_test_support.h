@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/core/one_shot.h"
+#include "kestrovale/core/testing/await_task.h"
 #include "kestrovale/editor/video_pipeline.h"
 #include "kestrovale/engine/detach.h"
 
@@ -15,16 +16,6 @@
 #include <vector>
 
 namespace kestrovale::testing {
-
-/// The value of a task, awaited on a nested event loop.
-template <typename T>
-T awaitTask(QCoro::Task<T> task)
-{
-    std::optional<T> value;
-    const auto run = [&]() -> QCoro::Task<void> { value.emplace(co_await std::move(task)); };
-    QCoro::waitFor(run());
-    return std::move(*value);
-}
 
 /// A task started now whose value the test reads once it has ended.
 template <typename T>

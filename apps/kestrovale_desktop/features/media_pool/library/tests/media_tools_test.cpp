@@ -4,13 +4,13 @@
 
 #include "kestrovale/clip_studio/ffmpeg_video_pipeline.h"
 #include "kestrovale/core/testing/test_fixture.h"
+#include "kestrovale/editor/testing/media_files.h"
 #include "kestrovale/media_library/media_index.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -21,18 +21,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-/// Runs "ffmpeg -v error -y <arguments> <output>" with lavfi sources; a
-/// missing ffmpeg fails the test, so that the media tests never skip.
-void makeMedia(const QStringList &arguments, const QString &output)
-{
-    QProcess ffmpeg;
-    ffmpeg.setStandardInputFile(QProcess::nullDevice());
-    ffmpeg.start(u"ffmpeg"_s, QStringList{u"-v"_s, u"error"_s, u"-y"_s} + arguments + QStringList{output});
-    ASSERT_TRUE(ffmpeg.waitForStarted(-1)) << "ffmpeg is needed (scripts/install-deps.sh installs it)";
-    ASSERT_TRUE(ffmpeg.waitForFinished(-1));
-    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
-}
 
 class MediaToolsTest : public TestFixture
 {
