@@ -50,7 +50,8 @@ QCoro::Task<VideoPipelineResult<VideoMetadata>> FakeVideoPipeline::probe(QString
     co_return *found;
 }
 
-QCoro::Task<VideoPipelineResult<QByteArray>> FakeVideoPipeline::thumbnail(QString, int, std::chrono::microseconds)
+QCoro::Task<VideoPipelineResult<QByteArray>> FakeVideoPipeline::thumbnail(QString, int,
+                                                                          std::chrono::microseconds)
 {
     co_return QByteArray();
 }
@@ -64,35 +65,32 @@ QCoro::Task<VideoPipelineResult<AudioWaveformData>> FakeVideoPipeline::waveform(
     co_return *found;
 }
 
-QCoro::Task<VideoPipelineResult<QString>> FakeVideoPipeline::trim(QString inputPath, std::chrono::microseconds start,
-                                                                  std::chrono::microseconds end, QString outputPath,
-                                                                  std::shared_ptr<ToolRunCancel> cancel)
+QCoro::Task<VideoPipelineResult<QString>> FakeVideoPipeline::trim(
+    QString inputPath, std::chrono::microseconds start, std::chrono::microseconds end, QString outputPath,
+    std::shared_ptr<ToolRunCancel> cancel)
 {
     m_clipWrites << ClipWrite{inputPath, start, end, outputPath, {}, cancel};
     co_return co_await finishWrite(outputPath, cancel);
 }
 
-QCoro::Task<VideoPipelineResult<QString>> FakeVideoPipeline::exportClip(QString inputPath,
-                                                                        std::chrono::microseconds start,
-                                                                        std::chrono::microseconds end,
-                                                                        QString outputPath,
-                                                                        QList<BurnCaption> captions,
-                                                                        std::shared_ptr<ToolRunCancel> cancel)
+QCoro::Task<VideoPipelineResult<QString>> FakeVideoPipeline::exportClip(
+    QString inputPath, std::chrono::microseconds start, std::chrono::microseconds end, QString outputPath,
+    QList<BurnCaption> captions, std::shared_ptr<ToolRunCancel> cancel)
 {
     m_clipWrites << ClipWrite{inputPath, start, end, outputPath, captions, cancel};
     co_return co_await finishWrite(outputPath, cancel);
 }
 
-QCoro::Task<VideoPipelineResult<QString>> FakeVideoPipeline::exportSequence(SequenceExport request,
-                                                                            std::shared_ptr<ToolRunCancel> cancel)
+QCoro::Task<VideoPipelineResult<QString>> FakeVideoPipeline::exportSequence(
+    SequenceExport request, std::shared_ptr<ToolRunCancel> cancel)
 {
     const QString output = request.outputPath;
     m_sequenceWrites << SequenceWrite{std::move(request), cancel};
     co_return co_await finishWrite(output, cancel);
 }
 
-QCoro::Task<VideoPipelineResult<QString>> FakeVideoPipeline::finishWrite(QString outputPath,
-                                                                         std::shared_ptr<ToolRunCancel> cancel)
+QCoro::Task<VideoPipelineResult<QString>> FakeVideoPipeline::finishWrite(
+    QString outputPath, std::shared_ptr<ToolRunCancel> cancel)
 {
     if (const auto hold = m_writeHold) {
         ++m_heldWrites;
@@ -101,8 +99,8 @@ QCoro::Task<VideoPipelineResult<QString>> FakeVideoPipeline::finishWrite(QString
         --m_heldWrites;
     }
     if (cancel && cancel->isCancelled())
-        co_return VideoPipelineFailure(
-            VideoPipelineException{QStringLiteral("cancelled"), QStringLiteral("The export was cancelled.")});
+        co_return VideoPipelineFailure(VideoPipelineException{QStringLiteral("cancelled"),
+                                                              QStringLiteral("The export was cancelled.")});
     if (m_writeFailure)
         co_return *m_writeFailure;
     co_return outputPath;

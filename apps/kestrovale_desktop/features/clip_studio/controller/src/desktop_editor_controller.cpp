@@ -11,8 +11,8 @@
 
 namespace kestrovale {
 
-using std::chrono::microseconds;
 using editor_clamping::clampTo;
+using std::chrono::microseconds;
 
 namespace {
 
@@ -29,8 +29,8 @@ microseconds spanLength(const TimeRange &span)
 
 } // namespace
 
-DesktopEditorController::DesktopEditorController(EditorProject project, DesktopEditorControllerSettings settings,
-                                                 QObject *parent)
+DesktopEditorController::DesktopEditorController(EditorProject project,
+                                                 DesktopEditorControllerSettings settings, QObject *parent)
     : Observable(parent), m_project(std::move(project)), m_settings(std::move(settings))
 {
 }
@@ -435,8 +435,9 @@ void DesktopEditorController::addCueAtPlayhead()
         return;
     QList<CaptionCue> cues = m_project.captions.cues;
     cues << CaptionCue(TimeRange{start, end}, QString());
-    std::stable_sort(cues.begin(), cues.end(),
-                     [](const CaptionCue &a, const CaptionCue &b) { return a.range().start < b.range().start; });
+    std::stable_sort(cues.begin(), cues.end(), [](const CaptionCue &a, const CaptionCue &b) {
+        return a.range().start < b.range().start;
+    });
     replaceProject(m_project.copyWith({}, {}, m_project.captions.withCues(cues)));
 }
 
@@ -485,7 +486,8 @@ void DesktopEditorController::setCaptionPosition(CaptionPosition position)
         break;
     }
     const CaptionTrack &track = m_project.captions;
-    replaceProject(m_project.copyWith({}, {}, track.withStyle(track.style.copyWith({}, position, {}, anchor))));
+    replaceProject(m_project.copyWith({}, {},
+                                      track.withStyle(track.style.copyWith({}, position, {}, anchor))));
 }
 
 void DesktopEditorController::setCaptionAnchor(double x, double y)

@@ -41,15 +41,15 @@ VideoPipelineFailure refusal(const char *message)
 
 } // namespace
 
-QCoro::Task<VideoPipelineResult<QString>> DesktopEditorController::exportClip(bool burnCaptions, QString outputPath,
-                                                                              ExportRange range,
-                                                                              std::shared_ptr<ToolRunCancel> cancel)
+QCoro::Task<VideoPipelineResult<QString>> DesktopEditorController::exportClip(
+    bool burnCaptions, QString outputPath, ExportRange range, std::shared_ptr<ToolRunCancel> cancel)
 {
     const auto source = selectedSource();
     // The in and out points exist once the selection has opened.
     if (!source || !m_trimRange)
         co_return refusal("No clip selected.");
-    const TimeRange span = range == ExportRange::selection ? *m_trimRange : TimeRange{microseconds(0), duration()};
+    const TimeRange span = range == ExportRange::selection ? *m_trimRange
+                                                           : TimeRange{microseconds(0), duration()};
     const QList<BurnCaption> captions = burnCaptions ? CaptionBurner::resolve(m_project.captions, span)
                                                      : QList<BurnCaption>();
 
@@ -84,7 +84,8 @@ QCoro::Task<VideoPipelineResult<QString>> DesktopEditorController::exportSequenc
     }
     request.outputPath = outputPath;
     if (burnCaptions)
-        request.captions = CaptionBurner::resolve(m_project.captions, TimeRange{microseconds(0), sequenceDuration()});
+        request.captions = CaptionBurner::resolve(m_project.captions,
+                                                  TimeRange{microseconds(0), sequenceDuration()});
     request.width = m_project.format.width;
     request.height = m_project.format.height;
     if (const auto music = musicSource())

@@ -10,8 +10,8 @@
 
 namespace kestrovale {
 
-using std::chrono::microseconds;
 using editor_clamping::clampTo;
+using std::chrono::microseconds;
 
 namespace {
 
@@ -76,7 +76,8 @@ void DesktopEditorController::scheduleAdvance(int index)
 {
     m_advancing = true;
     QMetaObject::invokeMethod(
-        this, [this, index] { detach(advanceTo(index), QStringLiteral("editor advance")); }, Qt::QueuedConnection);
+        this, [this, index] { detach(advanceTo(index), QStringLiteral("editor advance")); },
+        Qt::QueuedConnection);
 }
 
 QCoro::Task<void> DesktopEditorController::advanceTo(int index)

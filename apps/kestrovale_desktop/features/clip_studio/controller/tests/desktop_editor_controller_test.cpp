@@ -76,7 +76,8 @@ TEST_F(EditorControllerTest, AFileThePipelineCannotReadChangesNothingAndShowsIts
 {
     make(projectOf({sourceOf(u"v1"_s, 1000)}));
     QList<bool> busyOnNotification;
-    QObject::connect(controller.get(), &Observable::changed, [&] { busyOnNotification << controller->busy(); });
+    QObject::connect(controller.get(), &Observable::changed,
+                     [&] { busyOnNotification << controller->busy(); });
 
     const auto added = run(controller->addSource(u"/clips/notes.txt"_s));
 
@@ -92,7 +93,8 @@ TEST_F(EditorControllerTest, AFileThePipelineCannotReadChangesNothingAndShowsIts
 TEST_F(EditorControllerTest, AFaultThatIsNotThePipelinesComesBackAndClearsBusy)
 {
     make(EditorProject{});
-    pipeline->setProbe(u"/clips/odd.mp4"_s, VideoPipelineFailure(PassThroughFault{u"durationMs is a text"_s}));
+    pipeline->setProbe(u"/clips/odd.mp4"_s,
+                       VideoPipelineFailure(PassThroughFault{u"durationMs is a text"_s}));
 
     const auto added = run(controller->addSource(u"/clips/odd.mp4"_s));
 
@@ -125,13 +127,12 @@ struct SplitRow {
     std::string name;
     std::optional<TimeRange> trim;
     qint64 playheadMs;
-    std::optional<TimeRange> first;  // none: no split
+    std::optional<TimeRange> first; // none: no split
     std::optional<TimeRange> second;
 };
 
 class SplitAt : public EditorControllerTest, public ::testing::WithParamInterface<SplitRow>
-{
-};
+{};
 
 TEST_P(SplitAt, CutsOnlyWhereBothPartsKeepAMinimumLength)
 {
@@ -162,15 +163,15 @@ TEST_P(SplitAt, CutsOnlyWhereBothPartsKeepAMinimumLength)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SplitAt,
-    ::testing::Values(SplitRow{"99ms_after_the_start", {}, 99, {}, {}},
-                      SplitRow{"100ms_after_the_start", {}, 100, TimeRange{0us, ms(100)}, TimeRange{ms(100), ms(2000)}},
-                      SplitRow{"100ms_before_the_end", {}, 1900, TimeRange{0us, ms(1900)}, TimeRange{ms(1900), ms(2000)}},
-                      SplitRow{"99ms_before_the_end", {}, 1901, {}, {}},
-                      SplitRow{"99ms_after_a_trimmed_start", TimeRange{ms(500), ms(1500)}, 599, {}, {}},
-                      SplitRow{"inside_a_trim", TimeRange{ms(500), ms(1500)}, 1000, TimeRange{ms(500), ms(1000)},
-                               TimeRange{ms(1000), ms(1500)}},
-                      SplitRow{"playhead_before_the_trim_counts_as_its_start", TimeRange{ms(500), ms(1500)}, 100, {},
-                               {}}),
+    ::testing::Values(
+        SplitRow{"99ms_after_the_start", {}, 99, {}, {}},
+        SplitRow{"100ms_after_the_start", {}, 100, TimeRange{0us, ms(100)}, TimeRange{ms(100), ms(2000)}},
+        SplitRow{"100ms_before_the_end", {}, 1900, TimeRange{0us, ms(1900)}, TimeRange{ms(1900), ms(2000)}},
+        SplitRow{"99ms_before_the_end", {}, 1901, {}, {}},
+        SplitRow{"99ms_after_a_trimmed_start", TimeRange{ms(500), ms(1500)}, 599, {}, {}},
+        SplitRow{"inside_a_trim", TimeRange{ms(500), ms(1500)}, 1000, TimeRange{ms(500), ms(1000)},
+                 TimeRange{ms(1000), ms(1500)}},
+        SplitRow{"playhead_before_the_trim_counts_as_its_start", TimeRange{ms(500), ms(1500)}, 100, {}, {}}),
     RowName());
 
 TEST_F(EditorControllerTest, SplitSuffixesTakeTheFirstFreeNumberAndPileUp)
@@ -203,8 +204,7 @@ struct TrimRow {
 };
 
 class TrimPoints : public EditorControllerTest, public ::testing::WithParamInterface<TrimRow>
-{
-};
+{};
 
 TEST_P(TrimPoints, KeepTheClipAtLeastAMinimumLongAndStoreAFullLengthAsNoTrim)
 {
@@ -250,8 +250,7 @@ struct CueRow {
 };
 
 class CueAtPlayhead : public EditorControllerTest, public ::testing::WithParamInterface<CueRow>
-{
-};
+{};
 
 TEST_P(CueAtPlayhead, EndsAtTheNextCueOrTheMediaAndRefusesAShortOne)
 {
@@ -271,7 +270,8 @@ TEST_P(CueAtPlayhead, EndsAtTheNextCueOrTheMediaAndRefusesAShortOne)
         return;
     }
     ASSERT_EQ(cues.size(), row.existingStartsMs.size() + 1);
-    const auto found = std::find_if(cues.cbegin(), cues.cend(), [](const CaptionCue &cue) { return cue.text().isEmpty(); });
+    const auto found = std::find_if(cues.cbegin(), cues.cend(),
+                                    [](const CaptionCue &cue) { return cue.text().isEmpty(); });
     ASSERT_NE(found, cues.cend());
     EXPECT_EQ(found->range(), *row.added);
     EXPECT_TRUE(found->words().isEmpty());
@@ -282,13 +282,13 @@ TEST_P(CueAtPlayhead, EndsAtTheNextCueOrTheMediaAndRefusesAShortOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CueAtPlayhead,
-    ::testing::Values(CueRow{"two_seconds", 1000, {}, TimeRange{ms(1000), ms(3000)}},
-                      CueRow{"short_of_the_media_end", 8500, {}, TimeRange{ms(8500), ms(10000)}},
-                      CueRow{"pulled_back_to_the_next_cue", 1000, {200, 2200, 2600},
-                             TimeRange{ms(1000), ms(2200)}},
-                      CueRow{"a_cue_starting_together_is_no_limit", 1000, {1000}, TimeRange{ms(1000), ms(3000)}},
-                      CueRow{"50ms_before_the_next_cue", 1000, {1050}, std::nullopt},
-                      CueRow{"50ms_before_the_media_end", 9950, {}, std::nullopt}),
+    ::testing::Values(
+        CueRow{"two_seconds", 1000, {}, TimeRange{ms(1000), ms(3000)}},
+        CueRow{"short_of_the_media_end", 8500, {}, TimeRange{ms(8500), ms(10000)}},
+        CueRow{"pulled_back_to_the_next_cue", 1000, {200, 2200, 2600}, TimeRange{ms(1000), ms(2200)}},
+        CueRow{"a_cue_starting_together_is_no_limit", 1000, {1000}, TimeRange{ms(1000), ms(3000)}},
+        CueRow{"50ms_before_the_next_cue", 1000, {1050}, std::nullopt},
+        CueRow{"50ms_before_the_media_end", 9950, {}, std::nullopt}),
     RowName());
 
 TEST_F(EditorControllerTest, CueTextAndRemovalFollowTheirIndexAndIgnoreOthers)
@@ -340,8 +340,7 @@ struct VolumeRow {
 };
 
 class VolumePoints : public EditorControllerTest, public ::testing::WithParamInterface<VolumeRow>
-{
-};
+{};
 
 TEST_P(VolumePoints, AreHeldOnTheSequenceAndWithinTheGainRange)
 {
@@ -387,14 +386,13 @@ struct ReorderRow {
 };
 
 class Reorder : public EditorControllerTest, public ::testing::WithParamInterface<ReorderRow>
-{
-};
+{};
 
 TEST_P(Reorder, MovesClipsAndKeepsSoundAfterThem)
 {
     const ReorderRow &row = GetParam();
-    make(projectOf({sourceOf(u"v1"_s, 1000), sourceOf(u"m"_s, 5000, MediaKind::audio), sourceOf(u"v2"_s, 2000),
-                    sourceOf(u"v3"_s, 3000)}));
+    make(projectOf({sourceOf(u"v1"_s, 1000), sourceOf(u"m"_s, 5000, MediaKind::audio),
+                    sourceOf(u"v2"_s, 2000), sourceOf(u"v3"_s, 3000)}));
     if (row.selected)
         selectReady(*row.selected);
 
@@ -420,7 +418,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EditorControllerTest, ALaterSelectionWinsOverOneStillOpening)
 {
-    make(projectOf({sourceOf(u"a"_s, 2000, MediaKind::video, TimeRange{ms(300), ms(900)}), sourceOf(u"b"_s, 3000)}));
+    make(projectOf({sourceOf(u"a"_s, 2000, MediaKind::video, TimeRange{ms(300), ms(900)}),
+                    sourceOf(u"b"_s, 3000)}));
     holdNextOpen = true;
     nextPlayerDuration = ms(2000);
     auto first = controller->select(u"a"_s);
@@ -445,7 +444,8 @@ TEST_F(EditorControllerTest, ALaterSelectionWinsOverOneStillOpening)
 
 TEST_F(EditorControllerTest, SelectingInTheSequenceSeeksToTheClipsSpan)
 {
-    make(projectOf({sourceOf(u"a"_s, 2000), sourceOf(u"b"_s, 3000, MediaKind::video, TimeRange{ms(700), ms(2700)}),
+    make(projectOf({sourceOf(u"a"_s, 2000),
+                    sourceOf(u"b"_s, 3000, MediaKind::video, TimeRange{ms(700), ms(2700)}),
                     sourceOf(u"c"_s, 1000)}));
     selectReady(u"b"_s);
     EXPECT_EQ(controller->sequenceIndex(), 1);
@@ -492,8 +492,7 @@ struct SpanRow {
 };
 
 class ClipSpan : public ::testing::TestWithParam<SpanRow>
-{
-};
+{};
 
 TEST_P(ClipSpan, IsTheTrimKeptWithinTheProbedLength)
 {
@@ -504,19 +503,21 @@ TEST_P(ClipSpan, IsTheTrimKeptWithinTheProbedLength)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ClipSpan,
-    ::testing::Values(SpanRow{"no_trim", 2000, {}, TimeRange{0us, ms(2000)}},
-                      SpanRow{"inside", 2000, TimeRange{ms(200), ms(900)}, TimeRange{ms(200), ms(900)}},
-                      SpanRow{"end_beyond_the_media", 2000, TimeRange{ms(200), ms(5000)}, TimeRange{ms(200), ms(2000)}},
-                      SpanRow{"unprobed_keeps_the_trim", 0, TimeRange{ms(200), ms(5000)}, TimeRange{ms(200), ms(5000)}},
-                      SpanRow{"reversed_runs_to_the_media_end", 2000, TimeRange{ms(900), ms(300)},
-                              TimeRange{ms(900), ms(2000)}}),
+    ::testing::Values(
+        SpanRow{"no_trim", 2000, {}, TimeRange{0us, ms(2000)}},
+        SpanRow{"inside", 2000, TimeRange{ms(200), ms(900)}, TimeRange{ms(200), ms(900)}},
+        SpanRow{"end_beyond_the_media", 2000, TimeRange{ms(200), ms(5000)}, TimeRange{ms(200), ms(2000)}},
+        SpanRow{"unprobed_keeps_the_trim", 0, TimeRange{ms(200), ms(5000)}, TimeRange{ms(200), ms(5000)}},
+        SpanRow{"reversed_runs_to_the_media_end", 2000, TimeRange{ms(900), ms(300)},
+                TimeRange{ms(900), ms(2000)}}),
     RowName());
 
 TEST_F(EditorControllerTest, ASpanPastItsMediaAddsNothingToTheSequence)
 {
     // A trim that starts past the probed end leaves a reversed span; it must
     // not shorten the clips around it.
-    make(projectOf({sourceOf(u"a"_s, 1000), sourceOf(u"b"_s, 2000, MediaKind::video, TimeRange{ms(2500), ms(2200)}),
+    make(projectOf({sourceOf(u"a"_s, 1000),
+                    sourceOf(u"b"_s, 2000, MediaKind::video, TimeRange{ms(2500), ms(2200)}),
                     sourceOf(u"c"_s, 1000)}));
     EXPECT_EQ(controller->sequenceDuration(), ms(2000));
     EXPECT_EQ(controller->sequenceStartOf(2), ms(1000));
@@ -525,7 +526,8 @@ TEST_F(EditorControllerTest, ASpanPastItsMediaAddsNothingToTheSequence)
 
 TEST_F(EditorControllerTest, SequencePlacesWalkTheClips)
 {
-    make(projectOf({sourceOf(u"a"_s, 1000), sourceOf(u"b"_s, 3000, MediaKind::video, TimeRange{ms(500), ms(1500)})}));
+    make(projectOf({sourceOf(u"a"_s, 1000),
+                    sourceOf(u"b"_s, 3000, MediaKind::video, TimeRange{ms(500), ms(1500)})}));
     EXPECT_EQ(controller->clipAtSequenceTime(ms(999)), (SequencePlace{0, ms(999)}));
     EXPECT_EQ(controller->clipAtSequenceTime(ms(1000)), (SequencePlace{1, ms(500)}));
     EXPECT_EQ(controller->clipAtSequenceTime(ms(9000)), (SequencePlace{1, ms(1500)}));

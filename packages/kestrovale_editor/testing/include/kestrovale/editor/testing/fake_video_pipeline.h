@@ -66,7 +66,8 @@ public:
     bool hasHeldWrite() const { return m_heldWrites > 0; }
 
 private:
-    QCoro::Task<VideoPipelineResult<QString>> finishWrite(QString outputPath, std::shared_ptr<ToolRunCancel> cancel);
+    QCoro::Task<VideoPipelineResult<QString>> finishWrite(QString outputPath,
+                                                          std::shared_ptr<ToolRunCancel> cancel);
 
     QHash<QString, VideoPipelineResult<VideoMetadata>> m_probes;
     QHash<QString, VideoPipelineResult<AudioWaveformData>> m_waveformResults;

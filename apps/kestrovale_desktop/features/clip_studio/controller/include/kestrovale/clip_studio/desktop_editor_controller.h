@@ -174,7 +174,8 @@ public:
 
     // Export. "export" is counted in the activity while the pipeline writes.
     /// The selected clip, its in and out range or all of it; the written path.
-    QCoro::Task<VideoPipelineResult<QString>> exportClip(bool burnCaptions, QString outputPath, ExportRange range,
+    QCoro::Task<VideoPipelineResult<QString>> exportClip(bool burnCaptions, QString outputPath,
+                                                         ExportRange range,
                                                          std::shared_ptr<ToolRunCancel> cancel = {});
     /// All clips end to end at the project's size, with the music and the volume.
     QCoro::Task<VideoPipelineResult<QString>> exportSequence(bool burnCaptions, QString outputPath,
