@@ -2,7 +2,7 @@
 
 #include "clamping.h"
 
-#include "kestrovale/core/white_space.h"
+#include "kestrovale/core/one_shot.h"
 #include "kestrovale/engine/detach.h"
 
 #include <QDebug>
@@ -226,6 +226,11 @@ QCoro::Task<void> DesktopEditorController::select(QString id)
     co_await player->open(source->path);
     if (!stillCurrent())
         co_return;
+    // A player takes seeks and plays only once ready: the seek below and
+    // the play of an advancing sequence would be lost while it loads.
+    co_await untilSettled(player);
+    if (!stillCurrent())
+        co_return;
 
     // The source as it is now: edits may have replaced it meanwhile.
     const MediaSource current = selectedSource().value_or(*source);
@@ -251,6 +256,24 @@ QCoro::Task<void> DesktopEditorController::select(QString id)
     }
     notify();
     detach(loadWaveform(current.path), QStringLiteral("editor waveform"));
+}
+
+QCoro::Task<void> DesktopEditorController::untilSettled(VideoPlaybackController *player)
+{
+    if (player->state() != PlaybackState::loading)
+        co_return;
+    const auto settled = InlineOneShot<bool>::make();
+    // A player disposed by a later selection reports nothing more; its end
+    // lets this wait go.
+    const ScopedConnection reports = connect(player, &VideoPlaybackController::changed, player,
+                                             [player, settled] {
+                                                 if (player->state() != PlaybackState::loading)
+                                                     settled->complete(true);
+                                             });
+    const ScopedConnection end = connect(player, &QObject::destroyed,
+                                         [settled] { settled->complete(false); });
+    auto waiting = settled->wait();
+    co_await waiting;
 }
 
 QCoro::Task<void> DesktopEditorController::loadWaveform(QString path)

@@ -455,6 +455,43 @@ TEST_F(EditorControllerTest, SelectingInTheSequenceSeeksToTheClipsSpan)
     EXPECT_EQ(controller->activeLocalPlayhead(), ms(700));
 }
 
+TEST_F(EditorControllerTest, ASelectionWaitsForItsPlayerToBeReadyBeforeSeeking)
+{
+    make(projectOf({sourceOf(u"a"_s, 2000),
+                    sourceOf(u"b"_s, 3000, MediaKind::video, TimeRange{ms(700), ms(2700)})}));
+    nextPlayerState = PlaybackState::loading;
+    nextPlayerDuration = ms(3000);
+    auto selecting = controller->select(u"b"_s);
+    ASSERT_EQ(players.size(), 1);
+    // A real player drops a seek while it loads.
+    players[0]->tick();
+    EXPECT_EQ(players[0]->calls(), QStringList{u"open /media/b.mp4"_s});
+    EXPECT_EQ(controller->trimRange(), std::nullopt);
+
+    players[0]->setState(PlaybackState::ready);
+    players[0]->tick();
+    run(std::move(selecting));
+
+    EXPECT_EQ(players[0]->calls(), (QStringList{u"open /media/b.mp4"_s, u"seek 700000"_s}));
+    EXPECT_EQ(controller->trimRange(), (TimeRange{ms(700), ms(2700)}));
+}
+
+TEST_F(EditorControllerTest, ALoadingPlayerReplacedByALaterSelectionLetsItsSelectionGo)
+{
+    make(projectOf({sourceOf(u"a"_s, 2000), sourceOf(u"b"_s, 3000)}));
+    nextPlayerState = PlaybackState::loading;
+    auto first = controller->select(u"a"_s);
+    nextPlayerState = PlaybackState::ready;
+    nextPlayerDuration = ms(3000);
+    run(controller->select(u"b"_s));
+    // The first player's deletion ends the first selection's wait.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    run(std::move(first));
+    EXPECT_TRUE(players[0].isNull());
+    EXPECT_EQ(controller->selectedId(), u"b"_s);
+    EXPECT_EQ(controller->trimRange(), (TimeRange{0us, ms(3000)}));
+}
+
 TEST_F(EditorControllerTest, SelectingAnUnknownIdKeepsTheCurrentPlayer)
 {
     make(projectOf({sourceOf(u"a"_s, 2000)}));

@@ -67,6 +67,7 @@ protected:
             if (holdNextOpen)
                 player->holdOpen();
             player->setDuration(nextPlayerDuration);
+            player->setState(nextPlayerState);
             players << QPointer<FakeVideoPlaybackController>(player.get());
             return player;
         };
@@ -110,6 +111,7 @@ protected:
     QList<QPointer<FakeVideoPlaybackController>> players;
     std::chrono::microseconds nextPlayerDuration{0};
     bool holdNextOpen = false;
+    PlaybackState nextPlayerState = PlaybackState::ready;
     int notifications = 0;
 };
 

@@ -194,6 +194,8 @@ private:
     void scheduleAdvance(int index);
     QCoro::Task<void> advanceTo(int index);
     QCoro::Task<void> loadWaveform(QString path);
+    /// Returns once the player is no longer loading (or is gone).
+    QCoro::Task<void> untilSettled(VideoPlaybackController *player);
     QCoro::Task<void> scrub(std::chrono::microseconds time, bool byShuttle);
     QCoro::Task<void> pauseAndSeek(std::chrono::microseconds time);
     QCoro::Task<void> applyShuttleRate(double rate);
