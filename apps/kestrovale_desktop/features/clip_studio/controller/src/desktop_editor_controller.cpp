@@ -219,6 +219,7 @@ QCoro::Task<void> DesktopEditorController::select(QString id)
     }
 
     m_player = m_settings.makePlayer();
+    m_lastPlayingPosition.reset();
     VideoPlaybackController *const player = m_player.get();
     m_playerTicks = connect(player, &VideoPlaybackController::changed, this, [this] { onPlayerTick(); });
     notify();

@@ -50,14 +50,27 @@ void DesktopEditorController::onSequenceTick()
 {
     const QList<MediaSource> clips = sequenceClips();
     const int index = m_sequenceIndex;
+    // A looping player reports itself idle while it goes back to the start;
+    // the last position is kept across that.
     if (index < 0 || index >= clips.size() || !m_player->isPlaying()) {
+        notify();
+        return;
+    }
+    // The player goes on with the old clip until the next one is open.
+    if (m_advancing) {
         notify();
         return;
     }
     const TimeRange span = clipSpanOf(clips[index]);
     const microseconds position = m_player->position();
+    // A clip that runs to its file's end never reports that end: the
+    // looping player goes back to the file's start instead. Every seek of
+    // the controller forgets the last position, so only that wrap moves
+    // the position back.
+    const bool wrapped = m_lastPlayingPosition && position < *m_lastPlayingPosition;
+    m_lastPlayingPosition = position;
     m_playhead = position;
-    if (position < span.end) {
+    if (position < span.end && !wrapped) {
         m_sequencePlayhead = sequenceStartOf(index) + position - span.start;
     } else if (index < clips.size() - 1) {
         m_sequencePlayhead = sequenceStartOf(index) + std::max(span.duration(), microseconds(0));
@@ -67,6 +80,7 @@ void DesktopEditorController::onSequenceTick()
             scheduleAdvance(index + 1);
     } else {
         m_sequencePlayhead = sequenceDuration();
+        m_lastPlayingPosition.reset();
         detach(m_player->pause(), QStringLiteral("editor pause at the end"));
     }
     notify();
@@ -180,11 +194,13 @@ QCoro::Task<void> DesktopEditorController::pauseAndSeek(microseconds time)
         co_return;
     const QPointer<DesktopEditorController> self(this);
     VideoPlaybackController *const player = m_player.get();
+    m_lastPlayingPosition.reset();
     if (player->isPlaying()) {
         co_await player->pause();
         if (!self || m_player.get() != player)
             co_return;
     }
+    m_lastPlayingPosition.reset();
     co_await player->seekTo(time);
 }
 

@@ -32,6 +32,62 @@ double seconds(std::chrono::microseconds time)
     return double(time.count()) / 1e6;
 }
 
+/// The real pipeline, counting its calls still running, so that a test
+/// ends only once the waveforms its selections started have come back.
+class CountingPipeline final : public VideoPipeline
+{
+public:
+    explicit CountingPipeline(std::shared_ptr<VideoPipeline> inner) : m_inner(std::move(inner)) {}
+
+    int running() const { return *m_running; }
+
+    QCoro::Task<VideoPipelineResult<VideoMetadata>> probe(QString path) override
+    {
+        return counted(m_inner->probe(path));
+    }
+    QCoro::Task<VideoPipelineResult<QByteArray>> thumbnail(QString path, int maxWidth,
+                                                           std::chrono::microseconds position) override
+    {
+        return counted(m_inner->thumbnail(path, maxWidth, position));
+    }
+    QCoro::Task<VideoPipelineResult<AudioWaveformData>> waveform(QString path, int buckets) override
+    {
+        return counted(m_inner->waveform(path, buckets));
+    }
+    QCoro::Task<VideoPipelineResult<QString>> trim(QString inputPath, std::chrono::microseconds start,
+                                                   std::chrono::microseconds end, QString outputPath,
+                                                   std::shared_ptr<ToolRunCancel> cancel) override
+    {
+        return counted(m_inner->trim(inputPath, start, end, outputPath, cancel));
+    }
+    QCoro::Task<VideoPipelineResult<QString>> exportClip(QString inputPath, std::chrono::microseconds start,
+                                                         std::chrono::microseconds end, QString outputPath,
+                                                         QList<BurnCaption> captions,
+                                                         std::shared_ptr<ToolRunCancel> cancel) override
+    {
+        return counted(m_inner->exportClip(inputPath, start, end, outputPath, captions, cancel));
+    }
+    QCoro::Task<VideoPipelineResult<QString>> exportSequence(SequenceExport request,
+                                                             std::shared_ptr<ToolRunCancel> cancel) override
+    {
+        return counted(m_inner->exportSequence(std::move(request), cancel));
+    }
+
+private:
+    template <typename T>
+    QCoro::Task<T> counted(QCoro::Task<T> call)
+    {
+        const std::shared_ptr<int> running = m_running;
+        ++*running;
+        T value = co_await std::move(call);
+        --*running;
+        co_return value;
+    }
+
+    std::shared_ptr<VideoPipeline> m_inner;
+    std::shared_ptr<int> m_running = std::make_shared<int>(0);
+};
+
 } // namespace
 
 /// The controller over ffmpeg and libmpv (silent), on clips made here.
@@ -51,6 +107,8 @@ protected:
                       + lavfiInput("sine=frequency=660:duration=1.6") + h264(),
                   path("second.mp4"));
         DesktopEditorControllerSettings settings = desktopEditorControllerSettings(activity);
+        pipeline = std::make_shared<CountingPipeline>(settings.pipeline);
+        settings.pipeline = pipeline;
         settings.makePlayer = []() -> std::unique_ptr<VideoPlaybackController> {
             return createDesktopVideoPlayer(true, false, DesktopPlaybackSettings{.audioOutput = u"null"_s});
         };
@@ -62,6 +120,7 @@ protected:
         if (controller)
             controller->dispose();
         controller.reset();
+        EXPECT_TRUE(waitUntil([&] { return pipeline->running() == 0; }, 30s));
     }
 
     QString path(const char *name) const { return folder.filePath(QString::fromUtf8(name)); }
@@ -74,6 +133,7 @@ protected:
 
     QTemporaryDir folder;
     DesktopActivity activity;
+    std::shared_ptr<CountingPipeline> pipeline;
     std::unique_ptr<DesktopEditorController> controller;
 };
 
@@ -132,12 +192,35 @@ TEST_F(EditorIntegrationTest, EditedClipsPlayAcrossTheirBoundaryAndExportAsOneCa
     EXPECT_EQ(activity.count(DesktopActivity::exporting.toString()), 0);
     EXPECT_EQ(controller->lastError(), std::nullopt);
 
-    const auto probed = awaitTask(createDesktopVideoPipeline()->probe(output));
+    const auto probed = awaitTask(pipeline->probe(output));
     ASSERT_TRUE(probed.ok());
     // One frame of slack per clip.
     EXPECT_NEAR(seconds(probed->duration), seconds(controller->sequenceDuration()), 3 * 0.04);
     EXPECT_NEAR(seconds(controller->sequenceDuration()), 1.0 + 1.6 + 1.0, 0.05);
     EXPECT_TRUE(probed->hasVideo);
+}
+
+} // namespace kestrovale::testing
+
+namespace kestrovale::testing {
+
+TEST_F(EditorIntegrationTest, WholeFilesPlayIntoTheNextClip)
+{
+    const auto first = awaitTask(controller->addSource(path("first.mp4")));
+    const auto second = awaitTask(controller->addSource(path("second.mp4")));
+    ASSERT_TRUE(first.ok() && first->has_value() && second.ok() && second->has_value());
+    ASSERT_TRUE(waitUntil([&] { return playerReady(); }, 30s));
+    QCoro::waitFor(controller->scrubTo(1500ms));
+    QCoro::waitFor(controller->togglePlay());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return controller->selectedId() == **second && controller->sequenceIndex() == 1
+                && controller->isPlaying();
+        },
+        15s))
+        << "selected " << controller->selectedId().value_or(QString()).toStdString() << ", sequence at "
+        << double(controller->sequencePlayhead().count()) / 1e6 << ", player at "
+        << (controller->player() ? double(controller->player()->position().count()) / 1e6 : -1.0);
 }
 
 } // namespace kestrovale::testing

@@ -158,6 +158,50 @@ TEST_F(EditorControllerTest, TheSequenceAdvancesOncePerClipEndAndPausesAtTheLast
     EXPECT_FALSE(controller->advancing());
 }
 
+TEST_F(EditorControllerTest, ALoopingPlayerBackAtItsFilesStartHasEndedTheClip)
+{
+    make(threeClips());
+    selectReady(u"a"_s);
+    run(controller->togglePlay());
+    currentPlayer()->tick(ms(1920));
+    // The last frame reported; idle while it goes back; then the file's start.
+    currentPlayer()->setPlaying(false);
+    currentPlayer()->tick(ms(0));
+    currentPlayer()->setPlaying(true);
+    currentPlayer()->tick(ms(0));
+    EXPECT_TRUE(controller->advancing());
+    EXPECT_EQ(controller->sequencePlayhead(), ms(2000));
+    currentPlayer()->tick(ms(40));
+    EXPECT_EQ(controller->sequencePlayhead(), ms(2000));
+    deliverQueued();
+    EXPECT_EQ(controller->selectedId(), u"b"_s);
+    EXPECT_TRUE(controller->isPlaying());
+
+    // The last clip, wrapping too, pauses at the sequence's end.
+    currentPlayer()->tick(ms(1500));
+    deliverQueued();
+    ASSERT_EQ(controller->selectedId(), u"c"_s);
+    currentPlayer()->tick(ms(1960));
+    currentPlayer()->tick(ms(20));
+    EXPECT_FALSE(currentPlayer()->isPlaying());
+    EXPECT_EQ(controller->sequencePlayhead(), ms(5000));
+}
+
+TEST_F(EditorControllerTest, PlayingOnAfterAScrubBackIsNoClipEnd)
+{
+    make(threeClips());
+    selectReady(u"a"_s);
+    run(controller->togglePlay());
+    currentPlayer()->tick(ms(1500));
+    run(controller->scrubTo(ms(300)));
+    run(controller->togglePlay());
+    currentPlayer()->tick(ms(340));
+    deliverQueued();
+    EXPECT_FALSE(controller->advancing());
+    EXPECT_EQ(controller->selectedId(), u"a"_s);
+    EXPECT_EQ(controller->sequencePlayhead(), ms(340));
+}
+
 TEST_F(EditorControllerTest, APausedPlayersReportsMoveNoPlayhead)
 {
     make(threeClips());

@@ -216,6 +216,8 @@ private:
     std::chrono::microseconds m_sequencePlayhead{0};
     int m_sequenceIndex = 0;
     bool m_advancing = false;
+    /// The last report of the playing player in the sequence, to see it wrap.
+    std::optional<std::chrono::microseconds> m_lastPlayingPosition;
     double m_shuttleRate = 0.0;
     std::optional<TimerId> m_shuttleTimer;
     std::optional<AudioWaveformData> m_waveform;
