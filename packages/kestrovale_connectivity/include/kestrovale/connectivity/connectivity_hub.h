@@ -58,11 +58,6 @@ using CastVoiceFactory = std::function<std::unique_ptr<CastVoiceSource>(MemberSe
 /// construction starts nothing on the network. Everything runs on the main
 /// engine's loop; asynchronous operations recheck their state after each
 /// wait.
-/// The listener of a media pull gives it up; see `ConnectivityHub::pull`.
-struct MediaPullStop {
-    bool requested = false;
-};
-
 class ConnectivityHub final : public DesktopConnectivity
 {
     Q_OBJECT
@@ -217,23 +212,22 @@ public:
     static constexpr qint64 scriptPullLimit = 16 * 1024 * 1024;
     /// The imported text; none when no member channel leads to the device.
     using ScriptPull = Result<std::optional<Script>, MediaRequestFailure>;
-    using DeviceMediaAnswer = Result<QList<MediaReference>, MediaRequestFailure>;
     /// The items the device lists, over any path; fails with "member <id>
     /// is not connected" when no path leads to it.
     QCoro::Task<MediaTransferReceiver::ListAnswer> listMedia(QString deviceId);
     /// Every item of the device but its scripts, in its order; empty
     /// without a direct LAN path. A list that times out fails.
-    QCoro::Task<DeviceMediaAnswer> deviceMedia(QString deviceId);
+    QCoro::Task<DeviceMediaAnswer> deviceMedia(QString deviceId) override;
     /// The item's poster, asked once per device and item until the member
     /// channels are cleared (a "none" is kept as an answer); asks made
     /// while one waits share it. None for a script or without a direct LAN
     /// path.
-    QCoro::Task<std::optional<QByteArray>> posterFor(QString deviceId, SessionMediaItem item);
+    QCoro::Task<std::optional<QByteArray>> posterFor(QString deviceId, SessionMediaItem item) override;
     /// The item's filmstrip, asked once per device and item for the hub's
     /// life (an empty one is kept too); shared like posters. Empty for a
     /// script or without a direct LAN path. An answer cut short by the path
     /// closing is not kept.
-    QCoro::Task<QList<QByteArray>> filmstripFor(QString deviceId, SessionMediaItem item);
+    QCoro::Task<QList<QByteArray>> filmstripFor(QString deviceId, SessionMediaItem item) override;
     /// Pulls the device's item into `file`, reporting to `events` until
     /// exactly one done or failed. The bytes go to "<file>.part", which
     /// becomes `file` only after the last chunk matched the sender's digest
@@ -246,7 +240,7 @@ public:
     /// telling it: the transfer is cancelled (the device is told
     /// "cancelled") and the part file goes.
     void pull(const QString &deviceId, const SessionMediaItem &item, const QString &file,
-              MediaTransferReceiver::EventSink events, std::shared_ptr<const MediaPullStop> stop = nullptr);
+              MediaPullSink events, std::shared_ptr<const MediaPullStop> stop = nullptr) override;
     /// Fetches a member's script (over any path of its channel, the relay
     /// too) and imports it as a new local text into the `scripts`
     /// repository. Fails with "script pull failed: " and the reason when
@@ -258,12 +252,12 @@ public:
     // Proxy video of linked devices (see `ProxyPulls`): pulled into the
     // proxy cache over a direct LAN path, and played while it arrives.
     ProxyPulls::Subscription ensureProxy(const QString &deviceId, const SessionMediaItem &item,
-                                         ProxyPulls::PullSink events);
+                                         ProxyPulls::PullSink events) override;
     ProxyPulls::Subscription ensureProxyPlayable(const QString &deviceId, const SessionMediaItem &item,
-                                                 ProxyPulls::PlayableSink events);
+                                                 ProxyPulls::PlayableSink events) override;
     /// The listener of a pull or playable pull gives up; the pull goes on.
-    void cancelProxyListening(ProxyPulls::Subscription subscription);
-    void releasePlayableProxy(const QString &deviceId, const SessionMediaItem &item);
+    void cancelProxyListening(ProxyPulls::Subscription subscription) override;
+    void releasePlayableProxy(const QString &deviceId, const SessionMediaItem &item) override;
 
     // Calling devices to be screens of this computer's show.
     /// Everything one call may take, carriers and screen call together.

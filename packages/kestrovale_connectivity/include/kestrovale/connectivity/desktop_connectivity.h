@@ -1,12 +1,16 @@
 #pragma once
 
+#include "kestrovale/connectivity/media_reference.h"
 #include "kestrovale/connectivity/mounted_source.h"
+#include "kestrovale/connectivity/proxy_pull_events.h"
 #include "kestrovale/connectivity/taken_text.h"
 #include "kestrovale/data/script_stream.h"
 #include "kestrovale/session/edit_lease_state.h"
 #include "kestrovale/session/known_device.h"
 #include "kestrovale/session/reverse_dial_outcome.h"
 #include "kestrovale/session/screen_rig_state.h"
+#include "kestrovale/session/services/media_transfer_events.h"
+#include "kestrovale/session/services/media_transfer_receiver.h"
 #include "kestrovale/session/services/edit_lease_client.h"
 #include "kestrovale/session/services/text_move_outcome.h"
 #include "kestrovale/session/session_screen_messages.h"
@@ -25,12 +29,18 @@
 #include <QStringView>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace kestrovale {
 
 class HubTexts;
+
+/// The listener of a media pull gives it up; see `DesktopConnectivity::pull`.
+struct MediaPullStop {
+    bool requested = false;
+};
 
 /// The connectivity hub as a read sees it: hosting the local show,
 /// publishing the read's snapshots and script to its members, and the
@@ -330,6 +340,75 @@ public:
     /// The drafts of linked devices' texts and their conflicts; null when
     /// none are kept.
     virtual HubTexts *texts() const { return nullptr; }
+
+    // Media of linked devices. A hub that links no devices reaches none:
+    // empty lists, no posters, and every pull failing at once.
+    using DeviceMediaAnswer = Result<QList<MediaReference>, MediaRequestFailure>;
+    using MediaPullSink = std::function<void(const MediaTransferEvent &event)>;
+    using ProxyPullSink = std::function<void(const ProxyPullProgress &event)>;
+    using ProxyPlayableSink = std::function<void(const ProxyPlayableProgress &event)>;
+    /// Names one listener of a proxy pull, for `cancelProxyListening`.
+    using ProxySubscription = quint64;
+
+    /// Every item of the device but its scripts; empty without a direct
+    /// LAN path.
+    virtual QCoro::Task<DeviceMediaAnswer> deviceMedia(QString deviceId)
+    {
+        Q_UNUSED(deviceId);
+        co_return QList<MediaReference>{};
+    }
+    /// The item's poster, or none.
+    virtual QCoro::Task<std::optional<QByteArray>> posterFor(QString deviceId, SessionMediaItem item)
+    {
+        Q_UNUSED(deviceId);
+        Q_UNUSED(item);
+        co_return std::nullopt;
+    }
+    /// The item's filmstrip frames; empty when there are none.
+    virtual QCoro::Task<QList<QByteArray>> filmstripFor(QString deviceId, SessionMediaItem item)
+    {
+        Q_UNUSED(deviceId);
+        Q_UNUSED(item);
+        co_return QList<QByteArray>{};
+    }
+    /// Pulls the device's item into `file`, reporting to `events` until
+    /// exactly one done or failed. Without a path to the device it fails
+    /// at once with "member <id> is not connected".
+    virtual void pull(const QString &deviceId, const SessionMediaItem &item, const QString &file,
+                      MediaPullSink events, std::shared_ptr<const MediaPullStop> stop = nullptr)
+    {
+        Q_UNUSED(item);
+        Q_UNUSED(file);
+        Q_UNUSED(stop);
+        events(MediaTransferFailed{QStringLiteral("member %1 is not connected").arg(deviceId)});
+    }
+    /// The item's proxy video; without a direct LAN path it fails at once.
+    virtual ProxySubscription ensureProxy(const QString &deviceId, const SessionMediaItem &item,
+                                          ProxyPullSink events)
+    {
+        Q_UNUSED(deviceId);
+        Q_UNUSED(item);
+        events(ProxyPullFailed{QStringLiteral("proxy pull needs a direct LAN connection to this device")});
+        return 0;
+    }
+    /// The proxy and an address to play it from while it arrives; without
+    /// a direct LAN path it fails at once.
+    virtual ProxySubscription ensureProxyPlayable(const QString &deviceId, const SessionMediaItem &item,
+                                                  ProxyPlayableSink events)
+    {
+        Q_UNUSED(deviceId);
+        Q_UNUSED(item);
+        events(ProxyPlayableFailed{});
+        return 0;
+    }
+    /// The listener of a pull or playable pull gives up; the pull goes on.
+    virtual void cancelProxyListening(ProxySubscription subscription) { Q_UNUSED(subscription); }
+    /// Stops streaming the item's growing proxy, if it is streamed.
+    virtual void releasePlayableProxy(const QString &deviceId, const SessionMediaItem &item)
+    {
+        Q_UNUSED(deviceId);
+        Q_UNUSED(item);
+    }
 
 Q_SIGNALS:
     /// A command a member sent.

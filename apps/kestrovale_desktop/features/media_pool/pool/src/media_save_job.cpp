@@ -6,8 +6,7 @@
 namespace kestrovale {
 
 MediaSaveJob::MediaSaveJob(QObject *parent)
-    : QObject(parent)
-    , m_completion(InlineOneShot<std::optional<QString>>::make())
+    : QObject(parent), m_completion(InlineOneShot<std::optional<QString>>::make())
 {
 }
 

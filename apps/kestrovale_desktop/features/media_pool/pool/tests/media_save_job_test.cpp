@@ -41,7 +41,10 @@ TEST(MediaSaveJobTest, ReportedFractionsStayWithinZeroAndOne)
         double reported;
         double shown;
     } rows[] = {
-        {0.25, 0.25}, {-0.5, 0.0}, {1.7, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 0.0},
+        {0.25, 0.25},
+        {-0.5, 0.0},
+        {1.7, 1.0},
+        {std::numeric_limits<double>::quiet_NaN(), 0.0},
         {std::numeric_limits<double>::infinity(), 1.0},
     };
     for (const auto &row : rows) {
