@@ -18,11 +18,9 @@ struct ConnectivityMediaPool::OriginalFetch {
 };
 
 ConnectivityMediaPool::ConnectivityMediaPool(DesktopConnectivity &hub, LocalMediaLibrary &library,
-                                             MediaFileActions fileActions, ConnectivityMediaPoolSettings settings)
-    : m_hub(hub)
-    , m_library(library)
-    , m_fileActions(std::move(fileActions))
-    , m_settings(std::move(settings))
+                                             MediaFileActions fileActions,
+                                             ConnectivityMediaPoolSettings settings)
+    : m_hub(hub), m_library(library), m_fileActions(std::move(fileActions)), m_settings(std::move(settings))
 {
     if (!m_settings.reveal)
         m_settings.reveal = [](QString path) { return revealInFileManager(std::move(path)); };
@@ -47,7 +45,8 @@ QCoro::Task<std::optional<QByteArray>> ConnectivityMediaPool::localStill(Session
     co_return co_await m_library.stillFor(item.id);
 }
 
-QCoro::Task<std::optional<std::chrono::microseconds>> ConnectivityMediaPool::localDuration(SessionMediaItem item)
+QCoro::Task<std::optional<std::chrono::microseconds>> ConnectivityMediaPool::localDuration(
+    SessionMediaItem item)
 {
     const auto facts = co_await m_library.factsFor(item.id);
     if (!facts)
@@ -99,7 +98,8 @@ QCoro::Task<DesktopConnectivity::DeviceMediaAnswer> ConnectivityMediaPool::devic
     co_return co_await m_hub.deviceMedia(std::move(deviceId));
 }
 
-std::optional<QString> ConnectivityMediaPool::savedPathOf(const QString &deviceId, const SessionMediaItem &item)
+std::optional<QString> ConnectivityMediaPool::savedPathOf(const QString &deviceId,
+                                                          const SessionMediaItem &item)
 {
     return m_library.savedCopyOf(item, deviceId);
 }
@@ -111,7 +111,8 @@ std::shared_ptr<MediaSaveJob> ConnectivityMediaPool::saveInFlight(const QString 
     return found == m_saves.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<MediaSaveJob> ConnectivityMediaPool::saveMedia(const QString &deviceId, const SessionMediaItem &item)
+std::shared_ptr<MediaSaveJob> ConnectivityMediaPool::saveMedia(const QString &deviceId,
+                                                               const SessionMediaItem &item)
 {
     Key key{deviceId, item.id};
     if (const auto found = m_saves.find(key); found != m_saves.end())
@@ -164,11 +165,13 @@ QCoro::Task<MediaSaveState> ConnectivityMediaPool::save(QString deviceId, Sessio
     co_return MediaSaveDone{saved.value()};
 }
 
-QCoro::Task<std::optional<QByteArray>> ConnectivityMediaPool::posterWithin(QString deviceId, SessionMediaItem item)
+QCoro::Task<std::optional<QByteArray>> ConnectivityMediaPool::posterWithin(QString deviceId,
+                                                                           SessionMediaItem item)
 {
     const auto answer = InlineOneShot<std::optional<QByteArray>>::make();
     const auto timers = m_settings.timers;
-    const auto timer = timers->singleShot(m_settings.posterWait, [answer] { answer->complete(std::nullopt); });
+    const auto timer = timers->singleShot(m_settings.posterWait,
+                                          [answer] { answer->complete(std::nullopt); });
     const auto ask = [](QCoro::Task<std::optional<QByteArray>> asking,
                         std::shared_ptr<InlineOneShot<std::optional<QByteArray>>> into) -> QCoro::Task<void> {
         into->complete(co_await std::move(asking));
@@ -181,15 +184,15 @@ QCoro::Task<std::optional<QByteArray>> ConnectivityMediaPool::posterWithin(QStri
     co_return poster;
 }
 
-QCoro::Task<std::optional<QString>> ConnectivityMediaPool::exportMedia(QString deviceId, SessionMediaItem item)
+QCoro::Task<std::optional<QString>> ConnectivityMediaPool::exportMedia(QString deviceId,
+                                                                       SessionMediaItem item)
 {
     const auto job = saveMedia(deviceId, item);
     co_return co_await job->completion();
 }
 
-ConnectivityMediaPool::OriginalSubscription ConnectivityMediaPool::ensureOriginal(const QString &deviceId,
-                                                                                  const SessionMediaItem &item,
-                                                                                  OriginalSink events)
+ConnectivityMediaPool::OriginalSubscription ConnectivityMediaPool::ensureOriginal(
+    const QString &deviceId, const SessionMediaItem &item, OriginalSink events)
 {
     const OriginalSubscription subscription = ++m_lastSubscription;
     if (const auto saved = m_library.savedCopyOf(item, deviceId)) {
@@ -235,7 +238,8 @@ void ConnectivityMediaPool::tellOriginal(const Key &key, const ProxyPullProgress
             sink(event);
 }
 
-QCoro::Task<void> ConnectivityMediaPool::runOriginal(Key key, QString deviceId, SessionMediaItem item, QString target)
+QCoro::Task<void> ConnectivityMediaPool::runOriginal(Key key, QString deviceId, SessionMediaItem item,
+                                                     QString target)
 {
     const QPointer<ConnectivityMediaPool> alive(this);
     const auto files = m_settings.files;
@@ -270,9 +274,8 @@ QCoro::Task<void> ConnectivityMediaPool::runOriginal(Key key, QString deviceId, 
     tellOriginal(key, ProxyPullReady{target, true});
 }
 
-DesktopConnectivity::ProxySubscription ConnectivityMediaPool::ensureProxy(const QString &deviceId,
-                                                                         const SessionMediaItem &item,
-                                                                         DesktopConnectivity::ProxyPullSink events)
+DesktopConnectivity::ProxySubscription ConnectivityMediaPool::ensureProxy(
+    const QString &deviceId, const SessionMediaItem &item, DesktopConnectivity::ProxyPullSink events)
 {
     return m_hub.ensureProxy(deviceId, item, std::move(events));
 }
@@ -293,7 +296,8 @@ void ConnectivityMediaPool::releasePlayableProxy(const QString &deviceId, const 
     m_hub.releasePlayableProxy(deviceId, item);
 }
 
-QCoro::Task<std::optional<QByteArray>> ConnectivityMediaPool::posterFor(QString deviceId, SessionMediaItem item)
+QCoro::Task<std::optional<QByteArray>> ConnectivityMediaPool::posterFor(QString deviceId,
+                                                                        SessionMediaItem item)
 {
     co_return co_await m_hub.posterFor(std::move(deviceId), std::move(item));
 }

@@ -26,20 +26,22 @@ struct PullEnd {
             result->complete(false);
             return;
         }
-        QMetaObject::invokeMethod(loop, [pending = result] { pending->complete(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            loop, [pending = result] { pending->complete(false); }, Qt::QueuedConnection);
     }
 };
 
 } // namespace
 
-QCoro::Task<bool> pullIntoFile(DesktopConnectivity &hub, QString deviceId, SessionMediaItem item, QString file,
-                               std::function<void(double fraction)> progress)
+QCoro::Task<bool> pullIntoFile(DesktopConnectivity &hub, QString deviceId, SessionMediaItem item,
+                               QString file, std::function<void(double fraction)> progress)
 {
     auto end = std::make_shared<PullEnd>();
     const auto result = end->result;
     // Named, not a temporary of the coroutine's statement: GCC 12 has
     // destroyed such temporaries twice.
-    DesktopConnectivity::MediaPullSink sink = [end = std::move(end), progress](const MediaTransferEvent &event) {
+    DesktopConnectivity::MediaPullSink sink = [end = std::move(end),
+                                               progress](const MediaTransferEvent &event) {
         if (const auto *step = std::get_if<MediaTransferProgress>(&event)) {
             if (!end->result->isCompleted() && progress)
                 progress(transferFraction(step->received, step->total));

@@ -28,9 +28,9 @@ using namespace std::chrono_literals;
 namespace kestrovale {
 namespace {
 
+using testing::awaitTask;
 using testing::TestFixture;
 using testing::VirtualClock;
-using testing::awaitTask;
 
 /// A hub with linked devices whose pulls the test answers by hand and
 /// whose posters come after a set delay in virtual time.
@@ -44,13 +44,10 @@ public:
         MediaPullSink events;
     };
 
-    explicit ScriptedHub(std::shared_ptr<VirtualClock> clock)
-        : m_clock(std::move(clock))
-    {
-    }
+    explicit ScriptedHub(std::shared_ptr<VirtualClock> clock) : m_clock(std::move(clock)) {}
 
-    void pull(const QString &deviceId, const SessionMediaItem &item, const QString &file, MediaPullSink events,
-              std::shared_ptr<const MediaPullStop> stop) override
+    void pull(const QString &deviceId, const SessionMediaItem &item, const QString &file,
+              MediaPullSink events, std::shared_ptr<const MediaPullStop> stop) override
     {
         if (!connected) {
             DesktopConnectivity::pull(deviceId, item, file, std::move(events), std::move(stop));
@@ -94,7 +91,11 @@ private:
 
 SessionMediaItem clip(const QString &id, qint64 size = 6)
 {
-    return SessionMediaItem{.id = id, .name = id, .size = size, .kind = u"video"_s, .durationMs = 1000,
+    return SessionMediaItem{.id = id,
+                            .name = id,
+                            .size = size,
+                            .kind = u"video"_s,
+                            .durationMs = 1000,
                             .createdMs = 1'700'000'000'000};
 }
 
@@ -139,7 +140,8 @@ protected:
                               std::make_shared<testing::FakeVideoPipeline>(),
                               LocalMediaLibrarySettings{.timers = clock, .wallClock = clock}};
     testing::FakeHost host;
-    ConnectivityMediaPool pool{hub, library, MediaFileActions(MethodChannel(host.engineEnd(), u"kestrovale/media_files"_s)),
+    ConnectivityMediaPool pool{hub, library,
+                               MediaFileActions(MethodChannel(host.engineEnd(), u"kestrovale/media_files"_s)),
                                ConnectivityMediaPoolSettings{.timers = clock}};
 };
 
@@ -189,7 +191,8 @@ TEST_F(ConnectivityMediaPoolTest, WhatAPullReportsBecomesTheJobsStates)
         std::vector<double> fractions;
         bool saved;
     } rows[] = {
-        {"fractions clamped to one", true,
+        {"fractions clamped to one",
+         true,
          [](ScriptedHub::Pull &p) {
              QFile f(p.file);
              (void)f.open(QIODevice::WriteOnly);
@@ -199,26 +202,33 @@ TEST_F(ConnectivityMediaPoolTest, WhatAPullReportsBecomesTheJobsStates)
              p.events(MediaTransferProgress{12, 6});
              p.events(MediaTransferDone{});
          },
-         {0.5, 1.0}, true},
-        {"an empty total counts as nothing yet", true,
+         {0.5, 1.0},
+         true},
+        {"an empty total counts as nothing yet",
+         true,
          [](ScriptedHub::Pull &p) {
              p.events(MediaTransferProgress{10, 0});
              p.events(MediaTransferFailed{u"integrity check failed"_s});
          },
-         {0.0}, false},
-        {"a failed pull", true,
+         {0.0},
+         false},
+        {"a failed pull",
+         true,
          [](ScriptedHub::Pull &p) {
              p.events(MediaTransferProgress{2, 6});
              p.events(MediaTransferFailed{u"unexpected chunk offset 4"_s});
          },
-         {2.0 / 6}, false},
-        {"a stream ending without done", true,
+         {2.0 / 6},
+         false},
+        {"a stream ending without done",
+         true,
          [](ScriptedHub::Pull &p) {
              p.events(MediaTransferProgress{6, 6});
              p.events = nullptr;
              QCoreApplication::processEvents();
          },
-         {1.0}, false},
+         {1.0},
+         false},
         {"a device that is not connected", false, [](ScriptedHub::Pull &) {}, {}, false},
     };
     int n = 0;
@@ -382,6 +392,61 @@ TEST_F(ConnectivityMediaPoolTest, AFetchWhoseListenersAllLeftStillEndsInPlace)
     hub.deliver(0, "abcdef");
     EXPECT_TRUE(heard.events.empty());
     EXPECT_TRUE(QFileInfo::exists(library.playCacheFileFor(item, u"phone"_s)));
+}
+
+TEST_F(ConnectivityMediaPoolTest, TrashForgetsTheItemOnlyWhenTheHostMovedIt)
+{
+    const struct {
+        const char *name;
+        std::function<void(testing::FakeHost &)> serve;
+        bool trashed;
+    } rows[] = {
+        {"no handler", [](testing::FakeHost &) {}, false},
+        {"a platform error",
+         [](testing::FakeHost &h) { h.fail(u"kestrovale/media_files"_s, u"trash"_s, u"E_ABORT"_s, u"no"_s); },
+         false},
+        {"moved",
+         [](testing::FakeHost &h) {
+             h.answer(u"kestrovale/media_files"_s, u"trash"_s,
+                      [](const Value &) { return MethodResult::ok(true); });
+         },
+         true},
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const SessionMediaItem device = clip(u"trash%1.mov"_s.arg(++n));
+        const auto job = pool.saveMedia(u"phone"_s, device);
+        hub.deliver(hub.pulls.size() - 1, "abcdef");
+        clock->advance(0ms);
+        const QString saved = std::get<MediaSaveDone>(job->state()).path;
+        const QString name = QFileInfo(saved).fileName();
+        const SessionMediaItem local{.id = name, .name = name, .size = 6, .kind = u"video"_s};
+
+        row.serve(host);
+        EXPECT_EQ(awaitTask(pool.trashLocal(local)), row.trashed);
+        // The index entry is what ties the file to the device's item.
+        EXPECT_EQ(pool.savedPathOf(u"phone"_s, device).has_value(), !row.trashed);
+        host.removeChannel(u"kestrovale/media_files"_s);
+    }
+}
+
+TEST_F(ConnectivityMediaPoolTest, ImportsRunInOrderWithOneResultEach)
+{
+    const QString outside = root.path() + u"/outside"_s;
+    ASSERT_TRUE(QDir().mkpath(outside));
+    QFile file(outside + u"/take.mov"_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("abc");
+    file.close();
+    const auto results = awaitTask(pool.importFiles({outside + u"/take.mov"_s, outside + u"/notes.txt"_s,
+                                                     outside + u"/missing.mov"_s}));
+    EXPECT_EQ(results,
+              (QList<MediaImportResult>{MediaImportResult::ok, MediaImportResult::unsupported,
+                                        MediaImportResult::failed}));
+    EXPECT_TRUE(awaitTask(pool.renameLocal(clip(u"take.mov"_s), u"Interview"_s)));
+    EXPECT_TRUE(QFileInfo::exists(mediaFolder() + u"/Interview.mov"_s));
+    EXPECT_FALSE(awaitTask(pool.renameLocal(clip(u"gone.mov"_s), u"Other"_s)));
 }
 
 } // namespace

@@ -105,8 +105,10 @@ private:
     using Key = std::pair<QString, QString>;
     struct OriginalFetch;
 
-    QCoro::Task<void> runSave(Key key, QString deviceId, SessionMediaItem item, std::shared_ptr<MediaSaveJob> job);
-    QCoro::Task<MediaSaveState> save(QString deviceId, SessionMediaItem item, std::shared_ptr<MediaSaveJob> job);
+    QCoro::Task<void> runSave(Key key, QString deviceId, SessionMediaItem item,
+                              std::shared_ptr<MediaSaveJob> job);
+    QCoro::Task<MediaSaveState> save(QString deviceId, SessionMediaItem item,
+                                     std::shared_ptr<MediaSaveJob> job);
     QCoro::Task<void> runOriginal(Key key, QString deviceId, SessionMediaItem item, QString target);
     void tellOriginal(const Key &key, const ProxyPullProgress &event);
     QCoro::Task<std::optional<QByteArray>> posterWithin(QString deviceId, SessionMediaItem item);

@@ -15,7 +15,7 @@ namespace kestrovale {
 /// becomes a fraction 0..1 for `progress`; true once the hub reports done.
 /// A failed pull, and a hub that lets go of the pull without an ending,
 /// give false.
-QCoro::Task<bool> pullIntoFile(DesktopConnectivity &hub, QString deviceId, SessionMediaItem item, QString file,
-                               std::function<void(double fraction)> progress);
+QCoro::Task<bool> pullIntoFile(DesktopConnectivity &hub, QString deviceId, SessionMediaItem item,
+                               QString file, std::function<void(double fraction)> progress);
 
 } // namespace kestrovale
