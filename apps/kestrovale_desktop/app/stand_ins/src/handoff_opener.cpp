@@ -6,8 +6,6 @@
 #include "kestrovale/engine/service_locator.h"
 #include "kestrovale/handoff/handoff_modal.h"
 #include "kestrovale/media_library/local_media_library.h"
-#include "kestrovale/stand_ins/stand_in_library.h"
-#include "kestrovale/stand_ins/stand_in_media_destinations.h"
 
 #include <QPointer>
 
@@ -23,14 +21,8 @@ std::function<void()> handoffReceiveOpener(const ServiceLocator &services, QWidg
     HandoffServices handoff{
         .hub = static_cast<ConnectivityHub *>(connectivity.get()),
         .scripts = services.find<ScriptRepository>(),
-        .media = {},
+        .media = services.find<LocalMediaLibrary>(),
     };
-    // Pulled media go into the library's folder, each under a name no file
-    // there holds yet: the sheet writes where it is told, so it must never
-    // be told a file the user already has.
-    if (const std::shared_ptr<LocalMediaLibrary> library = services.find<LocalMediaLibrary>())
-        handoff.media = std::make_shared<StandInMediaDestinations>(std::make_shared<StandInLocalMediaLibrary>(
-            library->mediaFolder(), library->cacheFolder(), FileSystem::system()));
     return [connectivity, handoff, screen = QPointer<QWidget>(screen)] {
         if (screen)
             detach(showHandoffModal(screen, handoff, HandoffMode::receive), u"the send and receive sheet"_s);

@@ -1,6 +1,6 @@
 #include "handoff_sheet_data.h"
 
-#include "kestrovale/handoff/media_destinations.h"
+#include "kestrovale/media_library/local_media_library.h"
 
 #include <QCoreApplication>
 
@@ -28,19 +28,20 @@ void applyTransferEvent(Data &d, const QString &itemId, const MediaTransferEvent
     d.notify();
 }
 
-/// Pulls one media item into the file the media folder gives for its
-/// name; false when the sheet closed or a newer run took over meanwhile.
+/// Saves one media item into the media library: pulled into the hidden
+/// part file the library gives, then committed under a free name, so that
+/// a pull never replaces a file of the user's. False when the sheet closed
+/// or a newer run took over meanwhile.
 QCoro::Task<bool> pullMedia(HandoffSheetRef sheet, QString memberKey, SessionMediaItem item, int run)
 {
     Data *d = liveRun(sheet, run);
     if (!d || !d->settings.media)
         co_return d != nullptr;
-    const std::shared_ptr<MediaDestinations> media = d->settings.media;
-    const std::optional<QString> file = co_await media->destinationFor(item.name);
-    d = liveRun(sheet, run);
-    if (!d)
-        co_return false;
-    if (!file || !d->hub) {
+    const std::shared_ptr<LocalMediaLibrary> library = d->settings.media;
+    const auto part = library->beginSave(item, memberKey);
+    if (!part || !d->hub) {
+        if (part)
+            library->abandonSave(*part);
         d->importFailed = true;
         d->notify();
         co_return true;
@@ -49,20 +50,28 @@ QCoro::Task<bool> pullMedia(HandoffSheetRef sheet, QString memberKey, SessionMed
     pull->ended = QueuedOneShot<bool>::make(QCoreApplication::instance());
     d->runningPull = pull;
     d->hub->pull(
-        memberKey, item, *file,
+        memberKey, item, *part,
         [sheet, run, itemId = item.id, ended = pull->ended](const MediaTransferEvent &event) {
             if (Data *live = liveRun(sheet, run))
                 applyTransferEvent(*live, itemId, event);
             if (endsTransfer(event))
-                ended->complete(true);
+                ended->complete(std::holds_alternative<MediaTransferDone>(event));
         },
         pull->stop);
     auto waiting = pull->ended->wait();
-    co_await waiting;
+    const bool pulled = co_await waiting;
     d = liveRun(sheet, run);
-    if (!d)
-        co_return false;
-    d->runningPull.reset();
+    if (d)
+        d->runningPull.reset();
+    if (!pulled || !d) {
+        library->abandonSave(*part);
+        co_return d != nullptr;
+    }
+    if (const auto saved = library->commitSave(*part, item, memberKey, std::nullopt); !saved) {
+        library->abandonSave(*part);
+        d->importFailed = true;
+        d->notify();
+    }
     co_return true;
 }
 

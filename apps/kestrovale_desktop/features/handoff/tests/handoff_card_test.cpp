@@ -33,10 +33,8 @@ protected:
         DeskThemeScope::install(&window, DeskColors::forWindow(false, 0xFFFF375F));
         l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"en"));
         card = new HandoffCard(
-            HandoffServices{.hub = hub.f.hub.get(),
-                            .scripts = hub.library,
-                            .media = std::make_shared<FolderMediaDestinations>(hub.mediaFolder)},
-            mode, std::nullopt, false, [this] { ++closes; }, &window);
+            HandoffServices{.hub = hub.f.hub.get(), .scripts = hub.library, .media = hub.media}, mode,
+            std::nullopt, false, [this] { ++closes; }, &window);
         window.resize(800, 600);
         window.show();
     }

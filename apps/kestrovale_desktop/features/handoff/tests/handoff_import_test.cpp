@@ -1,14 +1,14 @@
-// Importing from a phone on loopback into a real library and the media
-// folder of the local media library: texts and media together, hostile
-// names that stay inside the media folder, and a sheet closed during a
-// transfer.
+// Importing from a phone on loopback into a real library and the local
+// media library: texts and media together, hostile names that stay inside
+// the media folder, a file of the user's that a pulled item never replaces,
+// and a sheet closed during a transfer.
 #include "handoff_phone.h"
 
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/handoff/handoff_sheet_state.h"
-#include "kestrovale/stand_ins/stand_in_library.h"
-#include "kestrovale/stand_ins/stand_in_media_destinations.h"
+#include "kestrovale/editor/testing/fake_video_pipeline.h"
+#include "kestrovale/media_library/local_media_library.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -37,8 +37,9 @@ class HandoffImportTest : public TestFixture
 {
 protected:
     HandoffHub hub;
-    /// The media library's folder; the stand-in's own checks of names apply.
+    /// The media library's folder, and its cache kept out of it.
     QString mediaFolder = hub.mediaFolder;
+    QTemporaryDir cacheFolder;
     std::unique_ptr<ScriptedPeer> phone;
     std::unique_ptr<HandoffSheetState> state;
 
@@ -48,8 +49,8 @@ protected:
         ASSERT_TRUE(phone);
         state = std::make_unique<HandoffSheetState>(HandoffSheetSettings{
             .hub = hub.f.hub.get(),
-            .media = std::make_shared<StandInMediaDestinations>(std::make_shared<StandInLocalMediaLibrary>(
-                mediaFolder, mediaFolder + u"_cache"_s, FileSystem::system())),
+            .media = std::make_shared<LocalMediaLibrary>(mediaFolder, cacheFolder.path(),
+                                                         std::make_shared<FakeVideoPipeline>()),
             .mode = HandoffMode::receive,
         });
         state->open();
@@ -139,6 +140,33 @@ TEST_F(HandoffImportTest, HostileNamesLandOnlyInsideTheMediaFolder)
     QStringList inMedia = QDir(mediaFolder).entryList(QDir::Files | QDir::Hidden);
     inMedia.sort();
     EXPECT_EQ(inMedia, (QStringList{u"_.._x.mov"_s, u"a_b_c.mov"_s}));
+}
+
+TEST_F(HandoffImportTest, APulledItemNeverReplacesAFileOfTheUsers)
+{
+    QFile mine(QDir(mediaFolder).filePath(u"take.mov"_s));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+    mine.close();
+    // What an earlier run left: the pull would refuse to write over it.
+    QFile leftover(QDir(mediaFolder).filePath(u".take.mov.part"_s));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    hub.offer.addMedia(u"v1"_s, u"take.mov"_s, u"video"_s, "pulled");
+    openSheet();
+    pickAll();
+    state->importPicked();
+    ASSERT_TRUE(importEnded());
+    EXPECT_FALSE(state->importFailed());
+
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("mine"));
+    QFile pulled(QDir(mediaFolder).filePath(u"take 2.mov"_s));
+    ASSERT_TRUE(pulled.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pulled.readAll(), QByteArray("pulled"));
+    QStringList inMedia = QDir(mediaFolder).entryList(QDir::Files | QDir::Hidden);
+    inMedia.sort();
+    EXPECT_EQ(inMedia, (QStringList{u"take 2.mov"_s, u"take.mov"_s})) << "no part file is left";
 }
 
 TEST_F(HandoffImportTest, ClosingDuringATransferCancelsItAndDropsTheItemsAfterIt)

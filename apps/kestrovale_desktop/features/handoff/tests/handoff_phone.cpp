@@ -3,6 +3,7 @@
 #include "kestrovale/connectivity/session_channel_services.h"
 #include "kestrovale/data/script_json.h"
 #include "kestrovale/data/script_stream.h"
+#include "kestrovale/editor/testing/fake_video_pipeline.h"
 
 #include <QDir>
 
@@ -51,11 +52,6 @@ QList<SessionMessage> PhoneOffer::answer(const SessionMessage &heard) const
     return {};
 }
 
-QCoro::Task<std::optional<QString>> FolderMediaDestinations::destinationFor(QString fileName)
-{
-    co_return QDir(m_folder).filePath(fileName);
-}
-
 HandoffHub::HandoffHub()
 {
     f.settings.channelServices = sessionChannelServices({.timers = f.clock, .wallClock = f.clock});
@@ -64,6 +60,8 @@ HandoffHub::HandoffHub()
     f.settings.scripts = library;
     mediaFolder = f.folder.filePath(u"media"_s);
     QDir().mkpath(mediaFolder);
+    media = std::make_shared<LocalMediaLibrary>(mediaFolder, f.folder.filePath(u"media_cache"_s),
+                                                std::make_shared<FakeVideoPipeline>());
     f.build();
     f.host();
 }

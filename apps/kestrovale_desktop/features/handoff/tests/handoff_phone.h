@@ -7,7 +7,7 @@
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/connectivity/testing/scripted_peer.h"
 #include "kestrovale/data/file_script_repository.h"
-#include "kestrovale/handoff/media_destinations.h"
+#include "kestrovale/media_library/local_media_library.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -33,20 +33,8 @@ struct PhoneOffer {
     QList<SessionMessage> answer(const SessionMessage &heard) const;
 };
 
-/// Gives pulled media plain files of a folder, names as they come: for the
-/// tests that are not about names.
-class FolderMediaDestinations final : public MediaDestinations
-{
-public:
-    explicit FolderMediaDestinations(QString folder) : m_folder(std::move(folder)) {}
-    QCoro::Task<std::optional<QString>> destinationFor(QString fileName) override;
-
-private:
-    QString m_folder;
-};
-
-/// A loopback hub hosting with a library of its own and a media folder, and
-/// phones that join it as members.
+/// A loopback hub hosting with a library of its own and a media library
+/// (over a pipeline that reads nothing), and phones that join it as members.
 class HandoffHub
 {
 public:
@@ -56,6 +44,7 @@ public:
     HubFixture f{HubLan::loopback};
     std::shared_ptr<FileScriptRepository> library;
     QString mediaFolder;
+    std::shared_ptr<LocalMediaLibrary> media;
     PhoneOffer offer;
 
     /// A phone `deviceId` joins with the PIN and answers from `offer`;

@@ -52,7 +52,7 @@ protected:
     {
         auto state = std::make_unique<HandoffSheetState>(HandoffSheetSettings{
             .hub = hub.f.hub.get(),
-            .media = std::make_shared<FolderMediaDestinations>(hub.mediaFolder),
+            .media = hub.media,
             .mode = mode,
             .initialDeviceId = std::move(initial),
             .mediaOnly = mediaOnly,

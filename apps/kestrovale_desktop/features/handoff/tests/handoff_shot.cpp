@@ -104,10 +104,8 @@ bool shoot(QApplication &app, Stage stage, bool dark, const QString &file)
         [&](const DeskModalRoute<bool> &route) -> QWidget * {
             QWidget *host = deskModalHost(over.get());
             card = new HandoffCard(
-                HandoffServices{.hub = hub.f.hub.get(),
-                                .scripts = hub.library,
-                                .media = std::make_shared<FolderMediaDestinations>(hub.mediaFolder)},
-                mode, std::nullopt, false, [route] { route.close(true); }, host);
+                HandoffServices{.hub = hub.f.hub.get(), .scripts = hub.library, .media = hub.media}, mode,
+                std::nullopt, false, [route] { route.close(true); }, host);
             return new DeskModalCard(card, HandoffCard::width, HandoffCard::height, host);
         },
         [](std::optional<bool>) {});

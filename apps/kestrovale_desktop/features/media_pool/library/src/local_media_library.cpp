@@ -79,6 +79,9 @@ bool LocalMediaLibrary::isMediaFile(QStringView fileName)
 
 QCoro::Task<Result<void, FileError>> LocalMediaLibrary::ensureReady()
 {
+    // The cache folder is made too, but only the media folder is required:
+    // every cache file is written again when it is missing.
+    (void)m_settings.files->createFolders(m_cache);
     co_return m_settings.files->createFolders(m_media);
 }
 
@@ -380,9 +383,22 @@ std::optional<QString> LocalMediaLibrary::savedCopyOf(const SessionMediaItem &it
 
 Result<QString, FileError> LocalMediaLibrary::beginSave(const SessionMediaItem &item, const QString &deviceId)
 {
-    if (const auto made = m_settings.files->createFolders(m_media); !made)
+    FileSystem &files = *m_settings.files;
+    if (const auto made = files.createFolders(m_media); !made)
         return made.error();
-    return joined(m_media, u"."_s + peerMediaFileName(item.name, deviceId, item.id) + u".part"_s);
+    // Two devices' clips often share a name (every phone has its IMG_0001),
+    // so a save under way keeps its part file and another takes the next
+    // free part name. A part file no save holds was left by an earlier run:
+    // the pull never writes over a file, so it must go first.
+    const auto partOf = [this](const QString &name) { return joined(m_media, u"."_s + name + u".part"_s); };
+    const QString part = partOf(freeMediaName(peerMediaFileName(item.name, deviceId, item.id),
+                                              [&](const QString &name) {
+                                                  return m_savingParts.contains(partOf(name));
+                                              }));
+    if (const auto removed = files.remove(part); !removed && !removed.error().isMissing())
+        return removed.error();
+    m_savingParts.insert(part);
+    return part;
 }
 
 Result<QString, FileError> LocalMediaLibrary::commitSave(const QString &partFile,
@@ -391,6 +407,7 @@ Result<QString, FileError> LocalMediaLibrary::commitSave(const QString &partFile
                                                          const std::optional<QByteArray> &still)
 {
     FileSystem &files = *m_settings.files;
+    m_savingParts.remove(partFile);
     if (const auto made = files.createFolders(m_media); !made)
         return made.error();
     QString target;
@@ -431,6 +448,7 @@ Result<QString, FileError> LocalMediaLibrary::commitSave(const QString &partFile
 
 void LocalMediaLibrary::abandonSave(const QString &partFile)
 {
+    m_savingParts.remove(partFile);
     (void)m_settings.files->remove(partFile);
 }
 

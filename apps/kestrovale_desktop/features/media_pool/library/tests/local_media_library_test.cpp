@@ -89,6 +89,27 @@ protected:
     }
 };
 
+TEST_F(LocalMediaLibraryTest, GettingReadyMakesBothFoldersButNeedsOnlyTheMediaFolder)
+{
+    EXPECT_TRUE(QFileInfo(media).isDir());
+    EXPECT_TRUE(QFileInfo(cache).isDir());
+
+    const auto failing = [](const QString &failed) {
+        return [failed](const QString &operation, const QString &path) -> std::optional<std::errc> {
+            return operation == u"create folder" && path == failed ? std::optional(std::errc::io_error)
+                                                                   : std::nullopt;
+        };
+    };
+    ASSERT_TRUE(QDir(support).removeRecursively());
+    files->setFault(failing(cache));
+    EXPECT_TRUE(awaitTask(library->ensureReady()).ok());
+    EXPECT_TRUE(QFileInfo(media).isDir());
+    files->setFault(failing(media));
+    const auto refused = awaitTask(library->ensureReady());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, std::errc::io_error);
+}
+
 TEST_F(LocalMediaLibraryTest, IndexIsWrittenCompactInFirstAddedOrder)
 {
     putMedia(u"b.mov"_s, 10, 2000);
@@ -477,6 +498,42 @@ TEST_F(LocalMediaLibraryTest, PlayCopiesOfTwoDevicesNeverMeet)
     EXPECT_NE(phone, library->playCacheFileFor(item(u"IMG_2"_s, u"clip.mov"_s, 5), u"phone"_s));
     EXPECT_EQ(phone, library->playCacheFileFor(item(u"IMG_1"_s, u"clip.mov"_s, 9), u"phone"_s));
     EXPECT_LE(QFileInfo(phone).fileName().toUtf8().size(), 255);
+}
+
+TEST_F(LocalMediaLibraryTest, SameNamedSavesKeepTheirOwnPartFilesAndLeftoversGo)
+{
+    // What an ended run left: the pull never writes over a file.
+    put(media + u"/.clip.mov.part"_s, 3, 1000);
+    const SessionMediaItem fromPhone = item(u"IMG_1"_s, u"clip.mov"_s, 5);
+    const SessionMediaItem fromTablet = item(u"IMG_1"_s, u"clip.mov"_s, 6);
+    const auto phonePart = library->beginSave(fromPhone, u"phone"_s);
+    ASSERT_TRUE(phonePart.ok());
+    EXPECT_EQ(*phonePart, media + u"/.clip.mov.part"_s);
+    EXPECT_FALSE(QFile::exists(*phonePart)) << "the leftover is gone";
+
+    const auto tabletPart = library->beginSave(fromTablet, u"tablet"_s);
+    ASSERT_TRUE(tabletPart.ok());
+    EXPECT_NE(*tabletPart, *phonePart);
+    EXPECT_TRUE(QFileInfo(*tabletPart).fileName().startsWith(u'.'));
+    EXPECT_TRUE(tabletPart->endsWith(u".part"_s));
+
+    ASSERT_TRUE(FileSystem::system()->write(*phonePart, QByteArray(5, 'p')).ok());
+    ASSERT_TRUE(FileSystem::system()->write(*tabletPart, QByteArray(6, 't')).ok());
+    const auto phoneCopy = library->commitSave(*phonePart, fromPhone, u"phone"_s, std::nullopt);
+    const auto tabletCopy = library->commitSave(*tabletPart, fromTablet, u"tablet"_s, std::nullopt);
+    ASSERT_TRUE(phoneCopy.ok());
+    ASSERT_TRUE(tabletCopy.ok());
+    EXPECT_EQ(FileSystem::system()->read(*phoneCopy).value(), QByteArray(5, 'p'));
+    EXPECT_EQ(FileSystem::system()->read(*tabletCopy).value(), QByteArray(6, 't'));
+    EXPECT_EQ(library->beginSave(fromTablet, u"tablet"_s).value(), *phonePart) << "a committed save lets go";
+
+    put(media + u"/.other.mov.part"_s, 3, 1000);
+    files->setFault([](const QString &operation, const QString &) -> std::optional<std::errc> {
+        return operation == u"remove" ? std::optional(std::errc::io_error) : std::nullopt;
+    });
+    const auto blocked = library->beginSave(item(u"IMG_2"_s, u"other.mov"_s, 3), u"phone"_s);
+    ASSERT_FALSE(blocked.ok());
+    EXPECT_EQ(blocked.error().code, std::errc::io_error);
 }
 
 TEST_F(LocalMediaLibraryTest, CommitAndAbandonFailures)

@@ -15,7 +15,7 @@ class QWidget;
 namespace kestrovale {
 
 class ConnectivityHub;
-class MediaDestinations;
+class LocalMediaLibrary;
 class ScriptRepository;
 
 /// What the send and receive sheet works with.
@@ -23,8 +23,8 @@ struct HandoffServices {
     ConnectivityHub *hub = nullptr;
     /// The library's texts the Send panel offers.
     std::shared_ptr<ScriptRepository> scripts;
-    /// Gives pulled media their files.
-    std::shared_ptr<MediaDestinations> media;
+    /// Where pulled media are saved.
+    std::shared_ptr<LocalMediaLibrary> media;
 };
 
 /// The send and receive sheet, a desk modal card 780 by 580 over the window

@@ -17,13 +17,13 @@
 namespace kestrovale {
 
 class ConnectivityHub;
-class MediaDestinations;
+class LocalMediaLibrary;
 
 /// What the send and receive sheet is opened with.
 struct HandoffSheetSettings {
     ConnectivityHub *hub = nullptr;
-    /// Gives pulled media their files.
-    std::shared_ptr<MediaDestinations> media;
+    /// Where pulled media are saved.
+    std::shared_ptr<LocalMediaLibrary> media;
     HandoffMode mode = HandoffMode::receive;
     /// The member key to choose first.
     std::optional<QString> initialDeviceId;

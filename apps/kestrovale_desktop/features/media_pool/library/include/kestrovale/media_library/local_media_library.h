@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -73,7 +74,8 @@ public:
     const QString &mediaFolder() const { return m_media; }
     const QString &cacheFolder() const { return m_cache; }
 
-    /// Makes the media folder with its parents.
+    /// Makes the media folder with its parents, and the cache folder when
+    /// it can: a cache folder that cannot be made fails nothing.
     QCoro::Task<Result<void, FileError>> ensureReady();
     /// The file of the media folder for a name another device chose: its
     /// peer form (`peerMediaFileName`, the name itself hashed when nothing
@@ -95,7 +97,9 @@ public:
     /// name is never taken for it.
     std::optional<QString> savedCopyOf(const SessionMediaItem &item, const QString &deviceId);
     /// The hidden part file to write the item into: the media folder's
-    /// path, "/.", the peer name of the item and ".part".
+    /// path, "/.", the peer name of the item and ".part", numbered like a
+    /// free name while another save holds that one. A part file an earlier
+    /// run left there is deleted. `commitSave` or `abandonSave` lets go of it.
     Result<QString, FileError> beginSave(const SessionMediaItem &item, const QString &deviceId);
     /// Moves the part file onto the saved copy (replaced) or onto a free
     /// name, stamps it with the item's time, records where it came from and
@@ -157,6 +161,8 @@ private:
     QHash<QString, std::optional<QList<double>>> m_levels;
     QHash<QString, Reading<MediaFacts>> m_factsReading;
     QHash<QString, Reading<QByteArray>> m_stillsReading;
+    /// The part files of saves under way.
+    QSet<QString> m_savingParts;
     QHash<QString, Reading<QList<double>>> m_levelsReading;
     /// Completes when the last queued job has ended.
     std::shared_ptr<InlineOneShot<bool>> m_queueTail;
