@@ -76,6 +76,8 @@ public:
     const EditorProject &project() const { return m_project; }
     const std::optional<QString> &selectedId() const { return m_selectedId; }
     VideoPlaybackController *player() const { return m_player.get(); }
+    /// What the screens read stills and levels through.
+    const std::shared_ptr<VideoPipeline> &pipeline() const { return m_settings.pipeline; }
     /// Within the selected source's media file.
     std::chrono::microseconds playhead() const { return m_playhead; }
     const std::optional<TimeRange> &trimRange() const { return m_trimRange; }

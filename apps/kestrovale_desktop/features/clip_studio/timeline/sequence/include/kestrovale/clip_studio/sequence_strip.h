@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace kestrovale {
+
+class DesktopEditorController;
+
+/// The sequence strip of the editor's timeline in sequence mode, 122 px
+/// tall: a ruler in sequence time, one block per clip (drag one onto
+/// another to reorder), one waveform per clip, the volume lane over the
+/// waveforms and the playhead. Reads the controller at every change and
+/// calls it for every edit; it keeps only scroll, load and drag state.
+class SequenceStrip final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int stripHeight = 122;
+
+    explicit SequenceStrip(DesktopEditorController &controller, QWidget *parent = nullptr);
+    ~SequenceStrip() override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace kestrovale
