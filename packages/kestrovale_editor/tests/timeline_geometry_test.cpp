@@ -161,12 +161,11 @@ TEST_P(NearestWholeMilliseconds, RoundsHalvesAwayFromZero)
     EXPECT_EQ(nearestWholeMilliseconds(GetParam().ms), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(TimelineGeometry, NearestWholeMilliseconds,
-                         ::testing::Values(RoundRow{"below_half", 2.4999, 2ms}, RoundRow{"half_up", 1.5, 2ms},
-                                           RoundRow{"negative_half", -1.5, -2ms},
-                                           RoundRow{"whole", 12'000, 12'000ms},
-                                           RoundRow{"not_a_number", std::numeric_limits<double>::quiet_NaN(),
-                                                    0ms}),
-                         kestrovale::testing::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    TimelineGeometry, NearestWholeMilliseconds,
+    ::testing::Values(RoundRow{"below_half", 2.4999, 2ms}, RoundRow{"half_up", 1.5, 2ms},
+                      RoundRow{"negative_half", -1.5, -2ms}, RoundRow{"whole", 12'000, 12'000ms},
+                      RoundRow{"not_a_number", std::numeric_limits<double>::quiet_NaN(), 0ms}),
+    kestrovale::testing::RowName{});
 
 } // namespace

@@ -26,7 +26,8 @@ double TimelineGeometry::msForX(double x) const
     return fraction * durationMs;
 }
 
-TimelineDragTarget TimelineGeometry::pickTarget(const std::optional<TimeRange> &trim, double x, double y) const
+TimelineDragTarget TimelineGeometry::pickTarget(const std::optional<TimeRange> &trim, double x,
+                                                double y) const
 {
     Q_UNUSED(y)
     if (!trim || !(size.width() > 0.0))
