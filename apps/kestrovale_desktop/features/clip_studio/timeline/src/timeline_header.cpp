@@ -90,8 +90,8 @@ void TimelineHeader::paintEvent(QPaintEvent *event)
     x += paintCardLine(painter, m_state.playhead, mono, colors.text, QPointF(x, textTop), width());
     if (m_state.sequenceDuration) {
         x += durationGap;
-        paintCardLine(painter, durationText(*m_state.sequenceDuration), mono, colors.text2, QPointF(x, textTop),
-                      width());
+        paintCardLine(painter, durationText(*m_state.sequenceDuration), mono, colors.text2,
+                      QPointF(x, textTop), width());
         const QFont hintFont = cardFont(font(), 11);
         const QFontMetricsF hintMetrics(hintFont);
         const QString hint = l10n::l10n(this).editorSequenceHint();

@@ -122,7 +122,8 @@ void TimelineTrack::rebuild()
     if (m_controller.selectedId() != m_sourceId) {
         m_sourceId = m_controller.selectedId();
         // Another source starts at its beginning, once its content is laid out.
-        QMetaObject::invokeMethod(this, [this] { jumpTo(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { jumpTo(0); }, Qt::QueuedConnection);
     }
     if (zoom != m_zoom) {
         const double before = m_zoom;
@@ -134,7 +135,8 @@ void TimelineTrack::rebuild()
             // A zoom from elsewhere keeps the playhead where it was on screen,
             // or brings it to the nearer edge when it was out of view.
             const double offset = horizontalScrollBar()->value();
-            const double anchor = std::clamp(geometryAt(width * before).xForMs(playheadMs()) - offset, 0.0, width);
+            const double anchor = std::clamp(geometryAt(width * before).xForMs(playheadMs()) - offset, 0.0,
+                                             width);
             QMetaObject::invokeMethod(
                 this,
                 [this, anchor] {
@@ -345,7 +347,8 @@ bool TimelineTrack::onPointerSignal(QEvent *event, QPointF inViewport)
     if (event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         const QPoint pixels = wheel->pixelDelta();
-        const QPointF delta = pixels.isNull() ? QPointF(wheel->angleDelta()) * pixelsPerAngleUnit : QPointF(pixels);
+        const QPointF delta = pixels.isNull() ? QPointF(wheel->angleDelta()) * pixelsPerAngleUnit
+                                              : QPointF(pixels);
         if (zoomModifier(wheel->modifiers())) {
             // Qt counts a turn away from the user as positive: that is "up".
             zoomAtPointer(inViewport.x(), delta.y() > 0 ? wheelZoomFactor : 1.0 / wheelZoomFactor);

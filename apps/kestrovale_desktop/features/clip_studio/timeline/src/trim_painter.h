@@ -19,8 +19,8 @@ struct TrimPainterInputs {
     friend bool operator==(const TrimPainterInputs &a, const TrimPainterInputs &b)
     {
         return a.geometry.size == b.geometry.size && a.geometry.durationMs == b.geometry.durationMs
-               && a.geometry.hit == b.geometry.hit && a.trim == b.trim && a.accent == b.accent
-               && a.bandTop == b.bandTop && a.bandHeight == b.bandHeight;
+            && a.geometry.hit == b.geometry.hit && a.trim == b.trim && a.accent == b.accent
+            && a.bandTop == b.bandTop && a.bandHeight == b.bandHeight;
     }
 };
 

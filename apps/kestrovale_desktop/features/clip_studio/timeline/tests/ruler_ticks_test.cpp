@@ -44,22 +44,24 @@ TEST_P(RulerTicks, StepFromZeroAndIncludeAnEndOnAStep)
 
 INSTANTIATE_TEST_SUITE_P(
     Ruler, RulerTicks,
-    ::testing::Values(
-        TicksRow{"twelve_seconds_every_two_to_the_end",
-                 12'000,
-                 {u"0:00"_s, u"0:02"_s, u"0:04"_s, u"0:06"_s, u"0:08"_s, u"0:10"_s, u"0:12"_s},
-                 210},
-        TicksRow{"twelve_and_a_half_every_five", 12'500, {u"0:00"_s, u"0:05"_s, u"0:10"_s}, 10 + 10 / 12.5 * 200},
-        TicksRow{"ninety_every_ten",
-                 90'000,
-                 {u"0:00"_s, u"0:10"_s, u"0:20"_s, u"0:30"_s, u"0:40"_s, u"0:50"_s, u"1:00"_s, u"1:10"_s, u"1:20"_s,
-                  u"1:30"_s},
-                 210},
-        TicksRow{"three_hundred_and_one_every_minute",
-                 301'000,
-                 {u"0:00"_s, u"1:00"_s, u"2:00"_s, u"3:00"_s, u"4:00"_s, u"5:00"_s},
-                 10 + 300 / 301.0 * 200},
-        TicksRow{"under_a_step_only_zero", 1'500, {u"0:00"_s}, 10}),
+    ::testing::Values(TicksRow{"twelve_seconds_every_two_to_the_end",
+                               12'000,
+                               {u"0:00"_s, u"0:02"_s, u"0:04"_s, u"0:06"_s, u"0:08"_s, u"0:10"_s, u"0:12"_s},
+                               210},
+                      TicksRow{"twelve_and_a_half_every_five",
+                               12'500,
+                               {u"0:00"_s, u"0:05"_s, u"0:10"_s},
+                               10 + 10 / 12.5 * 200},
+                      TicksRow{"ninety_every_ten",
+                               90'000,
+                               {u"0:00"_s, u"0:10"_s, u"0:20"_s, u"0:30"_s, u"0:40"_s, u"0:50"_s, u"1:00"_s,
+                                u"1:10"_s, u"1:20"_s, u"1:30"_s},
+                               210},
+                      TicksRow{"three_hundred_and_one_every_minute",
+                               301'000,
+                               {u"0:00"_s, u"1:00"_s, u"2:00"_s, u"3:00"_s, u"4:00"_s, u"5:00"_s},
+                               10 + 300 / 301.0 * 200},
+                      TicksRow{"under_a_step_only_zero", 1'500, {u"0:00"_s}, 10}),
     kestrovale::testing::RowName{});
 
 TEST(Ruler, AnEmptySpanHasNoTicks)
@@ -70,8 +72,8 @@ TEST(Ruler, AnEmptySpanHasNoTicks)
 
 TEST(Ruler, TheStepGrowsWithTheSpan)
 {
-    const std::pair<double, double> steps[] = {{0.5, 2},  {12, 2},   {12.001, 5}, {30, 5},   {30.5, 10},
-                                               {90, 10},  {90.5, 30}, {300, 30},  {300.5, 60}, {7200, 60}};
+    const std::pair<double, double> steps[] = {{0.5, 2}, {12, 2},    {12.001, 5}, {30, 5},     {30.5, 10},
+                                               {90, 10}, {90.5, 30}, {300, 30},   {300.5, 60}, {7200, 60}};
     for (const auto &[seconds, step] : steps)
         EXPECT_EQ(rulerStepSeconds(seconds), step) << seconds;
 }

@@ -142,8 +142,10 @@ TEST_F(TimelineTrackTest, CtrlWheelKeepsTheTimeUnderThePointer)
         int angle;
         Qt::KeyboardModifiers modifiers;
     };
-    const Turn turns[] = {{150, 120, Qt::ControlModifier}, {150, 120, Qt::ControlModifier},
-                          {40, 120, Qt::MetaModifier},     {190, 120, Qt::ControlModifier},
+    const Turn turns[] = {{150, 120, Qt::ControlModifier},
+                          {150, 120, Qt::ControlModifier},
+                          {40, 120, Qt::MetaModifier},
+                          {190, 120, Qt::ControlModifier},
                           {60, -120, Qt::ControlModifier}};
     double expectedZoom = 1;
     for (const Turn &turn : turns) {
@@ -190,7 +192,7 @@ TEST_F(TimelineTrackTest, KeyboardZoomBringsAnUnseenPlayheadToTheNearerEdge)
     open(projectOf({videoOf(u"a"_s, 10'000)}), u"a"_s);
     controller->setZoom(4);
     settle();
-    click(30); // 0.25 s at zoom 4 and no scroll
+    click(30);                     // 0.25 s at zoom 4 and no scroll
     wheel(100, QPoint(0, -1'200)); // pans 600 px on: the playhead leaves the view
     ASSERT_LT(onScreen(playheadMs()), 0);
     controller->zoomIn();
@@ -244,14 +246,17 @@ TEST_F(TimelineTrackTest, AnotherSourceScrollsBackToTheStart)
 TEST_F(TimelineTrackTest, CueChipsStandOnTheTimeAxisAndAnEmptyCueIsTenPixelsWide)
 {
     open(projectOf({videoOf(u"a"_s, 10'000)},
-                   {CaptionCue(TimeRange{1'000ms, 3'000ms}, u"Hello"_s), CaptionCue(TimeRange{5'000ms, 5'000ms}, {})}),
+                   {CaptionCue(TimeRange{1'000ms, 3'000ms}, u"Hello"_s),
+                    CaptionCue(TimeRange{5'000ms, 5'000ms}, {})}),
          u"a"_s);
     click(70); // 3 s: past the first cue's end
     auto *first = find<CueChip>(u"timelineCue0"_s);
     auto *empty = find<CueChip>(u"timelineCue1"_s);
     ASSERT_TRUE(first && empty);
-    EXPECT_EQ(first->geometry(), QRect(30, TimelineTrack::captionLaneTop, 40, TimelineTrack::captionLaneHeight));
-    EXPECT_EQ(empty->geometry(), QRect(110, TimelineTrack::captionLaneTop, 10, TimelineTrack::captionLaneHeight));
+    EXPECT_EQ(first->geometry(),
+              QRect(30, TimelineTrack::captionLaneTop, 40, TimelineTrack::captionLaneHeight));
+    EXPECT_EQ(empty->geometry(),
+              QRect(110, TimelineTrack::captionLaneTop, 10, TimelineTrack::captionLaneHeight));
     EXPECT_FALSE(first->isActive());
     click(50);
     EXPECT_TRUE(first->isActive());
