@@ -106,7 +106,8 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     QTemporaryDir media;
     const QString clip = media.filePath(u"take.mp4"_s);
-    makeMedia(lavfiInput("testsrc=size=320x180:rate=25:duration=12") + lavfiInput("sine=frequency=440:duration=12")
+    makeMedia(lavfiInput("testsrc=size=320x180:rate=25:duration=12")
+                  + lavfiInput("sine=frequency=440:duration=12")
                   + QStringList{u"-c:v"_s, u"libx264"_s, u"-pix_fmt"_s, u"yuv420p"_s, u"-c:a"_s, u"aac"_s,
                                 u"-shortest"_s},
               clip);
