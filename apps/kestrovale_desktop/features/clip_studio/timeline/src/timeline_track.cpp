@@ -195,7 +195,12 @@ void TimelineTrack::place()
         m_waveform->setData(m_waveformData);
 
     const CaptionTrack &captions = m_controller.project().captions;
-    const std::optional<CaptionCue> current = captions.cueAt(m_controller.activeLocalPlayhead());
+    // The cue `cueAt` answers, by place: two equal cues are not both active.
+    const std::chrono::microseconds now = m_controller.activeLocalPlayhead();
+    qsizetype current = -1;
+    for (qsizetype index = 0; index < captions.cues.size() && current < 0; ++index)
+        if (captions.cues[index].range().contains(now))
+            current = index;
     while (m_chips.size() > captions.cues.size())
         delete m_chips.takeLast();
     while (m_chips.size() < captions.cues.size()) {
@@ -211,7 +216,7 @@ void TimelineTrack::place()
         const double chipWidth = std::max(CueChip::minimumWidth, right - left);
         m_chips[index]->setGeometry(int(std::lround(left)), captionLaneTop, int(std::lround(chipWidth)),
                                     captionLaneHeight);
-        m_chips[index]->setCue(cue.text(), current && *current == cue);
+        m_chips[index]->setCue(cue.text(), index == current);
     }
 
     const std::optional<TimeRange> &trim = m_controller.trimRange();

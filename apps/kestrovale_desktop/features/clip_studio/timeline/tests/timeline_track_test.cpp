@@ -5,6 +5,7 @@
 #include "cue_chip.h"
 #include "handle.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
+#include "timeline_header.h"
 #include "trim_painter.h"
 
 #include <QNativeGestureEvent>
@@ -296,14 +297,30 @@ TEST_F(TimelineTrackTest, TheSnapButtonAsksForTheOppositeOfTheProjectsFlag)
     EXPECT_TRUE(controller->project().snapToClips);
 }
 
-TEST_F(TimelineTrackTest, TwoClipsMakeTheTallerSequenceBand)
+TEST_F(TimelineTrackTest, EqualCuesAreActiveOnlyAtTheFirst)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000)}), u"a"_s);
+    const CaptionCue cue(TimeRange{1'000ms, 3'000ms}, u"Twice"_s);
+    open(projectOf({videoOf(u"a"_s, 10'000)}, {cue, cue}), u"a"_s);
+    click(50);
+    EXPECT_TRUE(find<CueChip>(u"timelineCue0"_s)->isActive());
+    EXPECT_FALSE(find<CueChip>(u"timelineCue1"_s)->isActive());
+}
+
+TEST_F(TimelineTrackTest, TheHeaderShowsThePlayheadAndInSequenceModeTheSequencesLength)
+{
+    open(projectOf({videoOf(u"a"_s, 80'000)}), u"a"_s);
+    auto *header = find<TimelineHeader>(u"timelineHeader"_s);
+    click(160); // 60 s
+    EXPECT_EQ(header->state().playhead, u"1:00"_s);
+    EXPECT_FALSE(header->state().sequenceDuration.has_value());
     EXPECT_EQ(timeline->height(), Timeline::singleHeight);
-    EXPECT_FALSE(timeline->findChild<QWidget *>(u"timelineSequence"_s)->isVisible());
+    EXPECT_FALSE(find<QWidget>(u"timelineSequence"_s)->isVisible());
+
     open(projectOf({videoOf(u"a"_s, 10'000), videoOf(u"b"_s, 4'000)}), u"a"_s);
+    header = find<TimelineHeader>(u"timelineHeader"_s);
+    EXPECT_EQ(header->state().sequenceDuration, u"0:14"_s);
     EXPECT_EQ(timeline->height(), Timeline::sequenceHeight);
-    EXPECT_TRUE(timeline->findChild<QWidget *>(u"timelineSequence"_s)->isVisible());
+    EXPECT_TRUE(find<QWidget>(u"timelineSequence"_s)->isVisible());
 }
 
 } // namespace
