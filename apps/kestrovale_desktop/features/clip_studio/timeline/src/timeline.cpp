@@ -3,6 +3,8 @@
 #include "kestrovale/clip_studio/desktop_editor_controller.h"
 #include "kestrovale/clip_studio/sequence_strip.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/l10n/localization_scope.h"
 #include "time_code.h"
 #include "timeline_header.h"
 #include "timeline_track.h"
@@ -55,8 +57,17 @@ Timeline::Timeline(DesktopEditorController &controller, QWidget *parent)
 
 Timeline::~Timeline() = default;
 
+void Timeline::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    rebuild();
+}
+
 void Timeline::rebuild()
 {
+    // Made before it is placed in a window: the first pass comes with the show.
+    if (!DeskThemeScope::of(this) || !l10n::LocalizationScope::of(this))
+        return;
     const DesktopEditorController &controller = d->controller;
     const bool sequence = controller.inSequenceMode();
     setFixedHeight(sequence ? sequenceHeight : singleHeight);

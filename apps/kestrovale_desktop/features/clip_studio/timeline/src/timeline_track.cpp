@@ -4,6 +4,7 @@
 #include "handle.h"
 #include "kestrovale/clip_studio/desktop_editor_controller.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/editor/canvas/pipeline_filmstrip.h"
 #include "kestrovale/editor/canvas/waveform_strip.h"
 #include "playhead_marker.h"
@@ -113,8 +114,17 @@ void TimelineTrack::resizeEvent(QResizeEvent *event)
     rebuild();
 }
 
+void TimelineTrack::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    rebuild();
+}
+
 void TimelineTrack::rebuild()
 {
+    // Made before it is placed in a window: the first pass comes with the show.
+    if (!DeskThemeScope::of(this))
+        return;
     const double width = viewport()->width();
     m_viewportWidth = width;
     const double zoom = m_controller.zoom();
@@ -139,9 +149,9 @@ void TimelineTrack::rebuild()
                                              width);
             QMetaObject::invokeMethod(
                 this,
-                [this, anchor] {
+                [this, anchor, zoom] {
                     if (m_viewportWidth > 0)
-                        jumpTo(contentGeometry().xForMs(playheadMs()) - anchor);
+                        jumpTo(geometryAt(m_viewportWidth * zoom).xForMs(playheadMs()) - anchor);
                 },
                 Qt::QueuedConnection);
         }

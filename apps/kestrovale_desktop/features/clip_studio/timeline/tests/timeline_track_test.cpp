@@ -323,6 +323,20 @@ TEST_F(TimelineTrackTest, TheHeaderShowsThePlayheadAndInSequenceModeTheSequences
     EXPECT_TRUE(find<QWidget>(u"timelineSequence"_s)->isVisible());
 }
 
+TEST_F(TimelineTrackTest, ABandMadeOutsideAWindowLaysItselfOutOnceShownInOne)
+{
+    open(projectOf({videoOf(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);
+    auto loose = std::make_unique<Timeline>(*controller);
+    loose->setParent(&window);
+    loose->setGeometry(0, 0, 120 + viewportWidth, Timeline::singleHeight);
+    loose->show();
+    settle();
+    auto *in = loose->findChild<Handle *>(u"timelineInHandle"_s);
+    ASSERT_TRUE(in);
+    EXPECT_TRUE(in->isVisible());
+    EXPECT_DOUBLE_EQ(in->centreX(), 50);
+}
+
 } // namespace
 
 } // namespace kestrovale::testing
