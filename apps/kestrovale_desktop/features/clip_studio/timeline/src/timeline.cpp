@@ -2,6 +2,7 @@
 
 #include "kestrovale/clip_studio/desktop_editor_controller.h"
 #include "kestrovale/clip_studio/sequence_strip.h"
+#include "kestrovale/core/timer_source.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -26,6 +27,11 @@ struct Timeline::Private {
 };
 
 Timeline::Timeline(DesktopEditorController &controller, QWidget *parent)
+    : Timeline(controller, TimerSource::system(), parent)
+{
+}
+
+Timeline::Timeline(DesktopEditorController &controller, std::shared_ptr<TimerSource> timers, QWidget *parent)
     : QWidget(parent), d(std::make_unique<Private>(Private{.controller = controller}))
 {
     setObjectName(QStringLiteral("timeline"));
@@ -37,7 +43,7 @@ Timeline::Timeline(DesktopEditorController &controller, QWidget *parent)
     d->strip->setFixedHeight(SequenceStrip::stripHeight);
     d->heads = new TrackHeads(this);
     d->heads->setObjectName(QStringLiteral("timelineHeads"));
-    d->track = new TimelineTrack(controller, this);
+    d->track = new TimelineTrack(controller, std::move(timers), this);
 
     auto *rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace kestrovale {
 
@@ -44,8 +45,9 @@ bool zoomModifier(Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-TimelineTrack::TimelineTrack(DesktopEditorController &controller, QWidget *parent)
-    : QScrollArea(parent), m_controller(controller)
+TimelineTrack::TimelineTrack(DesktopEditorController &controller, std::shared_ptr<TimerSource> timers,
+                             QWidget *parent)
+    : QScrollArea(parent), m_controller(controller), m_timers(std::move(timers))
 {
     setObjectName(QStringLiteral("timelineTrack"));
     setFrameShape(QFrame::NoFrame);
@@ -77,16 +79,18 @@ TimelineTrack::TimelineTrack(DesktopEditorController &controller, QWidget *paren
     setWidgetResizable(false);
     m_surface->installEventFilter(this);
     viewport()->installEventFilter(this);
-
-    m_pressDelay.setSingleShot(true);
-    m_pressDelay.setInterval(100);
-    connect(&m_pressDelay, &QTimer::timeout, this, [this] {
-        if (m_press == Press::pending && !m_tapped)
-            tap();
-    });
 }
 
-TimelineTrack::~TimelineTrack() = default;
+TimelineTrack::~TimelineTrack()
+{
+    cancelPressDelay();
+}
+
+void TimelineTrack::cancelPressDelay()
+{
+    if (m_pressDelay)
+        m_timers->cancel(*std::exchange(m_pressDelay, std::nullopt));
+}
 
 double TimelineTrack::durationMs() const
 {
@@ -300,7 +304,12 @@ void TimelineTrack::onPress(QPointF at)
     m_press = Press::pending;
     m_pressAt = at;
     m_tapped = false;
-    m_pressDelay.start();
+    cancelPressDelay();
+    m_pressDelay = m_timers->singleShot(pressDelay, [this] {
+        m_pressDelay.reset();
+        if (m_press == Press::pending && !m_tapped)
+            tap();
+    });
 }
 
 void TimelineTrack::onMove(QPointF at)
@@ -310,7 +319,7 @@ void TimelineTrack::onMove(QPointF at)
         const int slop = QApplication::startDragDistance();
         if (std::abs(moved.x()) < slop && std::abs(moved.y()) < slop)
             return;
-        m_pressDelay.stop();
+        cancelPressDelay();
         if (std::abs(moved.x()) < std::abs(moved.y())) {
             m_press = Press::vertical;
             return;
@@ -327,7 +336,7 @@ void TimelineTrack::onMove(QPointF at)
 
 void TimelineTrack::onRelease()
 {
-    m_pressDelay.stop();
+    cancelPressDelay();
     if (m_press == Press::pending && !m_tapped)
         tap();
     m_press = Press::none;

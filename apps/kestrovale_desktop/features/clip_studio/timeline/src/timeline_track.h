@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/timer_source.h"
 #include "kestrovale/editor/editor_enums.h"
 #include "kestrovale/editor/timeline_geometry.h"
 
@@ -7,8 +8,8 @@
 #include <QPointF>
 #include <QScrollArea>
 #include <QString>
-#include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -45,7 +46,11 @@ public:
     static constexpr int geometryHeight = 108;
     static constexpr double wheelZoomFactor = 1.12;
 
-    explicit TimelineTrack(DesktopEditorController &controller, QWidget *parent = nullptr);
+    /// A press held still this long scrubs before it is released.
+    static constexpr std::chrono::milliseconds pressDelay{100};
+
+    TimelineTrack(DesktopEditorController &controller, std::shared_ptr<TimerSource> timers,
+                  QWidget *parent = nullptr);
     ~TimelineTrack() override;
 
     /// Reads the controller again: the layout pass of every change.
@@ -73,6 +78,7 @@ private:
     void onMove(QPointF at);
     void onRelease();
     void tap();
+    void cancelPressDelay();
     void apply(double x);
 
     /// x in the viewport; true when the event was a wheel or a pinch.
@@ -103,7 +109,8 @@ private:
     Press m_press = Press::none;
     QPointF m_pressAt;
     bool m_tapped = false;
-    QTimer m_pressDelay;
+    std::shared_ptr<TimerSource> m_timers;
+    std::optional<TimerId> m_pressDelay;
 };
 
 } // namespace kestrovale

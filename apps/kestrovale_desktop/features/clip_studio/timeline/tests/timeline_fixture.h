@@ -72,7 +72,7 @@ protected:
         controller = std::make_unique<DesktopEditorController>(std::move(project), std::move(settings));
         DeskThemeScope::install(&window, DeskColors::forWindow(false, 0xFF0A84FF));
         l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"en"));
-        timeline = new Timeline(*controller, &window);
+        timeline = new Timeline(*controller, clock, &window);
         timeline->resize(120 + viewportWidth, Timeline::singleHeight);
         window.resize(120 + viewportWidth, Timeline::singleHeight);
         window.show();

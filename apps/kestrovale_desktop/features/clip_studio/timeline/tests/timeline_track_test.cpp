@@ -91,6 +91,45 @@ TEST_F(TimelineTrackTest, APressScrubsToTheNearestWholeMillisecond)
     EXPECT_EQ(controller->playhead(), 54ms);
 }
 
+TEST_F(TimelineTrackTest, APressHeldStillScrubsBeforeItIsReleasedAndOnlyOnce)
+{
+    open(projectOf({videoOf(u"a"_s, 10'000)}), u"a"_s);
+    press(110);
+    clock->advance(TimelineTrack::pressDelay - 1ms);
+    EXPECT_EQ(controller->playhead(), 0ms);
+    clock->advance(1ms);
+    settle();
+    EXPECT_EQ(controller->playhead(), 5'000ms);
+    // The release taps no second time.
+    QCoro::waitFor(controller->scrubActiveLocal(1'000ms));
+    release(110);
+    EXPECT_EQ(controller->playhead(), 1'000ms);
+}
+
+TEST_F(TimelineTrackTest, AHeldPressThatThenDragsMovesWhatItGrabbed)
+{
+    open(projectOf({videoOf(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);
+    press(50);
+    clock->advance(TimelineTrack::pressDelay);
+    settle();
+    EXPECT_EQ(controller->playhead(), 2'000ms);
+    moveTo(90);
+    release(90);
+    EXPECT_EQ(controller->trimRange(), (TimeRange{4'000ms, 8'000ms}));
+    EXPECT_EQ(controller->playhead(), 2'000ms);
+}
+
+TEST_F(TimelineTrackTest, ADragBeforeThePressDelayNeverScrubsAtThePress)
+{
+    open(projectOf({videoOf(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);
+    press(172);
+    moveTo(150);
+    clock->advance(TimelineTrack::pressDelay * 3);
+    release(150);
+    EXPECT_EQ(controller->playhead(), 0ms);
+    EXPECT_EQ(controller->trimRange(), (TimeRange{2'000ms, 7'000ms}));
+}
+
 TEST_F(TimelineTrackTest, ADragFromTheOutHandlePastTheInPointMovesOnlyTheOutPoint)
 {
     open(projectOf({videoOf(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);

@@ -7,6 +7,7 @@
 namespace kestrovale {
 
 class DesktopEditorController;
+class TimerSource;
 
 /// The band at the bottom of the video editor: a header with the playhead's
 /// time code and the snap button, the sequence strip when the project holds
@@ -24,6 +25,9 @@ public:
     static constexpr int headerHeight = 34;
 
     explicit Timeline(DesktopEditorController &controller, QWidget *parent = nullptr);
+    /// `timers` time how long a still press waits before it scrubs.
+    Timeline(DesktopEditorController &controller, std::shared_ptr<TimerSource> timers,
+             QWidget *parent = nullptr);
     ~Timeline() override;
 
 protected:
