@@ -21,6 +21,7 @@ public:
     /// Moves the bar to be centred on `x`; repaints only on another colour.
     void place(double x, QRgb color);
     double centreX() const { return m_x; }
+    QRgb color() const { return m_color; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

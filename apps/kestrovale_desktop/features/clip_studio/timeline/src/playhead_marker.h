@@ -19,6 +19,7 @@ public:
 
     void place(double x, int trackHeight, QRgb color);
     double centreX() const { return m_x; }
+    QRgb color() const { return m_color; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -127,8 +127,16 @@ void TimelineTrack::showEvent(QShowEvent *event)
 void TimelineTrack::rebuild()
 {
     // Made before it is placed in a window: the first pass comes with the show.
-    if (!DeskThemeScope::of(this))
+    DeskThemeScope *scope = DeskThemeScope::of(this);
+    if (!scope)
         return;
+    if (scope != m_themeScope) {
+        // The painters are handed their colours: a new palette hands them again.
+        if (m_themeScope)
+            disconnect(m_themeScope, nullptr, this, nullptr);
+        m_themeScope = scope;
+        connect(scope, &DeskThemeScope::colorsChanged, this, &TimelineTrack::place);
+    }
     const double width = viewport()->width();
     m_viewportWidth = width;
     const double zoom = m_controller.zoom();

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
 
@@ -17,6 +18,7 @@ namespace kestrovale {
 
 struct AudioWaveformData;
 class CueChip;
+class DeskThemeScope;
 class DesktopEditorController;
 class Handle;
 class PipelineFilmstrip;
@@ -109,6 +111,7 @@ private:
     Press m_press = Press::none;
     QPointF m_pressAt;
     bool m_tapped = false;
+    QPointer<DeskThemeScope> m_themeScope;
     std::shared_ptr<TimerSource> m_timers;
     std::optional<TimerId> m_pressDelay;
 };

@@ -5,6 +5,7 @@
 #include "cue_chip.h"
 #include "handle.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
+#include "playhead_marker.h"
 #include "timeline_header.h"
 #include "trim_painter.h"
 
@@ -374,6 +375,14 @@ TEST_F(TimelineTrackTest, ABandMadeOutsideAWindowLaysItselfOutOnceShownInOne)
     ASSERT_TRUE(in);
     EXPECT_TRUE(in->isVisible());
     EXPECT_DOUBLE_EQ(in->centreX(), 50);
+}
+
+TEST_F(TimelineTrackTest, ANewPaletteRecoloursTheHandlesAndThePlayhead)
+{
+    open(projectOf({videoOf(u"a"_s, 10'000)}), u"a"_s);
+    DeskThemeScope::of(&window)->setColors(DeskColors::forWindow(true, 0xFFFF375F));
+    EXPECT_EQ(find<Handle>(u"timelineInHandle"_s)->color(), 0xFFFF375Fu);
+    EXPECT_EQ(find<PlayheadMarker>(u"timelinePlayhead"_s)->color(), 0xFFFF375Fu);
 }
 
 } // namespace
