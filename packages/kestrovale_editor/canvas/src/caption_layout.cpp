@@ -53,12 +53,14 @@ QList<QList<qsizetype>> wrapWords(const QList<double> &widths, double spaceWidth
 /// The words joined into centred lines of at most `maxWidth`, from `top`,
 /// centred on `centreX`; the lines' runs and the widest line's width.
 std::pair<QList<CaptionRun>, double> joinedLines(const QStringList &words, const QFontMetricsF &metrics,
-                                                 double lineHeight, double maxWidth, double centreX, double top)
+                                                 double lineHeight, double maxWidth, double centreX,
+                                                 double top)
 {
     QList<double> widths;
     for (const QString &word : words)
         widths.append(metrics.horizontalAdvance(word));
-    const QList<QList<qsizetype>> lines = wrapWords(widths, metrics.horizontalAdvance(QLatin1Char(' ')), maxWidth);
+    const QList<QList<qsizetype>> lines = wrapWords(widths, metrics.horizontalAdvance(QLatin1Char(' ')),
+                                                    maxWidth);
     QList<CaptionRun> runs;
     double widest = 0.0;
     for (qsizetype l = 0; l < lines.size(); ++l) {
@@ -124,7 +126,12 @@ CaptionTextLook captionTextLook(CaptionStyleKind kind, double s)
                 .color = Qt::white,
                 .shadows = {{.color = 0xD9000000, .offsetX = 0, .offsetY = 1, .blur = 6 * s, .spread = 0}}};
     case CaptionStyleKind::clean:
-        return {.size = 15 * s, .weight = 600, .letterSpacing = 0, .lineHeight = 1.3, .color = Qt::white, .shadows = {}};
+        return {.size = 15 * s,
+                .weight = 600,
+                .letterSpacing = 0,
+                .lineHeight = 1.3,
+                .color = Qt::white,
+                .shadows = {}};
     case CaptionStyleKind::word:
         return {.size = 38 * s,
                 .weight = 900,
@@ -189,7 +196,8 @@ std::optional<CaptionLayout> layoutCaption(const CaptionStyle &style, const QStr
     case CaptionStyleKind::clean: {
         const double insetX = 11 * s;
         const double insetY = 4 * s;
-        const auto [runs, widest] = joinedLines(words, metrics, lineHeight, blockWidth - 2 * insetX, centre, insetY);
+        const auto [runs, widest] = joinedLines(words, metrics, lineHeight, blockWidth - 2 * insetX, centre,
+                                                insetY);
         layout.runs = runs;
         const double boxWidth = std::min(widest + 2 * insetX, blockWidth);
         blockHeight = runs.size() * lineHeight + 2 * insetY;
@@ -201,10 +209,12 @@ std::optional<CaptionLayout> layoutCaption(const CaptionStyle &style, const QStr
     case CaptionStyleKind::word: {
         const QString word = captionShownWord(words, activeWord);
         const double width = metrics.horizontalAdvance(word);
-        layout.runs.append({.text = word, .rect = QRectF(centre - width / 2.0, 0, width, lineHeight), .boxed = false});
+        layout.runs.append(
+            {.text = word, .rect = QRectF(centre - width / 2.0, 0, width, lineHeight), .boxed = false});
         const double barWidth = 46 * s;
-        layout.shapes.append(
-            {.rect = QRectF(centre - barWidth / 2.0, lineHeight + 9 * s, barWidth, 5 * s), .radius = 3 * s, .color = accent});
+        layout.shapes.append({.rect = QRectF(centre - barWidth / 2.0, lineHeight + 9 * s, barWidth, 5 * s),
+                              .radius = 3 * s,
+                              .color = accent});
         blockHeight = lineHeight + 9 * s + 5 * s;
         break;
     }
@@ -224,7 +234,9 @@ std::optional<CaptionLayout> layoutCaption(const CaptionStyle &style, const QStr
             double x = centre - lineWidth / 2.0;
             for (const qsizetype i : lines[l]) {
                 if (i != lines[l].first()) {
-                    layout.runs.append({.text = QStringLiteral(" "), .rect = QRectF(x, top, space, lineHeight), .boxed = false});
+                    layout.runs.append({.text = QStringLiteral(" "),
+                                        .rect = QRectF(x, top, space, lineHeight),
+                                        .boxed = false});
                     x += space;
                 }
                 if (boxedAt(i)) {
@@ -234,7 +246,8 @@ std::optional<CaptionLayout> layoutCaption(const CaptionStyle &style, const QStr
                                         .rect = QRectF(x + inset, top, widths[i] - 2 * inset, lineHeight),
                                         .boxed = true});
                 } else {
-                    layout.runs.append({.text = words[i], .rect = QRectF(x, top, widths[i], lineHeight), .boxed = false});
+                    layout.runs.append(
+                        {.text = words[i], .rect = QRectF(x, top, widths[i], lineHeight), .boxed = false});
                 }
                 x += widths[i];
             }

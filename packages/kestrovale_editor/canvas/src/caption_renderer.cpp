@@ -8,7 +8,8 @@
 
 namespace kestrovale {
 
-CaptionRenderer CaptionRenderer::fromTrack(const CaptionTrack &track, std::chrono::microseconds t, QColor accent)
+CaptionRenderer CaptionRenderer::fromTrack(const CaptionTrack &track, std::chrono::microseconds t,
+                                           QColor accent)
 {
     CaptionRenderer renderer{.style = track.style, .words = {}, .activeWord = std::nullopt, .accent = accent};
     if (const std::optional<CaptionCue> cue = track.cueAt(t)) {
@@ -37,7 +38,8 @@ void CaptionRenderer::paint(QPainter &painter, QSizeF frame) const
     for (const CaptionRun &run : placed->runs) {
         // The line box's extra height is shared above and below in the
         // proportion of the face's ascent to its descent.
-        const double baseline = natural > 0.0 ? metrics.ascent() * run.rect.height() / natural : metrics.ascent();
+        const double baseline = natural > 0.0 ? metrics.ascent() * run.rect.height() / natural
+                                              : metrics.ascent();
         if (!run.boxed)
             for (const BoxShadow &shadow : placed->look.shadows)
                 paintTextShadow(painter, run.text, font, run.rect, baseline, shadow);

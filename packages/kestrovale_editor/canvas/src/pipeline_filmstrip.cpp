@@ -100,15 +100,16 @@ QCoro::Task<void> PipelineFilmstrip::Private::load(QPointer<PipelineFilmstrip> s
     state->loading = true;
     state->loadFinished = false;
     const FilmstripSettings settings = state->settings;
-    const QList<std::chrono::milliseconds> times
-        = filmstripStillTimes(settings.start, settings.span, settings.frameCount);
+    const QList<std::chrono::milliseconds> times = filmstripStillTimes(settings.start, settings.span,
+                                                                       settings.frameCount);
     // The pipeline is kept by this load, so a strip that is gone meanwhile
     // cannot take it away under a running request.
     const std::shared_ptr<VideoPipeline> pipeline = settings.pipeline;
     if (pipeline) {
         for (qsizetype i = 0; i < times.size(); ++i) {
-            QCoro::Task<VideoPipelineResult<QByteArray>> asking
-                = pipeline->thumbnail(settings.path, settings.frameWidth, times[i]);
+            QCoro::Task<VideoPipelineResult<QByteArray>> asking = pipeline->thumbnail(settings.path,
+                                                                                      settings.frameWidth,
+                                                                                      times[i]);
             const VideoPipelineResult<QByteArray> still = co_await asking;
             if (!strip || strip->d->generation != generation)
                 co_return;

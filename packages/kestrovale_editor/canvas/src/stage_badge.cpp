@@ -49,7 +49,8 @@ void StageBadge::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()), boxRadius, boxRadius);
     const QFontMetricsF metrics(font(), this);
     // The line box is the size itself: the glyphs sit centred on it.
-    const double baseline = insetY + (fontPixelSize - (metrics.ascent() + metrics.descent())) / 2.0 + metrics.ascent();
+    const double baseline = insetY + (fontPixelSize - (metrics.ascent() + metrics.descent())) / 2.0
+        + metrics.ascent();
     painter.setPen(QColor::fromRgba(textColor));
     painter.setFont(font());
     painter.drawText(QPointF(insetX, baseline), m_text);

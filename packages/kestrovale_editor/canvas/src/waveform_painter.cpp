@@ -56,8 +56,9 @@ WaveformOutline WaveformPainter::outline(const QList<double> &levels, const QRec
     result.upper.reserve(count);
     result.lower.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
-        const double x = count == 1 ? lane.left()
-                                    : lane.left() + static_cast<double>(i) / static_cast<double>(count - 1) * lane.width();
+        const double x = count == 1
+            ? lane.left()
+            : lane.left() + static_cast<double>(i) / static_cast<double>(count - 1) * lane.width();
         const double level = std::clamp(levels[i], 0.0, 1.0);
         const double reach = std::max(floor, 0.46 * h * level);
         result.upper.append({x, middle - reach});

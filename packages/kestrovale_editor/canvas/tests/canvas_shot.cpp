@@ -114,7 +114,8 @@ bool shoot(CaptionStyleKind kind, bool dark, const QString &file)
     stage->setSurface(video);
     const CaptionTrack track{
         .cues = {CaptionCue(TimeRange{.start = 6s, .end = 9s}, u"Good evening and welcome to the show"_s)},
-        .style = {.kind = kind, .position = CaptionPosition::bottom, .sizeScale = 1.0, .anchor = std::nullopt}};
+        .style
+        = {.kind = kind, .position = CaptionPosition::bottom, .sizeScale = 1.0, .anchor = std::nullopt}};
     stage->setCaptions(CaptionRenderer::fromTrack(track, 7200ms, QColor(0xFFFF375F)));
     stage->setTimecode(u"0:07"_s);
     stage->setAspectLabel(u"16:9"_s);

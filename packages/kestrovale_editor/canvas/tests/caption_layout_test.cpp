@@ -27,8 +27,8 @@ CaptionLayout laid(CaptionStyleKind kind, const QStringList &words, QSizeF frame
                    std::optional<int> activeWord = std::nullopt, double sizeScale = 1.0,
                    std::optional<CaptionAnchor> anchor = {})
 {
-    const std::optional<CaptionLayout> layout
-        = layoutCaption(styleOf(kind, sizeScale, anchor), words, activeWord, accent, frame);
+    const std::optional<CaptionLayout> layout = layoutCaption(styleOf(kind, sizeScale, anchor), words,
+                                                              activeWord, accent, frame);
     EXPECT_TRUE(layout.has_value());
     return layout.value_or(CaptionLayout{});
 }
@@ -41,18 +41,12 @@ TEST(CaptionLayout, TheScaleFollowsTheFrameHeightOrTheReference)
         double scale;
     };
     const Row rows[] = {
-        {620, 1, 1},
-        {310, 1, 0.5},
-        {310, 2, 1},
-        {1240, 0.5, 1},
-        {unbounded, 1, 1},
-        {unbounded, 1.5, 1.5},
-        {std::nan(""), 2, 2},
-        {0, 1, 1},
-        {-40, 0.8, 0.8},
+        {620, 1, 1},           {310, 1, 0.5},        {310, 2, 1}, {1240, 0.5, 1},  {unbounded, 1, 1},
+        {unbounded, 1.5, 1.5}, {std::nan(""), 2, 2}, {0, 1, 1},   {-40, 0.8, 0.8},
     };
     for (const Row &row : rows)
-        EXPECT_DOUBLE_EQ(captionScale(row.height, row.sizeScale), row.scale) << row.height << " x" << row.sizeScale;
+        EXPECT_DOUBLE_EQ(captionScale(row.height, row.sizeScale), row.scale)
+            << row.height << " x" << row.sizeScale;
 }
 
 TEST(CaptionLayout, AClassicCaptionOnAHalfHeightPreviewIsHalfSize)
@@ -84,16 +78,33 @@ TEST(CaptionLayout, EachStyleHasItsOwnLook)
     };
     const Row rows[] = {
         {CaptionStyleKind::classic,
-         {.size = 7.5, .weight = 600, .letterSpacing = 0, .lineHeight = 1.32, .color = Qt::white,
+         {.size = 7.5,
+          .weight = 600,
+          .letterSpacing = 0,
+          .lineHeight = 1.32,
+          .color = Qt::white,
           .shadows = {{.color = 0xD9000000, .offsetX = 0, .offsetY = 1, .blur = 3, .spread = 0}}}},
         {CaptionStyleKind::clean,
-         {.size = 7.5, .weight = 600, .letterSpacing = 0, .lineHeight = 1.3, .color = Qt::white, .shadows = {}}},
+         {.size = 7.5,
+          .weight = 600,
+          .letterSpacing = 0,
+          .lineHeight = 1.3,
+          .color = Qt::white,
+          .shadows = {}}},
         {CaptionStyleKind::word,
-         {.size = 19, .weight = 900, .letterSpacing = -0.3, .lineHeight = std::nullopt, .color = Qt::white,
+         {.size = 19,
+          .weight = 900,
+          .letterSpacing = -0.3,
+          .lineHeight = std::nullopt,
+          .color = Qt::white,
           .shadows = outline}},
         // Karaoke's spacing is not scaled.
         {CaptionStyleKind::karaoke,
-         {.size = 10, .weight = 800, .letterSpacing = -0.2, .lineHeight = 1.2, .color = Qt::white,
+         {.size = 10,
+          .weight = 800,
+          .letterSpacing = -0.2,
+          .lineHeight = 1.2,
+          .color = Qt::white,
           .shadows = outline}},
     };
     for (const Row &row : rows)
@@ -118,7 +129,8 @@ TEST(CaptionLayout, TheBlockSpansTheWidthLessItsMarginsAndSitsAtTheAnchor)
         EXPECT_GT(layout.block.height(), 0);
     }
     // A free anchor moves the block into the spare room by its fractions.
-    const CaptionLayout corner = laid(CaptionStyleKind::classic, {u"One"_s}, frame, std::nullopt, 1, CaptionAnchor{0, 1});
+    const CaptionLayout corner = laid(CaptionStyleKind::classic, {u"One"_s}, frame, std::nullopt, 1,
+                                      CaptionAnchor{0, 1});
     EXPECT_DOUBLE_EQ(corner.block.left(), 0);
     EXPECT_DOUBLE_EQ(corner.block.bottom(), 620);
 }
@@ -126,11 +138,12 @@ TEST(CaptionLayout, TheBlockSpansTheWidthLessItsMarginsAndSitsAtTheAnchor)
 TEST(CaptionLayout, ACleanCaptionAtTheTopHasItsBoxThere)
 {
     const QSizeF frame(800, 620);
-    for (const std::optional<CaptionAnchor> anchor : {std::optional(CaptionAnchor{0.5, 0.14}), std::optional<CaptionAnchor>()}) {
+    for (const std::optional<CaptionAnchor> anchor :
+         {std::optional(CaptionAnchor{0.5, 0.14}), std::optional<CaptionAnchor>()}) {
         CaptionStyle style = styleOf(CaptionStyleKind::clean, 1.0, anchor);
         style.position = CaptionPosition::top;
-        const std::optional<CaptionLayout> layout
-            = layoutCaption(style, {u"Good"_s, u"evening"_s}, std::nullopt, accent, frame);
+        const std::optional<CaptionLayout> layout = layoutCaption(style, {u"Good"_s, u"evening"_s},
+                                                                  std::nullopt, accent, frame);
         ASSERT_TRUE(layout);
         ASSERT_EQ(layout->shapes.size(), 1);
         const CaptionShape &box = layout->shapes[0];
@@ -234,7 +247,8 @@ TEST(CaptionLayout, KaraokeBoxesTheActiveWordBetweenPlainSpaces)
     EXPECT_DOUBLE_EQ(box.rect.height(), 20 * 1.2);
     EXPECT_EQ(box.radius, 4);
     EXPECT_EQ(box.color, accent);
-    EXPECT_NEAR((layout.runs[0].rect.left() + layout.runs[4].rect.right()) / 2, 450, 1e-9) << "the line is centred";
+    EXPECT_NEAR((layout.runs[0].rect.left() + layout.runs[4].rect.right()) / 2, 450, 1e-9)
+        << "the line is centred";
 
     const CaptionLayout plain = laid(CaptionStyleKind::karaoke, {u"one"_s, u"two"_s, u"three"_s}, frame);
     EXPECT_TRUE(plain.shapes.isEmpty());
@@ -244,10 +258,9 @@ TEST(CaptionLayout, KaraokeBoxesTheActiveWordBetweenPlainSpaces)
 
 TEST(CaptionRenderer, AMomentWithoutCueOrWithoutWordsDrawsNothing)
 {
-    const CaptionTrack track{
-        .cues = {CaptionCue(TimeRange{.start = 1s, .end = 3s}, u"Hello there"_s),
-                 CaptionCue(TimeRange{.start = 4s, .end = 5s}, u"  \n "_s)},
-        .style = styleOf(CaptionStyleKind::karaoke)};
+    const CaptionTrack track{.cues = {CaptionCue(TimeRange{.start = 1s, .end = 3s}, u"Hello there"_s),
+                                      CaptionCue(TimeRange{.start = 4s, .end = 5s}, u"  \n "_s)},
+                             .style = styleOf(CaptionStyleKind::karaoke)};
 
     const CaptionRenderer inCue = CaptionRenderer::fromTrack(track, 2500ms, accent);
     EXPECT_EQ(inCue.words, QStringList({u"Hello"_s, u"there"_s}));
@@ -277,9 +290,11 @@ TEST(CaptionRenderer, AMomentWithoutCueOrWithoutWordsDrawsNothing)
 
 TEST(CaptionRenderer, DrawsItsBlockWithShadowsAndNothingFarOutside)
 {
-    for (const CaptionStyleKind kind :
-         {CaptionStyleKind::classic, CaptionStyleKind::clean, CaptionStyleKind::word, CaptionStyleKind::karaoke}) {
-        const CaptionRenderer renderer{.style = styleOf(kind), .words = {u"Good"_s, u"evening"_s}, .activeWord = 0,
+    for (const CaptionStyleKind kind : {CaptionStyleKind::classic, CaptionStyleKind::clean,
+                                        CaptionStyleKind::word, CaptionStyleKind::karaoke}) {
+        const CaptionRenderer renderer{.style = styleOf(kind),
+                                       .words = {u"Good"_s, u"evening"_s},
+                                       .activeWord = 0,
                                        .accent = accent};
         QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -307,12 +322,51 @@ TEST(CaptionRenderer, DrawsItsBlockWithShadowsAndNothingFarOutside)
     }
 }
 
+QImage paintedCaption(const CaptionRenderer &renderer, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.paint(painter, QSizeF(size));
+    return image;
+}
+
+TEST(CaptionRenderer, OutlinedWordsCastADarkHaloAndTheBoxedWordNone)
+{
+    // Karaoke's shadows sit under the plain words only: the halo reaches
+    // below the line under "one", while under the boxed word the accent box
+    // ends the drawing.
+    const CaptionRenderer renderer{.style = styleOf(CaptionStyleKind::karaoke),
+                                   .words = {u"one"_s, u"two"_s},
+                                   .activeWord = 1,
+                                   .accent = accent};
+    const QSize size(600, 400);
+    const QImage image = paintedCaption(renderer, size);
+    const CaptionLayout layout = *renderer.layout(QSizeF(size), &image);
+    const QRectF plain = layout.runs[0].rect;
+    const QRectF box = layout.shapes[0].rect;
+    int halo = 0;
+    for (int x = static_cast<int>(plain.left()); x < plain.right(); ++x) {
+        const QRgb below = image.pixel(x, static_cast<int>(plain.bottom()) + 1);
+        if (qAlpha(below) > 0 && qRed(below) < 60)
+            ++halo;
+    }
+    EXPECT_GT(halo, 5) << "the blurred outline shows under the plain word";
+    // Far enough from "one" that its halo has faded.
+    for (int x = static_cast<int>(box.left()) + 16; x < box.right() - 4; ++x)
+        EXPECT_EQ(qAlpha(image.pixel(x, static_cast<int>(box.bottom()) + 3)), 0) << x;
+
+    // Drawn again, from the kept shadow images: the same pixels.
+    EXPECT_EQ(paintedCaption(renderer, size), image);
+}
+
 TEST(CaptionLayer, TakesNoRoomWithoutWords)
 {
     CaptionLayer layer;
     layer.resize(600, 340);
     EXPECT_EQ(layer.sizeHint(), QSize(0, 0));
-    layer.setRenderer({.style = styleOf(CaptionStyleKind::classic), .words = {u"Hi"_s}, .activeWord = 0, .accent = accent});
+    layer.setRenderer(
+        {.style = styleOf(CaptionStyleKind::classic), .words = {u"Hi"_s}, .activeWord = 0, .accent = accent});
     EXPECT_GT(layer.sizeHint().height(), 0);
     EXPECT_EQ(layer.sizeHint().width(), 480) << "the block's width at the classic margins";
 }

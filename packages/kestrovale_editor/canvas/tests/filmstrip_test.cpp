@@ -132,8 +132,9 @@ TEST_F(FilmstripTest, AFailedStillLeavesOneFallbackCellAndTheLoadGoesOn)
     pipeline->fail(VideoPipelineException{u"decode"_s, u"no frame at position"_s});
     pipeline->answer(StillPipeline::png(blue));
 
-    EXPECT_EQ(strip.frames(), (QList<std::optional<QByteArray>>{StillPipeline::png(red), std::nullopt,
-                                                                 StillPipeline::png(blue)}));
+    EXPECT_EQ(strip.frames(),
+              (QList<std::optional<QByteArray>>{StillPipeline::png(red), std::nullopt,
+                                                StillPipeline::png(blue)}));
     EXPECT_EQ(stored.count(), 2);
     EXPECT_EQ(cellColour(0, 3), red);
     EXPECT_EQ(cellColour(1, 3), QColor::fromRgba(filmstripFrameFallback));
@@ -210,7 +211,8 @@ TEST_F(FilmstripTest, EqualSettingsStartNothingAndKeepTheStills)
     recoloured.background = QColor(0xFF00FF00);
     strip.setSettings(recoloured);
     EXPECT_EQ(pipeline->requests().size(), 2);
-    EXPECT_EQ(strip.frames(), (QList<std::optional<QByteArray>>{StillPipeline::png(red), StillPipeline::png(blue)}));
+    EXPECT_EQ(strip.frames(),
+              (QList<std::optional<QByteArray>>{StillPipeline::png(red), StillPipeline::png(blue)}));
     EXPECT_EQ(strip.settings().background, QColor(0xFF00FF00));
 
     // Each of the four fields that choose the stills starts a new load.

@@ -75,7 +75,8 @@ TEST(PreviewStage, StacksVideoCaptionsBadgesAndCentreBottomToTop)
     auto *surface = new Block({640, 360}, Qt::darkGreen);
     stage.setSurface(surface);
     stage.setTimecode(u"0:07"_s);
-    stage.setCaptions(CaptionRenderer{.style = {}, .words = {u"Hello"_s}, .activeWord = 0, .accent = Qt::red});
+    stage.setCaptions(
+        CaptionRenderer{.style = {}, .words = {u"Hello"_s}, .activeWord = 0, .accent = Qt::red});
     stage.show();
 
     // Children paint in list order: the last one is on top.

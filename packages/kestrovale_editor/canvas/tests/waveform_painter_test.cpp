@@ -36,8 +36,8 @@ TEST(WaveformPainter, WithoutLevelsOneFlatPlaceholderBandIsDrawn)
     for (const double height : {10.0, 40.0, 100.0}) {
         const QList<WaveformLane> lanes = WaveformPainter::lanes(1, height);
         ASSERT_EQ(lanes, QList<WaveformLane>({{.top = 0, .height = height}}));
-        const WaveformOutline band
-            = WaveformPainter::outline(WaveformPainter::drawnChannels(nullptr)[0], QRectF(0, 0, 300, height));
+        const WaveformOutline band = WaveformPainter::outline(WaveformPainter::drawnChannels(nullptr)[0],
+                                                              QRectF(0, 0, 300, height));
         const double half = std::max(std::min(1.2, 0.08 * height), 0.46 * height * 0.14);
         ASSERT_EQ(band.upper.size(), 48);
         for (qsizetype i = 0; i < band.upper.size(); ++i) {
@@ -65,7 +65,8 @@ TEST(WaveformPainter, OfThreeChannelsOnlyTheFirstTwoAreDrawnInLanesAGapApart)
 TEST(WaveformPainter, LevelsSpreadAcrossTheLaneAndMirrorAboutItsMiddle)
 {
     // Lane at top 10, 40 high: middle 30, floor min(1.2, 3.2) = 1.2, full reach 0.46 x 40.
-    const WaveformOutline band = WaveformPainter::outline({0.0, 0.5, 1.0, 2.0, -1.0}, QRectF(20, 10, 200, 40));
+    const WaveformOutline band = WaveformPainter::outline({0.0, 0.5, 1.0, 2.0, -1.0},
+                                                          QRectF(20, 10, 200, 40));
     const QList<double> xs{20, 70, 120, 170, 220};
     const QList<double> reaches{1.2, 9.2, 18.4, 18.4, 1.2};
     ASSERT_EQ(band.upper.size(), 5);
@@ -90,7 +91,8 @@ TEST(WaveformPainter, OnlyAnotherDataObjectAsksForARepaint)
     const auto data = std::make_shared<const AudioWaveformData>(AudioWaveformData{.channels = {{0.5}}});
     const auto equal = std::make_shared<const AudioWaveformData>(*data);
     const WaveformPainter old{.data = data, .background = Qt::black};
-    EXPECT_FALSE((WaveformPainter{.data = data, .background = Qt::red, .gradientTop = Qt::green}).shouldRepaint(old));
+    EXPECT_FALSE(
+        (WaveformPainter{.data = data, .background = Qt::red, .gradientTop = Qt::green}).shouldRepaint(old));
     EXPECT_TRUE((WaveformPainter{.data = equal, .background = Qt::black}).shouldRepaint(old))
         << "equal levels in another object still count as new data";
     EXPECT_TRUE((WaveformPainter{.data = nullptr, .background = Qt::black}).shouldRepaint(old));
@@ -100,7 +102,8 @@ TEST(WaveformPainter, PaintsTheGroundTheBandAndNothingOutsideTheCorners)
 {
     QImage image(200, 60, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    const auto loud = std::make_shared<const AudioWaveformData>(AudioWaveformData{.channels = {QList<double>(20, 1.0)}});
+    const auto loud = std::make_shared<const AudioWaveformData>(AudioWaveformData{
+        .channels = {QList<double>(20, 1.0)}});
     {
         QPainter painter(&image);
         WaveformPainter{.data = loud, .background = QColor(0xFF102030)}.paint(painter, QSizeF(200, 60));
