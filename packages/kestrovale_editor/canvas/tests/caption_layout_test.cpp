@@ -1,3 +1,4 @@
+#include "kestrovale/editor/canvas/caption_layer.h"
 #include "kestrovale/editor/canvas/caption_layout.h"
 #include "kestrovale/editor/canvas/caption_renderer.h"
 

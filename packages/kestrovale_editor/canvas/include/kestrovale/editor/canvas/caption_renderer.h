@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QStringList>
-#include <QWidget>
 
 #include <chrono>
 #include <optional>
@@ -15,7 +14,7 @@ namespace kestrovale {
 
 /// The caption of one moment as the preview draws it over the video: the
 /// words of the cue shown now in the track's style, the spoken word in the
-/// accent colour. A plain value; `CaptionLayer` shows one.
+/// accent colour. A plain value; `CaptionLayer` (caption_layer.h) shows one.
 struct CaptionRenderer {
     CaptionStyle style;
     /// Empty when no cue is shown: nothing is drawn.
@@ -34,32 +33,6 @@ struct CaptionRenderer {
     void paint(QPainter &painter, QSizeF frame) const;
 
     friend bool operator==(const CaptionRenderer &, const CaptionRenderer &) = default;
-};
-
-/// A transparent layer that draws a caption over whatever lies below it,
-/// filling its parent's frame; it takes no room while it has no words.
-class CaptionLayer final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit CaptionLayer(QWidget *parent = nullptr);
-    ~CaptionLayer() override;
-
-    void setRenderer(CaptionRenderer renderer);
-    const CaptionRenderer &renderer() const { return m_renderer; }
-    /// Corners cut off with this radius, so the caption never draws over a
-    /// rounded frame's edge.
-    void setCornerRadius(double radius);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    CaptionRenderer m_renderer;
-    double m_cornerRadius = 0.0;
 };
 
 } // namespace kestrovale

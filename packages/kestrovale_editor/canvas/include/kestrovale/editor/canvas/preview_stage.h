@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/editor/canvas/caption_renderer.h"
+#include "kestrovale/editor/canvas/caption_layer.h"
 
 #include <QColor>
 #include <QPointer>
@@ -11,7 +11,6 @@
 
 namespace kestrovale {
 
-class CaptionLayer;
 class StageBadge;
 
 /// The preview frame: a dark rounded stage with, bottom to top, the
