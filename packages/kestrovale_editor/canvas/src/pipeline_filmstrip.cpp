@@ -68,7 +68,6 @@ void PipelineFilmstrip::setSettings(FilmstripSettings settings)
     }
     d->resetSlots();
     update();
-    Q_EMIT framesChanged();
     detach(Private::load(this, ++d->generation), QStringLiteral("filmstrip load"));
 }
 
