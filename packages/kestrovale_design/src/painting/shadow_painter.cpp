@@ -116,32 +116,7 @@ QImage renderShadow(const ShadowKey &key, int margin)
         const double radius = key.radiusQuarterPixels / 4.0;
         painter.drawRoundedRect(QRectF(margin, margin, key.width, key.height), radius, radius);
     }
-    AlphaPlane plane{.width = shape.width(), .height = shape.height(), .values = {}};
-    plane.values.resize(static_cast<size_t>(plane.width) * static_cast<size_t>(plane.height));
-    for (int y = 0; y < plane.height; ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(shape.constScanLine(y));
-        for (int x = 0; x < plane.width; ++x)
-            plane.values[static_cast<size_t>(y) * plane.width + x] = static_cast<uchar>(qAlpha(in[x]));
-    }
-    const double sigma = key.sigmaQuarterPixels / 4.0;
-    if (sigma > 0.0)
-        for (const int size : boxSizes(sigma))
-            boxBlur(plane, (size - 1) / 2);
-
-    const int a = qAlpha(key.color);
-    for (int y = 0; y < plane.height; ++y) {
-        auto *out = reinterpret_cast<QRgb *>(shape.scanLine(y));
-        for (int x = 0; x < plane.width; ++x) {
-            const int alpha = plane.values[static_cast<size_t>(y) * plane.width + x] * a / 255;
-            out[x] = qPremultiply(qRgba(qRed(key.color), qGreen(key.color), qBlue(key.color), alpha));
-        }
-    }
-    return shape;
-}
-
-int marginFor(double sigmaDevice)
-{
-    return static_cast<int>(std::ceil(3.0 * sigmaDevice)) + 1;
+    return blurredShadowImage(shape, key.sigmaQuarterPixels / 4.0, key.color);
 }
 
 void paintBlurred(QPainter &painter, const QRectF &box, double cornerRadius, const BoxShadow &shadow)
@@ -158,7 +133,7 @@ void paintBlurred(QPainter &painter, const QRectF &box, double cornerRadius, con
                         .radiusQuarterPixels = static_cast<int>(std::lround(radius * ratio * 4.0)),
                         .sigmaQuarterPixels = static_cast<int>(std::lround(sigma * 4.0)),
                         .color = shadow.color};
-    const int margin = marginFor(key.sigmaQuarterPixels / 4.0);
+    const int margin = blurMargin(key.sigmaQuarterPixels / 4.0);
 
     const QPointF origin = shape.topLeft() - QPointF(margin, margin) / ratio;
     const auto draw = [&painter, origin, ratio](const QImage &image) {
@@ -185,6 +160,38 @@ void paintRim(QPainter &painter, const QRectF &box, double cornerRadius, const B
 }
 
 } // namespace
+
+int blurMargin(double sigma)
+{
+    return static_cast<int>(std::ceil(3.0 * std::max(0.0, sigma))) + 1;
+}
+
+QImage blurredShadowImage(const QImage &shape, double sigma, QRgb color)
+{
+    const QImage source = shape.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    AlphaPlane plane{.width = source.width(), .height = source.height(), .values = {}};
+    plane.values.resize(static_cast<size_t>(plane.width) * static_cast<size_t>(plane.height));
+    for (int y = 0; y < plane.height; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        for (int x = 0; x < plane.width; ++x)
+            plane.values[static_cast<size_t>(y) * plane.width + x] = static_cast<uchar>(qAlpha(in[x]));
+    }
+    if (sigma > 0.0)
+        for (const int size : boxSizes(sigma))
+            boxBlur(plane, (size - 1) / 2);
+
+    QImage shadow(source.size(), QImage::Format_ARGB32_Premultiplied);
+    shadow.setDevicePixelRatio(shape.devicePixelRatio());
+    const int a = qAlpha(color);
+    for (int y = 0; y < plane.height; ++y) {
+        auto *out = reinterpret_cast<QRgb *>(shadow.scanLine(y));
+        for (int x = 0; x < plane.width; ++x) {
+            const int alpha = plane.values[static_cast<size_t>(y) * plane.width + x] * a / 255;
+            out[x] = qPremultiply(qRgba(qRed(color), qGreen(color), qBlue(color), alpha));
+        }
+    }
+    return shadow;
+}
 
 double blurSigma(double blurRadius)
 {

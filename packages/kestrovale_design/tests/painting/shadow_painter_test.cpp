@@ -124,3 +124,28 @@ TEST(ShadowPainter, ReachCoversOffsetBlurAndSpread)
 }
 
 } // namespace
+
+TEST(ShadowPainter, AnyShapeBlursLikeABoxOfTheSameOutline)
+{
+    // A square drawn by the caller blurs as the box shadow of that square does.
+    const double sigma = blurSigma(8);
+    const int margin = blurMargin(sigma);
+    QImage shape(40 + 2 * margin, 40 + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    QPainter(&shape).fillRect(QRect(margin, margin, 40, 40), Qt::black);
+    const QImage shadow = blurredShadowImage(shape, sigma, 0x80FF0000);
+    const QImage box = paintedShadows({{0x80FF0000, 0, 0, 8, 0}}, QRectF(50, 50, 40, 40), 0);
+
+    ASSERT_EQ(shadow.size(), shape.size());
+    for (const QPoint inShape : {QPoint(20, 20), QPoint(0, 20), QPoint(2, 2), QPoint(-4, 20)}) {
+        const QRgb own = shadow.pixel(inShape + QPoint(margin, margin));
+        EXPECT_NEAR(qAlpha(own), qAlpha(box.pixel(inShape + QPoint(50, 50))), 2)
+            << inShape.x() << "," << inShape.y();
+        if (qAlpha(own) > 0) {
+            EXPECT_NEAR(qRed(qUnpremultiply(own)), 255, 2);
+        }
+    }
+    // The room left around the shape is enough: the image's border stays clear.
+    EXPECT_EQ(qAlpha(shadow.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(shadow.pixel(0, shadow.height() / 2)), 0);
+}

@@ -2,6 +2,7 @@
 
 #include "kestrovale/design/colors/box_shadow.h"
 
+#include <QImage>
 #include <QMarginsF>
 #include <QRectF>
 
@@ -21,5 +22,15 @@ QMarginsF shadowReach(const ShadowList &shadows);
 
 /// The blur radius of a shadow as the standard deviation of its Gaussian.
 double blurSigma(double blurRadius);
+
+/// The clear room, in device pixels, a shape needs on every side so that a
+/// blur of `sigma` device pixels fades out inside the image.
+int blurMargin(double sigma);
+
+/// The shadow of any drawn shape (text, a path): the alpha of `shape`
+/// blurred by a Gaussian of `sigma` device pixels and filled with `color`,
+/// the same blur the box shadows use. The image keeps the shape's size, so
+/// the shape needs `blurMargin(sigma)` pixels of clear room around it.
+QImage blurredShadowImage(const QImage &shape, double sigma, QRgb color);
 
 } // namespace kestrovale
