@@ -23,7 +23,18 @@ public:
     explicit SequenceStrip(DesktopEditorController &controller, QWidget *parent = nullptr);
     ~SequenceStrip() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    /// Reads the clips again, keeping each position's cells.
+    void rebuild();
+    void relayout();
+    void panBy(double delta);
+    /// Zooms by `factor` keeping the content under `x` of the viewport.
+    void zoomAt(double x, double factor);
+
     struct Private;
     std::unique_ptr<Private> d;
 };
