@@ -18,7 +18,8 @@ constexpr QRgb nearBlack = 0xFF0E0E10;
 } // namespace
 
 ClipWaveform::ClipWaveform(std::shared_ptr<VideoPipeline> pipeline, MediaSource clip, QWidget *parent)
-    : QWidget(parent), m_pipeline(std::move(pipeline)), m_clip(std::move(clip)), m_strip(new WaveformStrip(this))
+    : QWidget(parent), m_pipeline(std::move(pipeline)), m_clip(std::move(clip)),
+      m_strip(new WaveformStrip(this))
 {
     m_strip->setBackground(QColor::fromRgba(nearBlack));
     m_strip->setGradient(QColor::fromRgba(WaveformStrip::defaultGradientTop),
@@ -59,7 +60,8 @@ QCoro::Task<void> ClipWaveform::fetch(quint64 generation, MediaSource clip)
         // The pipeline's own failures keep the cell as it was; anything
         // else is a fault worth a line in the log.
         if (const auto *fault = std::get_if<PassThroughFault>(&levels.error()))
-            qWarning().noquote() << "[editor] sequence waveform of" << clip.path << "failed:" << fault->message;
+            qWarning().noquote() << "[editor] sequence waveform of" << clip.path
+                                 << "failed:" << fault->message;
         co_return;
     }
     m_shown = std::make_shared<const AudioWaveformData>(sliceWaveform(*levels, clip));

@@ -99,7 +99,8 @@ protected:
         const QString name = metrics.elidedText(blockName(m_block->clip()), Qt::ElideRight, textBox.width());
         painter.setFont(font);
         painter.setPen(QColor(0, 0, 0, 140));
-        painter.drawText(textBox.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+        painter.drawText(textBox.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         name);
         painter.setPen(Qt::white);
         painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
 
@@ -203,7 +204,8 @@ QPixmap SequenceBlock::dragCard(qreal pixelRatio) const
     painter.setPen(Qt::NoPen);
     for (int step = cardShadowBlur; step > 0; --step) {
         painter.setBrush(QColor(0, 0, 0, 102 / cardShadowBlur));
-        painter.drawPath(roundedOutline(face.adjusted(-step, -step + 2, step, step + 2), cornerRadius + step));
+        painter.drawPath(roundedOutline(face.adjusted(-step, -step + 2, step, step + 2),
+                                        cornerRadius + step));
     }
     painter.setBrush(blockColor(m_clip.id));
     painter.drawPath(roundedOutline(face, cornerRadius));
@@ -218,7 +220,8 @@ QPixmap SequenceBlock::dragCard(qreal pixelRatio) const
 
 void SequenceBlock::startDrag(QPoint grabbedAt)
 {
-    const qreal ratio = window() && window()->windowHandle() ? window()->windowHandle()->devicePixelRatio() : 1.0;
+    const qreal ratio = window() && window()->windowHandle() ? window()->windowHandle()->devicePixelRatio()
+                                                             : 1.0;
     auto *drag = new QDrag(this);
     drag->setMimeData(blockMimeData(m_index));
     drag->setPixmap(dragCard(ratio));

@@ -69,7 +69,8 @@ qint64 rulerStepMs(double totalMs, double width)
 QString rulerLabel(qint64 ms)
 {
     const qint64 seconds = nearestMs(static_cast<double>(ms) / 1000);
-    return QString::number(seconds / 60) + u':' + QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return QString::number(seconds / 60) + u':'
+        + QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 QList<RulerTick> rulerTicks(double totalMs, double width)
@@ -122,12 +123,15 @@ AudioWaveformData sliceWaveform(const AudioWaveformData &data, const MediaSource
     const double durationMs = static_cast<double>(wholeMilliseconds(clip.metadata->duration));
     if (durationMs <= 0)
         return data;
-    const double a = std::clamp(static_cast<double>(wholeMilliseconds(clip.trim->start)) / durationMs, 0.0, 1.0);
-    const double b = std::clamp(static_cast<double>(wholeMilliseconds(clip.trim->end)) / durationMs, 0.0, 1.0);
+    const double a = std::clamp(static_cast<double>(wholeMilliseconds(clip.trim->start)) / durationMs, 0.0,
+                                1.0);
+    const double b = std::clamp(static_cast<double>(wholeMilliseconds(clip.trim->end)) / durationMs, 0.0,
+                                1.0);
     AudioWaveformData sliced;
     for (const QList<double> &levels : data.channels) {
         const auto n = static_cast<qint64>(levels.size());
-        const qint64 from = std::clamp(static_cast<qint64>(std::floor(a * static_cast<double>(n))), qint64{0}, n);
+        const qint64 from = std::clamp(static_cast<qint64>(std::floor(a * static_cast<double>(n))), qint64{0},
+                                       n);
         const qint64 to = std::clamp(static_cast<qint64>(std::ceil(static_cast<double>(n) * b)), from, n);
         sliced.channels << (to > from ? levels.mid(from, to - from) : levels);
     }
@@ -146,8 +150,8 @@ int blockHue(const QString &clipId)
     return static_cast<int>(hash % 360);
 }
 
-std::optional<ZoomAtPointer> zoomAtPointer(double pointerX, double factor, double viewportWidth,
-                                           double zoom, double layoutZoom, double scrollOffset)
+std::optional<ZoomAtPointer> zoomAtPointer(double pointerX, double factor, double viewportWidth, double zoom,
+                                           double layoutZoom, double scrollOffset)
 {
     if (viewportWidth <= 0)
         return std::nullopt;
@@ -161,7 +165,8 @@ std::optional<ZoomAtPointer> zoomAtPointer(double pointerX, double factor, doubl
 int scrollAfterZoom(double fraction, double viewportWidth, double zoom, double pointerX, int maximumScroll)
 {
     const double wanted = fraction * viewportWidth * zoom - pointerX;
-    return static_cast<int>(std::lround(std::clamp(wanted, 0.0, static_cast<double>(std::max(0, maximumScroll)))));
+    return static_cast<int>(std::lround(std::clamp(wanted, 0.0,
+                                                   static_cast<double>(std::max(0, maximumScroll)))));
 }
 
 } // namespace kestrovale::sequence

@@ -95,8 +95,8 @@ struct ZoomAtPointer {
 };
 /// None when the strip has no width yet or the zoom would not change.
 /// `viewportWidth` and `layoutZoom` are those of the last layout pass.
-std::optional<ZoomAtPointer> zoomAtPointer(double pointerX, double factor, double viewportWidth,
-                                           double zoom, double layoutZoom, double scrollOffset);
+std::optional<ZoomAtPointer> zoomAtPointer(double pointerX, double factor, double viewportWidth, double zoom,
+                                           double layoutZoom, double scrollOffset);
 /// The scroll offset that puts `fraction` of the content back under the pointer.
 int scrollAfterZoom(double fraction, double viewportWidth, double zoom, double pointerX, int maximumScroll);
 

@@ -19,7 +19,8 @@ SequenceRuler::SequenceRuler(DesktopEditorController &controller, QWidget *paren
 SequenceRulerPainter SequenceRuler::current() const
 {
     const DeskColors &colors = desk(this);
-    return {static_cast<double>(wholeMilliseconds(m_controller.sequenceDuration())), colors.text2, colors.hairline};
+    return {static_cast<double>(wholeMilliseconds(m_controller.sequenceDuration())), colors.text2,
+            colors.hairline};
 }
 
 void SequenceRuler::refresh()

@@ -31,7 +31,10 @@ constexpr double pixelsPerNotch = 60;
 class PlayheadLine final : public QWidget
 {
 public:
-    explicit PlayheadLine(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit PlayheadLine(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -81,8 +84,12 @@ SequenceStrip::SequenceStrip(DesktopEditorController &controller, QWidget *paren
     layout->setContentsMargins(0, 0, 0, stripHeight - contentHeight);
     layout->addWidget(d->scroll);
 
-    d->scroll->viewport()->installEventFilter(this);
-    d->content->installEventFilter(this);
+    // Wheels and pinches reach the strip from wherever the pointer is on
+    // it: a widget's own event filter sees them whether or not Qt would
+    // pass them up to its parents.
+    for (QWidget *part : {d->scroll->viewport(), d->content, static_cast<QWidget *>(d->ruler),
+                          static_cast<QWidget *>(d->lane)})
+        part->installEventFilter(this);
     connect(&controller, &Observable::changed, this, [this] { rebuild(); });
     rebuild();
 }
@@ -104,6 +111,7 @@ void SequenceStrip::rebuild()
             continue;
         }
         auto *block = new SequenceBlock(d->controller, d->content);
+        block->installEventFilter(this);
         block->setClip(i, clips[i], active);
         block->show();
         d->blocks << block;
@@ -208,7 +216,8 @@ void SequenceStrip::zoomAt(double x, double factor)
         this,
         [this, fraction, x] {
             QScrollBar *bar = d->scroll->horizontalScrollBar();
-            bar->setValue(scrollAfterZoom(fraction, d->layoutWidth, d->controller.sequenceZoom(), x, bar->maximum()));
+            bar->setValue(scrollAfterZoom(fraction, d->layoutWidth, d->controller.sequenceZoom(), x,
+                                          bar->maximum()));
         },
         Qt::QueuedConnection);
 }
@@ -217,7 +226,8 @@ void SequenceStrip::paintEvent(QPaintEvent *)
 {
     const DeskColors &colors = desk(this);
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgba(colors.brightness == Brightness::dark ? darkGround : lightGround));
+    painter.fillRect(rect(),
+                     QColor::fromRgba(colors.brightness == Brightness::dark ? darkGround : lightGround));
     painter.fillRect(QRect(0, height() - 1, width(), 1), QColor::fromRgba(colors.hairline));
 }
 

@@ -34,7 +34,8 @@ double VolumeAutomation::totalMs() const
 
 VolumePainter VolumeAutomation::current() const
 {
-    return {m_controller.project().volume.points(), totalMs(), static_cast<double>(width()), desk(this).accent};
+    return {m_controller.project().volume.points(), totalMs(), static_cast<double>(width()),
+            desk(this).accent};
 }
 
 void VolumeAutomation::refresh()
@@ -114,7 +115,8 @@ void VolumeAutomation::mouseMoveEvent(QMouseEvent *event)
     // A point that has gone meanwhile takes no more updates.
     if (!m_draggedIndex || *m_draggedIndex >= points.size())
         return;
-    m_controller.moveVolumePoint(*m_draggedIndex, points[*m_draggedIndex].time, yToGain(position.y(), height()));
+    m_controller.moveVolumePoint(*m_draggedIndex, points[*m_draggedIndex].time,
+                                 yToGain(position.y(), height()));
 }
 
 void VolumeAutomation::mouseReleaseEvent(QMouseEvent *event)
