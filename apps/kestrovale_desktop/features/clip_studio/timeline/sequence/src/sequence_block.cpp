@@ -132,6 +132,10 @@ SequenceBlock::~SequenceBlock() = default;
 
 void SequenceBlock::setClip(int index, MediaSource clip, bool active)
 {
+    // The strip hands every block its clip on each change of the editor,
+    // the playhead's included; only a change of this block repaints it.
+    if (index == m_index && clip == m_clip && clip.metadata == m_clip.metadata && active == m_active)
+        return;
     m_index = index;
     m_clip = std::move(clip);
     m_active = active;

@@ -72,7 +72,7 @@ private:
     void setDropTarget(bool target);
 
     DesktopEditorController &m_controller;
-    int m_index = 0;
+    int m_index = -1;
     MediaSource m_clip;
     bool m_active = false;
     bool m_dropTarget = false;

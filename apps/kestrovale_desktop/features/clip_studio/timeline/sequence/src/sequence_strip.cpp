@@ -74,8 +74,10 @@ SequenceStrip::SequenceStrip(DesktopEditorController &controller, QWidget *paren
     d->scroll->setWidgetResizable(false);
     d->scroll->viewport()->setAutoFillBackground(false);
     d->content = new QWidget;
-    d->content->setAutoFillBackground(false);
     d->scroll->setWidget(d->content);
+    // setWidget fills the content with the window colour; the strip's own
+    // ground shows through instead.
+    d->content->setAutoFillBackground(false);
     d->ruler = new SequenceRuler(controller, d->content);
     d->lane = new VolumeAutomation(controller, d->content);
     d->playhead = new PlayheadLine(d->content);
