@@ -21,8 +21,9 @@ inline constexpr int rulerHeight = 14;
 inline constexpr int blockLaneHeight = 48;
 inline constexpr int laneGap = 3;
 inline constexpr int waveformLaneHeight = 52;
-/// Ruler, blocks, gap and waveforms; the strip's last pixel is its hairline.
-inline constexpr int contentHeight = rulerHeight + blockLaneHeight + laneGap + waveformLaneHeight;
+/// The strip above its hairline: the rows (ruler, blocks, gap and
+/// waveforms, 117 px) and the room under them, which the playhead crosses too.
+inline constexpr int contentHeight = 121;
 /// A clip shorter than this is given this much room in the lanes.
 inline constexpr double shortestCellMs = 200;
 inline constexpr double volumeMargin = 8;

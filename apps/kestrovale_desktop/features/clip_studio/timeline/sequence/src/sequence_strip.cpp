@@ -83,6 +83,7 @@ SequenceStrip::SequenceStrip(DesktopEditorController &controller, QWidget *paren
     d->playhead = new PlayheadLine(d->content);
 
     auto *layout = new QVBoxLayout(this);
+    // The last pixel is the hairline.
     layout->setContentsMargins(0, 0, 0, stripHeight - contentHeight);
     layout->addWidget(d->scroll);
 
@@ -105,6 +106,7 @@ void SequenceStrip::rebuild()
         delete d->blocks.takeLast();
         delete d->waveforms.takeLast();
     }
+    const bool adding = clips.size() > d->blocks.size();
     for (int i = 0; i < clips.size(); ++i) {
         const bool active = i == d->controller.sequenceIndex();
         if (i < d->blocks.size()) {
@@ -120,6 +122,11 @@ void SequenceStrip::rebuild()
         auto *waveform = new ClipWaveform(d->controller.pipeline(), clips[i], d->content);
         waveform->show();
         d->waveforms << waveform;
+    }
+    if (adding) {
+        // New cells go under the lane, and everything under the playhead.
+        d->lane->raise();
+        d->playhead->raise();
     }
     relayout();
 }
@@ -147,12 +154,10 @@ void SequenceStrip::relayout()
         d->waveforms[i]->setGeometry(left, waveformsTop, cellWidth, waveformLaneHeight);
     }
     d->lane->setGeometry(0, waveformsTop, contentWidth, waveformLaneHeight);
-    d->lane->raise();
     const double totalMs = static_cast<double>(wholeMilliseconds(d->controller.sequenceDuration()));
     const double playheadMs = static_cast<double>(d->controller.displayPlayhead().count()) / 1000;
     const double left = playheadLineLeft(playheadMs, totalMs, contentWidth);
     d->playhead->setGeometry(static_cast<int>(std::lround(left)), 0, 2, contentHeight);
-    d->playhead->raise();
     d->ruler->refresh();
     d->lane->refresh();
 }

@@ -3,6 +3,7 @@
 #include "sequence_geometry.h"
 #include "sequence_ruler.h"
 #include "sequence_strip_fixture.h"
+#include "volume_automation.h"
 
 #include "kestrovale/editor/canvas/pipeline_filmstrip.h"
 
@@ -255,6 +256,16 @@ TEST_F(StripTest, ThePlayheadLineStaysOnTheContent)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->x(), 0);
     EXPECT_TRUE(line->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    // Presses go through the line to the rows, and over the waveforms to the lane.
+    EXPECT_NE(qobject_cast<sequence::SequenceRuler *>(strip->childAt(1, 5)), nullptr);
+    EXPECT_NE(qobject_cast<sequence::VolumeAutomation *>(strip->childAt(1, 90)), nullptr);
+    EXPECT_NE(qobject_cast<sequence::SequenceBlock *>(strip->childAt(600, 30)), nullptr);
+
+    controller->addVolumePoint(ms(2000), 1.0);
+    EXPECT_EQ(line->x(), 0);
+    QCoro::waitFor(controller->scrubTo(ms(1000)));
+    EXPECT_EQ(line->x(), 449);
 }
 
 } // namespace kestrovale::testing
