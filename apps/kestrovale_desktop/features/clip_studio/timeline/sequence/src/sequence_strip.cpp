@@ -90,8 +90,8 @@ SequenceStrip::SequenceStrip(DesktopEditorController &controller, QWidget *paren
     // Wheels and pinches reach the strip from wherever the pointer is on
     // it: a widget's own event filter sees them whether or not Qt would
     // pass them up to its parents.
-    for (QWidget *part : {d->scroll->viewport(), d->content, static_cast<QWidget *>(d->ruler),
-                          static_cast<QWidget *>(d->lane)})
+    for (QWidget *part : {static_cast<QWidget *>(this), d->scroll->viewport(), d->content,
+                          static_cast<QWidget *>(d->ruler), static_cast<QWidget *>(d->lane)})
         part->installEventFilter(this);
     connect(&controller, &Observable::changed, this, [this] { rebuild(); });
     rebuild();
@@ -162,6 +162,12 @@ void SequenceStrip::relayout()
     d->lane->refresh();
 }
 
+double SequenceStrip::viewportX(QObject *watched, QPointF position) const
+{
+    const auto *from = static_cast<const QWidget *>(watched);
+    return d->scroll->viewport()->mapFromGlobal(from->mapToGlobal(position)).x();
+}
+
 bool SequenceStrip::eventFilter(QObject *watched, QEvent *event)
 {
     const bool onViewport = watched == d->scroll->viewport();
@@ -172,8 +178,7 @@ bool SequenceStrip::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::Wheel: {
         auto *wheel = static_cast<QWheelEvent *>(event);
-        const auto *from = static_cast<QWidget *>(watched);
-        const double x = from->mapTo(d->scroll->viewport(), wheel->position().toPoint()).x();
+        const double x = viewportX(watched, wheel->position());
         if (wheel->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
             zoomAt(x, wheel->angleDelta().y() > 0 ? wheelZoomStep : 1 / wheelZoomStep);
         } else {
@@ -191,8 +196,7 @@ bool SequenceStrip::eventFilter(QObject *watched, QEvent *event)
         auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() != Qt::ZoomNativeGesture)
             return false;
-        const auto *from = static_cast<QWidget *>(watched);
-        const double x = from->mapTo(d->scroll->viewport(), gesture->position().toPoint()).x();
+        const double x = viewportX(watched, gesture->position());
         // The event carries the change of scale since its previous one.
         zoomAt(x, 1 + gesture->value());
         gesture->accept();

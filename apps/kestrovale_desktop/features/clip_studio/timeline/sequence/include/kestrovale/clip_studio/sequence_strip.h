@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QWidget>
 
 #include <memory>
@@ -31,6 +32,8 @@ private:
     /// Reads the clips again, keeping each position's cells.
     void rebuild();
     void relayout();
+    /// x of a position on one of the strip's parts, in the viewport.
+    double viewportX(QObject *watched, QPointF position) const;
     void panBy(double delta);
     /// Zooms by `factor` keeping the content under `x` of the viewport.
     void zoomAt(double x, double factor);
