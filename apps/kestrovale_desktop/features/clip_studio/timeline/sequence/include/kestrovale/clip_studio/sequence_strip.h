@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QWidget>
 
 #include <memory>
@@ -23,7 +24,20 @@ public:
     explicit SequenceStrip(DesktopEditorController &controller, QWidget *parent = nullptr);
     ~SequenceStrip() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    /// Reads the clips again, keeping each position's cells.
+    void rebuild();
+    void relayout();
+    /// x of a position on one of the strip's parts, in the viewport.
+    double viewportX(QObject *watched, QPointF position) const;
+    void panBy(double delta);
+    /// Zooms by `factor` keeping the content under `x` of the viewport.
+    void zoomAt(double x, double factor);
+
     struct Private;
     std::unique_ptr<Private> d;
 };
