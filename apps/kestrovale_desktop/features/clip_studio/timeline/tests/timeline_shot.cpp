@@ -1,7 +1,9 @@
 // The timeline of one 12 s clip with a trim and two caption lines, the
-// playhead inside the first, light and dark, over the real ffmpeg pipeline
-// on a clip made here. Shown for looking at by eye, or, given a folder,
-// written there as timeline-light.png and timeline-dark.png.
+// playhead inside the first, and the band in sequence mode over three
+// clips with a trim, volume points and a cue; light and dark, over the real
+// ffmpeg pipeline on clips made here. Shown for looking at by eye, or, given
+// a folder, written there as timeline-{light,dark}.png and
+// timeline-sequence-{light,dark}.png.
 #include "kestrovale/clip_studio/desktop_editor_controller.h"
 #include "kestrovale/clip_studio/ffmpeg_video_pipeline.h"
 #include "kestrovale/clip_studio/timeline.h"
@@ -31,8 +33,6 @@ using namespace kestrovale::testing;
 
 namespace {
 
-constexpr auto clipLength = 12s;
-
 void pump(int ms)
 {
     QElapsedTimer real;
@@ -41,23 +41,33 @@ void pump(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-std::unique_ptr<DesktopEditorController> editorOver(const QString &clip)
+std::unique_ptr<DesktopEditorController> controllerOver(const QStringList &clips)
 {
     DesktopEditorControllerSettings settings;
     settings.pipeline = std::shared_ptr<VideoPipeline>(createDesktopVideoPipeline());
-    // A player that only reports the clip's length: the band needs no picture.
+    // A player without a picture or a length: the band takes each clip's
+    // probed length.
     settings.makePlayer = []() -> std::unique_ptr<VideoPlaybackController> {
         auto player = std::make_unique<FakeVideoPlaybackController>();
-        player->setDuration(clipLength);
         player->setState(PlaybackState::ready);
         return player;
     };
     auto controller = std::make_unique<DesktopEditorController>(EditorProject{}, std::move(settings));
-    const auto added = awaitTask(controller->addSource(clip));
-    if (!added.ok() || !added.value()) {
-        std::fprintf(stderr, "the clip could not be added\n");
-        return nullptr;
+    for (const QString &clip : clips) {
+        const auto added = awaitTask(controller->addSource(clip));
+        if (!added.ok() || !added.value()) {
+            std::fprintf(stderr, "the clip %s could not be added\n", qPrintable(clip));
+            return nullptr;
+        }
     }
+    return controller;
+}
+
+std::unique_ptr<DesktopEditorController> editorOver(const QString &clip)
+{
+    std::unique_ptr<DesktopEditorController> controller = controllerOver({clip});
+    if (!controller)
+        return nullptr;
     controller->setInPoint(2'000ms);
     controller->setOutPoint(9'500ms);
     QCoro::waitFor(controller->scrubActiveLocal(3'000ms));
@@ -70,9 +80,28 @@ std::unique_ptr<DesktopEditorController> editorOver(const QString &clip)
     return controller;
 }
 
-bool shoot(const QString &clip, bool dark, const QString &file)
+/// Three clips end to end, the second trimmed and selected, a dip and a
+/// rise of the volume, and a cue on the selected clip.
+std::unique_ptr<DesktopEditorController> sequenceOver(const QStringList &clips)
 {
-    std::unique_ptr<DesktopEditorController> controller = editorOver(clip);
+    std::unique_ptr<DesktopEditorController> controller = controllerOver(clips);
+    if (!controller)
+        return nullptr;
+    QCoro::waitFor(controller->select(controller->sequenceClips().at(1).id));
+    controller->setInPoint(1'000ms);
+    controller->setOutPoint(5'000ms);
+    controller->addVolumePoint(3'000ms, 1.0);
+    controller->addVolumePoint(8'000ms, 0.4);
+    controller->addVolumePoint(14'000ms, 1.6);
+    QCoro::waitFor(controller->scrubActiveLocal(2'000ms));
+    controller->addCueAtPlayhead();
+    controller->updateCueText(0, u"Welcome back"_s);
+    QCoro::waitFor(controller->scrubActiveLocal(2'500ms));
+    return controller;
+}
+
+bool shoot(std::unique_ptr<DesktopEditorController> controller, bool dark, const QString &file, int height)
+{
     if (!controller)
         return false;
     QWidget root;
@@ -84,7 +113,7 @@ bool shoot(const QString &clip, bool dark, const QString &file)
     column->setContentsMargins(0, 0, 0, 0);
     column->addStretch();
     column->addWidget(new Timeline(*controller, &root));
-    root.resize(1100, 320);
+    root.resize(1100, height);
     root.move(0, 0);
     root.show();
     root.activateWindow();
@@ -105,18 +134,29 @@ int main(int argc, char **argv)
         folder = QDir::currentPath();
     QDir().mkpath(folder);
     QTemporaryDir media;
-    const QString clip = media.filePath(u"take.mp4"_s);
-    makeMedia(lavfiInput("testsrc=size=320x180:rate=25:duration=12")
-                  + lavfiInput("sine=frequency=440:duration=12")
-                  + QStringList{u"-c:v"_s, u"libx264"_s, u"-pix_fmt"_s, u"yuv420p"_s, u"-c:a"_s, u"aac"_s,
-                                u"-shortest"_s},
-              clip);
-    if (!QFileInfo::exists(clip))
+    const auto make = [&](const QString &name, const char *picture, const char *sound) {
+        const QString clip = media.filePath(name);
+        makeMedia(lavfiInput(picture) + lavfiInput(sound)
+                      + QStringList{u"-c:v"_s, u"libx264"_s, u"-pix_fmt"_s, u"yuv420p"_s, u"-c:a"_s, u"aac"_s,
+                                    u"-shortest"_s},
+                  clip);
+        return QFileInfo::exists(clip) ? clip : QString();
+    };
+    const QString take = make(u"take.mp4"_s, "testsrc=size=320x180:rate=25:duration=12",
+                              "aevalsrc=0.8*sin(2*PI*440*t)*abs(sin(PI*t/3)):d=12");
+    const QString bars = make(u"bars.mp4"_s, "smptebars=size=320x180:rate=25:duration=6",
+                              "aevalsrc=0.6*sin(2*PI*220*t)*abs(sin(PI*t/2)):d=6");
+    const QString noise = make(u"crowd.mp4"_s, "testsrc2=size=320x180:rate=25:duration=8",
+                               "anoisesrc=color=pink:amplitude=0.4:duration=8");
+    if (take.isEmpty() || bars.isEmpty() || noise.isEmpty())
         return 1;
     int status = 0;
     for (const bool dark : {false, true}) {
-        const QString file = folder + (dark ? u"/timeline-dark.png"_s : u"/timeline-light.png"_s);
-        if (!shoot(clip, dark, file))
+        const QString theme = dark ? u"dark"_s : u"light"_s;
+        if (!shoot(editorOver(take), dark, folder + u"/timeline-"_s + theme + u".png"_s, 320))
+            status = 1;
+        if (!shoot(sequenceOver({take, bars, noise}), dark,
+                   folder + u"/timeline-sequence-"_s + theme + u".png"_s, 460))
             status = 1;
     }
     return status;

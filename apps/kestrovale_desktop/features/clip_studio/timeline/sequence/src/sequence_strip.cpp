@@ -8,6 +8,7 @@
 
 #include "kestrovale/clip_studio/desktop_editor_controller.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
 
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -99,8 +100,17 @@ SequenceStrip::SequenceStrip(DesktopEditorController &controller, QWidget *paren
 
 SequenceStrip::~SequenceStrip() = default;
 
+void SequenceStrip::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    rebuild();
+}
+
 void SequenceStrip::rebuild()
 {
+    // Made before it is placed in a window: the first pass comes with the show.
+    if (!DeskThemeScope::of(this))
+        return;
     const QList<MediaSource> clips = d->controller.sequenceClips();
     while (d->blocks.size() > clips.size()) {
         delete d->blocks.takeLast();
@@ -133,6 +143,8 @@ void SequenceStrip::rebuild()
 
 void SequenceStrip::relayout()
 {
+    if (!DeskThemeScope::of(this))
+        return;
     const double viewportWidth = d->scroll->viewport()->width();
     const double zoom = d->controller.sequenceZoom();
     d->layoutWidth = viewportWidth;
