@@ -67,11 +67,8 @@ QCoro::Task<void> showOver(QPointer<QWidget> control, MediaPlayerRequest request
 } // namespace
 
 ClipPlayButton::ClipPlayButton(ClipPlayButtonSettings settings, QWidget *parent)
-    : QWidget(parent),
-      m_size(settings.size),
-      m_iconSize(settings.iconSize),
-      m_glyphVisible(settings.glyphVisible),
-      m_fade(new Tween(this, fadeMs)),
+    : QWidget(parent), m_size(settings.size), m_iconSize(settings.iconSize),
+      m_glyphVisible(settings.glyphVisible), m_fade(new Tween(this, fadeMs)),
       m_spinner(new QVariantAnimation(this))
 {
     MediaPlayerOpener open = std::move(settings.openPlayer);
@@ -188,9 +185,19 @@ void ClipPlayButton::refresh()
         m_spinner->stop();
     }
     updateGeometry();
-    // Placed by hand over a thumbnail, the control takes its own size.
-    if (!parentWidget() || !parentWidget()->layout())
-        resize(sizeHint());
+    // Placed by hand over a thumbnail, the control takes its own size and
+    // keeps its centre where the owner put it.
+    if (!parentWidget() || !parentWidget()->layout()) {
+        const QSize wanted = sizeHint();
+        if (!m_placed) {
+            resize(wanted);
+            m_placed = true;
+        } else if (size() != wanted) {
+            const QPoint centre = geometry().center();
+            setGeometry(centre.x() - (wanted.width() - 1) / 2, centre.y() - (wanted.height() - 1) / 2,
+                        wanted.width(), wanted.height());
+        }
+    }
     update();
 }
 
@@ -221,8 +228,9 @@ void ClipPlayButton::paintEvent(QPaintEvent *event)
     painter.setBrush(blackAt(0.6));
     painter.drawRoundedRect(area, radius, radius);
 
-    const QRectF ring(area.left() + pillPadX + ringStroke / 2, area.center().y() - ringSize / 2 + ringStroke / 2,
-                      ringSize - ringStroke, ringSize - ringStroke);
+    const QRectF ring(area.left() + pillPadX + ringStroke / 2,
+                      area.center().y() - ringSize / 2 + ringStroke / 2, ringSize - ringStroke,
+                      ringSize - ringStroke);
     QPen pen(QColor::fromRgba(white), ringStroke);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
@@ -251,7 +259,8 @@ void ClipPlayButton::mousePressEvent(QMouseEvent *event)
 
 void ClipPlayButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool tapped = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool tapped = m_pressed && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint());
     m_pressed = false;
     event->accept();
     if (tapped)

@@ -76,7 +76,8 @@ QCoro::Task<std::optional<QList<double>>> waveformFrom(QPointer<ConnectivityMedi
 /// Plays, then lets the device stop streaming a proxy the player played
 /// from its address, also when the control is gone by then.
 QCoro::Task<void> playThenRelease(MediaPlayerOpener open, MediaPlayerRequest request,
-                                  QPointer<ConnectivityMediaPool> pool, QString deviceId, SessionMediaItem item)
+                                  QPointer<ConnectivityMediaPool> pool, QString deviceId,
+                                  SessionMediaItem item)
 {
     const bool streamed = request.url.has_value();
     co_await open(std::move(request));
@@ -127,11 +128,11 @@ void ClipPlayState::start()
                                                  state->onOriginal(event);
                                          });
     } else {
-        m_playable = pool.ensureProxyPlayable(m_settings.deviceId, m_settings.item,
-                                              [end](const ProxyPlayableProgress &event) {
-                                                  if (ClipPlayState *state = end->deliver(endsProxyPlayable(event)))
-                                                      state->onPlayable(event);
-                                              });
+        m_playable = pool.ensureProxyPlayable(
+            m_settings.deviceId, m_settings.item, [end](const ProxyPlayableProgress &event) {
+                if (ClipPlayState *state = end->deliver(endsProxyPlayable(event)))
+                    state->onPlayable(event);
+            });
     }
     Q_EMIT changed();
 }
@@ -206,7 +207,10 @@ void ClipPlayState::openOn(const QString &path, std::optional<QUrl> url)
     m_phase.reset();
     const bool audio = m_settings.item.kind == u"audio"_s;
     const QPointer<ConnectivityMediaPool> pool(m_settings.pool);
-    MediaPlayerRequest request{.audio = audio, .path = path, .url = std::move(url), .title = m_settings.title};
+    MediaPlayerRequest request{.audio = audio,
+                               .path = path,
+                               .url = std::move(url),
+                               .title = m_settings.title};
     if (audio && !request.url)
         request.loadWaveform = [pool](QString file) { return waveformFrom(pool, std::move(file)); };
     Q_EMIT changed();

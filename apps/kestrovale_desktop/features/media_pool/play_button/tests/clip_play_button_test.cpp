@@ -40,7 +40,10 @@ protected:
         return made;
     }
 
-    void tap(ClipPlayButton *control) { QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center()); }
+    void tap(ClipPlayButton *control)
+    {
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    }
 
     QWidget tile;
 };
@@ -73,6 +76,7 @@ TEST_F(ClipPlayButtonTest, IdleItIsARoundPlayControlThatFadesWithItsTile)
 TEST_F(ClipPlayButtonTest, ATapFetchesAndThePillShowsHowFar)
 {
     ClipPlayButton *control = button(deviceClip(u"a.mov"_s, u"video"_s));
+    const QPoint centre = control->geometry().center();
     tap(control);
     ASSERT_EQ(hub.playables.size(), 1u);
 
@@ -97,6 +101,8 @@ TEST_F(ClipPlayButtonTest, ATapFetchesAndThePillShowsHowFar)
         // The pill is wider than the round control and holds its text.
         EXPECT_GT(control->width(), 34 + 12 + 7);
         EXPECT_GE(control->height(), 12 + 6 + 6);
+        // It grows about the centre its owner placed it on.
+        EXPECT_LE((control->geometry().center() - centre).manhattanLength(), 1);
         control->grab();
     }
 }

@@ -11,8 +11,7 @@ namespace {
 using Phase = std::optional<ClipPlayPhase>;
 
 class ClipPlayStateTest : public ClipPlayFixture
-{
-};
+{};
 
 TEST(ClipPlayPercentTest, ClampsAndRoundsHalvesAwayFromZero)
 {
@@ -20,8 +19,8 @@ TEST(ClipPlayPercentTest, ClampsAndRoundsHalvesAwayFromZero)
         double fraction;
         int percent;
     } rows[] = {
-        {0.0, 0},   {0.4, 40},  {0.125, 13}, {0.375, 38}, {0.994, 99}, {1.0, 100},
-        {1.7, 100}, {-0.2, 0},  {-0.004, 0}, {std::numeric_limits<double>::quiet_NaN(), 0},
+        {0.0, 0},   {0.4, 40},  {0.125, 13}, {0.375, 38}, {0.994, 99},
+        {1.0, 100}, {1.7, 100}, {-0.2, 0},   {-0.004, 0}, {std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const auto &row : rows)
         EXPECT_EQ(clipPlayPercent(row.fraction), row.percent) << row.fraction;
@@ -125,8 +124,8 @@ TEST_F(ClipPlayStateTest, ProgressOfAVideoShowsUntilItPlays)
 
 TEST_F(ClipPlayStateTest, AStartWhileArrivingOrPreparingDoesNothing)
 {
-    for (const ProxyPlayableProgress &busy :
-         {ProxyPlayableProgress(ProxyPlayableTransferring{0.4}), ProxyPlayableProgress(ProxyPlayableEncoding{0})}) {
+    for (const ProxyPlayableProgress &busy : {ProxyPlayableProgress(ProxyPlayableTransferring{0.4}),
+                                              ProxyPlayableProgress(ProxyPlayableEncoding{0})}) {
         hub.playables.clear();
         hub.cancelled.clear();
         ClipPlayState state(settingsFor(deviceClip(u"a.mov"_s, u"video"_s)));

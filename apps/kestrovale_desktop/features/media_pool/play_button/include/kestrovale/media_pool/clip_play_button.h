@@ -80,6 +80,7 @@ private:
     QVariantAnimation *m_spinner;
     DeskTooltip *m_tooltip = nullptr;
     bool m_pressed = false;
+    bool m_placed = false;
 };
 
 } // namespace kestrovale
