@@ -201,6 +201,14 @@ void ClipPlayButton::refresh()
     update();
 }
 
+void ClipPlayButton::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The tooltip and the pill's width follow the catalog.
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
+}
+
 void ClipPlayButton::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event);

@@ -1,6 +1,7 @@
 #include "clip_play_fixture.h"
 
 #include "kestrovale/design/tokens/tween.h"
+#include "kestrovale/desk/components/desk_tooltip.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/media_pool/clip_play_button.h"
@@ -136,6 +137,23 @@ TEST_F(ClipPlayButtonTest, FailedShowsTheRetryMarkAndATapStartsAgain)
     ASSERT_EQ(player.opened.size(), 1u);
     EXPECT_EQ(player.opened[0].request.title, u"Take 1"_s);
     EXPECT_EQ(control->tooltipText(), u"Play"_s);
+}
+
+TEST_F(ClipPlayButtonTest, ThePillFollowsTheCatalogsLanguage)
+{
+    ClipPlayButton *control = button(deviceClip(u"a.mov"_s, u"video"_s));
+    const auto *tooltip = control->findChild<DeskTooltip *>();
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(tooltip->message(), u"Play"_s);
+    control->state().start();
+    hub.tellPlayable(0, ProxyPlayableTransferring{0.4});
+    EXPECT_EQ(tooltip->message(), QString());
+    const int englishWidth = control->width();
+
+    l10n::LocalizationScope::of(&tile)->update(l10n::DeskLocale::parse(u"de"), {});
+    EXPECT_EQ(control->pillText(), u"Wird geladen… 40%"_s);
+    // The longer text gets a wider pill without waiting for progress.
+    EXPECT_GT(control->width(), englishWidth);
 }
 
 TEST_F(ClipPlayButtonTest, ATapOnASavedClipOpensItsFile)
