@@ -3,6 +3,7 @@
 #include "kestrovale/engine/detach.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "kestrovale/session/session_media_messages.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <QCoroTask>
 
@@ -69,9 +69,8 @@ public:
     const std::optional<ClipPlayPhase> &phase() const { return m_phase; }
     /// Whether the player has been opened since the last start.
     bool opened() const { return m_opened; }
+    /// Whether the clip is arriving or being prepared.
     bool busy() const;
-    const QString &title() const { return m_settings.title; }
-    void setTitle(QString title) { m_settings.title = std::move(title); }
 
     /// Fetches and plays; does nothing while the clip is arriving or being
     /// prepared (a second fetch would write the same cache file).
