@@ -180,6 +180,19 @@ TEST_F(ClipPlayStateTest, AReadyProxyPlaysFromItsFileAndIsNotReleased)
     EXPECT_TRUE(hub.released.empty());
 }
 
+TEST_F(ClipPlayStateTest, ACachedProxyOpensInsideTheStart)
+{
+    hub.playableAtOnce = ProxyPlayableReady{u"/cache/a.mp4"_s};
+    ClipPlayState state(settingsFor(deviceClip(u"a.mov"_s, u"video"_s)));
+    state.start();
+    ASSERT_EQ(player.opened.size(), 1u);
+    EXPECT_EQ(player.opened[0].request.path, u"/cache/a.mp4"_s);
+    settle();
+    // The hub let go of the finished stream: no broken stream shows.
+    EXPECT_EQ(state.phase(), Phase());
+    EXPECT_TRUE(state.opened());
+}
+
 TEST_F(ClipPlayStateTest, AStreamedPlayerClosingAfterTheControlWentStillReleases)
 {
     auto state = std::make_unique<ClipPlayState>(settingsFor(deviceClip(u"a.mov"_s, u"video"_s)));

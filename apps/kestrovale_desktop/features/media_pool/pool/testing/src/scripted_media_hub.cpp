@@ -36,6 +36,11 @@ DesktopConnectivity::ProxySubscription ScriptedMediaHub::ensureProxyPlayable(con
                                                                              ProxyPlayableSink events)
 {
     const ProxySubscription subscription = ++m_lastSubscription;
+    if (playableAtOnce) {
+        playables.push_back({deviceId, item, subscription, nullptr});
+        events(*playableAtOnce);
+        return subscription;
+    }
     playables.push_back({deviceId, item, subscription, std::move(events)});
     return subscription;
 }

@@ -58,6 +58,9 @@ public:
     void dropPlayable(std::size_t index);
 
     bool connected = true;
+    /// Given inside `ensureProxyPlayable` when set, as for a proxy already
+    /// cached; the listener is kept, already ended.
+    std::optional<ProxyPlayableProgress> playableAtOnce;
     std::vector<Pull> pulls;
     std::vector<Playable> playables;
     std::vector<ProxySubscription> cancelled;
