@@ -1,12 +1,12 @@
 #include "kestrovale/media_pool/connectivity_media_pool.h"
 
-#include "kestrovale/connectivity/testing/idle_hub.h"
 #include "kestrovale/core/testing/await_task.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/editor/testing/fake_video_pipeline.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/media_pool/testing/scripted_media_hub.h"
 
 #include <gtest/gtest.h>
 
@@ -31,63 +31,6 @@ namespace {
 using testing::awaitTask;
 using testing::TestFixture;
 using testing::VirtualClock;
-
-/// A hub with linked devices whose pulls the test answers by hand and
-/// whose posters come after a set delay in virtual time.
-class ScriptedHub final : public testing::IdleHub
-{
-public:
-    struct Pull {
-        QString deviceId;
-        SessionMediaItem item;
-        QString file;
-        MediaPullSink events;
-    };
-
-    explicit ScriptedHub(std::shared_ptr<VirtualClock> clock) : m_clock(std::move(clock)) {}
-
-    void pull(const QString &deviceId, const SessionMediaItem &item, const QString &file,
-              MediaPullSink events, std::shared_ptr<const MediaPullStop> stop) override
-    {
-        if (!connected) {
-            DesktopConnectivity::pull(deviceId, item, file, std::move(events), std::move(stop));
-            return;
-        }
-        pulls.push_back({deviceId, item, file, std::move(events)});
-    }
-
-    QCoro::Task<std::optional<QByteArray>> posterFor(QString deviceId, SessionMediaItem item) override
-    {
-        Q_UNUSED(deviceId);
-        Q_UNUSED(item);
-        ++posterAsks;
-        const auto clock = m_clock;
-        auto wait = delay(*clock, posterDelay);
-        co_await wait;
-        co_return poster;
-    }
-
-    /// Writes the item's bytes where the pull goes and reports it done.
-    void deliver(std::size_t index, const QByteArray &bytes)
-    {
-        Pull &pull = pulls.at(index);
-        QFile file(pull.file);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        pull.events(MediaTransferProgress{bytes.size(), pull.item.size});
-        pull.events(MediaTransferDone{});
-    }
-
-    bool connected = true;
-    std::vector<Pull> pulls;
-    std::chrono::milliseconds posterDelay{0};
-    std::optional<QByteArray> poster = QByteArray("POSTER");
-    int posterAsks = 0;
-
-private:
-    std::shared_ptr<VirtualClock> m_clock;
-};
 
 SessionMediaItem clip(const QString &id, qint64 size = 6)
 {
@@ -135,7 +78,7 @@ protected:
 
     QTemporaryDir root;
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    ScriptedHub hub{clock};
+    testing::ScriptedMediaHub hub{clock};
     LocalMediaLibrary library{root.path() + u"/media"_s, root.path() + u"/media_cache"_s,
                               std::make_shared<testing::FakeVideoPipeline>(),
                               LocalMediaLibrarySettings{.timers = clock, .wallClock = clock}};
@@ -183,7 +126,7 @@ TEST_F(ConnectivityMediaPoolTest, SavesAreJoinedPerDeviceAndItem)
 
 TEST_F(ConnectivityMediaPoolTest, WhatAPullReportsBecomesTheJobsStates)
 {
-    using Script = std::function<void(ScriptedHub::Pull &)>;
+    using Script = std::function<void(testing::ScriptedMediaHub::Pull &)>;
     const struct {
         const char *name;
         bool connected;
@@ -193,7 +136,7 @@ TEST_F(ConnectivityMediaPoolTest, WhatAPullReportsBecomesTheJobsStates)
     } rows[] = {
         {"fractions clamped to one",
          true,
-         [](ScriptedHub::Pull &p) {
+         [](testing::ScriptedMediaHub::Pull &p) {
              QFile f(p.file);
              (void)f.open(QIODevice::WriteOnly);
              f.write("abcdef");
@@ -206,7 +149,7 @@ TEST_F(ConnectivityMediaPoolTest, WhatAPullReportsBecomesTheJobsStates)
          true},
         {"an empty total counts as nothing yet",
          true,
-         [](ScriptedHub::Pull &p) {
+         [](testing::ScriptedMediaHub::Pull &p) {
              p.events(MediaTransferProgress{10, 0});
              p.events(MediaTransferFailed{u"integrity check failed"_s});
          },
@@ -214,7 +157,7 @@ TEST_F(ConnectivityMediaPoolTest, WhatAPullReportsBecomesTheJobsStates)
          false},
         {"a failed pull",
          true,
-         [](ScriptedHub::Pull &p) {
+         [](testing::ScriptedMediaHub::Pull &p) {
              p.events(MediaTransferProgress{2, 6});
              p.events(MediaTransferFailed{u"unexpected chunk offset 4"_s});
          },
@@ -222,14 +165,14 @@ TEST_F(ConnectivityMediaPoolTest, WhatAPullReportsBecomesTheJobsStates)
          false},
         {"a stream ending without done",
          true,
-         [](ScriptedHub::Pull &p) {
+         [](testing::ScriptedMediaHub::Pull &p) {
              p.events(MediaTransferProgress{6, 6});
              p.events = nullptr;
              QCoreApplication::processEvents();
          },
          {1.0},
          false},
-        {"a device that is not connected", false, [](ScriptedHub::Pull &) {}, {}, false},
+        {"a device that is not connected", false, [](testing::ScriptedMediaHub::Pull &) {}, {}, false},
     };
     int n = 0;
     for (const auto &row : rows) {
