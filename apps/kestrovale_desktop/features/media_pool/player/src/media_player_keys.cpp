@@ -21,7 +21,7 @@ bool isDigitKey(int key)
 bool isPositionedKey(int key)
 {
     return (key >= Qt::Key_A && key <= Qt::Key_Z) || isDigitKey(key) || key == Qt::Key_Comma
-           || key == Qt::Key_Period || key == Qt::Key_Less || key == Qt::Key_Greater;
+        || key == Qt::Key_Period || key == Qt::Key_Less || key == Qt::Key_Greater;
 }
 
 std::optional<MediaPlayerKeyPress> byMeaning(int key, bool shift, bool autoRepeat)
@@ -32,25 +32,43 @@ std::optional<MediaPlayerKeyPress> byMeaning(int key, bool shift, bool autoRepea
     if (isDigitKey(key))
         return press(digit(key - Qt::Key_0), shift);
     switch (key) {
-    case Qt::Key_Escape: return press(MediaPlayerKey::escape, shift);
-    case Qt::Key_Space: return press(MediaPlayerKey::space, shift);
-    case Qt::Key_K: return press(MediaPlayerKey::k, shift);
-    case Qt::Key_J: return press(MediaPlayerKey::j, shift);
-    case Qt::Key_L: return press(MediaPlayerKey::l, shift);
-    case Qt::Key_F: return press(MediaPlayerKey::f, shift);
-    case Qt::Key_M: return press(MediaPlayerKey::m, shift);
-    case Qt::Key_Comma: return press(MediaPlayerKey::comma, shift);
-    case Qt::Key_Period: return press(MediaPlayerKey::period, shift);
+    case Qt::Key_Escape:
+        return press(MediaPlayerKey::escape, shift);
+    case Qt::Key_Space:
+        return press(MediaPlayerKey::space, shift);
+    case Qt::Key_K:
+        return press(MediaPlayerKey::k, shift);
+    case Qt::Key_J:
+        return press(MediaPlayerKey::j, shift);
+    case Qt::Key_L:
+        return press(MediaPlayerKey::l, shift);
+    case Qt::Key_F:
+        return press(MediaPlayerKey::f, shift);
+    case Qt::Key_M:
+        return press(MediaPlayerKey::m, shift);
+    case Qt::Key_Comma:
+        return press(MediaPlayerKey::comma, shift);
+    case Qt::Key_Period:
+        return press(MediaPlayerKey::period, shift);
     // What Shift makes of comma and period on most layouts.
-    case Qt::Key_Less: return press(MediaPlayerKey::comma, true);
-    case Qt::Key_Greater: return press(MediaPlayerKey::period, true);
-    case Qt::Key_Left: return press(MediaPlayerKey::left, shift);
-    case Qt::Key_Right: return press(MediaPlayerKey::right, shift);
-    case Qt::Key_Up: return press(MediaPlayerKey::up, shift);
-    case Qt::Key_Down: return press(MediaPlayerKey::down, shift);
-    case Qt::Key_Home: return press(MediaPlayerKey::home, shift);
-    case Qt::Key_End: return press(MediaPlayerKey::end, shift);
-    default: return std::nullopt;
+    case Qt::Key_Less:
+        return press(MediaPlayerKey::comma, true);
+    case Qt::Key_Greater:
+        return press(MediaPlayerKey::period, true);
+    case Qt::Key_Left:
+        return press(MediaPlayerKey::left, shift);
+    case Qt::Key_Right:
+        return press(MediaPlayerKey::right, shift);
+    case Qt::Key_Up:
+        return press(MediaPlayerKey::up, shift);
+    case Qt::Key_Down:
+        return press(MediaPlayerKey::down, shift);
+    case Qt::Key_Home:
+        return press(MediaPlayerKey::home, shift);
+    case Qt::Key_End:
+        return press(MediaPlayerKey::end, shift);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -59,8 +77,8 @@ std::optional<MediaPlayerKeyPress> byMeaning(int key, bool shift, bool autoRepea
 MediaKeyPositions MediaKeyPositions::x11()
 {
     MediaKeyPositions table;
-    table.keys = {{44, MediaPlayerKey::j},     {45, MediaPlayerKey::k},      {46, MediaPlayerKey::l},
-                  {41, MediaPlayerKey::f},     {58, MediaPlayerKey::m},      {59, MediaPlayerKey::comma},
+    table.keys = {{44, MediaPlayerKey::j},     {45, MediaPlayerKey::k}, {46, MediaPlayerKey::l},
+                  {41, MediaPlayerKey::f},     {58, MediaPlayerKey::m}, {59, MediaPlayerKey::comma},
                   {60, MediaPlayerKey::period}};
     // The top row runs 1 to 9, then 0.
     for (int value = 1; value <= 9; ++value)

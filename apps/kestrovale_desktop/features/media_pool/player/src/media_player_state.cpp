@@ -26,8 +26,9 @@ QCoro::Task<void> disposeOf(std::unique_ptr<VideoPlaybackController> player)
 } // namespace
 
 MediaPlayerState::MediaPlayerState(MediaPlayerStateInputs inputs, QObject *parent)
-    : QObject(parent), m_player(std::move(inputs.player)), m_sound(inputs.sound), m_fullScreen(inputs.fullScreen),
-      m_timers(std::move(inputs.timers)), m_clock(std::move(inputs.clock)), m_audio(inputs.audio)
+    : QObject(parent), m_player(std::move(inputs.player)), m_sound(inputs.sound),
+      m_fullScreen(inputs.fullScreen), m_timers(std::move(inputs.timers)), m_clock(std::move(inputs.clock)),
+      m_audio(inputs.audio)
 {
     if (!m_timers)
         m_timers = TimerSource::system();
@@ -73,7 +74,7 @@ bool MediaPlayerState::isReady() const
 bool MediaPlayerState::isUnplayable() const
 {
     return m_player
-           && (m_player->state() == PlaybackState::poster || m_player->state() == PlaybackState::failed);
+        && (m_player->state() == PlaybackState::poster || m_player->state() == PlaybackState::failed);
 }
 
 bool MediaPlayerState::isPlaying() const
@@ -144,7 +145,8 @@ void MediaPlayerState::seekTo(milliseconds target)
 void MediaPlayerState::sendSeek(milliseconds target)
 {
     m_seeking = true;
-    auto run = [](MediaPlayerState *self, std::shared_ptr<bool> alive, QCoro::Task<void> seeking) -> QCoro::Task<void> {
+    auto run = [](MediaPlayerState *self, std::shared_ptr<bool> alive,
+                  QCoro::Task<void> seeking) -> QCoro::Task<void> {
         try {
             co_await seeking;
         } catch (...) {
@@ -287,11 +289,20 @@ bool MediaPlayerState::handleKey(const MediaPlayerKeyPress &press)
                 Q_EMIT closeRequested();
         });
     case MediaPlayerKey::space:
-    case MediaPlayerKey::k: return downOnly([this] { toggle(); });
-    case MediaPlayerKey::left: seekBy(press.shift ? -1s : -5s); return true;
-    case MediaPlayerKey::right: seekBy(press.shift ? 1s : 5s); return true;
-    case MediaPlayerKey::j: seekBy(-10s); return true;
-    case MediaPlayerKey::l: seekBy(10s); return true;
+    case MediaPlayerKey::k:
+        return downOnly([this] { toggle(); });
+    case MediaPlayerKey::left:
+        seekBy(press.shift ? -1s : -5s);
+        return true;
+    case MediaPlayerKey::right:
+        seekBy(press.shift ? 1s : 5s);
+        return true;
+    case MediaPlayerKey::j:
+        seekBy(-10s);
+        return true;
+    case MediaPlayerKey::l:
+        seekBy(10s);
+        return true;
     case MediaPlayerKey::comma:
     case MediaPlayerKey::period: {
         const int step = press.key == MediaPlayerKey::period ? 1 : -1;
@@ -302,13 +313,24 @@ bool MediaPlayerState::handleKey(const MediaPlayerKeyPress &press)
             seekBy(step * 33ms);
         return true;
     }
-    case MediaPlayerKey::up: setVolume(shownVolume() + 0.1); return true;
-    case MediaPlayerKey::down: setVolume(shownVolume() - 0.1); return true;
-    case MediaPlayerKey::m: return downOnly([this] { toggleMute(); });
-    case MediaPlayerKey::f: return downOnly([this] { toggleFullScreen(); });
-    case MediaPlayerKey::home: seekTo(0ms); return true;
-    case MediaPlayerKey::end: seekTo(duration()); return true;
-    default: break;
+    case MediaPlayerKey::up:
+        setVolume(shownVolume() + 0.1);
+        return true;
+    case MediaPlayerKey::down:
+        setVolume(shownVolume() - 0.1);
+        return true;
+    case MediaPlayerKey::m:
+        return downOnly([this] { toggleMute(); });
+    case MediaPlayerKey::f:
+        return downOnly([this] { toggleFullScreen(); });
+    case MediaPlayerKey::home:
+        seekTo(0ms);
+        return true;
+    case MediaPlayerKey::end:
+        seekTo(duration());
+        return true;
+    default:
+        break;
     }
     if (press.shift)
         return false;

@@ -4,7 +4,8 @@
 
 namespace kestrovale {
 
-PlayerFullScreen::PlayerFullScreen(WindowManagement *window, QObject *parent) : QObject(parent), m_window(window)
+PlayerFullScreen::PlayerFullScreen(WindowManagement *window, QObject *parent)
+    : QObject(parent), m_window(window)
 {
 }
 

@@ -22,8 +22,7 @@ struct CardRow {
 };
 
 class MediaVideoCardTest : public ::testing::TestWithParam<CardRow>
-{
-};
+{};
 
 TEST_P(MediaVideoCardTest, FitsTheStageToTheScreensShare)
 {
@@ -42,20 +41,35 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, MediaVideoCardTest,
     ::testing::Values(
         // 1100.8 / (16/9) = 619.2 > 584: the height rules, width 1038.2.
-        CardRow{"wide_video_limited_by_height", {1280, 800}, 16.0 / 9, {584 * 16.0 / 9, 688}, {584 * 16.0 / 9, 584}},
+        CardRow{"wide_video_limited_by_height",
+                {1280, 800},
+                16.0 / 9,
+                {584 * 16.0 / 9, 688},
+                {584 * 16.0 / 9, 584}},
         // 2.4: 1100.8 / 2.4 = 458.67 fits; the full width.
-        CardRow{"cinema_video_takes_the_width", {1280, 800}, 2.4, {1100.8, 1100.8 / 2.4 + 104},
+        CardRow{"cinema_video_takes_the_width",
+                {1280, 800},
+                2.4,
+                {1100.8, 1100.8 / 2.4 + 104},
                 {1100.8, 1100.8 / 2.4}},
         // A portrait clip: 584 x 0.5625 = 328.5 wide, widened to the 420 floor.
         CardRow{"portrait_video_widened_to_420", {1280, 800}, 9.0 / 16, {420, 688}, {420, 584}},
-        CardRow{"unknown_aspect_as_16_9", {1280, 800}, std::nullopt, {584 * 16.0 / 9, 688}, {584 * 16.0 / 9, 584}},
+        CardRow{"unknown_aspect_as_16_9",
+                {1280, 800},
+                std::nullopt,
+                {584 * 16.0 / 9, 688},
+                {584 * 16.0 / 9, 584}},
         CardRow{"nonsense_aspect_as_16_9", {1280, 800}, nan, {584 * 16.0 / 9, 688}, {584 * 16.0 / 9, 584}},
         CardRow{"zero_aspect_as_16_9", {1280, 800}, 0.0, {584 * 16.0 / 9, 688}, {584 * 16.0 / 9, 584}},
         // 0.86 x 250 - 104 = 111: the floor of 160 asks for 264 (284.4 wide,
         // widened to 420), the card stops at 215.
         CardRow{"low_screen_keeps_the_floor_then_clamps", {1280, 250}, 16.0 / 9, {420, 215}, {420, 111}},
         // 0.86 x 400 = 344 wide: the narrowest card is the screen's share.
-        CardRow{"narrow_screen", {400, 800}, 16.0 / 9, {344, 344 / (16.0 / 9) + 104}, {344, 344 / (16.0 / 9)}}),
+        CardRow{"narrow_screen",
+                {400, 800},
+                16.0 / 9,
+                {344, 344 / (16.0 / 9) + 104},
+                {344, 344 / (16.0 / 9)}}),
     RowName());
 
 TEST(MediaAudioCardTest, TheScrubBandGrowsWithAWaveform)

@@ -12,8 +12,7 @@ namespace kestrovale::testing {
 namespace {
 
 class MediaPlayerStateTest : public MediaPlayerStateFixture
-{
-};
+{};
 
 struct ToggleRow {
     const char *name;
@@ -24,8 +23,7 @@ struct ToggleRow {
 };
 
 class MediaPlayerToggleTest : public MediaPlayerStateFixture, public ::testing::WithParamInterface<ToggleRow>
-{
-};
+{};
 
 TEST_P(MediaPlayerToggleTest, PlaysFromTheStartOnlyWhenPausedAtTheEnd)
 {
@@ -41,13 +39,12 @@ TEST_P(MediaPlayerToggleTest, PlaysFromTheStartOnlyWhenPausedAtTheEnd)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, MediaPlayerToggleTest,
-    ::testing::Values(ToggleRow{"paused_at_59_8_of_1_00", 59800ms, false, PlaybackState::ready,
-                                {u"seek 0"_s, u"toggle"_s}},
-                      ToggleRow{"paused_just_outside_the_slack", 59749ms, false, PlaybackState::ready,
-                                {u"toggle"_s}},
-                      ToggleRow{"playing_near_the_end", 59900ms, true, PlaybackState::ready, {u"toggle"_s}},
-                      ToggleRow{"while_loading", 0ms, false, PlaybackState::loading, {}},
-                      ToggleRow{"unplayable", 0ms, false, PlaybackState::poster, {}}),
+    ::testing::Values(
+        ToggleRow{"paused_at_59_8_of_1_00", 59800ms, false, PlaybackState::ready, {u"seek 0"_s, u"toggle"_s}},
+        ToggleRow{"paused_just_outside_the_slack", 59749ms, false, PlaybackState::ready, {u"toggle"_s}},
+        ToggleRow{"playing_near_the_end", 59900ms, true, PlaybackState::ready, {u"toggle"_s}},
+        ToggleRow{"while_loading", 0ms, false, PlaybackState::loading, {}},
+        ToggleRow{"unplayable", 0ms, false, PlaybackState::poster, {}}),
     RowName());
 
 TEST_F(MediaPlayerStateTest, AFastScrubSendsOneSeekAtATimeAndKeepsOnlyTheNewestTarget)
@@ -105,8 +102,7 @@ struct TapRow {
 };
 
 class MediaPlayerStageTapTest : public MediaPlayerStateFixture, public ::testing::WithParamInterface<TapRow>
-{
-};
+{};
 
 TEST_P(MediaPlayerStageTapTest, TwoTapsCloseTogetherSwitchFullScreenAndLeavePlayAlone)
 {
@@ -160,8 +156,7 @@ struct ChromeRow {
 };
 
 class MediaPlayerChromeTest : public MediaPlayerStateFixture, public ::testing::WithParamInterface<ChromeRow>
-{
-};
+{};
 
 TEST_P(MediaPlayerChromeTest, HidesAfterItsDelayOnlyWhilePlayingInFullScreen)
 {
@@ -312,8 +307,7 @@ struct WindowRow {
 };
 
 class MediaPlayerWindowTest : public MediaPlayerStateFixture, public ::testing::WithParamInterface<WindowRow>
-{
-};
+{};
 
 TEST_P(MediaPlayerWindowTest, LeavingGivesTheWindowBackAsItWas)
 {
@@ -332,10 +326,10 @@ TEST_P(MediaPlayerWindowTest, LeavingGivesTheWindowBackAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, MediaPlayerWindowTest,
-    ::testing::Values(WindowRow{"window_in_a_frame", false, false, {u"setFullScreen"_s, u"setFullScreen"_s}, false},
-                      WindowRow{"window_already_full_screen", true, false, {}, true},
-                      WindowRow{"window_that_cannot_answer", true, true, {u"setFullScreen"_s, u"setFullScreen"_s},
-                                false}),
+    ::testing::Values(
+        WindowRow{"window_in_a_frame", false, false, {u"setFullScreen"_s, u"setFullScreen"_s}, false},
+        WindowRow{"window_already_full_screen", true, false, {}, true},
+        WindowRow{"window_that_cannot_answer", true, true, {u"setFullScreen"_s, u"setFullScreen"_s}, false}),
     RowName());
 
 TEST_F(MediaPlayerStateTest, ClosingLeavesFullScreenCancelsTheTimerAndDisposesThePlayer)
