@@ -225,12 +225,13 @@ MediaPlayerModal::MediaPlayerModal(MediaPlayerRequest request, std::function<voi
     m_keys = std::move(services.keys);
     m_buildSurface = std::move(services.backend.buildSurface);
     m_fullScreen = new PlayerFullScreen(services.window, this);
-    m_state = std::make_unique<MediaPlayerState>(MediaPlayerStateInputs{.player = std::move(services.backend.controller),
-                                                                        .sound = m_sound.get(),
-                                                                        .fullScreen = m_fullScreen,
-                                                                        .timers = services.timers,
-                                                                        .clock = services.clock,
-                                                                        .audio = m_request.audio});
+    m_state = std::make_unique<MediaPlayerState>(
+        MediaPlayerStateInputs{.player = std::move(services.backend.controller),
+                               .sound = m_sound.get(),
+                               .fullScreen = m_fullScreen,
+                               .timers = services.timers,
+                               .clock = services.clock,
+                               .audio = m_request.audio});
     build();
     connect(m_state.get(), &MediaPlayerState::changed, this, &MediaPlayerModal::refresh);
     connect(m_state.get(), &MediaPlayerState::closeRequested, this, [this] {
@@ -299,8 +300,8 @@ void MediaPlayerModal::build()
     auto *row = new QHBoxLayout(m_transport);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(6);
-    m_play = new DeskIconButton(u"play"_s, [this] { m_state->toggle(); }, {.tooltip = texts.mediaPlayTip()},
-                                m_transport);
+    m_play = new DeskIconButton(
+        u"play"_s, [this] { m_state->toggle(); }, {.tooltip = texts.mediaPlayTip()}, m_transport);
     m_play->setObjectName(u"media-player-play"_s);
     row->addWidget(m_play);
     const QFont clockFont = DeskType::mono(0, 11.5).font;
@@ -327,8 +328,8 @@ void MediaPlayerModal::build()
         row->addSpacing(4);
         row->addWidget(m_durationClock);
     }
-    m_mute = new DeskIconButton(u"speaker"_s, [this] { m_state->toggleMute(); }, {.tooltip = texts.mediaVolume()},
-                                m_transport);
+    m_mute = new DeskIconButton(
+        u"speaker"_s, [this] { m_state->toggleMute(); }, {.tooltip = texts.mediaVolume()}, m_transport);
     m_mute->setObjectName(u"media-player-mute"_s);
     row->addWidget(m_mute);
     m_volume = new MediaLevelBar([this](double level) { m_state->setVolume(level); }, m_transport);
@@ -338,8 +339,9 @@ void MediaPlayerModal::build()
     m_speed->setToolTip(texts.transportSpeed());
     row->addWidget(m_speed);
     if (!m_request.audio) {
-        m_fullScreenButton = new DeskIconButton(u"expand"_s, [this] { m_state->toggleFullScreen(); },
-                                                {.tooltip = texts.readingFullScreen()}, m_transport);
+        m_fullScreenButton = new DeskIconButton(
+            u"expand"_s, [this] { m_state->toggleFullScreen(); }, {.tooltip = texts.readingFullScreen()},
+            m_transport);
         m_fullScreenButton->setObjectName(u"media-player-fullscreen"_s);
         row->addWidget(m_fullScreenButton);
     }
@@ -408,8 +410,8 @@ QSize MediaPlayerModal::sizeHint() const
         const double height = MediaCardRows::header + band + MediaCardRows::transport;
         return QSize(int(MediaCardRows::audioWidth), int(std::ceil(height)));
     }
-    const MediaVideoCardLayout layout =
-        mediaVideoCardLayout(QSizeF(host), m_state->isClosed() ? std::nullopt : m_state->player().aspectRatio());
+    const MediaVideoCardLayout layout = mediaVideoCardLayout(
+        QSizeF(host), m_state->isClosed() ? std::nullopt : m_state->player().aspectRatio());
     return QSize(int(std::floor(layout.card.width())), int(std::floor(layout.card.height())));
 }
 
@@ -517,8 +519,7 @@ void MediaPlayerModal::applyChrome()
     if (shown == m_chromeShown)
         return;
     m_chromeShown = shown;
-    const double from =
-        static_cast<QGraphicsOpacityEffect *>(m_header->graphicsEffect())->opacity();
+    const double from = static_cast<QGraphicsOpacityEffect *>(m_header->graphicsEffect())->opacity();
     for (MediaChromeBand *band : {m_header, m_transport}) {
         band->setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
         if (shown)
@@ -580,7 +581,8 @@ bool MediaPlayerModal::eventFilter(QObject *watched, QEvent *event)
         if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
             child->installEventFilter(this);
         break;
-    default: break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -17,7 +17,8 @@ class MediaSoundHolder final : public QObject
 public:
     static constexpr const char *name = "kestrovale-media-sound";
 
-    MediaSoundHolder(std::shared_ptr<MediaSound> sound, QObject *parent) : QObject(parent), m_sound(std::move(sound))
+    MediaSoundHolder(std::shared_ptr<MediaSound> sound, QObject *parent)
+        : QObject(parent), m_sound(std::move(sound))
     {
         setObjectName(QString::fromLatin1(name));
     }

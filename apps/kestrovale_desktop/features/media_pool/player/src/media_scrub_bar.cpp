@@ -65,7 +65,8 @@ private:
 
 } // namespace
 
-MediaScrubBar::MediaScrubBar(Callbacks callbacks, QWidget *parent) : QWidget(parent), m_callbacks(std::move(callbacks))
+MediaScrubBar::MediaScrubBar(Callbacks callbacks, QWidget *parent)
+    : QWidget(parent), m_callbacks(std::move(callbacks))
 {
     setObjectName(QStringLiteral("media-player-scrub"));
     setMouseTracking(true);
@@ -238,7 +239,8 @@ void MediaScrubBar::paintEvent(QPaintEvent *)
     if (m_peaks && !m_peaks->isEmpty()) {
         for (const MediaWaveBar &bar : mediaWaveBars(w, h, *m_peaks, shown)) {
             painter.setBrush(QColor::fromRgba(bar.played ? played : wave));
-            painter.drawRoundedRect(QRectF(bar.x, h / 2 - bar.halfHeight, 2.5, bar.halfHeight * 2), 1.25, 1.25);
+            painter.drawRoundedRect(QRectF(bar.x, h / 2 - bar.halfHeight, 2.5, bar.halfHeight * 2), 1.25,
+                                    1.25);
         }
         painter.setBrush(QColor::fromRgba(played));
         painter.drawRect(QRectF(w * shown - 0.75, 0, 1.5, h));

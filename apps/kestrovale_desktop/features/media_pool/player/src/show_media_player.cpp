@@ -24,7 +24,8 @@ QCoro::Task<void> showMediaPlayer(QWidget *context, MediaPlayerRequest request)
     DeskModalOverlay *overlay = showDeskModal<Closed>(
         context,
         [&](const DeskModalRoute<Closed> &route) -> QWidget * {
-            *modal = new MediaPlayerModal(std::move(request), [route] { route.dismiss(); }, deskModalHost(context));
+            *modal = new MediaPlayerModal(
+                std::move(request), [route] { route.dismiss(); }, deskModalHost(context));
             return modal->data();
         },
         [closed, modal](std::optional<Closed>) {

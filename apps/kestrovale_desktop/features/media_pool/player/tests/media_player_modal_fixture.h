@@ -57,7 +57,8 @@ public:
     void open(MediaPlayerRequest request)
     {
         delete modal;
-        modal = new MediaPlayerModal(std::move(request), [this] { ++closes; }, &window);
+        modal = new MediaPlayerModal(
+            std::move(request), [this] { ++closes; }, &window);
         modal->resize(modal->sizeHint());
         modal->show();
         modal->setFocus();

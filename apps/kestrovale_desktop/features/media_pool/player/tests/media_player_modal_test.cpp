@@ -63,7 +63,8 @@ TEST_F(MediaPlayerModalTest, TheVolumeBarIsASliderInPerCent)
 {
     openVideo();
     modal->state().setVolume(0.42);
-    QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(find<MediaLevelBar>(u"media-player-volume"_s));
+    QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(
+        find<MediaLevelBar>(u"media-player-volume"_s));
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->role(), QAccessible::Slider);
     EXPECT_EQ(slider->text(QAccessible::Value), u"42%"_s);
@@ -192,7 +193,11 @@ TEST_F(MediaPlayerModalTest, TheAudioCardGrowsForItsWaveform)
         int height;
     } rows[] = {
         {"without_a_loader", {}, 48 + 36 + 56},
-        {"with_levels", [](QString) { return peaksOf(QList<double>{0.2, 0.4}); }, 48 + 104 + 56},
+        {"with_levels",
+         [](QString) {
+             return peaksOf(QList<double>{0.2, 0.4});
+         },
+         48 + 104 + 56},
         {"with_no_levels", [](QString) { return peaksOf(QList<double>{}); }, 48 + 36 + 56},
         {"with_nothing", [](QString) { return peaksOf(std::nullopt); }, 48 + 36 + 56},
         {"with_a_failure", [](QString) { return failingPeaks(); }, 48 + 36 + 56},
