@@ -55,9 +55,10 @@ public:
         DeskThemeScope::install(&window, DeskColors::forWindow(true, std::nullopt));
         l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"en"));
         window.resize(1280, 800);
-        engine = std::make_unique<AppEngine>(
-            EngineInit{.endpoint = host.engineEnd(), .plugins = {.windowManager = &windowManager}, .window = &window},
-            std::make_shared<EngineScope>(), backend);
+        engine = std::make_unique<AppEngine>(EngineInit{.endpoint = host.engineEnd(),
+                                                        .plugins = {.windowManager = &windowManager},
+                                                        .window = &window},
+                                             std::make_shared<EngineScope>(), backend);
         window.show();
     }
 
@@ -65,8 +66,8 @@ public:
 
     static MediaPlayerBackend silentPlayer()
     {
-        std::unique_ptr<DesktopPlaybackController> player =
-            createDesktopVideoPlayer(false, true, DesktopPlaybackSettings{.audioOutput = u"null"_s});
+        std::unique_ptr<DesktopPlaybackController> player = createDesktopVideoPlayer(
+            false, true, DesktopPlaybackSettings{.audioOutput = u"null"_s});
         QPointer<DesktopPlaybackController> view(player.get());
         return {std::move(player), [view](QWidget *parent) -> QWidget * {
                     return view ? view->buildSurface(parent) : new QWidget(parent);
@@ -78,18 +79,19 @@ TEST_F(ShowMediaPlayerTest, EndsWhenTheCardClosesAndGivesTheWindowBack)
 {
     QPointer<FakeVideoPlaybackController> player;
     const auto ended = std::make_shared<bool>(false);
-    auto running = keep(showMediaPlayer(&window, MediaPlayerRequest{.path = u"/media/clip.mp4"_s,
-                                                                     .title = u"clip"_s,
-                                                                     .services = {.makePlayer =
-                                                                                      [&] {
-                                                                                          auto made = std::make_unique<
-                                                                                              FakeVideoPlaybackController>();
-                                                                                          made->setDuration(60s);
-                                                                                          player = made.get();
-                                                                                          return MediaPlayerBackend{
-                                                                                              std::move(made), {}};
-                                                                                      }}}),
-                        ended);
+    auto running = keep(
+        showMediaPlayer(&window,
+                        MediaPlayerRequest{
+                            .path = u"/media/clip.mp4"_s,
+                            .title = u"clip"_s,
+                            .services = {.makePlayer =
+                                             [&] {
+                                                 auto made = std::make_unique<FakeVideoPlaybackController>();
+                                                 made->setDuration(60s);
+                                                 player = made.get();
+                                                 return MediaPlayerBackend{std::move(made), {}};
+                                             }}}),
+        ended);
     MediaPlayerModal *modal = shownModal();
     ASSERT_NE(modal, nullptr);
     ASSERT_TRUE(waitUntil([&] { return modal->hasFocus(); }));
@@ -112,14 +114,16 @@ TEST_F(ShowMediaPlayerTest, EndsWhenTheCardClosesAndGivesTheWindowBack)
 TEST_F(ShowMediaPlayerTest, AClipMadeNowBecomesReadyInTheCard)
 {
     const QString clip = folder.filePath(u"clip.mp4"_s);
-    makeMedia(lavfiInput("testsrc=size=320x180:rate=25:duration=2") + lavfiInput("sine=frequency=440:duration=2")
+    makeMedia(lavfiInput("testsrc=size=320x180:rate=25:duration=2")
+                  + lavfiInput("sine=frequency=440:duration=2")
                   + QStringList{u"-c:v"_s, u"libx264"_s, u"-pix_fmt"_s, u"yuv420p"_s, u"-c:a"_s, u"aac"_s,
                                 u"-shortest"_s},
               clip);
     const auto ended = std::make_shared<bool>(false);
-    auto running = keep(showMediaPlayer(&window, MediaPlayerRequest{.path = clip,
-                                                                     .title = u"clip"_s,
-                                                                     .services = {.makePlayer = &silentPlayer}}),
+    auto running = keep(showMediaPlayer(&window,
+                                        MediaPlayerRequest{.path = clip,
+                                                           .title = u"clip"_s,
+                                                           .services = {.makePlayer = &silentPlayer}}),
                         ended);
     MediaPlayerModal *modal = shownModal();
     ASSERT_NE(modal, nullptr);
@@ -142,9 +146,10 @@ TEST_F(ShowMediaPlayerTest, ATextFileNamedAsAVideoShowsTheMessage)
         file.write("These are notes, not a video.\n");
     }
     const auto ended = std::make_shared<bool>(false);
-    auto running = keep(showMediaPlayer(&window, MediaPlayerRequest{.path = fake,
-                                                                     .title = u"notes"_s,
-                                                                     .services = {.makePlayer = &silentPlayer}}),
+    auto running = keep(showMediaPlayer(&window,
+                                        MediaPlayerRequest{.path = fake,
+                                                           .title = u"notes"_s,
+                                                           .services = {.makePlayer = &silentPlayer}}),
                         ended);
     MediaPlayerModal *modal = shownModal();
     ASSERT_NE(modal, nullptr);
