@@ -75,8 +75,8 @@ bool pumpUntil(const std::function<bool()> &done, int ms = 20000)
 
 MediaPlayerBackend silentPlayer()
 {
-    std::unique_ptr<DesktopPlaybackController> player =
-        createDesktopVideoPlayer(false, true, DesktopPlaybackSettings{.audioOutput = u"null"_s});
+    std::unique_ptr<DesktopPlaybackController> player = createDesktopVideoPlayer(
+        false, true, DesktopPlaybackSettings{.audioOutput = u"null"_s});
     QPointer<DesktopPlaybackController> view(player.get());
     return {std::move(player), [view](QWidget *parent) -> QWidget * {
                 return view ? view->buildSurface(parent) : new QWidget(parent);
@@ -105,15 +105,14 @@ bool shoot(View view, bool dark, const QString &media, const QString &file)
         [&](const DeskModalRoute<bool> &route) -> QWidget * {
             QWidget *host = deskModalHost(over.get());
             modal = new MediaPlayerModal(
-                MediaPlayerRequest{.audio = audio,
-                                   .path = media + (audio ? u"/memo.m4a"_s : u"/take.mp4"_s),
-                                   .title = audio ? u"Voice memo"_s : u"Take 1 — rehearsal in the main hall"_s,
-                                   .loadWaveform = audio ? speechLevels : nullptr,
-                                   .onReveal = [] {},
-                                   .services = {.makePlayer = silentPlayer,
-                                                .timers = clock,
-                                                .clock = clock,
-                                                .window = nullptr}},
+                MediaPlayerRequest{
+                    .audio = audio,
+                    .path = media + (audio ? u"/memo.m4a"_s : u"/take.mp4"_s),
+                    .title = audio ? u"Voice memo"_s : u"Take 1 — rehearsal in the main hall"_s,
+                    .loadWaveform = audio ? speechLevels : nullptr,
+                    .onReveal = [] {},
+                    .services
+                    = {.makePlayer = silentPlayer, .timers = clock, .clock = clock, .window = nullptr}},
                 [route] { route.dismiss(); }, host);
             return modal.data();
         },
@@ -154,7 +153,8 @@ int main(int argc, char **argv)
         folder = QDir::currentPath();
     QDir().mkpath(folder);
     QTemporaryDir media;
-    makeMedia(lavfiInput("testsrc2=size=1280x720:rate=25:duration=4") + lavfiInput("sine=frequency=440:duration=4")
+    makeMedia(lavfiInput("testsrc2=size=1280x720:rate=25:duration=4")
+                  + lavfiInput("sine=frequency=440:duration=4")
                   + QStringList{u"-c:v"_s, u"libx264"_s, u"-pix_fmt"_s, u"yuv420p"_s, u"-c:a"_s, u"aac"_s,
                                 u"-shortest"_s},
               media.filePath(u"take.mp4"_s));
@@ -168,7 +168,8 @@ int main(int argc, char **argv)
     int status = 0;
     for (const auto &[view, name] : views) {
         for (const bool dark : {false, true}) {
-            const QString file = folder + u"/media-player-"_s + name + (dark ? u"-dark.png"_s : u"-light.png"_s);
+            const QString file = folder + u"/media-player-"_s + name
+                + (dark ? u"-dark.png"_s : u"-light.png"_s);
             if (!shoot(view, dark, media.path(), file))
                 status = 1;
         }

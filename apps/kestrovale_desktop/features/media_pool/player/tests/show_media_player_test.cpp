@@ -111,6 +111,51 @@ TEST_F(ShowMediaPlayerTest, EndsWhenTheCardClosesAndGivesTheWindowBack)
     EXPECT_EQ(backend->value(u"desk.media.volume"_s), std::optional<PreferenceValue>(0.9));
 }
 
+TEST_F(ShowMediaPlayerTest, AClickOnTheBarrierClosesItInFullScreenToo)
+{
+    QPointer<FakeVideoPlaybackController> player;
+    const auto ended = std::make_shared<bool>(false);
+    MediaPlayerServices services{.makePlayer = [&] {
+        auto made = std::make_unique<FakeVideoPlaybackController>();
+        player = made.get();
+        return MediaPlayerBackend{std::move(made), {}};
+    }};
+    auto running = keep(showMediaPlayer(&window,
+                                        MediaPlayerRequest{.path = u"/media/clip.mp4"_s,
+                                                           .services = std::move(services)}),
+                        ended);
+    MediaPlayerModal *modal = shownModal();
+    ASSERT_NE(modal, nullptr);
+    auto *overlay = window.findChild<DeskModalOverlay *>();
+    ASSERT_NE(overlay, nullptr);
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_TRUE(waitUntil([&] { return *ended; }));
+    EXPECT_TRUE(player.isNull());
+}
+
+TEST_F(ShowMediaPlayerTest, EachEngineReadsTheSoundOnceAndKeepsIt)
+{
+    const auto stored = backend->apply({{u"desk.media.volume"_s, PreferenceValue(0.25)}});
+    const std::shared_ptr<MediaSound> sound = engineMediaSound(*engine);
+    EXPECT_EQ(engineMediaSound(*engine), sound);
+    EXPECT_DOUBLE_EQ(sound->volume(), 0.25);
+
+    QWidget second;
+    FakeHost secondHost;
+    AppEngine other(EngineInit{.endpoint = secondHost.engineEnd(), .window = &second},
+                    std::make_shared<EngineScope>(), backend);
+    const std::shared_ptr<MediaSound> otherSound = engineMediaSound(other);
+    EXPECT_NE(otherSound, sound);
+    EXPECT_DOUBLE_EQ(otherSound->volume(), 0.25);
+    EXPECT_FALSE(otherSound->muted());
+
+    // The file is the process's, the values read are each engine's.
+    sound->save(true, 0.6);
+    EXPECT_DOUBLE_EQ(otherSound->volume(), 0.25);
+    EXPECT_FALSE(otherSound->muted());
+    EXPECT_EQ(backend->value(u"desk.media.muted"_s), std::optional<PreferenceValue>(true));
+}
+
 TEST_F(ShowMediaPlayerTest, AClipMadeNowBecomesReadyInTheCard)
 {
     const QString clip = folder.filePath(u"clip.mp4"_s);
