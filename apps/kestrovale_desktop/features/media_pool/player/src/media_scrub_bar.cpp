@@ -41,6 +41,7 @@ public:
         if (text == m_text)
             return;
         m_text = text;
+        setAccessibleName(text);
         update();
     }
     QString text() const { return m_text; }

@@ -8,6 +8,7 @@
 #include "kestrovale/media_pool/player_full_screen.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QVariantAnimation>
@@ -120,6 +121,31 @@ TEST_F(MediaPlayerModalTest, ScrubbingWithThePointerShowsTheTarget)
 
     EXPECT_EQ(player->calls(), (QStringList{u"pause"_s, u"seek 30000000"_s, u"seek 60000000"_s, u"play"_s}));
     EXPECT_FALSE(modal->state().isScrubbing());
+}
+
+TEST_F(MediaPlayerModalTest, TheTimeBubbleFollowsThePointerAndStaysOnTheBar)
+{
+    openVideo();
+    auto *scrub = find<MediaScrubBar>(u"media-player-scrub"_s);
+    scrub->resize(400, scrub->height());
+    const QPoint barOrigin = scrub->mapTo(modal, QPoint(0, 0));
+    const struct {
+        int x;
+        int left;
+        const char *time;
+    } rows[] = {{100, 100 - 26, "0:30"}, {10, 0, "0:03"}, {399, 400 - 52, "1:59"}};
+    for (const auto &row : rows) {
+        QTest::mouseMove(scrub, QPoint(row.x, scrub->height() / 2));
+        QWidget *bubble = scrub->timeBubble();
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_TRUE(bubble->isVisible()) << row.x;
+        EXPECT_EQ(bubble->objectName(), u"media-scrub-time"_s);
+        EXPECT_EQ(bubble->pos(), barOrigin + QPoint(row.left, -24)) << row.x;
+        EXPECT_EQ(bubble->accessibleName(), QString::fromUtf8(row.time)) << row.x;
+    }
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(scrub, &leave);
+    EXPECT_FALSE(scrub->timeBubble()->isVisible());
 }
 
 TEST_F(MediaPlayerModalTest, TheChromeFadesOutWhilePlayingInFullScreen)
