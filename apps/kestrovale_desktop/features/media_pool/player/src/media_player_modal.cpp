@@ -119,7 +119,7 @@ public:
     QWidget *surface() const { return m_surface; }
     QWidget *message() const { return m_message; }
 
-    void show(PlaybackState state, double aspect)
+    void showPlayback(PlaybackState state, double aspect)
     {
         m_state = state;
         m_aspect = aspect;
@@ -490,7 +490,7 @@ void MediaPlayerModal::refresh()
     if (m_fullScreenButton)
         m_fullScreenButton->setIcon(over ? u"collapse"_s : u"expand"_s);
     if (m_stage)
-        m_stage->show(m_state->player().state(), mediaStageAspect(m_state->player().aspectRatio()));
+        m_stage->showPlayback(m_state->player().state(), mediaStageAspect(m_state->player().aspectRatio()));
 
     const QSize wanted = sizeHint();
     if (over != m_laidOutFullScreen || wanted != size()) {
