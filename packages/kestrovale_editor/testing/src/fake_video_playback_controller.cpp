@@ -42,7 +42,10 @@ QCoro::Task<void> FakeVideoPlaybackController::seekTo(std::chrono::microseconds 
 {
     m_calls << QStringLiteral("seek %1").arg(position.count());
     m_position = position;
-    co_return;
+    if (const auto hold = m_seekHold) {
+        auto waiting = hold->wait();
+        co_await waiting;
+    }
 }
 
 QCoro::Task<void> FakeVideoPlaybackController::setPlaybackSpeed(double rate)
@@ -81,6 +84,18 @@ void FakeVideoPlaybackController::holdOpen()
 void FakeVideoPlaybackController::releaseOpen()
 {
     if (const auto hold = std::exchange(m_openHold, {}))
+        hold->complete(true);
+}
+
+void FakeVideoPlaybackController::holdSeeks()
+{
+    if (!m_seekHold)
+        m_seekHold = InlineOneShot<bool>::make();
+}
+
+void FakeVideoPlaybackController::releaseSeeks()
+{
+    if (const auto hold = std::exchange(m_seekHold, {}))
         hold->complete(true);
 }
 

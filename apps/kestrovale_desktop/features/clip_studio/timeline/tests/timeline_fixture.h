@@ -8,6 +8,7 @@
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/editor/testing/fake_video_pipeline.h"
 #include "kestrovale/editor/testing/fake_video_playback_controller.h"
+#include "kestrovale/editor/testing/probed_video.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "timeline_track.h"
 
@@ -25,25 +26,6 @@ namespace kestrovale::testing {
 inline std::chrono::microseconds ms(qint64 milliseconds)
 {
     return std::chrono::milliseconds(milliseconds);
-}
-
-/// A probed video of the given length.
-inline MediaSource videoOf(const QString &id, qint64 durationMs, std::optional<TimeRange> trim = {})
-{
-    MediaSource source;
-    source.id = id;
-    source.path = QStringLiteral("/media/") + id + QStringLiteral(".mp4");
-    source.kind = MediaKind::video;
-    VideoMetadata facts;
-    facts.duration = ms(durationMs);
-    facts.hasVideo = true;
-    facts.hasAudio = true;
-    facts.width = 1280;
-    facts.height = 720;
-    facts.fps = 25;
-    source.metadata = facts;
-    source.trim = trim;
-    return source;
 }
 
 /// A timeline over a controller on a scripted pipeline and scripted

@@ -75,7 +75,7 @@ protected:
 
 TEST_F(TimelineTrackTest, APressInAMarginScrubsToTheStartOrTheEnd)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000)}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000)}), u"a"_s);
     click(110);
     EXPECT_EQ(controller->playhead(), 5'000ms);
     click(4);
@@ -87,14 +87,14 @@ TEST_F(TimelineTrackTest, APressInAMarginScrubsToTheStartOrTheEnd)
 TEST_F(TimelineTrackTest, APressScrubsToTheNearestWholeMillisecond)
 {
     // 10.7 s over 200 px: 53.5 ms a pixel, so x 11 is 53.5 ms.
-    open(projectOf({videoOf(u"a"_s, 10'700)}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'700)}), u"a"_s);
     click(11);
     EXPECT_EQ(controller->playhead(), 54ms);
 }
 
 TEST_F(TimelineTrackTest, APressHeldStillScrubsBeforeItIsReleasedAndOnlyOnce)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000)}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000)}), u"a"_s);
     press(110);
     clock->advance(TimelineTrack::pressDelay - 1ms);
     EXPECT_EQ(controller->playhead(), 0ms);
@@ -109,7 +109,7 @@ TEST_F(TimelineTrackTest, APressHeldStillScrubsBeforeItIsReleasedAndOnlyOnce)
 
 TEST_F(TimelineTrackTest, AHeldPressThatThenDragsMovesWhatItGrabbed)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);
     press(50);
     clock->advance(TimelineTrack::pressDelay);
     settle();
@@ -122,7 +122,7 @@ TEST_F(TimelineTrackTest, AHeldPressThatThenDragsMovesWhatItGrabbed)
 
 TEST_F(TimelineTrackTest, ADragBeforeThePressDelayNeverScrubsAtThePress)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);
     press(172);
     moveTo(150);
     clock->advance(TimelineTrack::pressDelay * 3);
@@ -133,7 +133,7 @@ TEST_F(TimelineTrackTest, ADragBeforeThePressDelayNeverScrubsAtThePress)
 
 TEST_F(TimelineTrackTest, ADragFromTheOutHandlePastTheInPointMovesOnlyTheOutPoint)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);
     click(110);
     ASSERT_EQ(controller->trimRange(), (TimeRange{2'000ms, 8'000ms}));
     press(172);
@@ -150,7 +150,7 @@ TEST_F(TimelineTrackTest, ADragFromTheOutHandlePastTheInPointMovesOnlyTheOutPoin
 
 TEST_F(TimelineTrackTest, ADragFromTheInHandleMovesTheInPointAndOneElsewhereTheplayhead)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);
     press(45, 10); // in the ruler's rows: the height plays no part
     moveTo(70, 12);
     release(70, 12);
@@ -166,7 +166,7 @@ TEST_F(TimelineTrackTest, ADragFromTheInHandleMovesTheInPointAndOneElsewhereThep
 
 TEST_F(TimelineTrackTest, AVerticalDragDoesNothing)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);
     press(50, 30);
     moveTo(52, 120);
     release(52, 120);
@@ -176,7 +176,7 @@ TEST_F(TimelineTrackTest, AVerticalDragDoesNothing)
 
 TEST_F(TimelineTrackTest, CtrlWheelKeepsTheTimeUnderThePointer)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000)}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000)}), u"a"_s);
     // Up zooms in, down zooms out, each about the pointer.
     struct Turn {
         double x;
@@ -202,7 +202,7 @@ TEST_F(TimelineTrackTest, CtrlWheelKeepsTheTimeUnderThePointer)
 
 TEST_F(TimelineTrackTest, APinchZoomsAboutThePointer)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000)}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000)}), u"a"_s);
     const double under = track()->contentGeometry().msForX(160);
     pinch(160, 0.5);
     EXPECT_DOUBLE_EQ(controller->zoom(), 1.5);
@@ -211,7 +211,7 @@ TEST_F(TimelineTrackTest, APinchZoomsAboutThePointer)
 
 TEST_F(TimelineTrackTest, KeyboardZoomKeepsThePlayheadInPlace)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000)}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000)}), u"a"_s);
     click(150); // 7 s
     ASSERT_EQ(controller->playhead(), 7'000ms);
     for (int step = 0; step < 4; ++step) {
@@ -230,7 +230,7 @@ TEST_F(TimelineTrackTest, KeyboardZoomKeepsThePlayheadInPlace)
 
 TEST_F(TimelineTrackTest, KeyboardZoomBringsAnUnseenPlayheadToTheNearerEdge)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000)}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000)}), u"a"_s);
     controller->setZoom(4);
     settle();
     click(30);                     // 0.25 s at zoom 4 and no scroll
@@ -243,7 +243,7 @@ TEST_F(TimelineTrackTest, KeyboardZoomBringsAnUnseenPlayheadToTheNearerEdge)
 
 TEST_F(TimelineTrackTest, CtrlWheelUpAtTheLargestZoomChangesNothing)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000)}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000)}), u"a"_s);
     controller->setZoom(16);
     settle();
     wheel(100, QPoint(0, -400));
@@ -259,7 +259,7 @@ TEST_F(TimelineTrackTest, CtrlWheelUpAtTheLargestZoomChangesNothing)
 
 TEST_F(TimelineTrackTest, TheWheelPansByTheHorizontalDeltaWhenThereIsOne)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000)}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000)}), u"a"_s);
     controller->setZoom(4);
     settle();
     wheel(100, QPoint(0, -240));
@@ -275,7 +275,7 @@ TEST_F(TimelineTrackTest, TheWheelPansByTheHorizontalDeltaWhenThereIsOne)
 
 TEST_F(TimelineTrackTest, AnotherSourceScrollsBackToTheStart)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000), videoOf(u"b"_s, 20'000)}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000), probedVideo(u"b"_s, 20'000)}), u"a"_s);
     controller->setZoom(4);
     settle();
     wheel(100, QPoint(0, -600));
@@ -286,7 +286,7 @@ TEST_F(TimelineTrackTest, AnotherSourceScrollsBackToTheStart)
 
 TEST_F(TimelineTrackTest, CueChipsStandOnTheTimeAxisAndAnEmptyCueIsTenPixelsWide)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000)},
+    open(projectOf({probedVideo(u"a"_s, 10'000)},
                    {CaptionCue(TimeRange{1'000ms, 3'000ms}, u"Hello"_s),
                     CaptionCue(TimeRange{5'000ms, 5'000ms}, {})}),
          u"a"_s);
@@ -306,7 +306,7 @@ TEST_F(TimelineTrackTest, CueChipsStandOnTheTimeAxisAndAnEmptyCueIsTenPixelsWide
 
 TEST_F(TimelineTrackTest, ATrimOverTheWholeSourceShowsHandlesButNoShading)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000)}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000)}), u"a"_s);
     ASSERT_TRUE(controller->trimRange().has_value());
     ASSERT_FALSE(controller->hasTrim());
     auto *in = find<Handle>(u"timelineInHandle"_s);
@@ -324,7 +324,7 @@ TEST_F(TimelineTrackTest, ATrimOverTheWholeSourceShowsHandlesButNoShading)
 
 TEST_F(TimelineTrackTest, TheSnapButtonAsksForTheOppositeOfTheProjectsFlag)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000)}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000)}), u"a"_s);
     auto *snap = find<DeskIconButton>(u"timelineSnap"_s);
     ASSERT_TRUE(snap);
     ASSERT_TRUE(controller->project().snapToClips);
@@ -340,7 +340,7 @@ TEST_F(TimelineTrackTest, TheSnapButtonAsksForTheOppositeOfTheProjectsFlag)
 TEST_F(TimelineTrackTest, EqualCuesAreActiveOnlyAtTheFirst)
 {
     const CaptionCue cue(TimeRange{1'000ms, 3'000ms}, u"Twice"_s);
-    open(projectOf({videoOf(u"a"_s, 10'000)}, {cue, cue}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000)}, {cue, cue}), u"a"_s);
     click(50);
     EXPECT_TRUE(find<CueChip>(u"timelineCue0"_s)->isActive());
     EXPECT_FALSE(find<CueChip>(u"timelineCue1"_s)->isActive());
@@ -348,7 +348,7 @@ TEST_F(TimelineTrackTest, EqualCuesAreActiveOnlyAtTheFirst)
 
 TEST_F(TimelineTrackTest, TheHeaderShowsThePlayheadAndInSequenceModeTheSequencesLength)
 {
-    open(projectOf({videoOf(u"a"_s, 80'000)}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 80'000)}), u"a"_s);
     auto *header = find<TimelineHeader>(u"timelineHeader"_s);
     click(160); // 60 s
     EXPECT_EQ(header->state().playhead, u"1:00"_s);
@@ -356,7 +356,7 @@ TEST_F(TimelineTrackTest, TheHeaderShowsThePlayheadAndInSequenceModeTheSequences
     EXPECT_EQ(timeline->height(), Timeline::singleHeight);
     EXPECT_FALSE(find<QWidget>(u"timelineSequence"_s)->isVisible());
 
-    open(projectOf({videoOf(u"a"_s, 10'000), videoOf(u"b"_s, 4'000)}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000), probedVideo(u"b"_s, 4'000)}), u"a"_s);
     header = find<TimelineHeader>(u"timelineHeader"_s);
     EXPECT_EQ(header->state().sequenceDuration, u"0:14"_s);
     EXPECT_EQ(timeline->height(), Timeline::sequenceHeight);
@@ -365,7 +365,7 @@ TEST_F(TimelineTrackTest, TheHeaderShowsThePlayheadAndInSequenceModeTheSequences
 
 TEST_F(TimelineTrackTest, ABandMadeOutsideAWindowLaysItselfOutOnceShownInOne)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000, TimeRange{2'000ms, 8'000ms})}), u"a"_s);
     auto loose = std::make_unique<Timeline>(*controller);
     loose->setParent(&window);
     loose->setGeometry(0, 0, 120 + viewportWidth, Timeline::singleHeight);
@@ -379,7 +379,7 @@ TEST_F(TimelineTrackTest, ABandMadeOutsideAWindowLaysItselfOutOnceShownInOne)
 
 TEST_F(TimelineTrackTest, ANewPaletteRecoloursTheHandlesAndThePlayhead)
 {
-    open(projectOf({videoOf(u"a"_s, 10'000)}), u"a"_s);
+    open(projectOf({probedVideo(u"a"_s, 10'000)}), u"a"_s);
     DeskThemeScope::of(&window)->setColors(DeskColors::forWindow(true, 0xFFFF375F));
     EXPECT_EQ(find<Handle>(u"timelineInHandle"_s)->color(), 0xFFFF375Fu);
     EXPECT_EQ(find<PlayheadMarker>(u"timelinePlayhead"_s)->color(), 0xFFFF375Fu);

@@ -37,9 +37,9 @@ protected:
 
 TEST_F(ClipWaveformTest, OnlyTheAnswerToTheLatestTrimIsShown)
 {
-    cell = std::make_unique<sequence::ClipWaveform>(pipeline, clipOf(u"a"_s, 1000));
-    cell->setClip(clipOf(u"a"_s, 1000, TimeRange{0ms, 500ms}));
-    cell->setClip(clipOf(u"a"_s, 1000, TimeRange{500ms, 1000ms}));
+    cell = std::make_unique<sequence::ClipWaveform>(pipeline, probedVideo(u"a"_s, 1000));
+    cell->setClip(probedVideo(u"a"_s, 1000, TimeRange{0ms, 500ms}));
+    cell->setClip(probedVideo(u"a"_s, 1000, TimeRange{500ms, 1000ms}));
     ASSERT_EQ(pipeline->cellRequests().size(), 3);
     for (const auto &request : pipeline->cellRequests())
         EXPECT_EQ(request.path, u"/media/a.mp4"_s);
@@ -58,34 +58,34 @@ TEST_F(ClipWaveformTest, OnlyTheAnswerToTheLatestTrimIsShown)
 
 TEST_F(ClipWaveformTest, TheLevelsAreFetchedAgainOnlyForAnotherPathOrTrim)
 {
-    cell = std::make_unique<sequence::ClipWaveform>(pipeline, clipOf(u"a"_s, 1000));
-    MediaSource renamed = clipOf(u"a"_s, 1000);
+    cell = std::make_unique<sequence::ClipWaveform>(pipeline, probedVideo(u"a"_s, 1000));
+    MediaSource renamed = probedVideo(u"a"_s, 1000);
     renamed.displayName = u"Take two"_s;
     cell->setClip(renamed);
     EXPECT_EQ(pipeline->cellRequests().size(), 1);
 
-    cell->setClip(clipOf(u"b"_s, 1000));
+    cell->setClip(probedVideo(u"b"_s, 1000));
     ASSERT_EQ(pipeline->cellRequests().size(), 2);
     EXPECT_EQ(pipeline->cellRequests()[1].path, u"/media/b.mp4"_s);
 }
 
 TEST_F(ClipWaveformTest, AFailedLoadKeepsWhatWasShown)
 {
-    cell = std::make_unique<sequence::ClipWaveform>(pipeline, clipOf(u"a"_s, 1000));
+    cell = std::make_unique<sequence::ClipWaveform>(pipeline, probedVideo(u"a"_s, 1000));
     pipeline->answer(0, levels({1, 2}));
     const auto shown = cell->shown();
     ASSERT_NE(shown, nullptr);
 
-    cell->setClip(clipOf(u"a"_s, 1000, TimeRange{0ms, 500ms}));
+    cell->setClip(probedVideo(u"a"_s, 1000, TimeRange{0ms, 500ms}));
     pipeline->answer(1, VideoPipelineFailure(VideoPipelineException{u"decode"_s, u"no audio"_s}));
     EXPECT_EQ(cell->shown(), shown);
 
-    cell->setClip(clipOf(u"a"_s, 1000, TimeRange{0ms, 250ms}));
+    cell->setClip(probedVideo(u"a"_s, 1000, TimeRange{0ms, 250ms}));
     pipeline->answer(2, VideoPipelineFailure(PassThroughFault{u"bad level"_s}));
     EXPECT_EQ(cell->shown(), shown);
 
     // A file without sound shows the empty look.
-    cell->setClip(clipOf(u"a"_s, 1000));
+    cell->setClip(probedVideo(u"a"_s, 1000));
     pipeline->answer(3, AudioWaveformData{});
     ASSERT_NE(cell->shown(), nullptr);
     EXPECT_TRUE(cell->shown()->channels.isEmpty());
@@ -93,7 +93,7 @@ TEST_F(ClipWaveformTest, AFailedLoadKeepsWhatWasShown)
 
 TEST_F(ClipWaveformTest, AnAnswerAfterTheCellHasGoneIsDropped)
 {
-    cell = std::make_unique<sequence::ClipWaveform>(pipeline, clipOf(u"a"_s, 1000));
+    cell = std::make_unique<sequence::ClipWaveform>(pipeline, probedVideo(u"a"_s, 1000));
     cell.reset();
     pipeline->answer(0, levels(eightLevels));
     EXPECT_EQ(pipeline->cellRequests().size(), 1);
@@ -101,7 +101,7 @@ TEST_F(ClipWaveformTest, AnAnswerAfterTheCellHasGoneIsDropped)
 
 TEST_F(ClipWaveformTest, ATrimChangeOfAClipReloadsItsCellInTheStrip)
 {
-    make({clipOf(u"a"_s, 1000), clipOf(u"b"_s, 1000)});
+    make({probedVideo(u"a"_s, 1000), probedVideo(u"b"_s, 1000)});
     ASSERT_EQ(pipeline->cellRequests().size(), 2);
     nextPlayerDuration = ms(1000);
     QCoro::waitFor(controller->select(u"a"_s));

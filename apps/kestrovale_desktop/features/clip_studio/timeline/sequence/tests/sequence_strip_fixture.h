@@ -8,6 +8,7 @@
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/editor/testing/fake_video_playback_controller.h"
+#include "kestrovale/editor/testing/probed_video.h"
 
 #include <gtest/gtest.h>
 
@@ -91,25 +92,6 @@ public:
 
     QList<Request> requests;
 };
-
-/// A video clip of the given length, probed, at /media/<id>.mp4.
-inline MediaSource clipOf(const QString &id, qint64 durationMs, std::optional<TimeRange> trim = {})
-{
-    MediaSource source;
-    source.id = id;
-    source.path = QStringLiteral("/media/") + id + QStringLiteral(".mp4");
-    source.kind = MediaKind::video;
-    VideoMetadata facts;
-    facts.duration = ms(durationMs);
-    facts.hasVideo = true;
-    facts.hasAudio = true;
-    facts.width = 1280;
-    facts.height = 720;
-    facts.fps = 25;
-    source.metadata = facts;
-    source.trim = trim;
-    return source;
-}
 
 /// A sequence strip on an offscreen desk window over a real controller with
 /// scripted players and a held pipeline, in virtual time.

@@ -82,7 +82,7 @@ protected:
 
 TEST_F(StripTest, CellsShareTheWidthByClipLengthWithTheShortestCellFloor)
 {
-    make({clipOf(u"a"_s, 100), clipOf(u"b"_s, 10'000)}, {}, 1020);
+    make({probedVideo(u"a"_s, 100), probedVideo(u"b"_s, 10'000)}, {}, 1020);
     const auto found = blocks();
     ASSERT_EQ(found.size(), 2);
     EXPECT_EQ(found[0]->geometry(), QRect(0, 14, 20, 48));
@@ -97,7 +97,7 @@ TEST_F(StripTest, CellsShareTheWidthByClipLengthWithTheShortestCellFloor)
 
 TEST_F(StripTest, ABlockShowsItsClipsFramesAndOutlinesTheActiveClip)
 {
-    make({clipOf(u"a"_s, 1000), clipOf(u"b"_s, 2000, TimeRange{ms(500), ms(1500)})});
+    make({probedVideo(u"a"_s, 1000), probedVideo(u"b"_s, 2000, TimeRange{ms(500), ms(1500)})});
     const auto found = blocks();
     ASSERT_EQ(found.size(), 2);
     EXPECT_TRUE(found[0]->isActive());
@@ -114,7 +114,7 @@ TEST_F(StripTest, ABlockShowsItsClipsFramesAndOutlinesTheActiveClip)
 
 TEST_F(StripTest, ATapOnABlockSelectsItsClip)
 {
-    make({clipOf(u"a"_s, 1000), clipOf(u"b"_s, 1000)});
+    make({probedVideo(u"a"_s, 1000), probedVideo(u"b"_s, 1000)});
     nextPlayerDuration = ms(1000);
     QTest::mouseClick(blocks().at(1), Qt::LeftButton);
     QCoreApplication::sendPostedEvents();
@@ -137,7 +137,7 @@ TEST_F(StripTest, ABlockDroppedOnAnotherTakesItsPlace)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        make({clipOf(u"a"_s, 1000), clipOf(u"b"_s, 1000), clipOf(u"c"_s, 1000)});
+        make({probedVideo(u"a"_s, 1000), probedVideo(u"b"_s, 1000), probedVideo(u"c"_s, 1000)});
         const int loads = static_cast<int>(pipeline->cellRequests().size());
         EXPECT_EQ(dropBlock(row.from, row.to), row.accepted);
         EXPECT_EQ(idsOf(controller->sequenceClips()), row.order);
@@ -154,7 +154,7 @@ TEST_F(StripTest, ABlockDroppedOnAnotherTakesItsPlace)
 
 TEST_F(StripTest, ADragOfSomethingElseIsRefused)
 {
-    make({clipOf(u"a"_s, 1000), clipOf(u"b"_s, 1000)});
+    make({probedVideo(u"a"_s, 1000), probedVideo(u"b"_s, 1000)});
     QMimeData text;
     text.setText(u"1"_s);
     QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
@@ -165,7 +165,7 @@ TEST_F(StripTest, ADragOfSomethingElseIsRefused)
 
 TEST_F(StripTest, CtrlWheelZoomsKeepingTheFractionUnderThePointer)
 {
-    make({clipOf(u"a"_s, 1000), clipOf(u"b"_s, 1000)});
+    make({probedVideo(u"a"_s, 1000), probedVideo(u"b"_s, 1000)});
     ASSERT_EQ(viewport()->width(), 900);
     wheel(viewport(), {300, 40}, {0, 120}, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(controller->sequenceZoom(), 1.12);
@@ -189,7 +189,7 @@ TEST_F(StripTest, CtrlWheelZoomsKeepingTheFractionUnderThePointer)
 
 TEST_F(StripTest, AZoomThatCannotChangeChangesNothing)
 {
-    make({clipOf(u"a"_s, 1000), clipOf(u"b"_s, 1000)});
+    make({probedVideo(u"a"_s, 1000), probedVideo(u"b"_s, 1000)});
     controller->setSequenceZoom(16);
     scrollBar()->setValue(5000);
     int notifications = 0;
@@ -207,7 +207,7 @@ TEST_F(StripTest, AZoomThatCannotChangeChangesNothing)
 
 TEST_F(StripTest, APinchZoomsByItsScale)
 {
-    make({clipOf(u"a"_s, 1000), clipOf(u"b"_s, 1000)});
+    make({probedVideo(u"a"_s, 1000), probedVideo(u"b"_s, 1000)});
     QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
                               QPointF(450, 40), QPointF(450, 40), viewport()->mapToGlobal(QPointF(450, 40)),
                               0.5, QPointF());
@@ -219,7 +219,7 @@ TEST_F(StripTest, APinchZoomsByItsScale)
 
 TEST_F(StripTest, APlainWheelPansWithinTheContent)
 {
-    make({clipOf(u"a"_s, 1000), clipOf(u"b"_s, 1000)});
+    make({probedVideo(u"a"_s, 1000), probedVideo(u"b"_s, 1000)});
     controller->setSequenceZoom(2);
     wheel(viewport(), {300, 40}, {0, -120});
     EXPECT_EQ(scrollBar()->value(), 60);
@@ -235,7 +235,7 @@ TEST_F(StripTest, APlainWheelPansWithinTheContent)
 
 TEST_F(StripTest, APressOnTheRulerScrubsTheSequence)
 {
-    make({clipOf(u"a"_s, 1000), clipOf(u"b"_s, 1000)});
+    make({probedVideo(u"a"_s, 1000), probedVideo(u"b"_s, 1000)});
     nextPlayerDuration = ms(1000);
     auto *ruler = strip->findChild<sequence::SequenceRuler *>();
     ASSERT_NE(ruler, nullptr);
@@ -248,7 +248,7 @@ TEST_F(StripTest, APressOnTheRulerScrubsTheSequence)
 
 TEST_F(StripTest, ThePlayheadLineStaysOnTheContent)
 {
-    make({clipOf(u"a"_s, 1000), clipOf(u"b"_s, 1000)});
+    make({probedVideo(u"a"_s, 1000), probedVideo(u"b"_s, 1000)});
     QWidget *line = nullptr;
     for (QWidget *child : strip->findChildren<QWidget *>())
         if (child->width() == 2 && child->height() == sequence::contentHeight)

@@ -26,7 +26,7 @@ class VolumeLaneTest : public SequenceStripTest
 protected:
     void makeLane(QList<VolumePoint> volume = {})
     {
-        make({clipOf(u"a"_s, 1000), clipOf(u"b"_s, 1000)}, std::move(volume));
+        make({probedVideo(u"a"_s, 1000), probedVideo(u"b"_s, 1000)}, std::move(volume));
         lane = strip->findChild<sequence::VolumeAutomation *>();
         ASSERT_NE(lane, nullptr);
         ASSERT_EQ(lane->size(), QSize(900, 52));

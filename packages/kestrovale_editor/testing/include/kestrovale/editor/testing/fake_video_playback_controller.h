@@ -18,7 +18,8 @@ namespace kestrovale::testing {
 /// "dispose"); `play`, `pause`, `toggle` and `seekTo` change the scripted
 /// playing flag and position as a real player would. `tick` emits `changed`
 /// as a player's position report does. `holdOpen` keeps the next opens
-/// waiting until `releaseOpen`.
+/// waiting until `releaseOpen`, `holdSeeks` the next seeks (recorded and
+/// applied at once) until `releaseSeeks`.
 class FakeVideoPlaybackController final : public VideoPlaybackController
 {
     Q_OBJECT
@@ -54,6 +55,8 @@ public:
 
     void holdOpen();
     void releaseOpen();
+    void holdSeeks();
+    void releaseSeeks();
 
     const QStringList &calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
@@ -71,6 +74,7 @@ private:
     double m_speed = 1.0;
     bool m_disposed = false;
     std::shared_ptr<InlineOneShot<bool>> m_openHold;
+    std::shared_ptr<InlineOneShot<bool>> m_seekHold;
 };
 
 } // namespace kestrovale::testing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/media_pool/media_player_services.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -28,6 +30,8 @@ struct MediaPlayerRequest {
     std::function<QCoro::Task<std::optional<QList<double>>>(QString path)> loadWaveform;
     /// Shows the file in the file manager; no reveal button without it.
     std::function<void()> onReveal;
+    /// The engine's player, time, sound and window unless given.
+    MediaPlayerServices services;
 };
 
 /// Plays one media file in a desk modal card over the window of `context`
