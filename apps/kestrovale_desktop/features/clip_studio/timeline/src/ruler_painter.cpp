@@ -1,8 +1,8 @@
 #include "ruler_painter.h"
 
+#include "kestrovale/clip_studio/clip_time_code.h"
 #include "kestrovale/desk/components/card_paint.h"
 #include "kestrovale/desk/tokens/desk_type.h"
-#include "time_code.h"
 
 #include <QPainter>
 
@@ -37,7 +37,7 @@ QList<RulerTick> rulerTicks(double spanMs, double width, double inset)
         if (t > seconds)
             break;
         const double x = t / seconds * (width - 2 * inset) + inset;
-        ticks.append({x, timelineTimeCode(std::chrono::seconds(qint64(t)))});
+        ticks.append({x, clipTimeCode(std::chrono::seconds(qint64(t)))});
     }
     return ticks;
 }

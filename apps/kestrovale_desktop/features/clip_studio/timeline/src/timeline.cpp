@@ -1,12 +1,12 @@
 #include "kestrovale/clip_studio/timeline.h"
 
+#include "kestrovale/clip_studio/clip_time_code.h"
 #include "kestrovale/clip_studio/desktop_editor_controller.h"
 #include "kestrovale/clip_studio/sequence_strip.h"
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/l10n/localization_scope.h"
-#include "time_code.h"
 #include "timeline_header.h"
 #include "timeline_track.h"
 #include "track_heads.h"
@@ -78,10 +78,10 @@ void Timeline::rebuild()
     const bool sequence = controller.inSequenceMode();
     setFixedHeight(sequence ? sequenceHeight : singleHeight);
     d->strip->setVisible(sequence);
-    TimelineHeaderState header{.playhead = timelineTimeCode(controller.displayPlayhead()),
+    TimelineHeaderState header{.playhead = clipTimeCode(controller.displayPlayhead()),
                                .snap = controller.project().snapToClips};
     if (sequence)
-        header.sequenceDuration = timelineTimeCode(controller.sequenceDuration());
+        header.sequenceDuration = clipTimeCode(controller.sequenceDuration());
     d->header->setState(std::move(header));
     d->track->rebuild();
 }

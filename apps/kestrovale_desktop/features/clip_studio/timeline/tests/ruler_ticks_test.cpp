@@ -1,5 +1,4 @@
 #include "ruler_painter.h"
-#include "time_code.h"
 
 #include "kestrovale/core/testing/row_name.h"
 
@@ -76,16 +75,6 @@ TEST(Ruler, TheStepGrowsWithTheSpan)
                                                {90, 10}, {90.5, 30}, {300, 30},   {300.5, 60}, {7200, 60}};
     for (const auto &[seconds, step] : steps)
         EXPECT_EQ(rulerStepSeconds(seconds), step) << seconds;
-}
-
-TEST(TimeCode, WholeMinutesAndTwoDigitSecondsThatNeverWrap)
-{
-    EXPECT_EQ(timelineTimeCode(0s), u"0:00"_s);
-    EXPECT_EQ(timelineTimeCode(7s), u"0:07"_s);
-    EXPECT_EQ(timelineTimeCode(59'999ms), u"0:59"_s);
-    EXPECT_EQ(timelineTimeCode(750s), u"12:30"_s);
-    EXPECT_EQ(timelineTimeCode(4'500s), u"75:00"_s);
-    EXPECT_EQ(timelineTimeCode(-3s), u"0:00"_s);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-#include "time_code.h"
+#include "kestrovale/clip_studio/clip_time_code.h"
 
 #include <algorithm>
 
 namespace kestrovale {
 
-QString timelineTimeCode(std::chrono::microseconds time)
+QString clipTimeCode(std::chrono::microseconds time)
 {
     const qint64 seconds = std::max<qint64>(0,
                                             std::chrono::duration_cast<std::chrono::seconds>(time).count());
