@@ -44,6 +44,9 @@ public:
                    QWidget *parent = nullptr);
     ~ClipStudioView() override;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     struct Private;
     std::unique_ptr<Private> d;
