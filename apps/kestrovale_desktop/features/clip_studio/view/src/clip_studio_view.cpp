@@ -63,28 +63,31 @@ void ClipStudioView::Private::build()
     auto *column = new QVBoxLayout(editor);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    toolbar = new StudioToolbar(
-        controller,
-        StudioToolbarActions{
-            .projectSettings =
-                [this] {
-                    detach(showClipProjectSettings(&view, controller), QStringLiteral("editor project settings"));
-                },
-            .combine =
-                [this] {
-                    detach(runClipCombine(&view, controller, settings.dialogs), QStringLiteral("editor combine"));
-                },
-            .exportClip = [this] { startExport(); },
-        },
-        editor);
+    toolbar = new StudioToolbar(controller,
+                                StudioToolbarActions{
+                                    .projectSettings =
+                                        [this] {
+                                            detach(showClipProjectSettings(&view, controller),
+                                                   QStringLiteral("editor project settings"));
+                                        },
+                                    .combine =
+                                        [this] {
+                                            detach(runClipCombine(&view, controller, settings.dialogs),
+                                                   QStringLiteral("editor combine"));
+                                        },
+                                    .exportClip = [this] { startExport(); },
+                                },
+                                editor);
     column->addWidget(toolbar);
     auto *band = new QHBoxLayout;
     band->setSpacing(0);
-    pool = new MediaPool(controller, [this] { startImport(); }, editor);
+    pool = new MediaPool(
+        controller, [this] { startImport(); }, editor);
     band->addWidget(pool);
     preview = new PreviewPanel(controller, editor);
     band->addWidget(preview, 1);
-    inspector = new ClipInspector(controller, [this] { startExport(); }, editor);
+    inspector = new ClipInspector(
+        controller, [this] { startExport(); }, editor);
     inspector->setFixedWidth(ClipInspector::panelWidth);
     band->addWidget(inspector);
     column->addLayout(band, 1);
@@ -138,7 +141,8 @@ QCoro::Task<void> ClipStudioView::Private::importFiles()
     }
 }
 
-ClipStudioView::ClipStudioView(DesktopEditorController &controller, ClipStudioViewSettings settings, QWidget *parent)
+ClipStudioView::ClipStudioView(DesktopEditorController &controller, ClipStudioViewSettings settings,
+                               QWidget *parent)
     : QWidget(parent), d(std::make_unique<Private>(Private{*this, controller, std::move(settings)}))
 {
     d->build();

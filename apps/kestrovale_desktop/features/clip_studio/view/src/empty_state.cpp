@@ -4,18 +4,22 @@
 
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_ink_label.h"
-#include "kestrovale/desk/components/flow_layout.h"
 #include "kestrovale/desk/icons/desk_icon.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/l10n/localization_scope.h"
 
 #include <QEvent>
 #include <QPainter>
+#include <QBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kestrovale {
 
 namespace {
+
+constexpr int buttonGap = 10;
 
 /// The rounded tile behind the video icon, washed in the accent.
 class IconTile final : public QWidget
@@ -57,19 +61,22 @@ EmptyState::EmptyState(std::function<void()> onImport, std::function<void()> onP
     layout->addWidget(tile, 0, Qt::AlignHCenter);
     layout->addSpacing(18);
 
-    m_title = new DeskInkLabel(QString(), 20, QFont::Bold, [](const DeskColors &c) { return c.text; }, column);
+    m_title = new DeskInkLabel(
+        QString(), 20, QFont::Bold, [](const DeskColors &c) { return c.text; }, column);
     m_title->setAlignment(Qt::AlignHCenter);
     layout->addWidget(m_title);
     layout->addSpacing(8);
-    m_body = new DeskInkLabel(QString(), 13, QFont::Normal, [](const DeskColors &c) { return c.text2; }, column);
+    m_body = new DeskInkLabel(
+        QString(), 13, QFont::Normal, [](const DeskColors &c) { return c.text2; }, column);
     m_body->setAlignment(Qt::AlignHCenter);
     m_body->setWordWrap(true);
     layout->addWidget(m_body);
     layout->addSpacing(22);
 
     auto *buttons = new QWidget(column);
-    auto *flow = new FlowLayout(buttons, 10);
-    flow->setContentsMargins(0, 0, 0, 0);
+    m_buttonRow = new QBoxLayout(QBoxLayout::LeftToRight, buttons);
+    m_buttonRow->setContentsMargins(0, 0, 0, 0);
+    m_buttonRow->setSpacing(buttonGap);
     m_import = new DeskButton(QString(), std::move(onImport),
                               DeskButtonOptions{.kind = DeskButtonKind::filled,
                                                 .size = DeskButtonSize::lg,
@@ -82,16 +89,16 @@ EmptyState::EmptyState(std::function<void()> onImport, std::function<void()> onP
                                               .icon = QStringLiteral("phone")},
                             buttons);
     m_pull->setObjectName(QStringLiteral("editorPullFromPhone"));
-    flow->addWidget(m_import);
-    flow->addWidget(m_pull);
+    m_buttonRow->addWidget(m_import);
+    m_buttonRow->addWidget(m_pull);
     layout->addWidget(buttons, 0, Qt::AlignHCenter);
 
     m_spinner = new StudioSpinner(column);
     m_spinner->setObjectName(QStringLiteral("editorImportSpinner"));
     layout->addSpacing(16);
     layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    m_error = new DeskInkLabel(QString(), 13, QFont::Medium,
-                               [](const DeskColors &c) { return c.ink(errorRed); }, column);
+    m_error = new DeskInkLabel(
+        QString(), 13, QFont::Medium, [](const DeskColors &c) { return c.ink(errorRed); }, column);
     m_error->setObjectName(QStringLiteral("editorImportError"));
     m_error->setAlignment(Qt::AlignHCenter);
     m_error->setWordWrap(true);
@@ -120,6 +127,15 @@ void EmptyState::retranslate()
     m_pull->setLabel(strings.editorPullFromPhone());
     m_icon->setColor(desk(this).accent);
     m_spinner->setColor(desk(this).text3);
+}
+
+void EmptyState::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Side by side while they fit, else one above the other.
+    const int needed = m_import->sizeHint().width() + buttonGap + m_pull->sizeHint().width();
+    const int room = std::min(width() - 24, maximumColumnWidth);
+    m_buttonRow->setDirection(room >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void EmptyState::changeEvent(QEvent *event)

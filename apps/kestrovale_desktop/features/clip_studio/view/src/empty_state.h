@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class QBoxLayout;
+
 namespace kestrovale {
 
 class DeskButton;
@@ -38,6 +40,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void retranslate();
@@ -48,6 +51,7 @@ private:
     DeskInkLabel *m_body;
     DeskButton *m_import;
     DeskButton *m_pull;
+    QBoxLayout *m_buttonRow;
     StudioSpinner *m_spinner;
     DeskInkLabel *m_error;
 };

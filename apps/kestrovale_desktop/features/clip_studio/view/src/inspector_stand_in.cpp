@@ -4,8 +4,7 @@
 
 namespace kestrovale {
 
-struct ClipInspector::Private {
-};
+struct ClipInspector::Private {};
 
 ClipInspector::ClipInspector(DesktopEditorController &, std::function<void()>, QWidget *parent)
     : QWidget(parent), d(std::make_unique<Private>())

@@ -40,7 +40,10 @@ public:
         const int rows = int((m_tiles.size() + 1) / 2);
         return rows == 0 ? 0 : rows * tileHeight(width) + (rows - 1) * gap;
     }
-    QSize sizeHint() const override { return {MediaPool::panelWidth, heightForWidth(MediaPool::panelWidth - 24)}; }
+    QSize sizeHint() const override
+    {
+        return {MediaPool::panelWidth, heightForWidth(MediaPool::panelWidth - 24)};
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -101,7 +104,8 @@ MediaPool::MediaPool(DesktopEditorController &controller, std::function<void()> 
     group->setSpacing(6);
     auto *folder = new DeskIcon(QStringLiteral("folder"), 13, content);
     group->addWidget(folder);
-    m_local = new DeskInkLabel(QString(), 12, QFont::DemiBold, [](const DeskColors &c) { return c.text2; }, content);
+    m_local = new DeskInkLabel(
+        QString(), 12, QFont::DemiBold, [](const DeskColors &c) { return c.text2; }, content);
     group->addWidget(m_local);
     group->addStretch();
     list->addLayout(group);
@@ -117,7 +121,8 @@ MediaPool::MediaPool(DesktopEditorController &controller, std::function<void()> 
     note->setContentsMargins(10, 8, 10, 8);
     note->setSpacing(6);
     note->addWidget(new DeskIcon(QStringLiteral("link"), 13, footer));
-    m_note = new DeskInkLabel(QString(), 11, QFont::Normal, [](const DeskColors &c) { return c.text2; }, footer);
+    m_note = new DeskInkLabel(
+        QString(), 11, QFont::Normal, [](const DeskColors &c) { return c.text2; }, footer);
     m_note->setWordWrap(true);
     note->addWidget(m_note, 1);
     auto *footerBox = new QVBoxLayout;
@@ -150,7 +155,9 @@ void MediaPool::refresh()
         if (!tile) {
             tile = new SourceTile(
                 source, m_controller.pipeline(),
-                [this](QString id) { detach(m_controller.select(std::move(id)), QStringLiteral("media pool select")); },
+                [this](QString id) {
+                    detach(m_controller.select(std::move(id)), QStringLiteral("media pool select"));
+                },
                 m_grid);
         }
         tile->setSource(source, selected == source.id);

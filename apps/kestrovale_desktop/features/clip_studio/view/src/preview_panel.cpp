@@ -37,7 +37,8 @@ public:
         setObjectName(QStringLiteral("stagePlayGlyph"));
         setFixedSize(edge, edge);
         setCursor(Qt::PointingHandCursor);
-        auto *icon = new DeskIcon(DeskIconSpec{.name = QStringLiteral("play"), .size = 24, .color = 0xFFFFFFFF}, this);
+        auto *icon = new DeskIcon(
+            DeskIconSpec{.name = QStringLiteral("play"), .size = 24, .color = 0xFFFFFFFF}, this);
         icon->move((edge - 24) / 2 + 2, (edge - 24) / 2);
     }
     QSize sizeHint() const override { return {edge, edge}; }
@@ -66,7 +67,10 @@ private:
 class TransportTimes final : public QLabel
 {
 public:
-    explicit TransportTimes(QWidget *parent) : QLabel(parent) { setObjectName(QStringLiteral("transportTimes")); }
+    explicit TransportTimes(QWidget *parent) : QLabel(parent)
+    {
+        setObjectName(QStringLiteral("transportTimes"));
+    }
 };
 
 } // namespace
@@ -85,7 +89,10 @@ public:
         m_icon = new DeskIcon(DeskIconSpec{.name = QStringLiteral("play"), .size = 18}, this);
         m_icon->move((edge - 18) / 2, (edge - 18) / 2);
     }
-    void setPlaying(bool playing) { m_icon->setName(playing ? QStringLiteral("pause") : QStringLiteral("play")); }
+    void setPlaying(bool playing)
+    {
+        m_icon->setName(playing ? QStringLiteral("pause") : QStringLiteral("play"));
+    }
     QString icon() const { return m_icon->name(); }
 
 protected:
@@ -129,8 +136,8 @@ PreviewPanel::PreviewPanel(DesktopEditorController &controller, QWidget *parent)
         [this] { detach(m_controller.stepFrame(-1), QStringLiteral("frame back")); }, {}, m_transport);
     m_prev->setObjectName(QStringLiteral("transportFramePrev"));
     row->addWidget(m_prev);
-    m_play = new TransportPlay([this] { detach(m_controller.togglePlay(), QStringLiteral("transport play")); },
-                               m_transport);
+    m_play = new TransportPlay(
+        [this] { detach(m_controller.togglePlay(), QStringLiteral("transport play")); }, m_transport);
     row->addWidget(m_play);
     m_next = new DeskIconButton(
         QStringLiteral("frameNext"),
@@ -174,8 +181,8 @@ void PreviewPanel::refresh()
     VideoPlaybackController *player = m_controller.player();
     const bool glyph = player && player->state() == PlaybackState::ready && !player->isPlaying();
     if (glyph && !m_stage->centre())
-        m_stage->setCentre(
-            new PlayGlyph([this] { detach(m_controller.togglePlay(), QStringLiteral("stage play")); }, m_stage));
+        m_stage->setCentre(new PlayGlyph(
+            [this] { detach(m_controller.togglePlay(), QStringLiteral("stage play")); }, m_stage));
     else if (!glyph && m_stage->centre())
         m_stage->setCentre(nullptr);
 
@@ -221,7 +228,8 @@ void PreviewPanel::refreshSurface()
 
 void PreviewPanel::placeStage()
 {
-    const QRect area(stageInset, stageInset, width() - 2 * stageInset, height() - transportHeight - 2 * stageInset);
+    const QRect area(stageInset, stageInset, width() - 2 * stageInset,
+                     height() - transportHeight - 2 * stageInset);
     m_transport->setGeometry(0, height() - transportHeight - stageInset / 2, width(), transportHeight);
     if (area.width() <= 0 || area.height() <= 0) {
         m_stage->setGeometry(QRect(area.topLeft(), QSize(0, 0)));

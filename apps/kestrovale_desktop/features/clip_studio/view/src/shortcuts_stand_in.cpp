@@ -6,10 +6,10 @@
 
 namespace kestrovale {
 
-struct EditorShortcuts::Private {
-};
+struct EditorShortcuts::Private {};
 
-EditorShortcuts::EditorShortcuts(HotkeyRegistry &, DesktopEditorController &, QWidget *content, QWidget *parent)
+EditorShortcuts::EditorShortcuts(HotkeyRegistry &, DesktopEditorController &, QWidget *content,
+                                 QWidget *parent)
     : QWidget(parent), d(std::make_unique<Private>())
 {
     auto *layout = new QVBoxLayout(this);

@@ -32,10 +32,11 @@ QFont smallFont(const QWidget *widget, QFont::Weight weight)
     return font;
 }
 
-QCoro::Task<void> fetchPoster(QPointer<SourceTile> tile, std::shared_ptr<VideoPipeline> pipeline, QString path,
-                              std::chrono::microseconds at, std::function<void(QImage)> done)
+QCoro::Task<void> fetchPoster(QPointer<SourceTile> tile, std::shared_ptr<VideoPipeline> pipeline,
+                              QString path, std::chrono::microseconds at, std::function<void(QImage)> done)
 {
-    const VideoPipelineResult<QByteArray> still = co_await pipeline->thumbnail(path, SourceTile::posterWidth, at);
+    const VideoPipelineResult<QByteArray> still = co_await pipeline->thumbnail(path, SourceTile::posterWidth,
+                                                                               at);
     if (!tile)
         co_return;
     if (!still.ok()) {
@@ -90,7 +91,8 @@ void SourceTile::loadPoster(std::shared_ptr<VideoPipeline> pipeline)
 
 void SourceTile::setSource(MediaSource source, bool selected)
 {
-    const bool changed = !(source == m_source) || source.metadata != m_source.metadata || selected != m_selected;
+    const bool changed = !(source == m_source) || source.metadata != m_source.metadata
+        || selected != m_selected;
     m_source = std::move(source);
     m_selected = selected;
     if (changed) {
@@ -114,7 +116,8 @@ QString SourceTile::badgeText() const
     if (!l10n::LocalizationScope::of(this))
         return {};
     const auto &strings = l10n::l10n(this);
-    return m_source.originState() == ClipOriginState::proxy ? strings.clipStateProxy() : strings.clipStateOriginal();
+    return m_source.originState() == ClipOriginState::proxy ? strings.clipStateProxy()
+                                                            : strings.clipStateOriginal();
 }
 
 void SourceTile::restyle()

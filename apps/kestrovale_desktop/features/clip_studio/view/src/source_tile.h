@@ -27,12 +27,15 @@ public:
     static constexpr double aspect = 1.4;
     static constexpr int posterWidth = 240;
 
-    SourceTile(MediaSource source, std::shared_ptr<VideoPipeline> pipeline, std::function<void(QString)> onSelect,
-               QWidget *parent = nullptr);
+    SourceTile(MediaSource source, std::shared_ptr<VideoPipeline> pipeline,
+               std::function<void(QString)> onSelect, QWidget *parent = nullptr);
     ~SourceTile() override;
 
     /// A tile shows one file: a source whose path changed needs a new tile.
-    bool shows(const MediaSource &source) const { return source.id == m_source.id && source.path == m_source.path; }
+    bool shows(const MediaSource &source) const
+    {
+        return source.id == m_source.id && source.path == m_source.path;
+    }
     void setSource(MediaSource source, bool selected);
 
     const MediaSource &source() const { return m_source; }

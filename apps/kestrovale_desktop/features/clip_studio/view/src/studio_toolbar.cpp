@@ -19,7 +19,8 @@ const QStringList &StudioToolbar::aspects()
     return labels;
 }
 
-StudioToolbar::StudioToolbar(DesktopEditorController &controller, StudioToolbarActions actions, QWidget *parent)
+StudioToolbar::StudioToolbar(DesktopEditorController &controller, StudioToolbarActions actions,
+                             QWidget *parent)
     : QWidget(parent), m_controller(controller)
 {
     setFixedHeight(barHeight);

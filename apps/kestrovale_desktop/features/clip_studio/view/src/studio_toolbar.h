@@ -31,7 +31,8 @@ public:
     /// The aspects the switch offers, each a preset at 30 frames per second.
     static const QStringList &aspects();
 
-    StudioToolbar(DesktopEditorController &controller, StudioToolbarActions actions, QWidget *parent = nullptr);
+    StudioToolbar(DesktopEditorController &controller, StudioToolbarActions actions,
+                  QWidget *parent = nullptr);
 
     /// Reads the controller again.
     void refresh();

@@ -61,8 +61,10 @@ TEST_F(ClipStudioViewTest, ChoosesItsFaceByTheSourcesAndListsOnlyLocalOnes)
     const QList<FaceCase> cases{
         {"no sources", {}, true, {}},
         {"only phone links", {linkedVideo(u"p1"_s), linkedVideo(u"p2"_s)}, false, {}},
-        {"local and linked", {probedVideo(u"a"_s, 4'000), linkedVideo(u"p"_s), audioSource(u"m"_s, 3'000)},
-         false, {u"a"_s, u"m"_s}},
+        {"local and linked",
+         {probedVideo(u"a"_s, 4'000), linkedVideo(u"p"_s), audioSource(u"m"_s, 3'000)},
+         false,
+         {u"a"_s, u"m"_s}},
     };
     for (const FaceCase &row : cases) {
         SCOPED_TRACE(row.name);
@@ -299,7 +301,8 @@ TEST_F(ClipStudioViewTest, TheTransportStepsPlaysAndShowsBothTimes)
     QWidget *next = part(u"transportFrameNext"_s);
     QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
     settle();
-    EXPECT_EQ(lastPlayer->position(), DesktopEditorController::frameLength(controller->project().format.fps)) << lastPlayer->calls().join(u", ").toStdString();
+    EXPECT_EQ(lastPlayer->position(), DesktopEditorController::frameLength(controller->project().format.fps))
+        << lastPlayer->calls().join(u", ").toStdString();
 
     QWidget *play = part(u"transportPlay"_s);
     QTest::mouseClick(play, Qt::LeftButton, {}, play->rect().center());

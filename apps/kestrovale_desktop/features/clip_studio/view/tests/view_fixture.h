@@ -104,12 +104,20 @@ public:
         ++asked;
         co_return answer;
     }
-    QCoro::Task<std::optional<QString>> chooseExportFile(QWidget *, QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> chooseExportFile(QWidget *, QString) override
+    {
+        co_return std::nullopt;
+    }
 };
 
 inline VideoMetadata videoFacts(qint64 durationMs)
 {
-    return {.duration = ms(durationMs), .width = 1280, .height = 720, .fps = 25, .hasAudio = true, .hasVideo = true};
+    return {.duration = ms(durationMs),
+            .width = 1280,
+            .height = 720,
+            .fps = 25,
+            .hasAudio = true,
+            .hasVideo = true};
 }
 
 inline MediaSource audioSource(const QString &id, qint64 durationMs)
@@ -148,7 +156,8 @@ protected:
         };
         controllerSettings.wallClock = clock;
         controllerSettings.timers = clock;
-        controller = std::make_unique<DesktopEditorController>(std::move(project), std::move(controllerSettings));
+        controller = std::make_unique<DesktopEditorController>(std::move(project),
+                                                               std::move(controllerSettings));
         DeskThemeScope::install(&window, DeskColors::forWindow(false, 0xFF0A84FF));
         l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"en"));
         if (!settings.dialogs.files)
