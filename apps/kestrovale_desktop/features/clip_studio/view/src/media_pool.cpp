@@ -29,6 +29,10 @@ public:
 
     void setTiles(QList<SourceTile *> tiles)
     {
+        // Position ticks rebuild the pool many times a second; the same
+        // tiles in the same order need no new layout.
+        if (tiles == m_tiles)
+            return;
         m_tiles = std::move(tiles);
         place();
     }

@@ -212,6 +212,29 @@ TEST_F(ClipStudioViewTest, TheBadgeTellsAProxyFromAnOriginal)
     }
 }
 
+TEST_F(ClipStudioViewTest, ATileIsNamedByItsDisplayNameElseItsPath)
+{
+    MediaSource named = probedVideo(u"a"_s, 3'000);
+    named.displayName = u"Interview take"_s;
+    open(projectOf({named, probedVideo(u"b"_s, 3'000)}));
+    const QList<SourceTile *> tiles = view->findChild<MediaPool *>()->tiles();
+    ASSERT_EQ(tiles.size(), 2);
+    EXPECT_EQ(tiles[0]->nameText(), u"Interview take"_s);
+    EXPECT_EQ(tiles[1]->nameText(), u"/media/b.mp4"_s);
+}
+
+TEST_F(ClipStudioViewTest, AScreenMadeBeforeItsWindowReadsItsTextsOncePlaced)
+{
+    open(EditorProject{});
+    delete view;
+    view = new ClipStudioView(*controller, ClipStudioViewSettings{});
+    view->setParent(&window);
+    view->show();
+    settle();
+    EXPECT_EQ(part<DeskButton>(u"editorImport"_s)->label(), u"Import"_s);
+    EXPECT_EQ(part<DeskButton>(u"editorPullFromPhone"_s)->label(), u"Pull from phone"_s);
+}
+
 TEST_F(ClipStudioViewTest, ATapOnATileSelectsItsSource)
 {
     open(projectOf({probedVideo(u"a"_s, 3'000), probedVideo(u"b"_s, 3'000)}));
@@ -266,11 +289,14 @@ TEST_F(ClipStudioViewTest, TheStageShowsThePictureAndThePlayGlyphWhileReadyAndPa
 {
     open(projectOf({probedVideo(u"a"_s, 10'000)}));
     PreviewStage *stage = view->findChild<PreviewPanel *>()->stage();
+    ASSERT_GT(stage->height(), 0);
+    EXPECT_NEAR(double(stage->width()) / stage->height(), 9.0 / 16.0, 0.01) << "the project's own shape";
     EXPECT_EQ(stage->surface(), nullptr) << "no player yet";
     EXPECT_EQ(stage->centre(), nullptr);
     select(u"a"_s);
     QWidget *surface = stage->surface();
     EXPECT_NE(surface, nullptr);
+    EXPECT_NEAR(double(stage->width()) / stage->height(), 16.0 / 9.0, 0.01) << "the player's picture";
     ASSERT_NE(stage->centre(), nullptr);
 
     // A tap on the glyph plays; a playing stage has no glyph, and ticks keep the surface.
