@@ -5,10 +5,13 @@
 #include "preview_panel.h"
 #include "source_tile.h"
 
+#include "kestrovale/clip_studio/editor_shortcuts.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_segmented.h"
 #include "kestrovale/desk/icons/desk_icon.h"
 #include "kestrovale/editor/canvas/preview_stage.h"
+#include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/hotkeys/hotkey_registry.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -434,6 +437,26 @@ TEST_F(ClipStudioViewTest, PendingSourcesAreAddedOnceWithTheirOrigin)
     settle();
     EXPECT_EQ(controller->project().sources.size(), 2);
     EXPECT_EQ(pipeline->fake.probedPaths().size(), 2);
+}
+
+TEST_F(ClipStudioViewTest, HotKeysWrapTheWholeScreenOnlyWhenARegistryIsGiven)
+{
+    open(projectOf({probedVideo(u"a"_s, 3'000)}));
+    EXPECT_EQ(view->findChild<EditorShortcuts *>(), nullptr);
+
+    FakeHost host;
+    ClipStudioViewSettings settings;
+    settings.hotkeys = std::make_shared<HotkeyRegistry>(HotkeyRegistrySettings{
+        .channel = MethodChannel(host.engineEnd(), u"kestrovale/hotkeys"_s)});
+    delete view;
+    view = nullptr;
+    open(projectOf({probedVideo(u"a"_s, 3'000)}), std::move(settings));
+    auto *shortcuts = view->findChild<EditorShortcuts *>();
+    ASSERT_NE(shortcuts, nullptr);
+    EXPECT_TRUE(shortcuts->isAncestorOf(part(u"editorScreen"_s)));
+    EXPECT_TRUE(shortcuts->isAncestorOf(part(u"editorEmptyState"_s)));
+    delete view;
+    view = nullptr;
 }
 
 } // namespace
