@@ -30,7 +30,8 @@ struct ClipInspector::Private {
     ScopedConnection changes;
 };
 
-ClipInspector::ClipInspector(DesktopEditorController &controller, std::function<void()> onExport, QWidget *parent)
+ClipInspector::ClipInspector(DesktopEditorController &controller, std::function<void()> onExport,
+                             QWidget *parent)
     : QWidget(parent), d(std::make_unique<Private>(Private{.controller = controller}))
 {
     setObjectName(QStringLiteral("clipInspector"));
@@ -90,7 +91,8 @@ void ClipInspector::rebuild()
                                .arg(QColor::fromRgba(desk(this).text3).name(QColor::HexArgb)));
     if (!selected)
         return;
-    d->tabs->setOptions({{InspectorTab::subtitles, texts.editorSubtitles()}, {InspectorTab::clip, texts.editorClip()}});
+    d->tabs->setOptions({{InspectorTab::subtitles, texts.editorSubtitles()},
+                         {InspectorTab::clip, texts.editorClip()}});
     d->tabs->setValue(d->tab);
     if (d->tab == InspectorTab::subtitles) {
         d->pages->setCurrentWidget(d->subtitles);

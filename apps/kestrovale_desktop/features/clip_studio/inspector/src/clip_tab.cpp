@@ -35,7 +35,8 @@ ClipTab::ClipTab(DesktopEditorController &controller, std::function<void()> onEx
     DeskButtonOptions resetLook;
     resetLook.kind = DeskButtonKind::gray;
     resetLook.expand = true;
-    m_reset = new DeskButton(QString(), [this] { reset(); }, resetLook, content);
+    m_reset = new DeskButton(
+        QString(), [this] { reset(); }, resetLook, content);
     m_reset->setObjectName(QStringLiteral("inspectorReset"));
     DeskButtonOptions exportLook;
     exportLook.kind = DeskButtonKind::filled;
@@ -71,8 +72,8 @@ void ClipTab::refresh()
     if (!source || !l10n::LocalizationScope::of(this))
         return;
     const l10n::AppLocalizations &texts = l10n::l10n(this);
-    const ClipFacts facts =
-        clipFactsOf(*source, m_controller.duration(), m_controller.trimRange(), m_controller.hasTrim());
+    const ClipFacts facts = clipFactsOf(*source, m_controller.duration(), m_controller.trimRange(),
+                                        m_controller.hasTrim());
     m_clipLabel->setLabel(texts.editorClip());
     m_name->setRow(facts.name, QString());
     m_resolution->setVisible(facts.resolution.has_value());

@@ -30,11 +30,14 @@ CueRow::CueRow(DesktopEditorController &controller, int index, const CaptionCue 
     : QWidget(parent), m_controller(controller), m_index(index)
 {
     const auto start = cue.range().start;
-    m_start = new CueStartButton(clipTimeCode(start), [this, start] {
-        // The cue's start is a time of the clip's own media, also in
-        // sequence mode.
-        m_controller.scrubActiveLocal(start);
-    }, this);
+    m_start = new CueStartButton(
+        clipTimeCode(start),
+        [this, start] {
+            // The cue's start is a time of the clip's own media, also in
+            // sequence mode.
+            m_controller.scrubActiveLocal(start);
+        },
+        this);
     m_field = new QPlainTextEdit(this);
     m_field->setObjectName(QStringLiteral("cueText"));
     m_field->setFrameShape(QFrame::NoFrame);
@@ -48,8 +51,9 @@ CueRow::CueRow(DesktopEditorController &controller, int index, const CaptionCue 
         fitHeight();
         m_controller.updateCueText(m_index, m_field->toPlainText());
     });
-    m_delete = new DeskIconButton(QStringLiteral("trash"), [this] { m_controller.removeCue(m_index); },
-                                  {.iconSize = 14, .boxSize = 24}, this);
+    m_delete = new DeskIconButton(
+        QStringLiteral("trash"), [this] { m_controller.removeCue(m_index); }, {.iconSize = 14, .boxSize = 24},
+        this);
     m_delete->setObjectName(QStringLiteral("cueDelete"));
 
     auto *row = new QHBoxLayout(this);

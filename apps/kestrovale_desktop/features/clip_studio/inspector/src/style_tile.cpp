@@ -51,6 +51,14 @@ void StyleTile::paintEvent(QPaintEvent *event)
     painter.drawText(box, Qt::AlignCenter, m_label);
 }
 
+void StyleTile::resizeEvent(QResizeEvent *event)
+{
+    DeskControl::resizeEvent(event);
+    // The grid gives the width; the height follows it.
+    if (height() != width() / 3)
+        setFixedHeight(width() / 3);
+}
+
 void StyleTile::tapped(QPointF at)
 {
     Q_UNUSED(at)

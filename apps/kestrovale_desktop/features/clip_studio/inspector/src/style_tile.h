@@ -25,13 +25,12 @@ public:
     const QString &label() const { return m_label; }
     bool isSelected() const { return m_selected; }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return width / 3; }
     QSize sizeHint() const override { return {132, 44}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(QPointF at) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QString m_label;

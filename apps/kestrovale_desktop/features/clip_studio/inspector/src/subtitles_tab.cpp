@@ -66,13 +66,14 @@ SubtitlesTab::SubtitlesTab(DesktopEditorController &controller, QWidget *parent)
     grid->setSpacing(8);
     for (int i = 0; i < int(std::size(styleKinds)); ++i) {
         const CaptionStyleKind kind = styleKinds[i];
-        auto *tile = new StyleTile(QString(), [this, kind] { m_controller.setCaptionKind(kind); }, this);
+        auto *tile = new StyleTile(
+            QString(), [this, kind] { m_controller.setCaptionKind(kind); }, this);
         m_tiles.append(tile);
         grid->addWidget(tile, i / 2, i % 2);
     }
     m_position = new DeskSegmented<CaptionPosition>(
-        {}, CaptionPosition::bottom, [this](CaptionPosition position) { m_controller.setCaptionPosition(position); },
-        true, true, this);
+        {}, CaptionPosition::bottom,
+        [this](CaptionPosition position) { m_controller.setCaptionPosition(position); }, true, true, this);
     m_position->setObjectName(QStringLiteral("inspectorCaptionPosition"));
     m_sizeLabel = new QLabel(this);
     m_size = new QSlider(Qt::Horizontal, this);
@@ -83,8 +84,9 @@ SubtitlesTab::SubtitlesTab(DesktopEditorController &controller, QWidget *parent)
     connect(m_size, &QSlider::valueChanged, this,
             [this](int step) { m_controller.setCaptionSize(captionSizeOfStep(step)); });
     m_linesLabel = new SectionLabel(QString(), nullptr, this);
-    m_add = new DeskIconButton(QStringLiteral("plusCircle"), [this] { m_controller.addCueAtPlayhead(); },
-                               {.iconSize = 17, .boxSize = 26}, this);
+    m_add = new DeskIconButton(
+        QStringLiteral("plusCircle"), [this] { m_controller.addCueAtPlayhead(); },
+        {.iconSize = 17, .boxSize = 26}, this);
     m_add->setObjectName(QStringLiteral("inspectorAddLine"));
     m_empty = new QLabel(this);
     m_empty->setObjectName(QStringLiteral("inspectorNoCaptions"));
@@ -155,7 +157,8 @@ void SubtitlesTab::refresh()
                             {CaptionPosition::bottom, texts.clipPosBottom()}});
     m_position->setValue(style.position);
     m_sizeLabel->setText(texts.editorCapSize());
-    m_sizeLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(colors.text2).name(QColor::HexArgb)));
+    m_sizeLabel->setStyleSheet(
+        QStringLiteral("color: %1;").arg(QColor::fromRgba(colors.text2).name(QColor::HexArgb)));
     {
         // A stored size beyond the slider shows at its end and stays stored
         // until the user moves the slider.
