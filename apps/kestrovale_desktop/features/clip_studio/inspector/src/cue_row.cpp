@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QEvent>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -47,6 +48,9 @@ CueRow::CueRow(DesktopEditorController &controller, int index, const CaptionCue 
     m_field->document()->setDocumentMargin(1);
     m_field->viewport()->setAutoFillBackground(false);
     m_field->setPlainText(cue.text());
+    // Wrapping depends on the width the layout gives: the height follows
+    // resizes as well as edits.
+    m_field->viewport()->installEventFilter(this);
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
         fitHeight();
         m_controller.updateCueText(m_index, m_field->toPlainText());
@@ -88,8 +92,26 @@ void CueRow::retranslate()
 void CueRow::fitHeight()
 {
     const QFontMetricsF metrics(m_field->font());
-    const double lines = std::clamp(m_field->document()->size().height(), 1.0, double(tallestLines));
-    m_field->setFixedHeight(static_cast<int>(std::ceil(lines * metrics.lineSpacing() + 4)));
+    const double margin = m_field->document()->documentMargin();
+    const double wrapWidth = std::max(1.0, m_field->viewport()->width() - 2 * margin);
+    const QString text = m_field->toPlainText().isEmpty() ? QStringLiteral(" ") : m_field->toPlainText();
+    const double textHeight
+        = metrics.boundingRect(QRectF(0, 0, wrapWidth, 1e6), Qt::TextWordWrap, text).height();
+    const double lines = std::clamp(std::ceil(textHeight / metrics.lineSpacing() - 0.01), 1.0,
+                                    double(tallestLines));
+    const auto linesHigh = [&](double count) {
+        return static_cast<int>(std::ceil(count * metrics.lineSpacing() + 4));
+    };
+    m_field->setFixedHeight(linesHigh(lines));
+    // The start stands level with the first line.
+    m_start->setFixedHeight(linesHigh(1));
+}
+
+bool CueRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field->viewport() && event->type() == QEvent::Resize)
+        fitHeight();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CueRow::paintEvent(QPaintEvent *event)

@@ -47,7 +47,7 @@ void CueStartButton::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setFont(startFont());
     painter.setPen(QColor::fromRgba(m_active ? colors.ink(colors.accent) : colors.text3));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, m_text);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
 
 void CueStartButton::tapped(QPointF at)

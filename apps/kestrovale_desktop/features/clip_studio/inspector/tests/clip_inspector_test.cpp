@@ -227,6 +227,24 @@ TEST_F(ClipInspectorTest, ALineKeepsItsOwnTextWhileItLives)
     EXPECT_EQ(first->field()->toPlainText(), u"First line"_s);
 }
 
+TEST_F(ClipInspectorTest, ALineGrowsWithItsWrappedText)
+{
+    open(twoCues(), u"a"_s);
+    QPlainTextEdit *first = rows().at(0)->field();
+    QPlainTextEdit *second = rows().at(1)->field();
+    const int oneLine = second->height();
+    EXPECT_EQ(first->height(), oneLine);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    second->setFocus();
+    second->moveCursor(QTextCursor::End);
+    QTest::keyClicks(second, u", said slowly and then once more for the people at the back"_s);
+    settle();
+    EXPECT_GT(second->height(), oneLine);
+    EXPECT_GE(rows().at(1)->height(), second->height());
+    EXPECT_EQ(first->height(), oneLine);
+}
+
 TEST_F(ClipInspectorTest, DeletingTheFirstLineRebuildsTheRestFromTheModel)
 {
     open(twoCues(), u"a"_s);

@@ -57,7 +57,8 @@ protected:
     void makeInspector()
     {
         delete inspector;
-        inspector = new ClipInspector(*controller, [this] { ++exports; }, &window);
+        inspector = new ClipInspector(
+            *controller, [this] { ++exports; }, &window);
         inspector->resize(ClipInspector::panelWidth, 720);
         inspector->show();
     }
@@ -65,7 +66,8 @@ protected:
     void select(const QString &id)
     {
         const auto source = controller->project().sourceById(id);
-        nextPlayerDuration = source && source->metadata ? source->metadata->duration : std::chrono::microseconds(0);
+        nextPlayerDuration = source && source->metadata ? source->metadata->duration
+                                                        : std::chrono::microseconds(0);
         QCoro::waitFor(controller->select(id));
         settle();
     }
@@ -89,7 +91,10 @@ protected:
 
     SubtitlesTab *subtitles() const { return inspector->findChild<SubtitlesTab *>(); }
     ClipTab *clipTab() const { return inspector->findChild<ClipTab *>(); }
-    QWidget *named(const char *name) const { return inspector->findChild<QWidget *>(QString::fromLatin1(name)); }
+    QWidget *named(const char *name) const
+    {
+        return inspector->findChild<QWidget *>(QString::fromLatin1(name));
+    }
 
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     std::unique_ptr<DesktopEditorController> controller;
