@@ -75,7 +75,8 @@ bool shoot(bool dark, bool clipTab, const QString &file)
     auto *row = new QHBoxLayout(&root);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch();
-    auto *inspector = new ClipInspector(*controller, [] {}, &root);
+    auto *inspector = new ClipInspector(
+        *controller, [] {}, &root);
     row->addWidget(inspector);
     root.resize(640, 720);
     root.move(0, 0);
