@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +29,9 @@ struct ClipInspector::Private {
     SubtitlesTab *subtitles = nullptr;
     ClipTab *clip = nullptr;
     ScopedConnection changes;
+    /// The window's palette, followed for the labels' colours.
+    QPointer<DeskThemeScope> theme;
+    QMetaObject::Connection themeChanges;
 };
 
 ClipInspector::ClipInspector(DesktopEditorController &controller, std::function<void()> onExport,
@@ -80,8 +84,14 @@ ClipInspector::~ClipInspector() = default;
 void ClipInspector::rebuild()
 {
     // Made before it is placed in a window: the first pass comes with the show.
-    if (!DeskThemeScope::of(this) || !l10n::LocalizationScope::of(this))
+    DeskThemeScope *theme = DeskThemeScope::of(this);
+    if (!theme || !l10n::LocalizationScope::of(this))
         return;
+    if (theme != d->theme) {
+        disconnect(d->themeChanges);
+        d->theme = theme;
+        d->themeChanges = connect(theme, &DeskThemeScope::colorsChanged, this, [this] { rebuild(); });
+    }
     const l10n::AppLocalizations &texts = l10n::l10n(this);
     const bool selected = d->controller.selectedSource().has_value();
     d->hint->setVisible(!selected);
@@ -91,8 +101,10 @@ void ClipInspector::rebuild()
                                .arg(QColor::fromRgba(desk(this).text3).name(QColor::HexArgb)));
     if (!selected)
         return;
-    d->tabs->setOptions({{InspectorTab::subtitles, texts.editorSubtitles()},
-                         {InspectorTab::clip, texts.editorClip()}});
+    const QList<SegmentOption<InspectorTab>> tabs = {{InspectorTab::subtitles, texts.editorSubtitles()},
+                                                     {InspectorTab::clip, texts.editorClip()}};
+    if (!sameOptions(tabs, d->tabs->options()))
+        d->tabs->setOptions(tabs);
     d->tabs->setValue(d->tab);
     if (d->tab == InspectorTab::subtitles) {
         d->pages->setCurrentWidget(d->subtitles);

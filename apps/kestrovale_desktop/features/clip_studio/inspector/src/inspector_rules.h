@@ -53,6 +53,19 @@ double captionSizeOfStep(int step);
 /// milliseconds, so a cue that moved to another place gets a new row.
 QString cueRowKey(int index, const CaptionCue &cue);
 
+/// Whether two option lists read the same, so a rebuild leaves a switch
+/// (and its moving face) alone when nothing about it changed.
+template <typename Options>
+bool sameOptions(const Options &a, const Options &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!(a.at(i).value == b.at(i).value) || a.at(i).label != b.at(i).label)
+            return false;
+    return true;
+}
+
 /// Whether the cue at `index` is the one under `playhead`.
 bool isActiveCue(const CaptionTrack &captions, int index, std::chrono::microseconds playhead);
 

@@ -152,9 +152,12 @@ void SubtitlesTab::refresh()
         m_tiles[i]->setLabel(kindLabel(texts, styleKinds[i]));
         m_tiles[i]->setSelected(style.kind == styleKinds[i]);
     }
-    m_position->setOptions({{CaptionPosition::top, texts.clipPosTop()},
-                            {CaptionPosition::center, texts.clipPosCenter()},
-                            {CaptionPosition::bottom, texts.clipPosBottom()}});
+    const QList<SegmentOption<CaptionPosition>> positions = {{CaptionPosition::top, texts.clipPosTop()},
+                                                             {CaptionPosition::center, texts.clipPosCenter()},
+                                                             {CaptionPosition::bottom,
+                                                              texts.clipPosBottom()}};
+    if (!sameOptions(positions, m_position->options()))
+        m_position->setOptions(positions);
     m_position->setValue(style.position);
     m_sizeLabel->setText(texts.editorCapSize());
     m_sizeLabel->setStyleSheet(

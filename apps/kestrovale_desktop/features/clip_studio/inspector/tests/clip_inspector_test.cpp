@@ -75,6 +75,18 @@ TEST_F(ClipInspectorTest, WithoutASelectionOnlyTheHintShows)
     EXPECT_EQ(tabs()->options().at(1).label, u"Clip"_s);
 }
 
+TEST_F(ClipInspectorTest, TheHintFollowsAChangeOfPalette)
+{
+    open(projectOf({probedVideo(u"a"_s, 10'000)}));
+    auto *hint = qobject_cast<QLabel *>(named("inspectorHint"));
+    const auto inkOf = [](QRgb rgb) { return QColor::fromRgba(rgb).name(QColor::HexArgb); };
+    EXPECT_TRUE(hint->styleSheet().contains(inkOf(DeskColors::light(0xFF0A84FF).text3)));
+    DeskThemeScope::of(&window)->setColors(DeskColors::dark(0xFF0A84FF));
+    settle();
+    EXPECT_TRUE(hint->styleSheet().contains(inkOf(DeskColors::dark(0xFF0A84FF).text3)))
+        << hint->styleSheet().toStdString();
+}
+
 TEST_F(ClipInspectorTest, TheChosenTabSurvivesRebuildsAndOtherSelections)
 {
     open(projectOf({probedVideo(u"a"_s, 10'000), probedVideo(u"b"_s, 6'000)}), u"a"_s);
