@@ -335,6 +335,21 @@ TEST_F(ClipInspectorTest, TheLineUnderThePlayheadIsActiveAndItsStartScrubs)
     EXPECT_FALSE(rows().at(1)->isActive());
 }
 
+TEST_F(ClipInspectorTest, InSequenceModeALinesStartIsATimeOfTheCurrentClip)
+{
+    open(projectOf({probedVideo(u"a"_s, 10'000), probedVideo(u"b"_s, 6'000)},
+                   {CaptionCue({2s, 3s}, u"On b"_s)}),
+         u"b"_s);
+    ASSERT_TRUE(controller->inSequenceMode());
+    ASSERT_EQ(controller->sequenceIndex(), 1);
+    tap(rows().at(0)->startButton());
+    // Not the sequence's 0:02, which lies in the first clip.
+    EXPECT_EQ(controller->sequenceIndex(), 1);
+    EXPECT_EQ(controller->activeLocalPlayhead(), 2s);
+    EXPECT_EQ(controller->sequencePlayhead(), 12s);
+    EXPECT_TRUE(rows().at(0)->isActive());
+}
+
 TEST_F(ClipInspectorTest, TheClipTabShowsTheSourcesFacts)
 {
     MediaSource source = probedVideo(u"a"_s, 83'000);
