@@ -8,6 +8,7 @@
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "refresh_helpers.h"
 #include "subtitles_tab.h"
 
 #include <QEvent>
@@ -97,8 +98,9 @@ void ClipInspector::rebuild()
     d->hint->setVisible(!selected);
     d->body->setVisible(selected);
     d->hint->setText(texts.editorSelectClip());
-    d->hint->setStyleSheet(QStringLiteral("color: %1; padding: 0 28px;")
-                               .arg(QColor::fromRgba(desk(this).text3).name(QColor::HexArgb)));
+    restyleIfChanged(*d->hint,
+                     QStringLiteral("color: %1; padding: 0 28px;")
+                         .arg(QColor::fromRgba(desk(this).text3).name(QColor::HexArgb)));
     if (!selected)
         return;
     const QList<SegmentOption<InspectorTab>> tabs = {{InspectorTab::subtitles, texts.editorSubtitles()},

@@ -1,6 +1,7 @@
 #include "clip_tab.h"
 
 #include "info_row.h"
+#include "refresh_helpers.h"
 #include "inspector_rules.h"
 #include "kestrovale/clip_studio/desktop_editor_controller.h"
 #include "kestrovale/desk/components/desk_button.h"
@@ -74,19 +75,19 @@ void ClipTab::refresh()
     const l10n::AppLocalizations &texts = l10n::l10n(this);
     const ClipFacts facts = clipFactsOf(*source, m_controller.duration(), m_controller.trimRange(),
                                         m_controller.hasTrim());
-    m_clipLabel->setLabel(texts.editorClip());
+    relabelIfChanged(*m_clipLabel, texts.editorClip());
     m_name->setRow(facts.name, QString());
     m_resolution->setVisible(facts.resolution.has_value());
     m_resolution->setRow(texts.clipResolution(), facts.resolution.value_or(QString()));
     m_frameRate->setVisible(facts.frameRate.has_value());
     m_frameRate->setRow(texts.editorFrameRate(), facts.frameRate.value_or(QString()));
     m_duration->setRow(texts.editorDuration(), facts.duration);
-    m_trimLabel->setLabel(texts.editorTrim());
+    relabelIfChanged(*m_trimLabel, texts.editorTrim());
     m_in->setRow(texts.editorInPoint(), facts.inPoint);
     m_out->setRow(texts.editorOutPoint(), facts.outPoint);
-    m_reset->setLabel(texts.editorReset());
+    relabelIfChanged(*m_reset, texts.editorReset());
     m_reset->setVisible(facts.canReset);
-    m_export->setLabel(texts.clipExport());
+    relabelIfChanged(*m_export, texts.clipExport());
 }
 
 void ClipTab::reset()

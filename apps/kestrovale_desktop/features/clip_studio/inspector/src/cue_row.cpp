@@ -86,7 +86,8 @@ void CueRow::retranslate()
         return;
     const l10n::AppLocalizations &texts = l10n::l10n(this);
     m_field->setPlaceholderText(texts.editorCapPlaceholder());
-    m_delete->setTooltip(texts.deleteAction());
+    if (m_delete->options().tooltip != texts.deleteAction())
+        m_delete->setTooltip(texts.deleteAction());
 }
 
 void CueRow::fitHeight()

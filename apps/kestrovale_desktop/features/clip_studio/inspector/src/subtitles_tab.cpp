@@ -8,6 +8,7 @@
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "refresh_helpers.h"
 #include "style_tile.h"
 
 #include <QGridLayout>
@@ -147,7 +148,7 @@ void SubtitlesTab::refresh()
     const l10n::AppLocalizations &texts = l10n::l10n(this);
     const DeskColors &colors = desk(this);
     const CaptionStyle &style = m_controller.project().captions.style;
-    m_styleLabel->setLabel(texts.editorCapStyle());
+    relabelIfChanged(*m_styleLabel, texts.editorCapStyle());
     for (int i = 0; i < m_tiles.size(); ++i) {
         m_tiles[i]->setLabel(kindLabel(texts, styleKinds[i]));
         m_tiles[i]->setSelected(style.kind == styleKinds[i]);
@@ -160,19 +161,21 @@ void SubtitlesTab::refresh()
         m_position->setOptions(positions);
     m_position->setValue(style.position);
     m_sizeLabel->setText(texts.editorCapSize());
-    m_sizeLabel->setStyleSheet(
-        QStringLiteral("color: %1;").arg(QColor::fromRgba(colors.text2).name(QColor::HexArgb)));
+    restyleIfChanged(*m_sizeLabel,
+                     QStringLiteral("color: %1;").arg(QColor::fromRgba(colors.text2).name(QColor::HexArgb)));
     {
         // A stored size beyond the slider shows at its end and stays stored
         // until the user moves the slider.
         const QSignalBlocker quiet(m_size);
         m_size->setValue(captionSizeStep(style.sizeScale));
     }
-    m_linesLabel->setLabel(texts.editorCapLines());
-    m_add->setTooltip(texts.editorCapAddLine());
+    relabelIfChanged(*m_linesLabel, texts.editorCapLines());
+    if (m_add->options().tooltip != texts.editorCapAddLine())
+        m_add->setTooltip(texts.editorCapAddLine());
     m_empty->setText(texts.editorCapEmpty());
-    m_empty->setStyleSheet(QStringLiteral("color: %1; padding: 0 24px;")
-                               .arg(QColor::fromRgba(colors.text3).name(QColor::HexArgb)));
+    restyleIfChanged(*m_empty,
+                     QStringLiteral("color: %1; padding: 0 24px;")
+                         .arg(QColor::fromRgba(colors.text3).name(QColor::HexArgb)));
     refreshRows();
 }
 
