@@ -28,7 +28,7 @@ constexpr int tallestLines = 5;
 } // namespace
 
 CueRow::CueRow(DesktopEditorController &controller, int index, const CaptionCue &cue, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_index(index)
+    : QWidget(parent), m_controller(controller), m_index(index), m_seenCue(cue)
 {
     const auto start = cue.range().start;
     m_start = new CueStartButton(

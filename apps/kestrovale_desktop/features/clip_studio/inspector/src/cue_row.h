@@ -35,6 +35,10 @@ public:
 
     /// The look of the row for the playhead; the text stays the row's own.
     void setActive(bool active);
+    /// The cue as the model held it at the last refresh (the field may
+    /// hold newer text, never older).
+    const CaptionCue &seenCue() const { return m_seenCue; }
+    void setSeenCue(const CaptionCue &cue) { m_seenCue = cue; }
     /// Follows the window's language.
     void retranslate();
 
@@ -48,6 +52,7 @@ private:
     DesktopEditorController &m_controller;
     int m_index;
     bool m_active = false;
+    CaptionCue m_seenCue;
     CueStartButton *m_start;
     QPlainTextEdit *m_field;
     DeskIconButton *m_delete;

@@ -183,16 +183,27 @@ void SubtitlesTab::refreshRows()
 {
     const CaptionTrack &captions = m_controller.project().captions;
     const auto playhead = m_controller.activeLocalPlayhead();
+    // Two cues may start together: when one goes, the other can inherit its
+    // key. After a change of the count a row is kept only for the very cue
+    // it showed, so it never writes its old text over another cue.
+    const bool countChanged = captions.cues.size() != m_seenCount;
+    m_seenCount = captions.cues.size();
     QStringList order;
     QHash<QString, CueRow *> rows;
+    QList<CueRow *> gone;
     for (int i = 0; i < captions.cues.size(); ++i) {
         const CaptionCue &cue = captions.cues.at(i);
         const QString key = cueRowKey(i, cue);
         CueRow *row = m_rows.take(key);
+        if (row && countChanged && !(row->seenCue() == cue)) {
+            gone.append(row);
+            row = nullptr;
+        }
         if (!row) {
             row = new CueRow(m_controller, i, cue, m_lines->widget());
             row->setObjectName(key);
         }
+        row->setSeenCue(cue);
         row->setActive(isActiveCue(captions, i, playhead));
         row->retranslate();
         order.append(key);
@@ -200,13 +211,14 @@ void SubtitlesTab::refreshRows()
     }
     // Rows of cues that moved or went: a delete button may be mid-tap inside
     // one, so it leaves after the event.
-    for (CueRow *gone : std::as_const(m_rows)) {
-        m_rowColumn->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater();
+    gone.append(m_rows.values());
+    for (CueRow *row : std::as_const(gone)) {
+        m_rowColumn->removeWidget(row);
+        row->hide();
+        row->deleteLater();
     }
     m_rows = rows;
-    if (order != m_order) {
+    if (order != m_order || !gone.isEmpty()) {
         for (const QString &key : std::as_const(m_order))
             if (CueRow *kept = m_rows.value(key))
                 m_rowColumn->removeWidget(kept);

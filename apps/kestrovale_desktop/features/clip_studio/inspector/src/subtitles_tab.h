@@ -59,6 +59,7 @@ private:
     /// The rows by their key, and the keys in cue order.
     QHash<QString, CueRow *> m_rows;
     QStringList m_order;
+    qsizetype m_seenCount = 0;
 };
 
 } // namespace kestrovale

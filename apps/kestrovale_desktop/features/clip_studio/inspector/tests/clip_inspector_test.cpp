@@ -277,6 +277,26 @@ TEST_F(ClipInspectorTest, DeletingTheFirstLineRebuildsTheRestFromTheModel)
     EXPECT_EQ(subtitles()->emptyHint()->text(), u"No captions yet. Add a line at the playhead and type."_s);
 }
 
+TEST_F(ClipInspectorTest, DeletingOneOfTwoLinesThatStartTogetherShowsTheOther)
+{
+    open(projectOf({probedVideo(u"a"_s, 10'000)},
+                   {CaptionCue({1s, 2s}, u"Short"_s), CaptionCue({1s, 3s}, u"Long"_s)}),
+         u"a"_s);
+    ASSERT_EQ(rows().size(), 2);
+    tap(rows().at(0)->deleteButton());
+    ASSERT_EQ(rows().size(), 1);
+    QPlainTextEdit *field = rows().at(0)->field();
+    EXPECT_EQ(field->toPlainText(), u"Long"_s);
+    // Typing in it edits the remaining cue from its own text.
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, u"er"_s);
+    settle();
+    EXPECT_EQ(captions().cues.at(0).text(), u"Longer"_s);
+}
+
 TEST_F(ClipInspectorTest, TheAddButtonAddsAnEmptyLineAtThePlayhead)
 {
     open(projectOf({probedVideo(u"a"_s, 10'000)}), u"a"_s);
