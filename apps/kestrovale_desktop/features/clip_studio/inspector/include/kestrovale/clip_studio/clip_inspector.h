@@ -25,7 +25,15 @@ public:
                   QWidget *parent = nullptr);
     ~ClipInspector() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    /// Puts the controller's state in the shown tab.
+    void rebuild();
+
     struct Private;
     std::unique_ptr<Private> d;
 };
