@@ -36,15 +36,17 @@ public:
         title->setWordWrap(true);
         column->addWidget(title);
         const QString time = clipTimeCode(facts.duration);
-        auto *body = new DeskInkLabel(facts.hasMusic ? texts.editorCombineBodyMusic(facts.clips, time)
-                                                     : texts.editorCombineBody(facts.clips, time),
-                                      13.5, QFont::Normal, [](const DeskColors &c) { return c.text2; }, this);
+        auto *body = new DeskInkLabel(
+            facts.hasMusic ? texts.editorCombineBodyMusic(facts.clips, time)
+                           : texts.editorCombineBody(facts.clips, time),
+            13.5, QFont::Normal, [](const DeskColors &c) { return c.text2; }, this);
         body->setObjectName(clip_dialog_keys::combineBody);
         body->setWordWrap(true);
         column->addWidget(body);
 
-        column->addWidget(makeClipBurnRow(this, clip_dialog_keys::combineBurnRow, clip_dialog_keys::combineBurn,
-                                          m_options.hasCaptions(), m_options.burnShown(), QString(),
+        column->addWidget(makeClipBurnRow(this, clip_dialog_keys::combineBurnRow,
+                                          clip_dialog_keys::combineBurn, m_options.hasCaptions(),
+                                          m_options.burnShown(), QString(),
                                           [this](DeskToggle *toggle, bool on) {
                                               m_options.setBurn(on);
                                               toggle->setValue(m_options.burnShown());

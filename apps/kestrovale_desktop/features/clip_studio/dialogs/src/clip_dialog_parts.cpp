@@ -28,7 +28,8 @@ QColor withAlpha(QRgb color, double alpha)
 } // namespace
 
 ClipTintBox::ClipTintBox(QRgb color, double groundAlpha, double borderAlpha, double radius, QWidget *parent)
-    : QWidget(parent), m_color(color), m_groundAlpha(groundAlpha), m_borderAlpha(borderAlpha), m_radius(radius)
+    : QWidget(parent), m_color(color), m_groundAlpha(groundAlpha), m_borderAlpha(borderAlpha),
+      m_radius(radius)
 {
 }
 
@@ -79,7 +80,8 @@ QWidget *makeClipBurnRow(QWidget *parent, const QString &rowKey, const QString &
     words->addWidget(new DeskInkLabel(
         texts.clipBurnSubs(), 13.5, QFont::Medium, [](const DeskColors &c) { return c.text; }, row));
     if (!hasCaptions && !hint.isEmpty()) {
-        auto *note = new DeskInkLabel(hint, 12, QFont::Normal, [](const DeskColors &c) { return c.text3; }, row);
+        auto *note = new DeskInkLabel(
+            hint, 12, QFont::Normal, [](const DeskColors &c) { return c.text3; }, row);
         note->setObjectName(rowKey + u"-hint"_s);
         note->setWordWrap(true);
         words->addWidget(note);

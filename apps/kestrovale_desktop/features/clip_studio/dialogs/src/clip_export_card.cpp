@@ -41,9 +41,11 @@ QWidget *proxyWarning(QWidget *parent)
     auto *words = new QVBoxLayout;
     words->setSpacing(3);
     words->addWidget(new DeskInkLabel(
-        texts.editorExportProxyTitle(), 13, QFont::Bold, [](const DeskColors &c) { return c.ink(amber); }, box));
-    auto *body = new DeskInkLabel(l10n::PlatformStrings(texts).platformEditorExportProxyBody(), 12,
-                                  QFont::Normal, [](const DeskColors &c) { return c.text2; }, box);
+        texts.editorExportProxyTitle(), 13, QFont::Bold, [](const DeskColors &c) { return c.ink(amber); },
+        box));
+    auto *body = new DeskInkLabel(
+        l10n::PlatformStrings(texts).platformEditorExportProxyBody(), 12, QFont::Normal,
+        [](const DeskColors &c) { return c.text2; }, box);
     body->setWordWrap(true);
     words->addWidget(body);
     line->addLayout(words, 1);
@@ -69,10 +71,9 @@ public:
         rangeBlock->setSpacing(6);
         rangeBlock->addWidget(new SectionLabel(texts.editorExportRange(), nullptr, this));
         // The values are the ranges' numbers: plain ints compare in a QVariant.
-        auto *range = new DeskSegmented<int>(
-            {{int(ExportRange::whole), texts.editorExportWhole()},
-             {int(ExportRange::selection), texts.editorExportSelection()}},
-            int(m_options.range()), {}, false, true, this);
+        auto *range = new DeskSegmented<int>({{int(ExportRange::whole), texts.editorExportWhole()},
+                                              {int(ExportRange::selection), texts.editorExportSelection()}},
+                                             int(m_options.range()), {}, false, true, this);
         range->setObjectName(clip_dialog_keys::exportRange);
         // Without a trim there is no selection to export: the control stays on the whole clip.
         if (m_options.hasTrim())
@@ -112,7 +113,8 @@ private:
 
 QWidget *makeClipExportCard(QWidget *host, ClipExportOptions options, DeskModalRoute<ClipExportChoice> route)
 {
-    auto *card = new DeskModalCard(new ExportCard(host, options, std::move(route)), cardWidth, std::nullopt, host);
+    auto *card = new DeskModalCard(new ExportCard(host, options, std::move(route)), cardWidth, std::nullopt,
+                                   host);
     card->setObjectName(clip_dialog_keys::exportCard);
     return card;
 }

@@ -88,16 +88,16 @@ void ClipExportProgressCard::rebuild()
         title = texts.editorImportFailed();
         break;
     }
-    auto *titleLabel
-        = new DeskInkLabel(title, 15, QFont::Bold, [](const DeskColors &c) { return c.text; }, m_body);
+    auto *titleLabel = new DeskInkLabel(
+        title, 15, QFont::Bold, [](const DeskColors &c) { return c.text; }, m_body);
     titleLabel->setObjectName(clip_dialog_keys::progressTitle);
     titleLabel->setWordWrap(true);
     words->addWidget(titleLabel);
     if (m_progress.phase() != ClipExportProgress::Phase::working) {
         const bool done = m_progress.phase() == ClipExportProgress::Phase::done;
-        const QString detail = done ? clipExportBaseName(m_progress.path()) + u" \u00B7 "_s
-                + clipExportMegabytes(m_progress.size())
-                                    : m_progress.message();
+        const QString detail = done
+            ? clipExportBaseName(m_progress.path()) + u" \u00B7 "_s + clipExportMegabytes(m_progress.size())
+            : m_progress.message();
         auto *detailLabel = new DeskInkLabel(
             detail, 12.5, QFont::Normal,
             done ? DeskInkLabel::Role([](const DeskColors &c) { return c.text2; })

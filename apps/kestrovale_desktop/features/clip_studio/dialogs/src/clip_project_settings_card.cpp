@@ -24,7 +24,8 @@ constexpr double cardWidth = 420;
 class SettingsCard final : public QWidget
 {
 public:
-    SettingsCard(QWidget *parent, ClipProjectSettings settings, DeskModalRoute<ClipProjectSettingsChoice> route)
+    SettingsCard(QWidget *parent, ClipProjectSettings settings,
+                 DeskModalRoute<ClipProjectSettingsChoice> route)
         : QWidget(parent), m_settings(settings)
     {
         const l10n::AppLocalizations &texts = l10n::l10n(parent);
@@ -36,7 +37,8 @@ public:
         header->setSpacing(8);
         header->addWidget(new DeskIcon(u"gear"_s, 18, this));
         header->addWidget(new DeskInkLabel(
-            texts.editorProjectSettings(), 16, QFont::Bold, [](const DeskColors &c) { return c.text; }, this));
+            texts.editorProjectSettings(), 16, QFont::Bold, [](const DeskColors &c) { return c.text; },
+            this));
         header->addStretch();
         column->addLayout(header);
 
@@ -90,8 +92,8 @@ private:
     {
         auto *line = new QHBoxLayout;
         line->setSpacing(12);
-        line->addWidget(new DeskInkLabel(label, 13.5, QFont::Medium, [](const DeskColors &c) { return c.text; },
-                                         this),
+        line->addWidget(new DeskInkLabel(
+                            label, 13.5, QFont::Medium, [](const DeskColors &c) { return c.text; }, this),
                         1);
         line->addWidget(control, 0, Qt::AlignVCenter);
         return line;
@@ -115,7 +117,8 @@ private:
 QWidget *makeClipProjectSettingsCard(QWidget *host, ClipProjectSettings settings,
                                      DeskModalRoute<ClipProjectSettingsChoice> route)
 {
-    auto *card = new DeskModalCard(new SettingsCard(host, settings, std::move(route)), cardWidth, std::nullopt, host);
+    auto *card = new DeskModalCard(new SettingsCard(host, settings, std::move(route)), cardWidth,
+                                   std::nullopt, host);
     card->setObjectName(clip_dialog_keys::settingsCard);
     return card;
 }

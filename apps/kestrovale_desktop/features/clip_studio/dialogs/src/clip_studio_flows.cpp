@@ -33,8 +33,8 @@ QString messageOf(const VideoPipelineFailure &failure)
 
 /// Runs the export and shows its end on the card, while the card is there
 /// and the export was not cancelled from it.
-QCoro::Task<void> runInto(QPointer<ClipExportProgressCard> card, DesktopEditorController &controller, ExportRun run,
-                          std::shared_ptr<ToolRunCancel> cancel)
+QCoro::Task<void> runInto(QPointer<ClipExportProgressCard> card, DesktopEditorController &controller,
+                          ExportRun run, std::shared_ptr<ToolRunCancel> cancel)
 {
     auto writing = run.sequence ? controller.exportSequence(run.burn, run.path, cancel)
                                 : controller.exportClip(run.burn, run.path, run.range, cancel);
@@ -106,9 +106,10 @@ QCoro::Task<void> runClipExport(QWidget *context, DesktopEditorController &contr
     if (!source || !screen)
         co_return;
     const ClipExportOptions options(controller.hasTrim(), controller.hasCaptions(), isProxy(*source));
-    auto asking = askDeskModal<ClipExportChoice>(context, [options](const DeskModalRoute<ClipExportChoice> &route) {
-        return makeClipExportCard(route.overlay(), options, route);
-    });
+    auto asking = askDeskModal<ClipExportChoice>(
+        context, [options](const DeskModalRoute<ClipExportChoice> &route) {
+            return makeClipExportCard(route.overlay(), options, route);
+        });
     const std::optional<ClipExportChoice> choice = co_await asking;
     if (!choice || !screen)
         co_return;
@@ -117,9 +118,10 @@ QCoro::Task<void> runClipExport(QWidget *context, DesktopEditorController &contr
     const std::optional<QString> path = co_await choosing;
     if (!path || path->isEmpty() || !screen)
         co_return;
-    auto showing = showExportProgress(
-        screen, controller,
-        ExportRun{withClipExportExtension(*path, suggested), choice->range, choice->burn, false}, services.reveal);
+    auto showing = showExportProgress(screen, controller,
+                                      ExportRun{withClipExportExtension(*path, suggested), choice->range,
+                                                choice->burn, false},
+                                      services.reveal);
     co_await showing;
 }
 
@@ -132,10 +134,10 @@ QCoro::Task<void> runClipCombine(QWidget *context, DesktopEditorController &cont
     const ClipCombineFacts facts{static_cast<int>(controller.sequenceClips().size()),
                                  controller.sequenceDuration(), controller.musicSource().has_value()};
     const ClipCombineOptions options(controller.hasCaptions());
-    auto asking
-        = askDeskModal<ClipCombineChoice>(context, [facts, options](const DeskModalRoute<ClipCombineChoice> &route) {
-              return makeClipCombineCard(route.overlay(), facts, options, route);
-          });
+    auto asking = askDeskModal<ClipCombineChoice>(
+        context, [facts, options](const DeskModalRoute<ClipCombineChoice> &route) {
+            return makeClipCombineCard(route.overlay(), facts, options, route);
+        });
     const std::optional<ClipCombineChoice> choice = co_await asking;
     if (!choice || !screen)
         co_return;
@@ -144,9 +146,10 @@ QCoro::Task<void> runClipCombine(QWidget *context, DesktopEditorController &cont
     const std::optional<QString> path = co_await choosing;
     if (!path || path->isEmpty() || !screen)
         co_return;
-    auto showing = showExportProgress(
-        screen, controller, ExportRun{withClipExportExtension(*path, suggested), ExportRange::whole, choice->burn, true},
-        services.reveal);
+    auto showing = showExportProgress(screen, controller,
+                                      ExportRun{withClipExportExtension(*path, suggested), ExportRange::whole,
+                                                choice->burn, true},
+                                      services.reveal);
     co_await showing;
 }
 

@@ -48,7 +48,8 @@ TEST(ClipExportNames, SuggestionTakesTheStemFromTheShownNameAndTheExtensionFromT
         {u"/x.mov/clip.webm"_s, u"clip"_s, u"clip-edit.mp4"_s},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(suggestedClipExportName(sourceAt(c.path, c.shownName)), c.suggested) << c.path.toStdString();
+        EXPECT_EQ(suggestedClipExportName(sourceAt(c.path, c.shownName)), c.suggested)
+            << c.path.toStdString();
     EXPECT_EQ(suggestedCombineExportName(), u"combined.mp4"_s);
 }
 
@@ -89,12 +90,8 @@ TEST(ClipExportNames, BaseNameSplitsAtEitherSlash)
 TEST(ClipExportNames, SizesInMegabytesWithOneDecimal)
 {
     const std::pair<qint64, QString> cases[] = {
-        {0, u"0.0 MB"_s},
-        {5242880, u"5.0 MB"_s},
-        {1572864, u"1.5 MB"_s},
-        {1023, u"0.0 MB"_s},
-        {104857, u"0.1 MB"_s},
-        {qint64(1048576) * 4096 + 943718, u"4096.9 MB"_s},
+        {0, u"0.0 MB"_s},    {5242880, u"5.0 MB"_s}, {1572864, u"1.5 MB"_s},
+        {1023, u"0.0 MB"_s}, {104857, u"0.1 MB"_s},  {qint64(1048576) * 4096 + 943718, u"4096.9 MB"_s},
     };
     for (const auto &[bytes, shown] : cases)
         EXPECT_EQ(clipExportMegabytes(bytes), shown) << bytes;
@@ -151,7 +148,8 @@ TEST(ClipProjectSettings, AnAspectIsItsPresetAtThirtyAndARateKeepsTheSize)
 
 TEST(ClipProjectSettings, ARateNotOfferedShowsThirtyAndAnOddSizeNoAspect)
 {
-    const std::pair<double, int> rates[] = {{24, 24}, {25, 25}, {30, 30}, {60, 60}, {29.97, 30}, {50, 30}, {0, 30}};
+    const std::pair<double, int> rates[] = {{24, 24},    {25, 25}, {30, 30}, {60, 60},
+                                            {29.97, 30}, {50, 30}, {0, 30}};
     for (const auto &[fps, shown] : rates)
         EXPECT_EQ(ClipProjectSettings(ProjectFormat{1080, 1920, fps}, true).shownFps(), shown) << fps;
     const ClipProjectSettings odd(ProjectFormat{1440, 1080, 30}, true);
