@@ -150,7 +150,8 @@ protected:
         QList<DeskModalOverlay *> open;
         if (root)
             for (QWidget *widget : root->findChildren<QWidget *>())
-                if (auto *overlay = dynamic_cast<DeskModalOverlay *>(widget); overlay && !overlay->isClosing())
+                if (auto *overlay = dynamic_cast<DeskModalOverlay *>(widget);
+                    overlay && !overlay->isClosing())
                     open << overlay;
         return open;
     }

@@ -48,8 +48,8 @@ TEST_F(ClipExportFlowTest, WithoutASelectionNothingOpens)
 TEST_F(ClipExportFlowTest, EachWayOfDecliningEndsTheFlowWithoutWriting)
 {
     enum class Decline { cancelButton, beside, escape, noPath, emptyPath };
-    for (const Decline decline : {Decline::cancelButton, Decline::beside, Decline::escape, Decline::noPath,
-                                  Decline::emptyPath}) {
+    for (const Decline decline :
+         {Decline::cancelButton, Decline::beside, Decline::escape, Decline::noPath, Decline::emptyPath}) {
         SCOPED_TRACE(int(decline));
         makeSelected({videoSource(u"a"_s, 4000)});
         files->answer = decline == Decline::emptyPath ? std::optional<QString>(QString()) : std::nullopt;
@@ -178,7 +178,8 @@ TEST_F(ClipExportFlowTest, TheSaveDialogSuggestsANameAndTheWriteGetsAnExtensionT
         QString written;
     };
     const Case cases[] = {
-        {u"/media/IMG_1.MOV"_s, u"Interview.take2.MOV"_s, u"Interview.take2-edit.mov"_s, u"cut"_s, u"cut.mov"_s},
+        {u"/media/IMG_1.MOV"_s, u"Interview.take2.MOV"_s, u"Interview.take2-edit.mov"_s, u"cut"_s,
+         u"cut.mov"_s},
         {u"/media/a.mp4"_s, std::nullopt, u"export-edit.mp4"_s, u"cut.webm"_s, u"cut.webm.mp4"_s},
         {u"/media/a.mov"_s, std::nullopt, u"export-edit.mov"_s, u"cut.mp4"_s, u"cut.mp4"_s},
     };
@@ -382,8 +383,9 @@ TEST_F(ClipCombineFlowTest, TheBodyCountsTheClipsAndTheirTimeAndNamesTheMusic)
         QString body;
     };
     const Case cases[] = {
-        {true, u"2 clips (1:45) will be glued together in order, each using its own trim, with your audio track "
-               u"mixed in as background music."_s},
+        {true,
+         u"2 clips (1:45) will be glued together in order, each using its own trim, with your audio track "
+         u"mixed in as background music."_s},
         {false, u"2 clips (1:45) will be glued together in order, each using its own trim."_s},
     };
     for (const Case &c : cases) {
