@@ -72,7 +72,8 @@ void pump(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-MediaSource source(const QString &id, const QString &name, qint64 durationMs, MediaKind kind = MediaKind::video)
+MediaSource source(const QString &id, const QString &name, qint64 durationMs,
+                   MediaKind kind = MediaKind::video)
 {
     MediaSource s;
     s.id = id;
@@ -142,8 +143,8 @@ bool shoot(View view, bool dark, const QString &folder, const QString &file)
             const QPoint centre = choose->rect().center();
             QMouseEvent press(QEvent::MouseButtonPress, centre, choose->mapToGlobal(centre), Qt::LeftButton,
                               Qt::LeftButton, {});
-            QMouseEvent release(QEvent::MouseButtonRelease, centre, choose->mapToGlobal(centre), Qt::LeftButton,
-                                Qt::NoButton, {});
+            QMouseEvent release(QEvent::MouseButtonRelease, centre, choose->mapToGlobal(centre),
+                                Qt::LeftButton, Qt::NoButton, {});
             QCoreApplication::sendEvent(choose, &press);
             QCoreApplication::sendEvent(choose, &release);
         }
@@ -187,7 +188,8 @@ int main(int argc, char **argv)
     int status = 0;
     for (const auto &[view, name] : views) {
         for (const bool dark : {false, true}) {
-            const QString file = folder + u"/clip-dialogs-"_s + name + (dark ? u"-dark.png"_s : u"-light.png"_s);
+            const QString file = folder + u"/clip-dialogs-"_s + name
+                + (dark ? u"-dark.png"_s : u"-light.png"_s);
             if (!shoot(view, dark, outputs.path(), file))
                 status = 1;
         }
