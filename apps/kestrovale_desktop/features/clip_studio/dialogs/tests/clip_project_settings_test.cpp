@@ -78,6 +78,20 @@ TEST_F(ClipProjectSettingsTest, AnAspectSetsTheRateBackToThirtyAndDoneSetsFormat
     EXPECT_FALSE(controller->project().snapToClips);
 }
 
+TEST_F(ClipProjectSettingsTest, DoneSetsBothEvenWhenNothingChanged)
+{
+    makeProject({1080, 1080, 25}, false);
+    auto flow = open();
+    settle();
+    tap(keys::settingsDone);
+    settle();
+    EXPECT_TRUE(flow.isReady());
+    // One change for the format, one for snapping: the project is saved either way.
+    EXPECT_EQ(notifications, 2);
+    EXPECT_EQ(controller->project().format, (ProjectFormat{1080, 1080, 25}));
+    EXPECT_FALSE(controller->project().snapToClips);
+}
+
 TEST_F(ClipProjectSettingsTest, ClosingAnyOtherWayChangesNothing)
 {
     enum class Close { cancel, beside, screenGone };

@@ -81,7 +81,8 @@ TEST_F(QtFileDialogsTest, TheMediaPickerHasOneVideoGroupAndGivesEveryFileChosen)
     ASSERT_EQ(dialog->nameFilters().size(), 1);
     const QString group = dialog->nameFilters().constFirst();
     EXPECT_TRUE(group.startsWith(u"Video ("_s)) << group.toStdString();
-    for (const QString &extension : {u"mp4"_s, u"mov"_s, u"m4v"_s, u"avi"_s, u"mkv"_s, u"webm"_s, u"m4a"_s, u"wav"_s})
+    for (const QString &extension :
+         {u"mp4"_s, u"mov"_s, u"m4v"_s, u"avi"_s, u"mkv"_s, u"webm"_s, u"m4a"_s, u"wav"_s})
         EXPECT_TRUE(group.contains(u"*."_s + extension + u' ')) << extension.toStdString();
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
     dialog->setDirectory(folder.path());
