@@ -160,8 +160,8 @@ protected:
                                                                std::move(controllerSettings));
         DeskThemeScope::install(&window, DeskColors::forWindow(false, 0xFF0A84FF));
         l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"en"));
-        if (!settings.dialogs.files)
-            settings.dialogs.files = dialogs;
+        // Never Qt's own dialogs: they would wait for a person.
+        settings.dialogs.files = dialogs;
         view = new ClipStudioView(*controller, std::move(settings), &window);
         view->resize(1280, 800);
         window.resize(1280, 800);
