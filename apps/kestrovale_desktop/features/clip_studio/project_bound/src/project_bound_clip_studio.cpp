@@ -55,6 +55,16 @@ struct ProjectBoundClipStudio::Private {
 
     bool changed() const { return controller->project() != current.project; }
 
+    /// Centred, its bottom above the bottom edge; its size follows whether
+    /// it is drawn at all.
+    void placeHud(const QWidget &screen)
+    {
+        const QSize size = hud->sizeHint();
+        hud->setGeometry((screen.width() - size.width()) / 2,
+                         screen.height() - savedBottomMargin - size.height(), size.width(), size.height());
+        hud->raise();
+    }
+
     void cancel(std::optional<TimerId> &timer)
     {
         if (timer)
@@ -97,7 +107,8 @@ ProjectBoundClipStudio::ProjectBoundClipStudio(ProjectBoundClipStudioSettings se
     setFocusPolicy(Qt::ClickFocus);
 
     // Held keys save again: every save is cheap when nothing changed.
-    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::META | Qt::Key_S)}) {
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::META | Qt::Key_S)}) {
         auto *shortcut = new QShortcut(keys, this, [this] { saveExplicitly(); });
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         shortcut->setAutoRepeat(true);
@@ -175,6 +186,7 @@ void ProjectBoundClipStudio::saveExplicitly()
     detach(save(), u"the video project's save"_s);
     d->savedShown = true;
     d->hud->setHudVisible(true);
+    d->placeHud(*this);
     d->cancel(d->savedTimer);
     d->savedTimer = d->settings.timers->singleShot(savedShownFor, [self = QPointer(this)] {
         if (!self)
@@ -209,23 +221,23 @@ void ProjectBoundClipStudio::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     d->view->setGeometry(rect());
-    const QSize hud = d->hud->sizeHint();
-    d->hud->setGeometry((width() - hud.width()) / 2, height() - savedBottomMargin - hud.height(), hud.width(),
-                        hud.height());
-    d->hud->raise();
+    d->placeHud(*this);
 }
 
 void ProjectBoundClipStudio::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         d->hud->setCaption(textsFor(this)->editorSaved());
+        d->placeHud(*this);
+    }
 }
 
 void ProjectBoundClipStudio::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     d->hud->setCaption(textsFor(this)->editorSaved());
+    d->placeHud(*this);
     // The save keys work inside the screen only: it takes the focus unless
     // a part of it (the editor canvas) has taken it already.
     if (!d->shownOnce && !focusWidget())

@@ -27,9 +27,9 @@ QCoro::Task<std::optional<ProjectDoc>> saveOnLeaving(LeavingSave save)
     const Result<void, FileError> kept = writeFileAtomically(*save.files, write);
 
     const QString reason = saved.error().message();
-    const QString text = kept ? save.texts->projectSaveFailedKeptCopy(save.doc.name, reason,
-                                                                     QDir::toNativeSeparators(recovery))
-                              : save.texts->projectSaveFailed(save.doc.name, reason);
+    const QString text = kept
+        ? save.texts->projectSaveFailedKeptCopy(save.doc.name, reason, QDir::toNativeSeparators(recovery))
+        : save.texts->projectSaveFailed(save.doc.name, reason);
     QWidget *context = save.context ? save.context.data() : KestrovaleNoticeHost::lastRegistered();
     if (context)
         KestrovaleNotices::of(context).show(text, NoticeTone::error);

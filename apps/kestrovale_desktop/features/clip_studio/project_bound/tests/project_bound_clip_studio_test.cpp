@@ -6,9 +6,11 @@
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/desk/components/save_hud.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/editor/testing/fake_video_pipeline.h"
 #include "kestrovale/editor/testing/fake_video_playback_controller.h"
+#include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/project_store/project_file.h"
 #include "kestrovale/project_store/project_repository.h"
 
@@ -62,6 +64,8 @@ protected:
         EditorProject project;
         project.sources = {videoOf(u"a"_s, 4s)};
         stored = *awaitTask(repository->save(created->copyWith(project)));
+        DeskThemeScope::install(&window, DeskColors::light());
+        l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"en"));
         window.resize(900, 600);
         new QVBoxLayout(&window);
         notices = new KestrovaleNoticeHost(&window);
@@ -121,7 +125,8 @@ protected:
     }
     void failProjectWrites()
     {
-        files->setFault([id = stored.id](const QString &operation, const QString &path) -> std::optional<std::errc> {
+        files->setFault([id = stored.id](const QString &operation,
+                                         const QString &path) -> std::optional<std::errc> {
             if (operation == u"write" && path.contains(id + u".json"_s))
                 return std::errc::no_space_on_device;
             return std::nullopt;
@@ -225,7 +230,9 @@ TEST_F(ProjectBoundClipStudioTest, SaveKeysWorkFromAFocusedFieldAndHeldKeysKeepT
 TEST_F(ProjectBoundClipStudioTest, TheIndicationSitsCentred230PixelsAboveTheBottomAndTakesNoPointer)
 {
     open();
+    studio->saveExplicitly();
     const QRect hud = studio->savedIndication()->geometry();
+    ASSERT_FALSE(hud.isEmpty());
     EXPECT_EQ(studio->height() - hud.bottom() - 1, ProjectBoundClipStudio::savedBottomMargin);
     EXPECT_LE(std::abs(hud.center().x() - studio->rect().center().x()), 1);
     EXPECT_TRUE(studio->savedIndication()->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -276,7 +283,8 @@ TEST_F(ProjectBoundClipStudioTest, AFailedSaveOnLeavingKeepsARecoveryCopyAndSays
     const auto notice = notices->model()->entry(*notices->model()->current());
     EXPECT_EQ(notice->tone, NoticeTone::error);
     EXPECT_TRUE(notice->text.contains(stored.name)) << notice->text.toStdString();
-    EXPECT_TRUE(notice->text.contains(QDir::toNativeSeparators(recoveryPath()))) << notice->text.toStdString();
+    EXPECT_TRUE(notice->text.contains(QDir::toNativeSeparators(recoveryPath())))
+        << notice->text.toStdString();
 }
 
 TEST_F(ProjectBoundClipStudioTest, WhenNoCopyCanBeWrittenEitherTheNoticeStillTellsTheFailure)

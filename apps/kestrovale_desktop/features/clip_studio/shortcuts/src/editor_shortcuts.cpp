@@ -75,8 +75,8 @@ struct EditorShortcuts::Private {
     }
 };
 
-EditorShortcuts::EditorShortcuts(HotkeyRegistry &registry, DesktopEditorController &controller, QWidget *content,
-                                 QWidget *parent)
+EditorShortcuts::EditorShortcuts(HotkeyRegistry &registry, DesktopEditorController &controller,
+                                 QWidget *content, QWidget *parent)
     : QWidget(parent), d(std::make_unique<Private>(Private{.registry = registry}))
 {
     d->rebuild();

@@ -63,8 +63,8 @@ protected:
             return MethodResult::ok(Value(answer));
         });
         host.accept(channel, u"clearBindings"_s);
-        registry = std::make_unique<HotkeyRegistry>(
-            HotkeyRegistrySettings{.channel = MethodChannel(host.engineEnd(), channel)});
+        registry = std::make_unique<HotkeyRegistry>(HotkeyRegistrySettings{
+            .channel = MethodChannel(host.engineEnd(), channel)});
 
         DesktopEditorControllerSettings settings;
         settings.pipeline = std::make_shared<FakeVideoPipeline>();
@@ -99,7 +99,8 @@ protected:
 
     /// Presses and releases, the press going first to the focused widget's
     /// shortcut check as a real key does.
-    static void press(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers = {}, const QString &text = {})
+    static void press(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers = {},
+                      const QString &text = {})
     {
         QTest::simulateEvent(target, true, key, modifiers, text, false);
         QTest::simulateEvent(target, false, key, modifiers, text, false);
