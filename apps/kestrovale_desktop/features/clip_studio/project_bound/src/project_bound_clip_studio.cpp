@@ -52,6 +52,15 @@ struct ProjectBoundClipStudio::Private {
     bool savedShown = false;
     bool left = false;
     bool shownOnce = false;
+    /// Done when the last write started is.
+    std::shared_ptr<InlineOneShot<bool>> lastWrite;
+
+    WriteTurn nextTurn()
+    {
+        WriteTurn turn;
+        turn.before = std::exchange(lastWrite, turn.mine);
+        return turn;
+    }
 
     bool changed() const { return controller->project() != current.project; }
 
@@ -130,7 +139,8 @@ ProjectBoundClipStudio::~ProjectBoundClipStudio()
                                              .doc = d->current.copyWith(d->controller->project()),
                                              .files = d->settings.files,
                                              .texts = textsFor(this),
-                                             .context = parentWidget()}),
+                                             .context = parentWidget(),
+                                             .turn = d->nextTurn()}),
                    u"the video project's save on leaving"_s);
     }
 }
@@ -159,7 +169,8 @@ QCoro::Task<void> ProjectBoundClipStudio::leave()
                                                   .doc = doc,
                                                   .files = d->settings.files,
                                                   .texts = textsFor(this),
-                                                  .context = this});
+                                                  .context = this,
+                                                  .turn = d->nextTurn()});
     const std::optional<ProjectDoc> saved = co_await saving;
     if (self && saved)
         d->current = *saved;
@@ -171,7 +182,8 @@ QCoro::Task<void> ProjectBoundClipStudio::save()
     if (d->left || !d->changed())
         co_return;
     const QPointer<ProjectBoundClipStudio> self(this);
-    const auto saving = d->settings.repository->save(d->current.copyWith(d->controller->project()));
+    const auto saving = saveInTurn(d->settings.repository, d->current.copyWith(d->controller->project()),
+                                   d->nextTurn());
     const Result<ProjectDoc, FileError> saved = co_await saving;
     // A failure keeps the last written document: the project still counts
     // as changed, and the next change, save or leave writes it again.

@@ -13,9 +13,22 @@ using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
+QCoro::Task<Result<ProjectDoc, FileError>> saveInTurn(std::shared_ptr<ProjectRepository> repository,
+                                                      ProjectDoc doc, WriteTurn turn)
+{
+    if (turn.before) {
+        auto waiting = turn.before->wait();
+        co_await waiting;
+    }
+    const auto saving = repository->save(std::move(doc));
+    Result<ProjectDoc, FileError> saved = co_await saving;
+    turn.mine->complete(true);
+    co_return saved;
+}
+
 QCoro::Task<std::optional<ProjectDoc>> saveOnLeaving(LeavingSave save)
 {
-    const auto saving = save.repository->save(save.doc);
+    const auto saving = saveInTurn(save.repository, save.doc, save.turn);
     const Result<ProjectDoc, FileError> saved = co_await saving;
     if (saved)
         co_return *saved;

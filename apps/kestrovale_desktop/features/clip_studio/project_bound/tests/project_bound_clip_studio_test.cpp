@@ -17,12 +17,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -95,6 +97,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         QCoro::waitFor(studio->controller().select(u"a"_s));
         writesBefore = projectWrites();
+        renamesBefore = 0;
+        renamesBefore = renames();
     }
 
     /// Writes of the project's file (through its temporaries) so far.
@@ -106,6 +110,14 @@ protected:
         return int(count);
     }
     int newWrites() const { return projectWrites() - writesBefore; }
+    /// Project files put in place since the screen opened.
+    int renames() const
+    {
+        int count = 0;
+        for (const QString &entry : files->log())
+            count += entry.startsWith(u"rename "_s) && entry.contains(stored.id + u".json"_s);
+        return count - renamesBefore;
+    }
 
     std::optional<ProjectDoc> onDisk() const
     {
@@ -148,6 +160,7 @@ protected:
     KestrovaleNoticeHost *notices = nullptr;
     ProjectBoundClipStudio *studio = nullptr;
     int writesBefore = 0;
+    int renamesBefore = 0;
 };
 
 TEST_F(ProjectBoundClipStudioTest, ABurstOfInPointChangesSavesOnceHalfASecondAfterTheLast)
@@ -252,6 +265,34 @@ TEST_F(ProjectBoundClipStudioTest, LeavingTwoHundredMillisecondsAfterAnEditSaves
     EXPECT_EQ(clock->pendingTimerCount(), 0);
     EXPECT_EQ(studio->controller().player(), nullptr);
     EXPECT_FALSE(QFile::exists(recoveryPath()));
+}
+
+// The repository keeps whichever of two overlapping writes ends last.
+TEST_F(ProjectBoundClipStudioTest, LeavingDuringASlowAutosaveStillLeavesTheNewestProjectOnDisk)
+{
+    open();
+    QSemaphore release;
+    std::atomic<int> held = 0;
+    files->setFault([&, id = stored.id](const QString &operation,
+                                        const QString &path) -> std::optional<std::errc> {
+        if (operation == u"write" && path.contains(id + u".json"_s) && held.fetch_add(1) == 0)
+            release.tryAcquire(1, 10'000);
+        return std::nullopt;
+    });
+    studio->controller().setOutPoint(3s);
+    clock->advance(500ms);
+    ASSERT_TRUE(waitUntil([&] { return held.load() == 1; }));
+
+    studio->controller().setOutPoint(2s);
+    auto leaving = studio->leave();
+    QTest::qWait(50);
+    release.release();
+    QCoro::waitFor(std::move(leaving));
+    ASSERT_TRUE(waitUntil([&] { return renames() == 2; }));
+    settle();
+
+    ASSERT_TRUE(trimOnDisk().has_value());
+    EXPECT_EQ(trimOnDisk()->end, 2s);
 }
 
 TEST_F(ProjectBoundClipStudioTest, LeavingWithoutChangesWritesNothing)
