@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
-std::function<void()> handoffReceiveOpener(const ServiceLocator &services, QWidget *screen)
+std::function<void()> handoffReceiveOpener(const ServiceLocator &services, QWidget *screen, bool mediaOnly)
 {
     const std::shared_ptr<DesktopConnectivity> connectivity = services.find<DesktopConnectivity>();
     if (!dynamic_cast<ConnectivityHub *>(connectivity.get()))
@@ -23,9 +23,10 @@ std::function<void()> handoffReceiveOpener(const ServiceLocator &services, QWidg
         .scripts = services.find<ScriptRepository>(),
         .media = services.find<LocalMediaLibrary>(),
     };
-    return [connectivity, handoff, screen = QPointer<QWidget>(screen)] {
+    return [connectivity, handoff, mediaOnly, screen = QPointer<QWidget>(screen)] {
         if (screen)
-            detach(showHandoffModal(screen, handoff, HandoffMode::receive), u"the send and receive sheet"_s);
+            detach(showHandoffModal(screen, handoff, HandoffMode::receive, std::nullopt, mediaOnly),
+                   u"the send and receive sheet"_s);
     };
 }
 

@@ -3,13 +3,16 @@
 #include "device_menu_flows.h"
 #include "handoff_opener.h"
 
+#include "kestrovale/clip_studio/project_bound_clip_studio.h"
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/devices/desktop_devices_strings.h"
 #include "kestrovale/devices/help_card.h"
 #include "kestrovale/devices/link_request_asker.h"
 #include "kestrovale/devices/titlebar_cast_icon.h"
+#include "kestrovale/desktop_engine/desktop_activity.h"
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/hotkeys/hotkey_registry.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/platform/desktop_windows.h"
 #include "kestrovale/project_store/project_repository.h"
@@ -56,10 +59,11 @@ QWidget *columnPage(QWidget *top, QWidget *body, QWidget *parent)
     return page;
 }
 
-/// Reads a project for its breadcrumb; one that cannot be read sends the
-/// window back to the projects.
-QCoro::Task<void> nameProject(QPointer<StandInBreadcrumb> crumb, std::shared_ptr<ProjectRepository> store,
-                              std::shared_ptr<DesktopAppState> state, QString projectId)
+/// Reads a project for its breadcrumb and its editor; one that cannot be
+/// read sends the window back to the projects.
+QCoro::Task<void> openProjectPage(QPointer<StandInBreadcrumb> crumb, std::shared_ptr<ProjectRepository> store,
+                                  std::shared_ptr<DesktopAppState> state, QString projectId,
+                                  std::function<void(const ProjectDoc &)> opened)
 {
     auto loading = store->load(projectId);
     const std::optional<ProjectDoc> doc = co_await loading;
@@ -70,6 +74,18 @@ QCoro::Task<void> nameProject(QPointer<StandInBreadcrumb> crumb, std::shared_ptr
         co_return;
     }
     crumb->setTitle(doc->name);
+    opened(*doc);
+}
+
+/// The owner waits for the editor's last save before the screen goes.
+QCoro::Task<void> retire(QPointer<ProjectBoundClipStudio> studio)
+{
+    if (!studio)
+        co_return;
+    studio->hide();
+    const auto leaving = studio->leave();
+    co_await leaving;
+    delete studio.data();
 }
 
 } // namespace
@@ -125,11 +141,13 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     new QVBoxLayout(m_projectsPage);
     m_projectsPage->layout()->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_projectsPage);
-    // The video editor is not built yet: an opened project shows its
-    // breadcrumb over an empty page.
+    // An opened project shows its breadcrumb over its video editor.
     m_projectCrumb = new StandInBreadcrumb([state = m_state] { state->openProjects(); }, m_pages);
     m_projectCrumb->setGlyph(u"scissors"_s);
-    m_projectPage = columnPage(m_projectCrumb, new QWidget, m_pages);
+    m_projectBody = new QWidget;
+    new QVBoxLayout(m_projectBody);
+    m_projectBody->layout()->setContentsMargins(0, 0, 0, 0);
+    m_projectPage = columnPage(m_projectCrumb, m_projectBody, m_pages);
     m_pages->addWidget(m_projectPage);
     row->addWidget(new MainWindowReadHost(m_read, m_pages, body), 1);
     column->addWidget(body, 1);
@@ -178,8 +196,10 @@ void StandInDesktopMenuBar::followPlace()
         m_editor->closeScreen();
     if (place.view != ShellView::projects)
         delete m_projects;
-    if (place.view != ShellView::clipStudio)
+    if (place.view != ShellView::clipStudio) {
         m_shownProject.clear();
+        closeStudio();
+    }
     followRead();
 }
 
@@ -272,9 +292,42 @@ void StandInDesktopMenuBar::showProject(const QString &projectId)
     if (projectId != m_shownProject) {
         m_shownProject = projectId;
         m_projectCrumb->setTitle(QString());
-        detach(nameProject(m_projectCrumb, m_projectStore, m_state, projectId), u"project name"_s);
+        closeStudio();
+        detach(openProjectPage(m_projectCrumb, m_projectStore, m_state, projectId,
+                               [self = QPointer(this)](const ProjectDoc &doc) {
+                                   if (self)
+                                       self->openStudio(doc);
+                               }),
+               u"project page"_s);
     }
     m_pages->setCurrentWidget(m_projectPage);
+}
+
+void StandInDesktopMenuBar::openStudio(const ProjectDoc &doc)
+{
+    closeStudio();
+    const ServiceLocator &services = m_engine.services();
+    QList<PendingClip> seeds;
+    for (const EditorSeed &seed : m_state->takePendingEditorSeeds())
+        seeds.append(PendingClip{.path = seed.path, .origin = seed.origin});
+    m_studio = new ProjectBoundClipStudio(
+        ProjectBoundClipStudioSettings{
+            .doc = doc,
+            .repository = m_projectStore,
+            .seeds = seeds,
+            .onReceiveMedia = handoffReceiveOpener(services, this, true),
+            .controller = desktopEditorControllerSettings(DesktopActivity::of(m_engine)),
+            .hotkeys = services.find<HotkeyRegistry>(),
+        },
+        m_projectBody);
+    m_projectBody->layout()->addWidget(m_studio);
+}
+
+void StandInDesktopMenuBar::closeStudio()
+{
+    if (m_studio)
+        detach(retire(m_studio), u"the video editor's leave"_s);
+    m_studio.clear();
 }
 
 const QList<Script> &StandInDesktopMenuBar::scripts() const

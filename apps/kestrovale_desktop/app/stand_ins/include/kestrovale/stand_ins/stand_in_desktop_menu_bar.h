@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/clip_studio/project_bound_clip_studio.h"
 #include "kestrovale/devices/devices_list_card.h"
 #include "kestrovale/domain/script.h"
 #include "kestrovale/engine/observable.h"
@@ -58,6 +59,8 @@ public:
     StandInEditorHost *editorHost() const { return m_editor; }
     ShellTitlebar *titlebar() const { return m_titlebar; }
     NavSpine *rail() const { return m_rail; }
+    /// The video editor of the opened project once it is read, else null.
+    ProjectBoundClipStudio *studio() const { return m_studio; }
     /// The projects page while the projects are shown, else null.
     ProjectsView *projects() const { return m_projects; }
     /// The show of this window; null without a hub or a known-devices store.
@@ -70,6 +73,10 @@ private:
     void followRead();
     void showProjects();
     void showProject(const QString &projectId);
+    /// The video editor on the opened project, with the clips waiting for it.
+    void openStudio(const ProjectDoc &doc);
+    /// The shown video editor leaves (saving what is left) and goes.
+    void closeStudio();
     /// The editor's breadcrumb names the open script.
     void nameOpenScript();
     void retranslate();
@@ -100,6 +107,8 @@ private:
     QPointer<ProjectsView> m_projects;
     QWidget *m_projectPage = nullptr;
     StandInBreadcrumb *m_projectCrumb = nullptr;
+    QWidget *m_projectBody = nullptr;
+    QPointer<ProjectBoundClipStudio> m_studio;
     /// The project whose breadcrumb is shown, or asked for.
     QString m_shownProject;
     std::unique_ptr<DesktopShowWiring> m_show;

@@ -28,6 +28,10 @@ public:
                     QWidget *parent = nullptr);
     ~EditorShortcuts() override;
 
+protected:
+    /// The editor canvas takes the focus the first time the screen shows.
+    void showEvent(QShowEvent *event) override;
+
 private:
     struct Private;
     std::unique_ptr<Private> d;
