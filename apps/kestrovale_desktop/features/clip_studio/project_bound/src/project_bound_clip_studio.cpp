@@ -108,7 +108,8 @@ ProjectBoundClipStudio::ProjectBoundClipStudio(ProjectBoundClipStudioSettings se
     ClipStudioViewSettings view{
         .pending = d->settings.seeds,
         .onPullFromPhone = d->settings.onReceiveMedia,
-        .dialogs = {.reveal =
+        .dialogs = {.files = d->settings.fileDialogs,
+                    .reveal =
                         [](QString path) {
                             detach(revealInFileManager(std::move(path)),
                                    u"showing an export in the file manager"_s);

@@ -34,6 +34,8 @@ struct ProjectBoundClipStudioSettings {
     DesktopEditorControllerSettings controller;
     /// The editor's hot keys; none gives the screen no shortcuts.
     std::shared_ptr<HotkeyRegistry> hotkeys;
+    /// The import and export file dialogs.
+    std::shared_ptr<ClipStudioFileDialogs> fileDialogs = qtClipStudioFileDialogs();
     /// Drive the autosave and the "Saved" indication.
     std::shared_ptr<TimerSource> timers = TimerSource::system();
     /// Where the recovery copy of a failed save on leaving is written; the
