@@ -1,6 +1,6 @@
 #include "timeline_track.h"
 
-#include "cue_chip.h"
+#include "caption_cue_chip.h"
 #include "handle.h"
 #include "kestrovale/clip_studio/desktop_editor_controller.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
@@ -226,7 +226,7 @@ void TimelineTrack::place()
     while (m_chips.size() > captions.cues.size())
         delete m_chips.takeLast();
     while (m_chips.size() < captions.cues.size()) {
-        auto *chip = new CueChip(m_surface);
+        auto *chip = new CaptionCueChip(m_surface);
         chip->setObjectName(QStringLiteral("timelineCue%1").arg(m_chips.size()));
         chip->show();
         m_chips.append(chip);
@@ -235,7 +235,7 @@ void TimelineTrack::place()
         const CaptionCue &cue = captions.cues[index];
         const double left = geometry.xForMs(milliseconds(cue.range().start));
         const double right = geometry.xForMs(milliseconds(cue.range().end));
-        const double chipWidth = std::max(CueChip::minimumWidth, right - left);
+        const double chipWidth = std::max(CaptionCueChip::minimumWidth, right - left);
         m_chips[index]->setGeometry(int(std::lround(left)), captionLaneTop, int(std::lround(chipWidth)),
                                     captionLaneHeight);
         m_chips[index]->setCue(cue.text(), index == current);
@@ -256,7 +256,7 @@ void TimelineTrack::place()
     m_playhead->place(geometry.xForMs(playheadMs()), surfaceHeight, colors.accent);
 
     // Later bands lie over earlier ones.
-    for (CueChip *chip : std::as_const(m_chips))
+    for (CaptionCueChip *chip : std::as_const(m_chips))
         chip->raise();
     m_trim->raise();
     m_inHandle->raise();

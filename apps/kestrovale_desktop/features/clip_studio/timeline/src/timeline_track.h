@@ -17,7 +17,7 @@
 namespace kestrovale {
 
 struct AudioWaveformData;
-class CueChip;
+class CaptionCueChip;
 class DeskThemeScope;
 class DesktopEditorController;
 class Handle;
@@ -94,7 +94,7 @@ private:
     RulerPainter *m_ruler;
     PipelineFilmstrip *m_filmstrip;
     WaveformStrip *m_waveform;
-    QList<CueChip *> m_chips;
+    QList<CaptionCueChip *> m_chips;
     TrimPainter *m_trim;
     Handle *m_inHandle;
     Handle *m_outHandle;

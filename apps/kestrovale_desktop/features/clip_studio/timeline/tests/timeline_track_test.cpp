@@ -2,7 +2,7 @@
 // wheel and pinch events as the platform sends them.
 #include "timeline_fixture.h"
 
-#include "cue_chip.h"
+#include "caption_cue_chip.h"
 #include "handle.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "playhead_marker.h"
@@ -291,8 +291,8 @@ TEST_F(TimelineTrackTest, CueChipsStandOnTheTimeAxisAndAnEmptyCueIsTenPixelsWide
                     CaptionCue(TimeRange{5'000ms, 5'000ms}, {})}),
          u"a"_s);
     click(70); // 3 s: past the first cue's end
-    auto *first = find<CueChip>(u"timelineCue0"_s);
-    auto *empty = find<CueChip>(u"timelineCue1"_s);
+    auto *first = find<CaptionCueChip>(u"timelineCue0"_s);
+    auto *empty = find<CaptionCueChip>(u"timelineCue1"_s);
     ASSERT_TRUE(first && empty);
     EXPECT_EQ(first->geometry(),
               QRect(30, TimelineTrack::captionLaneTop, 40, TimelineTrack::captionLaneHeight));
@@ -342,8 +342,8 @@ TEST_F(TimelineTrackTest, EqualCuesAreActiveOnlyAtTheFirst)
     const CaptionCue cue(TimeRange{1'000ms, 3'000ms}, u"Twice"_s);
     open(projectOf({probedVideo(u"a"_s, 10'000)}, {cue, cue}), u"a"_s);
     click(50);
-    EXPECT_TRUE(find<CueChip>(u"timelineCue0"_s)->isActive());
-    EXPECT_FALSE(find<CueChip>(u"timelineCue1"_s)->isActive());
+    EXPECT_TRUE(find<CaptionCueChip>(u"timelineCue0"_s)->isActive());
+    EXPECT_FALSE(find<CaptionCueChip>(u"timelineCue1"_s)->isActive());
 }
 
 TEST_F(TimelineTrackTest, TheHeaderShowsThePlayheadAndInSequenceModeTheSequencesLength)

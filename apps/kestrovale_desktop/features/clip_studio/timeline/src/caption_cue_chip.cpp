@@ -1,4 +1,4 @@
-#include "cue_chip.h"
+#include "caption_cue_chip.h"
 
 #include "kestrovale/desk/components/card_paint.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
@@ -8,12 +8,12 @@
 
 namespace kestrovale {
 
-CueChip::CueChip(QWidget *parent) : QWidget(parent)
+CaptionCueChip::CaptionCueChip(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void CueChip::setCue(const QString &text, bool active)
+void CaptionCueChip::setCue(const QString &text, bool active)
 {
     if (text == m_text && active == m_active)
         return;
@@ -22,7 +22,7 @@ void CueChip::setCue(const QString &text, bool active)
     update();
 }
 
-void CueChip::paintEvent(QPaintEvent *event)
+void CaptionCueChip::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
     const DeskColors &colors = desk(this);

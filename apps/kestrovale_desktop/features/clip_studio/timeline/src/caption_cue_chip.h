@@ -8,7 +8,7 @@ namespace kestrovale {
 /// One caption cue on the timeline's caption lane: the captions icon and
 /// the cue's text on one line ("—" for an empty one), washed in the accent
 /// while the playhead is inside the cue. Takes no pointer input.
-class CueChip final : public QWidget
+class CaptionCueChip final : public QWidget
 {
     Q_OBJECT
 
@@ -16,7 +16,7 @@ public:
     /// A cue without length still shows this wide.
     static constexpr double minimumWidth = 10;
 
-    explicit CueChip(QWidget *parent = nullptr);
+    explicit CaptionCueChip(QWidget *parent = nullptr);
 
     void setCue(const QString &text, bool active);
     const QString &text() const { return m_text; }
