@@ -23,4 +23,14 @@ void makeMedia(const QStringList &arguments, const QString &output)
     ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
 }
 
+void makeClip(const QString &picture, const QString &sound, const QString &output)
+{
+    makeMedia(lavfiInput(picture.toUtf8().constData()) + lavfiInput(sound.toUtf8().constData())
+                  + QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"),
+                                QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                QStringLiteral("-shortest")},
+              output);
+}
+
 } // namespace kestrovale::testing

@@ -74,14 +74,11 @@ protected:
     {
         const QString in = support.filePath(u"in"_s);
         ASSERT_TRUE(QDir().mkpath(in));
-        const QByteArray length = QByteArray::number(seconds);
+        const QString length = QString::number(seconds);
         for (const char *name : {"first.mp4", "second.mp4"}) {
             const QString clip = in + u'/' + QString::fromLatin1(name);
-            makeMedia(lavfiInput(QByteArray("testsrc=size=320x180:rate=25:duration=" + length).constData())
-                          + lavfiInput(QByteArray("sine=frequency=440:duration=" + length).constData())
-                          + QStringList{u"-c:v"_s, u"libx264"_s, u"-preset"_s, u"ultrafast"_s, u"-pix_fmt"_s,
-                                        u"yuv420p"_s, u"-c:a"_s, u"aac"_s, u"-shortest"_s},
-                      clip);
+            makeClip(u"testsrc=size=320x180:rate=25:duration="_s + length,
+                     u"sine=frequency=440:duration="_s + length, clip);
             dialogs->media.append(clip);
         }
     }

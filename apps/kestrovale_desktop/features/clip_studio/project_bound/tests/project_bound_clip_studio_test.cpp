@@ -10,6 +10,7 @@
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/editor/testing/fake_video_pipeline.h"
 #include "kestrovale/editor/testing/fake_video_playback_controller.h"
+#include "kestrovale/editor/testing/probed_video.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/project_store/project_file.h"
 #include "kestrovale/project_store/project_repository.h"
@@ -35,22 +36,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-MediaSource videoOf(const QString &id, std::chrono::microseconds length)
-{
-    MediaSource source;
-    source.id = id;
-    source.path = u"/media/"_s + id + u".mp4"_s;
-    source.kind = MediaKind::video;
-    VideoMetadata facts;
-    facts.duration = length;
-    facts.hasVideo = true;
-    facts.width = 1280;
-    facts.height = 720;
-    facts.fps = 25;
-    source.metadata = facts;
-    return source;
-}
-
 /// A stored project with one 4 s clip in a real repository on a temporary
 /// folder, whose file calls a test can fail, opened in the editor in a
 /// window with a notice host, in virtual time.
@@ -64,7 +49,7 @@ protected:
         auto created = awaitTask(repository->create());
         EXPECT_TRUE(created.ok());
         EditorProject project;
-        project.sources = {videoOf(u"a"_s, 4s)};
+        project.sources = {probedVideo(u"a"_s, 4000)};
         stored = *awaitTask(repository->save(created->copyWith(project)));
         DeskThemeScope::install(&window, DeskColors::light());
         l10n::LocalizationScope::install(&window, l10n::DeskLocale::parse(u"en"));

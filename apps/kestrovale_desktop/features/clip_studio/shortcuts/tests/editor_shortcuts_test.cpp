@@ -7,6 +7,7 @@
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/editor/testing/fake_video_pipeline.h"
 #include "kestrovale/editor/testing/fake_video_playback_controller.h"
+#include "kestrovale/editor/testing/probed_video.h"
 #include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/hotkeys/hotkey_registry.h"
 
@@ -30,23 +31,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using M = HotkeyModifier;
-
-MediaSource videoOf(const QString &id, std::chrono::microseconds length)
-{
-    MediaSource source;
-    source.id = id;
-    source.path = u"/media/"_s + id + u".mp4"_s;
-    source.kind = MediaKind::video;
-    VideoMetadata facts;
-    facts.duration = length;
-    facts.hasVideo = true;
-    facts.hasAudio = true;
-    facts.width = 1280;
-    facts.height = 720;
-    facts.fps = 25;
-    source.metadata = facts;
-    return source;
-}
 
 /// The shortcuts around a content with a caption field and a button, over a
 /// real controller on a scripted pipeline and player, with one 4 s clip
@@ -77,7 +61,7 @@ protected:
         settings.wallClock = clock;
         settings.timers = clock;
         EditorProject project;
-        project.sources = {videoOf(u"a"_s, 4s)};
+        project.sources = {probedVideo(u"a"_s, 4000)};
         controller = std::make_unique<DesktopEditorController>(project, std::move(settings));
         QCoro::waitFor(controller->select(u"a"_s));
 

@@ -136,10 +136,7 @@ int main(int argc, char **argv)
     QTemporaryDir media;
     const auto make = [&](const QString &name, const char *picture, const char *sound) {
         const QString clip = media.filePath(name);
-        makeMedia(lavfiInput(picture) + lavfiInput(sound)
-                      + QStringList{u"-c:v"_s, u"libx264"_s, u"-pix_fmt"_s, u"yuv420p"_s, u"-c:a"_s, u"aac"_s,
-                                    u"-shortest"_s},
-                  clip);
+        makeClip(QString::fromUtf8(picture), QString::fromUtf8(sound), clip);
         return QFileInfo::exists(clip) ? clip : QString();
     };
     const QString take = make(u"take.mp4"_s, "testsrc=size=320x180:rate=25:duration=12",

@@ -13,4 +13,8 @@ QStringList lavfiInput(const char *graph);
 /// is missing or fails, so that media tests never skip.
 void makeMedia(const QStringList &arguments, const QString &output);
 
+/// An H.264 and AAC clip of a generated picture and sound (lavfi graphs),
+/// cut to the shorter of the two: the clips the editor's screens show.
+void makeClip(const QString &picture, const QString &sound, const QString &output);
+
 } // namespace kestrovale::testing
