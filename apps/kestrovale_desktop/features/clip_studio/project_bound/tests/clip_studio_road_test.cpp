@@ -185,11 +185,12 @@ TEST_F(ClipStudioRoadTest, TwoClipsAreImportedCombinedWithCaptionsAndKeptInThePr
 
 TEST_F(ClipStudioRoadTest, AnExportCancelledWhileFfmpegWritesLeavesNoOutput)
 {
-    // Long enough that ffmpeg is still writing when Cancel is pressed.
-    makeClips(40);
+    // Long enough that ffmpeg is still writing when Cancel is pressed, in
+    // the small frame, so the tools of other tests running beside it are
+    // not starved.
+    makeClips(30);
     openStoredProject();
     importBoth();
-    studio->controller().setFormat(ProjectFormat{1080, 1920, 30});
 
     const QString folder = support.filePath(u"out"_s);
     ASSERT_TRUE(QDir().mkpath(folder));
