@@ -79,7 +79,13 @@ cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVAL
   -DCMAKE_SHARED_LINKER_FLAGS="-Wl,-z,pack-relative-relocs"
 cmake --build "$asan_dir" -j "$jobs"
 stage_done "sanitized build"
-ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
+# intercept_tls_get_addr=0: the runtime of g++ 12 takes a thread's dynamic
+# TLS block for one with the header of glibc before 2.25 whenever the block
+# happens to start 16 bytes into a page, and reads a length from before it;
+# the leak check at exit then dies ("Tracer caught signal 11") in a program
+# that leaked nothing. Without the interception the blocks are still found
+# through the thread's own pointers to them.
+ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:intercept_tls_get_addr=0 \
 LSAN_OPTIONS=suppressions="$PWD/testing/lsan.supp" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs" --timeout 600
