@@ -136,6 +136,17 @@ protected:
         madeA = true;
         ASSERT_EQ(run(u"ip"_s, {u"netns"_s, u"add"_s, b.space}), 0);
         madeB = true;
+        // The veths' link-local addresses are usable at once, not after
+        // duplicate address detection: both daemons then start with both
+        // families, whatever the load on this host delays.
+        for (const Side *side : {&a, &b}) {
+            ASSERT_EQ(run(u"ip"_s,
+                          {u"netns"_s, u"exec"_s, side->space, u"sh"_s, u"-c"_s,
+                           u"echo 0 > /proc/sys/net/ipv6/conf/default/accept_dad"_s},
+                          &output),
+                      0)
+                << output.toStdString();
+        }
         // Made inside the namespaces: the pair never shows on this host's network.
         ASSERT_EQ(run(u"ip"_s,
                       {u"link"_s, u"add"_s, a.link, u"netns"_s, a.space, u"type"_s, u"veth"_s, u"peer"_s,
@@ -455,13 +466,14 @@ TEST_F(MdnsNamespaceTest, ABrowserAcrossTheLinkListsTheAdvertisedShowUntilItLeav
         return std::nullopt;
     };
     // Both families resolved: the IPv4 address and the veth's link-local one.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const std::optional<KnownDevice> device = studio();
-            const auto *lan = device ? std::get_if<LanReachable>(&device->presence.reachability) : nullptr;
-            return lan && lan->addresses.size() == 2;
-        },
-        kDaemonWait));
+    const auto lanAddresses = [&studio]() -> QStringList {
+        const std::optional<KnownDevice> device = studio();
+        const auto *lan = device ? std::get_if<LanReachable>(&device->presence.reachability) : nullptr;
+        return lan ? lan->addresses : QStringList{};
+    };
+    ASSERT_TRUE(waitUntil([&] { return lanAddresses().size() == 2; }, kDaemonWait))
+        << (studio() ? "the show was listed at " : "the show was never listed ")
+        << lanAddresses().join(u", "_s).toStdString();
     const KnownDevice device = *studio();
     EXPECT_EQ(device.name, u"Studio"_s);
     EXPECT_EQ(device.kind, DeviceKind::desktop);

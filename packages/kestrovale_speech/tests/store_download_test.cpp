@@ -2,6 +2,7 @@
 #include "kestrovale/speech/speech_model_catalog.h"
 #include "kestrovale/speech/testing/store_test_fixture.h"
 
+#include <QFileInfo>
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -345,12 +346,17 @@ TEST_F(StoreDownload, AnUpgradeInstallsBesideTheRunningRelease)
 TEST_F(StoreDownload, AStopEndsTheTransferAndKeepsTheStagedBytesForTheNextAttempt)
 {
     const SpeechModelSpec pack = onePack();
-    bool stopping = false;
-    server.script([&stopping](const Request &request, LoopbackServer &self) {
-        stopping = true; // the user pauses while the first range arrives
+    bool served = false;
+    server.script([&served](const Request &request, LoopbackServer &self) {
+        served = true;
         return self.serve(request);
     });
-    const TransferResult paused = install(pack, [&stopping] { return stopping; });
+    // The user pauses once the first range has arrived; a stop seen earlier,
+    // while the answer is still on its way, would rightly keep nothing.
+    const QString staged = modelPath(pack) + u".download";
+    const TransferResult paused = install(pack, [&served, &staged] {
+        return served && QFileInfo(staged).size() >= 100;
+    });
     ASSERT_FALSE(paused.ok());
     EXPECT_TRUE(paused.error().isCancelled());
     EXPECT_EQ(paused.error().text(), u"DownloadCancelled");
