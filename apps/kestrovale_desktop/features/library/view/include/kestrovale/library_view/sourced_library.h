@@ -7,6 +7,7 @@
 #include "kestrovale/library_model/library_selection.h"
 #include "kestrovale/library_model/media_drag_data.h"
 #include "kestrovale/library_model/rail_menus.h"
+#include "kestrovale/library_view/media_tile.h"
 #include "kestrovale/session/reverse_dial_outcome.h"
 
 #include <QList>
@@ -22,8 +23,10 @@
 
 namespace kestrovale {
 
+class ConnectivityMediaPool;
 class ExternalSourceView;
 class LibraryView;
+class SourceMediaGrid;
 struct LibraryViewOptions;
 class SourcesRail;
 
@@ -66,6 +69,15 @@ struct SourcedLibraryParams {
     /// A device's media item dropped on this computer's row: saved into
     /// this computer's media library.
     std::function<void(const MediaDragData &)> onSaveMedia;
+    /// The media of this computer and of linked devices; the content bar
+    /// offers videos and audio only with one. Owned by the main window.
+    QPointer<ConnectivityMediaPool> mediaPool;
+    /// Sets up a direct local connection to a device, true when it was
+    /// made: the media grid's "Reconnect" of a device it cannot reach.
+    std::function<QCoro::Task<bool>(const QString &deviceId)> onConnectDirectly;
+    /// A new video project seeded with one media file; empty while the
+    /// montage lab is off.
+    MakeVideoFrom onMakeVideo;
     /// The external sources, in the rail's order.
     QList<ExternalSourceState> sourceStates;
     /// The mirrored texts of an external source, in the sources' order.
@@ -117,6 +129,9 @@ public:
     LibraryView *view() const { return m_view; }
     /// The external source's page, or null while another item is shown.
     ExternalSourceView *externalView() const { return m_external; }
+    /// The videos or audio page, or null while texts or an external source
+    /// are shown.
+    SourceMediaGrid *mediaGrid() const { return m_mediaGrid; }
     /// Null while the rail is closed.
     SourcesRail *rail() const { return m_rail; }
     /// The cards of the page shown now, in their order (before the search).
@@ -148,6 +163,7 @@ private:
     QString m_pageKey;
     LibraryView *m_view = nullptr;
     ExternalSourceView *m_external = nullptr;
+    SourceMediaGrid *m_mediaGrid = nullptr;
     SourcesRail *m_rail = nullptr;
     QWidget *m_column = nullptr;
     QWidget *m_contentBar = nullptr;

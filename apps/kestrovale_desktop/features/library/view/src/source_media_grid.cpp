@@ -1,0 +1,1 @@
+#include "kestrovale/library_view/source_media_grid.h"
