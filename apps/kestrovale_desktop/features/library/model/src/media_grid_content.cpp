@@ -31,11 +31,14 @@ QString mediaKindIcon(MediaKind kind)
 
 bool mediaMatchesKind(const SessionMediaItem &item, MediaKind kind)
 {
+    const bool still = item.kind == u"photo" || item.kind == u"image";
     if (kind == MediaKind::audio)
         return item.kind == u"audio";
+    if (kind == MediaKind::image)
+        return still;
     // Devices may send kinds this desk does not know: they are shown as
     // videos rather than hidden, but stills never are.
-    return item.kind != u"audio" && item.kind != u"photo" && item.kind != u"image";
+    return item.kind != u"audio" && !still;
 }
 
 QList<SessionMediaItem> mediaOfKind(const QList<SessionMediaItem> &items, MediaKind kind)

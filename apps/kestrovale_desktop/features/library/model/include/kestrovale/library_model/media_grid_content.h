@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/library_model/library_card.h"
+#include "kestrovale/editor/editor_enums.h"
 #include "kestrovale/library_model/library_source.h"
 #include "kestrovale/session/session_media_messages.h"
 
@@ -15,8 +16,8 @@ class AppLocalizations;
 
 namespace kestrovale {
 
-/// The media a grid lists.
-enum class MediaKind { video, audio };
+// The media a grid lists is the editor's `MediaKind`: a grid is of its
+// `video` or `audio`, never of `image` (stills are no grid of their own).
 
 /// The grid of the library's content type; none for texts.
 std::optional<MediaKind> mediaKindOf(LibraryContentType content);
@@ -26,7 +27,8 @@ QString mediaKindName(MediaKind kind);
 QString mediaKindIcon(MediaKind kind);
 
 /// Audio grids show the items of kind "audio"; video grids every item
-/// that is none of "audio", "photo" and "image".
+/// that is none of "audio", "photo" and "image"; an image grid, which the
+/// library never makes, the "photo" and "image" items.
 bool mediaMatchesKind(const SessionMediaItem &item, MediaKind kind);
 /// The items of the kind, in the order given.
 QList<SessionMediaItem> mediaOfKind(const QList<SessionMediaItem> &items, MediaKind kind);
