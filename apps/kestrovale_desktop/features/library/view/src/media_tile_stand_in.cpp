@@ -161,8 +161,10 @@ void MediaTile::mouseMoveEvent(QMouseEvent *event)
 
 void MediaTile::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && d->inputs.onSelect)
-        d->inputs.onSelect();
+    // Through a copy: selecting gives this tile new inputs.
+    if (event->button() == Qt::LeftButton)
+        if (const auto select = d->inputs.onSelect)
+            select();
 }
 
 void MediaTile::mouseReleaseEvent(QMouseEvent *event)

@@ -168,7 +168,9 @@ SourceMediaGrid::SourceMediaGrid(SourceMediaGridInputs inputs, SourceMediaGridSe
     d->scroll = makeLibraryScroll(this);
     d->scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(d->scroll);
-    d->page = new QWidget;
+    // A child from the start, so that its parts find the window's catalog and
+    // theme while they are built.
+    d->page = new QWidget(this);
     auto *column = new QVBoxLayout(d->page);
     column->setSpacing(0);
     d->buildHeader(column);
@@ -442,10 +444,14 @@ MediaTileInputs SourceMediaGrid::Private::tileInputs(const SessionMediaItem &ite
             .onMakeVideo = inputs.onMakeVideo,
             .selected = selected == item.id,
             .onSelect = [grid = QPointer<SourceMediaGrid>(q), id = item.id] {
-                if (!grid)
+                // Selecting gives the tile new inputs, this callback
+                // among them: nothing captured is read after that.
+                const QPointer<SourceMediaGrid> target = grid;
+                const QString selecting = id;
+                if (!target)
                     return;
-                grid->select(id);
-                grid->setFocus(Qt::MouseFocusReason);
+                target->setFocus(Qt::MouseFocusReason);
+                target->select(selecting);
             }};
 }
 
