@@ -691,4 +691,13 @@ void SourceMediaGrid::resizeEvent(QResizeEvent *event)
     centreLibraryPage(d->scroll, d->page);
 }
 
+void SourceMediaGrid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Not before the page is whole: a parent's change may come while it is built.
+    const bool built = d && d->flow;
+    if (built && (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange))
+        d->refresh();
+}
+
 } // namespace kestrovale

@@ -97,6 +97,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    /// A new theme or language redraws the header and the notes.
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Private;
