@@ -498,11 +498,12 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
     rebuild();
 }
 
-// The library screen goes before the pool it shows.
+// The screen's widgets, the media grids among them, go before the pool
+// they show, which the members hold.
 StandInLibraryScreen::~StandInLibraryScreen()
 {
-    delete m_library;
     m_library = nullptr;
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 
 void StandInLibraryScreen::showScripts(QList<Script> scripts)
