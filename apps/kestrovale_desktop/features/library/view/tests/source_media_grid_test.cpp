@@ -135,6 +135,8 @@ protected:
         QFile file(mediaFolder() + u'/' + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("not really a film");
+        // Written out first: the close would stamp the file anew.
+        ASSERT_TRUE(file.flush());
         ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
 
@@ -230,7 +232,7 @@ TEST_F(SourceMediaGridTest, ThisComputersVideosShowNewestFirstWithoutTheAudio)
     QStringList pooled = idsOf(awaitTask(pool.localMedia()));
     pooled.removeAll(u"voice.m4a"_s);
     EXPECT_EQ(shownIds(), pooled) << "in the pool's order";
-    EXPECT_EQ(pooled.size(), 3);
+    EXPECT_EQ(shownIds(), (QStringList{u"a.mp4"_s, u"b.mp4"_s, u"c.mp4"_s})) << "newest first";
     ASSERT_TRUE(grid->tileOf(u"a.mp4"_s));
     EXPECT_TRUE(grid->tileOf(u"a.mp4"_s)->canManage());
     EXPECT_FALSE(grid->tileOf(u"voice.m4a"_s));
