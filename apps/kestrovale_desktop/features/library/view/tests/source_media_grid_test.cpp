@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -267,6 +269,39 @@ TEST_F(SourceMediaGridTest, ArrowsMoveByTilesAndRowsAndStopAtTheEdges)
     EXPECT_FALSE(grid->tileOf(ids[2])->inputs().selected);
     press(Qt::Key_Escape);
     EXPECT_EQ(grid->selectedId(), std::nullopt);
+}
+
+TEST_F(SourceMediaGridTest, AMoveScrollsTheTileIntoView)
+{
+    const QDateTime older = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (int n = 0; n < 7; ++n)
+        writeMedia(u"extra%1.mp4"_s.arg(n), older.addSecs(-n));
+    window->resize(620, 420);
+    show(inputs(LibrarySource::thisMac(0)));
+    ASSERT_EQ(grid->columns(), 2);
+    const QStringList ids = shownIds();
+    ASSERT_EQ(ids.size(), 10);
+    auto *scroll = grid->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    const auto onScreen = [&](const QString &id) {
+        const MediaTile *tile = grid->tileOf(id);
+        const QRect shown(tile->mapTo(scroll->viewport(), QPoint(0, 0)), tile->size());
+        return scroll->viewport()->rect().contains(shown);
+    };
+    ASSERT_FALSE(onScreen(ids[8]));
+
+    grid->select(ids[0]);
+    for (int row = 0; row < 4; ++row)
+        press(Qt::Key_Down);
+    EXPECT_EQ(grid->selectedId(), ids[8]);
+    ASSERT_TRUE(waitUntil([&] { return onScreen(ids[8]); })) << "the last row scrolls in";
+    const int down = scroll->verticalScrollBar()->value();
+    EXPECT_GT(down, 0);
+
+    for (int row = 0; row < 4; ++row)
+        press(Qt::Key_Up);
+    ASSERT_TRUE(waitUntil([&] { return onScreen(ids[0]); })) << "and back to the first";
+    EXPECT_LT(scroll->verticalScrollBar()->value(), down);
 }
 
 TEST_F(SourceMediaGridTest, AClickOnATileSelectsItAndTakesTheKeys)
