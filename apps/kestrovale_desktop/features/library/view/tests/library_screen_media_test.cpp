@@ -10,6 +10,8 @@
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/data/file_script_repository.h"
+#include "kestrovale/engine/preference_store.h"
 #include "kestrovale/desk/components/desk_segmented.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/editor/testing/fake_video_pipeline.h"
@@ -96,6 +98,8 @@ protected:
                 },
             .railOpen = true,
         };
+        made.scripts = scripts;
+        made.arranger = arranger;
         if (usePool)
             made.mediaPool = &pool;
         made.onConnectDirectly = [this](const QString &deviceId) -> QCoro::Task<bool> {
@@ -142,6 +146,16 @@ protected:
                                MediaFileActions(MethodChannel(host.engineEnd(),
                                                               MediaFileActions::channelName.toString())),
                                ConnectivityMediaPoolSettings{.timers = clock}};
+    QTemporaryDir stores;
+    std::shared_ptr<FileScriptRepository> repository = std::make_shared<FileScriptRepository>(
+        stores.filePath(u"scripts"_s), FileScriptRepositorySettings{.seedDemoContent = false});
+    PreferenceStore preferences{std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+        .file = stores.filePath(u"preferences.json"_s)})};
+    std::shared_ptr<CollectionStore> collections = std::make_shared<CollectionStore>(preferences);
+    std::shared_ptr<LibraryLayoutStore> layoutStore = std::make_shared<LibraryLayoutStore>(preferences);
+    std::shared_ptr<DeskArranger> arranger = std::make_shared<DeskArranger>(repository, collections,
+                                                                            layoutStore);
+    QList<Script> scripts;
     LibraryContentType content = LibraryContentType::texts;
     bool usePool = true;
     SourcedLibrary *screen = nullptr;
@@ -202,6 +216,41 @@ TEST_F(LibraryScreenMediaTest, EachSourceAndKindHasAGridOfItsOwn)
     choose(0);
     EXPECT_FALSE(screen->mediaGrid());
     EXPECT_TRUE(screen->view());
+}
+
+TEST_F(LibraryScreenMediaTest, ACollectionShowsItsCardsUnderEveryType)
+{
+    const auto text = [](const QString &id, const QString &title) {
+        return Script({.id = id,
+                       .title = title,
+                       .source = ScriptSource::local,
+                       .languageCode = u"en"_s,
+                       .text = u"Good evening."_s,
+                       .updatedAt = DateTime::currentUtc(),
+                       .coverColor = 0xFF0A84FF});
+    };
+    scripts = {text(u"a"_s, u"Keynote"_s), text(u"b"_s, u"Toast"_s)};
+    for (const Script &script : scripts)
+        ASSERT_TRUE(resultOf(repository->saveScript(script)));
+    show();
+    const std::optional<Collection> made = resultOf(
+        arranger->group({.script = scripts[1], .sourceId = u"this-mac"_s},
+                        {.script = scripts[0], .sourceId = u"this-mac"_s}, u"Wedding"_s));
+    ASSERT_TRUE(made);
+    for (Script &script : scripts)
+        if (const auto stored = resultOf(repository->getScript(script.id())); stored.ok() && stored.value())
+            script = *stored.value();
+    screen->setParams(params());
+    const QString railId = u"collection:"_s + made->id;
+    ASSERT_TRUE(waitUntil([&] { return screen->rail()->row(railId) != nullptr; }));
+    selectRow(railId);
+    ASSERT_EQ(screen->selected(), railId);
+
+    choose(1);
+    EXPECT_EQ(contentSwitch()->value(), int(LibraryContentType::videos));
+    EXPECT_FALSE(screen->mediaGrid());
+    ASSERT_TRUE(screen->view());
+    EXPECT_EQ(screen->view()->options().collectionTitle, u"Wedding"_s);
 }
 
 TEST_F(LibraryScreenMediaTest, ADevicesMediaDroppedOnThisComputerIsSavedHere)
