@@ -123,6 +123,40 @@ TEST_F(MediaFilesHostTest, TrashMovesFilesOnlyAndReadsEitherSlash)
     EXPECT_EQ(call(u"Trash"_s, Value::map({{u"path"_s, take}})).kind(), MethodResult::Kind::missing);
 }
 
+TEST_F(MediaFilesHostTest, ATrashedFileKeepsWhereItCameFromBesideIt)
+{
+    const QString take = makeFile(u"interview.mov"_s);
+    ASSERT_EQ(call(u"trash"_s, Value::map({{u"path"_s, take}})).value(), Value(true));
+    EXPECT_FALSE(QFile::exists(take));
+    EXPECT_TRUE(QFile::exists(home.filePath(u"share/Trash/files/interview.mov"_s)));
+    // Without its info file the desktop's trash could not put it back.
+    QFile info(home.filePath(u"share/Trash/info/interview.mov.trashinfo"_s));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    const QByteArray text = info.readAll();
+    EXPECT_TRUE(text.startsWith("[Trash Info]")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Path=")) << text.toStdString();
+}
+
+TEST_F(MediaFilesHostTest, AFailedMoveToTheTrashDeletesNothing)
+{
+    host.reset();
+    QStringList asked;
+    host = std::make_unique<MediaFilesHost>(hostEnd, &view,
+                                            MediaFilesHostSettings{.moveToTrash = [&](const QString &path) {
+                                                asked.append(path);
+                                                return false;
+                                            }});
+    const QString take = makeFile(u"take.mp4"_s);
+    EXPECT_EQ(call(u"trash"_s, Value::map({{u"path"_s, take}})).value(), Value(false));
+    EXPECT_EQ(asked, QStringList{take});
+    EXPECT_TRUE(QFile::exists(take));
+    QFile file(take);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "take 1");
+    EXPECT_FALSE(QDir(home.filePath(u"share/Trash/files"_s)).exists()
+                 && !QDir(home.filePath(u"share/Trash/files"_s)).isEmpty());
+}
+
 TEST_F(MediaFilesHostTest, ATrashThatCannotBeMadeLeavesTheFileWhereItWas)
 {
     const QString take = makeFile(u"take.mp4"_s);

@@ -2,6 +2,7 @@
 
 #include "device_menu_flows.h"
 
+#include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/connectivity/device_alias_store.h"
 #include "kestrovale/data/script_repository.h"
@@ -24,6 +25,10 @@
 #include "kestrovale/library_view/library_fault_notices.h"
 #include "kestrovale/library_view/new_text_chooser.h"
 #include "kestrovale/library_view/sourced_library.h"
+#include "kestrovale/media_library/local_media_library.h"
+#include "kestrovale/media_library/media_file_actions.h"
+#include "kestrovale/media_pool/connectivity_media_pool.h"
+#include "kestrovale/project_store/project_repository.h"
 #include "kestrovale/prompter_screen/main_window/prompt_window.h"
 #include "kestrovale/shell/desktop_app_state.h"
 
@@ -47,6 +52,7 @@ struct StandInLibraryScreen::Binding {
     std::shared_ptr<DesktopScriptSources> scriptSources;
     std::shared_ptr<DesktopConnectivity> hub;
     std::shared_ptr<DeviceAliasStore> aliases;
+    std::shared_ptr<ProjectRepository> projects;
     std::function<void(const QString &)> diagnostic;
 
     QString language() const
@@ -297,6 +303,33 @@ QCoro::Task<ReverseDialOutcome> redial(std::shared_ptr<StandInLibraryScreen::Bin
     co_return co_await dialling;
 }
 
+/// The media grid's "Reconnect" of a device it cannot reach: a direct
+/// local connection, when the hub is one that can make it.
+QCoro::Task<bool> connectDirectly(std::shared_ptr<StandInLibraryScreen::Binding> binding, QString deviceId)
+{
+    const auto hub = std::dynamic_pointer_cast<ConnectivityHub>(binding->hub);
+    if (!hub)
+        co_return false;
+    auto connecting = hub->connectDirectly(std::move(deviceId));
+    co_return co_await connecting;
+}
+
+/// A new video project seeded with the media file, shown in the editor.
+QCoro::Task<void> makeVideo(std::shared_ptr<StandInLibraryScreen::Binding> binding, QString path,
+                            std::optional<MediaSourceOrigin> origin)
+{
+    const std::shared_ptr<ProjectRepository> projects = binding->projects;
+    if (!projects || !binding->state)
+        co_return;
+    const auto creating = projects->create();
+    const Result<ProjectDoc, FileError> created = co_await creating;
+    if (!created.ok()) {
+        binding->diagnostic(u"[library] a video project could not be made: "_s + created.error().message());
+        co_return;
+    }
+    binding->state->openProject(created.value().id, {EditorSeed{.origin = std::move(origin), .path = path}});
+}
+
 QCoro::Task<void> importDropped(std::shared_ptr<StandInLibraryScreen::Binding> binding,
                                 QList<ImportFile> files)
 {
@@ -333,6 +366,12 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
     m_binding->scriptSources = services.find<DesktopScriptSources>();
     m_binding->hub = services.find<DesktopConnectivity>();
     m_binding->aliases = services.find<DeviceAliasStore>();
+    m_binding->projects = services.find<ProjectRepository>();
+    m_mediaLibrary = services.find<LocalMediaLibrary>();
+    if (m_binding->hub && m_mediaLibrary)
+        m_mediaPool = std::make_unique<ConnectivityMediaPool>(
+            *m_binding->hub, *m_mediaLibrary,
+            MediaFileActions(engine.channel(MediaFileActions::channelName.toString())));
     m_binding->diagnostic = [held = QPointer<AppEngine>(&engine)](const QString &line) {
         if (held)
             held->diagnostic(line);
@@ -353,6 +392,12 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
         SourcedLibraryParams{
             .sources = sources,
             .scripts = {},
+            .content = LibraryContentType::texts,
+            .onContent =
+                [binding](LibraryContentType content) {
+                    if (binding->state)
+                        binding->state->setLibraryContent(content);
+                },
             .railOpen = true,
             .query = {},
             .onQuery =
@@ -443,6 +488,9 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
         });
         m_stream->listen();
     }
+    // The content type and the montage lab live in the app state.
+    if (m_binding->state)
+        connect(m_binding->state.get(), &Observable::changed, this, &StandInLibraryScreen::rebuild);
     if (m_binding->scriptSources) {
         connect(m_binding->scriptSources.get(), &Observable::changed, this, &StandInLibraryScreen::rebuild);
         detach(m_binding->scriptSources->ensureRestored(), u"the external sources restored"_s);
@@ -450,7 +498,13 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
     rebuild();
 }
 
-StandInLibraryScreen::~StandInLibraryScreen() = default;
+// The screen's widgets, the media grids among them, go before the pool
+// they show, which the members hold.
+StandInLibraryScreen::~StandInLibraryScreen()
+{
+    m_library = nullptr;
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
 
 void StandInLibraryScreen::showScripts(QList<Script> scripts)
 {
@@ -468,6 +522,18 @@ void StandInLibraryScreen::rebuild()
     params.query = m_query;
     params.sourceStates = m_binding->scriptSources ? m_binding->scriptSources->states()
                                                    : QList<ExternalSourceState>();
+    const std::shared_ptr<DesktopAppState> &state = m_binding->state;
+    params.content = state ? state->libraryContent() : LibraryContentType::texts;
+    params.mediaPool = m_mediaPool.get();
+    params.onConnectDirectly = [binding = m_binding](const QString &deviceId) {
+        return connectDirectly(binding, deviceId);
+    };
+    params.onMakeVideo = {};
+    if (state && state->labsMontage())
+        params.onMakeVideo = [binding = m_binding](const QString &path,
+                                                   const std::optional<MediaSourceOrigin> &origin) {
+            detach(makeVideo(binding, path, origin), u"a video project from a media file"_s);
+        };
     m_library->setParams(std::move(params));
 }
 

@@ -7,10 +7,14 @@
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/library_model/library_item_key.h"
 #include "kestrovale/library_model/library_page_cards.h"
+#include "kestrovale/library_model/media_grid_content.h"
+#include "kestrovale/media_pool/connectivity_media_pool.h"
 #include "kestrovale/devices/rename_device_dialog.h"
 #include "kestrovale/library_view/delete_collection_dialog.h"
 #include "kestrovale/library_view/external_source_view.h"
+#include "kestrovale/library_view/keys.h"
 #include "kestrovale/library_view/library_view.h"
+#include "kestrovale/library_view/source_media_grid.h"
 #include "kestrovale/library_view/sources_rail.h"
 
 #include <QPainter>
@@ -49,6 +53,20 @@ std::function<void()> bindKind(const std::function<void(ExternalSourceKind)> &ca
     return [callback, kind] { callback(kind); };
 }
 
+/// Texts always; videos and audio only where there is media to show.
+QList<SegmentOption<int>> contentOptions(const l10n::AppLocalizations &texts, bool withMedia)
+{
+    QList<SegmentOption<int>> options{
+        SegmentOption<int>{int(LibraryContentType::texts), texts.libraryTypeTexts(), u"text"_s}};
+    if (withMedia) {
+        options.append(SegmentOption<int>{int(LibraryContentType::videos), texts.libraryTypeVideos(),
+                                          u"video"_s});
+        options.append(SegmentOption<int>{int(LibraryContentType::audio), texts.mediaKindAudio(),
+                                          u"waveform"_s});
+    }
+    return options;
+}
+
 std::optional<QString> sourceIdOf(const LibrarySource &source)
 {
     if (source.isThisMac)
@@ -71,17 +89,16 @@ SourcedLibrary::SourcedLibrary(SourcedLibraryParams params, QWidget *parent)
     m_contentBar = new ContentBar(m_column);
     auto *bar = new QHBoxLayout(m_contentBar);
     bar->setContentsMargins(40, 10, 40, 10);
-    // Texts alone until the media grids come: the switch shows the one
-    // content this screen can show.
-    auto *types = new DeskSegmented<int>(
-        {SegmentOption<int>{int(LibraryContentType::texts), l10n::l10n(this).libraryTypeTexts(), u"text"_s}},
-        int(LibraryContentType::texts),
+    m_switchHasMedia = m_params.mediaPool != nullptr;
+    m_contentSwitch = new DeskSegmented<int>(
+        contentOptions(l10n::l10n(this), m_switchHasMedia), int(shownContent()),
         [this](int type) {
             if (m_params.onContent)
                 m_params.onContent(LibraryContentType(type));
         },
         true, false, m_contentBar);
-    bar->addWidget(types);
+    m_contentSwitch->setObjectName(library_keys::contentSwitch.toString());
+    bar->addWidget(m_contentSwitch);
     bar->addStretch(1);
     column->addWidget(m_contentBar);
     row->addWidget(m_column, 1);
@@ -281,15 +298,38 @@ void SourcedLibrary::group(ScriptDragData dragged, ScriptDragData target)
            u"two texts grouped"_s);
 }
 
+LibraryContentType SourcedLibrary::shownContent() const
+{
+    // Without a pool there is no media to show: texts, whatever was chosen.
+    return m_params.mediaPool ? m_params.content : LibraryContentType::texts;
+}
+
+void SourcedLibrary::syncContentSwitch()
+{
+    const bool withMedia = m_params.mediaPool != nullptr;
+    if (withMedia != m_switchHasMedia) {
+        m_switchHasMedia = withMedia;
+        m_contentSwitch->setOptions(contentOptions(l10n::l10n(this), withMedia));
+    }
+    m_contentSwitch->setValue(int(shownContent()));
+}
+
 void SourcedLibrary::rebuild()
 {
     const LibrarySource thisMac = LibrarySource::thisMac(m_params.scripts.size());
     const QList<LibrarySource> deviceList = devices();
     m_shown = shownLibrary(m_selected, thisMac, deviceList, m_params.sourceStates, collectionLookup());
     rebuildRail(thisMac, deviceList);
+    syncContentSwitch();
 
     if (m_shown.source.externalKind && !m_shown.collection) {
         showExternal(*m_shown.source.externalKind);
+        return;
+    }
+    // A collection's cards and an external source's texts are the same
+    // under every content type.
+    if (const std::optional<MediaKind> kind = mediaKindOf(shownContent()); kind && !m_shown.collection) {
+        showMedia(*kind);
         return;
     }
 
@@ -365,10 +405,49 @@ void SourcedLibrary::rebuild()
     showPage(pageKey, std::move(options));
 }
 
+void SourcedLibrary::showMedia(MediaKind kind)
+{
+    m_pageCards.clear();
+    delete m_view;
+    m_view = nullptr;
+    delete m_external;
+    m_external = nullptr;
+    const LibrarySource &source = m_shown.source;
+    SourceMediaGridInputs inputs{
+        .source = source,
+        .pool = m_params.mediaPool,
+        .kind = kind,
+        .onAddDevice = m_params.onAddDevice,
+        .onReconnect = {},
+        .onConnectDirectly = {},
+        .onMakeVideo = m_params.onMakeVideo,
+    };
+    if (!source.isThisMac) {
+        if (m_params.onRedial)
+            inputs.onReconnect = [redial = m_params.onRedial, id = source.id] { return redial(id); };
+        if (m_params.onConnectDirectly)
+            inputs.onConnectDirectly = [connect = m_params.onConnectDirectly, id = source.id] {
+                return connect(id);
+            };
+    }
+    const QString pageKey = library_keys::mediaGridOf(source.id, mediaKindName(kind));
+    if (m_mediaGrid && pageKey == m_pageKey) {
+        m_mediaGrid->setInputs(std::move(inputs));
+        return;
+    }
+    // Another source or kind starts a grid of its own, with no selection.
+    delete m_mediaGrid;
+    m_pageKey = pageKey;
+    m_mediaGrid = new SourceMediaGrid(std::move(inputs), m_params.mediaGridServices, m_column);
+    m_column->layout()->addWidget(m_mediaGrid);
+}
+
 void SourcedLibrary::showPage(const QString &pageKey, LibraryViewOptions options)
 {
     delete m_external;
     m_external = nullptr;
+    delete m_mediaGrid;
+    m_mediaGrid = nullptr;
     if (m_view && pageKey == m_pageKey) {
         m_view->setOptions(std::move(options));
         return;
@@ -385,6 +464,8 @@ void SourcedLibrary::showExternal(ExternalSourceKind kind)
     m_pageCards.clear();
     delete m_view;
     m_view = nullptr;
+    delete m_mediaGrid;
+    m_mediaGrid = nullptr;
     const SourcedLibraryParams &p = m_params;
     ExternalSourceViewInputs inputs{
         .state = {},
@@ -473,7 +554,12 @@ void SourcedLibrary::rebuildRail(const LibrarySource &thisMac, const QList<Libra
                 if (take)
                     take(dragged.sourceId, dragged.script);
             },
-        .onDropMedia = m_params.onSaveMedia,
+        .onDropMedia =
+            [pool = m_params.mediaPool](const MediaDragData &dragged) {
+                if (pool)
+                    detach(pool->exportMedia(dragged.deviceId, dragged.item),
+                           u"a device's media saved here"_s);
+            },
         .collections = std::move(collections),
         .onDropInCollection = {},
         .onRenameCollection = {},

@@ -39,17 +39,6 @@ double mediaAudioScrubBand(bool withPeaks)
     return 6 + (withPeaks ? 96 : 28) + 2;
 }
 
-double waveGain(const QList<double> &peaks)
-{
-    double largest = 0;
-    for (const double peak : peaks)
-        if (std::isfinite(peak))
-            largest = std::max(largest, peak);
-    if (largest <= 0)
-        return 1;
-    return std::min(8.0, 1 / largest);
-}
-
 QList<MediaWaveBar> mediaWaveBars(double width, double height, const QList<double> &peaks, double fraction)
 {
     QList<MediaWaveBar> bars;

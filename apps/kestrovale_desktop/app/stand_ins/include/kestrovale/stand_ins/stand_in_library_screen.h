@@ -11,6 +11,8 @@
 namespace kestrovale {
 
 class AppEngine;
+class ConnectivityMediaPool;
+class LocalMediaLibrary;
 class ScriptStream;
 class SourcedLibrary;
 
@@ -25,7 +27,11 @@ class SourcedLibrary;
 /// in, sync, disconnect and add pages or documents in their pickers, and a
 /// device is renamed (its alias), made a screen or disconnected from its
 /// menu. Dictation, sending, linking and forgetting devices do nothing until
-/// their screens come.
+/// their screens come. The videos and audio of this computer and of linked
+/// devices show through one media pool the screen owns (none without a hub
+/// or a media library); the content type is the app state's, a device's
+/// "Reconnect" asks the hub for a direct connection, and while the montage
+/// lab is on a media file starts a new video project.
 class StandInLibraryScreen final : public QWidget
 {
     Q_OBJECT
@@ -37,6 +43,8 @@ public:
 
     const QList<Script> &scripts() const { return m_scripts; }
     SourcedLibrary *library() const { return m_library; }
+    /// Null without a hub or a media library.
+    ConnectivityMediaPool *mediaPool() const { return m_mediaPool.get(); }
 
     /// What its callbacks reach; defined in its source.
     struct Binding;
@@ -54,6 +62,9 @@ private:
     std::unique_ptr<ScriptStream> m_stream;
     QList<Script> m_scripts;
     QString m_query;
+    /// What the pool holds on to: they outlive it.
+    std::shared_ptr<LocalMediaLibrary> m_mediaLibrary;
+    std::unique_ptr<ConnectivityMediaPool> m_mediaPool;
     SourcedLibrary *m_library = nullptr;
 };
 

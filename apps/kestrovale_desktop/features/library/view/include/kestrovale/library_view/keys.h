@@ -33,8 +33,40 @@ inline constexpr QStringView offlineBanner = u"offline-banner";
 inline constexpr QStringView offlineBannerText = u"offline-banner-text";
 inline constexpr QStringView offlineBannerReconnect = u"offline-banner-reconnect";
 inline constexpr QStringView offlineBannerPairAgain = u"offline-banner-pair-again";
+/// The media grid: its page (also its focus label), the header's import
+/// button and the network note's reconnect.
+inline constexpr QStringView mediaGrid = u"source-media-grid";
+inline constexpr QStringView mediaImport = u"media-import";
+inline constexpr QStringView mediaConnectDirectly = u"media-connect-directly";
+/// The content bar's switch of texts, videos and audio.
+inline constexpr QStringView contentSwitch = u"library-content-switch";
 /// The shortcut that puts the focus into the search field.
 inline constexpr QStringView searchShortcut = u"Ctrl+K";
+
+/// A media tile's parts: "media-more-", "media-save-" or "media-add-" and
+/// the item's name; the tile itself: "media-tile-" and the name.
+inline QString mediaTile(const QString &name)
+{
+    return QStringLiteral("media-tile-") + name;
+}
+inline QString mediaMore(const QString &name)
+{
+    return QStringLiteral("media-more-") + name;
+}
+inline QString mediaSave(const QString &name)
+{
+    return QStringLiteral("media-save-") + name;
+}
+inline QString mediaAdd(const QString &name)
+{
+    return QStringLiteral("media-add-") + name;
+}
+/// A media grid's page in the library: the source id, "-" and the kind's
+/// name ("this-mac-video").
+inline QString mediaGridOf(const QString &sourceId, QStringView kindName)
+{
+    return sourceId + u'-' + kindName.toString();
+}
 
 /// A card's key: "library-card-" and its item key.
 inline QString card(const QString &itemKey)

@@ -7,6 +7,8 @@
 #include "kestrovale/library_model/library_selection.h"
 #include "kestrovale/library_model/media_drag_data.h"
 #include "kestrovale/library_model/rail_menus.h"
+#include "kestrovale/library_view/media_tile.h"
+#include "kestrovale/library_view/source_media_grid.h"
 #include "kestrovale/session/reverse_dial_outcome.h"
 
 #include <QList>
@@ -22,10 +24,14 @@
 
 namespace kestrovale {
 
+class ConnectivityMediaPool;
 class ExternalSourceView;
 class LibraryView;
+class SourceMediaGrid;
 struct LibraryViewOptions;
 class SourcesRail;
+template <typename T>
+class DeskSegmented;
 
 /// Everything the main window hands the library screen. Callbacks left
 /// empty do nothing.
@@ -63,9 +69,20 @@ struct SourcedLibraryParams {
     DeviceMenuCallbacks deviceMenu;
     /// The show's status line of a device, when it has one.
     std::function<std::optional<QString>(const QString &deviceId)> deviceStatus;
-    /// A device's media item dropped on this computer's row: saved into
-    /// this computer's media library.
-    std::function<void(const MediaDragData &)> onSaveMedia;
+    /// The media of this computer and of linked devices; the content bar
+    /// offers videos and audio only with one. Owned by the main window. A
+    /// device's media item dropped on this computer's row is saved into
+    /// this computer's media library through it.
+    QPointer<ConnectivityMediaPool> mediaPool;
+    /// Sets up a direct local connection to a device, true when it was
+    /// made: the media grid's "Reconnect" of a device it cannot reach.
+    std::function<QCoro::Task<bool>(const QString &deviceId)> onConnectDirectly;
+    /// A new video project seeded with one media file; empty while the
+    /// montage lab is off.
+    MakeVideoFrom onMakeVideo;
+    /// What the media grids reach besides the pool; the app's own when
+    /// left empty.
+    SourceMediaGridServices mediaGridServices;
     /// The external sources, in the rail's order.
     QList<ExternalSourceState> sourceStates;
     /// The mirrored texts of an external source, in the sources' order.
@@ -117,6 +134,9 @@ public:
     LibraryView *view() const { return m_view; }
     /// The external source's page, or null while another item is shown.
     ExternalSourceView *externalView() const { return m_external; }
+    /// The videos or audio page, or null while texts or an external source
+    /// are shown.
+    SourceMediaGrid *mediaGrid() const { return m_mediaGrid; }
     /// Null while the rail is closed.
     SourcesRail *rail() const { return m_rail; }
     /// The cards of the page shown now, in their order (before the search).
@@ -139,6 +159,10 @@ private:
     void deleteCollection(const QString &collectionId);
     void showPage(const QString &pageKey, LibraryViewOptions options);
     void showExternal(ExternalSourceKind kind);
+    void showMedia(MediaKind kind);
+    /// The content the body shows: texts while there is no media pool.
+    LibraryContentType shownContent() const;
+    void syncContentSwitch();
     CollectionLookup collectionLookup() const;
 
     SourcedLibraryParams m_params;
@@ -148,9 +172,13 @@ private:
     QString m_pageKey;
     LibraryView *m_view = nullptr;
     ExternalSourceView *m_external = nullptr;
+    SourceMediaGrid *m_mediaGrid = nullptr;
     SourcesRail *m_rail = nullptr;
     QWidget *m_column = nullptr;
     QWidget *m_contentBar = nullptr;
+    DeskSegmented<int> *m_contentSwitch = nullptr;
+    /// The switch offers videos and audio.
+    bool m_switchHasMedia = false;
     std::shared_ptr<DeskArranger> m_subscribedArranger;
     std::vector<ScopedConnection> m_hubSubscriptions;
     QList<QMetaObject::Connection> m_storeSubscriptions;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kestrovale/media_pool/wave_gain.h"
+
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -38,10 +40,6 @@ MediaVideoCardLayout mediaVideoCardLayout(QSizeF screen, std::optional<double> a
 /// The audio card's band for its scrub bar: the bar (taller with a
 /// waveform) and its insets above and below.
 double mediaAudioScrubBand(bool withPeaks);
-
-/// The factor that makes the largest peak fill the height, at most 8; 1 when
-/// no peak is above zero.
-double waveGain(const QList<double> &peaks);
 
 /// One bar of a waveform scrub bar.
 struct MediaWaveBar {

@@ -1,0 +1,1 @@
+#include "kestrovale/library_model/double_tap.h"

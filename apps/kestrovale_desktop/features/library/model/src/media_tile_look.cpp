@@ -1,0 +1,1 @@
+#include "kestrovale/library_model/media_tile_look.h"

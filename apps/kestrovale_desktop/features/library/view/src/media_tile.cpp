@@ -1,0 +1,1 @@
+#include "kestrovale/library_view/media_tile.h"
