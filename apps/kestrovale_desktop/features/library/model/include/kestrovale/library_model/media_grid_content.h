@@ -16,20 +16,20 @@ class AppLocalizations;
 namespace kestrovale {
 
 /// The media a grid lists.
-enum class MediaKind { video, audio };
+enum class MediaGridKind { video, audio };
 
 /// The grid of the library's content type; none for texts.
-std::optional<MediaKind> mediaKindOf(LibraryContentType content);
+std::optional<MediaGridKind> mediaKindOf(LibraryContentType content);
 /// "audio" or "video", as the grid's key names it.
-QString mediaKindName(MediaKind kind);
+QString mediaKindName(MediaGridKind kind);
 /// The kind's icon: "waveform" for audio, "video" for video.
-QString mediaKindIcon(MediaKind kind);
+QString mediaKindIcon(MediaGridKind kind);
 
 /// Audio grids show the items of kind "audio"; video grids every item
 /// that is none of "audio", "photo" and "image".
-bool mediaMatchesKind(const SessionMediaItem &item, MediaKind kind);
+bool mediaMatchesKind(const SessionMediaItem &item, MediaGridKind kind);
 /// The items of the kind, in the order given.
-QList<SessionMediaItem> mediaOfKind(const QList<SessionMediaItem> &items, MediaKind kind);
+QList<SessionMediaItem> mediaOfKind(const QList<SessionMediaItem> &items, MediaGridKind kind);
 
 /// The source is online, or its mounted library is in its session.
 bool mediaSourceConnected(const LibrarySource &source);
@@ -64,7 +64,7 @@ struct MediaGridNote {
 /// The note of `body` (`lanOnly`, `thisComputerEmpty` or `deviceEmpty`);
 /// none for the other bodies.
 std::optional<MediaGridNote> mediaGridNote(const l10n::AppLocalizations &texts, MediaGridBody body,
-                                           const LibrarySource &source, MediaKind kind);
+                                           const LibrarySource &source, MediaGridKind kind);
 
 /// The network note's action.
 enum class LanOnlyAction {
@@ -85,14 +85,14 @@ struct MediaGridIdentity {
     bool online = false;
     bool inItsSession = false;
     bool mediaCapable = false;
-    MediaKind kind = MediaKind::video;
+    MediaGridKind kind = MediaGridKind::video;
     friend bool operator==(const MediaGridIdentity &, const MediaGridIdentity &) = default;
 };
-MediaGridIdentity mediaGridIdentity(const LibrarySource &source, MediaKind kind);
+MediaGridIdentity mediaGridIdentity(const LibrarySource &source, MediaGridKind kind);
 
 /// Whether a change of the hub loads again: only while the source's media
 /// is reachable and the last list holds nothing of the grid's kind.
 bool mediaGridReloadsOnHubChange(const LibrarySource &source, const QList<SessionMediaItem> &lastList,
-                                 MediaKind kind);
+                                 MediaGridKind kind);
 
 } // namespace kestrovale

@@ -28,7 +28,7 @@ struct SourceMediaGridInputs {
     LibrarySource source;
     /// Always given.
     ConnectivityMediaPool *pool = nullptr;
-    MediaKind kind = MediaKind::video;
+    MediaGridKind kind = MediaGridKind::video;
     std::function<void()> onAddDevice;
     /// A device's reconnect, with how it ended; empty for this computer.
     std::function<QCoro::Task<ReverseDialOutcome>()> onReconnect;
