@@ -76,8 +76,8 @@ void MediaCornerButton::paintEvent(QPaintEvent *)
         return;
     }
     if (!m_look.icon.isEmpty())
-        paintCardIcon(painter, m_look.icon, QPointF((size - iconSize) / 2.0, (size - iconSize) / 2.0), iconSize,
-                      m_look.tint.value_or(white));
+        paintCardIcon(painter, m_look.icon, QPointF((size - iconSize) / 2.0, (size - iconSize) / 2.0),
+                      iconSize, m_look.tint.value_or(white));
 }
 
 void MediaCornerButton::mousePressEvent(QMouseEvent *event)
@@ -88,7 +88,8 @@ void MediaCornerButton::mousePressEvent(QMouseEvent *event)
 
 void MediaCornerButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click = m_pressed && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint());
     m_pressed = false;
     event->accept();
     if (click && acts())

@@ -27,7 +27,8 @@ QImage mediaTileCover(const QImage &picture, QSize size)
     const QSize padded = size + QSize(2 * margin, 2 * margin);
     const QImage covering = picture.scaled(padded, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     const QImage cropped = covering.copy((covering.width() - padded.width()) / 2,
-                                         (covering.height() - padded.height()) / 2, padded.width(), padded.height());
+                                         (covering.height() - padded.height()) / 2, padded.width(),
+                                         padded.height());
 
     QGraphicsScene scene;
     auto *item = new QGraphicsPixmapItem(QPixmap::fromImage(cropped));

@@ -81,7 +81,8 @@ void MediaTilePlayButton::mousePressEvent(QMouseEvent *event)
 
 void MediaTilePlayButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click = m_pressed && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint());
     m_pressed = false;
     event->accept();
     if (click && m_shown && m_onPlay)
