@@ -390,6 +390,7 @@ struct MediaTile::Private {
                 },
                 self);
             moreButton->actAlways();
+            moreButton->drawDots();
         }
     }
 
@@ -456,7 +457,8 @@ struct MediaTile::Private {
             saveButton->move(int(cornerInset), int(cornerInset));
         double right = thumb.right() - cornerInset;
         moreButton->move(int(right - MediaCornerButton::size), int(cornerInset));
-        if (moreButton->isVisible())
+        // Placed before the tile is on screen too: ask whether it is hidden.
+        if (!moreButton->isHidden())
             right -= MediaCornerButton::size + cornerGap;
         if (addButton)
             addButton->move(int(right - MediaCornerButton::size), int(cornerInset));

@@ -75,9 +75,16 @@ void MediaCornerButton::paintEvent(QPaintEvent *)
         painter.drawArc(inner, 90 * 16, -int(*m_look.ringFraction * 360 * 16));
         return;
     }
+    if (m_dots) {
+        painter.setBrush(QColor::fromRgba(white));
+        const QPointF middle = QRectF(rect()).center();
+        for (const double offset : {-5.0, 0.0, 5.0})
+            painter.drawEllipse(middle + QPointF(offset, 0), 1.5, 1.5);
+        return;
+    }
     if (!m_look.icon.isEmpty())
         paintCardIcon(painter, m_look.icon, QPointF((size - iconSize) / 2.0, (size - iconSize) / 2.0),
-                      iconSize, m_look.tint.value_or(white));
+                      iconSize, m_look.tint.value_or(white), std::nullopt, 2.0);
 }
 
 void MediaCornerButton::mousePressEvent(QMouseEvent *event)

@@ -26,6 +26,9 @@ public:
     void setLook(const MediaCornerLook &look);
     /// Runs its press whatever the look's action (the menu button).
     void actAlways() { m_actsAlways = true; }
+    /// Three dots instead of the icon (the menu's button): the icon's bare
+    /// round caps all but vanish at this size.
+    void drawDots() { m_dots = true; }
     const MediaCornerLook &look() const { return m_look; }
     QString tooltipText() const;
     /// The ring that turns while no fraction is known; null otherwise.
@@ -47,6 +50,7 @@ private:
     SpinningRing *m_spinner = nullptr;
     bool m_pressed = false;
     bool m_actsAlways = false;
+    bool m_dots = false;
 };
 
 } // namespace kestrovale

@@ -17,7 +17,9 @@
 #include "kestrovale/media_pool/testing/scripted_media_hub.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QEnterEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QLinearGradient>
@@ -113,6 +115,15 @@ struct Board {
         (void)awaitTask(library.ensureReady());
     }
 
+    ~Board()
+    {
+        // Saves still running end before the pool goes.
+        for (auto &pull : hub.pulls)
+            if (pull.events)
+                pull.events(MediaTransferFailed{u"closed"_s});
+        settle();
+    }
+
     void settle()
     {
         for (int turn = 0; turn < 3; ++turn) {
@@ -140,7 +151,8 @@ struct Board {
                                .deviceId = isLocal ? u"this-mac"_s : u"phone"_s,
                                .item = item,
                                .isLocal = isLocal,
-                               .onMakeVideo = [](const QString &, const std::optional<MediaSourceOrigin> &) {},
+                               .onMakeVideo = [](const QString &,
+                                                 const std::optional<MediaSourceOrigin> &) {},
                                .selected = selected,
                                .onSelect = [] {}};
         MediaTileServices services;
@@ -148,8 +160,8 @@ struct Board {
         services.wallClock = clock;
         auto *tile = new MediaTile(std::move(inputs), std::move(services), &root);
         const int tileHeight = tile->heightForWidth(tileWidth);
-        tile->setGeometry(margin + (index % columns) * (tileWidth + gap), margin + (index / columns) * (tileHeight + 20),
-                          tileWidth, tileHeight);
+        tile->setGeometry(margin + (index % columns) * (tileWidth + gap),
+                          margin + (index / columns) * (tileHeight + 20), tileWidth, tileHeight);
         settle();
         return tile;
     }
@@ -181,7 +193,8 @@ std::unique_ptr<Board> board(bool dark)
     QList<double> levels;
     for (int i = 0; i < 120; ++i)
         levels.append(0.1 + 0.35 * std::abs(std::sin(i * 0.21)) * (0.6 + 0.4 * std::sin(i * 0.05)));
-    b.pipeline->fake.setWaveform(b.library.fileFor(u"Interview.m4a"_s), AudioWaveformData{.channels = {levels}});
+    b.pipeline->fake.setWaveform(b.library.fileFor(u"Interview.m4a"_s),
+                                 AudioWaveformData{.channels = {levels}});
     b.pipeline->fake.setProbe(b.library.fileFor(u"Interview.m4a"_s),
                               VideoMetadata{.duration = 3725s, .hasAudio = true});
     b.add(b.localFile(u"Interview.m4a"_s), true);
@@ -229,6 +242,8 @@ std::unique_ptr<Board> board(bool dark)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Only the tile meant to be under the pointer is: park the real one.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (folder.isEmpty()) {
         auto shown = board(false);
