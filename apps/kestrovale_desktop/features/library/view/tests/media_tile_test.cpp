@@ -172,10 +172,14 @@ protected:
     LocalMediaLibrary library{root.path() + u"/media"_s, root.path() + u"/media_cache"_s, pipeline,
                               LocalMediaLibrarySettings{.timers = clock, .wallClock = clock}};
     FakeHost host;
-    ConnectivityMediaPool pool{hub, library,
-                               MediaFileActions(MethodChannel(host.engineEnd(), u"kestrovale/media_files"_s)),
-                               ConnectivityMediaPoolSettings{.timers = clock}};
+    ConnectivityMediaPool pool{
+        hub, library, MediaFileActions(MethodChannel(host.engineEnd(), u"kestrovale/media_files"_s)),
+        ConnectivityMediaPoolSettings{.timers = clock, .reveal = [this](QString path) -> QCoro::Task<void> {
+                                          revealed << path;
+                                          co_return;
+                                      }}};
     RecordingPlayer player;
+    QStringList revealed;
     QWidget window;
     KestrovaleNoticeHost *notices = nullptr;
     int selections = 0;
@@ -399,6 +403,76 @@ TEST_F(MediaTileTest, TheSameItemAcrossNewInputsKeepsWhatItLoaded)
     settle();
     EXPECT_EQ(hub.posterAsks, 2);
     EXPECT_EQ(device->still(), hub.poster);
+}
+
+TEST_F(MediaTileTest, ASaveStartedElsewhereIsFollowedAndItsCopyRevealed)
+{
+    const SessionMediaItem item = deviceItem(u"a.mov"_s, u"video"_s);
+    MediaTile *shown = tile(inputsFor(item, false));
+    int changes = 0;
+    QObject::connect(shown, &MediaTile::changed, shown, [&] { ++changes; });
+
+    // As a drop on this computer in the rail saves it.
+    const auto job = pool.saveMedia(u"phone"_s, item);
+    settle();
+    EXPECT_EQ(shown->saved(), MediaSaved::running);
+    EXPECT_GT(changes, 0);
+    hub.deliver(0, "abcdef");
+    settle();
+    ASSERT_EQ(shown->saved(), MediaSaved::here);
+    const QString copy = pool.savedPathOf(u"phone"_s, item).value_or(QString());
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(shown->localPath(), copy);
+    EXPECT_EQ(shown->menuActions(),
+              (QList<MediaTileAction>{MediaTileAction::play, MediaTileAction::reveal,
+                                      MediaTileAction::addToEditor}));
+
+    auto *button = shown->findChild<QWidget *>(library_keys::mediaSave(u"a.mov"_s));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    settle();
+    EXPECT_EQ(revealed, QStringList{copy});
+}
+
+TEST_F(MediaTileTest, ThisComputersAudioLoadsItsWaveformAndDurationButNoStill)
+{
+    const SessionMediaItem local = localFile(u"voice.m4a"_s);
+    const QString path = library.fileFor(u"voice.m4a"_s);
+    pipeline->fake.setWaveform(path, AudioWaveformData{.channels = {{0.1, 0.4, 0.2}}});
+    pipeline->fake.setProbe(path, VideoMetadata{.duration = 42s, .hasAudio = true});
+    MediaTile *shown = tile(inputsFor(local, true));
+    EXPECT_EQ(pipeline->stills, 0);
+    EXPECT_EQ(shown->still(), std::nullopt);
+    ASSERT_TRUE(shown->waveform());
+    EXPECT_FALSE(shown->waveform()->isEmpty());
+    EXPECT_EQ(shown->duration(), std::chrono::microseconds(42s));
+    EXPECT_EQ(shown->menuActions(),
+              (QList<MediaTileAction>{MediaTileAction::play, MediaTileAction::reveal, MediaTileAction::rename,
+                                      MediaTileAction::trash}));
+    EXPECT_EQ(shown->findChild<QWidget *>(library_keys::mediaAdd(u"voice.m4a"_s)), nullptr);
+
+    shown->openPreview();
+    ASSERT_EQ(player.opened.size(), 1u);
+    EXPECT_TRUE(player.opened[0].audio);
+    ASSERT_TRUE(player.opened[0].loadWaveform);
+    EXPECT_TRUE(awaitTask(player.opened[0].loadWaveform(path)).has_value());
+}
+
+TEST_F(MediaTileTest, TheLocalPlayButtonTakesClicksOnlyWhileShown)
+{
+    const SessionMediaItem local = localFile(u"clip.mov"_s);
+    MediaTile *shown = tile(inputsFor(local, true));
+    const QPoint middle = shown->thumbnailRect().center().toPoint();
+    EXPECT_EQ(shown->childAt(middle), nullptr) << "hidden, the pointer reaches the tile";
+
+    moveTo(shown, middle);
+    QWidget *play = shown->childAt(middle);
+    ASSERT_NE(play, nullptr);
+    QTest::mouseClick(play, Qt::LeftButton, {}, play->rect().center());
+    EXPECT_EQ(player.opened.size(), 1u);
+    EXPECT_EQ(selections, 0) << "the play button's click is not the tile's tap";
+    leave(shown);
+    EXPECT_EQ(shown->childAt(middle), nullptr);
 }
 
 TEST_F(MediaTileTest, TwoTapsWithin300MillisecondsOpenThePreview)

@@ -39,6 +39,7 @@ public:
     }
     QCoro::Task<VideoPipelineResult<QByteArray>> thumbnail(QString, int, std::chrono::microseconds) override
     {
+        ++stills;
         // A copy: the task's return moves from what it is given.
         QByteArray answer = still;
         co_return answer;
@@ -69,6 +70,7 @@ public:
 
     FakeVideoPipeline fake;
     QByteArray still;
+    int stills = 0;
 };
 
 } // namespace kestrovale::testing
