@@ -81,8 +81,8 @@ protected:
         folder.filePath(u"media"_s), folder.filePath(u"media_cache"_s), std::make_shared<FakeVideoPipeline>(),
         LocalMediaLibrarySettings{.timers = clock, .wallClock = clock});
     std::shared_ptr<DesktopAppState> state = std::make_shared<DesktopAppState>(engine.preferences());
-    std::shared_ptr<ProjectRepository> projects
-        = std::make_shared<ProjectRepository>(folder.filePath(u"projects"_s));
+    std::shared_ptr<ProjectRepository> projects = std::make_shared<ProjectRepository>(
+        folder.filePath(u"projects"_s));
     StandInLibraryScreen *screen = nullptr;
 };
 

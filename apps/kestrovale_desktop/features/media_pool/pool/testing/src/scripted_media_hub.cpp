@@ -28,7 +28,40 @@ QCoro::Task<std::optional<QByteArray>> ScriptedMediaHub::posterFor(QString devic
     const auto clock = m_clock;
     auto wait = delay(*clock, posterDelay);
     co_await wait;
-    co_return poster;
+    // A copy: the task's return moves from what it is given.
+    std::optional<QByteArray> answer = poster;
+    co_return answer;
+}
+
+QCoro::Task<QList<QByteArray>> ScriptedMediaHub::filmstripFor(QString deviceId, SessionMediaItem item)
+{
+    Q_UNUSED(deviceId);
+    Q_UNUSED(item);
+    ++filmstripAsks;
+    const auto clock = m_clock;
+    auto wait = delay(*clock, posterDelay);
+    co_await wait;
+    QList<QByteArray> answer = filmstrip;
+    co_return answer;
+}
+
+DesktopConnectivity::ProxySubscription ScriptedMediaHub::ensureProxy(const QString &deviceId,
+                                                                     const SessionMediaItem &item,
+                                                                     ProxyPullSink events)
+{
+    const ProxySubscription subscription = ++m_lastSubscription;
+    proxies.push_back({deviceId, item, subscription, std::move(events)});
+    return subscription;
+}
+
+void ScriptedMediaHub::tellProxy(std::size_t index, const ProxyPullProgress &event)
+{
+    const ProxyPullSink events = proxies.at(index).events;
+    if (!events)
+        return;
+    if (endsProxyPull(event))
+        proxies.at(index).events = nullptr;
+    events(event);
 }
 
 DesktopConnectivity::ProxySubscription ScriptedMediaHub::ensureProxyPlayable(const QString &deviceId,
@@ -51,6 +84,9 @@ void ScriptedMediaHub::cancelProxyListening(ProxySubscription subscription)
     for (auto &playable : playables)
         if (playable.subscription == subscription)
             playable.events = nullptr;
+    for (auto &proxy : proxies)
+        if (proxy.subscription == subscription)
+            proxy.events = nullptr;
 }
 
 void ScriptedMediaHub::releasePlayableProxy(const QString &deviceId, const SessionMediaItem &item)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/core/clock.h"
 #include "kestrovale/core/timer_source.h"
 #include "kestrovale/editor/media_source.h"
 #include "kestrovale/library_model/media_tile_look.h"
@@ -25,10 +26,12 @@ namespace kestrovale {
 class ConnectivityMediaPool;
 class ClipPlayButton;
 class DoubleTap;
+class MediaDragMime;
 
 /// Starts a new video project seeded with one file: its path and, for a
 /// device's file, where it came from.
-using MakeVideoFrom = std::function<void(const QString &path, const std::optional<MediaSourceOrigin> &origin)>;
+using MakeVideoFrom
+    = std::function<void(const QString &path, const std::optional<MediaSourceOrigin> &origin)>;
 
 /// What the grid sets on a tile.
 struct MediaTileInputs {
@@ -54,6 +57,9 @@ struct MediaTileServices {
     /// Asks for a new name; the rename dialog over the tile's window when empty.
     std::function<QCoro::Task<std::optional<QString>>(QWidget *context, QString initial, QString placeholder)>
         askName;
+    /// Which year is the current one for the dates of the title and the
+    /// detail line; the system's when not given.
+    std::shared_ptr<WallClock> wallClock;
 };
 
 /// One media file of the media grid: a thumbnail 1.6 times as wide as high
@@ -121,6 +127,9 @@ public:
     ClipPlayButton *playButton() const;
     /// Opens the menu at `globalPosition`, selecting the tile first.
     void openMenu(QPoint globalPosition);
+    /// What dragging the tile inside the window carries: a device file
+    /// without a saved copy that is not being saved; null for any other.
+    std::unique_ptr<MediaDragMime> dragPayload() const;
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

@@ -37,6 +37,13 @@ public:
         /// Cleared once its listener cancels: a cancelled listener hears nothing.
         ProxyPlayableSink events;
     };
+    struct Proxy {
+        QString deviceId;
+        SessionMediaItem item;
+        ProxySubscription subscription = 0;
+        /// Cleared once its listener cancels or it ended.
+        ProxyPullSink events;
+    };
 
     explicit ScriptedMediaHub(std::shared_ptr<VirtualClock> clock);
 
@@ -44,6 +51,9 @@ public:
     void pull(const QString &deviceId, const SessionMediaItem &item, const QString &file,
               MediaPullSink events, std::shared_ptr<const MediaPullStop> stop) override;
     QCoro::Task<std::optional<QByteArray>> posterFor(QString deviceId, SessionMediaItem item) override;
+    QCoro::Task<QList<QByteArray>> filmstripFor(QString deviceId, SessionMediaItem item) override;
+    ProxySubscription ensureProxy(const QString &deviceId, const SessionMediaItem &item,
+                                  ProxyPullSink events) override;
     ProxySubscription ensureProxyPlayable(const QString &deviceId, const SessionMediaItem &item,
                                           ProxyPlayableSink events) override;
     void cancelProxyListening(ProxySubscription subscription) override;
@@ -53,6 +63,8 @@ public:
     void deliver(std::size_t index, const QByteArray &bytes);
     /// Tells the playable listener at `index`, if it still listens.
     void tellPlayable(std::size_t index, const ProxyPlayableProgress &event);
+    /// Tells the proxy listener at `index`, if it still listens.
+    void tellProxy(std::size_t index, const ProxyPullProgress &event);
     /// Lets go of the playable listener at `index` without an ending, as a
     /// hub does whose stream broke.
     void dropPlayable(std::size_t index);
@@ -63,11 +75,15 @@ public:
     std::optional<ProxyPlayableProgress> playableAtOnce;
     std::vector<Pull> pulls;
     std::vector<Playable> playables;
+    std::vector<Proxy> proxies;
     std::vector<ProxySubscription> cancelled;
     std::vector<std::pair<QString, QString>> released; ///< (device id, media id)
     std::chrono::milliseconds posterDelay{0};
     std::optional<QByteArray> poster = QByteArray("POSTER");
     int posterAsks = 0;
+    /// The frames every filmstrip request gets, after `posterDelay`.
+    QList<QByteArray> filmstrip;
+    int filmstripAsks = 0;
 
 private:
     std::shared_ptr<VirtualClock> m_clock;
