@@ -377,7 +377,12 @@ TEST_F(SourceMediaGridTest, EnterSpaceAndADoubleClickOpenThePlayer)
     press(Qt::Key_Space);
     ASSERT_EQ(played.size(), 3);
     EXPECT_TRUE(played[0].endsWith(u"/a.mp4"_s)) << played[0].toStdString();
-    QTest::mouseDClick(grid->tileOf(u"c.mp4"_s), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    // A double click as a mouse gives it: press, release, the second press
+    // as a double click, release. QTest's mouseDClick sends the third only.
+    MediaTile *tile = grid->tileOf(u"c.mp4"_s);
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::mouseDClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::mouseRelease(tile, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     clock->advance(1s);
     ASSERT_EQ(played.size(), 4);
     EXPECT_TRUE(played[3].endsWith(u"/c.mp4"_s));
