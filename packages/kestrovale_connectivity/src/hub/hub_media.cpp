@@ -72,8 +72,12 @@ template <typename T, typename Ask>
 QCoro::Task<T> askOnce(std::shared_ptr<bool> alive, CachedAsks<T> cache, MediaKey key,
                        std::function<bool()> pathHolds, Ask ask)
 {
-    if (const auto found = cache.answers.find(key); found != cache.answers.end())
-        co_return found->second;
+    if (const auto found = cache.answers.find(key); found != cache.answers.end()) {
+        // A copy: QCoro's task moves from an lvalue it is given, which
+        // would empty the kept answer for every later ask.
+        T kept = found->second;
+        co_return kept;
+    }
     std::shared_ptr<InlineOneShot<T>> shot;
     if (const auto found = cache.waiting.find(key); found != cache.waiting.end()) {
         shot = found->second;

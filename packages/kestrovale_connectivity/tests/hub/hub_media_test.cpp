@@ -154,6 +154,14 @@ TEST_F(HubMediaTest, TwoPosterAsksShareOneRequestAndANoneIsKeptUntilTheChannelsA
                              .jpg = QString::fromLatin1(jpeg.toBase64())});
     ASSERT_TRUE(f.stepUntil([&] { return anew.value->has_value(); }));
     EXPECT_EQ(**anew.value, std::optional<QByteArray>(jpeg));
+
+    // The kept poster is given whole to every later ask, without a request.
+    for (int ask = 0; ask < 3; ++ask) {
+        auto kept = start(f.hub->posterFor(u"phone"_s, clip));
+        ASSERT_TRUE(f.stepUntil([&] { return kept.value->has_value(); }));
+        EXPECT_EQ(**kept.value, std::optional<QByteArray>(jpeg)) << "ask " << ask;
+    }
+    EXPECT_EQ(sentTo<MediaPosterRequest>(u"p"_s).size(), 1);
 }
 
 TEST_F(HubMediaTest, AFilmstripThatTimedOutStaysEmptyButOneCutByTheMemberLeavingIsAskedAgain)
