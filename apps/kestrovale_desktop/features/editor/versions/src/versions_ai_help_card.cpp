@@ -37,13 +37,15 @@ DeskModalOverlay *showVersionsAiHelp(QWidget *context)
                 texts.aiWhereRuns(), 15, QFont::DemiBold, [](const DeskColors &c) { return c.text; },
                 content));
             auto *body = new DeskInkLabel(
-                texts.aiHelpBody(), 13.5, QFont::Normal, [](const DeskColors &c) { return c.text2; }, content);
+                texts.aiHelpBody(), 13.5, QFont::Normal, [](const DeskColors &c) { return c.text2; },
+                content);
             body->setWordWrap(true);
             layout->addWidget(body);
             auto *buttons = new QHBoxLayout;
             buttons->addStretch(1);
             auto *done = new DeskButton(
-                texts.actionDone(), [route] { route.close(Seen{}); }, {.kind = DeskButtonKind::filled}, content);
+                texts.actionDone(), [route] { route.close(Seen{}); }, {.kind = DeskButtonKind::filled},
+                content);
             done->setObjectName(VersionsKeys::aiHelpDone.toString());
             buttons->addWidget(done);
             layout->addSpacing(4);

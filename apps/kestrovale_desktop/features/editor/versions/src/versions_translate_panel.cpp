@@ -84,18 +84,17 @@ VersionsTranslatePanel::VersionsTranslatePanel(VersionsTranslateActions actions,
     auto *row = new QHBoxLayout(m_row);
     row->setContentsMargins(20, 4, 20, 8);
     row->setSpacing(8);
-    m_translate = new DeskButton(texts.versionTranslate(), run(m_actions.translateAll),
-                                 {.kind = DeskButtonKind::tinted,
-                                  .size = DeskButtonSize::sm,
-                                  .icon = QStringLiteral("sparkle")},
-                                 m_row);
+    m_translate = new DeskButton(
+        texts.versionTranslate(), run(m_actions.translateAll),
+        {.kind = DeskButtonKind::tinted, .size = DeskButtonSize::sm, .icon = QStringLiteral("sparkle")},
+        m_row);
     m_translate->setObjectName(VersionsKeys::translate.toString());
     m_where = new DeskInkLabel(
         QString(), 12, QFont::Normal, [](const DeskColors &c) { return c.text3; }, m_row);
     m_where->setObjectName(VersionsKeys::aiWhere.toString());
-    auto *settings = new DeskIconButton(QStringLiteral("gear"), run(m_actions.openSettings),
-                                        {.tooltip = texts.tipSettings() + QStringLiteral(" → ") + texts.aiTitle()},
-                                        m_row);
+    auto *settings = new DeskIconButton(
+        QStringLiteral("gear"), run(m_actions.openSettings),
+        {.tooltip = texts.tipSettings() + QStringLiteral(" → ") + texts.aiTitle()}, m_row);
     settings->setObjectName(VersionsKeys::aiSettings.toString());
     auto *help = new DeskIconButton(QStringLiteral("help"), run(m_actions.openHelp),
                                     {.tooltip = texts.aiWhereRuns()}, m_row);
@@ -164,9 +163,9 @@ void VersionsTranslatePanel::present(const VersionsTranslateView &view)
 {
     const l10n::AppLocalizations &texts = l10n::l10n(this);
     m_row->setVisible(!view.running);
-    m_translate->setLabel(view.wanted > 0
-                              ? texts.versionTranslate() + QStringLiteral(" · ") + QString::number(view.wanted)
-                              : texts.versionTranslate());
+    m_translate->setLabel(view.wanted > 0 ? texts.versionTranslate() + QStringLiteral(" · ")
+                                  + QString::number(view.wanted)
+                                          : texts.versionTranslate());
     m_translate->setDisabledState(view.wanted == 0);
     m_where->setVisible(view.whereLabel.has_value());
     m_where->setText(view.whereLabel.value_or(QString()));
