@@ -54,7 +54,8 @@ public:
     std::optional<int> batchSize() const override { return m_batchSize; }
     void cancel() override { ++m_cancels; }
 
-    QCoro::Task<AiResult<TranslationMap>> translate(TranslationRequest request, TranslationProgress onBlock) override
+    QCoro::Task<AiResult<TranslationMap>> translate(TranslationRequest request,
+                                                    TranslationProgress onBlock) override
     {
         m_requests.append(request);
         ScriptedReply reply;
@@ -94,8 +95,7 @@ public:
     }
     void releaseAll()
     {
-        while (release()) {
-        }
+        while (release()) {}
     }
     bool holding() const
     {
@@ -152,15 +152,17 @@ public:
             co_return ModelProbeVerdict::opened;
         };
         m_model = std::make_shared<DeviceModel>(nothingToUnloadForTranslation, plentyOfMemoryForTranslation,
-                                                std::make_shared<SpeechModelStore>(m_folder.path()), settings);
+                                                std::make_shared<SpeechModelStore>(m_folder.path()),
+                                                settings);
         const AiPreferences access = preferences.access();
         consent = std::make_shared<AiConsent>(AiConsent::translationKey.toString(), access);
         consent->allow(true);
-        auto router = std::make_shared<AiRouter>(AiRouterParts{
-            .consent = consent,
-            .textConsent = std::make_shared<AiConsent>(AiConsent::textKey.toString(), access),
-            .translationEngines = {cloud, device}});
-        ai = std::make_shared<DesktopAi>(DesktopAi::Parts{.choices = std::make_shared<AiChoices>(access, [] {}),
+        auto router = std::make_shared<AiRouter>(
+            AiRouterParts{.consent = consent,
+                          .textConsent = std::make_shared<AiConsent>(AiConsent::textKey.toString(), access),
+                          .translationEngines = {cloud, device}});
+        ai = std::make_shared<DesktopAi>(DesktopAi::Parts{.choices = std::make_shared<AiChoices>(access,
+                                                                                                 [] {}),
                                                           .router = router,
                                                           .model = m_model,
                                                           .deviceTranslation = nullptr,
@@ -173,10 +175,10 @@ public:
     void choose(std::optional<AiWhere> where) { ai->choices().choose(AiAction::translate, where); }
 
     MemoryAiPreferences preferences;
-    std::shared_ptr<ScriptedTranslationEngine> cloud
-        = std::make_shared<ScriptedTranslationEngine>(QStringLiteral("cloud:test"), true);
-    std::shared_ptr<ScriptedTranslationEngine> device
-        = std::make_shared<ScriptedTranslationEngine>(QStringLiteral("device:test"), false);
+    std::shared_ptr<ScriptedTranslationEngine> cloud = std::make_shared<ScriptedTranslationEngine>(
+        QStringLiteral("cloud:test"), true);
+    std::shared_ptr<ScriptedTranslationEngine> device = std::make_shared<ScriptedTranslationEngine>(
+        QStringLiteral("device:test"), false);
     std::shared_ptr<AiConsent> consent;
     std::shared_ptr<DesktopAi> ai;
 

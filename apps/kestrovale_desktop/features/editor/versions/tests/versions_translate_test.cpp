@@ -43,10 +43,11 @@ protected:
             root.get(),
             [&](const DeskModalRoute<int> &route) -> QWidget * {
                 QWidget *host = deskModalHost(root.get());
-                made = new VersionsEditor({.script = script,
-                                           .isOnAir = [this] { return onAir; },
-                                           .onChanged = [this](const Script &s) { handed.append(s); }},
-                                          [route] { route.close(0); }, host, std::move(ai));
+                made = new VersionsEditor(
+                    {.script = script,
+                     .isOnAir = [this] { return onAir; },
+                     .onChanged = [this](const Script &s) { handed.append(s); }},
+                    [route] { route.close(0); }, host, std::move(ai));
                 return new DeskModalCard(made, 1100, 820, host);
             },
             [](std::optional<int>) {}, {.barrierDismissible = false});
@@ -93,8 +94,7 @@ struct NoAiCase {
 };
 
 class VersionsNoAiTest : public VersionsTranslateTest, public ::testing::WithParamInterface<NoAiCase>
-{
-};
+{};
 
 TEST_P(VersionsNoAiTest, ShowsNoTranslationControlsAndStillEdits)
 {
@@ -133,8 +133,7 @@ struct BatchCase {
 };
 
 class VersionsBatchTest : public VersionsTranslateTest, public ::testing::WithParamInterface<BatchCase>
-{
-};
+{};
 
 TEST_P(VersionsBatchTest, TranslatesEveryBlockInTheEnginesBatches)
 {
@@ -276,8 +275,7 @@ struct CloudFailureCase {
 
 class VersionsCloudFailureTest : public VersionsTranslateTest,
                                  public ::testing::WithParamInterface<CloudFailureCase>
-{
-};
+{};
 
 TEST_P(VersionsCloudFailureTest, OffersThisComputerWhenTheCloudCannotServe)
 {
@@ -315,7 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
         CloudFailureCase{"Offline", AiWhere::cloud, AiFailure(AiFailureKind::offline),
                          QStringLiteral("No connection — nothing was translated."), true},
         CloudFailureCase{"AllowanceUsedUp", AiWhere::cloud, AiFailure::limitUntil(std::nullopt),
-                         QStringLiteral("This month's translation allowance is used up. It renews on —."), true},
+                         QStringLiteral("This month's translation allowance is used up. It renews on —."),
+                         true},
         CloudFailureCase{"Busy", AiWhere::cloud, AiFailure(AiFailureKind::busy),
                          QStringLiteral("Translation is busy right now. Try again later."), false},
         CloudFailureCase{"Failed", AiWhere::cloud, AiFailure(AiFailureKind::failed),
@@ -358,9 +357,9 @@ struct TypedBlockCase {
     bool changedAgain;
 };
 
-class VersionsTypedBlockTest : public VersionsTranslateTest, public ::testing::WithParamInterface<TypedBlockCase>
-{
-};
+class VersionsTypedBlockTest : public VersionsTranslateTest,
+                               public ::testing::WithParamInterface<TypedBlockCase>
+{};
 
 TEST_P(VersionsTypedBlockTest, TranslatingATypedBlockReplacesItUnlessChangedAgain)
 {
@@ -369,7 +368,8 @@ TEST_P(VersionsTypedBlockTest, TranslatingATypedBlockReplacesItUnlessChangedAgai
     for (qsizetype i = 0; i < 4; ++i)
         script = ScriptVersions::withVersionBlock(
             script, de, idOf(script, i), QStringLiteral("Block %1").arg(i),
-            {.engine = std::nullopt, .src = i == 2 ? std::optional<QString>(QStringLiteral("older")) : std::nullopt});
+            {.engine = std::nullopt,
+             .src = i == 2 ? std::optional<QString>(QStringLiteral("older")) : std::nullopt});
     ASSERT_EQ(VersionMark::of(script, de, idOf(script, 2)), VersionMark::stale);
     kit.cloud->reply({.held = true});
     kit.choose(AiWhere::cloud);
@@ -399,7 +399,8 @@ TEST_P(VersionsTypedBlockTest, TranslatingATypedBlockReplacesItUnlessChangedAgai
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VersionsTypedBlockTest,
-                         ::testing::Values(TypedBlockCase{"Untouched", false}, TypedBlockCase{"ChangedAgain", true}),
+                         ::testing::Values(TypedBlockCase{"Untouched", false},
+                                           TypedBlockCase{"ChangedAgain", true}),
                          [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(VersionsTranslateTest, DuringALiveReadEveryWrittenBlockReachesTheOpenerAtOnce)
