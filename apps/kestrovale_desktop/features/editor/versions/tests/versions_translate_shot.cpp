@@ -83,10 +83,11 @@ bool shoot(QApplication &app, bool dark, const Stage &stage, const QString &file
         root.get(),
         [&](const DeskModalRoute<int> &route) -> QWidget * {
             QWidget *host = deskModalHost(root.get());
-            editor = new VersionsEditor({.script = sampleScript(),
-                                         .isOnAir = [] { return false; },
-                                         .onChanged = [](const Script &) {}},
-                                        [route] { route.close(0); }, host, kit.ai);
+            editor = new VersionsEditor(
+                {.script = sampleScript(),
+                 .isOnAir = [] { return false; },
+                 .onChanged = [](const Script &) {}},
+                [route] { route.close(0); }, host, kit.ai);
             return new DeskModalCard(editor, 1100, 880 * 0.9, host);
         },
         [](std::optional<int>) {}, {.barrierDismissible = false});

@@ -10,8 +10,11 @@
 #include "kestrovale/ai/versions_editing.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desktop_ai_view/desk_ai_way.h"
+#include "kestrovale/desktop_engine/app_engine.h"
+#include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/editor_versions/versions_keys.h"
 #include "kestrovale/editor_versions/versions_view_rules.h"
+#include "kestrovale/settings/settings_modal.h"
 
 #include <QLabel>
 
@@ -452,6 +455,35 @@ TEST_F(VersionsTranslateTest, TheRowNamesTheStoredPlaceAndOpensTheHelpCard)
     ASSERT_TRUE(shown(Keys::aiHelpCard));
     press(Keys::aiHelpDone);
     QTRY_VERIFY(!find(Keys::aiHelpCard));
+}
+
+TEST_F(VersionsTranslateTest, TheWindowsEngineGivesItsAiAndItsSettingsWindow)
+{
+    QTemporaryDir folder;
+    FakeHost host;
+    AppEngine engine(EngineInit{.endpoint = host.engineEnd(), .window = root.get()},
+                     std::make_shared<EngineScope>(),
+                     std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
+                         .file = folder.filePath(QStringLiteral("preferences.json"))}));
+    engine.services().add(kit.ai);
+    QList<SettingsSection> sections;
+    engine.services().add(std::make_shared<SettingsWindowOpener>(SettingsWindowOpener{
+        .open = [&](QWidget *, SettingsSection section) { sections.append(section); }}));
+    kit.device->setAvailable(false);
+    kit.cloud->setAvailable(false);
+
+    VersionsEditor *editor = open(germanScript());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->translator(), nullptr);
+    EXPECT_TRUE(shown(Keys::translate));
+    press(Keys::aiSettings);
+    // Only this computer, without its model: the run asks for it.
+    press(Keys::translate);
+    ASSERT_TRUE(shown(Keys::modelOffer));
+    press(Keys::modelDownload);
+    EXPECT_EQ(sections, (QList<SettingsSection>{SettingsSection::aiKeys, SettingsSection::aiKeys}));
+    qDeleteAll(root->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    drain();
 }
 
 } // namespace
