@@ -377,11 +377,13 @@ VersionsEditor::VersionsEditor(VersionsEditorInputs inputs, std::function<void()
                 view.machine = mark == VersionMark::machine;
                 if (translationShown()) {
                     view.translatable = true;
-                    view.pending = m_translator->pending().contains(block.id);
                     view.running = m_translator->running();
-                    const QMap<QString, QString> writing = m_translator->writing();
-                    if (const auto text = writing.constFind(block.id); text != writing.constEnd())
-                        view.writing = *text;
+                    if (*language == m_runLanguage) {
+                        view.pending = m_translator->pending().contains(block.id);
+                        const QMap<QString, QString> writing = m_translator->writing();
+                        if (const auto text = writing.constFind(block.id); text != writing.constEnd())
+                            view.writing = *text;
+                    }
                 }
             }
             const QString id = block.id;

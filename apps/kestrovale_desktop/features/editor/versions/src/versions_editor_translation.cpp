@@ -88,6 +88,7 @@ QCoro::Task<void> VersionsEditor::runOn(QPointer<VersionsEditor> editor, std::op
         co_return;
     // A new request forgets that the model was asked for; the run may ask again.
     editor->m_modelAsked = false;
+    editor->m_runLanguage = *editor->m_editing->selected();
     editor->rebuild();
     VersionTranslator *translator = editor->m_translator;
     auto running = blockId ? translator->translateBlock(*blockId, way) : translator->translateAll(way);

@@ -424,6 +424,51 @@ TEST_F(VersionsTranslateTest, DuringALiveReadEveryWrittenBlockReachesTheOpenerAt
     EXPECT_EQ(handedBlock(3)->engine, QStringLiteral("cloud:test"));
 }
 
+TEST_F(VersionsTranslateTest, ARunStaysOnItsLanguageWhileAnotherVersionIsShown)
+{
+    kit.cloud->setBatchSize(1);
+    kit.cloud->reply({.streamed = QStringLiteral("[de] The bo"), .held = true});
+    kit.choose(AiWhere::cloud);
+    const Script german = germanScript();
+    const Script script = ScriptVersions::withVersionBlock(german, QStringLiteral("fr"), idOf(german, 0),
+                                                           QStringLiteral("Le matin."));
+    VersionsEditor *editor = openTranslating(script);
+    editor->editing()->select(de);
+    drain();
+    press(Keys::translate);
+    ASSERT_TRUE(waitUntil([&] { return kit.cloud->holding(); }));
+
+    editor->editing()->select(QStringLiteral("fr"));
+    drain();
+    // The French rows show nothing of the German run, whose buttons wait.
+    ASSERT_EQ(editor->editing()->selected(), QStringLiteral("fr"));
+    EXPECT_FALSE(shown(Keys::writing(2)));
+    EXPECT_EQ(textOf(Keys::mark(3)), versionMarkSymbol(VersionMark::missing));
+    EXPECT_TRUE(button(Keys::translateBlock(3))->isDisabledState());
+    kit.cloud->release();
+    ASSERT_TRUE(runEnded(editor));
+    EXPECT_EQ(blockOf(editor->editing()->script(), de, idOf(script, 3))->engine,
+              QStringLiteral("cloud:test"));
+    EXPECT_FALSE(blockOf(editor->editing()->script(), QStringLiteral("fr"), idOf(script, 3)).has_value());
+}
+
+TEST_F(VersionsTranslateTest, ClearingTheVersionForgetsTheFailure)
+{
+    kit.cloud->reply({.answered = 1});
+    kit.choose(AiWhere::cloud);
+    VersionsEditor *editor = openTranslating(germanScript());
+    press(Keys::translate);
+    ASSERT_TRUE(runEnded(editor));
+    drain();
+    ASSERT_TRUE(shown(Keys::translateNote));
+
+    press(Keys::clearAll);
+    press(Keys::clearAllYes);
+    QTRY_VERIFY(!shown(Keys::translateNote));
+    const std::optional<ScriptVersion> version = ScriptVersions::versionOf(editor->editing()->script(), de);
+    EXPECT_TRUE(!version || version->blocks.isEmpty());
+}
+
 TEST_F(VersionsTranslateTest, ClosingTheEditorStopsTheRun)
 {
     kit.cloud->reply({.held = true});

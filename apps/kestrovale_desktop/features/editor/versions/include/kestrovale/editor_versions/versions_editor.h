@@ -149,6 +149,9 @@ private:
     std::shared_ptr<DesktopAi> m_ai;
     VersionTranslator *m_translator = nullptr;
     bool m_modelAsked = false;
+    /// The language of the last run: block ids are shared by every version,
+    /// so only its rows show what the run waits for and writes.
+    QString m_runLanguage;
     VersionsTranslatePanel *m_translatePanel = nullptr;
 };
 
