@@ -1,6 +1,8 @@
 #include "kestrovale/editor_versions/show_versions_editor.h"
 
 #include "kestrovale/core/one_shot.h"
+#include "kestrovale/desktop_ai/desktop_ai.h"
+#include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/desk/components/desk_modal.h"
 #include "kestrovale/editor_versions/versions_editor.h"
 
@@ -28,12 +30,15 @@ QCoro::Task<void> showVersionsEditor(QWidget *context, VersionsEditorInputs inpu
     const QWidget *window = deskModalHost(context);
     const double height = window->height() * heightShare;
     QPointer<VersionsEditor> editor;
+    // The app's AI, when it has one, translates versions here.
+    AppEngine *engine = AppEngine::of(context);
+    std::shared_ptr<DesktopAi> ai = engine ? DesktopAi::current(engine->services()) : nullptr;
     DeskModalOverlay *overlay = showDeskModal<Closed>(
         context,
         [&](const DeskModalRoute<Closed> &route) -> QWidget * {
             QWidget *host = deskModalHost(context);
             editor = new VersionsEditor(
-                std::move(inputs), [route] { route.close(Closed{}); }, host);
+                std::move(inputs), [route] { route.close(Closed{}); }, host, std::move(ai));
             return new DeskModalCard(editor, cardWidth, height, host);
         },
         [closed](std::optional<Closed>) { closed->complete(true); }, {.barrierDismissible = false});

@@ -4,8 +4,12 @@
 #include "kestrovale/desk/components/desk_ink_label.h"
 #include "versions_colors.h"
 #include "versions_row.h"
+#include "versions_translate_panel.h"
 
+#include "kestrovale/ai/version_translator.h"
 #include "kestrovale/ai/versions_editing.h"
+#include "kestrovale/desktop_ai/desktop_ai.h"
+#include "kestrovale/desktop_ai_view/desk_ai_way.h"
 #include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
@@ -170,14 +174,33 @@ private:
 
 } // namespace
 
-VersionsEditor::VersionsEditor(VersionsEditorInputs inputs, std::function<void()> close, QWidget *parent)
-    : QWidget(parent), m_inputs(std::move(inputs)), m_close(std::move(close))
+VersionsEditor::VersionsEditor(VersionsEditorInputs inputs, std::function<void()> close, QWidget *parent,
+                               std::shared_ptr<DesktopAi> ai)
+    : QWidget(parent), m_inputs(std::move(inputs)), m_close(std::move(close)), m_ai(std::move(ai))
 {
     setObjectName(VersionsKeys::editor.toString());
     const l10n::AppLocalizations &texts = l10n::l10n(parent ? parent : this);
     auto isOnAir = m_inputs.isOnAir;
     m_editing = new VersionsEditing([isOnAir] { return isOnAir && isOnAir(); }, m_inputs.onChanged,
                                     m_inputs.script, this);
+    if (m_ai) {
+        QPointer<VersionsEditor> self(this);
+        // The router lives as long as the AI service it belongs to.
+        std::shared_ptr<AiRouter> router(m_ai, &m_ai->router());
+        m_translator = new VersionTranslator(
+            deskAiConsentAsk(this), *m_editing,
+            [self] {
+                if (!self || self->m_finished)
+                    return;
+                self->m_modelAsked = true;
+                // The model offer needs the pack's facts; read them once.
+                if (!self->m_ai->model().judged()) {
+                    auto refreshing = self->m_ai->model().refresh();
+                }
+                self->rebuild();
+            },
+            std::move(router), this);
+    }
 
     // 1. Header: title, tabs, add, close.
     auto *header = new QHBoxLayout;
@@ -285,6 +308,15 @@ VersionsEditor::VersionsEditor(VersionsEditorInputs inputs, std::function<void()
     new QVBoxLayout(m_translateSlot);
     m_translateSlot->layout()->setContentsMargins(0, 0, 0, 0);
     m_translateSlot->hide();
+    if (m_translator) {
+        m_translatePanel = new VersionsTranslatePanel({.translateAll = [this] { translateAll(); },
+                                                       .openSettings = [this] { openAiSettings(); },
+                                                       .openHelp = [this] { showAiHelp(); },
+                                                       .downloadModel = [this] { openAiSettings(); },
+                                                       .cancel = [this] { m_translator->cancel(); }},
+                                                      m_translateSlot);
+        m_translateSlot->layout()->addWidget(m_translatePanel);
+    }
 
     // 7. The rows, made near the viewport only.
     VersionsRowList::Source source;
@@ -343,6 +375,16 @@ VersionsEditor::VersionsEditor(VersionsEditorInputs inputs, std::function<void()
                     view.cellText = stored->text;
                 view.stale = mark == VersionMark::stale;
                 view.machine = mark == VersionMark::machine;
+                if (translationShown()) {
+                    view.translatable = true;
+                    view.running = m_translator->running();
+                    if (*language == m_runLanguage) {
+                        view.pending = m_translator->pending().contains(block.id);
+                        const QMap<QString, QString> writing = m_translator->writing();
+                        if (const auto text = writing.constFind(block.id); text != writing.constEnd())
+                            view.writing = *text;
+                    }
+                }
             }
             const QString id = block.id;
             actions.changed = [this, id](const QString &text) { m_editing->editBlock(id, text); };
@@ -357,6 +399,7 @@ VersionsEditor::VersionsEditor(VersionsEditorInputs inputs, std::function<void()
             };
             actions.keep = [this, id] { m_editing->keepBlock(id); };
             actions.accept = [this, id] { m_editing->acceptBlock(id); };
+            actions.translate = [this, id] { translateBlock(id); };
         }
         row->present(view, std::move(actions));
     };
@@ -440,6 +483,10 @@ VersionsEditor::VersionsEditor(VersionsEditorInputs inputs, std::function<void()
     layout->addLayout(footer);
 
     connect(m_editing, &Observable::changed, this, [this] { rebuild(); });
+    if (m_translator) {
+        connect(m_translator, &Observable::changed, this, [this] { rebuild(); });
+        connect(m_ai.get(), &Observable::changed, this, [this] { rebuild(); });
+    }
     connect(m_editing, &VersionsEditing::keptOwnOverOutside, this, [this] { showKeptOwn(); });
     if (m_inputs.updates)
         connect(m_inputs.updates.data(), &VersionsUpdates::arrived, this, [this](const Script &script) {
@@ -453,6 +500,10 @@ VersionsEditor::~VersionsEditor()
 {
     // Going with its window: the model ends, nothing is drawn again.
     disconnect(m_editing, nullptr, this, nullptr);
+    if (m_translator) {
+        disconnect(m_translator, nullptr, this, nullptr);
+        disconnect(m_ai.get(), nullptr, this, nullptr);
+    }
     finish();
 }
 
@@ -486,6 +537,9 @@ void VersionsEditor::finish()
     m_finished = true;
     if (m_inputs.updates)
         disconnect(m_inputs.updates.data(), nullptr, this, nullptr);
+    // A run in progress stops here: nothing more is written.
+    if (m_translator)
+        m_translator->dispose();
     if (m_editing->alignment())
         m_editing->donePaste();
     if (DeskModalOverlay *dialog = openDialog())
@@ -510,6 +564,7 @@ void VersionsEditor::rebuild()
     rebuildBanners();
     rebuildHeads();
     rebuildFooter();
+    rebuildTranslation();
     if (const std::optional<VersionAlignment> &alignment = m_editing->alignment();
         alignment && !alignment->unplaced.isEmpty()) {
         static_cast<Unplaced *>(m_unplaced)->present(alignment->unplaced);
@@ -732,7 +787,11 @@ void VersionsEditor::clearAllSelected()
                                 .acceptColor = versionsRed,
                                 .width = 420};
     ask(question, [this, language = *language] {
-        // Without the translator the blocks are emptied one by one.
+        // The translator stops its run and forgets its failure first.
+        if (m_translator) {
+            m_translator->clearAll();
+            return;
+        }
         const std::optional<ScriptVersion> now = ScriptVersions::versionOf(m_editing->script(), language);
         if (!now || m_editing->selected() != language)
             return;

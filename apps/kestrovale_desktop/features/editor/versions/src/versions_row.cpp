@@ -99,9 +99,24 @@ VersionsRow::VersionsRow(QWidget *parent) : QWidget(parent)
         texts.versionKeep(), [this] { m_actions.keep ? m_actions.keep() : void(); },
         {.kind = DeskButtonKind::gray, .size = DeskButtonSize::sm}, m_staleLine);
     staleLayout->addWidget(m_keep);
-    // The "Translate again" button of a row joins this line when the
-    // translator is on.
+    m_translateAgain = new DeskButton(
+        texts.versionTranslateAgain(), [this] { m_actions.translate ? m_actions.translate() : void(); },
+        {.kind = DeskButtonKind::gray, .size = DeskButtonSize::sm, .icon = QStringLiteral("sparkle")},
+        m_staleLine);
+    staleLayout->addWidget(m_translateAgain);
     staleLayout->addStretch(1);
+
+    m_translate = new DeskButton(
+        texts.versionTranslate(), [this] { m_actions.translate ? m_actions.translate() : void(); },
+        {.kind = DeskButtonKind::gray, .size = DeskButtonSize::sm, .icon = QStringLiteral("sparkle")},
+        m_cellColumn);
+    m_writing = new DeskInkLabel(
+        QString(), 13, QFont::Normal, [](const DeskColors &c) { return c.ink(versionsPurple); },
+        m_cellColumn);
+    m_writing->setWordWrap(true);
+    QFont italic = m_writing->font();
+    italic.setItalic(true);
+    m_writing->setFont(italic);
 
     m_accept = new DeskButton(
         texts.versionAccept(), [this] { m_actions.accept ? m_actions.accept() : void(); },
@@ -115,7 +130,9 @@ VersionsRow::VersionsRow(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     column->addWidget(m_cell);
+    column->addWidget(m_writing);
     column->addWidget(m_staleLine);
+    column->addWidget(m_translate, 0, Qt::AlignLeft);
     column->addWidget(m_accept, 0, Qt::AlignLeft);
     column->addWidget(m_moveUp, 0, Qt::AlignLeft);
 
@@ -154,6 +171,14 @@ void VersionsRow::present(const VersionsRowView &view, VersionsRowActions action
     m_mark->setText(versionMarkSymbol(mark));
     m_mark->setToolTip(markTooltip(l10n::l10n(this), mark));
     m_mark->setRole([mark](const DeskColors &c) { return markColor(c, mark); });
+    if (view.pending) {
+        // Waiting for its answer: a faint sparkle in place of the mark.
+        m_mark->setText(QStringLiteral("✦"));
+        m_mark->setRole([](const DeskColors &c) {
+            const QRgb ink = c.ink(versionsPurple);
+            return qRgba(qRed(ink), qGreen(ink), qBlue(ink), 102);
+        });
+    }
 
     m_cellColumn->setVisible(view.hasCell);
     m_cell->setFieldKey(view.cellKey, VersionsKeys::clear(view.index));
@@ -162,6 +187,16 @@ void VersionsRow::present(const VersionsRowView &view, VersionsRowActions action
     m_staleLine->setVisible(view.hasCell && view.stale);
     m_accept->setObjectName(VersionsKeys::accept(view.index));
     m_accept->setVisible(view.hasCell && view.machine);
+    m_writing->setObjectName(VersionsKeys::writing(view.index));
+    m_writing->setVisible(view.hasCell && view.writing.has_value());
+    m_writing->setText(view.writing.value_or(QString()));
+    m_translate->setObjectName(VersionsKeys::translateBlock(view.index));
+    m_translate->setVisible(view.hasCell && view.translatable && !view.pending
+                            && view.mark == VersionMark::missing);
+    m_translate->setDisabledState(view.running);
+    m_translateAgain->setObjectName(VersionsKeys::translateAgain(view.index));
+    m_translateAgain->setVisible(view.translatable);
+    m_translateAgain->setDisabledState(view.running);
     m_moveUp->setObjectName(VersionsKeys::moveUp(view.index));
     m_moveUp->setVisible(view.hasCell && view.moveUp);
     m_seam->setVisible(view.seamBar);

@@ -31,6 +31,14 @@ struct VersionsRowView {
     bool moveUp = false;
     bool seamBar = false; ///< the seam bar follows this row
     bool canSplit = false;
+    /// The row has a translator behind it: its buttons show.
+    bool translatable = false;
+    /// Waiting in the current run: a faint sparkle stands for the mark.
+    bool pending = false;
+    /// A run is in progress: the row's translate buttons are disabled.
+    bool running = false;
+    /// What an engine is writing for this block now.
+    std::optional<QString> writing;
 };
 
 /// What a row's controls ask of the editor.
@@ -45,6 +53,8 @@ struct VersionsRowActions {
     std::function<void()> split;
     std::function<void()> join;
     std::function<void()> moveDown;
+    /// "Translate" on a missing block and "Translate again" on a stale one.
+    std::function<void()> translate;
 };
 
 /// One row of the versions editor: number, original, mark, cell column;
@@ -82,6 +92,9 @@ private:
     DeskButton *m_keep;
     DeskButton *m_accept;
     DeskButton *m_moveUp;
+    DeskButton *m_translate;
+    DeskButton *m_translateAgain;
+    DeskInkLabel *m_writing;
     VersionsSeam *m_seam;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/ai/ai_names.h"
 #include "kestrovale/domain/script_versions.h"
 #include "kestrovale/editor_model/versions_editor_inputs.h"
 
@@ -8,7 +9,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <QCoroTask>
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QHBoxLayout;
@@ -16,6 +20,7 @@ class QLabel;
 
 namespace kestrovale {
 
+class DesktopAi;
 class DeskButton;
 class DeskIconButton;
 class DeskModalOverlay;
@@ -23,23 +28,33 @@ struct DeskQuestion;
 class VersionsEditing;
 class DeskInkLabel;
 class VersionsRowList;
+class VersionsTranslatePanel;
+class VersionTranslator;
 
 /// The content of the versions editor's card: the tabs of the versions
 /// with the add and close buttons, the frozen and alignment banners, the
 /// column heads, the rows and the footer. It creates the editing model from
 /// the inputs, shows it again after every change and forwards every intent
-/// to it; the model hands each new script to `inputs.onChanged`.
+/// to it; the model hands each new script to `inputs.onChanged`. With an
+/// AI service, a translator fills versions through it: the translate row
+/// and its banners above the rows, and a translate button on the blocks.
 class VersionsEditor : public QWidget
 {
     Q_OBJECT
 
 public:
-    /// `close` closes the modal the editor sits in.
-    VersionsEditor(VersionsEditorInputs inputs, std::function<void()> close, QWidget *parent = nullptr);
+    /// `close` closes the modal the editor sits in. Without `ai` nothing
+    /// is translated here and no control of translation shows.
+    VersionsEditor(VersionsEditorInputs inputs, std::function<void()> close, QWidget *parent = nullptr,
+                   std::shared_ptr<DesktopAi> ai = {});
     ~VersionsEditor() override;
 
     VersionsEditing *editing() const { return m_editing; }
     VersionsRowList *rowList() const { return m_rows; }
+    /// Null without an AI service.
+    VersionTranslator *translator() const { return m_translator; }
+    /// The on-device model was asked for since the last request.
+    bool modelAsked() const { return m_modelAsked; }
     /// The picker, paste card or question open over the editor, or null.
     DeskModalOverlay *openDialog() const;
 
@@ -57,6 +72,11 @@ public:
     void clearAllSelected();
     void paste();
     void splitAtCursor();
+    /// Translates every wanted block of the selected version, or one block,
+    /// where the user's choice says; nothing while a run is in progress.
+    void translateAll();
+    void translateBlock(const QString &blockId);
+    void showAiHelp();
 
     /// The card gives the editor its height; the rows scroll inside.
     bool hasHeightForWidth() const override { return false; }
@@ -80,6 +100,18 @@ private:
     void showKeptOwn();
     bool aligning() const;
     QString interfaceLanguage() const;
+    /// AI is there and not switched off.
+    bool aiOn() const;
+    /// The translate row, its banners and the blocks' buttons show.
+    bool translationShown() const;
+    void rebuildTranslation();
+    void openAiSettings();
+    /// Asks where the run goes, runs it, and after a cloud failure that
+    /// this computer could avoid, offers to run it here.
+    static QCoro::Task<void> translateThrough(QPointer<VersionsEditor> editor,
+                                              std::optional<QString> blockId);
+    static QCoro::Task<void> runOn(QPointer<VersionsEditor> editor, std::optional<QString> blockId,
+                                   AiWay way);
 
     VersionsEditorInputs m_inputs;
     /// The model's rows as of the last change; rows are asked for often.
@@ -113,6 +145,14 @@ private:
     DeskButton *m_saveEdit;
     DeskButton *m_cancelPaste;
     DeskButton *m_done;
+
+    std::shared_ptr<DesktopAi> m_ai;
+    VersionTranslator *m_translator = nullptr;
+    bool m_modelAsked = false;
+    /// The language of the last run: block ids are shared by every version,
+    /// so only its rows show what the run waits for and writes.
+    QString m_runLanguage;
+    VersionsTranslatePanel *m_translatePanel = nullptr;
 };
 
 } // namespace kestrovale

@@ -23,6 +23,18 @@ inline constexpr QStringView clearAllYes = u"versions-clear-all-yes";
 inline constexpr QStringView rows = u"versions-rows";
 /// Where the translate row and its banners stand, above the rows.
 inline constexpr QStringView translateSlot = u"versions-translate-slot";
+inline constexpr QStringView translate = u"versions-translate";
+inline constexpr QStringView aiWhere = u"versions-ai-where";
+inline constexpr QStringView aiSettings = u"versions-ai-settings";
+inline constexpr QStringView aiHelp = u"versions-ai-help";
+inline constexpr QStringView aiHelpCard = u"versions-ai-help-card";
+inline constexpr QStringView aiHelpDone = u"versions-ai-help-done";
+inline constexpr QStringView modelOffer = u"versions-model-offer";
+inline constexpr QStringView modelDownload = u"versions-model-download";
+inline constexpr QStringView translateProgress = u"versions-translate-progress";
+inline constexpr QStringView translateProgressBar = u"versions-translate-progress-bar";
+inline constexpr QStringView translateCancel = u"versions-translate-cancel";
+inline constexpr QStringView translateNote = u"versions-translate-note";
 inline constexpr QStringView paste = u"versions-paste";
 inline constexpr QStringView saveEdit = u"versions-save-edit";
 inline constexpr QStringView cancelEdit = u"versions-cancel-edit";
@@ -75,6 +87,20 @@ inline QString accept(qsizetype index)
 inline QString clear(qsizetype index)
 {
     return keyed(u"versions-clear-", QString::number(index));
+}
+/// A missing block's own "Translate".
+inline QString translateBlock(qsizetype index)
+{
+    return keyed(u"versions-translate-", QString::number(index));
+}
+inline QString translateAgain(qsizetype index)
+{
+    return keyed(u"versions-translate-again-", QString::number(index));
+}
+/// The text an engine is writing for a block, under its cell.
+inline QString writing(qsizetype index)
+{
+    return keyed(u"versions-writing-", QString::number(index));
 }
 inline QString moveUp(qsizetype index)
 {
