@@ -63,7 +63,8 @@ TEST_P(AsOneBlock, KeepsTheAnswerOneParagraph)
     EXPECT_EQ(EditorAiEdits::asOneBlock(GetParam().answer), GetParam().block);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, AsOneBlock, ::testing::ValuesIn(oneBlockRows), kestrovale::testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Answers, AsOneBlock, ::testing::ValuesIn(oneBlockRows),
+                         kestrovale::testing::RowName());
 
 struct RewriteRow {
     std::string name;
@@ -73,14 +74,14 @@ struct RewriteRow {
 };
 
 const RewriteRow rewriteRows[] = {
-    {"two pieces for three paragraphs change nothing", u"Alpha\n\nBeta"_s, EditorAiEdits::RewriteOutcome::refused,
-     threeParagraphs},
+    {"two pieces for three paragraphs change nothing", u"Alpha\n\nBeta"_s,
+     EditorAiEdits::RewriteOutcome::refused, threeParagraphs},
     {"four pieces for three paragraphs change nothing", u"A\n\nB\n\nC\n\nD"_s,
      EditorAiEdits::RewriteOutcome::refused, threeParagraphs},
     {"every piece the paragraph's own text", u"  First one here\n\nSecond one here \n\nThird one here"_s,
      EditorAiEdits::RewriteOutcome::unchanged, threeParagraphs},
-    {"an empty piece keeps its paragraph", u"Alpha\n \nBeta\n\nGamma"_s, EditorAiEdits::RewriteOutcome::applied,
-     u"Alpha\n\nBeta\n\nGamma"_s},
+    {"an empty piece keeps its paragraph", u"Alpha\n \nBeta\n\nGamma"_s,
+     EditorAiEdits::RewriteOutcome::applied, u"Alpha\n\nBeta\n\nGamma"_s},
     {"three pieces rewrite three paragraphs", u"Alpha\n\nSecond one here\n\nGamma"_s,
      EditorAiEdits::RewriteOutcome::applied, u"Alpha\n\nSecond one here\n\nGamma"_s},
 };
@@ -94,8 +95,8 @@ TEST_P(RewriteParagraphs, WritesOnlyWhenThePiecesMatchTheParagraphs)
     const QList<ScriptEditTargetHandle> paragraphs = editor.selection.captureParagraphs();
     ASSERT_EQ(paragraphs.size(), 3);
     const QString answer = GetParam().answer;
-    const EditorAiEdits::ParagraphsRewrite rewrite
-        = EditorAiEdits::rewriteParagraphs(editor.selection, paragraphs, answer);
+    const EditorAiEdits::ParagraphsRewrite rewrite = EditorAiEdits::rewriteParagraphs(editor.selection,
+                                                                                      paragraphs, answer);
     EXPECT_EQ(rewrite.outcome, GetParam().outcome);
     EXPECT_EQ(editor.m.model.rawText(), GetParam().after);
     if (rewrite.outcome != EditorAiEdits::RewriteOutcome::applied) {
@@ -137,8 +138,9 @@ TEST(UndoParagraphs, PutsTheParagraphsBackFromTheLastToTheFirst)
     EXPECT_EQ(EditorAiEdits::undoParagraphs(editor.selection, rewrite.applied), 3);
     // Each take-back writes the document once: the third paragraph goes back first.
     const QStringList written = editor.m.texts.mid(before);
-    EXPECT_EQ(written, (QStringList{u"A\n\nB\n\nThird one here"_s, u"A\n\nSecond one here\n\nThird one here"_s,
-                                    threeParagraphs}));
+    EXPECT_EQ(written,
+              (QStringList{u"A\n\nB\n\nThird one here"_s, u"A\n\nSecond one here\n\nThird one here"_s,
+                           threeParagraphs}));
     EXPECT_EQ(editor.m.model.rawText(), threeParagraphs);
 }
 
@@ -162,7 +164,8 @@ TEST(ReplaceText, TakenBackGivesTheOldTextFormatAndHistoriesBack)
     const ScriptFormat typedFormat = editor.m.model.lastFormat();
     ASSERT_FALSE(typedFormat.runs().isEmpty());
 
-    const std::optional<quint64> id = editor.m.model.replaceText(u"A new text\n\nfrom the AI"_s, std::nullopt);
+    const std::optional<quint64> id = editor.m.model.replaceText(u"A new text\n\nfrom the AI"_s,
+                                                                 std::nullopt);
     ASSERT_TRUE(id);
     EXPECT_EQ(editor.m.model.lastText(), u"A new text\n\nfrom the AI"_s);
     EXPECT_TRUE(editor.m.model.lastFormat().runs().isEmpty());
