@@ -13,7 +13,9 @@ namespace {
 class DesktopAiWays final : public EditorAiWays
 {
 public:
-    DesktopAiWays(std::shared_ptr<DesktopAi> ai, QWidget *context) : m_ai(std::move(ai)), m_context(context) {}
+    DesktopAiWays(std::shared_ptr<DesktopAi> ai, QWidget *context) : m_ai(std::move(ai)), m_context(context)
+    {
+    }
 
     EditorAiEngines engines() const override
     {
@@ -34,7 +36,8 @@ public:
     {
         if (!m_context)
             co_return std::nullopt;
-        co_return co_await showPassageToolDialog(m_context, m_ai, std::move(language), std::move(passage), tool);
+        co_return co_await showPassageToolDialog(m_context, m_ai, std::move(language), std::move(passage),
+                                                 tool);
     }
 
     QCoro::Task<TitleResult> writeTitle(TitleRequest request) override

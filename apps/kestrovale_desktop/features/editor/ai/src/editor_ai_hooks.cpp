@@ -75,12 +75,13 @@ QCoro::Task<void> EditorAiHooks::askAi(PassageTool tool, ScriptEditTargetHandle 
         co_return;
     const QPointer<EditorAiHooks> self(this);
     const std::shared_ptr<EditorAiWays> ways = m_ways;
-    const std::optional<QString> answer
-        = co_await ways->runTool(m_screen.script().primaryLanguage(), target->passage(), tool);
+    const std::optional<QString> answer = co_await ways->runTool(m_screen.script().primaryLanguage(),
+                                                                 target->passage(), tool);
     if (!answer || !self)
         co_return;
     const QString result = EditorAiEdits::asOneBlock(*answer);
-    if (!result.isEmpty() && !m_screen.readOnly() && target->stands() && m_selection.applyTarget(*target, result)) {
+    if (!result.isEmpty() && !m_screen.readOnly() && target->stands()
+        && m_selection.applyTarget(*target, result)) {
         Q_EMIT noticed(EditorAiNotice{.applied = true, .undo = [self, target] {
                                           if (self)
                                               self->m_selection.undoTarget(*target);
@@ -94,7 +95,8 @@ QCoro::Task<void> EditorAiHooks::askAiHere(PassageTool tool)
 {
     if (!m_ways)
         co_return;
-    if (const ScriptEditTargetHandle target = m_selection.captureTarget(); target && target->passage().worth()) {
+    if (const ScriptEditTargetHandle target = m_selection.captureTarget();
+        target && target->passage().worth()) {
         co_await askAi(tool, target);
         co_return;
     }
@@ -110,8 +112,9 @@ QCoro::Task<void> EditorAiHooks::askAiHere(PassageTool tool)
     const QString passage = EditorAiEdits::joined(paragraphs);
     const QPointer<EditorAiHooks> self(this);
     const std::shared_ptr<EditorAiWays> ways = m_ways;
-    const std::optional<QString> answer = co_await ways->runTool(
-        m_screen.script().primaryLanguage(), Passage::of(passage, 0, passage.size()), tool);
+    const std::optional<QString> answer = co_await ways->runTool(m_screen.script().primaryLanguage(),
+                                                                 Passage::of(passage, 0, passage.size()),
+                                                                 tool);
     if (!answer || !self)
         co_return;
     const EditorAiEdits::ParagraphsRewrite rewrite = m_screen.readOnly()
@@ -193,7 +196,8 @@ AiPanelEditor EditorAiHooks::panelEditor()
             return;
         if (!preview) {
             self->m_selection.clearPreview();
-        } else if (const auto *target = std::get_if<ScriptEditTargetHandle>(&preview->target); target && *target) {
+        } else if (const auto *target = std::get_if<ScriptEditTargetHandle>(&preview->target);
+                   target && *target) {
             self->m_selection.previewTarget(**target, preview->baseText, preview->proposal);
         } else if (const auto *text = std::get_if<QString>(&preview->target)) {
             self->m_selection.previewContaining(*text, preview->baseText, preview->proposal);

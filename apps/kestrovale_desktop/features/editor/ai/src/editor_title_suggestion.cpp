@@ -36,7 +36,9 @@ void EditorTitleSuggestion::registerLanding()
         m_unregister();
     const QPointer<EditorTitleSuggestion> self(this);
     m_registeredId = id;
-    m_unregister = AutoTitles::registerLanding(id, [self](const QString &title) { return self && self->land(title); });
+    m_unregister = AutoTitles::registerLanding(id, [self](const QString &title) {
+        return self && self->land(title);
+    });
 }
 
 bool EditorTitleSuggestion::titleBlank() const
@@ -76,8 +78,8 @@ QCoro::Task<void> EditorTitleSuggestion::suggest()
     const std::shared_ptr<EditorAiWays> ways = m_ways;
     m_suggesting = true;
     Q_EMIT changed();
-    const TitleResult result
-        = co_await ways->writeTitle(TitleRequest::of(m_screen.currentDraft().copyWith({.title = QString()})));
+    const TitleResult result = co_await ways->writeTitle(
+        TitleRequest::of(m_screen.currentDraft().copyWith({.title = QString()})));
     if (!self)
         co_return;
     if (result.status() == TitleStatus::written && result.title())

@@ -4,7 +4,7 @@
 // to it as the document editor does, the selection controller attached to
 // it and a scripted engine, all on one virtual clock.
 
-#include "scripted_ai_ways.h"
+#include "kestrovale/editor_ai/testing/scripted_ai_ways.h"
 
 #include "kestrovale/editor_model/doc_model.h"
 #include "kestrovale/editor_model/editor_screen_model.h"
@@ -18,7 +18,9 @@ namespace kestrovale::testing {
 
 inline Script plainScript(const QString &text, const QString &title = QString())
 {
-    return Script(ScriptFields{.id = QStringLiteral("s1"), .title = title, .languageCode = QStringLiteral("en"),
+    return Script(ScriptFields{.id = QStringLiteral("s1"),
+                               .title = title,
+                               .languageCode = QStringLiteral("en"),
                                .text = text});
 }
 
@@ -37,11 +39,10 @@ struct EditorAiBench {
 
     explicit EditorAiBench(Script script, std::optional<QString> remoteEditor = std::nullopt)
         : screen(EditorScreenParams{.script = std::move(script),
-                                    .onSave =
-                                        [this](Script draft) -> QCoro::Task<SaveOutcome> {
-                                            saves.append(draft);
-                                            co_return SaveOutcome{};
-                                        },
+                                    .onSave = [this](Script draft) -> QCoro::Task<SaveOutcome> {
+                                        saves.append(draft);
+                                        co_return SaveOutcome{};
+                                    },
                                     .remoteEditor = std::move(remoteEditor)},
                  EditorScreenClocks{clock, clock}),
           document(!screen.linked())
@@ -52,7 +53,9 @@ struct EditorAiBench {
                              screen.documentFormatted(text, format);
                          });
         QObject::connect(&document, &DocModel::changed, &screen,
-                         [this](const QString &text, bool formatOnly) { screen.documentChanged(text, formatOnly); });
+                         [this](const QString &text, bool formatOnly) {
+                             screen.documentChanged(text, formatOnly);
+                         });
         selection.attach(&surface);
     }
     ~EditorAiBench()

@@ -45,7 +45,8 @@ struct MenuRow {
 
 const MenuRow menuRows[] = {
     {.name = "every entry",
-     .entries = {EditorAiEntry::fix, EditorAiEntry::rewrite, EditorAiEntry::translate, EditorAiEntry::settings}},
+     .entries = {EditorAiEntry::fix, EditorAiEntry::rewrite, EditorAiEntry::translate,
+                 EditorAiEntry::settings}},
     {.name = "AI switched off shows no menu", .aiOn = false, .entries = {}},
     {.name = "a linked file offers translate but no text tools",
      .linked = true,
@@ -129,7 +130,8 @@ TEST_P(MissingEngines, LeadToTheSettingsNeverToAnError)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MissingEngines, ::testing::ValuesIn(enginesRows), kestrovale::testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, MissingEngines, ::testing::ValuesIn(enginesRows),
+                         kestrovale::testing::RowName());
 
 TEST(AskAi, ASelectionIsRewrittenAsOneBlockAndUndoTakesItBack)
 {
@@ -239,8 +241,9 @@ TEST(SeveralParagraphsUndo, PutsTheParagraphsBackFromTheLastToTheFirst)
     QObject::connect(&s.document, &DocModel::formatted,
                      [&written](const QString &text, const ScriptFormat &) { written.append(text); });
     s.notices[0].undo();
-    EXPECT_EQ(written, (QStringList{u"Alpha\n\nBeta\n\nThird one here"_s, u"Alpha\n\nSecond one here\n\nThird one here"_s,
-                                    threeParagraphs}));
+    EXPECT_EQ(written,
+              (QStringList{u"Alpha\n\nBeta\n\nThird one here"_s,
+                           u"Alpha\n\nSecond one here\n\nThird one here"_s, threeParagraphs}));
     s.advance(1s);
     ASSERT_FALSE(s.saves.isEmpty());
     EXPECT_EQ(s.saves.back().text(), threeParagraphs);
@@ -279,7 +282,8 @@ TEST(ReplaceDocument, KeepsTheOldTextAndFormatForUndo)
 
 TEST(ReplaceDocument, AnAnswerEqualToTheTextSavesNothing)
 {
-    for (const QString &answer : QStringList{threeParagraphs, u"\n  "_s + threeParagraphs + u"  \n"_s, u"   "_s}) {
+    for (const QString &answer :
+         QStringList{threeParagraphs, u"\n  "_s + threeParagraphs + u"  \n"_s, u"   "_s}) {
         Screen s(plainScript(threeParagraphs));
         s.hooks.panelEditor().replaceDocument(answer);
         s.advance(2s);

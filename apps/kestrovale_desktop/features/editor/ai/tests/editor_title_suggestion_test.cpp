@@ -22,7 +22,8 @@ struct Screen : EditorAiBench {
     explicit Screen(Script script, bool aiOn = true)
         : EditorAiBench(std::move(script)), suggestion(screen, aiOn ? ways : nullptr, nullptr)
     {
-        QObject::connect(&suggestion, &EditorTitleSuggestion::settingsWanted, &suggestion, [this] { ++settings; });
+        QObject::connect(&suggestion, &EditorTitleSuggestion::settingsWanted, &suggestion,
+                         [this] { ++settings; });
     }
     EditorTitleSuggestion suggestion;
     int settings = 0;

@@ -127,6 +127,7 @@ EditorView::EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorS
     m_document = new ScriptDocumentEditor(documentInputs(), m_hooks.clipboard, m_pane);
     paneColumn->addWidget(m_document, 1);
     m_bottomBar = buildBottomBar();
+    buildAi();
 
     m_hud = new SaveHud(false, QString(), u"check"_s, 0xFF30D158, this);
     m_hud->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -232,7 +233,7 @@ void EditorView::buildHeader(QWidget *page)
         m_model->titleEdited(text);
         syncHeader();
     });
-    layout->addWidget(m_title);
+    layout->addWidget(buildTitleRow(page));
     layout->addSpacing(10);
 
     auto *meta = new QHBoxLayout;
@@ -274,6 +275,13 @@ QWidget *EditorView::buildBottomBar()
         row->addWidget(trash);
     }
     row->addStretch(1);
+    if (m_hooks.ai) {
+        m_aiButton = new DeskButton(
+            QString(), [this] { openAiMenu(); },
+            {.kind = DeskButtonKind::gray, .size = DeskButtonSize::md, .icon = u"sparkle"_s}, bar);
+        m_aiButton->setObjectName(EditorViewKeys::aiButton.toString());
+        row->addWidget(m_aiButton);
+    }
     if (m_hooks.dictation) {
         m_dictate = new DeskButton(
             QString(), [this] { dictate(); },
@@ -374,6 +382,9 @@ void EditorView::syncHeader()
     m_prompter->setLabel(texts.actionPrompter());
     if (m_dictate)
         m_dictate->setLabel(texts.dictateAction());
+    if (m_aiButton)
+        m_aiButton->setLabel(texts.aiTitle());
+    syncTitleArea();
     syncVersionsChip();
     if (m_trash)
         static_cast<DeskIconButton *>(m_trash)->setTooltip(texts.deleteAction());

@@ -40,7 +40,8 @@ public:
     virtual EditorAiEngines engines() const = 0;
     /// Runs a text tool on the passage; the accepted text, or none when
     /// dismissed. `language` is the script's primary language.
-    virtual QCoro::Task<std::optional<QString>> runTool(QString language, Passage passage, PassageTool tool) = 0;
+    virtual QCoro::Task<std::optional<QString>> runTool(QString language, Passage passage, PassageTool tool)
+        = 0;
     /// Writes a title on this computer, asked for by the user.
     virtual QCoro::Task<TitleResult> writeTitle(TitleRequest request) = 0;
     /// Cancels the title being written; its request ends by itself.
