@@ -88,8 +88,8 @@ QWidget *EditorView::buildTitleRow(QWidget *page)
     line->addWidget(m_sparkle);
 
     const l10n::AppLocalizations &texts = l10n::l10n(page);
-    m_thinking = new KestrovaleThinkingText(texts.editorTitlePlaceholder(), m_title->font(), 0xFF8E8E93, 0xFFFFFFFF,
-                                            m_title);
+    m_thinking = new KestrovaleThinkingText(texts.editorTitlePlaceholder(), m_title->font(), 0xFF8E8E93,
+                                            0xFFFFFFFF, m_title);
     m_thinking->setObjectName(EditorViewKeys::titleThinking.toString());
     m_thinking->setCursor(Qt::IBeamCursor);
     m_thinking->setOnTap([this] {
@@ -149,8 +149,9 @@ DeskMenu *EditorView::openAiMenu()
             actions.append({.icon = u"translate"_s, .label = texts.versionTranslate(), .onSelected = run});
             break;
         case EditorAiEntry::settings:
-            actions.append(
-                {.icon = u"gear"_s, .label = texts.tipSettings() + u" → "_s + texts.aiTitle(), .onSelected = run});
+            actions.append({.icon = u"gear"_s,
+                            .label = texts.tipSettings() + u" → "_s + texts.aiTitle(),
+                            .onSelected = run});
             break;
         }
     }

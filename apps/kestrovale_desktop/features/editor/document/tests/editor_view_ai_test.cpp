@@ -34,7 +34,8 @@ const QString longText = u"We open the show tonight with the story of a town tha
                          u"Then the weather\n\nAnd the last words"_s;
 
 struct EditorViewAiTest : ::testing::Test {
-    std::shared_ptr<kestrovale::testing::VirtualClock> clock = std::make_shared<kestrovale::testing::VirtualClock>();
+    std::shared_ptr<kestrovale::testing::VirtualClock> clock
+        = std::make_shared<kestrovale::testing::VirtualClock>();
     std::shared_ptr<kestrovale::testing::ScriptedAiWays> ways
         = std::make_shared<kestrovale::testing::ScriptedAiWays>(*clock);
     std::unique_ptr<QWidget> window;
@@ -49,7 +50,8 @@ struct EditorViewAiTest : ::testing::Test {
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         EditorScreenParams params{
-            .script = Script(ScriptFields{.id = u"s1"_s, .title = title, .languageCode = u"en"_s, .text = longText}),
+            .script = Script(
+                ScriptFields{.id = u"s1"_s, .title = title, .languageCode = u"en"_s, .text = longText}),
             .onSave = [](Script) -> QCoro::Task<SaveOutcome> { co_return SaveOutcome{}; }};
         EditorViewHooks hooks;
         if (aiOn) {
@@ -101,8 +103,9 @@ TEST_F(EditorViewAiTest, AClickOnTheAiButtonOpensItsMenuAtTheButton)
     QStringList labels;
     for (const DeskMenuRow *row : menu->rows())
         labels.append(row->action().label);
-    EXPECT_EQ(labels, (QStringList{u"Fix mistakes with AI"_s, u"Rewrite with AI…"_s, u"Translate"_s,
-                                   u"Settings → AI"_s}));
+    EXPECT_EQ(labels,
+              (QStringList{u"Fix mistakes with AI"_s, u"Rewrite with AI…"_s, u"Translate"_s,
+                           u"Settings → AI"_s}));
     // Anchored at the button: it opens at the button's left edge (moved up
     // when the screen ends below the bar).
     const QPoint buttonLeft = button->mapToGlobal(QPoint(0, 0));
