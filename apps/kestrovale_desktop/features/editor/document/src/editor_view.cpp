@@ -218,7 +218,10 @@ void EditorView::buildHeader(QWidget *page)
         connect(m_hooks.linkedFiles.get(), &LinkedFileRecords::changed, this,
                 &EditorView::syncConflictBanner);
     }
-    m_title = new QLineEdit(page);
+    // The title's row holds the sparkle beside it; the field is made in
+    // the row, since a styled field moved to a new parent loses its palette.
+    auto *titleRow = new QWidget(page);
+    m_title = new QLineEdit(titleRow);
     m_title->setObjectName(EditorViewKeys::title.toString());
     m_title->setFrame(false);
     QFont titleFont = m_title->font();
@@ -233,7 +236,7 @@ void EditorView::buildHeader(QWidget *page)
         m_model->titleEdited(text);
         syncHeader();
     });
-    layout->addWidget(buildTitleRow(page));
+    layout->addWidget(buildTitleRow(titleRow));
     layout->addSpacing(10);
 
     auto *meta = new QHBoxLayout;

@@ -60,13 +60,11 @@ void EditorView::buildAi()
     connect(m_title, &QLineEdit::textEdited, this, [this] { syncTitleArea(); });
 }
 
-QWidget *EditorView::buildTitleRow(QWidget *page)
+QWidget *EditorView::buildTitleRow(QWidget *row)
 {
-    auto *row = new QWidget(page);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    m_title->setParent(row);
     line->addWidget(m_title, 1);
     if (!m_hooks.ai)
         return row;
@@ -87,7 +85,7 @@ QWidget *EditorView::buildTitleRow(QWidget *page)
     m_sparkle->hide();
     line->addWidget(m_sparkle);
 
-    const l10n::AppLocalizations &texts = l10n::l10n(page);
+    const l10n::AppLocalizations &texts = l10n::l10n(row);
     m_thinking = new KestrovaleThinkingText(texts.editorTitlePlaceholder(), m_title->font(), 0xFF8E8E93,
                                             0xFFFFFFFF, m_title);
     m_thinking->setObjectName(EditorViewKeys::titleThinking.toString());
@@ -118,6 +116,8 @@ void EditorView::syncTitleArea()
                      thinking ? QColor(Qt::transparent) : QColor::fromRgba(colors.text3));
     m_title->setPalette(palette);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents, thinking);
+    if (thinking && m_title->hasFocus())
+        m_title->clearFocus();
     m_title->setAccessibleName(thinking ? QString() : texts.editorTitlePlaceholder());
     m_thinking->setVisible(thinking);
     if (thinking) {

@@ -71,7 +71,8 @@ std::unique_ptr<Scene> build(bool dark, const Stage &stage)
     DeskThemeScope::install(root, DeskColors::forWindow(dark, 0xFFFF375F));
     l10n::LocalizationScope::install(root, l10n::DeskLocale::parse(u"en"));
     root->setAutoFillBackground(true);
-    root->resize(1180, 720);
+    // Room below the window for the AI menu, which opens under its button.
+    root->resize(1180, 560);
     auto *column = new QVBoxLayout(root);
     column->setContentsMargins(0, 0, 0, 0);
     EditorViewHooks hooks;
@@ -84,7 +85,8 @@ std::unique_ptr<Scene> build(bool dark, const Stage &stage)
                                  std::move(editor), parent);
     };
     EditorScreenParams params{
-        .script = Script(ScriptFields{.id = u"s1"_s, .title = stage.title, .languageCode = u"en"_s, .text = script}),
+        .script = Script(
+            ScriptFields{.id = u"s1"_s, .title = stage.title, .languageCode = u"en"_s, .text = script}),
         .onSave = [](Script) -> QCoro::Task<SaveOutcome> { co_return SaveOutcome{}; }};
     scene->view = new EditorView(std::move(params), std::move(hooks), {scene->clock, scene->clock}, root);
     column->addWidget(scene->view);
@@ -103,12 +105,13 @@ bool shoot(QApplication &app, bool dark, const Stage &stage, const QString &file
         stage.play(*scene);
     bool saved = false;
     QTimer::singleShot(900, &app, [&] {
-        // The whole screen under the window, so that a menu's own window shows.
-        const QRect frame = root->frameGeometry();
-        saved = root->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(file);
+        // The whole screen, so that a menu's own window shows.
+        saved = root->screen()->grabWindow(0).save(file);
         app.quit();
     });
     app.exec();
+    // A title still being written ends before the scene goes.
+    scene->clock->advance(std::chrono::minutes(1));
     scene->root.reset();
     settle(20);
     return saved;

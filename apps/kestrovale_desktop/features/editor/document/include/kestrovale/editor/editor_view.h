@@ -165,7 +165,8 @@ private:
 
     void buildHeader(QWidget *page);
     void buildAi();
-    QWidget *buildTitleRow(QWidget *page);
+    /// Lays out the title field and, with AI, the sparkle in the row.
+    QWidget *buildTitleRow(QWidget *row);
     void syncTitleArea();
     void showAiNotice(bool applied, std::function<void()> undo);
     QWidget *buildBottomBar();
