@@ -14,6 +14,7 @@
 #include "kestrovale/editor/linked_file_conflict_banner.h"
 #include "kestrovale/editor/post_frame.h"
 #include "kestrovale/editor/script_document_editor.h"
+#include "kestrovale/editor_ai/editor_ai_hooks.h"
 #include "kestrovale/editor_model/doc_model.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "versions_chip.h"
@@ -342,6 +343,15 @@ ScriptDocumentInputs EditorView::documentInputs()
                 m_model->documentFormatted(text, format);
                 syncHeader();
             },
+        // Offered as the AI menu's text tools are: on a writable text that
+        // is no linked file, while the AI offers them.
+        .onAskAi = m_hooks.ai && !readOnly && !m_model->linked() && m_hooks.ai->engines().textToolsOffered
+            ? std::function<void(PassageTool, ScriptEditTargetHandle)>([this](PassageTool tool,
+                                                                              ScriptEditTargetHandle target) {
+                  if (m_aiHooks)
+                      m_aiHooks->askAi(tool, std::move(target));
+              })
+            : nullptr,
         .onLaunch =
             [this](qsizetype index) {
                 m_model->flushSave();

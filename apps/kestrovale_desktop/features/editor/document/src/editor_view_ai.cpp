@@ -10,6 +10,7 @@
 #include "kestrovale/desk/components/desk_menu.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/editor/editor_view_keys.h"
+#include "kestrovale/editor/post_frame.h"
 #include "kestrovale/editor_ai/editor_ai_hooks.h"
 #include "kestrovale/editor_ai/editor_title_suggestion.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -17,6 +18,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <QVariantAnimation>
 
 namespace kestrovale {
 
@@ -43,6 +46,25 @@ void EditorView::buildAi()
             [this](const EditorAiNotice &notice) { showAiNotice(notice.applied, notice.undo); });
     if (m_hooks.makeAiPanel)
         m_aiPanel = m_hooks.makeAiPanel(m_aiHooks->panelEditor(), this);
+    // A new whole text is read from its top: after the frame, the page
+    // glides there.
+    connect(m_aiHooks, &EditorAiHooks::documentReplaced, this, [this] {
+        m_postFrame->request([this] {
+            if (!isVisible() || !m_document)
+                return;
+            QScrollBar *bar = m_document->verticalScrollBar();
+            auto *glide = new QVariantAnimation(this);
+            QEasingCurve curve(QEasingCurve::BezierSpline);
+            curve.addCubicBezierSegment(QPointF(0.32, 0.72), QPointF(0.0, 1.0), QPointF(1.0, 1.0));
+            glide->setEasingCurve(curve);
+            glide->setDuration(300);
+            glide->setStartValue(bar->value());
+            glide->setEndValue(0);
+            connect(glide, &QVariantAnimation::valueChanged, bar,
+                    [bar](const QVariant &value) { bar->setValue(value.toInt()); });
+            glide->start(QAbstractAnimation::DeleteWhenStopped);
+        });
+    });
 
     m_titleSuggestion = new EditorTitleSuggestion(*m_model, m_hooks.ai, m_hooks.autoTitles, this);
     connect(m_titleSuggestion, &EditorTitleSuggestion::changed, this, &EditorView::syncTitleArea);

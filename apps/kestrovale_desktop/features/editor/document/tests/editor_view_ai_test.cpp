@@ -8,6 +8,7 @@
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_menu.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/editor/block_field.h"
 #include "kestrovale/editor/doc_page.h"
 #include "kestrovale/editor/editor_view.h"
 #include "kestrovale/editor/editor_view_keys.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -147,6 +149,33 @@ TEST_F(EditorViewAiTest, AnEmptyTitleShowsTheSparkleAndThinksWhileATitleIsWritte
     EXPECT_FALSE(view->titleField()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
+TEST_F(EditorViewAiTest, TheTextsMenuRewritesTheSelectionWithTheAi)
+{
+    open(true);
+    BlockField *field = view->document()->page()->field();
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([field] { return field->hasFocus(); }));
+    QTextCursor cursor = field->textCursor();
+    cursor.setPosition(3);
+    cursor.setPosition(7, QTextCursor::KeepAnchor);
+    field->setTextCursor(cursor);
+    ASSERT_EQ(field->textCursor().selectedText(), u"open"_s);
+    std::unique_ptr<QMenu> menu(field->createMenu(QPoint(4, 4)));
+    QAction *rewrite = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == u"Rewrite with AI…"_s)
+            rewrite = action;
+    }
+    ASSERT_TRUE(rewrite);
+    ways->answers.push_back(u"begin"_s);
+    rewrite->trigger();
+    ASSERT_EQ(ways->passages.size(), 1);
+    EXPECT_EQ(ways->passages[0].words(), u"open"_s);
+    EXPECT_EQ(ways->tools, QList<PassageTool>{PassageTool::rewrite});
+    clock->advance(100ms);
+    EXPECT_TRUE(view->model().rawText().startsWith(u"We begin the show tonight"_s));
+}
+
 TEST_F(EditorViewAiTest, WithAiOffThereIsNoButtonPanelOrSparkle)
 {
     open(false);
@@ -156,6 +185,14 @@ TEST_F(EditorViewAiTest, WithAiOffThereIsNoButtonPanelOrSparkle)
     EXPECT_FALSE(view->aiHooks());
     EXPECT_FALSE(view->openAiMenu());
     EXPECT_FALSE(window->findChild<QWidget *>(EditorViewKeys::aiButton.toString()));
+    BlockField *field = view->document()->page()->field();
+    QTextCursor cursor = field->textCursor();
+    cursor.setPosition(3);
+    cursor.setPosition(7, QTextCursor::KeepAnchor);
+    field->setTextCursor(cursor);
+    std::unique_ptr<QMenu> menu(field->createMenu(QPoint(4, 4)));
+    for (const QAction *action : menu->actions())
+        EXPECT_FALSE(action->text().contains(u"AI"_s)) << action->text().toStdString();
 }
 
 } // namespace
