@@ -15,7 +15,15 @@
 #include "kestrovale/dictation_view/editor_dictation_door.h"
 #include "kestrovale/dictation_view/show_dictation_panel.h"
 #include "kestrovale/editor_versions/show_versions_editor.h"
+#include "kestrovale/ai/ai_assistant_service.h"
+#include "kestrovale/desktop_ai/auto_titles.h"
+#include "kestrovale/desktop_ai/desktop_ai.h"
+#include "kestrovale/desktop_ai_view/desk_ai_offer.h"
 #include "kestrovale/editor/editor_view.h"
+#include "kestrovale/editor_ai/desktop_ai_ways.h"
+#include "kestrovale/editor_ai/editor_ai_panel.h"
+#include "kestrovale/platform/keychain_secret_store.h"
+#include "kestrovale/settings/settings_modal.h"
 #include "kestrovale/editor_live_read/desktop_editor_live_views.h"
 #include "kestrovale/editor_live_read/editor_live_voice_source.h"
 #include "kestrovale/editor_live_read/prompter_live_read_session.h"
@@ -281,6 +289,7 @@ void StandInEditorHost::build(const Script &script)
                 return alive && alive->takeVersionsRequest(scriptId);
             },
     };
+    addAi(hooks);
     m_view = new EditorView(paramsFor(script), std::move(hooks),
                             EditorScreenClocks{m_engine.sharedTimers(), WallClock::system()}, this);
     layout()->addWidget(m_view);
@@ -289,6 +298,40 @@ void StandInEditorHost::build(const Script &script)
     // in the text starts writing.
     m_view->setFocus();
     bindRead();
+}
+
+void StandInEditorHost::addAi(EditorViewHooks &hooks)
+{
+    const std::shared_ptr<DesktopAi> ai = DesktopAi::active(m_engine.services());
+    if (!ai)
+        return;
+    hooks.ai = desktopAiWays(ai, this);
+    hooks.autoTitles = m_engine.services().find<AutoTitles>();
+    const QPointer<StandInEditorHost> self(this);
+    hooks.openAiSettings = [self, ai] {
+        if (!self)
+            return;
+        detach(DeskAiOffer::explain(self, ai,
+                                    [self] {
+                                        if (self)
+                                            showSettingsModal(&self->m_engine, self, SettingsSection::aiKeys);
+                                    }),
+               u"the AI settings"_s);
+    };
+    hooks.makeAiPanel = [self, ai](AiPanelEditor editor, QWidget *parent) {
+        // The assistant reads its keys from the keyring at every call.
+        auto assistant = std::make_shared<AiAssistantService>(AiAssistantSettings{
+            .secrets = std::make_shared<KeychainSecretStore>()});
+        return makeEditorAiPanel({.service = AiPanelService::over(std::move(assistant)),
+                                  .consent = ai->chatConsent(),
+                                  .openKeySettings = [self]() -> QCoro::Task<void> {
+                                      if (self)
+                                          showSettingsModal(&self->m_engine, self, SettingsSection::aiKeys);
+                                      co_return;
+                                  },
+                                  .open = false},
+                                 std::move(editor), parent);
+    };
 }
 
 void StandInEditorHost::setShow(DesktopShowWiring &show, std::function<void()> openShowList)

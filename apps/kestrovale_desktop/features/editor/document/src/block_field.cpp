@@ -144,6 +144,11 @@ void BlockField::setReadFrom(const QString &label, std::function<void(qsizetype 
 QMenu *BlockField::createMenu(const QPoint &position)
 {
     QMenu *menu = createFormattingMenu(position);
+    const QList<MenuEntry> aiEntries = m_aiEntries ? m_aiEntries() : QList<MenuEntry>();
+    if (!aiEntries.isEmpty())
+        menu->addSeparator();
+    for (const MenuEntry &entry : aiEntries)
+        connect(menu->addAction(entry.label), &QAction::triggered, this, entry.run);
     if (m_readFrom) {
         menu->addSeparator();
         const qsizetype offset = textCursor().selectionStart();

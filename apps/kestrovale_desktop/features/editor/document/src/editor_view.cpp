@@ -14,6 +14,7 @@
 #include "kestrovale/editor/linked_file_conflict_banner.h"
 #include "kestrovale/editor/post_frame.h"
 #include "kestrovale/editor/script_document_editor.h"
+#include "kestrovale/editor_ai/editor_ai_hooks.h"
 #include "kestrovale/editor_model/doc_model.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "versions_chip.h"
@@ -127,6 +128,7 @@ EditorView::EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorS
     m_document = new ScriptDocumentEditor(documentInputs(), m_hooks.clipboard, m_pane);
     paneColumn->addWidget(m_document, 1);
     m_bottomBar = buildBottomBar();
+    buildAi();
 
     m_hud = new SaveHud(false, QString(), u"check"_s, 0xFF30D158, this);
     m_hud->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -217,7 +219,10 @@ void EditorView::buildHeader(QWidget *page)
         connect(m_hooks.linkedFiles.get(), &LinkedFileRecords::changed, this,
                 &EditorView::syncConflictBanner);
     }
-    m_title = new QLineEdit(page);
+    // The title's row holds the sparkle beside it; the field is made in
+    // the row, since a styled field moved to a new parent loses its palette.
+    auto *titleRow = new QWidget(page);
+    m_title = new QLineEdit(titleRow);
     m_title->setObjectName(EditorViewKeys::title.toString());
     m_title->setFrame(false);
     QFont titleFont = m_title->font();
@@ -232,7 +237,7 @@ void EditorView::buildHeader(QWidget *page)
         m_model->titleEdited(text);
         syncHeader();
     });
-    layout->addWidget(m_title);
+    layout->addWidget(buildTitleRow(titleRow));
     layout->addSpacing(10);
 
     auto *meta = new QHBoxLayout;
@@ -274,6 +279,13 @@ QWidget *EditorView::buildBottomBar()
         row->addWidget(trash);
     }
     row->addStretch(1);
+    if (m_hooks.ai) {
+        m_aiButton = new DeskButton(
+            QString(), [this] { openAiMenu(); },
+            {.kind = DeskButtonKind::gray, .size = DeskButtonSize::md, .icon = u"sparkle"_s}, bar);
+        m_aiButton->setObjectName(EditorViewKeys::aiButton.toString());
+        row->addWidget(m_aiButton);
+    }
     if (m_hooks.dictation) {
         m_dictate = new DeskButton(
             QString(), [this] { dictate(); },
@@ -331,6 +343,15 @@ ScriptDocumentInputs EditorView::documentInputs()
                 m_model->documentFormatted(text, format);
                 syncHeader();
             },
+        // Offered as the AI menu's text tools are: on a writable text that
+        // is no linked file, while the AI offers them.
+        .onAskAi = m_hooks.ai && !readOnly && !m_model->linked() && m_hooks.ai->engines().textToolsOffered
+            ? std::function<void(PassageTool, ScriptEditTargetHandle)>([this](PassageTool tool,
+                                                                              ScriptEditTargetHandle target) {
+                  if (m_aiHooks)
+                      m_aiHooks->askAi(tool, std::move(target));
+              })
+            : nullptr,
         .onLaunch =
             [this](qsizetype index) {
                 m_model->flushSave();
@@ -374,6 +395,9 @@ void EditorView::syncHeader()
     m_prompter->setLabel(texts.actionPrompter());
     if (m_dictate)
         m_dictate->setLabel(texts.dictateAction());
+    if (m_aiButton)
+        m_aiButton->setLabel(texts.aiTitle());
+    syncTitleArea();
     syncVersionsChip();
     if (m_trash)
         static_cast<DeskIconButton *>(m_trash)->setTooltip(texts.deleteAction());

@@ -116,6 +116,11 @@ void EditorView::layOut()
     // later, since the change may come from one of its own buttons.
     m_pane->setParent(this);
     m_bottomBar->setParent(this);
+    if (m_aiPanel) {
+        // The station shows no assistant; the plain frame takes it back.
+        m_aiPanel->setParent(this);
+        m_aiPanel->hide();
+    }
     m_paneHolder = nullptr;
     m_undoChip = nullptr;
     m_stationFocus = nullptr;
@@ -143,7 +148,16 @@ QWidget *EditorView::buildPlainFrame()
     auto *column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(m_pane, 1);
+    // The assistant stands beside the editor pane, above the bottom bar.
+    auto *beside = new QHBoxLayout;
+    beside->setContentsMargins(0, 0, 0, 0);
+    beside->setSpacing(0);
+    beside->addWidget(m_pane, 1);
+    if (m_aiPanel) {
+        beside->addWidget(m_aiPanel);
+        m_aiPanel->show();
+    }
+    column->addLayout(beside, 1);
     column->addWidget(m_bottomBar);
     m_bottomBar->show();
     const bool withDock = m_hooks.liveViews && m_signal;

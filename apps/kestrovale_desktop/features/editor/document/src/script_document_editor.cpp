@@ -1,5 +1,7 @@
 #include "kestrovale/editor/script_document_editor.h"
 
+#include "kestrovale/l10n/localization_scope.h"
+
 #include "kestrovale/design/formatted_text/plain_text_clipboard.h"
 #include "kestrovale/editor/block_field.h"
 #include "kestrovale/editor/doc_live_read.h"
@@ -78,6 +80,22 @@ void ScriptDocumentEditor::build()
         ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2, rect.height() / 2);
     });
     m_page->setLiveRead(m_liveRead);
+    m_page->field()->setAiEntries([this]() -> QList<BlockField::MenuEntry> {
+        ScriptSelectionController *controller = m_inputs.selectionController;
+        if (!m_inputs.onAskAi || !controller || m_inputs.readOnly)
+            return {};
+        const ScriptEditTargetHandle target = controller->captureTarget();
+        if (!target || !target->passage().worth())
+            return {};
+        const l10n::AppLocalizations &texts = l10n::l10n(this);
+        const auto ask = [this, target](PassageTool tool) {
+            return [this, target, tool] {
+                if (m_inputs.onAskAi)
+                    m_inputs.onAskAi(tool, target);
+            };
+        };
+        return {{texts.aiFix(), ask(PassageTool::fix)}, {texts.aiRewrite(), ask(PassageTool::rewrite)}};
+    });
     setWidget(m_page);
     if (ScriptSelectionController *controller = m_inputs.selectionController) {
         m_page->setHighlight(controller->highlighted());

@@ -95,16 +95,27 @@ void DocModel::load(const QString &text, const std::optional<ScriptFormat> &form
 
     m_lastText = text;
     m_lastFormat = format && format->matches(text) ? *format : ScriptFormat::empty(text);
+    m_blocks = blocksOf(text, m_lastFormat);
+    for (const std::unique_ptr<DocBlock> &block : m_blocks)
+        watch(*block);
+    m_current = m_blocks.front()->serial();
+    Q_EMIT reset();
+    Q_EMIT currentChanged(m_current);
+}
+
+std::vector<std::unique_ptr<DocBlock>> DocModel::blocksOf(const QString &text, const ScriptFormat &format)
+{
+    std::vector<std::unique_ptr<DocBlock>> blocks;
     QList<ScriptParagraph> paragraphs;
     for (const QString &raw : ScriptParagraph::splitRaw(text))
         paragraphs.append(ScriptParagraph::parse(raw));
     QList<std::optional<ParagraphFormat>> entries(paragraphs.size());
     if (m_formatting)
-        entries = ScriptFormat::paragraphsOf(text, paragraphs, m_lastFormat);
-    m_blocks.reserve(size_t(std::max<qsizetype>(paragraphs.size(), 1)));
+        entries = ScriptFormat::paragraphsOf(text, paragraphs, format);
+    blocks.reserve(size_t(std::max<qsizetype>(paragraphs.size(), 1)));
     // Section marks go to the blocks: one at a paragraph's start opens it,
     // one at a line start inside its body is the body's own.
-    const QList<qsizetype> &sectionOffsets = m_lastFormat.sections();
+    const QList<qsizetype> &sectionOffsets = format.sections();
     QList<TextSpan> spans;
     if (m_formatting && !sectionOffsets.isEmpty())
         spans = ScriptFormat::paragraphSpans(text);
@@ -131,16 +142,12 @@ void DocModel::load(const QString &text, const std::optional<ScriptFormat> &form
                     bodySections.append(offset - bodyStart);
             }
         }
-        m_blocks.push_back(makeBlock({paragraph.text, runs, bodySections}, BlockMarkers::of(paragraph),
-                                     paragraph, opens));
+        blocks.push_back(makeBlock({paragraph.text, runs, bodySections}, BlockMarkers::of(paragraph),
+                                   paragraph, opens));
     }
-    if (m_blocks.empty())
-        m_blocks.push_back(makeBlock({}));
-    for (const std::unique_ptr<DocBlock> &block : m_blocks)
-        watch(*block);
-    m_current = m_blocks.front()->serial();
-    Q_EMIT reset();
-    Q_EMIT currentChanged(m_current);
+    if (blocks.empty())
+        blocks.push_back(makeBlock({}));
+    return blocks;
 }
 
 void DocModel::watch(DocBlock &block)
@@ -459,6 +466,32 @@ std::optional<quint64> DocModel::removeParagraph(quint64 serial)
     op.setCurrent(serial, after);
     std::optional<quint64> id;
     if (!run(std::move(op), &id))
+        return std::nullopt;
+    return id;
+}
+
+std::optional<quint64> DocModel::replaceText(const QString &text, const std::optional<ScriptFormat> &format)
+{
+    if (text == rawText())
+        return std::nullopt;
+    const ScriptFormat kept = format && format->matches(text) ? *format : ScriptFormat::empty(text);
+    std::vector<std::unique_ptr<DocBlock>> made = blocksOf(text, kept);
+    // The new blocks go in before the old ones leave, so that the document
+    // never stands empty; taken back, the old blocks return whole, with
+    // their formatting and their own undo lists.
+    DocOp op;
+    const quint64 first = made.front()->serial();
+    quint64 after = 0;
+    for (std::unique_ptr<DocBlock> &block : made) {
+        const quint64 serial = block->serial();
+        op.then(DocStep::insert(std::move(block), after));
+        after = serial;
+    }
+    for (const std::unique_ptr<DocBlock> &block : m_blocks)
+        op.then(DocStep::remove(block->serial()));
+    op.setCurrent(m_current, first);
+    std::optional<quint64> id;
+    if (!run(std::move(op), &id, true, false))
         return std::nullopt;
     return id;
 }

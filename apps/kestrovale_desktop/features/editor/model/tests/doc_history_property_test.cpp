@@ -3,6 +3,7 @@
 // those of the two ends.
 #include "doc_fixture.h"
 
+#include "kestrovale/editor_model/editor_ai_edits.h"
 #include "kestrovale/editor_model/marker_edits.h"
 #include "kestrovale/editor_model/script_selection_controller.h"
 
@@ -115,6 +116,39 @@ void randomAppliedTarget(RecordingModel &m, qsizetype index, QRandomGenerator &r
     controller.detach(&surface);
 }
 
+/// An assistant's rewrite of every paragraph at once, sometimes taken back
+/// at once (last to first).
+void randomParagraphsRewrite(RecordingModel &m, QRandomGenerator &random)
+{
+    PlainSurface surface(m.model);
+    ScriptSelectionController controller;
+    controller.attach(&surface);
+    const QList<ScriptEditTargetHandle> paragraphs = controller.captureParagraphs();
+    QStringList pieces;
+    for (qsizetype i = 0; i < paragraphs.size(); ++i)
+        pieces.append(random.bounded(2) == 0 ? paragraphs[i]->text() : u"piece %1"_s.arg(i));
+    const EditorAiEdits::ParagraphsRewrite rewrite = EditorAiEdits::rewriteParagraphs(controller, paragraphs,
+                                                                                      pieces.join(u"\n\n"_s));
+    if (rewrite.outcome == EditorAiEdits::RewriteOutcome::applied && random.bounded(3) == 0
+        && EditorAiEdits::undoParagraphs(controller, rewrite.applied) > 0) {
+        const qsizetype first = m.model.indexOf(rewrite.applied.front()->serial());
+        if (first >= 0)
+            m.type(first, 0, u"x"_s);
+    }
+    controller.detach(&surface);
+}
+
+/// The assistant's answer for the whole text, sometimes taken back at once.
+void randomWholeTextAnswer(RecordingModel &m, QRandomGenerator &random)
+{
+    static const QStringList answers = {u"A whole new text"_s, u"Two parts\n\nof an answer"_s,
+                                        u"##>2\nMarked answer\n\nand more"_s};
+    const std::optional<quint64> id = m.model.replaceText(answers[random.bounded(int(answers.size()))],
+                                                          std::nullopt);
+    if (id && random.bounded(3) == 0 && m.model.takeBack(*id))
+        m.type(0, 0, u"x"_s);
+}
+
 /// One random change, made as the user makes it.
 void randomChange(RecordingModel &m, QRandomGenerator &random)
 {
@@ -123,7 +157,7 @@ void randomChange(RecordingModel &m, QRandomGenerator &random)
     const qsizetype length = c.text().size();
     const qsizetype at = random.bounded(int(length) + 1);
     static const QStringList words = {u" one"_s, u" two"_s, u" three"_s, u" x"_s};
-    switch (random.bounded(12)) {
+    switch (random.bounded(14)) {
     case 0:
     case 1:
     case 2:
@@ -160,6 +194,12 @@ void randomChange(RecordingModel &m, QRandomGenerator &random)
         break;
     case 11:
         randomAppliedTarget(m, index, random);
+        break;
+    case 12:
+        randomParagraphsRewrite(m, random);
+        break;
+    case 13:
+        randomWholeTextAnswer(m, random);
         break;
     }
 }

@@ -20,6 +20,7 @@ class AppEngine;
 class DesktopAppState;
 class DesktopShowWiring;
 class EditorLiveViews;
+struct EditorViewHooks;
 class EditorLiveVoiceSource;
 class PrompterLiveReadSession;
 class ScriptRepository;
@@ -73,6 +74,8 @@ private:
     /// Binds the signal to the current read when it reads the shown script,
     /// else unbinds it; asked again at every change of the read or the hub.
     void bindRead();
+    /// The AI of the screen, unless AI is switched off.
+    void addAi(EditorViewHooks &hooks);
     int screensOf(const PrompterLiveReadSession &read) const;
 
     AppEngine &m_engine;

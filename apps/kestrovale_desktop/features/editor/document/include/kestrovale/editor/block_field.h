@@ -48,6 +48,14 @@ public:
     /// During a live read the context menu offers `label`, which reads from
     /// the selection's start; an empty `readFrom` offers nothing.
     void setReadFrom(const QString &label, std::function<void(qsizetype offset)> readFrom);
+    /// One entry of the menu's AI part: its label and what it runs.
+    struct MenuEntry {
+        QString label;
+        std::function<void()> run;
+    };
+    /// The AI entries of the context menu, asked for each time it opens
+    /// (none: no AI part).
+    void setAiEntries(std::function<QList<MenuEntry>()> entries) { m_aiEntries = std::move(entries); }
     /// The context menu for a point of the field; the caller owns it.
     QMenu *createMenu(const QPoint &position);
 
@@ -72,6 +80,7 @@ private:
     QString m_placeholder;
     QString m_readFromLabel;
     std::function<void(qsizetype offset)> m_readFrom;
+    std::function<QList<MenuEntry>()> m_aiEntries;
 };
 
 } // namespace kestrovale

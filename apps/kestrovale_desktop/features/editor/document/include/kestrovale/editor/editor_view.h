@@ -1,7 +1,9 @@
 #pragma once
 
 #include "kestrovale/editor/editor_live_views.h"
+#include "kestrovale/desktop_ai/ai_panel_inputs.h"
 #include "kestrovale/editor/script_document_editor.h"
+#include "kestrovale/editor_ai/editor_ai_ways.h"
 #include "kestrovale/editor_model/editor_dictation.h"
 #include "kestrovale/editor_model/editor_dictation_door.h"
 #include "kestrovale/editor_model/editor_screen_model.h"
@@ -23,7 +25,13 @@ class QLineEdit;
 
 namespace kestrovale {
 
+class AutoTitles;
 class DeskButton;
+class DeskIconButton;
+class DeskMenu;
+class EditorAiHooks;
+class EditorTitleSuggestion;
+class KestrovaleThinkingText;
 class DeskPill;
 class LinkedFileConflictBanner;
 class LinkedFileRecords;
@@ -61,6 +69,16 @@ struct EditorViewHooks {
     ShowVersionsEditor showVersions;
     /// True once when the app asked for the versions editor of this script.
     std::function<bool(const QString &scriptId)> takeVersionsRequest;
+    /// The AI; none when it is switched off: no AI button, no assistant
+    /// panel, no sparkle and no "Ask AI" in the text.
+    std::shared_ptr<EditorAiWays> ai;
+    /// Builds the assistant panel over the editor's side of it; none shows
+    /// no panel.
+    std::function<QWidget *(AiPanelEditor editor, QWidget *parent)> makeAiPanel;
+    /// The AI settings, by way of the on-device model's offer.
+    std::function<void()> openAiSettings;
+    /// The background titles, whose titles land in a still-empty title.
+    std::shared_ptr<AutoTitles> autoTitles;
 };
 
 /// The screen on which one script is written: the header (title, word count
@@ -126,6 +144,17 @@ public:
     /// A prompter read started or ended.
     void readsChanged();
 
+    // The AI (editor_view_ai.cpp).
+    /// Null when AI is off.
+    EditorAiHooks *aiHooks() const { return m_aiHooks; }
+    EditorTitleSuggestion *titleSuggestion() const { return m_titleSuggestion; }
+    DeskButton *aiButton() const { return m_aiButton; }
+    QWidget *aiPanel() const { return m_aiPanel; }
+    DeskIconButton *titleSparkle() const { return m_sparkle; }
+    KestrovaleThinkingText *titleThinking() const { return m_thinking; }
+    /// The AI button's menu, anchored at the button; null without AI.
+    DeskMenu *openAiMenu();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -135,6 +164,11 @@ private:
     class SpaceKeyFilter;
 
     void buildHeader(QWidget *page);
+    void buildAi();
+    /// Lays out the title field and, with AI, the sparkle in the row.
+    QWidget *buildTitleRow(QWidget *row);
+    void syncTitleArea();
+    void showAiNotice(bool applied, std::function<void()> undo);
     QWidget *buildBottomBar();
     ScriptDocumentInputs documentInputs();
     void syncDocument();
@@ -196,6 +230,13 @@ private:
     SpaceKeyFilter *m_spaceKeys = nullptr;
     SaveShortcut *m_saveKeys = nullptr;
     QList<QShortcut *> m_dictateKeys;
+
+    EditorAiHooks *m_aiHooks = nullptr;
+    EditorTitleSuggestion *m_titleSuggestion = nullptr;
+    DeskButton *m_aiButton = nullptr;
+    QWidget *m_aiPanel = nullptr;
+    DeskIconButton *m_sparkle = nullptr;
+    KestrovaleThinkingText *m_thinking = nullptr;
 
     QWidget *m_pane = nullptr;
     QWidget *m_bottomBar = nullptr;

@@ -15,6 +15,9 @@ inline constexpr QStringView deleteButton = u"editor-delete";
 inline constexpr QStringView prompterButton = u"editor-teleprompter";
 inline constexpr QStringView conflictBanner = u"editor-linked-conflict";
 inline constexpr QStringView relinkButton = u"linked-file-relink";
+inline constexpr QStringView aiButton = u"editor-ai";
+inline constexpr QStringView titleSparkle = u"editor-title-sparkle";
+inline constexpr QStringView titleThinking = u"editor-title-thinking";
 /// The station's focus point, which holds the station's layout.
 inline constexpr QStringView station = u"station";
 

@@ -38,6 +38,9 @@ struct ScriptDocumentInputs {
     std::function<void(const QString &text, bool formatOnly)> onChanged;
     /// Every change when `formatting` is on.
     std::function<void(const QString &text, const ScriptFormat &format)> onFormatted;
+    /// Runs a text tool of the AI on the selection (the menu's "Fix
+    /// mistakes with AI" and "Rewrite with AI…"); none offers neither.
+    std::function<void(PassageTool tool, ScriptEditTargetHandle target)> onAskAi;
     /// A block's play dot was pressed; the index counts every block.
     std::function<void(qsizetype index)> onLaunch;
     /// The host's handle on this editor (it outlives the editor, which

@@ -100,6 +100,11 @@ public:
     /// current when it was current. The id of the change (for its notice's
     /// "Undo"), or none.
     std::optional<quint64> removeParagraph(quint64 serial);
+    /// Replaces every block with the blocks of `text` (and `format` when it
+    /// matches the text) as one structural change: undone or taken back,
+    /// the old blocks return with their formatting and their own histories.
+    /// The id of the change, or none when the text is the document's own.
+    std::optional<quint64> replaceText(const QString &text, const std::optional<ScriptFormat> &format);
     /// How a marker change is written and kept.
     struct MarkerWrite {
         /// Told to the host: false for a change that writes no line (an
@@ -174,6 +179,8 @@ private:
     /// The raw text; with `runs`, its formatting too; with `fingerprint`,
     /// the text's fingerprint, scanned from the first changed block on.
     QString writeBack(QList<FormatRun> *runs, QList<qsizetype> *sections, bool fingerprint);
+    /// The blocks of a raw text with its format (one empty block for a blank text).
+    std::vector<std::unique_ptr<DocBlock>> blocksOf(const QString &text, const ScriptFormat &format);
     std::unique_ptr<DocBlock> makeBlock(const FormattedFragment &body, BlockMarkers markers = {},
                                         std::optional<ScriptParagraph> paragraph = std::nullopt,
                                         bool opensSection = false);
