@@ -310,15 +310,7 @@ QString WriteWithAiCard::instruction() const
 
 bool WriteWithAiCard::writesOnDevice() const
 {
-    if (m_way)
-        return m_way->door == AiDoor::device;
-    const QList<AiDoor> doors = m_ai->doorsFor(AiAction::write);
-    if (!doors.contains(AiDoor::device))
-        return false;
-    if (!doors.contains(AiDoor::cloud))
-        return true;
-    const std::optional<AiWhere> where = m_ai->choices().whereFor(AiAction::write);
-    return where == AiWhere::device;
+    return m_way ? m_way->door == AiDoor::device : deskWriteRunsOnDevice(*m_ai);
 }
 
 void WriteWithAiCard::refresh()
@@ -565,10 +557,11 @@ void WriteWithAiCard::refreshStyles()
     rows->setSpacing(2);
     for (const Script &script : *m_styleChoices) {
         QLabel *label = deskTextLine(styleLabelOf(script), 13.5, QFont::Normal, colors.text, nullptr);
-        auto *row = new HoverRow(label, HoverRowOptions{.onTap = [this, script] { pickStyle(script); },
-                                                        .height = 44,
-                                                        .radius = 8,
-                                                        .insets = QMargins(12, 0, 12, 0)},
+        auto *row = new HoverRow(label,
+                                 HoverRowOptions{.onTap = [this, script] { pickStyle(script); },
+                                                 .height = 44,
+                                                 .radius = 8,
+                                                 .insets = QMargins(12, 0, 12, 0)},
                                  list);
         row->setObjectName(deskWriteStyleTextKey(script.id()));
         rows->addWidget(row);

@@ -75,8 +75,8 @@ private:
 
     bool isOpen() const;
     QString instruction() const;
-    /// Whether the note should say this computer writes: the chosen way,
-    /// else the only door or the stored choice.
+    /// Whether the note should say this computer writes: by the chosen
+    /// way, else by `deskWriteRunsOnDevice`.
     bool writesOnDevice() const;
     void refresh();
     void refreshAsks(const QStringList &shown);

@@ -1,5 +1,6 @@
 #include "kestrovale/library_view/write_with_ai_dialog.h"
 
+#include "kestrovale/ai/ai_choices.h"
 #include "kestrovale/core/one_shot.h"
 #include "kestrovale/desk/components/desk_modal.h"
 #include "kestrovale/desktop_ai/desktop_ai.h"
@@ -40,6 +41,16 @@ QCoro::Task<std::optional<QString>> showWriteWithAiDialog(QWidget *context, std:
     QObject::connect(overlay, &QObject::destroyed, [answer] { answer->complete(std::nullopt); });
     auto waiting = answer->wait();
     co_return co_await waiting;
+}
+
+bool deskWriteRunsOnDevice(const DesktopAi &ai)
+{
+    const QList<AiDoor> doors = ai.doorsFor(AiAction::write);
+    if (!doors.contains(AiDoor::device))
+        return false;
+    if (!doors.contains(AiDoor::cloud))
+        return true;
+    return ai.choices().whereFor(AiAction::write) == AiWhere::device;
 }
 
 bool holdsKeptWriteConversation(const DesktopAi &ai)

@@ -1,5 +1,7 @@
 #include "kestrovale/library_view/write_with_ai_dialog.h"
 
+#include "kestrovale/library_view/new_text_chooser.h"
+
 #include "write_dialog_kit.h"
 
 #include "kestrovale/core/testing/row_name.h"
@@ -190,10 +192,7 @@ protected:
             dropConversation();
     }
     /// Kept conversations outlive a test's dialog; each test starts afresh.
-    void dropConversation()
-    {
-        desk.reset();
-    }
+    void dropConversation() { desk.reset(); }
 
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     std::shared_ptr<WriteEngine> device = std::make_shared<WriteEngine>(u"device:test"_s, false);
@@ -218,7 +217,8 @@ TEST_F(WriteWithAiDialogTest, ABlankInstructionCannotBeSent)
     EXPECT_TRUE(button(deskWriteSendKey)->isDisabledState()) << "spaces only";
     press(Qt::Key_Return);
     click(deskWriteSendKey);
-    EXPECT_TRUE(cloud->tasks().isEmpty() && device->tasks().isEmpty()) << "neither Enter nor the button sends";
+    EXPECT_TRUE(cloud->tasks().isEmpty() && device->tasks().isEmpty())
+        << "neither Enter nor the button sends";
 }
 
 TEST_F(WriteWithAiDialogTest, ADraftComesBackAndSaveKeepsItAndEndsTheConversation)
@@ -242,8 +242,9 @@ TEST_F(WriteWithAiDialogTest, ADraftComesBackAndSaveKeepsItAndEndsTheConversatio
     EXPECT_EQ(textOf(deskWriteDraftKey), u"Good evening, harbour friends."_s);
     EXPECT_TRUE(field()->toPlainText().isEmpty()) << "the answered instruction leaves the field";
     EXPECT_EQ(field()->placeholderText(), u"What should change?"_s);
-    EXPECT_EQ(buttonsShown(), (QStringList{deskWriteStyleKey.toString(), deskWriteStepBackKey.toString(),
-                                           deskWriteSaveKey.toString(), deskWriteSendKey.toString()}));
+    EXPECT_EQ(buttonsShown(),
+              (QStringList{deskWriteStyleKey.toString(), deskWriteStepBackKey.toString(),
+                           deskWriteSaveKey.toString(), deskWriteSendKey.toString()}));
 
     click(deskWriteSaveKey);
     ASSERT_TRUE(closed());
@@ -276,7 +277,8 @@ TEST_F(WriteWithAiDialogTest, ControlSKeepsOnlyADraftAndNeverWhileARequestRuns)
 
 TEST_F(WriteWithAiDialogTest, EscapeDoesOneThingAtATime)
 {
-    library->put(MemoryScriptRepository::script(u"s1"_s, u"Harbour notes"_s, u"The tide comes in at eight."_s));
+    library->put(MemoryScriptRepository::script(u"s1"_s, u"Harbour notes"_s,
+                                                u"The tide comes in at eight."_s));
     open();
     draftOf(u"A welcome"_s, u"Draft one"_s);
 
@@ -469,6 +471,33 @@ TEST_F(WriteWithAiDialogTest, TheNoteSaysWhereTheAiWrites)
         EXPECT_EQ(textOf(deskWriteNoteKey), c.onDevice ? deviceNote : cloudNote);
         click(deskWriteCloseKey);
         ASSERT_TRUE(closed());
+    }
+}
+
+TEST_F(WriteWithAiDialogTest, TheChoosersWriteRowSaysWhereTheAiDrafts)
+{
+    const l10n::AppLocalizations &texts = l10n::l10n(window.get());
+    for (const bool onDevice : {true, false}) {
+        SCOPED_TRACE(onDevice ? "on this computer" : "in the cloud");
+        std::optional<std::optional<NewTextChoice>> chosen;
+        auto choosing = [](QWidget *over, bool here,
+                           std::optional<std::optional<NewTextChoice>> &into) -> QCoro::Task<void> {
+            const auto asking = showNewTextChooser(over, false, true, here);
+            into = co_await asking;
+        }(window.get(), onDevice, chosen);
+        settle();
+        QWidget *row = part<QWidget>(u"new-text-write");
+        ASSERT_TRUE(row);
+        QStringList lines;
+        for (QLabel *label : row->findChildren<QLabel *>())
+            lines.append(label->text());
+        EXPECT_TRUE(lines.contains(onDevice ? texts.newScriptWriteSub() : texts.newScriptWriteSubCloud()))
+            << lines.join(u" | "_s).toStdString();
+        EXPECT_FALSE(lines.contains(onDevice ? texts.newScriptWriteSubCloud() : texts.newScriptWriteSub()));
+        QTest::mouseClick(row, Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(waitUntil([&] { return chosen.has_value(); }));
+        EXPECT_EQ(*chosen, NewTextChoice::write);
     }
 }
 

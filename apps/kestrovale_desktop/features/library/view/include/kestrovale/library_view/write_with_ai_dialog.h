@@ -27,6 +27,12 @@ class ScriptRepository;
 QCoro::Task<std::optional<QString>> showWriteWithAiDialog(QWidget *context, std::shared_ptr<DesktopAi> ai,
                                                           std::shared_ptr<ScriptRepository> scripts);
 
+/// Where writing runs until a dialog chooses its way: on this computer
+/// when it is the only door, or when both are open and the stored choice
+/// for writing is this computer; in the cloud otherwise. The dialog's note
+/// and the new-text chooser word their promise by it.
+bool deskWriteRunsOnDevice(const DesktopAi &ai);
+
 /// Whether a kept conversation waits for the next opening over `ai`.
 bool holdsKeptWriteConversation(const DesktopAi &ai);
 
