@@ -59,7 +59,8 @@ TEST_F(WrittenTextTest, TheScriptTakesTheTextAndTheLanguageFoundInIt)
         QString text;
         QString language;
     } cases[] = {
-        {"German", u"Guten Abend und herzlich willkommen im alten Hafen, liebe Zuschauer im Saal."_s, u"de"_s},
+        {"German", u"Guten Abend und herzlich willkommen im alten Hafen, liebe Zuschauer im Saal."_s,
+         u"de"_s},
         {"English", u"Good evening and welcome to the old harbour, dear friends in the hall."_s, u"en"_s},
         {"no letters: the interface's", u"12 34 56 — 78"_s, u"fr"_s},
     };
