@@ -216,6 +216,8 @@ WriteWithAiCard::WriteWithAiCard(std::shared_ptr<DesktopAi> ai, std::shared_ptr<
     talkColumn->addWidget(m_failure);
     talkColumn->addStretch(1);
     m_conversation->setWidget(talk);
+    // setWidget fills the widget's ground; the card's own shows through.
+    talk->setAutoFillBackground(false);
     column->addWidget(m_conversation, 1);
     // The streamed text stays in view: the end follows every new range.
     connect(m_conversation->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int most) {
@@ -235,7 +237,7 @@ WriteWithAiCard::WriteWithAiCard(std::shared_ptr<DesktopAi> ai, std::shared_ptr<
     m_ask = new WriteAskEditor([this] { detach(send(this), u"the write dialog's send"_s); },
                                [this] { escape(); }, [this] { save(); }, this);
     m_ask->setObjectName(deskWriteAskKey.toString());
-    m_ask->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_ask->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont field = m_ask->font();
     field.setPixelSize(14);
     m_ask->setFont(field);
@@ -356,8 +358,11 @@ void WriteWithAiCard::refresh()
     m_ask->setPlaceholderText(hasDraft ? texts.aiWriteChangeHint() : texts.aiWriteHint());
     // One to four lines.
     const QFontMetrics metrics(m_ask->font());
-    const int lines = std::clamp(int(m_ask->document()->size().height()), 1, kMostAskLines);
-    m_ask->setFixedHeight(lines * metrics.lineSpacing() + 2 * int(m_ask->document()->documentMargin()));
+    const int wanted = int(m_ask->document()->size().height());
+    const int lines = std::clamp(wanted, 1, kMostAskLines);
+    m_ask->setVerticalScrollBarPolicy(wanted > kMostAskLines ? Qt::ScrollBarAsNeeded
+                                                             : Qt::ScrollBarAlwaysOff);
+    m_ask->setFixedHeight(lines * metrics.lineSpacing() + 2 * int(m_ask->document()->documentMargin()) + 2);
     if (!composing && fieldHadFocus)
         setFocus(Qt::OtherFocusReason);
 
@@ -568,6 +573,7 @@ void WriteWithAiCard::refreshStyles()
     }
     rows->addStretch(1);
     m_styleList->setWidget(list);
+    list->setAutoFillBackground(false);
 }
 
 void WriteWithAiCard::pickStyle(const Script &script)
