@@ -303,6 +303,26 @@ TEST_F(WriteWithAiDialogTest, EscapeDoesOneThingAtATime)
     EXPECT_FALSE(answer);
 }
 
+TEST_F(WriteWithAiDialogTest, ShiftEnterBreaksTheLineAndCancelStopsTheRequestOnly)
+{
+    open();
+    type(u"A welcome"_s);
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    type(u"for the harbour"_s);
+    EXPECT_TRUE(cloud->tasks().isEmpty()) << "Shift+Enter does not send";
+    EXPECT_EQ(field()->toPlainText(), u"A welcome\nfor the harbour"_s);
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(cloud->waiting());
+    EXPECT_EQ(cloud->lastWrite().instruction, u"A welcome\nfor the harbour"_s);
+    click(deskWriteCancelKey);
+    ASSERT_TRUE(card()) << "the dialog stays";
+    EXPECT_EQ(cloud->cancels(), 1);
+    EXPECT_TRUE(field()->isVisible());
+    EXPECT_TRUE(field()->hasFocus()) << "back to the field to change and resend";
+    EXPECT_EQ(field()->toPlainText(), u"A welcome\nfor the harbour"_s);
+}
+
 TEST_F(WriteWithAiDialogTest, ClosingWhileARequestRunsCancelsItAndTheNextOpeningShowsTheConversation)
 {
     open();
