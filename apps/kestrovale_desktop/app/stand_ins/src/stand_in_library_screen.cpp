@@ -14,6 +14,7 @@
 #include "kestrovale/dictation_view/show_dictation_panel.h"
 #include "kestrovale/devices/rename_device_dialog.h"
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/l10n/desk_locale.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/library/desktop_script_sources.h"
 #include "kestrovale/library/pdf_text_extractor.h"
@@ -132,7 +133,8 @@ QCoro::Task<void> writeNew(std::shared_ptr<StandInLibraryScreen::Binding> bindin
     const std::optional<QString> text = co_await writing;
     if (!text || text->trimmed().isEmpty())
         co_return;
-    const auto creating = createWrittenScript(binding->language(), binding->repository, *text);
+    const auto creating = createWrittenScript(l10n::canonicalLanguageCode(binding->language()),
+                                              binding->repository, *text);
     const RepositoryResult<Script> created = co_await creating;
     if (!created) {
         binding->diagnostic(u"[library] the written text could not be kept: "_s + created.error().message);

@@ -16,6 +16,7 @@
 #include "kestrovale/desktop_ai_view/desk_ai_texts.h"
 #include "kestrovale/desktop_ai_view/desk_ai_way.h"
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/l10n/desk_locale.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/library_view/write_with_ai_dialog.h"
 
@@ -157,7 +158,8 @@ WriteWithAiCard::WriteWithAiCard(std::shared_ptr<DesktopAi> ai, std::shared_ptr<
     m_writer = kept.writer;
     m_language = kept.language;
     const l10n::LocalizationScope *scope = l10n::LocalizationScope::of(host);
-    *m_language = scope ? scope->locale().language : u"en"_s;
+    // In its current form, so that a retired code ("iw") reaches the AI as "he".
+    *m_language = l10n::canonicalLanguageCode(scope ? scope->locale().language : u"en"_s);
     registerWriteConsentPlace(this);
 
     auto *column = new QVBoxLayout(this);

@@ -221,6 +221,15 @@ TEST_F(WriteWithAiDialogTest, ABlankInstructionCannotBeSent)
         << "neither Enter nor the button sends";
 }
 
+TEST_F(WriteWithAiDialogTest, AnInstructionWithoutLettersTakesTheInterfaceLanguageInItsCurrentForm)
+{
+    l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"mo"));
+    open();
+    ask(u"2 + 45 = 47"_s);
+    ASSERT_TRUE(cloud->waiting());
+    EXPECT_EQ(cloud->lastWrite().language, u"ro"_s) << "the retired code of Romanian";
+}
+
 TEST_F(WriteWithAiDialogTest, ADraftComesBackAndSaveKeepsItAndEndsTheConversation)
 {
     open();
