@@ -8,16 +8,19 @@
 #include "kestrovale/data/script_repository.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/desktop_ai/auto_titles.h"
+#include "kestrovale/desktop_ai/desktop_ai.h"
 #include "kestrovale/desktop_dictation/dictation_setup.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/dictation_view/show_dictation_panel.h"
 #include "kestrovale/devices/rename_device_dialog.h"
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/l10n/desk_locale.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/library/desktop_script_sources.h"
 #include "kestrovale/library/pdf_text_extractor.h"
 #include "kestrovale/library/source_pickers.h"
 #include "kestrovale/library_model/file_import.h"
+#include "kestrovale/library_model/written_text.h"
 #include "kestrovale/library_stores/collection_store.h"
 #include "kestrovale/library_stores/library_layout_store.h"
 #include "kestrovale/library_view/file_import_message.h"
@@ -25,6 +28,7 @@
 #include "kestrovale/library_view/library_fault_notices.h"
 #include "kestrovale/library_view/new_text_chooser.h"
 #include "kestrovale/library_view/sourced_library.h"
+#include "kestrovale/library_view/write_with_ai_dialog.h"
 #include "kestrovale/media_library/local_media_library.h"
 #include "kestrovale/media_library/media_file_actions.h"
 #include "kestrovale/media_pool/connectivity_media_pool.h"
@@ -116,6 +120,40 @@ std::function<QCoro::Task<void>()> dictationOfferOf(
     return [binding, engine = QPointer<AppEngine>(&engine), setup = *setup] {
         return dictateNew(binding, engine, setup);
     };
+}
+
+/// A text the AI drafts in the write dialog; the kept draft becomes a new
+/// text, opened in the editor and queued for a title.
+QCoro::Task<void> writeNew(std::shared_ptr<StandInLibraryScreen::Binding> binding,
+                           std::shared_ptr<DesktopAi> ai, QPointer<AutoTitles> titles)
+{
+    if (!binding->screen || !binding->repository || ai->doorsFor(AiAction::write).isEmpty())
+        co_return;
+    const auto writing = showWriteWithAiDialog(binding->screen, ai, binding->repository);
+    const std::optional<QString> text = co_await writing;
+    if (!text || text->trimmed().isEmpty())
+        co_return;
+    const auto creating = createWrittenScript(l10n::canonicalLanguageCode(binding->language()),
+                                              binding->repository, *text);
+    const RepositoryResult<Script> created = co_await creating;
+    if (!created) {
+        binding->diagnostic(u"[library] the written text could not be kept: "_s + created.error().message);
+        co_return;
+    }
+    binding->open(created->id());
+    if (titles)
+        titles->enqueue(created->id());
+}
+
+/// The chooser's write entry, or none while the AI offers no text tools.
+std::function<QCoro::Task<void>()> writeOfferOf(const std::shared_ptr<StandInLibraryScreen::Binding> &binding,
+                                                AppEngine &engine)
+{
+    const std::shared_ptr<DesktopAi> ai = DesktopAi::active(engine.services());
+    if (!binding->repository || !ai || !ai->textToolsOffered())
+        return {};
+    QPointer<AutoTitles> titles(engine.services().find<AutoTitles>().get());
+    return [binding, ai, titles] { return writeNew(binding, ai, titles); };
 }
 
 QCoro::Task<void> importChosenFile(std::shared_ptr<StandInLibraryScreen::Binding> binding)
@@ -418,13 +456,15 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
                 },
             .onNewText =
                 [this, binding] {
+                    const std::shared_ptr<DesktopAi> ai = DesktopAi::active(m_engine.services());
                     detach(chooseNewText(
                                QPointer<QWidget>(this),
                                NewTextActions{.blank = [binding] { return createBlank(binding); },
                                               .dictate = dictationOfferOf(binding, m_engine),
                                               .import = [binding] { return importChosenFile(binding); },
                                               .link = []() -> QCoro::Task<void> { co_return; },
-                                              .write = {}}),
+                                              .write = writeOfferOf(binding, m_engine),
+                                              .writeOnDevice = !ai || deskWriteRunsOnDevice(*ai)}),
                            u"a new text"_s);
                 },
             .onAddDevice =

@@ -59,7 +59,7 @@ struct RowTexts {
     QString second;
 };
 
-RowTexts textsOf(const l10n::AppLocalizations &texts, NewTextChoice choice)
+RowTexts textsOf(const l10n::AppLocalizations &texts, NewTextChoice choice, bool writeOnDevice)
 {
     switch (choice) {
     case NewTextChoice::blank:
@@ -67,7 +67,8 @@ RowTexts textsOf(const l10n::AppLocalizations &texts, NewTextChoice choice)
     case NewTextChoice::dictate:
         return {texts.newScriptDictate(), texts.newScriptDictateSub()};
     case NewTextChoice::write:
-        return {texts.newScriptWrite(), texts.newScriptWriteSub()};
+        return {texts.newScriptWrite(),
+                writeOnDevice ? texts.newScriptWriteSub() : texts.newScriptWriteSubCloud()};
     case NewTextChoice::import:
         return {texts.newScriptFromFile(), texts.newScriptFromFileSub()};
     case NewTextChoice::link:
@@ -76,7 +77,7 @@ RowTexts textsOf(const l10n::AppLocalizations &texts, NewTextChoice choice)
     return {};
 }
 
-QWidget *chooserCard(QWidget *context, bool canDictate, bool canWrite,
+QWidget *chooserCard(QWidget *context, bool canDictate, bool canWrite, bool writeOnDevice,
                      const DeskModalRoute<NewTextChoice> &route)
 {
     const DeskColors &colors = desk(context);
@@ -91,7 +92,7 @@ QWidget *chooserCard(QWidget *context, bool canDictate, bool canWrite,
     column->addWidget(title);
     const double scaledFourteen = 14 * TextScale::factor();
     for (const NewTextRow &row : newTextRows(canDictate, canWrite)) {
-        const RowTexts words = textsOf(texts, row.choice);
+        const RowTexts words = textsOf(texts, row.choice, writeOnDevice);
         auto *inner = new QWidget;
         auto *rowLayout = new QHBoxLayout(inner);
         rowLayout->setContentsMargins(0, 0, 0, 0);
@@ -121,15 +122,16 @@ QWidget *chooserCard(QWidget *context, bool canDictate, bool canWrite,
 
 } // namespace
 
-QCoro::Task<std::optional<NewTextChoice>> showNewTextChooser(QWidget *context, bool canDictate, bool canWrite)
+QCoro::Task<std::optional<NewTextChoice>> showNewTextChooser(QWidget *context, bool canDictate, bool canWrite,
+                                                             bool writeOnDevice)
 {
     // Answered from the event loop, once the row has finished its press; a
     // layer that goes without closing (its window went) answers none.
     const auto answer = QueuedOneShot<std::optional<NewTextChoice>>::make(QCoreApplication::instance());
     DeskModalOverlay *overlay = showDeskModal<NewTextChoice>(
         context,
-        [context, canDictate, canWrite](const DeskModalRoute<NewTextChoice> &route) {
-            return chooserCard(context, canDictate, canWrite, route);
+        [context, canDictate, canWrite, writeOnDevice](const DeskModalRoute<NewTextChoice> &route) {
+            return chooserCard(context, canDictate, canWrite, writeOnDevice, route);
         },
         [answer](std::optional<NewTextChoice> choice) { answer->complete(choice); });
     QObject::connect(overlay, &QObject::destroyed, [answer] { answer->complete(std::nullopt); });
@@ -141,7 +143,8 @@ QCoro::Task<void> chooseNewText(QPointer<QWidget> context, NewTextActions action
 {
     if (!context)
         co_return;
-    const auto asking = showNewTextChooser(context, bool(actions.dictate), bool(actions.write));
+    const auto asking = showNewTextChooser(context, bool(actions.dictate), bool(actions.write),
+                                           actions.writeOnDevice);
     const std::optional<NewTextChoice> choice = co_await asking;
     if (!choice || !context || !context->isVisible())
         co_return;
