@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QScreen>
@@ -124,6 +125,18 @@ bool shoot(std::unique_ptr<DesktopEditorController> controller, bool dark, const
     return saved;
 }
 
+/// Whether an ffmpeg this program started still runs: a read cut off by
+/// the end of the program would leave its process and its task behind.
+bool toolsRunning()
+{
+    for (const QString &thread : QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(u"/proc/self/task/"_s + thread + u"/children"_s);
+        if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -156,5 +169,8 @@ int main(int argc, char **argv)
                    folder + u"/timeline-sequence-"_s + theme + u".png"_s, 460))
             status = 1;
     }
+    // Under load the filmstrips' reads may still run after the last shot.
+    for (int wait = 0; wait < 600 && toolsRunning(); ++wait)
+        pump(100);
     return status;
 }
