@@ -2,10 +2,10 @@
 // faces: ready with an instruction written, running with the words growing,
 // with a result, and after a failure. Shown for looking at by eye, or,
 // given a folder, written there as passage-tool-<face>-light.png and -dark.png.
-#include "held_text_engine.h"
-#include "passage_tool_kit.h"
 
 #include "kestrovale/ai/testing/fake_engines.h"
+#include "kestrovale/desktop_ai/testing/held_text_engine.h"
+#include "kestrovale/desktop_ai/testing/scripted_desk_ai.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_ai_view/passage_tool_dialog.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -104,7 +104,7 @@ void bringTo(Face face, QWidget *over, HeldTextEngine &engine)
 bool shoot(QApplication &app, const Stage &stage, bool dark, const QString &file)
 {
     auto held = std::make_shared<HeldTextEngine>(AiEngines::cloudAssist.toString(), true);
-    ScriptedDeskAi desk({FakeTextEngine::onDevice(), held}, true);
+    ScriptedDeskAi desk({.textEngines = {FakeTextEngine::onDevice(), held}, .judged = true});
     desk.textConsent->allow(false);
     desk.ai->choices().choose(AiAction::rewrite, AiWhere::cloud);
 

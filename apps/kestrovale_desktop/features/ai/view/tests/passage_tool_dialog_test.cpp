@@ -1,9 +1,8 @@
 #include "kestrovale/desktop_ai_view/passage_tool_dialog.h"
 
-#include "held_text_engine.h"
-#include "passage_tool_kit.h"
-
 #include "kestrovale/ai/testing/fake_engines.h"
+#include "kestrovale/desktop_ai/testing/held_text_engine.h"
+#include "kestrovale/desktop_ai/testing/scripted_desk_ai.h"
 #include "kestrovale/core/testing/row_name.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/test_gate.h"
@@ -64,7 +63,8 @@ protected:
         if (engines.isEmpty())
             engines = {device, cloud};
         device->setAvailable(deviceOffered);
-        desk = std::make_unique<ScriptedDeskAi>(engines, deviceOffered);
+        desk = std::make_unique<ScriptedDeskAi>(ScriptedDeskAiParts{.textEngines = engines,
+                                                                    .judged = deviceOffered});
         // Text may leave unless a test asks for the question.
         desk->textConsent->allow(false);
     }

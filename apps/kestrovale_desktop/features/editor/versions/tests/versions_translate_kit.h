@@ -1,24 +1,13 @@
 #pragma once
 
 // The ground of the translation tests: the app's AI over two scripted
-// translation engines (the real router, choices, consents and device model
-// pack, preferences in memory), the engines answering as each test scripts
+// translation engines, the engines answering as each test scripts
 // them: in batches, with streamed texts, part of a batch, or a failure, and
 // held at a gate until the test lets them answer.
 
-#include "kestrovale/ai/ai_choices.h"
-#include "kestrovale/ai/ai_consent.h"
-#include "kestrovale/ai/ai_router.h"
-#include "kestrovale/ai/testing/memory_ai_preferences.h"
 #include "kestrovale/ai/translation_engine.h"
 #include "kestrovale/core/testing/test_gate.h"
-#include "kestrovale/core/testing/wait_until.h"
-#include "kestrovale/desktop_ai/desktop_ai.h"
-#include "kestrovale/desktop_ai/device_model.h"
-#include "kestrovale/desktop_ai/testing/small_model_pack.h"
-#include "kestrovale/speech/speech_model_store.h"
-
-#include <QTemporaryDir>
+#include "kestrovale/desktop_ai/testing/scripted_desk_ai.h"
 
 #include <deque>
 #include <memory>
@@ -126,65 +115,28 @@ private:
     int m_cancels = 0;
 };
 
-inline QCoro::Task<DeviceFacts> plentyOfMemoryForTranslation()
-{
-    co_return DeviceFacts{.platform = DevicePlatform::linux, .memoryMb = 16384};
-}
-
-inline QCoro::Task<void> nothingToUnloadForTranslation()
-{
-    co_return;
-}
+/// The kit's two engines, made before the AI that routes to them.
+struct TranslationKitEngines {
+    std::shared_ptr<ScriptedTranslationEngine> cloud = std::make_shared<ScriptedTranslationEngine>(
+        QStringLiteral("cloud:test"), true);
+    std::shared_ptr<ScriptedTranslationEngine> device = std::make_shared<ScriptedTranslationEngine>(
+        QStringLiteral("device:test"), false);
+};
 
 /// The app's AI over a cloud and an on-device scripted engine; the cloud
 /// consent is given, and the model pack is judged on a computer with
 /// enough memory and not installed, so the device door stays open even
 /// when the device engine is not available.
-class TranslationAiKit
+class TranslationAiKit : public TranslationKitEngines, public ScriptedDeskAi
 {
 public:
-    TranslationAiKit()
+    TranslationAiKit() : ScriptedDeskAi({.translationEngines = {cloud, device}, .judged = true})
     {
-        DeviceModelSettings settings;
-        settings.pack = smallModelPack();
-        settings.freeBytes = [](const QString &) -> std::optional<qint64> { return qint64(1) << 40; };
-        settings.probe = [](QString) -> QCoro::Task<ModelProbeVerdict> {
-            co_return ModelProbeVerdict::opened;
-        };
-        m_model = std::make_shared<DeviceModel>(nothingToUnloadForTranslation, plentyOfMemoryForTranslation,
-                                                std::make_shared<SpeechModelStore>(m_folder.path()),
-                                                settings);
-        const AiPreferences access = preferences.access();
-        consent = std::make_shared<AiConsent>(AiConsent::translationKey.toString(), access);
         consent->allow(true);
-        auto router = std::make_shared<AiRouter>(
-            AiRouterParts{.consent = consent,
-                          .textConsent = std::make_shared<AiConsent>(AiConsent::textKey.toString(), access),
-                          .translationEngines = {cloud, device}});
-        ai = std::make_shared<DesktopAi>(DesktopAi::Parts{.choices = std::make_shared<AiChoices>(access,
-                                                                                                 [] {}),
-                                                          .router = router,
-                                                          .model = m_model,
-                                                          .deviceTranslation = nullptr,
-                                                          .holder = nullptr});
-        auto judging = m_model->refresh();
-        (void)waitUntil([this] { return m_model->judged(); });
     }
 
     /// Where translations go without asking.
     void choose(std::optional<AiWhere> where) { ai->choices().choose(AiAction::translate, where); }
-
-    MemoryAiPreferences preferences;
-    std::shared_ptr<ScriptedTranslationEngine> cloud = std::make_shared<ScriptedTranslationEngine>(
-        QStringLiteral("cloud:test"), true);
-    std::shared_ptr<ScriptedTranslationEngine> device = std::make_shared<ScriptedTranslationEngine>(
-        QStringLiteral("device:test"), false);
-    std::shared_ptr<AiConsent> consent;
-    std::shared_ptr<DesktopAi> ai;
-
-private:
-    QTemporaryDir m_folder;
-    std::shared_ptr<DeviceModel> m_model;
 };
 
 } // namespace kestrovale::testing

@@ -8,6 +8,7 @@
 
 #include "kestrovale/ai/version_translator.h"
 #include "kestrovale/ai/versions_editing.h"
+#include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desktop_ai_view/desk_ai_way.h"
 #include "kestrovale/desktop_engine/app_engine.h"
@@ -17,6 +18,7 @@
 #include "kestrovale/settings/settings_modal.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 
 namespace kestrovale::testing {
 namespace {

@@ -2,12 +2,12 @@
 
 #include "kestrovale/library_view/new_text_chooser.h"
 
-#include "write_dialog_kit.h"
-
 #include "kestrovale/core/testing/row_name.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/data/testing/memory_script_repository.h"
+#include "kestrovale/desktop_ai/testing/held_text_engine.h"
+#include "kestrovale/desktop_ai/testing/scripted_desk_ai.h"
 #include "kestrovale/design/tokens/tween.h"
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_modal.h"
@@ -34,6 +34,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+/// A cancelled write answers with a failure at once, which the writer drops.
+std::shared_ptr<HeldTextEngine> answeringCancels(const QString &id, bool cloud)
+{
+    auto engine = std::make_shared<HeldTextEngine>(id, cloud);
+    engine->setAnswersCancel(true);
+    return engine;
+}
+
 /// A shown, active desk window speaking English, the app's AI over two
 /// engines the test answers by hand, a library of texts for the style
 /// list, and the write dialog opened over the window.
@@ -58,7 +66,8 @@ protected:
         QList<std::shared_ptr<TextEngine>> engines{device};
         if (cloudDoor)
             engines.append(cloud);
-        desk = std::make_unique<WriteDeskAi>(engines, deviceDoor);
+        desk = std::make_unique<ScriptedDeskAi>(ScriptedDeskAiParts{.textEngines = engines,
+                                                                    .judged = deviceDoor});
         desk->textConsent->allow(false);
         if (stored)
             desk->ai->choices().choose(AiAction::write, *stored);
@@ -195,10 +204,10 @@ protected:
     void dropConversation() { desk.reset(); }
 
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    std::shared_ptr<WriteEngine> device = std::make_shared<WriteEngine>(u"device:test"_s, false);
-    std::shared_ptr<WriteEngine> cloud = std::make_shared<WriteEngine>(u"cloud:test"_s, true);
+    std::shared_ptr<HeldTextEngine> device = answeringCancels(u"device:test"_s, false);
+    std::shared_ptr<HeldTextEngine> cloud = answeringCancels(u"cloud:test"_s, true);
     std::shared_ptr<MemoryScriptRepository> library = std::make_shared<MemoryScriptRepository>();
-    std::unique_ptr<WriteDeskAi> desk;
+    std::unique_ptr<ScriptedDeskAi> desk;
     std::unique_ptr<QCoro::Task<void>> running;
     std::optional<QString> answer;
     bool answered = false;

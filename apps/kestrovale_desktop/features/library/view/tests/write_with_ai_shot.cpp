@@ -2,9 +2,9 @@
 // a draft and its history, with the style list open, and after a failure in
 // the cloud. Shown for looking at by eye, or, given a folder, written there
 // as write-with-ai-<stage>-light.png and -dark.png.
-#include "write_dialog_kit.h"
-
 #include "kestrovale/data/testing/memory_script_repository.h"
+#include "kestrovale/desktop_ai/testing/held_text_engine.h"
+#include "kestrovale/desktop_ai/testing/scripted_desk_ai.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/library_view/write_with_ai_dialog.h"
@@ -90,7 +90,7 @@ void send(QPlainTextEdit *field, const QString &instruction)
     QCoreApplication::sendEvent(field, &press);
 }
 
-void bringTo(Stage stage, QWidget *over, WriteEngine &engine)
+void bringTo(Stage stage, QWidget *over, HeldTextEngine &engine)
 {
     auto *field = over->findChild<QPlainTextEdit *>(deskWriteAskKey.toString());
     if (!field || stage == Stage::empty)
@@ -118,10 +118,10 @@ void bringTo(Stage stage, QWidget *over, WriteEngine &engine)
 
 bool shoot(QApplication &app, const Shot &shot, bool dark, const QString &file)
 {
-    auto cloud = std::make_shared<WriteEngine>(u"cloud:assist"_s, true);
-    auto device = std::make_shared<WriteEngine>(u"device:gemma"_s, false);
+    auto cloud = std::make_shared<HeldTextEngine>(u"cloud:assist"_s, true);
+    auto device = std::make_shared<HeldTextEngine>(u"device:gemma"_s, false);
     device->setAvailable(false);
-    WriteDeskAi desk({device, cloud}, false);
+    ScriptedDeskAi desk({.textEngines = {device, cloud}});
     desk.textConsent->allow(false);
 
     std::unique_ptr<QWidget> root = page(dark);

@@ -2,7 +2,8 @@
 
 // A text engine that writes only when the test says: each run waits until
 // the test sends partial texts and then its answer, so that the growing
-// words can be looked at while a run is under way.
+// words can be looked at while a run is under way; a run the test never
+// finishes stays under way.
 
 #include "kestrovale/ai/text_engine.h"
 #include "kestrovale/core/one_shot.h"
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <variant>
 
 namespace kestrovale::testing {
 
@@ -21,7 +23,7 @@ public:
 
     QString id() const override { return m_id; }
     bool isCloud() const override { return m_cloud; }
-    bool available() const override { return true; }
+    bool available() const override { return m_available; }
     QCoro::Task<AiResult<QString>> run(TextTask task, TextPartial onPartial) override
     {
         m_tasks.append(task);
@@ -31,7 +33,17 @@ public:
         auto waiting = answer->wait();
         co_return co_await waiting;
     }
-    void cancel() override { ++m_cancels; }
+    void cancel() override
+    {
+        ++m_cancels;
+        if (m_answersCancel)
+            finish(AiFailure(AiFailureKind::failed));
+    }
+
+    void setAvailable(bool available) { m_available = available; }
+    /// A cancelled run answers at once with a failure, as the engines of
+    /// the app do, instead of waiting for `finish`.
+    void setAnswersCancel(bool answers) { m_answersCancel = answers; }
 
     /// The text written so far, as the engine streams it.
     void write(const QString &textSoFar)
@@ -47,11 +59,15 @@ public:
     }
     bool waiting() const { return m_answer != nullptr; }
     const QList<TextTask> &tasks() const { return m_tasks; }
+    /// The last task, which must be a write.
+    const WriteText &lastWrite() const { return std::get<WriteText>(m_tasks.last()); }
     int cancels() const { return m_cancels; }
 
 private:
     QString m_id;
     bool m_cloud;
+    bool m_available = true;
+    bool m_answersCancel = false;
     TextPartial m_onPartial;
     std::shared_ptr<InlineOneShot<AiResult<QString>>> m_answer;
     QList<TextTask> m_tasks;
