@@ -318,19 +318,39 @@ void StandInEditorHost::addAi(EditorViewHooks &hooks)
                                     }),
                u"the AI settings"_s);
     };
-    hooks.makeAiPanel = [self, ai](AiPanelEditor editor, QWidget *parent) {
+    hooks.makeAiPanel = [self, ai](AiPanelEditor editor, QWidget *parent) -> QWidget * {
+        if (!self)
+            return nullptr;
         // The assistant reads its keys from the keyring at every call.
         auto assistant = std::make_shared<AiAssistantService>(AiAssistantSettings{
             .secrets = std::make_shared<KeychainSecretStore>()});
-        return makeEditorAiPanel({.service = AiPanelService::over(std::move(assistant)),
-                                  .consent = ai->chatConsent(),
-                                  .openKeySettings = [self]() -> QCoro::Task<void> {
-                                      if (self)
-                                          showSettingsModal(&self->m_engine, self, SettingsSection::aiKeys);
-                                      co_return;
-                                  },
-                                  .open = false},
-                                 std::move(editor), parent);
+        // Open or collapsed is the app's, shared with the title bar's
+        // assistant button: the panel asks, the state answers.
+        const std::weak_ptr<DesktopAppState> state = self->m_state;
+        EditorAiPanelHolder *panel = makeEditorAiPanel(
+            {.service = AiPanelService::over(std::move(assistant)),
+             .consent = ai->chatConsent(),
+             .openKeySettings = [self]() -> QCoro::Task<void> {
+                 if (self)
+                     showSettingsModal(&self->m_engine, self, SettingsSection::aiKeys);
+                 co_return;
+             },
+             .open = self->m_state && self->m_state->aiOpen(),
+             .onOpenChanged = state.expired() ? std::function<void(bool)>()
+                                              : std::function<void(bool)>([state](bool open) {
+                                                    if (const auto alive = state.lock())
+                                                        alive->setAiOpen(open);
+                                                })},
+            std::move(editor), parent);
+        if (self->m_state) {
+            const QPointer<EditorAiPanelHolder> held(panel);
+            connect(self->m_state.get(), &DesktopAppState::changed, panel, [held, state] {
+                const auto alive = state.lock();
+                if (held && alive)
+                    held->setOpen(alive->aiOpen());
+            });
+        }
+        return panel;
     };
 }
 

@@ -10,10 +10,28 @@
 
 namespace kestrovale {
 
-QWidget *makeEditorAiPanel(EditorAiPanelInputs inputs, AiPanelEditor editor, QWidget *parent)
+namespace {
+
+class PanelHolder final : public EditorAiPanelHolder
 {
-    auto *holder = new QWidget(parent);
-    auto model = std::make_shared<QPointer<AiPanelModel>>();
+public:
+    using EditorAiPanelHolder::EditorAiPanelHolder;
+
+    void setOpen(bool open) override
+    {
+        if (model)
+            model->setOpen(open);
+    }
+
+    QPointer<AiPanelModel> model;
+};
+
+} // namespace
+
+EditorAiPanelHolder *makeEditorAiPanel(EditorAiPanelInputs inputs, AiPanelEditor editor, QWidget *parent)
+{
+    auto *holder = new PanelHolder(parent);
+    const QPointer<PanelHolder> kept(holder);
     AiPanelInputs given{
         .service = std::move(inputs.service),
         .editor = std::move(editor),
@@ -24,15 +42,19 @@ QWidget *makeEditorAiPanel(EditorAiPanelInputs inputs, AiPanelEditor editor, QWi
             co_return co_await askAiChatConsent(context, provider);
         },
         .openKeySettings = std::move(inputs.openKeySettings),
+        // The host that keeps the choice answers with `setOpen`; without
+        // one the panel follows its own asks.
         .onOpenChanged =
-            [model](bool open) {
-                if (*model)
-                    (*model)->setOpen(open);
+            [kept, tell = std::move(inputs.onOpenChanged)](bool open) {
+                if (tell)
+                    tell(open);
+                else if (kept)
+                    kept->setOpen(open);
             },
         .open = inputs.open,
     };
     auto *made = new AiPanelModel(std::move(given));
-    *model = made;
+    holder->model = made;
     auto *panel = new AiPanel(made, holder);
     // The model must outlive the panel's widgets: the panel's last child,
     // it goes after them.
