@@ -154,6 +154,16 @@ cards = sorted((r for k, r in keys.items()
                key=lambda r: (r[1], r[0]))
 print(*cards[int(sys.argv[2]) - 1])' "$keys" "${1:-1}" 2>/dev/null
 }
+# open_card_in_editor [n]: a click on the n-th text card (1 unless told),
+# below its menu and play button, and the editor open on its text.
+open_card_in_editor() {
+  local x y w h
+  read -r x y w h < <(card_rect "${1:-1}") || fail "no text card on the screen"
+  xdotool mousemove $((x + w / 2)) $((y + 60))
+  sleep 0.2
+  xdotool click 1
+  wait_until 100 has_key editor-block-field || fail "the editor did not open from the card"
+}
 # click_key <key> [x offset]: a click on the keyed widget, at its middle
 # unless an offset from its left edge is given.
 click_key() {

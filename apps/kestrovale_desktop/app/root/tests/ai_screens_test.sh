@@ -68,14 +68,10 @@ write_dialog() {
 }
 
 editor_ai() {
-  local theme=$1 scripts=$2 x y w h
+  local theme=$1 scripts=$2
   wait_until 300 bash -c "ls -A '$scripts' 2>/dev/null | grep -q ." || fail "no demo text in the library within 30 s"
   sleep 1
-  read -r x y w h < <(card_rect 1) || fail "no text card on the screen"
-  xdotool mousemove $((x + w / 2)) $((y + 60))
-  sleep 0.2
-  xdotool click 1
-  wait_until 100 has_key editor-block-field || fail "the editor did not open from the card"
+  open_card_in_editor
   wait_until 50 has_key ai-rail || fail "the editor shows no assistant beside it"
   click_key ai-rail
   wait_until 50 has_key ai-collapse || fail "the rail did not open the assistant"

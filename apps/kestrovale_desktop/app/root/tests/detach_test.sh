@@ -27,16 +27,7 @@ window=$(wait_for_window Kestrovale 600) || fail "no window titled Kestrovale wi
 wait_until 600 bash -c "ls -A '$scripts' 2>/dev/null | grep -q ." || fail "no demo text in the library"
 wait_until 100 test -s "$keys" || fail "no key geometry written"
 sleep 1
-read -r x y w h < <(python3 -c '
-import json, sys
-keys = json.load(open(sys.argv[1]))
-cards = [r for k, r in keys.items()
-         if k.startswith("library-card-") and k not in ("library-card-menu", "library-card-prompt")]
-print(*min(cards, key=lambda r: (r[1], r[0])))' "$keys") || fail "no text card on the screen"
-xdotool mousemove $((x + w / 2)) $((y + 60))
-sleep 0.2
-xdotool click 1
-wait_until 100 has_key editor-block-field || fail "the editor did not open from the card"
+open_card_in_editor
 sleep 0.5
 xdotool mousemove --window "$window" 640 24
 xdotool key --clearmodifiers space

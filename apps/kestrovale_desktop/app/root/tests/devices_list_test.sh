@@ -40,11 +40,7 @@ sleep 1
 has_key titlebar-cast && fail "the library's title bar shows the cast icon while no show runs"
 
 # The first text card opens the editor, whose title bar carries the icon.
-read -r x y w h < <(card_rect 1) || fail "no text card on the screen"
-xdotool mousemove $((x + w / 2)) $((y + 60))
-sleep 0.2
-xdotool click 1
-wait_until 100 has_key editor-block-field || fail "the editor did not open from the card"
+open_card_in_editor
 wait_until 50 has_key titlebar-cast || fail "the editor's title bar shows no cast icon"
 xdotool mousemove 5 500
 sleep 0.6

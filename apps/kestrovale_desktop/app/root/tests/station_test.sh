@@ -37,11 +37,7 @@ sleep 1
 xdotool windowsize "$window" 1400 900
 sleep 1
 
-read -r x y w h < <(card_rect 1) || fail "no text card on the screen"
-xdotool mousemove $((x + w / 2)) $((y + 60))
-sleep 0.2
-xdotool click 1
-wait_until 100 has_key editor-block-field || fail "the editor did not open from the card"
+open_card_in_editor
 wait_until 50 has_key titlebar-cast || fail "the editor's title bar shows no cast icon"
 
 # The show: the separate window ticked, this computer not reading, started

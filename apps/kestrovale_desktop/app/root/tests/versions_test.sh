@@ -22,15 +22,11 @@ shot() { xdotool mousemove 5 5; sleep 0.6; import -window root "$out/$1.png"; }
 
 # The first text card of the grid, opened in the editor.
 open_first_text() {
-  local scripts=$1 x y w h
+  local scripts=$1
   wait_until 300 bash -c "ls -A '$scripts' 2>/dev/null | grep -q ." || fail "no demo text in the library within 30 s"
   wait_until 50 test -s "$keys" || fail "no key geometry written"
   sleep 1
-  read -r x y w h < <(card_rect 1) || fail "no text card on the screen"
-  xdotool mousemove $((x + w / 2)) $((y + 60))
-  sleep 0.2
-  xdotool click 1
-  wait_until 100 has_key editor-block-field || fail "the editor did not open from the card"
+  open_card_in_editor
   sleep 0.5
 }
 
