@@ -30,9 +30,23 @@ stop_x11_session() {
   x11_xvfb_pid=""
 }
 
-# start_x11_session <work folder> <width>x<height>
+# start_x11_session <work folder> <width>x<height>: a server and its
+# manager, made again on a fresh display when a manager dies or does not
+# name itself in time (under the load of the whole suite it now and then
+# does neither), up to three times.
 start_x11_session() {
+  local attempt
+  for attempt in 1 2 3; do
+    start_x11_session_once "$@" && return 0
+    stop_x11_session
+    echo "the X session could not be started (attempt $attempt)"
+  done
+  return 1
+}
+
+start_x11_session_once() {
   local work=$1 size=$2
+  rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   x11_xvfb_pid=$!
   for _ in $(seq 1 100); do
@@ -40,7 +54,7 @@ start_x11_session() {
     sleep 0.1
   done
   local display
-  display=":$(head -n1 "$work/display")"
+  display=":$(head -n1 "$work/display" 2>/dev/null)"
   [[ "$display" != ":" ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
   export DISPLAY=$display
 
@@ -51,6 +65,7 @@ start_x11_session() {
   local named=""
   for _ in $(seq 1 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { named=1; break; }
+    kill -0 "$x11_openbox_pid" 2>/dev/null || break
     sleep 0.1
   done
   # Without a manager a window takes any size it is asked for, and no key is
