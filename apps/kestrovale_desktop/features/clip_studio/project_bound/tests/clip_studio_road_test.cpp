@@ -115,9 +115,12 @@ protected:
         delete studio;
         studio = nullptr;
         // The stills and levels the screen asked for end before the test
-        // does, so that no read is cut off with the program.
+        // does, so that no read is cut off with the program. A child that
+        // has ended is told to its reader by the event loop: under the load
+        // of the whole suite that takes more than a moment, and a reader
+        // still waiting at exit is left behind.
         EXPECT_TRUE(waitUntil([] { return !toolsRunning(); }, 60s));
-        QTest::qWait(100);
+        QTest::qWait(1000);
     }
 
     template <typename T = QWidget>
