@@ -1,0 +1,3 @@
+#include "kestrovale/editor_remote/remote_edit_model.h"
+
+// Placeholder: the model is written on its own branch.
