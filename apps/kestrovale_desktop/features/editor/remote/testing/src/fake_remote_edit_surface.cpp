@@ -54,7 +54,8 @@ QCoro::Task<void> FakeRemoteEditSurface::release(QString deviceId, QString scrip
 
 void FakeRemoteEditSurface::pushScriptEdit(const QString &deviceId, const Script &script)
 {
-    m_pushes.append({deviceId, script});
+    const bool underPen = std::holds_alternative<EditLeaseHolding>(penState(deviceId, script.id()));
+    m_pushes.append({deviceId, script, underPen});
 }
 
 bool FakeRemoteEditSurface::isDeviceOnline(const QString &deviceId) const
@@ -82,7 +83,8 @@ QCoro::Task<void> FakeRemoteEditSurface::clearDraft(QString deviceId, QString sc
     co_return;
 }
 
-std::optional<QString> FakeRemoteEditSurface::draftText(const QString &deviceId, const QString &scriptId) const
+std::optional<QString> FakeRemoteEditSurface::draftText(const QString &deviceId,
+                                                        const QString &scriptId) const
 {
     const auto found = m_drafts.find({deviceId, scriptId});
     return found == m_drafts.end() ? std::nullopt : std::optional<QString>(found->second);
@@ -147,13 +149,20 @@ bool FakeRemoteEditSurface::answerAcquire(const QString &scriptId, EditLeaseStat
     return false;
 }
 
+void FakeRemoteEditSurface::closeChannel()
+{
+    while (!m_waiting.isEmpty())
+        answerAcquire(m_waiting.first()->key.second, EditLeaseIdle{});
+}
+
 void FakeRemoteEditSurface::tellPen(const QString &deviceId, const QString &scriptId, EditLeaseState state)
 {
     setPen(deviceId, scriptId, state);
     Q_EMIT penStates(deviceId, EditLeaseStatus{.scriptId = scriptId, .state = std::move(state)});
 }
 
-void FakeRemoteEditSurface::tellEditorsElsewhere(const QString &deviceId, const QMap<QString, QString> &editors)
+void FakeRemoteEditSurface::tellEditorsElsewhere(const QString &deviceId,
+                                                 const QMap<QString, QString> &editors)
 {
     for (auto it = m_editorsElsewhere.begin(); it != m_editorsElsewhere.end();) {
         if (it->first.first == deviceId)

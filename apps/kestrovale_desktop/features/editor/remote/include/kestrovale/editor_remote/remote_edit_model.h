@@ -16,6 +16,10 @@
 #include <memory>
 #include <optional>
 
+namespace kestrovale::l10n {
+class AppLocalizations;
+}
+
 namespace kestrovale {
 
 /// Which banner the remote editor shows above the document: the first case
@@ -30,9 +34,9 @@ enum class RemoteBannerCase {
 
 /// What stands in the idle banner in place of its default text.
 enum class RemoteNotice {
-    penRevoked,    ///< the home took the pen back
-    draftResumed,  ///< the offline edits went home after a reconnection
-    keptAsCopy,    ///< an edit that could not go home was kept as a text on this computer
+    penRevoked,   ///< the home took the pen back
+    draftResumed, ///< the offline edits went home after a reconnection
+    keptAsCopy,   ///< an edit that could not go home was kept as a text on this computer
 };
 
 /// Where a mirror comes from, for the mirror banner.
@@ -76,6 +80,9 @@ struct RemoteEditInputs {
     QString deviceName;
     std::shared_ptr<TimerSource> timers;
     std::shared_ptr<WallClock> wallClock;
+    /// The catalog of save-now's notice; it outlives the model. None takes
+    /// the English one.
+    const l10n::AppLocalizations *texts = nullptr;
 };
 
 /// The remote editor without its widgets: the pen of one script of a
@@ -124,6 +131,16 @@ public:
     std::optional<RemoteHome> home() const;
     const EditLeaseState &pen() const;
 
+    /// A local edit that the screen no longer shows and the home did not
+    /// take (the pen was refused, taken back or held elsewhere): it stays
+    /// in the kept draft and is offered as "Save as a copy on this
+    /// computer". Gone once the home publishes its text or it is copied.
+    const std::optional<Script> &droppedEdit() const;
+    /// Stores the dropped edit as a new text of this computer and deletes
+    /// the kept draft; the notice becomes `keptAsCopy`. None (and the edit
+    /// still offered) when there is none or it could not be stored.
+    QCoro::Task<std::optional<Script>> keepAsCopy();
+
 Q_SIGNALS:
     /// Anything the screen shows changed: it rebuilds.
     void changed();
@@ -131,6 +148,10 @@ Q_SIGNALS:
     void editingElsewhereTold(const QString &name);
     /// A local text to open in the editor (a draft kept as a copy).
     void openLocalScript(const QString &scriptId);
+    /// An edit that could not go home was stored as this new text here
+    /// (also told by the idle banner's `keptAsCopy`, which another device
+    /// editing may hide for a while).
+    void editKeptAsCopy(const kestrovale::Script &copy);
 
 private:
     struct State;

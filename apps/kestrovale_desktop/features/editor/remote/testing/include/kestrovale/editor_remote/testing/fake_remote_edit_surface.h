@@ -23,6 +23,8 @@ public:
     struct Push {
         QString deviceId;
         Script script;
+        /// The pen was held when it was sent: the hub sends only these.
+        bool underPen = false;
     };
     struct SavedDraft {
         QString deviceId;
@@ -57,6 +59,9 @@ public:
     /// Answers the oldest pending request for the script (the state is
     /// also set, and told on `penStates`); false when none waits.
     bool answerAcquire(const QString &scriptId, EditLeaseState answer);
+    /// Answers every pending request idle, as a channel that closes does;
+    /// a test ends with it, so no request waits past the test.
+    void closeChannel();
     /// Sets the state and tells it on `penStates`.
     void tellPen(const QString &deviceId, const QString &scriptId, EditLeaseState state);
     /// Sets the names and tells them on `editorsElsewhere`.
