@@ -426,11 +426,12 @@ QCoro::Task<void> RemoteEditModel::State::askForPen(std::shared_ptr<State> d)
         co_return;
     }
     if (!d->open) {
-        // Used once and given back: the last save goes home, and its draft
-        // stays until the home shows it.
+        // Used once and given back: the last save goes home. Its draft was
+        // kept at close and is not written again, since a newer screen of
+        // the script may have written its own since.
         if (is<EditLeaseHolding>(answer)) {
-            d->pen = answer;
-            d->flushPush();
+            if (d->edited)
+                d->surface().pushScriptEdit(deviceId, d->stamped(*d->edited));
             detach(d->surface().release(deviceId, scriptId));
             d->pen = EditLeaseIdle{};
         }
@@ -507,6 +508,10 @@ RemoteEditModel::~RemoteEditModel()
         d->saveDraft();
     if (d->holding())
         detach(d->surface().release(d->deviceId(), d->scriptId()));
+    // A dropped edit will not go home: left in the draft, it would come
+    // back at the next opening as offline work the hub never settles.
+    if (d->dropped)
+        detach(State::storeAsCopy(d, *std::exchange(d->dropped, std::nullopt)));
 }
 
 void RemoteEditModel::setScript(const Script &script)

@@ -42,6 +42,8 @@ public:
 
     void open(const Script &script, const QString &name = u"Studio Mac"_s)
     {
+        // The screen before is gone before the next one opens.
+        model.reset();
         model = std::make_unique<RemoteEditModel>(RemoteEditInputs{.surface = surface,
                                                                    .deviceId = device,
                                                                    .script = script,

@@ -527,6 +527,33 @@ TEST_F(RemoteEditModelTest, APenGrantedAfterCloseIsUsedOnceAndGivenBack)
     EXPECT_EQ(draft(), u"v1 a"_s);
 }
 
+TEST_F(RemoteEditModelTest, ALateGrantForAClosedScreenLeavesTheNewerScreensDraftAlone)
+{
+    open(homeScript(u"v1"_s, 1));
+    type(u"v1 a"_s);
+    open(homeScript(u"v1"_s, 1));
+    ASSERT_EQ(shownText(), u"v1 a"_s);
+    type(u"v1 ab"_s);
+
+    grant();
+
+    EXPECT_EQ(surface->pushes().last().script.text(), u"v1 a"_s);
+    EXPECT_EQ(surface->releases().size(), 1);
+    EXPECT_EQ(draft(), u"v1 ab"_s);
+}
+
+TEST_F(RemoteEditModelTest, ClosingWithADroppedEditKeepsItAsACopy)
+{
+    open(homeScript(u"v1"_s, 1));
+    type(u"v1 mine"_s);
+    ASSERT_TRUE(surface->answerAcquire(scriptId, EditLeaseDeniedState{u"Ana"_s}));
+    model.reset();
+
+    ASSERT_EQ(surface->copies().size(), 1);
+    EXPECT_EQ(surface->copies().first().text(), u"v1 mine"_s);
+    EXPECT_EQ(draft(), std::nullopt);
+}
+
 TEST_F(RemoteEditModelTest, ADraftTheHomeAlreadyHasIsSettledAtOpening)
 {
     surface->setDraftText(device, scriptId, u"v1"_s);

@@ -1,6 +1,7 @@
 #include "remote_edit_fixture.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStringList>
 
 #include <chrono>
@@ -24,17 +25,18 @@ public:
         random.seed(seed);
         surface->setOnline(device, true);
         home = homeScript(u"start"_s, 1);
-        open(home);
-        QObject::connect(model.get(), &RemoteEditModel::openLocalScript, [this] { toldConflict = true; });
-        for (int step = 0; step < 60; ++step)
+        reopen();
+        for (int step = 0; step < 60; ++step) {
             act();
+            noteOffered();
+        }
         settle();
         check();
     }
 
     void act()
     {
-        switch (random.bounded(12)) {
+        switch (random.bounded(13)) {
         case 0:
         case 1:
         case 2:
@@ -48,8 +50,10 @@ public:
                 otherTakes();
             break;
         case 5:
-            if (std::holds_alternative<EditLeaseHolding>(surface->penState(device, scriptId)))
-                tell(u"revoke"_s), surface->tellPen(device, scriptId, EditLeaseRevokedState{});
+            if (std::holds_alternative<EditLeaseHolding>(surface->penState(device, scriptId))) {
+                tell(u"revoke"_s);
+                surface->tellPen(device, scriptId, EditLeaseRevokedState{});
+            }
             break;
         case 6:
             suspend();
@@ -67,11 +71,21 @@ public:
                 otherTakes();
             break;
         case 10:
-            if (otherHolds)
-                tell(u"other releases"_s), otherHolds = false, surface->tellEditorsElsewhere(device, {});
-            else if (model->droppedEdit())
-                tell(u"keep as copy"_s), keepAsCopy();
+            if (otherHolds) {
+                tell(u"other releases"_s);
+                otherHolds = false;
+                surface->tellEditorsElsewhere(device, {});
+            } else if (model->droppedEdit()) {
+                tell(u"keep as copy"_s);
+                keepAsCopy();
+            }
             break;
+        case 11:
+            if (random.bounded(3) == 0) {
+                reopen();
+                break;
+            }
+            [[fallthrough]];
         default:
             advance(std::chrono::seconds(1 + random.bounded(6)));
             break;
@@ -84,6 +98,15 @@ public:
         typed.append(word);
         tell(u"type "_s + word);
         type(model->shown().text() + u' ' + word);
+    }
+
+    /// The user leaves the text and opens it again.
+    void reopen()
+    {
+        tell(u"reopen"_s);
+        model.reset();
+        open(home);
+        QObject::connect(model.get(), &RemoteEditModel::openLocalScript, [this] { toldConflict = true; });
     }
 
     bool answerPending(EditLeaseState answer)
@@ -208,7 +231,8 @@ public:
                 || std::any_of(conflictCopies.begin(), conflictCopies.end(),
                                [&](const Script &copy) { return containsWord(copy.text(), word); });
             if (inCopy) {
-                EXPECT_TRUE(toldKeptAsCopy || toldConflict) << "kept as a copy without a word to the user";
+                EXPECT_TRUE(toldKeptAsCopy || toldConflict || offered.contains(word))
+                    << "kept as a copy without a word to the user";
                 continue;
             }
             ASSERT_TRUE(kept && containsWord(*kept, word)) << "lost";
@@ -216,6 +240,14 @@ public:
                 || (model->droppedEdit() && containsWord(model->droppedEdit()->text(), word));
             EXPECT_TRUE(shown) << "only in a kept draft the screen neither shows nor offers";
         }
+    }
+
+    /// Words the screen offers to keep as a copy: closing keeps them so.
+    void noteOffered()
+    {
+        if (model->droppedEdit())
+            for (const QString &word : model->droppedEdit()->text().split(u' '))
+                offered.insert(word);
     }
 
     static bool containsWord(const QString &text, const QString &word)
@@ -231,6 +263,7 @@ private:
     QRandomGenerator random;
     Script home = homeScript(u""_s, 0);
     QStringList typed;
+    QSet<QString> offered;
     QList<Script> conflictCopies;
     qsizetype applied = 0;
     bool otherHolds = false;
@@ -240,7 +273,7 @@ private:
 
 TEST(RemoteEditProperty, EveryWordTypedHereEndsSomewhereTheUserWasToldOf)
 {
-    for (quint32 seed = 1; seed <= 300; ++seed) {
+    for (quint32 seed = 1; seed <= 500; ++seed) {
         SCOPED_TRACE(seed);
         RandomRemoteLife life;
         life.run(seed);
