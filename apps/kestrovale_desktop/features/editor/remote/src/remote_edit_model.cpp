@@ -376,6 +376,8 @@ void RemoteEditModel::State::onDeviceChange()
     if (!open)
         return;
     const bool now = surface().isDeviceOnline(deviceId());
+    // The hub changes often for other devices: the screen rebuilds only when this one moved.
+    bool moved = now != online;
     if (now != online) {
         online = now;
         if (now) {
@@ -393,8 +395,10 @@ void RemoteEditModel::State::onDeviceChange()
     if (draftWaiting && !keptDraftText()) {
         draftWaiting = false;
         notice = RemoteNotice::draftResumed;
+        moved = true;
     }
-    tell();
+    if (moved)
+        tell();
 }
 
 void RemoteEditModel::State::onConflict(const HubDraftConflict &conflict)
