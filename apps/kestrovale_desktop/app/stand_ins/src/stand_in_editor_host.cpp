@@ -198,6 +198,7 @@ StandInEditorHost::StandInEditorHost(AppEngine &engine, QWidget *parent)
     });
     if (const std::shared_ptr<DesktopConnectivity> hub = engine.services().find<DesktopConnectivity>()) {
         connect(hub.get(), &DesktopConnectivity::changed, this, &StandInEditorHost::bindRead);
+        tellDraftConflicts(*hub);
         // A new alias or source name of the remote editor's device.
         connect(hub.get(), &DesktopConnectivity::changed, this, [this] {
             if (m_remote)

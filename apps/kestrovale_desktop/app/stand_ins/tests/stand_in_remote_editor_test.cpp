@@ -1,9 +1,13 @@
 // The editor host on a text of a linked device: the remote editor over the
 // device's mounted library, its newer versions, and the way back to the
 // library once the text is gone.
+#include "kestrovale/connectivity/hub_texts.h"
 #include "kestrovale/connectivity/testing/idle_hub.h"
+#include "kestrovale/connectivity/testing/memory_kept_texts.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/data/script_stream.h"
+#include "kestrovale/design/notices/kestrovale_notice_host.h"
+#include "kestrovale/design/notices/notice_host_model.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop/testing/voice_read_fixture.h"
 #include "kestrovale/editor_remote_view/remote_banner.h"
@@ -48,6 +52,7 @@ public:
                                                                          },
                                                                      .onCancel = {}});
     }
+    HubTexts *texts() const override { return keptTexts.get(); }
     /// The device's library as it comes: a new list, answered or not yet.
     void sendLibrary(QList<Script> next, bool hasAnswered = true)
     {
@@ -62,6 +67,8 @@ public:
     QList<Script> scripts;
     bool answered = false;
     QList<QPointer<ScriptStream>> listeners;
+    std::unique_ptr<HubTexts> keptTexts = std::make_unique<HubTexts>(HubTextsSettings{
+        .kept = std::make_shared<MemoryKeptTexts>()});
 };
 
 class StandInRemoteEditorTest : public VoiceReadFixture
@@ -74,7 +81,10 @@ protected:
         DeskThemeScope::install(window.get(), DeskColors::light());
         l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"en"));
         window->resize(1000, 700);
-        host = std::make_unique<StandInEditorHost>(engine, window.get());
+        auto *content = new QWidget(window.get());
+        content->resize(1000, 700);
+        host = std::make_unique<StandInEditorHost>(engine, content);
+        notices = new KestrovaleNoticeHost(content);
         window->show();
         state->openEditor(onDevice.id(), {.sourceId = device});
     }
@@ -92,6 +102,7 @@ protected:
     std::shared_ptr<DesktopAppState> state = std::make_shared<DesktopAppState>(engine.preferences());
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     std::unique_ptr<StandInEditorHost> host;
+    KestrovaleNoticeHost *notices = nullptr;
 };
 
 TEST_F(StandInRemoteEditorTest, ATextOfAMountedLibraryOpensInTheRemoteEditorAndFollowsItsNewerVersions)
@@ -132,6 +143,20 @@ TEST_F(StandInRemoteEditorTest, ClosingTheScreenStopsFollowingTheDevicesLibrary)
     EXPECT_EQ(host->view(), nullptr);
     hub->sendLibrary({onDevice.withText(u"later"_s)});
     EXPECT_EQ(host->remoteEditor(), nullptr) << "the closed editor's library is no longer followed";
+}
+
+TEST_F(StandInRemoteEditorTest, AnOfflineEditKeptAsALocalTextIsToldAsAWarning)
+{
+    Q_EMIT hub->keptTexts->conflicts(HubDraftConflict{.deviceId = device,
+                                                      .scriptId = onDevice.id(),
+                                                      .copy = onDevice.withId(u"local1"_s)});
+    const std::optional<NoticeId> notice = notices->model()->current();
+    ASSERT_TRUE(notice);
+    const std::optional<NoticeEntryInfo> entry = notices->model()->entry(*notice);
+    EXPECT_EQ(entry->text,
+              u"This changed on the device while you were offline — your version was kept as a copy "
+              u"on this computer."_s);
+    EXPECT_EQ(entry->tone, NoticeTone::warning);
 }
 
 } // namespace

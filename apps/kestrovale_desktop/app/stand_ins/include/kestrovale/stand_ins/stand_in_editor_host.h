@@ -19,6 +19,7 @@ namespace kestrovale {
 
 class AppEngine;
 class DesktopAppState;
+class DesktopConnectivity;
 class DesktopShowWiring;
 class EditorLiveViews;
 struct EditorViewHooks;
@@ -91,6 +92,8 @@ private:
     /// The device's library has come at least once.
     bool libraryAnswered(const QString &deviceId) const;
     void closeRemote();
+    /// Tells of every offline edit the hub kept as a text of this computer.
+    void tellDraftConflicts(DesktopConnectivity &hub);
     void build(const Script &script);
     void follow(const QList<Script> &scripts);
     void keep(std::shared_ptr<ScriptSaver> saver);

@@ -2,6 +2,8 @@
 // what typing asks of the home device, and what the screen shows meanwhile.
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/design/notices/kestrovale_notice_host.h"
+#include "kestrovale/design/notices/notice_host_model.h"
 #include "kestrovale/desk/components/desk_pill.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/editor/block_field.h"
@@ -45,6 +47,7 @@ struct RemoteScriptEditorTest : ::testing::Test {
     std::shared_ptr<FakeRemoteEditSurface> surface = std::make_shared<FakeRemoteEditSurface>();
     std::unique_ptr<QWidget> window;
     RemoteScriptEditor *editor = nullptr;
+    KestrovaleNoticeHost *notices = nullptr;
 
     void SetUp() override { surface->setOnline(device, true); }
 
@@ -53,16 +56,21 @@ struct RemoteScriptEditorTest : ::testing::Test {
         window = std::make_unique<QWidget>();
         DeskThemeScope::install(window.get(), DeskColors::light());
         l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"en"));
+        auto *content = new QWidget(window.get());
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+        auto *inner = new QVBoxLayout(content);
+        inner->setContentsMargins(0, 0, 0, 0);
         editor = new RemoteScriptEditor({.surface = surface,
                                          .deviceId = device,
                                          .script = script,
                                          .deviceName = u"Ana's iPad"_s,
                                          .timers = clock,
                                          .wallClock = clock},
-                                        {}, window.get());
-        layout->addWidget(editor);
+                                        {}, content);
+        inner->addWidget(editor);
+        notices = new KestrovaleNoticeHost(content);
         window->resize(1000, 700);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -71,7 +79,12 @@ struct RemoteScriptEditorTest : ::testing::Test {
         ASSERT_TRUE(waitUntil([this] { return editor->view()->document()->page()->settled(); }));
     }
 
-    void TearDown() override { window.reset(); }
+    void TearDown() override
+    {
+        window.reset();
+        // A request still waiting holds what asked; the channel's end answers it.
+        while (surface->answerAcquire(u"s1"_s, EditLeaseIdle{})) {}
+    }
 
     BlockField *field() const { return editor->view()->document()->page()->field(); }
 
@@ -130,6 +143,24 @@ TEST_F(RemoteScriptEditorTest, ADeniedPenTurnsTheScreenReadOnlyUnderTheHoldersNa
     EXPECT_TRUE(editor->view()->model().readOnly());
     EXPECT_EQ(editor->view()->model().rawText(), u"Hello"_s)
         << "the unsent edit gives way to the home's text";
+}
+
+TEST_F(RemoteScriptEditorTest, AnEditCaughtByAnotherDevicesPenIsToldAndNotTaken)
+{
+    open();
+    typeAtEnd(u" there"_s);
+    // Another device takes the pen while the edit waits for its save.
+    surface->tellEditorsElsewhere(device, {{u"s1"_s, u"Mira's phone"_s}});
+    clock->advance(RemoteEditModel::saveDebounce);
+    settle();
+    EXPECT_TRUE(surface->pushes().isEmpty());
+    EXPECT_TRUE(surface->savedDrafts().isEmpty());
+    const std::optional<NoticeId> notice = notices->model()->current();
+    ASSERT_TRUE(notice);
+    const std::optional<NoticeEntryInfo> entry = notices->model()->entry(*notice);
+    EXPECT_EQ(entry->text, u"Editing on Mira's phone"_s);
+    EXPECT_EQ(entry->tone, NoticeTone::info);
+    EXPECT_TRUE(editor->view()->model().readOnly());
 }
 
 TEST_F(RemoteScriptEditorTest, TypingWhileAnotherDeviceHoldsThePenAsksForNothing)
