@@ -178,7 +178,7 @@ void StandInDesktopMenuBar::followPlace()
         break;
     case ShellView::editor:
         if (editing) {
-            m_editor->showScript(place.scriptId);
+            m_editor->showScript(place.scriptId, m_state->editorSourceId());
             m_pages->setCurrentWidget(m_editor->parentWidget());
             nameOpenScript();
         } else {

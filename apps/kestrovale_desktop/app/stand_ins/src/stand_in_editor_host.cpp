@@ -31,6 +31,8 @@
 #include "kestrovale/editor_model/station_listens.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/library_model/library_item_key.h"
+#include "kestrovale/library_model/library_selection.h"
 #include "kestrovale/prompter_screen/main_window/prompt_window.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/read/read_windows.h"
@@ -194,8 +196,15 @@ StandInEditorHost::StandInEditorHost(AppEngine &engine, QWidget *parent)
         if (m_view)
             m_view->readsChanged();
     });
-    if (const std::shared_ptr<DesktopConnectivity> hub = engine.services().find<DesktopConnectivity>())
+    if (const std::shared_ptr<DesktopConnectivity> hub = engine.services().find<DesktopConnectivity>()) {
         connect(hub.get(), &DesktopConnectivity::changed, this, &StandInEditorHost::bindRead);
+        tellDraftConflicts(*hub);
+        // A new alias or source name of the remote editor's device.
+        connect(hub.get(), &DesktopConnectivity::changed, this, [this] {
+            if (m_remote)
+                m_remote->setDeviceName(deviceNameOf(m_mountedDevice));
+        });
+    }
     if (m_repository) {
         m_stream = m_repository->watchScripts();
         connect(m_stream.get(), &ScriptStream::scriptsChanged, this, &StandInEditorHost::follow);
@@ -227,8 +236,16 @@ bool StandInEditorHost::waitForSaves(std::chrono::milliseconds bound)
     return m_kept.isEmpty();
 }
 
-void StandInEditorHost::showScript(const QString &scriptId)
+void StandInEditorHost::showScript(const QString &scriptId, const QString &sourceId)
 {
+    // A linked device's id; this computer, its collections and the outside
+    // sources ("source:files" and the like) are read from the repository.
+    if (!sourceId.isEmpty() && sourceId != LibraryItemKey::thisMac && !externalKindOfRailId(sourceId)) {
+        showRemote(scriptId, sourceId);
+        return;
+    }
+    if (m_remote)
+        closeScreen();
     m_wanted = scriptId;
     if (m_view && m_view->model().script().id() == scriptId)
         return;
@@ -256,14 +273,7 @@ void StandInEditorHost::build(const Script &script)
         return;
     }
     EditorViewHooks hooks{
-        .onLaunch =
-            [this](qsizetype paragraph) {
-                if (!m_view)
-                    return;
-                detach(showPromptWindow(QPointer<QWidget>(this), m_view->model().currentDraft(),
-                                        {.startParagraph = int(paragraph)}),
-                       u"a read from the editor"_s);
-            },
+        .onLaunch = [this](qsizetype paragraph) { launchFrom(paragraph); },
         .onDelete =
             [this] {
                 if (!m_view || !m_repository)
@@ -421,7 +431,6 @@ EditorScreenParams StandInEditorHost::paramsFor(const Script &script)
     const std::shared_ptr<DesktopConnectivity> hub = m_engine.services().find<DesktopConnectivity>();
     const std::weak_ptr<DesktopConnectivity> weakHub = hub;
     const std::shared_ptr<ScriptRepository> repository = m_repository;
-    EngineScope *scope = &m_engine.scope();
     return {
         .script = script,
         .onSave = [repository](Script draft) { return storeIn(repository, std::move(draft)); },
@@ -437,14 +446,7 @@ EditorScreenParams StandInEditorHost::paramsFor(const Script &script)
                     alive->endLocalEdit(id, by);
             },
         .onClosed = [this](const QString &, std::shared_ptr<ScriptSaver> saver) { keep(std::move(saver)); },
-        .onLiveEdit =
-            [scope](const Script &draft) {
-                auto *session = qobject_cast<PrompterSession *>(scope->currentRead());
-                if (!session || session->ended() || session->sourceScript().id() != draft.id()
-                    || !session->drivenFromEditor())
-                    return false;
-                return session->replaceScript(draft);
-            },
+        .onLiveEdit = liveEditHook(),
         .onKeepCopy =
             [this, repository](const Script &other) {
                 detach(keepCopyIn(repository, other,
@@ -453,6 +455,26 @@ EditorScreenParams StandInEditorHost::paramsFor(const Script &script)
             },
         .liveSignal = m_liveSignal.get(),
     };
+}
+
+std::function<bool(const Script &)> StandInEditorHost::liveEditHook() const
+{
+    return [scope = &m_engine.scope()](const Script &draft) {
+        auto *session = qobject_cast<PrompterSession *>(scope->currentRead());
+        if (!session || session->ended() || session->sourceScript().id() != draft.id()
+            || !session->drivenFromEditor())
+            return false;
+        return session->replaceScript(draft);
+    };
+}
+
+void StandInEditorHost::launchFrom(qsizetype paragraph)
+{
+    if (!m_view)
+        return;
+    detach(showPromptWindow(QPointer<QWidget>(this), m_view->model().currentDraft(),
+                            {.startParagraph = int(paragraph)}),
+           u"a read from the editor"_s);
 }
 
 QCoro::Task<void> StandInEditorHost::deleteAfterSaves(QString id)
@@ -510,7 +532,8 @@ void StandInEditorHost::keep(std::shared_ptr<ScriptSaver> saver)
 
 void StandInEditorHost::follow(const QList<Script> &scripts)
 {
-    if (!m_view)
+    // A linked device's text is followed in its own library.
+    if (!m_view || m_remote)
         return;
     const QString id = m_view->model().script().id();
     const auto found = std::find_if(scripts.begin(), scripts.end(),
@@ -528,6 +551,11 @@ void StandInEditorHost::follow(const QList<Script> &scripts)
 void StandInEditorHost::closeScreen()
 {
     m_wanted.clear();
+    if (m_remote || m_mounted) {
+        closeRemote();
+        bindRead();
+        return;
+    }
     if (!m_view)
         return;
     // The final save now; the widgets later, since the close may come from

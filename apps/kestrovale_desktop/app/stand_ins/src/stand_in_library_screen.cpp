@@ -443,11 +443,15 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
                     m_query = query;
                     rebuild();
                 },
-            .onOpen = [binding](const Script &script,
-                                const std::optional<QString> &) { binding->open(script.id()); },
+            // The card's source says where the text lives: a linked
+            // device's texts open in the remote editor.
+            .onOpen =
+                [binding](const Script &script, const std::optional<QString> &sourceId) {
+                    binding->open(script.id(), {.sourceId = sourceId.value_or(QString())});
+                },
             .onVersions =
-                [binding](const Script &script, const std::optional<QString> &) {
-                    binding->open(script.id(), {.versions = true});
+                [binding](const Script &script, const std::optional<QString> &sourceId) {
+                    binding->open(script.id(), {.sourceId = sourceId.value_or(QString()), .versions = true});
                 },
             .onPrompt =
                 [this, prompt = std::move(prompt)](const Script &script) {

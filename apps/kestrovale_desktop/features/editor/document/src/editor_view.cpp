@@ -120,6 +120,10 @@ EditorView::EditorView(EditorScreenParams params, EditorViewHooks hooks, EditorS
     m_pane->installEventFilter(this);
     // The header lines up with the text of the document's page, which
     // centres itself; the document takes the whole width for its margins.
+    if (m_hooks.notice) {
+        m_hooks.notice->setParent(m_pane);
+        paneColumn->addWidget(m_hooks.notice);
+    }
     m_page = new QWidget(m_pane);
     auto *header = new QVBoxLayout(m_page);
     header->setSpacing(0);
@@ -252,6 +256,9 @@ void EditorView::buildHeader(QWidget *page)
     metaFont.setPixelSize(13);
     m_meta->setFont(metaFont);
     meta->addWidget(m_meta);
+    m_homePill = new DeskPill(QString(), PillTone::accent, {.small = true, .fit = true}, page);
+    m_homePill->setObjectName(EditorViewKeys::homePill.toString());
+    meta->addWidget(m_homePill);
     m_readOnlyPill = new DeskPill(QString(), PillTone::amber, {.icon = u"lock"_s, .small = true, .fit = true},
                                   page);
     m_readOnlyPill->setObjectName(EditorViewKeys::readOnlyPill.toString());
@@ -381,7 +388,13 @@ void EditorView::syncHeader()
     const qsizetype words = wordCount();
     const auto seconds = std::chrono::seconds(std::llround(double(words) * 60.0 / 140.0));
     m_meta->setText(texts.editorWordsCount(words) + u"  ·  "_s + ScriptParagraph::formatAnchor(seconds));
-    m_readOnlyPill->setVisible(m_model->readOnly());
+    const std::optional<EditorHome> &home = m_model->params().home;
+    m_homePill->setVisible(home.has_value());
+    if (home) {
+        m_homePill->setLabel(texts.remoteLivesOn(home->label));
+        m_homePill->setIcon(home->glyph);
+    }
+    m_readOnlyPill->setVisible(m_model->readOnly() && !m_hooks.notice);
     if (m_model->params().remoteEditor) {
         m_readOnlyPill->setLabel(texts.remoteEditingBanner(*m_model->params().remoteEditor));
         m_readOnlyPill->setIcon(u"pen"_s);

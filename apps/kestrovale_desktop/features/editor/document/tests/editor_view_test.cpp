@@ -3,6 +3,7 @@
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/data/linked_file_records.h"
+#include "kestrovale/desk/components/desk_pill.h"
 #include "kestrovale/desk/components/save_hud.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/editor/block_field.h"
@@ -196,6 +197,33 @@ TEST_F(EditorViewTest, TheConflictBannerFollowsTheLinkedFileRecord)
     EXPECT_EQ(relinks, 1);
     records->set(LinkedFileRef{.id = u"r1"_s, .displayName = u"notes.md"_s, .resolvedName = u"notes.md"_s});
     EXPECT_FALSE(view->conflictBanner()->isVisible()) << "the resolved name is the linked one";
+}
+
+TEST_F(EditorViewTest, AHomeSaysWhereTheTextLivesAndANoticeStandsInForTheReadOnlyPill)
+{
+    open(u"Hello"_s);
+    EXPECT_FALSE(view->homePill()->isVisible()) << "a text of this computer";
+    EditorScreenParams params = view->model().params();
+    params.remoteEditor = u"Mira's phone"_s;
+    params.home = EditorHome{.glyph = u"tablet"_s, .label = u"Studio iPad"_s};
+    view->update(params);
+    EXPECT_TRUE(view->homePill()->isVisible());
+    EXPECT_EQ(view->homePill()->label(), u"Lives on Studio iPad"_s);
+    EXPECT_EQ(view->homePill()->options().icon, std::optional<QString>(u"tablet"_s));
+    EXPECT_TRUE(view->readOnlyPill()->isVisible());
+    EXPECT_EQ(view->readOnlyPill()->label(),
+              u"Editing on Mira's phone… Live read-only — you see edits as they type."_s);
+
+    // The same screen with a notice of the host above it.
+    auto *banner = new QWidget;
+    banner->setFixedHeight(40);
+    open(u"Hello"_s, {.notice = banner});
+    view->update(params);
+    EXPECT_TRUE(view->isAncestorOf(banner));
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_FALSE(view->readOnlyPill()->isVisible()) << "the notice says why";
+    EXPECT_LT(banner->mapTo(view, QPoint(0, 0)).y(), view->titleField()->mapTo(view, QPoint(0, 0)).y());
+    EXPECT_TRUE(view->homePill()->isVisible());
 }
 
 } // namespace

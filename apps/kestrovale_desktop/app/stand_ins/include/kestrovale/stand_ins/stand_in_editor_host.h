@@ -2,6 +2,7 @@
 
 #include "kestrovale/domain/script.h"
 #include "kestrovale/editor/editor_view.h"
+#include "kestrovale/editor_remote_view/remote_script_editor.h"
 #include "kestrovale/editor_model/live_reading_signal.h"
 #include "kestrovale/editor_model/script_saver.h"
 
@@ -18,6 +19,7 @@ namespace kestrovale {
 
 class AppEngine;
 class DesktopAppState;
+class DesktopConnectivity;
 class DesktopShowWiring;
 class EditorLiveViews;
 struct EditorViewHooks;
@@ -36,6 +38,11 @@ class ScriptStream;
 /// script shown, so the screen knows the text on air and its screens. Drafts whose save has not
 /// landed when their screen closed stay here and are tried again until
 /// they land; going away, the host waits a bounded time for them.
+///
+/// A text of a linked device's library opens in the remote editor instead,
+/// over the device's mounted library: each newer version of the text goes
+/// to the editor, and once the library has answered without the text the
+/// host goes back to the library.
 class StandInEditorHost final : public QWidget
 {
     Q_OBJECT
@@ -48,11 +55,15 @@ public:
     /// Closes the screen (its final save) and waits, bounded, for every save.
     ~StandInEditorHost() override;
 
-    /// Shows the script of that id; a screen already shown is given it.
-    void showScript(const QString &scriptId);
+    /// Shows the script of that id from where it lives (`OpenEditorOptions`'s
+    /// source id); a screen already shown is given it.
+    void showScript(const QString &scriptId, const QString &sourceId = {});
     /// Closes the screen, if any.
     void closeScreen();
+    /// The editor screen, also the one inside the remote editor.
     EditorView *view() const { return m_view; }
+    /// The remote editor while a linked device's text is shown.
+    RemoteScriptEditor *remoteEditor() const { return m_remote; }
     /// Saves that outlived their screen and have not landed.
     const QList<std::shared_ptr<ScriptSaver>> &keptSaves() const { return m_kept; }
     /// Waits until every save landed or `bound` passed; true when all landed.
@@ -66,6 +77,23 @@ public:
 
 private:
     EditorScreenParams paramsFor(const Script &script);
+    /// Hands an edit to the current read when it reads that script and is
+    /// driven from the editor.
+    std::function<bool(const Script &)> liveEditHook() const;
+    /// Opens the prompter on the shown draft from a paragraph.
+    void launchFrom(qsizetype paragraph);
+
+    // A linked device's text (stand_in_editor_host_remote.cpp).
+    void showRemote(const QString &scriptId, const QString &deviceId);
+    void followMounted(const QList<Script> &scripts);
+    void buildRemote(const Script &script);
+    /// The device's alias, else its mounted source's name, else its id.
+    QString deviceNameOf(const QString &deviceId) const;
+    /// The device's library has come at least once.
+    bool libraryAnswered(const QString &deviceId) const;
+    void closeRemote();
+    /// Tells of every offline edit the hub kept as a text of this computer.
+    void tellDraftConflicts(DesktopConnectivity &hub);
     void build(const Script &script);
     void follow(const QList<Script> &scripts);
     void keep(std::shared_ptr<ScriptSaver> saver);
@@ -83,6 +111,12 @@ private:
     std::shared_ptr<DesktopAppState> m_state;
     std::unique_ptr<ScriptStream> m_stream;
     QPointer<EditorView> m_view;
+    QPointer<RemoteScriptEditor> m_remote;
+    /// The mounted library of the remote editor's device, and that device.
+    std::unique_ptr<ScriptStream> m_mounted;
+    QString m_mountedDevice;
+    /// The version last given to the remote editor.
+    std::optional<Script> m_mountedScript;
     /// The script asked for last; a late read of another is dropped.
     QString m_wanted;
     QList<std::shared_ptr<ScriptSaver>> m_kept;

@@ -79,6 +79,11 @@ struct EditorViewHooks {
     std::function<void()> openAiSettings;
     /// The background titles, whose titles land in a still-empty title.
     std::shared_ptr<AutoTitles> autoTitles;
+    /// A view the host keeps up to date, shown above the header and the
+    /// document across the pane (the remote editor's banner); the screen
+    /// takes it as its child. While given, the banner says why the text is
+    /// read-only and the header's read-only pill is not shown.
+    QWidget *notice = nullptr;
 };
 
 /// The screen on which one script is written: the header (title, word count
@@ -122,6 +127,9 @@ public:
     ScriptSelectionController &selection() { return m_selection; }
     QLineEdit *titleField() const { return m_title; }
     SaveHud *saveHud() const { return m_hud; }
+    /// The header's "Lives on" pill; hidden without a home.
+    DeskPill *homePill() const { return m_homePill; }
+    DeskPill *readOnlyPill() const { return m_readOnlyPill; }
     /// The conflict banner of a linked file; null without a linked-files store.
     LinkedFileConflictBanner *conflictBanner() const { return m_conflict; }
     /// The header's word count, from the document's blocks.
@@ -215,6 +223,7 @@ private:
     QWidget *m_page = nullptr;
     QLineEdit *m_title = nullptr;
     QLabel *m_meta = nullptr;
+    DeskPill *m_homePill = nullptr;
     DeskPill *m_readOnlyPill = nullptr;
     DeskPill *m_incompletePill = nullptr;
     ScriptDocumentEditor *m_document = nullptr;

@@ -10,6 +10,7 @@ inline constexpr QStringView screen = u"editor-screen";
 inline constexpr QStringView title = u"editor-title";
 inline constexpr QStringView meta = u"editor-meta";
 inline constexpr QStringView readOnlyPill = u"editor-readonly";
+inline constexpr QStringView homePill = u"editor-home";
 inline constexpr QStringView bottomBar = u"editor-bottom-bar";
 inline constexpr QStringView deleteButton = u"editor-delete";
 inline constexpr QStringView prompterButton = u"editor-teleprompter";

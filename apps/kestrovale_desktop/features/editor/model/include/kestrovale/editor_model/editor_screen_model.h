@@ -46,6 +46,13 @@ struct EditorNotice {
     friend bool operator==(const EditorNotice &, const EditorNotice &) = default;
 };
 
+/// The device a script lives on, as the screen's header shows it.
+struct EditorHome {
+    QString glyph; ///< a desk icon name
+    QString label;
+    friend bool operator==(const EditorHome &, const EditorHome &) = default;
+};
+
 /// Everything the host hands the editor screen; a host builds it anew and
 /// passes it to `EditorScreenModel::update` when the script or the choices
 /// change.
@@ -78,6 +85,9 @@ struct EditorScreenParams {
     std::function<void(const Script &other)> onKeepCopy;
     /// Ctrl+S's notice after the flush; none shows nothing.
     std::function<std::optional<EditorNotice>()> onSaveNow;
+    /// Where the script lives when that is another device: "Lives on" and
+    /// its label in the header. None for this computer's texts.
+    std::optional<EditorHome> home;
     /// The main window's view of the read the editor drives, owned by the
     /// host; none without one. It tells which text is on air and on how
     /// many screens.
