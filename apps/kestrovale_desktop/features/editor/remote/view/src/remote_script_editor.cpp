@@ -1,9 +1,12 @@
 #include "kestrovale/editor_remote_view/remote_script_editor.h"
 
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
+#include "kestrovale/desk/components/desk_button.h"
+#include "kestrovale/engine/detach.h"
 #include "kestrovale/editor_remote_view/remote_banner.h"
 #include "kestrovale/l10n/localization_scope.h"
 
+#include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -12,6 +15,14 @@ using namespace Qt::StringLiterals;
 namespace kestrovale {
 
 namespace {
+
+/// The edit the home did not take, stored as a text of this computer.
+QCoro::Task<void> keepCopyIn(QPointer<RemoteEditModel> model)
+{
+    if (!model)
+        co_return;
+    co_await model->keepAsCopy();
+}
 
 /// A save of the screen that outlives the model stores nothing.
 QCoro::Task<SaveOutcome> saveIn(QPointer<RemoteEditModel> model, Script draft)
@@ -31,8 +42,28 @@ RemoteScriptEditor::RemoteScriptEditor(RemoteEditInputs inputs, RemoteScriptEdit
     m_model = std::make_unique<RemoteEditModel>(std::move(inputs));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_banner = new RemoteBanner(this);
+    // Above the document: the banner and, while an edit waits that the home
+    // did not take, the offer to keep it here.
+    auto *notice = new QWidget(this);
+    auto *stack = new QVBoxLayout(notice);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    m_banner = new RemoteBanner(notice);
     m_banner->setFace(m_model->banner());
+    stack->addWidget(m_banner);
+    const QPointer<RemoteEditModel> kept(m_model.get());
+    auto *keepCopy = new DeskButton(
+        l10n::l10n(this).cardMenuCopyToThisMacWindows(),
+        [kept] { detach(keepCopyIn(kept), u"a remote edit kept here"_s); },
+        {.kind = DeskButtonKind::tinted, .size = DeskButtonSize::sm, .icon = u"monitor"_s}, notice);
+    keepCopy->setObjectName(u"remote-keep-copy"_s);
+    auto *offerRow = new QHBoxLayout;
+    offerRow->setContentsMargins(28, 8, 28, 8);
+    offerRow->addWidget(keepCopy);
+    offerRow->addStretch(1);
+    stack->addLayout(offerRow);
+    m_keepCopy = keepCopy;
+    keepCopy->setVisible(m_model->droppedEdit().has_value());
     EditorViewHooks viewHooks{
         .onLaunch =
             [onRead = m_hooks.onRead](qsizetype paragraph) {
@@ -40,7 +71,7 @@ RemoteScriptEditor::RemoteScriptEditor(RemoteEditInputs inputs, RemoteScriptEdit
                     onRead(paragraph);
             },
         .liveViews = m_hooks.liveViews,
-        .notice = m_banner,
+        .notice = notice,
     };
     m_view = new EditorView(paramsNow(), std::move(viewHooks), clocks, this);
     column->addWidget(m_view);
@@ -106,6 +137,8 @@ void RemoteScriptEditor::followModel()
 {
     if (m_banner)
         m_banner->setFace(m_model->banner());
+    if (m_keepCopy)
+        m_keepCopy->setVisible(m_model->droppedEdit().has_value());
     if (m_updateQueued)
         return;
     m_updateQueued = true;

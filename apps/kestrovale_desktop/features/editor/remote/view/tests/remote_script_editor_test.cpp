@@ -145,22 +145,32 @@ TEST_F(RemoteScriptEditorTest, ADeniedPenTurnsTheScreenReadOnlyUnderTheHoldersNa
         << "the unsent edit gives way to the home's text";
 }
 
-TEST_F(RemoteScriptEditorTest, AnEditCaughtByAnotherDevicesPenIsToldAndNotTaken)
+TEST_F(RemoteScriptEditorTest, AnEditCaughtByAnotherDevicesPenIsToldKeptAndOfferedAsACopy)
 {
     open();
+    EXPECT_FALSE(editor->keepCopyOffer()->isVisible()) << "nothing to keep yet";
     typeAtEnd(u" there"_s);
     // Another device takes the pen while the edit waits for its save.
     surface->tellEditorsElsewhere(device, {{u"s1"_s, u"Mira's phone"_s}});
     clock->advance(RemoteEditModel::saveDebounce);
     settle();
-    EXPECT_TRUE(surface->pushes().isEmpty());
-    EXPECT_TRUE(surface->savedDrafts().isEmpty());
+    EXPECT_TRUE(surface->pushes().isEmpty()) << "the other device holds the pen";
+    ASSERT_FALSE(surface->savedDrafts().isEmpty()) << "the edit is kept, not dropped";
+    EXPECT_EQ(surface->savedDrafts().last().script.text(), u"Hello there"_s);
     const std::optional<NoticeId> notice = notices->model()->current();
     ASSERT_TRUE(notice);
     const std::optional<NoticeEntryInfo> entry = notices->model()->entry(*notice);
     EXPECT_EQ(entry->text, u"Editing on Mira's phone"_s);
     EXPECT_EQ(entry->tone, NoticeTone::info);
     EXPECT_TRUE(editor->view()->model().readOnly());
+
+    QWidget *offer = editor->keepCopyOffer();
+    ASSERT_TRUE(offer->isVisible()) << "the kept edit is offered as a copy";
+    QTest::mouseClick(offer, Qt::LeftButton, {}, offer->rect().center());
+    settle();
+    ASSERT_EQ(surface->copies().size(), 1);
+    EXPECT_EQ(surface->copies().first().text(), u"Hello there"_s);
+    EXPECT_FALSE(offer->isVisible());
 }
 
 TEST_F(RemoteScriptEditorTest, TypingWhileAnotherDeviceHoldsThePenAsksForNothing)

@@ -54,6 +54,8 @@ public:
     RemoteEditModel &model() const { return *m_model; }
     EditorView *view() const { return m_view; }
     RemoteBanner *banner() const { return m_banner; }
+    /// The offer to keep an edit the home did not take; hidden without one.
+    QWidget *keepCopyOffer() const { return m_keepCopy; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -69,6 +71,8 @@ private:
     RemoteScriptEditorHooks m_hooks;
     /// Shown inside the screen, which owns it.
     QPointer<RemoteBanner> m_banner;
+    /// "Copy to this computer" for an edit the home did not take.
+    QPointer<QWidget> m_keepCopy;
     QPointer<EditorView> m_view;
     bool m_updateQueued = false;
 };
