@@ -98,6 +98,12 @@ void EditLeaseClient::handle(const SessionMessage &message)
         store(deny->id, denied);
         settle(deny->id, denied);
     } else if (const auto *revoke = std::get_if<EditLeaseRevoked>(&message)) {
+        // A revocation of a pen neither held nor asked for here is stale: the
+        // member swept the pen of an earlier connection after it came back.
+        // Read as this text's pen taken away, it would have its editor drop
+        // the edits kept while the member was away.
+        if (!m_held.contains(revoke->id) && !m_waiting.contains(revoke->id))
+            return;
         m_held.erase(revoke->id);
         store(revoke->id, EditLeaseRevokedState{});
         stopHeartbeatWhenIdle();

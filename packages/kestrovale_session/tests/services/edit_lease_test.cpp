@@ -161,7 +161,9 @@ TEST_F(EditLeasePairTest, AHeartbeatKeepsThePenAndSilenceLosesItAtTheSweep)
     clock->advance(5s);
     ASSERT_EQ(sentToMember<EditLeaseRevoked>().size(), 1u);
     EXPECT_EQ(sentToMember<EditLeaseRevoked>()[0], (EditLeaseRevoked{u"s1"_s, u"timeout"_s}));
-    EXPECT_EQ(client->stateOf(u"s1"_s), EditLeaseState(EditLeaseRevokedState{}));
+    // The pen went with the link; its sweep is no news here, and the edits
+    // kept meanwhile wait for the member's return.
+    EXPECT_EQ(client->stateOf(u"s1"_s), EditLeaseState(EditLeaseSuspended{}));
     EXPECT_EQ(clock->pendingDelays(), std::vector<std::chrono::microseconds>{5s});
 }
 
@@ -233,10 +235,18 @@ TEST_F(EditLeaseTest, AClientSharesOneAskAndSettlesItAsIdleWhenDisposed)
     client.pushUpdate(u"s1"_s, u"{}"_s);
     EXPECT_EQ(sent.size(), 2u);
 
-    // A revocation of a text never held still reads revoked.
-    client.handle(EditLeaseRevoked{u"never"_s, u"timeout"_s});
-    EXPECT_EQ(client.stateOf(u"never"_s), EditLeaseState(EditLeaseRevokedState{}));
-    EXPECT_EQ(statuses.back(), (EditLeaseStatus{u"never"_s, EditLeaseRevokedState{}}));
+    // A revocation of a pen neither held nor asked for here (given back,
+    // or never asked on this connection) changes nothing.
+    const std::size_t told = statuses.size();
+    for (const QString &id : {u"s1"_s, u"never"_s})
+        client.handle(EditLeaseRevoked{id, u"timeout"_s});
+    EXPECT_EQ(client.stateOf(u"s1"_s), EditLeaseState(EditLeaseIdle{}));
+    EXPECT_EQ(client.stateOf(u"never"_s), EditLeaseState(EditLeaseIdle{}));
+    EXPECT_EQ(statuses.size(), told);
+    // An ask still waiting ends revoked.
+    auto revoked = client.acquire(u"s3"_s);
+    client.handle(EditLeaseRevoked{u"s3"_s, u"timeout"_s});
+    EXPECT_EQ(resultOf(std::move(revoked)), EditLeaseState(EditLeaseRevokedState{}));
 
     auto waiting = client.acquire(u"s2"_s);
     client.dispose();

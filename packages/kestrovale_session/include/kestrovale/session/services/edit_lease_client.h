@@ -58,7 +58,8 @@ public:
     /// Sends the text's JSON under the pen held; nothing without one.
     void pushUpdate(const QString &scriptId, const QString &json);
     /// Acts on grants, denials, revocations and editors; ignores every
-    /// other message.
+    /// other message, and a revocation of a pen neither held nor asked for
+    /// (a suspended one among them).
     void handle(const SessionMessage &message);
     /// The link to the member dropped: held pens read suspended.
     void markSuspended();
