@@ -9,13 +9,11 @@
 #include "kestrovale/connectivity/member_channel.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
+#include "kestrovale/connectivity/testing/member_texts_side.h"
 #include "kestrovale/connectivity/testing/memory_kept_texts.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/data/script_json.h"
-#include "kestrovale/session/services/edit_lease_host.h"
-#include "kestrovale/session/services/edit_lease_registry.h"
-#include "kestrovale/session/transport_member_session.h"
-#include "linked_hubs_test_base.h"
+#include "kestrovale/connectivity/testing/linked_hubs_test_base.h"
 #include "kestrovale/data/testing/memory_script_repository.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +30,11 @@ class DraftsTwoHubsTest : public LinkedHubsTestBase
 {
 protected:
     std::shared_ptr<MemoryScriptRepository> libraryOfA = std::make_shared<MemoryScriptRepository>();
-    std::shared_ptr<MemoryScriptRepository> libraryOfB = std::make_shared<MemoryScriptRepository>();
     std::shared_ptr<MemoryKeptTexts> keptByA = std::make_shared<MemoryKeptTexts>();
-    /// B's side of the channel: the pens of its texts, which A asks for.
-    std::shared_ptr<EditLeaseRegistry> pensOnB = std::make_shared<EditLeaseRegistry>(b.clock);
-    std::unique_ptr<EditLeaseHost> penHostOfB;
-    std::function<void(const SessionMessage &)> sendFromB;
-    QMetaObject::Connection heardByB;
+    /// B's side of the channel: the pens of its texts, which A asks for,
+    /// and A's changes under a pen saved as the text's next revision.
+    std::unique_ptr<MemberTextsSide> sideOfB;
+    std::shared_ptr<MemoryScriptRepository> libraryOfB;
     std::vector<HubDraftConflict> conflicts;
 
     void SetUp() override
@@ -50,59 +46,17 @@ protected:
         QObject::connect(a.hub->texts(), &HubTexts::conflicts, a.hub.get(),
                          [this](const HubDraftConflict &conflict) { conflicts.push_back(conflict); });
         ASSERT_TRUE(joinA());
-        playMemberSideOfB();
+        sideOfB = std::make_unique<MemberTextsSide>(b.clock, idOfA, u"Studio Desk"_s);
+        libraryOfB = sideOfB->library;
+        ASSERT_TRUE(sideOfB->play(b.hub->joinedSession()));
     }
-    void TearDown() override
-    {
-        QObject::disconnect(heardByB);
-        if (penHostOfB)
-            penHostOfB->dispose();
-    }
+    void TearDown() override { sideOfB.reset(); }
 
-    /// B answers A's pen asks on its own texts and saves A's changes under
-    /// a pen as the text's next revision.
-    void playMemberSideOfB()
-    {
-        TransportMemberSession *session = b.hub->joinedSession();
-        ASSERT_TRUE(session);
-        sendFromB = [session](const SessionMessage &message) { session->sendMedia(message); };
-        penHostOfB = std::make_unique<EditLeaseHost>(EditLeaseHostSettings{
-            .memberName = u"Studio Desk"_s,
-            .memberHolder = u"session:"_s + idOfA,
-            .onUpdate =
-                [this](const QString &scriptId, const QString &json) {
-                    const std::optional<Script> changed = ScriptJson::tryDecode(json);
-                    const std::optional<Script> held = onB(scriptId);
-                    if (!changed || !held || changed->id() != scriptId)
-                        return;
-                    ScriptFields fields = changed->fields();
-                    fields.rev = held->rev() + 1;
-                    libraryOfB->put(Script(fields));
-                },
-            .registry = pensOnB,
-            .send = sendFromB,
-            .timers = b.clock,
-        });
-        heardByB = QObject::connect(session, &MemberSession::messageReceived, session,
-                                    [this](const SessionMessage &message) { penHostOfB->handle(message); });
-    }
-
-    std::optional<Script> onB(const QString &id) const
-    {
-        for (const Script &held : libraryOfB->scripts()) {
-            if (held.id() == id)
-                return held;
-        }
-        return std::nullopt;
-    }
+    std::optional<Script> onB(const QString &id) const { return sideOfB->textOf(id); }
     /// B tells A its whole library, and A has kept it.
     void reportLibraryOfB()
     {
-        LibrarySnapshot snapshot;
-        for (const Script &held : libraryOfB->scripts())
-            snapshot.entries.append(
-                LibraryEntry{.id = held.id(), .rev = held.rev(), .json = ScriptJson::encode(held)});
-        sendFromB(snapshot);
+        sideOfB->reportLibrary();
         ASSERT_TRUE(a.stepUntil([&] {
             const std::optional<LibraryEntry> home = keptByA->textOf(idOfB, u"talk"_s);
             return home && home->rev == onB(u"talk"_s)->rev();
@@ -128,7 +82,7 @@ TEST_F(DraftsTwoHubsTest, ADraftOfBsUnmovedTextGoesHomeUnderBsPenOnceBReportsIts
     EXPECT_EQ(onB(u"talk"_s)->rev(), 6);
     ASSERT_TRUE(a.stepUntil([&] { return !keptByA->draftOf(idOfB, u"talk"_s); }));
     // The pen is given back once the text is home.
-    EXPECT_TRUE(a.stepUntil([&] { return pensOnB->currentEditors().size() == 0; }));
+    EXPECT_TRUE(a.stepUntil([&] { return sideOfB->pens->currentEditors().size() == 0; }));
     EXPECT_TRUE(conflicts.empty());
     EXPECT_TRUE(libraryOfA->scripts().isEmpty());
 }

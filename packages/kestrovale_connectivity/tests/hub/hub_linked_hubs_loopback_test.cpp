@@ -14,7 +14,7 @@
 #include "kestrovale/data/script_stream.h"
 #include "kestrovale/session/services/byte_accumulator_sink.h"
 #include "kestrovale/session/transport_member_session.h"
-#include "linked_hubs_test_base.h"
+#include "kestrovale/connectivity/testing/linked_hubs_test_base.h"
 #include "kestrovale/data/testing/memory_script_repository.h"
 
 #include <QCryptographicHash>

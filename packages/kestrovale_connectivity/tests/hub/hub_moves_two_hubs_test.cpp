@@ -12,7 +12,7 @@
 #include "kestrovale/session/services/edit_lease_client.h"
 #include "kestrovale/session/services/text_move_desk.h"
 #include "kestrovale/session/transport_member_session.h"
-#include "linked_hubs_test_base.h"
+#include "kestrovale/connectivity/testing/linked_hubs_test_base.h"
 #include "kestrovale/data/testing/memory_script_repository.h"
 
 #include <gtest/gtest.h>

@@ -71,6 +71,8 @@ void EditLeaseClient::release(const QString &scriptId)
     if (const auto held = m_held.find(scriptId); held != m_held.end()) {
         send(EditLeaseRelease{scriptId, held->second});
         m_held.erase(held);
+        if (const auto listed = m_hostEditors.constFind(scriptId); listed != m_hostEditors.constEnd())
+            m_released[scriptId] = *listed;
     }
     store(scriptId, EditLeaseIdle{});
     stopHeartbeatWhenIdle();
@@ -96,8 +98,19 @@ void EditLeaseClient::handle(const SessionMessage &message)
     } else if (const auto *deny = std::get_if<EditLeaseDenied>(&message)) {
         const EditLeaseDeniedState denied{deny->by};
         store(deny->id, denied);
-        settle(deny->id, denied);
+        // No longer asked for here: the holder the member names is elsewhere.
+        // Told before the waiter resumes, which may dispose of this client.
+        const auto asked = m_waiting.extract(deny->id);
+        recomputeEditorsElsewhere();
+        if (asked)
+            asked.mapped()->complete(denied);
     } else if (const auto *revoke = std::get_if<EditLeaseRevoked>(&message)) {
+        // A revocation of a pen neither held nor asked for here is stale: the
+        // member swept the pen of an earlier connection after it came back.
+        // Read as this text's pen taken away, it would have its editor drop
+        // the edits kept while the member was away.
+        if (!m_held.contains(revoke->id) && !m_waiting.contains(revoke->id))
+            return;
         m_held.erase(revoke->id);
         store(revoke->id, EditLeaseRevokedState{});
         stopHeartbeatWhenIdle();
@@ -158,6 +171,20 @@ void EditLeaseClient::recomputeEditorsElsewhere()
     QMap<QString, QString> elsewhere = m_hostEditors;
     for (const auto &[scriptId, lease] : m_held)
         elsewhere.remove(scriptId);
+    // The member tells every channel of a new holder before it answers the
+    // holder: an editor named for a text asked for here is this computer
+    // until the answer says otherwise (a denial names the holder).
+    for (const auto &[scriptId, answer] : m_waiting)
+        elsewhere.remove(scriptId);
+    for (auto released = m_released.begin(); released != m_released.end();) {
+        if (m_hostEditors.value(released->first) != released->second) {
+            // The member has read the release: whoever it names now is elsewhere.
+            released = m_released.erase(released);
+            continue;
+        }
+        elsewhere.remove(released->first);
+        ++released;
+    }
     if (elsewhere == m_editorsElsewhere)
         return;
     m_editorsElsewhere = elsewhere;

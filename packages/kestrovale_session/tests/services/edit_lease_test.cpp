@@ -161,7 +161,9 @@ TEST_F(EditLeasePairTest, AHeartbeatKeepsThePenAndSilenceLosesItAtTheSweep)
     clock->advance(5s);
     ASSERT_EQ(sentToMember<EditLeaseRevoked>().size(), 1u);
     EXPECT_EQ(sentToMember<EditLeaseRevoked>()[0], (EditLeaseRevoked{u"s1"_s, u"timeout"_s}));
-    EXPECT_EQ(client->stateOf(u"s1"_s), EditLeaseState(EditLeaseRevokedState{}));
+    // The pen went with the link; its sweep is no news here, and the edits
+    // kept meanwhile wait for the member's return.
+    EXPECT_EQ(client->stateOf(u"s1"_s), EditLeaseState(EditLeaseSuspended{}));
     EXPECT_EQ(clock->pendingDelays(), std::vector<std::chrono::microseconds>{5s});
 }
 
@@ -203,8 +205,8 @@ TEST_F(EditLeasePairTest, TheMemberHearsWhoEditsAndNothingForARenewal)
     client->setEditorsSink([&](const QMap<QString, QString> &e) { elsewhere.push_back(e); });
     resultOf(client->acquire(u"s1"_s));
     EXPECT_EQ(client->editorElsewhere(u"s1"_s), std::nullopt);
-    ASSERT_FALSE(elsewhere.empty());
-    EXPECT_TRUE(elsewhere.back().isEmpty());
+    for (const QMap<QString, QString> &told : elsewhere)
+        EXPECT_FALSE(told.contains(u"s1"_s));
 
     // A disposed host tells its member nothing more.
     const std::size_t told = wire.toMember.size();
@@ -212,6 +214,37 @@ TEST_F(EditLeasePairTest, TheMemberHearsWhoEditsAndNothingForARenewal)
     registry->request(u"Tablet"_s, tablet, u"s9"_s);
     clock->advance(30s);
     EXPECT_EQ(wire.toMember.size(), told);
+}
+
+TEST_F(EditLeasePairTest, ThePenAskedForHereIsNeverAnEditorElsewhereAndADenialNamesTheHolder)
+{
+    build();
+    // The member tells who edits before it answers the ask: that editor is
+    // this computer, and an editor that sees itself elsewhere drops its edit.
+    std::vector<QMap<QString, QString>> elsewhere;
+    client->setEditorsSink([&](const QMap<QString, QString> &e) { elsewhere.push_back(e); });
+    ASSERT_EQ(resultOf(client->acquire(u"s1"_s)), EditLeaseState(EditLeaseHolding{}));
+    ASSERT_FALSE(sentToMember<EditLeaseEditors>().empty());
+    EXPECT_EQ(sentToMember<EditLeaseEditors>().back().editors.value(u"s1"_s), u"Desk"_s);
+    EXPECT_EQ(client->editorElsewhere(u"s1"_s), std::nullopt);
+
+    registry->request(u"Tablet"_s, tablet, u"s2"_s);
+    ASSERT_EQ(resultOf(client->acquire(u"s2"_s)), EditLeaseState(EditLeaseDeniedState{u"Tablet"_s}));
+    EXPECT_EQ(client->editorElsewhere(u"s2"_s), std::optional<QString>(u"Tablet"_s));
+
+    // Given back while the member is slow to read it: a list it sent before
+    // still names this computer, which is no one elsewhere; once its list
+    // has moved on, whoever it names is.
+    host.reset();
+    client->release(u"s1"_s);
+    client->handle(EditLeaseEditors{{{u"s1"_s, u"Desk"_s}, {u"s2"_s, u"Tablet"_s}}});
+    EXPECT_EQ(client->editorElsewhere(u"s1"_s), std::nullopt) << "a list sent before the release was read";
+    client->handle(EditLeaseEditors{{{u"s2"_s, u"Tablet"_s}}});
+    client->handle(EditLeaseEditors{{{u"s1"_s, u"Tablet"_s}, {u"s2"_s, u"Tablet"_s}}});
+    EXPECT_EQ(client->editorElsewhere(u"s1"_s), std::optional<QString>(u"Tablet"_s))
+        << "taken since by another";
+    for (const QMap<QString, QString> &told : elsewhere)
+        EXPECT_NE(told.value(u"s1"_s), u"Desk"_s) << "this computer was told as an editor elsewhere";
 }
 
 TEST_F(EditLeaseTest, AClientSharesOneAskAndSettlesItAsIdleWhenDisposed)
@@ -233,10 +266,18 @@ TEST_F(EditLeaseTest, AClientSharesOneAskAndSettlesItAsIdleWhenDisposed)
     client.pushUpdate(u"s1"_s, u"{}"_s);
     EXPECT_EQ(sent.size(), 2u);
 
-    // A revocation of a text never held still reads revoked.
-    client.handle(EditLeaseRevoked{u"never"_s, u"timeout"_s});
-    EXPECT_EQ(client.stateOf(u"never"_s), EditLeaseState(EditLeaseRevokedState{}));
-    EXPECT_EQ(statuses.back(), (EditLeaseStatus{u"never"_s, EditLeaseRevokedState{}}));
+    // A revocation of a pen neither held nor asked for here (given back,
+    // or never asked on this connection) changes nothing.
+    const std::size_t told = statuses.size();
+    for (const QString &id : {u"s1"_s, u"never"_s})
+        client.handle(EditLeaseRevoked{id, u"timeout"_s});
+    EXPECT_EQ(client.stateOf(u"s1"_s), EditLeaseState(EditLeaseIdle{}));
+    EXPECT_EQ(client.stateOf(u"never"_s), EditLeaseState(EditLeaseIdle{}));
+    EXPECT_EQ(statuses.size(), told);
+    // An ask still waiting ends revoked.
+    auto revoked = client.acquire(u"s3"_s);
+    client.handle(EditLeaseRevoked{u"s3"_s, u"timeout"_s});
+    EXPECT_EQ(resultOf(std::move(revoked)), EditLeaseState(EditLeaseRevokedState{}));
 
     auto waiting = client.acquire(u"s2"_s);
     client.dispose();

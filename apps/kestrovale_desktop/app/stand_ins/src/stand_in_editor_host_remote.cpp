@@ -74,7 +74,7 @@ void StandInEditorHost::buildRemote(const Script &script)
                     alive->openEditor(scriptId);
             },
     };
-    m_remote = new RemoteScriptEditor({.surface = std::make_shared<ConnectivityRemoteEditSurface>(*hub),
+    m_remote = new RemoteScriptEditor({.surface = std::make_shared<ConnectivityRemoteEditSurface>(hub),
                                        .deviceId = m_mountedDevice,
                                        .script = script,
                                        .deviceName = deviceNameOf(m_mountedDevice),

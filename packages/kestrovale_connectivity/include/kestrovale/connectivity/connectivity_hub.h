@@ -118,8 +118,8 @@ public:
     /// `pushResponse`.
     std::optional<QString> pushScript(const QString &memberKey, const Script &script);
     /// Sends the script as an edit under the pen this computer holds on the
-    /// member's channel; nothing without a channel.
-    void pushScriptEdit(const QString &memberKey, const Script &script);
+    /// member's channel; nothing without a channel or a held pen.
+    void pushScriptEdit(const QString &memberKey, const Script &script) override;
     /// The channel of a member key, or null.
     const MemberChannel *channelOf(const QString &memberKey) const;
     /// The member keys that have a channel, in the order they were made.

@@ -274,6 +274,13 @@ public:
         Q_UNUSED(scriptId);
         co_return;
     }
+    /// Sends the whole text home as an edit under the pen this computer
+    /// holds on it; dropped without a channel or a held pen.
+    virtual void pushScriptEdit(const QString &deviceKey, const Script &script)
+    {
+        Q_UNUSED(deviceKey);
+        Q_UNUSED(script);
+    }
     /// Who edits the member's text on another device, if anyone.
     virtual std::optional<QString> editorElsewhere(const QString &deviceKey, const QString &scriptId) const
     {

@@ -609,7 +609,7 @@ std::optional<EditorNotice> RemoteEditModel::saveNow()
 {
     if (d->mirrorReadOnly() || d->editorElsewhere)
         return std::nullopt;
-    const l10n::AppLocalizations &texts = d->in.texts ? *d->in.texts : englishTexts();
+    const l10n::AppLocalizations &texts = d->in.texts ? d->in.texts() : englishTexts();
     if (d->drafting())
         return EditorNotice{.kind = EditorNoticeKind::host,
                             .text = texts.editorSavedLocally(),

@@ -58,7 +58,8 @@ public:
     /// Sends the text's JSON under the pen held; nothing without one.
     void pushUpdate(const QString &scriptId, const QString &json);
     /// Acts on grants, denials, revocations and editors; ignores every
-    /// other message.
+    /// other message, and a revocation of a pen neither held nor asked for
+    /// (a suspended one among them).
     void handle(const SessionMessage &message);
     /// The link to the member dropped: held pens read suspended.
     void markSuspended();
@@ -88,6 +89,10 @@ private:
     std::map<QString, std::shared_ptr<Answer>> m_waiting;
     std::optional<TimerId> m_heartbeat;
     QMap<QString, QString> m_hostEditors;
+    /// Pens given back here, with the name the member listed this computer
+    /// under: its lists still name that editor until it has read the
+    /// release, and that editor is no one elsewhere.
+    std::map<QString, QString> m_released;
     QMap<QString, QString> m_editorsElsewhere;
     StatusSink m_statusSink;
     EditorsSink m_editorsSink;

@@ -39,6 +39,10 @@ RemoteScriptEditor::RemoteScriptEditor(RemoteEditInputs inputs, RemoteScriptEdit
     : QWidget(parent), m_hooks(std::move(hooks))
 {
     const EditorScreenClocks clocks{inputs.timers, inputs.wallClock};
+    // The model goes with this screen, so the screen's catalog is there
+    // whenever the model asks.
+    if (!inputs.texts)
+        inputs.texts = [this]() -> const l10n::AppLocalizations & { return l10n::l10n(this); };
     m_model = std::make_unique<RemoteEditModel>(std::move(inputs));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -80,9 +81,9 @@ struct RemoteEditInputs {
     QString deviceName;
     std::shared_ptr<TimerSource> timers;
     std::shared_ptr<WallClock> wallClock;
-    /// The catalog of save-now's notice; it outlives the model. None takes
-    /// the English one.
-    const l10n::AppLocalizations *texts = nullptr;
+    /// The catalog of save-now's notice, asked at each save-now (the
+    /// window's language may have changed). None takes the English one.
+    std::function<const l10n::AppLocalizations &()> texts;
 };
 
 /// The remote editor without its widgets: the pen of one script of a

@@ -28,7 +28,8 @@ public:
 
     virtual EditLeaseState penState(const QString &deviceId, const QString &scriptId) const = 0;
     /// Who holds the script's pen on another device, if anyone.
-    virtual std::optional<QString> editorElsewhere(const QString &deviceId, const QString &scriptId) const = 0;
+    virtual std::optional<QString> editorElsewhere(const QString &deviceId,
+                                                   const QString &scriptId) const = 0;
     /// One pen request (a second while one is pending joins it): holding,
     /// denied with the holder's name, or revoked; idle without a channel or
     /// when the channel closes before an answer.

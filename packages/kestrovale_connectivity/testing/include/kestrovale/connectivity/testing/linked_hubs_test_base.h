@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QUrl>
+
+#include <optional>
+
 namespace kestrovale::testing {
 
 class LinkedHubsTestBase : public TestFixture
@@ -49,10 +53,11 @@ protected:
         ASSERT_TRUE(a.hub->isHosting());
     }
 
-    /// B joins A with its token and waits until A's channel for B is linked.
-    bool joinA()
+    /// B joins A with its token and waits until A's channel for B is linked;
+    /// through `via` (a relay the test can cut) when given, else straight.
+    bool joinA(const std::optional<QUrl> &via = std::nullopt)
     {
-        HostControl::Join join{.address = a.hostUrl().toString(),
+        HostControl::Join join{.address = via.value_or(a.hostUrl()).toString(),
                                .credential = tokenForB,
                                .credentialPlace = LanCredentialPlace::storedToken};
         if (!b.run(b.hub->join(std::move(join), QStringLiteral("Studio Desk"))))
