@@ -1,6 +1,7 @@
 #include "kestrovale/analytics/amplitude_analytics.h"
 
 #include "kestrovale/analytics/analytics_events.h"
+#include "kestrovale/analytics/analytics_record.h"
 #include "kestrovale/analytics/user_properties.h"
 
 #include <QDebug>
@@ -16,16 +17,8 @@ namespace {
 
 constexpr qint64 latestMintTimeMs = 32'503'680'000'000; // 3000-01-01T00:00:00Z
 
-const QStringList &recordKeys()
-{
-    static const QStringList keys = {u"event_type"_s, u"user_id"_s,    u"device_id"_s,        u"time"_s,
-                                     u"insert_id"_s,  u"event_properties"_s, u"user_properties"_s, u"ip"_s,
-                                     u"platform"_s,   u"country"_s,    u"os_name"_s,          u"os_version"_s,
-                                     u"language"_s,   u"app_version"_s};
-    return keys;
-}
-
-std::optional<QString> acceptedText(const OrderedJson &object, const char *key, bool (*shape)(const QString &))
+std::optional<QString> acceptedText(const OrderedJson &object, const char *key,
+                                    bool (*shape)(const QString &))
 {
     if (!object.contains(key))
         return std::nullopt;
@@ -58,28 +51,6 @@ OrderedJson jsonOfValue(const QVariant &value)
     default:
         return nullptr;
     }
-}
-
-/// The entries of a stored property map that may be re-sent, or none when
-/// one of them may not: the whole record then goes.
-std::optional<OrderedJson> restoredProperties(const OrderedJson &record, const char *key,
-                                              const QStringList &allowed, const QStringList &stamped)
-{
-    if (!record.contains(key))
-        return OrderedJson::object();
-    const OrderedJson &properties = record.at(key);
-    if (!properties.is_object())
-        return std::nullopt;
-    OrderedJson restored = OrderedJson::object();
-    for (const auto &[name, value] : properties.items()) {
-        const QString property = fromJsonString(name);
-        if (stamped.contains(property))
-            continue;
-        if (!allowed.contains(property) || !isAdmissibleAnalyticsValue(property, value))
-            return std::nullopt;
-        restored[name] = value;
-    }
-    return restored;
 }
 
 } // namespace
@@ -123,7 +94,7 @@ bool AmplitudeAnalytics::uploadsConfigured() const
 {
     static const QRegularExpression keyShape(u"^[0-9a-f]{32}$"_s);
     return m_settings.endpoint.isValid() && !m_settings.endpoint.isEmpty()
-           && keyShape.match(m_settings.apiKey).hasMatch();
+        && keyShape.match(m_settings.apiKey).hasMatch();
 }
 
 qint64 AmplitudeAnalytics::nowMilliseconds() const
@@ -147,23 +118,57 @@ void AmplitudeAnalytics::rotateIfExpired()
         mintDeviceId();
 }
 
-QCoro::Task<void> AmplitudeAnalytics::runStep(std::function<QCoro::Task<void>()> step)
+QCoro::Task<void> AmplitudeAnalytics::runStep(Step step)
 {
     const std::weak_ptr<bool> alive = m_alive;
     const auto previous = std::exchange(m_chainTail, InlineOneShot<bool>::make());
     const auto mine = m_chainTail;
+    ++m_pendingSteps;
     if (previous) {
         auto waiting = previous->wait();
         co_await waiting;
     }
     if (!alive.expired()) {
         try {
-            co_await step();
+            co_await performStep(step);
         } catch (...) {
             // A failed step must not stop the ones queued behind it.
         }
     }
+    // The waiters resume inside `complete`: an upload waiting for this step
+    // is under way before the step stops counting.
+    const bool stillAlive = !alive.expired();
     mine->complete(true);
+    if (stillAlive && !alive.expired())
+        --m_pendingSteps;
+}
+
+QCoro::Task<void> AmplitudeAnalytics::performStep(Step step)
+{
+    switch (step) {
+    case Step::restore:
+        co_await restoreFromStore();
+        break;
+    case Step::persist:
+        co_await persist();
+        break;
+    case Step::erase: {
+        const auto store = m_settings.store;
+        co_await store->erase();
+        break;
+    }
+    }
+}
+
+QCoro::Task<void> AmplitudeAnalytics::restoreFromStore()
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    const auto store = m_settings.store;
+    const std::optional<OrderedJson> state = co_await store->read();
+    if (alive.expired() || !m_started)
+        co_return;
+    restore(state);
+    co_await persist();
 }
 
 QCoro::Task<void> AmplitudeAnalytics::awaitChain()
@@ -200,14 +205,7 @@ QCoro::Task<void> AmplitudeAnalytics::start()
     if (!m_deviceId)
         mintDeviceId();
     const std::weak_ptr<bool> alive = m_alive;
-    co_await runStep([this, alive]() -> QCoro::Task<void> {
-        const auto store = m_settings.store;
-        const std::optional<OrderedJson> state = co_await store->read();
-        if (alive.expired() || !m_started)
-            co_return;
-        restore(state);
-        co_await persist();
-    });
+    co_await runStep(Step::restore);
     if (alive.expired() || !m_started)
         co_return;
     m_flushTimer = m_settings.timers->periodic(flushInterval, [this] { flush(); });
@@ -241,76 +239,19 @@ void AmplitudeAnalytics::restore(const std::optional<OrderedJson> &state)
         for (const OrderedJson &record : state->at("queue")) {
             if (!record.is_object())
                 continue;
-            if (auto restored = readmitted(record))
+            if (auto restored = readmittedAnalyticsRecord(record, stamp()))
                 survivors.push_back(std::move(*restored));
         }
     }
     m_queue.restoreFrom(survivors);
 }
 
-std::optional<OrderedJson> AmplitudeAnalytics::readmitted(const OrderedJson &record) const
+AnalyticsRecordStamp AmplitudeAnalytics::stamp() const
 {
-    const auto eventType = record.contains("event_type") ? jsonText(record.at("event_type")) : std::nullopt;
-    if (!eventType || !analyticsAllowList().contains(*eventType))
-        return std::nullopt;
-    for (const auto &[key, value] : record.items()) {
-        if (!recordKeys().contains(fromJsonString(key)))
-            return std::nullopt;
-    }
-    if (!record.contains("time") || !record.at("time").is_number_integer())
-        return std::nullopt;
-    if (!acceptedText(record, "insert_id", isMintedIdShaped))
-        return std::nullopt;
-    const auto eventProperties = restoredProperties(record, "event_properties",
-                                                    analyticsAllowList().value(*eventType),
-                                                    stampedEventPropertyNames());
-    if (!eventProperties)
-        return std::nullopt;
-    QStringList restorableUserProperties = knownAnalyticsUserProperties().keys();
-    if (!m_fleetKey)
-        restorableUserProperties.removeAll(u"previous_person_key"_s);
-    const auto userProperties = restoredProperties(record, "user_properties", restorableUserProperties, {});
-    if (!userProperties)
-        return std::nullopt;
-
-    OrderedJson rebuilt = {{"event_type", record.at("event_type")}};
-    if (m_fleetKey)
-        rebuilt["user_id"] = toJsonString(*m_fleetKey);
-    rebuilt["device_id"] = toJsonString(m_deviceId.value_or(QString()));
-    rebuilt["time"] = record.at("time");
-    rebuilt["insert_id"] = record.at("insert_id");
-    rebuilt["event_properties"] = *eventProperties;
-    if (!userProperties->empty())
-        rebuilt["user_properties"] = *userProperties;
-    stampInstallFacts(rebuilt);
-    return rebuilt;
-}
-
-void AmplitudeAnalytics::stampInstallFacts(OrderedJson &record) const
-{
-    const AnalyticsInstallContext &context = m_settings.installContext;
-    OrderedJson &properties = record["event_properties"];
-    properties["device_class"] = toJsonString(enumName(context.deviceClass));
-    if (context.formFactor)
-        properties["form_factor"] = toJsonString(enumName(*context.formFactor));
-    if (context.cpuArch)
-        properties["cpu_arch"] = toJsonString(enumName(*context.cpuArch));
-    if (context.emulated)
-        properties["emulated"] = *context.emulated;
-    // Asks the collector not to place the sender by its address.
-    record["ip"] = "0.0.0.0";
-    if (context.osName) {
-        record["platform"] = toJsonString(enumName(*context.osName));
-        record["os_name"] = toJsonString(enumName(*context.osName));
-    }
-    if (context.country)
-        record["country"] = toJsonString(*context.country);
-    if (context.osVersion)
-        record["os_version"] = toJsonString(*context.osVersion);
-    if (context.language)
-        record["language"] = toJsonString(*context.language);
-    if (m_settings.appVersion)
-        record["app_version"] = toJsonString(*m_settings.appVersion);
+    return {.fleetKey = m_fleetKey,
+            .deviceId = m_deviceId.value_or(QString()),
+            .installContext = m_settings.installContext,
+            .appVersion = m_settings.appVersion};
 }
 
 OrderedJson AmplitudeAnalytics::encode(const AnalyticsEvent &event)
@@ -328,7 +269,8 @@ OrderedJson AmplitudeAnalytics::encode(const AnalyticsEvent &event)
             continue;
         const OrderedJson value = jsonOfValue(property.value());
         if (!allowed->contains(property.key()) || !isAdmissibleAnalyticsValue(property.key(), value)) {
-            qWarning().noquote() << u"[analytics] dropped property "_s + property.key() + u" of "_s + event.name;
+            qWarning().noquote() << u"[analytics] dropped property "_s + property.key() + u" of "_s
+                    + event.name;
             continue;
         }
         properties[toJsonString(property.key())] = value;
@@ -342,10 +284,11 @@ OrderedJson AmplitudeAnalytics::encode(const AnalyticsEvent &event)
     record["event_properties"] = std::move(properties);
     OrderedJson userProperties = m_userProperties;
     if (m_previousPersonKey)
-        userProperties["previous_person_key"] = toJsonString(*std::exchange(m_previousPersonKey, std::nullopt));
+        userProperties["previous_person_key"] = toJsonString(*std::exchange(m_previousPersonKey,
+                                                                            std::nullopt));
     if (!userProperties.empty())
         record["user_properties"] = std::move(userProperties);
-    stampInstallFacts(record);
+    stampAnalyticsRecord(record, stamp());
     return record;
 }
 
@@ -359,7 +302,7 @@ void AmplitudeAnalytics::track(const AnalyticsEvent &event)
         if (record.is_null())
             return;
         m_queue.add(std::move(record));
-        runStep([this] { return persist(); });
+        runStep(Step::persist);
         if (m_queue.size() >= batchSize)
             flush();
     } catch (...) {
@@ -371,7 +314,7 @@ void AmplitudeAnalytics::scheduleRetry()
 {
     m_backoff = m_backoff.count() == 0 ? retryFloor : std::min(m_backoff * 2, retryCeiling);
     m_retryNotBeforeUs = m_settings.monotonicClock->nowMicroseconds()
-                         + std::chrono::duration_cast<std::chrono::microseconds>(m_backoff).count();
+        + std::chrono::duration_cast<std::chrono::microseconds>(m_backoff).count();
 }
 
 QCoro::Task<void> AmplitudeAnalytics::flush()
@@ -386,7 +329,8 @@ QCoro::Task<void> AmplitudeAnalytics::flush()
     try {
         while (!m_queue.isEmpty()) {
             const QList<OrderedJson> batch = m_queue.head(batchSize);
-            OrderedJson body = {{"api_key", toJsonString(m_settings.apiKey)}, {"events", OrderedJson::array()}};
+            OrderedJson body = {{"api_key", toJsonString(m_settings.apiKey)},
+                                {"events", OrderedJson::array()}};
             for (const OrderedJson &record : batch)
                 body["events"].push_back(record);
             if (!m_transport)
@@ -408,7 +352,7 @@ QCoro::Task<void> AmplitudeAnalytics::flush()
             m_queue.removeHead(batch.size());
             m_backoff = std::chrono::seconds(0);
             m_retryNotBeforeUs.reset();
-            co_await runStep([this] { return persist(); });
+            co_await runStep(Step::persist);
             if (alive.expired())
                 co_return;
             if (!m_started)
@@ -445,7 +389,7 @@ QCoro::Task<void> AmplitudeAnalytics::adoptFleetIdentity(QString personKey)
         m_previousPersonKey = m_fleetKey;
     }
     m_fleetKey = personKey;
-    co_await runStep([this] { return persist(); });
+    co_await runStep(Step::persist);
 }
 
 QCoro::Task<void> AmplitudeAnalytics::withdrawFleetIdentity()
@@ -458,7 +402,7 @@ QCoro::Task<void> AmplitudeAnalytics::withdrawFleetIdentity()
         co_return;
     m_fleetKey.reset();
     m_previousPersonKey.reset();
-    co_await runStep([this] { return persist(); });
+    co_await runStep(Step::persist);
 }
 
 QCoro::Task<void> AmplitudeAnalytics::optOut()
@@ -477,8 +421,7 @@ QCoro::Task<void> AmplitudeAnalytics::optOut()
     m_fleetKey.reset();
     m_backoff = std::chrono::seconds(0);
     m_retryNotBeforeUs.reset();
-    const auto store = m_settings.store;
-    co_await runStep([store]() -> QCoro::Task<void> { co_await store->erase(); });
+    co_await runStep(Step::erase);
 }
 
 } // namespace kestrovale

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/analytics/analytics.h"
+#include "kestrovale/analytics/analytics_record.h"
 #include "kestrovale/analytics/bounded_event_queue.h"
 #include "kestrovale/analytics/file_analytics_store.h"
 #include "kestrovale/analytics/http_analytics_transport.h"
@@ -92,16 +93,21 @@ public:
 
     /// How many records wait for upload.
     qsizetype queuedCount() const { return m_queue.size(); }
+    /// No upload and no file step is under way.
+    bool isIdle() const { return !m_flushing && m_pendingSteps == 0; }
 
 private:
-    QCoro::Task<void> runStep(std::function<QCoro::Task<void>()> step);
+    /// The steps that change the state file, run one after another.
+    enum class Step { restore, persist, erase };
+    QCoro::Task<void> runStep(Step step);
+    QCoro::Task<void> performStep(Step step);
+    QCoro::Task<void> restoreFromStore();
     QCoro::Task<void> awaitChain();
     QCoro::Task<void> persist();
     QCoro::Task<void> replaceIdentifier();
     void restore(const std::optional<OrderedJson> &state);
-    std::optional<OrderedJson> readmitted(const OrderedJson &record) const;
+    AnalyticsRecordStamp stamp() const;
     OrderedJson encode(const AnalyticsEvent &event);
-    void stampInstallFacts(OrderedJson &record) const;
     void mintDeviceId();
     void rotateIfExpired();
     void scheduleRetry();
@@ -118,6 +124,7 @@ private:
     bool m_started = false;
     bool m_stopped = false;
     bool m_flushing = false;
+    int m_pendingSteps = 0;
     OrderedJson m_userProperties = OrderedJson::object();
     std::optional<QString> m_deviceId;
     std::optional<qint64> m_mintedAtMs;
