@@ -213,7 +213,7 @@ QCoro::Task<void> AmplitudeAnalytics::start()
 
 void AmplitudeAnalytics::restore(const std::optional<OrderedJson> &state)
 {
-    if (!state || !state->contains("v") || state->at("v") != 2)
+    if (!state || !state->contains("v") || !state->at("v").is_number_integer() || state->at("v") != 2)
         return;
     const auto storedId = acceptedText(*state, "device_id", isMintedIdShaped);
     const OrderedJson mintedAt = state->value("minted_at", OrderedJson());
