@@ -121,6 +121,14 @@ void AmplitudeAnalytics::rotateIfExpired()
 QCoro::Task<void> AmplitudeAnalytics::runStep(Step step)
 {
     const std::weak_ptr<bool> alive = m_alive;
+    // A write that has not begun yet will write the latest state anyway: a
+    // burst of events costs one write, not one per event.
+    if (step == Step::persist && m_persistWaiting) {
+        co_await awaitChain();
+        co_return;
+    }
+    if (step == Step::persist)
+        m_persistWaiting = true;
     const auto previous = std::exchange(m_chainTail, InlineOneShot<bool>::make());
     const auto mine = m_chainTail;
     ++m_pendingSteps;
@@ -129,6 +137,8 @@ QCoro::Task<void> AmplitudeAnalytics::runStep(Step step)
         co_await waiting;
     }
     if (!alive.expired()) {
+        if (step == Step::persist)
+            m_persistWaiting = false;
         try {
             co_await performStep(step);
         } catch (...) {

@@ -125,6 +125,7 @@ private:
     bool m_stopped = false;
     bool m_flushing = false;
     int m_pendingSteps = 0;
+    bool m_persistWaiting = false;
     OrderedJson m_userProperties = OrderedJson::object();
     std::optional<QString> m_deviceId;
     std::optional<qint64> m_mintedAtMs;
