@@ -5,7 +5,10 @@
 #include "kestrovale/analytics/user_properties.h"
 
 #include <QDebug>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QRegularExpression>
+
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <utility>
@@ -202,9 +205,14 @@ QCoro::Task<void> AmplitudeAnalytics::persist()
         state["fleet_key"] = toJsonString(*m_fleetKey);
     if (m_previousPersonKey)
         state["previous_person_key"] = toJsonString(*m_previousPersonKey);
-    state["queue"] = m_queue.toJson();
-    const auto store = m_settings.store;
-    co_await store->write(std::move(state));
+    // The queue joins the state on the background job: the loop only takes
+    // a shared snapshot of it.
+    const auto writing = QtConcurrent::run([store = m_settings.store, state = std::move(state),
+                                            records = m_queue.snapshot()]() mutable {
+        state["queue"] = BoundedEventQueue::toJson(records);
+        store->writeNow(state);
+    });
+    co_await writing;
 }
 
 QCoro::Task<void> AmplitudeAnalytics::start()

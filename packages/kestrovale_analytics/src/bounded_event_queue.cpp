@@ -7,7 +7,7 @@ namespace kestrovale {
 
 qsizetype BoundedEventQueue::add(OrderedJson record)
 {
-    m_records.append(std::move(record));
+    m_records.append(std::make_shared<const OrderedJson>(std::move(record)));
     const qsizetype before = m_records.size();
     trim();
     return before - m_records.size();
@@ -20,22 +20,30 @@ void BoundedEventQueue::restoreFrom(const OrderedJson &records)
         return;
     for (const OrderedJson &record : records) {
         if (record.is_object())
-            m_records.append(record);
+            m_records.append(std::make_shared<const OrderedJson>(record));
     }
     trim();
 }
 
 OrderedJson BoundedEventQueue::toJson() const
 {
-    OrderedJson records = OrderedJson::array();
-    for (const OrderedJson &record : m_records)
-        records.push_back(record);
-    return records;
+    return toJson(m_records);
+}
+
+OrderedJson BoundedEventQueue::toJson(const QList<Record> &records)
+{
+    OrderedJson array = OrderedJson::array();
+    for (const Record &record : records)
+        array.push_back(*record);
+    return array;
 }
 
 QList<OrderedJson> BoundedEventQueue::head(qsizetype count) const
 {
-    return m_records.mid(0, std::min(count, m_records.size()));
+    QList<OrderedJson> records;
+    for (qsizetype index = 0; index < std::min(count, m_records.size()); ++index)
+        records.append(*m_records[index]);
+    return records;
 }
 
 void BoundedEventQueue::removeHead(qsizetype count)
