@@ -30,22 +30,27 @@ QString canonicalLanguageTag(const QString &tag)
 {
     static const QString unknown = QStringLiteral("unknown");
     QString text = tag.trimmed();
+    // Longer texts and more parts are no tag a person picks: private-use and
+    // extension parts could carry anything.
+    if (text.isEmpty() || text.size() > 12)
+        return unknown;
     text.replace(u'_', u'-');
     const QStringList parts = text.split(u'-');
-    if (text.isEmpty())
+    if (parts.size() > 3)
         return unknown;
     const QString &language = parts.first();
-    if (language.size() < 2 || language.size() > 8 || !allOf(language, isAsciiAlpha))
+    if (language.size() < 2 || language.size() > 3 || !allOf(language, isAsciiAlpha))
         return unknown;
     QStringList canonical{language.toLower()};
     for (qsizetype index = 1; index < parts.size(); ++index) {
         const QString &part = parts[index];
-        if (part.isEmpty() || part.size() > 8 || !allOf(part, isAsciiAlphanumeric))
+        if (part.size() < 2 || part.size() > 8 || !allOf(part, isAsciiAlphanumeric))
             return unknown;
-        if (index == 1 && part.size() == 4 && allOf(part, isAsciiAlpha))
-            canonical.append(part.left(1).toUpper() + part.mid(1).toLower());
-        else if (part.size() == 2 && allOf(part, isAsciiAlpha))
+        const bool letters = allOf(part, isAsciiAlpha);
+        if (letters && part.size() == 2)
             canonical.append(part.toUpper());
+        else if (letters && part.size() == 4)
+            canonical.append(part.left(1).toUpper() + part.mid(1).toLower());
         else
             canonical.append(part.toLower());
     }

@@ -19,13 +19,17 @@ TEST_P(CanonicalLanguageTag, Canonicalises)
               QString::fromUtf8(GetParam().canonical));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tags, CanonicalLanguageTag,
-                         ::testing::Values(TagCase{"de", "de"}, TagCase{"DE", "de"},
-                                           TagCase{"pt_br", "pt-BR"}, TagCase{"zh-hant-tw", "zh-Hant-TW"},
-                                           TagCase{"es-419", "es-419"}, TagCase{" en-us ", "en-US"},
-                                           TagCase{"", "unknown"}, TagCase{"e", "unknown"},
-                                           TagCase{"en--us", "unknown"}, TagCase{"en-", "unknown"},
-                                           TagCase{"1a", "unknown"}, TagCase{"en-ü", "unknown"}));
+INSTANTIATE_TEST_SUITE_P(
+    Tags, CanonicalLanguageTag,
+    ::testing::Values(TagCase{"de", "de"}, TagCase{"DE", "de"}, TagCase{"pt_br", "pt-BR"},
+                      TagCase{"zh-hant-tw", "zh-Hant-TW"}, TagCase{"es-419", "es-419"},
+                      TagCase{" en-us ", "en-US"}, TagCase{"", "unknown"}, TagCase{"e", "unknown"},
+                      TagCase{"en--us", "unknown"}, TagCase{"en-", "unknown"}, TagCase{"1a", "unknown"},
+                      TagCase{"en-ü", "unknown"}, TagCase{"EN", "en"}, TagCase{"de-de", "de-DE"},
+                      TagCase{"a-b", "unknown"}, TagCase{"english", "unknown"},
+                      TagCase{"en-US-x-private", "unknown"}, TagCase{"abc-defg-hijk", "unknown"},
+                      TagCase{"sr-latn", "sr-Latn"}, TagCase{"en-a", "unknown"},
+                      TagCase{"en-us-ab-cd", "unknown"}));
 
 TEST(AnalyticsEvent, OnComputerFormKeepsTheNameAndOnlyItsOwnProperties)
 {

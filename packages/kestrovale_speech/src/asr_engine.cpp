@@ -2,32 +2,33 @@
 
 #include "kestrovale/speech/speech_model_catalog.h"
 
+#include "kestrovale/analytics/analytics_tokens.h"
+
 namespace kestrovale {
 
 namespace {
 
 struct EngineRow {
     AsrEngine engine;
-    const char *name;
     const char *packId; ///< null: no pack
 };
 
-// In declaration order.
+// In declaration order; the report names are the usage events' tokens.
 // clang-format off
 constexpr EngineRow kEngines[] = {
-    {AsrEngine::deviceBuiltIn,           "std",              nullptr},
-    {AsrEngine::nemotron,                "nemotron",         "nemotron-3.5-streaming"},
-    {AsrEngine::nemotronMax,             "nemotron-max",     "nemotron-3.5-streaming-max"},
-    {AsrEngine::tOne,                    "t-one",            "t-one-streaming"},
-    {AsrEngine::gigaAm,                  "gigaam",           "gigaam-v3-ctc"},
-    {AsrEngine::georgian,                "ka-fastconformer", "ka-fastconformer-streaming"},
-    {AsrEngine::gigaAmMultilingual,      "gigaam-ml",        "gigaam-multilingual-ctc"},
-    {AsrEngine::gigaAmMultilingualLarge, "gigaam-ml-large",  "gigaam-multilingual-large-ctc"},
-    {AsrEngine::basque,                  "eu-conformer",     "eu-conformer-ctc"},
-    {AsrEngine::catalan,                 "ca-conformer",     "ca-conformer-transducer"},
-    {AsrEngine::turkishLight,            "tr-zipformer",     "tr-zipformer-streaming"},
-    {AsrEngine::none,                    "none",             nullptr},
-    {AsrEngine::other,                   "other",            nullptr},
+    {AsrEngine::deviceBuiltIn,           nullptr},
+    {AsrEngine::nemotron,                "nemotron-3.5-streaming"},
+    {AsrEngine::nemotronMax,             "nemotron-3.5-streaming-max"},
+    {AsrEngine::tOne,                    "t-one-streaming"},
+    {AsrEngine::gigaAm,                  "gigaam-v3-ctc"},
+    {AsrEngine::georgian,                "ka-fastconformer-streaming"},
+    {AsrEngine::gigaAmMultilingual,      "gigaam-multilingual-ctc"},
+    {AsrEngine::gigaAmMultilingualLarge, "gigaam-multilingual-large-ctc"},
+    {AsrEngine::basque,                  "eu-conformer-ctc"},
+    {AsrEngine::catalan,                 "ca-conformer-transducer"},
+    {AsrEngine::turkishLight,            "tr-zipformer-streaming"},
+    {AsrEngine::none,                    nullptr},
+    {AsrEngine::other,                   nullptr},
 };
 // clang-format on
 
@@ -35,16 +36,13 @@ constexpr EngineRow kEngines[] = {
 
 QString asrEngineName(AsrEngine engine)
 {
-    return QString::fromLatin1(kEngines[int(engine)].name);
+    return asrEngineWireTokens().value(int(engine));
 }
 
 AsrEngine asrEngineFromCatalogId(const QString &name)
 {
-    for (const EngineRow &row : kEngines) {
-        if (name == QLatin1String(row.name))
-            return row.engine;
-    }
-    return AsrEngine::other;
+    const qsizetype index = asrEngineWireTokens().indexOf(name);
+    return index < 0 ? AsrEngine::other : AsrEngine(index);
 }
 
 AsrEngine asrEngineOfSpec(const SpeechModelSpec &spec)

@@ -1,6 +1,8 @@
 #include "kestrovale/speech/model_state.h"
 #include "kestrovale/speech/store_failure.h"
 
+#include "kestrovale/analytics/analytics_events.h"
+
 #include <cerrno>
 
 namespace kestrovale {
@@ -34,16 +36,7 @@ QString SpeechPackFailure::text() const
 
 AnalyticsEvent ModelDownloadEvent::toEvent() const
 {
-    static const char *const outcomes[] = {"started", "finished", "failed"};
-    const QString outcomeText = QString::fromLatin1(outcomes[int(outcome)]);
-    QVariantMap properties;
-    if (language)
-        properties.insert(QStringLiteral("lang"), canonicalLanguageTag(*language));
-    if (bytes)
-        properties.insert(QStringLiteral("bytes"), *bytes);
-    properties.insert(QStringLiteral("outcome"), outcomeText);
-    return AnalyticsEvent{QStringLiteral("model_download"), properties,
-                          QVariantMap{{QStringLiteral("outcome"), outcomeText}}};
+    return modelDownloadEvent(language, bytes, outcome);
 }
 
 StoreFailure StoreFailure::cancelled()

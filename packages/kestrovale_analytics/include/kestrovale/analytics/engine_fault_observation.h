@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/analytics/analytics.h"
+#include "kestrovale/core/enum_names.h"
 
 #include <QList>
 #include <QString>
@@ -25,15 +26,34 @@ enum class EngineFault {
     modelTooSlow,
     nearLimit,
 };
+constexpr auto enumNamesOf(EngineFault)
+{
+    return enumNameList(u"EngineFault",
+                        {u"deaf", u"fellBack", u"failed", u"stalled", u"stopTimeout", u"workerOverdue",
+                         u"focusTooSlow", u"focusNoMemory", u"focusFailed", u"modelTooSlow", u"nearLimit"});
+}
 
 /// Where the engine ran.
 enum class FaultSurface { prompter, take, dictation, voiceSource, desktop };
+constexpr auto enumNamesOf(FaultSurface)
+{
+    return enumNameList(u"FaultSurface", {u"prompter", u"take", u"dictation", u"voiceSource", u"desktop"});
+}
 
 /// What started the engine.
 enum class EngineTrigger { start, drag, restart, heal, languageSwitch, none };
+constexpr auto enumNamesOf(EngineTrigger)
+{
+    return enumNameList(u"EngineTrigger",
+                        {u"start", u"drag", u"restart", u"heal", u"languageSwitch", u"none"});
+}
 
 /// How a voice start ended.
 enum class VoiceStartOutcome { listening, refused, failed };
+constexpr auto enumNamesOf(VoiceStartOutcome)
+{
+    return enumNameList(u"VoiceStartOutcome", {u"listening", u"refused", u"failed"});
+}
 
 /// The system error domain a recogniser reported with a failure.
 enum class FaultDomain {
@@ -49,6 +69,12 @@ enum class FaultDomain {
     unnamed,
     other,
 };
+constexpr auto enumNamesOf(FaultDomain)
+{
+    return enumNameList(u"FaultDomain",
+                        {u"url", u"assistant", u"localRecogniser", u"speech", u"audioFile", u"avFoundation",
+                         u"status", u"posix", u"cocoa", u"unnamed", u"other"});
+}
 
 /// Report tokens: "near_limit", "voice_source", "switch", "NSPOSIXErrorDomain", ...
 QString tokenOf(EngineFault fault);

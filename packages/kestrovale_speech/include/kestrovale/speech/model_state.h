@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestrovale/analytics/analytics.h"
+#include "kestrovale/analytics/analytics_tokens.h"
 
 #include <QString>
 
@@ -57,8 +58,6 @@ struct SpeechPackFailure {
     QString text() const;
     friend bool operator==(const SpeechPackFailure &, const SpeechPackFailure &) = default;
 };
-
-enum class ModelDownloadOutcome { started, finished, failed };
 
 /// The usage event "model_download".
 struct ModelDownloadEvent {
