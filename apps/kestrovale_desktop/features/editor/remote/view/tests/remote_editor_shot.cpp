@@ -50,6 +50,15 @@ const QList<Face> &faces()
              surface.setEditorElsewhere(device, u"s1"_s, u"Mira's phone"_s);
          },
          {}},
+        // An edit kept from before another device took the pen: offered as a
+        // text of this computer under the banner.
+        {u"copy-offered"_s,
+         ScriptSource::local,
+         [](FakeRemoteEditSurface &surface) {
+             surface.setEditorElsewhere(device, u"s1"_s, u"Mira's phone"_s);
+             surface.setDraftText(device, u"s1"_s, u"Good evening from the harbour, and welcome."_s);
+         },
+         {}},
         {u"holding"_s,
          ScriptSource::local,
          [](FakeRemoteEditSurface &surface) { surface.setPen(device, u"s1"_s, EditLeaseHolding{}); },
