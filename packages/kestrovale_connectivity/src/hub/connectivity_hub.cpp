@@ -141,9 +141,27 @@ ConnectivityHub::ConnectivityHub(ConnectivityHubSettings settings, QObject *pare
 ConnectivityHub::~ConnectivityHub()
 {
     *d->alive = false;
+    d->cancelOwnTimers();
     d->stopLibraryFeed();
     for (const QMetaObject::Connection &connection : d->hostSubscriptions)
         QObject::disconnect(connection);
+}
+
+void ConnectivityHub::State::cancelOwnTimers()
+{
+    // A timer still pending when the program quits would outlive the hub
+    // with all its callback holds: the guard only keeps it from running.
+    TimerSource &timers = *settings.timers;
+    if (castLostTimer)
+        timers.cancel(std::exchange(castLostTimer, 0));
+    if (autoReconnectTimer)
+        timers.cancel(*std::exchange(autoReconnectTimer, std::nullopt));
+    for (const TimerId timer : std::as_const(callBackTimers))
+        timers.cancel(timer);
+    callBackTimers.clear();
+    for (const TimerId timer : std::as_const(arrivalTimers))
+        timers.cancel(timer);
+    arrivalTimers.clear();
 }
 
 void ConnectivityHub::setReadOpen(std::function<bool()> readOpen)

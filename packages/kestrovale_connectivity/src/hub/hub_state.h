@@ -411,6 +411,8 @@ struct ConnectivityHub::State {
     /// One arrival timer per device after a dial it took.
     QHash<QString, TimerId> arrivalTimers;
     std::optional<TimerId> autoReconnectTimer;
+    /// Cancels the timers above, for the hub's end.
+    void cancelOwnTimers();
     /// Devices whose session was sighted lately: they are not dialled back
     /// while they may be gathering a show of their own.
     std::unique_ptr<FreshHostingWindow> freshHosting;

@@ -477,6 +477,21 @@ TEST_F(HubCastsTest, theLostOverlayEndsADroppedCastAtOnce)
     }));
 }
 
+TEST_F(HubCastsTest, aHubEndedWhileADroppedCastHasItsWhileLeavesNoTimerBehind)
+{
+    // A program that quits within the caster's while to come back must not
+    // keep the timer (and what it holds) past the hub.
+    pair();
+    build();
+    castShowing();
+    hosts[0]->down();
+    ASSERT_TRUE(f.stepUntil([&] { return f.hub->castLostDeadline().has_value(); }));
+    const int withTheWhile = f.clock->pendingTimerCount();
+    f.hub.reset();
+    EXPECT_LT(f.clock->pendingTimerCount(), withTheWhile);
+    stepFor(40s);
+}
+
 struct EndingCase {
     const char *name;
     const char *reason;
