@@ -9,8 +9,14 @@ namespace kestrovale::testing {
 
 MemberTextsSide::MemberTextsSide(std::shared_ptr<VirtualClock> clock, const QString &hostId,
                                  const QString &hostName)
-    : pens(std::make_shared<EditLeaseRegistry>(clock)), m_clock(std::move(clock)), m_hostId(hostId),
-      m_hostName(hostName)
+    : MemberTextsSide(clock, clock, hostId, hostName)
+{
+}
+
+MemberTextsSide::MemberTextsSide(std::shared_ptr<WallClock> wallClock, std::shared_ptr<TimerSource> timers,
+                                 const QString &hostId, const QString &hostName)
+    : pens(std::make_shared<EditLeaseRegistry>(std::move(wallClock))), m_timers(std::move(timers)),
+      m_hostId(hostId), m_hostName(hostName)
 {
 }
 
@@ -41,10 +47,12 @@ bool MemberTextsSide::play(MemberSession *session)
                 ScriptFields fields = changed->fields();
                 fields.rev = held->rev() + 1;
                 library->put(Script(fields));
+                if (onSaved)
+                    onSaved();
             },
         .registry = pens,
         .send = [session](const SessionMessage &message) { session->sendMedia(message); },
-        .timers = m_clock,
+        .timers = m_timers,
     });
     m_heard = QObject::connect(session, &MemberSession::messageReceived, session,
                                [this](const SessionMessage &message) { m_penHost->handle(message); });

@@ -45,6 +45,13 @@
 //                                     "BareAddressEntry" with "address", "InviteEntry" with "invite" (its
 //                                     URI), "TelevisionCode" with "code" and, for a screen link, "offer"
 //                                     {"deviceId","address","port","claimCode"}, or "NotACode"
+//   {"op":"play-texts","id":S,"title":T,"text":X}
+//                                  -> {"op":"play-texts","playing":true}: on the session this probe
+//                                     joined, plays a linked phone's side of its own texts, holding
+//                                     the one text S: the pens the host asks for, each change under a
+//                                     pen saved as its next revision, the whole library told to the
+//                                     host now, on each "libSub" and after each saved change
+//   {"op":"text","id":S}           -> {"op":"text","rev":N,"text":X}: that text as played now
 //   {"op":"quit"}                  -> {"op":"quit"}, then the process ends
 //
 // Besides the answers, events come as lines of their own whenever they
@@ -64,6 +71,8 @@
 #include "kestrovale/connectivity/device_identity_store.h"
 #include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/connectivity/shared_library.h"
+#include "kestrovale/connectivity/testing/member_texts_side.h"
+#include "kestrovale/data/testing/memory_script_repository.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/core/enum_names.h"
 #include "kestrovale/core/one_shot.h"
@@ -71,6 +80,7 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/session/invite_dialer.h"
+#include "kestrovale/session/session_library_messages.h"
 #include "kestrovale/session/transport_member_session.h"
 
 #include <QCoreApplication>
@@ -352,7 +362,18 @@ private:
             answer.insert(u"op"_s, op);
             co_return answer;
         }
+        if (op == u"play-texts")
+            co_return playTexts(command);
+        if (op == u"text") {
+            const std::optional<Script> text = m_side ? m_side->textOf(command.value(u"id"_s).toString())
+                                                      : std::nullopt;
+            if (!text)
+                co_return QJsonObject{{u"op"_s, op}, {u"error"_s, u"no such text"_s}};
+            co_return QJsonObject{{u"op"_s, op}, {u"rev"_s, text->rev()}, {u"text"_s, text->text()}};
+        }
         if (op == u"quit") {
+            QObject::disconnect(m_librarySubscribed);
+            m_side.reset();
             m_hub->leaveSession();
             const auto closing = m_hub->stopCastInbox();
             co_await closing;
@@ -537,6 +558,32 @@ private:
                               {u"result"_s, result ? enumName(*result) : u"unreachable"_s}};
     }
 
+    /// A linked phone's side of its texts on the joined session.
+    QJsonObject playTexts(const QJsonObject &command)
+    {
+        TransportMemberSession *joined = m_hub->joinedSession();
+        if (!joined)
+            return QJsonObject{{u"op"_s, u"play-texts"_s}, {u"error"_s, u"not joined"_s}};
+        const QString hostId = joined->hostId().value_or(QString());
+        const std::optional<KnownDeviceRecord> host = m_knownDevices->record(hostId);
+        QObject::disconnect(m_librarySubscribed);
+        m_side = std::make_unique<testing::MemberTextsSide>(WallClock::system(), TimerSource::system(),
+                                                            hostId, host ? host->name : hostId);
+        m_side->play(joined);
+        m_side->library->put(testing::MemoryScriptRepository::script(command.value(u"id"_s).toString(),
+                                                                     command.value(u"title"_s).toString(),
+                                                                     command.value(u"text"_s).toString()));
+        testing::MemberTextsSide *side = m_side.get();
+        side->onSaved = [side] { side->reportLibrary(); };
+        m_librarySubscribed = QObject::connect(joined, &MemberSession::messageReceived, joined,
+                                               [side](const SessionMessage &message) {
+                                                   if (std::holds_alternative<LibrarySubscribe>(message))
+                                                       side->reportLibrary();
+                                               });
+        side->reportLibrary();
+        return QJsonObject{{u"op"_s, u"play-texts"_s}, {u"playing"_s, true}};
+    }
+
     /// An offer waits for `accept-link`, unless one said already how to answer.
     void takeOffer(const IncomingLinkOffer &offer)
     {
@@ -561,6 +608,8 @@ private:
     std::shared_ptr<PreferenceBackend> m_preferences;
     std::shared_ptr<SecureKnownDevicesStore> m_knownDevices;
     std::unique_ptr<ConnectivityHub> m_hub;
+    std::unique_ptr<testing::MemberTextsSide> m_side;
+    QMetaObject::Connection m_librarySubscribed;
     std::deque<QByteArray> m_queue;
     bool m_running = false;
 };

@@ -18,39 +18,6 @@
 set -euo pipefail
 self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 
-# One side's program: its own host name, session bus and keyring, then the
-# program itself (the last argument), ended with the side when it ends.
-if [[ "${1:-}" == --side ]]; then
-  shift
-  if [[ -z "${SIDE_BUS:-}" ]]; then
-    hostname "$SIDE_HOSTNAME"
-    export SIDE_BUS=1
-    exec dbus-run-session -- "$self" --side "$@"
-  fi
-  # The password makes the login keyring at the first start and unlocks it at the next.
-  printf 'kestrovale-two-programs' | gnome-keyring-daemon --foreground --unlock --components=secrets \
-    >>"$HOME/keyring.log" 2>&1 &
-  keyring_pid=$!
-  for _ in $(seq 1 100); do
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true' && break
-    sleep 0.1
-  done
-  unset SIDE_BUS SIDE_HOSTNAME
-  "$@" &
-  side_program=$!
-  trap 'kill "$side_program" 2>/dev/null || true' TERM INT
-  status=0
-  wait "$side_program" || status=$?
-  # A TERM stops the first wait; the program's own end is what counts.
-  if kill -0 "$side_program" 2>/dev/null; then
-    wait "$side_program" || status=$?
-  fi
-  kill "$keyring_pid" 2>/dev/null || true
-  wait "$keyring_pid" 2>/dev/null || true
-  exit $status
-fi
-
 program=$1
 out=$2
 mkdir -p "$out"
@@ -79,8 +46,9 @@ mkdir -p /run/avahi-daemon
 
 work=$(mktemp -d)
 source "$(dirname "$0")/../../../../../testing/x11_app.sh"
-# Both programs share this script's namespace: none of their own.
-x11_offline=(unshare --uts -- "$self" --side)
+# Both programs share this script's namespace: none of their own; each has
+# a host name, a session bus and a keyring of its own.
+x11_offline=(unshare --uts -- "$(cd "$(dirname "$0")/../../../../.." && pwd)/testing/keyring_side.sh")
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../../../../.." && pwd)/testing/lsan.supp}
 
 bus_pid=""

@@ -153,6 +153,7 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     column->addWidget(body, 1);
 
     connect(m_library, &StandInLibraryScreen::scriptsShown, this, &StandInDesktopMenuBar::nameOpenScript);
+    connect(m_editor, &StandInEditorHost::remoteScriptChanged, this, &StandInDesktopMenuBar::nameOpenScript);
     connect(m_state.get(), &Observable::changed, this, &StandInDesktopMenuBar::followPlace);
     m_readWatch = m_read.observe([this] { followRead(); });
     // Another device's request to link goes to an open add-device sheet,
@@ -338,9 +339,13 @@ const QList<Script> &StandInDesktopMenuBar::scripts() const
 void StandInDesktopMenuBar::nameOpenScript()
 {
     const QString id = m_state->editorScriptId();
+    // A linked device's text is not in this computer's library.
+    const std::optional<Script> &remote = m_editor->remoteScript();
     const auto open = std::find_if(scripts().cbegin(), scripts().cend(),
                                    [&id](const Script &script) { return script.id() == id; });
-    const QString title = open == scripts().cend() ? QString() : open->title();
+    const QString title = remote && remote->id() == id ? remote->title()
+        : open == scripts().cend()                     ? QString()
+                                                       : open->title();
     m_editorCrumb->setTitle(title.trimmed().isEmpty() ? l10n::l10n(this).handoffUntitledScript() : title);
 }
 

@@ -220,6 +220,8 @@ StandInEditorHost::~StandInEditorHost()
     disconnect(m_readChanges);
     m_liveSignal->dispose();
     m_liveSignal->disconnect();
+    // Nor does the host tell its own listeners, which may be going first.
+    m_ending = true;
     closeScreen();
     if (!waitForSaves(closeWait))
         m_engine.diagnostic(u"[editor] a save had not landed when the window closed"_s);

@@ -16,6 +16,7 @@
 #include <QLayout>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +58,7 @@ void StandInEditorHost::followMounted(const QList<Script> &scripts)
         return;
     m_mountedScript = *found;
     m_remote->setScript(*found);
+    Q_EMIT remoteScriptChanged();
 }
 
 void StandInEditorHost::buildRemote(const Script &script)
@@ -86,6 +88,7 @@ void StandInEditorHost::buildRemote(const Script &script)
     m_view = m_remote->view();
     m_view->setFocus();
     bindRead();
+    Q_EMIT remoteScriptChanged();
 }
 
 QString StandInEditorHost::deviceNameOf(const QString &deviceId) const
@@ -120,7 +123,8 @@ void StandInEditorHost::closeRemote()
         m_mounted.release()->deleteLater();
     }
     m_mountedDevice.clear();
-    m_mountedScript.reset();
+    if (std::exchange(m_mountedScript, std::nullopt) && !m_ending)
+        Q_EMIT remoteScriptChanged();
     if (m_remote) {
         // The screen's final save reaches the model, which gives the pen back.
         if (m_view)

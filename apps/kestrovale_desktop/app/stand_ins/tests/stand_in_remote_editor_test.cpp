@@ -121,6 +121,21 @@ TEST_F(StandInRemoteEditorTest, ATextOfAMountedLibraryOpensInTheRemoteEditorAndF
     EXPECT_EQ(state->view(), ShellView::editor);
 }
 
+TEST_F(StandInRemoteEditorTest, TheShownTextIsToldForTheBreadcrumbAsItComesAndAsTheDeviceRenamesIt)
+{
+    QStringList told;
+    QObject::connect(host.get(), &StandInEditorHost::remoteScriptChanged, [&] {
+        told.append(host->remoteScript() ? host->remoteScript()->title() : u"(none)"_s);
+    });
+    openFromCard();
+    hub->sendLibrary({onDevice.copyWith({.title = u"Talk"_s})}, false);
+    hub->sendLibrary({onDevice.copyWith({.title = u"Evening talk"_s, .rev = onDevice.rev() + 1})});
+    ASSERT_TRUE(waitUntil([&] { return told.size() == 2; }));
+    host->closeScreen();
+    EXPECT_EQ(told, (QStringList{u"Talk"_s, u"Evening talk"_s, u"(none)"_s}));
+    EXPECT_FALSE(host->remoteScript());
+}
+
 TEST_F(StandInRemoteEditorTest, TheTextGoneFromAnAnsweredLibraryGoesBackToTheLibrary)
 {
     openFromCard();

@@ -64,6 +64,9 @@ public:
     EditorView *view() const { return m_view; }
     /// The remote editor while a linked device's text is shown.
     RemoteScriptEditor *remoteEditor() const { return m_remote; }
+    /// The linked device's text as the remote editor shows it now (its
+    /// title for the breadcrumb); none while no such text is shown.
+    const std::optional<Script> &remoteScript() const { return m_mountedScript; }
     /// Saves that outlived their screen and have not landed.
     const QList<std::shared_ptr<ScriptSaver>> &keptSaves() const { return m_kept; }
     /// Waits until every save landed or `bound` passed; true when all landed.
@@ -74,6 +77,10 @@ public:
     /// listens, ending the station stops it, and screens opened from now
     /// on can turn into the station. `openShowList` is the shell's.
     void setShow(DesktopShowWiring &show, std::function<void()> openShowList);
+
+Q_SIGNALS:
+    /// `remoteScript` changed: another text, a newer version or none.
+    void remoteScriptChanged();
 
 private:
     EditorScreenParams paramsFor(const Script &script);
@@ -117,6 +124,8 @@ private:
     QString m_mountedDevice;
     /// The version last given to the remote editor.
     std::optional<Script> m_mountedScript;
+    /// The host is being destroyed: it tells its listeners nothing more.
+    bool m_ending = false;
     /// The script asked for last; a late read of another is dropped.
     QString m_wanted;
     QList<std::shared_ptr<ScriptSaver>> m_kept;

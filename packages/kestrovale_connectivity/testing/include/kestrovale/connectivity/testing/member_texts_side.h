@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,10 @@ class MemberTextsSide
 public:
     /// The host computer holds the pens as `hostName`, under its id.
     MemberTextsSide(std::shared_ptr<VirtualClock> clock, const QString &hostId, const QString &hostName);
+    /// The same on any clock and timers (a process of its own plays it in
+    /// real time).
+    MemberTextsSide(std::shared_ptr<WallClock> wallClock, std::shared_ptr<TimerSource> timers,
+                    const QString &hostId, const QString &hostName);
     ~MemberTextsSide();
     MemberTextsSide(const MemberTextsSide &) = delete;
     MemberTextsSide &operator=(const MemberTextsSide &) = delete;
@@ -39,9 +44,11 @@ public:
     std::optional<Script> textOf(const QString &id) const;
     /// Tells the host the member's whole library.
     void reportLibrary() const;
+    /// Called after each change the host made under a pen is saved.
+    std::function<void()> onSaved;
 
 private:
-    std::shared_ptr<VirtualClock> m_clock;
+    std::shared_ptr<TimerSource> m_timers;
     QString m_hostId;
     QString m_hostName;
     MemberSession *m_session = nullptr;
