@@ -154,6 +154,18 @@ cards = sorted((r for k, r in keys.items()
                key=lambda r: (r[1], r[0]))
 print(*cards[int(sys.argv[2]) - 1])' "$keys" "${1:-1}" 2>/dev/null
 }
+# device_row: the key of the one device row in the library's rail ("rail-"
+# and its id), empty unless there is exactly one.
+device_row() {
+  python3 -c '
+import json, sys
+keys = json.load(open(sys.argv[1]))
+rows = [k for k in keys if k.startswith("rail-") and k not in
+        ("rail-this-mac", "rail-add-device", "rail-row-menu")
+        and not k.startswith(("rail-collection-", "rail-source-"))]
+print(rows[0] if len(rows) == 1 else "")' "$keys" 2>/dev/null
+}
+has_device_row() { [[ -n $(device_row) ]]; }
 # open_card_in_editor [n]: a click on the n-th text card (1 unless told),
 # below its menu and play button, and the editor open on its text.
 open_card_in_editor() {

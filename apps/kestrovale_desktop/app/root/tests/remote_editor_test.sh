@@ -143,16 +143,6 @@ port=$(sed -n 's/.*DesktopConnectivity: hosting on port \([0-9]*\).*/\1/p' "$wor
 ask play-texts '"id":"talk","title":"Talk","text":"Good evening."' >/dev/null
 
 # Its page in the program, and its text in the remote editor.
-device_row() {
-  python3 -c '
-import json, sys
-keys = json.load(open(sys.argv[1]))
-rows = [k for k in keys if k.startswith("rail-") and k not in
-        ("rail-this-mac", "rail-add-device", "rail-row-menu")
-        and not k.startswith(("rail-collection-", "rail-source-"))]
-print(rows[0] if len(rows) == 1 else "")' "$keys"
-}
-has_device_row() { [[ -n $(device_row) ]]; }
 wait_until 100 has_device_row || fail "the program lists not one device after the link"
 click_key "$(device_row)"
 has_card() { card_rect 1 >/dev/null; }

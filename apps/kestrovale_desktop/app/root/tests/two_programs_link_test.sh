@@ -174,16 +174,6 @@ wait_until 100 gone add-device-entry || fail "B's sheet did not close once A sai
 
 # A's row in B's rail: a key "rail-" and A's id, right under this computer's
 # row, in the section of B's own devices.
-device_row() {
-  python3 -c '
-import json, sys
-keys = json.load(open(sys.argv[1]))
-rows = [k for k in keys if k.startswith("rail-") and k not in
-        ("rail-this-mac", "rail-add-device", "rail-row-menu")
-        and not k.startswith(("rail-collection-", "rail-source-"))]
-print(rows[0] if len(rows) == 1 else "")' "$keys"
-}
-has_device_row() { [[ -n $(device_row) ]]; }
 wait_until 100 has_device_row || fail "B lists not one device after the link"
 row=$(device_row)
 click_key "$row"
