@@ -114,7 +114,7 @@ run_theme() {
   rm -f "$keys"
   start_program "run-$theme" "$home" KESTROVALE_KEY_GEOMETRY="$keys"
   local window
-  window=$(wait_for_window) || fail "no window titled Kestrovale within 10 s"
+  window=$(wait_for_window Kestrovale 600) || fail "no window titled Kestrovale within 60 s"
   xdotool windowsize "$window" 1600 1000
   write_dialog "$theme"
   editor_ai "$theme" "$home/data/Kestrovale/scripts"

@@ -26,11 +26,15 @@ if [[ -z "${REMOTE_EDITOR_NETNS:-}" ]]; then
   for tool in unshare dbus-run-session gnome-keyring-daemon; do
     command -v "$tool" >/dev/null || { echo "SKIPPED: no $tool on this machine"; exit 77; }
   done
-  unshare --net true 2>/dev/null || { echo "SKIPPED: no network namespace can be made here"; exit 77; }
+  unshare --net --mount true 2>/dev/null || { echo "SKIPPED: no network namespace can be made here"; exit 77; }
   export REMOTE_EDITOR_NETNS=1
-  exec unshare --net -- "$0" "$@"
+  exec unshare --net --mount -- "$0" "$@"
 fi
 ip link set lo up
+# The X server's socket folder of this mount namespace only: a server here
+# finds no other one's abstract socket, takes the first display number and
+# would replace the socket file of a server of the machine's namespace.
+mount -t tmpfs tmpfs /tmp/.X11-unix
 # A call hands the callee this computer's invite, which needs a LAN address.
 if ! ip link add lan0 type veth peer name lan1 2>/dev/null; then
   echo "SKIPPED: no veth pair can be made here"
@@ -121,8 +125,7 @@ ask host >/dev/null
 ask accept-link '"accept":true' >/dev/null
 uri=$(field "$(ask invite)" uri)
 [[ -n "$uri" ]] || fail "the probe has no invite"
-click_key rail-add-device
-wait_until 100 has_key add-device-entry || fail "no add-device sheet"
+click_key_until rail-add-device add-device-entry || fail "no add-device sheet"
 click_key add-device-entry
 xdotool type --delay 5 "$uri"
 click_key add-device-entry-go

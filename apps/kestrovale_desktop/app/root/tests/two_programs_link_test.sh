@@ -43,6 +43,10 @@ ip link set lan1 up
 # namespace keeps them from any daemon of the machine's.
 mount -t tmpfs tmpfs /run
 mkdir -p /run/avahi-daemon
+# The X server's socket folder of this mount namespace only: a server here
+# finds no other one's abstract socket, takes the first display number and
+# would replace the socket file of a server of the machine's namespace.
+mount -t tmpfs tmpfs /tmp/.X11-unix
 
 work=$(mktemp -d)
 source "$(dirname "$0")/../../../../../testing/x11_app.sh"
@@ -140,8 +144,7 @@ sleep 1
 
 # A's own code: its join link copied.
 side a
-click_key rail-add-device
-wait_until 100 has_key add-device-copy-link || fail "A's sheet offers no link to copy"
+click_key_until rail-add-device add-device-copy-link || fail "A's sheet offers no link to copy"
 xdotool mousemove 1500 900
 sleep 0.6
 shot a-own-code "$window_a"
@@ -150,8 +153,7 @@ sleep 0.5
 
 # B calls A by the pasted link and makes it its device.
 side b
-click_key rail-add-device
-wait_until 100 has_key add-device-entry || fail "B opened no add-device sheet"
+click_key_until rail-add-device add-device-entry || fail "B opened no add-device sheet"
 click_key add-device-entry
 sleep 0.3
 xdotool key --clearmodifiers ctrl+v
