@@ -13,7 +13,9 @@ namespace {
 TEST(ReadEndQuestionTest, AReadOfAtLeastHalfRaisesAnUnansweredQuestionOnce)
 {
     bool answered = false;
-    DesktopMeasurement question([&answered] { return answered; });
+    DesktopCrashConsent question(
+        CrashAnswerStore{.read = [&answered] { return answered ? std::optional(true) : std::nullopt; },
+                         .write = {}});
     int raised = 0;
     QObject::connect(&question, &ReadEndQuestion::askDueChanged, [&raised] { ++raised; });
 
@@ -95,59 +97,6 @@ TEST(DesktopCrashConsentTest, TellsOnlyOfChangedAnswers)
     EXPECT_FALSE(consent.answered());
     consent.eraseAnswer();
     EXPECT_EQ(told, 3);
-}
-
-TEST(DesktopMeasurementTest, AdoptsEachObjectionOnceAndTurnsMeasurementOff)
-{
-    QStringList heard;
-    bool on = true;
-    int turnedOff = 0;
-    DesktopMeasurement measurement(
-        {},
-        MeasurementPreferences{.heardObjections = [&heard] { return heard; },
-                               .setHeardObjections = [&heard](const QStringList &list) { heard = list; },
-                               .measurementOn = [&on] { return on; },
-                               .turnMeasurementOff =
-                                   [&on, &turnedOff] {
-                                       on = false;
-                                       ++turnedOff;
-                                   }});
-    EXPECT_TRUE(measurement.adoptObjection(1'700'000'000));
-    EXPECT_EQ(heard, QStringList{QStringLiteral("1700000000")});
-    EXPECT_FALSE(on);
-
-    // The user turns it on again; the same objection heard again keeps it on.
-    on = true;
-    EXPECT_FALSE(measurement.adoptObjection(1'700'000'000));
-    EXPECT_TRUE(on);
-    EXPECT_EQ(turnedOff, 1);
-
-    // A new one while it is off remembers it and turns nothing.
-    on = false;
-    EXPECT_TRUE(measurement.adoptObjection(1'700'000'001));
-    EXPECT_EQ(turnedOff, 1);
-    EXPECT_EQ(heard.size(), 2);
-}
-
-TEST(DesktopMeasurementTest, KeepsTheLatestThirtyTwoObjections)
-{
-    QStringList heard;
-    DesktopMeasurement measurement(
-        {},
-        MeasurementPreferences{.heardObjections = [&heard] { return heard; },
-                               .setHeardObjections = [&heard](const QStringList &list) { heard = list; },
-                               .measurementOn = {},
-                               .turnMeasurementOff = {}});
-    for (qint64 iat = 1; iat <= 40; ++iat)
-        EXPECT_TRUE(measurement.adoptObjection(iat));
-    ASSERT_EQ(heard.size(), DesktopMeasurement::heardObjectionsKept);
-    EXPECT_EQ(heard.first(), QStringLiteral("9"));
-    EXPECT_EQ(heard.last(), QStringLiteral("40"));
-    // One that fell out of the list counts as new again.
-    EXPECT_TRUE(measurement.adoptObjection(1));
-
-    DesktopMeasurement unwired({});
-    EXPECT_TRUE(unwired.adoptObjection(5)) << "without preferences nothing is remembered";
 }
 
 } // namespace

@@ -34,7 +34,7 @@ std::shared_ptr<ConnectivityHub> makeDesktopHub(DesktopHubInputs inputs)
         .lanOnly = std::move(inputs.lanOnly),
         .networkFolders = std::move(inputs.networkFolders),
         .proxyCache = std::move(inputs.proxyCache),
-        .adoptObjection = {},
+        .adoptObjection = std::move(inputs.adoptObjection),
         .timers = timers,
         .bindLan = std::move(inputs.bindLan)});
 }

@@ -1,8 +1,10 @@
 #include "kestrovale/registration/configure_dependencies.h"
 
 #include "installation_owner.h"
+#include "preference_measurement_store.h"
 #include "voice_source_factory.h"
 
+#include "kestrovale/analytics/desktop_measurement.h"
 #include "kestrovale/connectivity/device_alias_store.h"
 #include "kestrovale/connectivity/device_identity_store.h"
 #include "kestrovale/connectivity/hub_texts.h"
@@ -65,6 +67,7 @@
 #include "kestrovale/review/desktop_review_prompt.h"
 #include "kestrovale/session/relay_config.h"
 #include "kestrovale/session/sealed_dial_replay_guard.h"
+#include "kestrovale/session/crypto/secure_random.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/speech/speech_model_store.h"
 #include "kestrovale/windows/native_desktop_windows.h"
@@ -341,26 +344,13 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     detach(updateGate->restore(), u"update restore"_s);
 
     const auto measurement = std::make_shared<DesktopMeasurement>(
-        [&preferences] { return preferences.contains(u"desk.privacy.usageMeasurement"_s); },
-        MeasurementPreferences{
-            .heardObjections =
-                [&preferences] {
-                    return preferences.getTextList(u"desk.privacy.heardObjections"_s).value_or(QStringList());
-                },
-            .setHeardObjections =
-                [&preferences](const QStringList &heard) {
-                    detach(preferences.setTextList(u"desk.privacy.heardObjections"_s, heard),
-                           u"heard objections"_s);
-                },
-            .measurementOn =
-                [&preferences] {
-                    return preferences.getBool(u"desk.privacy.usageMeasurement"_s).value_or(false);
-                },
-            .turnMeasurementOff =
-                [&preferences] {
-                    detach(preferences.setBool(u"desk.privacy.usageMeasurement"_s, false),
-                           u"measurement off"_s);
-                }});
+        DesktopMeasurementSettings{.store = std::make_shared<PreferenceMeasurementStore>(preferences),
+                                   // Any installation may make the key that counts its user's devices as one.
+                                   .mayMakeKey = {},
+                                   .secureRandom = [](int count) -> std::optional<QByteArray> {
+                                       const auto bytes = crypto::secureRandomBytes(count);
+                                       return bytes ? std::optional(bytes.value()) : std::nullopt;
+                                   }});
     services.add(measurement);
 
     const auto review = std::make_shared<DesktopReviewPrompt>(DesktopSalesChannel::direct, preferences,
@@ -577,20 +567,25 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     const SharingHooks sharingReads = sharingHooks([locator] {
         return locator->find<DesktopSharingSettings>();
     });
-    const auto hub = makeDesktopHub(
-        DesktopHubInputs{.identity = identity,
-                         .mdns = engine.plugins().mdns,
-                         .knownDevices = knownDevices,
-                         .keptTexts = keptTexts,
-                         .scripts = scripts,
-                         .unlinkNotices = std::make_shared<UnlinkNotices>(preferences),
-                         .presenceKey = presenceKey,
-                         .dialGuard = dialGuard,
-                         .relay = RelayConfig::fromEnvironment(),
-                         .proxyCache = supportFolder + u"/proxy_cache"_s,
-                         .lanOnly = sharingReads.lanOnly,
-                         .networkFolders = sharingReads.networkFolders,
-                         .bindLan = inputs.bindLan});
+    const auto hub = makeDesktopHub(DesktopHubInputs{
+        .identity = identity,
+        .mdns = engine.plugins().mdns,
+        .knownDevices = knownDevices,
+        .keptTexts = keptTexts,
+        .scripts = scripts,
+        .unlinkNotices = std::make_shared<UnlinkNotices>(preferences),
+        .presenceKey = presenceKey,
+        .dialGuard = dialGuard,
+        .relay = RelayConfig::fromEnvironment(),
+        .proxyCache = supportFolder + u"/proxy_cache"_s,
+        .lanOnly = sharingReads.lanOnly,
+        .networkFolders = sharingReads.networkFolders,
+        .adoptObjection =
+            [measurement = std::weak_ptr<DesktopMeasurement>(measurement)](qint64 issuedAtMs) {
+                if (const auto alive = measurement.lock())
+                    alive->adoptObjection(issuedAtMs);
+            },
+        .bindLan = inputs.bindLan});
     services.addAs<DesktopConnectivity>(hub);
     hub->setReadOpen(prompterReadOpen(*scope));
 

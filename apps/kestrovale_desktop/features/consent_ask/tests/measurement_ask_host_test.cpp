@@ -31,10 +31,7 @@ public:
         return host;
     }
 
-    std::shared_ptr<DesktopMeasurement> measurement = std::make_shared<DesktopMeasurement>([this] {
-        return measurementAnswer.has_value();
-    });
-    std::optional<bool> measurementAnswer;
+    std::shared_ptr<DesktopMeasurement> measurement = std::make_shared<DesktopMeasurement>();
     std::shared_ptr<InlineOneShot<bool>> measurementAnswered = InlineOneShot<bool>::make();
     QStringList asked;
 };
@@ -110,7 +107,7 @@ TEST_F(MeasurementAskHostTest, TheCrashQuestionComesBeforeTheMeasurementQuestion
     EXPECT_EQ(asked, QStringList{u"measurement"_s});
     EXPECT_FALSE(measurement->askDue()) << "shown";
     EXPECT_TRUE(host->busy());
-    measurementAnswer = true;
+    measurement->setMeasuring(true);
     measurementAnswered->complete(true);
     ASSERT_TRUE(waitUntil([&] { return !host->busy(); }));
 }

@@ -1,6 +1,6 @@
 #include "kestrovale/read/prompter_session.h"
 
-#include "kestrovale/analytics/read_end_notes.h"
+#include "kestrovale/analytics/desktop_measurement.h"
 #include "kestrovale/desktop_engine/read_priority_guard.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/engine/observable.h"

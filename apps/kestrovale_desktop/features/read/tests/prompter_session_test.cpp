@@ -1,6 +1,6 @@
 #include "prompter_session_fixture.h"
 
-#include "kestrovale/analytics/read_end_notes.h"
+#include "kestrovale/analytics/desktop_measurement.h"
 #include "kestrovale/prompter/reading_line.h"
 #include "kestrovale/prompter/script_wire.h"
 
@@ -158,7 +158,7 @@ TEST_F(PrompterSessionTest, TheEndReportsTheFractionOnlyForMoreThanOneWord)
 
 TEST_F(PrompterSessionTest, TheRegisteredQuestionsHearOfTheEndWhenNoCallbackIsGiven)
 {
-    const auto measurement = std::make_shared<DesktopMeasurement>([] { return false; });
+    const auto measurement = std::make_shared<DesktopMeasurement>();
     const auto consent = std::make_shared<DesktopCrashConsent>(CrashAnswerStore{
         .read = [] { return std::optional(true); }});
     test.engine.services().add(measurement);

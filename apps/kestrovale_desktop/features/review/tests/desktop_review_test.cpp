@@ -113,8 +113,7 @@ protected:
                      AppEngineSettings{.clock = clock,
                                        .timers = clock,
                                        .diagnostics = [this](const QString &line) { lines.append(line); }}};
-    DesktopMeasurement measurement{
-        [this] { return engine.preferences().contains(u"desk.privacy.usageMeasurement"_s); }};
+    DesktopMeasurement measurement;
     DesktopCrashConsent crashConsent{CrashAnswerStore{
         .read = [this] { return engine.preferences().getBool(u"desk.privacy.crashReports"_s); },
         .write = {}}};

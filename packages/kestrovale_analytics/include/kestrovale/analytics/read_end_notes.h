@@ -36,40 +36,6 @@ private:
     bool m_raised = false;
 };
 
-/// What adopting a measurement objection reads and writes of the
-/// preferences: the heard objections ("desk.privacy.heardObjections") and
-/// the measurement switch ("desk.privacy.usageMeasurement"). A missing
-/// function reads as nothing and writes nowhere.
-struct MeasurementPreferences {
-    std::function<QStringList()> heardObjections;
-    std::function<void(const QStringList &)> setHeardObjections;
-    std::function<bool()> measurementOn;
-    std::function<void()> turnMeasurementOff;
-};
-
-/// The usage-measurement question ("desk.privacy.usageMeasurement").
-class DesktopMeasurement final : public ReadEndQuestion
-{
-    Q_OBJECT
-
-public:
-    static constexpr QStringView serviceKey = u"DesktopMeasurement";
-    /// How many heard objections are kept, the latest.
-    static constexpr int heardObjectionsKept = 32;
-
-    explicit DesktopMeasurement(std::function<bool()> answered, MeasurementPreferences preferences = {});
-
-    /// Takes a linked device's verified objection to measurement, named by
-    /// its "iat": the first time that value is heard it is remembered (the
-    /// latest 32 kept) and measurement is turned off when it was on; an
-    /// objection heard before changes nothing, so the user can turn
-    /// measurement on again. True when the objection was new.
-    bool adoptObjection(qint64 issuedAt);
-
-private:
-    MeasurementPreferences m_preferences;
-};
-
 /// Where the crash-report answer ("desk.privacy.crashReports") is kept:
 /// `read` gives it (none when never answered), `write` stores it (none
 /// erases it). A missing function reads as never answered and writes

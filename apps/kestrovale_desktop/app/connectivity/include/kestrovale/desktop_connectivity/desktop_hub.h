@@ -42,6 +42,9 @@ struct DesktopHubInputs {
     QString proxyCache;
     std::function<bool()> lanOnly;
     std::function<bool()> networkFolders;
+    /// A linked device's verified objection to usage measurement, by the
+    /// time it was issued; unset: none is obeyed.
+    std::function<void(qint64 issuedAtMs)> adoptObjection;
     /// Unset: the WebSocket server on every IPv4 address.
     LanHostBinder bindLan;
     /// The timers of the adverts, the browser and the hub; null: the system's.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/analytics/read_end_notes.h"
+#include "kestrovale/analytics/desktop_measurement.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/analytics/read_end_notes.h"
+#include "kestrovale/analytics/desktop_measurement.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/review/desktop_review_prompt.h"
 
