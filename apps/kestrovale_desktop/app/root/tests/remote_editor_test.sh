@@ -22,31 +22,11 @@ probe=$2
 out=$3
 mkdir -p "$out"
 
-if [[ -z "${REMOTE_EDITOR_NETNS:-}" ]]; then
-  for tool in unshare dbus-run-session gnome-keyring-daemon; do
-    command -v "$tool" >/dev/null || { echo "SKIPPED: no $tool on this machine"; exit 77; }
-  done
-  unshare --net --mount true 2>/dev/null || { echo "SKIPPED: no network namespace can be made here"; exit 77; }
-  export REMOTE_EDITOR_NETNS=1
-  exec unshare --net --mount -- "$0" "$@"
-fi
-ip link set lo up
-# The X server's socket folder of this mount namespace only: a server here
-# finds no other one's abstract socket, takes the first display number and
-# would replace the socket file of a server of the machine's namespace.
-mount -t tmpfs tmpfs /tmp/.X11-unix
-# A call hands the callee this computer's invite, which needs a LAN address.
-if ! ip link add lan0 type veth peer name lan1 2>/dev/null; then
-  echo "SKIPPED: no veth pair can be made here"
-  exit 77
-fi
-ip addr add 10.77.0.1/24 dev lan0
-ip link set lan0 up
-ip link set lan1 up
-
-work=$(mktemp -d)
 root=$(cd "$(dirname "$0")/../../../../.." && pwd)
 source "$root/testing/x11_app.sh"
+source "$root/testing/x11_lan.sh"
+enter_private_lan "$0" "$@"
+work=$(mktemp -d)
 # The program shares this script's namespace with the probe.
 x11_offline=(unshare --uts -- "$root/testing/keyring_side.sh")
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/testing/lsan.supp}

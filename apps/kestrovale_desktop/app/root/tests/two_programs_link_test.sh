@@ -22,38 +22,21 @@ program=$1
 out=$2
 mkdir -p "$out"
 
-# The namespace, made once: loopback, the veth pair and nothing else.
-if [[ -z "${TWO_PROGRAMS_NETNS:-}" ]]; then
-  for tool in unshare ip dbus-daemon dbus-run-session avahi-daemon gnome-keyring-daemon; do
-    command -v "$tool" >/dev/null || { echo "SKIPPED: no $tool on this machine"; exit 77; }
-  done
-  unshare --net --mount true 2>/dev/null || { echo "SKIPPED: no network namespace can be made here"; exit 77; }
-  export TWO_PROGRAMS_NETNS=1
-  exec unshare --net --mount -- "$self" "$@"
-fi
-ip link set lo up
-if ! ip link add lan0 type veth peer name lan1 2>/dev/null; then
-  echo "SKIPPED: no veth pair can be made here"
-  exit 77
-fi
-ip addr add 10.77.0.1/24 dev lan0
-ip link set lan0 up
-ip link set lan1 up
+root=$(cd "$(dirname "$0")/../../../../.." && pwd)
+source "$root/testing/x11_app.sh"
+source "$root/testing/x11_lan.sh"
+x11_lan_tools=(avahi-daemon)
+enter_private_lan "$self" "$@"
 # Avahi's pid file and socket live under /run: a tmpfs of this mount
 # namespace keeps them from any daemon of the machine's.
 mount -t tmpfs tmpfs /run
 mkdir -p /run/avahi-daemon
-# The X server's socket folder of this mount namespace only: a server here
-# finds no other one's abstract socket, takes the first display number and
-# would replace the socket file of a server of the machine's namespace.
-mount -t tmpfs tmpfs /tmp/.X11-unix
 
 work=$(mktemp -d)
-source "$(dirname "$0")/../../../../../testing/x11_app.sh"
 # Both programs share this script's namespace: none of their own; each has
 # a host name, a session bus and a keyring of its own.
-x11_offline=(unshare --uts -- "$(cd "$(dirname "$0")/../../../../.." && pwd)/testing/keyring_side.sh")
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../../../../.." && pwd)/testing/lsan.supp}
+x11_offline=(unshare --uts -- "$root/testing/keyring_side.sh")
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/testing/lsan.supp}
 
 bus_pid=""
 avahi_pid=""
