@@ -6,7 +6,7 @@
 #include "kestrovale/core/testing/closed_local_port.h"
 #include "kestrovale/core/testing/virtual_clock.h"
 #include "kestrovale/core/testing/wait_until.h"
-#include "loopback_collector.h"
+#include "kestrovale/analytics/testing/loopback_collector.h"
 
 #include <QCoroTask>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "kestrovale/diagnostics/desktop_analytics_gate.h"
 #include "kestrovale/diagnostics/desktop_fault_reporter.h"
+#include "measuring_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -47,41 +47,21 @@ EngineFaultObservation fault(EngineFault kind, std::optional<QString> cause = st
     return made;
 }
 
-TEST(DesktopAnalyticsGate, SendsDownloadsAndFaultsInTheirOnComputerForm)
-{
-    const auto sink = std::make_shared<RecordingAnalytics>();
-    DesktopAnalyticsGate gate(sink);
-    const AnalyticsEvent download
-        = ModelDownloadEvent{u"de"_s, 1000, ModelDownloadOutcome::finished}.toEvent();
-    const AnalyticsEvent engineFault = fault(EngineFault::nearLimit).toEvent();
-    const AnalyticsEvent other{u"voice_start"_s, {{u"engine"_s, u"t-one"_s}}, QVariantMap{}};
-    gate.track(download);
-    gate.track(engineFault);
-    gate.track(other);
-    ASSERT_EQ(sink->events.size(), 3);
-    EXPECT_EQ(sink->events[0].properties, (QVariantMap{{u"outcome"_s, u"finished"_s}}));
-    EXPECT_FALSE(sink->events[1].properties.contains(u"lang"_s));
-    EXPECT_FALSE(sink->events[1].properties.contains(u"engine_seconds"_s));
-    EXPECT_EQ(sink->events[1].properties.value(u"kind"_s), u"near_limit"_s);
-    EXPECT_EQ(sink->events[2], other);
-
-    DesktopAnalyticsGate nowhere(nullptr);
-    nowhere.track(other);
-}
-
 TEST(DesktopFaultReporter, CountsEveryFaultAndFilesOnlyDefects)
 {
-    const auto sink = std::make_shared<RecordingAnalytics>();
+    const testing::MeasuringGate measuring;
+    const auto &sink = measuring.client;
     const auto filing = std::make_shared<RecordingFiling>();
-    const DesktopFaultReporter reporter(std::make_shared<DesktopAnalyticsGate>(sink), filing);
+    const DesktopFaultReporter reporter(measuring.gate, filing);
 
     reporter.report(fault(EngineFault::modelTooSlow));
     reporter.report(fault(EngineFault::modelTooSlow));
     reporter.report(fault(EngineFault::failed, u"permission"_s));
     reporter.report(fault(EngineFault::deaf, u"deaf"_s));
 
-    ASSERT_EQ(sink->events.size(), 4);
-    for (const AnalyticsEvent &event : sink->events) {
+    // "app_opened" first, then each fault in its on-computer form.
+    ASSERT_EQ(sink->events.size(), 5);
+    for (const AnalyticsEvent &event : sink->events.mid(1)) {
         EXPECT_EQ(event.name, u"engine_fault"_s);
         EXPECT_FALSE(event.properties.contains(u"lang"_s));
     }
@@ -108,8 +88,7 @@ TEST(DesktopFaultReporter, ToleratesMissingDoors)
     for (const auto &c : cases) {
         const auto sink = c.analytics ? std::make_shared<RecordingAnalytics>() : nullptr;
         const auto filing = c.filing ? std::make_shared<RecordingFiling>() : nullptr;
-        const DesktopFaultReporter reporter(sink ? std::make_shared<DesktopAnalyticsGate>(sink) : nullptr,
-                                            filing);
+        const DesktopFaultReporter reporter(sink, filing);
         reporter.report(fault(EngineFault::deaf, u"deaf"_s));
         reporter.report(fault(EngineFault::failed, u"permission"_s));
         const std::string name = std::string(c.analytics ? "analytics" : "no analytics") + ", "

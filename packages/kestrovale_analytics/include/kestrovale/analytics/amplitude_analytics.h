@@ -6,6 +6,7 @@
 #include "kestrovale/analytics/file_analytics_store.h"
 #include "kestrovale/analytics/http_analytics_transport.h"
 #include "kestrovale/analytics/install_context.h"
+#include "kestrovale/analytics/measurement_client.h"
 #include "kestrovale/core/clock.h"
 #include "kestrovale/core/json.h"
 #include "kestrovale/core/one_shot.h"
@@ -60,7 +61,7 @@ struct AmplitudeAnalyticsSettings {
 /// name, or a value that is free text, is dropped when tracked and when
 /// restored from the file. Runs on one thread with an event loop; state
 /// changes (restore, write, erase) run one after another on one chain.
-class AmplitudeAnalytics final : public Analytics
+class AmplitudeAnalytics final : public MeasurementClient
 {
 public:
     static constexpr qsizetype batchSize = 25;
@@ -78,18 +79,18 @@ public:
     /// unless started.
     void track(const AnalyticsEvent &event) override;
     /// The device identifier while started.
-    std::optional<QString> deviceId() const;
+    std::optional<QString> deviceId() const override;
     /// Restores the state file, writes it back and starts the upload timer;
     /// a second call does nothing.
-    QCoro::Task<void> start();
+    QCoro::Task<void> start() override;
     /// Uploads what is queued, unless an upload runs or a back-off holds.
     QCoro::Task<void> flush();
     /// Stops for good and erases the identity, the queue and the state file.
-    QCoro::Task<void> optOut();
+    QCoro::Task<void> optOut() override;
     /// Counts this device under the person key from now on.
-    QCoro::Task<void> adoptFleetIdentity(QString personKey);
+    QCoro::Task<void> adoptFleetIdentity(QString personKey) override;
     /// Counts this device alone again, under a new identifier.
-    QCoro::Task<void> withdrawFleetIdentity();
+    QCoro::Task<void> withdrawFleetIdentity() override;
 
     /// How many records wait for upload.
     qsizetype queuedCount() const { return m_queue.size(); }
