@@ -37,6 +37,7 @@
 #include "kestrovale/windows/lost_leader_relay.h"
 #include "kestrovale/devices/desktop_sharing_settings.h"
 #include "kestrovale/devices/kept_texts_store.h"
+#include "kestrovale/desktop_analytics/desktop_measurement_client.h"
 #include "kestrovale/diagnostics/desktop_analytics_gate.h"
 #include "kestrovale/diagnostics/desktop_fault_reporter.h"
 #include "kestrovale/engine/detach.h"
@@ -397,11 +398,24 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     ai.owner = installationOwner(engine);
     ai.timers = engine.sharedTimers();
     DesktopAi::registerIn(services, preferences, supportFolder, std::move(ai));
-    services.add(std::make_shared<DesktopDeviceInfoSource>(
-        inputs.createDeviceProbe ? inputs.createDeviceProbe() : DesktopDeviceInfoSource::platformProbe()));
+    const auto deviceFacts = std::make_shared<DesktopDeviceInfoSource>(
+        inputs.createDeviceProbe ? inputs.createDeviceProbe() : DesktopDeviceInfoSource::platformProbe());
+    services.add(deviceFacts);
 
-    // No analytics client yet: the gate drops every event.
-    const auto analytics = std::make_shared<DesktopAnalyticsGate>(nullptr);
+    // Nothing is measured until the user agrees; the gate makes the client then.
+    const auto analytics = std::make_shared<DesktopAnalyticsGate>(
+        desktopMeasurementClientFactory(DesktopMeasurementClientInputs{
+            .supportFolder = supportFolder,
+            .measurement = measurement,
+            .deviceFacts = deviceFacts,
+            .interfaceLanguage =
+                [preferences] { return deskInterfaceLanguage(preferences, l10n::systemPreferredLocales()); },
+            .collector = inputs.analyticsCollector,
+            .timers = engine.sharedTimers(),
+            .wallClock = {},
+            .monotonicClock = {}}),
+        desktopMeasurementErase(supportFolder), measurement);
+    analytics->attach();
     services.add(analytics);
     services.addAs<Analytics>(analytics);
     const auto faults = std::make_shared<DesktopFaultReporter>(analytics, services.find<AskAtFailure>());

@@ -13,11 +13,12 @@
 
 #include <stdexcept>
 
-using namespace kestrovale;
 using namespace Qt::StringLiterals;
-using testing::FakeMeasurementClient;
 
+namespace kestrovale {
 namespace {
+
+using testing::FakeMeasurementClient;
 
 const QString storedKey = u"PersonKeyOfThirtyTwoCharacters01"_s;
 
@@ -51,9 +52,9 @@ protected:
 
     std::shared_ptr<MemoryMeasurementStore> store = std::make_shared<MemoryMeasurementStore>();
     std::shared_ptr<DesktopMeasurement> measurement = std::make_shared<DesktopMeasurement>(
-        DesktopMeasurementSettings{.store = store,
-                                   .mayMakeKey = {},
-                                   .secureRandom = [](int count) { return std::optional(QByteArray(count, 'k')); }});
+        DesktopMeasurementSettings{.store = store, .mayMakeKey = {}, .secureRandom = [](int count) {
+                                       return std::optional(QByteArray(count, 'k'));
+                                   }});
     std::shared_ptr<DesktopAnalyticsGate> gate;
     QList<std::shared_ptr<FakeMeasurementClient>> made;
     bool holdStarts = false;
@@ -146,7 +147,9 @@ TEST_F(GateTest, AKeyKeptWithoutCountingIsForgottenAtAttach)
         const char *label;
         std::optional<QString> counting;
         bool kept;
-    } cases[] = {{"never asked", std::nullopt, false}, {"refused", u"refused"_s, false}, {"granted", u"granted"_s, true}};
+    } cases[] = {{"never asked", std::nullopt, false},
+                 {"refused", u"refused"_s, false},
+                 {"granted", u"granted"_s, true}};
     for (const auto &c : cases) {
         store = std::make_shared<MemoryMeasurementStore>();
         measurement = std::make_shared<DesktopMeasurement>(DesktopMeasurementSettings{.store = store});
@@ -205,3 +208,4 @@ TEST(DesktopAnalyticsGateForms, DownloadsAndFaultsPassInTheirOnComputerForm)
 }
 
 } // namespace
+} // namespace kestrovale

@@ -49,7 +49,7 @@ EngineFaultObservation fault(EngineFault kind, std::optional<QString> cause = st
 
 TEST(DesktopFaultReporter, CountsEveryFaultAndFilesOnlyDefects)
 {
-    const testing::MeasuringGate measuring;
+    const kestrovale::testing::MeasuringGate measuring;
     const auto &sink = measuring.client;
     const auto filing = std::make_shared<RecordingFiling>();
     const DesktopFaultReporter reporter(measuring.gate, filing);

@@ -21,8 +21,8 @@ struct MeasuringGate {
     std::shared_ptr<FakeMeasurementClient> client = std::make_shared<FakeMeasurementClient>();
     std::shared_ptr<DesktopMeasurement> measurement = std::make_shared<DesktopMeasurement>();
     std::shared_ptr<DesktopAnalyticsGate> gate = std::make_shared<DesktopAnalyticsGate>(
-        [client = client]() -> QCoro::Task<std::shared_ptr<MeasurementClient>> { co_return client; },
-        nullptr, measurement);
+        [client = client]() -> QCoro::Task<std::shared_ptr<MeasurementClient>> { co_return client; }, nullptr,
+        measurement);
 };
 
 } // namespace kestrovale::testing

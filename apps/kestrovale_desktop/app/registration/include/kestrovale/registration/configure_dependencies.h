@@ -5,6 +5,7 @@
 #include "kestrovale/connectivity/identity_settle.h"
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/result.h"
+#include "kestrovale/desktop_analytics/desktop_measurement_client.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/engine/secret_store.h"
 #include "kestrovale/engine/service_locator.h"
@@ -80,6 +81,9 @@ struct DependencyInputs {
     /// Opens the hub's LAN leg at each hosting run; the WebSocket server on
     /// every IPv4 address when not given (tests keep it on loopback).
     LanHostBinder bindLan;
+    /// Where usage data goes once the user agrees; the build's collector
+    /// when not given (tests keep it on loopback).
+    std::optional<AnalyticsCollector> analyticsCollector;
 };
 
 /// Fills the main engine's service locator, once, in the fixed order later

@@ -41,7 +41,8 @@ public:
     /// Erases what measurement left on disk, client or not.
     using Erase = std::function<QCoro::Task<void>()>;
 
-    DesktopAnalyticsGate(ClientFactory makeClient, Erase erase, std::shared_ptr<DesktopMeasurement> measurement);
+    DesktopAnalyticsGate(ClientFactory makeClient, Erase erase,
+                         std::shared_ptr<DesktopMeasurement> measurement);
 
     /// Applies the stored answer now and after every change; once.
     void attach();

@@ -17,7 +17,10 @@ namespace kestrovale::testing {
 class FakeMeasurementClient final : public MeasurementClient
 {
 public:
-    explicit FakeMeasurementClient(QString id = QStringLiteral("FakeDeviceIdentifier22")) : m_id(std::move(id)) {}
+    explicit FakeMeasurementClient(QString id = QStringLiteral("FakeDeviceIdentifier22"))
+        : m_id(std::move(id))
+    {
+    }
 
     void track(const AnalyticsEvent &event) override
     {
