@@ -22,11 +22,12 @@ QStringList desktopCrashDirectories(const QString &cacheFolder)
     return {nativeCrashFolder(cacheFolder)};
 }
 
-DesktopCrashGate::Build desktopCrashBuild(std::optional<QString> cacheFolder,
-                                          std::shared_ptr<CrashThrottle> throttle,
-                                          std::optional<QString> release)
+DesktopCrashGate::Build desktopCrashBuild(
+    std::optional<QString> cacheFolder, std::shared_ptr<CrashThrottle> throttle,
+    std::optional<QString> release,
+    std::function<std::unique_ptr<MinimalCrashSender>(const std::optional<QString> &release)> makeSender)
 {
-    return [cacheFolder, throttle, release]() -> QCoro::Task<std::shared_ptr<CrashReporter>> {
+    return [cacheFolder, throttle, release, makeSender]() -> QCoro::Task<std::shared_ptr<CrashReporter>> {
         if (!cacheFolder)
             co_return NullCrashReporter::shared();
         co_return std::make_shared<SentryCrashReporter>(
@@ -37,7 +38,7 @@ DesktopCrashGate::Build desktopCrashBuild(std::optional<QString> cacheFolder,
                                 .nativeDatabasePath = nativeCrashFolder(*cacheFolder),
                                 .ownModules = {QFileInfo(QCoreApplication::applicationFilePath()).fileName()},
                                 .device = linuxCrashDevice(QSysInfo::productVersion()),
-                                .makeSender = {}});
+                                .makeSender = makeSender});
     };
 }
 

@@ -268,7 +268,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
             installNativeCrashCapture(nativeCrashFolder(*cacheFolder), release);
     }
     const auto crashGate = std::make_shared<DesktopCrashGate>(
-        throttle, crashConsent, desktopCrashBuild(cacheFolder, throttle, release),
+        throttle, crashConsent, desktopCrashBuild(cacheFolder, throttle, release, inputs.crashSender),
         desktopCrashWithdrawal(crashConsent, throttle, cacheFolder));
     crashGate->attach();
     services.add(crashGate);
@@ -278,7 +278,8 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     const auto crashLog = whileAlive(&engine,
                                      [debugLog](AppEngine &, const QString &line) { debugLog(line); });
     services.add(desktopAskAtFailure(crashConsent, crashGate, throttle,
-                                     DesktopReportSending{.makeSender = {}, .log = crashLog}));
+                                     DesktopReportSending{.makeSender = inputs.crashSender,
+                                                          .log = crashLog}));
 
     // Stage 3: identity and app-wide state.
     const auto identityStore = std::make_shared<DeviceIdentityStore>(

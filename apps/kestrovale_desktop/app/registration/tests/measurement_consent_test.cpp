@@ -4,6 +4,8 @@
 #include "kestrovale/analytics/engine_fault_observation.h"
 #include "kestrovale/analytics/read_end_notes.h"
 #include "kestrovale/analytics/testing/loopback_collector.h"
+#include "kestrovale/crash/testing/fake_ingest.h"
+#include "kestrovale/desktop_crash/desktop_crash_gate.h"
 #include "kestrovale/diagnostics/desktop_analytics_gate.h"
 #include "kestrovale/diagnostics/desktop_fault_reporter.h"
 #include "kestrovale/speech/model_state.h"
@@ -37,7 +39,8 @@ nlohmann::json membersOf(const OrderedJson &object)
     return nlohmann::json::parse(object.dump());
 }
 
-/// A fresh profile whose usage data would go to a collector on loopback.
+/// A fresh profile whose usage data and crash reports would go to a
+/// collector and a crash ingest on loopback.
 class MeasurementConsentTest : public ::testing::Test
 {
 protected:
@@ -46,6 +49,13 @@ protected:
         DependencyInputs inputs = main.inputs();
         inputs.analyticsCollector = AnalyticsCollector{.endpoint = collector.endpoint(), .apiKey = apiKey};
         inputs.createDeviceProbe = [] { return std::make_unique<DebianProbe>(); };
+        inputs.crashSender = [this](const std::optional<QString> &release) {
+            return std::make_unique<MinimalCrashSender>(ingest.dsn(), release,
+                                                        CrashSenderSettings{.makeClient = {},
+                                                                            .timers = clock,
+                                                                            .wallClock = clock,
+                                                                            .eventIdBytes = {}});
+        };
         ASSERT_TRUE(main.configure(std::move(inputs)));
         const ServiceLocator &services = main.engine.services();
         gate = services.find<DesktopAnalyticsGate>();
@@ -92,6 +102,7 @@ protected:
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     MainEngine main{clock};
     LoopbackCollector collector{*clock};
+    testing::FakeIngest ingest;
     std::shared_ptr<DesktopAnalyticsGate> gate;
     std::shared_ptr<DesktopMeasurement> measurement;
     std::shared_ptr<DesktopCrashConsent> crashConsent;
@@ -119,10 +130,26 @@ TEST_F(MeasurementConsentTest, NothingLeavesBeforeTheUserAgreesNorAfterTheyDecli
     passUploadTick();
 
     EXPECT_TRUE(collector.requests.isEmpty());
+    EXPECT_EQ(ingest.requests(), 0);
     EXPECT_FALSE(gate->client());
     EXPECT_FALSE(analyticsFolderExists());
     EXPECT_TRUE(measurement->answered());
     EXPECT_FALSE(measurement->askDue());
+}
+
+TEST_F(MeasurementConsentTest, AFaultReachesTheCrashIngestOnceReportsAreOn)
+{
+    // The other side of the test before: the same fault does leave once
+    // the user said yes to crash reports, and only to the crash ingest.
+    crashConsent->setReporting(true);
+    const auto crashGate = main.engine.services().find<DesktopCrashGate>();
+    ASSERT_TRUE(crashGate);
+    QCoro::waitFor(crashGate->settled());
+    faults->report(deafFault());
+    ASSERT_TRUE(testing::waitUntil([&] { return ingest.requests() == 1; }));
+    EXPECT_TRUE(QString::fromUtf8(ingest.bodies.value(0)).contains(u"engine_deaf"_s));
+    passUploadTick();
+    EXPECT_TRUE(collector.requests.isEmpty());
 }
 
 TEST_F(MeasurementConsentTest, SwitchedOnTheAppOpensInTheFirstBatchSwitchedOffEverythingGoes)

@@ -5,6 +5,7 @@
 #include "kestrovale/connectivity/identity_settle.h"
 #include "kestrovale/core/file_system.h"
 #include "kestrovale/core/result.h"
+#include "kestrovale/crash/minimal_crash_sender.h"
 #include "kestrovale/desktop_analytics/desktop_measurement_client.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/engine/secret_store.h"
@@ -84,6 +85,9 @@ struct DependencyInputs {
     /// Where usage data goes once the user agrees; the build's collector
     /// when not given (tests keep it on loopback).
     std::optional<AnalyticsCollector> analyticsCollector;
+    /// Makes the sender of crash reports for a release; the build's DSN
+    /// when not given (tests keep it on loopback).
+    std::function<std::unique_ptr<MinimalCrashSender>(const std::optional<QString> &release)> crashSender;
 };
 
 /// Fills the main engine's service locator, once, in the fixed order later
