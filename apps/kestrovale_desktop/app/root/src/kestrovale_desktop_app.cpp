@@ -1,6 +1,7 @@
 #include "kestrovale/root/kestrovale_desktop_app.h"
 
 #include "kestrovale/update/desk_update_gate.h"
+#include "kestrovale/consent_ask/measurement_ask.h"
 #include "kestrovale/consent_ask/measurement_ask_host.h"
 #include "kestrovale/review/desktop_review_host.h"
 #include "kestrovale/review/desktop_review_prompt.h"
@@ -101,8 +102,13 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
         content = new KeptAsCopyNotice(content, sources->fileSync().get(), this);
     const auto measurement = engine.services().find<DesktopMeasurement>();
     const auto crashConsent = engine.services().find<DesktopCrashConsent>();
-    if (measurement)
-        content = new MeasurementAskHost(engine, measurement, crashConsent, content, {}, this);
+    if (measurement) {
+        MeasurementAskHostSettings asking;
+        asking.askMeasurement = [measurement](QWidget *over) {
+            return showMeasurementAsk(over, measurement);
+        };
+        content = new MeasurementAskHost(engine, measurement, crashConsent, content, std::move(asking), this);
+    }
     // The review prompt keeps out of the way of a consent question that is due.
     if (const auto review = engine.services().find<DesktopReviewPrompt>())
         content = new DesktopReviewHost(engine, *review, content,

@@ -1,6 +1,9 @@
+#include "kestrovale/analytics/desktop_measurement.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/data/file_script_repository.h"
+#include "kestrovale/desk/components/desk_modal.h"
+#include "kestrovale/design/tokens/tween.h"
 #include "kestrovale/display_windows/cast_screen.h"
 #include "kestrovale/display_windows/loopback_member_model.h"
 #include "kestrovale/engine/navigator.h"
@@ -22,6 +25,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMessageBox>
+#include <QTest>
 #include <QVariantAnimation>
 
 #include <stdexcept>
@@ -267,6 +271,32 @@ TEST_F(MainEngineTest, ACastThatArrivesShowsOverTheFirstScreenAsAMemberOfTheLoca
     hub->end();
     EXPECT_TRUE(waitUntil([&] { return t.engine->navigator().pages().size() == screensBefore; }))
         << "the end of the cast closes the screen";
+}
+
+TEST_F(MainEngineTest, AReadOfHalfTheScriptAsksTheMeasurementQuestionOverTheFirstScreen)
+{
+    const auto measurement = std::make_shared<DesktopMeasurement>();
+    start([this, measurement](AppEngine &engine) -> QCoro::Task<void> {
+        const auto filling = firstScreenServices(engine, data.path());
+        co_await filling;
+        engine.services().add(measurement);
+    });
+    ASSERT_NE(root(), nullptr);
+
+    measurement->noteReadEnded(0.5);
+    QWidget *card = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        card = t.window->findChild<QWidget *>(u"measurement.ask"_s);
+        return card != nullptr;
+    }));
+    QWidget *layer = card;
+    while (layer && !dynamic_cast<DeskModalOverlay *>(layer))
+        layer = layer->parentWidget();
+    ASSERT_TRUE(layer);
+    static_cast<DeskModalOverlay *>(layer)->transition()->finish();
+    QTest::mouseClick(card->findChild<QWidget *>(u"measurement.ask.accept"_s), Qt::LeftButton);
+    EXPECT_TRUE(measurement->answered());
+    EXPECT_TRUE(measurement->measuring());
 }
 
 TEST_F(MainEngineTest, TheRootFollowsTheThemeAndLanguageOfTheAppState)

@@ -28,6 +28,13 @@ DeskModalCard::DeskModalCard(QWidget *content, double width, std::optional<doubl
     setLogicalPixelSize(font, 13.5);
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.07);
     setFont(font);
+    if (m_height) {
+        // No layout: it would tell the overlay the content's height for the
+        // card's width, and a card of a fixed height would shrink to it.
+        if (content)
+            content->setParent(this);
+        return;
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -70,6 +77,8 @@ void DeskModalCard::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (!m_content)
         return;
+    if (m_height)
+        m_content->setGeometry(rect());
     // The content is clipped to the card's corners.
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(m_content->size())), cornerRadius, cornerRadius);

@@ -192,6 +192,22 @@ TEST(DeskModalCard, IsAtMost92PercentOfTheWindowWide)
     EXPECT_GT(fitting->cardSize().height(), 0) << "as tall as its content";
 }
 
+TEST(DeskModalCard, OfAFixedHeightKeepsItOverContentThatWraps)
+{
+    DeskWindow window;
+    window->resize(800, 600);
+    window->show();
+    auto *words = new QLabel(u"Some words that wrap onto a second line in a narrow card"_s);
+    words->setWordWrap(true);
+    DeskModalOverlay *overlay = showDeskModal<int>(
+        window.get(), [words](const auto &) { return new DeskModalCard(words, 300, 400); }, {});
+    overlay->transition()->finish();
+    ASSERT_TRUE(overlay->content());
+    EXPECT_EQ(overlay->content()->size(), QSize(300, 400)) << "not the words' height for the width";
+    EXPECT_EQ(words->geometry(), overlay->content()->rect()) << "the content fills the card";
+    overlay->closeWith({});
+}
+
 TEST(DeskModal, CompletesWithTheValueTheDialogClosesWith)
 {
     DeskWindow window;

@@ -1,32 +1,16 @@
 #include "kestrovale/consent_ask/crash_ask.h"
 
+#include "policy_opener.h"
+
 #include "kestrovale/consent_ask/crash_ask_card.h"
 #include "kestrovale/core/one_shot.h"
 #include "kestrovale/desk/components/desk_modal.h"
-#include "kestrovale/desktop_engine/app_engine.h"
-#include "kestrovale/engine/url_launcher.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace kestrovale {
 
 namespace {
-
-/// Opens the policy page in the user's browser through the engine's
-/// launcher; none when there is no page or no launcher.
-std::function<void()> policyOpener(QWidget *context)
-{
-    const std::optional<QUrl> page = crashPolicyUri();
-    const AppEngine *engine = AppEngine::of(context);
-    UrlLauncher *launcher = engine ? engine->plugins().urlLauncher : nullptr;
-    if (!page || !launcher)
-        return {};
-    return [launcher, page = *page, engine = QPointer<const AppEngine>(engine)] {
-        if (engine)
-            launcher->launch(page);
-    };
-}
 
 QWidget *cardOf(QWidget *context, CrashAskMode mode, CrashAskCard::Actions actions)
 {
@@ -47,7 +31,7 @@ QCoro::Task<void> showCrashAsk(QWidget *context, std::shared_ptr<DesktopCrashCon
                           {.onConsent = [route](bool reporting) { route.close(reporting); },
                            .onAnswer = {},
                            .onClose = {},
-                           .openPolicy = policyOpener(context)});
+                           .openPolicy = policyOpener(context, crashPolicyUri())});
         },
         [consent, closed](std::optional<bool> reporting) {
             if (reporting && consent)
@@ -71,7 +55,7 @@ QCoro::Task<std::optional<CrashAnswer>> showCrashReportAsk(QWidget *context)
                           {.onConsent = {},
                            .onAnswer = [route](CrashAnswer given) { route.close(given); },
                            .onClose = [route] { route.dismiss(); },
-                           .openPolicy = policyOpener(context)});
+                           .openPolicy = policyOpener(context, crashPolicyUri())});
         },
         [answer](Answer given) { answer->complete(given); });
     QObject::connect(overlay, &QObject::destroyed, [answer] { answer->complete(std::nullopt); });

@@ -1,5 +1,6 @@
 #include "kestrovale/consent_ask/crash_ask_card.h"
 
+#include "answer_bar.h"
 #include "three_answers.h"
 
 #include "kestrovale/desk/components/desk_button.h"
@@ -12,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -22,20 +22,6 @@ namespace kestrovale {
 namespace {
 
 constexpr int sideInset = 24;
-
-/// The answers' strip: a thin line along its top.
-class AnswerBar final : public QWidget
-{
-public:
-    explicit AnswerBar(QWidget *parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(0, 0, width(), 1), QColor::fromRgba(desk(this).line));
-    }
-};
 
 DeskButton *answerButton(const QString &label, const QString &key, DeskButtonOptions options,
                          std::function<void()> pressed)

@@ -11,6 +11,7 @@
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/engine/url_launcher.h"
 #include "kestrovale/l10n/localization_scope.h"
 
 #include <QTemporaryDir>
@@ -22,9 +23,22 @@
 
 namespace kestrovale::testing {
 
+/// The user's browser: keeps the addresses it was asked to open.
+class RecordingLauncher final : public UrlLauncher
+{
+public:
+    bool canLaunch(const QUrl &) const override { return true; }
+    bool launch(const QUrl &url) override
+    {
+        launched.append(url);
+        return true;
+    }
+    QList<QUrl> launched;
+};
+
 /// A main window of an engine on a virtual clock, speaking English, with a
-/// notice host, and the crash-report answer ("desk.privacy.crashReports")
-/// in `answer`.
+/// notice host, a browser that records what it opens, and the crash-report
+/// answer ("desk.privacy.crashReports") in `answer`.
 class ConsentAskTest : public TestFixture
 {
 public:
@@ -84,12 +98,15 @@ public:
                          .write = [this](std::optional<bool> given) { answer = given; }});
     QTemporaryDir folder;
     FakeHost fakeHost;
+    RecordingLauncher browser;
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     QWidget *page = new QWidget(window.get());
     KestrovaleNoticeHost *notices = nullptr;
     QStringList log;
-    AppEngine engine{EngineInit{.endpoint = fakeHost.engineEnd(), .window = window.get()},
+    AppEngine engine{EngineInit{.endpoint = fakeHost.engineEnd(),
+                                .plugins = {.urlLauncher = &browser},
+                                .window = window.get()},
                      std::make_shared<EngineScope>(),
                      std::make_shared<PreferenceBackend>(PreferenceBackendSettings{
                          .file = folder.filePath(QStringLiteral("preferences.json"))}),

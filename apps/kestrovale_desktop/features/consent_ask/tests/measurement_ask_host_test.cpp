@@ -1,6 +1,7 @@
 #include "consent_ask_fixture.h"
 
 #include "kestrovale/consent_ask/crash_ask.h"
+#include "kestrovale/consent_ask/measurement_ask.h"
 #include "kestrovale/consent_ask/measurement_ask_host.h"
 #include "kestrovale/core/one_shot.h"
 
@@ -24,11 +25,42 @@ public:
                 auto waiting = measurementAnswered->wait();
                 co_await waiting;
             };
-        auto *host = new MeasurementAskHost(engine, measurement, consent, new QWidget, settings,
+        return placed(settings);
+    }
+    /// The host as the app's root builds it, with the real measurement card.
+    MeasurementAskHost *makeHostWithRealCard()
+    {
+        return placed(
+            {.askMeasurement = [this](QWidget *over) { return showMeasurementAsk(over, measurement); },
+             .covered = {}});
+    }
+    MeasurementAskHost *placed(MeasurementAskHostSettings settings)
+    {
+        auto *host = new MeasurementAskHost(engine, measurement, consent, new QWidget, std::move(settings),
                                             window.get());
         window->layout()->addWidget(host);
         host->show();
         return host;
+    }
+    /// Both questions hear of a read's end, as the prompter tells them.
+    void readEnded(double fraction)
+    {
+        measurement->noteReadEnded(fraction);
+        consent->noteReadEnded(fraction);
+    }
+    /// Escape and a press beside the card in front leave it in front.
+    void tryToGetPast(const QString &cardKey)
+    {
+        QTest::keyClick(card(), Qt::Key_Escape);
+        pressBeside();
+        drainEvents();
+        EXPECT_TRUE(part(cardKey)) << cardKey.toStdString() << " stays";
+    }
+    /// A report card stands for any dialog open over the window.
+    QCoro::Task<void> otherDialog(std::optional<std::optional<CrashAnswer>> &into)
+    {
+        const auto asking = showCrashReportAsk(page);
+        into = co_await asking;
     }
 
     std::shared_ptr<DesktopMeasurement> measurement = std::make_shared<DesktopMeasurement>();
@@ -120,6 +152,76 @@ TEST_F(MeasurementAskHostTest, WithoutTheMeasurementCardADueMeasurementAsksNothi
     EXPECT_FALSE(card());
     EXPECT_FALSE(host->busy());
     EXPECT_TRUE(measurement->askDue()) << "left for whoever asks it";
+}
+
+TEST_F(MeasurementAskHostTest, HalfAReadAsksTheCrashQuestionThenTheMeasurementQuestion)
+{
+    MeasurementAskHost *host = makeHostWithRealCard();
+    readEnded(0.49);
+    drainEvents();
+    EXPECT_FALSE(card()) << "just under half the script proves nothing yet";
+    EXPECT_FALSE(measurement->askDue());
+
+    readEnded(0.5);
+    ASSERT_TRUE(cardShown());
+    EXPECT_TRUE(part(u"crash.ask"_s)) << "the crash question first";
+    EXPECT_FALSE(part(u"measurement.ask"_s));
+    tryToGetPast(u"crash.ask"_s);
+    EXPECT_FALSE(part(u"measurement.ask"_s)) << "not while the crash card is up";
+
+    press(u"crash.ask.accept"_s);
+    ASSERT_TRUE(waitUntil([&] { return part(u"measurement.ask"_s) != nullptr; }));
+    ASSERT_TRUE(cardShown());
+    EXPECT_EQ(answer, true);
+    EXPECT_FALSE(measurement->askDue()) << "shown";
+    tryToGetPast(u"measurement.ask"_s);
+    EXPECT_FALSE(measurement->answered());
+
+    press(u"measurement.ask.decline"_s);
+    ASSERT_TRUE(waitUntil([&] { return !host->busy(); }));
+    EXPECT_TRUE(measurement->answered());
+    EXPECT_FALSE(measurement->measuring());
+
+    readEnded(1.0);
+    drainEvents();
+    EXPECT_FALSE(card()) << "answered once, asked never again";
+    EXPECT_FALSE(host->retryPending());
+}
+
+TEST_F(MeasurementAskHostTest, ADialogOpenWhenTheQuestionFallsDueHoldsItUntilTwoSecondsAfterItCloses)
+{
+    MeasurementAskHost *host = makeHostWithRealCard();
+    std::optional<std::optional<CrashAnswer>> other;
+    auto dialog = otherDialog(other);
+    ASSERT_TRUE(cardShown());
+
+    measurement->noteReadEnded(0.6);
+    drainEvents();
+    EXPECT_TRUE(host->retryPending());
+    for (int look = 0; look < 3; ++look) {
+        clock->advance(MeasurementAskHost::retryDelay);
+        drainEvents();
+        EXPECT_FALSE(part(u"measurement.ask"_s)) << "never over the open dialog";
+        EXPECT_TRUE(measurement->askDue()) << "still due, not yet shown";
+    }
+
+    // The dialog goes half a look before the next one.
+    clock->advance(1s);
+    QTest::keyClick(card(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return other.has_value(); }));
+    drainEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clock->advance(999ms);
+    drainEvents();
+    EXPECT_FALSE(card());
+    clock->advance(1ms);
+    ASSERT_TRUE(cardShown()) << "at most two seconds after the dialog closed";
+    EXPECT_TRUE(part(u"measurement.ask"_s));
+    EXPECT_FALSE(host->retryPending());
+
+    press(u"measurement.ask.accept"_s);
+    ASSERT_TRUE(waitUntil([&] { return !host->busy(); }));
+    EXPECT_TRUE(measurement->measuring());
 }
 
 } // namespace

@@ -37,6 +37,8 @@ struct ModalQuestionShot {
     std::function<QCoro::Task<bool>(QWidget *over)> ask;
     /// The page's size: a narrow one shows how a card folds.
     QSize pageSize{960, 640};
+    /// The language code of the page's catalog.
+    QString locale = QStringLiteral("en");
 };
 
 namespace modal_question_shot_detail {
@@ -47,7 +49,7 @@ inline std::unique_ptr<QWidget> page(const ModalQuestionShot &shot, bool dark)
     auto root = std::make_unique<QWidget>();
     root->setWindowTitle(shot.title + (dark ? u" (dark)"_s : u" (light)"_s));
     DeskThemeScope::install(root.get(), DeskColors::forWindow(dark, 0xFFFF375F));
-    l10n::LocalizationScope::install(root.get(), l10n::DeskLocale::parse(u"en"));
+    l10n::LocalizationScope::install(root.get(), l10n::DeskLocale::parse(shot.locale));
     root->setAutoFillBackground(true);
     root->resize(shot.pageSize);
     auto *column = new QVBoxLayout(root.get());

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace kestrovale {
+
+/// Opens `page` in the user's browser through the launcher of the engine of
+/// `context`; none when there is no page or no launcher, so that a card
+/// offers no link that would go nowhere.
+std::function<void()> policyOpener(QWidget *context, std::optional<QUrl> page);
+
+} // namespace kestrovale
