@@ -5,6 +5,11 @@
 #include "kestrovale/design/theme/font_size.h"
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_modal.h"
+#include "kestrovale/analytics/desktop_measurement.h"
+#include "kestrovale/consent_ask/crash_ask_card.h"
+#include "kestrovale/consent_ask/measurement_ask.h"
+#include "kestrovale/diagnostics/desktop_analytics_gate.h"
+#include "kestrovale/engine/url_launcher.h"
 #include "kestrovale/desktop_ai/desktop_ai.h"
 #include "kestrovale/desktop_ai_view/desk_ai_cloud_section.h"
 #include "kestrovale/desktop_engine/app_engine.h"
@@ -13,6 +18,7 @@
 #include "kestrovale/settings_window/general_panel.h"
 #include "kestrovale/settings_window/keymap_settings_panel.h"
 #include "kestrovale/settings_window/labs_panel.h"
+#include "kestrovale/settings_window/measurement_settings_panel.h"
 #include "kestrovale/settings_window/settings_row.h"
 #include "kestrovale/settings_window/voice_settings_panel.h"
 #include "kestrovale/shell/desktop_app_state.h"
@@ -27,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -335,6 +342,27 @@ QWidget *SettingsWindow::makePanel(SettingsSection section)
         QVBoxLayout *column = settingsPanelColumn(lock, settingsSectionTitle(l10n::l10n(this), section));
         column->addWidget(new VezizAvorRow({.offersDelete = true}, lock));
         return lock;
+    }
+    case SettingsSection::usageData: {
+        AppEngine *engine = AppEngine::of(m_scroll);
+        std::shared_ptr<DesktopMeasurement> measurement = engine
+            ? engine->services().find<DesktopMeasurement>()
+            : nullptr;
+        if (!measurement)
+            break;
+        std::function<void(const QUrl &)> openPage;
+        if (UrlLauncher *launcher = engine->plugins().urlLauncher)
+            openPage = [launcher, alive = QPointer<AppEngine>(engine)](const QUrl &page) {
+                if (alive)
+                    launcher->launch(page);
+            };
+        return new MeasurementSettingsPanel({.measurement = std::move(measurement),
+                                             .gate = engine->services().find<DesktopAnalyticsGate>(),
+                                             .crash = engine->services().find<DesktopCrashConsent>(),
+                                             .measurementPage = measurementPolicyUri(),
+                                             .crashPage = crashPolicyUri(),
+                                             .openPage = std::move(openPage)},
+                                            m_scroll->widget());
     }
     default:
         break;
