@@ -21,7 +21,10 @@ struct MeasuringGate {
     std::shared_ptr<FakeMeasurementClient> client = std::make_shared<FakeMeasurementClient>();
     std::shared_ptr<DesktopMeasurement> measurement = std::make_shared<DesktopMeasurement>();
     std::shared_ptr<DesktopAnalyticsGate> gate = std::make_shared<DesktopAnalyticsGate>(
-        [client = client]() -> QCoro::Task<std::shared_ptr<MeasurementClient>> { co_return client; }, nullptr,
+        // A copy: g++ 12 moves a capture named in `co_return`.
+        [client = client]() -> QCoro::Task<std::shared_ptr<MeasurementClient>> {
+            co_return std::shared_ptr<MeasurementClient>(client);
+        }, nullptr,
         measurement);
 };
 
