@@ -282,6 +282,10 @@ TEST_F(MainEngineTest, AReadOfHalfTheScriptAsksTheMeasurementQuestionOverTheFirs
         engine.services().add(measurement);
     });
     ASSERT_NE(root(), nullptr);
+    // The window manager is a fake: the window is placed and shown here, as
+    // the host asks only over a window on screen.
+    t.window->resize(1280, 820);
+    t.window->show();
 
     measurement->noteReadEnded(0.5);
     QWidget *card = nullptr;

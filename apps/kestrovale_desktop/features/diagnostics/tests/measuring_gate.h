@@ -24,8 +24,8 @@ struct MeasuringGate {
         // A copy: g++ 12 moves a capture named in `co_return`.
         [client = client]() -> QCoro::Task<std::shared_ptr<MeasurementClient>> {
             co_return std::shared_ptr<MeasurementClient>(client);
-        }, nullptr,
-        measurement);
+        },
+        nullptr, measurement);
 };
 
 } // namespace kestrovale::testing
