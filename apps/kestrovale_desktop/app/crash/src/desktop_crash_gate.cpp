@@ -41,30 +41,11 @@ void DesktopCrashGate::apply()
     enqueue([this, old = std::move(old)] { return withdraw(old); });
 }
 
-void DesktopCrashGate::enqueue(Step step)
+void DesktopCrashGate::enqueue(StepChain::Step step)
 {
-    m_steps.push_back(std::move(step));
-    if (!m_running)
-        detach(runSteps(), u"crash gate steps"_s);
-}
-
-QCoro::Task<void> DesktopCrashGate::runSteps()
-{
-    // The steps hold the gate, so that one under way finishes even when
+    // Each step holds the gate, so that one under way finishes even when
     // the engine lets go of it.
-    const std::shared_ptr<DesktopCrashGate> self = shared_from_this();
-    m_running = true;
-    while (!m_steps.empty()) {
-        const Step step = std::move(m_steps.front());
-        m_steps.pop_front();
-        try {
-            const auto running = step();
-            co_await running;
-        } catch (...) {
-            // A failed step leaves the null reporter; the next one still runs.
-        }
-    }
-    m_running = false;
+    m_steps.append([self = shared_from_this(), step = std::move(step)] { return step(); });
 }
 
 QCoro::Task<void> DesktopCrashGate::install(int generation)
@@ -155,13 +136,8 @@ QCoro::Task<void> DesktopCrashGate::optOut()
 
 QCoro::Task<void> DesktopCrashGate::settled()
 {
-    const auto done = InlineOneShot<bool>::make();
-    enqueue([done]() -> QCoro::Task<void> {
-        done->complete(true);
-        co_return;
-    });
-    auto waiting = done->wait();
-    co_await waiting;
+    const auto settling = m_steps.settled();
+    co_await settling;
 }
 
 } // namespace kestrovale

@@ -1,10 +1,6 @@
 #include "kestrovale/diagnostics/desktop_analytics_gate.h"
 
 #include "kestrovale/analytics/analytics_events.h"
-#include "kestrovale/core/one_shot.h"
-#include "kestrovale/engine/detach.h"
-
-using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
@@ -54,30 +50,11 @@ void DesktopAnalyticsGate::apply()
     });
 }
 
-void DesktopAnalyticsGate::enqueue(Step step)
+void DesktopAnalyticsGate::enqueue(StepChain::Step step)
 {
-    m_steps.push_back(std::move(step));
-    if (!m_running)
-        detach(runSteps(), u"analytics gate steps"_s);
-}
-
-QCoro::Task<void> DesktopAnalyticsGate::runSteps()
-{
-    // The steps hold the gate, so that one under way finishes even when
+    // Each step holds the gate, so that one under way finishes even when
     // the engine lets go of it.
-    const std::shared_ptr<DesktopAnalyticsGate> self = shared_from_this();
-    m_running = true;
-    while (!m_steps.empty()) {
-        const Step step = std::move(m_steps.front());
-        m_steps.pop_front();
-        try {
-            const auto running = step();
-            co_await running;
-        } catch (...) {
-            // A failed step leaves nothing measured; the next one still runs.
-        }
-    }
-    m_running = false;
+    m_steps.append([self = shared_from_this(), step = std::move(step)] { return step(); });
 }
 
 QCoro::Task<void> DesktopAnalyticsGate::install(int generation)
@@ -144,13 +121,8 @@ void DesktopAnalyticsGate::track(const AnalyticsEvent &event)
 
 QCoro::Task<void> DesktopAnalyticsGate::settled()
 {
-    const auto done = InlineOneShot<bool>::make();
-    enqueue([done]() -> QCoro::Task<void> {
-        done->complete(true);
-        co_return;
-    });
-    auto waiting = done->wait();
-    co_await waiting;
+    const auto settling = m_steps.settled();
+    co_await settling;
 }
 
 } // namespace kestrovale

@@ -3,13 +3,13 @@
 #include "kestrovale/analytics/read_end_notes.h"
 #include "kestrovale/crash/crash_reporter.h"
 #include "kestrovale/crash/crash_throttle.h"
+#include "kestrovale/engine/step_chain.h"
 
 #include <QObject>
 #include <QStringView>
 
 #include <qcoro/qcorotask.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,11 +65,8 @@ Q_SIGNALS:
     void reporterChanged();
 
 private:
-    using Step = std::function<QCoro::Task<void>()>;
-
     void apply();
-    void enqueue(Step step);
-    QCoro::Task<void> runSteps();
+    void enqueue(StepChain::Step step);
     QCoro::Task<void> install(int generation);
     QCoro::Task<void> withdraw(std::shared_ptr<CrashReporter> old);
     QCoro::Task<void> claimThenReport(CrashReport report);
@@ -82,8 +79,7 @@ private:
     std::shared_ptr<CrashReporter> m_current = NullCrashReporter::shared();
     std::optional<bool> m_applied;
     int m_generation = 0;
-    std::deque<Step> m_steps;
-    bool m_running = false;
+    StepChain m_steps{QStringLiteral("crash gate steps")};
     bool m_attached = false;
 };
 

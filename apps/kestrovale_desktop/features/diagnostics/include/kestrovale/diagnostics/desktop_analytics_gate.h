@@ -2,13 +2,13 @@
 
 #include "kestrovale/analytics/desktop_measurement.h"
 #include "kestrovale/analytics/measurement_client.h"
+#include "kestrovale/engine/step_chain.h"
 
 #include <QObject>
 #include <QStringView>
 
 #include <qcoro/qcorotask.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,11 +61,8 @@ Q_SIGNALS:
     void clientChanged();
 
 private:
-    using Step = std::function<QCoro::Task<void>()>;
-
     void apply();
-    void enqueue(Step step);
-    QCoro::Task<void> runSteps();
+    void enqueue(StepChain::Step step);
     QCoro::Task<void> install(int generation);
     QCoro::Task<void> withdraw(std::shared_ptr<MeasurementClient> old);
 
@@ -77,8 +74,7 @@ private:
     int m_generation = 0;
     std::optional<QString> m_personKey;
     bool m_appOpened = false;
-    std::deque<Step> m_steps;
-    bool m_running = false;
+    StepChain m_steps{QStringLiteral("analytics gate steps")};
     bool m_attached = false;
 };
 
