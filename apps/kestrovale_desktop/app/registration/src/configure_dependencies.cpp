@@ -70,6 +70,7 @@
 #include "kestrovale/session/sealed_dial_replay_guard.h"
 #include "kestrovale/session/crypto/secure_random.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/shell/show_list_door.h"
 #include "kestrovale/speech/speech_model_store.h"
 #include "kestrovale/windows/native_desktop_windows.h"
 #include "kestrovale/update/desk_update_client.h"
@@ -360,7 +361,7 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     services.add(review);
     detach(review->restore(), u"review restore"_s);
 
-    // Stage 5: hot keys.
+    // Stage 5: hot keys and the show list's door.
     const auto overlaySupported = [locator] { return desktopOverlaySupported(*locator); };
     const auto hotkeys = std::make_shared<HotkeyRegistry>(HotkeyRegistrySettings{
         .channel = engine.channel(u"kestrovale/hotkeys"_s),
@@ -380,6 +381,8 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     // shares the registry's lifetime instead of deleting it a second time.
     auto *const controller = new HostHotkeyController(engine, *hotkeys, overlaySupported);
     services.add(std::shared_ptr<HostHotkeyController>(hotkeys, controller));
+    // The studio's page binds its show list here while it lives.
+    services.add(std::make_shared<ShowListDoor>());
 
     // Stage 6: AI, device facts, measurement. From here on the support
     // folder is required.

@@ -13,9 +13,16 @@ StationDoor &StationDoor::of(EngineScope &scope)
     return *door;
 }
 
-void StationDoor::setHandler(std::optional<StationDoorHandler> handler)
+StationDoor::Binding StationDoor::bind(StationDoorHandler handler)
 {
     m_handler = std::move(handler);
+    return ++m_binding;
+}
+
+void StationDoor::unbind(Binding binding)
+{
+    if (binding == m_binding)
+        m_handler.reset();
 }
 
 bool StationDoor::stepBlock(int direction) const

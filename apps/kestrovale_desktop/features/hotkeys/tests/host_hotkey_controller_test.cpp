@@ -30,7 +30,7 @@ protected:
     }
     ~HostHotkeyControllerTest() override
     {
-        StationDoor::of(engine.scope()).setHandler(std::nullopt);
+        StationDoor::of(engine.scope()).unbind(binding);
         if (session)
             resultOf(session->end());
         drainEvents();
@@ -66,12 +66,13 @@ protected:
     FakeConnectivity hub;
     FakeWindows windows;
     std::shared_ptr<PrompterSession> session;
+    StationDoor::Binding binding = 0;
 };
 
 TEST_F(HostHotkeyControllerTest, WithoutAReadNothingHappens)
 {
     int ends = 0;
-    StationDoor::of(engine.scope()).setHandler(StationDoorHandler{.end = [&ends]() -> QCoro::Task<void> {
+    binding = StationDoor::of(engine.scope()).bind(StationDoorHandler{.end = [&ends]() -> QCoro::Task<void> {
         ++ends;
         co_return;
     }});
@@ -119,24 +120,24 @@ TEST_F(HostHotkeyControllerTest, TheStationDoorIsAskedFirst)
     int tops = 0;
     int undos = 0;
     int ends = 0;
-    StationDoor::of(engine.scope())
-        .setHandler(StationDoorHandler{
-            .undoJump = [&] { return std::optional<bool>(++undos > 0); },
-            .end = [&ends]() -> QCoro::Task<void> {
-                ++ends;
-                co_return;
-            },
-            .stepBlock =
-                [&](int direction) {
-                    steps.append(direction);
-                    return std::optional<bool>(live);
-                },
-            .toTop =
-                [&] {
-                    ++tops;
-                    return std::optional<bool>(live);
-                },
-        });
+    binding = StationDoor::of(engine.scope())
+                  .bind(StationDoorHandler{
+                      .undoJump = [&] { return std::optional<bool>(++undos > 0); },
+                      .end = [&ends]() -> QCoro::Task<void> {
+                          ++ends;
+                          co_return;
+                      },
+                      .stepBlock =
+                          [&](int direction) {
+                              steps.append(direction);
+                              return std::optional<bool>(live);
+                          },
+                      .toTop =
+                          [&] {
+                              ++tops;
+                              return std::optional<bool>(live);
+                          },
+                  });
     press(u"blockForward"_s);
     press(u"blockBack"_s);
     EXPECT_EQ(steps, (QList<int>{1, -1}));

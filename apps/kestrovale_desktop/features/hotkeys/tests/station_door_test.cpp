@@ -26,7 +26,7 @@ TEST_F(StationDoorTest, TheHandlerDecidesAndNoneMeansNotTaken)
     bool live = true;
     QList<int> steps;
     int ends = 0;
-    door.setHandler(StationDoorHandler{
+    const StationDoor::Binding binding = door.bind(StationDoorHandler{
         .undoJump = [] { return std::optional<bool>(); },
         .end = [&ends]() -> QCoro::Task<void> {
             ++ends;
@@ -48,8 +48,31 @@ TEST_F(StationDoorTest, TheHandlerDecidesAndNoneMeansNotTaken)
     resultOf(door.end());
     EXPECT_EQ(ends, 1);
 
-    door.setHandler(std::nullopt);
+    door.unbind(binding);
     EXPECT_FALSE(door.toTop());
+    EXPECT_FALSE(door.hasHandler());
+}
+
+TEST_F(StationDoorTest, APageThatGoesLateLeavesTheNextPagesHandlerBound)
+{
+    EngineScope scope;
+    StationDoor &door = StationDoor::of(scope);
+    const auto taking = [](bool *pressed) {
+        return StationDoorHandler{.undoJump = {}, .end = {}, .stepBlock = {}, .toTop = [pressed] {
+                                      *pressed = true;
+                                      return std::optional<bool>(true);
+                                  }};
+    };
+    bool first = false;
+    bool second = false;
+    const StationDoor::Binding old = door.bind(taking(&first));
+    const StationDoor::Binding current = door.bind(taking(&second));
+    // The old page is disposed after the new one has started.
+    door.unbind(old);
+    EXPECT_TRUE(door.toTop());
+    EXPECT_TRUE(second);
+    EXPECT_FALSE(first);
+    door.unbind(current);
     EXPECT_FALSE(door.hasHandler());
 }
 

@@ -24,16 +24,23 @@ struct StationDoorHandler {
 };
 
 /// The process's one door to the station, kept in its `EngineScope`: the
-/// shell installs a handler while its page lives and removes it after.
+/// shell binds a handler while its page lives and unbinds it after. A page
+/// that goes after the next one has bound its own leaves that one alone.
 class StationDoor final : public QObject
 {
     Q_OBJECT
 
 public:
+    /// Names one binding, for its own unbinding.
+    using Binding = quint64;
+
     /// The door of the process, made on first use.
     static StationDoor &of(EngineScope &scope);
 
-    void setHandler(std::optional<StationDoorHandler> handler);
+    /// Takes the place of any handler bound before.
+    Binding bind(StationDoorHandler handler);
+    /// Clears the handler only while it is still the one of `binding`.
+    void unbind(Binding binding);
     bool hasHandler() const { return m_handler.has_value(); }
 
     /// False without a handler or when it gave none.
@@ -47,6 +54,7 @@ private:
     explicit StationDoor(QObject *parent);
 
     std::optional<StationDoorHandler> m_handler;
+    Binding m_binding = 0;
 };
 
 } // namespace kestrovale
