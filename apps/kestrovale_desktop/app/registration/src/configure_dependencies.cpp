@@ -70,6 +70,7 @@
 #include "kestrovale/session/sealed_dial_replay_guard.h"
 #include "kestrovale/session/crypto/secure_random.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/shell/operator_door.h"
 #include "kestrovale/shell/show_list_door.h"
 #include "kestrovale/speech/speech_model_store.h"
 #include "kestrovale/windows/native_desktop_windows.h"
@@ -381,8 +382,10 @@ QCoro::Task<Result<void, DependencyError>> configureDependencies(AppEngine &engi
     // shares the registry's lifetime instead of deleting it a second time.
     auto *const controller = new HostHotkeyController(engine, *hotkeys, overlaySupported);
     services.add(std::shared_ptr<HostHotkeyController>(hotkeys, controller));
-    // The studio's page binds its show list here while it lives.
+    // The studio's page binds its show list and its operator door here
+    // while it lives.
     services.add(std::make_shared<ShowListDoor>());
+    services.add(std::make_shared<OperatorDoorSlot>());
 
     // Stage 6: AI, device facts, measurement. From here on the support
     // folder is required.

@@ -81,7 +81,7 @@ const QStringList mainEngineOrder{
     // Update gate, measurement and review prompt.
     u"DeskUpdateGate"_s, u"DesktopMeasurement"_s, u"DesktopReviewPrompt"_s,
     // Hot keys.
-    u"HotkeyRegistry"_s, u"HostHotkeyController"_s, u"ShowListDoor"_s,
+    u"HotkeyRegistry"_s, u"HostHotkeyController"_s, u"ShowListDoor"_s, u"OperatorDoorSlot"_s,
     // AI, device facts, measurement.
     u"DesktopAi"_s, u"DesktopDeviceInfoSource"_s, u"DesktopAnalyticsGate"_s, u"Analytics"_s,
     u"DesktopFaultReporter"_s,

@@ -21,6 +21,13 @@ namespace kestrovale {
 
 namespace {
 
+/// The door of the studio's page while one lives; none in reading mode.
+OperatorDoor *operatorDoorOf(AppEngine &engine)
+{
+    const auto slot = engine.services().find<OperatorDoorSlot>();
+    return slot ? slot->current() : nullptr;
+}
+
 /// Fires once, when the shown read is let go; late waiters see it done.
 struct Completion {
     bool done = false;
@@ -262,7 +269,7 @@ QWidget *MainWindowRead::surfaceFor(QWidget *host)
             .onClose = [this] { close(); },
             .fullScreen = d->shown->fullScreen,
             .onOpenEditor = [&engine](PrompterSession &session) { openEditorBesideRead(engine, session); },
-            .operatorDoor = d->engine.services().find<OperatorDoor>().get(),
+            .operatorDoor = operatorDoorOf(engine),
             .touch = d->shown->touch};
         d->shown->surface = d->factory ? d->factory(inputs, host) : bareReadScreen(inputs, host);
         if (d->shown->surface)

@@ -7,6 +7,7 @@
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/prompter_screen/main_window/prompter_full_screen.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/shell/operator_door.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -250,6 +251,32 @@ TEST_F(MainWindowReadTest, TheEditorActionOpensTheScriptInTheStudio)
     EXPECT_EQ(appState->shellMode(), ShellMode::studio);
     EXPECT_EQ(appState->place().view, ShellView::editor);
     EXPECT_EQ(appState->place().scriptId, u"talk-7"_s);
+}
+
+/// A door that can always be operated.
+class OpenOperatorDoor final : public OperatorDoor
+{
+public:
+    bool canOperate() const override { return true; }
+    void toOperator() override {}
+};
+
+TEST_F(MainWindowReadTest, TheScreenGetsTheOperatorDoorOfThePageThatLivesWhenItIsBuilt)
+{
+    auto slot = std::make_shared<OperatorDoorSlot>();
+    engine.services().add(slot);
+    MainWindowReadHost host(read, new QWidget, window.get());
+    OpenOperatorDoor door;
+    // No page (reading mode): no door, so no operator button.
+    auto first = read.show(startPaused(scriptOf(thirtyWords(), u"a"_s)), nullptr);
+    const OperatorDoorSlot::Binding binding = slot->bind(&door);
+    auto second = read.show(startPaused(scriptOf(thirtyWords(), u"b"_s)), nullptr);
+    slot->unbind(binding);
+    auto third = read.show(startPaused(scriptOf(thirtyWords(), u"c"_s)), nullptr);
+    ASSERT_EQ(inputs.size(), 3);
+    EXPECT_EQ(inputs[0].operatorDoor, nullptr);
+    EXPECT_EQ(inputs[1].operatorDoor, &door);
+    EXPECT_EQ(inputs[2].operatorDoor, nullptr);
 }
 
 TEST_F(MainWindowReadTest, WithoutASurfaceTheBareScreenStillClosesOnEscape)
