@@ -3,13 +3,10 @@
 // in English, the one complete catalog, and in German, whose longer words
 // try the wrapping. Shown for looking at by eye, or, given a folder,
 // written there as measurement-ask-*.png.
+#include "consent_card_shot.h"
 #include "kestrovale/consent_ask/measurement_ask_card.h"
-#include "kestrovale/core/one_shot.h"
-#include "kestrovale/desk/components/desk_modal.h"
 #include "kestrovale/desktop/testing/modal_question_shot.h"
 
-#include <QCoreApplication>
-#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -19,28 +16,13 @@ using namespace kestrovale;
 
 namespace {
 
-void samplePage(QWidget *page, QVBoxLayout *column)
-{
-    auto *text = new QLabel(
-        u"Late edition\n\nGood evening, and welcome to the harbour festival. Tonight we begin "
-        u"with the choir of the old school."_s,
-        page);
-    QFont big = text->font();
-    big.setPixelSize(28);
-    text->setFont(big);
-    text->setWordWrap(true);
-    column->addWidget(text);
-}
-
 /// The card as the app shows it, with the policy link a launcher would
 /// open, its column at the end when `scrolled`; ends when the card goes.
 QCoro::Task<bool> card(QWidget *over, bool scrolled)
 {
-    const auto closed = QueuedOneShot<bool>::make(QCoreApplication::instance());
-    DeskModalOverlay *overlay = showDeskModal<bool>(
+    return testing::showConsentCard(
         over,
-        [over, scrolled](const DeskModalRoute<bool> &route) -> QWidget * {
-            QWidget *host = deskModalHost(over);
+        [scrolled](const DeskModalRoute<bool> &route, QWidget *host) -> QWidget * {
             auto *content = new MeasurementAskCard([route](bool) { route.close(true); }, [] {}, host);
             if (scrolled) {
                 // Once laid out, when the scroll range is known.
@@ -53,11 +35,7 @@ QCoro::Task<bool> card(QWidget *over, bool scrolled)
             return new DeskModalCard(content, MeasurementAskCard::cardWidth, MeasurementAskCard::cardHeight,
                                      host);
         },
-        [closed](std::optional<bool>) { closed->complete(true); },
-        DeskModalOptions{.barrierDismissible = false});
-    QObject::connect(overlay, &QObject::destroyed, [closed] { closed->complete(false); });
-    auto waiting = closed->wait();
-    co_return co_await waiting;
+        false);
 }
 
 testing::ModalQuestionShot shot(const QString &title, const QString &stem, const QString &locale,
@@ -65,7 +43,7 @@ testing::ModalQuestionShot shot(const QString &title, const QString &stem, const
 {
     return testing::ModalQuestionShot{.title = title,
                                       .fileStem = stem,
-                                      .fillPage = samplePage,
+                                      .fillPage = testing::consentSamplePage,
                                       .ask = [scrolled](QWidget *over) { return card(over, scrolled); },
                                       .locale = locale};
 }
