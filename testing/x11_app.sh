@@ -185,13 +185,14 @@ click_key() {
   sleep 0.2
   xdotool click 1
 }
-# click_key_until <key> <shown key>: a click on <key> until <shown key> is
-# there; a program still busy with its start may miss a click, so it is
-# clicked again after 10 s, three times at most.
+# click_key_until <key> <shown key> [x offset]: a click on <key> (at the
+# offset from its left edge when given) until <shown key> is there; a
+# program still busy may miss a click, so it is clicked again after 10 s,
+# three times at most.
 click_key_until() {
   local try
   for try in 1 2 3; do
-    click_key "$1"
+    click_key "$1" ${3:+"$3"}
     wait_until 100 has_key "$2" && return 0
   done
   return 1

@@ -38,6 +38,25 @@ stored() {
     "$1/config/Kestrovale/preferences.json" "$2" "$3" 2>/dev/null
 }
 measurement_folder() { find "$1" -type d -name analytics | grep -q .; }
+# press_until <x> <y> <check...>: a click at the place until the check holds;
+# a busy program may miss a click, so it is clicked again after 10 s, three
+# times at most, and only while the check does not hold.
+press_until() {
+  local x=$1 y=$2 try
+  shift 2
+  for try in 1 2 3; do
+    xdotool mousemove "$x" "$y" click 1
+    wait_until 100 "$@" && return 0
+  done
+  return 1
+}
+# press_key_until <key> <check...>: press_until at the keyed widget's middle.
+press_key_until() {
+  local x y w h
+  read -r x y w h < <(key_rect "$1") || fail "no widget keyed $1"
+  shift
+  press_until $((x + w / 2)) $((y + h / 2)) "$@"
+}
 
 # read_most_of_the_demo <window>: the demo in the prompter, played in Auto
 # at a high speed and stepped on by the arrow key, then closed.
@@ -46,8 +65,9 @@ read_most_of_the_demo() {
   wait_until 100 card_rect >/dev/null || fail "no text card on the screen"
   read -r cx cy cw ch < <(card_rect) || fail "no text card on the screen"
   # The prompter button sits at the first card's lower right.
-  xdotool mousemove $((cx + cw - 31)) $((cy + ch - 28)) click 1
-  sleep 2
+  press_until $((cx + cw - 31)) $((cy + ch - 28)) has_key main-window-read \
+    || fail "the demo did not open in the prompter"
+  sleep 1.5
   running || fail "the program ended when the demo was opened"
   eval "$(xdotool getwindowgeometry --shell "$window")"
   # Auto, the right half of the mode switch above the play button.
@@ -87,8 +107,8 @@ run_in_theme() {
   sleep 1
   has_key crash.ask || fail "Escape or a press beside it closed the crash question"
   lacks_key measurement.ask || fail "the measurement question came before the crash question was answered"
-  click_key crash.ask.decline
-  wait_until 50 stored "$home" desk.privacy.crashReports false || fail "\"Don’t send\" was not stored"
+  press_key_until crash.ask.decline stored "$home" desk.privacy.crashReports false \
+    || fail "\"Don’t send\" was not stored"
 
   # Then the measurement question, closed only by its answers.
   wait_until 100 has_key measurement.ask || fail "no measurement question after the crash question"
@@ -97,27 +117,25 @@ run_in_theme() {
   xdotool mousemove --window "$window" 40 500 click 1
   sleep 1
   has_key measurement.ask || fail "Escape or a press beside it closed the measurement question"
-  click_key measurement.ask.decline
-  wait_until 50 lacks_key measurement.ask || fail "\"Don’t share\" did not close the question"
+  press_key_until measurement.ask.decline lacks_key measurement.ask || fail "\"Don’t share\" did not close the question"
   wait_until 50 stored "$home" desk.privacy.usageMeasurement false || fail "\"Don’t share\" was not stored"
   measurement_folder "$home" && fail "something was measured after \"Don’t share\""
 
   # The usage data section from the title bar's gear: off, on, off again.
-  click_key titlebar-settings
-  wait_until 50 has_key settings-section-usageData || fail "the gear opened no settings window"
-  click_key settings-section-usageData
-  wait_until 50 has_key measurement.tier1 || fail "the usage data section shows no measurement switch"
+  click_key_until titlebar-settings settings-section-usageData || fail "the gear opened no settings window"
+  click_key_until settings-section-usageData measurement.tier1 \
+    || fail "the usage data section shows no measurement switch"
   lacks_key measurement.id || fail "an identifier is shown while nothing is measured"
   shot "usage_data_off_$theme"
   local x y w h
   read -r x y w h < <(key_rect measurement.tier1)
-  xdotool mousemove $((x + w - 30)) $((y + h / 2)) click 1
+  press_until $((x + w - 30)) $((y + h / 2)) stored "$home" desk.privacy.usageMeasurement true \
+    || fail "switching measuring on was not stored"
   wait_until 100 has_key measurement.id || fail "no identifier once measuring was switched on"
-  wait_until 50 stored "$home" desk.privacy.usageMeasurement true || fail "switching measuring on was not stored"
   shot "usage_data_on_$theme"
-  xdotool mousemove $((x + w - 30)) $((y + h / 2)) click 1
+  press_until $((x + w - 30)) $((y + h / 2)) stored "$home" desk.privacy.usageMeasurement false \
+    || fail "switching measuring off was not stored"
   wait_until 100 lacks_key measurement.id || fail "the identifier stayed once measuring was switched off"
-  wait_until 50 stored "$home" desk.privacy.usageMeasurement false || fail "switching measuring off was not stored"
   wait_until 50 bash -c "! find '$home' -type d -name analytics | grep -q ." \
     || fail "the measurement folder stayed once measuring was switched off"
   xdotool key --clearmodifiers Escape

@@ -64,8 +64,7 @@ walk() {
   shot "devices-list-$theme"
   # The help beside "Who listens" opens the voice-source help card over the list.
   # The glyph stands at the header's start, inside the groups' insets.
-  click_key voice-source-header 40
-  wait_until 50 has_key help-card || fail "the voice-source help opened no help card ($theme)"
+  click_key_until voice-source-header help-card 40 || fail "the voice-source help opened no help card ($theme)"
   xdotool mousemove 5 500
   sleep 0.6
   shot "voice-source-help-$theme"
