@@ -16,9 +16,10 @@ namespace kestrovale::testing {
 /// The page the consent cards of the shot programs lie over.
 inline void consentSamplePage(QWidget *page, QVBoxLayout *column)
 {
-    auto *text = new QLabel(QStringLiteral("Late edition\n\nGood evening, and welcome to the harbour festival. "
-                                           "Tonight we begin with the choir of the old school."),
-                            page);
+    auto *text = new QLabel(
+        QStringLiteral("Late edition\n\nGood evening, and welcome to the harbour festival. "
+                       "Tonight we begin with the choir of the old school."),
+        page);
     QFont big = text->font();
     big.setPixelSize(28);
     text->setFont(big);
@@ -28,9 +29,9 @@ inline void consentSamplePage(QWidget *page, QVBoxLayout *column)
 
 /// Shows the card that `makeCard` builds (given the route, to close it by)
 /// as the app does; ends when the card goes, true when it was answered.
-inline QCoro::Task<bool>
-showConsentCard(QWidget *over, std::function<QWidget *(const DeskModalRoute<bool> &route, QWidget *host)> makeCard,
-                bool barrierDismissible)
+inline QCoro::Task<bool> showConsentCard(
+    QWidget *over, std::function<QWidget *(const DeskModalRoute<bool> &route, QWidget *host)> makeCard,
+    bool barrierDismissible)
 {
     const auto closed = QueuedOneShot<bool>::make(QCoreApplication::instance());
     DeskModalOverlay *overlay = showDeskModal<bool>(
