@@ -27,17 +27,19 @@ std::optional<QString> mintIdentifier()
                                                       | QByteArray::OmitTrailingEquals));
 }
 
+/// The app's version without its build number; none when the platform
+/// does not say.
+std::optional<QString> desktopAppVersion()
+{
+    const QString version = QCoreApplication::applicationVersion().section(u'+', 0, 0).trimmed();
+    return version.isEmpty() ? std::nullopt : std::optional(version);
+}
+
 } // namespace
 
 QString analyticsStatePath(const QString &supportFolder)
 {
     return supportFolder + u"/analytics/state.json"_s;
-}
-
-std::optional<QString> desktopAppVersion()
-{
-    const QString version = QCoreApplication::applicationVersion().section(u'+', 0, 0).trimmed();
-    return version.isEmpty() ? std::nullopt : std::optional(version);
 }
 
 namespace {

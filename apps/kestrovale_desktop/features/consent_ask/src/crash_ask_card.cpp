@@ -1,6 +1,7 @@
 #include "kestrovale/consent_ask/crash_ask_card.h"
 
 #include "answer_bar.h"
+#include "policy_opener.h"
 #include "three_answers.h"
 
 #include "kestrovale/desk/components/desk_button.h"
@@ -9,7 +10,6 @@
 #include "kestrovale/desk/components/end_aligned_wrap_layout.h"
 #include "kestrovale/desk/tokens/desk_colors.h"
 #include "kestrovale/l10n/localization_scope.h"
-#include "kestrovale/settings/product_addresses.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,12 +35,7 @@ DeskButton *answerButton(const QString &label, const QString &key, DeskButtonOpt
 
 std::optional<QUrl> crashPolicyUri()
 {
-    const QString site = productSiteAddress();
-    if (site.isEmpty())
-        return std::nullopt;
-    QUrl address(site + u"/privacy"_s);
-    address.setFragment(u"crash-reports"_s);
-    return address;
+    return privacyPageSection(u"crash-reports"_s);
 }
 
 CrashAskCard::CrashAskCard(CrashAskMode mode, Actions actions, QWidget *context)

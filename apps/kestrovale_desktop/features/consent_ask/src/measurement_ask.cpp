@@ -6,7 +6,6 @@
 #include "kestrovale/consent_ask/measurement_ask_card.h"
 #include "kestrovale/core/one_shot.h"
 #include "kestrovale/desk/components/desk_modal.h"
-#include "kestrovale/settings/product_addresses.h"
 
 #include <QCoreApplication>
 
@@ -16,12 +15,7 @@ namespace kestrovale {
 
 std::optional<QUrl> measurementPolicyUri()
 {
-    const QString site = productSiteAddress();
-    if (site.isEmpty())
-        return std::nullopt;
-    QUrl address(site + u"/privacy"_s);
-    address.setFragment(u"usage-data"_s);
-    return address;
+    return privacyPageSection(u"usage-data"_s);
 }
 
 QCoro::Task<void> showMeasurementAsk(QWidget *context, std::shared_ptr<DesktopMeasurement> measurement)

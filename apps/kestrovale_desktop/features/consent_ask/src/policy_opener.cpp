@@ -1,22 +1,28 @@
 #include "policy_opener.h"
 
-#include "kestrovale/desktop_engine/app_engine.h"
-#include "kestrovale/engine/url_launcher.h"
+#include "kestrovale/consent_ask/browser_opener.h"
+#include "kestrovale/settings/product_addresses.h"
 
-#include <QPointer>
+using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
+std::optional<QUrl> privacyPageSection(const QString &fragment)
+{
+    const QString site = productSiteAddress();
+    if (site.isEmpty())
+        return std::nullopt;
+    QUrl address(site + u"/privacy"_s);
+    address.setFragment(fragment);
+    return address;
+}
+
 std::function<void()> policyOpener(QWidget *context, std::optional<QUrl> page)
 {
-    const AppEngine *engine = AppEngine::of(context);
-    UrlLauncher *launcher = engine ? engine->plugins().urlLauncher : nullptr;
-    if (!page || !launcher)
+    std::function<void(const QUrl &)> open = browserOpener(context);
+    if (!page || !open)
         return {};
-    return [launcher, page = *page, engine = QPointer<const AppEngine>(engine)] {
-        if (engine)
-            launcher->launch(page);
-    };
+    return [open = std::move(open), page = *page] { open(page); };
 }
 
 } // namespace kestrovale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 #include <functional>
@@ -8,6 +9,10 @@
 class QWidget;
 
 namespace kestrovale {
+
+/// The section `fragment` of the maker's privacy page (the site's
+/// "/privacy"); none when the build names no site.
+std::optional<QUrl> privacyPageSection(const QString &fragment);
 
 /// Opens `page` in the user's browser through the launcher of the engine of
 /// `context`; none when there is no page or no launcher, so that a card

@@ -6,10 +6,10 @@
 #include "kestrovale/desk/components/desk_icon_button.h"
 #include "kestrovale/desk/components/desk_modal.h"
 #include "kestrovale/analytics/desktop_measurement.h"
+#include "kestrovale/consent_ask/browser_opener.h"
 #include "kestrovale/consent_ask/crash_ask_card.h"
 #include "kestrovale/consent_ask/measurement_ask.h"
 #include "kestrovale/diagnostics/desktop_analytics_gate.h"
-#include "kestrovale/engine/url_launcher.h"
 #include "kestrovale/desktop_ai/desktop_ai.h"
 #include "kestrovale/desktop_ai_view/desk_ai_cloud_section.h"
 #include "kestrovale/desktop_engine/app_engine.h"
@@ -33,7 +33,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -350,18 +349,12 @@ QWidget *SettingsWindow::makePanel(SettingsSection section)
             : nullptr;
         if (!measurement)
             break;
-        std::function<void(const QUrl &)> openPage;
-        if (UrlLauncher *launcher = engine->plugins().urlLauncher)
-            openPage = [launcher, alive = QPointer<AppEngine>(engine)](const QUrl &page) {
-                if (alive)
-                    launcher->launch(page);
-            };
         return new MeasurementSettingsPanel({.measurement = std::move(measurement),
                                              .gate = engine->services().find<DesktopAnalyticsGate>(),
                                              .crash = engine->services().find<DesktopCrashConsent>(),
                                              .measurementPage = measurementPolicyUri(),
                                              .crashPage = crashPolicyUri(),
-                                             .openPage = std::move(openPage)},
+                                             .openPage = browserOpener(m_scroll)},
                                             m_scroll->widget());
     }
     default:

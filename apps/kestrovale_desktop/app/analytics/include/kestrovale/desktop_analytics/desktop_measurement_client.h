@@ -52,8 +52,4 @@ std::function<QCoro::Task<std::shared_ptr<MeasurementClient>>()> desktopMeasurem
 /// Erases the measurement state file and its folder, client or not.
 std::function<QCoro::Task<void>()> desktopMeasurementErase(const QString &supportFolder);
 
-/// The app's version without its build number; none when the platform
-/// does not say.
-std::optional<QString> desktopAppVersion();
-
 } // namespace kestrovale

@@ -52,7 +52,6 @@ public:
     std::optional<QString> deviceId() const;
     /// The client in use; none while nothing is measured.
     const std::shared_ptr<MeasurementClient> &client() const { return m_client; }
-    int generation() const { return m_generation; }
     /// Ends once every step queued so far has run.
     QCoro::Task<void> settled();
 
