@@ -184,6 +184,10 @@ protected:
     /// A screen holding its room.
     std::unique_ptr<FakeCodeScreen> screen(FakeCodeScreen::Script with)
     {
+        // The screen before this one holds the same room until the relay
+        // hears its socket close; a hello sent before then goes to it.
+        const QString roomId = materialOf(with.code).roomId;
+        EXPECT_TRUE(waitUntil([&] { return !relay.hostPresent(roomId); }));
         auto made = std::make_unique<FakeCodeScreen>(relay, std::move(with));
         made->start();
         EXPECT_TRUE(waitUntil([&] { return relay.hostPresent(made->material().roomId); }));
