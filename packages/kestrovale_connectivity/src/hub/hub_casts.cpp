@@ -274,7 +274,7 @@ void ConnectivityHub::State::castSessionState(TransportMemberSession *session, S
         castLostDeadline.reset();
         DeviceCapabilities caps{DeviceCapability::textVersions};
         // Without the window service no strip window can be opened here.
-        if (screenChoices.ownDisplays)
+        if (screenChoices.hostsStrips)
             caps = DeviceCapabilities{DeviceCapability::textVersions, DeviceCapability::strip,
                                       DeviceCapability::stripSubtitles};
         session->sendMedia(ScreenCapabilities{.caps = caps});

@@ -121,7 +121,7 @@ void ConnectivityHub::State::sayOwnStrip()
 {
     // Only a casting host is told where this computer's strip is, and only
     // when this computer can open strip windows at all.
-    if (!ownStrip.value() || !castSession || !screenChoices.ownDisplays)
+    if (!ownStrip.value() || !castSession || !screenChoices.hostsStrips)
         return;
     castSession->sendMedia(*ownStrip.value());
 }
@@ -129,6 +129,11 @@ void ConnectivityHub::State::sayOwnStrip()
 void ConnectivityHub::setScreenChoices(ScreenChoices choices)
 {
     d->screenChoices = std::move(choices);
+}
+
+const ScreenChoices &ConnectivityHub::screenChoices() const
+{
+    return d->screenChoices;
 }
 
 void ConnectivityHub::stripChoiceChanged()

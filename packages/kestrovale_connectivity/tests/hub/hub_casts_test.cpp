@@ -275,8 +275,10 @@ TEST_F(HubCastsTest, aScreenWithTheWindowServiceAlsoOffersTheStripAndSaysWhereIt
 {
     pair();
     build();
-    f.hub->setScreenChoices(ScreenChoices{
-        .ownDisplays = []() -> QCoro::Task<QList<StripRect>> { co_return {}; }});
+    f.hub->setScreenChoices(ScreenChoices{.ownDisplays = []() -> QCoro::Task<QList<StripRect>> {
+                                              co_return {};
+                                          },
+                                          .hostsStrips = true});
     const StripState own{
         .displays = {StripRect{.display = u"d1"_s, .x = 0, .y = 0, .width = 1920, .height = 1080}},
         .rect = StripRect{.display = u"d1"_s, .x = 100, .y = 900, .width = 1200, .height = 120},
@@ -298,11 +300,18 @@ TEST_F(HubCastsTest, aScreenWithoutTheWindowServiceNeverSaysWhereAStripIs)
 {
     pair();
     build();
+    // The shell still answers the display list, with none.
+    f.hub->setScreenChoices(ScreenChoices{.ownDisplays = []() -> QCoro::Task<QList<StripRect>> {
+                                              co_return {};
+                                          },
+                                          .hostsStrips = false});
     f.hub->ownStrip().set(
         StripState{.displays = {},
                    .rect = StripRect{.display = u"d1"_s, .x = 0, .y = 0, .width = 10, .height = 10}});
     castShowing();
     EXPECT_TRUE(hosts[0]->sent<StripState>().isEmpty());
+    ASSERT_FALSE(hosts[0]->sent<ScreenCapabilities>().isEmpty());
+    EXPECT_FALSE(hosts[0]->sent<ScreenCapabilities>().last().caps.has(DeviceCapability::strip));
 }
 
 TEST_F(HubCastsTest, leavingTheCastsSessionEndsTheCastAndTheCasterStandsBy)

@@ -22,7 +22,7 @@
 #include "kestrovale/settings_window/settings_window.h"
 #include "kestrovale/shell/app_state_scope.h"
 #include "kestrovale/shell/desktop_app_state.h"
-#include "kestrovale/show/this_computer_screens.h"
+#include "kestrovale/shell_page/shell_page.h"
 #include "kestrovale/speech/foreground_cadence.h"
 #include "kestrovale/speech/model_manifest_gate.h"
 #include "kestrovale/speech/speech_pack_upgrader.h"
@@ -69,9 +69,6 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
     l10n::LocalizationScope::install(this, localeOf(m_state.get()));
     if (m_state)
         AppStateScope::install(this, m_state);
-    // The screens of this computer, named in the window's language.
-    m_thisComputer = ThisComputerScreens::make(engine, l10n::l10n(this));
-
     m_themeMotion = new QVariantAnimation(this);
     m_themeMotion->setDuration(themeMotionMs);
     m_themeMotion->setStartValue(0.0);
@@ -82,7 +79,12 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
     if (m_state)
         connect(m_state.get(), &Observable::changed, this, &KestrovaleDesktopApp::followState);
 
-    m_firstScreen = new StandInDesktopMenuBar(engine, openScriptFromLibrary(), this, m_thisComputer.get());
+    m_firstScreen = new ShellPage(
+        engine,
+        [&engine](ShellPageState &page, QWidget *parent) -> QWidget * {
+            return new StandInDesktopMenuBar(engine, page, openScriptFromLibrary(), parent);
+        },
+        this);
     QWidget *content = m_firstScreen;
     // A cast to this computer shows over whatever the window shows, as one
     // more member of the local show, which the hub bridges the caster into.
@@ -131,7 +133,6 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
     offerReadingVoiceSheet();
 }
 
-// This computer's screens are disposed with the root, before its widgets go.
 KestrovaleDesktopApp::~KestrovaleDesktopApp() = default;
 
 void KestrovaleDesktopApp::followState()

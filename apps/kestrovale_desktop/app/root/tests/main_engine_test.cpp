@@ -176,7 +176,7 @@ TEST_F(MainEngineTest, TheFirstScreenShowsTheLibrarySeededWithTheDemo)
 {
     start();
     ASSERT_NE(root(), nullptr);
-    auto *screen = qobject_cast<StandInDesktopMenuBar *>(root()->firstScreen());
+    auto *screen = root()->firstScreen()->findChild<StandInDesktopMenuBar *>();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(spinWhileWaiting([&] { return !screen->scripts().isEmpty(); }, std::chrono::seconds(20)));
     ASSERT_TRUE(spinWhileWaiting(
@@ -316,7 +316,7 @@ TEST_F(MainEngineTest, TheRootFollowsTheThemeAndLanguageOfTheAppState)
     EXPECT_EQ(desk(root()->firstScreen()).window, DeskColors::forWindow(true, state->accent()).window);
 
     state->setLocaleOverride(u"de"_s);
-    auto *screen = qobject_cast<StandInDesktopMenuBar *>(root()->firstScreen());
+    auto *screen = root()->firstScreen()->findChild<StandInDesktopMenuBar *>();
     EXPECT_EQ(l10n::LocalizationScope::of(screen)->locale().language, u"de"_s);
 }
 

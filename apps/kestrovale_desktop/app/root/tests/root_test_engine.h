@@ -63,6 +63,9 @@ struct RootTestEngine {
         // Let every preference write of the test land before its folder goes.
         if (engine)
             resultOf(engine->preferences().apply({}));
+        // As the running program does: the window's screens go before the engine.
+        if (window)
+            qDeleteAll(window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
         engine.reset();
         window.reset();
     }

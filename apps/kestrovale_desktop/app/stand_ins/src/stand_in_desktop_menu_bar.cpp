@@ -1,14 +1,10 @@
 #include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
 
-#include "device_menu_flows.h"
 #include "handoff_opener.h"
 
 #include "kestrovale/clip_studio/project_bound_clip_studio.h"
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/desktop_engine/app_engine.h"
-#include "kestrovale/devices/desktop_devices_strings.h"
-#include "kestrovale/devices/help_card.h"
-#include "kestrovale/devices/link_request_asker.h"
 #include "kestrovale/devices/titlebar_cast_icon.h"
 #include "kestrovale/desktop_engine/desktop_activity.h"
 #include "kestrovale/engine/detach.h"
@@ -20,6 +16,7 @@
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/settings/settings_modal.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/shell_page/shell_page_state.h"
 #include "kestrovale/show/desktop_show_wiring.h"
 #include "kestrovale/shell_frame/nav_spine.h"
 #include "kestrovale/shell_frame/shell_titlebar.h"
@@ -29,7 +26,6 @@
 #include "kestrovale/stand_ins/stand_in_library_screen.h"
 #include "kestrovale/update/desk_update_gate.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -90,11 +86,12 @@ QCoro::Task<void> retire(QPointer<ProjectBoundClipStudio> studio)
 
 } // namespace
 
-StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open, QWidget *parent,
-                                             ThisComputerScreens *thisComputer)
+StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, ShellPageState &page, OpenScript open,
+                                             QWidget *parent)
     : QWidget(parent), m_engine(engine), m_open(std::move(open)),
       m_state(engine.services().find<DesktopAppState>()),
-      m_projectStore(engine.services().find<ProjectRepository>()), m_read(MainWindowRead::of(engine))
+      m_projectStore(engine.services().find<ProjectRepository>()), m_read(MainWindowRead::of(engine)),
+      m_page(&page)
 {
     Q_ASSERT(m_state);
     const ServiceLocator &services = engine.services();
@@ -105,7 +102,9 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     const auto settingsAt = [this](SettingsSection section) {
         return [this, section] { showSettingsModal(&m_engine, this, section); };
     };
-    makeShow(thisComputer);
+    if (DesktopShowModel *show = page.show())
+        m_cast = new TitlebarCastIcon(
+            show, [this] { m_page->onCastIcon(editorScript()); }, this);
     m_titlebar = new ShellTitlebar(
         engine,
         ShellTitlebarInputs{.updateGate = services.find<DeskUpdateGate>().get(),
@@ -133,9 +132,7 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     m_library = new StandInLibraryScreen(engine, m_open, m_pages);
     m_pages->addWidget(m_library);
     m_editorCrumb = new StandInBreadcrumb([state = m_state] { state->openLibrary(); }, m_pages);
-    m_editor = new StandInEditorHost(engine, m_pages);
-    if (m_show)
-        m_editor->setShow(*m_show, [this] { openDevicesList(); });
+    m_editor = new StandInEditorHost(engine, page.liveReading(), page.stationParts(), m_pages);
     m_pages->addWidget(columnPage(m_editorCrumb, m_editor, m_pages));
     m_projectsPage = new QWidget(m_pages);
     new QVBoxLayout(m_projectsPage);
@@ -156,10 +153,6 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     connect(m_editor, &StandInEditorHost::remoteScriptChanged, this, &StandInDesktopMenuBar::nameOpenScript);
     connect(m_state.get(), &Observable::changed, this, &StandInDesktopMenuBar::followPlace);
     m_readWatch = m_read.observe([this] { followRead(); });
-    // Another device's request to link goes to an open add-device sheet,
-    // else it is asked about over this window.
-    if (auto *hub = dynamic_cast<ConnectivityHub *>(services.find<DesktopConnectivity>().get()))
-        new LinkRequestAsker(hub, this, LinkRequestAsker::takeInAddDeviceSheet, this);
     KeyGeometryWriter::startIfAsked(this);
     retranslate();
     followPlace();
@@ -213,59 +206,19 @@ void StandInDesktopMenuBar::followRead()
     m_rail->setVisible(!filling && m_state->labsMontage());
 }
 
-void StandInDesktopMenuBar::makeShow(ThisComputerScreens *thisComputer)
+DesktopShowWiring *StandInDesktopMenuBar::show() const
 {
-    const std::shared_ptr<DesktopConnectivity> hub = m_engine.services().find<DesktopConnectivity>();
-    m_show = DesktopShowWiring::make(
-        m_engine,
-        DesktopShowWiringInputs{
-            .page = this,
-            .thisComputer = thisComputer,
-            .openShowList = [this] { openDevicesList(); },
-            .showVoiceHelp = [this] { detach(showVoiceSourceHelp(this), u"voice source help"_s); },
-            .addDevice = [this, hub] { detach(addDeviceFrom(this, hub), u"add a device"_s); },
-            .manageDevice = {},
-            .explainThisDevice = [this] { detach(showLeadFromEditorHelp(this), u"station help"_s); },
-            .wallClock = {},
-            .timers = {}});
-    if (m_show)
-        m_cast = new TitlebarCastIcon(
-            &m_show->model(), [this] { castTapped(); }, this);
+    return m_page ? m_page->showWiring() : nullptr;
 }
 
-void StandInDesktopMenuBar::castTapped()
+std::optional<Script> StandInDesktopMenuBar::editorScript() const
 {
-    DesktopShowModel &model = m_show->model();
-    std::optional<Script> script;
-    if (m_state->view() == ShellView::editor) {
-        const QString id = m_state->editorScriptId();
-        const auto open = std::find_if(scripts().cbegin(), scripts().cend(),
-                                       [&id](const Script &shown) { return shown.id() == id; });
-        if (open != scripts().cend())
-            script = *open;
-    }
-    if (script)
-        model.present(*script);
-    if (!script || model.phase() != ShowPhase::idle) {
-        openDevicesList();
-        return;
-    }
-    detach(
-        [](QPointer<DesktopShowModel> show) -> QCoro::Task<void> {
-            auto starting = show->startAtOnceOrOpen();
-            const ShowStartResult started = co_await starting;
-            // The rows of the list show where each device stands.
-            if (!started)
-                qWarning().noquote() << u"[show] the show did not start: "_s + started.error().reason;
-        }(&model),
-        u"the cast icon's start"_s);
-}
-
-void StandInDesktopMenuBar::openDevicesList()
-{
-    if (m_show)
-        m_devicesList.open(this, l10n::l10n(this).showDisplaysGroup(), &m_show->model(),
-                           DesktopDevicesStrings(l10n::l10n(this)));
+    if (m_state->view() != ShellView::editor)
+        return std::nullopt;
+    const QString id = m_state->editorScriptId();
+    const auto open = std::find_if(scripts().cbegin(), scripts().cend(),
+                                   [&id](const Script &shown) { return shown.id() == id; });
+    return open == scripts().cend() ? std::nullopt : std::optional(*open);
 }
 
 void StandInDesktopMenuBar::showProjects()

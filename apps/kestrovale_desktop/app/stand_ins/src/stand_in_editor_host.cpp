@@ -8,8 +8,6 @@
 #include "kestrovale/data/syncing_script_repository.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/desktop_engine/app_engine.h"
-#include "kestrovale/devices/desktop_devices_strings.h"
-#include "kestrovale/devices/help_card.h"
 #include "kestrovale/desktop_dictation/desktop_dictation_pen.h"
 #include "kestrovale/desktop_dictation/dictation_setup.h"
 #include "kestrovale/dictation_view/editor_dictation_door.h"
@@ -25,19 +23,13 @@
 #include "kestrovale/platform/keychain_secret_store.h"
 #include "kestrovale/settings/settings_modal.h"
 #include "kestrovale/editor_live_read/desktop_editor_live_views.h"
-#include "kestrovale/editor_live_read/editor_live_voice_source.h"
-#include "kestrovale/editor_live_read/prompter_live_read_session.h"
-#include "kestrovale/editor_model/live_screen_count.h"
-#include "kestrovale/editor_model/station_listens.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/library_model/library_item_key.h"
 #include "kestrovale/library_model/library_selection.h"
 #include "kestrovale/prompter_screen/main_window/prompt_window.h"
 #include "kestrovale/read/prompter_session.h"
-#include "kestrovale/read/read_windows.h"
 #include "kestrovale/shell/desktop_app_state.h"
-#include "kestrovale/show/desktop_show_wiring.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -67,12 +59,6 @@ QCoro::Task<void> keepCopyIn(std::shared_ptr<ScriptRepository> repository, Scrip
         co_return;
     co_await repository->saveScript(other.withId(created.value().id())
                                         .copyWith({.title = title, .collectionIds = other.collectionIds()}));
-}
-
-QCoro::Task<void> stopShowOf(QPointer<DesktopShowModel> show)
-{
-    if (show)
-        co_await show->stop();
 }
 
 /// The versions editor over the host's window, while the host is there.
@@ -171,34 +157,21 @@ std::optional<EditorDictation> dictationOf(AppEngine &engine, std::shared_ptr<Sc
             }};
 }
 
-std::optional<QString> rowNameOf(const QPointer<DesktopShowModel> &show, const QString &deviceId)
-{
-    if (!show)
-        return std::nullopt;
-    for (const DeviceRow &row : show->rows())
-        if (row.id == deviceId && !row.name.isEmpty())
-            return row.name;
-    return std::nullopt;
-}
-
 } // namespace
 
-StandInEditorHost::StandInEditorHost(AppEngine &engine, QWidget *parent)
+StandInEditorHost::StandInEditorHost(AppEngine &engine, LiveReadingSignal &live,
+                                     std::optional<StationParts> station, QWidget *parent)
     : QWidget(parent), m_engine(engine), m_repository(engine.services().find<ScriptRepository>()),
-      m_state(engine.services().find<DesktopAppState>()),
-      m_liveSignal(std::make_unique<LiveReadingSignal>(engine.sharedTimers())),
-      m_liveViews(std::make_shared<DesktopEditorLiveViews>(*m_liveSignal, std::nullopt))
+      m_state(engine.services().find<DesktopAppState>()), m_liveSignal(&live),
+      m_liveViews(std::make_shared<DesktopEditorLiveViews>(live, std::move(station)))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(&engine.scope(), &EngineScope::readsChanged, this, &StandInEditorHost::bindRead);
     connect(&engine.scope(), &EngineScope::readsChanged, this, [this] {
         if (m_view)
             m_view->readsChanged();
     });
     if (const std::shared_ptr<DesktopConnectivity> hub = engine.services().find<DesktopConnectivity>()) {
-        connect(hub.get(), &DesktopConnectivity::changed, this, &StandInEditorHost::bindRead);
-        tellDraftConflicts(*hub);
         // A new alias or source name of the remote editor's device.
         connect(hub.get(), &DesktopConnectivity::changed, this, [this] {
             if (m_remote)
@@ -214,13 +187,7 @@ StandInEditorHost::StandInEditorHost(AppEngine &engine, QWidget *parent)
 
 StandInEditorHost::~StandInEditorHost()
 {
-    // The window around the screen's views is going: the signal lets go of
-    // the read and tells none of its listeners again before the screen
-    // closes (which unbinds it).
-    disconnect(m_readChanges);
-    m_liveSignal->dispose();
-    m_liveSignal->disconnect();
-    // Nor does the host tell its own listeners, which may be going first.
+    // The host tells its listeners nothing more: they may be going first.
     m_ending = true;
     closeScreen();
     if (!waitForSaves(closeWait))
@@ -271,7 +238,6 @@ void StandInEditorHost::build(const Script &script)
 {
     if (m_view) {
         m_view->update(paramsFor(script));
-        bindRead();
         return;
     }
     EditorViewHooks hooks{
@@ -309,7 +275,6 @@ void StandInEditorHost::build(const Script &script)
     // No field has the focus at first: Space opens the prompter, a click
     // in the text starts writing.
     m_view->setFocus();
-    bindRead();
 }
 
 void StandInEditorHost::addAi(EditorViewHooks &hooks)
@@ -366,68 +331,6 @@ void StandInEditorHost::addAi(EditorViewHooks &hooks)
     };
 }
 
-void StandInEditorHost::setShow(DesktopShowWiring &show, std::function<void()> openShowList)
-{
-    const QPointer<DesktopShowModel> model(&show.model());
-    m_liveVoice = std::make_unique<EditorLiveVoiceSource>(show.voiceSource());
-    m_liveSignal->setVoice(m_liveVoice.get());
-    m_liveSignal->stopShow = [model] { return stopShowOf(model); };
-    m_liveSignal->deviceName = [model](const QString &deviceId) { return rowNameOf(model, deviceId); };
-    const l10n::AppLocalizations &texts = l10n::l10n(this);
-    const DesktopDevicesStrings devices(texts);
-    m_liveViews = std::make_shared<DesktopEditorLiveViews>(
-        *m_liveSignal,
-        StationParts{.showModel = model.data(),
-                     .devicesStrings = devices,
-                     .displaysTitle = texts.showDisplaysGroup(),
-                     .onReadHere =
-                         [model] {
-                             if (model)
-                                 model->setThisDeviceReads(true);
-                         },
-                     .onShowDevices = std::move(openShowList),
-                     .listens =
-                         [model, label = devices.thisComputer()] {
-                             return model ? stationListensText(model->thisDeviceVoice(), label, model->rows())
-                                          : QString();
-                         },
-                     .onHelp = [this] { detach(showLeadFromEditorHelp(this), u"station help"_s); }});
-}
-
-void StandInEditorHost::bindRead()
-{
-    auto *read = qobject_cast<PrompterSession *>(m_engine.scope().currentRead());
-    const bool ofShown = read && m_view && read->sourceScript().id() == m_view->model().script().id();
-    if (!ofShown) {
-        disconnect(m_readChanges);
-        m_liveSignal->bind(0, nullptr);
-        m_liveRead.reset();
-        return;
-    }
-    if (!m_liveRead || m_liveRead->read() != read) {
-        // The new view is bound before the old one goes, so the signal
-        // never holds a view that is gone.
-        auto next = std::make_unique<PrompterLiveReadSession>(*read);
-        disconnect(m_readChanges);
-        m_readChanges = connect(read, &PrompterSession::changed, this, &StandInEditorHost::bindRead);
-        m_liveSignal->bind(screensOf(*next), next.get());
-        m_liveRead = std::move(next);
-        return;
-    }
-    m_liveSignal->bind(screensOf(*m_liveRead), m_liveRead.get());
-}
-
-int StandInEditorHost::screensOf(const PrompterLiveReadSession &read) const
-{
-    // The hub's display members and the devices the read is presented on;
-    // a read that shows on none of them still shows in its own window here.
-    QList<HostMember> members;
-    if (auto *hub = qobject_cast<ConnectivityHub *>(m_engine.services().find<DesktopConnectivity>().get()))
-        members = hub->members();
-    const QStringList targets = read.read() ? read.read()->windows().presentTargets() : QStringList();
-    return std::max(1, liveScreenCount(members, targets));
-}
-
 EditorScreenParams StandInEditorHost::paramsFor(const Script &script)
 {
     const std::shared_ptr<DesktopConnectivity> hub = m_engine.services().find<DesktopConnectivity>();
@@ -455,7 +358,7 @@ EditorScreenParams StandInEditorHost::paramsFor(const Script &script)
                                   l10n::l10n(this).editorOtherCopyTitle(other.titleOrOpening())),
                        u"a text kept as a copy"_s);
             },
-        .liveSignal = m_liveSignal.get(),
+        .liveSignal = m_liveSignal.data(),
     };
 }
 
@@ -555,7 +458,6 @@ void StandInEditorHost::closeScreen()
     m_wanted.clear();
     if (m_remote || m_mounted) {
         closeRemote();
-        bindRead();
         return;
     }
     if (!m_view)
@@ -566,7 +468,6 @@ void StandInEditorHost::closeScreen()
     m_view->hide();
     m_view->deleteLater();
     m_view.clear();
-    bindRead();
 }
 
 void StandInEditorHost::goToLibrary()

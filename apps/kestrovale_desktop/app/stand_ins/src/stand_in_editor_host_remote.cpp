@@ -3,14 +3,11 @@
 #include "kestrovale/stand_ins/stand_in_editor_host.h"
 
 #include "kestrovale/connectivity/desktop_connectivity.h"
-#include "kestrovale/connectivity/hub_texts.h"
 #include "kestrovale/data/script_stream.h"
-#include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/editor_remote/connectivity_remote_edit_surface.h"
 #include "kestrovale/editor_remote_view/remote_script_editor.h"
 #include "kestrovale/l10n/localization_scope.h"
-#include "kestrovale/l10n/platform_strings.h"
 #include "kestrovale/shell/desktop_app_state.h"
 
 #include <QLayout>
@@ -68,7 +65,7 @@ void StandInEditorHost::buildRemote(const Script &script)
     RemoteScriptEditorHooks hooks{
         .onRead = [this](qsizetype paragraph) { launchFrom(paragraph); },
         .liveEdit = liveEditHook(),
-        .signal = m_liveSignal.get(),
+        .signal = m_liveSignal.data(),
         .liveViews = m_liveViews,
         .openLocalScript =
             [state = std::weak_ptr<DesktopAppState>(m_state)](const QString &scriptId) {
@@ -87,7 +84,6 @@ void StandInEditorHost::buildRemote(const Script &script)
     m_remote->show();
     m_view = m_remote->view();
     m_view->setFocus();
-    bindRead();
     Q_EMIT remoteScriptChanged();
 }
 
@@ -134,17 +130,6 @@ void StandInEditorHost::closeRemote()
     }
     m_remote.clear();
     m_view.clear();
-}
-
-void StandInEditorHost::tellDraftConflicts(DesktopConnectivity &hub)
-{
-    // Whether or not an editor shows the text: the edit is safe, but no
-    // longer where the user left it.
-    if (HubTexts *texts = hub.texts())
-        connect(texts, &HubTexts::conflicts, this, [this] {
-            showKestrovaleNotice(this, l10n::PlatformStrings(l10n::l10n(this)).platformRemoteDraftConflict(),
-                                 NoticeTone::warning);
-        });
 }
 
 } // namespace kestrovale

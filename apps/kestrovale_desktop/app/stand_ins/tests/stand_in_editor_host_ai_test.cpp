@@ -46,7 +46,7 @@ protected:
 
     void openEditor()
     {
-        host = std::make_unique<StandInEditorHost>(engine, window.get());
+        host = std::make_unique<StandInEditorHost>(engine, live, std::nullopt, window.get());
         host->resize(window->size());
         host->show();
         host->showScript(shown.id());
@@ -64,6 +64,7 @@ protected:
     const Script shown = scriptIn({u"one two three"_s, u"four five"_s}, {u"en"_s, u"en"_s});
     ScriptedDeskAi desk{{.textEngines = {FakeTextEngine::inCloud()}}};
     std::shared_ptr<DesktopAppState> state = std::make_shared<DesktopAppState>(engine.preferences());
+    LiveReadingSignal live{engine.sharedTimers()};
     std::shared_ptr<FileScriptRepository> repository;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     std::unique_ptr<StandInEditorHost> host;

@@ -1,10 +1,10 @@
-// The editor host over a real read of the prompter: its live reading
-// signal follows the current read exactly while that reads the script the
-// screen shows, so the screen sees the text on air.
+// The editor host over a real read of the prompter: the screen sees the
+// text on air through the page's live reading signal.
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/data/file_script_repository.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop/testing/voice_read_fixture.h"
+#include "kestrovale/editor_live_read/prompter_live_read_session.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/stand_ins/stand_in_editor_host.h"
 
@@ -27,7 +27,7 @@ protected:
             ASSERT_TRUE(resultOf(repository->saveScript(script)));
         DeskThemeScope::install(window.get(), DeskColors::light());
         l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"en"));
-        host = std::make_unique<StandInEditorHost>(engine, window.get());
+        host = std::make_unique<StandInEditorHost>(engine, live, std::nullopt, window.get());
         host->showScript(shown.id());
         ASSERT_TRUE(waitUntil([this] { return host->view() != nullptr; }));
     }
@@ -35,52 +35,47 @@ protected:
     {
         host.reset();
         window.reset();
+        live.dispose();
+    }
+    /// Binds the page's signal to the read, as the page does while the
+    /// editor shows its script.
+    void bindLive(PrompterSession &read)
+    {
+        liveRead = std::make_unique<PrompterLiveReadSession>(read);
+        live.bind(1, liveRead.get());
     }
 
     const Script shown = scriptIn({u"one two three"_s, u"four five"_s}, {u"en"_s, u"en"_s});
     const Script other = shown.withId(u"s2"_s);
     std::shared_ptr<FileScriptRepository> repository;
+    LiveReadingSignal live{engine.sharedTimers()};
+    std::unique_ptr<PrompterLiveReadSession> liveRead;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     std::unique_ptr<StandInEditorHost> host;
 };
 
-TEST_F(StandInEditorHostTest, AReadOfTheShownScriptBindsTheSignalAndTheScreenSeesItOnAir)
+TEST_F(StandInEditorHostTest, TheScreenSeesTheLiveReadOfThePagesSignalOnAir)
 {
-    EXPECT_EQ(host->view()->model().params().liveSignal.data(), &host->liveSignal());
-    EXPECT_FALSE(host->liveSignal().isLive());
+    EXPECT_EQ(host->view()->model().params().liveSignal.data(), &live);
+    EXPECT_FALSE(host->view()->model().onAir());
 
     const std::shared_ptr<PrompterSession> read = start(shown, services(false), {.startPaused = true});
     read->setLedFromEditor(true);
-    ASSERT_TRUE(host->liveSignal().isLive());
-    EXPECT_TRUE(host->liveSignal().ledFromEditor());
-    EXPECT_EQ(host->liveSignal().liveScreens(), 1) << "nothing else known: the read's own window";
+    bindLive(*read);
+    ASSERT_TRUE(live.isLive());
     ASSERT_TRUE(host->view()->model().onAir());
     EXPECT_EQ(host->view()->model().onAir()->id(), shown.id());
 
     resultOf(read->end());
-    EXPECT_FALSE(host->liveSignal().isLive());
-}
-
-TEST_F(StandInEditorHostTest, AReadOfAnotherScriptLeavesTheSignalUnbound)
-{
-    const std::shared_ptr<PrompterSession> read = start(other, services(false), {.startPaused = true});
-    read->setLedFromEditor(true);
-    EXPECT_FALSE(host->liveSignal().isLive());
     EXPECT_FALSE(host->view()->model().onAir());
-
-    // The screen turns to the script on air: the read is bound then.
-    host->showScript(other.id());
-    ASSERT_TRUE(waitUntil([this] { return host->view()->model().script().id() == other.id(); }));
-    EXPECT_TRUE(host->liveSignal().isLive());
-    host->closeScreen();
-    EXPECT_FALSE(host->liveSignal().isLive()) << "no screen, no binding";
 }
 
 TEST_F(StandInEditorHostTest, AWindowThatGoesDuringALiveReadTakesItsHostWithoutAWordToTheScreen)
 {
     const std::shared_ptr<PrompterSession> read = start(shown, services(false), {.startPaused = true});
     read->setLedFromEditor(true);
-    ASSERT_TRUE(host->liveSignal().isLive());
+    bindLive(*read);
+    ASSERT_TRUE(live.isLive());
 
     // As at the program's end: the host goes with its window, whose texts
     // and colours are gone by the time the host closes its screen.

@@ -6,8 +6,6 @@
 #include "kestrovale/connectivity/testing/memory_kept_texts.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/data/script_stream.h"
-#include "kestrovale/design/notices/kestrovale_notice_host.h"
-#include "kestrovale/design/notices/notice_host_model.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desktop/testing/voice_read_fixture.h"
 #include "kestrovale/editor_remote_view/remote_banner.h"
@@ -83,8 +81,7 @@ protected:
         window->resize(1000, 700);
         auto *content = new QWidget(window.get());
         content->resize(1000, 700);
-        host = std::make_unique<StandInEditorHost>(engine, content);
-        notices = new KestrovaleNoticeHost(content);
+        host = std::make_unique<StandInEditorHost>(engine, live, std::nullopt, content);
         window->show();
         state->openEditor(onDevice.id(), {.sourceId = device});
     }
@@ -100,9 +97,9 @@ protected:
     const Script onDevice = scriptIn({u"one two three"_s}, {u"en"_s}).withId(u"d1"_s);
     std::shared_ptr<MountedHub> hub = std::make_shared<MountedHub>();
     std::shared_ptr<DesktopAppState> state = std::make_shared<DesktopAppState>(engine.preferences());
+    LiveReadingSignal live{engine.sharedTimers()};
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     std::unique_ptr<StandInEditorHost> host;
-    KestrovaleNoticeHost *notices = nullptr;
 };
 
 TEST_F(StandInRemoteEditorTest, ATextOfAMountedLibraryOpensInTheRemoteEditorAndFollowsItsNewerVersions)
@@ -113,7 +110,7 @@ TEST_F(StandInRemoteEditorTest, ATextOfAMountedLibraryOpensInTheRemoteEditorAndF
     ASSERT_NE(host->remoteEditor(), nullptr);
     EXPECT_EQ(host->view(), host->remoteEditor()->view());
     EXPECT_EQ(host->view()->model().rawText(), u"one two three"_s);
-    EXPECT_EQ(host->view()->model().params().liveSignal.data(), &host->liveSignal());
+    EXPECT_EQ(host->view()->model().params().liveSignal.data(), host->liveSignal());
     EXPECT_EQ(host->view()->model().params().home->label, u"Studio iPad"_s) << "the mounted source's name";
 
     hub->sendLibrary({onDevice.withText(u"one two three four"_s).copyWith({.rev = onDevice.rev() + 1})});
@@ -158,20 +155,6 @@ TEST_F(StandInRemoteEditorTest, ClosingTheScreenStopsFollowingTheDevicesLibrary)
     EXPECT_EQ(host->view(), nullptr);
     hub->sendLibrary({onDevice.withText(u"later"_s)});
     EXPECT_EQ(host->remoteEditor(), nullptr) << "the closed editor's library is no longer followed";
-}
-
-TEST_F(StandInRemoteEditorTest, AnOfflineEditKeptAsALocalTextIsToldAsAWarning)
-{
-    Q_EMIT hub->keptTexts->conflicts(HubDraftConflict{.deviceId = device,
-                                                      .scriptId = onDevice.id(),
-                                                      .copy = onDevice.withId(u"local1"_s)});
-    const std::optional<NoticeId> notice = notices->model()->current();
-    ASSERT_TRUE(notice);
-    const std::optional<NoticeEntryInfo> entry = notices->model()->entry(*notice);
-    EXPECT_EQ(entry->text,
-              u"This changed on the device while you were offline — your version was kept as a copy "
-              u"on this computer."_s);
-    EXPECT_EQ(entry->tone, NoticeTone::warning);
 }
 
 } // namespace

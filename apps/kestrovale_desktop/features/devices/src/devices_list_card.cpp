@@ -165,21 +165,4 @@ QCoro::Task<void> showDevicesList(QWidget *context, QString displaysTitle, Deskt
     co_await waiting;
 }
 
-bool SingleDevicesList::open(QWidget *context, QString displaysTitle, DesktopShowModel *model,
-                             DesktopDevicesStrings strings)
-{
-    if (*m_open || !context || !model)
-        return false;
-    *m_open = true;
-    detach(
-        [](std::shared_ptr<bool> open, QWidget *over, QString title, DesktopShowModel *shown,
-           DesktopDevicesStrings words) -> QCoro::Task<void> {
-            auto showing = showDevicesList(over, std::move(title), shown, words);
-            co_await showing;
-            *open = false;
-        }(m_open, context, std::move(displaysTitle), model, strings),
-        u"the devices list"_s);
-    return true;
-}
-
 } // namespace kestrovale

@@ -252,22 +252,6 @@ TEST_F(DevicesListCardTest, TheCloseButtonClosesTheCard)
     EXPECT_TRUE(waitUntil([&] { return closed; }));
 }
 
-TEST_F(DevicesListCardTest, OneListOpensAtATime)
-{
-    fixture.build();
-    window->show();
-    SingleDevicesList single;
-    ASSERT_TRUE(single.open(window.get(), u"Displays"_s, fixture.model.get(), strings()));
-    EXPECT_FALSE(single.open(window.get(), u"Displays"_s, fixture.model.get(), strings()));
-    QList<DevicesListCard *> cards = window->findChildren<DevicesListCard *>();
-    ASSERT_EQ(cards.size(), 1);
-
-    QTest::mouseClick(cards.front()->findChild<DeskIconButton *>(devicesListCloseKey.toString()),
-                      Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !single.isOpen(); }));
-    EXPECT_TRUE(single.open(window.get(), u"Displays"_s, fixture.model.get(), strings()));
-}
-
 TEST_F(DevicesListCardTest, TheCardIsAtMostMostOfTheWindowsHeightAndItsListScrolls)
 {
     for (int i = 0; i < 20; ++i)

@@ -308,6 +308,8 @@ public:
     // What the screens of the show are told to show.
     /// The show choices the screens' forms and versions are read from.
     void setScreenChoices(ScreenChoices choices);
+    /// The screen choices installed last; they stay until replaced.
+    const ScreenChoices &screenChoices() const;
     /// Sends every strip screen its form and every screen its versions
     /// where a choice changed them; nothing where nothing changed.
     void stripChoiceChanged();

@@ -38,6 +38,9 @@ struct ScreenChoices {
     /// This computer's displays, each a frame at 0, 0 of the display's
     /// size; empty without the native window service. Unset: none.
     std::function<QCoro::Task<QList<StripRect>>()> ownDisplays;
+    /// This computer can open strip windows: it offers the strip when it
+    /// joins a host and tells a casting host where its own strip is.
+    bool hostsStrips = false;
 };
 
 } // namespace kestrovale

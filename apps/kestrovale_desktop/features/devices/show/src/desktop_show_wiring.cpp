@@ -73,7 +73,9 @@ std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, De
 
     auto parts = std::make_unique<Parts>();
     // One set of choices for the rows and for the screens the hub asks.
-    parts->ticks = inputs.thisComputer ? inputs.thisComputer->ticks() : services.find<StandingTicks>();
+    parts->ticks = inputs.ticks ? inputs.ticks
+        : inputs.thisComputer   ? inputs.thisComputer->ticks()
+                                : services.find<StandingTicks>();
     if (!parts->ticks)
         parts->ticks = std::make_shared<StandingTicks>(engine.preferences());
     parts->aliases = services.find<DeviceAliasStore>();

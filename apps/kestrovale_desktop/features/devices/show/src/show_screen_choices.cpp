@@ -14,6 +14,8 @@ namespace {
 QCoro::Task<QList<StripRect>> displayFramesOf(std::shared_ptr<DesktopWindows> windows)
 {
     // A strip is placed on a display by a frame at 0, 0 of its size.
+    if (!windows)
+        co_return QList<StripRect>();
     auto listing = windows->listDisplays();
     const auto listed = co_await listing;
     QList<StripRect> frames;
@@ -49,8 +51,8 @@ ScreenChoices showScreenChoices(std::shared_ptr<const StandingTicks> ticks, cons
                        const QString &memberId) { return version(memberId); },
         .stripVersion = [ticks](const QString &id) { return ticks->stripVersionOf(id); },
     };
-    if (windows)
-        choices.ownDisplays = [windows] { return displayFramesOf(windows); };
+    choices.ownDisplays = [windows] { return displayFramesOf(windows); };
+    choices.hostsStrips = windows != nullptr;
     return choices;
 }
 

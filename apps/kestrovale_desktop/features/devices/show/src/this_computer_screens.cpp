@@ -1,6 +1,6 @@
 #include "kestrovale/show/this_computer_screens.h"
 
-#include "kestrovale/connectivity/connectivity_hub.h"
+#include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/l10n/app_localizations.h"
@@ -8,9 +8,6 @@
 #include "kestrovale/read/cast_strip.h"
 #include "kestrovale/read/local_screens.h"
 #include "kestrovale/read/strip_here.h"
-#include "kestrovale/show/show_screen_choices.h"
-
-#include <QPointer>
 
 namespace kestrovale {
 
@@ -24,13 +21,12 @@ struct ThisComputerScreens::Parts {
     std::unique_ptr<StripHere> stripHere;
     /// The strip of a cast to this computer; none without a hub.
     std::unique_ptr<CastStrip> castStrip;
-    /// The hub the screen choices are installed on; null without one.
-    QPointer<ConnectivityHub> hub;
     bool disposed = false;
 };
 
 std::unique_ptr<ThisComputerScreens> ThisComputerScreens::make(AppEngine &engine,
-                                                               const l10n::AppLocalizations &words)
+                                                               const l10n::AppLocalizations &words,
+                                                               std::shared_ptr<StandingTicks> ticks)
 {
     ServiceLocator &services = engine.services();
     const std::shared_ptr<DesktopWindows> windows = services.find<DesktopWindows>();
@@ -38,7 +34,7 @@ std::unique_ptr<ThisComputerScreens> ThisComputerScreens::make(AppEngine &engine
         return nullptr;
     auto parts = std::make_unique<Parts>();
     parts->windows = windows;
-    parts->ticks = services.find<StandingTicks>();
+    parts->ticks = ticks ? std::move(ticks) : services.find<StandingTicks>();
     if (!parts->ticks)
         parts->ticks = std::make_shared<StandingTicks>(engine.preferences());
     parts->localScreens = std::make_shared<LocalScreens>(
@@ -50,11 +46,6 @@ std::unique_ptr<ThisComputerScreens> ThisComputerScreens::make(AppEngine &engine
     parts->connectivity = connectivity;
     if (connectivity)
         parts->castStrip = std::make_unique<CastStrip>(engine, *connectivity, *windows);
-    // The hub reads what each screen shows from the same choices the show's rows set.
-    if (auto *hub = dynamic_cast<ConnectivityHub *>(connectivity.get())) {
-        hub->setScreenChoices(showScreenChoices(parts->ticks, parts->localScreens.get(), windows));
-        parts->hub = hub;
-    }
     return std::unique_ptr<ThisComputerScreens>(new ThisComputerScreens(std::move(parts)));
 }
 
@@ -80,8 +71,6 @@ void ThisComputerScreens::dispose()
     if (d->disposed)
         return;
     d->disposed = true;
-    if (d->hub)
-        d->hub->setScreenChoices({});
     if (d->castStrip)
         d->castStrip->dispose();
     d->stripHere->dispose();

@@ -89,6 +89,24 @@ TEST_F(ShowCatalogWordsTest, TheStripSettingsHaveALabelForEachOfTheirControls)
     EXPECT_EQ(labels.modes, modes);
 }
 
+TEST(ShowCatalogWords, TablesMadeOnceSpeakTheLanguageOfTheMomentTheyAreAsked)
+{
+    const std::shared_ptr<const l10n::AppLocalizations> english
+        = l10n::lookupAppLocalizations(l10n::DeskLocale::parse(u"en")).value();
+    const std::shared_ptr<const l10n::AppLocalizations> german
+        = l10n::lookupAppLocalizations(l10n::DeskLocale::parse(u"de")).value();
+    const l10n::AppLocalizations *current = english.get();
+    const ShowWordTables words = showWordsOf([&current]() -> const l10n::AppLocalizations & {
+        return *current;
+    });
+    EXPECT_EQ(words.form.needsUpdate(), u"Update Kestrovale on that computer to show a strip"_s);
+
+    current = german.get();
+    EXPECT_EQ(words.form.needsUpdate(),
+              u"Aktualisiere Kestrovale auf diesem Computer, um eine Leiste zu zeigen"_s);
+    EXPECT_EQ(words.version.needsUpdate(), german->versionNeedsUpdate());
+}
+
 TEST_F(ShowCatalogWordsTest, ADevicesTroubleIsWordedAsTheDevicesNotThisComputers)
 {
     // This computer's busy microphone "wouldn't open"; a device's is busy.

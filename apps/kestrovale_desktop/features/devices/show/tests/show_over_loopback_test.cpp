@@ -4,6 +4,7 @@
 // joined screen's form and version changed through it.
 #include "kestrovale/desktop/testing/test_engine.h"
 #include "kestrovale/show/desktop_show_wiring.h"
+#include "kestrovale/show/show_screen_choices.h"
 #include "kestrovale/show/this_computer_screens.h"
 #include "two_screen_host.h"
 
@@ -128,6 +129,10 @@ protected:
     PrompterSession *startOnBoth()
     {
         thisComputer = ThisComputerScreens::make(test.engine, l10n::l10n(page));
+        if (thisComputer)
+            hubs.hub->setScreenChoices(showScreenChoices(thisComputer->ticks(),
+                                                         thisComputer->localScreens().get(),
+                                                         test.engine.services().find<DesktopWindows>()));
         wiring = DesktopShowWiring::make(test.engine, {.page = page, .thisComputer = thisComputer.get()});
         EXPECT_TRUE(wiring && wiring->localScreens());
         if (!wiring || !wiring->localScreens())

@@ -72,13 +72,16 @@ TEST_F(ShowScreenChoicesTest, EachScreenIsToldWhatTheStandingChoicesSayForIt)
 TEST_F(ShowScreenChoicesTest, ThisComputersDisplaysAreOfferedAsFramesOfTheirSizeOnlyWithWindows)
 {
     const ScreenChoices withWindows = showScreenChoices(ticks, &local, native);
+    EXPECT_TRUE(withWindows.hostsStrips);
     ASSERT_TRUE(withWindows.ownDisplays);
     EXPECT_EQ(resultOf(withWindows.ownDisplays()),
               (QList<StripRect>{{.display = u"eDP-1"_s, .width = 1920, .height = 1080},
                                 {.display = u"HDMI-1"_s, .width = 2560, .height = 1440}}));
 
     const ScreenChoices without = showScreenChoices(ticks, nullptr, nullptr);
-    EXPECT_FALSE(without.ownDisplays) << "no strip window can open here";
+    EXPECT_FALSE(without.hostsStrips) << "no strip window can open here";
+    ASSERT_TRUE(without.ownDisplays);
+    EXPECT_TRUE(resultOf(without.ownDisplays()).isEmpty());
     ticks->setVersion(u"phone"_s, u"de"_s);
     EXPECT_EQ(without.version(u"phone"_s), u"de"_s);
 }

@@ -13,6 +13,7 @@
 #include "kestrovale/read/local_screens.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/read/read_windows.h"
+#include "kestrovale/show/show_screen_choices.h"
 #include "kestrovale/session/testing/received_messages.h"
 #include "kestrovale/session/transport_member_session.h"
 #include "kestrovale/windows/native_desktop_windows.h"
@@ -74,6 +75,11 @@ protected:
     {
         screens = ThisComputerScreens::make(test.engine, words);
         EXPECT_TRUE(screens);
+        if (!screens)
+            return *screens;
+        // As the shell does: the hub reads the screens' choices.
+        hubs.hub->setScreenChoices(showScreenChoices(screens->ticks(), screens->localScreens().get(),
+                                                     test.engine.services().find<DesktopWindows>()));
         hubs.run(screens->localScreens()->refresh());
         return *screens;
     }
@@ -173,8 +179,8 @@ TEST_F(ThisComputerScreensTest, ADisplayWindowMemberIsSentTheVersionOfTheLocalSc
     EXPECT_EQ(versions.messages.last().blocks, QStringList{u"Guten Abend."_s});
     EXPECT_FALSE(read.ended());
 
-    // Disposed, the hub no longer asks these screens: the untranslated text.
-    screens->dispose();
+    // Gone, the screens no longer answer the hub: the untranslated text.
+    screens.reset();
     ticks->setVersion(studio, u"de"_s);
     hubs.hub->syncVersions();
     ASSERT_TRUE(hubs.stepUntil([&] { return versions.messages.last().lang.isEmpty(); }));

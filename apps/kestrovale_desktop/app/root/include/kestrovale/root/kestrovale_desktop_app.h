@@ -13,19 +13,17 @@ namespace kestrovale {
 
 class AppEngine;
 class DesktopAppState;
-class ThisComputerScreens;
 struct DeskUpdateBusy;
 
 /// The root of the main window: it fills the window, gives every screen the
 /// theme and the interface language of the registered `DesktopAppState`
 /// (following its changes, the theme moving over 200 ms), puts the page
-/// wrappers of the registered services around the first screen (the cast
-/// screen's host, the update wall, the notices, the review prompt), asks the registered fetch
-/// questions in front of the window, registers the engine's settings
-/// window (`showSettingsModal` opens it over the main window), keeps this
-/// computer's screens (`ThisComputerScreens`) while the desktop windows
-/// service is registered and, once, starts the background gates on the
-/// registered foreground cadence.
+/// wrappers of the registered services around the first screen, the
+/// studio's page (`ShellPage`: the cast screen's host, the update wall, the
+/// notices, the review prompt), asks the registered fetch questions in
+/// front of the window, registers the engine's settings window
+/// (`showSettingsModal` opens it over the main window) and, once, starts
+/// the background gates on the registered foreground cadence.
 class KestrovaleDesktopApp final : public QWidget
 {
     Q_OBJECT
@@ -36,14 +34,12 @@ public:
     KestrovaleDesktopApp(AppEngine &engine, QWidget *window);
     ~KestrovaleDesktopApp() override;
 
-    /// The screen inside the wrappers.
+    /// The screen inside the wrappers: the studio's page.
     QWidget *firstScreen() const { return m_firstScreen; }
     /// The outermost wrapper (the first screen when there is none).
     QWidget *content() const { return m_content; }
     /// The theme's motion, for tests to drive.
     QVariantAnimation *themeMotion() const { return m_themeMotion; }
-    /// Null without a registered `DesktopWindows`.
-    ThisComputerScreens *thisComputerScreens() const { return m_thisComputer.get(); }
 
 private:
     void followState();
@@ -55,7 +51,6 @@ private:
 
     AppEngine &m_engine;
     std::shared_ptr<DesktopAppState> m_state;
-    std::unique_ptr<ThisComputerScreens> m_thisComputer;
     QWidget *m_firstScreen = nullptr;
     QWidget *m_content = nullptr;
     QVariantAnimation *m_themeMotion = nullptr;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "kestrovale/clip_studio/project_bound_clip_studio.h"
-#include "kestrovale/devices/devices_list_card.h"
 #include "kestrovale/domain/script.h"
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/projects/projects_view.h"
@@ -23,17 +22,17 @@ class DesktopShowWiring;
 class MainWindowRead;
 class NavSpine;
 class ProjectRepository;
+class ShellPageState;
 class ShellTitlebar;
 class StandInBreadcrumb;
 class StandInEditorHost;
 class StandInLibraryScreen;
-class ThisComputerScreens;
 class TitlebarCastIcon;
 
 /// Opens a script from the first screen, with the screen as context.
 using OpenScript = std::function<void(QWidget *context, const Script &script)>;
 
-/// The first screen until the main window's shell page lands: the studio's
+/// The surface of the studio's page until its own surface lands: the studio's
 /// title bar (`ShellTitlebar`) over the navigation rail (`NavSpine`, while
 /// the montage lab is on) beside the view the app state names: the library
 /// (`StandInLibraryScreen`), the editor (`StandInEditorHost`) under a
@@ -46,11 +45,10 @@ class StandInDesktopMenuBar final : public QWidget
     Q_OBJECT
 
 public:
-    /// `open` plays a text from the library. Made under the main window's
-    /// root, which carries the app state's scope. `thisComputer`: the root's
-    /// screens of this computer, which the show lists; none: no local screens.
-    StandInDesktopMenuBar(AppEngine &engine, OpenScript open, QWidget *parent,
-                          ThisComputerScreens *thisComputer = nullptr);
+    /// `open` plays a text from the library; `page` holds the show and the
+    /// live reading and outlives this surface. Made under the main window's
+    /// root, which carries the app state's scope.
+    StandInDesktopMenuBar(AppEngine &engine, ShellPageState &page, OpenScript open, QWidget *parent);
     ~StandInDesktopMenuBar() override;
 
     /// This computer's texts the library shows, newest first.
@@ -64,7 +62,7 @@ public:
     /// The projects page while the projects are shown, else null.
     ProjectsView *projects() const { return m_projects; }
     /// The show of this window; null without a hub or a known-devices store.
-    DesktopShowWiring *show() const { return m_show.get(); }
+    DesktopShowWiring *show() const;
     /// The title bar's cast icon; null without a show.
     TitlebarCastIcon *castIcon() const { return m_cast; }
 
@@ -80,12 +78,8 @@ private:
     /// The editor's breadcrumb names the open script.
     void nameOpenScript();
     void retranslate();
-    /// The show of this window and the title bar's cast icon over it.
-    void makeShow(ThisComputerScreens *thisComputer);
-    /// The cast icon's tap: the open text is presented; the list opens
-    /// unless an idle show with a text can start at once.
-    void castTapped();
-    void openDevicesList();
+    /// The script the editor shows, when it is one of the library's.
+    std::optional<Script> editorScript() const;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -111,9 +105,8 @@ private:
     QPointer<ProjectBoundClipStudio> m_studio;
     /// The project whose breadcrumb is shown, or asked for.
     QString m_shownProject;
-    std::unique_ptr<DesktopShowWiring> m_show;
+    QPointer<ShellPageState> m_page;
     TitlebarCastIcon *m_cast = nullptr;
-    SingleDevicesList m_devicesList;
 };
 
 } // namespace kestrovale

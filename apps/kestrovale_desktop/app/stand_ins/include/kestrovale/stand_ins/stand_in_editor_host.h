@@ -5,6 +5,7 @@
 #include "kestrovale/editor_remote_view/remote_script_editor.h"
 #include "kestrovale/editor_model/live_reading_signal.h"
 #include "kestrovale/editor_model/script_saver.h"
+#include "kestrovale/editor_station/station_parts.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -14,17 +15,15 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace kestrovale {
 
 class AppEngine;
 class DesktopAppState;
 class DesktopConnectivity;
-class DesktopShowWiring;
 class EditorLiveViews;
 struct EditorViewHooks;
-class EditorLiveVoiceSource;
-class PrompterLiveReadSession;
 class ScriptRepository;
 class ScriptStream;
 
@@ -33,9 +32,10 @@ class ScriptStream;
 /// the app state's place names, saves through the repository, deletes
 /// through it and goes back to the library, opens the prompter from it,
 /// hands live edits to a read of the same script led from the editor, and
-/// follows the stored script as it changes. Its live reading signal, kept
-/// for the host's life, is bound to the current read while that reads the
-/// script shown, so the screen knows the text on air and its screens. Drafts whose save has not
+/// follows the stored script as it changes. The page's live reading signal,
+/// which the page binds to the current read while the editor shows that
+/// read's script, tells the screen the text on air and its screens; the
+/// station's parts, when there is a show, lead it. Drafts whose save has not
 /// landed when their screen closed stay here and are tried again until
 /// they land; going away, the host waits a bounded time for them.
 ///
@@ -51,7 +51,9 @@ public:
     /// How long the host's end waits for saves still on their way.
     static constexpr std::chrono::milliseconds closeWait{3000};
 
-    StandInEditorHost(AppEngine &engine, QWidget *parent = nullptr);
+    /// `live` outlives the host's screens.
+    StandInEditorHost(AppEngine &engine, LiveReadingSignal &live, std::optional<StationParts> station,
+                      QWidget *parent = nullptr);
     /// Closes the screen (its final save) and waits, bounded, for every save.
     ~StandInEditorHost() override;
 
@@ -72,11 +74,7 @@ public:
     /// Waits until every save landed or `bound` passed; true when all landed.
     bool waitForSaves(std::chrono::milliseconds bound);
     /// The screen's view of the read it drives.
-    LiveReadingSignal &liveSignal() const { return *m_liveSignal; }
-    /// The main window's show: its voice source tells the signal who
-    /// listens, ending the station stops it, and screens opened from now
-    /// on can turn into the station. `openShowList` is the shell's.
-    void setShow(DesktopShowWiring &show, std::function<void()> openShowList);
+    LiveReadingSignal *liveSignal() const { return m_liveSignal.data(); }
 
 Q_SIGNALS:
     /// `remoteScript` changed: another text, a newer version or none.
@@ -99,19 +97,13 @@ private:
     /// The device's library has come at least once.
     bool libraryAnswered(const QString &deviceId) const;
     void closeRemote();
-    /// Tells of every offline edit the hub kept as a text of this computer.
-    void tellDraftConflicts(DesktopConnectivity &hub);
     void build(const Script &script);
     void follow(const QList<Script> &scripts);
     void keep(std::shared_ptr<ScriptSaver> saver);
     void goToLibrary();
     QCoro::Task<void> deleteAfterSaves(QString id);
-    /// Binds the signal to the current read when it reads the shown script,
-    /// else unbinds it; asked again at every change of the read or the hub.
-    void bindRead();
     /// The AI of the screen, unless AI is switched off.
     void addAi(EditorViewHooks &hooks);
-    int screensOf(const PrompterLiveReadSession &read) const;
 
     AppEngine &m_engine;
     std::shared_ptr<ScriptRepository> m_repository;
@@ -129,13 +121,9 @@ private:
     /// The script asked for last; a late read of another is dropped.
     QString m_wanted;
     QList<std::shared_ptr<ScriptSaver>> m_kept;
-    std::unique_ptr<LiveReadingSignal> m_liveSignal;
-    /// The view of the bound read; goes after the signal lets go of it.
-    std::unique_ptr<PrompterLiveReadSession> m_liveRead;
-    std::unique_ptr<EditorLiveVoiceSource> m_liveVoice;
+    QPointer<LiveReadingSignal> m_liveSignal;
     /// What the screens lay out around the document while a read is live.
     std::shared_ptr<EditorLiveViews> m_liveViews;
-    QMetaObject::Connection m_readChanges;
 };
 
 } // namespace kestrovale

@@ -66,20 +66,6 @@ private:
 QCoro::Task<void> showDevicesList(QWidget *context, QString displaysTitle, DesktopShowModel *model,
                                   DesktopDevicesStrings strings);
 
-/// Opens the devices list unless one it opened is still open: the cast icon
-/// and a show that misses a device both ask for it, and one card is enough.
-class SingleDevicesList
-{
-public:
-    /// True when a card was opened.
-    bool open(QWidget *context, QString displaysTitle, DesktopShowModel *model,
-              DesktopDevicesStrings strings);
-    bool isOpen() const { return *m_open; }
-
-private:
-    std::shared_ptr<bool> m_open = std::make_shared<bool>(false);
-};
-
 /// The object names of the card, its title and its close button.
 inline constexpr QStringView devicesListKey = u"devices-list";
 inline constexpr QStringView devicesListTitleKey = u"devices-list-title";

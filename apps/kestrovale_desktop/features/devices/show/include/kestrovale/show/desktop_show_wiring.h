@@ -18,6 +18,7 @@ namespace kestrovale {
 class AppEngine;
 class EditorVoiceSource;
 class LocalScreens;
+class StandingTicks;
 
 /// What the shell gives a show besides the engine's services.
 struct DesktopShowWiringInputs {
@@ -27,6 +28,10 @@ struct DesktopShowWiringInputs {
     /// This computer's screens, the shell's: the local screens of the show
     /// and the hub's screen choices over them. None: no local screens.
     QPointer<ThisComputerScreens> thisComputer;
+    /// The show choices the rows set, shared with the hub's screen choices;
+    /// those of `thisComputer`, else the registered ones, else its own over
+    /// the preferences when not given.
+    std::shared_ptr<StandingTicks> ticks;
     /// Each may be empty: nothing happens then.
     std::function<void()> openShowList;
     std::function<void()> showVoiceHelp;

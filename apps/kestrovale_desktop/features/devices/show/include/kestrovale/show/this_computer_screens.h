@@ -18,28 +18,29 @@ class AppLocalizations;
 /// the desktop windows service is registered: its displays and separate
 /// window as show targets (`LocalScreens`), the current read's strip kept
 /// open while the show choice of "this-computer" says so (`StripHere`, over
-/// the registered `StandingTicks`), the strip of a cast to this computer
-/// (`CastStrip`, with a registered hub) and the hub's screen choices over
-/// them, installed on the registered `ConnectivityHub`. Made in that order;
-/// `dispose` undoes them in the reverse order, and the destructor disposes.
+/// the given `StandingTicks`) and the strip of a cast to this computer
+/// (`CastStrip`, with a registered hub). Made in that order; `dispose`
+/// undoes them in the reverse order, and the destructor disposes.
 class ThisComputerScreens final : public QObject
 {
     Q_OBJECT
 
 public:
     /// Null without a registered `DesktopWindows`. The screens without a
-    /// name of their own are named in the language of `words`.
-    static std::unique_ptr<ThisComputerScreens> make(AppEngine &engine, const l10n::AppLocalizations &words);
+    /// name of their own are named in the language of `words`. `ticks`: the
+    /// show choices they follow; the registered ones, else their own over
+    /// the preferences, when not given.
+    static std::unique_ptr<ThisComputerScreens> make(AppEngine &engine, const l10n::AppLocalizations &words,
+                                                     std::shared_ptr<StandingTicks> ticks = nullptr);
     ~ThisComputerScreens() override;
 
     /// Shared with the show that lists them; disposed with these screens.
     const std::shared_ptr<LocalScreens> &localScreens() const;
-    /// The show choices they follow: the registered ones, else their own
-    /// over the preferences, which the show then shares.
+    /// The show choices they follow, which the show then shares.
     const std::shared_ptr<StandingTicks> &ticks() const;
 
-    /// Takes the screen choices off the hub, then stops the cast strip, the
-    /// strip and the screens; nothing of them moves afterwards.
+    /// Stops the cast strip, the strip and the screens; nothing of them
+    /// moves afterwards.
     void dispose();
 
     struct Parts;

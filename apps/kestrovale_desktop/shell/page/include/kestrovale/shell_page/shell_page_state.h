@@ -1,0 +1,131 @@
+#pragma once
+
+#include "kestrovale/domain/script.h"
+#include "kestrovale/editor_station/station_parts.h"
+#include "kestrovale/engine/observable.h"
+#include "kestrovale/shell/operator_door.h"
+#include "kestrovale/shell/show_list_door.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestrovale {
+
+class AppEngine;
+class DesktopDevicesPresence;
+class DesktopShowModel;
+class DesktopShowWiring;
+class EditorVoiceSource;
+class LiveReadingSignal;
+class LocalScreens;
+
+/// The state of the main window's studio page, the hub of the main window
+/// while it lives: it owns what the devices screens, the editor's station
+/// and the title bar share (the show, the devices indicator, the editor's
+/// live reading and this computer's screens and strips), gives the hub the
+/// main window's screen choices, binds the doors through which the
+/// prompter and the hot keys reach it, and follows the app state, the
+/// current read, the hub and the windows.
+///
+/// Made when the page is made; `start` once the page is shown, `dispose`
+/// (or the destructor) when it goes. Everything runs on the main engine's
+/// loop, and every step after a wait checks that the page is still there.
+class ShellPageState final : public Observable
+{
+    Q_OBJECT
+
+public:
+    /// `page` is where notices and dialogs show and whose language the
+    /// texts speak; once it is gone nothing more is shown.
+    ShellPageState(AppEngine &engine, QWidget *page);
+    ~ShellPageState() override;
+
+    void start();
+    /// Lets go of everything in the reverse of the order it was taken. The
+    /// hub keeps the screen choices: the next page replaces them.
+    void dispose();
+
+    /// The show of the page; null without a hub or a known-devices store.
+    DesktopShowModel *show() const;
+    /// The show with its adapters; null as `show`.
+    DesktopShowWiring *showWiring() const;
+    /// The devices indicator of the title bar; null without a hub.
+    DesktopDevicesPresence *presence() const;
+    /// Binds the editor to the current read while it shows that read's script.
+    LiveReadingSignal &liveReading() const;
+    /// Null without a show.
+    EditorVoiceSource *voiceSource() const;
+    /// This computer's screens; null without the windows service.
+    LocalScreens *localScreens() const;
+
+    // Reading here and leading a read.
+    /// The main window shows the current read, which has not ended.
+    bool readingHere() const;
+    /// Puts the current read over the main window or takes it off; nothing
+    /// without a current read or when it already is as asked.
+    void readHere(bool on);
+    /// With a current read the show may lead from the editor: leads it and
+    /// opens the editor beside the read.
+    void toOperator();
+
+    // The show list.
+    /// Opens the devices list over the page; one at a time.
+    QCoro::Task<void> showList();
+    bool showListOpen() const { return m_showListOpen; }
+    /// The on-device model's offer is on screen.
+    bool aiOfferShowing() const;
+    /// Presents the script (none: what the show has) and opens the list.
+    void openList(const std::optional<Script> &script);
+    /// The cast icon's tap: presents the script; opens the list unless an
+    /// idle show with a script can start at once.
+    void onCastIcon(const std::optional<Script> &script);
+
+    // Devices.
+    /// The add-device sheet over the page; `about` names a device to pair again.
+    void addDevice(const std::optional<QString> &about);
+
+    // Texts for the devices screens.
+    /// The status line of the device's row; none without such a row.
+    std::optional<QString> deviceStatus(const QString &deviceId) const;
+    /// What the editor's station shows for its show, or none without a show.
+    std::optional<StationParts> stationParts() const;
+
+Q_SIGNALS:
+    /// The hub, the show or the main window's read changed what the page
+    /// shows: its surface rebuilds.
+    void rebuildWanted();
+
+private:
+    struct Parts;
+
+    void makeShow();
+    void installScreenChoices();
+    void bindDoors();
+    void unbindDoors();
+    void syncLiveReading();
+    void onConnectivity();
+    void onWindows();
+    void askRebuild();
+    void watchAi();
+    /// Remembers the view; back from the editor to the library is calm.
+    void noteCalmMoment();
+    void maybeOfferAi();
+    /// The user's alias for the device, else its mounted source's name, else the id.
+    QString deviceName(const QString &deviceId) const;
+
+    AppEngine &m_engine;
+    QPointer<QWidget> m_page;
+    std::unique_ptr<Parts> d;
+    bool m_started = false;
+    bool m_disposed = false;
+    bool m_showListOpen = false;
+};
+
+} // namespace kestrovale

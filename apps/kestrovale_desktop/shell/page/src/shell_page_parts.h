@@ -1,0 +1,79 @@
+#pragma once
+
+#include "kestrovale/shell_page/shell_page_state.h"
+
+#include "kestrovale/engine/observable.h"
+#include "kestrovale/shell/desktop_app_state.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace kestrovale {
+
+class ConnectivityHub;
+class DesktopConnectivity;
+class DesktopWindows;
+class EditorLiveVoiceSource;
+class LinkRequestAsker;
+class PrompterLiveReadSession;
+class StandingTicks;
+class StationDoor;
+class StripKeeper;
+class ThisComputerScreens;
+
+/// What the page holds, in the order it is taken.
+struct ShellPageState::Parts {
+    std::shared_ptr<DesktopConnectivity> connectivity;
+    /// The hub's concrete side, for its screen choices and link offers;
+    /// null without one.
+    QPointer<ConnectivityHub> hub;
+    std::unique_ptr<LiveReadingSignal> liveReading;
+
+    std::shared_ptr<DesktopWindows> windows;
+    std::shared_ptr<StandingTicks> ticks;
+    std::unique_ptr<ThisComputerScreens> thisComputer;
+    std::unique_ptr<DesktopShowWiring> show;
+    std::unique_ptr<EditorLiveVoiceSource> liveVoice;
+    QMetaObject::Connection windowsWatch;
+    bool stripsWereOpen = false;
+    /// Serves the strip windows' looks and frames while the page lives.
+    std::unique_ptr<StripKeeper> stripKeeper;
+    ScopedConnection showWatch;
+
+    /// The doors, held so that the page lets go of them even after the
+    /// engine, and their bindings, for unbinding only our own.
+    std::shared_ptr<ShowListDoor> showListDoor;
+    std::shared_ptr<OperatorDoorSlot> operatorSlot;
+    QPointer<StationDoor> stationDoor;
+    std::unique_ptr<OperatorDoor> operatorDoor;
+    quint64 operatorBinding = 0;
+    quint64 stationBinding = 0;
+    quint64 showListBinding = 0;
+
+    /// Nothing reports the linked devices' texts as busy yet: never busy.
+    LiveValue<bool> textsBusy{false};
+    std::unique_ptr<DesktopDevicesPresence> presence;
+
+    ScopedConnection aiWatch;
+    bool aiOfferShowing = false;
+    /// The user came back from the editor to the library at least once.
+    bool calmMoment = false;
+    std::optional<ShellView> lastView;
+
+    std::shared_ptr<DesktopAppState> appState;
+    QMetaObject::Connection calmWatch;
+    QMetaObject::Connection appStateWatch;
+    QMetaObject::Connection readsWatch;
+    QMetaObject::Connection hubWatch;
+    ScopedConnection mainWindowReadWatch;
+    std::unique_ptr<LinkRequestAsker> linkRequests;
+    QMetaObject::Connection draftConflicts;
+
+    /// The current read as the live reading signal sees it, while bound.
+    std::unique_ptr<PrompterLiveReadSession> liveRead;
+    QMetaObject::Connection liveReadChanges;
+};
+
+} // namespace kestrovale

@@ -1,0 +1,324 @@
+// The studio page's state over the real hub in memory, a real read and the
+// real show: what it gives the hub, the doors it binds and lets go, and the
+// live reading it binds only to the script the editor shows.
+#include "kestrovale/shell_page/shell_page.h"
+#include "kestrovale/shell_page/shell_page_state.h"
+
+#include "kestrovale/connectivity/connectivity_hub.h"
+#include "kestrovale/connectivity/hub_texts.h"
+#include "kestrovale/connectivity/testing/hub_fixture.h"
+#include "kestrovale/connectivity/testing/memory_kept_texts.h"
+#include "kestrovale/core/testing/wait_until.h"
+#include "kestrovale/desk/tokens/desk_theme_scope.h"
+#include "kestrovale/desk/components/desk_modal.h"
+#include "kestrovale/design/notices/kestrovale_notice_host.h"
+#include "kestrovale/design/notices/notice_host_model.h"
+#include "kestrovale/desktop/testing/voice_read_fixture.h"
+#include "kestrovale/desktop_ai/testing/desktop_ai_bench.h"
+#include "kestrovale/desktop_ai_view/desk_ai_offer.h"
+#include "kestrovale/devices/desktop_show_model.h"
+#include "kestrovale/devices/devices_list_card.h"
+#include "kestrovale/editor_model/live_reading_signal.h"
+#include "kestrovale/engine/detach.h"
+#include "kestrovale/hotkeys/station_door.h"
+#include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/prompter_screen/main_window/main_window_read.h"
+#include "kestrovale/read/local_screens.h"
+#include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/windows/native_desktop_windows.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace kestrovale {
+namespace {
+
+using testing::HubFixture;
+using testing::HubLan;
+using testing::resultOf;
+using testing::waitUntil;
+
+/// A service the test owns, registered without handing it over.
+template <typename T>
+std::shared_ptr<T> lent(T &service)
+{
+    return std::shared_ptr<T>(&service, [](T *) {});
+}
+
+class ShellPageStateTest : public testing::VoiceReadFixture
+{
+protected:
+    void SetUp() override
+    {
+        hubs.settings.keptTexts = std::make_shared<testing::MemoryKeptTexts>();
+        hubs.build();
+        engine.services().addAs<DesktopConnectivity>(lent(*hubs.hub));
+        engine.services().add(hubs.knownDevices);
+        engine.services().add(appState);
+        engine.services().add(showListDoor);
+        engine.services().add(operatorSlot);
+        DeskThemeScope::install(window.get(), DeskColors::light());
+        l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"en"));
+        window->resize(1000, 700);
+        window->show();
+    }
+    void TearDown() override
+    {
+        pages.clear();
+        window.reset();
+    }
+    void withWindows() { engine.services().addAs<DesktopWindows>(lent(native)); }
+
+    /// A page under the window, started, with a plain surface.
+    ShellPage &page()
+    {
+        pages.push_back(std::make_unique<ShellPage>(
+            engine, [](ShellPageState &, QWidget *parent) { return new QLabel(u"surface"_s, parent); },
+            window.get()));
+        pages.back()->show();
+        return *pages.back();
+    }
+    ScreenChoices hubChoices() const { return hubs.hub->screenChoices(); }
+    StationDoor &stationDoor() { return StationDoor::of(engine.scope()); }
+
+    HubFixture hubs{HubLan::inMemory};
+    NativeDesktopWindows native{engine, {}};
+    std::shared_ptr<DesktopAppState> appState = std::make_shared<DesktopAppState>(engine.preferences());
+    std::shared_ptr<ShowListDoor> showListDoor = std::make_shared<ShowListDoor>();
+    std::shared_ptr<OperatorDoorSlot> operatorSlot = std::make_shared<OperatorDoorSlot>();
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    std::vector<std::unique_ptr<ShellPage>> pages;
+    const Script talk = scriptIn({u"one two three"_s, u"four five"_s}, {u"en"_s, u"en"_s});
+    const Script other = talk.withId(u"s2"_s);
+};
+
+TEST_F(ShellPageStateTest, WithoutTheWindowsServiceThereAreNoScreensOrStripsAndNoDisplaysToOffer)
+{
+    ShellPageState &state = page().state();
+    ASSERT_TRUE(state.show());
+    EXPECT_EQ(state.localScreens(), nullptr);
+    for (const DeviceRow &row : state.show()->rows())
+        EXPECT_NE(row.relation, DeviceRelation::display) << row.id.toStdString();
+    const ScreenChoices choices = hubChoices();
+    EXPECT_FALSE(choices.hostsStrips);
+    ASSERT_TRUE(choices.ownDisplays) << "the hub still asks, and hears of none";
+    EXPECT_TRUE(resultOf(choices.ownDisplays()).isEmpty());
+}
+
+TEST_F(ShellPageStateTest, WithTheWindowsServiceThisComputersScreensAreShowTargetsAndTheHubHostsStrips)
+{
+    withWindows();
+    ShellPageState &state = page().state();
+    ASSERT_TRUE(state.localScreens());
+    const ScreenChoices choices = hubChoices();
+    EXPECT_TRUE(choices.hostsStrips);
+}
+
+TEST_F(ShellPageStateTest, WhileThePageLivesItsDoorsAreBoundAndAfterItGoesNoneIsAndNothingListens)
+{
+    withWindows();
+    ShellPageState &state = page().state();
+    EXPECT_TRUE(showListDoor->isBound());
+    ASSERT_NE(operatorSlot->current(), nullptr);
+    EXPECT_FALSE(operatorSlot->current()->canOperate()) << "no read";
+    EXPECT_TRUE(stationDoor().hasHandler());
+
+    int rebuilds = 0;
+    QObject::connect(&state, &ShellPageState::rebuildWanted, [&rebuilds] { ++rebuilds; });
+    Q_EMIT hubs.hub->changed();
+    EXPECT_EQ(rebuilds, 1) << "the hub's change rebuilds the page";
+
+    state.dispose();
+    EXPECT_FALSE(showListDoor->isBound());
+    EXPECT_FALSE(showListDoor->open(talk)) << "the prompter opens a display window itself";
+    EXPECT_EQ(operatorSlot->current(), nullptr);
+    EXPECT_FALSE(stationDoor().hasHandler());
+    Q_EMIT hubs.hub->changed();
+    appState->openEditor(talk.id());
+    EXPECT_EQ(rebuilds, 1) << "no listener of the page is left";
+    // The screen choices stay until the next page replaces them.
+    const ScreenChoices choices = hubChoices();
+    ASSERT_TRUE(choices.strip);
+    EXPECT_FALSE(choices.strip(u"phone"_s));
+}
+
+TEST_F(ShellPageStateTest, APageThatGoesAfterTheNextOneStartedLeavesThatOnesDoors)
+{
+    ShellPage &first = page();
+    ShellPage &second = page();
+    OperatorDoor *secondDoor = operatorSlot->current();
+    ASSERT_NE(secondDoor, nullptr);
+
+    first.state().dispose();
+    EXPECT_TRUE(showListDoor->isBound());
+    EXPECT_EQ(operatorSlot->current(), secondDoor);
+    EXPECT_TRUE(stationDoor().hasHandler());
+
+    second.state().dispose();
+    EXPECT_FALSE(showListDoor->isBound());
+    EXPECT_EQ(operatorSlot->current(), nullptr);
+    EXPECT_FALSE(stationDoor().hasHandler());
+}
+
+TEST_F(ShellPageStateTest, TheListButtonPressedTwiceOpensOneListAndAPageThatGoesClosesTheDoorOnIt)
+{
+    ShellPageState &state = page().state();
+    state.openList(talk);
+    state.openList(talk);
+    ASSERT_TRUE(waitUntil([&] { return state.showListOpen(); }));
+    EXPECT_EQ(window->findChildren<QWidget *>(devicesListKey.toString()).size(), 1);
+
+    // Closed, it opens again.
+    QWidget *close = window->findChild<QWidget *>(devicesListCloseKey.toString());
+    ASSERT_TRUE(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !state.showListOpen(); }));
+    state.openList(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return state.showListOpen(); }));
+
+    // Reading mode takes the page away while its list is open.
+    pages.clear();
+    EXPECT_FALSE(showListDoor->open(talk));
+}
+
+TEST_F(ShellPageStateTest, AnOfflineEditKeptAsALocalTextIsToldAsAWarningWhileThePageLives)
+{
+    auto *notices = new KestrovaleNoticeHost(window.get());
+    ShellPageState &state = page().state();
+    ASSERT_TRUE(hubs.hub->texts());
+    const HubDraftConflict conflict{.deviceId = u"phone"_s,
+                                    .scriptId = talk.id(),
+                                    .copy = talk.withId(u"l1"_s)};
+    Q_EMIT hubs.hub->texts()->conflicts(conflict);
+    const std::optional<NoticeId> notice = notices->model()->current();
+    ASSERT_TRUE(notice);
+    const std::optional<NoticeEntryInfo> entry = notices->model()->entry(*notice);
+    EXPECT_EQ(entry->text,
+              u"This changed on the device while you were offline — your version was kept as a copy "
+              u"on this computer."_s);
+    EXPECT_EQ(entry->tone, NoticeTone::warning);
+
+    state.dispose();
+    notices->model()->dismiss(*notice);
+    Q_EMIT hubs.hub->texts()->conflicts(conflict);
+    EXPECT_FALSE(notices->model()->current()) << "the page that went tells nothing";
+}
+
+/// The on-device model's offer is due: the AI fits this computer and this
+/// is the second launch.
+class ShellPageAiOfferTest : public ShellPageStateTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellPageStateTest::SetUp();
+        bench.registered();
+        engine.services().add(bench.ai());
+        resultOf(engine.preferences().setInt(u"desk.ai.offer.launches.v1"_s, 2));
+    }
+    int offerCards() const
+    {
+        return int(window->findChildren<QWidget *>(DeskAiOffer::cardKey.toString()).size());
+    }
+
+    testing::DesktopAiBench bench;
+};
+
+TEST_F(ShellPageAiOfferTest, TheOfferComesOnceTheUserIsBackFromTheEditorAndOnlyOnce)
+{
+    ShellPageState &state = page().state();
+    Q_EMIT bench.ai()->changed();
+    appState->openEditor(talk.id());
+    testing::drainEvents();
+    EXPECT_EQ(offerCards(), 0) << "no calm moment yet";
+
+    appState->openLibrary();
+    ASSERT_TRUE(waitUntil([&] { return offerCards() == 1; }));
+    EXPECT_TRUE(state.aiOfferShowing());
+    Q_EMIT bench.ai()->changed();
+    testing::drainEvents();
+    EXPECT_EQ(offerCards(), 1) << "never two at once";
+}
+
+TEST_F(ShellPageAiOfferTest, TheOfferWaitsForTheDialogOverThePageToClose)
+{
+    ShellPageState &state = page().state();
+    state.openList(talk);
+    ASSERT_TRUE(waitUntil([&] { return state.showListOpen(); }));
+    appState->openEditor(talk.id());
+    appState->openLibrary();
+    testing::drainEvents();
+    EXPECT_EQ(offerCards(), 0) << "a dialog lies over the page";
+
+    QTest::mouseClick(window->findChild<QWidget *>(devicesListCloseKey.toString()), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !state.showListOpen(); }));
+    Q_EMIT bench.ai()->changed();
+    EXPECT_TRUE(waitUntil([&] { return offerCards() == 1; }));
+}
+
+TEST_F(ShellPageStateTest, TheLiveReadingFollowsTheCurrentReadOnlyWhileTheEditorShowsItsScript)
+{
+    ShellPageState &state = page().state();
+    appState->openEditor(talk.id());
+    const std::shared_ptr<PrompterSession> read = start(other, services(false), {.startPaused = true});
+    read->setLedFromEditor(true);
+    EXPECT_FALSE(state.liveReading().isLive()) << "the editor shows another script";
+
+    appState->openEditor(other.id());
+    ASSERT_TRUE(state.liveReading().isLive());
+    EXPECT_EQ(state.liveReading().liveScreens(), 1) << "nothing else known: the read's own window";
+
+    appState->openLibrary();
+    EXPECT_FALSE(state.liveReading().isLive()) << "only the editor binds it";
+    appState->openEditor(other.id());
+    ASSERT_TRUE(state.liveReading().isLive());
+    resultOf(read->end());
+    EXPECT_FALSE(state.liveReading().isLive());
+}
+
+TEST_F(ShellPageStateTest, TheStationsKeysStepTheLiveReadAndElseKeepTheirUseInTheRead)
+{
+    ShellPageState &state = page().state();
+    EXPECT_FALSE(stationDoor().stepBlock(1)) << "no live read";
+    EXPECT_FALSE(stationDoor().toTop());
+    EXPECT_FALSE(stationDoor().undoJump());
+
+    appState->openEditor(talk.id());
+    const std::shared_ptr<PrompterSession> read = start(talk, services(false), {.startPaused = true});
+    read->setLedFromEditor(true);
+    ASSERT_TRUE(state.liveReading().isLive());
+    EXPECT_TRUE(stationDoor().stepBlock(1));
+    ASSERT_TRUE(waitUntil([&] { return state.liveReading().block() == 2; }));
+    EXPECT_TRUE(stationDoor().undoJump()) << "back before the step";
+    ASSERT_TRUE(waitUntil([&] { return state.liveReading().block() == 1; }));
+    EXPECT_TRUE(stationDoor().toTop());
+}
+
+TEST_F(ShellPageStateTest, ReadingHereDoesNothingWhenTheReadIsAlreadyWhereAsked)
+{
+    ShellPageState &state = page().state();
+    state.readHere(true);
+    EXPECT_FALSE(state.readingHere()) << "no read";
+
+    MainWindowRead &here = MainWindowRead::of(engine);
+    const std::shared_ptr<PrompterSession> first = start(talk, services(false), {.startPaused = true});
+    detach(here.show(first, nullptr));
+    ASSERT_TRUE(state.readingHere());
+    state.readHere(true);
+    EXPECT_EQ(here.session(), first.get()) << "shown here already";
+
+    state.readHere(false);
+    EXPECT_EQ(here.session(), nullptr);
+    // Not shown here any more: off again does nothing.
+    state.readHere(false);
+    EXPECT_EQ(here.session(), nullptr);
+}
+
+} // namespace
+} // namespace kestrovale
