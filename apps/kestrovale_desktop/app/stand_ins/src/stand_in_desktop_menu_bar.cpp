@@ -5,6 +5,7 @@
 
 #include "kestrovale/clip_studio/project_bound_clip_studio.h"
 #include "kestrovale/connectivity/connectivity_hub.h"
+#include "kestrovale/connectivity/device_alias_store.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/devices/desktop_devices_strings.h"
 #include "kestrovale/devices/help_card.h"
@@ -159,7 +160,8 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, OpenScript open,
     // Another device's request to link goes to an open add-device sheet,
     // else it is asked about over this window.
     if (auto *hub = dynamic_cast<ConnectivityHub *>(services.find<DesktopConnectivity>().get()))
-        new LinkRequestAsker(hub, this, LinkRequestAsker::takeInAddDeviceSheet, this);
+        new LinkRequestAsker(hub, services.find<DeviceAliasStore>(), this,
+                             LinkRequestAsker::takeInAddDeviceSheet, this);
     KeyGeometryWriter::startIfAsked(this);
     retranslate();
     followPlace();

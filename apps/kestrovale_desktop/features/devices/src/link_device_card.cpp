@@ -33,7 +33,7 @@ DeskButton *button(const QString &label, DeskButtonKind kind, QStringView key, s
 
 LinkDeviceCard::LinkDeviceCard(QString name, Form form, LinkRequestGone gone, DeskModalRoute<bool> route,
                                QWidget *host)
-    : QWidget(host), m_name(std::move(name)), m_route(std::move(route))
+    : QWidget(host), m_route(std::move(route))
 {
     const DeskColors &colors = desk(host);
     const l10n::AppLocalizations &texts = l10n::l10n(host);
@@ -48,36 +48,35 @@ LinkDeviceCard::LinkDeviceCard(QString name, Form form, LinkRequestGone gone, De
     header->addWidget(new AccentIconTile({.icon = u"link"_s, .side = 34, .iconSide = 18, .cornerRadius = 9},
                                          this),
                       0, Qt::AlignVCenter);
-    m_title = deskTextLine(request ? texts.linkRequestTitle(m_name) : texts.deviceLinkTitle(m_name), 15,
-                           QFont::DemiBold, colors.text, this);
-    m_title->setObjectName(linkDeviceTitleKey.toString());
-    header->addWidget(m_title, 1, Qt::AlignVCenter);
+    QLabel *title = deskTextLine(request ? texts.linkRequestTitle(name) : texts.deviceLinkTitle(name), 15,
+                                 QFont::DemiBold, colors.text, this);
+    title->setObjectName(linkDeviceTitleKey.toString());
+    header->addWidget(title, 1, Qt::AlignVCenter);
     column->addLayout(header);
 
-    // The body and the gap above it go together in the gone form.
-    m_body = new QWidget(this);
-    m_body->setObjectName(linkDeviceBodyKey.toString());
-    auto *bodyColumn = new QVBoxLayout(m_body);
+    auto *body = new QWidget(this);
+    body->setObjectName(linkDeviceBodyKey.toString());
+    auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 12, 0, 0);
     bodyColumn->addWidget(deskTextLine(request ? texts.linkRequestBody() : texts.deviceLinkExplainer(), 13,
-                                       QFont::Normal, colors.text2, m_body));
-    column->addWidget(m_body);
+                                       QFont::Normal, colors.text2, body));
+    column->addWidget(body);
     column->addSpacing(18);
 
-    m_buttons = new EndAlignedWrapLayout(10, 8);
-    m_no = button(
+    auto *buttons = new EndAlignedWrapLayout(10, 8);
+    auto *no = button(
         request ? texts.askNotNow() : texts.cancel(), DeskButtonKind::ghost, linkDeviceNoKey,
         [this] { m_route.close(false); }, this);
-    m_yes = button(
+    auto *yes = button(
         request ? texts.linkRequestAccept() : texts.linkAddToMyDevices(), DeskButtonKind::filled,
         linkDeviceYesKey, [this] { m_route.close(true); }, this);
-    m_buttons->addWidget(m_no);
-    m_buttons->addWidget(m_yes);
-    column->addLayout(m_buttons);
+    buttons->addWidget(no);
+    buttons->addWidget(yes);
+    column->addLayout(buttons);
     setFixedWidth(int(width));
 
     if (request && gone)
-        m_listening = gone([this] { goGone(); });
+        m_listening = gone([this] { withdrawn(); });
 }
 
 void LinkDeviceCard::closing()
@@ -85,25 +84,12 @@ void LinkDeviceCard::closing()
     m_listening.disconnect();
 }
 
-void LinkDeviceCard::goGone()
+void LinkDeviceCard::withdrawn()
 {
-    if (std::exchange(m_gone, true))
-        return;
+    // Nothing is left to answer: the card goes as a refusal would, and the
+    // one who asked tells the user nothing more.
     m_listening.disconnect();
-    m_title->setText(l10n::l10n(this).linkRequestGone(m_name));
-    m_body->hide();
-    // Taken out of the row, not hidden: the row keeps its gaps for every item.
-    for (DeskButton *answer : {m_no, m_yes}) {
-        m_buttons->removeWidget(answer);
-        answer->hide();
-        answer->deleteLater();
-    }
-    m_no = m_yes = nullptr;
-    m_close = button(
-        l10n::l10n(this).windowClose(), DeskButtonKind::filled, linkDeviceCloseKey,
-        [this] { m_route.close(false); }, this);
-    m_buttons->addWidget(m_close);
-    m_close->show();
+    m_route.close(false);
 }
 
 } // namespace kestrovale

@@ -1,6 +1,5 @@
 // The device dialogs and the local network notice over a sample page, light
-// and dark: the link dialog, the link request, the request gone, the forget
-// confirmation, a device's actions, and the notice in doubt and on denial. Shown for looking at
+// and dark: the link dialog, the link request, the forget confirmation, a device's actions, and the notice in doubt and on denial. Shown for looking at
 // by eye, or, given a folder, written there as device-<stage>-light.png and
 // -dark.png.
 #include "shot_page.h"
@@ -20,7 +19,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -31,7 +29,7 @@ using namespace kestrovale;
 
 namespace {
 
-enum class Kind { link, request, gone, forget, actions, doubt, denied };
+enum class Kind { link, request, forget, actions, doubt, denied };
 
 struct Stage {
     QString name;
@@ -78,8 +76,7 @@ QCoro::Task<void> ask(QWidget *over, Kind kind, Observable *withdrawal, bool &do
         co_await asking;
         break;
     }
-    case Kind::request:
-    case Kind::gone: {
+    case Kind::request: {
         const auto asking = showLinkRequestDialog(over, u"Reading tablet"_s, gone);
         co_await asking;
         break;
@@ -112,13 +109,9 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const Stage stages[] = {{u"link"_s, Kind::link},
-                            {u"link-request"_s, Kind::request},
-                            {u"link-gone"_s, Kind::gone},
-                            {u"forget"_s, Kind::forget},
-                            {u"actions"_s, Kind::actions},
-                            {u"network-doubt"_s, Kind::doubt},
-                            {u"network-denied"_s, Kind::denied}};
+    const Stage stages[] = {{u"link"_s, Kind::link},           {u"link-request"_s, Kind::request},
+                            {u"forget"_s, Kind::forget},       {u"actions"_s, Kind::actions},
+                            {u"network-doubt"_s, Kind::doubt}, {u"network-denied"_s, Kind::denied}};
     const auto timers = std::make_shared<HastyTimers>();
 
     const auto stageOn = [&](QWidget *root, const Stage &stage, Observable &withdrawal,
@@ -155,11 +148,8 @@ int main(int argc, char **argv)
                 + (dark ? u"-dark.png"_s : u"-light.png"_s);
             // Past the card's 220 ms entrance, and drawn.
             const bool saved = kestrovale::testing::shootCard(
-                app, page(dark), file, [&](QWidget *over, bool &done) {
-                    if (stage.kind == Kind::gone)
-                        QTimer::singleShot(300, &withdrawal, [&withdrawal] { Q_EMIT withdrawal.changed(); });
-                    return stageOn(over, stage, withdrawal, watch, done);
-                });
+                app, page(dark), file,
+                [&](QWidget *over, bool &done) { return stageOn(over, stage, withdrawal, watch, done); });
             if (!saved)
                 status = 1;
         }

@@ -1,5 +1,5 @@
-// The link dialog in both forms, its gone form, and the forget
-// confirmation: what each says, and the answer of every way out.
+// The link dialog in both forms, a request withdrawn while it is open, and
+// the forget confirmation: what each says, and the answer of every way out.
 #include "desk_window_test.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/design/tokens/tween.h"
@@ -93,11 +93,6 @@ public:
     }
     QString title() const { return part<QLabel>(linkDeviceTitleKey)->text(); }
     QString body() const { return part<QWidget>(linkDeviceBodyKey)->findChild<QLabel *>()->text(); }
-    bool shown(QStringView key) const
-    {
-        auto *widget = part<QWidget>(key);
-        return widget && widget->isVisible();
-    }
     bool closed()
     {
         return waitUntil([this] { return answer.has_value(); });
@@ -148,7 +143,6 @@ TEST_F(DeviceDialogsTest, TheLinkDialogAsksInEachFormWithItsOwnWords)
     EXPECT_EQ(button(linkDeviceNoKey)->options().kind, DeskButtonKind::ghost);
     EXPECT_EQ(button(linkDeviceYesKey)->label(), u"Add to My devices"_s);
     EXPECT_EQ(button(linkDeviceYesKey)->options().kind, DeskButtonKind::filled);
-    EXPECT_FALSE(shown(linkDeviceCloseKey));
     pressNo(*this);
     ASSERT_TRUE(closed());
     settle();
@@ -159,7 +153,6 @@ TEST_F(DeviceDialogsTest, TheLinkDialogAsksInEachFormWithItsOwnWords)
               u"Linking shares your library between both devices. Only accept from a device you own."_s);
     EXPECT_EQ(button(linkDeviceNoKey)->label(), u"Not now"_s);
     EXPECT_EQ(button(linkDeviceYesKey)->label(), u"Link devices"_s);
-    EXPECT_FALSE(shown(linkDeviceCloseKey));
 }
 
 TEST_F(DeviceDialogsTest, OnlyTheConfirmingButtonSaysYes)
@@ -192,36 +185,14 @@ TEST_F(DeviceDialogsTest, OnlyTheConfirmingButtonSaysYes)
     }
 }
 
-TEST_F(DeviceDialogsTest, ARequestWithdrawnWhileOpenSaysItIsGoneAndItsOnlyButtonSaysNo)
+TEST_F(DeviceDialogsTest, ARequestWithdrawnWhileOpenClosesItselfWithNo)
 {
-    const struct {
-        const char *name;
-        Way way;
-    } ways[] = {
-        {"the close button",
-         [](DeviceDialogsTest &t) { QTest::mouseClick(t.button(linkDeviceCloseKey), Qt::LeftButton); }},
-        {"Escape", pressEscape},
-    };
-    for (const auto &way : ways) {
-        openRequest();
-        ASSERT_EQ(withdrawal.listeners(), 1) << way.name;
-        withdrawal.fire();
-        EXPECT_EQ(title(), u"Tablet disconnected, so its request to link is gone."_s) << way.name;
-        EXPECT_FALSE(shown(linkDeviceBodyKey)) << way.name;
-        EXPECT_FALSE(shown(linkDeviceYesKey)) << way.name;
-        EXPECT_FALSE(shown(linkDeviceNoKey)) << way.name;
-        ASSERT_TRUE(shown(linkDeviceCloseKey)) << way.name;
-        EXPECT_EQ(button(linkDeviceCloseKey)->label(), u"Close"_s);
-        EXPECT_EQ(button(linkDeviceCloseKey)->options().kind, DeskButtonKind::filled);
-        withdrawal.fire();
-        EXPECT_EQ(title(), u"Tablet disconnected, so its request to link is gone."_s)
-            << "a second one changes nothing";
-
-        way.way(*this);
-        ASSERT_TRUE(closed()) << way.name;
-        EXPECT_EQ(answer, false) << way.name;
-        settle();
-    }
+    openRequest();
+    ASSERT_EQ(withdrawal.listeners(), 1);
+    withdrawal.fire();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(answer, false);
+    EXPECT_EQ(withdrawal.listeners(), 0);
 }
 
 TEST_F(DeviceDialogsTest, TheWithdrawalIsHeardOnlyWhileTheRequestIsOpen)

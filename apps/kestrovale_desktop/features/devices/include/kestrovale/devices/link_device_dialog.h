@@ -27,9 +27,8 @@ QCoro::Task<bool> showLinkDeviceDialog(QWidget *context, QString name);
 
 /// The same card answering the device's own request to link: "{name} wants
 /// to link", what linking shares, a refusal and "Link devices". When
-/// `gone` fires while it is open, the card says the request is gone and
-/// keeps only a close button, which gives false. True only for an
-/// acceptance.
+/// `gone` fires while it is open, the card closes itself: nothing is left
+/// to answer. True only for an acceptance.
 QCoro::Task<bool> showLinkRequestDialog(QWidget *context, QString name, LinkRequestGone gone);
 
 /// The object names of the link card's parts.
@@ -37,6 +36,5 @@ inline constexpr QStringView linkDeviceTitleKey = u"link-device-title";
 inline constexpr QStringView linkDeviceBodyKey = u"link-device-body";
 inline constexpr QStringView linkDeviceNoKey = u"link-device-no";
 inline constexpr QStringView linkDeviceYesKey = u"link-device-yes";
-inline constexpr QStringView linkDeviceCloseKey = u"link-device-close";
 
 } // namespace kestrovale
