@@ -11,19 +11,14 @@
 #include <memory>
 
 // What the rail's device menus and its "Add a device" row open, until the
-// shell's own screens take them over: the add-device sheet, and the link and
-// forget confirmations before the hub links or forgets.
+// shell's own screens take them over: the add-device sheet, and the forget
+// confirmation before the hub forgets (linking is `promoteDevice`'s).
 
 namespace kestrovale {
 
 /// The add-device sheet over `screen`; nothing when the hub cannot add
 /// devices.
 QCoro::Task<void> addDeviceFrom(QPointer<QWidget> screen, std::shared_ptr<DesktopConnectivity> hub);
-
-/// Asks whether the device becomes one of the user's devices, then asks the
-/// device; what came of it is said in a notice.
-QCoro::Task<void> linkAfterConfirming(QPointer<QWidget> screen, std::shared_ptr<DesktopConnectivity> hub,
-                                      QString deviceId, QString name);
 
 /// Asks before the device is forgotten.
 QCoro::Task<void> forgetAfterConfirming(QPointer<QWidget> screen, std::shared_ptr<DesktopConnectivity> hub,

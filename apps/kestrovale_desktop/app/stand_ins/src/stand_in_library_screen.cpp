@@ -12,6 +12,7 @@
 #include "kestrovale/desktop_dictation/dictation_setup.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/dictation_view/show_dictation_panel.h"
+#include "kestrovale/devices/promote_device.h"
 #include "kestrovale/devices/rename_device_dialog.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/desk_locale.h"
@@ -310,7 +311,8 @@ DeviceMenuCallbacks deviceMenu(const std::shared_ptr<StandInLibraryScreen::Bindi
         detach(renameDevice(binding, deviceId), u"a device renamed"_s);
     };
     menu.onPromote = [binding](const QString &deviceId) {
-        detach(linkAfterConfirming(binding->screen, binding->hub, deviceId, shownNameOf(*binding, deviceId)),
+        detach(promoteDevice(binding->screen, dynamic_cast<ConnectivityHub *>(binding->hub.get()),
+                             binding->aliases, deviceId),
                u"a device linked"_s);
     };
     menu.onForget = [binding](const QString &deviceId) {

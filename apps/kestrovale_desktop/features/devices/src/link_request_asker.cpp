@@ -1,19 +1,23 @@
 #include "kestrovale/devices/link_request_asker.h"
 
+#include "kestrovale/connectivity/device_alias_store.h"
+#include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/devices/add_device_card_state.h"
+#include "kestrovale/devices/device_shown_name.h"
 #include "kestrovale/devices/link_device_dialog.h"
 #include "kestrovale/engine/detach.h"
+#include "kestrovale/l10n/localization_scope.h"
 
-#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
-LinkRequestAsker::LinkRequestAsker(ConnectivityHub *hub, QWidget *context, SheetTaker takeInSheet,
-                                   QObject *parent)
-    : QObject(parent), m_hub(hub), m_context(context), m_takeInSheet(std::move(takeInSheet))
+LinkRequestAsker::LinkRequestAsker(ConnectivityHub *hub, std::shared_ptr<const DeviceAliasStore> aliases,
+                                   QWidget *context, SheetTaker takeInSheet, QObject *parent)
+    : QObject(parent), m_hub(hub), m_aliases(std::move(aliases)), m_context(context),
+      m_takeInSheet(std::move(takeInSheet))
 {
     connect(hub, &ConnectivityHub::linkRequests, this, &LinkRequestAsker::requested);
 }
@@ -27,55 +31,44 @@ void LinkRequestAsker::requested(const IncomingLinkOffer &offer)
 {
     if (m_takeInSheet && m_takeInSheet(offer))
         return;
-    // A device that asks again while it waits keeps its place.
-    const auto same = std::find_if(m_waiting.begin(), m_waiting.end(),
-                                   [&offer](const IncomingLinkOffer &waiting) {
-                                       return waiting.deviceId == offer.deviceId;
-                                   });
-    if (same != m_waiting.end())
-        *same = offer;
-    else
-        m_waiting.push_back(offer);
-    if (!m_asking)
-        detach(askInTurn(QPointer<LinkRequestAsker>(this)), u"link requests"_s);
+    if (m_asking || !m_context || !m_hub)
+        return;
+    m_asking = true;
+    detach(ask(QPointer<LinkRequestAsker>(this), offer), u"a link request"_s);
 }
 
-QCoro::Task<void> LinkRequestAsker::askInTurn(QPointer<LinkRequestAsker> asker)
+QCoro::Task<void> LinkRequestAsker::ask(QPointer<LinkRequestAsker> asker, IncomingLinkOffer offer)
 {
-    asker->m_asking = true;
-    while (asker && asker->m_hub && asker->m_context && !asker->m_waiting.empty()) {
-        const IncomingLinkOffer offer = asker->m_waiting.front();
-        asker->m_waiting.pop_front();
-        ConnectivityHub *hub = asker->m_hub;
-        if (!hub->canAnswerLink(offer))
-            continue;
+    const QPointer<QWidget> context = asker->m_context;
+    const QPointer<ConnectivityHub> hub = asker->m_hub;
+    const QString name = deviceShownName(asker->m_aliases.get(), offer.deviceId, offer.displayName);
 
-        // Heard for the whole time the dialog is open, whether or not the
-        // card still listens, so that a late withdrawal is not answered.
-        const auto withdrawn = std::make_shared<bool>(false);
-        ScopedConnection watching = connect(hub, &ConnectivityHub::linkOffersWithdrawn, asker,
-                                            [withdrawn, id = offer.deviceId](const QString &deviceId) {
-                                                if (deviceId == id)
-                                                    *withdrawn = true;
-                                            });
-        LinkRequestGone gone = [hub, id = offer.deviceId](std::function<void()> listener) {
-            return ScopedConnection(connect(hub, &ConnectivityHub::linkOffersWithdrawn, hub,
-                                            [id, listener = std::move(listener)](const QString &deviceId) {
-                                                if (deviceId == id)
-                                                    listener();
-                                            }));
-        };
-        const QString name = offer.displayName.isEmpty() ? offer.deviceId : offer.displayName;
-        const auto asking = showLinkRequestDialog(asker->m_context, name, std::move(gone));
-        const bool accepted = co_await asking;
-        watching.disconnect();
-        if (!asker)
-            co_return;
-        if (!*withdrawn && asker->m_hub && asker->m_hub->canAnswerLink(offer))
-            asker->m_hub->respondToLink(offer, accepted);
-    }
+    // Heard only while the dialog listens: a withdrawal that comes after the
+    // user answered finds the request unanswerable instead, and is told of.
+    const auto withdrawn = std::make_shared<bool>(false);
+    LinkRequestGone gone = [hub, withdrawn, id = offer.deviceId](std::function<void()> closeDialog) {
+        if (!hub)
+            return ScopedConnection();
+        return ScopedConnection(connect(hub.data(), &ConnectivityHub::linkOffersWithdrawn, hub.data(),
+                                        [withdrawn, id,
+                                         closeDialog = std::move(closeDialog)](const QString &deviceId) {
+                                            if (deviceId != id || *withdrawn)
+                                                return;
+                                            *withdrawn = true;
+                                            closeDialog();
+                                        }));
+    };
+    auto asking = showLinkRequestDialog(context, name, std::move(gone));
+    const bool accepted = co_await asking;
     if (asker)
         asker->m_asking = false;
+
+    if (!context || !hub || *withdrawn)
+        co_return;
+    if (hub->canAnswerLink(offer))
+        hub->respondToLink(offer, accepted);
+    else
+        showKestrovaleNotice(context, l10n::l10n(context).linkRequestGone(name), NoticeTone::info);
 }
 
 } // namespace kestrovale

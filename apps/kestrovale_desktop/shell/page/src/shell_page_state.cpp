@@ -3,6 +3,7 @@
 #include "shell_page_parts.h"
 
 #include "kestrovale/connectivity/connectivity_hub.h"
+#include "kestrovale/connectivity/device_alias_store.h"
 #include "kestrovale/connectivity/hub_texts.h"
 #include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/desktop_engine/app_engine.h"
@@ -94,8 +95,8 @@ void ShellPageState::start()
     // Another device's offer to link goes to an open add-device sheet, else
     // it is asked about over the page.
     if (d->hub && m_page)
-        d->linkRequests = std::make_unique<LinkRequestAsker>(d->hub, m_page,
-                                                             LinkRequestAsker::takeInAddDeviceSheet);
+        d->linkRequests = std::make_unique<LinkRequestAsker>(d->hub, services.find<DeviceAliasStore>(),
+                                                             m_page, LinkRequestAsker::takeInAddDeviceSheet);
     if (HubTexts *texts = d->connectivity ? d->connectivity->texts() : nullptr)
         // The edit is safe, but no longer where the user left it.
         d->draftConflicts = connect(texts, &HubTexts::conflicts, this, [this] {
