@@ -10,23 +10,15 @@
 
 #include <memory>
 
-// What the rail's device menus and its "Add a device" row open, until the
-// shell's own screens take them over: the add-device sheet, and the link and
-// forget confirmations before the hub links or forgets.
+// What the rail's device menus open for "Add to my devices", until the
+// shell's own screens take it over: the link confirmation before the hub
+// links.
 
 namespace kestrovale {
-
-/// The add-device sheet over `screen`; nothing when the hub cannot add
-/// devices.
-QCoro::Task<void> addDeviceFrom(QPointer<QWidget> screen, std::shared_ptr<DesktopConnectivity> hub);
 
 /// Asks whether the device becomes one of the user's devices, then asks the
 /// device; what came of it is said in a notice.
 QCoro::Task<void> linkAfterConfirming(QPointer<QWidget> screen, std::shared_ptr<DesktopConnectivity> hub,
                                       QString deviceId, QString name);
-
-/// Asks before the device is forgotten.
-QCoro::Task<void> forgetAfterConfirming(QPointer<QWidget> screen, std::shared_ptr<DesktopConnectivity> hub,
-                                        QString deviceId, QString name);
 
 } // namespace kestrovale

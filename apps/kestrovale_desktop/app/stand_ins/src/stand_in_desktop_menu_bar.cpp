@@ -5,6 +5,9 @@
 
 #include "kestrovale/clip_studio/project_bound_clip_studio.h"
 #include "kestrovale/connectivity/connectivity_hub.h"
+#include "kestrovale/connectivity/device_alias_store.h"
+#include "kestrovale/connectivity/secure_known_devices_store.h"
+#include "kestrovale/device_actions/device_actions.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/devices/desktop_devices_strings.h"
 #include "kestrovale/devices/help_card.h"
@@ -216,6 +219,17 @@ void StandInDesktopMenuBar::followRead()
 void StandInDesktopMenuBar::makeShow(ThisComputerScreens *thisComputer)
 {
     const std::shared_ptr<DesktopConnectivity> hub = m_engine.services().find<DesktopConnectivity>();
+    // What the show's rows open for a device: its actions and the sheet.
+    DeviceActionsInputs inputs{.page = this,
+                               .hub = hub,
+                               .aliases = m_engine.services().find<DeviceAliasStore>(),
+                               .knownDevices = m_engine.services().find<SecureKnownDevicesStore>(),
+                               .promoteDevice = {},
+                               .addDeviceSheet = {}};
+    inputs.promoteDevice = [this, hub, naming = DeviceActions(inputs)](const QString &deviceId) {
+        detach(linkAfterConfirming(this, hub, deviceId, naming.deviceName(deviceId)), u"a device linked"_s);
+    };
+    const auto devices = std::make_shared<const DeviceActions>(std::move(inputs));
     m_show = DesktopShowWiring::make(
         m_engine,
         DesktopShowWiringInputs{
@@ -223,8 +237,11 @@ void StandInDesktopMenuBar::makeShow(ThisComputerScreens *thisComputer)
             .thisComputer = thisComputer,
             .openShowList = [this] { openDevicesList(); },
             .showVoiceHelp = [this] { detach(showVoiceSourceHelp(this), u"voice source help"_s); },
-            .addDevice = [this, hub] { detach(addDeviceFrom(this, hub), u"add a device"_s); },
-            .manageDevice = {},
+            .addDevice = [devices] { detach(devices->addDevice(), u"add a device"_s); },
+            .manageDevice =
+                [devices](const QString &deviceId) {
+                    detach(devices->manageDevice(deviceId), u"a device's actions"_s);
+                },
             .explainThisDevice = [this] { detach(showLeadFromEditorHelp(this), u"station help"_s); },
             .wallClock = {},
             .timers = {}});
