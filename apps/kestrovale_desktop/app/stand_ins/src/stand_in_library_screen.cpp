@@ -1,10 +1,9 @@
 #include "kestrovale/stand_ins/stand_in_library_screen.h"
 
-#include "device_menu_flows.h"
-
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/connectivity/device_alias_store.h"
+#include "kestrovale/connectivity/secure_known_devices_store.h"
 #include "kestrovale/data/script_repository.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
 #include "kestrovale/desktop_ai/auto_titles.h"
@@ -12,8 +11,8 @@
 #include "kestrovale/desktop_dictation/dictation_setup.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/dictation_view/show_dictation_panel.h"
+#include "kestrovale/device_actions/device_actions.h"
 #include "kestrovale/devices/promote_device.h"
-#include "kestrovale/devices/rename_device_dialog.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/desk_locale.h"
 #include "kestrovale/l10n/localization_scope.h"
@@ -58,6 +57,9 @@ struct StandInLibraryScreen::Binding {
     std::shared_ptr<DesktopConnectivity> hub;
     std::shared_ptr<DeviceAliasStore> aliases;
     std::shared_ptr<ProjectRepository> projects;
+    /// Renaming, forgetting, setting up and calling back devices, and the
+    /// texts moving between them and this computer.
+    std::unique_ptr<DeviceActions> deviceActions;
     std::function<void(const QString &)> diagnostic;
 
     QString language() const
@@ -275,40 +277,14 @@ QCoro::Task<void> disconnectSource(std::shared_ptr<StandInLibraryScreen::Binding
     }
 }
 
-/// The device's name as the rail shows it: the user's alias, else the
-/// name it gave.
-QString shownNameOf(const StandInLibraryScreen::Binding &binding, const QString &deviceId)
-{
-    QString name = binding.aliases ? binding.aliases->aliasFor(deviceId).value_or(QString()) : QString();
-    if (name.isEmpty() && binding.hub)
-        for (const KnownDevice &device : binding.hub->knownDevices())
-            if (device.id == deviceId)
-                name = device.name;
-    return name;
-}
-
-/// The rename dialog over the device's shown name; the name the user gives
-/// becomes its alias on this computer.
-QCoro::Task<void> renameDevice(std::shared_ptr<StandInLibraryScreen::Binding> binding, QString deviceId)
-{
-    if (!binding->screen || !binding->aliases)
-        co_return;
-    const QString current = shownNameOf(*binding, deviceId);
-    const auto asking = showRenameDeviceDialog(binding->screen, current);
-    const std::optional<QString> name = co_await asking;
-    if (!name || *name == current)
-        co_return;
-    co_await binding->aliases->rename(deviceId, *name);
-}
-
-/// What the rail's device menus do here: renaming, linking and forgetting
-/// (each through its dialog), demoting to a screen and disconnecting. The
-/// screen's rig waits for its sheet.
+/// What the rail's device menus do here: renaming, forgetting and the
+/// screen set-up through the device actions, linking through its dialog,
+/// demoting to a screen and disconnecting.
 DeviceMenuCallbacks deviceMenu(const std::shared_ptr<StandInLibraryScreen::Binding> &binding)
 {
     DeviceMenuCallbacks menu;
     menu.onRename = [binding](const QString &deviceId) {
-        detach(renameDevice(binding, deviceId), u"a device renamed"_s);
+        detach(binding->deviceActions->renameDevice(deviceId), u"a device renamed"_s);
     };
     menu.onPromote = [binding](const QString &deviceId) {
         detach(promoteDevice(binding->screen, dynamic_cast<ConnectivityHub *>(binding->hub.get()),
@@ -316,9 +292,7 @@ DeviceMenuCallbacks deviceMenu(const std::shared_ptr<StandInLibraryScreen::Bindi
                u"a device linked"_s);
     };
     menu.onForget = [binding](const QString &deviceId) {
-        detach(forgetAfterConfirming(binding->screen, binding->hub, deviceId,
-                                     shownNameOf(*binding, deviceId)),
-               u"a device forgotten"_s);
+        detach(binding->deviceActions->forgetAsked(deviceId), u"a device forgotten"_s);
     };
     menu.onDemote = [binding](const QString &deviceId) {
         if (binding->hub)
@@ -327,6 +301,9 @@ DeviceMenuCallbacks deviceMenu(const std::shared_ptr<StandInLibraryScreen::Bindi
     menu.onDisconnect = [binding](const QString &deviceId) {
         if (binding->hub)
             binding->hub->disconnectDevice(deviceId);
+    };
+    menu.onScreenRig = [binding](const QString &deviceId) {
+        detach(binding->deviceActions->screenRig(deviceId), u"a screen set up"_s);
     };
     return menu;
 }
@@ -407,6 +384,13 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
     m_binding->hub = services.find<DesktopConnectivity>();
     m_binding->aliases = services.find<DeviceAliasStore>();
     m_binding->projects = services.find<ProjectRepository>();
+    m_binding->deviceActions = std::make_unique<DeviceActions>(
+        DeviceActionsInputs{.page = this,
+                            .hub = m_binding->hub,
+                            .aliases = m_binding->aliases,
+                            .knownDevices = services.find<SecureKnownDevicesStore>(),
+                            .promoteDevice = {},
+                            .addDeviceSheet = {}});
     m_mediaLibrary = services.find<LocalMediaLibrary>();
     if (m_binding->hub && m_mediaLibrary)
         m_mediaPool = std::make_unique<ConnectivityMediaPool>(
@@ -473,8 +457,32 @@ StandInLibraryScreen::StandInLibraryScreen(AppEngine &engine,
                                               .writeOnDevice = !ai || deskWriteRunsOnDevice(*ai)}),
                            u"a new text"_s);
                 },
-            .onAddDevice =
-                [binding] { detach(addDeviceFrom(binding->screen, binding->hub), u"a device added"_s); },
+            .onAddDevice = [binding] { detach(binding->deviceActions->addDevice(), u"a device added"_s); },
+            .onReachDevice =
+                [binding](const QString &deviceId) {
+                    detach(binding->deviceActions->reverseDial(deviceId), u"a device called back"_s);
+                },
+            .onSendScript =
+                [binding](const QString &deviceId, const Script &script) {
+                    binding->deviceActions->sendScriptToDevice(deviceId, script);
+                },
+            .onGiveScript =
+                [binding](const QString &deviceId, const Script &script) {
+                    detach(binding->deviceActions->giveScriptToDevice(deviceId, script), u"a text given"_s);
+                },
+            .onCopyHere =
+                [binding](const Script &script) {
+                    detach(binding->deviceActions->copyScriptToThisMac(script), u"a text copied here"_s);
+                },
+            .onTakeHere =
+                [binding](const QString &deviceId, const Script &script) {
+                    detach(binding->deviceActions->takeScriptToThisMac(deviceId, script),
+                           u"a text taken here"_s);
+                },
+            .movesTextsWith =
+                [binding](const QString &deviceId) {
+                    return binding->hub && binding->hub->movesTextsWith(deviceId);
+                },
             .onRedial = [binding](const QString &deviceId) { return redial(binding, deviceId); },
             .deviceMenu = deviceMenu(binding),
             .sourceScripts =

@@ -16,6 +16,8 @@
 #include "kestrovale/desk/components/desk_button.h"
 #include "kestrovale/desk/components/desk_modal.h"
 #include "kestrovale/devices/link_device_dialog.h"
+#include "kestrovale/engine/testing/fake_host.h"
+#include "kestrovale/session/reconnecting_client_transport.h"
 #include "kestrovale/engine/preference_store.h"
 
 #include <QHash>
@@ -42,6 +44,10 @@ protected:
     {
         window.reset();
         hubs.close(tablet);
+        // A tablet dropped by the hub may be redialling; its dial ends by its
+        // own time limit, on the virtual clock.
+        hubs.clock->advance(ReconnectingClientTransport::redialOpenLimit);
+        drainEvents();
     }
 
     /// A device paired before joins the show with the token it keeps: only

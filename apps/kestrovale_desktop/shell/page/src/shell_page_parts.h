@@ -15,6 +15,7 @@ namespace kestrovale {
 class ConnectivityHub;
 class DesktopConnectivity;
 class DesktopWindows;
+class DeviceActions;
 class EditorLiveVoiceSource;
 class LinkRequestAsker;
 class PrompterLiveReadSession;
@@ -30,6 +31,8 @@ struct ShellPageState::Parts {
     /// null without one.
     QPointer<ConnectivityHub> hub;
     std::unique_ptr<LiveReadingSignal> liveReading;
+    /// What the page does to a device; its running actions outlive it.
+    std::shared_ptr<const DeviceActions> devices;
 
     std::shared_ptr<DesktopWindows> windows;
     std::shared_ptr<StandingTicks> ticks;

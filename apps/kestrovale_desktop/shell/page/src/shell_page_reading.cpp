@@ -7,7 +7,7 @@
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/devices/desktop_devices_strings.h"
-#include "kestrovale/devices/add_device_sheet.h"
+#include "kestrovale/device_actions/device_actions.h"
 #include "kestrovale/devices/desktop_show_model.h"
 #include "kestrovale/devices/devices_list_card.h"
 #include "kestrovale/devices/help_card.h"
@@ -162,20 +162,18 @@ std::optional<StationParts> ShellPageState::stationParts() const
 
 void ShellPageState::addDevice(const std::optional<QString> &about)
 {
-    if (m_page && d->hub && !m_disposed)
-        detach(showAddDeviceSheet(m_page, about, *d->hub), u"add a device"_s);
+    if (m_page && !m_disposed)
+        detach(d->devices->addDevice(about), u"add a device"_s);
 }
 
 QString ShellPageState::deviceName(const QString &deviceId) const
 {
-    if (d->connectivity)
-        if (const std::optional<QString> alias = d->connectivity->aliasFor(deviceId))
-            return *alias;
-    if (d->hub)
-        if (const std::optional<MountedSource> source = d->hub->sourceFor(deviceId);
-            source && !source->name.isEmpty())
-            return source->name;
-    return deviceId;
+    return d->devices->deviceName(deviceId);
+}
+
+const DeviceActions &ShellPageState::devices() const
+{
+    return *d->devices;
 }
 
 } // namespace kestrovale

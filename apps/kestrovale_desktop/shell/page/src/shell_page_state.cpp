@@ -8,9 +8,12 @@
 #include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/desktop_engine/app_engine.h"
 #include "kestrovale/design/notices/kestrovale_notice_host.h"
+#include "kestrovale/connectivity/secure_known_devices_store.h"
+#include "kestrovale/device_actions/device_actions.h"
 #include "kestrovale/devices/desktop_devices_presence.h"
 #include "kestrovale/devices/help_card.h"
 #include "kestrovale/devices/link_request_asker.h"
+#include "kestrovale/devices/promote_device.h"
 #include "kestrovale/editor_live_read/editor_live_voice_source.h"
 #include "kestrovale/editor_live_read/prompter_live_read_session.h"
 #include "kestrovale/editor_model/live_reading_signal.h"
@@ -39,6 +42,17 @@ ShellPageState::ShellPageState(AppEngine &engine, QWidget *page)
     d->connectivity = services.find<DesktopConnectivity>();
     d->hub = dynamic_cast<ConnectivityHub *>(d->connectivity.get());
     d->liveReading = std::make_unique<LiveReadingSignal>(engine.sharedTimers());
+    const std::shared_ptr<DeviceAliasStore> aliases = services.find<DeviceAliasStore>();
+    d->devices = std::make_shared<const DeviceActions>(DeviceActionsInputs{
+        .page = page,
+        .hub = d->connectivity,
+        .aliases = aliases,
+        .knownDevices = services.find<SecureKnownDevicesStore>(),
+        .promoteDevice =
+            [page = QPointer<QWidget>(page), hub = d->hub, aliases](const QString &deviceId) {
+                detach(promoteDevice(page, hub, aliases, deviceId), u"a device added to my devices"_s);
+            },
+        .addDeviceSheet = {}});
 }
 
 ShellPageState::~ShellPageState()
@@ -131,7 +145,10 @@ void ShellPageState::makeShow()
                                         if (self)
                                             self->addDevice(std::nullopt);
                                     },
-                                .manageDevice = {},
+                                .manageDevice =
+                                    [devices = d->devices](const QString &deviceId) {
+                                        detach(devices->manageDevice(deviceId), u"a device's actions"_s);
+                                    },
                                 .explainThisDevice =
                                     [self] {
                                         if (self && self->m_page)
