@@ -2,6 +2,7 @@
 // listens, and the place it heard standing in for the caster's. Two hubs
 // over the real WebSocket server at 127.0.0.1, the voice source played by
 // the test.
+#include "kestrovale/connectivity/testing/scripted_cast_voice.h"
 #include "kestrovale/core/testing/test_fixture.h"
 #include "cast_fixture.h"
 
@@ -14,30 +15,6 @@ using namespace kestrovale::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// A voice source whose state the test sets.
-class ScriptedCastVoice final : public CastVoiceSource
-{
-public:
-    bool isListening = false;
-    bool isFallenBack = false;
-    bool isMade = false;
-    std::optional<qint64> heard;
-
-    bool listening() const override { return isListening; }
-    bool fellBack() const override { return isFallenBack; }
-    bool madeVoiceSource() const override { return isMade; }
-    std::optional<qint64> heardPosition() const override { return heard; }
-
-    void hears(bool listens, bool fallenBack, bool made, std::optional<qint64> position)
-    {
-        isListening = listens;
-        isFallenBack = fallenBack;
-        isMade = made;
-        heard = position;
-        Q_EMIT changed();
-    }
-};
 
 SessionSnapshot at(qint64 position)
 {

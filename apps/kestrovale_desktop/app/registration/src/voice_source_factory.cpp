@@ -45,6 +45,8 @@ public:
     bool fellBack() const override { return member->fellBack(); }
     bool madeVoiceSource() const override { return member->active(); }
     std::optional<qint64> heardPosition() const override { return member->heardPosition(); }
+    std::optional<VoiceCause> refusal() const override { return member->cause(); }
+    bool deaf() const override { return member->deaf(); }
 
     std::unique_ptr<DesktopVoiceEngines> engines;
     std::unique_ptr<DesktopVoiceSourceMember> member;
