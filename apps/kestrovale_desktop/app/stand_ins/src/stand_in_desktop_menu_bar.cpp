@@ -55,24 +55,6 @@ QWidget *columnPage(QWidget *top, QWidget *body, QWidget *parent)
     return page;
 }
 
-/// Reads a project for its breadcrumb and its editor; one that cannot be
-/// read sends the window back to the projects.
-QCoro::Task<void> openProjectPage(QPointer<StandInBreadcrumb> crumb, std::shared_ptr<ProjectRepository> store,
-                                  std::shared_ptr<DesktopAppState> state, QString projectId,
-                                  std::function<void(const ProjectDoc &)> opened)
-{
-    auto loading = store->load(projectId);
-    const std::optional<ProjectDoc> doc = co_await loading;
-    if (!crumb || state->view() != ShellView::clipStudio || state->projectId() != projectId)
-        co_return;
-    if (!doc) {
-        state->openProjects();
-        co_return;
-    }
-    crumb->setTitle(doc->name);
-    opened(*doc);
-}
-
 /// The owner waits for the editor's last save before the screen goes.
 QCoro::Task<void> retire(QPointer<ProjectBoundClipStudio> studio)
 {
@@ -153,6 +135,7 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, ShellPageState &
     connect(m_editor, &StandInEditorHost::remoteScriptChanged, this, &StandInDesktopMenuBar::nameOpenScript);
     connect(m_state.get(), &Observable::changed, this, &StandInDesktopMenuBar::followPlace);
     m_readWatch = m_read.observe([this] { followRead(); });
+    connect(&page, &ShellPageState::rebuildWanted, this, &StandInDesktopMenuBar::followProject);
     KeyGeometryWriter::startIfAsked(this);
     retranslate();
     followPlace();
@@ -243,18 +226,25 @@ void StandInDesktopMenuBar::showProject(const QString &projectId)
         m_pages->setCurrentWidget(m_library);
         return;
     }
-    if (projectId != m_shownProject) {
-        m_shownProject = projectId;
-        m_projectCrumb->setTitle(QString());
-        closeStudio();
-        detach(openProjectPage(m_projectCrumb, m_projectStore, m_state, projectId,
-                               [self = QPointer(this)](const ProjectDoc &doc) {
-                                   if (self)
-                                       self->openStudio(doc);
-                               }),
-               u"project page"_s);
-    }
     m_pages->setCurrentWidget(m_projectPage);
+    followProject();
+}
+
+void StandInDesktopMenuBar::followProject()
+{
+    // The page loads the project the app state asks for and keeps only that one.
+    const std::optional<ProjectDoc> &doc = m_page ? m_page->project() : std::nullopt;
+    if (!doc || m_state->view() != ShellView::clipStudio) {
+        m_projectCrumb->setTitle(QString());
+        m_shownProject.clear();
+        closeStudio();
+        return;
+    }
+    if (m_studio && m_shownProject == doc->id)
+        return;
+    m_shownProject = doc->id;
+    m_projectCrumb->setTitle(doc->name);
+    openStudio(*doc);
 }
 
 void StandInDesktopMenuBar::openStudio(const ProjectDoc &doc)

@@ -12,12 +12,14 @@
 
 namespace kestrovale {
 
+class CastVoiceTrouble;
 class ConnectivityHub;
 class DesktopConnectivity;
 class DesktopWindows;
 class DeviceActions;
 class EditorLiveVoiceSource;
 class LinkRequestAsker;
+class ProjectRepository;
 class PrompterLiveReadSession;
 class StandingTicks;
 class StationDoor;
@@ -67,11 +69,20 @@ struct ShellPageState::Parts {
 
     std::shared_ptr<DesktopAppState> appState;
     QMetaObject::Connection calmWatch;
+    QMetaObject::Connection projectWatch;
+    std::shared_ptr<ProjectRepository> projects;
+    /// The project last asked for by the app state, and once loaded, it.
+    std::optional<QString> shownProjectId;
+    std::optional<ProjectDoc> project;
     QMetaObject::Connection appStateWatch;
     QMetaObject::Connection readsWatch;
     QMetaObject::Connection hubWatch;
     ScopedConnection mainWindowReadWatch;
     std::unique_ptr<LinkRequestAsker> linkRequests;
+    /// This computer's trouble as another device's voice source, told once
+    /// per change.
+    std::unique_ptr<CastVoiceTrouble> castVoice;
+    QMetaObject::Connection reportsWatch;
     QMetaObject::Connection draftConflicts;
 
     /// The current read as the live reading signal sees it, while bound.

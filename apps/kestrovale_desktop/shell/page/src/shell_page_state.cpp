@@ -3,6 +3,8 @@
 #include "shell_page_parts.h"
 
 #include "kestrovale/connectivity/connectivity_hub.h"
+#include "kestrovale/consent_ask/report_in_hand_answer.h"
+#include "kestrovale/crash/ask_at_failure.h"
 #include "kestrovale/connectivity/device_alias_store.h"
 #include "kestrovale/connectivity/hub_texts.h"
 #include "kestrovale/connectivity/standing_ticks.h"
@@ -24,12 +26,14 @@
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/read/local_screens.h"
 #include "kestrovale/read/strip_desk.h"
+#include "kestrovale/project_store/project_repository.h"
 #include "kestrovale/read/strip_keeper.h"
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/show/desktop_show_wiring.h"
 #include "kestrovale/show/show_screen_choices.h"
 #include "kestrovale/show/this_computer_screens.h"
 #include "kestrovale/voice_source/editor_voice_source.h"
+#include "kestrovale/voice_trouble/cast_voice_trouble.h"
 
 using namespace Qt::StringLiterals;
 
@@ -96,9 +100,13 @@ void ShellPageState::start()
         d->presence = std::make_unique<DesktopDevicesPresence>(*d->connectivity, d->textsBusy,
                                                                *m_engine.sharedTimers());
 
-    if (d->appState)
+    d->projects = services.find<ProjectRepository>();
+    if (d->appState) {
+        d->projectWatch = connect(d->appState.get(), &Observable::changed, this,
+                                  &ShellPageState::syncProject);
         d->appStateWatch = connect(d->appState.get(), &Observable::changed, this,
                                    &ShellPageState::syncLiveReading);
+    }
     d->readsWatch = connect(&m_engine.scope(), &EngineScope::readsChanged, this,
                             &ShellPageState::syncLiveReading);
     if (d->connectivity)
@@ -111,6 +119,16 @@ void ShellPageState::start()
     if (d->hub && m_page)
         d->linkRequests = std::make_unique<LinkRequestAsker>(d->hub, services.find<DeviceAliasStore>(),
                                                              m_page, LinkRequestAsker::takeInAddDeviceSheet);
+    const std::shared_ptr<AskAtFailure> ask = services.find<AskAtFailure>();
+    d->castVoice = std::make_unique<CastVoiceTrouble>(CastVoiceTroubleSettings{
+        .page = m_page,
+        .reportOffered = desktopReportOffered(ask),
+        .answerReportInHand
+        = [ask](QWidget *page) { detach(answerDesktopReportInHand(page, ask), u"[crash] report in hand"_s); },
+        .post = {}});
+    if (ask)
+        d->reportsWatch = connect(ask.get(), &AskAtFailure::changed, this,
+                                  [this] { d->castVoice->onReportsChanged(); });
     if (HubTexts *texts = d->connectivity ? d->connectivity->texts() : nullptr)
         // The edit is safe, but no longer where the user left it.
         d->draftConflicts = connect(texts, &HubTexts::conflicts, this, [this] {
@@ -119,6 +137,7 @@ void ShellPageState::start()
                                      l10n::PlatformStrings(l10n::l10n(m_page)).platformRemoteDraftConflict(),
                                      NoticeTone::warning);
         });
+    syncProject();
     syncLiveReading();
 }
 
@@ -179,6 +198,8 @@ void ShellPageState::installScreenChoices()
 void ShellPageState::onConnectivity()
 {
     syncLiveReading();
+    if (d->castVoice)
+        d->castVoice->onHubChanged(d->hub ? d->hub->castVoice() : nullptr);
     askRebuild();
 }
 
@@ -205,11 +226,14 @@ void ShellPageState::dispose()
     // Listeners first, so that nothing below is told of its own undoing.
     d->aiWatch.disconnect();
     disconnect(d->calmWatch);
+    disconnect(d->projectWatch);
     disconnect(d->appStateWatch);
     disconnect(d->readsWatch);
     disconnect(d->hubWatch);
     d->mainWindowReadWatch.disconnect();
     d->linkRequests.reset();
+    disconnect(d->reportsWatch);
+    d->castVoice.reset();
     disconnect(d->draftConflicts);
     disconnect(d->liveReadChanges);
     d->liveReading->dispose();

@@ -22,6 +22,7 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/hotkeys/station_door.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/project_store/project_repository.h"
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/read/local_screens.h"
 #include "kestrovale/shell/desktop_app_state.h"
@@ -260,6 +261,55 @@ TEST_F(ShellPageAiOfferTest, TheOfferWaitsForTheDialogOverThePageToClose)
     ASSERT_TRUE(waitUntil([&] { return !state.showListOpen(); }));
     Q_EMIT bench.ai()->changed();
     EXPECT_TRUE(waitUntil([&] { return offerCards() == 1; }));
+}
+
+/// Two projects in a store of their own.
+class ShellPageProjectTest : public ShellPageStateTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellPageStateTest::SetUp();
+        engine.services().add(projects);
+        // The video editor is a lab.
+        appState->setLabsMontage(true);
+        first = resultOf(projects->create()).value();
+        second = resultOf(projects->create()).value();
+    }
+
+    std::shared_ptr<ProjectRepository> projects = std::make_shared<ProjectRepository>(
+        folder.filePath(u"projects"_s));
+    ProjectDoc first;
+    ProjectDoc second;
+};
+
+TEST_F(ShellPageProjectTest, AProjectChosenWhileAnotherLoadsIsTheOnlyOneShown)
+{
+    ShellPageState &state = page().state();
+    QStringList seen;
+    QObject::connect(&state, &ShellPageState::rebuildWanted, [&] {
+        if (state.project())
+            seen.append(state.project()->id);
+    });
+    appState->openProject(first.id);
+    appState->openProject(second.id);
+    EXPECT_FALSE(state.project()) << "still loading";
+    ASSERT_TRUE(waitUntil([&] { return state.project().has_value(); }));
+    testing::drainEvents();
+    EXPECT_EQ(state.project()->id, second.id);
+    EXPECT_EQ(seen, QStringList{second.id});
+
+    appState->openLibrary();
+    EXPECT_FALSE(state.project()) << "the video editor is not shown";
+}
+
+TEST_F(ShellPageProjectTest, AProjectDeletedMeanwhileLandsOnTheProjects)
+{
+    ShellPageState &state = page().state();
+    ASSERT_TRUE(resultOf(projects->remove(first.id)));
+    appState->openProject(first.id);
+    ASSERT_TRUE(waitUntil([&] { return appState->view() == ShellView::projects; }));
+    EXPECT_FALSE(state.project());
 }
 
 TEST_F(ShellPageStateTest, TheLiveReadingFollowsTheCurrentReadOnlyWhileTheEditorShowsItsScript)

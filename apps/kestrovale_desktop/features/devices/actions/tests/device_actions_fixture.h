@@ -22,6 +22,7 @@
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/device_actions/device_actions.h"
 #include "kestrovale/engine/preference_store.h"
+#include "kestrovale/engine/testing/fake_host.h"
 #include "kestrovale/engine/testing/memory_secret_store.h"
 #include "kestrovale/l10n/localization_scope.h"
 
@@ -81,6 +82,8 @@ public:
         page.reset();
         hub->openGate();
         EXPECT_TRUE(waitUntil([this] { return allDone(); }));
+        // What the closed dialogs left for a later turn goes too.
+        drainEvents();
     }
 
     /// Starts the action; it runs until its first wait.

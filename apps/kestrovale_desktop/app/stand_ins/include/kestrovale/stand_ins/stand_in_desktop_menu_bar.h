@@ -71,6 +71,8 @@ private:
     void followRead();
     void showProjects();
     void showProject(const QString &projectId);
+    /// The video editor on the page's project, once it is loaded.
+    void followProject();
     /// The video editor on the opened project, with the clips waiting for it.
     void openStudio(const ProjectDoc &doc);
     /// The shown video editor leaves (saving what is left) and goes.
@@ -103,7 +105,7 @@ private:
     StandInBreadcrumb *m_projectCrumb = nullptr;
     QWidget *m_projectBody = nullptr;
     QPointer<ProjectBoundClipStudio> m_studio;
-    /// The project whose breadcrumb is shown, or asked for.
+    /// The project the video editor shows.
     QString m_shownProject;
     QPointer<ShellPageState> m_page;
     TitlebarCastIcon *m_cast = nullptr;

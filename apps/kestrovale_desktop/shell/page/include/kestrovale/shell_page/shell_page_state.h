@@ -3,6 +3,7 @@
 #include "kestrovale/domain/script.h"
 #include "kestrovale/editor_station/station_parts.h"
 #include "kestrovale/engine/observable.h"
+#include "kestrovale/project_store/project_doc.h"
 #include "kestrovale/shell/operator_door.h"
 #include "kestrovale/shell/show_list_door.h"
 
@@ -66,6 +67,10 @@ public:
     /// This computer's screens; null without the windows service.
     LocalScreens *localScreens() const;
 
+    /// The project the video editor shows, once loaded; none while the app
+    /// state names none or it loads.
+    const std::optional<ProjectDoc> &project() const;
+
     // Reading here and leading a read.
     /// The main window shows the current read, which has not ended.
     bool readingHere() const;
@@ -117,6 +122,7 @@ private:
     void onWindows();
     void askRebuild();
     void watchAi();
+    void syncProject();
     /// Remembers the view; back from the editor to the library is calm.
     void noteCalmMoment();
     void maybeOfferAi();
