@@ -2,6 +2,7 @@
 // dark: a linked tablet with a screen set-up and a phone
 // that is only a screen yet. Shown for looking at by eye, or, given a
 // folder, written there as device-actions-<device>-light.png and -dark.png.
+#include "kestrovale/connectivity/testing/idle_hub.h"
 #include "kestrovale/desktop/testing/modal_question_shot.h"
 #include "kestrovale/device_actions/device_actions.h"
 
@@ -15,21 +16,13 @@ using namespace kestrovale;
 namespace {
 
 /// A hub that hosts nothing and mounts the one library it is given.
-class OneDeviceHub final : public DesktopConnectivity
+class OneDeviceHub final : public testing::IdleHub
 {
 public:
     explicit OneDeviceHub(MountedSource source, bool rigged) : m_source(std::move(source)), m_rigged(rigged)
     {
     }
 
-    bool isHosting() const override { return false; }
-    QCoro::Task<void> startHosting() override { co_return; }
-    QCoro::Task<void> stopHosting() override { co_return; }
-    void publish(const SessionSnapshot &) override {}
-    void setScript(const SessionScriptMessage &) override {}
-    void withdrawScript() override {}
-    std::optional<int> hostPort() const override { return std::nullopt; }
-    QString hostSecret() const override { return {}; }
     QList<MountedSource> sources() const override { return {m_source}; }
     std::optional<ScreenRigState> screenRigOf(const QString &) const override
     {
