@@ -18,7 +18,6 @@
 #include "kestrovale/library/kept_as_copy_notice.h"
 #include "kestrovale/pack_ask/ask_in_front.h"
 #include "kestrovale/reading_voice/reading_voice_sheet.h"
-#include "kestrovale/root/open_script.h"
 #include "kestrovale/settings_window/settings_window.h"
 #include "kestrovale/shell/app_state_scope.h"
 #include "kestrovale/shell/desktop_app_state.h"
@@ -82,7 +81,7 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
     m_firstScreen = new ShellPage(
         engine,
         [&engine](ShellPageState &page, QWidget *parent) -> QWidget * {
-            return new StandInDesktopMenuBar(engine, page, openScriptFromLibrary(), parent);
+            return new StandInDesktopMenuBar(engine, page, parent);
         },
         this);
     QWidget *content = m_firstScreen;

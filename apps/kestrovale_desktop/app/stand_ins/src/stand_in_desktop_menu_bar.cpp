@@ -68,9 +68,12 @@ QCoro::Task<void> retire(QPointer<ProjectBoundClipStudio> studio)
 
 } // namespace
 
-StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, ShellPageState &page, OpenScript open,
-                                             QWidget *parent)
-    : QWidget(parent), m_engine(engine), m_open(std::move(open)),
+StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, ShellPageState &page, QWidget *parent)
+    : QWidget(parent), m_engine(engine),
+      m_open([pageState = QPointer<ShellPageState>(&page)](QWidget *, const Script &script) {
+          if (pageState)
+              pageState->launchPrompter(script);
+      }),
       m_state(engine.services().find<DesktopAppState>()),
       m_projectStore(engine.services().find<ProjectRepository>()), m_read(MainWindowRead::of(engine)),
       m_page(&page)
@@ -114,7 +117,13 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, ShellPageState &
     m_library = new StandInLibraryScreen(engine, m_open, m_pages);
     m_pages->addWidget(m_library);
     m_editorCrumb = new StandInBreadcrumb([state = m_state] { state->openLibrary(); }, m_pages);
-    m_editor = new StandInEditorHost(engine, page.liveReading(), page.stationParts(), m_pages);
+    m_editor = new StandInEditorHost(
+        engine, page.liveReading(), page.stationParts(),
+        [pageState = QPointer<ShellPageState>(&page)](const Script &draft, int startParagraph) {
+            if (pageState)
+                pageState->launchPrompter(draft, startParagraph);
+        },
+        m_pages);
     m_pages->addWidget(columnPage(m_editorCrumb, m_editor, m_pages));
     m_projectsPage = new QWidget(m_pages);
     new QVBoxLayout(m_projectsPage);

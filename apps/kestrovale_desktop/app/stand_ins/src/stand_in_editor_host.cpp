@@ -27,7 +27,6 @@
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/library_model/library_item_key.h"
 #include "kestrovale/library_model/library_selection.h"
-#include "kestrovale/prompter_screen/main_window/prompt_window.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/shell/desktop_app_state.h"
 
@@ -160,9 +159,9 @@ std::optional<EditorDictation> dictationOf(AppEngine &engine, std::shared_ptr<Sc
 } // namespace
 
 StandInEditorHost::StandInEditorHost(AppEngine &engine, LiveReadingSignal &live,
-                                     std::optional<StationParts> station, QWidget *parent)
+                                     std::optional<StationParts> station, Launch launch, QWidget *parent)
     : QWidget(parent), m_engine(engine), m_repository(engine.services().find<ScriptRepository>()),
-      m_state(engine.services().find<DesktopAppState>()), m_liveSignal(&live),
+      m_state(engine.services().find<DesktopAppState>()), m_liveSignal(&live), m_launch(std::move(launch)),
       m_liveViews(std::make_shared<DesktopEditorLiveViews>(live, std::move(station)))
 {
     auto *layout = new QVBoxLayout(this);
@@ -375,11 +374,8 @@ std::function<bool(const Script &)> StandInEditorHost::liveEditHook() const
 
 void StandInEditorHost::launchFrom(qsizetype paragraph)
 {
-    if (!m_view)
-        return;
-    detach(showPromptWindow(QPointer<QWidget>(this), m_view->model().currentDraft(),
-                            {.startParagraph = int(paragraph)}),
-           u"a read from the editor"_s);
+    if (m_view && m_launch)
+        m_launch(m_view->model().currentDraft(), int(paragraph));
 }
 
 QCoro::Task<void> StandInEditorHost::deleteAfterSaves(QString id)

@@ -46,7 +46,8 @@ protected:
 
     void openEditor()
     {
-        host = std::make_unique<StandInEditorHost>(engine, live, std::nullopt, window.get());
+        host = std::make_unique<StandInEditorHost>(engine, live, std::nullopt, StandInEditorHost::Launch(),
+                                                   window.get());
         host->resize(window->size());
         host->show();
         host->showScript(shown.id());

@@ -27,7 +27,8 @@ protected:
             ASSERT_TRUE(resultOf(repository->saveScript(script)));
         DeskThemeScope::install(window.get(), DeskColors::light());
         l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"en"));
-        host = std::make_unique<StandInEditorHost>(engine, live, std::nullopt, window.get());
+        host = std::make_unique<StandInEditorHost>(engine, live, std::nullopt, StandInEditorHost::Launch(),
+                                                   window.get());
         host->showScript(shown.id());
         ASSERT_TRUE(waitUntil([this] { return host->view() != nullptr; }));
     }

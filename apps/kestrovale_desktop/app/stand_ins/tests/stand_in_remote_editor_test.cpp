@@ -81,7 +81,8 @@ protected:
         window->resize(1000, 700);
         auto *content = new QWidget(window.get());
         content->resize(1000, 700);
-        host = std::make_unique<StandInEditorHost>(engine, live, std::nullopt, content);
+        host = std::make_unique<StandInEditorHost>(engine, live, std::nullopt, StandInEditorHost::Launch(),
+                                                   content);
         window->show();
         state->openEditor(onDevice.id(), {.sourceId = device});
     }

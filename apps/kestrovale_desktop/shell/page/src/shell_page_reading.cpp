@@ -15,6 +15,7 @@
 #include "kestrovale/editor_station/station_parts.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/prompter_screen/main_window/launch_plan.h"
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/prompter_screen/main_window/prompt_window.h"
 #include "kestrovale/read/prompter_session.h"
@@ -65,6 +66,18 @@ void ShellPageState::toOperator()
         return;
     model->operate();
     openEditorBesideRead(m_engine, *read);
+}
+
+void ShellPageState::launchPrompter(const Script &script, int startParagraph)
+{
+    if (!m_page || m_disposed)
+        return;
+    DesktopShowModel *model = show();
+    if (!model) {
+        detach(showPromptWindow(m_page, script, {.startParagraph = startParagraph}), u"a read"_s);
+        return;
+    }
+    detach(model->play(script, launchPickerForced(pressedKeysNow()), startParagraph), u"a read"_s);
 }
 
 QCoro::Task<void> ShellPageState::showList()

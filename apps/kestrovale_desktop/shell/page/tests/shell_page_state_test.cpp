@@ -6,6 +6,7 @@
 
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/hub_texts.h"
+#include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/connectivity/testing/memory_kept_texts.h"
 #include "kestrovale/core/testing/wait_until.h"
@@ -348,6 +349,20 @@ TEST_F(ShellPageStateTest, TheStationsKeysStepTheLiveReadAndElseKeepTheirUseInTh
     EXPECT_TRUE(stationDoor().undoJump()) << "back before the step";
     ASSERT_TRUE(waitUntil([&] { return state.liveReading().block() == 1; }));
     EXPECT_TRUE(stationDoor().toTop());
+}
+
+TEST_F(ShellPageStateTest, ATextPlayedGoesToTheShowListWhenThisComputerDoesNotReadAndNoDeviceCanStart)
+{
+    ShellPageState &reading = page().state();
+    reading.launchPrompter(talk);
+    testing::drainEvents();
+    EXPECT_FALSE(reading.showListOpen()) << "this computer reads it";
+    pages.clear();
+
+    StandingTicks(engine.preferences()).setThisDeviceReads(false);
+    ShellPageState &state = page().state();
+    state.launchPrompter(other);
+    EXPECT_TRUE(waitUntil([&] { return state.showListOpen(); }));
 }
 
 TEST_F(ShellPageStateTest, ReadingHereDoesNothingWhenTheReadIsAlreadyWhereAsked)

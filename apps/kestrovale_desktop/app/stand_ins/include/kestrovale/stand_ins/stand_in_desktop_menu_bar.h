@@ -45,10 +45,10 @@ class StandInDesktopMenuBar final : public QWidget
     Q_OBJECT
 
 public:
-    /// `open` plays a text from the library; `page` holds the show and the
-    /// live reading and outlives this surface. Made under the main window's
-    /// root, which carries the app state's scope.
-    StandInDesktopMenuBar(AppEngine &engine, ShellPageState &page, OpenScript open, QWidget *parent);
+    /// `page` holds the show and the live reading, plays the library's and
+    /// the editor's texts, and outlives this surface. Made under the main
+    /// window's root, which carries the app state's scope.
+    StandInDesktopMenuBar(AppEngine &engine, ShellPageState &page, QWidget *parent);
     ~StandInDesktopMenuBar() override;
 
     /// This computer's texts the library shows, newest first.

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,9 +52,12 @@ public:
     /// How long the host's end waits for saves still on their way.
     static constexpr std::chrono::milliseconds closeWait{3000};
 
-    /// `live` outlives the host's screens.
+    /// Plays the screen's draft from a paragraph.
+    using Launch = std::function<void(const Script &draft, int startParagraph)>;
+
+    /// `live` outlives the host's screens; `launch` empty: the screen plays nothing.
     StandInEditorHost(AppEngine &engine, LiveReadingSignal &live, std::optional<StationParts> station,
-                      QWidget *parent = nullptr);
+                      Launch launch, QWidget *parent = nullptr);
     /// Closes the screen (its final save) and waits, bounded, for every save.
     ~StandInEditorHost() override;
 
@@ -122,6 +126,7 @@ private:
     QString m_wanted;
     QList<std::shared_ptr<ScriptSaver>> m_kept;
     QPointer<LiveReadingSignal> m_liveSignal;
+    Launch m_launch;
     /// What the screens lay out around the document while a read is live.
     std::shared_ptr<EditorLiveViews> m_liveViews;
 };

@@ -80,6 +80,10 @@ public:
     /// With a current read the show may lead from the editor: leads it and
     /// opens the editor beside the read.
     void toOperator();
+    /// Plays the script from the paragraph as the show decides: here, on the
+    /// show's devices, or the show list; the list whatever the show while
+    /// Alt is held. Without a show, here.
+    void launchPrompter(const Script &script, int startParagraph = 0);
 
     // The show list.
     /// Opens the devices list over the page; one at a time.
