@@ -18,6 +18,7 @@
 #include "kestrovale/show/local_show_screens.h"
 #include "kestrovale/show/page_show_shell.h"
 #include "kestrovale/show/show_catalog_words.h"
+#include "kestrovale/show/show_voice_candidates.h"
 #include "kestrovale/show/this_computer_screens.h"
 #include "kestrovale/voice_settings/desktop_voice_microphones.h"
 #include "kestrovale/voice_source/editor_voice_source.h"
@@ -55,12 +56,9 @@ struct DesktopShowWiring::Parts {
     std::unique_ptr<DesktopThisStrip> thisStrip;
     std::shared_ptr<DesktopVoiceMicrophones> voiceMicrophones;
     std::unique_ptr<DesktopShowMicrophones> microphones;
-    /// Tells the voice source that the rows, its candidates, changed.
-    std::unique_ptr<Observable> rowsChanged;
     std::unique_ptr<EditorVoiceSource> voiceSource;
     std::unique_ptr<EditorShowVoiceSource> showVoiceSource;
     std::unique_ptr<DesktopShowModel> model;
-    ScopedConnection forwardRows;
 };
 
 std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, DesktopShowWiringInputs inputs)
@@ -102,22 +100,13 @@ std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, De
     parts->voiceMicrophones = microphones;
     if (microphones)
         parts->microphones = std::make_unique<DesktopShowMicrophones>(*microphones);
-    parts->rowsChanged = std::make_unique<Observable>();
     {
-        Parts *made = parts.get();
+        const std::shared_ptr<StandingTicks> ticks = parts->ticks;
         parts->voiceSource = std::make_unique<EditorVoiceSource>(
             EditorVoiceSourceSettings{.hub = hub,
                                       .preferences = engine.preferences(),
-                                      .candidates =
-                                          [made] {
-                                              QStringList ids;
-                                              if (made->model)
-                                                  for (const DeviceRow &row : made->model->rows())
-                                                      if (row.relation != DeviceRelation::display)
-                                                          ids.append(row.id);
-                                              return ids;
-                                          },
-                                      .candidatesChanged = parts->rowsChanged.get(),
+                                      .candidates = [ticks] { return showVoiceCandidates(*ticks); },
+                                      .candidatesChanged = ticks.get(),
                                       .microphones = microphones.get(),
                                       .preferredInputs = {.of = [store](const QString &deviceId) {
                                           return store->preferredVoiceInputOf(deviceId);
@@ -154,7 +143,6 @@ std::unique_ptr<DesktopShowWiring> DesktopShowWiring::make(AppEngine &engine, De
                                                    .manageDevice = std::move(inputs.manageDevice),
                                                    .explainThisDevice = std::move(inputs.explainThisDevice)}),
         .timers = inputs.timers});
-    parts->forwardRows = parts->model->observe([rows = parts->rowsChanged.get()] { Q_EMIT rows->changed(); });
     return std::unique_ptr<DesktopShowWiring>(new DesktopShowWiring(std::move(parts)));
 }
 
@@ -162,7 +150,6 @@ DesktopShowWiring::DesktopShowWiring(std::unique_ptr<Parts> parts) : d(std::move
 
 DesktopShowWiring::~DesktopShowWiring()
 {
-    d->forwardRows.disconnect();
     d->model->dispose();
     d->voiceSource->dispose();
 }
