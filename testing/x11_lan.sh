@@ -29,6 +29,13 @@ enter_private_lan() {
     echo "SKIPPED: no veth pair can be made here"
     exit 77
   fi
+  # The LAN is IPv4 only, as its mDNS daemon is: a link-local IPv6 address
+  # still on its duplicate check under load would be found and dialled in
+  # vain.
+  local link
+  for link in lan0 lan1; do
+    echo 1 >"/proc/sys/net/ipv6/conf/$link/disable_ipv6" 2>/dev/null || true
+  done
   ip addr add 10.77.0.1/24 dev lan0
   ip link set lan0 up
   ip link set lan1 up
