@@ -9,6 +9,7 @@
 #include "kestrovale/connectivity/standing_ticks.h"
 #include "kestrovale/connectivity/testing/hub_fixture.h"
 #include "kestrovale/connectivity/testing/memory_kept_texts.h"
+#include "kestrovale/core/testing/scripted_file_system.h"
 #include "kestrovale/core/testing/wait_until.h"
 #include "kestrovale/desk/tokens/desk_theme_scope.h"
 #include "kestrovale/desk/components/desk_modal.h"
@@ -30,6 +31,7 @@
 #include "kestrovale/windows/native_desktop_windows.h"
 
 #include <QLabel>
+#include <QSemaphore>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -278,8 +280,21 @@ protected:
         second = resultOf(projects->create()).value();
     }
 
+    /// Holds the read of the first project's file until `letFirstLoad`.
+    void holdFirstsLoad()
+    {
+        files->setFault([this](const QString &operation, const QString &path) -> std::optional<std::errc> {
+            if (operation == u"read"_s && path.contains(first.id))
+                firstsRead.acquire();
+            return std::nullopt;
+        });
+    }
+    void letFirstLoad() { firstsRead.release(); }
+
+    std::shared_ptr<testing::ScriptedFileSystem> files = std::make_shared<testing::ScriptedFileSystem>();
     std::shared_ptr<ProjectRepository> projects = std::make_shared<ProjectRepository>(
-        folder.filePath(u"projects"_s));
+        folder.filePath(u"projects"_s), ProjectRepositorySettings{.files = files});
+    QSemaphore firstsRead;
     ProjectDoc first;
     ProjectDoc second;
 };
@@ -292,9 +307,11 @@ TEST_F(ShellPageProjectTest, AProjectChosenWhileAnotherLoadsIsTheOnlyOneShown)
         if (state.project())
             seen.append(state.project()->id);
     });
+    holdFirstsLoad();
     appState->openProject(first.id);
     appState->openProject(second.id);
-    EXPECT_FALSE(state.project()) << "still loading";
+    // The first project's load ends while the second is the one asked for.
+    letFirstLoad();
     ASSERT_TRUE(waitUntil([&] { return state.project().has_value(); }));
     testing::drainEvents();
     EXPECT_EQ(state.project()->id, second.id);
