@@ -17,13 +17,6 @@ namespace kestrovale {
 
 namespace {
 
-/// The current read, while it has not ended.
-PrompterSession *runningRead(const AppEngine &engine)
-{
-    PrompterSession *read = PrompterSession::current(engine);
-    return read && !read->ended() ? read : nullptr;
-}
-
 /// The operator button of a read: shown while the show lets the editor lead
 /// the running read; its changes are the show's.
 class ShellOperatorDoor final : public OperatorDoor

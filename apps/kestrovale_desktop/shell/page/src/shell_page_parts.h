@@ -26,6 +26,12 @@ class StationDoor;
 class StripKeeper;
 class ThisComputerScreens;
 
+class AppEngine;
+class PrompterSession;
+
+/// The current read, while it has not ended.
+PrompterSession *runningRead(const AppEngine &engine);
+
 /// What the page holds, in the order it is taken.
 struct ShellPageState::Parts {
     std::shared_ptr<DesktopConnectivity> connectivity;

@@ -29,15 +29,11 @@ using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
-namespace {
-
 PrompterSession *runningRead(const AppEngine &engine)
 {
     PrompterSession *read = PrompterSession::current(engine);
     return read && !read->ended() ? read : nullptr;
 }
-
-} // namespace
 
 bool ShellPageState::readingHere() const
 {
@@ -182,11 +178,6 @@ void ShellPageState::addDevice(const std::optional<QString> &about)
 QString ShellPageState::deviceName(const QString &deviceId) const
 {
     return d->devices->deviceName(deviceId);
-}
-
-const DeviceActions &ShellPageState::devices() const
-{
-    return *d->devices;
 }
 
 } // namespace kestrovale

@@ -23,7 +23,6 @@ class AppEngine;
 class DesktopDevicesPresence;
 class DesktopShowModel;
 class DesktopShowWiring;
-class DeviceActions;
 class EditorVoiceSource;
 class LiveReadingSignal;
 class LocalScreens;
@@ -100,8 +99,6 @@ public:
     // Devices.
     /// The add-device sheet over the page; `about` names a device to pair again.
     void addDevice(const std::optional<QString> &about);
-    /// The device's menu, dialogs and text moves over the page.
-    const DeviceActions &devices() const;
 
     // Texts for the devices screens.
     /// The status line of the device's row; none without such a row.
