@@ -73,6 +73,7 @@ struct PrompterSession::Private {
     std::optional<PrompterDisplaySettings> look;
     bool ledFromEditor = false;
     bool controlsInEditor = false;
+    ReadVoiceDrive *voiceDrive = nullptr;
     bool ended = false;
     ScopedConnection commands;
     bool ownsHosting = false;
@@ -133,13 +134,19 @@ struct PrompterSession::Private {
         publish();
     }
 
-    // A device's voice driving the read from elsewhere is not wired yet, so
-    // the read may always start and the follow controller always drives.
-    bool mayStart() const { return true; }
+    /// A read that follows the voice starts only when its drive agrees.
+    bool mayStart() const { return mode != FollowMode::rirurOzari || !voiceDrive || voiceDrive->start(); }
 
+    bool voiceElsewhere() const
+    {
+        return mode == FollowMode::rirurOzari && voiceDrive && voiceDrive->elsewhere();
+    }
+
+    /// The follow controller listens only while the read plays and no other
+    /// device's voice drives it.
     void syncDrive()
     {
-        const bool shouldRun = playing;
+        const bool shouldRun = playing && !voiceElsewhere();
         if (shouldRun && !follow().isRunning())
             follow().play();
         else if (!shouldRun && follow().isRunning())
@@ -153,6 +160,8 @@ struct PrompterSession::Private {
         mode = next;
         if (playing && mode == FollowMode::rirurOzari && !mayStart())
             playing = false;
+        if (voiceElsewhere() && follow().isRunning())
+            follow().pause();
         follow().setMode(mode);
         syncDrive();
         notify();
@@ -187,6 +196,16 @@ struct PrompterSession::Private {
             syncDrive();
         notify();
         publish();
+        if (before.position != after.position || before.resetNonce != after.resetNonce)
+            moved();
+    }
+
+    /// Tells the drive that the reader's place was set by other means than
+    /// the voice, so a device that listens follows to the new place.
+    void moved(bool sameWord = false)
+    {
+        if (mode == FollowMode::rirurOzari && voiceDrive)
+            voiceDrive->moved(sameWord);
     }
 
     void onFollowChanged()
@@ -404,6 +423,7 @@ void PrompterSession::seekTo(int word)
     d->follow().seekToWord(d->position, true);
     d->notify();
     d->publish();
+    d->moved();
 }
 
 void PrompterSession::seekWords(int delta)
@@ -414,6 +434,7 @@ void PrompterSession::seekWords(int delta)
     d->follow().seekToWord(d->position, false);
     d->notify();
     d->publish();
+    d->moved();
 }
 
 bool PrompterSession::stepBlock(int direction)
@@ -443,6 +464,7 @@ void PrompterSession::reset()
     d->follow().restart();
     d->notify();
     d->publish();
+    d->moved();
 }
 
 int PrompterSession::blockAt(int word) const
@@ -563,6 +585,7 @@ bool PrompterSession::replaceScript(const Script &script)
     d->pushScript();
     d->publish();
     d->notify();
+    d->moved(true);
     return true;
 }
 
@@ -580,6 +603,25 @@ void PrompterSession::setLedFromEditor(bool)
         return;
     d->ledFromEditor = true;
     d->notify();
+}
+
+void PrompterSession::setVoiceDrive(ReadVoiceDrive *drive)
+{
+    if (drive == d->voiceDrive)
+        return;
+    d->voiceDrive = drive;
+    if (!d->ended)
+        d->syncDrive();
+}
+
+void PrompterSession::voiceDriveChanged()
+{
+    if (d->ended)
+        return;
+    d->syncDrive();
+    d->notify();
+    if (d->voice->wireCause() != d->publishedCause)
+        d->publish();
 }
 
 void PrompterSession::setControlsInEditor(bool)
@@ -649,6 +691,14 @@ bool PrompterSession::ledFromEditor() const
 bool PrompterSession::controlsInEditor() const
 {
     return d->controlsInEditor;
+}
+ReadVoiceDrive *PrompterSession::voiceDrive() const
+{
+    return d->voiceDrive;
+}
+bool PrompterSession::voiceElsewhere() const
+{
+    return d->voiceElsewhere();
 }
 bool PrompterSession::ended() const
 {

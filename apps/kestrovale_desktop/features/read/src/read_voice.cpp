@@ -552,6 +552,12 @@ SessionPhase ReadVoice::wirePhase() const
 
 std::optional<QString> ReadVoice::wireCause() const
 {
+    if (const ReadVoiceDrive *drive = d->read.voiceDrive())
+        if (const std::optional<VoiceCause> driven = drive->voiceCause())
+            return wireName(*driven);
+    // Members hear of this computer's voice only while it drives the read.
+    if (d->read.voiceElsewhere())
+        return std::nullopt;
     const std::optional<VoiceCause> cause = d->follow->cause();
     const bool stoppedInVoice = cause == VoiceCause::recogniserStopped
         && d->read.mode() == FollowMode::rirurOzari;

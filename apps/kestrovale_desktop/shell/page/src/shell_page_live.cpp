@@ -1,6 +1,6 @@
-// The editor's live reading follows the current read only while the editor
-// shows that read's script: the page binds it on every change of the app
-// state, the reads and the hub.
+// The editor's voice source drives whichever read is current; the editor's
+// live reading follows that read only while the editor shows its script. The
+// page binds both on every change of the app state, the reads and the hub.
 #include "kestrovale/shell_page/shell_page_state.h"
 
 #include "shell_page_parts.h"
@@ -13,27 +13,38 @@
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/read/read_windows.h"
 #include "kestrovale/shell/desktop_app_state.h"
-
-#include <algorithm>
+#include "kestrovale/voice_source/prompter_voice_read.h"
 
 namespace kestrovale {
 
 namespace {
 
-/// The hub's display members and the devices the read is presented on; a
-/// read that shows on none of them still shows in its own window here.
+/// The hub's display members and the devices the read is presented on.
 int screensOf(const ConnectivityHub *hub, const PrompterSession &read)
 {
     const QList<HostMember> members = hub ? hub->members() : QList<HostMember>();
-    return std::max(1, liveScreenCount(members, read.windows().presentTargets()));
+    return liveScreenCount(members, read.windows().presentTargets());
 }
 
 } // namespace
+
+void ShellPageState::syncVoiceRead()
+{
+    EditorVoiceSource *source = voiceSource();
+    PrompterSession *read = runningRead(m_engine);
+    if (!source || (d->voiceRead && d->voiceRead->read() == read) || (!d->voiceRead && !read))
+        return;
+    // The source lets go of the old view before it goes.
+    std::unique_ptr<PrompterVoiceRead> next = read ? std::make_unique<PrompterVoiceRead>(*read) : nullptr;
+    source->bind(next.get());
+    d->voiceRead = std::move(next);
+}
 
 void ShellPageState::syncLiveReading()
 {
     if (m_disposed)
         return;
+    syncVoiceRead();
     auto *read = qobject_cast<PrompterSession *>(m_engine.scope().currentRead());
     const DesktopAppState *state = d->appState.get();
     const bool shown = read && !read->ended() && state && state->view() == ShellView::editor

@@ -28,6 +28,7 @@ class ThisComputerScreens;
 
 class AppEngine;
 class PrompterSession;
+class PrompterVoiceRead;
 
 /// The current read, while it has not ended.
 PrompterSession *runningRead(const AppEngine &engine);
@@ -91,6 +92,8 @@ struct ShellPageState::Parts {
     QMetaObject::Connection reportsWatch;
     QMetaObject::Connection draftConflicts;
 
+    /// The current read as the editor's voice source drives it, while bound.
+    std::unique_ptr<PrompterVoiceRead> voiceRead;
     /// The current read as the live reading signal sees it, while bound.
     std::unique_ptr<PrompterLiveReadSession> liveRead;
     QMetaObject::Connection liveReadChanges;

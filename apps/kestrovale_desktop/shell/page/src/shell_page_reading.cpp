@@ -20,6 +20,8 @@
 #include "kestrovale/prompter_screen/main_window/prompt_window.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/show/desktop_show_wiring.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
+#include "kestrovale/voice_source/editor_voice_source.h"
 
 #include <QDebug>
 
@@ -156,17 +158,39 @@ std::optional<StationParts> ShellPageState::stationParts() const
                                 if (self)
                                     detach(self->showList(), u"the show list"_s);
                             },
-                        .listens =
-                            [shown, label = devices.thisComputer()] {
-                                return shown
-                                    ? stationListensText(shown->thisDeviceVoice(), label, shown->rows())
-                                    : QString();
-                            },
+                        .listens = [self] { return self ? self->listens() : QString(); },
                         .onHelp =
                             [self] {
                                 if (self && self->m_page)
                                     detach(showLeadFromEditorHelp(self->m_page), u"station help"_s);
                             }};
+}
+
+QString ShellPageState::listens() const
+{
+    if (!m_page)
+        return {};
+    // The voice of a running read, else the one chosen.
+    const EditorVoiceSource *source = voiceSource();
+    const QString voice = source ? source->shown() : EditorVoiceSource::thisDevice.toString();
+    StationListener listener;
+    if (voice == EditorVoiceSource::thisDevice) {
+        listener.name = DesktopDevicesStrings(l10n::l10n(m_page)).thisComputer();
+        if (const auto microphones = m_engine.services().find<DesktopVoiceMicrophones>()) {
+            listener.chosenInput = microphones->chosen();
+            for (const CaptureEndpoint &endpoint : microphones->endpoints())
+                listener.inputs.append({.id = endpoint.id, .name = endpoint.name});
+        }
+    } else {
+        listener.name = deviceName(voice);
+        if (const std::optional<VoiceInputs> reported = d->connectivity
+                ? d->connectivity->voiceInputsOf(voice)
+                : std::nullopt) {
+            listener.chosenInput = reported->chosen;
+            listener.inputs = reported->inputs;
+        }
+    }
+    return stationListensText(listener);
 }
 
 void ShellPageState::addDevice(const std::optional<QString> &about)

@@ -33,6 +33,7 @@
 #include "kestrovale/show/show_screen_choices.h"
 #include "kestrovale/show/this_computer_screens.h"
 #include "kestrovale/voice_source/editor_voice_source.h"
+#include "kestrovale/voice_source/prompter_voice_read.h"
 #include "kestrovale/voice_trouble/cast_voice_trouble.h"
 
 using namespace Qt::StringLiterals;
@@ -238,6 +239,9 @@ void ShellPageState::dispose()
     disconnect(d->liveReadChanges);
     d->liveReading->dispose();
     d->liveRead.reset();
+    if (d->show)
+        d->show->voiceSource().dispose();
+    d->voiceRead.reset();
     if (d->thisComputer)
         d->thisComputer->dispose();
     d->stripKeeper.reset();

@@ -28,6 +28,8 @@
 #include "kestrovale/prompter_screen/main_window/main_window_read.h"
 #include "kestrovale/read/local_screens.h"
 #include "kestrovale/shell/desktop_app_state.h"
+#include "kestrovale/voice_settings/desktop_voice_microphones.h"
+#include "kestrovale/voice_source/editor_voice_source.h"
 #include "kestrovale/windows/native_desktop_windows.h"
 
 #include <QLabel>
@@ -340,7 +342,7 @@ TEST_F(ShellPageStateTest, TheLiveReadingFollowsTheCurrentReadOnlyWhileTheEditor
 
     appState->openEditor(other.id());
     ASSERT_TRUE(state.liveReading().isLive());
-    EXPECT_EQ(state.liveReading().liveScreens(), 1) << "nothing else known: the read's own window";
+    EXPECT_EQ(state.liveReading().liveScreens(), 0) << "no display member and no device: the zero form";
 
     appState->openLibrary();
     EXPECT_FALSE(state.liveReading().isLive()) << "only the editor binds it";
@@ -348,6 +350,40 @@ TEST_F(ShellPageStateTest, TheLiveReadingFollowsTheCurrentReadOnlyWhileTheEditor
     ASSERT_TRUE(state.liveReading().isLive());
     resultOf(read->end());
     EXPECT_FALSE(state.liveReading().isLive());
+}
+
+TEST_F(ShellPageStateTest, TheVoiceSourceDrivesWhicheverReadIsCurrentUntilThePageGoes)
+{
+    ShellPageState &state = page().state();
+    ASSERT_TRUE(state.voiceSource());
+    const ReadVoiceDrive *source = state.voiceSource();
+    const std::shared_ptr<PrompterSession> first = start(talk, services(false), {.startPaused = true});
+    EXPECT_EQ(first->voiceDrive(), source) << "whatever the editor shows";
+    first->setLedFromEditor(true);
+    EXPECT_NE(state.voiceSource()->session(), nullptr) << "a read the editor leads is the source's to drive";
+
+    const std::shared_ptr<PrompterSession> second = start(other, services(false), {.startPaused = true});
+    EXPECT_EQ(first->voiceDrive(), nullptr);
+    EXPECT_EQ(second->voiceDrive(), source);
+    pages.clear();
+    EXPECT_EQ(second->voiceDrive(), nullptr) << "the page lets go of the read as it goes";
+}
+
+TEST_F(ShellPageStateTest, TheStationSaysThisComputerListensWithTheMicrophoneChosenInTheSettings)
+{
+    auto microphones = std::make_shared<DesktopVoiceMicrophones>(
+        engine.preferences(), []() -> QCoro::Task<QList<CaptureEndpoint>> {
+            co_return QList<CaptureEndpoint>{{.id = u"sys"_s, .name = u"Built-in microphone"_s},
+                                             {.id = u"usb"_s, .name = u"USB microphone"_s}};
+        });
+    resultOf(microphones->refresh());
+    engine.services().add(microphones);
+    ShellPageState &state = page().state();
+    ASSERT_TRUE(state.stationParts());
+    EXPECT_EQ(state.stationParts()->listens(), u"This computer"_s) << "no choice names no microphone";
+
+    resultOf(microphones->choose(u"usb"_s));
+    EXPECT_EQ(state.stationParts()->listens(), u"This computer · USB microphone"_s);
 }
 
 TEST_F(ShellPageStateTest, TheStationsKeysStepTheLiveReadAndElseKeepTheirUseInTheRead)

@@ -1,5 +1,5 @@
-// Who the station's pill says listens: this computer or the chosen device,
-// with the microphone it listens with.
+// Who the station's pill says listens: the voice's name, with the
+// microphone it listens with when that one is offered and named.
 #include "kestrovale/editor_model/station_listens.h"
 
 #include <gtest/gtest.h>
@@ -10,54 +10,41 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QList<VoiceInput> inputs{{.id = u"sys"_s, .name = u"Built-in microphone"_s, .system = true},
-                               {.id = u"usb"_s, .name = u"USB microphone"_s}};
-
-DeviceVoice voice(bool chosen, std::optional<QString> input = std::nullopt)
-{
-    return {.available = true, .chosen = chosen, .inputs = inputs, .chosenInput = std::move(input)};
-}
-
-DeviceRow tablet(std::optional<DeviceVoice> listens)
-{
-    return {.id = u"tab"_s, .name = u"Reading tablet"_s, .voice = std::move(listens)};
-}
+                               {.id = u"usb"_s, .name = u"USB microphone"_s},
+                               {.id = u"blank"_s, .name = u"  "_s}};
 
 struct ListensCase {
     const char *name;
-    std::optional<DeviceVoice> thisComputer;
-    QList<DeviceRow> rows;
+    StationListener listener;
     QString expected;
 };
 
 class StationListens : public ::testing::TestWithParam<ListensCase>
 {};
 
-TEST_P(StationListens, NamesTheListeningDeviceAndItsMicrophone)
+TEST_P(StationListens, NamesTheVoiceAndTheMicrophoneItListensWith)
 {
-    const ListensCase &row = GetParam();
-    EXPECT_EQ(stationListensText(row.thisComputer, u"This computer"_s, row.rows), row.expected);
+    EXPECT_EQ(stationListensText(GetParam().listener), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StationListens,
-    ::testing::Values(
-        ListensCase{"thisComputerOnTheSystemDefault",
-                    voice(true),
-                    {},
-                    u"This computer · Built-in microphone"_s},
-        ListensCase{"thisComputerOnAChosenMicrophone",
-                    voice(true, u"usb"_s),
-                    {tablet(voice(false))},
-                    u"This computer · USB microphone"_s},
-        ListensCase{"aDeviceListens",
-                    voice(false),
-                    {tablet(voice(true, u"usb"_s))},
-                    u"Reading tablet · USB microphone"_s},
-        ListensCase{"aMicrophoneNoLongerOfferedLeavesTheDeviceAlone",
-                    std::nullopt,
-                    {tablet(voice(true, u"gone"_s))},
-                    u"Reading tablet"_s},
-        ListensCase{"nobodyListens", voice(false), {tablet(voice(false)), tablet(std::nullopt)}, QString()}),
-    [](const ::testing::TestParamInfo<ListensCase> &param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StationListens,
+                         ::testing::Values(ListensCase{"thisComputerOnAChosenMicrophone",
+                                                       {u"This computer"_s, u"usb"_s, inputs},
+                                                       u"This computer · USB microphone"_s},
+                                           ListensCase{"noChoiceNamesNoMicrophone",
+                                                       {u"This computer"_s, std::nullopt, inputs},
+                                                       u"This computer"_s},
+                                           ListensCase{"aDeviceOnItsChosenInput",
+                                                       {u"Reading tablet"_s, u"sys"_s, inputs},
+                                                       u"Reading tablet · Built-in microphone"_s},
+                                           ListensCase{"aMicrophoneNoLongerOfferedLeavesTheNameAlone",
+                                                       {u"Reading tablet"_s, u"gone"_s, inputs},
+                                                       u"Reading tablet"_s},
+                                           ListensCase{"aNamelessMicrophoneLeavesTheNameAlone",
+                                                       {u"Reading tablet"_s, u"blank"_s, inputs},
+                                                       u"Reading tablet"_s}),
+                         [](const ::testing::TestParamInfo<ListensCase> &param) {
+                             return std::string(param.param.name);
+                         });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "kestrovale/read/prompter_display_settings.h"
 #include "kestrovale/read/prompter_follow.h"
 #include "kestrovale/read/read_voice.h"
+#include "kestrovale/read/read_voice_drive.h"
 #include "kestrovale/read/read_windows.h"
 
 #include <QObject>
@@ -144,6 +145,11 @@ public:
     /// These flags only ever turn on.
     void setLedFromEditor(bool on);
     void setControlsInEditor(bool on);
+    /// Whose voice drives the read while it follows the voice; none: its own
+    /// follow controller. The drive must outlive its binding or be unset.
+    void setVoiceDrive(ReadVoiceDrive *drive);
+    /// The drive's choice or state changed.
+    void voiceDriveChanged();
 
     // Getters.
     const QString &id() const;
@@ -162,6 +168,9 @@ public:
     const std::optional<PrompterDisplaySettings> &look() const;
     bool ledFromEditor() const;
     bool controlsInEditor() const;
+    ReadVoiceDrive *voiceDrive() const;
+    /// The read follows the voice and another device's voice drives it.
+    bool voiceElsewhere() const;
     bool ended() const;
     bool isHosting() const;
     /// A window of the read is open, or the editor leads or controls it.

@@ -5,6 +5,7 @@
 #include "kestrovale/engine/observable.h"
 #include "kestrovale/engine/preference_store.h"
 #include "kestrovale/prompter/prompter_script.h"
+#include "kestrovale/read/read_voice_drive.h"
 #include "kestrovale/rirurozari/follow_state.h"
 #include "kestrovale/rirurozari/voice_cause.h"
 
@@ -83,7 +84,7 @@ struct EditorVoiceSourceSettings {
 /// listen, orders the chosen device ("voiceSource"), turns its progress into
 /// heard words of the read, and pauses the read with the device's cause when
 /// it can no longer listen.
-class EditorVoiceSource final : public Observable
+class EditorVoiceSource final : public Observable, public ReadVoiceDrive
 {
     Q_OBJECT
 
@@ -105,11 +106,11 @@ public:
     /// The bound read while it is usable (open and led from the editor).
     EditorVoiceRead *session() const;
     /// A linked device gives (or would give) the voice of a usable read.
-    bool elsewhere() const;
+    bool elsewhere() const override;
     /// The active linked device that hears but cannot make out the words.
     std::optional<QString> deafOn() const;
     /// The cause to show and report: a linked device's trouble, or deafness.
-    std::optional<VoiceCause> voiceCause() const;
+    std::optional<VoiceCause> voiceCause() const override;
     /// The display word a device is told to follow from.
     std::optional<int> nextWord() const;
     /// The device that failed, shown until dismissed.
@@ -120,13 +121,13 @@ public:
     void bind(EditorVoiceRead *session);
     /// Called before a voice-tracked read starts or resumes; false keeps it
     /// from starting.
-    bool start();
+    bool start() override;
     /// Stores the source. An input for this computer is its stored choice of
     /// microphone; one for a device goes with every order to it from now on,
     /// in place of the device's remembered input.
     void choose(const QString &source, const std::optional<QString> &inputId = std::nullopt);
     /// The reader was moved by other means than the voice.
-    void moved(bool sameWord = false);
+    void moved(bool sameWord = false) override;
     void dismissTrouble();
     void dispose();
 

@@ -105,6 +105,8 @@ public:
     std::optional<QString> deviceStatus(const QString &deviceId) const;
     /// What the editor's station shows for its show, or none without a show.
     std::optional<StationParts> stationParts() const;
+    /// Who the editor's read listens to, and with which microphone.
+    QString listens() const;
 
 Q_SIGNALS:
     /// The hub, the show or the main window's read changed what the page
@@ -118,6 +120,8 @@ private:
     void installScreenChoices();
     void bindDoors();
     void unbindDoors();
+    /// The editor's voice source drives the current read, or none.
+    void syncVoiceRead();
     void syncLiveReading();
     void onConnectivity();
     void onWindows();

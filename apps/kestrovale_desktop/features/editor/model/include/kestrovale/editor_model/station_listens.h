@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrovale/devices/device_row.h"
+#include "kestrovale/session/voice_inputs.h"
 
 #include <QList>
 #include <QString>
@@ -9,12 +9,20 @@
 
 namespace kestrovale {
 
-/// Who listens to the reader in the station's pill: the listening device
-/// and its microphone joined by " · " ("This computer · USB microphone");
-/// the device alone when its microphone is the system's default without a
-/// name; empty when no device listens. This computer comes first when it
-/// is the chosen source.
-QString stationListensText(const std::optional<DeviceVoice> &thisComputer, const QString &thisComputerLabel,
-                           const QList<DeviceRow> &rows);
+/// The voice the editor's read listens to, as the station names it.
+struct StationListener {
+    /// "This computer", or the device's name.
+    QString name;
+    /// The microphone chosen, by id; none: no choice is known.
+    std::optional<QString> chosenInput;
+    /// The microphones it offers.
+    QList<VoiceInput> inputs;
+};
+
+/// Who listens to the reader in the station's pill: the voice's name, then
+/// " · " and the chosen microphone's name ("This computer · USB microphone")
+/// when that microphone is among those offered and has a name; else the
+/// name alone.
+QString stationListensText(const StationListener &listener);
 
 } // namespace kestrovale
