@@ -25,7 +25,7 @@
 #include "kestrovale/speech/foreground_cadence.h"
 #include "kestrovale/speech/model_manifest_gate.h"
 #include "kestrovale/speech/speech_pack_upgrader.h"
-#include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
+#include "kestrovale/shell_surface/shell_page_surface.h"
 #include "kestrovale/connectivity/device_identity_store.h"
 #include "kestrovale/update/desk_update_host.h"
 #include "kestrovale/voice_packs/pack_fetch_question.h"
@@ -81,7 +81,7 @@ KestrovaleDesktopApp::KestrovaleDesktopApp(AppEngine &engine, QWidget *window)
     m_firstScreen = new ShellPage(
         engine,
         [&engine](ShellPageState &page, QWidget *parent) -> QWidget * {
-            return new StandInDesktopMenuBar(engine, page, parent);
+            return new ShellPageSurface(engine, page, parent);
         },
         this);
     QWidget *content = m_firstScreen;

@@ -12,7 +12,7 @@
 #include "kestrovale/speech/model_manifest_gate.h"
 #include "kestrovale/speech/speech_pack_upgrader.h"
 #include "kestrovale/speech/speech_presence.h"
-#include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
+#include "kestrovale/shell_surface/shell_page_surface.h"
 #include "kestrovale/update/desk_update_gate.h"
 #include "root_test_engine.h"
 
@@ -113,10 +113,10 @@ TEST_F(FullRegistrationTest, TheMainEngineStartsOnEveryServiceAndEndsWithNothing
 
     // Started: the root's first screen lists the library, and the root has
     // started the gates on the cadence.
-    StandInDesktopMenuBar *screen = nullptr;
+    ShellPageSurface *screen = nullptr;
     ASSERT_TRUE(spinWhileWaiting(
         [&] {
-            screen = window.findChild<StandInDesktopMenuBar *>();
+            screen = window.findChild<ShellPageSurface *>();
             return screen && !screen->scripts().isEmpty();
         },
         std::chrono::seconds(30)));
@@ -136,7 +136,7 @@ TEST_F(FullRegistrationTest, TheMainEngineStartsOnEveryServiceAndEndsWithNothing
 
     running.reset();
     drainEvents();
-    EXPECT_EQ(window.findChild<StandInDesktopMenuBar *>(), nullptr) << "the screens went first";
+    EXPECT_EQ(window.findChild<ShellPageSurface *>(), nullptr) << "the screens went first";
     EXPECT_EQ(AppEngine::of(&window), nullptr) << "the engine ended";
     EXPECT_TRUE(cadence.expired());
     EXPECT_TRUE(updateGate.expired());

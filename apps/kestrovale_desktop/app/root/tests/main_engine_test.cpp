@@ -16,7 +16,7 @@
 #include "kestrovale/shell/desktop_app_state.h"
 #include "kestrovale/shell/window_placement.h"
 #include "kestrovale/library_view/sourced_library.h"
-#include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
+#include "kestrovale/shell_surface/shell_page_surface.h"
 #include "kestrovale/stand_ins/stand_in_library_screen.h"
 #include "root_test_engine.h"
 
@@ -176,7 +176,7 @@ TEST_F(MainEngineTest, TheFirstScreenShowsTheLibrarySeededWithTheDemo)
 {
     start();
     ASSERT_NE(root(), nullptr);
-    auto *screen = root()->firstScreen()->findChild<StandInDesktopMenuBar *>();
+    auto *screen = root()->firstScreen()->findChild<ShellPageSurface *>();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(spinWhileWaiting([&] { return !screen->scripts().isEmpty(); }, std::chrono::seconds(20)));
     ASSERT_TRUE(spinWhileWaiting(
@@ -203,10 +203,10 @@ TEST_F(MainEngineTest, EndingTheEngineTakesItsScreensDownBeforeItsServices)
                                                        {.configureDependencies = [folder](AppEngine &engine) {
                                                            return firstScreenServices(engine, folder);
                                                        }});
-    StandInDesktopMenuBar *screen = nullptr;
+    ShellPageSurface *screen = nullptr;
     ASSERT_TRUE(spinWhileWaiting(
         [&] {
-            screen = window.findChild<StandInDesktopMenuBar *>();
+            screen = window.findChild<ShellPageSurface *>();
             return screen && !screen->scripts().isEmpty();
         },
         std::chrono::seconds(20)));
@@ -316,7 +316,7 @@ TEST_F(MainEngineTest, TheRootFollowsTheThemeAndLanguageOfTheAppState)
     EXPECT_EQ(desk(root()->firstScreen()).window, DeskColors::forWindow(true, state->accent()).window);
 
     state->setLocaleOverride(u"de"_s);
-    auto *screen = root()->firstScreen()->findChild<StandInDesktopMenuBar *>();
+    auto *screen = root()->firstScreen()->findChild<ShellPageSurface *>();
     EXPECT_EQ(l10n::LocalizationScope::of(screen)->locale().language, u"de"_s);
 }
 

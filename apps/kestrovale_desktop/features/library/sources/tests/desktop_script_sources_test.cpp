@@ -8,6 +8,7 @@
 #include "kestrovale/files/linux_linked_files.h"
 #include "kestrovale/library/desktop_script_sources.h"
 #include "kestrovale/library/linux_file_links.h"
+#include "kestrovale/library/testing/linked_files_bench.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
@@ -28,148 +29,19 @@
 using namespace kestrovale;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+using kestrovale::testing::finish;
+using kestrovale::testing::finishVoid;
+using kestrovale::testing::keepResult;
 using kestrovale::testing::ScriptedFileSystem;
+using kestrovale::testing::settle;
 using kestrovale::testing::VirtualClock;
 using kestrovale::testing::waitUntil;
 
 namespace {
 
-template <typename T>
-QCoro::Task<> keep(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> into)
-{
-    into->emplace(co_await task);
-}
-
-template <typename T>
-T finish(QCoro::Task<T> task)
-{
-    auto result = std::make_shared<std::optional<T>>();
-    keep(std::move(task), result);
-    const bool finished = waitUntil([&] { return result->has_value(); });
-    if (!finished)
-        ADD_FAILURE() << "the task never finished";
-    return std::move(result->value());
-}
-
-QCoro::Task<bool> done(QCoro::Task<> task)
-{
-    co_await task;
-    co_return true;
-}
-
-void finishVoid(QCoro::Task<> task)
-{
-    EXPECT_TRUE(finish(done(std::move(task))));
-}
-
-QCoro::Task<std::optional<QString>> noPdfText()
-{
-    co_return std::nullopt;
-}
-
-/// Until no background job runs and no event is left.
-void settle()
-{
-    QDeadlineTimer deadline(30000);
-    for (int quiet = 0; quiet < 3 && !deadline.hasExpired();) {
-        QThreadPool::globalInstance()->waitForDone(30000);
-        quiet = QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents) ? 0 : quiet + 1;
-    }
-}
-
-class SourcesHubTest : public kestrovale::testing::TestFixture
+class SourcesHubTest : public kestrovale::testing::TestFixture, public kestrovale::testing::LinkedFilesBench
 {
 protected:
-    QTemporaryDir dir;
-    QString userFolder = dir.filePath(u"documents"_s);
-    QString support = dir.filePath(u"support"_s);
-    std::shared_ptr<ScriptedFileSystem> disk = std::make_shared<ScriptedFileSystem>();
-    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    std::shared_ptr<LinuxLinkedFilePlatform> platform = std::make_shared<LinuxLinkedFilePlatform>(
-        LinuxLinkedFilePlatformSettings{.files = disk,
-                                        .timers = clock,
-                                        .watcher = {},
-                                        .home = dir.path(),
-                                        .mounts = [] { return QList<LinuxVolume>(); }});
-    std::pair<std::shared_ptr<ChannelEndpoint>, std::shared_ptr<ChannelEndpoint>> ends
-        = ChannelEndpoint::makePair();
-    std::shared_ptr<LinuxFileBookmarks> bookmarks = std::make_shared<LinuxFileBookmarks>(ends.first,
-                                                                                         platform);
-    std::shared_ptr<PreferenceBackend> preferenceFile = std::make_shared<PreferenceBackend>(
-        PreferenceBackendSettings{.file = dir.filePath(u"preferences.json"_s), .files = disk});
-    std::shared_ptr<LinkedFilesStore> store = std::make_shared<LinkedFilesStore>(
-        PreferenceStore(preferenceFile));
-    std::shared_ptr<FileScriptRepository> library = std::make_shared<FileScriptRepository>(
-        support + u"/scripts"_s, FileScriptRepositorySettings::sourceCache());
-    Observable appState;
-    Observable reads;
-    QSet<QString> reading;
-    QStringList kept;
-    std::unique_ptr<DesktopScriptSources> hub;
-
-    /// Kept by the hub's file reader only: it goes once nothing of the hub is left.
-    std::shared_ptr<int> hubPart = std::make_shared<int>(0);
-
-    SourcesHubTest()
-    {
-        QDir().mkpath(userFolder);
-        hub = makeHub();
-        QObject::connect(hub->fileSync().get(), &LinkedFileSyncRepository::keptAsCopy,
-                         [this](const QString &scriptId) { kept.append(scriptId); });
-        settle();
-    }
-    std::unique_ptr<DesktopScriptSources> makeHub()
-    {
-        return std::make_unique<DesktopScriptSources>(DesktopScriptSourcesInputs{
-            .bookmarks = bookmarks,
-            .filesStore = store,
-            .library = library,
-            .sourcesFolder = support + u"/sources"_s,
-            .defaultLanguage = [] { return u"en"_s; },
-            .stamp = {},
-            .notionEnabled = {},
-            .appState = &appState,
-            .isBeingRead = [this](const QString &scriptId) { return reading.contains(scriptId); },
-            .observeReads =
-                [this](std::function<void()> listener) { return reads.observe(std::move(listener)); },
-            .pdf = [part = hubPart](QByteArray) { return noPdfText(); },
-            .files = disk,
-            .timers = clock,
-            .wallClock = clock});
-    }
-    ~SourcesHubTest() override
-    {
-        finishVoid(hub->fileSync()->flushWrites());
-        settle();
-    }
-
-    QString plant(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = userFolder + u'/' + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        return path;
-    }
-    QByteArray bytesOf(const QString &name)
-    {
-        QFile file(userFolder + u'/' + name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-    FileLinkResult link(const QString &name, std::function<void(const QString &)> onExisting = {},
-                        std::optional<QString> relinkId = std::nullopt)
-    {
-        return finish(hub->linkFile(userFolder + u'/' + name, name, std::move(onExisting),
-                                    std::move(relinkId)));
-    }
-    QString refIdOf(const QString &name) const
-    {
-        for (const LinkedFileRef &ref : store->refs()) {
-            if (ref.displayName == name)
-                return ref.id;
-        }
-        return {};
-    }
     std::optional<Script> listed(const QString &scriptId) const
     {
         for (const Script &script : hub->scriptsFor(ExternalSourceKind::files)) {
@@ -472,9 +344,9 @@ TEST_F(SourcesHubTest, AnEventOfAnUnknownTokenSyncsEveryFile)
     plant(u"b.txt"_s, "B2");
     const auto report = [&](const QString &token) {
         auto answer = std::make_shared<std::optional<MethodResult>>();
-        keep(MethodChannel(ends.second, u"kestrovale/file_bookmarks"_s)
-                 .invoke(u"event"_s, Value::map({{u"token"_s, token}, {u"kind"_s, u"changed"_s}})),
-             answer);
+        keepResult(MethodChannel(ends.second, u"kestrovale/file_bookmarks"_s)
+                       .invoke(u"event"_s, Value::map({{u"token"_s, token}, {u"kind"_s, u"changed"_s}})),
+                   answer);
         EXPECT_TRUE(waitUntil([&] { return answer->has_value(); }));
     };
     report(store->byId(refIdOf(u"a.txt"_s))->location);
@@ -492,7 +364,7 @@ TEST_F(SourcesHubTest, TheFilesEntryIsBusyWhileALinkRuns)
     EXPECT_EQ(hub->states()[0].kind, ExternalSourceKind::files);
     EXPECT_FALSE(hub->states()[0].busy);
     auto linked = std::make_shared<std::optional<FileLinkResult>>();
-    keep(hub->linkFile(userFolder + u"/plan.txt"_s, u"plan.txt"_s), linked);
+    keepResult(hub->linkFile(userFolder + u"/plan.txt"_s, u"plan.txt"_s), linked);
     EXPECT_TRUE(hub->states()[0].busy);
     ASSERT_TRUE(waitUntil([&] { return linked->has_value(); }));
     EXPECT_FALSE(hub->states()[0].busy);

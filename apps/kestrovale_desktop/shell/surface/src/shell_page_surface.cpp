@@ -1,4 +1,4 @@
-#include "kestrovale/stand_ins/stand_in_desktop_menu_bar.h"
+#include "kestrovale/shell_surface/shell_page_surface.h"
 
 #include "handoff_opener.h"
 
@@ -9,6 +9,8 @@
 #include "kestrovale/desktop_engine/desktop_activity.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/hotkeys/hotkey_registry.h"
+#include "kestrovale/library/desktop_script_sources.h"
+#include "kestrovale/library_model/library_selection.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/platform/desktop_windows.h"
 #include "kestrovale/project_store/project_repository.h"
@@ -20,9 +22,9 @@
 #include "kestrovale/show/desktop_show_wiring.h"
 #include "kestrovale/shell_frame/nav_spine.h"
 #include "kestrovale/shell_frame/shell_titlebar.h"
-#include "kestrovale/stand_ins/key_geometry_writer.h"
-#include "kestrovale/stand_ins/stand_in_breadcrumb.h"
-#include "kestrovale/stand_ins/stand_in_editor_host.h"
+#include "kestrovale/shell_surface/key_geometry_writer.h"
+#include "kestrovale/shell_surface/shell_breadcrumb.h"
+#include "kestrovale/shell_surface/shell_editor_host.h"
 #include "kestrovale/stand_ins/stand_in_library_screen.h"
 #include "kestrovale/update/desk_update_gate.h"
 
@@ -68,14 +70,15 @@ QCoro::Task<void> retire(QPointer<ProjectBoundClipStudio> studio)
 
 } // namespace
 
-StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, ShellPageState &page, QWidget *parent)
+ShellPageSurface::ShellPageSurface(AppEngine &engine, ShellPageState &page, QWidget *parent)
     : QWidget(parent), m_engine(engine),
       m_open([pageState = QPointer<ShellPageState>(&page)](QWidget *, const Script &script) {
           if (pageState)
               pageState->launchPrompter(script);
       }),
       m_state(engine.services().find<DesktopAppState>()),
-      m_projectStore(engine.services().find<ProjectRepository>()), m_read(MainWindowRead::of(engine)),
+      m_projectStore(engine.services().find<ProjectRepository>()),
+      m_sources(engine.services().find<DesktopScriptSources>()), m_read(MainWindowRead::of(engine)),
       m_page(&page)
 {
     Q_ASSERT(m_state);
@@ -116,8 +119,8 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, ShellPageState &
     m_pages = new QStackedWidget(body);
     m_library = new StandInLibraryScreen(engine, m_open, m_pages);
     m_pages->addWidget(m_library);
-    m_editorCrumb = new StandInBreadcrumb([state = m_state] { state->openLibrary(); }, m_pages);
-    m_editor = new StandInEditorHost(
+    m_editorCrumb = new ShellBreadcrumb([state = m_state] { state->openLibrary(); }, m_pages);
+    m_editor = new ShellEditorHost(
         engine, page.liveReading(), page.stationParts(),
         [pageState = QPointer<ShellPageState>(&page)](const Script &draft, int startParagraph) {
             if (pageState)
@@ -130,7 +133,7 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, ShellPageState &
     m_projectsPage->layout()->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_projectsPage);
     // An opened project shows its breadcrumb over its video editor.
-    m_projectCrumb = new StandInBreadcrumb([state = m_state] { state->openProjects(); }, m_pages);
+    m_projectCrumb = new ShellBreadcrumb([state = m_state] { state->openProjects(); }, m_pages);
     m_projectCrumb->setGlyph(u"scissors"_s);
     m_projectBody = new QWidget;
     new QVBoxLayout(m_projectBody);
@@ -140,19 +143,21 @@ StandInDesktopMenuBar::StandInDesktopMenuBar(AppEngine &engine, ShellPageState &
     row->addWidget(new MainWindowReadHost(m_read, m_pages, body), 1);
     column->addWidget(body, 1);
 
-    connect(m_library, &StandInLibraryScreen::scriptsShown, this, &StandInDesktopMenuBar::nameOpenScript);
-    connect(m_editor, &StandInEditorHost::remoteScriptChanged, this, &StandInDesktopMenuBar::nameOpenScript);
-    connect(m_state.get(), &Observable::changed, this, &StandInDesktopMenuBar::followPlace);
+    connect(m_library, &StandInLibraryScreen::scriptsShown, this, &ShellPageSurface::nameOpenScript);
+    connect(m_editor, &ShellEditorHost::remoteScriptChanged, this, &ShellPageSurface::nameOpenScript);
+    if (m_sources)
+        connect(m_sources.get(), &Observable::changed, this, &ShellPageSurface::nameOpenScript);
+    connect(m_state.get(), &Observable::changed, this, &ShellPageSurface::followPlace);
     m_readWatch = m_read.observe([this] { followRead(); });
-    connect(&page, &ShellPageState::rebuildWanted, this, &StandInDesktopMenuBar::followProject);
+    connect(&page, &ShellPageState::rebuildWanted, this, &ShellPageSurface::followProject);
     KeyGeometryWriter::startIfAsked(this);
     retranslate();
     followPlace();
 }
 
-StandInDesktopMenuBar::~StandInDesktopMenuBar() = default;
+ShellPageSurface::~ShellPageSurface() = default;
 
-void StandInDesktopMenuBar::followPlace()
+void ShellPageSurface::followPlace()
 {
     const ShellPlace &place = m_state->place();
     const bool editing = place.view == ShellView::editor && !place.scriptId.isEmpty();
@@ -189,7 +194,7 @@ void StandInDesktopMenuBar::followPlace()
     followRead();
 }
 
-void StandInDesktopMenuBar::followRead()
+void ShellPageSurface::followRead()
 {
     // A read that fills the window leaves no room for the bar and the rail.
     const bool filling = m_read.fullScreen();
@@ -198,12 +203,12 @@ void StandInDesktopMenuBar::followRead()
     m_rail->setVisible(!filling && m_state->labsMontage());
 }
 
-DesktopShowWiring *StandInDesktopMenuBar::show() const
+DesktopShowWiring *ShellPageSurface::show() const
 {
     return m_page ? m_page->showWiring() : nullptr;
 }
 
-std::optional<Script> StandInDesktopMenuBar::editorScript() const
+std::optional<Script> ShellPageSurface::editorScript() const
 {
     if (m_state->view() != ShellView::editor)
         return std::nullopt;
@@ -213,15 +218,15 @@ std::optional<Script> StandInDesktopMenuBar::editorScript() const
     return open == scripts().cend() ? std::nullopt : std::optional(*open);
 }
 
-void StandInDesktopMenuBar::showProjects()
+void ShellPageSurface::showProjects()
 {
     if (!m_projects && m_projectStore) {
         // A fresh page for every visit lists the store as it is now.
         m_projects = new ProjectsView(
             ProjectsViewOptions{.store = m_projectStore,
                                 .onOpen = [state = m_state](const QString &id) { state->openProject(id); },
-                                // Pulling clips from a phone comes with the devices' screens.
-                                .onRecord = {},
+                                // Clips come from a phone through the send and receive sheet.
+                                .onRecord = handoffReceiveOpener(m_engine.services(), this, true),
                                 .wallClock = {}},
             m_projectsPage);
         m_projectsPage->layout()->addWidget(m_projects);
@@ -229,7 +234,7 @@ void StandInDesktopMenuBar::showProjects()
     m_pages->setCurrentWidget(m_projectsPage);
 }
 
-void StandInDesktopMenuBar::showProject(const QString &projectId)
+void ShellPageSurface::showProject(const QString &projectId)
 {
     if (projectId.isEmpty() || !m_projectStore) {
         m_pages->setCurrentWidget(m_library);
@@ -239,7 +244,7 @@ void StandInDesktopMenuBar::showProject(const QString &projectId)
     followProject();
 }
 
-void StandInDesktopMenuBar::followProject()
+void ShellPageSurface::followProject()
 {
     // The page loads the project the app state asks for and keeps only that one.
     const std::optional<ProjectDoc> &doc = m_page ? m_page->project() : std::nullopt;
@@ -256,7 +261,7 @@ void StandInDesktopMenuBar::followProject()
     openStudio(*doc);
 }
 
-void StandInDesktopMenuBar::openStudio(const ProjectDoc &doc)
+void ShellPageSurface::openStudio(const ProjectDoc &doc)
 {
     closeStudio();
     const ServiceLocator &services = m_engine.services();
@@ -276,32 +281,40 @@ void StandInDesktopMenuBar::openStudio(const ProjectDoc &doc)
     m_projectBody->layout()->addWidget(m_studio);
 }
 
-void StandInDesktopMenuBar::closeStudio()
+void ShellPageSurface::closeStudio()
 {
     if (m_studio)
         detach(retire(m_studio), u"the video editor's leave"_s);
     m_studio.clear();
 }
 
-const QList<Script> &StandInDesktopMenuBar::scripts() const
+const QList<Script> &ShellPageSurface::scripts() const
 {
     return m_library->scripts();
 }
 
-void StandInDesktopMenuBar::nameOpenScript()
+void ShellPageSurface::nameOpenScript()
 {
     const QString id = m_state->editorScriptId();
-    // A linked device's text is not in this computer's library.
+    const auto titleIn = [&id](const QList<Script> &list) {
+        const auto open = std::find_if(list.cbegin(), list.cend(),
+                                       [&id](const Script &script) { return script.id() == id; });
+        return open == list.cend() ? QString() : open->title();
+    };
+    // A linked device's text is not in this computer's library, nor is an
+    // outside source's mirror.
     const std::optional<Script> &remote = m_editor->remoteScript();
-    const auto open = std::find_if(scripts().cbegin(), scripts().cend(),
-                                   [&id](const Script &script) { return script.id() == id; });
-    const QString title = remote && remote->id() == id ? remote->title()
-        : open == scripts().cend()                     ? QString()
-                                                       : open->title();
+    QString title;
+    if (remote && remote->id() == id)
+        title = remote->title().trimmed();
+    else if (const std::optional<ExternalSourceKind> kind = externalKindOfRailId(m_state->editorSourceId()))
+        title = m_sources ? titleIn(m_sources->scriptsFor(*kind)) : QString();
+    else
+        title = titleIn(scripts());
     m_editorCrumb->setTitle(title.trimmed().isEmpty() ? l10n::l10n(this).handoffUntitledScript() : title);
 }
 
-void StandInDesktopMenuBar::retranslate()
+void ShellPageSurface::retranslate()
 {
     const l10n::AppLocalizations &texts = l10n::l10n(this);
     m_editorCrumb->setBackLabel(texts.navLibrary());
@@ -309,7 +322,7 @@ void StandInDesktopMenuBar::retranslate()
     nameOpenScript();
 }
 
-void StandInDesktopMenuBar::changeEvent(QEvent *event)
+void ShellPageSurface::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslate();

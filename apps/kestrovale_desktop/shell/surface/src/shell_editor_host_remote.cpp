@@ -1,6 +1,6 @@
 // The editor host's side for texts of a linked device: the remote editor
 // over the device's mounted library.
-#include "kestrovale/stand_ins/stand_in_editor_host.h"
+#include "kestrovale/shell_surface/shell_editor_host.h"
 
 #include "kestrovale/connectivity/desktop_connectivity.h"
 #include "kestrovale/data/script_stream.h"
@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace kestrovale {
 
-void StandInEditorHost::showRemote(const QString &scriptId, const QString &deviceId)
+void ShellEditorHost::showRemote(const QString &scriptId, const QString &deviceId)
 {
     if (m_mounted && m_mountedDevice == deviceId && m_wanted == scriptId)
         return;
@@ -33,11 +33,11 @@ void StandInEditorHost::showRemote(const QString &scriptId, const QString &devic
     m_mountedDevice = deviceId;
     // The editor comes with the library's first list that holds the text.
     m_mounted = hub->mountedLibrary(deviceId);
-    connect(m_mounted.get(), &ScriptStream::scriptsChanged, this, &StandInEditorHost::followMounted);
+    connect(m_mounted.get(), &ScriptStream::scriptsChanged, this, &ShellEditorHost::followMounted);
     m_mounted->listen();
 }
 
-void StandInEditorHost::followMounted(const QList<Script> &scripts)
+void ShellEditorHost::followMounted(const QList<Script> &scripts)
 {
     const auto found = std::find_if(scripts.begin(), scripts.end(),
                                     [this](const Script &script) { return script.id() == m_wanted; });
@@ -58,7 +58,7 @@ void StandInEditorHost::followMounted(const QList<Script> &scripts)
     Q_EMIT remoteScriptChanged();
 }
 
-void StandInEditorHost::buildRemote(const Script &script)
+void ShellEditorHost::buildRemote(const Script &script)
 {
     const std::shared_ptr<DesktopConnectivity> hub = m_engine.services().find<DesktopConnectivity>();
     m_mountedScript = script;
@@ -87,7 +87,7 @@ void StandInEditorHost::buildRemote(const Script &script)
     Q_EMIT remoteScriptChanged();
 }
 
-QString StandInEditorHost::deviceNameOf(const QString &deviceId) const
+QString ShellEditorHost::deviceNameOf(const QString &deviceId) const
 {
     const std::shared_ptr<DesktopConnectivity> hub = m_engine.services().find<DesktopConnectivity>();
     if (!hub)
@@ -100,7 +100,7 @@ QString StandInEditorHost::deviceNameOf(const QString &deviceId) const
     return deviceId;
 }
 
-bool StandInEditorHost::libraryAnswered(const QString &deviceId) const
+bool ShellEditorHost::libraryAnswered(const QString &deviceId) const
 {
     const std::shared_ptr<DesktopConnectivity> hub = m_engine.services().find<DesktopConnectivity>();
     if (!hub)
@@ -111,7 +111,7 @@ bool StandInEditorHost::libraryAnswered(const QString &deviceId) const
     });
 }
 
-void StandInEditorHost::closeRemote()
+void ShellEditorHost::closeRemote()
 {
     if (m_mounted) {
         // The close may come from inside the stream's own list.

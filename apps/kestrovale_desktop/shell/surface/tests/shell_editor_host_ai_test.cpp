@@ -11,7 +11,7 @@
 #include "kestrovale/desktop_ai_panel/ai_panel_keys.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/shell/desktop_app_state.h"
-#include "kestrovale/stand_ins/stand_in_editor_host.h"
+#include "kestrovale/shell_surface/shell_editor_host.h"
 
 #include <QTest>
 
@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class StandInEditorHostAiTest : public VoiceReadFixture
+class ShellEditorHostAiTest : public VoiceReadFixture
 {
 protected:
     void SetUp() override
@@ -46,8 +46,8 @@ protected:
 
     void openEditor()
     {
-        host = std::make_unique<StandInEditorHost>(engine, live, std::nullopt, StandInEditorHost::Launch(),
-                                                   window.get());
+        host = std::make_unique<ShellEditorHost>(engine, live, std::nullopt, ShellEditorHost::Launch(),
+                                                 window.get());
         host->resize(window->size());
         host->show();
         host->showScript(shown.id());
@@ -68,10 +68,10 @@ protected:
     LiveReadingSignal live{engine.sharedTimers()};
     std::shared_ptr<FileScriptRepository> repository;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    std::unique_ptr<StandInEditorHost> host;
+    std::unique_ptr<ShellEditorHost> host;
 };
 
-TEST_F(StandInEditorHostAiTest, ThePanelAndTheAppStateOpenAndCollapseTogether)
+TEST_F(ShellEditorHostAiTest, ThePanelAndTheAppStateOpenAndCollapseTogether)
 {
     openEditor();
     EXPECT_TRUE(shownKey(aiRailKey)) << "collapsed, as the state starts";
@@ -86,7 +86,7 @@ TEST_F(StandInEditorHostAiTest, ThePanelAndTheAppStateOpenAndCollapseTogether)
     EXPECT_FALSE(state->aiOpen()) << "the panel's collapse is the app's";
 }
 
-TEST_F(StandInEditorHostAiTest, ANewEditorOpensThePanelAsItWasLeft)
+TEST_F(ShellEditorHostAiTest, ANewEditorOpensThePanelAsItWasLeft)
 {
     state->setAiOpen(true);
     openEditor();

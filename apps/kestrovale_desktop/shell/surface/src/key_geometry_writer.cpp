@@ -1,4 +1,4 @@
-#include "kestrovale/stand_ins/key_geometry_writer.h"
+#include "kestrovale/shell_surface/key_geometry_writer.h"
 
 #include "kestrovale/core/atomic_file.h"
 #include "kestrovale/core/json.h"

@@ -12,7 +12,7 @@
 #include "kestrovale/editor_remote_view/remote_script_editor.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/shell/desktop_app_state.h"
-#include "kestrovale/stand_ins/stand_in_editor_host.h"
+#include "kestrovale/shell_surface/shell_editor_host.h"
 
 #include <QPointer>
 
@@ -81,8 +81,8 @@ protected:
         window->resize(1000, 700);
         auto *content = new QWidget(window.get());
         content->resize(1000, 700);
-        host = std::make_unique<StandInEditorHost>(engine, live, std::nullopt, StandInEditorHost::Launch(),
-                                                   content);
+        host = std::make_unique<ShellEditorHost>(engine, live, std::nullopt, ShellEditorHost::Launch(),
+                                                 content);
         window->show();
         state->openEditor(onDevice.id(), {.sourceId = device});
     }
@@ -100,7 +100,7 @@ protected:
     std::shared_ptr<DesktopAppState> state = std::make_shared<DesktopAppState>(engine.preferences());
     LiveReadingSignal live{engine.sharedTimers()};
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    std::unique_ptr<StandInEditorHost> host;
+    std::unique_ptr<ShellEditorHost> host;
 };
 
 TEST_F(StandInRemoteEditorTest, ATextOfAMountedLibraryOpensInTheRemoteEditorAndFollowsItsNewerVersions)
@@ -122,7 +122,7 @@ TEST_F(StandInRemoteEditorTest, ATextOfAMountedLibraryOpensInTheRemoteEditorAndF
 TEST_F(StandInRemoteEditorTest, TheShownTextIsToldForTheBreadcrumbAsItComesAndAsTheDeviceRenamesIt)
 {
     QStringList told;
-    QObject::connect(host.get(), &StandInEditorHost::remoteScriptChanged, [&] {
+    QObject::connect(host.get(), &ShellEditorHost::remoteScriptChanged, [&] {
         told.append(host->remoteScript() ? host->remoteScript()->title() : u"(none)"_s);
     });
     openFromCard();

@@ -6,7 +6,7 @@
 #include "kestrovale/desktop/testing/voice_read_fixture.h"
 #include "kestrovale/editor_live_read/prompter_live_read_session.h"
 #include "kestrovale/l10n/localization_scope.h"
-#include "kestrovale/stand_ins/stand_in_editor_host.h"
+#include "kestrovale/shell_surface/shell_editor_host.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class StandInEditorHostTest : public VoiceReadFixture
+class ShellEditorHostTest : public VoiceReadFixture
 {
 protected:
     void SetUp() override
@@ -27,8 +27,8 @@ protected:
             ASSERT_TRUE(resultOf(repository->saveScript(script)));
         DeskThemeScope::install(window.get(), DeskColors::light());
         l10n::LocalizationScope::install(window.get(), l10n::DeskLocale::parse(u"en"));
-        host = std::make_unique<StandInEditorHost>(engine, live, std::nullopt, StandInEditorHost::Launch(),
-                                                   window.get());
+        host = std::make_unique<ShellEditorHost>(engine, live, std::nullopt, ShellEditorHost::Launch(),
+                                                 window.get());
         host->showScript(shown.id());
         ASSERT_TRUE(waitUntil([this] { return host->view() != nullptr; }));
     }
@@ -52,10 +52,10 @@ protected:
     LiveReadingSignal live{engine.sharedTimers()};
     std::unique_ptr<PrompterLiveReadSession> liveRead;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    std::unique_ptr<StandInEditorHost> host;
+    std::unique_ptr<ShellEditorHost> host;
 };
 
-TEST_F(StandInEditorHostTest, TheScreenSeesTheLiveReadOfThePagesSignalOnAir)
+TEST_F(ShellEditorHostTest, TheScreenSeesTheLiveReadOfThePagesSignalOnAir)
 {
     EXPECT_EQ(host->view()->model().params().liveSignal.data(), &live);
     EXPECT_FALSE(host->view()->model().onAir());
@@ -71,7 +71,7 @@ TEST_F(StandInEditorHostTest, TheScreenSeesTheLiveReadOfThePagesSignalOnAir)
     EXPECT_FALSE(host->view()->model().onAir());
 }
 
-TEST_F(StandInEditorHostTest, AWindowThatGoesDuringALiveReadTakesItsHostWithoutAWordToTheScreen)
+TEST_F(ShellEditorHostTest, AWindowThatGoesDuringALiveReadTakesItsHostWithoutAWordToTheScreen)
 {
     const std::shared_ptr<PrompterSession> read = start(shown, services(false), {.startPaused = true});
     read->setLedFromEditor(true);

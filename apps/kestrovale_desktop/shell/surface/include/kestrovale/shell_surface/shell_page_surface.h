@@ -18,29 +18,31 @@ namespace kestrovale {
 
 class AppEngine;
 class DesktopAppState;
+class DesktopScriptSources;
 class DesktopShowWiring;
 class MainWindowRead;
 class NavSpine;
 class ProjectRepository;
 class ShellPageState;
 class ShellTitlebar;
-class StandInBreadcrumb;
-class StandInEditorHost;
+class ShellBreadcrumb;
+class ShellEditorHost;
 class StandInLibraryScreen;
 class TitlebarCastIcon;
 
 /// Opens a script from the first screen, with the screen as context.
 using OpenScript = std::function<void(QWidget *context, const Script &script)>;
 
-/// The surface of the studio's page until its own surface lands: the studio's
+/// What the studio's page shows: the studio's
 /// title bar (`ShellTitlebar`) over the navigation rail (`NavSpine`, while
 /// the montage lab is on) beside the view the app state names: the library
-/// (`StandInLibraryScreen`), the editor (`StandInEditorHost`) under a
-/// breadcrumb back to the library, the projects (`ProjectsView`), or an
+/// (`StandInLibraryScreen`), the editor (`ShellEditorHost`) under a
+/// breadcrumb back to the library (a text of this computer, of an outside
+/// source or of a linked device), the projects (`ProjectsView`), or an
 /// opened project's breadcrumb back to them. A read shown over the main
 /// window covers the views; one that fills the window covers the bar and
 /// the rail too.
-class StandInDesktopMenuBar final : public QWidget
+class ShellPageSurface final : public QWidget
 {
     Q_OBJECT
 
@@ -48,13 +50,13 @@ public:
     /// `page` holds the show and the live reading, plays the library's and
     /// the editor's texts, and outlives this surface. Made under the main
     /// window's root, which carries the app state's scope.
-    StandInDesktopMenuBar(AppEngine &engine, ShellPageState &page, QWidget *parent);
-    ~StandInDesktopMenuBar() override;
+    ShellPageSurface(AppEngine &engine, ShellPageState &page, QWidget *parent);
+    ~ShellPageSurface() override;
 
     /// This computer's texts the library shows, newest first.
     const QList<Script> &scripts() const;
     StandInLibraryScreen *library() const { return m_library; }
-    StandInEditorHost *editorHost() const { return m_editor; }
+    ShellEditorHost *editorHost() const { return m_editor; }
     ShellTitlebar *titlebar() const { return m_titlebar; }
     NavSpine *rail() const { return m_rail; }
     /// The video editor of the opened project once it is read, else null.
@@ -91,18 +93,19 @@ private:
     OpenScript m_open;
     std::shared_ptr<DesktopAppState> m_state;
     std::shared_ptr<ProjectRepository> m_projectStore;
+    std::shared_ptr<DesktopScriptSources> m_sources;
     MainWindowRead &m_read;
     ScopedConnection m_readWatch;
     ShellTitlebar *m_titlebar = nullptr;
     NavSpine *m_rail = nullptr;
     QStackedWidget *m_pages = nullptr;
     StandInLibraryScreen *m_library = nullptr;
-    StandInEditorHost *m_editor = nullptr;
-    StandInBreadcrumb *m_editorCrumb = nullptr;
+    ShellEditorHost *m_editor = nullptr;
+    ShellBreadcrumb *m_editorCrumb = nullptr;
     QWidget *m_projectsPage = nullptr;
     QPointer<ProjectsView> m_projects;
     QWidget *m_projectPage = nullptr;
-    StandInBreadcrumb *m_projectCrumb = nullptr;
+    ShellBreadcrumb *m_projectCrumb = nullptr;
     QWidget *m_projectBody = nullptr;
     QPointer<ProjectBoundClipStudio> m_studio;
     /// The project the video editor shows.

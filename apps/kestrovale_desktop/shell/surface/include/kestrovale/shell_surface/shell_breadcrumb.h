@@ -13,12 +13,12 @@ class HoverRow;
 /// The bar over a drilled-in screen until the main surface lands: a back
 /// control ("‹ Library"), a "/" and the title of what is shown, 40 high with
 /// a hairline under it. Colours are read from the palette when painted.
-class StandInBreadcrumb final : public QWidget
+class ShellBreadcrumb final : public QWidget
 {
     Q_OBJECT
 
 public:
-    StandInBreadcrumb(std::function<void()> back, QWidget *parent = nullptr);
+    ShellBreadcrumb(std::function<void()> back, QWidget *parent = nullptr);
 
     void setBackLabel(const QString &label);
     /// The glyph before the title; empty for none.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kestrovale/data/external_source_kind.h"
 #include "kestrovale/domain/script.h"
 #include "kestrovale/editor/editor_view.h"
 #include "kestrovale/editor_remote_view/remote_script_editor.h"
@@ -44,7 +45,7 @@ class ScriptStream;
 /// over the device's mounted library: each newer version of the text goes
 /// to the editor, and once the library has answered without the text the
 /// host goes back to the library.
-class StandInEditorHost final : public QWidget
+class ShellEditorHost final : public QWidget
 {
     Q_OBJECT
 
@@ -56,16 +57,19 @@ public:
     using Launch = std::function<void(const Script &draft, int startParagraph)>;
 
     /// `live` outlives the host's screens; `launch` empty: the screen plays nothing.
-    StandInEditorHost(AppEngine &engine, LiveReadingSignal &live, std::optional<StationParts> station,
-                      Launch launch, QWidget *parent = nullptr);
+    ShellEditorHost(AppEngine &engine, LiveReadingSignal &live, std::optional<StationParts> station,
+                    Launch launch, QWidget *parent = nullptr);
     /// Closes the screen (its final save) and waits, bounded, for every save.
-    ~StandInEditorHost() override;
+    ~ShellEditorHost() override;
 
     /// Shows the script of that id from where it lives (`OpenEditorOptions`'s
     /// source id); a screen already shown is given it.
     void showScript(const QString &scriptId, const QString &sourceId = {});
     /// Closes the screen, if any.
     void closeScreen();
+    /// What the conflict banner of a linked file's text does: pick the file
+    /// again for its link (the ref id); none offers no relink.
+    void setRelink(std::function<void(const QString &refId)> relink) { m_relink = std::move(relink); }
     /// The editor screen, also the one inside the remote editor.
     EditorView *view() const { return m_view; }
     /// The remote editor while a linked device's text is shown.
@@ -92,7 +96,14 @@ private:
     /// Opens the prompter on the shown draft from a paragraph.
     void launchFrom(qsizetype paragraph);
 
-    // A linked device's text (stand_in_editor_host_remote.cpp).
+    // A mirrored text of an outside source (shell_editor_host_external.cpp).
+    void showExternal(const QString &scriptId, ExternalSourceKind kind);
+    /// The source's texts changed: the shown one follows, or the host
+    /// leaves once the text is gone or Notion's lab is off.
+    void followExternal();
+    void buildExternal(const Script &script);
+    EditorScreenParams externalParamsFor(const Script &script, ExternalSourceKind kind) const;
+    // A linked device's text (shell_editor_host_remote.cpp).
     void showRemote(const QString &scriptId, const QString &deviceId);
     void followMounted(const QList<Script> &scripts);
     void buildRemote(const Script &script);
@@ -125,6 +136,10 @@ private:
     /// The script asked for last; a late read of another is dropped.
     QString m_wanted;
     QList<std::shared_ptr<ScriptSaver>> m_kept;
+    /// The outside source of the shown text; none for this computer's.
+    std::optional<ExternalSourceKind> m_external;
+    QMetaObject::Connection m_externalWatch;
+    std::function<void(const QString &refId)> m_relink;
     QPointer<LiveReadingSignal> m_liveSignal;
     Launch m_launch;
     /// What the screens lay out around the document while a read is live.

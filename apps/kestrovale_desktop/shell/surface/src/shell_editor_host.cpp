@@ -1,4 +1,6 @@
-#include "kestrovale/stand_ins/stand_in_editor_host.h"
+#include "kestrovale/shell_surface/shell_editor_host.h"
+
+#include "shell_editor_host_parts.h"
 
 #include "kestrovale/connectivity/connectivity_hub.h"
 #include "kestrovale/connectivity/desktop_connectivity.h"
@@ -25,11 +27,13 @@
 #include "kestrovale/editor_live_read/desktop_editor_live_views.h"
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/l10n/localization_scope.h"
+#include "kestrovale/library/desktop_script_sources.h"
 #include "kestrovale/library_model/library_item_key.h"
 #include "kestrovale/library_model/library_selection.h"
 #include "kestrovale/read/prompter_session.h"
 #include "kestrovale/shell/desktop_app_state.h"
 
+#include <QCoroSignal>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -43,14 +47,6 @@ namespace kestrovale {
 
 namespace {
 
-QCoro::Task<SaveOutcome> storeIn(std::shared_ptr<ScriptRepository> repository, Script draft)
-{
-    const RepositoryResult<void> result = co_await repository->saveScript(std::move(draft));
-    if (!result)
-        co_return SaveFailure{result.error().message};
-    co_return SaveOutcome{};
-}
-
 QCoro::Task<void> keepCopyIn(std::shared_ptr<ScriptRepository> repository, Script other, QString title)
 {
     const RepositoryResult<Script> created = co_await repository->createScript(other.languageCode());
@@ -60,12 +56,35 @@ QCoro::Task<void> keepCopyIn(std::shared_ptr<ScriptRepository> repository, Scrip
                                         .copyWith({.title = title, .collectionIds = other.collectionIds()}));
 }
 
+/// Ends once the saver has nothing left to store.
+QCoro::Task<> untilIdle(std::shared_ptr<ScriptSaver> saver)
+{
+    while (!saver->isIdle()) {
+        const auto changed = qCoro(saver.get(), &ScriptSaver::stateChanged);
+        co_await changed;
+    }
+}
+
 /// The versions editor over the host's window, while the host is there.
 QCoro::Task<void> versionsOver(QPointer<QWidget> host, VersionsEditorInputs inputs)
 {
     if (host)
         co_await showVersionsEditor(host, std::move(inputs));
 }
+
+} // namespace
+
+namespace editor_host {
+
+QCoro::Task<SaveOutcome> storeIn(std::shared_ptr<ScriptRepository> repository, Script draft)
+{
+    const RepositoryResult<void> result = co_await repository->saveScript(std::move(draft));
+    if (!result)
+        co_return SaveFailure{result.error().message};
+    co_return SaveOutcome{};
+}
+
+namespace {
 
 /// What the editor is told of a dictation panel's outcome.
 EditorDictationOutcome editorOutcomeOf(const std::optional<DictationOutcome> &outcome)
@@ -128,6 +147,8 @@ bool isMirrorId(const QString &scriptId)
         || scriptId.startsWith(GoogleDocsMirrorSource::scriptIdPrefix);
 }
 
+} // namespace
+
 std::optional<EditorDictation> dictationOf(AppEngine &engine, std::shared_ptr<ScriptRepository> repository)
 {
     if (!repository)
@@ -156,10 +177,13 @@ std::optional<EditorDictation> dictationOf(AppEngine &engine, std::shared_ptr<Sc
             }};
 }
 
-} // namespace
+} // namespace editor_host
 
-StandInEditorHost::StandInEditorHost(AppEngine &engine, LiveReadingSignal &live,
-                                     std::optional<StationParts> station, Launch launch, QWidget *parent)
+using editor_host::dictationOf;
+using editor_host::storeIn;
+
+ShellEditorHost::ShellEditorHost(AppEngine &engine, LiveReadingSignal &live,
+                                 std::optional<StationParts> station, Launch launch, QWidget *parent)
     : QWidget(parent), m_engine(engine), m_repository(engine.services().find<ScriptRepository>()),
       m_state(engine.services().find<DesktopAppState>()), m_liveSignal(&live), m_launch(std::move(launch)),
       m_liveViews(std::make_shared<DesktopEditorLiveViews>(live, std::move(station)))
@@ -179,12 +203,12 @@ StandInEditorHost::StandInEditorHost(AppEngine &engine, LiveReadingSignal &live,
     }
     if (m_repository) {
         m_stream = m_repository->watchScripts();
-        connect(m_stream.get(), &ScriptStream::scriptsChanged, this, &StandInEditorHost::follow);
+        connect(m_stream.get(), &ScriptStream::scriptsChanged, this, &ShellEditorHost::follow);
         m_stream->listen();
     }
 }
 
-StandInEditorHost::~StandInEditorHost()
+ShellEditorHost::~ShellEditorHost()
 {
     // The host tells its listeners nothing more: they may be going first.
     m_ending = true;
@@ -193,7 +217,7 @@ StandInEditorHost::~StandInEditorHost()
         m_engine.diagnostic(u"[editor] a save had not landed when the window closed"_s);
 }
 
-bool StandInEditorHost::waitForSaves(std::chrono::milliseconds bound)
+bool ShellEditorHost::waitForSaves(std::chrono::milliseconds bound)
 {
     const QDeadlineTimer deadline(bound);
     QEventLoop loop;
@@ -204,22 +228,26 @@ bool StandInEditorHost::waitForSaves(std::chrono::milliseconds bound)
     return m_kept.isEmpty();
 }
 
-void StandInEditorHost::showScript(const QString &scriptId, const QString &sourceId)
+void ShellEditorHost::showScript(const QString &scriptId, const QString &sourceId)
 {
     // A linked device's id; this computer, its collections and the outside
     // sources ("source:files" and the like) are read from the repository.
-    if (!sourceId.isEmpty() && sourceId != LibraryItemKey::thisMac && !externalKindOfRailId(sourceId)) {
+    if (const std::optional<ExternalSourceKind> kind = externalKindOfRailId(sourceId)) {
+        showExternal(scriptId, *kind);
+        return;
+    }
+    if (!sourceId.isEmpty() && sourceId != LibraryItemKey::thisMac) {
         showRemote(scriptId, sourceId);
         return;
     }
-    if (m_remote)
+    if (m_remote || m_external)
         closeScreen();
     m_wanted = scriptId;
     if (m_view && m_view->model().script().id() == scriptId)
         return;
     if (!m_repository)
         return;
-    auto read = [](QPointer<StandInEditorHost> self, std::shared_ptr<ScriptRepository> repository,
+    auto read = [](QPointer<ShellEditorHost> self, std::shared_ptr<ScriptRepository> repository,
                    QString id) -> QCoro::Task<void> {
         const RepositoryResult<std::optional<Script>> found = co_await repository->getScript(id);
         if (!self || self->m_wanted != id)
@@ -233,7 +261,7 @@ void StandInEditorHost::showScript(const QString &scriptId, const QString &sourc
     detach(read(QPointer(this), m_repository, scriptId), u"an editor's script"_s);
 }
 
-void StandInEditorHost::build(const Script &script)
+void ShellEditorHost::build(const Script &script)
 {
     if (m_view) {
         m_view->update(paramsFor(script));
@@ -276,14 +304,14 @@ void StandInEditorHost::build(const Script &script)
     m_view->setFocus();
 }
 
-void StandInEditorHost::addAi(EditorViewHooks &hooks)
+void ShellEditorHost::addAi(EditorViewHooks &hooks)
 {
     const std::shared_ptr<DesktopAi> ai = DesktopAi::active(m_engine.services());
     if (!ai)
         return;
     hooks.ai = desktopAiWays(ai, this);
     hooks.autoTitles = m_engine.services().find<AutoTitles>();
-    const QPointer<StandInEditorHost> self(this);
+    const QPointer<ShellEditorHost> self(this);
     hooks.openAiSettings = [self, ai] {
         if (!self)
             return;
@@ -330,11 +358,12 @@ void StandInEditorHost::addAi(EditorViewHooks &hooks)
     };
 }
 
-EditorScreenParams StandInEditorHost::paramsFor(const Script &script)
+EditorScreenParams ShellEditorHost::paramsFor(const Script &script)
 {
     const std::shared_ptr<DesktopConnectivity> hub = m_engine.services().find<DesktopConnectivity>();
     const std::weak_ptr<DesktopConnectivity> weakHub = hub;
     const std::shared_ptr<ScriptRepository> repository = m_repository;
+    const std::weak_ptr<DesktopScriptSources> weakSources = m_engine.services().find<DesktopScriptSources>();
     return {
         .script = script,
         .onSave = [repository](Script draft) { return storeIn(repository, std::move(draft)); },
@@ -349,7 +378,19 @@ EditorScreenParams StandInEditorHost::paramsFor(const Script &script)
                 if (const auto alive = weakHub.lock())
                     alive->endLocalEdit(id, by);
             },
-        .onClosed = [this](const QString &, std::shared_ptr<ScriptSaver> saver) { keep(std::move(saver)); },
+        // The sources hold back a newer copy from outside while an editor
+        // shows the text, until its last save has ended.
+        .onOpened =
+            [weakSources](const QString &id) {
+                if (const auto alive = weakSources.lock())
+                    alive->editorOpened(id);
+            },
+        .onClosed =
+            [this, weakSources](const QString &id, std::shared_ptr<ScriptSaver> saver) {
+                if (const auto alive = weakSources.lock())
+                    detach(alive->editorClosed(id, untilIdle(saver)), u"an editor's hold on its text"_s);
+                keep(std::move(saver));
+            },
         .onLiveEdit = liveEditHook(),
         .onKeepCopy =
             [this, repository](const Script &other) {
@@ -361,7 +402,7 @@ EditorScreenParams StandInEditorHost::paramsFor(const Script &script)
     };
 }
 
-std::function<bool(const Script &)> StandInEditorHost::liveEditHook() const
+std::function<bool(const Script &)> ShellEditorHost::liveEditHook() const
 {
     return [scope = &m_engine.scope()](const Script &draft) {
         auto *session = qobject_cast<PrompterSession *>(scope->currentRead());
@@ -372,18 +413,18 @@ std::function<bool(const Script &)> StandInEditorHost::liveEditHook() const
     };
 }
 
-void StandInEditorHost::launchFrom(qsizetype paragraph)
+void ShellEditorHost::launchFrom(qsizetype paragraph)
 {
     if (m_view && m_launch)
         m_launch(m_view->model().currentDraft(), int(paragraph));
 }
 
-QCoro::Task<void> StandInEditorHost::deleteAfterSaves(QString id)
+QCoro::Task<void> ShellEditorHost::deleteAfterSaves(QString id)
 {
     // A write of the text still on its way ends first, and no retry follows
     // it: deleting beside them could let a save land after the delete and
     // bring the text back.
-    const QPointer<StandInEditorHost> self(this);
+    const QPointer<ShellEditorHost> self(this);
     const std::shared_ptr<ScriptRepository> repository = m_repository;
     const std::shared_ptr<TimerSource> timers = m_engine.sharedTimers();
     const auto ofThis = [&id](const std::shared_ptr<ScriptSaver> &saver) {
@@ -402,7 +443,7 @@ QCoro::Task<void> StandInEditorHost::deleteAfterSaves(QString id)
     co_await repository->deleteScript(id);
 }
 
-void StandInEditorHost::keep(std::shared_ptr<ScriptSaver> saver)
+void ShellEditorHost::keep(std::shared_ptr<ScriptSaver> saver)
 {
     if (saver->isIdle())
         return;
@@ -431,10 +472,11 @@ void StandInEditorHost::keep(std::shared_ptr<ScriptSaver> saver)
             NoticeTone::error);
 }
 
-void StandInEditorHost::follow(const QList<Script> &scripts)
+void ShellEditorHost::follow(const QList<Script> &scripts)
 {
-    // A linked device's text is followed in its own library.
-    if (!m_view || m_remote)
+    // A linked device's text is followed in its own library, an outside
+    // source's in that source.
+    if (!m_view || m_remote || m_external)
         return;
     const QString id = m_view->model().script().id();
     const auto found = std::find_if(scripts.begin(), scripts.end(),
@@ -449,9 +491,10 @@ void StandInEditorHost::follow(const QList<Script> &scripts)
         m_view->update(paramsFor(*found));
 }
 
-void StandInEditorHost::closeScreen()
+void ShellEditorHost::closeScreen()
 {
     m_wanted.clear();
+    m_external.reset();
     if (m_remote || m_mounted) {
         closeRemote();
         return;
@@ -466,7 +509,7 @@ void StandInEditorHost::closeScreen()
     m_view.clear();
 }
 
-void StandInEditorHost::goToLibrary()
+void ShellEditorHost::goToLibrary()
 {
     if (m_state)
         m_state->openLibrary();

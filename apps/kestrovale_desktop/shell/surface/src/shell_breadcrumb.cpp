@@ -1,4 +1,4 @@
-#include "kestrovale/stand_ins/stand_in_breadcrumb.h"
+#include "kestrovale/shell_surface/shell_breadcrumb.h"
 
 #include "kestrovale/desk/components/hover_row.h"
 #include "kestrovale/desk/icons/desk_icon.h"
@@ -57,7 +57,7 @@ private:
 
 } // namespace
 
-StandInBreadcrumb::StandInBreadcrumb(std::function<void()> back, QWidget *parent) : QWidget(parent)
+ShellBreadcrumb::ShellBreadcrumb(std::function<void()> back, QWidget *parent) : QWidget(parent)
 {
     setFixedHeight(barHeight);
     auto *inner = new QWidget(this);
@@ -85,25 +85,25 @@ StandInBreadcrumb::StandInBreadcrumb(std::function<void()> back, QWidget *parent
     row->addStretch(1);
 }
 
-void StandInBreadcrumb::setBackLabel(const QString &label)
+void ShellBreadcrumb::setBackLabel(const QString &label)
 {
     m_backLabel = label;
     static_cast<CrumbText *>(m_backText)->setText(label);
 }
 
-void StandInBreadcrumb::setGlyph(const QString &glyph)
+void ShellBreadcrumb::setGlyph(const QString &glyph)
 {
     m_glyph->setName(glyph);
     m_glyph->setVisible(!glyph.isEmpty());
 }
 
-void StandInBreadcrumb::setTitle(const QString &title)
+void ShellBreadcrumb::setTitle(const QString &title)
 {
     m_title = title;
     update();
 }
 
-void StandInBreadcrumb::paintEvent(QPaintEvent *)
+void ShellBreadcrumb::paintEvent(QPaintEvent *)
 {
     const DeskColors &colors = desk(this);
     QPainter painter(this);
