@@ -10,7 +10,9 @@
 #include "kestrovale/engine/detach.h"
 #include "kestrovale/hotkeys/hotkey_registry.h"
 #include "kestrovale/library/desktop_script_sources.h"
+#include "kestrovale/library_model/library_item_key.h"
 #include "kestrovale/library_model/library_selection.h"
+#include "kestrovale/read/prompter_session.h"
 #include "kestrovale/l10n/localization_scope.h"
 #include "kestrovale/platform/desktop_windows.h"
 #include "kestrovale/project_store/project_repository.h"
@@ -98,9 +100,15 @@ ShellPageSurface::ShellPageSurface(AppEngine &engine, ShellPageState &page, QWid
         ShellTitlebarInputs{.updateGate = services.find<DeskUpdateGate>().get(),
                             .readShown = m_read.session() != nullptr,
                             .onReceive = handoffReceiveOpener(services, this),
-                            .onDevices = {},
+                            .onDevices =
+                                [this] {
+                                    if (m_page)
+                                        m_page->openList(listText());
+                                },
                             .castIcon = m_cast,
-                            .desktopWindows = services.find<DesktopWindows>().get(),
+                            // The strip mark only where this computer keeps strips.
+                            .desktopWindows = page.localScreens() ? services.find<DesktopWindows>().get()
+                                                                  : nullptr,
                             .onSettings = settingsAt(SettingsSection::general),
                             .onVoiceDownloads = settingsAt(SettingsSection::voice)},
         this);
@@ -210,12 +218,29 @@ DesktopShowWiring *ShellPageSurface::show() const
 
 std::optional<Script> ShellPageSurface::editorScript() const
 {
-    if (m_state->view() != ShellView::editor)
+    if (m_state->view() != ShellView::editor || m_state->editorScriptId().isEmpty())
         return std::nullopt;
     const QString id = m_state->editorScriptId();
-    const auto open = std::find_if(scripts().cbegin(), scripts().cend(),
-                                   [&id](const Script &shown) { return shown.id() == id; });
-    return open == scripts().cend() ? std::nullopt : std::optional(*open);
+    const QString &sourceId = m_state->editorSourceId();
+    const auto in = [&id](const QList<Script> &list) -> std::optional<Script> {
+        const auto open = std::find_if(list.cbegin(), list.cend(),
+                                       [&id](const Script &shown) { return shown.id() == id; });
+        return open == list.cend() ? std::nullopt : std::optional(*open);
+    };
+    if (sourceId.isEmpty() || sourceId == LibraryItemKey::thisMac)
+        return in(scripts());
+    if (const std::optional<ExternalSourceKind> kind = externalKindOfRailId(sourceId))
+        return m_sources ? in(m_sources->scriptsFor(*kind)) : std::nullopt;
+    // A linked device's text, as the remote editor shows it now.
+    const std::optional<Script> &remote = m_editor->remoteScript();
+    return remote && remote->id() == id ? remote : std::nullopt;
+}
+
+std::optional<Script> ShellPageSurface::listText() const
+{
+    if (const PrompterSession *shown = m_read.session())
+        return shown->sourceScript();
+    return editorScript();
 }
 
 void ShellPageSurface::showProjects()
@@ -286,6 +311,11 @@ void ShellPageSurface::closeStudio()
     if (m_studio)
         detach(retire(m_studio), u"the video editor's leave"_s);
     m_studio.clear();
+}
+
+QWidget *ShellPageSurface::shownView() const
+{
+    return m_pages->currentWidget();
 }
 
 const QList<Script> &ShellPageSurface::scripts() const

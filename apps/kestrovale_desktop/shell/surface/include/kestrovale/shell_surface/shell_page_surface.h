@@ -57,6 +57,11 @@ public:
     const QList<Script> &scripts() const;
     StandInLibraryScreen *library() const { return m_library; }
     ShellEditorHost *editorHost() const { return m_editor; }
+    /// The breadcrumb over the editor.
+    ShellBreadcrumb *editorCrumb() const { return m_editorCrumb; }
+    /// The view beside the rail now: the library, the editor's page under
+    /// its breadcrumb, the projects' page or the opened project's.
+    QWidget *shownView() const;
     ShellTitlebar *titlebar() const { return m_titlebar; }
     NavSpine *rail() const { return m_rail; }
     /// The video editor of the opened project once it is read, else null.
@@ -82,8 +87,11 @@ private:
     /// The editor's breadcrumb names the open script.
     void nameOpenScript();
     void retranslate();
-    /// The script the editor shows, when it is one of the library's.
+    /// The script the editor shows, from where it lives; none outside the editor.
     std::optional<Script> editorScript() const;
+    /// What the show list presents: the read over the main window, else the
+    /// editor's script.
+    std::optional<Script> listText() const;
 
 protected:
     void changeEvent(QEvent *event) override;
